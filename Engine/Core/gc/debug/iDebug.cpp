@@ -1,0 +1,8 @@
+#include "xDebug.h"
+
+#include <csignal>
+
+void iDebugBreak()
+{
+    std::raise(SIGTRAP);
+}

@@ -1,0 +1,129 @@
+#ifndef XDEBUG_H
+#define XDEBUG_H
+
+// Assertions, levelled debug output and the on-screen debug text buffer.
+//
+// Every check is written as xASSERT(cond), xASSERTMSG(cond, fmt, ...) or
+// xFAIL(fmt, ...). A failed check prints, logs to Assert.log, shows its box
+// and then carries on, so code behind a check must still guard itself. The
+// release configuration compiles the checks to nothing.
+
+#include <cstdarg>
+
+enum en_VERBOSE_MSGLEVEL
+{
+    DBML_NONE = 0,
+    DBML_RELDISP = 1,
+    DBML_DISP = 2,
+    DBML_USER = 3,
+    DBML_ERR = 4,
+    DBML_TIME = 5,
+    DBML_WARN = 6,
+    DBML_VALID = 7,
+    DBML_INFO = 8,
+    DBML_DBG = 9,
+    DBML_TEST = 10,
+    DBML_VDBG = 11,
+    DBML_SPEW = 12
+};
+
+// Growing text buffer (fixed capacity; appends that do not fit are dropped).
+struct xSB
+{
+    char* buf;
+    unsigned max;
+    char* cur;
+    char* disp;
+};
+
+void xSBCreate(xSB* sb, unsigned size);
+char* xSBAppend(xSB* sb, const char* text);
+void xSBReset(xSB* sb);
+void xSBDestroy(xSB* sb);
+void xSBRender(xSB* sb);
+
+// Traps into an attached debugger.
+void iDebugBreak();
+
+// Called by data-validation checks when a check fails.
+void xDebugValidateFailed();
+
+// The scene renderer brackets its drawing with these (kept in every build).
+void xDebugRenderLoopStart();
+void xDebugRenderLoopEnd();
+extern unsigned char gInRenderLoop;
+
+#ifdef X_DEBUG
+
+extern int g_msglvl;
+extern int g_prepend_msglevel;
+extern xSB screenSB;
+
+void DBStartup(en_VERBOSE_MSGLEVEL level, char* userLogName, char* errLogName,
+               void (*notify)(en_VERBOSE_MSGLEVEL, const char*));
+void DBShutdown();
+int DBChkMsgLvl(en_VERBOSE_MSGLEVEL level);
+void DBprintf(en_VERBOSE_MSGLEVEL level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void xprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+void xDebug_assert2_info(const char* func, const char* file, unsigned line, const char* expr);
+void xDebug_assert2(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void xDebugReportAssertion(const char* file, int line, const char* func, const char* expr, const char* msg);
+void xDebugStackTrace();
+int xDebugBoing();
+bool SkipButtonPressedAnyPad();
+void xDebugAssertStartup();
+void xDebugAssertShutdown();
+void xDebugAssertScreen(const char* plain, const char* msg, const char* coloured);
+void xDebugVSync();
+
+#define xASSERT_REPORT_(cond_text, ...)                                             \
+    do                                                                               \
+    {                                                                                \
+        xDebug_assert2_info(__FUNCTION__, __FILE_NAME__, __LINE__, cond_text);       \
+        xDebug_assert2(__VA_ARGS__);                                                 \
+        xDebugStackTrace();                                                          \
+        if (xDebugBoing())                                                           \
+        {                                                                            \
+            iDebugBreak();                                                           \
+        }                                                                            \
+    } while (0)
+
+#define xASSERT(cond)                                                                \
+    do                                                                               \
+    {                                                                                \
+        if (!(cond))                                                                 \
+        {                                                                            \
+            xASSERT_REPORT_(#cond, "%s", #cond);                                     \
+        }                                                                            \
+    } while (0)
+
+#define xASSERTMSG(cond, ...)                                                        \
+    do                                                                               \
+    {                                                                                \
+        if (!(cond))                                                                 \
+        {                                                                            \
+            xASSERT_REPORT_(#cond, __VA_ARGS__);                                     \
+        }                                                                            \
+    } while (0)
+
+#define xFAIL(...) xASSERT_REPORT_("*always*", __VA_ARGS__)
+
+#else // release: the checks, the printer and their texts are compiled out
+
+void xprintf(const char* fmt, ...);
+
+#define DBStartup(...) ((void)0)
+#define DBShutdown() ((void)0)
+#define DBChkMsgLvl(...) 0
+#define DBprintf(...) ((void)0)
+#define xDebugAssertStartup() ((void)0)
+#define xDebugAssertShutdown() ((void)0)
+#define xDebugVSync() ((void)0)
+#define xASSERT(cond) ((void)sizeof(!(cond)))
+#define xASSERTMSG(cond, ...) ((void)sizeof(!(cond)))
+#define xFAIL(...) ((void)0)
+
+#endif // X_DEBUG
+
+#endif // XDEBUG_H

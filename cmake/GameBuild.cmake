@@ -1,0 +1,193 @@
+# Build rules for the engine, the programs, tools, tests, benchmarks and fuzzers.
+# Sources are found by folder: adding a module is adding its files to its area
+# folder; adding a test program is adding a folder of tests under tests/.
+
+include_guard(GLOBAL)
+
+set(GAME_IS_BRANCH OFF)
+if(GAME_CONFIG STREQUAL "remote")
+  set(GAME_IS_BRANCH ON)
+endif()
+
+# Settings every target of the project compiles with.
+add_library(game_config INTERFACE)
+if(GAME_CONFIG STREQUAL "dev")
+  target_compile_definitions(game_config INTERFACE GAME_CONFIG_DEV=1 X_DEBUG=1)
+elseif(GAME_CONFIG STREQUAL "remote")
+  target_compile_definitions(game_config INTERFACE GAME_CONFIG_REMOTE=1 X_DEBUG=1 X_BRANCH=1)
+elseif(GAME_CONFIG STREQUAL "release")
+  target_compile_definitions(game_config INTERFACE GAME_CONFIG_RELEASE=1 X_RELEASE=1 NDEBUG=1)
+else()
+  message(FATAL_ERROR "GAME_CONFIG must be dev, remote or release (got '${GAME_CONFIG}')")
+endif()
+# One floating-point contraction setting for the whole project, and no
+# fast-math: NaN checks and strict comparisons behave as written.
+target_compile_options(game_config INTERFACE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+if(GAME_SANITIZE)
+  target_compile_options(game_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(game_config INTERFACE -fsanitize=address,undefined)
+endif()
+if(GAME_BUILD_FUZZ)
+  target_compile_options(game_config INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(game_config INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+
+# Every folder below these roots that holds headers is on the include path.
+function(game_header_dirs out)
+  set(dirs)
+  foreach(root IN LISTS ARGN)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${root}/*.h")
+    foreach(h IN LISTS headers)
+      get_filename_component(d "${h}" DIRECTORY)
+      list(APPEND dirs "${d}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  list(SORT dirs)
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+function(game_filter_branch var)
+  set(kept)
+  foreach(f IN LISTS ${var})
+    if(NOT GAME_IS_BRANCH AND (f MATCHES "/branch/" OR f MATCHES "/Platform/remote/"))
+      continue()
+    endif()
+    list(APPEND kept "${f}")
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# The engine and game code with the substitute kits: one static library.
+# Platform/test holds the kits' test hooks and is linked by tests only.
+function(game_add_engine)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/Engine/*.cpp" "${CMAKE_SOURCE_DIR}/Platform/*.cpp")
+  list(FILTER srcs EXCLUDE REGEX "/Platform/test/")
+  list(FILTER srcs EXCLUDE REGEX "/Engine/Game/core/zMain\\.cpp$")
+  game_filter_branch(srcs)
+  game_header_dirs(dirs "${CMAKE_SOURCE_DIR}/Engine" "${CMAKE_SOURCE_DIR}/Platform")
+  list(FILTER dirs EXCLUDE REGEX "/Platform/test")
+  if(NOT GAME_IS_BRANCH)
+    list(FILTER dirs EXCLUDE REGEX "/branch$|/Platform/remote")
+  endif()
+  add_library(engine STATIC ${srcs})
+  target_include_directories(engine PUBLIC ${dirs})
+  target_link_libraries(engine PUBLIC game_config Threads::Threads)
+
+  file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Platform/test/*.cpp")
+  add_library(platform_test STATIC ${test_srcs})
+  target_include_directories(platform_test PUBLIC "${CMAKE_SOURCE_DIR}/Platform/test")
+  target_link_libraries(platform_test PUBLIC engine)
+endfunction()
+
+function(game_add_program)
+  set(name "game-${GAME_CONFIG}")
+  add_executable(${name} "${CMAKE_SOURCE_DIR}/Engine/Game/core/zMain.cpp")
+  target_link_libraries(${name} PRIVATE engine)
+  set(GAME_PROGRAM ${name} PARENT_SCOPE)
+  set_property(GLOBAL PROPERTY GAME_PROGRAM ${name})
+endfunction()
+
+# tools/<name>/main.cpp is the command-line tool <name>; every other source
+# under tools/ goes into the library the tools and the tests share.
+function(game_add_tools)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/*.cpp")
+  set(lib_srcs)
+  set(mains)
+  foreach(s IN LISTS srcs)
+    get_filename_component(n "${s}" NAME)
+    if(n STREQUAL "main.cpp")
+      list(APPEND mains "${s}")
+    else()
+      list(APPEND lib_srcs "${s}")
+    endif()
+  endforeach()
+  game_header_dirs(dirs "${CMAKE_SOURCE_DIR}/tools")
+  add_library(gametools STATIC ${lib_srcs} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  target_include_directories(gametools PUBLIC ${dirs})
+  target_link_libraries(gametools PUBLIC engine)
+  foreach(m IN LISTS mains)
+    get_filename_component(d "${m}" DIRECTORY)
+    get_filename_component(tool "${d}" NAME)
+    add_executable(${tool} "${m}")
+    target_link_libraries(${tool} PRIVATE gametools)
+  endforeach()
+endfunction()
+
+# The demo disc: a folder laid out like the game's disc, made from data/.
+function(game_add_demo_disc)
+  get_property(program GLOBAL PROPERTY GAME_PROGRAM)
+  set(disc "${CMAKE_BINARY_DIR}/disc")
+  set(hostdir "${CMAKE_BINARY_DIR}/host")
+  configure_file("${CMAKE_SOURCE_DIR}/data/platform.ini.in" "${CMAKE_BINARY_DIR}/platform.ini" @ONLY)
+  add_custom_target(demo-disc
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
+    COMMENT "Building the demo disc in ${disc}"
+    VERBATIM)
+  add_custom_target(run-demo
+    COMMAND ${CMAKE_COMMAND} -E env "PLATFORM_INI=${CMAKE_BINARY_DIR}/platform.ini" $<TARGET_FILE:${program}>
+    DEPENDS demo-disc ${program}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    USES_TERMINAL
+    VERBATIM)
+endfunction()
+
+# Each folder under tests/ (but tests/support) is one test program, named
+# after its path: tests/Engine/Core/x/util -> x_util_tests.
+function(game_add_tests)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  file(GLOB_RECURSE support CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+  add_library(test_support STATIC ${support} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  target_include_directories(test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests/support")
+  target_link_libraries(test_support PUBLIC platform_test gametools GTest::gmock GTest::gtest)
+
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
+  list(FILTER srcs EXCLUDE REGEX "/tests/support/")
+  game_filter_branch(srcs)
+  set(dirs)
+  foreach(s IN LISTS srcs)
+    get_filename_component(d "${s}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d IN LISTS dirs)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${d}")
+    string(REGEX REPLACE "^Engine/Core/" "" name "${rel}")
+    string(REGEX REPLACE "^Engine/Game" "game" name "${name}")
+    string(REPLACE "/" "_" name "${name}")
+    string(TOLOWER "${name}_tests" name)
+    file(GLOB tsrcs CONFIGURE_DEPENDS "${d}/*.cpp")
+    add_executable(${name} ${tsrcs})
+    target_link_libraries(${name} PRIVATE test_support GTest::gmock_main)
+    set(wd "${CMAKE_BINARY_DIR}/testrun/${name}")
+    file(MAKE_DIRECTORY "${wd}")
+    gtest_discover_tests(${name} WORKING_DIRECTORY "${wd}" DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "GAME_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  endforeach()
+endfunction()
+
+function(game_add_benchmarks)
+  find_package(benchmark REQUIRED)
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+  foreach(s IN LISTS srcs)
+    get_filename_component(stem "${s}" NAME_WE)
+    add_executable(bench_${stem} "${s}")
+    target_link_libraries(bench_${stem} PRIVATE engine benchmark::benchmark_main)
+  endforeach()
+endfunction()
+
+function(game_add_fuzzers)
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/*.cpp")
+  foreach(s IN LISTS srcs)
+    get_filename_component(stem "${s}" NAME_WE)
+    add_executable(fuzz_${stem} "${s}")
+    target_link_libraries(fuzz_${stem} PRIVATE platform_test gametools)
+    target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()
