@@ -149,7 +149,14 @@ function(game_add_tests)
 
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
   list(FILTER srcs EXCLUDE REGEX "/tests/support/")
-  game_filter_branch(srcs)
+  # The branch build's replacements get test programs of their own, built
+  # only by the branch configuration; the development build's tests stay as
+  # they are.
+  if(GAME_IS_BRANCH)
+    list(FILTER srcs INCLUDE REGEX "/branch/")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "/branch/")
+  endif()
   set(dirs)
   foreach(s IN LISTS srcs)
     get_filename_component(d "${s}" DIRECTORY)
