@@ -1,74 +1,53 @@
-// Program entry.
-//
-// Start-up currently stops after the command line: the platform, the
-// configuration and the outer loop join here as they are built.
+// The main module: its globals and the start-up steps that the program
+// entry (main.cpp) runs.
 
-#include <cstdio>
-#include <cstring>
-#include <strings.h>
+#include "zMain.h"
 
-namespace
-{
-char s_iniFile[256] = "MIBS.INI";
-unsigned char s_fromLauncher = 0;
-char s_fromLauncherUser[32] = "";
+#include "xOutput.h"
 
-void PrintUsage(const char* program)
-{
-    std::printf("usage: %s [-ini=FILE] [-launcher=USER]\n"
-                "  -ini=FILE        configuration file to read instead of MIBS.INI\n"
-                "  -launcher=USER   started from the launcher by USER\n"
-                "Host settings (disc folder, host folder, clock, back end) come from\n"
-                "platform.ini, found through PLATFORM_INI or beside the program.\n",
-                program);
-}
-
-void CopyBounded(char* dst, std::size_t size, const char* src)
-{
-    std::snprintf(dst, size, "%s", src);
-}
-
-const char* ConfigurationName()
-{
-#if defined(GAME_CONFIG_RELEASE)
-    return "release";
-#elif defined(GAME_CONFIG_REMOTE)
-    return "branch";
-#else
-    return "development";
+#ifdef X_DEBUG
+#include "iTime.h"
 #endif
-}
-} // namespace
 
-int main(int argc, char** argv)
+s32 gVidMode = 0;
+
+void zMainSetNTSC()
 {
-    for (int i = 1; i < argc; i++)
-    {
-        if (std::strcmp(argv[i], "--help") == 0)
-        {
-            PrintUsage(argv[0]);
-            return 0;
-        }
-    }
+    gVidMode = 0;
+}
 
-    std::printf("\n Program arguments %d ", argc);
-    for (int i = 1; i < argc; i++)
-    {
-        const char* arg = argv[i];
-        std::printf("\n Program argument %d: %s", i, arg);
-        if (strncasecmp(arg, "-launcher=", 10) == 0)
-        {
-            s_fromLauncher = 1;
-            CopyBounded(s_fromLauncherUser, sizeof(s_fromLauncherUser), arg + 10);
-            std::printf("\n Launcher detected; user=%s\n", s_fromLauncherUser);
-        }
-        else if (strncasecmp(arg, "-ini=", 5) == 0)
-        {
-            CopyBounded(s_iniFile, sizeof(s_iniFile), arg + 5);
-        }
-    }
+void zMainSetPAL()
+{
+    gVidMode = 1;
+}
 
-    std::printf("\nGame program, %s configuration; configuration file %s%s%s\n", ConfigurationName(), s_iniFile,
-                s_fromLauncher ? ", launcher user " : "", s_fromLauncher ? s_fromLauncherUser : "");
-    return 0;
+void zMainOutputMgrSetup()
+{
+#ifdef X_DEBUG
+    // Every channel prints errors; "GAME" prints everything and "PACKER"
+    // warnings too. Info and babble elsewhere print nowhere.
+    xOutSetSev(xOutSevErr);
+    static const char* const quiet[] = {
+        "zMain.cpp", "zGame.cpp", "zMenu.cpp", "zScene.cpp", "PAD",   "PACKER", "FONT",  "FILE",   "PAR",
+        "ANIM",      "COLLIS",    "SOUND",     "CAMERA",     "ENV",   "BSP",    "HUD",   "PLAYER", "ENT",
+        "PLAT",      "MOVP",      "PICKUP",    "EVENT",      "MATH",  "UTIL",   "GRID",  "GROUP",  "SAVE",
+    };
+    for (const char* name : quiet)
+    {
+        xOutEnable(name, xOutSevIgnore);
+    }
+    xOutEnable("GAME", xOutSevForce);
+    static const char* const npc[] = {
+        "QyvMemData", "NPCSpawner", "NPCTypesModule", "NPCGoals", "NPCModes", "NPCManager",
+    };
+    for (const char* name : npc)
+    {
+        xOutEnable(name, xOutSevIgnore);
+    }
+    xOutEnable("PACKER", xOutSevWarn);
+
+    const iTime now = iTimeGet();
+    xOutInfo("zMain.cpp", "xOutputMgr set up in %s at %f (%ld).\n", __FUNCTION__, static_cast<double>(iTimeDiffSec(now)),
+             static_cast<long>(now));
+#endif
 }

@@ -36,6 +36,11 @@ void SetTerminateHook(TerminateHook hook)
     s_terminate = hook;
 }
 
+TerminateHook GetTerminateHook()
+{
+    return s_terminate;
+}
+
 void Terminate(int status)
 {
     if (s_terminate)

@@ -10,6 +10,7 @@ using ReportSink = void (*)(const char* text);
 void SetReportSink(ReportSink sink); // null restores the default
 using TerminateHook = void (*)(int status);
 void SetTerminateHook(TerminateHook hook); // null restores process exit
+TerminateHook GetTerminateHook();
 [[noreturn]] void Terminate(int status);
 } // namespace os_internal
 

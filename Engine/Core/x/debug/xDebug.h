@@ -6,7 +6,10 @@
 // Every check is written as xASSERT(cond), xASSERTMSG(cond, fmt, ...) or
 // xFAIL(fmt, ...). A failed check prints, logs to Assert.log, shows its box
 // and then carries on, so code behind a check must still guard itself. The
-// release configuration compiles the checks to nothing.
+// release configuration compiles the checks, the printer and their texts to
+// nothing.
+
+#include "xTypes.h"
 
 #include <cstdarg>
 
@@ -27,6 +30,19 @@ enum en_VERBOSE_MSGLEVEL
     DBML_SPEW = 12
 };
 
+// Traps into an attached debugger.
+void iDebugBreak();
+
+// Called by data-validation checks when a check fails.
+void xDebugValidateFailed();
+
+// The scene renderer brackets its drawing with these (kept in every build).
+void xDebugRenderLoopStart();
+void xDebugRenderLoopEnd();
+extern unsigned char gInRenderLoop;
+
+#ifdef X_DEBUG
+
 // Growing text buffer (fixed capacity; appends that do not fit are dropped).
 struct xSB
 {
@@ -42,21 +58,12 @@ void xSBReset(xSB* sb);
 void xSBDestroy(xSB* sb);
 void xSBRender(xSB* sb);
 
-// Traps into an attached debugger.
-void iDebugBreak();
-
-// Called by data-validation checks when a check fails.
-void xDebugValidateFailed();
-
-// The scene renderer brackets its drawing with these (kept in every build).
-void xDebugRenderLoopStart();
-void xDebugRenderLoopEnd();
-extern unsigned char gInRenderLoop;
-
-#ifdef X_DEBUG
+// Lines of on-screen text shown at most.
+constexpr int XSB_MAX_LINES = 31;
 
 extern int g_msglvl;
 extern int g_prepend_msglevel;
+extern char g_lprbuf[2048];
 extern xSB screenSB;
 
 void DBStartup(en_VERBOSE_MSGLEVEL level, char* userLogName, char* errLogName,
@@ -76,6 +83,22 @@ void xDebugAssertStartup();
 void xDebugAssertShutdown();
 void xDebugAssertScreen(const char* plain, const char* msg, const char* coloured);
 void xDebugVSync();
+
+// The controllers the assertion prompt polls. The pad layer installs its
+// source at start-up: `update` refreshes every controller record (and lets
+// input time pass), `pressed` answers the pressed-button mask of controller
+// record `pad` (0 to 3), or of the debug pad for XDEBUG_PAD_DEBUG (0 when
+// there is none). Until a source is installed the prompt cannot be
+// answered, so it does not wait.
+constexpr int XDEBUG_PAD_DEBUG = -1;
+typedef void (*xDebugPadUpdateFunc)();
+typedef u32 (*xDebugPadPressedFunc)(int pad);
+void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed);
+
+// Buttons the prompt reads: Z on any controller continues, X on the debug
+// pad breaks into the debugger.
+constexpr u32 XDEBUG_PAD_Z = 0x100000;
+constexpr u32 XDEBUG_PAD_X = 0x20000;
 
 #define xASSERT_REPORT_(cond_text, ...)                                             \
     do                                                                               \
@@ -111,18 +134,23 @@ void xDebugVSync();
 
 #else // release: the checks, the printer and their texts are compiled out
 
+// On-screen print: an empty function in this build.
 void xprintf(const char* fmt, ...);
+
+// Never defined: only named inside sizeof, so the arguments are neither
+// evaluated nor emitted, yet still count as used for the compiler.
+int xDebug_Discard(...);
 
 #define DBStartup(...) ((void)0)
 #define DBShutdown() ((void)0)
 #define DBChkMsgLvl(...) 0
-#define DBprintf(...) ((void)0)
+#define DBprintf(...) ((void)sizeof(xDebug_Discard(__VA_ARGS__)))
 #define xDebugAssertStartup() ((void)0)
 #define xDebugAssertShutdown() ((void)0)
 #define xDebugVSync() ((void)0)
 #define xASSERT(cond) ((void)sizeof(!(cond)))
-#define xASSERTMSG(cond, ...) ((void)sizeof(!(cond)))
-#define xFAIL(...) ((void)0)
+#define xASSERTMSG(cond, ...) ((void)sizeof(!(cond)), (void)sizeof(xDebug_Discard(__VA_ARGS__)))
+#define xFAIL(...) ((void)sizeof(xDebug_Discard(__VA_ARGS__)))
 
 #endif // X_DEBUG
 

@@ -1,0 +1,5 @@
+#include "iException.h"
+
+void iExceptionMemCrash(const char*, s32, const char*)
+{
+}

@@ -1,0 +1,31 @@
+#ifndef IDEBUG_H
+#define IDEBUG_H
+
+// Console side of the diagnostics: debug text start-up, waiting for the
+// vertical retrace, the development console and the debugger trap. Every
+// operation is an empty function in the release build.
+
+// Graphics start-up, once: the raster character set for debug text.
+void iDebugInit();
+// Every frame from the debug service; nothing to do on this console.
+void iDebugUpdate();
+// From the function profiler; nothing to do on this console.
+void iDebugWriteProfile();
+// Waits for the next vertical retrace.
+void iDebugVSync();
+// No stack trace on this console.
+void iDebugStackTrace();
+// Writes a finished debug line, as plain text, to the development console.
+void iDebugIDEOutput(const char* text);
+// Traps into the attached debugger. On the host, without a debugger
+// attached, the break is reported on the development console and the
+// program carries on.
+void iDebugBreak();
+
+namespace idebug_internal
+{
+// Breaks requested while no debugger was attached (for the test hooks).
+unsigned BreakRequests();
+} // namespace idebug_internal
+
+#endif

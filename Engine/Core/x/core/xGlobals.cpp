@@ -1,0 +1,3 @@
+#include "xGlobals.h"
+
+xGlobals* xglobals = nullptr;

@@ -1,0 +1,3 @@
+#include "zAsync.h"
+
+int gzAsyncRenderDisable = 0;

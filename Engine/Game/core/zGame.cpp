@@ -1,0 +1,3 @@
+#include "zGame.h"
+
+u32 gSoak = 0;

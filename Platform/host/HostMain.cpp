@@ -1,0 +1,133 @@
+// Platform bootstrap and headless run control.
+
+#include "HostMain.h"
+#include "HostSettings.h"
+#include "OSArena.h"
+#include "OSReport.h"
+#include "OSReportSink.h"
+#include "OSSched.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+bool s_started = false;
+bool s_quitRequested = false;
+u32 s_frameLimit = 0;
+HostFlushHook s_flushHooks[16];
+int s_flushCount = 0;
+
+std::string ExecutableDir()
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+    {
+        return ".";
+    }
+    buf[n] = 0;
+    std::string s(buf);
+    size_t slash = s.rfind('/');
+    return slash == std::string::npos ? std::string(".") : s.substr(0, slash);
+}
+} // namespace
+
+void HostEnsureStarted()
+{
+    if (s_started)
+    {
+        return;
+    }
+    s_started = true;
+    HostSettings& settings = HostEditSettings();
+    const char* env = std::getenv("PLATFORM_INI");
+    if (env && *env)
+    {
+        HostLoadSettingsFile(env, &settings);
+    }
+    else
+    {
+        std::string beside = ExecutableDir() + "/platform.ini";
+        if (access(beside.c_str(), F_OK) == 0)
+        {
+            HostLoadSettingsFile(beside.c_str(), &settings);
+        }
+    }
+    os_sched::SetClock(settings.clock == HostClock::Real ? os_sched::Clock::Real : os_sched::Clock::Fixed);
+    s_frameLimit = settings.runFrames;
+    os_internal::SetArenaSize((std::size_t)settings.arenaMB << 20);
+}
+
+bool HostStarted()
+{
+    return s_started;
+}
+
+void HostRequestQuit()
+{
+    s_quitRequested = true;
+}
+
+void HostSetFrameLimit(u32 retraces)
+{
+    s_frameLimit = retraces;
+}
+
+u32 HostGetFrameLimit()
+{
+    return s_frameLimit;
+}
+
+void HostOnRetrace(u32 retraceCount)
+{
+    if (s_quitRequested || (s_frameLimit != 0 && retraceCount >= s_frameLimit))
+    {
+        HostEndRun(0);
+    }
+}
+
+void HostAddFlushHook(HostFlushHook hook)
+{
+    for (int i = 0; i < s_flushCount; i++)
+    {
+        if (s_flushHooks[i] == hook)
+        {
+            return;
+        }
+    }
+    if (s_flushCount < 16)
+    {
+        s_flushHooks[s_flushCount++] = hook;
+    }
+}
+
+void HostFlushAll()
+{
+    for (int i = 0; i < s_flushCount; i++)
+    {
+        s_flushHooks[i]();
+    }
+    std::fflush(nullptr);
+}
+
+void HostEndRun(int status)
+{
+    HostFlushAll();
+    os_internal::Terminate(status);
+}
+
+namespace host_internal
+{
+void StartWith(const HostSettings& settings)
+{
+    s_started = true;
+    s_quitRequested = false;
+    HostEditSettings() = settings;
+    s_frameLimit = settings.runFrames;
+}
+} // namespace host_internal

@@ -1,0 +1,43 @@
+#ifndef HOSTMAIN_H
+#define HOSTMAIN_H
+
+// Bootstrap and run control of the host back end. The program's own main
+// stays the process entry; the platform starts on the first kit call:
+// platform.ini is read (path from PLATFORM_INI, else beside the program)
+// and the kits take their settings from it.
+
+#include "xTypes.h"
+
+struct HostSettings;
+
+// Runs once; later calls do nothing.
+void HostEnsureStarted();
+bool HostStarted();
+
+// Run control (the input script and tests call these). The run ends
+// cleanly, exit status 0, at the retrace after a quit request or when the
+// frame limit (setting run.frames, counted in retraces) is reached.
+void HostRequestQuit();
+void HostSetFrameLimit(u32 retraces); // 0 = none
+u32 HostGetFrameLimit();
+
+// Called by the video interface at every retrace.
+void HostOnRetrace(u32 retraceCount);
+
+// Work to do before the process ends or re-executes (flushing host files,
+// captures...). At most 16 hooks.
+typedef void (*HostFlushHook)();
+void HostAddFlushHook(HostFlushHook hook);
+void HostFlushAll();
+
+// Ends the run with the given status after flushing.
+[[noreturn]] void HostEndRun(int status);
+
+namespace host_internal
+{
+// For the test hooks: start as if platform.ini had held `settings`,
+// forgetting any quit request.
+void StartWith(const HostSettings& settings);
+} // namespace host_internal
+
+#endif

@@ -1,0 +1,239 @@
+// platform.ini reader.
+
+#include "HostSettings.h"
+#include "OSReport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <strings.h>
+
+namespace
+{
+HostSettings& Current()
+{
+    static HostSettings* s = new HostSettings;
+    return *s;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+    {
+        return std::string();
+    }
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseUnsigned(const std::string& v, u32 lo, u32 hi, u32* out)
+{
+    if (v.empty() || v.size() > 10)
+    {
+        return false;
+    }
+    u64 n = 0;
+    for (char c : v)
+    {
+        if (c < '0' || c > '9')
+        {
+            return false;
+        }
+        n = n * 10 + (u64)(c - '0');
+    }
+    if (n < lo || n > hi)
+    {
+        return false;
+    }
+    *out = (u32)n;
+    return true;
+}
+
+// Index of `v` among `names` (case-insensitive), or a number in range.
+bool ParseChoice(const std::string& v, const char* const* names, u32 count, u32* out)
+{
+    for (u32 i = 0; i < count; i++)
+    {
+        if (strcasecmp(v.c_str(), names[i]) == 0)
+        {
+            *out = i;
+            return true;
+        }
+    }
+    return ParseUnsigned(v, 0, count - 1, out);
+}
+
+std::set<std::string>& ReportedUnknown()
+{
+    static std::set<std::string>* s = new std::set<std::string>;
+    return *s;
+}
+} // namespace
+
+const HostSettings& HostGetSettings()
+{
+    return Current();
+}
+
+HostSettings& HostEditSettings()
+{
+    return Current();
+}
+
+int HostParseSettings(const char* text, const char* source, HostSettings* out)
+{
+    static const char* const kClock[] = {"real", "fixed"};
+    static const char* const kVideo[] = {"ntsc", "pal", "eurgb60", "mpal"};
+    static const char* const kLang[] = {"english", "german", "french", "spanish", "italian", "dutch"};
+    static const char* const kEnc[] = {"ansi", "sjis"};
+    static const char* const kSound[] = {"mono", "stereo"};
+    int problems = 0;
+    int lineNo = 0;
+    const char* p = text ? text : "";
+    while (*p)
+    {
+        const char* eol = std::strchr(p, '\n');
+        std::string line = eol ? std::string(p, (size_t)(eol - p)) : std::string(p);
+        p = eol ? eol + 1 : p + std::strlen(p);
+        lineNo++;
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+        {
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+        {
+            OSReport("%s(%d): not a key=value line, ignored\n", source, lineNo);
+            problems++;
+            continue;
+        }
+        std::string key = Trim(line.substr(0, eq));
+        std::string val = Trim(line.substr(eq + 1));
+        u32 n = 0;
+        bool ok = true;
+        if (key == "disc.root")
+        {
+            ok = !val.empty();
+            if (ok)
+            {
+                out->discRoot = val;
+            }
+        }
+        else if (key == "host.root")
+        {
+            ok = !val.empty();
+            if (ok)
+            {
+                out->hostRoot = val;
+            }
+        }
+        else if (key == "clock")
+        {
+            ok = ParseChoice(val, kClock, 2, &n) && !val.empty() && (val[0] < '0' || val[0] > '9');
+            if (ok)
+            {
+                out->clock = n == 0 ? HostClock::Real : HostClock::Fixed;
+            }
+        }
+        else if (key == "backend")
+        {
+            ok = strcasecmp(val.c_str(), "headless") == 0;
+            if (ok)
+            {
+                out->backend = "headless";
+            }
+        }
+        else if (key == "os.arena_mb")
+        {
+            ok = ParseUnsigned(val, 24, 2048, &n);
+            if (ok)
+            {
+                out->arenaMB = n;
+            }
+        }
+        else if (key == "video")
+        {
+            ok = ParseChoice(val, kVideo, 4, &n) && (val[0] < '0' || val[0] > '9');
+            if (ok)
+            {
+                out->video = (HostVideo)n;
+            }
+        }
+        else if (key == "os.language")
+        {
+            ok = ParseChoice(val, kLang, 6, &n);
+            if (ok)
+            {
+                out->language = (u8)n;
+            }
+        }
+        else if (key == "os.font_encoding")
+        {
+            ok = ParseChoice(val, kEnc, 2, &n);
+            if (ok)
+            {
+                out->fontEncoding = n;
+            }
+        }
+        else if (key == "os.sound_mode")
+        {
+            ok = ParseChoice(val, kSound, 2, &n);
+            if (ok)
+            {
+                out->soundMode = n;
+            }
+        }
+        else if (key == "run.frames")
+        {
+            ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);
+            if (ok)
+            {
+                out->runFrames = n;
+            }
+        }
+        else
+        {
+            if (ReportedUnknown().insert(key).second)
+            {
+                OSReport("%s(%d): unknown setting \"%s\" ignored\n", source, lineNo, key.c_str());
+            }
+            problems++;
+            continue;
+        }
+        if (!ok)
+        {
+            OSReport("%s(%d): bad value \"%s\" for %s; the default is used\n", source, lineNo, val.c_str(),
+                     key.c_str());
+            problems++;
+        }
+    }
+    return problems;
+}
+
+bool HostLoadSettingsFile(const char* path, HostSettings* out)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+    {
+        OSReport("platform: cannot read settings file \"%s\"; defaults are used\n", path);
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0 && text.size() < (1u << 20))
+    {
+        text.append(buf, n);
+    }
+    std::fclose(f);
+    if (text.find('\0') != std::string::npos)
+    {
+        OSReport("platform: settings file \"%s\" is not text; defaults are used\n", path);
+        return false;
+    }
+    HostParseSettings(text.c_str(), path, out);
+    return true;
+}

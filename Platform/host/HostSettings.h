@@ -1,0 +1,50 @@
+#ifndef HOSTSETTINGS_H
+#define HOSTSETTINGS_H
+
+// Host settings of the substitute console, read from platform.ini: plain
+// "key=value" lines, ';' or '#' starting a comment line. Unknown keys are
+// reported once and ignored; a bad value is reported and the default kept.
+
+#include "xTypes.h"
+
+#include <string>
+
+enum class HostClock
+{
+    Real,
+    Fixed
+};
+
+enum class HostVideo
+{
+    Ntsc,
+    Pal,
+    Eurgb60,
+    Mpal
+};
+
+struct HostSettings
+{
+    std::string discRoot = "disc"; // disc.root: the folder that is the disc
+    std::string hostRoot = ".";    // host.root: the development host's folder
+    HostClock clock = HostClock::Fixed;
+    std::string backend = "headless";
+    u32 arenaMB = 96;              // os.arena_mb
+    HostVideo video = HostVideo::Ntsc;
+    u8 language = 0;               // os.language: english..dutch (0-5)
+    u32 fontEncoding = 0;          // os.font_encoding: ansi 0, sjis 1
+    u32 soundMode = 1;             // os.sound_mode: mono 0, stereo 1
+    u32 runFrames = 0;             // run.frames: retraces before the run ends; 0 = no limit
+};
+
+// The settings in force (defaults until platform.ini is read).
+const HostSettings& HostGetSettings();
+HostSettings& HostEditSettings();
+
+// Parses ini text over `out` (which holds the defaults); `source` names
+// the text in messages. Returns the number of problems reported.
+int HostParseSettings(const char* text, const char* source, HostSettings* out);
+// Reads a settings file; false (with a report) when it cannot be read.
+bool HostLoadSettingsFile(const char* path, HostSettings* out);
+
+#endif

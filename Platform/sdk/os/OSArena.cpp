@@ -1,0 +1,91 @@
+#include "OSArena.h"
+#include "OSHeap.h"
+#include "OSReport.h"
+#include "OSReportSink.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace
+{
+std::size_t s_arenaBytes = os_internal::kDefaultArenaBytes;
+void* s_block = nullptr;
+std::size_t s_blockBytes = 0;
+
+void TakeBlock(std::size_t bytes)
+{
+    // Anonymous pages: zero on first touch, and only the touched part of a
+    // large arena costs host memory.
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+    {
+        OSReport("OS: cannot take %zu bytes of main memory from the host\n", bytes);
+        os_internal::Terminate(-1);
+    }
+    s_block = p;
+    s_blockBytes = bytes;
+}
+
+void DropBlock()
+{
+    if (s_block)
+    {
+        munmap(s_block, s_blockBytes);
+        s_block = nullptr;
+        s_blockBytes = 0;
+    }
+}
+} // namespace
+
+namespace os_internal
+{
+void SetArenaSize(std::size_t bytes)
+{
+    if (s_block)
+    {
+        OSReport("OS: arena size setting ignored: main memory is already set up\n");
+        return;
+    }
+    // Keep the arena a whole number of 32-byte lines and large enough for the
+    // fixed parts that start-up places in it.
+    if (bytes < (std::size_t(4) << 20))
+    {
+        OSReport("OS: arena size %zu too small, using 4 MB\n", bytes);
+        bytes = std::size_t(4) << 20;
+    }
+    s_arenaBytes = bytes & ~std::size_t(31);
+}
+
+std::size_t GetArenaSize()
+{
+    return s_block ? s_blockBytes : s_arenaBytes;
+}
+
+void ArenaInit()
+{
+    if (!s_block)
+    {
+        TakeBlock(s_arenaBytes);
+    }
+}
+
+void ArenaRecreate(std::size_t bytes)
+{
+    HeapReset();
+    DropBlock();
+    TakeBlock(bytes & ~std::size_t(31));
+}
+} // namespace os_internal
+
+void* OSGetArenaLo()
+{
+    os_internal::ArenaInit();
+    return s_block;
+}
+
+void* OSGetArenaHi()
+{
+    os_internal::ArenaInit();
+    return static_cast<char*>(s_block) + s_blockBytes;
+}

@@ -1,0 +1,94 @@
+// platform.ini reading and run control.
+
+#include "HostMain.h"
+#include "HostSettings.h"
+#include "PlatformTest_host.h"
+#include "PlatformTest_os.h"
+#include "VIVideo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
+{
+    HostSettings s;
+    PlatformTest_OSReportCaptureBegin();
+    int problems = HostParseSettings("; comment\n"
+                                     "# another\n"
+                                     "disc.root = /d/disc \n"
+                                     "host.root=/h\r\n"
+                                     "clock=real\n"
+                                     "backend=headless\n"
+                                     "os.arena_mb=128\n"
+                                     "video=PAL\n"
+                                     "os.language=french\n"
+                                     "os.font_encoding=sjis\n"
+                                     "os.sound_mode=mono\n"
+                                     "run.frames=600\n",
+                                     "test.ini", &s);
+    EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "");
+    EXPECT_EQ(problems, 0);
+    EXPECT_EQ(s.discRoot, "/d/disc");
+    EXPECT_EQ(s.hostRoot, "/h");
+    EXPECT_EQ(s.clock, HostClock::Real);
+    EXPECT_EQ(s.arenaMB, 128u);
+    EXPECT_EQ(s.video, HostVideo::Pal);
+    EXPECT_EQ(s.language, 2);
+    EXPECT_EQ(s.fontEncoding, 1u);
+    EXPECT_EQ(s.soundMode, 0u);
+    EXPECT_EQ(s.runFrames, 600u);
+}
+
+TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
+{
+    HostSettings s;
+    PlatformTest_OSReportCaptureBegin();
+    int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=window\n"
+                                     "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n",
+                                     "bad.ini", &s);
+    std::string log = PlatformTest_OSReportCaptureEnd();
+    EXPECT_EQ(problems, 8);
+    HostSettings d;
+    EXPECT_EQ(s.clock, d.clock);
+    EXPECT_EQ(s.video, d.video);
+    EXPECT_EQ(s.arenaMB, d.arenaMB);
+    EXPECT_EQ(s.backend, "headless");
+    EXPECT_EQ(s.runFrames, 0u);
+    EXPECT_NE(log.find("bad.ini(1): bad value \"sometimes\" for clock"), std::string::npos);
+    size_t first = log.find("mystery.key");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("mystery.key", first + 1), std::string::npos);
+}
+
+TEST(HostSettingsTest, UnreadableOrBinaryFilesFallBackToDefaults)
+{
+    HostSettings s;
+    PlatformTest_OSReportCaptureBegin();
+    EXPECT_FALSE(HostLoadSettingsFile("/nonexistent/platform.ini", &s));
+    char path[] = "/tmp/hostini.XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::ofstream(path, std::ios::binary).write("clock=real\0\x01", 12);
+    EXPECT_FALSE(HostLoadSettingsFile(path, &s));
+    EXPECT_EQ(s.clock, HostClock::Fixed);
+    std::remove(path);
+    PlatformTest_OSReportCaptureEnd();
+}
+
+TEST(HostRunTest, QuitEndsTheRunAtTheNextRetraceWithStatusZero)
+{
+    EXPECT_EXIT(
+        {
+            PlatformTest_HostStart(HostSettings{});
+            VIWaitForRetrace();
+            HostRequestQuit();
+            VIWaitForRetrace();
+            std::_Exit(9);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+} // namespace
