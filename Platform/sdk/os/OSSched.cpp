@@ -49,6 +49,7 @@ struct Sched
 {
     std::mutex mx;
     std::vector<OSThreadHost*> threads; // live threads (exited ones removed)
+    std::vector<OSThreadHost*> records; // every record ever made (see above)
     OSThreadHost* current = nullptr;
     std::vector<Event> events;          // kept sorted by (due, key)
     u64 nextKey = 1;
@@ -263,6 +264,7 @@ void Adopt()
 {
     Sched& s = S();
     OSThreadHost* h = new OSThreadHost;
+    s.records.push_back(h);
     s_mainThreadRecord = OSThread{};
     s_mainThreadRecord.state = OS_THREAD_STATE_RUNNING;
     s_mainThreadRecord.priority = 16;
@@ -594,6 +596,7 @@ bool OSCreateThread(OSThread* thread, OSThreadFunc func, void* param, void* stac
     h->func = func;
     h->param = param;
     h->joinKey = os_sched::NewKey();
+    S().records.push_back(h);
     S().threads.push_back(h);
     std::thread(HostThreadMain, h).detach();
     os_sched::Point();
