@@ -1,0 +1,147 @@
+#ifndef GX_H
+#define GX_H
+
+// The graphics pipeline of the console, as a software GPU.
+//
+// Everything draws into one embedded frame buffer (EFB, 640 x 528, RGBA8
+// colour, 24-bit depth). Direct drawing (GXBegin/GXEnd) runs vertices
+// through the position matrix, the projection and the viewport, generates
+// texture coordinates, assembles primitives, clips them and rasterises
+// them; each pixel goes through texturing, the texture environment (TEV),
+// alpha compare, the depth test (before or after texturing), blending and
+// the write masks. Copies move EFB rectangles into textures (GXCopyTex) or
+// into an external frame buffer in YUY2 for the video interface
+// (GXCopyDisp). Work is done at once: GXDrawDone returns with every pixel
+// in the EFB.
+//
+// Conventions of this pipeline:
+// - Screen coordinates: (0, 0) is the top-left corner of the top-left
+//   pixel; a pixel is covered when its centre (x + 0.5, y + 0.5) is inside
+//   a triangle; pixels on an edge belong to the triangle whose edge is a
+//   top or left edge.
+// - A triangle whose vertices run clockwise on the screen is front-facing.
+// - Clip space: x and y in -w..w, depth z/w from -1 (near) to 0 (far); the
+//   viewport maps it to nearz..farz, stored as 24-bit depth.
+// - Vertex colours are sent as 0xRRGGBBAA (GXColor1u32) or four bytes.
+//
+// Names marked "project" are not the console's; they are this pipeline's
+// own, in the same style.
+
+#include "GXTypes.h"
+#include "MTX.h"
+
+// ---- set-up and sync ---------------------------------------------------------
+
+GXFifoObj* GXInit(void* base, u32 size);
+void GXSetMisc(GXMiscToken token, u32 value);
+void GXSetVerifyLevel(GXWarningLevel level);
+GXVerifyCallback GXSetVerifyCallback(GXVerifyCallback cb);
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback cb);
+void GXSetDrawSync(u16 token);
+void GXDrawDone();
+void GXSetDrawDone();
+void GXWaitDrawDone();
+void GXPixModeSync();
+void GXFlush();
+void GXInvalidateVtxCache();
+void GXInvalidateTexAll();
+
+// ---- transform, viewport, scissor, culling -------------------------------------
+
+void GXSetProjection(const Mtx44 mtx, GXProjectionType type);
+void GXSetProjectionv(const f32* p); // 7 values: type, then 6 matrix terms
+void GXGetProjectionv(f32* p);
+void GXLoadPosMtxImm(const Mtx mtx, u32 id);
+void GXSetCurrentMtx(u32 id);
+void GXLoadTexMtxImm(const Mtx mtx, u32 id, GXTexMtxType type);
+void GXSetViewport(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz);
+void GXSetViewportJitter(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz, u32 field);
+void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht);
+void GXSetCullMode(GXCullMode mode);
+void GXGetCullMode(GXCullMode* mode);
+
+// ---- vertex format and direct drawing ----------------------------------------------
+
+void GXClearVtxDesc();
+void GXSetVtxDesc(GXAttr attr, GXAttrType type);
+void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac);
+
+void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 nverts);
+void GXEnd();
+void GXPosition3f32(f32 x, f32 y, f32 z);
+void GXPosition2f32(f32 x, f32 y);
+void GXPosition3s16(s16 x, s16 y, s16 z);
+void GXPosition2s16(s16 x, s16 y);
+void GXColor1u32(u32 rgba);
+void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
+void GXColor3u8(u8 r, u8 g, u8 b);
+void GXTexCoord2f32(f32 s, f32 t);
+void GXTexCoord2s16(s16 s, s16 t);
+void GXTexCoord2u16(u16 s, u16 t);
+
+// ---- lighting channels, texture coordinate generation ---------------------------------
+
+void GXSetNumChans(u8 n);
+void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
+                   GXDiffuseFn diffFn, GXAttnFn attnFn);
+void GXSetChanAmbColor(GXChannelID chan, GXColor color);
+void GXSetChanMatColor(GXChannelID chan, GXColor color);
+void GXSetNumTexGens(u8 n);
+void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx);
+
+// ---- textures ---------------------------------------------------------------
+
+void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                  GXTexWrapMode wrapT, GXBool mipmap);
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod, f32 lodBias,
+                     GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso);
+void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode wrapS, GXTexWrapMode wrapT);
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id);
+// Bytes of texel memory a texture of this size and format takes (one level).
+u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod);
+
+// ---- texture environment ---------------------------------------------------------
+
+void GXSetNumTevStages(u8 n);
+void GXSetTevOp(GXTevStageID stage, GXTevMode mode);
+void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXChannelID color);
+
+// ---- pixel engine ----------------------------------------------------------------
+
+void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op);
+void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable);
+void GXSetZCompLoc(GXBool beforeTex);
+void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1);
+void GXSetColorUpdate(GXBool enable);
+void GXSetAlphaUpdate(GXBool enable);
+void GXSetDstAlpha(GXBool enable, u8 alpha);
+void GXSetDither(GXBool dither);
+void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt);
+
+// ---- frame buffer access and copies --------------------------------------------------
+
+void GXPeekARGB(u16 x, u16 y, u32* color);
+void GXPeekZ(u16 x, u16 y, u32* z);
+void GXPokeAlphaRead(GXAlphaReadMode mode);
+
+void GXSetCopyClear(GXColor clearColor, u32 clearZ);
+void GXSetCopyFilter(GXBool aa, const u8 samplePattern[12][2], GXBool vf, const u8 vfilter[7]);
+void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht);
+void GXSetDispCopyDst(u16 wd, u16 ht);
+u32 GXSetDispCopyYScale(f32 vscale);
+f32 GXGetYScaleFactor(u16 efbHeight, u16 xfbHeight);
+void GXSetDispCopyGamma(GXGamma gamma);
+void GXSetDispCopyFrame2Field(GXCopyMode mode);
+void GXCopyDisp(void* dest, GXBool clear);
+
+void GXSetTexCopySrc(u16 left, u16 top, u16 wd, u16 ht);
+void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt fmt, GXBool mipmap);
+void GXCopyTex(void* dest, GXBool clear);
+
+// Reads one pixel of an external frame buffer written by GXCopyDisp
+// (YUY2, BT.601 studio range) as 8-bit RGB. width is the buffer's width in
+// pixels (its row stride is width x 2 bytes). For the video output and the
+// host back ends (project name).
+void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3]);
+
+#endif

@@ -1,0 +1,332 @@
+#include "GX.h"
+#include "GXState.h"
+#include "OSReport.h"
+
+#include <cstring>
+
+// Frame-buffer reads and copies: GXPeekARGB/GXPeekZ, the display copy into
+// an external frame buffer (YUY2, BT.601 studio range: Y 16..235, U and V
+// 16..240 around 128, one U/V pair shared by two neighbouring pixels), and
+// the texture copy into caller memory in this pipeline's texture layout.
+
+namespace
+{
+inline u8 Clamp8(s32 v)
+{
+    return u8(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Clips a copy rectangle to the frame buffer; false when nothing is left.
+bool ClipRect(u32 left, u32 top, u32 wd, u32 ht, u32& x0, u32& y0, u32& w, u32& h)
+{
+    if (left >= GX_EFB_WIDTH || top >= GX_EFB_HEIGHT || wd == 0 || ht == 0)
+    {
+        return false;
+    }
+    x0 = left;
+    y0 = top;
+    w = (left + wd > GX_EFB_WIDTH) ? GX_EFB_WIDTH - left : wd;
+    h = (top + ht > GX_EFB_HEIGHT) ? GX_EFB_HEIGHT - top : ht;
+    return true;
+}
+
+void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
+{
+    const GXState& s = gGXState;
+    const u32 c = (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) |
+                  u32(s.clearColor.b);
+    const u32 z = s.clearZ & GX_MAX_Z24;
+    for (u32 y = y0; y < y0 + h; y++)
+    {
+        u32* cp = gGXEfbColor + y * GX_EFB_WIDTH + x0;
+        u32* zp = gGXEfbDepth + y * GX_EFB_WIDTH + x0;
+        for (u32 x = 0; x < w; x++)
+        {
+            cp[x] = c;
+            zp[x] = z;
+        }
+    }
+}
+
+inline void RGBToYUV(s32 r, s32 g, s32 b, s32& y, s32& u, s32& v)
+{
+    y = ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16;
+    u = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
+    v = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
+}
+} // namespace
+
+// ---- frame buffer reads ------------------------------------------------------------
+
+void GXPeekARGB(u16 x, u16 y, u32* color)
+{
+    if (color == nullptr)
+    {
+        return;
+    }
+    if (x >= GX_EFB_WIDTH || y >= GX_EFB_HEIGHT)
+    {
+        *color = 0;
+        return;
+    }
+    const u32 c = gGXEfbColor[u32(y) * GX_EFB_WIDTH + x];
+    switch (gGXState.alphaRead)
+    {
+    case GX_READ_00: *color = c & 0x00FFFFFFu; break;
+    case GX_READ_FF: *color = c | 0xFF000000u; break;
+    default: *color = c; break;
+    }
+}
+
+void GXPeekZ(u16 x, u16 y, u32* z)
+{
+    if (z == nullptr)
+    {
+        return;
+    }
+    *z = (x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT) ? gGXEfbDepth[u32(y) * GX_EFB_WIDTH + x] : 0;
+}
+
+void GXPokeAlphaRead(GXAlphaReadMode mode)
+{
+    gGXState.alphaRead = u8(mode);
+}
+
+// ---- copy settings ---------------------------------------------------------------
+
+void GXSetCopyClear(GXColor clearColor, u32 clearZ)
+{
+    gGXState.clearColor = clearColor;
+    gGXState.clearZ = clearZ & GX_MAX_Z24;
+}
+
+void GXSetCopyFilter(GXBool aa, const u8 samplePattern[12][2], GXBool vf, const u8 vfilter[7])
+{
+    GXState& s = gGXState;
+    s.copyAA = aa ? GX_TRUE : GX_FALSE;
+    if (samplePattern != nullptr)
+    {
+        std::memcpy(s.samplePattern, samplePattern, sizeof(s.samplePattern));
+    }
+    s.copyVF = (vf && vfilter != nullptr) ? GX_TRUE : GX_FALSE;
+    if (vfilter != nullptr)
+    {
+        std::memcpy(s.vfilter, vfilter, sizeof(s.vfilter));
+    }
+}
+
+void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht)
+{
+    GXState& s = gGXState;
+    s.dispSrc[0] = left;
+    s.dispSrc[1] = top;
+    s.dispSrc[2] = wd;
+    s.dispSrc[3] = ht;
+}
+
+void GXSetDispCopyDst(u16 wd, u16 ht)
+{
+    gGXState.dispDstWidth = wd;
+    gGXState.dispDstHeight = ht;
+}
+
+namespace
+{
+u32 ScaledLines(u32 srcHeight, f32 scale)
+{
+    if (!(scale > 0.0f) || scale > 4.0f)
+    {
+        scale = 1.0f;
+    }
+    const u32 lines = u32(f32(srcHeight) * scale + 0.5f);
+    return lines == 0 ? 1 : lines;
+}
+} // namespace
+
+u32 GXSetDispCopyYScale(f32 vscale)
+{
+    gGXState.dispYScale = vscale;
+    return ScaledLines(gGXState.dispSrc[3], vscale);
+}
+
+f32 GXGetYScaleFactor(u16 efbHeight, u16 xfbHeight)
+{
+    return efbHeight == 0 ? 1.0f : f32(xfbHeight) / f32(efbHeight);
+}
+
+void GXSetDispCopyGamma(GXGamma gamma)
+{
+    gGXState.dispGamma = u8(gamma);
+}
+
+void GXSetDispCopyFrame2Field(GXCopyMode mode)
+{
+    gGXState.dispFrame2Field = u8(mode);
+}
+
+void GXSetTexCopySrc(u16 left, u16 top, u16 wd, u16 ht)
+{
+    GXState& s = gGXState;
+    s.texSrc[0] = left;
+    s.texSrc[1] = top;
+    s.texSrc[2] = wd;
+    s.texSrc[3] = ht;
+}
+
+void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt fmt, GXBool mipmap)
+{
+    GXState& s = gGXState;
+    s.texDstWidth = wd;
+    s.texDstHeight = ht;
+    s.texDstFmt = u8(fmt);
+    s.texDstMipmap = mipmap ? GX_TRUE : GX_FALSE;
+}
+
+// ---- display copy --------------------------------------------------------------------
+
+// Copies the display source rectangle into the external frame buffer:
+// rows are stretched by the vertical scale, filtered by the vertical
+// (deflicker) filter when it is on, and converted to YUY2. The buffer's
+// row stride is the destination width in pixels x 2 bytes; at most the
+// destination height is written. Ends the frame for the draw log.
+void GXCopyDisp(void* dest, GXBool clear)
+{
+    GXState& s = gGXState;
+    u32 x0, y0, w, h;
+    if (dest != nullptr && ClipRect(s.dispSrc[0], s.dispSrc[1], s.dispSrc[2], s.dispSrc[3], x0, y0, w, h))
+    {
+        const u32 stride = s.dispDstWidth;
+        u32 width = (w < stride ? w : stride) & ~1u;
+        u32 lines = ScaledLines(h, s.dispYScale);
+        if (s.dispDstHeight != 0 && lines > s.dispDstHeight)
+        {
+            lines = s.dispDstHeight;
+        }
+        // Line weights of the vertical filter: the line above, the line
+        // itself and the line below, out of 64.
+        s32 wTop = 0, wMid = 64, wBot = 0;
+        if (s.copyVF)
+        {
+            wTop = s.vfilter[0] + s.vfilter[1];
+            wMid = s.vfilter[2] + s.vfilter[3] + s.vfilter[4];
+            wBot = s.vfilter[5] + s.vfilter[6];
+        }
+        u8* out = static_cast<u8*>(dest);
+        for (u32 j = 0; j < lines; j++)
+        {
+            u32 sy = u32((u64(j) * h) / lines);
+            sy = sy >= h ? h - 1 : sy;
+            const u32 yMid = y0 + sy;
+            const u32 yTop = sy > 0 ? yMid - 1 : yMid;
+            const u32 yBot = sy + 1 < h ? yMid + 1 : yMid;
+            const u32* rowT = gGXEfbColor + yTop * GX_EFB_WIDTH + x0;
+            const u32* rowM = gGXEfbColor + yMid * GX_EFB_WIDTH + x0;
+            const u32* rowB = gGXEfbColor + yBot * GX_EFB_WIDTH + x0;
+            u8* o = out + size_t(j) * stride * 2;
+            for (u32 x = 0; x < width; x += 2)
+            {
+                s32 rgb[2][3];
+                for (u32 k = 0; k < 2; k++)
+                {
+                    const u32 t = rowT[x + k], m = rowM[x + k], b = rowB[x + k];
+                    for (u32 c = 0; c < 3; c++)
+                    {
+                        const u32 sh = 16 - 8 * c;
+                        const s32 v = (wTop * s32((t >> sh) & 0xFF) + wMid * s32((m >> sh) & 0xFF) +
+                                       wBot * s32((b >> sh) & 0xFF) + 32) >>
+                                      6;
+                        rgb[k][c] = Clamp8(v);
+                    }
+                }
+                s32 y0v, y1v, u, v, uu, vv;
+                RGBToYUV(rgb[0][0], rgb[0][1], rgb[0][2], y0v, u, v);
+                RGBToYUV(rgb[1][0], rgb[1][1], rgb[1][2], y1v, uu, vv);
+                o[x * 2 + 0] = Clamp8(y0v);
+                o[x * 2 + 1] = Clamp8((u + uu + 1) >> 1);
+                o[x * 2 + 2] = Clamp8(y1v);
+                o[x * 2 + 3] = Clamp8((v + vv + 1) >> 1);
+            }
+        }
+        if (clear)
+        {
+            ClearRect(x0, y0, w, h);
+        }
+    }
+    s.frame++;
+}
+
+void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])
+{
+    const u8* p = static_cast<const u8*>(xfb) + (size_t(y) * width + (x & ~1u)) * 2;
+    const s32 c = s32((x & 1) ? p[2] : p[0]) - 16;
+    const s32 d = s32(p[1]) - 128;
+    const s32 e = s32(p[3]) - 128;
+    rgb[0] = Clamp8((298 * c + 409 * e + 128) >> 8);
+    rgb[1] = Clamp8((298 * c - 100 * d - 208 * e + 128) >> 8);
+    rgb[2] = Clamp8((298 * c + 516 * d + 128) >> 8);
+}
+
+// ---- texture copy ------------------------------------------------------------------------
+
+// Copies the texture source rectangle into dest as a texture of the
+// destination size and format (RGBA8 or RGB565), halving it with a 2 x 2
+// box filter when asked. Texels beyond the copied area keep their bytes.
+void GXCopyTex(void* dest, GXBool clear)
+{
+    const GXState& s = gGXState;
+    u32 x0, y0, w, h;
+    if (dest == nullptr || !ClipRect(s.texSrc[0], s.texSrc[1], s.texSrc[2], s.texSrc[3], x0, y0, w, h))
+    {
+        return;
+    }
+    if (s.texDstFmt != GX_TF_RGBA8 && s.texDstFmt != GX_TF_RGB565)
+    {
+        OSReport("GX: texture copy to format %u is not supported\n", unsigned(s.texDstFmt));
+        return;
+    }
+    const u32 step = s.texDstMipmap ? 2 : 1;
+    u32 outW = w / step;
+    u32 outH = h / step;
+    outW = outW < s.texDstWidth ? outW : s.texDstWidth;
+    outH = outH < s.texDstHeight ? outH : s.texDstHeight;
+    u8* out = static_cast<u8*>(dest);
+    for (u32 ty = 0; ty < outH; ty++)
+    {
+        for (u32 tx = 0; tx < outW; tx++)
+        {
+            u32 sum[4] = {0, 0, 0, 0};
+            for (u32 dy = 0; dy < step; dy++)
+            {
+                for (u32 dx = 0; dx < step; dx++)
+                {
+                    const u32 c = gGXEfbColor[(y0 + ty * step + dy) * GX_EFB_WIDTH + x0 + tx * step + dx];
+                    sum[0] += (c >> 16) & 0xFF;
+                    sum[1] += (c >> 8) & 0xFF;
+                    sum[2] += c & 0xFF;
+                    sum[3] += c >> 24;
+                }
+            }
+            const u32 n = step * step;
+            const u32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n,
+                      a = (sum[3] + n / 2) / n;
+            const size_t texel = size_t(ty) * s.texDstWidth + tx;
+            if (s.texDstFmt == GX_TF_RGBA8)
+            {
+                u8* o = out + texel * 4;
+                o[0] = u8(r);
+                o[1] = u8(g);
+                o[2] = u8(b);
+                o[3] = u8(a);
+            }
+            else
+            {
+                const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                std::memcpy(out + texel * 2, &v, sizeof(v));
+            }
+        }
+    }
+    if (clear)
+    {
+        ClearRect(x0, y0, w, h);
+    }
+}

@@ -1,0 +1,864 @@
+#include "GXRaster.h"
+
+#include "GXState.h"
+#include "GXTev.h"
+#include "GXTexture.h"
+
+#include <cmath>
+#include <cstring>
+
+// The rasteriser: triangles by scanline with edges in 1/16-pixel fixed
+// point and the top-left fill rule, 1-pixel lines and points, and the
+// per-pixel pipeline (early depth, texturing, TEV, alpha compare, late
+// depth, blending, write masks).
+//
+// The state of a draw is compiled into one record when the GX state has
+// changed since the last draw, so the pixel loop only reads plain fields.
+
+namespace
+{
+constexpr s32 kSub = 16;          // sub-pixel steps per pixel
+constexpr f32 kGuard = 16384.0f;  // screen coordinates beyond this are clipped first
+constexpr u32 kMaxAttr = 2 * 4 + GX_MAX_TEXCOORD * 2;
+
+struct Pipe
+{
+    s32 sx0, sy0, sx1, sy1; // scissor, half-open, inside the EFB
+    u32 numColors;
+    u32 numTex;
+    u32 texOffset; // first texture coordinate in the attribute array
+    u32 numAttr;
+    u8 cull;
+
+    u32 numSamplers;
+    GXSampler sampler[GX_MAX_TEXMAP];
+    f32 lodBias[GX_MAX_TEXMAP];
+    GXTevProgram tev;
+    bool anyTexture;
+
+    bool zEnable, zEarly, zUpdate;
+    u8 zFunc;
+    bool alphaTest;
+    bool alphaPass[256];
+    u8 blendType, blendSrc, blendDst, logicOp;
+    u32 writeMask; // EFB bits a draw may change
+    bool dstAlphaEnable;
+    u32 dstAlpha;
+};
+Pipe sPipe;
+
+struct Batch
+{
+    bool open;
+    GXDrawLogEntry entry;
+};
+Batch sBatch;
+u32 sPixels; // pixels written by the open batch
+
+inline s64 FloorDiv(s64 a, s64 b)
+{
+    s64 q = a / b;
+    if ((a % b != 0) && (a < 0))
+    {
+        q--;
+    }
+    return q;
+}
+
+inline s64 CeilDiv(s64 a, s64 b)
+{
+    return -FloorDiv(-a, b);
+}
+
+inline bool Compare(u8 func, u32 a, u32 b)
+{
+    switch (func)
+    {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+    }
+}
+
+void Compile()
+{
+    const GXState& s = gGXState;
+    Pipe& p = sPipe;
+    p.sx0 = s.scissor[0];
+    p.sy0 = s.scissor[1];
+    p.sx1 = s.scissor[0] + s.scissor[2];
+    p.sy1 = s.scissor[1] + s.scissor[3];
+    p.sx0 = p.sx0 < 0 ? 0 : p.sx0;
+    p.sy0 = p.sy0 < 0 ? 0 : p.sy0;
+    p.sx1 = p.sx1 > GX_EFB_WIDTH ? GX_EFB_WIDTH : p.sx1;
+    p.sy1 = p.sy1 > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : p.sy1;
+    p.numColors = s.numChans;
+    p.numTex = s.numTexGens;
+    p.texOffset = p.numColors * 4;
+    p.numAttr = p.texOffset + p.numTex * 2;
+    p.cull = s.cullMode;
+
+    // One sampler per texture map that a stage reads.
+    s8 samplerOfMap[GX_MAX_TEXMAP];
+    std::memset(samplerOfMap, -1, sizeof(samplerOfMap));
+    p.numSamplers = 0;
+    for (u32 i = 0; i < s.numTevStages; i++)
+    {
+        const u8 map = s.tev[i].texMap;
+        if (map < GX_MAX_TEXMAP && s.texMapLoaded[map] && samplerOfMap[map] < 0)
+        {
+            samplerOfMap[map] = s8(p.numSamplers);
+            GXTextureSetupSampler(s.texMap[map], p.sampler[p.numSamplers]);
+            p.lodBias[p.numSamplers] = s.texMap[map].lodBias;
+            p.numSamplers++;
+        }
+    }
+    GXTevCompile(p.tev, samplerOfMap);
+    p.anyTexture = false;
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        GXTevCompiledStage& st = p.tev.stage[i];
+        if (st.texCoord >= p.numTex)
+        {
+            // A coordinate that is not generated reads 0.
+            st.texCoord = 0xFF;
+        }
+        p.anyTexture = p.anyTexture || st.sampler >= 0;
+    }
+
+    p.zEnable = s.zEnable != 0;
+    p.zEarly = s.zBeforeTex != 0;
+    p.zUpdate = s.zUpdate != 0;
+    p.zFunc = s.zFunc;
+    p.alphaTest = false;
+    for (u32 a = 0; a < 256; a++)
+    {
+        const bool c0 = Compare(s.alphaComp0, a, s.alphaRef0);
+        const bool c1 = Compare(s.alphaComp1, a, s.alphaRef1);
+        bool pass;
+        switch (s.alphaOp)
+        {
+        case GX_AOP_AND: pass = c0 && c1; break;
+        case GX_AOP_OR: pass = c0 || c1; break;
+        case GX_AOP_XOR: pass = c0 != c1; break;
+        default: pass = c0 == c1; break;
+        }
+        p.alphaPass[a] = pass;
+        p.alphaTest = p.alphaTest || !pass;
+    }
+    p.blendType = s.blendType;
+    p.blendSrc = s.blendSrc;
+    p.blendDst = s.blendDst;
+    p.logicOp = s.logicOp;
+    p.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (s.alphaUpdate ? 0xFF000000u : 0u);
+    p.dstAlphaEnable = s.dstAlphaEnable != 0;
+    p.dstAlpha = s.dstAlpha;
+    gGXState.dirty = false;
+}
+
+inline void Prepare()
+{
+    if (gGXState.dirty)
+    {
+        Compile();
+    }
+}
+
+// ---- blending ---------------------------------------------------------------------
+
+inline u32 SrcFactor(u8 f, u32 sc, u32 sa, u32 dc, u32 da)
+{
+    (void)sc;
+    switch (f)
+    {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_DSTCLR: return dc;
+    case GX_BL_INVDSTCLR: return 255 - dc;
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return 255 - sa;
+    case GX_BL_DSTALPHA: return da;
+    default: return 255 - da;
+    }
+}
+
+inline u32 DstFactor(u8 f, u32 sc, u32 sa, u32 da)
+{
+    switch (f)
+    {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_SRCCLR: return sc;
+    case GX_BL_INVSRCCLR: return 255 - sc;
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return 255 - sa;
+    case GX_BL_DSTALPHA: return da;
+    default: return 255 - da;
+    }
+}
+
+inline u32 Logic(u8 op, u32 s, u32 d)
+{
+    switch (op)
+    {
+    case GX_LO_CLEAR: return 0;
+    case GX_LO_AND: return s & d;
+    case GX_LO_REVAND: return s & ~d;
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return ~s & d;
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return s ^ d;
+    case GX_LO_OR: return s | d;
+    case GX_LO_NOR: return ~(s | d);
+    case GX_LO_EQUIV: return ~(s ^ d);
+    case GX_LO_INV: return ~d;
+    case GX_LO_REVOR: return s | ~d;
+    case GX_LO_INVCOPY: return ~s;
+    case GX_LO_INVOR: return ~s | d;
+    case GX_LO_NAND: return ~(s & d);
+    default: return 0xFFFFFFFFu;
+    }
+}
+
+inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
+{
+    const u32 sr = u32(src.r), sg = u32(src.g), sb = u32(src.b), sa = u32(src.a);
+    const u32 sPacked = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+    switch (p.blendType)
+    {
+    case GX_BM_NONE: return sPacked;
+    case GX_BM_LOGIC: return Logic(p.logicOp, sPacked, dst);
+    case GX_BM_SUBTRACT:
+    {
+        u32 out = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+        {
+            const s32 v = s32((dst >> sh) & 0xFF) - s32((sPacked >> sh) & 0xFF);
+            out |= u32(v < 0 ? 0 : v) << sh;
+        }
+        return out;
+    }
+    default:
+    {
+        const u32 dc[4] = {dst & 0xFF, (dst >> 8) & 0xFF, (dst >> 16) & 0xFF, dst >> 24}; // b g r a
+        const u32 sc[4] = {sb, sg, sr, sa};
+        const u32 da = dc[3];
+        u32 out = 0;
+        for (int k = 0; k < 4; k++)
+        {
+            const u32 fs = SrcFactor(p.blendSrc, sc[k], sa, dc[k], da);
+            const u32 fd = DstFactor(p.blendDst, sc[k], sa, da);
+            u32 v = (sc[k] * fs + dc[k] * fd + 127) / 255;
+            v = v > 255 ? 255 : v;
+            out |= v << (8 * k);
+        }
+        return out;
+    }
+    }
+}
+
+// ---- one pixel ----------------------------------------------------------------------
+
+struct TriSamplers
+{
+    GXSampleFunc fn[GX_MAX_TEXMAP];
+};
+
+inline u32 DepthToZ(f64 z)
+{
+    if (!(z > 0.0))
+    {
+        return 0;
+    }
+    if (z >= 1.0)
+    {
+        return GX_MAX_Z24;
+    }
+    return u32(z * f64(GX_MAX_Z24) + 0.5);
+}
+
+inline s32 ColorComp(f32 v)
+{
+    const s32 i = s32(v + 0.5f);
+    return i < 0 ? 0 : (i > 255 ? 255 : i);
+}
+
+// attr holds the pixel's colours and texture coordinates (already divided
+// by w for perspective draws).
+inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr)
+{
+    const u32 z = p.zEnable ? DepthToZ(depth) : 0;
+    if (p.zEnable && p.zEarly)
+    {
+        if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+        {
+            return;
+        }
+        if (p.zUpdate)
+        {
+            gGXEfbDepth[idx] = z;
+        }
+    }
+    GXTexel ras[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (u32 c = 0; c < p.numColors; c++)
+    {
+        if (!p.tev.usesRas[c])
+        {
+            continue;
+        }
+        ras[c].r = ColorComp(attr[c * 4 + 0]);
+        ras[c].g = ColorComp(attr[c * 4 + 1]);
+        ras[c].b = ColorComp(attr[c * 4 + 2]);
+        ras[c].a = ColorComp(attr[c * 4 + 3]);
+    }
+    GXTexel out;
+    if (p.anyTexture)
+    {
+        GXTexel tex[GX_MAX_TEVSTAGE];
+        for (u32 i = 0; i < p.tev.numStages; i++)
+        {
+            const GXTevCompiledStage& st = p.tev.stage[i];
+            if (st.sampler < 0)
+            {
+                continue;
+            }
+            f32 u = 0.0f, v = 0.0f;
+            if (st.texCoord != 0xFF)
+            {
+                u = attr[p.texOffset + st.texCoord * 2];
+                v = attr[p.texOffset + st.texCoord * 2 + 1];
+            }
+            ts.fn[st.sampler](p.sampler[st.sampler], u, v, tex[i]);
+        }
+        GXTevRun(p.tev, tex, ras, out);
+    }
+    else
+    {
+        GXTevRun(p.tev, nullptr, ras, out);
+    }
+    if (p.alphaTest && !p.alphaPass[out.a])
+    {
+        return;
+    }
+    if (p.zEnable && !p.zEarly)
+    {
+        if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+        {
+            return;
+        }
+        if (p.zUpdate)
+        {
+            gGXEfbDepth[idx] = z;
+        }
+    }
+    if (p.dstAlphaEnable)
+    {
+        // The constant destination alpha replaces the computed one after
+        // blending.
+        const u32 dst = gGXEfbColor[idx];
+        u32 c = Blend(p, out, dst);
+        c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
+    }
+    else
+    {
+        const u32 dst = gGXEfbColor[idx];
+        const u32 c = Blend(p, out, dst);
+        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
+    }
+    sPixels++;
+}
+
+// ---- triangles -----------------------------------------------------------------------
+
+// Chooses, per sampler, the minification or magnification filter from the
+// texel-to-pixel ratio over the triangle.
+void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSamplers& ts)
+{
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        ts.fn[i] = p.sampler[i].sampleMag;
+    }
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        if (st.sampler < 0 || st.texCoord == 0xFF)
+        {
+            continue;
+        }
+        const GXSampler& smp = p.sampler[st.sampler];
+        const u32 tc = st.texCoord;
+        const f64 x1 = v[1]->x - v[0]->x, y1 = v[1]->y - v[0]->y;
+        const f64 x2 = v[2]->x - v[0]->x, y2 = v[2]->y - v[0]->y;
+        f64 g[2][2]; // d(s, t)/dx, d(s, t)/dy in texels
+        for (int k = 0; k < 2; k++)
+        {
+            const f64 a1 = v[1]->tex[tc][k] - v[0]->tex[tc][k];
+            const f64 a2 = v[2]->tex[tc][k] - v[0]->tex[tc][k];
+            const f64 size = k == 0 ? smp.width : smp.height;
+            g[k][0] = (a1 * y2 - a2 * y1) / area * size;
+            g[k][1] = (a2 * x1 - a1 * x2) / area * size;
+        }
+        const f64 rx = g[0][0] * g[0][0] + g[1][0] * g[1][0];
+        const f64 ry = g[0][1] * g[0][1] + g[1][1] * g[1][1];
+        const f64 rho2 = rx > ry ? rx : ry;
+        const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
+        ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
+    }
+}
+
+bool Finite(const GXRasterVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.invW);
+}
+
+bool InsideGuard(const GXRasterVertex& v)
+{
+    return v.x >= -kGuard && v.x <= kGuard && v.y >= -kGuard && v.y <= kGuard;
+}
+
+void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull);
+
+// Screen-space clipping against the guard band, for vertices too far off
+// screen for the fixed-point edges. Attributes are interpolated through
+// 1/w so perspective stays correct.
+void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c)
+{
+    constexpr u32 kMax = 3 + 4;
+    GXRasterVertex buf[2][kMax];
+    buf[0][0] = a;
+    buf[0][1] = b;
+    buf[0][2] = c;
+    u32 n = 3;
+    int cur = 0;
+    for (int plane = 0; plane < 4; plane++)
+    {
+        auto dist = [plane](const GXRasterVertex& v) {
+            switch (plane)
+            {
+            case 0: return v.x + kGuard;
+            case 1: return kGuard - v.x;
+            case 2: return v.y + kGuard;
+            default: return kGuard - v.y;
+            }
+        };
+        u32 m = 0;
+        for (u32 i = 0; i < n; i++)
+        {
+            const GXRasterVertex& v0 = buf[cur][i];
+            const GXRasterVertex& v1 = buf[cur][(i + 1) % n];
+            const f32 d0 = dist(v0);
+            const f32 d1 = dist(v1);
+            if (d0 >= 0.0f)
+            {
+                buf[cur ^ 1][m++] = v0;
+            }
+            if ((d0 >= 0.0f) != (d1 >= 0.0f))
+            {
+                const f32 t = d0 / (d0 - d1);
+                GXRasterVertex& o = buf[cur ^ 1][m++];
+                o.x = v0.x + (v1.x - v0.x) * t;
+                o.y = v0.y + (v1.y - v0.y) * t;
+                o.z = v0.z + (v1.z - v0.z) * t;
+                o.invW = v0.invW + (v1.invW - v0.invW) * t;
+                const f32 iw = o.invW != 0.0f ? 1.0f / o.invW : 0.0f;
+                for (int k = 0; k < 2; k++)
+                {
+                    for (int j = 0; j < 4; j++)
+                    {
+                        const f32 p0 = v0.color[k][j] * v0.invW;
+                        const f32 p1 = v1.color[k][j] * v1.invW;
+                        o.color[k][j] = (p0 + (p1 - p0) * t) * iw;
+                    }
+                }
+                for (int k = 0; k < GX_MAX_TEXCOORD; k++)
+                {
+                    for (int j = 0; j < 2; j++)
+                    {
+                        const f32 p0 = v0.tex[k][j] * v0.invW;
+                        const f32 p1 = v1.tex[k][j] * v1.invW;
+                        o.tex[k][j] = (p0 + (p1 - p0) * t) * iw;
+                    }
+                }
+            }
+        }
+        cur ^= 1;
+        n = m;
+        if (n < 3)
+        {
+            return;
+        }
+    }
+    for (u32 i = 1; i + 1 < n; i++)
+    {
+        RasterTriangle(buf[cur][0], buf[cur][i], buf[cur][i + 1], false);
+    }
+}
+
+void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull)
+{
+    const Pipe& p = sPipe;
+    if (!Finite(va) || !Finite(vb) || !Finite(vc))
+    {
+        return;
+    }
+    if (cull && p.cull != GX_CULL_NONE)
+    {
+        if (p.cull == GX_CULL_ALL)
+        {
+            return;
+        }
+        const f64 area = (f64(vb.x) - va.x) * (f64(vc.y) - va.y) - (f64(vc.x) - va.x) * (f64(vb.y) - va.y);
+        const bool front = area > 0.0; // clockwise on the screen
+        if ((p.cull == GX_CULL_BACK && !front) || (p.cull == GX_CULL_FRONT && front))
+        {
+            return;
+        }
+    }
+    if (!InsideGuard(va) || !InsideGuard(vb) || !InsideGuard(vc))
+    {
+        ClipToGuard(va, vb, vc);
+        return;
+    }
+
+    const GXRasterVertex* v[3] = {&va, &vb, &vc};
+    s64 X[3], Y[3];
+    for (int i = 0; i < 3; i++)
+    {
+        X[i] = s64(std::floor(f64(v[i]->x) * kSub + 0.5));
+        Y[i] = s64(std::floor(f64(v[i]->y) * kSub + 0.5));
+    }
+    s64 area2 = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area2 == 0)
+    {
+        return;
+    }
+    if (area2 < 0)
+    {
+        // Walk every triangle the same way round.
+        const GXRasterVertex* t = v[1];
+        v[1] = v[2];
+        v[2] = t;
+        s64 tx = X[1], ty = Y[1];
+        X[1] = X[2];
+        Y[1] = Y[2];
+        X[2] = tx;
+        Y[2] = ty;
+        area2 = -area2;
+    }
+
+    // Rows whose pixel centres lie inside the vertical extent.
+    const s64 ymin = Y[0] < Y[1] ? (Y[0] < Y[2] ? Y[0] : Y[2]) : (Y[1] < Y[2] ? Y[1] : Y[2]);
+    const s64 ymax = Y[0] > Y[1] ? (Y[0] > Y[2] ? Y[0] : Y[2]) : (Y[1] > Y[2] ? Y[1] : Y[2]);
+    const s64 xmin = X[0] < X[1] ? (X[0] < X[2] ? X[0] : X[2]) : (X[1] < X[2] ? X[1] : X[2]);
+    const s64 xmax = X[0] > X[1] ? (X[0] > X[2] ? X[0] : X[2]) : (X[1] > X[2] ? X[1] : X[2]);
+    s64 py0 = CeilDiv(ymin - kSub / 2, kSub);
+    s64 py1 = FloorDiv(ymax - kSub / 2, kSub);
+    s64 bx0 = CeilDiv(xmin - kSub / 2, kSub);
+    s64 bx1 = FloorDiv(xmax - kSub / 2, kSub);
+    py0 = py0 < p.sy0 ? p.sy0 : py0;
+    py1 = py1 > p.sy1 - 1 ? p.sy1 - 1 : py1;
+    bx0 = bx0 < p.sx0 ? p.sx0 : bx0;
+    bx1 = bx1 > p.sx1 - 1 ? p.sx1 - 1 : bx1;
+    if (py0 > py1 || bx0 > bx1)
+    {
+        return;
+    }
+
+    // Edge i runs from vertex i to vertex i + 1. A pixel is inside when
+    // every edge function is positive, or zero on a top or left edge.
+    struct Edge
+    {
+        s64 dx, dy, x0, y0;
+        bool inclusive;
+    } e[3];
+    for (int i = 0; i < 3; i++)
+    {
+        const int j = (i + 1) % 3;
+        e[i].dx = X[j] - X[i];
+        e[i].dy = Y[j] - Y[i];
+        e[i].x0 = X[i];
+        e[i].y0 = Y[i];
+        e[i].inclusive = e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0);
+    }
+
+    // Attribute planes, relative to vertex 0 at pixel-centre coordinates.
+    const f64 fx0 = f64(X[0]) / kSub, fy0 = f64(Y[0]) / kSub;
+    const f64 fx1 = f64(X[1]) / kSub - fx0, fy1 = f64(Y[1]) / kSub - fy0;
+    const f64 fx2 = f64(X[2]) / kSub - fx0, fy2 = f64(Y[2]) / kSub - fy0;
+    const f64 area = fx1 * fy2 - fx2 * fy1;
+    const bool persp = va.invW != vb.invW || va.invW != vc.invW;
+    const u32 n = p.numAttr;
+    f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+    f64 w[3];
+    for (int i = 0; i < 3; i++)
+    {
+        w[i] = persp ? f64(v[i]->invW) : 1.0;
+    }
+    const u32 texOff = p.texOffset;
+    auto attrOf = [texOff](const GXRasterVertex* vx, u32 k) -> f32 {
+        return k < texOff ? vx->color[k / 4][k % 4] : vx->tex[(k - texOff) / 2][(k - texOff) % 2];
+    };
+    for (u32 k = 0; k < n; k++)
+    {
+        const f64 q0 = attrOf(v[0], k) * w[0];
+        const f64 q1 = attrOf(v[1], k) * w[1] - q0;
+        const f64 q2 = attrOf(v[2], k) * w[2] - q0;
+        a0[k] = f32(q0);
+        adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
+        ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
+    }
+    const f64 z0 = v[0]->z;
+    const f64 zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
+    const f64 zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    const f64 wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
+    const f64 wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
+
+    TriSamplers ts;
+    if (p.anyTexture)
+    {
+        ChooseFilters(p, v, area, ts);
+    }
+
+    for (s64 py = py0; py <= py1; py++)
+    {
+        const s64 Yc = py * kSub + kSub / 2;
+        s64 lo = bx0, hi = bx1;
+        bool empty = false;
+        for (int i = 0; i < 3 && !empty; i++)
+        {
+            const Edge& ed = e[i];
+            // E(px) = K - 16 * dy * px
+            const s64 K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+            if (ed.dy == 0)
+            {
+                empty = ed.inclusive ? K < 0 : K <= 0;
+            }
+            else if (ed.dy < 0)
+            {
+                const s64 d = -kSub * ed.dy;
+                const s64 m = ed.inclusive ? CeilDiv(-K, d) : FloorDiv(-K, d) + 1;
+                lo = m > lo ? m : lo;
+            }
+            else
+            {
+                const s64 d = kSub * ed.dy;
+                const s64 m = ed.inclusive ? FloorDiv(K, d) : CeilDiv(K, d) - 1;
+                hi = m < hi ? m : hi;
+            }
+        }
+        if (empty || lo > hi)
+        {
+            continue;
+        }
+        const f64 cx = f64(lo) + 0.5 - fx0;
+        const f64 cy = f64(py) + 0.5 - fy0;
+        f32 cur[kMaxAttr];
+        for (u32 k = 0; k < n; k++)
+        {
+            cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
+        }
+        f64 z = z0 + zdx * cx + zdy * cy;
+        const u32 row = u32(py) * GX_EFB_WIDTH;
+        if (!persp)
+        {
+            for (s64 px = lo; px <= hi; px++)
+            {
+                ShadePixel(p, ts, row + u32(px), z, cur);
+                for (u32 k = 0; k < n; k++)
+                {
+                    cur[k] += adx[k];
+                }
+                z += zdx;
+            }
+        }
+        else
+        {
+            f64 iw = w[0] + wdx * cx + wdy * cy;
+            for (s64 px = lo; px <= hi; px++)
+            {
+                f32 pix[kMaxAttr];
+                const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                for (u32 k = 0; k < n; k++)
+                {
+                    pix[k] = cur[k] * ww;
+                    cur[k] += adx[k];
+                }
+                ShadePixel(p, ts, row + u32(px), z, pix);
+                z += zdx;
+                iw += wdx;
+            }
+        }
+    }
+}
+
+void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
+{
+    for (u32 c = 0; c < p.numColors; c++)
+    {
+        for (int k = 0; k < 4; k++)
+        {
+            out[c * 4 + k] = v.color[c][k];
+        }
+    }
+    for (u32 t = 0; t < p.numTex; t++)
+    {
+        out[p.texOffset + t * 2] = v.tex[t][0];
+        out[p.texOffset + t * 2 + 1] = v.tex[t][1];
+    }
+}
+
+inline bool InScissor(const Pipe& p, s64 x, s64 y)
+{
+    return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
+}
+
+void MagFilters(const Pipe& p, TriSamplers& ts)
+{
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        ts.fn[i] = p.sampler[i].sampleMag;
+    }
+}
+} // namespace
+
+// ---- batches and the draw log ------------------------------------------------------------
+
+void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
+{
+    Prepare();
+    const GXState& s = gGXState;
+    GXDrawLogEntry& e = sBatch.entry;
+    std::memset(&e, 0, sizeof(e));
+    e.frame = s.frame;
+    e.primitive = u8(primitive);
+    e.vertexCount = vertexCount;
+    const u8 map0 = s.tev[0].texMap;
+    if (map0 < GX_MAX_TEXMAP && s.texMapLoaded[map0])
+    {
+        e.texImage = s.texMap[map0].image;
+        e.texWidth = s.texMap[map0].width;
+        e.texHeight = s.texMap[map0].height;
+        e.texFormat = s.texMap[map0].format;
+    }
+    e.numTevStages = s.numTevStages;
+    e.tevMode = s.tevPreset[0];
+    e.blendType = s.blendType;
+    e.blendSrc = s.blendSrc;
+    e.blendDst = s.blendDst;
+    e.logicOp = s.logicOp;
+    e.zEnable = s.zEnable;
+    e.zFunc = s.zFunc;
+    e.zUpdate = s.zUpdate;
+    e.zBeforeTex = s.zBeforeTex;
+    e.alphaComp0 = s.alphaComp0;
+    e.alphaRef0 = s.alphaRef0;
+    e.alphaOp = s.alphaOp;
+    e.alphaComp1 = s.alphaComp1;
+    e.alphaRef1 = s.alphaRef1;
+    e.cullMode = s.cullMode;
+    e.colorUpdate = s.colorUpdate;
+    e.alphaUpdate = s.alphaUpdate;
+    sBatch.open = true;
+    sPixels = 0;
+}
+
+void GXRasterEndBatch()
+{
+    if (!sBatch.open)
+    {
+        return;
+    }
+    sBatch.open = false;
+    if (gGXState.drawLogOn)
+    {
+        sBatch.entry.pixelsWritten = sPixels;
+        gGXState.drawLog.push_back(sBatch.entry);
+    }
+}
+
+// ---- primitives ------------------------------------------------------------------------------
+
+void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
+{
+    Prepare();
+    RasterTriangle(a, b, c, cull);
+}
+
+// A line covers one pixel per step along its longer axis, at the pixel
+// centres from its start up to (not including) its end.
+void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
+{
+    Prepare();
+    const Pipe& p = sPipe;
+    if (!Finite(a) || !Finite(b) || !InsideGuard(a) || !InsideGuard(b))
+    {
+        return;
+    }
+    const f32 dx = b.x - a.x;
+    const f32 dy = b.y - a.y;
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const f32 len = xMajor ? dx : dy;
+    if (len == 0.0f)
+    {
+        return;
+    }
+    f32 aa[kMaxAttr], ab[kMaxAttr], pix[kMaxAttr];
+    LoadAttrs(p, a, aa);
+    LoadAttrs(p, b, ab);
+    TriSamplers ts;
+    MagFilters(p, ts);
+    const f32 start = xMajor ? a.x : a.y;
+    const f32 end = xMajor ? b.x : b.y;
+    const f32 lo = start < end ? start : end;
+    const f32 hi = start < end ? end : start;
+    const s64 i0 = s64(std::ceil(f64(lo) - 0.5));
+    const s64 i1 = s64(std::ceil(f64(hi) - 0.5)) - 1;
+    for (s64 i = i0; i <= i1; i++)
+    {
+        const f32 t = (f32(i) + 0.5f - start) / len;
+        const f32 ox = xMajor ? f32(i) + 0.5f : a.x + dx * t;
+        const f32 oy = xMajor ? a.y + dy * t : f32(i) + 0.5f;
+        const s64 px = s64(std::floor(ox));
+        const s64 py = s64(std::floor(oy));
+        if (!InScissor(p, px, py))
+        {
+            continue;
+        }
+        const f32 iwa = a.invW, iwb = b.invW;
+        const f32 iw = iwa + (iwb - iwa) * t;
+        const f32 ka = iw != 0.0f ? (1.0f - t) * iwa / iw : 1.0f - t;
+        for (u32 k = 0; k < p.numAttr; k++)
+        {
+            pix[k] = aa[k] * ka + ab[k] * (1.0f - ka);
+        }
+        const f64 z = f64(a.z) + (f64(b.z) - a.z) * t;
+        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix);
+    }
+}
+
+void GXRasterPoint(const GXRasterVertex& a)
+{
+    Prepare();
+    const Pipe& p = sPipe;
+    if (!Finite(a) || !InsideGuard(a))
+    {
+        return;
+    }
+    const s64 px = s64(std::floor(a.x));
+    const s64 py = s64(std::floor(a.y));
+    if (!InScissor(p, px, py))
+    {
+        return;
+    }
+    f32 pix[kMaxAttr];
+    LoadAttrs(p, a, pix);
+    TriSamplers ts;
+    MagFilters(p, ts);
+    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix);
+}

@@ -1,0 +1,166 @@
+#ifndef GXSTATE_H
+#define GXSTATE_H
+
+// Internal state of the software graphics pipeline: every register the GX
+// calls set, the embedded frame buffer and the per-frame draw log. Shared
+// by the pipeline's modules and by its test hooks; game code uses GX.h.
+
+#include "GXTypes.h"
+#include "MTX.h"
+
+#include <vector>
+
+enum
+{
+    GX_MAX_CHANNEL = 4 // project name: COLOR0, COLOR1, ALPHA0, ALPHA1
+};
+
+// One texture environment stage, in full form: the presets of GXSetTevOp
+// fill these fields, and the interpreter evaluates them per pixel as
+// out = (d +/- lerp(a, b, c) + bias) * scale, clamped.
+struct GXTevStageState // project name
+{
+    u8 texCoord;   // GXTexCoordID
+    u8 texMap;     // GXTexMapID
+    u8 channel;    // GXChannelID
+    u8 colorIn[4]; // GXTevColorArg a, b, c, d
+    u8 alphaIn[4]; // GXTevAlphaArg a, b, c, d
+    u8 colorOp, alphaOp;       // GXTevOp
+    u8 colorBias, alphaBias;   // GXTevBias
+    u8 colorScale, alphaScale; // GXTevScale
+    u8 colorClamp, alphaClamp; // GXBool
+    u8 colorOut, alphaOut;     // GXTevRegID
+};
+
+struct GXTexGenState // project name
+{
+    u8 func; // GXTexGenType
+    u8 src;  // GXTexGenSrc
+    u32 mtx; // GXTexMtx slot or GX_IDENTITY
+};
+
+struct GXChanState // project name
+{
+    u8 enable; // lighting on
+    u8 ambSrc; // GXColorSrc
+    u8 matSrc; // GXColorSrc
+    u32 lightMask;
+    u8 diffFn;
+    u8 attnFn;
+};
+
+struct GXVtxAttrFmtState // project name
+{
+    u8 cnt;  // GXCompCnt
+    u8 type; // GXCompType
+    u8 frac; // fraction bits of integer components
+};
+
+// One draw-log entry: one submission (a GXBegin/GXEnd pair, or one batch
+// from the 3-D kit), with the state that decided its pixels.
+struct GXDrawLogEntry // project name
+{
+    u32 frame;       // display copies made before this draw
+    u8 primitive;    // GXPrimitive
+    u32 vertexCount; // vertices submitted
+    u32 pixelsWritten; // pixels that reached the frame buffer
+    const void* texImage; // texture of the first stage (null when none)
+    u16 texWidth, texHeight;
+    u8 texFormat;
+    u8 numTevStages;
+    u8 tevMode;    // preset of the first stage, 0xFF when set in full form
+    u8 blendType, blendSrc, blendDst, logicOp;
+    u8 zEnable, zFunc, zUpdate, zBeforeTex;
+    u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1;
+    u8 cullMode;
+    u8 colorUpdate, alphaUpdate;
+};
+
+struct GXState // project name
+{
+    // set-up, sync
+    GXFifoObj fifo;
+    u32 misc[3]; // by GXMiscToken
+    GXWarningLevel verifyLevel;
+    GXVerifyCallback verifyCallback;
+    GXDrawSyncCallback drawSyncCallback;
+    u16 drawSyncToken;
+
+    // transform
+    f32 projection[7]; // type, then p0..p5 (see GXDirect.cpp)
+    Mtx posMtx[GX_MAX_PNMTX];
+    u32 currentPosMtx;
+    Mtx texMtx[GX_MAX_TEXMTX];
+    u8 texMtxType[GX_MAX_TEXMTX];
+    f32 viewport[6]; // left, top, width, height, near, far
+    s32 scissor[4];  // left, top, width, height
+    u8 cullMode;
+
+    // vertex format
+    u8 vtxDesc[GX_VA_MAX_ATTR];
+    GXVtxAttrFmtState vtxFmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
+
+    // channels, texgens
+    u8 numChans;
+    GXChanState chan[GX_MAX_CHANNEL];
+    GXColor matColor[2];
+    GXColor ambColor[2];
+    u8 numTexGens;
+    GXTexGenState texGen[GX_MAX_TEXCOORD];
+
+    // textures bound to the eight maps
+    GXTexObj texMap[GX_MAX_TEXMAP];
+    u8 texMapLoaded[GX_MAX_TEXMAP];
+
+    // texture environment
+    u8 numTevStages;
+    GXTevStageState tev[GX_MAX_TEVSTAGE];
+    u8 tevPreset[GX_MAX_TEVSTAGE]; // GXTevMode last set by GXSetTevOp; full-form setters set 0xFF
+    s16 tevReg[4][4];              // PREV, REG0..2 initial values, r g b a
+
+    // pixel engine
+    u8 blendType, blendSrc, blendDst, logicOp;
+    u8 zEnable, zFunc, zUpdate, zBeforeTex;
+    u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1;
+    u8 colorUpdate, alphaUpdate;
+    u8 dstAlphaEnable, dstAlpha;
+    u8 dither;
+    u8 pixelFmt, zFmt;
+    u8 alphaRead;
+
+    // copies
+    GXColor clearColor;
+    u32 clearZ;
+    u8 copyAA;
+    u8 samplePattern[12][2];
+    u8 copyVF;
+    u8 vfilter[7];
+    u16 dispSrc[4]; // left, top, width, height
+    u16 dispDstWidth, dispDstHeight;
+    f32 dispYScale;
+    u8 dispGamma;
+    u8 dispFrame2Field;
+    u16 texSrc[4];
+    u16 texDstWidth, texDstHeight;
+    u8 texDstFmt;
+    u8 texDstMipmap;
+
+    // frames and the draw log
+    u32 frame;
+    bool drawLogOn;
+    std::vector<GXDrawLogEntry> drawLog;
+
+    // Set by every call that changes what a pixel gets; the rasteriser
+    // rebuilds its per-draw set-up when it is set.
+    bool dirty;
+};
+
+extern GXState gGXState;
+extern u32 gGXEfbColor[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 0xAARRGGBB per pixel
+extern u32 gGXEfbDepth[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 24-bit depth per pixel
+
+// Puts every register to its power-on value (GXInit does this too). The
+// frame buffer and the draw log are left as they are.
+void GXStateSetDefaults(); // project name
+
+#endif

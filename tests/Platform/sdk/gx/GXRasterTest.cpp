@@ -1,0 +1,395 @@
+// Rasterisation: coverage (fill rule, scissor, viewport, lines), the pixel
+// engine (blending, depth, alpha compare, write masks), perspective, the
+// draw log and frame-buffer peeks.
+
+#include "GXTestUtil.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+struct FanCase
+{
+    const char* name;
+    s32 rx, ry, rw, rh;     // the pixel rectangle the fan covers exactly
+    std::vector<f32> pts;   // centre, then rim points in order, closing back to the first rim point
+};
+
+// Triangles that share edges must cover each pixel once: with additive
+// blending of 1 per cover, no pixel may reach 2 and the covered pixels
+// must be exactly the rectangle the outer boundary encloses.
+TEST_F(GXTest, SharedEdgesCoverEachPixelExactlyOnce)
+{
+    const FanCase cases[] = {
+        {"rect split on its diagonal", 10, 20, 40, 40, {10, 20, 50, 20, 50, 60, 10, 60}},
+        {"half-pixel rect", 10, 10, 10, 10, {10.5f, 10.5f, 20.5f, 10.5f, 20.5f, 20.5f, 10.5f, 20.5f}},
+        {"fan from an off-grid centre",
+         100,
+         100,
+         37,
+         29,
+         {117.3125f, 113.6875f, 100, 100, 111.4375f, 100, 137, 100, 137, 107.8125f, 137, 129, 125.5625f, 129, 100,
+          129, 100, 118.25f, 100, 100}},
+        {"thin slivers", 200, 50, 3, 60, {201.5f, 80.0625f, 200, 50, 203, 50, 203, 110, 200, 110, 200, 50}},
+    };
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+    for (const FanCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+        const u32 n = u32(c.pts.size() / 2);
+        GXPrimitive prim = GX_TRIANGLEFAN;
+        if (c.pts.size() == 8)
+        {
+            prim = GX_QUADS;
+        }
+        GXBegin(prim, GX_VTXFMT0, u16(n));
+        for (u32 i = 0; i < n; i++)
+        {
+            GXPosition3f32(c.pts[2 * i], c.pts[2 * i + 1], 0.0f);
+            GXColor1u32(0x01010101);
+            GXTexCoord2f32(0, 0);
+        }
+        GXEnd();
+        EXPECT_EQ(0u, PlatformTest_GXCountPixels(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0x00020202, 0x00FFFFFF));
+        EXPECT_EQ(u32(c.rw * c.rh), PlatformTest_GXCountPixels(c.rx, c.ry, c.rw, c.rh, 0x00010101, 0x00FFFFFF));
+        EXPECT_EQ(u32(c.rw * c.rh), PlatformTest_GXCountCovered(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0));
+    }
+}
+
+struct ClipCase
+{
+    const char* name;
+    u32 sc[4];   // scissor
+    f32 vp[4];   // viewport left, top, width, height
+    f32 quad[4]; // quad in projection pixels
+    u32 rect[4]; // covered pixels
+};
+
+TEST_F(GXTest, ScissorAndViewportClip)
+{
+    const ClipCase cases[] = {
+        {"scissor", {10, 20, 30, 40}, {0, 0, 640, 528}, {0, 0, 640, 528}, {10, 20, 30, 40}},
+        {"scissor past the frame buffer", {600, 500, 100, 100}, {0, 0, 640, 528}, {0, 0, 640, 528}, {600, 500, 40, 28}},
+        {"viewport maps the projection", {0, 0, 640, 528}, {100, 50, 200, 100}, {0, 0, 640, 528}, {100, 50, 200, 100}},
+        {"viewport part", {0, 0, 640, 528}, {100, 50, 200, 132}, {0, 0, 320, 264}, {100, 50, 100, 66}},
+        {"quad partly off screen", {0, 0, 640, 528}, {0, 0, 640, 528}, {-5000, 500, 30000, 90000}, {0, 500, 640, 28}},
+    };
+    for (const ClipCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+        GXSetScissor(c.sc[0], c.sc[1], c.sc[2], c.sc[3]);
+        GXSetViewport(c.vp[0], c.vp[1], c.vp[2], c.vp[3], 0.0f, 1.0f);
+        Quad(c.quad[0], c.quad[1], c.quad[2], c.quad[3], 0xFFFFFFFF);
+        const u32 area = c.rect[2] * c.rect[3];
+        EXPECT_EQ(area, PlatformTest_GXCountCovered(c.rect[0], c.rect[1], c.rect[2], c.rect[3], 0));
+        EXPECT_EQ(area, PlatformTest_GXCountCovered(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0));
+    }
+}
+
+TEST_F(GXTest, LinesCoverOnePixelPerStep)
+{
+    struct LineCase
+    {
+        f32 x0, y0, x1, y1;
+        u32 count;
+        u32 px, py; // one pixel on the line
+    } cases[] = {
+        {10, 10.5f, 20, 10.5f, 10, 15, 10},
+        {30.5f, 40, 30.5f, 70, 30, 30, 55},
+        {100, 100, 110, 110, 10, 105, 105},
+    };
+    for (const LineCase& c : cases)
+    {
+        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+        GXBegin(GX_LINES, GX_VTXFMT0, 2);
+        GXPosition3f32(c.x0, c.y0, 0);
+        GXColor1u32(0xFFFFFFFF);
+        GXTexCoord2f32(0, 0);
+        GXPosition3f32(c.x1, c.y1, 0);
+        GXColor1u32(0xFFFFFFFF);
+        GXTexCoord2f32(0, 0);
+        GXEnd();
+        EXPECT_EQ(c.count, PlatformTest_GXCountCovered(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0));
+        EXPECT_EQ(0xFFFFFFFFu, PlatformTest_GXReadEfb(c.px, c.py));
+    }
+}
+
+struct PixelCase
+{
+    const char* name;
+    u8 blend, src, dst, logic;
+    u8 zEnable, zFunc, zUpdate, zBeforeTex;
+    u8 alphaComp, alphaRef;
+    u8 colorUpdate, alphaUpdate, dstAlphaOn, dstAlpha;
+    f32 depth;        // of the quad; the frame buffer holds depth 0.5
+    u32 expectArgb;   // per channel within 1
+    f32 expectDepth;
+};
+
+// Source 0xC8643280 (r 200, g 100, b 50, a 128) drawn over destination
+// 0xC828 5078 (a 200, r 40, g 80, b 120) at depth 0.5.
+TEST_F(GXTest, PixelEngineTable)
+{
+    const u32 kDst = 0xC8285078;
+    const PixelCase cases[] = {
+        // blending
+        {"no blending", GX_BM_NONE, 0, 0, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, 0x80C86432, 0.5f},
+        {"alpha blend", GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0,
+         0.25f, 0xA4785A55, 0.5f},
+        {"additive", GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f,
+         0xFFF0B4AA, 0.5f},
+        {"keep destination", GX_BM_BLEND, GX_BL_ZERO, GX_BL_ONE, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f,
+         kDst, 0.5f},
+        {"multiply", GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_ZERO, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f,
+         0x641F1F18, 0.5f},
+        {"destination alpha factors", GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS,
+         0, 1, 1, 0, 0, 0.25f, 0x90A56041, 0.5f},
+        {"subtract", GX_BM_SUBTRACT, 0, 0, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, 0x48000046, 0.5f},
+        {"logic xor", GX_BM_LOGIC, 0, 0, GX_LO_XOR, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f,
+         0x80C86432 ^ kDst, 0.5f},
+        // depth compare against 0.5
+        {"less, nearer", GX_BM_NONE, 0, 0, 0, 1, GX_LESS, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, 0x80C86432, 0.25f},
+        {"less, equal", GX_BM_NONE, 0, 0, 0, 1, GX_LESS, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.5f, kDst, 0.5f},
+        {"lequal, equal", GX_BM_NONE, 0, 0, 0, 1, GX_LEQUAL, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.5f, 0x80C86432, 0.5f},
+        {"greater, farther", GX_BM_NONE, 0, 0, 0, 1, GX_GREATER, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.75f, 0x80C86432,
+         0.75f},
+        {"greater, nearer", GX_BM_NONE, 0, 0, 0, 1, GX_GREATER, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, kDst, 0.5f},
+        {"gequal, equal", GX_BM_NONE, 0, 0, 0, 1, GX_GEQUAL, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.5f, 0x80C86432, 0.5f},
+        {"equal, nearer", GX_BM_NONE, 0, 0, 0, 1, GX_EQUAL, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, kDst, 0.5f},
+        {"nequal, nearer", GX_BM_NONE, 0, 0, 0, 1, GX_NEQUAL, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, 0x80C86432, 0.25f},
+        {"never", GX_BM_NONE, 0, 0, 0, 1, GX_NEVER, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, kDst, 0.5f},
+        {"always, farther", GX_BM_NONE, 0, 0, 0, 1, GX_ALWAYS, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.75f, 0x80C86432,
+         0.75f},
+        {"test without update", GX_BM_NONE, 0, 0, 0, 1, GX_LESS, 0, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.25f, 0x80C86432,
+         0.5f},
+        {"depth off: no test, no write", GX_BM_NONE, 0, 0, 0, 0, GX_NEVER, 1, 1, GX_ALWAYS, 0, 1, 1, 0, 0, 0.75f,
+         0x80C86432, 0.5f},
+        // alpha compare (source alpha 128) and the depth location
+        {"alpha passes", GX_BM_NONE, 0, 0, 0, 1, GX_LESS, 1, 0, GX_GEQUAL, 128, 1, 1, 0, 0, 0.25f, 0x80C86432, 0.25f},
+        {"alpha fails, late depth", GX_BM_NONE, 0, 0, 0, 1, GX_LESS, 1, 0, GX_GEQUAL, 129, 1, 1, 0, 0, 0.25f, kDst,
+         0.5f},
+        {"alpha fails, early depth", GX_BM_NONE, 0, 0, 0, 1, GX_LESS, 1, 1, GX_GEQUAL, 129, 1, 1, 0, 0, 0.25f, kDst,
+         0.25f},
+        // write masks
+        {"colour update off", GX_BM_NONE, 0, 0, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 0, 1, 0, 0, 0.25f, 0x80285078,
+         0.5f},
+        {"alpha update off", GX_BM_NONE, 0, 0, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 0, 0, 0, 0.25f, 0xC8C86432, 0.5f},
+        {"constant destination alpha", GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 1,
+         0x33, 0.25f, 0x33C86432, 0.5f},
+    };
+    for (const PixelCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlatformTest_GXFillEfb(kDst, Z24(0.5f));
+        GXSetBlendMode(GXBlendMode(c.blend), GXBlendFactor(c.src), GXBlendFactor(c.dst), GXLogicOp(c.logic));
+        GXSetZMode(c.zEnable, GXCompare(c.zFunc), c.zUpdate);
+        GXSetZCompLoc(c.zBeforeTex);
+        GXSetAlphaCompare(GXCompare(c.alphaComp), c.alphaRef, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetColorUpdate(c.colorUpdate);
+        GXSetAlphaUpdate(c.alphaUpdate);
+        GXSetDstAlpha(c.dstAlphaOn, c.dstAlpha);
+        Quad(16, 16, 24, 24, 0xC8643280, c.depth);
+        const u32 got = PlatformTest_GXReadEfb(20, 20);
+        for (int sh = 0; sh < 32; sh += 8)
+        {
+            const int g = int((got >> sh) & 0xFF);
+            const int e = int((c.expectArgb >> sh) & 0xFF);
+            EXPECT_NEAR(e, g, 1) << "channel at bit " << sh << ", got " << std::hex << got;
+        }
+        EXPECT_EQ(Z24(c.expectDepth), PlatformTest_GXReadDepth(20, 20));
+        // Outside the quad nothing changes.
+        EXPECT_EQ(kDst, PlatformTest_GXReadEfb(30, 20));
+    }
+}
+
+TEST_F(GXTest, AlphaCompareJoinsTwoReferences)
+{
+    struct Case
+    {
+        u8 comp0, ref0, op, comp1, ref1;
+        bool drawn; // source alpha 128
+    } cases[] = {
+        {GX_ALWAYS, 0, GX_AOP_AND, GX_GEQUAL, 100, true}, // the game's alpha discard form
+        {GX_ALWAYS, 0, GX_AOP_AND, GX_GEQUAL, 200, false},
+        {GX_GREATER, 200, GX_AOP_OR, GX_LESS, 130, true},
+        {GX_GREATER, 200, GX_AOP_OR, GX_LESS, 100, false},
+        {GX_LEQUAL, 128, GX_AOP_XOR, GX_GEQUAL, 128, false},
+        {GX_LEQUAL, 128, GX_AOP_XNOR, GX_GEQUAL, 128, true},
+    };
+    for (const Case& c : cases)
+    {
+        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+        GXSetAlphaCompare(GXCompare(c.comp0), c.ref0, GXAlphaOp(c.op), GXCompare(c.comp1), c.ref1);
+        Quad(0, 0, 4, 4, 0xFFFFFF80);
+        EXPECT_EQ(c.drawn ? 16u : 0u, PlatformTest_GXCountCovered(0, 0, 8, 8, 0));
+    }
+}
+
+TEST_F(GXTest, CullingByScreenWinding)
+{
+    struct Case
+    {
+        GXCullMode mode;
+        bool clockwiseDrawn, counterDrawn;
+    } cases[] = {
+        {GX_CULL_NONE, true, true},
+        {GX_CULL_BACK, true, false},
+        {GX_CULL_FRONT, false, true},
+        {GX_CULL_ALL, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+        GXSetCullMode(c.mode);
+        Quad(0, 0, 10, 10, 0xFFFFFFFF);   // clockwise on screen
+        Quad(20, 10, 30, 0, 0xFFFFFFFF);  // the same, mirrored: counter-clockwise
+        EXPECT_EQ(c.clockwiseDrawn ? 100u : 0u, PlatformTest_GXCountCovered(0, 0, 10, 10, 0));
+        EXPECT_EQ(c.counterDrawn ? 100u : 0u, PlatformTest_GXCountCovered(20, 0, 10, 10, 0));
+        GXCullMode back;
+        GXGetCullMode(&back);
+        EXPECT_EQ(c.mode, back);
+    }
+}
+
+// A wall receding to the right under a 90-degree perspective: its texture
+// changes from black to white at the wall's middle in space, which lies on
+// the screen centre, not at the middle of its projected span.
+TEST_F(GXTest, PerspectiveProjectionIsCorrectPerPixel)
+{
+    const f32 n = 1.0f, f = 100.0f;
+    Mtx44 p = {};
+    p[0][0] = 1.0f;
+    p[1][1] = 1.0f;
+    p[2][2] = -n / (f - n);
+    p[2][3] = -(f * n) / (f - n);
+    p[3][2] = -1.0f;
+    GXSetProjection(p, GX_PERSPECTIVE);
+    const u16 texels[2] = {0x0000, 0xFFFF}; // black | white
+    GXTexObj obj;
+    GXInitTexObj(&obj, texels, 2, 1, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    UseTexture(obj);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const f32 v[4][5] = {{-1, 0.5f, -2, 0, 0}, {1, 0.5f, -6, 1, 0}, {1, -0.5f, -6, 1, 1}, {-1, -0.5f, -2, 0, 1}};
+    for (const auto& q : v)
+    {
+        GXPosition3f32(q[0], q[1], q[2]);
+        GXColor1u32(0xFFFFFFFF);
+        GXTexCoord2f32(q[3], q[4]);
+    }
+    GXEnd();
+
+    // Left edge at x = 160 (-1 / 2), right edge at 373.3 (1 / 6), the
+    // middle of the wall (x 0, z -4) at 320.
+    const u32 row = 264;
+    EXPECT_EQ(0u, PlatformTest_GXReadEfb(150, row) & 0xFFFFFF);
+    EXPECT_EQ(0xFF000000u, PlatformTest_GXReadEfb(165, row));
+    EXPECT_EQ(0xFF000000u, PlatformTest_GXReadEfb(300, row)); // white under affine mapping
+    EXPECT_EQ(0xFFFFFFFFu, PlatformTest_GXReadEfb(325, row));
+    EXPECT_EQ(0xFFFFFFFFu, PlatformTest_GXReadEfb(370, row));
+    EXPECT_EQ(0u, PlatformTest_GXReadEfb(380, row) & 0xFFFFFF);
+    // Depth at the screen centre: z/w = (-n/(f-n) * -4 - f n/(f-n)) / 4.
+    const f64 zw = (-n / (f - n) * -4.0 - (f * n) / (f - n)) / 4.0;
+    u32 z = 0;
+    GXPeekZ(320, u16(row), &z);
+    EXPECT_NEAR((1.0 + zw) * f64(GX_MAX_Z24), f64(z), f64(GX_MAX_Z24) * 2e-3);
+}
+
+TEST_F(GXTest, NearPlaneClipsGeometryBehindTheEye)
+{
+    Mtx44 p = {};
+    p[0][0] = 1.0f;
+    p[1][1] = 1.0f;
+    p[2][2] = -1.0f / 99.0f;
+    p[2][3] = -100.0f / 99.0f;
+    p[3][2] = -1.0f;
+    GXSetProjection(p, GX_PERSPECTIVE);
+    // A floor quad from in front of the camera to behind it: only the part
+    // in front (below the horizon, the lower half of the screen) is drawn.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const f32 v[4][3] = {{-50, -1, 5}, {50, -1, 5}, {50, -1, -50}, {-50, -1, -50}};
+    for (const auto& q : v)
+    {
+        GXPosition3f32(q[0], q[1], q[2]);
+        GXColor1u32(0xFFFFFFFF);
+        GXTexCoord2f32(0, 0);
+    }
+    GXEnd();
+    EXPECT_EQ(0u, PlatformTest_GXCountCovered(0, 0, GX_EFB_WIDTH, 264, 0));
+    EXPECT_EQ(640u * 200u, PlatformTest_GXCountCovered(0, 328, GX_EFB_WIDTH, 200, 0));
+}
+
+TEST_F(GXTest, PeekSeesWhatWasDrawn)
+{
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    Quad(50, 60, 70, 80, 0x11223344, 0.25f);
+    struct Case
+    {
+        GXAlphaReadMode mode;
+        u32 expect;
+    } cases[] = {{GX_READ_NONE, 0x44112233}, {GX_READ_FF, 0xFF112233}, {GX_READ_00, 0x00112233}};
+    for (const Case& c : cases)
+    {
+        GXPokeAlphaRead(c.mode);
+        u32 argb = 0xDEADBEEF;
+        GXPeekARGB(55, 65, &argb);
+        EXPECT_EQ(c.expect, argb);
+    }
+    u32 outside = 0xDEADBEEF;
+    GXPeekARGB(49, 65, &outside);
+    EXPECT_EQ(0u, outside);
+    u32 z = 0;
+    GXPeekZ(55, 65, &z);
+    EXPECT_EQ(Z24(0.25f), z);
+    GXPeekZ(45, 65, &z);
+    EXPECT_EQ(u32(GX_MAX_Z24), z);
+}
+
+TEST_F(GXTest, DrawLogRecordsEachSubmissionPerFrame)
+{
+    u16 xfb[16 * 16];
+    GXSetDispCopySrc(0, 0, 16, 16);
+    GXSetDispCopyDst(16, 16);
+
+    Quad(0, 0, 4, 4, 0xFFFFFFFF); // log off: not recorded
+    PlatformTest_GXSetDrawLog(true);
+    Quad(0, 0, 4, 4, 0xFFFFFFFF);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+    Quad(10, 10, 13, 12, 0xFFFFFFFF);
+    GXCopyDisp(xfb, GX_TRUE);
+    Quad(0, 0, 2, 2, 0xFFFFFFFF);
+
+    const std::vector<GXDrawLogEntry>& log = PlatformTest_GXDrawLog();
+    ASSERT_EQ(3u, log.size());
+    EXPECT_EQ(0u, log[0].frame);
+    EXPECT_EQ(GX_QUADS, log[0].primitive);
+    EXPECT_EQ(4u, log[0].vertexCount);
+    EXPECT_EQ(16u, log[0].pixelsWritten);
+    EXPECT_EQ(GX_BM_NONE, log[0].blendType);
+    EXPECT_EQ(0u, log[1].frame);
+    EXPECT_EQ(6u, log[1].pixelsWritten);
+    EXPECT_EQ(GX_BM_BLEND, log[1].blendType);
+    EXPECT_EQ(GX_BL_ONE, log[1].blendDst);
+    EXPECT_EQ(1u, log[2].frame);
+    EXPECT_EQ(1u, PlatformTest_GXFrame());
+}
+
+TEST_F(GXTest, SetupCallsAreRecorded)
+{
+    GXSetMisc(GX_MT_XF_FLUSH, 8);
+    EXPECT_EQ(8u, PlatformTest_GXMisc(GX_MT_XF_FLUSH));
+
+    static u16 seen;
+    seen = 0;
+    GXDrawSyncCallback cb = [](u16 token) { seen = token; };
+    EXPECT_EQ(nullptr, GXSetDrawSyncCallback(cb));
+    GXSetDrawSync(7);
+    EXPECT_EQ(7u, seen);
+    EXPECT_EQ(cb, GXSetDrawSyncCallback(nullptr));
+}
+} // namespace

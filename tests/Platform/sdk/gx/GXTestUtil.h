@@ -1,0 +1,86 @@
+#ifndef GXTESTUTIL_H
+#define GXTESTUTIL_H
+
+// Shared set-up of the graphics pipeline tests: a pixel-exact 2-D state
+// over the whole frame buffer and a quad helper.
+
+#include "GX.h"
+#include "PlatformTest_gx.h"
+
+#include <gtest/gtest.h>
+
+class GXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformTest_GXReset();
+        Setup2D();
+    }
+
+    // Orthographic pixel projection over the frame buffer, depth = -z,
+    // vertex colour passed through, no texture, no depth test, no
+    // blending, no culling.
+    static void Setup2D()
+    {
+        Mtx44 p;
+        C_MTXOrtho(p, 0.0f, f32(GX_EFB_HEIGHT), 0.0f, f32(GX_EFB_WIDTH), 0.0f, 1.0f);
+        GXSetProjection(p, GX_ORTHOGRAPHIC);
+        Mtx id;
+        C_MTXIdentity(id);
+        GXLoadPosMtxImm(id, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetViewport(0.0f, 0.0f, f32(GX_EFB_WIDTH), f32(GX_EFB_HEIGHT), 0.0f, 1.0f);
+        GXSetScissor(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    }
+
+    // Binds a texture to map 0 and makes stage 0 replace with it.
+    static void UseTexture(GXTexObj& obj)
+    {
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    }
+
+    // A quad from (x0, y0) to (x1, y1) in pixels at the given depth (0 near
+    // .. 1 far), colour 0xRRGGBBAA, texture coordinates s0..s1, t0..t1.
+    static void Quad(f32 x0, f32 y0, f32 x1, f32 y1, u32 rgba, f32 depth = 0.0f, f32 s0 = 0.0f, f32 t0 = 0.0f,
+                     f32 s1 = 1.0f, f32 t1 = 1.0f)
+    {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GXPosition3f32(x0, y0, -depth);
+        GXColor1u32(rgba);
+        GXTexCoord2f32(s0, t0);
+        GXPosition3f32(x1, y0, -depth);
+        GXColor1u32(rgba);
+        GXTexCoord2f32(s1, t0);
+        GXPosition3f32(x1, y1, -depth);
+        GXColor1u32(rgba);
+        GXTexCoord2f32(s1, t1);
+        GXPosition3f32(x0, y1, -depth);
+        GXColor1u32(rgba);
+        GXTexCoord2f32(s0, t1);
+        GXEnd();
+    }
+
+    static u32 Z24(f32 depth)
+    {
+        return u32(f64(depth) * f64(GX_MAX_Z24) + 0.5);
+    }
+};
+
+#endif
