@@ -2,6 +2,7 @@
 
 #include "HostMain.h"
 #include "HostSettings.h"
+#include "InputScript.h"
 #include "OSArena.h"
 #include "OSReport.h"
 #include "OSReportSink.h"
@@ -61,6 +62,10 @@ void HostEnsureStarted()
     os_sched::SetClock(settings.clock == HostClock::Real ? os_sched::Clock::Real : os_sched::Clock::Fixed);
     s_frameLimit = settings.runFrames;
     os_internal::SetArenaSize((std::size_t)settings.arenaMB << 20);
+    if (!settings.inputScript.empty())
+    {
+        InputScriptLoadFile(settings.inputScript.c_str());
+    }
 }
 
 bool HostStarted()
@@ -85,6 +90,7 @@ u32 HostGetFrameLimit()
 
 void HostOnRetrace(u32 retraceCount)
 {
+    InputScriptOnRetrace(retraceCount);
     if (s_quitRequested || (s_frameLimit != 0 && retraceCount >= s_frameLimit))
     {
         HostEndRun(0);
@@ -129,5 +135,10 @@ void StartWith(const HostSettings& settings)
     s_quitRequested = false;
     HostEditSettings() = settings;
     s_frameLimit = settings.runFrames;
+    InputScriptReset();
+    if (!settings.inputScript.empty())
+    {
+        InputScriptLoadFile(settings.inputScript.c_str());
+    }
 }
 } // namespace host_internal

@@ -186,6 +186,10 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
                 out->soundMode = n;
             }
         }
+        else if (key == "input.script")
+        {
+            out->inputScript = val;
+        }
         else if (key == "run.frames")
         {
             ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);

@@ -35,6 +35,7 @@ struct HostSettings
     u32 fontEncoding = 0;          // os.font_encoding: ansi 0, sjis 1
     u32 soundMode = 1;             // os.sound_mode: mono 0, stereo 1
     u32 runFrames = 0;             // run.frames: retraces before the run ends; 0 = no limit
+    std::string inputScript;       // input.script: the input script file; empty = none
 };
 
 // The settings in force (defaults until platform.ini is read).

@@ -1,10 +1,11 @@
 // Program entry.
 //
-// Start-up runs the steps that exist so far in their order and shuts them
-// down again: the platform start, the configuration and the outer loop join
-// here as they are built.
+// Start-up runs the steps that exist so far, in their order, and then shuts
+// the system down again; the outer loop joins here when it is built.
 
+#include "iSystem.h"
 #include "xDebug.h"
+#include "zGlobals.h"
 #include "zMain.h"
 
 #include <cstdio>
@@ -14,33 +15,15 @@
 namespace
 {
 char s_iniFile[256] = "MIBS.INI";
-unsigned char s_fromLauncher = 0;
-char s_fromLauncherUser[32] = "";
 
 void PrintUsage(const char* program)
 {
     std::printf("usage: %s [-ini=FILE] [-launcher=USER]\n"
                 "  -ini=FILE        configuration file to read instead of MIBS.INI\n"
                 "  -launcher=USER   started from the launcher by USER\n"
-                "Host settings (disc folder, host folder, clock, back end) come from\n"
-                "platform.ini, found through PLATFORM_INI or beside the program.\n",
+                "Host settings (disc folder, host folder, clock, back end, frame limit)\n"
+                "come from platform.ini, found through PLATFORM_INI or beside the program.\n",
                 program);
-}
-
-void CopyBounded(char* dst, std::size_t size, const char* src)
-{
-    std::snprintf(dst, size, "%s", src);
-}
-
-const char* ConfigurationName()
-{
-#if defined(GAME_CONFIG_RELEASE)
-    return "release";
-#elif defined(GAME_CONFIG_REMOTE)
-    return "branch";
-#else
-    return "development";
-#endif
 }
 } // namespace
 
@@ -55,6 +38,8 @@ int main(int argc, char** argv)
         }
     }
 
+    zMainInitGlobals();
+
     std::printf("\n Program arguments %d ", argc);
     for (int i = 1; i < argc; i++)
     {
@@ -62,24 +47,25 @@ int main(int argc, char** argv)
         std::printf("\n Program argument %d: %s", i, arg);
         if (strncasecmp(arg, "-launcher=", 10) == 0)
         {
-            s_fromLauncher = 1;
-            CopyBounded(s_fromLauncherUser, sizeof(s_fromLauncherUser), arg + 10);
-            std::printf("\n Launcher detected; user=%s\n", s_fromLauncherUser);
+            globals.fromLauncher = 1;
+            std::snprintf(globals.fromLauncherUser, sizeof(globals.fromLauncherUser), "%s", arg + 10);
+            std::printf("\n Launcher detected; user=%s\n", globals.fromLauncherUser);
         }
         else if (strncasecmp(arg, "-ini=", 5) == 0)
         {
-            CopyBounded(s_iniFile, sizeof(s_iniFile), arg + 5);
+            std::snprintf(s_iniFile, sizeof(s_iniFile), "%s", arg + 5);
         }
     }
+    std::printf("\n");
 
-    std::printf("\nGame program, %s configuration; configuration file %s%s%s\n", ConfigurationName(), s_iniFile,
-                s_fromLauncher ? ", launcher user " : "", s_fromLauncher ? s_fromLauncherUser : "");
-
+    iSystemInit(4);
     zMainOutputMgrSetup();
+    zMainReadINI(s_iniFile);
+    iSystemInitGraphics();
     xDebugAssertStartup();
     DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
 
     xDebugAssertShutdown();
     DBShutdown();
-    return 0;
+    iSystemExit();
 }

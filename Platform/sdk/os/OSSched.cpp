@@ -316,12 +316,14 @@ void Poll()
     t_self->spinArmed = false;
     if (!s.inInterrupt)
     {
-        // Any other thread able to run goes first; only when the poller is
-        // alone does time move on to the work it waits for.
+        // A thread of higher priority takes the baton first; only when none
+        // would does time move on to the work the poller waits for. Threads
+        // of the same or lower priority do not run while it spins (threads
+        // are not time-sliced, as on the console).
         bool other = false;
         for (OSThreadHost* h : s.threads)
         {
-            if (h != t_self && Runnable(h))
+            if (h != t_self && Runnable(h) && h->thread->priority < t_self->thread->priority)
             {
                 other = true;
                 break;

@@ -9,7 +9,9 @@
 #include "iTRC.h"
 #include "xDebug.h"
 #include "xFile.h"
+#include "xPad.h"
 #include "xTRC.h"
+#include "zMain.h"
 
 #include <cstdio>
 #include <cstring>
@@ -126,8 +128,7 @@ void SyncReadDone(tag_xFile*)
 // The wait of a synchronous read: controllers, the disc check, the queue.
 void SyncWaitStep()
 {
-    // TODO(pads): update all controllers once with the seconds per vertical
-    // blank here when the pad layer exists.
+    xPadUpdateAllPads(SECS_PER_VBLANK);
     iTRCDisk::TRCCheck("iFileRead", __LINE__);
     iFileAsyncService();
 }

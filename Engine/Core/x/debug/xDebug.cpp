@@ -37,6 +37,8 @@ int g_msglvl = DBML_DBG;
 int g_prepend_msglevel = 1;
 char g_lprbuf[2048];
 xSB screenSB = {};
+int xprintf_display = 1;
+int xprintf_display_modes = 2;
 
 namespace
 {

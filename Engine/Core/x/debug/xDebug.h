@@ -66,6 +66,12 @@ extern int g_prepend_msglevel;
 extern char g_lprbuf[2048];
 extern xSB screenSB;
 
+// Debug-mode service state: 1 shows the on-screen text, 0 hides it (the
+// tweak menu's mode also uses 2); the number of display states the start
+// button cycles through.
+extern int xprintf_display;
+extern int xprintf_display_modes;
+
 void DBStartup(en_VERBOSE_MSGLEVEL level, char* userLogName, char* errLogName,
                void (*notify)(en_VERBOSE_MSGLEVEL, const char*));
 void DBShutdown();

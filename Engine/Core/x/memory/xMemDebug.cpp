@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-// The soak-test scene list of the main program: scene ids ending with 0.
-extern u32* soaklevels;
+// The soak-test scene list of the game: scene-id texts ending with null.
+extern char** soaklevels;
 
 #ifdef X_DEBUG
 namespace
@@ -45,7 +45,7 @@ void xMemDebug_SoakLog(u32 sceneID)
     if (!sSoakStarted)
     {
         sSoakSceneCount = 0;
-        for (const u32* p = soaklevels; p && *p; p++)
+        for (char* const* p = soaklevels; p && *p; p++)
         {
             sSoakSceneCount++;
         }

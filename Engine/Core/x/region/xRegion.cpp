@@ -38,6 +38,22 @@ bool xRegionCodeIsValid(const char* code)
     return false;
 }
 
+xRegion xRegionString(const char* code)
+{
+    if (!code)
+    {
+        return eRegionUnknown;
+    }
+    for (s32 i = 0; i < eRegionCount; i++)
+    {
+        if (strcasecmp(code, region_array[i]) == 0)
+        {
+            return (xRegion)i;
+        }
+    }
+    return eRegionUnknown;
+}
+
 void SCENEIDSTR(u32 id, char* str)
 {
     str[0] = (char)(id >> 24);

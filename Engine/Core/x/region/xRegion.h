@@ -38,6 +38,8 @@ extern const char* region_array[eRegionCount];
 
 const char* xRegionCode(xRegion region);
 bool xRegionCodeIsValid(const char* code);
+// The region of a two-letter code (any letter case), or eRegionUnknown.
+xRegion xRegionString(const char* code);
 void SCENEIDSTR(u32 id, char* str);
 bool zMainIsNTSC();
 bool zMainIsPAL();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 
 namespace
@@ -152,10 +154,14 @@ TEST(xResponseCurve, DegenerateAndTwoNodeCurves)
     c.eval_smooth(2.0f, &v);
     EXPECT_NEAR(v, 0.0f, 1e-6f);
 
-    // Until tweak registration exists, add_tweaks leaves the curve alone.
+    // Publishing the curve as tweaks moves it onto an editable copy that
+    // evaluates the same.
     c.add_tweaks("FX|Curve", nullptr, nullptr, nullptr);
-    EXPECT_EQ(c.curve, three);
-    EXPECT_EQ(c.debug, nullptr);
+    ASSERT_NE(c.debug, nullptr);
+    EXPECT_NE(c.curve, three);
+    EXPECT_EQ(std::memcmp(c.curve, three, sizeof(three)), 0);
+    c.eval_smooth(1.0f, &v);
+    EXPECT_NEAR(v, 3.0f, 1e-6f);
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#include "iCamera.h"
+
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "RwRaster.h"
+#include "iAsync.h"
+
+RwCamera* iCameraCreate(s32 width, s32 height, s32)
+{
+    iAsyncLockRWSentry lock;
+    RwCamera* camera = RwCameraCreate();
+    if (!camera)
+    {
+        return nullptr;
+    }
+    RwFrame* frame = RwFrameCreate();
+    RwRaster* raster = RwRasterCreate(width, height, 0, rwRASTERTYPECAMERA);
+    RwRaster* zRaster = RwRasterCreate(width, height, 0, rwRASTERTYPEZBUFFER);
+    if (!frame || !raster || !zRaster)
+    {
+        if (frame)
+        {
+            RwFrameDestroy(frame);
+        }
+        if (raster)
+        {
+            RwRasterDestroy(raster);
+        }
+        if (zRaster)
+        {
+            RwRasterDestroy(zRaster);
+        }
+        RwCameraDestroy(camera);
+        return nullptr;
+    }
+    RwCameraSetFrame(camera, frame);
+    RwCameraSetRaster(camera, raster);
+    RwCameraSetZRaster(camera, zRaster);
+    return camera;
+}
+
+void iCameraDestroy(RwCamera* camera)
+{
+    if (!camera)
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    RwFrame* frame = RwCameraGetFrame(camera);
+    RwRaster* raster = RwCameraGetRaster(camera);
+    RwRaster* zRaster = RwCameraGetZRaster(camera);
+    RwCameraSetFrame(camera, nullptr);
+    RwCameraSetRaster(camera, nullptr);
+    RwCameraSetZRaster(camera, nullptr);
+    if (frame)
+    {
+        RwFrameDestroy(frame);
+    }
+    if (raster)
+    {
+        RwRasterDestroy(raster);
+    }
+    if (zRaster)
+    {
+        RwRasterDestroy(zRaster);
+    }
+    RwCameraDestroy(camera);
+}
+
+void iCameraShowRaster(RwCamera* camera)
+{
+    RwCameraShowRaster(camera, nullptr, rwRASTERFLIPWAITVSYNC);
+}

@@ -1,0 +1,18 @@
+#ifndef ICAMERA_H
+#define ICAMERA_H
+
+// Console cameras: a 3-D kit camera with its frame, a frame-buffer raster
+// and a depth raster. For now only creation, destruction and showing; the
+// camera subsystem adds fog and the screen camera.
+
+#include "xTypes.h"
+
+struct RwCamera;
+
+// Creates the camera under the 3-D kit lock; null on failure. `option` is
+// not used (callers pass 0).
+RwCamera* iCameraCreate(s32 width, s32 height, s32 option);
+void iCameraDestroy(RwCamera* camera);
+void iCameraShowRaster(RwCamera* camera);
+
+#endif

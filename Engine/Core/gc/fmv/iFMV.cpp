@@ -1,0 +1,13 @@
+#include "iFMV.h"
+
+void iFMVSuspend()
+{
+}
+
+void iFMVResume()
+{
+}
+
+void iFMVKill()
+{
+}

@@ -1,0 +1,5 @@
+#include "TexCache.h"
+
+void TexCacheInit()
+{
+}

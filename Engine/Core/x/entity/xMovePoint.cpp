@@ -1,0 +1,3 @@
+#include "xMovePoint.h"
+
+void xMovePointSplineDestroy(xMovePoint*) {}

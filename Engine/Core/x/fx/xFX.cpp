@@ -1,0 +1,5 @@
+#include "xFX.h"
+
+void xFXInit()
+{
+}

@@ -1,0 +1,16 @@
+#ifndef XCOLOR_H
+#define XCOLOR_H
+
+// An RGBA colour of four bytes, red first.
+
+#include "xTypes.h"
+
+struct xColor_tag
+{
+    u8 r;
+    u8 g;
+    u8 b;
+    u8 a;
+};
+
+#endif

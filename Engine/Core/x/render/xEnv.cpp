@@ -1,0 +1,7 @@
+#include "xEnv.h"
+
+void xEnvSetup(xEnv* env)
+{
+    // No world geometry exists yet.
+    (void)env;
+}

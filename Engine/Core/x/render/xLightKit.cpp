@@ -1,0 +1,3 @@
+#include "xLightKit.h"
+
+void xLightKit_Destroy(xLightKit*) {}

@@ -1,0 +1,12 @@
+#ifndef XLIGHTKIT_H
+#define XLIGHTKIT_H
+
+// Light kits ('LKIT').
+
+struct xLightKit;
+
+// Releases the kit's lights. No light kit creates lights yet, so there is
+// nothing to release.
+void xLightKit_Destroy(xLightKit* kit);
+
+#endif

@@ -1,0 +1,5 @@
+#include "xShadow.h"
+
+void xShadowInit()
+{
+}

@@ -1,0 +1,30 @@
+#ifndef XSERIAL_H
+#define XSERIAL_H
+
+// The serializer. So far the entry that empties the main save-state buffer
+// and the one-bit stream the level objects save their enabled state into;
+// clients, the main buffer and the wider reads and writes arrive with the
+// save-game system.
+
+#include "xTypes.h"
+
+void xSerialWipeMainBuffer();
+
+// A stream of bits. Until the save-game system gives streams their
+// clients, a stream holds its bits itself (up to 256).
+class xSerial
+{
+public:
+    // Appends one bit (any non-zero value is 1); bits beyond the stream's
+    // room are dropped.
+    void Write_b1(s32 bit);
+    // Reads the next bit into `bit` (0 or 1); past the written bits it
+    // reads 0.
+    void Read_b1(s32* bit);
+
+    u8 bits[32] = {};
+    s32 wbit = 0; // bits written
+    s32 rbit = 0; // bits read
+};
+
+#endif

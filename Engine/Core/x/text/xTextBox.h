@@ -1,0 +1,13 @@
+#ifndef XTEXTBOX_H
+#define XTEXTBOX_H
+
+// Text boxes. So far only the switch for Japanese line breaking, which the
+// configuration reader sets from the localisation.
+
+struct xtextbox
+{
+    static bool get_japanese_word_breaking();
+    static void set_japanese_word_breaking(bool on);
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "zGlobals.h"
+
+zGlobals globals;

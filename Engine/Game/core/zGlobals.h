@@ -1,0 +1,43 @@
+#ifndef ZGLOBALS_H
+#define ZGLOBALS_H
+
+// The game's globals record: the engine globals plus the game's own
+// settings. Engine code reaches it through `xglobals`.
+
+#include "xGlobals.h"
+#include "xTypes.h"
+
+enum zGlobalDemoType
+{
+    zDT_NONE = 0,
+    zDT_E3 = 1,
+    zDT_PUBLICITY = 2,
+    zDT_OPM = 3
+};
+
+struct zGlobalSettings
+{
+    u16 AnalogMin;
+    u16 AnalogMax;
+    u32 TakeDamage;
+    f32 DamageInvincibility; // seconds
+    f32 Gravity;
+    u8 AttractModeDuringGameplay; // seconds of idle play before the attract mode; 0 off
+    u32 AccelScripts;
+    f32 CameraFOV; // radians
+};
+
+struct zGlobals : xGlobals
+{
+    zGlobalSettings settings;
+    char startDebugMode[32]; // debug mode switched on at start-up
+    u32 noMovies;
+    u8 bAllowMasterCheats;
+    u8 enableFriendlyFly;
+    zGlobalDemoType demoType;
+    s32 initialNiloPowerUp[5]; // starting melee, slam, throw, health and super-move upgrades
+};
+
+extern zGlobals globals;
+
+#endif

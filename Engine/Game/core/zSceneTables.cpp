@@ -1,0 +1,417 @@
+// The object type tables of the scene and the creation of the level's
+// objects from them.
+
+#include "OSReport.h"
+#include "xDebug.h"
+#include "xEnt.h"
+#include "xMemMgr.h"
+#include "xRumble.h"
+#include "xString.h"
+#include "xstransvc.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+namespace
+{
+// Object records hold pointers and, for classes, a table pointer.
+constexpr s32 k_RECORD_ALIGN = 16;
+
+void* AllocBlock(u32 size, u32 tag)
+{
+    void* mem = xMemAlloc(gActiveHeap, size, k_RECORD_ALIGN, tag, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
+    return mem == XMEM_ZERO_SIZE_PTR ? nullptr : mem;
+}
+
+bool TypeInRange(s32 type)
+{
+    return type >= 0 && type < eBaseTypeCount;
+}
+
+xBase* HeadOf(zSceneRecordHeadFunc head, void* record)
+{
+    return head ? head(record) : static_cast<xBase*>(record);
+}
+
+// Generic creation of the objects of one table row, entities or not.
+u32 CreateDefault(zScene* s, zSceneObjectInstanceDesc* desc, u32 index, bool entity, const char* warning)
+{
+    xASSERT(desc->baseType >= 0);
+    xASSERT(desc->baseType < eBaseTypeCount);
+    if (!s || !TypeInRange(desc->baseType))
+    {
+        return index;
+    }
+    const u32 n = s->baseCount[desc->baseType];
+    if (n == 0)
+    {
+        return index;
+    }
+    u8* block = static_cast<u8*>(AllocBlock(n * desc->sizeRuntime, eMemMgrTag_Scene));
+    xASSERT(block);
+    if (!block)
+    {
+        return index;
+    }
+    s->baseList[desc->baseType] = block;
+    for (u32 i = 0; i < n; i++)
+    {
+        void* asset = xSTFindAssetByType(desc->assetType, (s32)i);
+        if (!asset)
+        {
+            // Nothing is built from a missing asset; its entry stays empty.
+            OSReport(warning, (s32)i, desc->baseType);
+            continue;
+        }
+        void* record = block + i * desc->sizeRuntime;
+        if (desc->objectInitFunc)
+        {
+            desc->objectInitFunc(record, asset);
+        }
+        xBase* b = HeadOf(desc->head, record);
+        zSceneSet(b, (s32)index);
+        if (entity)
+        {
+            xSceneAddEnt(s, static_cast<xEnt*>(b));
+        }
+        zSceneObjHashtableAdd(b->id, b);
+        index++;
+    }
+    return index;
+}
+} // namespace
+
+u32 zSceneInitFunc_DefaultEnt(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
+{
+    return CreateDefault(s, desc, index, true,
+                         "...WARNING zSceneInitFunc_DefaultEnt:;unable to find asset for object idx %d, base type %d\n");
+}
+
+u32 zSceneInitFunc_Default(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
+{
+    return CreateDefault(s, desc, index, false,
+                         "...WARNING zSceneInitFunc_Default:;unable to find asset for object idx %d, base type %d\n");
+}
+
+u32 zSceneInitFunc_Player(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
+{
+    if (!s)
+    {
+        return index;
+    }
+    const s32 count = (s32)s->baseCount[eBaseTypePlayer];
+    const s32 loaded = globals.players.size();
+    xASSERTMSG(count == loaded, "Mismatch between players existing in the scene (%i) and players loaded from INI (%i)",
+               count, loaded);
+    if (count == 0)
+    {
+        DBprintf(DBML_DBG, "zSceneInit: no player!!  that could cause problems.\n");
+        return index;
+    }
+    // A block of player records that holds no player: the players live in
+    // the player container.
+    s->baseList[eBaseTypePlayer] = AllocBlock((u32)count * desc->sizeRuntime, eMemMgrTag_Player);
+    // Only players that exist can be entered.
+    const s32 n = count < loaded ? count : loaded;
+    for (s32 i = 0; i < n; i++)
+    {
+        zPlayer* player = globals.players[i];
+        if (!player)
+        {
+            continue;
+        }
+        xBase* b = static_cast<xBase*>(player);
+        zSceneSet(b, (s32)index);
+        b->baseType = eBaseTypePlayer;
+        b->baseFlags |= k_XBASE_IS_ENTITY;
+        xSceneAddEnt(s, player);
+        PKRAssetTOCInfo info = {};
+        const bool asset = xSTGetAssetInfoByType(desc->assetType, i, &info) != 0;
+        xASSERT(asset);
+        if (asset)
+        {
+            b->id = info.aid;
+        }
+        zSceneObjHashtableAdd(b->id, b);
+        index++;
+    }
+    return index;
+}
+
+u32 zSceneInitFunc_LobMaster(zScene*, zSceneObjectInstanceDesc*, u32 index)
+{
+    return index;
+}
+
+// Kinds whose creation function or initialiser belongs to a subsystem not
+// in the program yet have no creation function here: their objects are
+// counted and create nothing.
+zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
+    {"Trig", eBaseTypeTrigger, xFourCC("TRIG"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Move Point", eBaseTypeMovePoint, xFourCC("MVPT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ParticleSystem", eBaseTypeParticleSystem, xFourCC("PARS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ParticleEmitter", eBaseTypeParticleEmitter, xFourCC("PARE"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Simple", eBaseTypeStatic, xFourCC("SIMP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Platform", eBaseTypePlatform, xFourCC("PLAT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Button", eBaseTypeButton, xFourCC("BUTN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"EGenerator", eBaseTypeEGenerator, xFourCC("EGEN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Player", eBaseTypePlayer, xFourCC("PLYR"), (u32)sizeof(zPlayer), zSceneInitFunc_Player, nullptr, nullptr,
+     nullptr, nullptr},
+    {"Timer", eBaseTypeTimer, xFourCC("TIMR"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Counter", eBaseTypeCounter, xFourCC("CNTR"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"SoundFX", eBaseTypeSoundFX, xFourCC("SDFX"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Group", eBaseTypeGroup, xFourCC("GRUP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Portal", eBaseTypePortal, xFourCC("PORT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Camera", eBaseTypeCamera, xFourCC("CAM "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Volume", eBaseTypeVolume, xFourCC("VOLU"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Conditional", eBaseTypeCond, xFourCC("COND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Lob Master", eBaseTypeLobMaster, xFourCC("LOBM"), 0, zSceneInitFunc_LobMaster, nullptr, nullptr, nullptr,
+     nullptr},
+    {"Env", eBaseTypeEnv, xFourCC("ENV "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Dispatcher", eBaseTypeDispatcher, xFourCC("DPAT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Fog", eBaseTypeFog, xFourCC("FOG "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"CutSceneMgr", eBaseTypeCutsceneMgr, xFourCC("CSNM"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Script", eBaseTypeScript, xFourCC("SCRP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Zip Line", eBaseTypeZipLine, xFourCC("ZLIN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Progress Script", eBaseTypeProgressScript, xFourCC("PGRS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+// Kinds whose loader belongs to a subsystem not in the program yet have no
+// loader and no record size here: their assets are counted and create
+// nothing.
+const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
+    {"hud:model", eBaseTypeHUD_model, 0, 0, nullptr, nullptr, nullptr},
+    {"hud:meter:font", eBaseTypeHUD_font_meter, 0, 0, nullptr, nullptr, nullptr},
+    {"hud:meter:unit", eBaseTypeHUD_unit_meter, 0, 0, nullptr, nullptr, nullptr},
+    {"hud:text", eBaseTypeHUD_text, 0, 0, nullptr, nullptr, nullptr},
+    {"hud:image", eBaseTypeHUD_image, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:text_box", eBaseTypeTextBox, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:talk_box", eBaseTypeTalkBox, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:task_box", eBaseTypeTaskBox, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Flythrough", eBaseTypeCameraFly, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Camera_Tweak", eBaseTypeCameraTweak, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Rumble", eBaseTypeRumbleEffect, (u32)sizeof(xRumble::effect), 0, xRumble::effect::Init, zSceneRecordHead<xRumble::effect>, zSceneRecordOf<xRumble::effect>},
+    {"effect:Rumble Spherical Emitter", eBaseTypeRumbleSphericalEmitter, (u32)sizeof(xRumble::sphericalEmitter), 0, xRumble::sphericalEmitter::Init, zSceneRecordHead<xRumble::sphericalEmitter>, zSceneRecordOf<xRumble::sphericalEmitter>},
+    {"effect:Rumble Box Emitter", eBaseTypeRumbleBoxEmitter, (u32)sizeof(xRumble::boxEmitter), 0, xRumble::boxEmitter::Init, zSceneRecordHead<xRumble::boxEmitter>, zSceneRecordOf<xRumble::boxEmitter>},
+    {"ui:text", eBaseTypeUIText, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:image", eBaseTypeUIImage, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:model", eBaseTypeUIModel, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:box", eBaseTypeUIBox, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:text:user string", eBaseTypeUIUserString, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:controller", eBaseTypeUIController, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:ScreenFade", eBaseTypeScreenFade, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
+    {"JSP Extra Data", eBaseTypeJSPExtraData, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:water_body", eBaseTypeWaterBody, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:light", eBaseTypeLight, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Light Effect Strobe", eBaseTypeLightEffectStrobe, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:transition_time", eBaseTypeCamTransitionTime, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:transition_path", eBaseTypeCamTransitionPath, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:binary_poi", eBaseTypeCamBinaryPOI, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Grapple", eBaseTypeGrapple, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Hangable", eBaseTypeHangableObj, 0, 0, nullptr, nullptr, nullptr},
+    {"interaction:Launch", eBaseTypeLaunch, 0, 0, nullptr, nullptr, nullptr},
+    {"interaction:SwitchLever", eBaseTypeSwitchLever, 0, 0, nullptr, nullptr, nullptr},
+    {"Quorvalians:Icon", eBaseTypeIcon, 0, 0, nullptr, nullptr, nullptr},
+    {"npc:group", eBaseTypeNPCGroup, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Screen Warp", eBaseTypeScreenWarp, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:preset", eBaseTypeCamPreset, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:VentType", eBaseTypeVentType, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Vent", eBaseTypeVent, 0, 0, nullptr, nullptr, nullptr},
+    {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},
+    {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, 0, 0, nullptr, nullptr, nullptr},
+    {"interaction:heist_lookout_point", eBaseTypeHeistLookoutPoint, 0, 0, nullptr, nullptr, nullptr},
+    {"Heist_Path", eBaseTypeHeistMovementPath, 0, 0, nullptr, nullptr, nullptr},
+    {"Gang_Member_Interface", eBaseTypeHeistGangMemberInterface, 0, 0, nullptr, nullptr, nullptr},
+    {"NPC_Detector_Interface", eBaseTypeHeistNPCDetectorInterface, 0, 0, nullptr, nullptr, nullptr},
+    {"interaction:distraction_point", eBaseTypeDistractionPoint, 0, 0, nullptr, nullptr, nullptr},
+    {"NPC_Detector_View_Blocker", eBaseTypeHeistNPCDetectorViewBlocker, 0, 0, nullptr, nullptr, nullptr},
+    {"HUD_Compass_System", eBaseTypeHUDCompassSystem, 0, 0, nullptr, nullptr, nullptr},
+    {"HUD_Compass_Object", eBaseTypeHUDCompassObject, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:Function Generator", eBaseTypeFunctionGenerator, 0, 0, nullptr, nullptr, nullptr},
+    {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, 0, 0, nullptr, nullptr, nullptr},
+    {"npc:CoverPoint", eBaseTypeNPCCoverPoint, 0, 0, nullptr, nullptr, nullptr},
+    {"audio:conversation", eBaseTypeConversation, 0, 0, nullptr, nullptr, nullptr},
+    {"Checkpoint", eBaseTypeCheckpoint, 0, 0, nullptr, nullptr, nullptr},
+    {"Context Object:Tightrope", eBaseTypeTightrope, 0, 0, nullptr, nullptr, nullptr},
+    {"Context Object:Pole Swing", eBaseTypePoleSwing, 0, 0, nullptr, nullptr, nullptr},
+    {"Context Object:Springboard", eBaseTypeSpringboard, 0, 0, nullptr, nullptr, nullptr},
+    {"Carrying:Carryable Object", eBaseTypeCarryableObject, 0, 0, nullptr, nullptr, nullptr},
+    {"Context Object:Climbable Rope", eBaseTypeClimbableRope, 0, 0, nullptr, nullptr, nullptr},
+    {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
+    {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:Task", eBaseTypeTask, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:Mission", eBaseTypeMission, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:MibOnBallConfig", eBaseTypeMiniGameMibOnBall, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:RizidariziConfig", eBaseTypeMiniGameRizidarizi, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:CongaLineConfig", eBaseTypeMiniGameCongaLine, 0, 0, nullptr, nullptr, nullptr},
+    {"Analog Deflection", eBaseTypeAnalogInputDeflection, 0, 0, nullptr, nullptr, nullptr},
+    {"Analog Direction", eBaseTypeAnalogInputDirection, 0, 0, nullptr, nullptr, nullptr},
+    {"Twiddler", eBaseTypeAnalogInputTwiddler, 0, 0, nullptr, nullptr, nullptr},
+    {"Pour Widget", eBaseTypeCMGPourWidget, 0, 0, nullptr, nullptr, nullptr},
+    {"Pour_Stream", eBaseTypePourStream, 0, 0, nullptr, nullptr, nullptr},
+    {"Enemy:NPC Walls", eBaseTypeNPCWalls, 0, 0, nullptr, nullptr, nullptr},
+    {"RaftTrack", eBaseTypeRaftTrack, 0, 0, nullptr, nullptr, nullptr},
+    {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:reference", eBaseTypeReference, 0, 0, nullptr, nullptr, nullptr},
+};
+
+void zSceneCountObjects(zScene* s)
+{
+    xASSERT(s);
+    if (!s)
+    {
+        return;
+    }
+    for (s32 i = 0; sInitTable[i].name; i++)
+    {
+        const zSceneObjectInstanceDesc& row = sInitTable[i];
+        xASSERT(sInitTable[i].baseType >= 0);
+        xASSERT(sInitTable[i].baseType < eBaseTypeCount);
+        if (!TypeInRange(row.baseType))
+        {
+            continue;
+        }
+        s32 n = xSTAssetCountByType(row.assetType);
+        if (n < 0)
+        {
+            n = 0;
+        }
+        s->baseCount[row.baseType] = (u32)n;
+        s->num_base += n;
+        if (row.querySubObjects)
+        {
+            for (s32 k = 0; k < n; k++)
+            {
+                if (void* asset = xSTFindAssetByType(row.assetType, k))
+                {
+                    s->num_base += (s32)row.querySubObjects(asset);
+                }
+            }
+        }
+    }
+}
+
+u32 count_dynamic_types(const char* name)
+{
+    const u32 type = xStrHash(name);
+    const u32 dyna = xFourCC("DYNA");
+    const s32 total = xSTAssetCountByType(dyna);
+    u32 count = 0;
+    for (s32 i = 0; i < total; i++)
+    {
+        u32 size = 0;
+        const xDynAsset* asset = static_cast<const xDynAsset*>(xSTFindAssetByType(dyna, i, &size));
+        if (asset && size >= sizeof(xDynAsset) && asset->type == type)
+        {
+            count++;
+        }
+    }
+    return count;
+}
+
+void add_dynamic_types(zScene& s)
+{
+    for (const dynamic_type_data& d : dynamic_types)
+    {
+        xASSERT((d.type >= 0) && (d.type < eBaseTypeCount));
+        if (!TypeInRange(d.type))
+        {
+            continue;
+        }
+        const u32 n = count_dynamic_types(d.name);
+        s.baseCount[d.type] = n;
+        s.num_base += (s32)n;
+    }
+}
+
+u32 init_dynamic_types(zScene& s, u32 index)
+{
+    for (const dynamic_type_data& d : dynamic_types)
+    {
+        if (d.load)
+        {
+            index = init_dynamic_type(s, index, d);
+        }
+    }
+    return index;
+}
+
+u32 init_dynamic_type(zScene& s, u32 index, const dynamic_type_data& d)
+{
+    xASSERT((d.type >= 0) && (d.type < eBaseTypeCount));
+    if (!TypeInRange(d.type))
+    {
+        return index;
+    }
+    s.baseList[d.type] = nullptr;
+    const u32 n = s.baseCount[d.type];
+    if (n == 0 || d.size == 0)
+    {
+        return index;
+    }
+    u8* block = static_cast<u8*>(AllocBlock(n * d.size, eMemMgrTag_Scene));
+    s.baseList[d.type] = block;
+    xASSERT(s.baseList[d.type]);
+    if (!block)
+    {
+        return index;
+    }
+
+    const u32 type = xStrHash(d.name);
+    const u32 dyna = xFourCC("DYNA");
+    const s32 total = xSTAssetCountByType(dyna);
+    u32 k = 0;
+    for (s32 i = 0; i < total && k < n; i++)
+    {
+        u32 size = 0;
+        xDynAsset* asset = static_cast<xDynAsset*>(xSTFindAssetByType(dyna, i, &size));
+        if (!asset)
+        {
+            OSReport("...WARNING Unable to find dynamic asset at object index %d\n", (s32)i);
+            continue;
+        }
+        if (size < sizeof(xDynAsset) || asset->type != type)
+        {
+            continue;
+        }
+        asset->base.baseType = (u8)d.type;
+        void* record = block + k * d.size;
+        d.load(record, asset, size);
+        xBase* b = HeadOf(d.head, record);
+        zSceneSet(b, (s32)index);
+        if (d.is_ent)
+        {
+            xSceneAddEnt(&s, static_cast<xEnt*>(b));
+        }
+        zSceneObjHashtableAdd(b->id, b);
+        index++;
+        k++;
+    }
+    return index;
+}

@@ -1,0 +1,6 @@
+#include "zMiniGameManager.h"
+
+bool zMiniGameManager::IsMiniGamePaused()
+{
+    return false;
+}

@@ -1,0 +1,172 @@
+#include "zAssetTypes.h"
+
+#include "xDebug.h"
+#include "xLightKit.h"
+#include "xMovePoint.h"
+#include "xSubTitles.h"
+#include "xpkrschema.h"
+#include "xstransvc.h"
+#include "zAssetAnimTable.h"
+#include "zAssetReaders.h"
+
+namespace
+{
+typedef void* (*ReadXForm)(void*, u32, void*, u32, u32*);
+typedef void (*Unloaded)(void*, u32);
+
+constexpr PKRAssetType Row(const char (&tag)[5], ReadXForm read, Unloaded unload)
+{
+    return {xFourCC(tag), 0, 0, read, nullptr, nullptr, nullptr, nullptr, unload, nullptr};
+}
+
+// Text asset: the length word, then the text bytes.
+const xPKRSchemaStep s_textSchema[] = {xPKRS_U32(1), xPKRS_RestU8(), xPKRS_End()};
+// Dynamic assets: the head, then the layout registered for the head's type.
+const xPKRSchemaStep s_dynaSchema[] = {xPKRS_Dynamic(), xPKRS_End()};
+} // namespace
+
+PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
+    Row("BSP ", BSP_Read, BSP_Unload),
+    Row("JSP ", JSP_Read, JSP_Unload),
+    Row("TXD ", nullptr, nullptr),
+    Row("MODL", Model_Read, Model_Unload),
+    Row("ANIM", nullptr, Anim_Unload),
+    Row("RWTX", RWTX_Read, TextureRW3_Unload),
+    Row("LKIT", nullptr, LightKit_Unload),
+    Row("CAM ", nullptr, nullptr),
+    Row("CCRV", nullptr, nullptr),
+    Row("PLYR", nullptr, nullptr),
+    Row("NPC ", nullptr, nullptr),
+    Row("ITEM", nullptr, nullptr),
+    Row("PKUP", nullptr, nullptr),
+    Row("TRIG", nullptr, nullptr),
+    Row("SDF ", nullptr, nullptr),
+    Row("TEX ", nullptr, nullptr),
+    Row("TXT ", nullptr, nullptr),
+    Row("ENV ", nullptr, nullptr),
+    Row("ATBL", ATBL_Read, nullptr),
+    Row("MINF", nullptr, nullptr),
+    Row("PICK", nullptr, nullptr),
+    Row("PLAT", nullptr, nullptr),
+    Row("PEND", nullptr, nullptr),
+    Row("MRKR", nullptr, nullptr),
+    Row("MVPT", nullptr, MovePoint_Unload),
+    Row("TIMR", nullptr, nullptr),
+    Row("CNTR", nullptr, nullptr),
+    Row("PORT", nullptr, nullptr),
+    Row("SND ", nullptr, nullptr),
+    Row("SNDS", nullptr, nullptr),
+    Row("GRUP", nullptr, nullptr),
+    Row("MPHT", nullptr, nullptr),
+    Row("SFX ", nullptr, nullptr),
+    Row("SNDI", nullptr, nullptr),
+    Row("HANG", nullptr, nullptr),
+    Row("SIMP", nullptr, nullptr),
+    Row("BUTN", nullptr, nullptr),
+    Row("SURF", nullptr, nullptr),
+    Row("DSTR", nullptr, nullptr),
+    Row("BOUL", nullptr, nullptr),
+    Row("MAPR", nullptr, nullptr),
+    Row("GUST", nullptr, nullptr),
+    Row("VOLU", nullptr, nullptr),
+    Row("UI  ", nullptr, nullptr),
+    Row("UIFT", nullptr, nullptr),
+    Row("TEXT", nullptr, nullptr),
+    Row("COND", nullptr, nullptr),
+    Row("DPAT", nullptr, nullptr),
+    Row("PRJT", nullptr, nullptr),
+    Row("LOBM", nullptr, nullptr),
+    Row("FOG ", nullptr, nullptr),
+    Row("LITE", nullptr, nullptr),
+    Row("PARE", nullptr, nullptr),
+    Row("PARS", nullptr, nullptr),
+    Row("CSN ", nullptr, nullptr),
+    Row("CTOC", nullptr, nullptr),
+    Row("CSNM", nullptr, nullptr),
+    Row("EGEN", nullptr, nullptr),
+    Row("ALST", nullptr, nullptr),
+    Row("RAW ", nullptr, nullptr),
+    Row("LODT", nullptr, nullptr),
+    Row("SHDW", nullptr, nullptr),
+    Row("DYNA", nullptr, nullptr),
+    Row("VIL ", nullptr, nullptr),
+    Row("VILP", nullptr, nullptr),
+    Row("COLL", nullptr, nullptr),
+    Row("PARP", nullptr, nullptr),
+    Row("PIPT", nullptr, nullptr),
+    Row("DSCO", nullptr, nullptr),
+    Row("JAW ", nullptr, nullptr),
+    Row("SHRP", nullptr, nullptr),
+    Row("FLY ", nullptr, nullptr),
+    Row("TRCK", nullptr, nullptr),
+    Row("ZLIN", nullptr, nullptr),
+    Row("DUPC", nullptr, nullptr),
+    Row("SLID", nullptr, nullptr),
+    Row("NGMS", Navigation_Mesh_Read, nullptr),
+    Row("ARNA", nullptr, nullptr),
+    Row("CRDT", nullptr, nullptr),
+    Row("ATKT", nullptr, nullptr),
+    Row("ONEL", nullptr, nullptr),
+    Row("SGRP", nullptr, nullptr),
+    Row("SPLN", Spline_Read, nullptr),
+    Row("NPCS", nullptr, nullptr),
+    Row("SDFX", nullptr, nullptr),
+    Row("UIM ", nullptr, nullptr),
+    Row("DEST", nullptr, nullptr),
+    Row("SSET", nullptr, nullptr),
+    Row("SCRP", nullptr, nullptr),
+    Row("PGRS", nullptr, nullptr),
+    Row("TEXS", nullptr, nullptr),
+    Row("CSSS", nullptr, nullptr),
+    Row("SPLP", zAsset::spline_path::init, nullptr),
+    Row("SUBT", xSubTitlesRead, xSubTitlesUnloaded),
+    Row("GRSM", nullptr, nullptr),
+    Row("TRWT", nullptr, nullptr),
+    Row("RANM", nullptr, nullptr),
+    Row("TPIK", nullptr, nullptr),
+    Row("WIRE", nullptr, nullptr),
+    Row("BINK", nullptr, nullptr),
+    {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+void Anim_Unload(void* data, u32 aid)
+{
+    xASSERTMSG(data != nullptr, "Anim_Unload: no data for 0x%08X", aid);
+    (void)data;
+    (void)aid;
+}
+
+void LightKit_Unload(void* data, u32)
+{
+    xLightKit_Destroy((xLightKit*)data);
+}
+
+void MovePoint_Unload(void* data, u32)
+{
+    xMovePointSplineDestroy((xMovePoint*)data);
+}
+
+void zAssetRegisterSchemas()
+{
+    xPKRSchemaRegister(xFourCC("TEXT"), s_textSchema);
+    xPKRSchemaRegister(xFourCC("DYNA"), s_dynaSchema);
+    // Streams of the 3-D kit are little-endian and read by their own
+    // readers; sound and movie data are byte streams.
+    static const char* const streams[] = {"BSP ", "JSP ", "TXD ", "MODL", "RWTX", "SND ", "SNDS", "BINK"};
+    for (const char* tag : streams)
+    {
+        xPKRSchemaRegister(xFourCC(tag[0], tag[1], tag[2], tag[3]), xPKRSchema_Bytes);
+    }
+}
+
+void zAssetStartup()
+{
+    zAssetRegisterSchemas();
+    xSTStartup(assetTypeHandlers);
+    ATBL_Init();
+}
+
+void zAssetShutdown()
+{
+    xSTShutdown();
+}

@@ -1,0 +1,6 @@
+#include "zMenu.h"
+
+bool zMenuRunning()
+{
+    return false;
+}

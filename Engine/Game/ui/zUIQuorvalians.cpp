@@ -1,0 +1,82 @@
+#include "zUIQuorvalians.h"
+
+#include "OSReport.h"
+#include "xDebug.h"
+
+#include <cstring>
+
+char* allsoaklevels[Scene::MAX_SCENES];
+
+namespace
+{
+Scene scenes[Scene::MAX_SCENES];
+s32 numScenes = 1;
+
+u32 SceneID(const Scene& s)
+{
+    const char* c = s.levelCode;
+    return ((u32)(u8)c[0] << 24) | ((u32)(u8)c[1] << 16) | ((u32)(u8)c[2] << 8) | (u32)(u8)c[3];
+}
+
+void IdText(u32 id, char out[5])
+{
+    out[0] = (char)(id >> 24);
+    out[1] = (char)(id >> 16);
+    out[2] = (char)(id >> 8);
+    out[3] = (char)id;
+    out[4] = '\0';
+}
+} // namespace
+
+void zUIQuorvaliansInitINI(xIniFile*)
+{
+    // The progression's own keys arrive with the progression.
+    std::memset(scenes, 0, sizeof(scenes));
+    std::strcpy(scenes[1].levelCode, "XXXX");
+    scenes[1].flags = 3;
+    numScenes = 1;
+    allsoaklevels[0] = nullptr;
+}
+
+s32 zUIQuorvaliansGetNumScenes()
+{
+    return numScenes;
+}
+
+u32 zUIGetSceneNumberByID(u32 sceneID)
+{
+    for (s32 i = 1; i < numScenes; i++)
+    {
+        if (SceneID(scenes[i]) == sceneID)
+        {
+            return (u32)i;
+        }
+    }
+    return 0;
+}
+
+void zUIAddScene(u32 sceneID)
+{
+    char text[5];
+    IdText(sceneID, text);
+    if (zUIGetSceneNumberByID(sceneID) != 0)
+    {
+        OSReport("WARNING: Scene %s added twice!", text);
+        return;
+    }
+    if (numScenes >= Scene::MAX_SCENES)
+    {
+        OSReport("WARNING: Too many scenes. Max is %d!", Scene::MAX_SCENES);
+        return;
+    }
+    Scene& s = scenes[numScenes];
+    std::memset(&s, 0, sizeof(s));
+    std::memcpy(s.levelCode, text, 5);
+    allsoaklevels[numScenes - 1] = s.levelCode;
+    numScenes++;
+}
+
+void zUIAllScenesAdded()
+{
+    allsoaklevels[numScenes - 1] = nullptr;
+}

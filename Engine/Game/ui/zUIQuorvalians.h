@@ -1,0 +1,35 @@
+#ifndef ZUIQUORVALIANS_H
+#define ZUIQUORVALIANS_H
+
+// The game progression and its scene table. So far only the table itself:
+// the configuration reader fills it from the ScenePlayerMapping lines, and
+// the soak test walks its list of scene ids.
+
+#include "xTypes.h"
+
+struct xIniFile;
+
+struct Scene
+{
+    static constexpr s32 MAX_SCENES = 200;
+
+    u32 flags;
+    char levelCode[7]; // the scene id as text: four characters and a zero
+};
+
+// Scene-id texts of the added scenes in order, ending with a null pointer.
+extern char* allsoaklevels[Scene::MAX_SCENES];
+
+// Reads the progression's keys and empties the scene table (record 0 is
+// never a scene; record 1 holds a placeholder until the first scene).
+void zUIQuorvaliansInitINI(xIniFile* ini);
+s32 zUIQuorvaliansGetNumScenes();
+// Appends a scene; a scene added twice or past the table's end is
+// reported and left out.
+void zUIAddScene(u32 sceneID);
+// Ends the list of scene ids.
+void zUIAllScenesAdded();
+// Number (1 on) of the scene with that id, or 0.
+u32 zUIGetSceneNumberByID(u32 sceneID);
+
+#endif

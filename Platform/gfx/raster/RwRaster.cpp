@@ -1,0 +1,726 @@
+// Rasters of the 3-D kit.
+
+#include "RwRaster.h"
+
+#include "GX.h"
+#include "GXState.h"
+#include "RwEngine.h"
+#include "RwKit.h"
+#include "VIVideo.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr RwInt32 kMaxMemorySize = 2048;
+constexpr int kContextDepth = 16;
+RwRaster* sContext[kContextDepth];
+int sContextTop = 0;
+
+RwUInt32 BitsPerPixel(RwUInt8 gx)
+{
+    switch (gx)
+    {
+    case GX_TF_RGBA8: return 32;
+    case GX_TF_RGB565:
+    case GX_TF_RGB5A3: return 16;
+    case GX_TF_I8:
+    case GX_TF_C8: return 8;
+    case GX_TF_C4:
+    case GX_TF_CMPR: return 4;
+    default: return 0;
+    }
+}
+
+RwUInt32 LevelBytes(RwInt32 w, RwInt32 h, RwUInt8 gx)
+{
+    if (gx == GX_TF_CMPR)
+    {
+        return RwUInt32((w + 3) / 4) * RwUInt32((h + 3) / 4) * 8;
+    }
+    return ((RwUInt32(w) * BitsPerPixel(gx) + 7) / 8) * RwUInt32(h);
+}
+
+RwInt32 LevelDim(RwInt32 v, RwInt32 level)
+{
+    v >>= level;
+    return v > 0 ? v : 1;
+}
+
+RwInt32 FullChain(RwInt32 w, RwInt32 h)
+{
+    RwInt32 n = 1;
+    while (w > 1 || h > 1)
+    {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        n++;
+    }
+    return n;
+}
+
+bool HasMemory(const RwRaster* r)
+{
+    const RwInt32 t = r->cType & rwRASTERTYPEMASK;
+    return t != rwRASTERTYPECAMERA && t != rwRASTERTYPEZBUFFER;
+}
+
+RwRaster* NewRaster(RwInt32 w, RwInt32 h, RwInt32 depth, RwUInt8 type, RwUInt32 format, RwUInt8 gx,
+                    RwInt32 levels, bool allocate)
+{
+    RwRaster* r = static_cast<RwRaster*>(rwKitMalloc(sizeof(RwRaster)));
+    if (!r)
+    {
+        RWMSG("RwRasterCreate", "out of memory");
+        return nullptr;
+    }
+    r->parent = r;
+    r->width = w;
+    r->height = h;
+    r->depth = depth;
+    r->cType = type;
+    r->cFormat = RwUInt8(format >> 8);
+    r->gcExt.format = gx;
+    r->gcExt.mipLevels = RwUInt8(levels);
+    r->stride = RwInt32((RwUInt32(w) * BitsPerPixel(gx) + 7) / 8);
+    r->sequence = rwKitNextSequence();
+    if (gx == GX_TF_RGBA8 && (format & rwRASTERFORMATPIXELFORMATMASK) != rwRASTERFORMAT888)
+    {
+        r->gcExt.flags |= rwGAMECUBERASTERHASALPHA;
+    }
+    if (allocate)
+    {
+        RwUInt32 bytes = 0;
+        for (RwInt32 l = 0; l < levels; l++)
+        {
+            bytes += LevelBytes(LevelDim(w, l), LevelDim(h, l), gx);
+        }
+        r->ownedPixels = static_cast<RwUInt8*>(rwKitMalloc(bytes));
+        if (!r->ownedPixels)
+        {
+            rwKitFree(r);
+            RWMSG("RwRasterCreate", "out of memory for %ux%u pixels", w, h);
+            return nullptr;
+        }
+        r->pixelBytes = bytes;
+        r->gcExt.pixels = r->ownedPixels;
+    }
+    else
+    {
+        r->cFlags |= rwRASTERDONTALLOCATE;
+    }
+    if (gx == GX_TF_C8 || gx == GX_TF_C4)
+    {
+        const RwUInt32 entries = gx == GX_TF_C8 ? 256 : 16;
+        r->palette = static_cast<RwUInt8*>(rwKitMalloc(entries * 4));
+        if (!r->palette)
+        {
+            rwKitFree(r->ownedPixels);
+            rwKitFree(r);
+            RWMSG("RwRasterCreate", "out of memory for the palette");
+            return nullptr;
+        }
+    }
+    rwKitObjectCreated(rwKITRASTER);
+    return r;
+}
+
+void Argb(RwRGBA& c, u32 argb)
+{
+    c = RwRGBA{u8(argb >> 16), u8(argb >> 8), u8(argb), u8(argb >> 24)};
+}
+
+u32 ToArgb(const RwRGBA& c)
+{
+    return (u32(c.alpha) << 24) | (u32(c.red) << 16) | (u32(c.green) << 8) | c.blue;
+}
+
+u8 Expand(u32 v, int bits)
+{
+    return u8((v << (8 - bits)) | (v >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0)));
+}
+
+// The camera raster's pixel (x, y), clipped to the frame buffer.
+bool EfbPixel(RwInt32 x, RwInt32 y, u32*& p)
+{
+    if (x < 0 || y < 0 || x >= GX_EFB_WIDTH || y >= GX_EFB_HEIGHT)
+    {
+        return false;
+    }
+    p = &gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)];
+    return true;
+}
+} // namespace
+
+RwUInt32 rwRasterLevelBytes(const RwRaster* r, RwInt32 level)
+{
+    if (!r || !HasMemory(r) || level < 0 || level >= r->gcExt.mipLevels)
+    {
+        return 0;
+    }
+    return LevelBytes(LevelDim(r->width, level), LevelDim(r->height, level), r->gcExt.format);
+}
+
+RwUInt8* rwRasterLevelPixels(RwRaster* r, RwInt32 level)
+{
+    if (!r || !HasMemory(r) || !r->gcExt.pixels || level < 0 || level >= r->gcExt.mipLevels)
+    {
+        return nullptr;
+    }
+    RwUInt8* p = static_cast<RwUInt8*>(r->gcExt.pixels);
+    for (RwInt32 l = 0; l < level; l++)
+    {
+        p += rwRasterLevelBytes(r, l);
+    }
+    return p;
+}
+
+RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 flags)
+{
+    const RwUInt8 type = RwUInt8(flags & rwRASTERTYPEMASK);
+    const RwUInt32 format = RwUInt32(flags) & rwRASTERFORMATMASK;
+    const bool dontAllocate = (flags & rwRASTERDONTALLOCATE) != 0;
+    if (type == 3 || type > rwRASTERTYPECAMERATEXTURE || (flags & ~0xFFFF) != 0)
+    {
+        RWMSG("RwRasterCreate", "bad raster flags 0x%X", unsigned(flags));
+        return nullptr;
+    }
+    if (type == rwRASTERTYPECAMERA || type == rwRASTERTYPEZBUFFER)
+    {
+        // Rendered into the frame buffer, which bounds their size.
+        if (width < 1 || height < 1 || width > GX_EFB_WIDTH || height > GX_EFB_HEIGHT)
+        {
+            RWMSG("RwRasterCreate", "camera raster %dx%d larger than the frame buffer", width, height);
+            return nullptr;
+        }
+        return NewRaster(width, height, type == rwRASTERTYPECAMERA ? 32 : 24, type, format, GX_TF_RGBA8, 1, false);
+    }
+    if (width < 1 || height < 1 || width > kMaxMemorySize || height > kMaxMemorySize)
+    {
+        RWMSG("RwRasterCreate", "raster size %dx%d not supported", width, height);
+        return nullptr;
+    }
+    RwUInt8 gx = 0xFF;
+    RwInt32 bits = 0;
+    const RwUInt32 pixelFormat = format & rwRASTERFORMATPIXELFORMATMASK;
+    if (format & rwRASTERFORMATPAL8)
+    {
+        gx = GX_TF_C8, bits = 8;
+    }
+    else if (format & rwRASTERFORMATPAL4)
+    {
+        gx = GX_TF_C4, bits = 4;
+    }
+    else
+    {
+        switch (pixelFormat)
+        {
+        case rwRASTERFORMAT8888:
+        case rwRASTERFORMAT888: gx = GX_TF_RGBA8, bits = 32; break;
+        case rwRASTERFORMAT565: gx = GX_TF_RGB565, bits = 16; break;
+        case rwRASTERFORMAT1555:
+        case rwRASTERFORMAT4444: gx = GX_TF_RGB5A3, bits = 16; break;
+        case rwRASTERFORMATLUM8: gx = GX_TF_I8, bits = 8; break;
+        case rwRASTERFORMATDEFAULT:
+            switch (depth)
+            {
+            case 0:
+            case 32: gx = GX_TF_RGBA8, bits = 32; break;
+            case 16: gx = GX_TF_RGB565, bits = 16; break;
+            case 8: gx = GX_TF_C8, bits = 8; break;
+            case 4: gx = GX_TF_C4, bits = 4; break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (gx == 0xFF || (depth != 0 && depth != bits))
+    {
+        RWMSG("RwRasterCreate", "format 0x%X with depth %d not supported", unsigned(format), depth);
+        return nullptr;
+    }
+    const RwInt32 levels = (format & rwRASTERFORMATMIPMAP) ? FullChain(width, height) : 1;
+    return NewRaster(width, height, bits, type, format, gx, levels, !dontAllocate);
+}
+
+RwRaster* rwRasterCreateNative(RwInt32 width, RwInt32 height, RwUInt8 gxFormat, RwInt32 levels, bool hasAlpha)
+{
+    const RwInt32 bits = RwInt32(BitsPerPixel(gxFormat));
+    if (bits == 0 || width < 1 || height < 1 || width > kMaxMemorySize || height > kMaxMemorySize || levels < 1 ||
+        levels > FullChain(width, height))
+    {
+        return nullptr;
+    }
+    RwUInt32 format = rwRASTERFORMAT8888;
+    if (gxFormat == GX_TF_C8)
+    {
+        format |= rwRASTERFORMATPAL8;
+    }
+    else if (gxFormat == GX_TF_C4)
+    {
+        format |= rwRASTERFORMATPAL4;
+    }
+    else if (gxFormat == GX_TF_RGB565)
+    {
+        format = rwRASTERFORMAT565;
+    }
+    if (levels > 1)
+    {
+        format |= rwRASTERFORMATMIPMAP;
+    }
+    RwRaster* r = NewRaster(width, height, bits, rwRASTERTYPETEXTURE, format, gxFormat, levels, true);
+    if (r)
+    {
+        r->gcExt.flags = hasAlpha ? rwGAMECUBERASTERHASALPHA : 0;
+    }
+    return r;
+}
+
+RwBool RwRasterDestroy(RwRaster* raster)
+{
+    if (!raster)
+    {
+        return 0;
+    }
+    for (int i = 0; i < sContextTop; i++)
+    {
+        if (sContext[i] == raster)
+        {
+            RWMSG("RwRasterDestroy", "raster still on the context stack");
+            return 0;
+        }
+    }
+    rwKitFree(raster->ownedPixels);
+    rwKitFree(raster->palette);
+    rwKitFree(raster);
+    rwKitObjectDestroyed(rwKITRASTER);
+    return 1;
+}
+
+RwInt32 RwRasterGetWidth(const RwRaster* r)
+{
+    return r->width;
+}
+RwInt32 RwRasterGetHeight(const RwRaster* r)
+{
+    return r->height;
+}
+RwInt32 RwRasterGetDepth(const RwRaster* r)
+{
+    return r->depth;
+}
+RwInt32 RwRasterGetStride(const RwRaster* r)
+{
+    return r->stride;
+}
+RwInt32 RwRasterGetType(const RwRaster* r)
+{
+    return r->cType & rwRASTERTYPEMASK;
+}
+RwInt32 RwRasterGetFormat(const RwRaster* r)
+{
+    return RwInt32(r->cFormat) << 8;
+}
+RwInt32 RwRasterGetNumLevels(RwRaster* r)
+{
+    return HasMemory(r) ? r->gcExt.mipLevels : 1;
+}
+RwGameCubeRasterExt* RwGameCubeRasterGetExt(RwRaster* r)
+{
+    return r ? &r->gcExt : nullptr;
+}
+
+RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode)
+{
+    if (!raster)
+    {
+        return nullptr;
+    }
+    RwUInt8* p = rwRasterLevelPixels(raster, level);
+    if (!p)
+    {
+        RWMSG("RwRasterLock", "raster %u has no pixels at level %u", raster->sequence, level);
+        return nullptr;
+    }
+    raster->cpPixels = p;
+    raster->lockedLevel = level;
+    raster->lockMode = RwUInt8(lockMode);
+    raster->privateFlags |= 0x1;
+    return p;
+}
+
+RwRaster* RwRasterUnlock(RwRaster* raster)
+{
+    if (raster)
+    {
+        raster->cpPixels = nullptr;
+        raster->privateFlags &= ~0x1;
+    }
+    return raster;
+}
+
+RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32)
+{
+    return raster ? raster->palette : nullptr;
+}
+
+RwRaster* RwRasterUnlockPalette(RwRaster* raster)
+{
+    return raster;
+}
+
+RwRaster* RwRasterPushContext(RwRaster* raster)
+{
+    if (!raster || sContextTop >= kContextDepth)
+    {
+        RWMSG("RwRasterPushContext", "no raster, or the context stack is full");
+        return nullptr;
+    }
+    sContext[sContextTop++] = raster;
+    return raster;
+}
+
+RwRaster* RwRasterPopContext()
+{
+    if (sContextTop == 0)
+    {
+        RWMSG("RwRasterPopContext", "context stack empty");
+        return nullptr;
+    }
+    return sContext[--sContextTop];
+}
+
+RwRaster* RwRasterGetCurrentContext()
+{
+    return sContextTop ? sContext[sContextTop - 1] : nullptr;
+}
+
+bool rwRasterReadPixel(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA& out)
+{
+    if (!r || x < 0 || y < 0 || x >= r->width || y >= r->height)
+    {
+        return false;
+    }
+    const RwInt32 type = r->cType & rwRASTERTYPEMASK;
+    if (type == rwRASTERTYPECAMERA)
+    {
+        u32* p;
+        if (!EfbPixel(x, y, p))
+        {
+            return false;
+        }
+        Argb(out, *p);
+        return true;
+    }
+    if (type == rwRASTERTYPEZBUFFER)
+    {
+        return false;
+    }
+    const RwUInt8* base = rwRasterLevelPixels(r, 0);
+    if (!base)
+    {
+        return false;
+    }
+    const RwUInt32 i = RwUInt32(y) * RwUInt32(r->width) + RwUInt32(x);
+    switch (r->gcExt.format)
+    {
+    case GX_TF_RGBA8:
+        out = RwRGBA{base[i * 4], base[i * 4 + 1], base[i * 4 + 2], base[i * 4 + 3]};
+        if (!(r->gcExt.flags & rwGAMECUBERASTERHASALPHA))
+        {
+            out.alpha = 255;
+        }
+        return true;
+    case GX_TF_RGB565:
+    {
+        u16 v;
+        std::memcpy(&v, base + i * 2, 2);
+        out = RwRGBA{Expand(v >> 11, 5), Expand((v >> 5) & 0x3F, 6), Expand(v & 0x1F, 5), 255};
+        return true;
+    }
+    case GX_TF_RGB5A3:
+    {
+        u16 v;
+        std::memcpy(&v, base + i * 2, 2);
+        if (v & 0x8000)
+        {
+            out = RwRGBA{Expand((v >> 10) & 0x1F, 5), Expand((v >> 5) & 0x1F, 5), Expand(v & 0x1F, 5), 255};
+        }
+        else
+        {
+            out = RwRGBA{Expand((v >> 8) & 0xF, 4), Expand((v >> 4) & 0xF, 4), Expand(v & 0xF, 4),
+                         u8((((v >> 12) & 7) << 5) | (((v >> 12) & 7) << 2) | (((v >> 12) & 7) >> 1))};
+        }
+        return true;
+    }
+    case GX_TF_I8: out = RwRGBA{base[i], base[i], base[i], base[i]}; return true;
+    case GX_TF_C8:
+    case GX_TF_C4:
+    {
+        RwUInt32 index;
+        if (r->gcExt.format == GX_TF_C8)
+        {
+            index = base[i];
+        }
+        else
+        {
+            const RwUInt8 b = base[RwUInt32(y) * RwUInt32((r->width + 1) / 2) + RwUInt32(x) / 2];
+            index = (x & 1) ? (b & 0xF) : (b >> 4);
+        }
+        const RwUInt8* e = r->palette + index * 4;
+        out = RwRGBA{e[0], e[1], e[2], e[3]};
+        return true;
+    }
+    default: return false; // compressed texels are only read by the pipeline
+    }
+}
+
+bool rwRasterWritePixel(RwRaster* r, RwInt32 x, RwInt32 y, const RwRGBA& c)
+{
+    if (!r || x < 0 || y < 0 || x >= r->width || y >= r->height)
+    {
+        return false;
+    }
+    const RwInt32 type = r->cType & rwRASTERTYPEMASK;
+    if (type == rwRASTERTYPECAMERA)
+    {
+        u32* p;
+        if (!EfbPixel(x, y, p))
+        {
+            return false;
+        }
+        *p = ToArgb(c);
+        return true;
+    }
+    RwUInt8* base = rwRasterLevelPixels(r, 0);
+    if (!base || type == rwRASTERTYPEZBUFFER)
+    {
+        return false;
+    }
+    const RwUInt32 i = RwUInt32(y) * RwUInt32(r->width) + RwUInt32(x);
+    switch (r->gcExt.format)
+    {
+    case GX_TF_RGBA8:
+        base[i * 4] = c.red;
+        base[i * 4 + 1] = c.green;
+        base[i * 4 + 2] = c.blue;
+        base[i * 4 + 3] = c.alpha;
+        return true;
+    case GX_TF_RGB565:
+    {
+        const u16 v = u16(((c.red >> 3) << 11) | ((c.green >> 2) << 5) | (c.blue >> 3));
+        std::memcpy(base + i * 2, &v, 2);
+        return true;
+    }
+    case GX_TF_RGB5A3:
+    {
+        u16 v;
+        if (c.alpha >= 0xE0)
+        {
+            v = u16(0x8000 | ((c.red >> 3) << 10) | ((c.green >> 3) << 5) | (c.blue >> 3));
+        }
+        else
+        {
+            v = u16(((c.alpha >> 5) << 12) | ((c.red >> 4) << 8) | ((c.green >> 4) << 4) | (c.blue >> 4));
+        }
+        std::memcpy(base + i * 2, &v, 2);
+        return true;
+    }
+    case GX_TF_I8: base[i] = u8((c.red * 77 + c.green * 150 + c.blue * 29) >> 8); return true;
+    default: return false; // palette and compressed rasters are written as indices or blocks
+    }
+}
+
+RwInt32 RwRGBAToPixel(const RwRGBA* c, RwInt32 rasterFormat)
+{
+    switch (RwUInt32(rasterFormat) & rwRASTERFORMATPIXELFORMATMASK)
+    {
+    case rwRASTERFORMAT565: return RwInt32(((c->red >> 3) << 11) | ((c->green >> 2) << 5) | (c->blue >> 3));
+    case rwRASTERFORMAT1555:
+        return RwInt32(((c->alpha >= 128) << 15) | ((c->red >> 3) << 10) | ((c->green >> 3) << 5) | (c->blue >> 3));
+    case rwRASTERFORMAT4444:
+        return RwInt32(((c->alpha >> 4) << 12) | ((c->red >> 4) << 8) | ((c->green >> 4) << 4) | (c->blue >> 4));
+    case rwRASTERFORMATLUM8: return (c->red * 77 + c->green * 150 + c->blue * 29) >> 8;
+    default: return RwInt32(ToArgb(*c));
+    }
+}
+
+RwRGBA* RwRGBASetFromPixel(RwRGBA* out, RwInt32 v, RwInt32 rasterFormat)
+{
+    const u32 p = u32(v);
+    switch (RwUInt32(rasterFormat) & rwRASTERFORMATPIXELFORMATMASK)
+    {
+    case rwRASTERFORMAT565:
+        *out = RwRGBA{Expand(p >> 11 & 0x1F, 5), Expand(p >> 5 & 0x3F, 6), Expand(p & 0x1F, 5), 255};
+        break;
+    case rwRASTERFORMAT1555:
+        *out = RwRGBA{Expand(p >> 10 & 0x1F, 5), Expand(p >> 5 & 0x1F, 5), Expand(p & 0x1F, 5),
+                      u8(p & 0x8000 ? 255 : 0)};
+        break;
+    case rwRASTERFORMAT4444:
+        *out = RwRGBA{Expand(p >> 8 & 0xF, 4), Expand(p >> 4 & 0xF, 4), Expand(p & 0xF, 4), Expand(p >> 12 & 0xF, 4)};
+        break;
+    case rwRASTERFORMATLUM8: *out = RwRGBA{u8(p), u8(p), u8(p), 255}; break;
+    default: Argb(*out, p); break;
+    }
+    return out;
+}
+
+RwBool RwRasterClearRect(const RwRect* rect, RwInt32 pixelValue)
+{
+    RwRaster* r = RwRasterGetCurrentContext();
+    if (!r || !rect)
+    {
+        RWMSG("RwRasterClearRect", "no context raster");
+        return 0;
+    }
+    RwInt32 x0 = rect->x < 0 ? 0 : rect->x, y0 = rect->y < 0 ? 0 : rect->y;
+    RwInt32 x1 = rect->x + rect->w, y1 = rect->y + rect->h;
+    x1 = x1 > r->width ? r->width : x1;
+    y1 = y1 > r->height ? r->height : y1;
+    const RwInt32 type = r->cType & rwRASTERTYPEMASK;
+    if (type == rwRASTERTYPEZBUFFER)
+    {
+        for (RwInt32 y = y0; y < y1 && y < GX_EFB_HEIGHT; y++)
+        {
+            for (RwInt32 x = x0; x < x1 && x < GX_EFB_WIDTH; x++)
+            {
+                gGXEfbDepth[u32(y) * GX_EFB_WIDTH + u32(x)] = u32(pixelValue) & GX_MAX_Z24;
+            }
+        }
+        return 1;
+    }
+    if (r->gcExt.format == GX_TF_C8 || r->gcExt.format == GX_TF_C4)
+    {
+        RwUInt8* base = rwRasterLevelPixels(r, 0);
+        if (!base)
+        {
+            return 0;
+        }
+        for (RwInt32 y = y0; y < y1; y++)
+        {
+            for (RwInt32 x = x0; x < x1; x++)
+            {
+                if (r->gcExt.format == GX_TF_C8)
+                {
+                    base[RwUInt32(y) * RwUInt32(r->width) + RwUInt32(x)] = u8(pixelValue);
+                }
+                else
+                {
+                    RwUInt8& b = base[RwUInt32(y) * RwUInt32((r->width + 1) / 2) + RwUInt32(x) / 2];
+                    b = (x & 1) ? u8((b & 0xF0) | (pixelValue & 0xF)) : u8((b & 0x0F) | ((pixelValue & 0xF) << 4));
+                }
+            }
+        }
+        return 1;
+    }
+    RwRGBA c;
+    RwRGBASetFromPixel(&c, pixelValue, RwRasterGetFormat(r));
+    bool ok = true;
+    for (RwInt32 y = y0; y < y1; y++)
+    {
+        for (RwInt32 x = x0; x < x1; x++)
+        {
+            ok = rwRasterWritePixel(r, x, y, c) && ok;
+        }
+    }
+    return ok ? 1 : 0;
+}
+
+RwBool RwRasterClear(RwInt32 pixelValue)
+{
+    RwRaster* r = RwRasterGetCurrentContext();
+    if (!r)
+    {
+        RWMSG("RwRasterClear", "no context raster");
+        return 0;
+    }
+    const RwRect all{0, 0, r->width, r->height};
+    return RwRasterClearRect(&all, pixelValue);
+}
+
+RwBool RwRasterRenderFast(RwRaster* raster, RwInt32 x, RwInt32 y)
+{
+    RwRaster* dst = RwRasterGetCurrentContext();
+    if (!raster || !dst || dst == raster)
+    {
+        RWMSG("RwRasterRenderFast", "no raster or no context");
+        return 0;
+    }
+    if (!rwRasterLevelPixels(raster, 0))
+    {
+        RWMSG("RwRasterRenderFast", "raster %u has no pixels", raster->sequence);
+        return 0;
+    }
+    for (RwInt32 j = 0; j < raster->height; j++)
+    {
+        const RwInt32 ty = y + j;
+        if (ty < 0 || ty >= dst->height)
+        {
+            continue;
+        }
+        for (RwInt32 i = 0; i < raster->width; i++)
+        {
+            const RwInt32 tx = x + i;
+            RwRGBA c;
+            if (tx >= 0 && tx < dst->width && rwRasterReadPixel(raster, i, j, c))
+            {
+                rwRasterWritePixel(dst, tx, ty, c);
+            }
+        }
+    }
+    return 1;
+}
+
+RwBool RwRasterRender(RwRaster* raster, RwInt32 x, RwInt32 y)
+{
+    return RwRasterRenderFast(raster, x, y);
+}
+
+RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
+{
+    if (!raster || (raster->cType & rwRASTERTYPEMASK) != rwRASTERTYPECAMERA || !rwKitEngineStarted())
+    {
+        RWMSG("RwRasterShowRaster", "not a camera raster, or the engine is not started");
+        return nullptr;
+    }
+    void* shown = nullptr;
+    void* spare = nullptr;
+    RwGameCubeGetXFBs(&shown, &spare);
+    // Display copy of the frame buffer into the spare buffer (clearing the
+    // frame buffer), then that buffer goes on display at the next retrace.
+    GXCopyDisp(spare, GX_TRUE);
+    GXDrawDone();
+    VISetNextFrameBuffer(spare);
+    VIFlush();
+    if (flags & rwRASTERFLIPWAITVSYNC)
+    {
+        VIWaitForRetrace();
+    }
+    return raster;
+}
+
+RwRaster* RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool)
+{
+    if (!raster || (raster->cType & rwRASTERTYPEMASK) != rwRASTERTYPECAMERATEXTURE || !rwRasterLevelPixels(raster, 0))
+    {
+        RWMSG("RwGameCubeCameraTextureFlush", "not a camera texture with pixels");
+        return nullptr;
+    }
+    for (RwInt32 y = 0; y < raster->height && y < GX_EFB_HEIGHT; y++)
+    {
+        for (RwInt32 x = 0; x < raster->width && x < GX_EFB_WIDTH; x++)
+        {
+            RwRGBA c;
+            Argb(c, gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)]);
+            rwRasterWritePixel(raster, x, y, c);
+        }
+    }
+    return raster;
+}
+
+void rwRasterReset()
+{
+    sContextTop = 0;
+}

@@ -1,0 +1,74 @@
+#ifndef RPCLUMP_H
+#define RPCLUMP_H
+
+// Clumps and atomics. An atomic draws one geometry at one frame; a clump
+// groups atomics under a frame hierarchy. A clump's atomics are kept most
+// recently added first (the stream reader adds them in stream order, so
+// iteration visits them last-to-first of the stream), and that order is
+// stable. Destroying a clump destroys its atomics, their geometry
+// references and its whole frame hierarchy.
+
+#include "RpGeometry.h"
+#include "RwFrame.h"
+#include "RwTypes.h"
+
+enum RpAtomicFlag
+{
+    rpATOMICCOLLISIONTEST = 0x01,
+    rpATOMICRENDER = 0x04
+};
+
+struct RpAtomic;
+struct RpClump;
+struct RpWorld;
+
+typedef RpAtomic* (*RpAtomicCallBackRender)(RpAtomic* atomic);
+typedef RpAtomic* (*RpAtomicCallBack)(RpAtomic* atomic, void* data);
+
+struct RpAtomic
+{
+    RwObject object; // flags: RpAtomicFlag; parent: the frame
+    RpGeometry* geometry;
+    RwSphere boundingSphere;      // geometry space
+    RwSphere worldBoundingSphere; // cached; see the dirty flag below
+    RpClump* clump;
+    RpAtomic* clumpNext; // project fields below
+    RpAtomicCallBackRender renderCallBack;
+    RwBool worldSphereDirty;
+    RwUInt32 sequence;
+};
+
+struct RpClump
+{
+    RwObject object; // parent: the root frame
+    RpAtomic* atomics; // most recently added first
+    RpWorld* world;
+    RpClump* worldNext;
+    RwUInt32 sequence;
+};
+
+RpAtomic* RpAtomicCreate();
+RwBool RpAtomicDestroy(RpAtomic* atomic);
+RpAtomic* RpAtomicSetGeometry(RpAtomic* atomic, RpGeometry* geometry, RwUInt32 flags);
+RpGeometry* RpAtomicGetGeometry(const RpAtomic* atomic);
+RpAtomic* RpAtomicSetFrame(RpAtomic* atomic, RwFrame* frame);
+RwFrame* RpAtomicGetFrame(const RpAtomic* atomic);
+RpClump* RpAtomicGetClump(const RpAtomic* atomic);
+RpAtomic* RpAtomicSetFlags(RpAtomic* atomic, RwUInt32 flags);
+RwUInt32 RpAtomicGetFlags(const RpAtomic* atomic);
+RwSphere* RpAtomicGetBoundingSphere(RpAtomic* atomic);
+// A null callback installs the default one, which then reads back.
+RpAtomic* RpAtomicSetRenderCallBack(RpAtomic* atomic, RpAtomicCallBackRender callback);
+RpAtomicCallBackRender RpAtomicGetRenderCallBack(const RpAtomic* atomic);
+RpAtomic* AtomicDefaultRenderCallBack(RpAtomic* atomic);
+
+RpClump* RpClumpCreate();
+RwBool RpClumpDestroy(RpClump* clump);
+RpClump* RpClumpSetFrame(RpClump* clump, RwFrame* frame);
+RwFrame* RpClumpGetFrame(const RpClump* clump);
+RpClump* RpClumpAddAtomic(RpClump* clump, RpAtomic* atomic);
+RpClump* RpClumpRemoveAtomic(RpClump* clump, RpAtomic* atomic);
+RwInt32 RpClumpGetNumAtomics(RpClump* clump);
+RpClump* RpClumpForAllAtomics(RpClump* clump, RpAtomicCallBack callback, void* data);
+
+#endif

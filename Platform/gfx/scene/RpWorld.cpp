@@ -1,0 +1,167 @@
+// Worlds of the 3-D kit: containers of cameras, lights and clumps.
+
+#include "RpWorld.h"
+
+#include "RpClump.h"
+#include "RwKit.h"
+
+namespace
+{
+template <typename T>
+bool Unlink(T*& head, T* obj, T* T::*next)
+{
+    for (T** link = &head; *link; link = &((*link)->*next))
+    {
+        if (*link == obj)
+        {
+            *link = obj->*next;
+            obj->*next = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T>
+RwInt32 Count(T* head, T* T::*next)
+{
+    RwInt32 n = 0;
+    for (T* p = head; p; p = p->*next)
+    {
+        n++;
+    }
+    return n;
+}
+} // namespace
+
+RpWorld* RpWorldCreate(RwBBox* boundingBox)
+{
+    if (!boundingBox)
+    {
+        return nullptr;
+    }
+    RpWorld* w = static_cast<RpWorld*>(rwKitMalloc(sizeof(RpWorld)));
+    if (!w)
+    {
+        RWMSG("RpWorldCreate", "out of memory");
+        return nullptr;
+    }
+    w->boundingBox = *boundingBox;
+    w->sequence = rwKitNextSequence();
+    rwKitObjectCreated(rwKITWORLD);
+    return w;
+}
+
+RwBool RpWorldDestroy(RpWorld* world)
+{
+    if (!world)
+    {
+        return 0;
+    }
+    while (world->cameras)
+    {
+        RpWorldRemoveCamera(world, world->cameras);
+    }
+    while (world->lights)
+    {
+        RpWorldRemoveLight(world, world->lights);
+    }
+    while (world->clumps)
+    {
+        RpWorldRemoveClump(world, world->clumps);
+    }
+    rwKitFree(world);
+    rwKitObjectDestroyed(rwKITWORLD);
+    return 1;
+}
+
+RpWorld* RpWorldAddCamera(RpWorld* world, RwCamera* camera)
+{
+    if (camera->world)
+    {
+        RpWorldRemoveCamera(camera->world, camera);
+    }
+    camera->world = world;
+    camera->worldNext = world->cameras;
+    world->cameras = camera;
+    return world;
+}
+
+RpWorld* RpWorldRemoveCamera(RpWorld* world, RwCamera* camera)
+{
+    if (camera->world != world || !Unlink(world->cameras, camera, &RwCamera::worldNext))
+    {
+        return nullptr;
+    }
+    camera->world = nullptr;
+    return world;
+}
+
+RpWorld* RpWorldAddLight(RpWorld* world, RpLight* light)
+{
+    if (light->world)
+    {
+        RpWorldRemoveLight(light->world, light);
+    }
+    light->world = world;
+    light->worldNext = world->lights;
+    world->lights = light;
+    return world;
+}
+
+RpWorld* RpWorldRemoveLight(RpWorld* world, RpLight* light)
+{
+    if (light->world != world || !Unlink(world->lights, light, &RpLight::worldNext))
+    {
+        return nullptr;
+    }
+    light->world = nullptr;
+    return world;
+}
+
+RpWorld* RpWorldAddClump(RpWorld* world, RpClump* clump)
+{
+    if (clump->world)
+    {
+        RpWorldRemoveClump(clump->world, clump);
+    }
+    clump->world = world;
+    clump->worldNext = world->clumps;
+    world->clumps = clump;
+    return world;
+}
+
+RpWorld* RpWorldRemoveClump(RpWorld* world, RpClump* clump)
+{
+    if (clump->world != world || !Unlink(world->clumps, clump, &RpClump::worldNext))
+    {
+        return nullptr;
+    }
+    clump->world = nullptr;
+    return world;
+}
+
+RwInt32 RpWorldGetNumCameras(const RpWorld* world)
+{
+    return Count(world->cameras, &RwCamera::worldNext);
+}
+
+RwInt32 RpWorldGetNumLights(const RpWorld* world)
+{
+    return Count(world->lights, &RpLight::worldNext);
+}
+
+RwInt32 RpWorldGetNumClumps(const RpWorld* world)
+{
+    return Count(world->clumps, &RpClump::worldNext);
+}
+
+RpWorld* RwCameraGetWorld(const RwCamera* camera)
+{
+    return camera->world;
+}
+
+RpWorld* RpLightGetWorld(const RpLight* light)
+{
+    return light->world;
+}

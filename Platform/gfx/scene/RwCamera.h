@@ -1,0 +1,89 @@
+#ifndef RWCAMERA_H
+#define RWCAMERA_H
+
+// Cameras. A camera draws into the embedded frame buffer at its top-left
+// corner, over its raster's width and height. One camera is current
+// between RwCameraBeginUpdate and RwCameraEndUpdate; several begin/end
+// pairs may follow each other in a frame. RwCameraShowRaster copies the
+// frame buffer to the spare external frame buffer (clearing the frame
+// buffer) and puts it on display at the next retrace.
+//
+// View window: half width and half height of the view plane at distance 1
+// (perspective) or of the view volume (parallel). View offset: the centre
+// of the visible part of that plane (the tile renderer narrows the window
+// and moves the offset for each tile). Screen depth of a view-space depth
+// z is zScale / z + zShift, 0 at the near plane and 1 at the far plane.
+
+#include "RwFrame.h"
+#include "RwRaster.h"
+#include "RwTypes.h"
+
+enum RwCameraClearMode : RwInt32
+{
+    rwCAMERACLEARIMAGE = 0x1,
+    rwCAMERACLEARZ = 0x2,
+    rwCAMERACLEARSTENCIL = 0x4
+};
+
+enum RwCameraProjection : RwInt32
+{
+    rwNACAMERAPROJECTION = 0,
+    rwPERSPECTIVE = 1,
+    rwPARALLEL = 2
+};
+
+struct RpWorld;
+
+struct RwCamera
+{
+    RwObject object; // parent: the frame
+    RwCameraProjection projectionType;
+    RwRaster* frameBuffer;
+    RwRaster* zBuffer;
+    RwV2d viewWindow;
+    RwV2d recipViewWindow;
+    RwV2d viewOffset;
+    RwReal nearPlane;
+    RwReal farPlane;
+    RwReal fogPlane;
+    RwReal zScale;
+    RwReal zShift;
+    RpWorld* world; // project fields below
+    RwCamera* worldNext;
+    void* extension; // the game's extension slot (pointer-sized)
+    RwUInt32 sequence;
+};
+
+RwCamera* RwCameraCreate();
+RwBool RwCameraDestroy(RwCamera* camera);
+RwCamera* RwCameraClone(RwCamera* camera);
+
+RwCamera* RwCameraSetFrame(RwCamera* camera, RwFrame* frame);
+RwFrame* RwCameraGetFrame(const RwCamera* camera);
+RwCamera* RwCameraSetRaster(RwCamera* camera, RwRaster* raster);
+RwRaster* RwCameraGetRaster(const RwCamera* camera);
+RwCamera* RwCameraSetZRaster(RwCamera* camera, RwRaster* zRaster);
+RwRaster* RwCameraGetZRaster(const RwCamera* camera);
+
+RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal nearClip);
+RwReal RwCameraGetNearClipPlane(const RwCamera* camera);
+RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal farClip);
+RwReal RwCameraGetFarClipPlane(const RwCamera* camera);
+RwCamera* RwCameraSetFogDistance(RwCamera* camera, RwReal fogDistance);
+RwReal RwCameraGetFogDistance(const RwCamera* camera);
+RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow);
+const RwV2d* RwCameraGetViewWindow(const RwCamera* camera);
+RwCamera* RwCameraSetViewOffset(RwCamera* camera, const RwV2d* offset);
+const RwV2d* RwCameraGetViewOffset(const RwCamera* camera);
+RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection);
+RwCameraProjection RwCameraGetProjection(const RwCamera* camera);
+
+RwCamera* RwCameraBeginUpdate(RwCamera* camera);
+RwCamera* RwCameraEndUpdate(RwCamera* camera);
+RwCamera* RwCameraGetCurrentCamera();
+// Clears the camera's raster area of the frame buffer: image (colour),
+// depth (to the far plane) and stencil, by the clear mode bits.
+RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode);
+RwCamera* RwCameraShowRaster(RwCamera* camera, void* dev, RwUInt32 flags);
+
+#endif

@@ -1,0 +1,655 @@
+// Readers of the kit's stream objects: texture dictionaries and clumps.
+// Every length is checked against the chunk that holds it, every count
+// against the bytes that hold it and every index against what it indexes;
+// a bad stream is refused whole (whatever was built is destroyed).
+
+#include "GXTypes.h"
+#include "RpClump.h"
+#include "RwEngine.h"
+#include "RwKit.h"
+#include "RwStream.h"
+#include "RwTexture.h"
+
+#include <cstring>
+
+namespace
+{
+// Bounds-checked little-endian reader over one chunk's data. Failure is
+// sticky and leaves zeros in the outputs.
+class Span
+{
+public:
+    Span() = default;
+    Span(const RwUInt8* p, RwUInt32 size) : mP(p), mSize(size) {}
+
+    bool ok() const { return mOk; }
+    bool fail()
+    {
+        mOk = false;
+        return false;
+    }
+    RwUInt32 remaining() const { return mOk ? mSize - mPos : 0; }
+    bool atEnd() const { return mOk && mPos == mSize; }
+
+    bool bytes(void* out, RwUInt32 n)
+    {
+        if (n == 0)
+        {
+            return mOk;
+        }
+        if (!mOk || n > mSize - mPos)
+        {
+            std::memset(out, 0, n);
+            return fail();
+        }
+        std::memcpy(out, mP + mPos, n);
+        mPos += n;
+        return true;
+    }
+    RwUInt32 u32()
+    {
+        RwUInt8 b[4];
+        bytes(b, 4);
+        return RwUInt32(b[0]) | (RwUInt32(b[1]) << 8) | (RwUInt32(b[2]) << 16) | (RwUInt32(b[3]) << 24);
+    }
+    RwUInt16 u16()
+    {
+        RwUInt8 b[2];
+        bytes(b, 2);
+        return RwUInt16(b[0] | (b[1] << 8));
+    }
+    RwUInt8 u8()
+    {
+        RwUInt8 b = 0;
+        bytes(&b, 1);
+        return b;
+    }
+    RwReal f32()
+    {
+        const RwUInt32 v = u32();
+        RwReal f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
+    bool skip(RwUInt32 n)
+    {
+        if (!mOk || n > mSize - mPos)
+        {
+            return fail();
+        }
+        mPos += n;
+        return true;
+    }
+
+    // Peeks the next chunk's type (0 when none follows).
+    RwUInt32 peekType() const
+    {
+        if (!mOk || mSize - mPos < rwCHUNKHEADERSIZE)
+        {
+            return 0;
+        }
+        const RwUInt8* p = mP + mPos;
+        return RwUInt32(p[0]) | (RwUInt32(p[1]) << 8) | (RwUInt32(p[2]) << 16) | (RwUInt32(p[3]) << 24);
+    }
+
+    // Reads a chunk header of the given type and hands out its data; the
+    // length must lie inside this span and the version must be ours.
+    bool chunk(RwUInt32 type, Span& out)
+    {
+        const RwUInt32 t = u32(), len = u32(), version = u32();
+        if (!mOk || t != type || len > mSize - mPos || (version >> 16) != (rwLIBRARYCURRENTVERSION >> 16))
+        {
+            return fail();
+        }
+        out = Span(mP + mPos, len);
+        mPos += len;
+        return true;
+    }
+
+    // Skips an optional extension chunk (plug-in data this kit does not
+    // keep in this phase).
+    bool skipExtension()
+    {
+        if (peekType() != rwID_EXTENSION)
+        {
+            return mOk;
+        }
+        Span ext;
+        return chunk(rwID_EXTENSION, ext);
+    }
+
+    // A string chunk: NUL-terminated inside its length, shorter than 32.
+    bool string(RwChar (&out)[rwTEXTUREBASENAMELENGTH])
+    {
+        std::memset(out, 0, sizeof(out));
+        Span s;
+        if (!chunk(rwID_STRING, s))
+        {
+            return false;
+        }
+        const RwUInt8* nul = static_cast<const RwUInt8*>(std::memchr(s.mP, 0, s.mSize));
+        if (!nul || nul - s.mP >= rwTEXTUREBASENAMELENGTH)
+        {
+            return fail();
+        }
+        std::memcpy(out, s.mP, size_t(nul - s.mP));
+        return true;
+    }
+
+private:
+    const RwUInt8* mP = nullptr;
+    RwUInt32 mSize = 0;
+    RwUInt32 mPos = 0;
+    bool mOk = true;
+};
+
+// The data of the chunk the stream was left at (by RwStreamFindChunk), or
+// the rest of the stream.
+Span StreamSpan(RwStream* stream)
+{
+    const RwUInt32 end = stream->chunkEnd >= stream->position && stream->chunkEnd <= stream->length
+                             ? stream->chunkEnd
+                             : stream->length;
+    return Span(stream->data + stream->position, end - stream->position);
+}
+
+void FinishStream(RwStream* stream, const Span& whole)
+{
+    stream->position += (StreamSpan(stream).remaining() - whole.remaining());
+    stream->chunkEnd = stream->length;
+}
+
+RwInt32 FullChain(RwInt32 w, RwInt32 h)
+{
+    RwInt32 n = 1;
+    while (w > 1 || h > 1)
+    {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        n++;
+    }
+    return n;
+}
+
+// ---- texture dictionaries ------------------------------------------------------
+
+RwTexture* ReadNativeTexture(Span& parent)
+{
+    Span nat, st;
+    if (!parent.chunk(rwID_TEXTURENATIVE, nat) || !nat.chunk(rwID_STRUCT, st))
+    {
+        return nullptr;
+    }
+    const RwUInt32 platform = st.u32();
+    const RwUInt32 format = st.u32();
+    const RwUInt8 filter = st.u8(), addrU = st.u8(), addrV = st.u8(), hasAlpha = st.u8();
+    RwChar name[rwTEXTUREBASENAMELENGTH], mask[rwTEXTUREBASENAMELENGTH];
+    st.bytes(name, sizeof(name));
+    st.bytes(mask, sizeof(mask));
+    const RwInt32 width = st.u16(), height = st.u16();
+    const RwInt32 levels = st.u8();
+    st.skip(3);
+    const bool formatOk = format == GX_TF_RGBA8 || format == GX_TF_RGB565 || format == GX_TF_I8 ||
+                          format == GX_TF_C8 || format == GX_TF_C4 || format == GX_TF_CMPR;
+    if (!st.ok() || platform != rwID_GAMECUBE || !formatOk || filter < 1 || filter > 6 || addrU < 1 || addrU > 4 ||
+        addrV < 1 || addrV > 4 || hasAlpha > 1 || !std::memchr(name, 0, sizeof(name)) ||
+        !std::memchr(mask, 0, sizeof(mask)) || width < 1 || width > 1024 || height < 1 || height > 1024 ||
+        levels < 1 || levels > FullChain(width, height))
+    {
+        return nullptr;
+    }
+    RwRaster* raster = rwRasterCreateNative(width, height, RwUInt8(format), levels, hasAlpha != 0);
+    if (!raster)
+    {
+        return nullptr;
+    }
+    bool ok = true;
+    if (raster->palette)
+    {
+        ok = st.bytes(raster->palette, format == GX_TF_C8 ? 1024 : 64);
+    }
+    for (RwInt32 l = 0; ok && l < levels; l++)
+    {
+        const RwUInt32 size = st.u32();
+        ok = st.ok() && size == rwRasterLevelBytes(raster, l) && st.bytes(rwRasterLevelPixels(raster, l), size);
+    }
+    ok = ok && st.atEnd() && nat.skipExtension() && nat.atEnd();
+    RwTexture* t = ok ? RwTextureCreate(raster) : nullptr;
+    if (!t)
+    {
+        RwRasterDestroy(raster);
+        return nullptr;
+    }
+    RwTextureSetName(t, name);
+    RwTextureSetMaskName(t, mask);
+    RwTextureSetFilterMode(t, RwTextureFilterMode(filter));
+    RwTextureSetAddressingU(t, RwTextureAddressMode(addrU));
+    RwTextureSetAddressingV(t, RwTextureAddressMode(addrV));
+    return t;
+}
+} // namespace
+
+RwTexDictionary* RwTexDictionaryStreamRead(RwStream* stream)
+{
+    if (!stream)
+    {
+        return nullptr;
+    }
+    Span whole = StreamSpan(stream);
+    Span st;
+    RwUInt32 count = 0;
+    if (whole.chunk(rwID_STRUCT, st))
+    {
+        count = st.u32();
+    }
+    // Each texture takes at least two chunk headers.
+    if (!st.ok() || !st.atEnd() || count > whole.remaining() / (2 * rwCHUNKHEADERSIZE))
+    {
+        RWMSG("RwTexDictionaryStreamRead", "bad dictionary header");
+        return nullptr;
+    }
+    RwTexDictionary* dict = RwTexDictionaryCreate();
+    if (!dict)
+    {
+        return nullptr;
+    }
+    for (RwUInt32 i = 0; i < count; i++)
+    {
+        RwTexture* t = ReadNativeTexture(whole);
+        if (!t)
+        {
+            RWMSG("RwTexDictionaryStreamRead", "texture %u of %u is damaged; dictionary refused", i, count);
+            RwTexDictionaryDestroy(dict);
+            return nullptr;
+        }
+        RwTexDictionaryAddTexture(dict, t);
+    }
+    if (!whole.skipExtension() || !whole.atEnd())
+    {
+        RWMSG("RwTexDictionaryStreamRead", "unexpected data after the textures; dictionary refused");
+        RwTexDictionaryDestroy(dict);
+        return nullptr;
+    }
+    FinishStream(stream, whole);
+    return dict;
+}
+
+// ---- clumps ----------------------------------------------------------------------
+
+namespace
+{
+// What a clump read has built so far, destroyed as a whole on failure.
+struct ClumpBuild
+{
+    RwFrame** frames = nullptr;
+    RwUInt32 numFrames = 0;
+    RpGeometry** geometries = nullptr;
+    RwUInt32 numGeometries = 0;
+    RpClump* clump = nullptr;
+
+    void Fail()
+    {
+        if (clump)
+        {
+            // Its atomics go with it; the frames are destroyed below.
+            clump->object.parent = nullptr;
+            RpClumpDestroy(clump);
+        }
+        for (RwUInt32 i = 0; i < numGeometries; i++)
+        {
+            RpGeometryDestroy(geometries[i]);
+        }
+        for (RwUInt32 i = numFrames; i-- > 0;)
+        {
+            RwFrameDestroy(frames[i]);
+        }
+        Release();
+    }
+    void Release()
+    {
+        rwKitFree(frames);
+        rwKitFree(geometries);
+        frames = nullptr;
+        geometries = nullptr;
+    }
+};
+
+bool ReadFrameList(Span& parent, ClumpBuild& b)
+{
+    Span list, st;
+    if (!parent.chunk(rwID_FRAMELIST, list) || !list.chunk(rwID_STRUCT, st))
+    {
+        return false;
+    }
+    const RwUInt32 count = st.u32();
+    constexpr RwUInt32 kFrameBytes = 12 * 4 + 4 + 4;
+    if (!st.ok() || count == 0 || u64(count) * kFrameBytes != st.remaining())
+    {
+        return false;
+    }
+    b.frames = static_cast<RwFrame**>(rwKitMalloc(count * RwUInt32(sizeof(RwFrame*))));
+    if (!b.frames)
+    {
+        return false;
+    }
+    for (RwUInt32 i = 0; i < count; i++)
+    {
+        RwMatrix m{};
+        RwReal* rows[4] = {&m.right.x, &m.up.x, &m.at.x, &m.pos.x};
+        for (RwReal* row : rows)
+        {
+            row[0] = st.f32();
+            row[1] = st.f32();
+            row[2] = st.f32();
+        }
+        const RwInt32 parentIndex = RwInt32(st.u32());
+        st.u32(); // flags, unused
+        // Frame 0 is the root; every other frame's parent comes before it.
+        if (i == 0 ? parentIndex != -1 : (parentIndex < 0 || RwUInt32(parentIndex) >= i))
+        {
+            return false;
+        }
+        RwFrame* f = RwFrameCreate();
+        if (!f)
+        {
+            return false;
+        }
+        b.frames[b.numFrames++] = f;
+        RwFrameTransform(f, &m, rwCOMBINEREPLACE);
+        if (i > 0)
+        {
+            RwFrameAddChild(b.frames[parentIndex], f);
+        }
+    }
+    for (RwUInt32 i = 0; i < count; i++)
+    {
+        if (!list.skipExtension())
+        {
+            return false;
+        }
+    }
+    return list.atEnd();
+}
+
+bool ReadMaterial(Span& parent, RpMaterial*& out)
+{
+    Span mat, st;
+    if (!parent.chunk(rwID_MATERIAL, mat) || !mat.chunk(rwID_STRUCT, st))
+    {
+        return false;
+    }
+    RwRGBA color;
+    st.bytes(&color, 4);
+    const RwUInt32 textured = st.u32();
+    RwSurfaceProperties props{st.f32(), st.f32(), st.f32()};
+    if (!st.atEnd() || textured > 1)
+    {
+        return false;
+    }
+    out = RpMaterialCreate();
+    if (!out)
+    {
+        return false;
+    }
+    RpMaterialSetColor(out, &color);
+    RpMaterialSetSurfaceProperties(out, &props);
+    if (textured)
+    {
+        Span tex, ts;
+        if (!mat.chunk(rwID_TEXTURE, tex) || !tex.chunk(rwID_STRUCT, ts))
+        {
+            return false;
+        }
+        const RwUInt8 filter = ts.u8(), addrU = ts.u8(), addrV = ts.u8();
+        ts.u8();
+        RwChar name[rwTEXTUREBASENAMELENGTH], mask[rwTEXTUREBASENAMELENGTH];
+        if (!ts.atEnd() || filter < 1 || filter > 6 || addrU < 1 || addrU > 4 || addrV < 1 || addrV > 4 ||
+            !tex.string(name) || !tex.string(mask) || !tex.skipExtension() || !tex.atEnd())
+        {
+            return false;
+        }
+        // A texture that cannot be found leaves the material untextured,
+        // as a missing file would; the stream itself is sound.
+        if (RwTexture* t = RwTextureRead(name, mask))
+        {
+            RwTextureSetFilterMode(t, RwTextureFilterMode(filter));
+            RwTextureSetAddressingU(t, RwTextureAddressMode(addrU));
+            RwTextureSetAddressingV(t, RwTextureAddressMode(addrV));
+            RpMaterialSetTexture(out, t);
+            RwTextureDestroy(t); // the read's reference
+        }
+        else
+        {
+            rwDebugSendf(rwDEBUGMESSAGE, __FILE__, "RpClumpStreamRead", "texture \"%s\" not found", name);
+        }
+    }
+    return mat.skipExtension() && mat.atEnd();
+}
+
+bool ReadMaterialList(Span& parent, RpGeometry* g)
+{
+    Span list, st;
+    if (!parent.chunk(rwID_MATLIST, list) || !list.chunk(rwID_STRUCT, st))
+    {
+        return false;
+    }
+    const RwUInt32 count = st.u32();
+    if (!st.ok() || count > 65536 || u64(count) * 4 != st.remaining())
+    {
+        return false;
+    }
+    for (RwUInt32 i = 0; i < count; i++)
+    {
+        const RwInt32 index = RwInt32(st.u32());
+        RpMaterial* m = nullptr;
+        if (index == -1)
+        {
+            if (!ReadMaterial(list, m))
+            {
+                RpMaterialDestroy(m);
+                return false;
+            }
+            const bool added = RpGeometryAddMaterial(g, m) >= 0;
+            RpMaterialDestroy(m); // the list holds it now
+            if (!added)
+            {
+                return false;
+            }
+        }
+        else if (index >= 0 && RwUInt32(index) < i)
+        {
+            if (RpGeometryAddMaterial(g, g->matList.materials[index]) < 0)
+            {
+                return false;
+            }
+        }
+        else
+        {
+            return false;
+        }
+    }
+    return list.skipExtension() && list.atEnd();
+}
+
+RpGeometry* ReadGeometry(Span& parent)
+{
+    Span geo, st;
+    if (!parent.chunk(rwID_GEOMETRY, geo) || !geo.chunk(rwID_STRUCT, st))
+    {
+        return nullptr;
+    }
+    const RwUInt32 flags = st.u32(), numTexSets = st.u32(), numTris = st.u32(), numVerts = st.u32(),
+                   numMorph = st.u32();
+    if (!st.ok() || (flags & ~0xFFu) != 0 || numTexSets > 2 || numVerts > 65536 || numTris > 0x1000000 ||
+        numMorph != 1)
+    {
+        return nullptr;
+    }
+    const RwUInt32 wantSets = (flags & rpGEOMETRYTEXTURED2) ? 2 : (flags & rpGEOMETRYTEXTURED) ? 1 : 0;
+    const bool prelit = flags & rpGEOMETRYPRELIT;
+    const bool positions = flags & rpGEOMETRYPOSITIONS;
+    const bool normals = flags & rpGEOMETRYNORMALS;
+    const u64 need = (prelit ? u64(numVerts) * 4 : 0) + u64(numTexSets) * numVerts * 8 + u64(numTris) * 8 + 16 +
+                     8 + (positions ? u64(numVerts) * 12 : 0) + (normals ? u64(numVerts) * 12 : 0);
+    if (numTexSets != wantSets || need != st.remaining())
+    {
+        return nullptr;
+    }
+    RpGeometry* g = RpGeometryCreate(RwInt32(numVerts), RwInt32(numTris), flags);
+    if (!g)
+    {
+        return nullptr;
+    }
+    if (prelit)
+    {
+        st.bytes(g->preLitLum, numVerts * 4);
+    }
+    for (RwUInt32 s = 0; s < numTexSets; s++)
+    {
+        for (RwUInt32 v = 0; v < numVerts; v++)
+        {
+            g->texCoords[s][v].u = st.f32();
+            g->texCoords[s][v].v = st.f32();
+        }
+    }
+    bool ok = true;
+    for (RwUInt32 t = 0; t < numTris; t++)
+    {
+        RpTriangle& tri = g->triangles[t];
+        for (RwUInt16& v : tri.vertIndex)
+        {
+            v = st.u16();
+            ok = ok && v < numVerts;
+        }
+        tri.matIndex = st.u16();
+    }
+    RpMorphTarget* mt = g->morphTarget;
+    mt->boundingSphere.center = RwV3d{st.f32(), st.f32(), st.f32()};
+    mt->boundingSphere.radius = st.f32();
+    const RwUInt32 hasPositions = st.u32(), hasNormals = st.u32();
+    ok = ok && hasPositions == (positions ? 1u : 0u) && hasNormals == (normals ? 1u : 0u);
+    for (RwUInt32 v = 0; ok && positions && v < numVerts; v++)
+    {
+        mt->verts[v] = RwV3d{st.f32(), st.f32(), st.f32()};
+    }
+    for (RwUInt32 v = 0; ok && normals && v < numVerts; v++)
+    {
+        mt->normals[v] = RwV3d{st.f32(), st.f32(), st.f32()};
+    }
+    ok = ok && st.atEnd() && ReadMaterialList(geo, g);
+    for (RwUInt32 t = 0; ok && t < numTris; t++)
+    {
+        ok = g->triangles[t].matIndex < RwUInt32(g->matList.numMaterials);
+    }
+    ok = ok && geo.skipExtension() && geo.atEnd();
+    if (!ok)
+    {
+        RpGeometryDestroy(g);
+        return nullptr;
+    }
+    return g;
+}
+
+bool ReadGeometryList(Span& parent, ClumpBuild& b)
+{
+    Span list, st;
+    if (!parent.chunk(rwID_GEOMETRYLIST, list) || !list.chunk(rwID_STRUCT, st))
+    {
+        return false;
+    }
+    const RwUInt32 count = st.u32();
+    if (!st.atEnd() || count > list.remaining() / (2 * rwCHUNKHEADERSIZE))
+    {
+        return false;
+    }
+    b.geometries = static_cast<RpGeometry**>(rwKitMalloc((count ? count : 1) * RwUInt32(sizeof(RpGeometry*))));
+    if (!b.geometries)
+    {
+        return false;
+    }
+    for (RwUInt32 i = 0; i < count; i++)
+    {
+        RpGeometry* g = ReadGeometry(list);
+        if (!g)
+        {
+            return false;
+        }
+        b.geometries[b.numGeometries++] = g;
+    }
+    return list.atEnd();
+}
+
+bool ReadAtomic(Span& parent, ClumpBuild& b)
+{
+    Span at, st;
+    if (!parent.chunk(rwID_ATOMIC, at) || !at.chunk(rwID_STRUCT, st))
+    {
+        return false;
+    }
+    const RwUInt32 frame = st.u32(), geometry = st.u32(), flags = st.u32();
+    st.u32();
+    if (!st.atEnd() || frame >= b.numFrames || geometry >= b.numGeometries || flags > 0xFF ||
+        !at.skipExtension() || !at.atEnd())
+    {
+        return false;
+    }
+    RpAtomic* a = RpAtomicCreate();
+    if (!a)
+    {
+        return false;
+    }
+    RpAtomicSetFrame(a, b.frames[frame]);
+    RpAtomicSetGeometry(a, b.geometries[geometry], 0);
+    RpAtomicSetFlags(a, flags);
+    RpClumpAddAtomic(b.clump, a);
+    return true;
+}
+} // namespace
+
+RpClump* RpClumpStreamRead(RwStream* stream)
+{
+    if (!stream)
+    {
+        return nullptr;
+    }
+    Span whole = StreamSpan(stream);
+    Span st;
+    RwUInt32 numAtomics = 0;
+    if (whole.chunk(rwID_STRUCT, st))
+    {
+        numAtomics = st.u32();
+    }
+    if (!st.atEnd() || numAtomics > whole.remaining() / (2 * rwCHUNKHEADERSIZE))
+    {
+        RWMSG("RpClumpStreamRead", "bad clump header");
+        return nullptr;
+    }
+    ClumpBuild b;
+    bool ok = ReadFrameList(whole, b) && ReadGeometryList(whole, b);
+    if (ok)
+    {
+        b.clump = RpClumpCreate();
+        ok = b.clump != nullptr;
+    }
+    for (RwUInt32 i = 0; ok && i < numAtomics; i++)
+    {
+        ok = ReadAtomic(whole, b);
+    }
+    ok = ok && whole.skipExtension() && whole.atEnd();
+    if (!ok)
+    {
+        RWMSG("RpClumpStreamRead", "damaged clump stream; refused");
+        b.Fail();
+        return nullptr;
+    }
+    RpClumpSetFrame(b.clump, b.frames[0]);
+    // The atomics hold their geometry now; the list's references go.
+    for (RwUInt32 i = 0; i < b.numGeometries; i++)
+    {
+        RpGeometryDestroy(b.geometries[i]);
+    }
+    RpClump* clump = b.clump;
+    b.Release();
+    FinishStream(stream, whole);
+    return clump;
+}

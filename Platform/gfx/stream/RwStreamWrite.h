@@ -1,0 +1,131 @@
+#ifndef RWSTREAMWRITE_H
+#define RWSTREAMWRITE_H
+
+// Writers of the kit's streams, for the data tools and the tests
+// (docs/formats.md, "3-D kit streams"). They write what they are given,
+// counts included, without checking it, so that tests can also build the
+// damaged streams the readers must refuse. Host memory is fine here: these
+// run in the tools and the tests, never in the game.
+
+#include "RpGeometry.h"
+#include "RwChunkIds.h"
+#include "RwTypes.h"
+
+#include <string>
+#include <vector>
+
+// Chunk framer: little-endian values, chunks opened and closed around
+// their contents.
+class RwChunkWriter
+{
+public:
+    // Opens a chunk; returns the mark that End patches.
+    size_t Begin(RwUInt32 type, RwUInt32 version = 0x00010001);
+    void End(size_t mark);
+
+    void U8(RwUInt8 v);
+    void U16(RwUInt16 v);
+    void U32(RwUInt32 v);
+    void S32(RwInt32 v) { U32(RwUInt32(v)); }
+    void F32(RwReal v);
+    void Bytes(const void* p, size_t n);
+    void Zeros(size_t n);
+    void Text(const std::string& s, size_t width); // fixed width, NUL padded
+    void String(const std::string& s);            // a string chunk
+    void EmptyExtension();                        // an empty extension chunk
+
+    std::vector<RwUInt8>& Data() { return mData; }
+    const std::vector<RwUInt8>& Data() const { return mData; }
+
+private:
+    std::vector<RwUInt8> mData;
+};
+
+// Texture dictionaries: one native texture chunk per texture.
+struct RwTexDictTexture
+{
+    std::string name;
+    std::string mask;
+    RwUInt8 gxFormat = 6; // 6 RGBA8, 4 RGB565, 1 I8, 9 PAL8, 8 PAL4, 14 compressed
+    RwUInt8 filter = 2;
+    RwUInt8 addressU = 1;
+    RwUInt8 addressV = 1;
+    bool hasAlpha = false;
+    RwUInt16 width = 0;
+    RwUInt16 height = 0;
+    std::vector<RwRGBA> palette;             // 256 or 16 entries for PAL8/PAL4
+    std::vector<std::vector<RwUInt8>> levels; // texel data per level, largest first
+};
+
+class RwTexDictBuilder
+{
+public:
+    RwTexDictBuilder& Add(const RwTexDictTexture& texture);
+    std::vector<RwUInt8> Build() const;
+
+    // Images in RGBA8.
+    static RwTexDictTexture Solid(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA colour);
+    static RwTexDictTexture Checker(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA a, RwRGBA b,
+                                    RwUInt16 cell);
+    static RwTexDictTexture Gradient(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA left, RwRGBA right);
+    // An 8-bit palette image: index = (x + y) % palette size.
+    static RwTexDictTexture Palettised(const std::string& name, RwUInt16 w, RwUInt16 h,
+                                       const std::vector<RwRGBA>& palette);
+    // Adds the box-filtered mip levels of an RGBA8 texture down to 1 x 1.
+    static void AddMipLevels(RwTexDictTexture& texture);
+
+    std::vector<RwTexDictTexture> textures;
+};
+
+// Clumps: frames, geometries with their materials, atomics.
+class RwClumpBuilder
+{
+public:
+    struct Frame
+    {
+        RwMatrix matrix;
+        RwInt32 parent; // -1 for the root (frame 0)
+    };
+    struct Material
+    {
+        RwRGBA color{255, 255, 255, 255};
+        std::string texture; // empty: no texture
+        std::string mask;
+        RwUInt8 filter = 2, addressU = 1, addressV = 1;
+        RwSurfaceProperties surface{1.0f, 1.0f, 1.0f};
+    };
+    struct Geometry
+    {
+        RwUInt32 flags = rpGEOMETRYPOSITIONS;
+        std::vector<RwV3d> positions;
+        std::vector<RwV3d> normals;
+        std::vector<RwRGBA> prelit;
+        std::vector<RwTexCoords> uv[2];
+        std::vector<RpTriangle> triangles;
+        std::vector<Material> materials;
+        std::vector<RwInt32> materialIndices; // the material list's entries; empty: one new entry each
+        RwSphere sphere{};                    // computed from the positions when the radius is 0
+    };
+    struct Atomic
+    {
+        RwUInt32 frame;
+        RwUInt32 geometry;
+        RwUInt32 flags = 0x05; // collision test and render
+    };
+
+    RwUInt32 AddFrame(RwInt32 parent, const RwV3d& position = RwV3d{0, 0, 0});
+    RwUInt32 AddGeometry(const Geometry& g);
+    RwUInt32 AddAtomic(RwUInt32 frame, RwUInt32 geometry, RwUInt32 flags = 0x05);
+    // A geometry of triangles from a list of corner positions (three per
+    // triangle), one material, optional single texture coordinate set.
+    static Geometry TriangleSoup(const std::vector<RwV3d>& corners, const Material& material,
+                                 const std::vector<RwTexCoords>& uv = {});
+
+    std::vector<RwUInt8> Build() const;
+
+    std::vector<Frame> frames;
+    std::vector<Geometry> geometries;
+    std::vector<Atomic> atomics;
+};
+
+#endif

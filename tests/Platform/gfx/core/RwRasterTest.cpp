@@ -1,0 +1,110 @@
+// Rasters, textures, images and the raster context.
+
+#include "GfxFixture.h"
+#include "RwCamera.h"
+#include "RwImage.h"
+#include "RwTexture.h"
+
+#include <cstring>
+
+TEST_F(GfxTest, CallerPixelRasterDrawsTheCallersPixelsIntoTheCamera)
+{
+    Start();
+    RwRaster* cam = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
+    RwRaster* half = RwRasterCreate(4, 2, 32, 0x680);
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(RwRasterGetDepth(half), 32);
+    // Nothing to lock until the caller lends pixels.
+    EXPECT_EQ(RwRasterLock(half, 0, rwRASTERLOCKWRITE | rwRASTERLOCKNOFETCH), nullptr);
+
+    u8 pixels[4 * 2 * 4];
+    for (int i = 0; i < 8; i++)
+    {
+        pixels[i * 4 + 0] = u8(10 * i);
+        pixels[i * 4 + 1] = 100;
+        pixels[i * 4 + 2] = 200;
+        pixels[i * 4 + 3] = 0; // the 888 format has no alpha
+    }
+    RwGameCubeRasterGetExt(half)->pixels = pixels;
+    EXPECT_EQ(RwRasterLock(half, 0, rwRASTERLOCKWRITE | rwRASTERLOCKNOFETCH), pixels);
+    RwRasterUnlock(half);
+
+    ASSERT_NE(RwRasterPushContext(cam), nullptr);
+    EXPECT_TRUE(RwRasterClear(RwInt32(0xFF000000)));
+    EXPECT_TRUE(RwRasterRenderFast(half, 100, 50));
+    EXPECT_EQ(RwRasterPopContext(), cam);
+
+    EXPECT_EQ(PlatformTest_GXReadEfb(99, 50), 0xFF000000u);
+    EXPECT_EQ(PlatformTest_GXReadEfb(100, 50), 0xFF0064C8u);
+    EXPECT_EQ(PlatformTest_GXReadEfb(103, 51), 0xFF4664C8u); // pixel 7: red 70
+    EXPECT_EQ(PlatformTest_GXReadEfb(104, 51), 0xFF000000u);
+
+    // The caller's memory stays the caller's.
+    RwGameCubeRasterGetExt(half)->pixels = nullptr;
+    EXPECT_TRUE(RwRasterDestroy(half));
+    EXPECT_TRUE(RwRasterDestroy(cam));
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITRASTER), 0u);
+}
+
+TEST_F(GfxTest, TextureRasterClearsAndReadsBackThroughAnImage)
+{
+    ASSERT_TRUE(Init());
+    RwRaster* r = RwRasterCreate(8, 4, 32, 0x504);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(RwRasterGetType(r), rwRASTERTYPETEXTURE);
+    EXPECT_EQ(RwRasterGetFormat(r) & rwRASTERFORMATPIXELFORMATMASK, rwRASTERFORMAT8888);
+    const RwRGBA blue{0, 0, 255, 128};
+    RwRasterPushContext(r);
+    EXPECT_TRUE(RwRasterClear(RwRGBAToPixel(&blue, rwRASTERFORMAT8888)));
+    RwRasterPopContext();
+
+    RwImage* im = RwImageCreate(8, 4, 32);
+    ASSERT_NE(im, nullptr);
+    ASSERT_NE(RwImageAllocatePixels(im), nullptr);
+    ASSERT_NE(RwImageSetFromRaster(im, r), nullptr);
+    EXPECT_EQ(std::memcmp(RwImageGetPixels(im) + (3 * 8 + 7) * 4, &blue, 4), 0);
+
+    // And back: a changed pixel reaches the raster.
+    const RwRGBA red{255, 0, 0, 255};
+    std::memcpy(RwImageGetPixels(im), &red, 4);
+    ASSERT_NE(RwRasterSetFromImage(r, im), nullptr);
+    RwRGBA got{};
+    ASSERT_TRUE(PlatformTest_RwReadRaster(r, 0, 0, got));
+    EXPECT_EQ(std::memcmp(&got, &red, 4), 0);
+    RwImageDestroy(im);
+
+    RwTexture* t = RwTextureCreate(r);
+    RwTextureAddRef(t);
+    EXPECT_TRUE(RwTextureDestroy(t));
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITRASTER), 1u); // one reference left
+    EXPECT_TRUE(RwTextureDestroy(t));
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITRASTER), 0u);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITTEXTURE), 0u);
+}
+
+TEST_F(GfxTest, RasterCreationRefusesWhatItCannotHold)
+{
+    ASSERT_TRUE(Init());
+    struct Case
+    {
+        RwInt32 w, h, depth, flags;
+    };
+    const Case cases[] = {
+        {0, 4, 32, 0x504},                     // empty
+        {4, 4, 16, 0x504},                     // 8888 is 32 bits
+        {641, 480, 0, rwRASTERTYPECAMERA},     // larger than the frame buffer
+        {4, 4, 32, 0x503},                     // type 3 does not exist
+        {4, 4, 0, 0x0F04},                     // unknown pixel format
+        {100000, 4, 32, 0x504},                // too large
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RwRasterCreate(c.w, c.h, c.depth, c.flags), nullptr) << std::hex << c.flags << " " << c.w;
+    }
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITRASTER), 0u);
+    // Out of memory for the pixels: nothing is left behind.
+    PlatformTest_RwFailAllocation(2);
+    EXPECT_EQ(RwRasterCreate(64, 64, 32, 0x504), nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITRASTER), 0u);
+}
