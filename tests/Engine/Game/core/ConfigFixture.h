@@ -4,6 +4,7 @@
 // A disc folder holding one configuration file, read through the file
 // layer as start-up reads it, with the console output captured.
 
+#include "PrintCapture.h"
 #include "HostSettings.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
@@ -80,11 +81,7 @@ protected:
         PlatformTest_DVDMount(disc.string());
         iFileInit();
         // Warnings go to the console, assertion reports to standard output.
-        testing::internal::CaptureStdout();
-        PlatformTest_OSReportCaptureBegin();
-        zMainReadINI(name);
-        log = PlatformTest_OSReportCaptureEnd();
-        log += testing::internal::GetCapturedStdout();
+        log = CapturePrinted([&] { zMainReadINI(name); });
     }
 
     bool Logged(const std::string& text) const

@@ -4,6 +4,7 @@
 // Level-object tests: a fresh memory system, a current scene with its id
 // table, and capture of what is printed (assertions, console reports).
 
+#include "PrintCapture.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
 #include "xMemMgr.h"
@@ -37,14 +38,7 @@ struct ObjectsTest : ::testing::Test
         xMemExit();
     }
 
-    static std::string Printed(const std::function<void()>& fn)
-    {
-        ::testing::internal::CaptureStdout();
-        PlatformTest_OSReportCaptureBegin();
-        fn();
-        std::string out = PlatformTest_OSReportCaptureEnd();
-        return ::testing::internal::GetCapturedStdout() + out;
-    }
+    static std::string Printed(const std::function<void()>& fn) { return CapturePrinted(fn); }
 
     static size_t Count(const std::string& text, const std::string& what)
     {

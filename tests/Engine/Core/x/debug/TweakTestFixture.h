@@ -4,6 +4,7 @@
 // A fresh memory system and tweak store per test, a debug pad bound to port
 // 0 that a test drives frame by frame, and a host folder for tweak files.
 
+#include "PrintCapture.h"
 #include "HostSettings.h"
 #include "PlatformTest_host.h"
 #include "PlatformTest_mem.h"
@@ -139,24 +140,9 @@ protected:
 
     // ---- captured output (assertion texts)
 
-    void BeginCapture()
-    {
-        EndCapture();
-        ::testing::internal::CaptureStdout();
-        PlatformTest_OSReportCaptureBegin();
-        capturing = true;
-    }
-    std::string EndCapture()
-    {
-        if (!capturing)
-        {
-            return {};
-        }
-        capturing = false;
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return out + PlatformTest_OSReportCaptureEnd();
-    }
-    bool capturing = false;
+    void BeginCapture() { capture.Begin(); }
+    std::string EndCapture() { return capture.End(); }
+    PrintCapture capture;
 };
 
 #endif

@@ -4,6 +4,7 @@
 // A fresh console with the controller layer started, for the pad, virtual
 // pad, player input, controller-check and rumble tests.
 
+#include "PrintCapture.h"
 #include "PAD.h"
 #include "PlatformTest_os.h"
 #include "PlatformTest_pad.h"
@@ -82,14 +83,5 @@ struct PadFixture : ::testing::Test
 };
 
 // Everything printed (console and standard output) while `fn` runs.
-template <typename F>
-std::string CapturePrinted(F fn)
-{
-    testing::internal::CaptureStdout();
-    PlatformTest_OSReportCaptureBegin();
-    fn();
-    std::string console = PlatformTest_OSReportCaptureEnd();
-    return console + testing::internal::GetCapturedStdout();
-}
 
 #endif

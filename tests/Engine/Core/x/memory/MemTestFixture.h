@@ -4,6 +4,7 @@
 // A fresh arena and memory system per test, and a capture of everything the
 // code under test prints (console output, reports, assertion texts).
 
+#include "PrintCapture.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
 #include "xMemMgr.h"
@@ -29,25 +30,11 @@ protected:
         xMemExit();
     }
 
-    void BeginCapture()
-    {
-        EndCapture();
-        ::testing::internal::CaptureStdout();
-        PlatformTest_OSReportCaptureBegin();
-        capturing = true;
-    }
+    void BeginCapture() { capture.Begin(); }
 
     // Everything printed since BeginCapture.
-    std::string EndCapture()
-    {
-        if (!capturing)
-        {
-            return {};
-        }
-        capturing = false;
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return out + PlatformTest_OSReportCaptureEnd();
-    }
+    std::string EndCapture() { return capture.End(); }
+    PrintCapture capture;
 
     static xMemHeap& Heap0() { return gxHeap[0]; }
     static xHeapState& Level0() { return gxHeap[0].state[gxHeap[0].state_idx]; }
@@ -57,7 +44,6 @@ protected:
         return xMemAlloc(gActiveHeap, size, 0, tag, 0, "test", "Alloc", __LINE__);
     }
 
-    bool capturing = false;
 };
 
 #endif

@@ -5,6 +5,7 @@
 // writer, a fresh arena and memory system, and a small type registry whose
 // callbacks record what the reader does with each asset.
 
+#include "PrintCapture.h"
 #include "PkgDiscFixture.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
@@ -138,7 +139,6 @@ struct PkrTest : PkgDiscTest
 {
     static constexpr std::size_t kArenaBytes = std::size_t(32) << 20;
     std::vector<st_PACKER_READ_DATA*> opened;
-    bool capturing = false;
 
     void SetUp() override
     {
@@ -218,24 +218,9 @@ struct PkrTest : PkgDiscTest
         return steps;
     }
 
-    void BeginCapture()
-    {
-        EndCapture();
-        ::testing::internal::CaptureStdout();
-        PlatformTest_OSReportCaptureBegin();
-        capturing = true;
-    }
-
-    std::string EndCapture()
-    {
-        if (!capturing)
-        {
-            return {};
-        }
-        capturing = false;
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return out + PlatformTest_OSReportCaptureEnd();
-    }
+    void BeginCapture() { capture.Begin(); }
+    std::string EndCapture() { return capture.End(); }
+    PrintCapture capture;
 
     static st_PACKER_ATOC_NODE* Node(st_PACKER_READ_DATA* pr, u32 aid)
     {

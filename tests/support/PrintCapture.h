@@ -1,0 +1,28 @@
+#ifndef PRINTCAPTURE_H
+#define PRINTCAPTURE_H
+
+// Captures what code under test prints: standard output (assertion reports,
+// DBprintf lines) followed by the development console (OSReport).
+
+#include <functional>
+#include <string>
+
+class PrintCapture
+{
+public:
+    ~PrintCapture() { End(); }
+
+    // Starts a capture, ending any capture still running.
+    void Begin();
+    // Everything printed since Begin (empty when no capture runs).
+    std::string End();
+    bool Active() const { return mActive; }
+
+private:
+    bool mActive = false;
+};
+
+// Everything `fn` prints.
+std::string CapturePrinted(const std::function<void()>& fn);
+
+#endif
