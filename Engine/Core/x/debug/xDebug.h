@@ -160,4 +160,35 @@ int xDebug_Discard(...);
 
 #endif // X_DEBUG
 
+// A data-validation check: when `cond` fails, the development build reports
+// it once per site (at DBML_VALID) and calls xDebugValidateFailed; every
+// build then returns from the enclosing function with the given value.
+#ifdef X_DEBUG
+#define xVALIDATE(cond, ...)                                                                  \
+    do                                                                                       \
+    {                                                                                        \
+        if (!(cond))                                                                         \
+        {                                                                                    \
+            static bool xvalidate_reported_ = false;                                         \
+            if (!xvalidate_reported_)                                                        \
+            {                                                                                \
+                xvalidate_reported_ = true;                                                  \
+                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, \
+                         __FUNCTION__);                                                      \
+                xDebugValidateFailed();                                                      \
+            }                                                                                \
+            return __VA_ARGS__;                                                              \
+        }                                                                                    \
+    } while (0)
+#else
+#define xVALIDATE(cond, ...)                                                                  \
+    do                                                                                       \
+    {                                                                                        \
+        if (!(cond))                                                                         \
+        {                                                                                    \
+            return __VA_ARGS__;                                                              \
+        }                                                                                    \
+    } while (0)
+#endif
+
 #endif // XDEBUG_H

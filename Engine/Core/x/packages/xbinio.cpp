@@ -27,34 +27,6 @@ constexpr u32 FIOIO_GUESS_ALIGN = 2;
 // Rounds of one buffered read before it gives up.
 constexpr s32 BFD_READ_SAFETY = 60001;
 
-#ifdef X_DEBUG
-// A failed argument or state check, reported once per site.
-#define BINIO_VALIDATE(cond, ...)                                                            \
-    do                                                                                      \
-    {                                                                                       \
-        if (!(cond))                                                                        \
-        {                                                                                   \
-            static bool reported = false;                                                   \
-            if (!reported)                                                                  \
-            {                                                                               \
-                reported = true;                                                            \
-                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", "xbinio.cpp", __LINE__, #cond, \
-                         __FUNCTION__);                                                     \
-                xDebugValidateFailed();                                                     \
-            }                                                                               \
-            return __VA_ARGS__;                                                             \
-        }                                                                                   \
-    } while (0)
-#else
-#define BINIO_VALIDATE(cond, ...)                                                            \
-    do                                                                                      \
-    {                                                                                       \
-        if (!(cond))                                                                        \
-        {                                                                                   \
-            return __VA_ARGS__;                                                             \
-        }                                                                                   \
-    } while (0)
-#endif
 
 void ClearXtra(st_BINIO_XTRADATA* xtra)
 {
@@ -334,8 +306,8 @@ void DecodeElements(void* buf, s32 elesize, s32 cnt, bool bigEndian)
 
 s32 ReadRaw(st_FILELOADINFO* fli, void* buf, s32 elesize, s32 cnt)
 {
-    BINIO_VALIDATE(fli != nullptr, 0);
-    BINIO_VALIDATE(buf != nullptr, 0);
+    xVALIDATE(fli != nullptr, 0);
+    xVALIDATE(buf != nullptr, 0);
     if (fli->error != FIOERR_NONE || cnt <= 0 || fli->remain <= 0)
     {
         return 0;
@@ -416,7 +388,7 @@ s32 ReadIDoubles(st_FILELOADINFO* fli, f64* data, s32 cnt)
 
 s32 SkipBytes(st_FILELOADINFO* fli, s32 fwd)
 {
-    BINIO_VALIDATE(fli != nullptr, 0);
+    xVALIDATE(fli != nullptr, 0);
     if (fli->error != FIOERR_NONE)
     {
         return 0;
@@ -446,7 +418,7 @@ s32 SkipBytes(st_FILELOADINFO* fli, s32 fwd)
 
 s32 ReadSeek(st_FILELOADINFO* fli, s32 pos)
 {
-    BINIO_VALIDATE(fli != nullptr, 0);
+    xVALIDATE(fli != nullptr, 0);
     if (fli->error != FIOERR_NONE)
     {
         return 0;
@@ -471,7 +443,7 @@ s32 ReadSeek(st_FILELOADINFO* fli, s32 pos)
 
 void SetBuffer(st_FILELOADINFO* fli, char* buf, s32 size)
 {
-    BINIO_VALIDATE(fli != nullptr);
+    xVALIDATE(fli != nullptr);
     st_BINIO_XTRADATA* xtra = fli->xtradata;
     xtra->dbl_buf = buf;
     xtra->dblbuf_size = buf ? size : 0;
@@ -487,27 +459,27 @@ void DiscardBuffer(st_FILELOADINFO* fli)
 
 s32 AsyncMRead(st_FILELOADINFO* fli, s32 offset, char* data, s32 elesize, s32 cnt)
 {
-    BINIO_VALIDATE(fli != nullptr, 0);
+    xVALIDATE(fli != nullptr, 0);
     return BFD_AsyncRead(fli, offset, data, elesize, cnt, 1);
 }
 
 s32 AsyncIRead(st_FILELOADINFO* fli, s32 offset, char* data, s32 elesize, s32 cnt)
 {
-    BINIO_VALIDATE(fli != nullptr, 0);
+    xVALIDATE(fli != nullptr, 0);
     return BFD_AsyncRead(fli, offset, data, elesize, cnt, 0);
 }
 
 en_BIO_ASYNC_ERRCODES AsyncReadStatus(st_FILELOADINFO* fli)
 {
-    BINIO_VALIDATE(fli != nullptr, BINIO_ASYNC_FAIL);
+    xVALIDATE(fli != nullptr, BINIO_ASYNC_FAIL);
     return BFD_AsyncReadStatus(fli);
 }
 
 void LoadDestroy(st_FILELOADINFO* fli)
 {
-    BINIO_VALIDATE(fli != nullptr);
+    xVALIDATE(fli != nullptr);
     const u32 slot = fli->lockid;
-    BINIO_VALIDATE(slot < (u32)XBINIO_MAX_LOADERS && fli == &g_loadinst[slot]);
+    xVALIDATE(slot < (u32)XBINIO_MAX_LOADERS && fli == &g_loadinst[slot]);
     if (fli->privdata)
     {
         BFD_close(fli->privdata, fli->xtradata);
@@ -525,7 +497,7 @@ void LoadDestroy(st_FILELOADINFO* fli)
 
 st_FILELOADINFO* xBinioLoadCreate(const char* filename, s32 fileflags)
 {
-    BINIO_VALIDATE(filename != nullptr, nullptr);
+    xVALIDATE(filename != nullptr, nullptr);
     s32 uselock = -1;
     for (s32 i = 0; i < 32; i++)
     {

@@ -11,34 +11,6 @@ namespace
 st_VEPLOADDATA g_vepl_inst[VEPL_MAX_INSTANCES];
 u32 g_vepl_lockmask = 0;
 
-#ifdef X_DEBUG
-// A failed argument or state check, reported once per site.
-#define VEPL_VALIDATE(cond, ...)                                                             \
-    do                                                                                      \
-    {                                                                                       \
-        if (!(cond))                                                                        \
-        {                                                                                   \
-            static bool reported = false;                                                   \
-            if (!reported)                                                                  \
-            {                                                                               \
-                reported = true;                                                            \
-                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", "xvepio.cpp", __LINE__, #cond, \
-                         __FUNCTION__);                                                     \
-                xDebugValidateFailed();                                                     \
-            }                                                                               \
-            return __VA_ARGS__;                                                             \
-        }                                                                                   \
-    } while (0)
-#else
-#define VEPL_VALIDATE(cond, ...)                                                             \
-    do                                                                                      \
-    {                                                                                       \
-        if (!(cond))                                                                        \
-        {                                                                                   \
-            return __VA_ARGS__;                                                             \
-        }                                                                                   \
-    } while (0)
-#endif
 
 bool ValidInstance(const st_VEPLOADDATA* lddata)
 {
@@ -147,8 +119,8 @@ s32 VEPLBypassRead(st_VEPLOADDATA* lddata, void* data, s32 cnt, s32 size)
 
 s32 VEPLRead(st_VEPLOADDATA* lddata, void* data, s32 cnt, s32 size)
 {
-    VEPL_VALIDATE(ValidInstance(lddata), 0);
-    VEPL_VALIDATE(data != nullptr, 0);
+    xVALIDATE(ValidInstance(lddata), 0);
+    xVALIDATE(data != nullptr, 0);
     if (lddata->bypass)
     {
         const s32 rc = VEPLBypassRead(lddata, data, cnt, size);
@@ -160,7 +132,7 @@ s32 VEPLRead(st_VEPLOADDATA* lddata, void* data, s32 cnt, s32 size)
 
 st_VEPLOADDATA* VEPLCreate(const char* filename, char* dblbuf, s32 dblbuf_size, s32 fileflags)
 {
-    VEPL_VALIDATE(filename != nullptr, nullptr);
+    xVALIDATE(filename != nullptr, nullptr);
     s32 slot = -1;
     for (s32 i = 0; i < VEPL_MAX_INSTANCES; i++)
     {
@@ -203,7 +175,7 @@ void VEPLDestroy(st_VEPLOADDATA* lddata)
     {
         return;
     }
-    VEPL_VALIDATE(lddata >= &g_vepl_inst[0] && lddata < &g_vepl_inst[VEPL_MAX_INSTANCES]);
+    xVALIDATE(lddata >= &g_vepl_inst[0] && lddata < &g_vepl_inst[VEPL_MAX_INSTANCES]);
     const s32 slot = (s32)(lddata - g_vepl_inst);
     if (lddata->fli)
     {
@@ -215,13 +187,13 @@ void VEPLDestroy(st_VEPLOADDATA* lddata)
 
 u32 VEPLBaseSector(st_VEPLOADDATA* lddata)
 {
-    VEPL_VALIDATE(ValidInstance(lddata), 0);
+    xVALIDATE(ValidInstance(lddata), 0);
     return lddata->base_sector;
 }
 
 u32 VEPLBlockEnter(st_VEPLOADDATA* lddata)
 {
-    VEPL_VALIDATE(ValidInstance(lddata), 0);
+    xVALIDATE(ValidInstance(lddata), 0);
     if (lddata->bypass)
     {
         DBprintf(DBML_WARN, "VEP Block Enter with Bypass Enabled!\n");
@@ -277,13 +249,13 @@ u32 VEPLBlockEnter(st_VEPLOADDATA* lddata)
 
 void VEPLBlockExit(st_VEPLOADDATA* lddata)
 {
-    VEPL_VALIDATE(ValidInstance(lddata));
+    xVALIDATE(ValidInstance(lddata));
     if (lddata->bypass)
     {
         DBprintf(DBML_WARN, "VEP Block Exit with Bypass Enabled!\n");
         return;
     }
-    VEPL_VALIDATE(lddata->top >= 0);
+    xVALIDATE(lddata->top >= 0);
     const s32 endpos = lddata->stk[lddata->top].endpos;
     lddata->top--;
     st_FILELOADINFO* fli = lddata->fli;
@@ -293,8 +265,8 @@ void VEPLBlockExit(st_VEPLOADDATA* lddata)
 
 s32 VEPLReadBytes(st_VEPLOADDATA* lddata, char* buf, s32 cnt)
 {
-    VEPL_VALIDATE(ValidInstance(lddata), 0);
-    VEPL_VALIDATE(buf != nullptr, 0);
+    xVALIDATE(ValidInstance(lddata), 0);
+    xVALIDATE(buf != nullptr, 0);
     if (lddata->bypass)
     {
         return VEPLBypassRead(lddata, buf, cnt, 1);
@@ -319,8 +291,8 @@ s32 VEPLReadFloats(st_VEPLOADDATA* lddata, f32* floats, s32 cnt)
 
 s32 VEPLReadString(st_VEPLOADDATA* lddata, char* buf, s32 bufsize)
 {
-    VEPL_VALIDATE(ValidInstance(lddata), 0);
-    VEPL_VALIDATE(buf != nullptr && bufsize > 0, 0);
+    xVALIDATE(ValidInstance(lddata), 0);
+    xVALIDATE(buf != nullptr && bufsize > 0, 0);
     s32 length = 0;
     s32 kept = 0;
     bool terminated = false;
@@ -360,7 +332,7 @@ s32 VEPLReadString(st_VEPLOADDATA* lddata, char* buf, s32 bufsize)
 
 s32 VEPLSetBypass(st_VEPLOADDATA* lddata, s32 enable, s32 use_async)
 {
-    VEPL_VALIDATE(ValidInstance(lddata), 0);
+    xVALIDATE(ValidInstance(lddata), 0);
     st_FILELOADINFO* fli = lddata->fli;
     fli->discardDblBuf(fli);
     if (enable)
@@ -389,7 +361,7 @@ s32 VEPLSetBypass(st_VEPLOADDATA* lddata, s32 enable, s32 use_async)
 
 void VEPLSetSpot(st_VEPLOADDATA* lddata, s32 position)
 {
-    VEPL_VALIDATE(ValidInstance(lddata));
+    xVALIDATE(ValidInstance(lddata));
     if (!lddata->bypass)
     {
         DBprintf(DBML_WARN, "VEP Bypass seeking WITHOUT Bypass Enabled!\n");
@@ -401,7 +373,7 @@ void VEPLSetSpot(st_VEPLOADDATA* lddata, s32 position)
 
 en_READ_ASYNC_STATUS VEPLPollRead(st_VEPLOADDATA* lddata)
 {
-    VEPL_VALIDATE(ValidInstance(lddata), VEP_RDSTAT_FAILED);
+    xVALIDATE(ValidInstance(lddata), VEP_RDSTAT_FAILED);
     if (!lddata->bypass)
     {
         DBprintf(DBML_WARN, "VEP 'PollRead' WITHOUT Bypass Enabled!\n");
