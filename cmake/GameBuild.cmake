@@ -117,7 +117,11 @@ function(game_add_tools)
   endforeach()
 endfunction()
 
-# The demo disc: a folder laid out like the game's disc, made from data/.
+# The demo disc: a folder laid out like the game's disc. The configuration
+# file comes from data/disc; the packages are written by the demodisc tool
+# from the project's own data. run-demo runs the program on it headless for
+# the frames platform.ini gives (run.frames) and says where its host output
+# went.
 function(game_add_demo_disc)
   get_property(program GLOBAL PROPERTY GAME_PROGRAM)
   set(disc "${CMAKE_BINARY_DIR}/disc")
@@ -126,11 +130,14 @@ function(game_add_demo_disc)
   add_custom_target(demo-disc
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
+    COMMAND $<TARGET_FILE:demodisc> "${disc}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
+    DEPENDS demodisc
     COMMENT "Building the demo disc in ${disc}"
     VERBATIM)
   add_custom_target(run-demo
     COMMAND ${CMAKE_COMMAND} -E env "PLATFORM_INI=${CMAKE_BINARY_DIR}/platform.ini" $<TARGET_FILE:${program}>
+    COMMAND ${CMAKE_COMMAND} -E echo "run-demo: host output (logs, tweak files, captures) is in ${hostdir}"
     DEPENDS demo-disc ${program}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     USES_TERMINAL

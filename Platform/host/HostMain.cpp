@@ -1,6 +1,7 @@
 // Platform bootstrap and headless run control.
 
 #include "HostMain.h"
+#include "Capture.h"
 #include "HostSettings.h"
 #include "InputScript.h"
 #include "OSArena.h"
@@ -91,6 +92,7 @@ u32 HostGetFrameLimit()
 void HostOnRetrace(u32 retraceCount)
 {
     InputScriptOnRetrace(retraceCount);
+    CaptureOnRetrace(retraceCount);
     if (s_quitRequested || (s_frameLimit != 0 && retraceCount >= s_frameLimit))
     {
         HostEndRun(0);

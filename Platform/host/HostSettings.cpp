@@ -190,6 +190,26 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
         {
             out->inputScript = val;
         }
+        else if (key == "capture.dir")
+        {
+            out->captureDir = val;
+        }
+        else if (key == "capture.every")
+        {
+            ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);
+            if (ok)
+            {
+                out->captureEvery = n;
+            }
+        }
+        else if (key == "hostlink.port")
+        {
+            ok = ParseUnsigned(val, 0, 65535, &n);
+            if (ok)
+            {
+                out->hostlinkPort = n;
+            }
+        }
         else if (key == "run.frames")
         {
             ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);

@@ -36,6 +36,9 @@ struct HostSettings
     u32 soundMode = 1;             // os.sound_mode: mono 0, stereo 1
     u32 runFrames = 0;             // run.frames: retraces before the run ends; 0 = no limit
     std::string inputScript;       // input.script: the input script file; empty = none
+    u32 hostlinkPort = 0;          // hostlink.port: TCP port of the host channel on 127.0.0.1; 0 = off
+    std::string captureDir;        // capture.dir: the folder of frame captures; empty = host.root
+    u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
 };
 
 // The settings in force (defaults until platform.ini is read).

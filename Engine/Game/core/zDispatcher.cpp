@@ -125,3 +125,23 @@ void zDispatcher_FindWorldTask(u32 sceneID, s32& world, s32& task)
         }
     }
 }
+
+void zDispatcher_scenePrepare()
+{
+}
+
+void zDispatcher_sceneFinish()
+{
+}
+
+void zDispatcher_InitDep(xBase*, zScene*)
+{
+}
+
+void zDispatcher_Startup()
+{
+}
+
+void zDispatcher_Shutdown()
+{
+}

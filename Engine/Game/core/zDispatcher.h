@@ -30,4 +30,18 @@ void zDispatcherParseINI(xIniFile* ini);
 // when none is.
 void zDispatcher_FindWorldTask(u32 sceneID, s32& world, s32& task);
 
+struct zScene;
+struct xBase;
+
+void zDispatcher_scenePrepare();
+
+void zDispatcher_sceneFinish();
+
+void zDispatcher_InitDep(xBase* dispatcher, zScene* s);
+
+// Start-up and shutdown of the dispatcher service (the world and task
+// tables stay as the configuration file left them).
+void zDispatcher_Startup();
+void zDispatcher_Shutdown();
+
 #endif

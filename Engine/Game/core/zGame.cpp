@@ -282,3 +282,7 @@ void zGameStateSwitchEvent(s32 setEvent)
         }
     }
 }
+
+void zGameDemoText(f32)
+{
+}

@@ -81,4 +81,85 @@ void zGameStateSwitchEvent(s32 setEvent);
 bool zGameStateFindEvent(const s32* table, s32 size, eGameMode mode, s32 event, eGameMode* retMode,
                          s32* retState);
 
+// ---- One scene from load to exit, and the frame ----
+
+struct RwCamera;
+
+// Frame counters: frames since power-on and since the scene's loop began.
+extern s32 gSceneFrameCount;
+// The frame time of every update (after clamps and scales) and the
+// measured time (clamped to 1/6 s only).
+extern f32 sTimeElapsed;
+extern f32 gRealTimeElapsed;
+// 0 or a fixed update rate in Hz (the frame time becomes 1 / rate).
+extern u32 sForceUpdateRate;
+// Development: 0 or a frame rate below which the frame-rate monitor
+// sounds.
+extern u32 sFrameRateMonitorDesiredFPS;
+// Set by the game progression: leave the scene once the pause is over.
+extern bool gExitAfterPause;
+// Marker or pointer to put the first player on at the next set-up; 0 none.
+extern u32 sPlayerMarkerStartID;
+// Seconds left of the game-over fade.
+extern f32 sGameOverTimer;
+// The effects' pre-render pass runs.
+extern bool g_renderPreEffects;
+// Set by a scene switch into another level.
+extern bool gLevelChanged;
+// Development: the frame time is divided by 2 to this power.
+extern s32 slowdown;
+
+void zGameInit(u32 sceneID);
+void zGameSetup();
+void zGameLoop();
+void zGameExit();
+void zGameUpdateMode();
+bool zGameOkToPause();
+void zGamePause();
+void zGamePauseIfPossible();
+void zGameStall();
+void zGameTakeSnapShot(RwCamera* camera);
+bool zGameLoopContinue();
+void zGamePreRender();
+void zGameInitPlayer(u32 sceneID);
+void zGameSetupPlayer();
+void zGameResetPlayerToSceneStart();
+void zGameSndInitListener();
+void zGameSndListenerUpdate(f32 dt);
+void zGameScreenTransitionBegin();
+void zGameScreenTransitionUpdate(f32 progress, const char* text, const u8* clearColour = nullptr);
+void zGameScreenTransitionEnd();
+void* ssMalloc(u32 size);
+void ssFree(void* ptr);
+void zGame_DM_reloadCB();
+void scene_switch_mem_check();
+
+// Size of one playback record (one player, one frame).
+constexpr u32 k_PLAYBACK_RECORD_SIZE = 16;
+
+namespace zgame_internal
+{
+// The frame timing of one frame: from the measured seconds since the last
+// frame, the measured time clamped to 1/6 s (`*real`) and the frame time.
+// Clears the disc-error and movie flags it uses.
+f32 FrameTime(f32 measured, f32* real);
+// Slow motion: moves timeMultiplier toward its target by 0.5 per second of
+// `dt` and returns dt scaled by it.
+f32 SlowMotion(f32 dt);
+// One frame of input recording (PlaybackMode 1) or playback (2 or more) for
+// every player slot; the end of a buffer switches PlaybackMode off.
+void PlaybackFrame();
+// The random check words of a recorded frame (before and after the scene
+// update), or the re-seeding while playing back.
+void PlaybackRandom(bool afterUpdate);
+// Writes the recorded bytes of every slot to "<slot><PlaybackFile>".
+void PlaybackDump();
+// Number of player slots recorded or played back.
+s32 PlaybackSlots();
+} // namespace zgame_internal
+
+// The demo-disc caption for a movie or playback time in seconds. Text
+// boxes are not built yet: nothing is drawn.
+void zGameDemoText(f32 gameTime);
+
 #endif

@@ -36,6 +36,10 @@ struct zGlobals : xGlobals
     u8 enableFriendlyFly;
     zGlobalDemoType demoType;
     s32 initialNiloPowerUp[5]; // starting melee, slam, throw, health and super-move upgrades
+    char playerTag[9][5];      // four-character tags of the scene's players
+    f32 timeMultiplier;        // slow motion: the frame time is scaled by this
+    f32 timeMultiplierTarget;  // ... which moves toward this by 0.5 a second
+    u8 fmvJustFinished;        // a movie has just ended: the next frame uses a fixed step
 };
 
 extern zGlobals globals;

@@ -56,6 +56,14 @@ s32 ShowMenuOnBoot = 1;
 void zMainInitGlobals()
 {
     xglobals = &globals;
+    globals.timeMultiplier = 1.0f;
+    globals.timeMultiplierTarget = 1.0f;
+    globals.sceneFirst = 1;
+#ifdef X_DEBUG
+    const iTime now = iTimeGet();
+    DBprintf(DBML_DBG, "globals inited in %s at %f (%ld).\n", __FUNCTION__, static_cast<double>(iTimeDiffSec(now)),
+             static_cast<long>(now));
+#endif
 }
 
 void zMainSetNTSC()

@@ -47,6 +47,52 @@ extern s32 ShowMenuOnBoot;
 // Points the engine's globals at the game's and sets their start values.
 void zMainInitGlobals();
 
+// The program's command line: -launcher=USER marks a launcher start,
+// -ini=FILE names the configuration file (default "MIBS.INI"); later
+// arguments override earlier ones. Returns the configuration file name.
+const char* zMainParseCommandLine(s32 argc, char** argv);
+// Start-up of every service after the command line, in its fixed order,
+// ending with the playback buffers; `main` then enters zMainLoop.
+void zMainStartup(const char* iniFile);
+// Shutdown of the services, should the outer loop ever return (iSystemExit
+// follows).
+void zMainShutdown();
+
+// The outer loop: loads the resident packages, then front-end menu and one
+// scene, forever.
+void zMainLoop();
+// The language screen (shown only when more than one language is
+// configured).
+void zMainLanguageSelection();
+// The start-up progress display; a negative percent repeats the last one.
+void zMainShowProgressBar(s32 percent);
+// The text of the progress line for a label and percent (0..100).
+void zMainProgressText(const char* label, s32 percent, char* out, u32 size);
+// Pushes a memory level and loads the resident package "FONT".
+void zMainLoadFontVEP();
+// Loads the package of the scene named by the first four characters of
+// `id`.
+s32 zSceneLoadPackFile(const char* id, s32 kind, bool noLocalised, const char* list);
+// The memory-level notify callback.
+void zMainMemLvlChkCB();
+void zMainRegisterDebugModeCallbacks();
+
+// Layout of the language screen: top-left corner of flag `i` on a W x H
+// screen, and the flag size.
+void zMainLanguageFlagRect(s32 i, f32 W, f32 H, f32* x, f32* y, f32* w, f32* h);
+
+// Size of one player slot's playback buffer (422 KB).
+constexpr u32 k_PLAYBACK_BUF_SIZE = 432128;
+
+namespace zmain_internal
+{
+// Development builds: called with the name of each start-up and frame step
+// as it begins, so that a headless run can be checked against the order.
+typedef void (*StepHook)(const char* step);
+void SetStepHook(StepHook hook);
+void Step(const char* step);
+} // namespace zmain_internal
+
 void zMainSetNTSC();
 void zMainSetPAL();
 

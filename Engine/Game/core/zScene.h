@@ -20,6 +20,10 @@
 
 struct _zPortal;
 struct _zEnv;
+struct RpAtomic;
+struct xLightKit;
+struct xModelPipe;
+class xSerial;
 
 // The level's parameters: the "Property:Scene" dynamic asset, used in
 // place in the package (a scene without one gets a default record).
@@ -185,8 +189,111 @@ bool zSceneUpdateAsset(xBase& sceneObject, void* asset, u32 assetSize);
 // package reader.
 void zSceneRegisterSchemas();
 
-// True while the screen-position adjustment mode runs. The mode does not
-// exist yet, so it never runs.
-bool zScene_ScreenAdjustMode();
+// ---- Lifecycle.
+
+// Lowest package version the game accepts.
+constexpr s32 VEP_ASSET_VERSION = 0x000A0000;
+// Longest driver chain the update-cull grouping follows, and the most
+// passes of the driven sort.
+constexpr s32 k_ZSCENE_MAX_DRIVER_CHAIN = 100;
+constexpr s32 k_ZSCENE_MAX_DRIVENSORT_ITERS = 256;
+
+// Heap levels of the current scene: before its preload package and after
+// it; -1 while no scene is loaded.
+extern s32 sMemDepthSceneStart;
+extern s32 sMemDepthJustVEPStart;
+extern s32 sDebugSceneSwitchCount;
+extern u8 gInSceneResetOrInit;
+extern u32 gTransitionSceneID;
+// Occluders of the current frame.
+extern s32 gOccludeCount;
+// Reload index of the tweaks, 1 at program start.
+extern s32 g_idx_reloadTweaks;
+
+// Loads one package synchronously (mode 1 the main package, 2 the preload
+// package, 3 the localised companion); 1 when done, 0 when a package that
+// must exist is missing.
+s32 zSceneLoadPackFile(u32 id, s32 options, bool noLocalized, const char* filename);
+bool zSceneIsLoadingPackFile();
+void zSceneInit(u32 theSceneID, s32 reloadInProgress);
+void zSceneSetup();
+void zSceneExit(s32 beginReload);
+void zSceneMemLvlChkCB();
+
+// Base types whose objects go on the update list.
+bool BaseTypeNeedsUpdate(u8 baseType);
+// The scene's model pipe walk: func(first atomic, pipe, sub-object set) for
+// every model of every loaded package, and for one model.
+typedef void (*zScenePipeFunc)(RpAtomic* atomic, xModelPipe& pipe, u32 subObjects);
+void PipeForAllSceneModels(zScenePipeFunc func);
+void PipeForSceneModel(RpAtomic* model, u32 assetID, const char* name, u32 assetSize, zScenePipeFunc func);
+// Orders the update list so that every driven entity comes after its
+// driver.
+void zSceneSortDriven(xBase** list, u32 count);
+// The update-culling groups of the scene set-up, then the manager.
+void zSceneUpdateCullInit(zScene* s);
+
+// The extra idle animations of the scene parameters that were found (the
+// animation assets; dropped ids leave no entry).
+struct zSceneExtraIdles
+{
+    void** anim;
+    u32 count;
+};
+extern zSceneExtraIdles zSceneIdle03Extras;
+extern zSceneExtraIdles zSceneIdle04Extras;
+
+// ---- Frame update and render.
+
+extern f32 gSceneUpdateTime;
+// Set while the player is drawn again after the effects (screen dump
+// mode 2).
+extern u8 draw_player_after_fx;
+void zSceneUpdate(f32 elapsedSec);
+void zSceneRender();
+void zSceneRenderPreFX();
+void zSceneRenderPostFX();
+void zSceneRenderPlayerAgain();
+void ActivateCB(xBase* base);
+void DeactivateCB(xBase* base);
+
+// ---- Reset, persistence and portals (the scene's save-game client and
+// reset arrive with the save-game system).
+void zSceneEnableVisited(zScene* s);
+void zSceneSave(zScene* s);
+s32 zSceneSetup_serialTraverseCB(u32 clientID, xSerial* xser, void* data);
+
+// ---- Services.
+
+extern u32 enableScreenAdj;
+extern f32 offsetx;
+extern f32 offsety;
+extern f32 oldOffsetx;
+extern f32 oldOffsety;
+extern f32 menuOldOffsetx;
+extern f32 menuOldOffsety;
+extern s32 show_loadtime;
+extern s32 show_allscene;
+
+const char* zSceneGetLevelName(u32 sceneID);
+const char* zSceneGetAreaName(u32 sceneID);
+s32 zSceneGetLevelIndex();
+s32 zSceneCalcProgress();
+void zScene_UpdateFlyToInterface(f32 dt);
+void zScene_SetMinVSync();
+void zSceneEnableScreenAdj(u32 enable);
+void zSceneSetOldScreenAdj();
+void zScene_ScreenAdjustMode_SetMenuOffset();
+bool zScene_ScreenAdjustMode_WasAdjusted();
+void zScene_ScreenAdjustMode_GetMenuOffset();
+void zSceneResetScreenAdj();
+// 1 while the screen-position adjustment mode is on.
+u32 zScene_ScreenAdjustMode();
+// The adjustment input of one scene update.
+void zSceneScreenAdjustUpdate();
+void zSceneResetLightKits();
+void zSceneSetObjectLightKit(xLightKit* objLightKit);
+void zSceneDebugModeCB();
+void IncrementTweakReloadIndex();
 
 #endif

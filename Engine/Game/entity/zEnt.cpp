@@ -27,3 +27,19 @@ void zEntEventAllOfType(u32 toEvent, u32 type)
 {
     zEntEventAllOfType(nullptr, 0, toEvent, nullptr, type);
 }
+
+void zEntEventAll(xBase* from, u32 fromEvent, u32 toEvent, f32* toParam)
+{
+    zScene* s = globals.sceneCur;
+    if (s == nullptr)
+    {
+        return;
+    }
+    for (s32 i = 0; i < s->num_base; i++)
+    {
+        if (s->base[i] != nullptr)
+        {
+            zEntEvent(from, fromEvent, s->base[i], toEvent, toParam, nullptr, 0, FE_NO);
+        }
+    }
+}

@@ -13,4 +13,8 @@ void zEntEventAllOfType(xBase* from, u32 fromEvent, u32 toEvent, f32* toParam, u
 // The same with no sender, source event 0 and no parameters.
 void zEntEventAllOfType(u32 toEvent, u32 type);
 
+// Sends `toEvent` to every object of the current scene in object order
+// (empty entries are skipped); nothing happens without a scene.
+void zEntEventAll(xBase* from, u32 fromEvent, u32 toEvent, f32* toParam);
+
 #endif

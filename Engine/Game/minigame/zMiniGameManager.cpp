@@ -4,3 +4,11 @@ bool zMiniGameManager::IsMiniGamePaused()
 {
     return false;
 }
+
+void zMiniGameManager::Startup()
+{
+}
+
+void zMiniGameManager::SceneInit()
+{
+}

@@ -4,3 +4,19 @@ void zMiniME::Init(xIniFile*)
 {
     // The pour-stream manager it starts arrives with the mini-games.
 }
+
+void zMiniME::SceneEnter(zScene*)
+{
+}
+
+void zMiniME::SceneExit()
+{
+}
+
+void zMiniME::Update(f32)
+{
+}
+
+void zMiniME::Render()
+{
+}

@@ -8,6 +8,7 @@
 #include "xstransvc.h"
 #include "zAssetAnimTable.h"
 #include "zAssetReaders.h"
+#include "zScene.h"
 
 namespace
 {
@@ -150,6 +151,7 @@ void zAssetRegisterSchemas()
 {
     xPKRSchemaRegister(xFourCC("TEXT"), s_textSchema);
     xPKRSchemaRegister(xFourCC("DYNA"), s_dynaSchema);
+    zAssetReadersRegisterSchemas();
     // Streams of the 3-D kit are little-endian and read by their own
     // readers; sound and movie data are byte streams.
     static const char* const streams[] = {"BSP ", "JSP ", "TXD ", "MODL", "RWTX", "SND ", "SNDS", "BINK"};
@@ -157,6 +159,8 @@ void zAssetRegisterSchemas()
     {
         xPKRSchemaRegister(xFourCC(tag[0], tag[1], tag[2], tag[3]), xPKRSchema_Bytes);
     }
+    // The scene's own assets: its parameters and the model pipe tables.
+    zSceneRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -15,3 +15,90 @@ bool zPlayer::Get_humanPlayer()
 {
     return (playerFlags & k_ZPLAYER_HUMAN) != 0;
 }
+
+void zPlayer::SceneSetup()
+{
+}
+
+void zPlayer::SceneExit(zScene*)
+{
+}
+
+void zPlayer::SetEnemyIsNear(bool)
+{
+}
+
+void zPlayer::Render()
+{
+}
+
+void zPlayer::RenderEffects()
+{
+}
+
+void zPlayer::RenderCustomUI()
+{
+}
+
+bool zPlayer::WasRendered() const
+{
+    return wasRendered;
+}
+
+void zPlayer::PostRenderCleanup()
+{
+    wasRendered = false;
+}
+
+bool zPlayer::Get_wasRendered() const
+{
+    return wasRendered;
+}
+
+void zPlayer::Set_wasUpdated(bool updated)
+{
+    wasUpdated = updated;
+}
+
+void zPlayerLoadVEP(u32)
+{
+}
+
+void zPlayerUnloadVEP()
+{
+}
+
+void zPlayerSceneInit(u32)
+{
+}
+
+void zPlayerSceneExit()
+{
+}
+
+void zPlayer::Init(xEntAsset* a)
+{
+    asset = a;
+}
+
+void zPlayer::SceneEnter(zScene*)
+{
+}
+
+void zPlayer::ResetStats()
+{
+}
+
+void zPlayer::SetLorezModelID(u32 id)
+{
+    lorezModelID = id;
+}
+
+bool zPlayer::AllControlOff()
+{
+    return false;
+}
+
+void zPlayerReset(zPlayer*)
+{
+}

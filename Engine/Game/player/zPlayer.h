@@ -9,6 +9,8 @@
 #include "xTypes.h"
 
 class zPad;
+struct zScene;
+struct zScene;
 
 // Player flag bits.
 constexpr u32 k_ZPLAYER_HUMAN = 0x1;
@@ -23,9 +25,50 @@ public:
     virtual bool IsFloorColliding();
     bool Get_humanPlayer();
 
+    // Scene entry of the game loop: the player's asset, then the scene it
+    // enters. The player package and the players' own set-up come with the
+    // player subsystem.
+    virtual void Init(xEntAsset* asset);
+    virtual void SceneEnter(zScene* scene);
+    // Statistics of the current scene (kept by the player subsystem).
+    void ResetStats();
+    void SetLorezModelID(u32 id);
+    // True while every player's control is switched off.
+    static bool AllControlOff();
+
+    u32 lorezModelID = 0;
+
+    // Scene hooks: set-up once every object of the scene exists, and the
+    // first step of the scene's exit.
+    virtual void SceneSetup();
+    virtual void SceneExit(zScene* scene);
+    virtual void SetEnemyIsNear(bool nearby);
+    // Drawing: the player itself, its effects and its own 2-D interface;
+    // after the render passes each player that was drawn cleans up.
+    virtual void Render();
+    virtual void RenderEffects();
+    virtual void RenderCustomUI();
+    virtual bool WasRendered() const;
+    virtual void PostRenderCleanup();
+    bool Get_wasRendered() const;
+    void Set_wasUpdated(bool updated);
+
     s32 index = 0;
     u32 playerFlags = 0;
     zPad* pad = nullptr; // the virtual pad the player took
+    bool wasRendered = false;
+    bool wasUpdated = false;
 };
+
+// The player package of a scene and the players' scene hooks. The player
+// package and the player's scene state arrive with the player subsystem;
+// until then these have nothing to load or release.
+void zPlayerLoadVEP(u32 sceneID);
+void zPlayerUnloadVEP();
+void zPlayerSceneInit(u32 sceneID);
+void zPlayerSceneExit();
+
+// Puts a player back to its start state.
+void zPlayerReset(zPlayer* player);
 
 #endif

@@ -4,11 +4,18 @@
 // Talk boxes: dialogue shown in a text box. So far only the reader of
 // their configuration keys.
 
+#include "xTypes.h"
+
 struct xIniFile;
+struct xScene;
 
 struct ztalkbox
 {
     static void load_settings(xIniFile& ini);
+    // Scene hooks; no talk box exists yet.
+    static void init();
+    static void update_all(xScene& sc, f32 dt);
+    static void render_all();
 };
 
 #endif

@@ -80,3 +80,42 @@ void zUIAllScenesAdded()
 {
     allsoaklevels[numScenes - 1] = nullptr;
 }
+
+namespace
+{
+ePauseType sPauseType = PAUSE_NORMAL;
+u32 sSceneCurrent = 1;
+} // namespace
+
+void zUIQuorvaliansStartup()
+{
+}
+
+void zUIQuorvaliansResetGame()
+{
+    sPauseType = PAUSE_NORMAL;
+}
+
+void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber)
+{
+    sSceneCurrent = sceneNumber;
+}
+
+ePauseType zUIQuorvaliansGetPauseType()
+{
+    return sPauseType;
+}
+
+void zUIQuorvaliansSetPauseType(ePauseType type)
+{
+    sPauseType = type;
+}
+
+void zUIQuorvaliansSceneSetup()
+{
+}
+
+s32 zUIQuorvaliansGetGameProgress()
+{
+    return 0;
+}

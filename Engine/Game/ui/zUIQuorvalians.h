@@ -32,4 +32,26 @@ void zUIAllScenesAdded();
 // Number (1 on) of the scene with that id, or 0.
 u32 zUIGetSceneNumberByID(u32 sceneID);
 
+// Start-up of the game progression.
+void zUIQuorvaliansStartup();
+// Resets the progression for a new game.
+void zUIQuorvaliansResetGame();
+// The progression's current scene (number in the scene table).
+void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber);
+
+// Pause types: what a pause shows.
+enum ePauseType
+{
+    PAUSE_NORMAL = 0,
+    PAUSE_JOIN = 1,
+    PAUSE_UPGRADE = 2
+};
+ePauseType zUIQuorvaliansGetPauseType();
+void zUIQuorvaliansSetPauseType(ePauseType type);
+
+
+void zUIQuorvaliansSceneSetup();
+
+s32 zUIQuorvaliansGetGameProgress();
+
 #endif

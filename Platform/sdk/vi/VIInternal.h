@@ -12,6 +12,10 @@ void Reset(); // forgets all state; the next call initialises again
 OSTime FieldTicks();
 bool ShownBlack();
 const _GXRenderModeObj* ConfiguredMode(); // null until VIConfigure
+// For the back end's presentation (no scheduling point): the TV format
+// (VI_NTSC...) and the frame buffer shown now.
+u32 TvFormat();
+void* ShownFrameBuffer();
 } // namespace vi_internal
 
 #endif

@@ -237,4 +237,14 @@ const _GXRenderModeObj* ConfiguredMode()
 {
     return V().configured ? &V().mode : nullptr;
 }
+
+u32 TvFormat()
+{
+    return V().inited ? V().tvFormat : u32(VI_NTSC);
+}
+
+void* ShownFrameBuffer()
+{
+    return V().currentFB;
+}
 } // namespace vi_internal

@@ -25,3 +25,11 @@ void iSndSuspend()
 void iSndResume()
 {
 }
+
+void iSndInitSceneLoaded()
+{
+}
+
+void iSndSuspendCD(u32)
+{
+}

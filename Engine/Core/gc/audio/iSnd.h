@@ -6,10 +6,17 @@
 // (nothing plays yet, so suspending, resuming and killing have no voices
 // to act on).
 
+#include "xTypes.h"
+
 void iSndInit();
 void iSndExit();
 void iSndKill();
 void iSndSuspend();
 void iSndResume();
+
+// Scene entry of the sound layer once the scene's packages are in.
+void iSndInitSceneLoaded();
+
+void iSndSuspendCD(u32 suspend);
 
 #endif

@@ -7,6 +7,7 @@
 #include "VIVideo.h"
 #include "iTime.h"
 #include "xDebug.h"
+#include "xDebugMode.h"
 #include "xDebugTweak.h"
 #include "xGlobals.h"
 #include "xTRC.h"
@@ -204,8 +205,13 @@ bool iPadUpdate(_tagxPad* pad, u32* on)
     pad->state = ePad_Enabled;
     xTRCPadInsert(port);
 
-    // The raw status print of the pad debug mode (mode 15) joins with the
-    // debug modes.
+#ifdef X_DEBUG
+    if (xDebugModeGet() == DM_PAD)
+    {
+        xprintf("pad %d state %d:  %05X (% 4d,% 4d) (% 4d,% 4d)\n", (int)port, (int)pad->state, (unsigned)st.button,
+                (int)st.stickX, (int)st.stickY, (int)st.substickX, (int)st.substickY);
+    }
+#endif
 
     iPadUpdateRumble(pad);
 

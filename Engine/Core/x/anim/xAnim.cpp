@@ -14,3 +14,11 @@ void xAnimPoolInit(xMemPool* pool, u32 count, u32 singles, u32 blendFlags, u32 e
     (void)blendFlags;
     (void)effectMax;
 }
+
+void xAnimTempTransitionInit(u32)
+{
+}
+
+void xAnimTempStateInit(u32)
+{
+}

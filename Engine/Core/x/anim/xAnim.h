@@ -14,4 +14,8 @@ void xAnimInit();
 // `effectMax` effects per player.
 void xAnimPoolInit(xMemPool* pool, u32 count, u32 singles, u32 blendFlags, u32 effectMax);
 
+void xAnimTempTransitionInit(u32 count);
+
+void xAnimTempStateInit(u32 count);
+
 #endif

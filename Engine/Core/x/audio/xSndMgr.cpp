@@ -57,3 +57,47 @@ void xSndMgr_ParseINI(xIniFile*)
 {
     // The development sound filters arrive with the audio subsystem.
 }
+
+void xSndMgrUpdate(float)
+{
+}
+
+void xSndMgrUpdatePreScene()
+{
+}
+
+void xSndMgrSceneInit()
+{
+}
+
+void xSndMgrSceneExit()
+{
+}
+
+void xSndMgrStopChildren(xBase*)
+{
+}
+
+u32 xSndMgrGetSoundGroup(const char*)
+{
+    return 0;
+}
+
+void xSndMgrPlay(u32)
+{
+}
+
+namespace
+{
+xSndEffect sSndEffect = xSndEffect_NONE;
+} // namespace
+
+xSndEffect xSndMgrGetEffect()
+{
+    return sSndEffect;
+}
+
+void xSndMgrSetEffect(xSndEffect effect)
+{
+    sSndEffect = effect;
+}

@@ -5,6 +5,8 @@
 // library up on its auxiliary memory (through iSndInit); voices, groups
 // and the mixer come with the audio subsystem.
 
+#include "xTypes.h"
+
 void xSndMgrInit();
 void xSndMgrExit();
 
@@ -22,5 +24,32 @@ bool xSndMgrIsPaused(short category);
 struct xIniFile;
 // Reads the sound manager's keys of the configuration file.
 void xSndMgr_ParseINI(xIniFile* ini);
+
+// The frame's update (voices, listeners, 3-D); before a scene's first frame;
+// at scene entry once its sound assets are in. Voices and listeners come
+// with the audio subsystem; until then there is nothing to update.
+void xSndMgrUpdate(float dt);
+void xSndMgrUpdatePreScene();
+void xSndMgrSceneInit();
+
+struct xBase;
+
+void xSndMgrSceneExit();
+
+void xSndMgrStopChildren(xBase* owner);
+
+u32 xSndMgrGetSoundGroup(const char* name);
+
+void xSndMgrPlay(u32 group);
+
+// The environment effect on the game's sounds. Until the audio subsystem
+// arrives it is only stored.
+enum xSndEffect
+{
+    xSndEffect_NONE = 0,
+    xSndEffect_CAVE = 1
+};
+xSndEffect xSndMgrGetEffect();
+void xSndMgrSetEffect(xSndEffect effect);
 
 #endif

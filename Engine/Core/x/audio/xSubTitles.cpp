@@ -12,3 +12,27 @@ void* xSubTitlesRead(void*, u32, void* data, u32 size, u32* outsize)
 }
 
 void xSubTitlesUnloaded(void*, u32) {}
+
+namespace
+{
+f32 sSubTitleSize = 0.0f;
+} // namespace
+
+void xSubTitlesInit()
+{
+}
+
+void xSubTitlesSetSize(f32 size)
+{
+    sSubTitleSize = size;
+}
+
+f32 xSubTitlesGetSize()
+{
+    return sSubTitleSize;
+}
+
+bool xSubTitlesRender(u32, f32)
+{
+    return false;
+}

@@ -10,4 +10,13 @@
 void* xSubTitlesRead(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 void xSubTitlesUnloaded(void* data, u32 aid);
 
+// Start-up of the subtitle display, and its text size in screen percent.
+void xSubTitlesInit();
+void xSubTitlesSetSize(f32 size);
+
+f32 xSubTitlesGetSize();
+// Draws the subtitle line of an asset due at a play time; true when a line
+// was drawn. The subtitle player is not built yet: nothing is drawn.
+bool xSubTitlesRender(u32 subtitlesAssetID, f32 time);
+
 #endif

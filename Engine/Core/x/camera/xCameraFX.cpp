@@ -50,3 +50,23 @@ s32 xCameraFXShakeCount()
     }
     return n;
 }
+
+void xCameraFXKill()
+{
+    for (cameraFX& fx : s_fx)
+    {
+        fx = cameraFX{};
+    }
+}
+
+void xCameraFXBegin(RwCamera*)
+{
+}
+
+void xCameraFXUpdate(RwCamera*, f32)
+{
+}
+
+void xCameraFXEnd(RwCamera*)
+{
+}

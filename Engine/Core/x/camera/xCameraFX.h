@@ -35,4 +35,14 @@ void xCameraFXShakeEnd(cameraFX* fx, f32 seconds);
 // Records in use.
 s32 xCameraFXShakeCount();
 
+struct RwCamera;
+// Ends every camera effect at once (scene load).
+void xCameraFXKill();
+// The frame's camera effects around the camera update: begin, update with
+// the frame time, end after the frame is shown. Moving the camera by the
+// effects comes with the camera system.
+void xCameraFXBegin(RwCamera* camera);
+void xCameraFXUpdate(RwCamera* camera, f32 dt);
+void xCameraFXEnd(RwCamera* camera);
+
 #endif

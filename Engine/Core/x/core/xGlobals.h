@@ -8,8 +8,20 @@
 #include "xTypes.h"
 #include "zPlayerContainer.h"
 
+struct iDebugLink;
+struct xCamScreen;
+struct xUpdateCullMgr;
 struct zCutsceneMgr;
 struct zScene;
+
+// One player slot's input recording: the buffer, the current record and
+// the end of the buffer (of the recorded data when playing back).
+struct xPlaybackFrames
+{
+    u8* PlaybackBuf;
+    u8* PlaybackPtr;
+    u8* PlaybackEnd;
+};
 
 struct xGlobals
 {
@@ -58,6 +70,14 @@ struct xGlobals
     u8 enableHUD;
     u8 skipAnimViewer;
     zScene* sceneCur;               // the current scene, null between scenes
+    xCamScreen* screen;             // the render view (screen camera), null between scenes
+    xUpdateCullMgr* updateMgr;      // update-cull manager of the current scene, may be null
+    iDebugLink* debugLink;          // host debug link, null unless real-time updates are on
+    s32 sceneFirst;                 // 1 from start-up on
+    u8 beforeFirstFrame;            // set while a scene is set up, before its first frame
+    u8 LoadingScene;                // a scene is loading
+    u8 InitializingLoadingScreen;   // the loading screen object is being initialised
+    xPlaybackFrames PlaybackFrames[4]; // input recording and playback, one per player slot
 };
 
 extern xGlobals* xglobals;

@@ -21,6 +21,7 @@ void xDebugRenderLoopEnd()
 #include "iDebug.h"
 #include "iFile.h"
 #include "iTime.h"
+#include "xDebugCharset.h"
 #include "xFile.h"
 #include "xGlobals.h"
 #include "xRegion.h"
@@ -37,8 +38,6 @@ int g_msglvl = DBML_DBG;
 int g_prepend_msglevel = 1;
 char g_lprbuf[2048];
 xSB screenSB = {};
-int xprintf_display = 1;
-int xprintf_display_modes = 2;
 
 namespace
 {
@@ -290,10 +289,11 @@ void xSBRender(xSB* sb)
             break;
         }
     }
-    // Drawing needs RenderWare's current camera and the font system's text
-    // box (font 2, 12 x 12 virtual pixels or 7 x 7 on the sound page, grey
-    // with a black shadow, inset 28/640 left and right and 80/480 at the
-    // top); neither exists yet, so there is no camera to draw on.
+    // Drawn into RenderWare's current camera, grey with a black shadow,
+    // inset 28/640 at the left and 80/480 at the top. The font system's text
+    // box (font 2, 12 x 12 virtual pixels, 7 x 7 on the sound page) is not
+    // there yet: the raster character set draws the lines meanwhile.
+    xDebugCharsetPrint(sb->disp, 28, 80, xColor_tag{200, 200, 200, 255}, true);
 }
 
 // ---------------------------------------------------------------------------

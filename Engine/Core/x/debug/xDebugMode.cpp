@@ -1,65 +1,605 @@
 #include "xDebugMode.h"
 
-#include <strings.h>
+#include "xDebug.h"
 
 #ifdef X_DEBUG
+
+#include "OSReport.h"
+#include "iDebug.h"
+#include "iMemMgr.h"
+#include "xDebugGraph.h"
+#include "xDebugTweak.h"
+#include "xGlobals.h"
+#include "xRegion.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "zGame.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <cstdio>
+#include <cstring>
+
+int xprintf_display = 1;
+int xprintf_display_modes = 2;
+
 namespace
 {
-constexpr int kMaxModes = 68;
-const char* s_names[kMaxModes];
-int s_count = 0;
+DebugModeData sModes[DEBUG_MODE_MAX];
+int sModeCount = 0;
+int sModeCur = 0; // real index of the current mode
+int sNextVirtualID = 0;
+int last_debug_mode = 0;
+int sRepeat = 0; // auto-repeat of the mode buttons
+
+// Page selector.
+constexpr int kPageRows = 20;
+int sPageCursor = 0;
+int sPageView = 0; // first shown column: entries from view x 20
+int sPageRepeat = 0;
+
+// Frames a button must be held, past the press, before it repeats.
+constexpr int kRepeatFrames = 12;
+
+int mapVirtualIDToRealID(int virtualID)
+{
+    for (int i = 0; i < sModeCount; i++)
+    {
+        if (sModes[i].virtualID == virtualID)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+zPad* DebugPad()
+{
+    zPad* pad = zPad::GetDebugPad();
+    return (pad && pad->Active()) ? pad : nullptr;
+}
+
+bool Pressed(u32 mask)
+{
+    zPad* pad = DebugPad();
+    return pad && pad->Pressed(mask);
+}
+
+bool On(u32 mask)
+{
+    zPad* pad = DebugPad();
+    return pad && pad->On(mask);
+}
+
+// The position the header line shows: player 0's, when its entity has a
+// model. The model instance does not carry its matrix yet, so the
+// position comes from the entity's placement.
+bool PlayerHeaderPosition(float pos[3])
+{
+    if (globals.players.size() <= 0)
+    {
+        return false;
+    }
+    const xEnt* ent = globals.players[0];
+    if (!ent || !ent->model || !ent->asset)
+    {
+        return false;
+    }
+    pos[0] = ent->asset->pos.x;
+    pos[1] = ent->asset->pos.y;
+    pos[2] = ent->asset->pos.z;
+    return true;
+}
+
+void SceneHeaderLine()
+{
+    if (!globals.sceneCur)
+    {
+        return;
+    }
+    float pos[3];
+    if (!PlayerHeaderPosition(pos) || pos[0] == 0.0f || pos[1] == 0.0f || pos[2] == 0.0f)
+    {
+        return;
+    }
+    char sceneID[5];
+    SCENEIDSTR(globals.sceneCur->sceneID, sceneID);
+    if (sModeCur >= sModeCount)
+    {
+        xDebugModeSet(DM_NONE);
+    }
+    const DebugModeData& cur = sModes[sModeCur];
+    if (!cur.name)
+    {
+        xFAIL("*always*");
+        return;
+    }
+    if (cur.virtualID == DM_NONE)
+    {
+        DBprintf(DBML_DISP, "\n%s   %.1f %.1f %.1f\n", sceneID, (double)pos[0], (double)pos[1], (double)pos[2]);
+    }
+    else
+    {
+        DBprintf(DBML_DISP, "\n%s %-24s\n", sceneID, cur.name);
+    }
+}
+
+void ModeButtons()
+{
+    const bool l = Pressed(DMB_L), r = Pressed(DMB_R);
+    if (l && r)
+    {
+        xDebugModeSet(DM_PAGE_SELECTOR);
+        sRepeat = 0;
+    }
+    else if (l)
+    {
+        xDebugModePrev();
+        sRepeat = 0;
+    }
+    else if (r)
+    {
+        xDebugModeNext();
+        sRepeat = 0;
+    }
+    else if (On(DMB_L) || On(DMB_R))
+    {
+        if (++sRepeat > kRepeatFrames)
+        {
+            if (On(DMB_L))
+            {
+                xDebugModePrev();
+            }
+            else
+            {
+                xDebugModeNext();
+            }
+            sRepeat = 0;
+        }
+    }
+    else
+    {
+        sRepeat = 0;
+    }
+}
+
+void BuiltInPages()
+{
+    switch (xDebugModeGet())
+    {
+    case DM_MEM:
+        if (Pressed(DMB_A))
+        {
+            const u32 bytes = iMemSniffStackUsage();
+            OSReport("maximum stack usage:  %d bytes (%6.2f KB)\n", (int)bytes, (double)bytes / 1024.0);
+        }
+        break;
+    default:
+        // The sound page (8), lens-flare switches (16), model pool report
+        // (17) and texture page (14) join with the sound, rendering and
+        // material-effect subsystems they show.
+        break;
+    }
+}
+// The empty mode and the built-in pages, in their registration order.
+void ResetTable()
+{
+    sModeCount = 1;
+    sModeCur = 0;
+    sNextVirtualID = 1;
+    sModes[0] = DebugModeData{nullptr, "", 0};
+    last_debug_mode = 0;
+    sRepeat = 0;
+    sPageCursor = 0;
+    sPageView = 0;
+    sPageRepeat = 0;
+
+    xDebugModeAdd("** Page Selector **", debug_mode_page);
+    xDebugModeAdd("* Tweak Parameters *", debug_mode_tweak);
+    xDebugModeAdd("dm_profiler", nullptr);
+    xDebugModeAdd("dm_collision", nullptr);
+    xDebugModeAdd("dm_components", nullptr);
+    xDebugModeAdd("dm_ent", nullptr);
+    xDebugModeAdd("dm_shadow", nullptr);
+    xDebugModeAdd("dm_snd", nullptr);
+    xDebugModeAdd("dm_graph", nullptr);
+    xDebugModeAdd("dm_par", nullptr);
+    xDebugModeAdd("dm_render", nullptr);
+    xDebugModeAdd("dm_mem", nullptr);
+    xDebugModeAdd("dm_memtracker", nullptr);
+    xDebugModeAdd("dm_vram", nullptr);
+    xDebugModeAdd("dm_pad", nullptr);
+    xDebugModeAdd("dm_lensflare", nullptr);
+    xDebugModeAdd("dm_model", nullptr);
+    xDebugModeAdd("dm_movie", nullptr);
+    // The font page's callback belongs to the font code, which sets it.
+    xDebugModeAdd("dm_fontperf", nullptr);
+}
+
+// The table holds the built-in modes from the first use on, so that code
+// started before the debug core (or without it) still finds them.
+void LazyTable()
+{
+    if (sModeCount == 0)
+    {
+        ResetTable();
+    }
+}
 } // namespace
-#endif
 
 void xDebugInit()
 {
-#ifdef X_DEBUG
-    // Mode 0 is the empty mode: no debug page.
-    s_names[0] = "";
-    s_count = 1;
-#endif
+    ResetTable();
+    xprintf_display = 1;
+    xprintf_display_modes = 2;
+    xDebugGraphInit();
+    xScreenDumpAddTweaks();
 }
 
 void xDebugExit()
 {
 }
 
-int xDebugModeAdd(const char* name, void (*)())
+void xDebugUpdate()
 {
-#ifdef X_DEBUG
-    if (!name || s_count >= kMaxModes)
+    xDebugModeService();
+    xDebugGraphService();
+    iDebugUpdate();
+}
+
+void xDebugModeService()
+{
+    LazyTable();
+    xDebugFrameCaptureService();
+
+    xprintf_display_modes = 2;
+    if (sModeCur < sModeCount && sModes[sModeCur].callback)
+    {
+        sModes[sModeCur].callback();
+    }
+    last_debug_mode = sModeCur;
+
+    xDebugMassiveDumpService();
+
+    if (!DebugPad())
+    {
+        return;
+    }
+
+    if (globals.PlaybackMode <= 2)
+    {
+        if (Pressed(DMB_START))
+        {
+            xprintf_display = (xprintf_display + 1) % (xprintf_display_modes > 0 ? xprintf_display_modes : 1);
+        }
+    }
+    else
+    {
+        xprintf_display = 0;
+    }
+    if (globals.PlaybackMode == 2)
+    {
+        xprintf("frame %d\n", (int)gSceneFrameCount);
+    }
+
+    if (xprintf_display == 1)
+    {
+        xSBRender(&screenSB);
+    }
+    xSBReset(&screenSB);
+
+    SceneHeaderLine();
+    ModeButtons();
+    BuiltInPages();
+}
+
+int xDebugModeAdd(const char* name, void (*cb)())
+{
+    LazyTable();
+    xASSERT(name != nullptr);
+    if (!name)
     {
         return -1;
     }
-    for (int i = 0; i < s_count; i++)
+    for (int i = 0; i < sModeCount; i++)
     {
-        if (strcasecmp(s_names[i], name) == 0)
+        if (xStricmp(sModes[i].name, name) == 0)
         {
+            DBprintf(DBML_WARN, "DebugMode '%s' already registered\n", name);
             return -1;
         }
     }
-    s_names[s_count] = name;
-    return s_count++;
-#else
-    (void)name;
-    return -1;
-#endif
+    if (sModeCount >= DEBUG_MODE_MAX)
+    {
+        return -1;
+    }
+    int at = sModeCount;
+    for (int i = 0; i < sModeCount; i++)
+    {
+        if (xStricmp(sModes[i].name, name) > 0)
+        {
+            at = i;
+            break;
+        }
+    }
+    for (int i = sModeCount; i > at; i--)
+    {
+        sModes[i] = sModes[i - 1];
+    }
+    sModeCount++;
+    if (sModeCur >= at)
+    {
+        sModeCur++;
+    }
+    sModes[at] = DebugModeData{cb, name, sNextVirtualID};
+    return sNextVirtualID++;
+}
+
+void xDebugModeSet(int virtualID)
+{
+    LazyTable();
+    const int real = mapVirtualIDToRealID(virtualID);
+    if (real == -1)
+    {
+        return;
+    }
+    const int cur = xDebugModeGet();
+    if (virtualID == DM_TWEAK && cur != DM_TWEAK)
+    {
+        debug_mode_tweak_begin();
+    }
+    else if (cur == DM_TWEAK && virtualID != DM_TWEAK)
+    {
+        debug_mode_tweak_end();
+    }
+    sModeCur = real;
+}
+
+void xDebugModeNext()
+{
+    LazyTable();
+    if (sModeCount > 0)
+    {
+        xDebugModeSet(sModes[(sModeCur + 1) % sModeCount].virtualID);
+    }
+}
+
+void xDebugModePrev()
+{
+    LazyTable();
+    if (sModeCount > 0)
+    {
+        xDebugModeSet(sModes[(sModeCur + sModeCount - 1) % sModeCount].virtualID);
+    }
+}
+
+int xDebugModeGet()
+{
+    LazyTable();
+    return (sModeCur >= 0 && sModeCur < sModeCount) ? sModes[sModeCur].virtualID : DM_NONE;
 }
 
 void xDebugModeSetByName(const char* name)
 {
-#ifdef X_DEBUG
-    static int s_selected = 0;
-    for (int i = 0; name && i < s_count; i++)
+    LazyTable();
+    if (!name)
     {
-        if (strcasecmp(s_names[i], name) == 0)
+        return;
+    }
+    for (int i = 0; i < sModeCount; i++)
+    {
+        if (xStricmp(sModes[i].name, name) == 0)
         {
-            s_selected = i;
+            xDebugModeSet(sModes[i].virtualID);
             return;
         }
     }
-    (void)s_selected;
-#else
-    (void)name;
-#endif
 }
+
+void xDebugModeRegisterCallback(int virtualID, void (*cb)())
+{
+    LazyTable();
+    const int real = mapVirtualIDToRealID(virtualID);
+    xASSERTMSG(real != -1, "realID != -1");
+    if (real == -1)
+    {
+        return;
+    }
+    sModes[real].callback = cb;
+}
+
+bool xDebugIDontWantYourXprintsOnMyScreen()
+{
+    LazyTable();
+    const int mode = xDebugModeGet();
+    return mode == DM_SND || mode == DM_FONTPERF || (globals.dumpCutscene && globals.cmgr);
+}
+
+void debug_mode_page()
+{
+    const int step = (Pressed(DMB_UP) ? -1 : 0) + (Pressed(DMB_DOWN) ? 1 : 0);
+    if (step != 0)
+    {
+        sPageCursor += step;
+        sPageRepeat = 0;
+    }
+    else if (On(DMB_UP) != On(DMB_DOWN))
+    {
+        if (++sPageRepeat > kRepeatFrames)
+        {
+            sPageCursor += On(DMB_UP) ? -1 : 1;
+            sPageRepeat = 0;
+        }
+    }
+    else
+    {
+        sPageRepeat = 0;
+    }
+    if (Pressed(DMB_LEFT))
+    {
+        sPageCursor -= kPageRows;
+    }
+    if (Pressed(DMB_RIGHT))
+    {
+        sPageCursor += kPageRows;
+    }
+    if (Pressed(DMB_L_Z))
+    {
+        sPageView -= 2;
+        sPageCursor -= 2 * kPageRows;
+    }
+    if (Pressed(DMB_R_Z))
+    {
+        sPageView += 2;
+        sPageCursor += 2 * kPageRows;
+    }
+
+    // Keep the cursor on an entry and inside the two shown columns, and the
+    // view inside the list.
+    if (sPageCursor >= sModeCount)
+    {
+        sPageCursor = sModeCount - 1;
+    }
+    if (sPageCursor < 0)
+    {
+        sPageCursor = 0;
+    }
+    if (sPageCursor < sPageView * kPageRows)
+    {
+        sPageView = sPageCursor / kPageRows;
+    }
+    if (sPageCursor >= (sPageView + 2) * kPageRows)
+    {
+        sPageView = sPageCursor / kPageRows - 1;
+    }
+    const int lastView = (sModeCount > 0) ? ((sModeCount - 1) / kPageRows - 1) : 0;
+    if (sPageView > lastView)
+    {
+        sPageView = lastView;
+    }
+    if (sPageView < 0)
+    {
+        sPageView = 0;
+    }
+
+    const int first = sPageView * kPageRows;
+    for (int row = 0; row < kPageRows; row++)
+    {
+        const int li = first + row, ri = first + kPageRows + row;
+        char left[18] = "", right[18] = "";
+        if (li < sModeCount)
+        {
+            std::snprintf(left, sizeof(left), "%s", sModes[li].name);
+        }
+        if (ri < sModeCount)
+        {
+            std::snprintf(right, sizeof(right), "%s", sModes[ri].name);
+        }
+        const bool ls = li == sPageCursor, rs = ri == sPageCursor;
+        xprintf("%s%-18s%s %s%-18s%s\n", ls ? "<" : "{nbsp}", left, ls ? ">" : " ", rs ? "<" : " ", right,
+                rs ? ">" : " ");
+    }
+
+    if (Pressed(DMB_A) && sPageCursor < sModeCount)
+    {
+        xDebugModeSet(sModes[sPageCursor].virtualID);
+    }
+}
+
+namespace xdebugmode_internal
+{
+int Count()
+{
+    LazyTable();
+    return sModeCount;
+}
+const DebugModeData* Entry(int realIndex)
+{
+    LazyTable();
+    return (realIndex >= 0 && realIndex < sModeCount) ? &sModes[realIndex] : nullptr;
+}
+int CurrentRealIndex()
+{
+    return sModeCur;
+}
+int PageCursor()
+{
+    return sPageCursor;
+}
+int PageView()
+{
+    return sPageView;
+}
+} // namespace xdebugmode_internal
+
+#else // release: no debug modes
+
+void xDebugInit()
+{
+}
+void xDebugExit()
+{
+}
+void xDebugUpdate()
+{
+}
+void xDebugModeService()
+{
+}
+int xDebugModeAdd(const char*, void (*)())
+{
+    return -1;
+}
+void xDebugModeSet(int)
+{
+}
+void xDebugModeNext()
+{
+}
+void xDebugModePrev()
+{
+}
+int xDebugModeGet()
+{
+    return 0;
+}
+void xDebugModeSetByName(const char*)
+{
+}
+void xDebugModeRegisterCallback(int, void (*)())
+{
+}
+bool xDebugIDontWantYourXprintsOnMyScreen()
+{
+    return false;
+}
+void debug_mode_page()
+{
+}
+namespace xdebugmode_internal
+{
+int Count()
+{
+    return 0;
+}
+const DebugModeData* Entry(int)
+{
+    return nullptr;
+}
+int CurrentRealIndex()
+{
+    return 0;
+}
+int PageCursor()
+{
+    return 0;
+}
+int PageView()
+{
+    return 0;
+}
+} // namespace xdebugmode_internal
+
+#endif // X_DEBUG

@@ -61,6 +61,14 @@ struct xEntCollis
     xCollis colls[1];
 };
 
+struct xEnt;
+struct xScene;
+struct xModelInstance;
+
+// Per-frame update and render hooks of an entity.
+typedef void (*xEntUpdateCallback)(xEnt* ent, xScene* sc, f32 dt);
+typedef void (*xEntRenderCallback)(xEnt* ent);
+
 struct xEnt : xBase
 {
     xEntAsset* asset; // in package memory
@@ -79,7 +87,15 @@ struct xEnt : xBase
     u8 collLev;
     u8 chkby;
     u8 penby;
+    xModelInstance* model;     // root of the rendered model chain, or null
+    xEntUpdateCallback update; // per-frame update, or null
+    xEntRenderCallback render; // render, or null
     xEntCollis* collis;
+    xEnt* driver; // the entity this one is carried by, or null
+    xEnt* driven; // the entity stacked on this one, or null
 };
+
+// True when objects of that base type are entities (have an xEnt record).
+bool xEntValidType(unsigned char baseType);
 
 #endif

@@ -2,6 +2,7 @@
 #include "iException.h"
 #include "iMemMgr.h"
 #include "xDebug.h"
+#include "xDebugMode.h"
 
 #include "OSReport.h"
 
@@ -94,6 +95,7 @@ void xMemInit()
 #ifdef X_DEBUG
     sZeroSizeWarned = false;
     xMemMgrUsageTrackerInit();
+    xDebugModeRegisterCallback(12, xMemDebugModeCB);
 #endif
 }
 

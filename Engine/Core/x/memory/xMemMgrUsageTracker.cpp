@@ -1,6 +1,7 @@
 #include "xMemMgrUsageTracker.h"
 #include "iMemMgr.h"
 #include "xDebug.h"
+#include "xDebugMode.h"
 #include "xGlobals.h"
 #include "xMemMgr.h"
 
@@ -288,6 +289,9 @@ void xMemMgrUsageTrackerInit()
         slot = eMemMgrTag_NumTags;
     }
     SetLogName("memtracklog.txt");
+#ifdef X_DEBUG
+    xDebugModeRegisterCallback(13, xMemMgrUsageTrackerCB);
+#endif
 }
 
 void xMemMgrUsageTrackerShutdown()

@@ -78,6 +78,8 @@ bool InUse(const st_PACKER_READ_DATA* pr)
 
 // ---- memory -----------------------------------------------------------
 
+} // namespace
+
 char* PKR_getmem(u32 mid, s32 amount, u32 aid, s32 align, u32 memtag, s32 isTemp, char** memtru)
 {
     if (amount <= 0)
@@ -152,6 +154,9 @@ void PKR_relmem(u32 mid, s32 amount, char* ptr, u32 aid, s32 isTemp)
         DBprintf(DBML_VDBG, "PKR: ... note - skipped dealloc (game) (MID: %s %p)\n", TypeText(mid, 0), (void*)ptr);
     }
 }
+
+namespace
+{
 
 void PKR_push_memmark()
 {

@@ -207,6 +207,11 @@ void PKR_ReadDone(st_PACKER_READ_DATA* pr);
 s32 PKR_LoadLayer(st_PACKER_READ_DATA* pr, en_LAYER_TYPE laytyp);
 s32 PKR_SetActive(st_PACKER_READ_DATA* pr, en_LAYER_TYPE laytyp);
 void* PKR_FindAsset(st_PACKER_READ_DATA* pr, u32 aid, u32* size);
+// Package memory: `isTemp` blocks come from the platform allocator (the
+// true address in *memtru), others from the active engine heap. Also used
+// by the debug link to give a replaced asset a block of its new size.
+char* PKR_getmem(u32 mid, s32 amount, u32 aid, s32 align, u32 memtag, s32 isTemp, char** memtru);
+void PKR_relmem(u32 mid, s32 amount, char* ptr, u32 aid, s32 isTemp);
 st_PACKER_ATOC_NODE* PKR_FindAssetNode(st_PACKER_READ_DATA* pr, u32 aid, u32* size);
 u32 PKR_GetAssetSize(st_PACKER_READ_DATA* pr, u32 aid);
 s32 PKR_AssetCount(st_PACKER_READ_DATA* pr, u32 type);

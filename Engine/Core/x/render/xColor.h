@@ -13,4 +13,7 @@ struct xColor_tag
     u8 a;
 };
 
+// Named colours.
+inline constexpr xColor_tag g_BLACK = {0, 0, 0, 255};
+
 #endif

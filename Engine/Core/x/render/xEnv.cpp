@@ -5,3 +5,7 @@ void xEnvSetup(xEnv* env)
     // No world geometry exists yet.
     (void)env;
 }
+
+void xEnvRender(xEnv*, bool)
+{
+}

@@ -12,4 +12,6 @@ struct xEnv
 
 void xEnvSetup(xEnv* env);
 
+void xEnvRender(xEnv* env, bool alpha);
+
 #endif

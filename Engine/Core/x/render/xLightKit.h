@@ -9,4 +9,10 @@ struct xLightKit;
 // nothing to release.
 void xLightKit_Destroy(xLightKit* kit);
 
+struct RpWorld;
+
+void xLightKit_Prepare(void* data);
+
+void xLightKit_Enable(xLightKit* kit, RpWorld* world);
+
 #endif

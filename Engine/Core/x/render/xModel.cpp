@@ -11,3 +11,40 @@ void xModelPoolInit(u32 count, u32 numMatrices)
     (void)count;
     (void)numMatrices;
 }
+
+void xModelInitOnce()
+{
+}
+
+void xModel_SceneEnter(RpWorld*)
+{
+}
+
+s32 xModelPipeNumTables = 0;
+s32 xModelPipeCount[MAX_PIPE_TABLES] = {};
+xModelPipeTable* xModelPipeData[MAX_PIPE_TABLES] = {};
+s32 xModelLookupCount = 0;
+xModelPipeLookup* xModelLookupList = nullptr;
+xModelPipe modelDefaultPipe = {};
+u32 xModelInstStaticAlloc = 0;
+
+void xModelSetLightKit(xModelInstance*, xLightKit*, f32)
+{
+}
+
+void xModel_SceneExit(RpWorld*)
+{
+}
+
+void xModelRenderLogBegin()
+{
+}
+
+void xModelRenderLogEnd()
+{
+}
+
+bool xModelRenderLogEnabled()
+{
+    return false;
+}

@@ -7,9 +7,75 @@
 
 #include "xTypes.h"
 
+#include <cstddef>
+#include <type_traits>
+
+struct RpAtomic;
+struct RpWorld;
+struct xLightKit;
+struct xModelInstance;
+
+// Render pipe of a model's sub-objects: the low three bits of `Flags` name
+// the pipeline (4 the clone pipeline, 2 the clip pipeline).
+struct xModelPipe
+{
+    u32 Flags;
+    u8 Layer; // zLayerType
+    u8 AlphaDiscard;
+    u16 PipePad;
+};
+static_assert(std::is_standard_layout_v<xModelPipe> && sizeof(xModelPipe) == 8);
+
+// One entry of a pipe table asset ('PIPT'): a 32-bit entry count, then the
+// entries.
+struct xModelPipeTable
+{
+    u32 ModelHashID;   // the model's asset id, or a name hash that gives it when continued with ".dff"
+    u32 SubObjectBits; // bit k: the model's k-th atomic
+    xModelPipe Pipe;
+};
+static_assert(std::is_standard_layout_v<xModelPipeTable> && sizeof(xModelPipeTable) == 16);
+static_assert(offsetof(xModelPipeTable, SubObjectBits) == 4 && offsetof(xModelPipeTable, Pipe) == 8);
+
+// The pipe chosen for one atomic of a scene model.
+struct xModelPipeLookup
+{
+    RpAtomic* model;
+    xModelPipe Pipe;
+};
+
+constexpr s32 MAX_PIPE_TABLES = 16;
+// The scene's pipe tables (set by the scene init).
+extern s32 xModelPipeNumTables;
+extern s32 xModelPipeCount[MAX_PIPE_TABLES];
+extern xModelPipeTable* xModelPipeData[MAX_PIPE_TABLES];
+// Per-atomic pipes of the scene's models.
+extern s32 xModelLookupCount;
+extern xModelPipeLookup* xModelLookupList;
+// The pipe of sub-objects no table names.
+extern xModelPipe modelDefaultPipe;
+// Non-zero while model instances come from the scene's static memory.
+extern u32 xModelInstStaticAlloc;
+
 void xModelInit();
 // Adds a pool of `count` model instances with `numMatrices` bone matrices
 // each.
 void xModelPoolInit(u32 count, u32 numMatrices);
+
+// Gives a model instance a light kit, blended in over `blendTime` seconds.
+// No model instances exist yet.
+void xModelSetLightKit(xModelInstance* model, xLightKit* kit, f32 blendTime);
+// Releases the scene's model state. Nothing to release yet.
+void xModel_SceneExit(RpWorld* world);
+// Development log of the models drawn in one frame; off until the model
+// renderer exists.
+void xModelRenderLogBegin();
+void xModelRenderLogEnd();
+bool xModelRenderLogEnabled();
+
+struct RpWorld;
+// Once at start-up, and at every scene entry with the scene's world.
+void xModelInitOnce();
+void xModel_SceneEnter(RpWorld* world);
 
 #endif

@@ -23,3 +23,75 @@ f32 xScrFxLetterBoxGetSizeInScreenPercent()
 {
     return FB_YRES ? sLetterBoxSize / (f32)FB_YRES : 0.0f;
 }
+
+namespace
+{
+f32 sFadeSeconds = 0.0f;
+} // namespace
+
+void xScrFxInit()
+{
+}
+
+void xScrFxReset()
+{
+    sFadeSeconds = 0.0f;
+}
+
+void xScrFxUpdate(RwCamera*, f32)
+{
+}
+
+void xScrFxFade(const xColor_tag&, const xColor_tag&, f32 seconds, s32)
+{
+    sFadeSeconds = seconds;
+}
+
+f32 xScrFxFadeSeconds()
+{
+    return sFadeSeconds;
+}
+
+void xScrFX_PulseGlaresReset()
+{
+}
+
+void xScrFXGlareRender(const xMat4x3&)
+{
+}
+
+void xScrFX_PulseGlaresRender(const xMat4x3&)
+{
+}
+
+void xScrFXFullScreenGlareRender()
+{
+}
+
+void xScrFxRender(RwCamera*)
+{
+}
+
+void xScrFxLensFlare_SceneEnter()
+{
+}
+
+void xScrFxLensFlare_SceneExit()
+{
+}
+
+void xScrFxLensFlare_Render(RwCamera*)
+{
+}
+
+void xScrFxLetterboxReset()
+{
+}
+
+void xScrFxRenderLetterBox(RwCamera*)
+{
+}
+
+void xScrFxDrawScreenSizeRectangle()
+{
+}

@@ -12,4 +12,41 @@ void xScrFxLetterBoxSetAlpha(u8 alpha);
 // The bar size as a fraction of the screen height.
 f32 xScrFxLetterBoxGetSizeInScreenPercent();
 
+struct RwCamera;
+struct xColor_tag;
+// Start-up, reset at scene set-up, and the frame's update with the camera.
+void xScrFxInit();
+void xScrFxReset();
+void xScrFxUpdate(RwCamera* camera, f32 dt);
+// Fades the screen from one colour to another over `seconds`; `hold` keeps
+// the end colour. Drawing the fade comes with the screen effects; until
+// then only the request is kept.
+void xScrFxFade(const xColor_tag& from, const xColor_tag& to, f32 seconds, s32 hold);
+// Seconds of the last requested fade (0 after a reset).
+f32 xScrFxFadeSeconds();
+
+struct xMat4x3;
+
+void xScrFX_PulseGlaresReset();
+
+void xScrFXGlareRender(const xMat4x3& camera);
+
+void xScrFX_PulseGlaresRender(const xMat4x3& camera);
+
+void xScrFXFullScreenGlareRender();
+
+void xScrFxRender(RwCamera* camera);
+
+void xScrFxLensFlare_SceneEnter();
+
+void xScrFxLensFlare_SceneExit();
+
+void xScrFxLensFlare_Render(RwCamera* camera);
+
+void xScrFxLetterboxReset();
+
+void xScrFxRenderLetterBox(RwCamera* camera);
+
+void xScrFxDrawScreenSizeRectangle();
+
 #endif

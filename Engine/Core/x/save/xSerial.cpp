@@ -35,3 +35,20 @@ void xSerial::Read_b1(s32* bit)
         *bit = v;
     }
 }
+
+void xSerialStartup(s32, const void*)
+{
+}
+
+void xSerialShutdown()
+{
+}
+
+void xSerialTraverse(s32 (*)(u32, xSerial*, void*))
+{
+    // No client is registered until the save-game system exists.
+}
+
+void xSerial_DB_dumpWatermarks()
+{
+}

@@ -10,6 +10,13 @@
 
 void xSerialWipeMainBuffer();
 
+// Start-up with the number of clients and their save sizes, and shutdown.
+// The save-game buffers come with the save-game system; until then there
+// is nothing to set up.
+void xSerialStartup(s32 count, const void* sizeTable);
+void xSerialShutdown();
+
+
 // A stream of bits. Until the save-game system gives streams their
 // clients, a stream holds its bits itself (up to 256).
 class xSerial
@@ -26,5 +33,9 @@ public:
     s32 wbit = 0; // bits written
     s32 rbit = 0; // bits read
 };
+
+void xSerialTraverse(s32 (*func)(u32 clientID, xSerial* xser, void* data));
+
+void xSerial_DB_dumpWatermarks();
 
 #endif

@@ -14,3 +14,7 @@ void xtextbox::set_japanese_word_breaking(bool on)
 {
     sJapaneseWordBreaking = on;
 }
+
+void xtextbox::clear_layout_cache()
+{
+}

@@ -8,6 +8,8 @@ struct xtextbox
 {
     static bool get_japanese_word_breaking();
     static void set_japanese_word_breaking(bool on);
+    // Forgets the laid-out texts kept between frames (none are kept yet).
+    static void clear_layout_cache();
 };
 
 #endif

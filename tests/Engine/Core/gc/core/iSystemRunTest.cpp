@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace
@@ -115,6 +116,28 @@ TEST(SystemRunChild, StartLoadShutDown)
     iSystemExit();
 }
 
+// Every "0x" followed by hexadecimal digits becomes "0x?".
+std::string MaskAddresses(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++)
+    {
+        if (text.compare(i, 2, "0x") == 0 && i + 2 < text.size() && std::isxdigit((unsigned char)text[i + 2]))
+        {
+            out += "0x?";
+            i += 2;
+            while (i < text.size() && std::isxdigit((unsigned char)text[i]))
+            {
+                i++;
+            }
+            i--;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 TEST(SystemRun, TwoFixedStepRunsPrintTheSameStartUpLoadAndShutdown)
 {
     if (std::getenv(kChildEnv))
@@ -125,8 +148,7 @@ TEST(SystemRun, TwoFixedStepRunsPrintTheSameStartUpLoadAndShutdown)
     std::string second = RunChild();
     // Host addresses differ from process to process (address-space
     // randomisation); everything else must be the same.
-    const std::regex address("0x[0-9a-fA-F]+");
-    EXPECT_EQ(std::regex_replace(first, address, "0x?"), std::regex_replace(second, address, "0x?"));
+    EXPECT_EQ(MaskAddresses(first), MaskAddresses(second));
 
     // The order of the run, and what each part prints.
     const char* const marks[] = {

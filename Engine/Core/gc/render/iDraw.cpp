@@ -1,0 +1,13 @@
+#include "iDraw.h"
+
+void iDrawSetDisplayOffset(f32, f32)
+{
+}
+
+void iDrawBegin()
+{
+}
+
+void iDrawEnd()
+{
+}

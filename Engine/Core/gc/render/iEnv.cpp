@@ -1,0 +1,9 @@
+#include "iEnv.h"
+
+void iEnvStartup()
+{
+}
+
+void iEnvEndRenderFX(iEnv*)
+{
+}

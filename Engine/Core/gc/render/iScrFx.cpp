@@ -1,0 +1,9 @@
+#include "iScrFx.h"
+
+void iScrFxBegin()
+{
+}
+
+void iScrFxEnd()
+{
+}

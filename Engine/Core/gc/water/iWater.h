@@ -1,0 +1,22 @@
+#ifndef IWATER_H
+#define IWATER_H
+
+// The water surface effect.
+// Each entry does nothing until the water effect exists.
+
+#include "xTypes.h"
+
+struct RpWorld;
+
+// Development switch: no water bump pass.
+extern u8 gGCwaterDisable;
+
+void iWaterSceneEnter(RpWorld* world);
+
+void iWaterSceneExit();
+
+void iWaterUpdate(f32 dt);
+
+void iWaterBumpGen();
+
+#endif

@@ -1,0 +1,9 @@
+#include "xOneLiner.h"
+
+void xOneLiner::SceneInit()
+{
+}
+
+void xOneLiner::UpdateSounds()
+{
+}

@@ -1,0 +1,15 @@
+#ifndef XONELINER_H
+#define XONELINER_H
+
+// One-liners: short spoken lines.
+// Each entry does nothing until dialogue exists.
+
+#include "xTypes.h"
+
+namespace xOneLiner
+{
+void SceneInit();
+void UpdateSounds();
+} // namespace xOneLiner
+
+#endif

@@ -1,0 +1,13 @@
+#include "xNavigationMeshAsset.h"
+
+void xNavigationMeshAsset::RegisterAllEntities(void*)
+{
+}
+
+void xNavigationMeshAsset::SceneInit()
+{
+}
+
+void xNavigationMeshAsset::SceneExit()
+{
+}

@@ -1,0 +1,5 @@
+#include "xPartition.h"
+
+void xPartitionReset()
+{
+}

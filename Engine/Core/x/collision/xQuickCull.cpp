@@ -1,0 +1,5 @@
+#include "xQuickCull.h"
+
+void xQuickCullInit(const xBox*)
+{
+}

@@ -1,0 +1,9 @@
+#include "xEntBoulder.h"
+
+void xEntBoulder_Setup(xBase*)
+{
+}
+
+void xEntBoulder_SetSnapCamera()
+{
+}

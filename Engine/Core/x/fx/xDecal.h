@@ -1,0 +1,21 @@
+#ifndef XDECAL_H
+#define XDECAL_H
+
+// Decals.
+// Each entry does nothing until the visual effects exists.
+
+#include "xTypes.h"
+
+void xDecalInit();
+
+void xDecalUpdate(f32 dt);
+
+namespace xDecal
+{
+void scene_enter();
+void scene_exit();
+void update(f32 dt);
+void render_all();
+} // namespace xDecal
+
+#endif

@@ -1,0 +1,5 @@
+#include "xHud.h"
+
+void xhud::widget::scene_enter()
+{
+}

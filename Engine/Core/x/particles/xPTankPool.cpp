@@ -1,0 +1,13 @@
+#include "xPTankPool.h"
+
+void xPTankPoolSceneEnter()
+{
+}
+
+void xPTankPoolSceneExit()
+{
+}
+
+void xPTankPoolRender()
+{
+}

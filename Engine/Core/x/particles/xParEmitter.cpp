@@ -1,0 +1,9 @@
+#include "xParEmitter.h"
+
+void xParEmitterSetup(xParEmitter*)
+{
+}
+
+void xParEmitterUpdate(xBase*, xScene*, f32)
+{
+}

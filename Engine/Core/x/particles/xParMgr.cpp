@@ -1,0 +1,5 @@
+#include "xParMgr.h"
+
+void xParMgrInit()
+{
+}

@@ -1,0 +1,13 @@
+#include "xParticleBatch.h"
+
+void xParticleBatchPreRender()
+{
+}
+
+void xParticleBatchSceneEnter()
+{
+}
+
+void xParticleBatchSceneExit()
+{
+}

@@ -1,0 +1,23 @@
+#ifndef XDRAW_H
+#define XDRAW_H
+
+// Immediate debug drawing: 2-D lines in frame-buffer pixels, in the current
+// debug colour, into the camera being updated (nothing is drawn without
+// one). Also the frame's debug-drawing brackets, which have nothing to do
+// until 3-D debug shapes are queued.
+
+#include "xColor.h"
+#include "xTypes.h"
+
+struct xVec2;
+
+void xDrawBegin();
+void xDrawEnd();
+
+void xDrawSetColor(xColor_tag color);
+xColor_tag xDrawGetColor();
+void xDrawLine2D(f32 x1, f32 y1, f32 x2, f32 y2);
+// The connected line through `count` points.
+void xDrawPolyLine2D(const xVec2* points, u32 count);
+
+#endif

@@ -1,0 +1,29 @@
+#include "xFXHighDynamicRange.h"
+
+void xFXHighDynamicRangeInit()
+{
+}
+
+void xFXHighDynamicRangeSceneEnter()
+{
+}
+
+void xFXHighDynamicRangeSceneExit()
+{
+}
+
+void xFXHighDynamicRangeSetBackgroundDefault(s32, s32, bool)
+{
+}
+
+void xFXHighDynamicRangeUpdate(f32)
+{
+}
+
+void xFXHighDynamicRangeStartRender()
+{
+}
+
+void xFXHighDynamicRangeRender(RwCamera*)
+{
+}

@@ -1,0 +1,24 @@
+#ifndef XFXHIGHDYNAMICRANGE_H
+#define XFXHIGHDYNAMICRANGE_H
+
+// Not built yet: the high dynamic range glow pass.
+
+#include "xTypes.h"
+
+void xFXHighDynamicRangeInit();
+
+struct RwCamera;
+
+void xFXHighDynamicRangeSceneEnter();
+
+void xFXHighDynamicRangeSceneExit();
+
+void xFXHighDynamicRangeSetBackgroundDefault(s32 glow, s32 darken, bool reset);
+
+void xFXHighDynamicRangeUpdate(f32 dt);
+
+void xFXHighDynamicRangeStartRender();
+
+void xFXHighDynamicRangeRender(RwCamera* camera);
+
+#endif

@@ -1,0 +1,9 @@
+#include "xFog.h"
+
+void xFogClearFog()
+{
+}
+
+void xFogUpdate(xBase*, xScene*, f32)
+{
+}

@@ -1,0 +1,9 @@
+#include "xModelWarp.h"
+
+void xModelWarpSceneEnter()
+{
+}
+
+void xModelWarpSceneExit()
+{
+}

@@ -1,0 +1,9 @@
+#include "xProjectedTexture.h"
+
+void xProjectedTextureStartup()
+{
+}
+
+void xProjectedTextureShutdown()
+{
+}

@@ -1,0 +1,9 @@
+#include "xRender.h"
+
+void xRenderSceneEnter()
+{
+}
+
+void xRenderSceneExit()
+{
+}

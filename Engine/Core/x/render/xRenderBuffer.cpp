@@ -1,0 +1,5 @@
+#include "xRenderBuffer.h"
+
+void xRenderBufferInit()
+{
+}

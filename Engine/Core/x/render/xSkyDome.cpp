@@ -1,0 +1,9 @@
+#include "xSkyDome.h"
+
+void xSkyDome_Setup()
+{
+}
+
+void xSkyDome_Render()
+{
+}

@@ -1,0 +1,9 @@
+#include "xSaveGame.h"
+
+void xSGStartup()
+{
+}
+
+void xSGShutdown()
+{
+}

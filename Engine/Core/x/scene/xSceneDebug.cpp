@@ -1,0 +1,5 @@
+#include "xSceneDebug.h"
+
+void xSceneDebugUpdate(f32)
+{
+}

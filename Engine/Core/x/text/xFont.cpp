@@ -1,0 +1,12 @@
+#include "xFont.h"
+
+namespace xfont
+{
+void init()
+{
+}
+} // namespace xfont
+
+void xFontPrintTopText()
+{
+}

@@ -1,0 +1,9 @@
+#include "xCM.h"
+
+void xCMupdate(f32)
+{
+}
+
+void xCMrender()
+{
+}

@@ -1,0 +1,5 @@
+#include "zAnimCache.h"
+
+void zAnimCacheClear()
+{
+}

@@ -1,0 +1,13 @@
+#include "zAnimCustom.h"
+
+void zAnimCustomInit(s32)
+{
+}
+
+void zAnimCustomClear()
+{
+}
+
+void zAnimCustomUpdate()
+{
+}

@@ -1,0 +1,9 @@
+#include "zAnimList.h"
+
+void zAnimListInit()
+{
+}
+
+void zAnimListExit()
+{
+}

@@ -1,0 +1,13 @@
+#include "zReactive.h"
+
+void zReactiveSceneEnter()
+{
+}
+
+void zReactiveUpdate(f32)
+{
+}
+
+void zReactiveRender()
+{
+}

@@ -1,0 +1,5 @@
+#include "zConversation.h"
+
+void zConversationInit()
+{
+}

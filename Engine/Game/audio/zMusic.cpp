@@ -1,0 +1,13 @@
+#include "zMusic.h"
+
+void zMusicInit()
+{
+}
+
+void zMusicUpdate(f32)
+{
+}
+
+void zMusicKill()
+{
+}

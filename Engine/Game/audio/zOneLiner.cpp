@@ -1,0 +1,5 @@
+#include "zOneLiner.h"
+
+void zOneLinerSystemSetup()
+{
+}

@@ -1,0 +1,11 @@
+#ifndef ZONELINER_H
+#define ZONELINER_H
+
+// The game's one-liner system.
+// Each entry does nothing until dialogue exists.
+
+#include "xTypes.h"
+
+void zOneLinerSystemSetup();
+
+#endif

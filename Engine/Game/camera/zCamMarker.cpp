@@ -1,0 +1,5 @@
+#include "zCamMarker.h"
+
+void zCamMarkerSceneEnter()
+{
+}

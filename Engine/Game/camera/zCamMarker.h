@@ -1,0 +1,11 @@
+#ifndef ZCAMMARKER_H
+#define ZCAMMARKER_H
+
+// Camera markers.
+// Each entry does nothing until the camera subsystem exists.
+
+#include "xTypes.h"
+
+void zCamMarkerSceneEnter();
+
+#endif

@@ -1,0 +1,11 @@
+#include "zCamPreset.h"
+
+namespace zCamPreset
+{
+void update_all(f32)
+{
+}
+void apply_on_scene_prepare()
+{
+}
+} // namespace zCamPreset

@@ -1,0 +1,29 @@
+#ifndef ZCAMERA_H
+#define ZCAMERA_H
+
+// The game camera. Not built yet beyond what the game loop needs to show a
+// frame: scene entry makes the screen camera (`globals.screen`), the render
+// begins by clearing it and ends its update, and scene exit destroys it.
+// Following the players, presets and markers come with the camera system.
+
+#include "xTypes.h"
+
+struct zScene;
+
+void zCamSceneEnter(zScene& scene);
+void zCamSceneSetup();
+void zCamSceneExit();
+void zCamReset(bool full);
+void zCamUpdate(f32 dt);
+void zCamPrepareRender();
+void zCamBeginRender();
+void zCamEndRender();
+
+// The sound listener's view of the camera: the fraction by which the
+// players' listener lies from the look-at player toward the camera, whether
+// the camera looks at a player and whether it is changing focus.
+f32 zCamGetCameraPlayerAudioBias();
+bool zCamLookPlayer();
+bool zCamIsChangingFocus();
+
+#endif

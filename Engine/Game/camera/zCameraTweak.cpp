@@ -1,0 +1,9 @@
+#include "zCameraTweak.h"
+
+void zCameraTweakGlobal_Init()
+{
+}
+
+void zCameraTweakGlobal_Reset()
+{
+}

@@ -1,0 +1,5 @@
+#include "zCollGeom.h"
+
+void zCollGeom_Init()
+{
+}

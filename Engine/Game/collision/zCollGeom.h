@@ -1,0 +1,11 @@
+#ifndef ZCOLLGEOM_H
+#define ZCOLLGEOM_H
+
+// Collision geometry of the scene.
+// Each entry does nothing until collision exists.
+
+#include "xTypes.h"
+
+void zCollGeom_Init();
+
+#endif

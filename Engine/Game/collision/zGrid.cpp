@@ -1,0 +1,9 @@
+#include "zGrid.h"
+
+void zGridInit(zScene*)
+{
+}
+
+void zGridExit(zScene*)
+{
+}

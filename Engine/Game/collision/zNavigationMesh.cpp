@@ -1,0 +1,5 @@
+#include "zNavigationMesh.h"
+
+void zNavigationMesh::SceneEnd()
+{
+}

@@ -1,0 +1,9 @@
+#include "zVolume.h"
+
+void zVolumeSetup()
+{
+}
+
+void zVolume_OccludePrecalc(const xVec3*)
+{
+}

@@ -1,0 +1,9 @@
+#include "zFlameThrowerMgr.h"
+
+void zFlameThrowerMgr::Remove()
+{
+}
+
+void zFlameThrowerMgr::Update(f32)
+{
+}

@@ -1,0 +1,9 @@
+#include "zForceFieldEffect.h"
+
+void zForceFieldEffect::SceneSetup()
+{
+}
+
+void zForceFieldEffect::RenderAll()
+{
+}

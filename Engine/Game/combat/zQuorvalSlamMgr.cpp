@@ -1,0 +1,9 @@
+#include "zQuorvalSlamMgr.h"
+
+void zQuorvalSlamMgr::Update(f32)
+{
+}
+
+void zQuorvalSlamMgr::Render()
+{
+}

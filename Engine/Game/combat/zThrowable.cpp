@@ -1,0 +1,17 @@
+#include "zThrowable.h"
+
+void zThrowableSystemUpdate(f32)
+{
+}
+
+void zThrowableSystemStartScenePrepare()
+{
+}
+
+void zThrowableSystemAddBasicTypes()
+{
+}
+
+void zThrowableSystemFinishScenePrepare()
+{
+}

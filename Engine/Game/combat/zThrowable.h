@@ -1,0 +1,16 @@
+#ifndef ZTHROWABLE_H
+#define ZTHROWABLE_H
+
+// Not built yet: throwables.
+
+#include "xTypes.h"
+
+void zThrowableSystemUpdate(f32 dt);
+
+void zThrowableSystemStartScenePrepare();
+
+void zThrowableSystemAddBasicTypes();
+
+void zThrowableSystemFinishScenePrepare();
+
+#endif

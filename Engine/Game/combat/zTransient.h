@@ -1,0 +1,18 @@
+#ifndef ZTRANSIENT_H
+#define ZTRANSIENT_H
+
+// Transient hazards.
+// Each entry does nothing until the combat subsystem exists.
+
+#include "xTypes.h"
+
+namespace zTransient
+{
+void scene_enter();
+void scene_exit();
+void setup();
+void update(f32 dt);
+void render();
+} // namespace zTransient
+
+#endif

@@ -1,0 +1,13 @@
+#include "zWaterhoseMgr.h"
+
+void zWaterhoseMgr::Remove()
+{
+}
+
+void zWaterhoseMgr::Update(f32)
+{
+}
+
+void zWaterhoseMgr::Render()
+{
+}

@@ -1,0 +1,5 @@
+#include "zContextObjectClimbableRope.h"
+
+void zContextObjectClimbableRope::RenderAll()
+{
+}

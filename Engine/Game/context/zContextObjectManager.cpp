@@ -1,0 +1,9 @@
+#include "zContextObjectManager.h"
+
+void zContextObjectManager::Setup()
+{
+}
+
+void zContextObjectManager::Render()
+{
+}

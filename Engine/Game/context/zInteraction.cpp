@@ -1,0 +1,13 @@
+#include "zInteraction.h"
+
+void zInteraction_SceneInit(zScene*)
+{
+}
+
+void zInteraction_Update(f32)
+{
+}
+
+void zInteraction_Render()
+{
+}

@@ -1,0 +1,13 @@
+#include "zSoak.h"
+
+void DoTheMenuMasher()
+{
+}
+
+void DoTheAudioAnnihilator(f32)
+{
+}
+
+void SpamTheFaceButtons()
+{
+}

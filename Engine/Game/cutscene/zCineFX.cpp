@@ -1,0 +1,13 @@
+#include "zCineFX.h"
+
+void zCineFXStartup()
+{
+}
+
+void zCineFXShutdown()
+{
+}
+
+void zCineFXSceneSetup()
+{
+}

@@ -1,0 +1,15 @@
+#include "zCutsceneMgr.h"
+
+void zCutsceneMgrFinishLoad(xBase*)
+{
+}
+
+zCutsceneMgr* DisabledCutsceneDoneMgr = nullptr;
+
+void zCutsceneMgrUpdate(xBase*, xScene*, f32)
+{
+}
+
+void zCutsceneMgrFinishExit(xBase*)
+{
+}

@@ -1,0 +1,9 @@
+#include "zMovePoint.h"
+
+void zMovePointSetup(xBase*, zScene*)
+{
+}
+
+void xMovePointSplineSetup(xBase*)
+{
+}

@@ -1,0 +1,13 @@
+#include "zActionLine.h"
+
+void zActionLineInit()
+{
+}
+
+void zActionLineUpdate(f32)
+{
+}
+
+void zActionLineRender()
+{
+}

@@ -1,0 +1,13 @@
+#include "zDust.h"
+
+void zDustSceneEnter()
+{
+}
+
+void zDustUpdate(f32)
+{
+}
+
+void zDustRender()
+{
+}

@@ -1,0 +1,15 @@
+#ifndef ZDUST_H
+#define ZDUST_H
+
+// Dust.
+// Each entry does nothing until the visual effects exists.
+
+#include "xTypes.h"
+
+void zDustSceneEnter();
+
+void zDustUpdate(f32 dt);
+
+void zDustRender();
+
+#endif

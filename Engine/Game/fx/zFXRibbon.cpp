@@ -1,0 +1,9 @@
+#include "zFXRibbon.h"
+
+void zFXRibbonPoolInit(u32)
+{
+}
+
+void zFXRibbonPool_SceneReset()
+{
+}

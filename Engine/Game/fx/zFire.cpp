@@ -1,0 +1,8 @@
+#include "zFire.h"
+
+namespace zFire
+{
+void pre_render()
+{
+}
+} // namespace zFire

@@ -1,0 +1,13 @@
+#ifndef ZFIRE_H
+#define ZFIRE_H
+
+// Not built yet: fire: its pre-render pass.
+
+#include "xTypes.h"
+
+namespace zFire
+{
+void pre_render();
+}
+
+#endif

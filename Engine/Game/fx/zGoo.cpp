@@ -1,0 +1,9 @@
+#include "zGoo.h"
+
+void zGooInit(s32)
+{
+}
+
+void zGooExit()
+{
+}

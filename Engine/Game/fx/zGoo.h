@@ -1,0 +1,13 @@
+#ifndef ZGOO_H
+#define ZGOO_H
+
+// Goo.
+// Each entry does nothing until the visual effects exists.
+
+#include "xTypes.h"
+
+void zGooInit(s32 count);
+
+void zGooExit();
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef ZGRASS_H
+#define ZGRASS_H
+
+// Not built yet: grass: its pre-render pass.
+
+#include "xTypes.h"
+
+namespace zGrass
+{
+void pre_render();
+}
+
+namespace zGrass
+{
+void scene_enter();
+void scene_exit();
+void setup();
+void update(f32 dt);
+void render();
+} // namespace zGrass
+
+#endif

@@ -1,0 +1,13 @@
+#include "zLightning.h"
+
+void zLightningInit()
+{
+}
+
+void zLightningUpdate(f32)
+{
+}
+
+void zLightningRender()
+{
+}

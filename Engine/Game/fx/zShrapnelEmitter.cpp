@@ -1,0 +1,17 @@
+#include "zShrapnelEmitter.h"
+
+void zShrapnelEmitterSceneEnter()
+{
+}
+
+void zShrapnelEmitterSceneExit()
+{
+}
+
+void zShrapnelEmitterUpdate(f32)
+{
+}
+
+void zShrapnelEmitterRender()
+{
+}

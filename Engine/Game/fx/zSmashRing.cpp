@@ -1,0 +1,17 @@
+#include "zSmashRing.h"
+
+void zSmashRingSceneEnter()
+{
+}
+
+void zSmashRingSceneExit()
+{
+}
+
+void zSmashRingUpdate(f32)
+{
+}
+
+void zSmashRingRender()
+{
+}

@@ -1,0 +1,17 @@
+#ifndef ZSMASHRING_H
+#define ZSMASHRING_H
+
+// Smash rings.
+// Each entry does nothing until the visual effects exists.
+
+#include "xTypes.h"
+
+void zSmashRingSceneEnter();
+
+void zSmashRingSceneExit();
+
+void zSmashRingUpdate(f32 dt);
+
+void zSmashRingRender();
+
+#endif

@@ -1,0 +1,13 @@
+#include "zSmoke.h"
+
+void zSmokeSceneEnter()
+{
+}
+
+void zSmokeSceneExit()
+{
+}
+
+void zSmokeUpdate(f32)
+{
+}

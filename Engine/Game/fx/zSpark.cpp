@@ -1,0 +1,13 @@
+#include "zSpark.h"
+
+void zSparkSceneEnter()
+{
+}
+
+void zSparkSceneExit()
+{
+}
+
+void zSparkEmitter::Update(xBase*, f32)
+{
+}

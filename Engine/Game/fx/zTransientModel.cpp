@@ -1,0 +1,17 @@
+#include "zTransientModel.h"
+
+void zTransientModelSceneEnter()
+{
+}
+
+void zTransientModelSceneExit()
+{
+}
+
+void zTransientModelUpdate(f32)
+{
+}
+
+void zTransientModelRender()
+{
+}

@@ -1,0 +1,5 @@
+#include "zHeistManager.h"
+
+void zHeistManager::Exit()
+{
+}

@@ -1,0 +1,5 @@
+#include "zCombo.h"
+
+void zCombo_Paused()
+{
+}

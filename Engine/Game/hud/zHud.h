@@ -1,0 +1,28 @@
+#ifndef ZHUD_H
+#define ZHUD_H
+
+// Not built yet: the HUD system: start-up, shutdown, and showing or
+// destroying the scene's HUD.
+
+#include "xTypes.h"
+
+namespace zHud
+{
+void Startup();
+void Shutdown();
+void show();
+void destroy();
+}
+
+namespace zHud
+{
+namespace hud_system
+{
+void init();
+void destroy();
+void update(f32 dt);
+void render();
+} // namespace hud_system
+} // namespace zHud
+
+#endif

@@ -1,0 +1,5 @@
+#include "zIcon.h"
+
+void zIcon_Update(f32)
+{
+}

@@ -1,0 +1,5 @@
+#include "xFunctionGenerator.h"
+
+void xFunctionGenerator::Update(xBase*, f32)
+{
+}

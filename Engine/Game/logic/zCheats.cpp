@@ -1,0 +1,13 @@
+#include "zCheats.h"
+
+void zCheatInit()
+{
+}
+
+void zCheatReset()
+{
+}
+
+void zCheatUpdate(f32)
+{
+}

@@ -1,0 +1,9 @@
+#include "zCheckpoint.h"
+
+void zCheckpoint::SceneInit(zScene*)
+{
+}
+
+void zCheckpoint::SceneReset(zScene*)
+{
+}

@@ -1,0 +1,5 @@
+#include "zCounter.h"
+
+void xCounterInit()
+{
+}

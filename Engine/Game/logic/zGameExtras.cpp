@@ -1,0 +1,13 @@
+#include "zGameExtras.h"
+
+void zGameExtras_SceneInit()
+{
+}
+
+void zGameExtras_SceneUpdate(f32)
+{
+}
+
+void zGameExtras_SceneExit()
+{
+}

@@ -1,0 +1,5 @@
+#include "zScript.h"
+
+void zScriptUpdate(xBase*, xScene*, f32)
+{
+}

@@ -1,0 +1,5 @@
+#include "zSymbol.h"
+
+void z::symbol::init()
+{
+}

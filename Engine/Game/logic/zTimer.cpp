@@ -1,0 +1,5 @@
+#include "zTimer.h"
+
+void xTimerUpdate(xBase*, xScene*, f32)
+{
+}

@@ -1,0 +1,13 @@
+#include "zVar.h"
+
+void var_init()
+{
+}
+
+void zVarInit()
+{
+}
+
+void zVarNewGame()
+{
+}

@@ -1,0 +1,9 @@
+#include "zButtonMasherController.h"
+
+void zButtonMasherController::Init()
+{
+}
+
+void zButtonMasherController::UpdateAll(f32)
+{
+}

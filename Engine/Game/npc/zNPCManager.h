@@ -1,0 +1,36 @@
+#ifndef ZNPCMANAGER_H
+#define ZNPCMANAGER_H
+
+// Not built yet: the component NPC manager.
+
+#include "xTypes.h"
+
+void zNPCManagerStartup();
+void zNPCManagerShutdown();
+
+struct zScene;
+struct xScene;
+
+void zNPCManagerSceneInit();
+
+s32 zNPCManagerAllocateNPCs();
+
+void zNPCManagerScenePrepare(s32 count);
+
+void zNPCManagerLoadNPCs();
+
+void zNPCManagerRegisterNPCs(zScene* s, s32* index);
+
+void zNPCManagerScenePostInit();
+
+void zNPCManagerSceneSetup();
+
+void zNPCManagerSceneTimestep(xScene* sc, f32 dt);
+
+void zNPCManagerSceneRender();
+
+void zNPCManagerSceneExit();
+
+void zNPCManagerSceneFinish();
+
+#endif

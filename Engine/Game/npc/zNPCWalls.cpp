@@ -1,0 +1,5 @@
+#include "zNPCWalls.h"
+
+void zNPCWalls::Setup(xBase*)
+{
+}

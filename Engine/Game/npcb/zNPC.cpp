@@ -1,0 +1,20 @@
+#include "zNPC.h"
+
+namespace zNPC
+{
+void init_system()
+{
+}
+} // namespace zNPC
+
+void zNPCDodgeListUpdate(f32)
+{
+}
+
+void zNPC::zNPCCommon::culling_changed()
+{
+}
+
+void zNPCDodgeListInit()
+{
+}

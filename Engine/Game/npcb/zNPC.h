@@ -1,0 +1,32 @@
+#ifndef ZNPC_H
+#define ZNPC_H
+
+// Not built yet: behaviour NPCs: the per-scene system set-up and the
+// dodge list of the frame.
+
+#include "xEnt.h"
+#include "xTypes.h"
+
+namespace zNPC
+{
+void init_system();
+}
+void zNPCDodgeListUpdate(f32 dt);
+
+namespace zNPC
+{
+// The common base of behaviour NPCs.
+class zNPCCommon : public xEnt
+{
+public:
+    virtual ~zNPCCommon() = default;
+    // Told when the scene's update culling switches the NPC on or off.
+    virtual void culling_changed();
+};
+} // namespace zNPC
+
+// The list of things NPCs dodge, emptied for a new scene. Nothing is on it
+// until the behaviour NPC system exists.
+void zNPCDodgeListInit();
+
+#endif

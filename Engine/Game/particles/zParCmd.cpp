@@ -1,0 +1,9 @@
+#include "zParCmd.h"
+
+void zParCmdInit()
+{
+}
+
+void zParCmdFindClipVolumes()
+{
+}

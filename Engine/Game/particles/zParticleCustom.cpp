@@ -1,0 +1,9 @@
+#include "zParticleCustom.h"
+
+void zParticleCustomSceneEnter()
+{
+}
+
+void zParticleCustomUpdate(f32)
+{
+}

@@ -1,0 +1,5 @@
+#include "zParticleFXCommon.h"
+
+void zParticleFXCommon_SceneInit()
+{
+}

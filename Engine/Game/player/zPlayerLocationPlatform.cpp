@@ -1,0 +1,8 @@
+#include "zPlayerLocationPlatform.h"
+
+namespace zPlayerLocationPlatformConnector
+{
+void UpdateAll(f32)
+{
+}
+} // namespace zPlayerLocationPlatformConnector

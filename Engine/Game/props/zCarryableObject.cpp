@@ -1,0 +1,5 @@
+#include "zCarryableObject.h"
+
+void zCarryableObject::Setup(xBase*)
+{
+}

@@ -1,0 +1,21 @@
+#include "zEntSimpleObj.h"
+
+void zEntSimpleObj_Setup(zEntSimpleObj*)
+{
+}
+
+void zEntSimpleObj_MgrInit(zEntSimpleObj**, u32)
+{
+}
+
+void zEntSimpleObj_MgrCustomUpdate(zScene*, f32)
+{
+}
+
+void zEntSimpleObj_MgrUpdateRender(RpWorld*, f32)
+{
+}
+
+void zEntSimpleObj_MgrCustomRender()
+{
+}

@@ -1,0 +1,9 @@
+#include "zEntTrigger.h"
+
+void zEntTriggerSceneEnter()
+{
+}
+
+void zEntTriggerSceneExit()
+{
+}

@@ -1,0 +1,5 @@
+#include "zGrapple.h"
+
+void zGrapple_SceneInit(zScene*)
+{
+}

@@ -1,0 +1,13 @@
+#ifndef ZGRAPPLE_H
+#define ZGRAPPLE_H
+
+// Grapple points.
+// Each entry does nothing until the props subsystem exists.
+
+#include "xTypes.h"
+
+struct zScene;
+
+void zGrapple_SceneInit(zScene* s);
+
+#endif

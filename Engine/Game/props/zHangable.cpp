@@ -1,0 +1,9 @@
+#include "zHangable.h"
+
+void zHangable_SceneInit(zScene*)
+{
+}
+
+void zHangable_Update(f32)
+{
+}

@@ -1,0 +1,15 @@
+#ifndef ZHANGABLE_H
+#define ZHANGABLE_H
+
+// Hangable objects.
+// Each entry does nothing until the props subsystem exists.
+
+#include "xTypes.h"
+
+struct zScene;
+
+void zHangable_SceneInit(zScene* s);
+
+void zHangable_Update(f32 dt);
+
+#endif

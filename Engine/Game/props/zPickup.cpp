@@ -1,0 +1,21 @@
+#include "zPickup.h"
+
+void zPickup::SceneSetup()
+{
+}
+
+void zPickup::SceneExit()
+{
+}
+
+void zPickup::UpdateAll(f32)
+{
+}
+
+void zPickup::RenderAll()
+{
+}
+
+void zPickup::UpdateFlyToInterfaceAll(f32)
+{
+}

@@ -1,0 +1,18 @@
+#ifndef ZPICKUP_H
+#define ZPICKUP_H
+
+// Pickups.
+// Each entry does nothing until the props subsystem exists.
+
+#include "xTypes.h"
+
+namespace zPickup
+{
+void SceneSetup();
+void SceneExit();
+void UpdateAll(f32 dt);
+void RenderAll();
+void UpdateFlyToInterfaceAll(f32 dt);
+} // namespace zPickup
+
+#endif

@@ -1,0 +1,5 @@
+#include "zPlayerLocationPlatformConnector.h"
+
+void zPlayerLocationPlatformConnector::Exit()
+{
+}

@@ -1,0 +1,13 @@
+#include "zRubbleGenerator.h"
+
+void zRubbleGeneratorSceneSetup(zScene*)
+{
+}
+
+void zRubbleGeneratorUpdate(zScene*, f32)
+{
+}
+
+void zRubbleGeneratorRender()
+{
+}

@@ -1,0 +1,17 @@
+#ifndef ZRUBBLEGENERATOR_H
+#define ZRUBBLEGENERATOR_H
+
+// Rubble generators.
+// Each entry does nothing until the props subsystem exists.
+
+#include "xTypes.h"
+
+struct zScene;
+
+void zRubbleGeneratorSceneSetup(zScene* s);
+
+void zRubbleGeneratorUpdate(zScene* s, f32 dt);
+
+void zRubbleGeneratorRender();
+
+#endif

@@ -1,0 +1,5 @@
+#include "zSpecialTriggersTree.h"
+
+void zSpecialTriggersTree::SceneEnter()
+{
+}

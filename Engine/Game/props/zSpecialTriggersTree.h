@@ -1,0 +1,14 @@
+#ifndef ZSPECIALTRIGGERSTREE_H
+#define ZSPECIALTRIGGERSTREE_H
+
+// The tree of special triggers.
+// Each entry does nothing until the props subsystem exists.
+
+#include "xTypes.h"
+
+namespace zSpecialTriggersTree
+{
+void SceneEnter();
+} // namespace zSpecialTriggersTree
+
+#endif

@@ -1,0 +1,17 @@
+#include "zSurface.h"
+
+void zSurfaceInit()
+{
+}
+
+void zSurfaceExit()
+{
+}
+
+void zSurfaceSetup(xSurface*)
+{
+}
+
+void zSurfaceUpdate(xBase*, xScene*, f32)
+{
+}

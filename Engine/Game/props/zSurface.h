@@ -1,0 +1,28 @@
+#ifndef ZSURFACE_H
+#define ZSURFACE_H
+
+// Surfaces: the material behaviour of models.
+// Each entry does nothing until the props subsystem exists.
+
+#include "xBase.h"
+#include "xTypes.h"
+
+struct xScene;
+struct xBase;
+struct xSurface;
+
+struct xSurface : xBase
+{
+    u32 idx;
+    u32 type; // 3: keeps updating while the game is paused
+};
+
+void zSurfaceInit();
+
+void zSurfaceExit();
+
+void zSurfaceSetup(xSurface* surf);
+
+void zSurfaceUpdate(xBase* surf, xScene* sc, f32 dt);
+
+#endif

@@ -1,0 +1,5 @@
+#include "zZipLine.h"
+
+void zZipLineSetup(zZipLine*, zScene*)
+{
+}

@@ -1,0 +1,12 @@
+#include "zJSPExtraData.h"
+
+namespace zJSPExtraData
+{
+void ShowAllAssociatedGroups(bool)
+{
+}
+} // namespace zJSPExtraData
+
+void zJSPExtraData::ClearGroupAssociations()
+{
+}

@@ -1,0 +1,45 @@
+#ifndef ZLAYERTYPE_H
+#define ZLAYERTYPE_H
+
+// Render layers of alpha models: the scene render draws the alpha models
+// of each layer in ascending order and its own effects between them.
+enum zLayerType
+{
+    eLAYER_FIRST = 0,
+    eLAYER_PREPICKUP,
+    eLAYER_POSTPICKUP,
+    eLAYER_PREOOB,
+    eLAYER_POSTOOB,
+    eLAYER_PRECUTSCENE,
+    eLAYER_POSTCUTSCENE,
+    eLAYER_PRENPC,
+    eLAYER_POSTNPC,
+    eLAYER_PRESHADOW,
+    eLAYER_POSTSHADOW,
+    eLAYER_PREDECAL,
+    eLAYER_POSTDECAL,
+    eLAYER_PREFX,
+    eLAYER_POSTFX,
+    eLAYER_PREPARTICLES,
+    eLAYER_POSTPARTICLES,
+    eLAYER_PRENORMAL4,
+    eLAYER_PRENORMAL3,
+    eLAYER_PRENORMAL2,
+    eLAYER_PRENORMAL,
+    eLAYER_NORMAL,
+    eLAYER_POSTNORMAL,
+    eLAYER_POSTNORMAL2,
+    eLAYER_POSTNORMAL3,
+    eLAYER_POSTNORMAL4,
+    eLAYER_PREPTANK,
+    eLAYER_POSTPTANK,
+    eLAYER_PRELASTFX,
+    eLAYER_POSTLASTFX,
+    eLAYER_PRELAST,
+    eLAYER_LAST,
+    eLAYER_COUNT
+};
+static_assert(eLAYER_PRESHADOW == 9 && eLAYER_PRENORMAL4 == 17 && eLAYER_NORMAL == 21);
+static_assert(eLAYER_PREPTANK == 26 && eLAYER_PRELAST == 30 && eLAYER_LAST == 31 && eLAYER_COUNT == 32);
+
+#endif

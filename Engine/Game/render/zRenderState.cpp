@@ -1,0 +1,17 @@
+#include "zRenderState.h"
+
+void zRenderStateInit()
+{
+}
+
+void zRenderStateBegin()
+{
+}
+
+void zRenderState(_SDRenderState)
+{
+}
+
+void zRenderStateSetDirty(u32)
+{
+}

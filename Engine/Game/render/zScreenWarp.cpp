@@ -1,0 +1,13 @@
+#include "zScreenWarp.h"
+
+void zScreenWarp::SceneEnter()
+{
+}
+
+void zScreenWarp::UpdateAll(f32)
+{
+}
+
+void zScreenWarp::RenderAll()
+{
+}

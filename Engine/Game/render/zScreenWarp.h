@@ -1,0 +1,16 @@
+#ifndef ZSCREENWARP_H
+#define ZSCREENWARP_H
+
+// Screen warp objects of the game.
+// Each entry does nothing until the screen effects exists.
+
+#include "xTypes.h"
+
+namespace zScreenWarp
+{
+void SceneEnter();
+void UpdateAll(f32 dt);
+void RenderAll();
+} // namespace zScreenWarp
+
+#endif

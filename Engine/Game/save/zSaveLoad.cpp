@@ -1,0 +1,9 @@
+#include "zSaveLoad.h"
+
+void zSaveLoadAutoSaveUpdate()
+{
+}
+
+void zSaveLoad_SaveLoop()
+{
+}

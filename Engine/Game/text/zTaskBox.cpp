@@ -1,0 +1,5 @@
+#include "zTaskBox.h"
+
+void ztaskbox::init()
+{
+}

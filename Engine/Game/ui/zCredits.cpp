@@ -1,0 +1,6 @@
+#include "zCredits.h"
+
+bool xCMisRunning()
+{
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "zUICustomOptions.h"
+
+void zUICustomOptionsScreenAdjust(bool)
+{
+}

@@ -1,0 +1,5 @@
+#include "zUILevels.h"
+
+void zUILevelsUpdate()
+{
+}

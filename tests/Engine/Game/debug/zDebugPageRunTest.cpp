@@ -1,0 +1,149 @@
+// A headless run of the whole program on the demo disc with a debug page
+// chosen by the configuration: a frame captured to a file shows the page's
+// text. The run takes place in a child process of this test program (the
+// run ends the process at its frame limit).
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "PlatformTest_gx.h"
+#include "PlatformTest_host.h"
+#include "xDebugMode.h"
+#include "xPad.h"
+#include "xScreenDump.h"
+#include "zMain.h"
+#include "zPad.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEBUG_PAGE_RUN_CHILD";
+int sSceneUpdates = 0;
+
+// At the 30th scene frame the debug pad is bound to port 0 (as Z and start
+// there would bind it); at the 60th a native capture is asked for.
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    ++sSceneUpdates;
+    if (sSceneUpdates == 30)
+    {
+        zPad* pad = zPad::GetDebugPad();
+        pad->used = 1;
+        pad->enable = 1;
+        pad->padPort = 0;
+    }
+    if (sSceneUpdates == 60)
+    {
+        std::printf("page mode %d, pad %d\n", xDebugModeGet(), zPad::GetDebugPad()->Active() ? 1 : 0);
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+
+std::string RunChild(const std::string& folder)
+{
+    const std::string cmd = std::string(kChildEnv) + "=" + folder + " /proc/" + std::to_string(getpid()) +
+                            "/exe --gtest_filter=DebugPageRunChild.* 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+    {
+        return "";
+    }
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+    {
+        out.append(buf, n);
+    }
+    const int status = pclose(p);
+    out += "\nexit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+    return out;
+}
+} // namespace
+
+TEST(DebugPageRunChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DebugPageRun";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\nDebugMode=** Page Selector **\n";
+    std::ofstream(disc / "input.txt") << "0 pad0 err=0\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 900;
+    s.inputScript = (disc / "input.txt").string();
+    PlatformTest_HostStart(s);
+    PlatformTest_GXReset();
+    zmain_internal::SetStepHook(StepHook);
+
+    char arg0[] = "game";
+    char* argv[] = {arg0, nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(1, argv));
+    zMainLoop();
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DebugPageRun, ConfiguredPageShowsInACapturedFrame)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/debugpagerun.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunChild(disc.string());
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("page mode 1, pad 1"), std::string::npos) << out.substr(0, 4000);
+
+    std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // The frame buffer's size as the program sets it up for NTSC.
+    ASSERT_GE(b.size(), 54u) << out.substr(0, 4000);
+    const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;
+    ASSERT_GE(width, 400u);
+    ASSERT_EQ(height, 480u);
+    ASSERT_EQ(b.size(), width * height * 3u + 54u);
+    // The page's text is drawn from 28 pixels in and 80 down, 16 pixels a
+    // row, in the debug text grey; the first row holds the cursor's "<".
+    auto pixel = [&](int x, int y) {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
+    };
+    int ink = 0, firstCell = 0;
+    for (int y = 80; y < 80 + 20 * 16; y++)
+    {
+        for (int x = 28; x < 28 + 40 * 8; x++)
+        {
+            ink += pixel(x, y) == 0xC8C8C8u;
+            firstCell += (y < 96 && x < 36 && pixel(x, y) == 0xC8C8C8u);
+        }
+    }
+    EXPECT_GT(ink, 2000);
+    EXPECT_GT(firstCell, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}

@@ -1,0 +1,186 @@
+// A whole scene from a package: init, set-up, frames and exit, in the
+// lifecycle's order, with the heap level back at its base after every
+// exit and across a scene switch.
+
+#include "../../Core/x/packages/PkgDiscFixture.h"
+#include "PkgWriter.h"
+#include "PlatformTest_mem.h"
+#include "PlatformTest_os.h"
+#include "xMemMgr.h"
+#include "xString.h"
+#include "xpkrschema.h"
+#include "xpkrsvc.h"
+#include "xstransvc.h"
+#include "zGame.h"
+#include "zGlobals.h"
+#include "zLightweight.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr u32 T_DYNA = xFourCC("DYNA");
+std::vector<std::string> gSteps;
+
+// A pooled object that records the scene's passes.
+class Mark : public zLightweight<Mark, 4>
+{
+public:
+    explicit Mark(bool isUsed = false) : zLightweight(isUsed) {}
+    void Update(f32) override { gSteps.push_back("update"); }
+    void Render() const override { gSteps.push_back("render"); }
+    void PostRender2d() const override { gSteps.push_back("post2d"); }
+    void PostRender3d() const override { gSteps.push_back("post3d"); }
+    void Destroy() override { gSteps.push_back("destroy"); }
+    static void SceneSetup() { gSteps.push_back("scene setup"); }
+};
+
+std::vector<u8> Rumble(u32 id)
+{
+    std::vector<u8> out;
+    pkgtool::PkgPutU32(out, id);
+    out.insert(out.end(), {0, 0, 0, 1});
+    pkgtool::PkgPutU32(out, xStrHash("effect:Rumble"));
+    out.insert(out.end(), {0, 3, 0, 0});
+    out.resize(56, 0);
+    return out;
+}
+
+struct SceneLifecycleTest : PkgDiscTest
+{
+    void SetUp() override
+    {
+        PkgDiscTest::SetUp();
+        pkgtool::PkgSpec spec;
+        spec.cltver = VEP_ASSET_VERSION;
+        pkgtool::PkgAsset a;
+        a.id = 0x501;
+        a.type = T_DYNA;
+        a.data = Rumble(0x501);
+        a.name = "rumble";
+        a.source = "src/rumble";
+        spec.assets.push_back(a);
+        pkgtool::PkgLayer layer;
+        layer.type = PKR_LTYPE_DEFAULT;
+        layer.assets = {0};
+        spec.layers.push_back(layer);
+        std::vector<u8> bytes;
+        std::string error;
+        ASSERT_TRUE(pkgtool::PkgWrite(spec, bytes, error)) << error;
+        Put("SC01.VEP", bytes);
+        Put("SC02.VEP", bytes);
+        Mount();
+        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
+        xMemInit();
+        PKRStartup();
+        static PKRAssetType types[] = {{T_DYNA, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                                       {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+        xPKRSchemaClear();
+        static const xPKRSchemaStep dyna[] = {xPKRS_Dynamic(), xPKRS_End()};
+        static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4), xPKRS_U32(5), xPKRS_U8(4), xPKRS_Links(),
+                                                xPKRS_End()};
+        xPKRSchemaRegister(T_DYNA, dyna);
+        xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
+        zSceneRegisterSchemas();
+        xSTStartup(types);
+        globals.asyncLoadingScreen = 1; // no loading display in a test
+        gGameMode = eGameMode_Game;
+        gSteps.clear();
+    }
+
+    void TearDown() override
+    {
+        while (xSTShutdown() > 0)
+        {
+        }
+        while (PKRShutdown() > 0)
+        {
+        }
+        xMemExit();
+        globals.asyncLoadingScreen = 0;
+        PkgDiscTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(SceneLifecycleTest, InitSetupFramesAndExitInOrder)
+{
+    const s32 base = xMemGetBase();
+    ::testing::internal::CaptureStdout();
+    zSceneInit(xFourCC("sc01"), 0); // lower case is upper-cased
+    const std::string initOut = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(initOut.find("-- ENTER --   SC01   -- ENTER --"), std::string::npos);
+    zScene* s = globals.sceneCur;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->sceneID, xFourCC("SC01"));
+    // The levels to pop back to: before the preload package and before
+    // the scene record.
+    EXPECT_EQ(sMemDepthSceneStart, base);
+    EXPECT_EQ(sMemDepthJustVEPStart, base + 1);
+    EXPECT_EQ(xMemGetBase(), base + 2);
+    // No scene parameter asset: the defaults.
+    ASSERT_NE(s->parameters, nullptr);
+    EXPECT_EQ(s->parameters->bombCount, 20);
+    EXPECT_EQ(s->parameters->hdrDarken, 80);
+    EXPECT_EQ(s->parameters->lodFadeDistance, 4.0f);
+    // The object exists, is registered and is on the update list.
+    ASSERT_EQ(s->num_base, 1);
+    xBase* obj = zSceneFindObject(0x501);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(s->base[0], obj);
+    ASSERT_EQ(s->num_update_base, 1u);
+    EXPECT_EQ(s->update_base[0], obj);
+    EXPECT_FALSE(zSceneIsLoadingPackFile());
+
+    EXPECT_EQ(Mark::Add(Mark(true)), 4u);
+    zSceneSetup();
+    EXPECT_EQ(s->gravity, -50.0f);
+    EXPECT_NE(globals.updateMgr, nullptr);
+    zSceneUpdate(0.0f); // nothing at all
+    EXPECT_EQ(gSceneUpdateTime, 0.0f);
+    zSceneUpdate(1.0f / 60.0f);
+    zSceneRender();
+    ::testing::internal::CaptureStdout();
+    zSceneExit(0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"scene setup", "update", "render", "post3d", "post2d", "destroy",
+                                                "destroy", "destroy", "destroy"}));
+    EXPECT_EQ(globals.sceneCur, nullptr);
+    EXPECT_EQ(globals.updateMgr, nullptr);
+    EXPECT_EQ(xMemGetBase(), base);
+    EXPECT_EQ(sMemDepthSceneStart, -1);
+    EXPECT_EQ(Mark::pool, nullptr);
+    // A scene other than the menu saves before it goes away.
+    const size_t save = out.find("zSceneExit:: save room and scene state");
+    const size_t exit = out.find("-- EXIT --    SC01    -- EXIT --");
+    ASSERT_NE(save, std::string::npos);
+    EXPECT_LT(save, exit);
+}
+
+TEST_F(SceneLifecycleTest, SceneAfterSceneKeepsTheHeapLevel)
+{
+    const s32 base = xMemGetBase();
+    for (const u32 id : {xFourCC("SC01"), xFourCC("SC02"), xFourCC("SC01")})
+    {
+        zSceneInit(id, 0);
+        ASSERT_NE(globals.sceneCur, nullptr);
+        EXPECT_NE(zSceneFindObject(0x501), nullptr);
+        zSceneSetup();
+        zSceneUpdate(1.0f / 60.0f);
+        zSceneRender();
+        zSceneExit(0);
+        EXPECT_EQ(xMemGetBase(), base);
+    }
+    EXPECT_EQ(zSceneFindObject(0x501), nullptr);
+}
+
+TEST_F(SceneLifecycleTest, MissingPackageIsRefused)
+{
+    EXPECT_EQ(zSceneLoadPackFile(xFourCC("ZZ99"), 1, true, nullptr), 0);
+    EXPECT_FALSE(zSceneIsLoadingPackFile());
+}

@@ -1,0 +1,332 @@
+// Headless runs of the whole program on the demo disc: start-up, the outer
+// loop, a scene's frames, and what the game state does in a scripted run
+// (pause on start, scene switch, game over). Each run takes place in a
+// child process of this test program (the run ends the process at its
+// frame limit); the child prints every step it takes, and the parent
+// checks the order against the program's lists.
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "OSReport.h"
+#include "PlatformTest_gx.h"
+#include "PlatformTest_host.h"
+#include "xMemMgr.h"
+#include "xTRC.h"
+#include "zGame.h"
+#include "zGlobals.h"
+#include "zMain.h"
+#include "zPortal.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "SPINE_RUN_CHILD";
+
+// What the child does at its 30th frame.
+enum class Action
+{
+    None,
+    GameOver,
+    SceneSwitch
+};
+Action sAction = Action::None;
+int sSceneUpdates = 0;
+xPortalAsset sPortalAsset = {};
+_zPortal sPortal = {};
+
+void PrintStep(const char* step)
+{
+    OSReport("step: %s\n", step);
+    if (std::strcmp(step, "zGameInit") == 0)
+    {
+        OSReport("heap level %d\n", (int)xMemGetBase());
+    }
+    if (std::strcmp(step, "zSceneUpdate") == 0 && ++sSceneUpdates == 30)
+    {
+        if (sAction == Action::GameOver)
+        {
+            zGameStateSwitch(eGameState_GameOver);
+        }
+        else if (sAction == Action::SceneSwitch && globals.sceneCur != nullptr)
+        {
+            sPortalAsset.base.id = 0x1234;
+            sPortalAsset.sceneID = xFourCC("DE01");
+            sPortalAsset.assetMarkerID = 0x5678;
+            sPortal.passet = &sPortalAsset;
+            globals.sceneCur->pendingPortal = &sPortal;
+            zGameStateSwitch(eGameState_SceneSwitch);
+        }
+    }
+}
+
+std::string RunChild(const char* mode)
+{
+    std::string cmd = std::string(kChildEnv) + "=" + mode + " /proc/" + std::to_string(getpid()) +
+                      "/exe --gtest_filter=SpineRunChild.* 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+    {
+        return "";
+    }
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+    {
+        out.append(buf, n);
+    }
+    int status = pclose(p);
+    out += "\nexit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+    return out;
+}
+
+// The steps of a run in order.
+std::vector<std::string> Steps(const std::string& out)
+{
+    std::vector<std::string> steps;
+    size_t at = 0;
+    while ((at = out.find("step: ", at)) != std::string::npos)
+    {
+        at += 6;
+        const size_t end = out.find('\n', at);
+        steps.push_back(out.substr(at, end - at));
+    }
+    return steps;
+}
+
+// `expected` appears in `steps` in this order (other steps may lie
+// between); returns the index after the last match, or -1.
+long FindInOrder(const std::vector<std::string>& steps, const std::vector<std::string>& expected, size_t from = 0)
+{
+    size_t i = from;
+    for (const std::string& e : expected)
+    {
+        while (i < steps.size() && steps[i] != e)
+        {
+            i++;
+        }
+        if (i == steps.size())
+        {
+            ADD_FAILURE() << "missing or out of order: " << e;
+            return -1;
+        }
+        i++;
+    }
+    return (long)i;
+}
+
+size_t Count(const std::vector<std::string>& steps, const char* name)
+{
+    size_t n = 0;
+    for (const std::string& s : steps)
+    {
+        n += s == name;
+    }
+    return n;
+}
+} // namespace
+
+// The run itself; only runs as a child of the tests below.
+TEST(SpineRunChild, Run)
+{
+    const char* mode = std::getenv(kChildEnv);
+    if (!mode)
+    {
+        GTEST_SKIP() << "runs as a child of SpineRun";
+    }
+    char tmpl[] = "/tmp/spinerun.XXXXXX";
+    std::filesystem::path disc = mkdtemp(tmpl);
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    // Start-up and each scene load take a few hundred retraces; then one
+    // retrace a frame.
+    s.runFrames = std::strcmp(mode, "gameover") == 0 ? 1400 : 900;
+    if (std::strcmp(mode, "pause") == 0)
+    {
+        std::ofstream(disc / "input.txt") << "0 pad0 err=0\n60 pad0 btn=START\n62 pad0 btn=\n";
+        s.inputScript = (disc / "input.txt").string();
+    }
+    sAction = std::strcmp(mode, "gameover") == 0      ? Action::GameOver
+              : std::strcmp(mode, "sceneswitch") == 0 ? Action::SceneSwitch
+                                                      : Action::None;
+    PlatformTest_HostStart(s);
+    PlatformTest_GXReset();
+    zmain_internal::SetStepHook(PrintStep);
+
+    char arg0[] = "game";
+    char* argv[] = {arg0, nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(1, argv));
+    zMainLoop();
+    FAIL() << "the outer loop returned";
+}
+
+TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const std::string out = RunChild("plain");
+    const std::vector<std::string> steps = Steps(out);
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+
+    // Start-up, in the order of the program's entry.
+    long at = FindInOrder(steps, {"xrand_RandomInit", "iSystemInit", "zMainOutputMgrSetup", "iFMVSystemInit",
+                                  "xMemRegisterBaseNotifyFunc", "var_init", "zMainReadINI", "iSystemInitGraphics",
+                                  "zMainRegisterDebugModeCallbacks", "xUtilStartup", "xSerialStartup",
+                                  "zDispatcher_Startup", "zAssetStartup", "zModule::Mgr_Startup",
+                                  "zMiniGameManager::Startup", "xPadEnable", "zMainLanguageSelection",
+                                  "zMainLoadFontVEP", "xfont::init", "xRenderBufferInit", "xSubTitlesInit",
+                                  "xScrFxInit", "xFXHighDynamicRangeInit", "zExplosion::startup", "zSplashStartup",
+                                  "xProjectedTextureStartup", "xDebugAssertStartup", "DBStartup", "xParMgrInit",
+                                  "zParCmdInit", "iEnvStartup", "zCameraTweakGlobal_Init", "xSGStartup",
+                                  "xDebugTimestampScreen", "zHud::Startup", "zShrapnel_GameInit", "zCineFXStartup",
+                                  "zComponentTypes_Startup", "zNPCMgr_Startup", "zNPCManagerStartup",
+                                  "zCombatSystemInit", "xModelInitOnce", "xDebugReportLoadStats", "zPadsInit",
+                                  "zUIQuorvaliansStartup", "zMainLoop", "load BOOT", "load PLAT",
+                                  "load in-game menu", "zGameInit", "xRumble::Manager::Reset", "xCameraFXKill",
+                                  "zSceneInit", "zCamSceneEnter", "zMusicInit", "zNPC::init_system",
+                                  "zGameInitPlayer", "zCamReset", "zGameSetup", "zSceneSetup", "zSceneLoad",
+                                  "zEntEventAll", "zGameLoop"});
+    ASSERT_GE(at, 0) << out.substr(0, 4000);
+    // Booting straight into the scene skips the menu.
+    EXPECT_EQ(Count(steps, "zMenuLoop"), 0u);
+
+    // Every frame in the same order: one scene update, one scene render.
+    const std::vector<std::string> frame = {
+        "zPad::CheckPadTriggers", "xPadUpdateAllPads", "xTRCUpdate",       "iTRCDisk::TRCCheck",
+        "zGameExtras_SceneUpdate", "iFileAsyncService", "zSceneUpdate",    "player update",
+        "zCombatSystemUpdate",    "xSndMgrUpdate",      "xRumble::Manager::Update", "xDebugTweakUpdate",
+        "zCamPreset::update_all", "zCamUpdate",         "zCamPrepareRender", "zGamePreRender",
+        "zCamBeginRender",        "zSceneRender",       "xDebugUpdate",    "zCamEndRender",
+        "iCameraShowRaster",      "zMusicUpdate",       "zGameUpdateMode", "zSaveLoadAutoSaveUpdate",
+        "DoTheMenuMasher",        "frame end"};
+    size_t frames = 0;
+    for (size_t i = (size_t)at; i < steps.size(); i++)
+    {
+        if (steps[i] != "zPad::CheckPadTriggers")
+        {
+            continue;
+        }
+        // A frame is complete when its last step was printed.
+        size_t end = i;
+        while (end < steps.size() && steps[end] != "frame end")
+        {
+            end++;
+        }
+        if (end == steps.size())
+        {
+            break;
+        }
+        std::vector<std::string> got(steps.begin() + (long)i, steps.begin() + (long)end + 1);
+        ASSERT_EQ(got, frame) << "frame " << frames;
+        frames++;
+    }
+    // 900 retraces, less start-up and loading, one retrace a frame.
+    EXPECT_GT(frames, 300u);
+    // No scene level was left behind.
+    EXPECT_EQ(out.find("loopMemBaseIdx"), std::string::npos);
+}
+
+TEST(SpineRun, ScriptedStartPressPauses)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const std::string out = RunChild("pause");
+    const std::vector<std::string> steps = Steps(out);
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+    ASSERT_EQ(Count(steps, "zGamePause"), 1u) << out.substr(0, 4000);
+    // Paused frames leave out the players, the camera update and the
+    // effects' pre-render, but still update and draw the scene.
+    size_t pauseAt = 0;
+    while (steps[pauseAt] != "zGamePause")
+    {
+        pauseAt++;
+    }
+    size_t after = 0;
+    for (size_t i = pauseAt; i < steps.size(); i++)
+    {
+        EXPECT_NE(steps[i], "player update");
+        EXPECT_NE(steps[i], "zCamUpdate");
+        EXPECT_NE(steps[i], "zGamePreRender");
+        after += steps[i] == "zSceneRender";
+    }
+    EXPECT_GT(after, 10u);
+}
+
+TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const std::string out = RunChild("gameover");
+    const std::vector<std::string> steps = Steps(out);
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+    // Five seconds of frames after the game over, then the scene exits and
+    // the outer loop shows the menu, which starts a new game in the boot
+    // scene.
+    ASSERT_GE(FindInOrder(steps, {"zGameLoop", "zGameExit", "zSceneExit", "zMenuLoop", "zGameInit", "zSceneInit",
+                                  "zGameLoop"}),
+              0)
+        << out.substr(0, 4000);
+    size_t i = 0;
+    size_t updates = 0;
+    while (i < steps.size() && steps[i] != "zGameExit")
+    {
+        updates += steps[i] == "zSceneUpdate";
+        i++;
+    }
+    // 30 frames before the game over, then 5 s of frame time at 1/60 s to
+    // 1/30 s a frame.
+    EXPECT_GE(updates, 30u + 150u);
+    EXPECT_LE(updates, 30u + 301u);
+    // The second scene starts on the same heap level as the first: the
+    // first scene's memory is all gone.
+    const size_t first = out.find("heap level ");
+    ASSERT_NE(first, std::string::npos);
+    const size_t second = out.find("heap level ", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(out.substr(first, out.find('\n', first) - first), out.substr(second, out.find('\n', second) - second));
+    EXPECT_EQ(out.find("loopMemBaseIdx"), std::string::npos);
+}
+
+TEST(SpineRun, SceneSwitchThroughAPendingPortal)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const std::string out = RunChild("sceneswitch");
+    const std::vector<std::string> steps = Steps(out);
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+    ASSERT_GE(FindInOrder(steps, {"zGameLoop", "zGameUpdateMode", "scene switch", "zSceneExit", "zSceneInit",
+                                  "zSceneSetup", "zSceneUpdate"}),
+              0)
+        << out.substr(0, 4000);
+    // The switch stays inside the game loop.
+    EXPECT_EQ(Count(steps, "zGameLoop"), 1u);
+    EXPECT_NE(out.find("WARNING: The portal (1234) will ignore the marker/pointer (5678)"), std::string::npos);
+}

@@ -1,0 +1,252 @@
+// Presentation of the shown frame and BMP captures of the headless back end.
+
+#include "Capture.h"
+#include "GX.h"
+#include "HostMain.h"
+#include "HostSettings.h"
+#include "PlatformTest_gfx.h"
+#include "PlatformTest_gx.h"
+#include "PlatformTest_host.h"
+#include "PlatformTest_pad.h"
+#include "RwCamera.h"
+#include "RwEngine.h"
+#include "VIRenderModes.h"
+#include "VIVideo.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+void* Malloc(RwUInt32 size, RwUInt32)
+{
+    return std::malloc(size ? size : 1);
+}
+void Free(void* p)
+{
+    std::free(p);
+}
+void* Realloc(void* p, RwUInt32 size, RwUInt32)
+{
+    return std::realloc(p, size ? size : 1);
+}
+void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
+{
+    return std::calloc(n ? n : 1, size ? size : 1);
+}
+
+std::vector<u8> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+u32 Le32(const std::vector<u8>& b, size_t at)
+{
+    return u32(b[at]) | (u32(b[at + 1]) << 8) | (u32(b[at + 2]) << 16) | (u32(b[at + 3]) << 24);
+}
+
+bool Near(int a, int b)
+{
+    return std::abs(a - b) <= 4; // YUY2 round trip
+}
+
+class CaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/capture_testXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        settings.captureDir = dir + "/shots";
+    }
+    void TearDown() override
+    {
+        PlatformTest_RwReset();
+        PlatformTest_PADReset();
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    // Platform and 3-D kit started as the game's graphics start-up leaves
+    // them, with the given render mode.
+    void Start(const _GXRenderModeObj& renderMode)
+    {
+        PlatformTest_PADReset();
+        PlatformTest_HostStart(settings);
+        PlatformTest_RwReset();
+        PlatformTest_GXReset();
+        mode = renderMode;
+        config = RwGameCubeDeviceConfig{&mode, 1, 131072};
+        const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
+        ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
+        RwEngineOpenParams p{&config};
+        ASSERT_TRUE(RwEngineOpen(&p));
+        ASSERT_TRUE(RwEngineStart());
+        VISetBlack(false); // the video output starts blanked
+        camera = RwCameraCreate();
+        frame = RwFrameCreate();
+        raster = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
+        RwCameraSetFrame(camera, frame);
+        RwCameraSetRaster(camera, raster);
+    }
+    void Show(RwRGBA colour)
+    {
+        ASSERT_NE(RwCameraClear(camera, &colour, rwCAMERACLEARIMAGE), nullptr);
+        ASSERT_NE(RwCameraShowRaster(camera, nullptr, rwRASTERFLIPWAITVSYNC), nullptr);
+    }
+    void Finish()
+    {
+        RwCameraDestroy(camera);
+        RwFrameDestroy(frame);
+        RwRasterDestroy(raster);
+    }
+
+    std::string dir;
+    HostSettings settings;
+    _GXRenderModeObj mode{};
+    RwGameCubeDeviceConfig config{};
+    RwCamera* camera = nullptr;
+    RwFrame* frame = nullptr;
+    RwRaster* raster = nullptr;
+};
+} // namespace
+
+TEST_F(CaptureTest, ACaptureWritesTheShownFrameAsA24BitBmp)
+{
+    Start(GXNtsc480IntDf);
+    Show(RwRGBA{200, 40, 90, 255});
+    CaptureRequestFrame("shown");
+    VIWaitForRetrace(); // requests are written at the next retrace
+    EXPECT_TRUE(capture_internal::PendingRequests().empty());
+
+    const std::vector<u8> b = ReadFile(dir + "/shots/shown.bmp");
+    const u32 rowBytes = 640 * 3;
+    ASSERT_EQ(b.size(), 54u + rowBytes * 480);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(Le32(b, 2), b.size());
+    EXPECT_EQ(Le32(b, 10), 54u);
+    EXPECT_EQ(Le32(b, 14), 40u);
+    EXPECT_EQ(Le32(b, 18), 640u);
+    EXPECT_EQ(Le32(b, 22), 480u);
+    EXPECT_EQ(b[26] | (b[27] << 8), 1);  // planes
+    EXPECT_EQ(b[28] | (b[29] << 8), 24); // bits per pixel
+    EXPECT_EQ(Le32(b, 30), 0u);          // uncompressed
+    // Pixel (123, 321): rows are stored bottom-up, blue first.
+    const size_t at = 54 + size_t(479 - 321) * rowBytes + 123 * 3;
+    EXPECT_TRUE(Near(b[at + 2], 200) && Near(b[at + 1], 40) && Near(b[at], 90))
+        << int(b[at + 2]) << "," << int(b[at + 1]) << "," << int(b[at]);
+    Finish();
+}
+
+TEST_F(CaptureTest, TheInputScriptCaptureLineWritesTheNamedFile)
+{
+    const std::string script = dir + "/run.script";
+    std::ofstream(script) << "3 capture name=scripted\n";
+    settings.inputScript = script;
+    Start(GXNtsc480IntDf);
+    Show(RwRGBA{0, 0, 255, 255});
+    const std::string path = dir + "/shots/scripted.bmp";
+    while (VIGetRetraceCount() < 2)
+    {
+        VIWaitForRetrace();
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    VIWaitForRetrace();
+    const std::vector<u8> b = ReadFile(path);
+    ASSERT_EQ(b.size(), 54u + 640 * 3 * 480);
+    EXPECT_TRUE(Near(b[54], 255) && Near(b[56], 0)); // bottom-left pixel, blue
+    Finish();
+}
+
+TEST_F(CaptureTest, CaptureEveryNRetracesWritesNumberedFrames)
+{
+    settings.captureEvery = 2;
+    Start(GXNtsc480IntDf);
+    Show(RwRGBA{0, 255, 0, 255});
+    while (VIGetRetraceCount() < 4)
+    {
+        VIWaitForRetrace();
+    }
+    EXPECT_EQ(access((dir + "/shots/frame000002.bmp").c_str(), F_OK), 0);
+    EXPECT_EQ(access((dir + "/shots/frame000004.bmp").c_str(), F_OK), 0);
+    EXPECT_NE(access((dir + "/shots/frame000003.bmp").c_str(), F_OK), 0);
+    Finish();
+}
+
+TEST_F(CaptureTest, PalStretchesTheFrameAndOriginsShiftThePicture)
+{
+    settings.video = HostVideo::Pal;
+    // The program renders 480 lines in every mode; the PAL display has 528.
+    _GXRenderModeObj pal = GXPal528IntDf;
+    pal.efbHeight = 480;
+    pal.xfbHeight = 480;
+    Start(pal);
+    Show(RwRGBA{255, 255, 255, 255});
+    CaptureFrame f = PlatformTest_HostShownFrame();
+    EXPECT_EQ(f.width, 640u);
+    EXPECT_EQ(f.height, 528u);
+    EXPECT_EQ(PlatformTest_HostShownPixel(0, 0) >> 16, 0xFFu);
+    EXPECT_EQ(PlatformTest_HostShownPixel(639, 527) >> 16, 0xFFu); // the last TV line still shows the frame
+
+    // A display origin 10 pixels right and 6 lines down of the centred one.
+    VIConfigurePan(50, 29, 640, 528);
+    EXPECT_EQ(PlatformTest_HostShownPixel(9, 100), 0u);
+    EXPECT_EQ(PlatformTest_HostShownPixel(100, 5), 0u);
+    EXPECT_EQ(PlatformTest_HostShownPixel(10, 6) >> 16, 0xFFu);
+
+    // Blanked output shows black.
+    VISetBlack(true);
+    VIFlush();
+    VIWaitForRetrace();
+    EXPECT_EQ(PlatformTest_HostShownPixel(320, 240), 0u);
+    Finish();
+}
+
+TEST_F(CaptureTest, CaptureNamesStayInsideTheCaptureFolder)
+{
+    PlatformTest_HostStart(settings);
+    const std::string folder = settings.captureDir + "/";
+    const struct
+    {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"end", "end.bmp"},
+        {"end.BMP", "end.BMP"},
+        {"../../etc/passwd", "_.._etc_passwd.bmp"},
+        {"..", "capture.bmp"},
+        {"", "capture.bmp"},
+        {"/abs/path", "_abs_path.bmp"},
+        {"a b\\c", "a_b_c.bmp"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CaptureFilePath(c.name), folder + c.file) << c.name;
+    }
+    // Without capture.dir the host folder is used.
+    settings.captureDir.clear();
+    settings.hostRoot = dir;
+    PlatformTest_HostStart(settings);
+    EXPECT_EQ(CaptureFilePath("x"), dir + "/x.bmp");
+}
+
+TEST_F(CaptureTest, PendingCapturesAreWrittenWhenTheRunIsFlushed)
+{
+    Start(GXNtsc480IntDf);
+    Show(RwRGBA{10, 10, 10, 255});
+    CaptureRequestFrame("last");
+    HostFlushAll();
+    EXPECT_EQ(access((dir + "/shots/last.bmp").c_str(), F_OK), 0);
+    Finish();
+}

@@ -1,0 +1,318 @@
+// Host channel: devices only with a host, the mailbox interrupt reaching
+// every party at a scheduling point, bounded shared-memory access, and the
+// TCP wire (framing, refusal of malformed messages, a round trip through
+// the server on 127.0.0.1).
+
+#include "HIO.h"
+#include "HIOSocket.h"
+#include "PlatformTest_hio.h"
+#include "PlatformTest_os.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct HIOTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        PlatformTest_OSReset();
+        PlatformTest_HIOReset();
+    }
+    void TearDown() override { PlatformTest_HIOReset(); }
+};
+
+int g_enumCalls = 0;
+s32 g_enumChan = -1;
+bool EnumCB(s32 chan)
+{
+    g_enumCalls++;
+    g_enumChan = chan;
+    return false;
+}
+
+int g_mailA = 0;
+int g_mailB = 0;
+void MailA() { g_mailA++; }
+void MailB() { g_mailB++; }
+} // namespace
+
+TEST_F(HIOTest, NoHostNoDeviceAndNothingStarts)
+{
+    g_enumCalls = 0;
+    EXPECT_FALSE(HIOEnumDevices(EnumCB));
+    EXPECT_EQ(g_enumCalls, 0);
+    EXPECT_FALSE(HIOInit(0, MailA));
+    u32 v = 0;
+    u8 b[4];
+    EXPECT_FALSE(HIOReadMailbox(&v));
+    EXPECT_FALSE(HIORead(0x500, b, 4));
+    EXPECT_FALSE(HIOWrite(0x500, b, 4));
+    EXPECT_FALSE(HIOWriteMailbox(1));
+}
+
+TEST_F(HIOTest, MailboxWriteReachesEveryPartyAtTheNextSchedulingPoint)
+{
+    PlatformTest_HIOHost host;
+    g_enumCalls = 0;
+    ASSERT_TRUE(HIOEnumDevices(EnumCB));
+    EXPECT_EQ(g_enumCalls, 1);
+    EXPECT_EQ(g_enumChan, 0);
+    EXPECT_FALSE(HIOInit(1, MailA)); // no such channel
+    ASSERT_TRUE(HIOInit(0, MailA));
+    ASSERT_TRUE(HIOInit(0, MailB));
+    ASSERT_TRUE(HIOInit(0, MailA)); // the same party again: still heard once
+    g_mailA = g_mailB = 0;
+
+    host.writeMailbox(27);
+    EXPECT_EQ(g_mailA, 0); // an interrupt: not before a scheduling point
+    PlatformTest_OSStep();
+    EXPECT_EQ(g_mailA, 1);
+    EXPECT_EQ(g_mailB, 1);
+    u32 v = 0;
+    ASSERT_TRUE(HIOReadMailbox(&v));
+    EXPECT_EQ(v, 27u);
+    ASSERT_TRUE(HIOReadMailbox(&v)); // reading does not clear the register
+    EXPECT_EQ(v, 27u);
+
+    ASSERT_TRUE(HIOWriteMailbox(6));
+    ASSERT_TRUE(HIOWriteMailbox(7));
+    EXPECT_EQ(host.consoleMail(), (std::vector<u32>{6, 7}));
+    host.detach();
+    EXPECT_FALSE(HIOWriteMailbox(8)); // the host went away
+    EXPECT_FALSE(HIOPoll());
+}
+
+TEST_F(HIOTest, SharedMemoryAccessIsBoundedAndFaultsInject)
+{
+    PlatformTest_HIOHost host;
+    ASSERT_TRUE(HIOInit(0, nullptr));
+    const u8 data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(HIOWrite(0x500, data, 8));
+    EXPECT_EQ(std::memcmp(host.memory() + 0x500, data, 8), 0);
+    u8 back[8] = {};
+    ASSERT_TRUE(HIORead(0x500, back, 8));
+    EXPECT_EQ(std::memcmp(back, data, 8), 0);
+
+    // The last byte is inside; one more is not; nothing moves on refusal.
+    EXPECT_TRUE(HIORead(HIO_HOST_MEMORY_SIZE - 8, back, 8));
+    EXPECT_FALSE(HIORead(HIO_HOST_MEMORY_SIZE - 7, back, 8));
+    EXPECT_FALSE(HIOWrite(0xFFFFFFF8u, data, 8));
+    EXPECT_FALSE(HIORead(0x500, back, -1));
+
+    PlatformTest_HIOFailNext(1, 1, 1);
+    EXPECT_FALSE(HIORead(0x500, back, 8));
+    EXPECT_FALSE(HIOWrite(0x500, data, 8));
+    EXPECT_FALSE(HIOWriteMailbox(1));
+    EXPECT_TRUE(HIORead(0x500, back, 8));
+    EXPECT_TRUE(HIOWrite(0x500, data, 8));
+    EXPECT_TRUE(HIOWriteMailbox(1));
+}
+
+// ---- wire format ------------------------------------------------------------
+
+namespace
+{
+std::vector<u8> Header(u32 kind, u32 arg, u32 length)
+{
+    return hio_wire::EncodeHeader(kind, arg, length);
+}
+} // namespace
+
+TEST(HIOWire, MessagesSplitAcrossFeedsComeOutWhole)
+{
+    hio_wire::Parser p(hio_wire::Side::Console);
+    std::vector<u8> stream = hio_wire::Encode(hio_wire::kWrite, 0x508, "abcdef", 6);
+    const std::vector<u8> mail = Header(hio_wire::kMail, 3, 0);
+    stream.insert(stream.end(), mail.begin(), mail.end());
+    hio_wire::Message m;
+    std::string err;
+    for (size_t i = 0; i < 17; i++)
+    {
+        p.feed(&stream[i], 1);
+        EXPECT_EQ(p.next(m, err), hio_wire::Result::NeedMore) << i;
+    }
+    p.feed(&stream[17], stream.size() - 17);
+    ASSERT_EQ(p.next(m, err), hio_wire::Result::Message);
+    EXPECT_EQ(m.kind, hio_wire::kWrite);
+    EXPECT_EQ(m.arg, 0x508u);
+    EXPECT_EQ(std::string(m.payload.begin(), m.payload.end()), "abcdef");
+    ASSERT_EQ(p.next(m, err), hio_wire::Result::Message);
+    EXPECT_EQ(m.kind, hio_wire::kMail);
+    EXPECT_EQ(m.arg, 3u);
+    EXPECT_EQ(p.next(m, err), hio_wire::Result::NeedMore);
+}
+
+TEST(HIOWire, MalformedMessagesAreRefusedBeforeTheirPayload)
+{
+    struct Case
+    {
+        const char* what;
+        hio_wire::Side side;
+        std::vector<u8> bytes;
+        bool ok;
+    };
+    const u32 kEnd = HIO_HOST_MEMORY_SIZE;
+    const Case cases[] = {
+        {"read up to the end", hio_wire::Side::Console, Header(hio_wire::kRead, kEnd - 4, 4), true},
+        {"read past the end", hio_wire::Side::Console, Header(hio_wire::kRead, kEnd - 4, 5), false},
+        {"write with a wrapping range", hio_wire::Side::Console, Header(hio_wire::kWrite, 0xFFFFFFF0u, 0x20), false},
+        {"write longer than the memory", hio_wire::Side::Console, Header(hio_wire::kWrite, 0, kEnd + 1), false},
+        {"mailbox with a payload", hio_wire::Side::Console, Header(hio_wire::kMail, 1, 4), false},
+        {"a note sent to the console", hio_wire::Side::Console, Header(hio_wire::kNote, 1, 0), false},
+        {"unknown kind", hio_wire::Side::Console, Header(0x41424344, 0, 0), false},
+        {"note to the tool", hio_wire::Side::Tool, Header(hio_wire::kNote, 19, 0), true},
+        {"a mailbox write sent to the tool", hio_wire::Side::Tool, Header(hio_wire::kMail, 1, 0), false},
+        {"reply past the end", hio_wire::Side::Tool, Header(hio_wire::kRead, kEnd, 1), false},
+    };
+    for (const Case& c : cases)
+    {
+        hio_wire::Parser p(c.side);
+        p.feed(c.bytes.data(), c.bytes.size());
+        hio_wire::Message m;
+        std::string err;
+        const hio_wire::Result r = p.next(m, err);
+        if (c.ok)
+        {
+            EXPECT_EQ(r, hio_wire::Result::Message) << c.what << ": " << err;
+        }
+        else
+        {
+            EXPECT_EQ(r, hio_wire::Result::Refused) << c.what;
+            EXPECT_FALSE(err.empty()) << c.what;
+        }
+    }
+}
+
+// ---- the TCP end --------------------------------------------------------------
+
+namespace
+{
+int ConnectTo(u32 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((u16)port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Send(int fd, const std::vector<u8>& b)
+{
+    ASSERT_EQ(::send(fd, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size());
+}
+
+// Pumps the console side until `done` holds (or two seconds pass).
+template <class F>
+bool PumpUntil(F done)
+{
+    for (int i = 0; i < 2000; i++)
+    {
+        PlatformTest_HIOPumpSocket();
+        PlatformTest_OSStep();
+        if (done())
+        {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Reads what the console sent until a whole message is there.
+bool Receive(int fd, hio_wire::Parser& p, hio_wire::Message& m)
+{
+    std::string err;
+    for (int i = 0; i < 3; i++)
+    {
+        if (p.next(m, err) == hio_wire::Result::Message)
+        {
+            return true;
+        }
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 1) > 0)
+        {
+            u8 buf[4096];
+            const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+            if (n <= 0)
+            {
+                return false;
+            }
+            p.feed(buf, (size_t)n);
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(HIOTest, ToolOverTcpWritesReadsAndTradesMailboxValues)
+{
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOEnumDevices(nullptr)); // the configured link is a device
+    ASSERT_TRUE(HIOInit(0, MailA));
+    g_mailA = 0;
+
+    const int fd = ConnectTo(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
+    Send(fd, hio_wire::Encode(hio_wire::kWrite, 0x500, "\x12\x34", 2));
+    Send(fd, hio_wire::EncodeHeader(hio_wire::kMail, 5, 0));
+    ASSERT_TRUE(PumpUntil([] { return g_mailA == 1; }));
+    u32 v = 0;
+    ASSERT_TRUE(HIOReadMailbox(&v));
+    EXPECT_EQ(v, 5u);
+    u8 b[2] = {};
+    ASSERT_TRUE(HIORead(0x500, b, 2));
+    EXPECT_EQ(b[0], 0x12);
+    EXPECT_EQ(b[1], 0x34);
+
+    // The console's answer: memory and a mailbox note.
+    const u8 chunk[3] = {7, 8, 9};
+    ASSERT_TRUE(HIOWrite(0x600, chunk, 3));
+    ASSERT_TRUE(HIOWriteMailbox(11));
+    Send(fd, hio_wire::EncodeHeader(hio_wire::kRead, 0x600, 3));
+    hio_wire::Parser tool(hio_wire::Side::Tool);
+    std::vector<hio_wire::Message> got;
+    ASSERT_TRUE(PumpUntil([&] {
+        hio_wire::Message m;
+        if (Receive(fd, tool, m))
+        {
+            got.push_back(m);
+        }
+        return got.size() == 2;
+    }));
+    EXPECT_EQ(got[0].kind, hio_wire::kNote);
+    EXPECT_EQ(got[0].arg, 11u);
+    EXPECT_EQ(got[1].kind, hio_wire::kRead);
+    EXPECT_EQ(got[1].arg, 0x600u);
+    EXPECT_EQ(got[1].payload, (std::vector<u8>{7, 8, 9}));
+
+    // A malformed message is refused with a report and the tool dropped.
+    PlatformTest_OSReportCaptureBegin();
+    Send(fd, hio_wire::EncodeHeader(hio_wire::kWrite, HIO_HOST_MEMORY_SIZE, 1));
+    ASSERT_TRUE(PumpUntil([] { return !PlatformTest_HIOSocketClientConnected(); }));
+    PumpUntil([] { return true; });
+    const std::string out = PlatformTest_OSReportCaptureEnd();
+    EXPECT_NE(out.find("refused a message from the host link"), std::string::npos) << out;
+    EXPECT_FALSE(HIOWriteMailbox(12)); // nobody to take it
+    ::close(fd);
+}

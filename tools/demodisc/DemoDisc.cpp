@@ -1,0 +1,120 @@
+#include "DemoDisc.h"
+
+#include "MovieWriter.h"
+#include "xString.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace demodisc
+{
+namespace
+{
+// Lowest package version the game accepts.
+constexpr s32 kPackageVersion = 0x000A0000;
+
+// A text asset: its length, the text, its NUL and padding to 4 bytes, big
+// endian.
+pkgtool::PkgAsset TextAsset(const char* name, const char* text)
+{
+    pkgtool::PkgAsset a;
+    a.id = xStrHash(name);
+    a.type = xFourCC("TEXT");
+    a.name = name;
+    a.source = std::string(name) + ".txt";
+    const u32 len = (u32)std::strlen(text);
+    pkgtool::PkgPutU32(a.data, len);
+    a.data.insert(a.data.end(), text, text + len + 1);
+    while (a.data.size() % 4 != 0)
+    {
+        a.data.push_back(0);
+    }
+    a.align = 4;
+    return a;
+}
+
+// A movie asset played on a texture in the scene.
+pkgtool::PkgAsset MovieAsset(const char* name)
+{
+    pkgtool::PkgAsset a;
+    a.id = xStrHash(name);
+    a.type = xFourCC("BINK");
+    a.name = name;
+    a.source = std::string(name) + ".bik";
+    a.data = MakeColourBarsMovie(160, 120, 16);
+    return a;
+}
+
+bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& error)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !ok)
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+DiscPackage Package(const char* file, std::vector<pkgtool::PkgAsset> assets)
+{
+    DiscPackage p;
+    p.file = file;
+    p.spec.cltver = kPackageVersion;
+    p.spec.compatver = kPackageVersion;
+    p.spec.created = "demodisc";
+    p.spec.assets = std::move(assets);
+    pkgtool::PkgLayer layer;
+    for (size_t i = 0; i < p.spec.assets.size(); i++)
+    {
+        layer.assets.push_back(i);
+    }
+    p.spec.layers.push_back(layer);
+    return p;
+}
+} // namespace
+
+std::vector<DiscPackage> DemoDiscPackages()
+{
+    std::vector<DiscPackage> disc;
+    disc.push_back(Package("BOOT.VEP", {TextAsset("UI TXT LOADING", "Loading")}));
+    disc.push_back(Package("PLAT.VEP", {TextAsset("PLAT TXT NAME", "Demo platform")}));
+    disc.push_back(Package("FONT.VEP", {TextAsset("FONT TXT NAME", "Demo fonts")}));
+    disc.push_back(Package("MNUI.VEP", {TextAsset("MNUI TXT NAME", "In-game menu")}));
+    disc.push_back(Package("DE01.VEP", {TextAsset("UI TXT SCENE DE01", "Demo scene"), MovieAsset("DE01 MOVIE SCREEN")}));
+    return disc;
+}
+
+bool WriteDemoDisc(const std::string& discRoot, std::string& error)
+{
+    for (const DiscPackage& p : DemoDiscPackages())
+    {
+        std::vector<u8> bytes;
+        if (!pkgtool::PkgWrite(p.spec, bytes, error))
+        {
+            error = p.file + ": " + error;
+            return false;
+        }
+        if (!WriteFile(discRoot + "/" + p.file, bytes, error))
+        {
+            return false;
+        }
+    }
+    // The boot logo movie, in both video standards' forms (US track).
+    std::error_code ec;
+    std::filesystem::create_directories(discRoot + "/FMV", ec);
+    const std::vector<u8> logo = MakeColourBarsMovie(320, 240, 16, {0});
+    if (!WriteFile(discRoot + "/FMV/V1.BIK", logo, error) || !WriteFile(discRoot + "/FMV/V1.BIP", logo, error))
+    {
+        return false;
+    }
+    return true;
+}
+} // namespace demodisc
