@@ -3,6 +3,7 @@
 // three render passes (pre-effects, the player again, post-effects).
 
 #include "zScene.h"
+#include "iDebugLink.h"
 
 #include "iDraw.h"
 #include "iScrFx.h"
@@ -372,6 +373,12 @@ void zSceneUpdate(f32 elapsedSec)
     {
         return;
     }
+#ifdef X_DEBUG
+    if (globals.debugLink && globals.enableRealTimeUpdate)
+    {
+        globals.debugLink->Update(dt);
+    }
+#endif
 
     ztextbox::update_all(*s, dt);
     ztalkbox::update_all(*s, dt);
