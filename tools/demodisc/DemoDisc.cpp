@@ -67,16 +67,16 @@ DiscPackage Package(const char* file, std::vector<pkgtool::PkgAsset> assets)
 {
     DiscPackage p;
     p.file = file;
-    p.spec.cltver = kPackageVersion;
-    p.spec.compatver = kPackageVersion;
-    p.spec.created = "demodisc";
-    p.spec.assets = std::move(assets);
+    p.pkgSpec.cltver = kPackageVersion;
+    p.pkgSpec.compatver = kPackageVersion;
+    p.pkgSpec.created = "demodisc";
+    p.pkgSpec.assets = std::move(assets);
     pkgtool::PkgLayer layer;
-    for (size_t i = 0; i < p.spec.assets.size(); i++)
+    for (size_t i = 0; i < p.pkgSpec.assets.size(); i++)
     {
         layer.assets.push_back(i);
     }
-    p.spec.layers.push_back(layer);
+    p.pkgSpec.layers.push_back(layer);
     return p;
 }
 } // namespace
@@ -97,7 +97,7 @@ bool WriteDemoDisc(const std::string& discRoot, std::string& error)
     for (const DiscPackage& p : DemoDiscPackages())
     {
         std::vector<u8> bytes;
-        if (!pkgtool::PkgWrite(p.spec, bytes, error))
+        if (!pkgtool::PkgWrite(p.pkgSpec, bytes, error))
         {
             error = p.file + ": " + error;
             return false;

@@ -19,7 +19,7 @@ namespace demodisc
 struct DiscPackage
 {
     std::string file;
-    pkgtool::PkgSpec spec;
+    pkgtool::PkgSpec pkgSpec;
 };
 
 // The scene id of the playable scene (the configuration's BOOT key).

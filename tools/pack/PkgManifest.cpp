@@ -65,9 +65,9 @@ bool ReadFile(const std::string& path, std::vector<u8>& out)
 }
 } // namespace
 
-bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpec& spec, std::string& error)
+bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpec& pkgSpec, std::string& error)
 {
-    spec = PkgSpec{};
+    pkgSpec = PkgSpec{};
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -107,7 +107,7 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
                 {
                     return fail("subversion must be 1, 2 or 3");
                 }
-                spec.subver = s32(v);
+                pkgSpec.subver = s32(v);
             }
             else if (key == "client")
             {
@@ -115,15 +115,15 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
                 {
                     return fail("client version must not be 0");
                 }
-                spec.cltver = s32(v);
+                pkgSpec.cltver = s32(v);
             }
             else if (key == "compatible")
             {
-                spec.compatver = s32(v);
+                pkgSpec.compatver = s32(v);
             }
             else
             {
-                spec.time_mod = s32(v);
+                pkgSpec.time_mod = s32(v);
             }
         }
         else if (key == "flags")
@@ -132,7 +132,7 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail("flags takes one number");
             }
-            spec.flags = u32(v);
+            pkgSpec.flags = u32(v);
         }
         else if (key == "created")
         {
@@ -140,11 +140,11 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail("created takes a time in seconds and an optional text");
             }
-            spec.time_made = s32(v);
-            spec.created.clear();
+            pkgSpec.time_made = s32(v);
+            pkgSpec.created.clear();
             for (size_t i = 2; i < w.size(); i++)
             {
-                spec.created += (i > 2 ? " " : "") + w[i];
+                pkgSpec.created += (i > 2 ? " " : "") + w[i];
             }
         }
         else if (key == "platform" || key == "video" || key == "language" || key == "title")
@@ -153,10 +153,10 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail(key + " takes one word");
             }
-            (key == "platform" ? spec.platform
-             : key == "video"  ? spec.video
-             : key == "language" ? spec.language
-                                 : spec.title) = w[1];
+            (key == "platform" ? pkgSpec.platform
+             : key == "video"  ? pkgSpec.video
+             : key == "language" ? pkgSpec.language
+                                 : pkgSpec.title) = w[1];
         }
         else if (key == "layer")
         {
@@ -167,11 +167,11 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             }
             PkgLayer layer;
             layer.type = type;
-            spec.layers.push_back(layer);
+            pkgSpec.layers.push_back(layer);
         }
         else if (key == "asset")
         {
-            if (spec.layers.empty())
+            if (pkgSpec.layers.empty())
             {
                 return fail("asset before the first layer line");
             }
@@ -242,8 +242,8 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail("asset file \"" + file + "\" is too large");
             }
-            spec.layers.back().assets.push_back(spec.assets.size());
-            spec.assets.push_back(std::move(a));
+            pkgSpec.layers.back().assets.push_back(pkgSpec.assets.size());
+            pkgSpec.assets.push_back(std::move(a));
         }
         else
         {

@@ -51,7 +51,7 @@ struct PkgSpec
     std::vector<PkgLayer> layers;
     // Extend the data so the last layer's rounded read lies inside the file.
     bool padToLayerEnd = true;
-    // Skip the checks of the spec (for deliberately malformed fixtures).
+    // Skip the layout checks (for deliberately malformed fixtures).
     bool allowInvalid = false;
 };
 
@@ -83,15 +83,15 @@ struct PkgImage
     PkgPlacement placement;
 };
 
-// Builds the tree. False (with a reason) when the spec breaks the format
+// Builds the tree. False (with a reason) when the package description breaks the format
 // and allowInvalid is not set.
-bool PkgBuild(const PkgSpec& spec, PkgImage& out, std::string& error);
+bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error);
 
 // The bytes of a chunk list.
 std::vector<u8> PkgSerialize(const std::vector<PkgChunk>& chunks);
 
 // Build and serialise.
-bool PkgWrite(const PkgSpec& spec, std::vector<u8>& out, std::string& error);
+bool PkgWrite(const PkgSpec& pkgSpec, std::vector<u8>& out, std::string& error);
 
 // The n-th chunk with `id` among `chunks` (no descent), or null.
 PkgChunk* PkgFindChunk(std::vector<PkgChunk>& chunks, u32 id, size_t n = 0);

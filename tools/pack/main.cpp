@@ -45,15 +45,15 @@ int Build(const std::string& manifestPath, const std::string& outPath)
     }
     const size_t slash = manifestPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : manifestPath.substr(0, slash);
-    pkgtool::PkgSpec spec;
+    pkgtool::PkgSpec pkgSpec;
     std::string error;
-    if (!pkgtool::PkgParseManifest(std::string(text.begin(), text.end()), folder, spec, error))
+    if (!pkgtool::PkgParseManifest(std::string(text.begin(), text.end()), folder, pkgSpec, error))
     {
         std::fprintf(stderr, "pack: %s: %s\n", manifestPath.c_str(), error.c_str());
         return 1;
     }
     std::vector<u8> bytes;
-    if (!pkgtool::PkgWrite(spec, bytes, error))
+    if (!pkgtool::PkgWrite(pkgSpec, bytes, error))
     {
         std::fprintf(stderr, "pack: %s: %s\n", manifestPath.c_str(), error.c_str());
         return 1;
@@ -65,8 +65,8 @@ int Build(const std::string& manifestPath, const std::string& outPath)
         std::fprintf(stderr, "pack: cannot write \"%s\"\n", outPath.c_str());
         return 1;
     }
-    std::printf("pack: wrote %s (%zu assets, %zu layers, %zu bytes)\n", outPath.c_str(), spec.assets.size(),
-                spec.layers.size(), bytes.size());
+    std::printf("pack: wrote %s (%zu assets, %zu layers, %zu bytes)\n", outPath.c_str(), pkgSpec.assets.size(),
+                pkgSpec.layers.size(), bytes.size());
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // Package writer and the tool's dictionary reader: layout rules, padding,
-// sub-versions, spec checks and the manifest.
+// sub-versions, layout checks and the manifest.
 
 #include "PkgDictionary.h"
 #include "PkgManifest.h"

@@ -239,8 +239,8 @@ struct DynSceneTest : PkgDiscTest
 
 TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
 {
-    pkgtool::PkgSpec spec;
-    spec.cltver = 1;
+    pkgtool::PkgSpec pkgSpec;
+    pkgSpec.cltver = 1;
     auto add = [&](u32 id, std::vector<u8> data) {
         pkgtool::PkgAsset a;
         a.id = id;
@@ -248,7 +248,7 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
         a.data = std::move(data);
         a.name = "dyn" + std::to_string(id);
         a.source = "src/" + a.name;
-        spec.assets.push_back(std::move(a));
+        pkgSpec.assets.push_back(std::move(a));
     };
     add(0x501, RumbleEffect(0x501, 3));
     add(0x502, OtherDyn(0x502));
@@ -256,10 +256,10 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     pkgtool::PkgLayer layer;
     layer.type = PKR_LTYPE_DEFAULT;
     layer.assets = {0, 1, 2};
-    spec.layers.push_back(layer);
+    pkgSpec.layers.push_back(layer);
     std::vector<u8> bytes;
     std::string error;
-    ASSERT_TRUE(pkgtool::PkgWrite(spec, bytes, error)) << error;
+    ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
     Put("DY01.VEP", bytes);
     Mount();
     PlatformTest_OSArenaCreate(std::size_t(32) << 20);

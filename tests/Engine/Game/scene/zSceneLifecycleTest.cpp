@@ -55,22 +55,22 @@ struct SceneLifecycleTest : PkgDiscTest
     void SetUp() override
     {
         PkgDiscTest::SetUp();
-        pkgtool::PkgSpec spec;
-        spec.cltver = VEP_ASSET_VERSION;
+        pkgtool::PkgSpec pkgSpec;
+        pkgSpec.cltver = VEP_ASSET_VERSION;
         pkgtool::PkgAsset a;
         a.id = 0x501;
         a.type = T_DYNA;
         a.data = Rumble(0x501);
         a.name = "rumble";
         a.source = "src/rumble";
-        spec.assets.push_back(a);
+        pkgSpec.assets.push_back(a);
         pkgtool::PkgLayer layer;
         layer.type = PKR_LTYPE_DEFAULT;
         layer.assets = {0};
-        spec.layers.push_back(layer);
+        pkgSpec.layers.push_back(layer);
         std::vector<u8> bytes;
         std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(spec, bytes, error)) << error;
+        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
         Put("SC01.VEP", bytes);
         Put("SC02.VEP", bytes);
         Mount();

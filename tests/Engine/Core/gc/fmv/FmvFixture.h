@@ -125,10 +125,10 @@ struct FmvTest : PkrTest
         Put(name, bytes);
     }
 
-    void PutScene(const pkgtool::PkgSpec& spec)
+    void PutScene(const pkgtool::PkgSpec& pkgSpec)
     {
         std::filesystem::create_directories(disc / "AB");
-        Put("AB/AB01.VEP", pkrtest::Bytes(spec));
+        Put("AB/AB01.VEP", pkrtest::Bytes(pkgSpec));
     }
 
     void TearDown() override

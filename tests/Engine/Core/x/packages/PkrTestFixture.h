@@ -115,11 +115,11 @@ inline pkgtool::PkgLayer Layer(s32 type, std::vector<size_t> assets)
     return l;
 }
 
-inline std::vector<u8> Bytes(const pkgtool::PkgSpec& spec)
+inline std::vector<u8> Bytes(const pkgtool::PkgSpec& pkgSpec)
 {
     std::vector<u8> out;
     std::string error;
-    EXPECT_TRUE(pkgtool::PkgWrite(spec, out, error)) << error;
+    EXPECT_TRUE(pkgtool::PkgWrite(pkgSpec, out, error)) << error;
     return out;
 }
 

@@ -36,11 +36,11 @@ PkgSpec BasicSpec()
     return s;
 }
 
-PkgImage Build(const PkgSpec& spec)
+PkgImage Build(const PkgSpec& pkgSpec)
 {
     PkgImage img;
     std::string error;
-    EXPECT_TRUE(pkgtool::PkgBuild(spec, img, error)) << error;
+    EXPECT_TRUE(pkgtool::PkgBuild(pkgSpec, img, error)) << error;
     return img;
 }
 } // namespace
@@ -447,23 +447,23 @@ TEST_F(PkrTest, NotAPackageStaysOpenWithoutAssets)
 // Damaged dictionaries: refused or the bad part marked unusable, never trusted.
 TEST_F(PkrTest, DamagedDictionariesAreRefused)
 {
-    const PkgSpec spec = BasicSpec();
+    const PkgSpec pkgSpec = BasicSpec();
 
     // More asset headers than the count: the extra one is ignored.
     {
-        PkgImage img = Build(spec);
+        PkgImage img = Build(pkgSpec);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_PACK, VEP_ID_PCNT})->body, 0, 5);
         Put("MORE.VEP", PkgSerialize(img.top));
     }
     // The second asset of the default layer placed far outside its layer.
     {
-        PkgImage img = Build(spec);
+        PkgImage img = Build(pkgSpec);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 1)->body, 8, 0x7FFF0000);
         Put("OUTSIDE.VEP", PkgSerialize(img.top));
     }
     // The default layer lists an unknown id and the same id twice.
     {
-        PkgImage img = Build(spec);
+        PkgImage img = Build(pkgSpec);
         std::vector<u8>& body = PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 0)->body;
         PkgPatchU32(body, 8 + 4, 0xBADBAD);
         PkgPatchU32(body, 8 + 8, 0x100);
@@ -471,13 +471,13 @@ TEST_F(PkrTest, DamagedDictionariesAreRefused)
     }
     // A layer that starts past the end of the file.
     {
-        PkgImage img = Build(spec);
+        PkgImage img = Build(pkgSpec);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 3)->body, 8, 0x7FFFFFE0);
         Put("PASTEND.VEP", PkgSerialize(img.top));
     }
     // No layers.
     {
-        PkgImage img = Build(spec);
+        PkgImage img = Build(pkgSpec);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_PACK, VEP_ID_PCNT})->body, 4, 0);
         Put("NOLAYER.VEP", PkgSerialize(img.top));
     }
