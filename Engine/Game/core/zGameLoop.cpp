@@ -24,6 +24,7 @@
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "xDebugTweak.h"
+#include "xGraph.h"
 #include "xDraw.h"
 #include "xEvent.h"
 #include "xFont.h"
@@ -945,6 +946,7 @@ void zGameLoop()
 
         Step("xDebugTweakUpdate");
         xDebugTweakUpdate(unslowed);
+        xDebugGraphUpdate(unslowed);
 
         Step("zCamPreset::update_all");
         zCamPreset::update_all(dt);
@@ -979,6 +981,7 @@ void zGameLoop()
         Step("xDebugUpdate");
         xDebugUpdate();
         xDebugTweakRender();
+        xDebugGraphRender();
         xDrawEnd();
         Step("zCamEndRender");
         zCamEndRender();

@@ -1494,6 +1494,7 @@ void zSceneExit(s32 beginReload)
         {
             xMemPopBase(sMemDepthJustVEPStart);
         }
+        remove_scene_tweaks();
         xDebugTweak_StaticReset();
         sMemDepthJustVEPStart = -1;
     }
@@ -1505,6 +1506,7 @@ void zSceneExit(s32 beginReload)
         {
             xMemPopBase(sMemDepthSceneStart);
         }
+        remove_scene_tweaks();
         xDebugTweak_StaticReset();
         sMemDepthSceneStart = -1;
         sMemDepthJustVEPStart = -1;
