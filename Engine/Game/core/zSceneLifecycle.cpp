@@ -149,7 +149,7 @@
 #include "zSmashRing.h"
 #include "zSmoke.h"
 #include "zSpark.h"
-#include "zSpecialTriggersTree.h"
+#include "zTriggerTree.h"
 #include "zSplash.h"
 #include "zSpotlight.h"
 #include "zSurface.h"

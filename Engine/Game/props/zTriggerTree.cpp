@@ -1,4 +1,4 @@
-#include "zSpecialTriggersTree.h"
+#include "zTriggerTree.h"
 
 void zSpecialTriggersTree::SceneEnter()
 {

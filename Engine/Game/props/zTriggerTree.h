@@ -1,5 +1,5 @@
-#ifndef ZSPECIALTRIGGERSTREE_H
-#define ZSPECIALTRIGGERSTREE_H
+#ifndef ZTRIGGERTREE_H
+#define ZTRIGGERTREE_H
 
 // The tree of special triggers.
 // Each entry does nothing until the props subsystem exists.

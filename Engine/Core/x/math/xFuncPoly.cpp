@@ -1,4 +1,4 @@
-#include "xFuncPiece.h"
+#include "xFuncPoly.h"
 
 #include "xDebug.h"
 

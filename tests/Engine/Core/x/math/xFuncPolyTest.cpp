@@ -1,4 +1,4 @@
-#include "xFuncPiece.h"
+#include "xFuncPoly.h"
 #include "xResponseCurve.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#ifndef XFUNCPIECE_H
-#define XFUNCPIECE_H
+#ifndef XFUNCPOLY_H
+#define XFUNCPOLY_H
 
 // Chains of polynomial pieces of order up to 4. Each piece's coefficients
 // are in the absolute parameter x; a piece covers the parameters from the
