@@ -12,6 +12,7 @@ enum eFMVFile
     eFMVFile_QuillmarkLOGO = 1,
     eFMVFile_LumbraLOGO = 2,
     eFMVFile_VantorLOGO = 3,
+    eFMVFile_Sorvane = 4, // Japanese publisher's logo; the movie table has no row for it
     eFMVFile_KVXLOGO = 5,
     eFMVFile_Q7 = 6,
     eFMVFile_PROMO1 = 7,

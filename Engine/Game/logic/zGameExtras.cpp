@@ -11,3 +11,7 @@ void zGameExtras_SceneUpdate(f32)
 void zGameExtras_SceneExit()
 {
 }
+
+void zGameExtras_NewGameReset()
+{
+}

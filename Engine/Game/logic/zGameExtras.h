@@ -9,5 +9,7 @@
 void zGameExtras_SceneInit();
 void zGameExtras_SceneUpdate(f32 dt);
 void zGameExtras_SceneExit();
+// Resets the extras' cheat and sequence state for a new game.
+void zGameExtras_NewGameReset();
 
 #endif

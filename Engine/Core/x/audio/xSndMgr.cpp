@@ -83,8 +83,14 @@ u32 xSndMgrGetSoundGroup(const char*)
     return 0;
 }
 
-void xSndMgrPlay(u32)
+u32 xSndMgrPlay(u32, s32, const xVec3*, const xVec3*, xEnt*, const f32*, const f32*)
 {
+    return k_XSNDMGR_INVALID_HANDLE;
+}
+
+void xSndMgrStop(u32& handle)
+{
+    handle = k_XSNDMGR_INVALID_HANDLE;
 }
 
 namespace

@@ -40,7 +40,19 @@ void xSndMgrStopChildren(xBase* owner);
 
 u32 xSndMgrGetSoundGroup(const char* name);
 
-void xSndMgrPlay(u32 group);
+struct xVec3;
+struct xEnt;
+
+// The handle of no sound; every sound operation accepts it.
+constexpr u32 k_XSNDMGR_INVALID_HANDLE = 0xFFFFFFFF;
+
+// Plays one sound of a group and returns its handle, the invalid handle
+// when nothing plays. Voices come with the audio subsystem; until then
+// nothing plays.
+u32 xSndMgrPlay(u32 group, s32 flags = 0, const xVec3* pos = nullptr, const xVec3* vel = nullptr,
+                xEnt* parent = nullptr, const f32* volume = nullptr, const f32* pitch = nullptr);
+// Stops the sound if the handle still finds it; the handle becomes invalid.
+void xSndMgrStop(u32& handle);
 
 // The environment effect on the game's sounds. Until the audio subsystem
 // arrives it is only stored.

@@ -78,6 +78,7 @@ struct xGlobals
     u8 LoadingScene;                // a scene is loading
     u8 InitializingLoadingScreen;   // the loading screen object is being initialised
     xPlaybackFrames PlaybackFrames[4]; // input recording and playback, one per player slot
+    u8 autoSaveFeature;             // autosaving is on (the player saved from the front end)
 };
 
 extern xGlobals* xglobals;

@@ -14,6 +14,7 @@
 #include <cstring>
 
 xStats gStats;
+xStats gPendingStats;
 XDG dg[XDG_GRAPHS];
 xDebugGraphPage gDG;
 f32 XDG_XMIN = 0.0f;

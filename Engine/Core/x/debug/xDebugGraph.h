@@ -53,6 +53,9 @@ constexpr int XSTATS_FIELDS = 35;
 static_assert(sizeof(xStats) == XSTATS_FIELDS * sizeof(s64));
 
 extern xStats gStats;
+// The frame being measured; its counters become gStats when the next
+// frame begins. Its first field holds the frame's start tick.
+extern xStats gPendingStats;
 extern const char xStatsNames[XSTATS_FIELDS][32];
 
 constexpr int XDG_SAMPLES = 101;

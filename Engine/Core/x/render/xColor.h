@@ -15,5 +15,6 @@ struct xColor_tag
 
 // Named colours.
 inline constexpr xColor_tag g_BLACK = {0, 0, 0, 255};
+inline constexpr xColor_tag g_CLEAR = {0, 0, 0, 0};
 
 #endif

@@ -1,5 +1,6 @@
 #include "xScrFx.h"
 
+#include "RwIm2D.h"
 #include "zMain.h"
 
 namespace
@@ -94,4 +95,18 @@ void xScrFxRenderLetterBox(RwCamera*)
 
 void xScrFxDrawScreenSizeRectangle()
 {
+    // One opaque black quad over the frame buffer; the caller's render
+    // states (blending, depth) decide what it does to the frame.
+    const f32 w = (f32)FB_XRES;
+    const f32 h = (f32)FB_YRES;
+    const f32 corners[4][2] = {{0.0f, 0.0f}, {w, 0.0f}, {0.0f, h}, {w, h}};
+    RwIm2DVertex v[4] = {};
+    for (s32 i = 0; i < 4; i++)
+    {
+        v[i].x = corners[i][0];
+        v[i].y = corners[i][1];
+        v[i].z = RwIm2DGetNearScreenZ();
+        v[i].a = 255;
+    }
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
 }

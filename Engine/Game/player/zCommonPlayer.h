@@ -1,0 +1,20 @@
+#ifndef ZCOMMONPLAYER_H
+#define ZCOMMONPLAYER_H
+
+// The walking player that every player character derives from. So far only
+// the gravity switch the front end uses; movement, collision and the rest
+// arrive with the player subsystem.
+
+#include "zPlayer.h"
+
+// Player flag bit: gravity is switched off.
+constexpr u32 k_ZPLAYER_GRAVITY_DISABLED = 0x10;
+
+class zCommonPlayer : public zPlayer
+{
+public:
+    // Sets (true) or clears (false) the gravity-disabled flag.
+    void DisableGravity(bool disable);
+};
+
+#endif
