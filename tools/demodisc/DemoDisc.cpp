@@ -87,6 +87,7 @@ std::vector<DiscPackage> DemoDiscPackages()
     disc.push_back(Package("BOOT.VEP", {TextAsset("UI TXT LOADING", "Loading")}));
     disc.push_back(Package("PLAT.VEP", {TextAsset("PLAT TXT NAME", "Demo platform")}));
     disc.push_back(Package("FONT.VEP", {TextAsset("FONT TXT NAME", "Demo fonts")}));
+    disc.push_back(Package("MNUS.VEP", {TextAsset("MNUS TXT NAME", "Front-end menu")}));
     disc.push_back(Package("MNUI.VEP", {TextAsset("MNUI TXT NAME", "In-game menu")}));
     disc.push_back(Package("DE01.VEP", {TextAsset("UI TXT SCENE DE01", "Demo scene"), MovieAsset("DE01 MOVIE SCREEN")}));
     return disc;
@@ -107,13 +108,18 @@ bool WriteDemoDisc(const std::string& discRoot, std::string& error)
             return false;
         }
     }
-    // The boot logo movie, in both video standards' forms (US track).
+    // The boot sequence's movies (the four logos and the title), in both
+    // video standards' forms, with a US sound track.
     std::error_code ec;
     std::filesystem::create_directories(discRoot + "/FMV", ec);
     const std::vector<u8> logo = MakeColourBarsMovie(320, 240, 16, {0});
-    if (!WriteFile(discRoot + "/FMV/V1.BIK", logo, error) || !WriteFile(discRoot + "/FMV/V1.BIP", logo, error))
+    for (const char* name : {"V1", "V2", "V3", "V5", "Title"})
     {
-        return false;
+        const std::string base = discRoot + "/FMV/" + name;
+        if (!WriteFile(base + ".BIK", logo, error) || !WriteFile(base + ".BIP", logo, error))
+        {
+            return false;
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Headless runs of the whole program on the demo disc: start-up, the outer
 // loop, a scene's frames, and what the game state does in a scripted run
-// (pause on start, scene switch, game over). Each run takes place in a
+// (pause on start, scene switch, game over, the front end's boot movies).
+// Each run takes place in a
 // child process of this test program (the run ends the process at its
 // frame limit); the child prints every step it takes, and the parent
 // checks the order against the program's lists.
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,15 @@ void PrintStep(const char* step)
     {
         OSReport("heap level %d\n", (int)xMemGetBase());
     }
+    // After the game over the front end runs; the player's choice of a
+    // game is a scene switch out of the menu scene.
+    if (std::strcmp(step, "zMenuLoop") == 0 && sAction == Action::GameOver && globals.sceneCur != nullptr)
+    {
+        sPortalAsset.base.id = 0x1234;
+        sPortalAsset.sceneID = xFourCC("DE01");
+        sPortal.passet = &sPortalAsset;
+        globals.sceneCur->pendingPortal = &sPortal;
+    }
     if (std::strcmp(step, "zSceneUpdate") == 0 && ++sSceneUpdates == 30)
     {
         if (sAction == Action::GameOver)
@@ -71,6 +82,9 @@ void PrintStep(const char* step)
         }
     }
 }
+
+// The disc folder of the last child run.
+std::string sLastDisc;
 
 std::string RunChild(const char* mode)
 {
@@ -90,7 +104,24 @@ std::string RunChild(const char* mode)
     }
     int status = pclose(p);
     out += "\nexit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+    // The child's disc folder goes once the run has been looked at.
+    const size_t at = out.find("disc folder: ");
+    if (at != std::string::npos)
+    {
+        sLastDisc = out.substr(at + 13, out.find('\n', at) - at - 13);
+    }
     return out;
+}
+
+// Removes the last child's disc folder.
+void RemoveLastDisc()
+{
+    if (sLastDisc.rfind("/tmp/spinerun.", 0) == 0)
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(sLastDisc, ec);
+    }
+    sLastDisc.clear();
 }
 
 // The steps of a run in order.
@@ -149,14 +180,23 @@ TEST(SpineRunChild, Run)
     }
     char tmpl[] = "/tmp/spinerun.XXXXXX";
     std::filesystem::path disc = mkdtemp(tmpl);
+    // The parent removes the folder when the run is over.
+    OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
+    const bool frontEnd = std::strcmp(mode, "frontend") == 0;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=" << (frontEnd ? 1 : 0)
+                                     << "\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
     HostSettings s;
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
+    if (frontEnd)
+    {
+        // A capture every 8 retraces, into a folder of their own.
+        s.captureDir = (disc / "captures").string();
+        s.captureEvery = 8;
+    }
     // Start-up and each scene load take a few hundred retraces; then one
     // retrace a frame.
     s.runFrames = std::strcmp(mode, "gameover") == 0 ? 1400 : 900;
@@ -187,6 +227,7 @@ TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
         GTEST_SKIP();
     }
     const std::string out = RunChild("plain");
+    RemoveLastDisc();
     const std::vector<std::string> steps = Steps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 
@@ -255,6 +296,7 @@ TEST(SpineRun, ScriptedStartPressPauses)
         GTEST_SKIP();
     }
     const std::string out = RunChild("pause");
+    RemoveLastDisc();
     const std::vector<std::string> steps = Steps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
     ASSERT_EQ(Count(steps, "zGamePause"), 1u) << out.substr(0, 4000);
@@ -283,11 +325,12 @@ TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
         GTEST_SKIP();
     }
     const std::string out = RunChild("gameover");
+    RemoveLastDisc();
     const std::vector<std::string> steps = Steps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
     // Five seconds of frames after the game over, then the scene exits and
-    // the outer loop shows the menu, which starts a new game in the boot
-    // scene.
+    // the outer loop shows the menu, from which the boot scene starts
+    // again.
     ASSERT_GE(FindInOrder(steps, {"zGameLoop", "zGameExit", "zSceneExit", "zMenuLoop", "zGameInit", "zSceneInit",
                                   "zGameLoop"}),
               0)
@@ -320,6 +363,7 @@ TEST(SpineRun, SceneSwitchThroughAPendingPortal)
         GTEST_SKIP();
     }
     const std::string out = RunChild("sceneswitch");
+    RemoveLastDisc();
     const std::vector<std::string> steps = Steps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
     ASSERT_GE(FindInOrder(steps, {"zGameLoop", "zGameUpdateMode", "scene switch", "zSceneExit", "zSceneInit",
@@ -329,4 +373,87 @@ TEST(SpineRun, SceneSwitchThroughAPendingPortal)
     // The switch stays inside the game loop.
     EXPECT_EQ(Count(steps, "zGameLoop"), 1u);
     EXPECT_NE(out.find("WARNING: The portal (1234) will ignore the marker/pointer (5678)"), std::string::npos);
+}
+
+namespace
+{
+// A 24-bit bottom-up BMP as the captures are written, as RGB rows from the
+// top; empty when the file is not one.
+std::vector<u8> ReadCapture(const std::filesystem::path& path, u32& width, u32& height)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto get32 = [&](size_t at) { return u32(b[at]) | u32(b[at + 1]) << 8 | u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24; };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
+    {
+        return {};
+    }
+    width = get32(18);
+    height = get32(22);
+    const u32 rowBytes = (width * 3 + 3) & ~3u;
+    if (b.size() < 54 + size_t(rowBytes) * height)
+    {
+        return {};
+    }
+    std::vector<u8> rgb(size_t(width) * height * 3);
+    for (u32 y = 0; y < height; y++)
+    {
+        const u8* row = &b[54 + size_t(height - 1 - y) * rowBytes];
+        for (u32 x = 0; x < width; x++)
+        {
+            rgb[(size_t(y) * width + x) * 3 + 0] = row[x * 3 + 2];
+            rgb[(size_t(y) * width + x) * 3 + 1] = row[x * 3 + 1];
+            rgb[(size_t(y) * width + x) * 3 + 2] = row[x * 3 + 0];
+        }
+    }
+    return rgb;
+}
+
+// The picture shows the demo movie's colour bars: yellow, cyan and
+// magenta all appear in it (nothing else the game draws has them).
+bool ShowsColourBars(const std::vector<u8>& rgb)
+{
+    bool yellow = false, cyan = false, magenta = false;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    {
+        const bool r = rgb[i] > 180, g = rgb[i + 1] > 180, b = rgb[i + 2] > 180;
+        const bool r0 = rgb[i] < 70, g0 = rgb[i + 1] < 70, b0 = rgb[i + 2] < 70;
+        yellow |= r && g && b0;
+        cyan |= r0 && g && b;
+        magenta |= r && g0 && b;
+    }
+    return yellow && cyan && magenta;
+}
+} // namespace
+
+TEST(SpineRun, FrontEndPlaysTheBootMoviesOnScreen)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const std::string out = RunChild("frontend");
+    const std::vector<std::string> steps = Steps(out);
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+    // Booting into the front end: the menu scene loads and its loop runs,
+    // and the game loop does not start.
+    EXPECT_GE(FindInOrder(steps, {"zMainLoop", "zMenuInitLoad", "zMenuLoop"}), 0) << out.substr(0, 4000);
+    EXPECT_EQ(Count(steps, "zGameLoop"), 0u);
+
+    // The periodic captures show the movies while they play.
+    size_t captures = 0;
+    size_t withBars = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(sLastDisc) / "captures", ec))
+    {
+        u32 w = 0, h = 0;
+        const std::vector<u8> rgb = ReadCapture(e.path(), w, h);
+        captures += !rgb.empty();
+        withBars += ShowsColourBars(rgb);
+    }
+    RemoveLastDisc();
+    EXPECT_GT(captures, 20u);
+    // Five movies of 16 frames at 30 frames a second: about 160 retraces,
+    // a capture every 8.
+    EXPECT_GE(withBars, 10u) << captures << " captures";
 }
