@@ -5,8 +5,7 @@
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
-#include "PlatformTest_gx.h"
-#include "PlatformTest_host.h"
+#include "ProgramRun.h"
 #include "xDebugMode.h"
 #include "xPad.h"
 #include "xScreenDump.h"
@@ -14,9 +13,6 @@
 #include "zPad.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,23 +52,7 @@ void StepHook(const char* step)
 
 std::string RunChild(const std::string& folder)
 {
-    const std::string cmd = std::string(kChildEnv) + "=" + folder + " /proc/" + std::to_string(getpid()) +
-                            "/exe --gtest_filter=DebugPageRunChild.* 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-    {
-        return "";
-    }
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-    {
-        out.append(buf, n);
-    }
-    const int status = pclose(p);
-    out += "\nexit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
-    return out;
+    return RunTestChild(kChildEnv, folder, "DebugPageRunChild.*");
 }
 } // namespace
 
@@ -95,15 +75,8 @@ TEST(DebugPageRunChild, Run)
     s.arenaMB = 48;
     s.runFrames = 900;
     s.inputScript = (disc / "input.txt").string();
-    PlatformTest_HostStart(s);
-    PlatformTest_GXReset();
-    zmain_internal::SetStepHook(StepHook);
-
-    char arg0[] = "game";
-    char* argv[] = {arg0, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(1, argv));
-    zMainLoop();
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
     FAIL() << "the outer loop returned";
 }
 

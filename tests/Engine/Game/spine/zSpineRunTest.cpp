@@ -9,8 +9,7 @@
 #include "DemoDisc.h"
 #include "HostSettings.h"
 #include "OSReport.h"
-#include "PlatformTest_gx.h"
-#include "PlatformTest_host.h"
+#include "ProgramRun.h"
 #include "xMemMgr.h"
 #include "xTRC.h"
 #include "zGame.h"
@@ -20,9 +19,6 @@
 #include "zScene.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +45,16 @@ int sSceneUpdates = 0;
 xPortalAsset sPortalAsset = {};
 _zPortal sPortal = {};
 
+// A scene switch to the demo scene is pending in the current scene.
+void RequestPortalToDE01(u32 markerID)
+{
+    sPortalAsset.base.id = 0x1234;
+    sPortalAsset.sceneID = xFourCC("DE01");
+    sPortalAsset.assetMarkerID = markerID;
+    sPortal.passet = &sPortalAsset;
+    globals.sceneCur->pendingPortal = &sPortal;
+}
+
 void PrintStep(const char* step)
 {
     OSReport("step: %s\n", step);
@@ -60,10 +66,7 @@ void PrintStep(const char* step)
     // game is a scene switch out of the menu scene.
     if (std::strcmp(step, "zMenuLoop") == 0 && sAction == Action::GameOver && globals.sceneCur != nullptr)
     {
-        sPortalAsset.base.id = 0x1234;
-        sPortalAsset.sceneID = xFourCC("DE01");
-        sPortal.passet = &sPortalAsset;
-        globals.sceneCur->pendingPortal = &sPortal;
+        RequestPortalToDE01(0);
     }
     if (std::strcmp(step, "zSceneUpdate") == 0 && ++sSceneUpdates == 30)
     {
@@ -73,11 +76,7 @@ void PrintStep(const char* step)
         }
         else if (sAction == Action::SceneSwitch && globals.sceneCur != nullptr)
         {
-            sPortalAsset.base.id = 0x1234;
-            sPortalAsset.sceneID = xFourCC("DE01");
-            sPortalAsset.assetMarkerID = 0x5678;
-            sPortal.passet = &sPortalAsset;
-            globals.sceneCur->pendingPortal = &sPortal;
+            RequestPortalToDE01(0x5678);
             zGameStateSwitch(eGameState_SceneSwitch);
         }
     }
@@ -88,22 +87,7 @@ std::string sLastDisc;
 
 std::string RunChild(const char* mode)
 {
-    std::string cmd = std::string(kChildEnv) + "=" + mode + " /proc/" + std::to_string(getpid()) +
-                      "/exe --gtest_filter=SpineRunChild.* 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-    {
-        return "";
-    }
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-    {
-        out.append(buf, n);
-    }
-    int status = pclose(p);
-    out += "\nexit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+    std::string out = RunTestChild(kChildEnv, mode, "SpineRunChild.*");
     // The child's disc folder goes once the run has been looked at.
     const size_t at = out.find("disc folder: ");
     if (at != std::string::npos)
@@ -122,20 +106,6 @@ void RemoveLastDisc()
         std::filesystem::remove_all(sLastDisc, ec);
     }
     sLastDisc.clear();
-}
-
-// The steps of a run in order.
-std::vector<std::string> Steps(const std::string& out)
-{
-    std::vector<std::string> steps;
-    size_t at = 0;
-    while ((at = out.find("step: ", at)) != std::string::npos)
-    {
-        at += 6;
-        const size_t end = out.find('\n', at);
-        steps.push_back(out.substr(at, end - at));
-    }
-    return steps;
 }
 
 // `expected` appears in `steps` in this order (other steps may lie
@@ -159,15 +129,6 @@ long FindInOrder(const std::vector<std::string>& steps, const std::vector<std::s
     return (long)i;
 }
 
-size_t Count(const std::vector<std::string>& steps, const char* name)
-{
-    size_t n = 0;
-    for (const std::string& s : steps)
-    {
-        n += s == name;
-    }
-    return n;
-}
 } // namespace
 
 // The run itself; only runs as a child of the tests below.
@@ -208,15 +169,8 @@ TEST(SpineRunChild, Run)
     sAction = std::strcmp(mode, "gameover") == 0      ? Action::GameOver
               : std::strcmp(mode, "sceneswitch") == 0 ? Action::SceneSwitch
                                                       : Action::None;
-    PlatformTest_HostStart(s);
-    PlatformTest_GXReset();
-    zmain_internal::SetStepHook(PrintStep);
-
-    char arg0[] = "game";
-    char* argv[] = {arg0, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(1, argv));
-    zMainLoop();
+    StartProgramHost(s);
+    RunProgramEntry(PrintStep);
     FAIL() << "the outer loop returned";
 }
 
@@ -228,7 +182,7 @@ TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
     }
     const std::string out = RunChild("plain");
     RemoveLastDisc();
-    const std::vector<std::string> steps = Steps(out);
+    const std::vector<std::string> steps = PrintedSteps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 
     // Start-up, in the order of the program's entry.
@@ -251,7 +205,7 @@ TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
                                   "zEntEventAll", "zGameLoop"});
     ASSERT_GE(at, 0) << out.substr(0, 4000);
     // Booting straight into the scene skips the menu.
-    EXPECT_EQ(Count(steps, "zMenuLoop"), 0u);
+    EXPECT_EQ(CountSteps(steps, "zMenuLoop"), 0u);
 
     // Every frame in the same order: one scene update, one scene render.
     const std::vector<std::string> frame = {
@@ -297,9 +251,9 @@ TEST(SpineRun, ScriptedStartPressPauses)
     }
     const std::string out = RunChild("pause");
     RemoveLastDisc();
-    const std::vector<std::string> steps = Steps(out);
+    const std::vector<std::string> steps = PrintedSteps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
-    ASSERT_EQ(Count(steps, "zGamePause"), 1u) << out.substr(0, 4000);
+    ASSERT_EQ(CountSteps(steps, "zGamePause"), 1u) << out.substr(0, 4000);
     // Paused frames leave out the players, the camera update and the
     // effects' pre-render, but still update and draw the scene.
     size_t pauseAt = 0;
@@ -326,7 +280,7 @@ TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
     }
     const std::string out = RunChild("gameover");
     RemoveLastDisc();
-    const std::vector<std::string> steps = Steps(out);
+    const std::vector<std::string> steps = PrintedSteps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
     // Five seconds of frames after the game over, then the scene exits and
     // the outer loop shows the menu, from which the boot scene starts
@@ -364,14 +318,14 @@ TEST(SpineRun, SceneSwitchThroughAPendingPortal)
     }
     const std::string out = RunChild("sceneswitch");
     RemoveLastDisc();
-    const std::vector<std::string> steps = Steps(out);
+    const std::vector<std::string> steps = PrintedSteps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
     ASSERT_GE(FindInOrder(steps, {"zGameLoop", "zGameUpdateMode", "scene switch", "zSceneExit", "zSceneInit",
                                   "zSceneSetup", "zSceneUpdate"}),
               0)
         << out.substr(0, 4000);
     // The switch stays inside the game loop.
-    EXPECT_EQ(Count(steps, "zGameLoop"), 1u);
+    EXPECT_EQ(CountSteps(steps, "zGameLoop"), 1u);
     EXPECT_NE(out.find("WARNING: The portal (1234) will ignore the marker/pointer (5678)"), std::string::npos);
 }
 
@@ -433,12 +387,12 @@ TEST(SpineRun, FrontEndPlaysTheBootMoviesOnScreen)
         GTEST_SKIP();
     }
     const std::string out = RunChild("frontend");
-    const std::vector<std::string> steps = Steps(out);
+    const std::vector<std::string> steps = PrintedSteps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
     // Booting into the front end: the menu scene loads and its loop runs,
     // and the game loop does not start.
     EXPECT_GE(FindInOrder(steps, {"zMainLoop", "zMenuInitLoad", "zMenuLoop"}), 0) << out.substr(0, 4000);
-    EXPECT_EQ(Count(steps, "zGameLoop"), 0u);
+    EXPECT_EQ(CountSteps(steps, "zGameLoop"), 0u);
 
     // The periodic captures show the movies while they play.
     size_t captures = 0;

@@ -12,10 +12,9 @@
 #include "HostSettings.h"
 #include "MovieWriter.h"
 #include "OSReport.h"
-#include "PlatformTest_gx.h"
-#include "PlatformTest_host.h"
 #include "PlatformTest_movie.h"
 #include "PrintCapture.h"
+#include "ProgramRun.h"
 #include "xTRC.h"
 #include "zGame.h"
 #include "zGlobals.h"
@@ -25,9 +24,6 @@
 #include "zScene.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,22 +105,8 @@ struct RunOutput
 
 RunOutput RunChild(const char* mode)
 {
-    std::string cmd = std::string(kChildEnv) + "=" + mode + " /proc/" + std::to_string(getpid()) +
-                      "/exe --gtest_filter=MenuRunChild.* 2>&1";
     RunOutput run;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-    {
-        return run;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-    {
-        run.out.append(buf, n);
-    }
-    int status = pclose(p);
-    run.out += "\nexit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+    run.out = RunTestChild(kChildEnv, mode, "MenuRunChild.*");
 
     size_t at = 0;
     while (at < run.out.size())
@@ -195,15 +177,6 @@ std::vector<std::string> UnopenedMovies(const RunOutput& run)
     return movies;
 }
 
-size_t Count(const std::vector<std::string>& steps, const char* name)
-{
-    size_t n = 0;
-    for (const std::string& s : steps)
-    {
-        n += s == name;
-    }
-    return n;
-}
 
 constexpr int kModeIntro = 1;
 constexpr int kModeTitle = 2;
@@ -265,21 +238,14 @@ TEST(MenuRunChild, Run)
         std::ofstream(disc / "input.txt") << "0 pad0 err=0\n";
         s.inputScript = (disc / "input.txt").string();
     }
-    PlatformTest_HostStart(s);
-    PlatformTest_GXReset();
+    StartProgramHost(s);
     if (Mode("boot") || Mode("bootjp"))
     {
         // Every boot movie is on the disc but none opens: each prints its
         // file name.
         PlatformTest_MovieFailOpens(1000000);
     }
-    zmain_internal::SetStepHook(PrintStep);
-
-    char arg0[] = "game";
-    char* argv[] = {arg0, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(1, argv));
-    zMainLoop();
+    RunProgramEntry(PrintStep);
     FAIL() << "the outer loop returned";
 }
 
@@ -319,13 +285,13 @@ TEST(MenuRun, BootPlaysTheLogosInOrderThenTheTitleScreen)
         EXPECT_EQ(run.frames[1].first, 0);
         EXPECT_FLOAT_EQ(run.frames[1].attract, 5.0f);
         EXPECT_EQ(run.frames[1].index, 0);
-        EXPECT_EQ(Count(run.steps, "attract movie"), 0u);
+        EXPECT_EQ(CountSteps(run.steps, "attract movie"), 0u);
         // The two boot frames are blanked, no other.
-        EXPECT_EQ(Count(run.steps, "blank frame"), 2u);
+        EXPECT_EQ(CountSteps(run.steps, "blank frame"), 2u);
         // Still on the title screen at the end of the run: nothing chose a
         // game.
         EXPECT_EQ(run.frames.back().mode, kModeTitle);
-        EXPECT_EQ(Count(run.steps, "zGameLoop"), 0u);
+        EXPECT_EQ(CountSteps(run.steps, "zGameLoop"), 0u);
         EXPECT_EQ(run.out.find("END MENU LOOP"), std::string::npos);
     }
 }
@@ -340,7 +306,7 @@ TEST(MenuRun, AllowedAttractPlaysEveryFiveIdleSecondsAndFailuresGoOn)
     EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out.substr(0, 4000);
     // The attract movie cannot be opened: each time the error is printed
     // and the loop goes on.
-    const size_t plays = Count(run.steps, "attract movie");
+    const size_t plays = CountSteps(run.steps, "attract movie");
     ASSERT_GE(plays, 3u) << run.out.substr(0, 4000);
     EXPECT_EQ(LinesWith(run, "ERROR: zFMVPlay error playing FMV\\V10").size(), plays);
     EXPECT_EQ(UnopenedMovies(run), std::vector<std::string>(plays, "FMV/V10_US.BIK"));
@@ -373,7 +339,7 @@ TEST(MenuRun, AllowedAttractPlaysEveryFiveIdleSecondsAndFailuresGoOn)
         }
     }
     // The attract movie restarts the one-liner's timer too: it never plays.
-    EXPECT_EQ(Count(run.steps, "idle one-liner"), 0u);
+    EXPECT_EQ(CountSteps(run.steps, "idle one-liner"), 0u);
 }
 
 TEST(MenuRun, WithoutAttractOnlyTheOneLinerPlaysEveryTenSeconds)
@@ -385,7 +351,7 @@ TEST(MenuRun, WithoutAttractOnlyTheOneLinerPlaysEveryTenSeconds)
     const RunOutput run = RunChild("idle");
     EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out.substr(0, 4000);
     ASSERT_GE(run.frames.size(), 700u);
-    EXPECT_EQ(Count(run.steps, "attract movie"), 0u);
+    EXPECT_EQ(CountSteps(run.steps, "attract movie"), 0u);
     EXPECT_TRUE(LinesWith(run, "ERROR: zFMVPlay").empty());
     // The attract timer runs on below zero; the one-liner's restarts.
     EXPECT_LT(run.frames.back().attract, -5.0f);
@@ -398,7 +364,7 @@ TEST(MenuRun, WithoutAttractOnlyTheOneLinerPlaysEveryTenSeconds)
             EXPECT_FLOAT_EQ(run.frames[i].oneliner, 10.0f);
         }
     }
-    EXPECT_EQ(oneLiners.size(), Count(run.steps, "idle one-liner"));
+    EXPECT_EQ(oneLiners.size(), CountSteps(run.steps, "idle one-liner"));
     ASSERT_GE(oneLiners.size(), 2u);
     // Each once ten seconds of frame time have run out.
     for (size_t i : oneLiners)
@@ -431,8 +397,8 @@ TEST(MenuRun, ButtonsOnAConnectedControllerKeepBothTimersFromRunningOut)
         }
     }
     EXPECT_GE(resets, 5u);
-    EXPECT_EQ(Count(run.steps, "attract movie"), 0u);
-    EXPECT_EQ(Count(run.steps, "idle one-liner"), 0u);
+    EXPECT_EQ(CountSteps(run.steps, "attract movie"), 0u);
+    EXPECT_EQ(CountSteps(run.steps, "idle one-liner"), 0u);
 }
 
 TEST(MenuRun, FirstStorySceneShowsTheIntroMovieOnlyAfterTheIntroText)

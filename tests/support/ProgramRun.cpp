@@ -1,0 +1,70 @@
+#include "ProgramRun.h"
+
+#include "PlatformTest_gx.h"
+#include "PlatformTest_host.h"
+#include "zMain.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+std::string RunTestChild(const char* envName, const std::string& envValue, const char* gtestFilter)
+{
+    const std::string cmd = std::string(envName) + "='" + envValue + "' /proc/" + std::to_string(getpid()) +
+                            "/exe --gtest_filter='" + gtestFilter + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr)
+    {
+        return "\nexit -1\n";
+    }
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0)
+    {
+        out.append(buf, n);
+    }
+    const int status = pclose(p);
+    out += "\nexit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+    return out;
+}
+
+void StartProgramHost(const HostSettings& settings)
+{
+    PlatformTest_HostStart(settings);
+    PlatformTest_GXReset();
+}
+
+void RunProgramEntry(void (*stepHook)(const char* step))
+{
+    zmain_internal::SetStepHook(stepHook);
+    char arg0[] = "game";
+    char* argv[] = {arg0, nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(1, argv));
+    zMainLoop();
+}
+
+std::vector<std::string> PrintedSteps(const std::string& out)
+{
+    std::vector<std::string> steps;
+    size_t at = 0;
+    while ((at = out.find("step: ", at)) != std::string::npos)
+    {
+        at += 6;
+        const size_t end = out.find('\n', at);
+        steps.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+    return steps;
+}
+
+size_t CountSteps(const std::vector<std::string>& steps, const char* name)
+{
+    size_t n = 0;
+    for (const std::string& s : steps)
+    {
+        n += s == name;
+    }
+    return n;
+}

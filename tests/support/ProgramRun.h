@@ -1,0 +1,37 @@
+#ifndef PROGRAMRUN_H
+#define PROGRAMRUN_H
+
+// Headless runs of the whole program inside a test program. A run ends its
+// process (at the frame limit, or when the program halts), so it takes
+// place in a child: the test starts this same test program again with an
+// environment variable naming what the child is to do and a filter that
+// picks the child's test, and reads what the child printed.
+
+#include "HostSettings.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Runs this test program again with `envName`=`envValue` and
+// --gtest_filter=`gtestFilter`; returns everything it printed (standard
+// output and error) followed by a line "exit N" with its exit status (-1
+// when it did not exit normally).
+std::string RunTestChild(const char* envName, const std::string& envValue, const char* gtestFilter);
+
+// In the child: starts the substitute console with `settings` and a fresh
+// graphics processor.
+void StartProgramHost(const HostSettings& settings);
+
+// In the child: runs the program's entry with no arguments (globals,
+// start-up, outer loop), reporting each step to `stepHook` (may be null).
+// Returns only if the outer loop does.
+void RunProgramEntry(void (*stepHook)(const char* step));
+
+// The steps a child printed as "step: NAME" lines, in order.
+std::vector<std::string> PrintedSteps(const std::string& out);
+
+// How many of `steps` are `name`.
+size_t CountSteps(const std::vector<std::string>& steps, const char* name);
+
+#endif
