@@ -29,6 +29,7 @@
 #include "xPad.h"
 #include "xParMgr.h"
 #include "xProjectedTexture.h"
+#include "xQuickCull.h"
 #include "xRand.h"
 #include "xRenderBuffer.h"
 #include "xSaveGame.h"
@@ -156,7 +157,7 @@ void zMainRegisterDebugModeCallbacks()
                                         "DM_SCENE",    "DM_BOULDER", "DM_QUICKCULL"};
     for (const char* m : modes)
     {
-        xDebugModeAdd(m, nullptr);
+        xDebugModeAdd(m, std::strcmp(m, "DM_QUICKCULL") == 0 ? xQuickCullDebugCB : nullptr);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "xPTankPool.h"
 #include "xParEmitter.h"
 #include "xParSys.h"
+#include "xQuickCull.h"
 #include "xSceneDebug.h"
 #include "xScreenDump.h"
 #include "xScrFx.h"
@@ -374,6 +375,7 @@ void zSceneUpdate(f32 elapsedSec)
         return;
     }
 #ifdef X_DEBUG
+    xQuickCullDebugUpdate();
     if (globals.debugLink && globals.enableRealTimeUpdate)
     {
         globals.debugLink->Update(dt);

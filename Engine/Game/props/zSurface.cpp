@@ -15,3 +15,8 @@ void zSurfaceSetup(xSurface*)
 void zSurfaceUpdate(xBase*, xScene*, f32)
 {
 }
+
+bool zSurfaceGetStandOn(const xSurface*)
+{
+    return true;
+}

@@ -25,4 +25,8 @@ void zSurfaceSetup(xSurface* surf);
 
 void zSurfaceUpdate(xBase* surf, xScene* sc, f32 dt);
 
+// Whether characters can stand on the surface. Surface properties arrive
+// with the props subsystem; until then every surface can be stood on.
+bool zSurfaceGetStandOn(const xSurface* surf);
+
 #endif

@@ -1,6 +1,7 @@
 #include "xEnt.h"
 
 #include "zBase.h"
+#include "zMain.h"
 
 // The kinds of object that are drawn and moved as entities. The entity
 // system keeps this with its type records once it registers them; until
@@ -32,4 +33,13 @@ bool xEntValidType(unsigned char baseType)
     default:
         return false;
     }
+}
+
+bool xEntIsVisible(const xEnt* ent)
+{
+    if (gDrawInvisibleWalls)
+    {
+        return true;
+    }
+    return (ent->flags & 0x85) == 0x01;
 }

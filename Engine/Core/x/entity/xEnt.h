@@ -7,6 +7,7 @@
 // reads; the rest arrives with the entity pipeline.
 
 #include "xBase.h"
+#include "xCollide.h"
 #include "xVec3.h"
 
 #include <cstddef>
@@ -47,12 +48,6 @@ constexpr u8 XENT_COLLTYPE_DYN = 0x04;
 constexpr u8 XENT_COLLTYPE_NPC = 0x08;
 constexpr u8 XENT_COLLTYPE_PLYR = 0x10;
 constexpr u8 XENT_COLLTYPE_INHIBITOR = 0x20;
-
-// One collision result; bit 0 of `flags` is set when it hit this frame.
-struct xCollis
-{
-    u32 flags;
-};
 
 // Entity collision: entry 0 of `colls` is the floor slot (the other slots
 // arrive with the collision system).
@@ -97,5 +92,10 @@ struct xEnt : xBase
 
 // True when objects of that base type are entities (have an xEnt record).
 bool xEntValidType(unsigned char baseType);
+
+// True when the entity is drawn: always while invisible walls are shown,
+// else when its visible bit is set and the hidden bits 0x04 and 0x80 are
+// clear.
+bool xEntIsVisible(const xEnt* ent);
 
 #endif

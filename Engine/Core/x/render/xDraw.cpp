@@ -98,3 +98,15 @@ void xDrawPolyLine2D(const xVec2* points, u32 count)
         RwIm2DRenderLine(v, 2, 0, 1);
     }
 }
+
+void xDrawSphere2(const xSphere*, u32)
+{
+}
+
+void xDrawBox(const xBox*)
+{
+}
+
+void xDrawOBB(const xBox*, const xMat4x3*)
+{
+}

@@ -20,4 +20,13 @@ void xDrawLine2D(f32 x1, f32 y1, f32 x2, f32 y2);
 // The connected line through `count` points.
 void xDrawPolyLine2D(const xVec2* points, u32 count);
 
+struct xSphere;
+struct xBox;
+struct xMat4x3;
+// Development wire shapes in world space. Nothing is drawn until 3-D debug
+// shapes are queued.
+void xDrawSphere2(const xSphere* s, u32 segments);
+void xDrawBox(const xBox* box);
+void xDrawOBB(const xBox* local, const xMat4x3* mat);
+
 #endif

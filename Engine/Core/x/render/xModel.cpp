@@ -48,3 +48,8 @@ bool xModelRenderLogEnabled()
 {
     return false;
 }
+
+bool xModelIsPreinstanced(const xModelInstance*)
+{
+    return false;
+}

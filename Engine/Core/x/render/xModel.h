@@ -78,4 +78,16 @@ struct RpWorld;
 void xModelInitOnce();
 void xModel_SceneEnter(RpWorld* world);
 
+struct xSurface;
+// A model instance. So far only the surface that collision reads to decide
+// whether a contact can be stood on; the rest arrives with the instances.
+struct xModelInstance
+{
+    xSurface* Surf;
+};
+
+// True when the model's geometry keeps no vertices in memory. No instance
+// has geometry of its own yet, so none is pre-instanced.
+bool xModelIsPreinstanced(const xModelInstance* inst);
+
 #endif
