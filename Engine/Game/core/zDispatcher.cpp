@@ -1,11 +1,29 @@
 #include "zDispatcher.h"
 
 #include "xDebug.h"
+#include "xDebugMode.h"
+#include "xEvent.h"
 #include "xIni.h"
+#include "xMemMgr.h"
+#include "xPad.h"
+#include "xRumble.h"
+#include "xSnd.h"
+#include "xSndMixer.h"
 #include "xString.h"
+#include "xTRC.h"
+#include "xpkrschema.h"
+#include "xstransvc.h"
+#include "zBase.h"
+#include "zGame.h"
+#include "zGlobals.h"
+#include "zMain.h"
+#include "zScene.h"
+#include "zUICustomOptions.h"
+#include "zVar.h"
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 zDispatcherWorld zDispatcherWorlds[ZDSP_NUM_WORLDS];
 s16 currentWorld = 0;
@@ -126,22 +144,540 @@ void zDispatcher_FindWorldTask(u32 sceneID, s32& world, s32& task)
     }
 }
 
+// ---- Dispatcher objects.
+
+st_ZDISPATCH_DEPOT g_zdsp_depot = {nullptr, 0};
+s32 g_zdsp_init = 0;
+
+const char* g_zdsp_cmdstrz[ZDSP_CMD_NOMORE + 1] = {
+    "ZDSP_CMD_CTRL_CFGGET", "ZDSP_CMD_CTRL_CFGSET", "ZDSP_CMD_CTRL_VIBEGET", "ZDSP_CMD_CTRL_VIBESET",
+    "ZDSP_CMD_CTRL_SUBTGET", "ZDSP_CMD_CTRL_SUBTSET", "ZDSP_CMD_SNDMOD_GET", "ZDSP_CMD_SNDMOD_SET",
+    "ZDSP_CMD_SNDVOL_GET", "ZDSP_CMD_SNDVOL_SET", "ZDSP_CMD_SNDVOL_INCR", "ZDSP_CMD_SNDVOL_DECR",
+    "ZDSP_CMD_MUSVOL_GET", "ZDSP_CMD_MUSVOL_SET", "ZDSP_CMD_MUSVOL_INCR", "ZDSP_CMD_MUSVOL_DECR",
+    "ZDSP_CMD_SFXVOL_GET", "ZDSP_CMD_SFXVOL_SET", "ZDSP_CMD_SFXVOL_INCR", "ZDSP_CMD_SFXVOL_DECR",
+    "ZDSP_CMD_GSTATE_GET", "ZDSP_CMD_GSTATE_SET", "ZDSP_CMD_GMODE_GET", "ZDSP_CMD_GMODE_SET",
+    "ZDSP_CHECKPNT_SET", "ZDSP_CMD_CTRL_VIBE_P2_GET", "ZDSP_CMD_CTRL_VIBE_P2_SET", nullptr,
+};
+
+namespace
+{
+bool sDebugModeRegistered = false;
+// The command layer's one-time notice of the routines it lacks.
+bool sRoutinesNoticeShown = false;
+
+const xPKRSchemaStep s_dispatcherSchema[] = {xPKRS_BaseHead(), xPKRS_Links(), xPKRS_End()};
+
+void ZDSP_debugModeCB()
+{
+    // The dispatcher's screen log shows nothing.
+}
+
+void ClearDepot()
+{
+    g_zdsp_depot.raw_pool = nullptr;
+    g_zdsp_depot.raw_cnt = 0;
+}
+
+// The confirmation rumble of a vibration switch, one per player, built
+// once and reused.
+struct VibrationConfirm
+{
+    xRumble::effectAsset asset;
+    alignas(xRumble::effect) unsigned char storage[sizeof(xRumble::effect)];
+    xRumble::effect* effect;
+};
+VibrationConfirm sVibrationConfirm[2];
+
+xRumble::effect* ConfirmEffect(s32 player)
+{
+    VibrationConfirm& c = sVibrationConfirm[player];
+    const bool menu = globals.sceneCur != nullptr && globals.sceneCur->sceneID == SCENE_ID_MNU_START;
+    if (c.effect == nullptr)
+    {
+        std::memset(&c.asset, 0, sizeof(c.asset));
+        c.asset.head.base.id = xStrHash("VibrationSet");
+        c.asset.head.base.baseType = eBaseTypeRumbleEffect;
+        c.asset.head.type = xStrHash("effect:Rumble");
+        c.asset.head.version = xRumble::effectAsset::VERSION;
+        c.asset.intensity = 1.0f;
+        c.asset.id = xStrHash("VibrationSet");
+        c.asset.priority = 0;
+        c.asset.type = 0;
+        c.asset.rumbleInPause = 1;
+        c.effect = new (c.storage) xRumble::effect();
+        c.effect->id = c.asset.head.base.id;
+        c.effect->baseType = eBaseTypeRumbleEffect;
+        c.effect->baseFlags = k_XBASE_ENABLED | k_XBASE_VALID;
+        c.effect->pEffectAsset = &c.asset;
+    }
+    c.asset.time = menu ? 0.5f : 0.25f;
+    return c.effect;
+}
+
+// Sets player `player`'s (0 or 1) vibration option to v, switches the
+// pad's rumble and confirms a switch on with a short rumble.
+void VibrationSet(s32 player, s32 v)
+{
+    const u8 menuOption = player == 0 ? globals.option_vibration_p1_menu : globals.option_vibration_p2_menu;
+    const bool confirm = v != (s32)menuOption || !zUICustomOptionsScreenIsInSystemMessage();
+    if (player == 0)
+    {
+        globals.option_vibration_p1 = (u8)v;
+    }
+    else
+    {
+        globals.option_vibration_p2 = (u8)v;
+    }
+
+    s32 padPort = player == 0 ? xTRCPadGetPort_Player1() : xTRCPadGetPort_Player2();
+    if (padPort != -1)
+    {
+        xASSERTMSG(xTRCPadIsPort(padPort, TRC_PadActive), "xTRCPadIsPort( padPort, TRC_PadActive )");
+    }
+    else
+    {
+        xTRCPadGetPadPort(padPort, TRC_PadActive);
+        xASSERTMSG(padPort != -1, "padPort != -1");
+    }
+    xPadRumbleEnable(padPort, v);
+    // No pad to rumble without a valid port.
+    if (v != 0 && confirm && padPort >= 0 && padPort < k_XPAD_MAX)
+    {
+        xRumble::Manager::Get()->Add(&mPad[padPort], ConfirmEffect(player));
+    }
+}
+
+// A GET command needs somewhere to put its answer.
+bool ResultGiven(const s32* result)
+{
+    xVALIDATE(result, false);
+    return true;
+}
+
+// A SET command needs its input.
+bool InputGiven(const s32* indata)
+{
+    xVALIDATE(indata, false);
+    return true;
+}
+
+void SetResult(s32* result, s32 value)
+{
+    if (result != nullptr)
+    {
+        *result = value;
+    }
+}
+
+void GetCommand(st_ZDISPATCH_CONTEXT* ctx, s32 value)
+{
+    if (ResultGiven(ctx->result))
+    {
+        *ctx->result = value;
+    }
+}
+
+// The volume commands of one fader: get, set, and step by the input (1
+// without one).
+void VolumeCommand(st_ZDISPATCH_CONTEXT* ctx, s32 step, s32 (*get)(), void (*set)(s32))
+{
+    if (step == 0)
+    {
+        if (InputGiven(ctx->indata))
+        {
+            set(*ctx->indata);
+            SetResult(ctx->result, get());
+        }
+        return;
+    }
+    const s32 amount = ctx->indata != nullptr ? *ctx->indata : 1;
+    set(get() + step * amount);
+    SetResult(ctx->result, get());
+}
+
+// The level has been checked to be 0 or more.
+void SetFader(xSndMixerFaderName fader, s32 volLevel)
+{
+    f32 volume = 0.1f * (f32)volLevel;
+    volume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+    xSndMixerSetVolume(fader, volume);
+}
+} // namespace
+
+const char* ZDSP_db_cmdStr(en_DISPATCH_COMMAND cmd)
+{
+    if (cmd < 0 || cmd >= ZDSP_CMD_NOMORE)
+    {
+        return "";
+    }
+    return g_zdsp_cmdstrz[cmd];
+}
+
+void WRAP_xsnd_setMusicVolume(s32 volLevel)
+{
+    xVALIDATE(volLevel>=0);
+    SetFader(xSndMixerFader_MUSIC_GROUP, volLevel);
+}
+
+void WRAP_xsnd_setSFXVolume(s32 volLevel)
+{
+    xVALIDATE(volLevel>=0);
+    SetFader(xSndMixerFader_SFX_GROUP, volLevel);
+}
+
+s32 WRAP_xsnd_getMusicVolume()
+{
+    return zVarEntryCB_SndMusicVol(nullptr);
+}
+
+s32 WRAP_xsnd_getSFXVolume()
+{
+    return zVarEntryCB_SndFXVol(nullptr);
+}
+
 void zDispatcher_scenePrepare()
 {
+    if (g_zdsp_init == 0)
+    {
+        if (!sDebugModeRegistered)
+        {
+            xDebugModeAdd("dm_dispatcher", ZDSP_debugModeCB);
+            sDebugModeRegistered = true;
+        }
+        ClearDepot();
+    }
+    g_zdsp_init++;
 }
 
 void zDispatcher_sceneFinish()
 {
+    if (g_zdsp_init > 0)
+    {
+        g_zdsp_init--;
+    }
+    if (g_zdsp_init == 0)
+    {
+        ClearDepot();
+    }
 }
 
-void zDispatcher_InitDep(xBase*, zScene*)
+st_ZDISPATCH_DATA* zDispatcher_memPool(s32 cnt)
 {
+    xVALIDATE(cnt, nullptr);
+    if (cnt < 1)
+    {
+        return nullptr;
+    }
+    void* mem = xMemAlloc(gActiveHeap, (u32)cnt * (u32)sizeof(st_ZDISPATCH_DATA), 16, eMemMgrTag_Scene,
+                          xFourCC("ZDSP"), __FILE_NAME__, __FUNCTION__, __LINE__);
+    if (mem == nullptr || mem == XMEM_ZERO_SIZE_PTR)
+    {
+        return nullptr;
+    }
+    std::memset(mem, 0, (size_t)cnt * sizeof(st_ZDISPATCH_DATA));
+    st_ZDISPATCH_DATA* pool = static_cast<st_ZDISPATCH_DATA*>(mem);
+    g_zdsp_depot.raw_pool = pool;
+    g_zdsp_depot.raw_cnt = cnt;
+    return pool;
+}
+
+st_ZDISPATCH_DATA* zDispatcher_getInst(st_ZDISPATCH_DATA* pool, s32 idx)
+{
+    xVALIDATE(idx>=0, nullptr);
+    if (pool == nullptr)
+    {
+        return nullptr;
+    }
+    return &pool[idx];
+}
+
+u32 zSceneInitFunc_Dispatcher(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
+{
+    if (s == nullptr || desc == nullptr)
+    {
+        return index;
+    }
+    const s32 count = (s32)s->baseCount[eBaseTypeDispatcher];
+    if (count < 1)
+    {
+        return index;
+    }
+    st_ZDISPATCH_DATA* pool = zDispatcher_memPool(count);
+    if (pool == nullptr)
+    {
+        return index;
+    }
+    s->baseList[eBaseTypeDispatcher] = pool;
+    for (s32 i = 0; i < count; i++)
+    {
+        xBaseAsset* asset = static_cast<xBaseAsset*>(xSTFindAssetByType(desc->assetType, i, nullptr));
+        if (asset == nullptr)
+        {
+            continue;
+        }
+        st_ZDISPATCH_DATA* dsp = zDispatcher_getInst(pool, i);
+        zDispatcher_Init(dsp, asset);
+        zSceneSet(dsp, (s32)index);
+        zSceneObjHashtableAdd(dsp->id, dsp);
+        index++;
+    }
+    return index;
+}
+
+void ZDSP_readAsset(st_ZDISPATCH_DATA*)
+{
+    // The dispatcher asset holds nothing beyond its head and links.
+}
+
+void ZDSP_instInit(st_ZDISPATCH_DATA* dspdata, xBaseAsset* bass)
+{
+    xVALIDATE(dspdata);
+    xVALIDATE(bass);
+    xVALIDATE(bass->baseType == eBaseTypeDispatcher);
+    xBaseInit(dspdata, bass);
+    dspdata->rawass = bass;
+    dspdata->eventFunc = ZDSP_elcb_event;
+    dspdata->link = xBaseAssetLinks(bass, sizeof(xBaseAsset));
+    ZDSP_readAsset(dspdata);
+}
+
+void ZDSP_instInitDep(st_ZDISPATCH_DATA*, zScene*)
+{
+}
+
+void ZDSP_instReset(st_ZDISPATCH_DATA* dspdata, zScene* s)
+{
+    xVALIDATE(dspdata);
+    xVALIDATE(dspdata->rawass);
+    xBaseReset(dspdata, dspdata->rawass);
+    ZDSP_instInit(dspdata, dspdata->rawass);
+    ZDSP_instInitDep(dspdata, s);
+}
+
+void zDispatcher_Init(st_ZDISPATCH_DATA* dspdata, xBaseAsset* bass)
+{
+    ZDSP_instInit(dspdata, bass);
+    if (dspdata != nullptr)
+    {
+        dspdata->last_checkpoint_hit = nullptr;
+    }
+}
+
+void zDispatcher_InitDep(st_ZDISPATCH_DATA* dspdata, zScene* s)
+{
+    ZDSP_instInitDep(dspdata, s);
+}
+
+void zDispatcher_InitDep(xBase* dispatcher, zScene* s)
+{
+    if (dispatcher == nullptr || dispatcher->baseType != eBaseTypeDispatcher)
+    {
+        return;
+    }
+    zDispatcher_InitDep(static_cast<st_ZDISPATCH_DATA*>(dispatcher), s);
+}
+
+void zDispatcher_Save(st_ZDISPATCH_DATA* dspdata, xSerial* s)
+{
+    xBaseSave(dspdata, s);
+}
+
+void zDispatcher_Load(st_ZDISPATCH_DATA* dspdata, xSerial* s)
+{
+    xBaseLoad(dspdata, s);
+}
+
+s32 ZDSP_doCommand(st_ZDISPATCH_DATA*, st_ZDISPATCH_CONTEXT* cmdCtxt)
+{
+    if (!sRoutinesNoticeShown)
+    {
+        sRoutinesNoticeShown = true;
+        DBprintf(DBML_WARN, "ZDSP: Routine not available: Set Controller Config\n");
+        DBprintf(DBML_WARN, "ZDSP: Routine not available: Set Controller Vibrate\n");
+    }
+    if (cmdCtxt == nullptr)
+    {
+        return 1;
+    }
+    st_ZDISPATCH_CONTEXT* ctx = cmdCtxt;
+    const en_DISPATCH_COMMAND cmd = ctx->cmd;
+    if (cmd >= 0 && cmd < ZDSP_CMD_NOMORE)
+    {
+        DBprintf(DBML_DBG, "ZDSP: Processing Command %s\n", ZDSP_db_cmdStr(cmd));
+    }
+
+    switch (cmd)
+    {
+    case ZDSP_CMD_CTRL_CFGGET:
+        GetCommand(ctx, 0);
+        break;
+    case ZDSP_CMD_CTRL_CFGSET:
+        SetResult(ctx->result, 0);
+        break;
+    case ZDSP_CMD_CTRL_VIBE_P1_GET:
+        GetCommand(ctx, zVarEntryCB_VibrationOnP1(nullptr));
+        break;
+    case ZDSP_CMD_CTRL_VIBE_P2_GET:
+        GetCommand(ctx, zVarEntryCB_VibrationOnP2(nullptr));
+        break;
+    case ZDSP_CMD_CTRL_VIBE_P1_SET:
+    case ZDSP_CMD_CTRL_VIBE_P2_SET:
+        if (InputGiven(ctx->indata))
+        {
+            VibrationSet(cmd == ZDSP_CMD_CTRL_VIBE_P1_SET ? 0 : 1, *ctx->indata);
+            SetResult(ctx->result, *ctx->indata);
+        }
+        break;
+    case ZDSP_CMD_CTRL_SUBTSET:
+        if (InputGiven(ctx->indata))
+        {
+            globals.option_subtitles = *ctx->indata;
+            SetResult(ctx->result, globals.option_subtitles);
+        }
+        break;
+    case ZDSP_CMD_SNDMOD_GET:
+        GetCommand(ctx, zVarEntryCB_SndMode(nullptr));
+        break;
+    case ZDSP_CMD_SNDMOD_SET:
+        if (InputGiven(ctx->indata))
+        {
+            const s32 mode = *ctx->indata;
+            if (mode == 0)
+            {
+                xSndSetMode(xSndMode_Mono);
+            }
+            else if (mode == 1)
+            {
+                xSndSetMode(xSndMode_Dolby);
+            }
+            else
+            {
+                DBprintf(DBML_WARN, "Unsupported sound mode: %d\n", (int)mode);
+                break;
+            }
+            SetResult(ctx->result, zVarEntryCB_SndMode(nullptr));
+        }
+        break;
+    case ZDSP_CMD_MUSVOL_GET:
+        GetCommand(ctx, WRAP_xsnd_getMusicVolume());
+        break;
+    case ZDSP_CMD_MUSVOL_SET:
+        VolumeCommand(ctx, 0, WRAP_xsnd_getMusicVolume, WRAP_xsnd_setMusicVolume);
+        break;
+    case ZDSP_CMD_MUSVOL_INCR:
+        VolumeCommand(ctx, 1, WRAP_xsnd_getMusicVolume, WRAP_xsnd_setMusicVolume);
+        break;
+    case ZDSP_CMD_MUSVOL_DECR:
+        VolumeCommand(ctx, -1, WRAP_xsnd_getMusicVolume, WRAP_xsnd_setMusicVolume);
+        break;
+    case ZDSP_CMD_SFXVOL_GET:
+        GetCommand(ctx, WRAP_xsnd_getSFXVolume());
+        break;
+    case ZDSP_CMD_SFXVOL_SET:
+        VolumeCommand(ctx, 0, WRAP_xsnd_getSFXVolume, WRAP_xsnd_setSFXVolume);
+        break;
+    case ZDSP_CMD_SFXVOL_INCR:
+        VolumeCommand(ctx, 1, WRAP_xsnd_getSFXVolume, WRAP_xsnd_setSFXVolume);
+        break;
+    case ZDSP_CMD_SFXVOL_DECR:
+        VolumeCommand(ctx, -1, WRAP_xsnd_getSFXVolume, WRAP_xsnd_setSFXVolume);
+        break;
+    case ZDSP_CMD_GSTATE_GET:
+        GetCommand(ctx, zGameStateGet());
+        break;
+    case ZDSP_CMD_GSTATE_SET:
+        if (InputGiven(ctx->indata))
+        {
+            zGameStateSwitch(*ctx->indata);
+            SetResult(ctx->result, zGameStateGet());
+        }
+        break;
+    case ZDSP_CMD_GMODE_GET:
+        GetCommand(ctx, (s32)zGameModeGet());
+        break;
+    case ZDSP_CMD_GMODE_SET:
+        if (InputGiven(ctx->indata))
+        {
+            DBprintf(DBML_WARN, "May need to cast as eGameMode - depends on compiler\n");
+            zGameModeSwitch((eGameMode)*ctx->indata);
+            SetResult(ctx->result, (s32)zGameModeGet());
+        }
+        break;
+    case ZDSP_CHECKPNT_SET:
+        break;
+    default:
+        DBprintf(DBML_WARN, "Unknown command %d\n", (int)cmd);
+        break;
+    }
+    return 1;
+}
+
+s32 ZDSP_injectCmd(st_ZDISPATCH_DATA* dspdata, en_DISPATCH_COMMAND cmd)
+{
+    return ZDSP_injectCmd(dspdata, cmd, nullptr, nullptr, nullptr);
+}
+
+s32 ZDSP_injectCmd(st_ZDISPATCH_DATA* dspdata, en_DISPATCH_COMMAND cmd, s32 value)
+{
+    s32 input = value;
+    return ZDSP_injectCmd(dspdata, cmd, &input, nullptr, nullptr);
+}
+
+s32 ZDSP_injectCmd(st_ZDISPATCH_DATA* dspdata, en_DISPATCH_COMMAND cmd, s32* indata, void* inxtra, s32* result)
+{
+    st_ZDISPATCH_CONTEXT ctx;
+    ctx.cmd = cmd;
+    ctx.indata = indata;
+    ctx.inxtra = inxtra;
+    ctx.result = result;
+    return ZDSP_doCommand(dspdata, &ctx);
+}
+
+// The events of the dispatcher object itself: the resets. The game-wide
+// vocabulary of dispatcher events is handled elsewhere once it exists.
+s32 ZDSP_elcb_event(xBase*, xBase* to, u32 toEvent, const f32*, xBase*, u32)
+{
+    if (to == nullptr || to->baseType != eBaseTypeDispatcher)
+    {
+        return 1;
+    }
+    st_ZDISPATCH_DATA* dsp = static_cast<st_ZDISPATCH_DATA*>(to);
+    switch (toEvent)
+    {
+    case eEventDebugReset:
+    case eEventReset:
+        ZDSP_instReset(dsp, globals.sceneCur);
+        break;
+    default:
+        break;
+    }
+    return 1;
 }
 
 void zDispatcher_Startup()
 {
+    s32 i = 0;
+    while (g_zdsp_cmdstrz[i] != nullptr)
+    {
+        i++;
+        if (i >= ZDSP_LOOP_SAFETY || i > ZDSP_CMD_NOMORE)
+        {
+            break;
+        }
+    }
+    xVALIDATE(i < ZDSP_LOOP_SAFETY);
+    if (i != ZDSP_CMD_NOMORE)
+    {
+        DBprintf(DBML_WARN, "ZDSP: ERROR - Command ID/strings out of sync\n");
+    }
+    xVALIDATE(i==ZDSP_CMD_NOMORE);
 }
 
 void zDispatcher_Shutdown()
 {
+}
+
+void zDispatcherRegisterSchemas()
+{
+    xPKRSchemaRegister(xFourCC("DPAT"), s_dispatcherSchema);
 }

@@ -11,3 +11,18 @@ void zCommonPlayer::DisableGravity(bool disable)
         playerFlags &= ~k_ZPLAYER_GRAVITY_DISABLED;
     }
 }
+
+s32 zCommonPlayer::GetExperiencePoints() const
+{
+    return 0;
+}
+
+s32 zCommonPlayer::GetExperiencePointsToUpgrade() const
+{
+    return 0;
+}
+
+s32 zCommonPlayer::GetAvailableUpgradePoints() const
+{
+    return 0;
+}

@@ -15,6 +15,10 @@ class zCommonPlayer : public zPlayer
 public:
     // Sets (true) or clears (false) the gravity-disabled flag.
     void DisableGravity(bool disable);
+    // Experience and upgrades; the player keeps none yet, so all are 0.
+    s32 GetExperiencePoints() const;
+    s32 GetExperiencePointsToUpgrade() const;
+    s32 GetAvailableUpgradePoints() const;
 };
 
 #endif

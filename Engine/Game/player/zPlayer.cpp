@@ -102,3 +102,13 @@ bool zPlayer::AllControlOff()
 void zPlayerReset(zPlayer*)
 {
 }
+
+s32 zPlayer::GetCurrentHitPoints() const
+{
+    return 0;
+}
+
+s32 zPlayer::GetMaximumHitPoints() const
+{
+    return 0;
+}

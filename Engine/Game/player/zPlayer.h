@@ -24,6 +24,9 @@ public:
     virtual bool IsDead();
     virtual bool IsFloorColliding();
     bool Get_humanPlayer();
+    // Hit points; kept by the player subsystem, 0 until it exists.
+    s32 GetCurrentHitPoints() const;
+    s32 GetMaximumHitPoints() const;
 
     // Scene entry of the game loop: the player's asset, then the scene it
     // enters. The player package and the players' own set-up come with the

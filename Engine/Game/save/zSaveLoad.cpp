@@ -1,5 +1,7 @@
 #include "zSaveLoad.h"
 
+#include <cstdio>
+
 void zSaveLoadAutoSaveUpdate()
 {
 }
@@ -12,4 +14,47 @@ s32 zSaveLoad_SaveLoop()
 u32 zSaveLoad_LoadLoop()
 {
     return k_ZSAVELOAD_NO_SCENE;
+}
+
+zSaveLoadGame zSaveLoadGameTable[k_ZSAVELOAD_SLOTS] = {};
+s32 g_promptUserSelection = -1;
+
+s32 zSaveLoad_getMCAccessType()
+{
+    return 0;
+}
+
+s32 zSaveLoad_getcard()
+{
+    return -1;
+}
+
+s32 zSaveLoad_getgame()
+{
+    return -1;
+}
+
+s32 zSaveLoad_getMCavailable()
+{
+    return 0;
+}
+
+s32 zSaveLoad_getMCneeded()
+{
+    return 0;
+}
+
+s32 zSaveLoadGetAutoSaveCard()
+{
+    return 0;
+}
+
+s32 zSaveLoad_BuildName(char* buffer, u32 length, s32 slot)
+{
+    if (buffer == nullptr || length == 0)
+    {
+        return 0;
+    }
+    const char* name = (slot >= 0 && slot < k_ZSAVELOAD_SLOTS) ? zSaveLoadGameTable[slot].label : "";
+    return std::snprintf(buffer, length, "%s", name);
 }

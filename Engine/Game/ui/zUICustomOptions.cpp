@@ -3,3 +3,8 @@
 void zUICustomOptionsScreenAdjust(bool)
 {
 }
+
+bool zUICustomOptionsScreenIsInSystemMessage()
+{
+    return false;
+}

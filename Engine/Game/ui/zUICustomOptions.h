@@ -7,5 +7,8 @@
 #include "xTypes.h"
 
 void zUICustomOptionsScreenAdjust(bool value);
+// True while the options screen shows a system message; the screen does not
+// exist yet, so it never does.
+bool zUICustomOptionsScreenIsInSystemMessage();
 
 #endif

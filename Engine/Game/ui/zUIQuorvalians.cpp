@@ -2,6 +2,8 @@
 
 #include "OSReport.h"
 #include "xDebug.h"
+#include "zGlobals.h"
+#include "zScene.h"
 
 #include <cstring>
 
@@ -118,4 +120,38 @@ void zUIQuorvaliansSceneSetup()
 s32 zUIQuorvaliansGetGameProgress()
 {
     return 0;
+}
+
+s32 zUIQuorvaliansGetHitCheckpoints()
+{
+    return 0;
+}
+
+s32 zUIQuorvaliansGetTotalCheckpoints()
+{
+    return 0;
+}
+
+u32 zUIQuorvaliansGetCurrentSceneNumber()
+{
+    const u32 sceneID = globals.sceneCur ? globals.sceneCur->sceneID : 0;
+    if (sceneID == xFourCC("MNUS"))
+    {
+        return 1;
+    }
+    const u32 number = zUIGetSceneNumberByID(sceneID);
+    xASSERTMSG(number != 0, "Error looking up scene");
+    return number;
+}
+
+bool zUIQuorvaliansSceneIsCompleted(u32 number)
+{
+    xASSERTMSG(number < (u32)Scene::MAX_SCENES, "level < Scene::MAX_SCENES");
+    return number < (u32)Scene::MAX_SCENES && (scenes[number].flags & 0x01) != 0;
+}
+
+bool zUIQuorvaliansSceneIsUnlocked(u32 number)
+{
+    xASSERTMSG(number < (u32)Scene::MAX_SCENES, "level < Scene::MAX_SCENES");
+    return number < (u32)Scene::MAX_SCENES && (scenes[number].flags & 0x02) != 0;
 }

@@ -32,6 +32,14 @@ void zUIAllScenesAdded();
 // Number (1 on) of the scene with that id, or 0.
 u32 zUIGetSceneNumberByID(u32 sceneID);
 
+// Number of the loaded scene in the table: 1 for the menu scene, 0 (after
+// an assertion) when the scene is not listed.
+u32 zUIQuorvaliansGetCurrentSceneNumber();
+// Progress of a scene of the table: flag 0x01 completed, 0x02 unlocked.
+// Numbers past the table are asserted and answer false.
+bool zUIQuorvaliansSceneIsCompleted(u32 number);
+bool zUIQuorvaliansSceneIsUnlocked(u32 number);
+
 // Start-up of the game progression.
 void zUIQuorvaliansStartup();
 // Resets the progression for a new game.
@@ -53,5 +61,10 @@ void zUIQuorvaliansSetPauseType(ePauseType type);
 void zUIQuorvaliansSceneSetup();
 
 s32 zUIQuorvaliansGetGameProgress();
+
+// Checkpoints hit and in total in the current scene. Checkpoints are not
+// counted yet: both are 0.
+s32 zUIQuorvaliansGetHitCheckpoints();
+s32 zUIQuorvaliansGetTotalCheckpoints();
 
 #endif

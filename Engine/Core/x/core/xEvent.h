@@ -393,6 +393,7 @@ enum en_xEventTags
     eEventUIUnbrighten = 663,
     eEventUISignalDeactivatedScreen = 664,
     eEventMusicTempSong = 670,
+    eEvaluateCounterValue = 671,
     eEventCount0 = 672,
     eEventRotToAbsoluteX = 673,
     eEventRotToAbsoluteY = 674,

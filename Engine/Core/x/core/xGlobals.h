@@ -35,6 +35,8 @@ struct xGlobals
     u8 enableDebugControls;         // debug pad and debug triggers allowed
     u8 option_vibration_p1;         // players' rumble options
     u8 option_vibration_p2;
+    u8 option_vibration_p1_menu;    // the rumble options as the options menu shows them
+    u8 option_vibration_p2_menu;
     u8 NoPadCheck;                  // no controller messages
     u8 inLoadingScreen;             // the loading-screen thread is drawing
 
