@@ -1387,6 +1387,19 @@ void zSceneSetup()
     zCheckpoint::SceneReset(s);
 }
 
+namespace
+{
+// The tweaks that show the scene's objects (pick lists, counters,
+// references) hold pointers into the scene's memory and callbacks in the
+// static tweak arena: they go before either is released.
+void RemoveSceneObjectTweaks()
+{
+    remove_scene_tweaks();
+    xDebugRemoveTweak("Widgets|Counters");
+    xDebugRemoveTweak("Widgets|Reference");
+}
+} // namespace
+
 void zSceneExit(s32 beginReload)
 {
     const bool reload = beginReload != 0;
@@ -1494,7 +1507,7 @@ void zSceneExit(s32 beginReload)
         {
             xMemPopBase(sMemDepthJustVEPStart);
         }
-        remove_scene_tweaks();
+        RemoveSceneObjectTweaks();
         xDebugTweak_StaticReset();
         sMemDepthJustVEPStart = -1;
     }
@@ -1506,7 +1519,7 @@ void zSceneExit(s32 beginReload)
         {
             xMemPopBase(sMemDepthSceneStart);
         }
-        remove_scene_tweaks();
+        RemoveSceneObjectTweaks();
         xDebugTweak_StaticReset();
         sMemDepthSceneStart = -1;
         sMemDepthJustVEPStart = -1;

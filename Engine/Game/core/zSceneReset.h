@@ -18,4 +18,15 @@ void zSceneStoreCheckPoint(u32 initialCameraID);
 // nothing happens without such an object.
 void zSceneBlastDoorReset();
 
+struct _zPortal;
+// Portal move: records `p` as the scene's pending portal; a move within
+// the scene (`sameScene`, or the current scene as destination without
+// `forceSameScene`) ends at once, any other is left to the game loop's
+// scene switch at the end of the frame. Placing the player at the
+// portal's marker arrives with the players' checkpoints.
+void zSceneSwitch(_zPortal* p, s32 forceSameScene, bool sameScene, s32 playerNum);
+// True when the pending portal leads to a scene of another level (another
+// first character of the scene id, compared upper-cased).
+bool zSceneLeavingLevel();
+
 #endif

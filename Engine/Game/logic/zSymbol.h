@@ -1,8 +1,8 @@
 #ifndef ZSYMBOL_H
 #define ZSYMBOL_H
 
-// Symbols of the reference objects.
-// Each entry does nothing until references exists.
+// The scene's symbol table. Every scene starts without one; nothing in the
+// program fills it.
 
 #include "xTypes.h"
 
@@ -10,6 +10,10 @@ namespace z
 {
 namespace symbol
 {
+// The table of the current scene, or null.
+extern void* map;
+// Scene init: forgets the previous scene's table (and the references'
+// development display entries of the previous scene).
 void init();
 } // namespace symbol
 } // namespace z

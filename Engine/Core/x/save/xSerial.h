@@ -28,6 +28,11 @@ public:
     // Reads the next bit into `bit` (0 or 1); past the written bits it
     // reads 0.
     void Read_b1(s32* bit);
+    // Whole values, low bit first; reads past the written bits give 0.
+    void Write(u8 value);
+    void Write(s16 value);
+    void Read(u8* value);
+    void Read(s16* value);
 
     u8 bits[32] = {};
     s32 wbit = 0; // bits written
