@@ -9,8 +9,15 @@
 #include "xString.h"
 #include "xstransvc.h"
 #include "zGlobals.h"
+#include "zMovePoint.h"
+#include "zConditional.h"
+#include "zCounter.h"
+#include "zDispatcher.h"
 #include "zPlayer.h"
+#include "zPortal.h"
+#include "zReference.h"
 #include "zScene.h"
+#include "zScript.h"
 
 namespace
 {
@@ -148,7 +155,8 @@ u32 zSceneInitFunc_LobMaster(zScene*, zSceneObjectInstanceDesc*, u32 index)
 // counted and create nothing.
 zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Trig", eBaseTypeTrigger, xFourCC("TRIG"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Move Point", eBaseTypeMovePoint, xFourCC("MVPT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Move Point", eBaseTypeMovePoint, xFourCC("MVPT"), (u32)sizeof(zMovePoint), zSceneInitFunc_MovePoint, nullptr,
+     nullptr, nullptr, nullptr},
     {"ParticleSystem", eBaseTypeParticleSystem, xFourCC("PARS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"ParticleEmitter", eBaseTypeParticleEmitter, xFourCC("PARE"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Simple", eBaseTypeStatic, xFourCC("SIMP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -161,23 +169,28 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Player", eBaseTypePlayer, xFourCC("PLYR"), (u32)sizeof(zPlayer), zSceneInitFunc_Player, nullptr, nullptr,
      nullptr, nullptr},
     {"Timer", eBaseTypeTimer, xFourCC("TIMR"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Counter", eBaseTypeCounter, xFourCC("CNTR"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Counter", eBaseTypeCounter, xFourCC("CNTR"), (u32)sizeof(_xCounter), zSceneInitFunc_Default, xCounterInit,
+     nullptr, nullptr, nullptr},
     {"SoundFX", eBaseTypeSoundFX, xFourCC("SDFX"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Group", eBaseTypeGroup, xFourCC("GRUP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Portal", eBaseTypePortal, xFourCC("PORT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Portal", eBaseTypePortal, xFourCC("PORT"), (u32)sizeof(_zPortal), zSceneInitFunc_Default, zPortalInit, nullptr,
+     nullptr, nullptr},
     {"Camera", eBaseTypeCamera, xFourCC("CAM "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Volume", eBaseTypeVolume, xFourCC("VOLU"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Conditional", eBaseTypeCond, xFourCC("COND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Conditional", eBaseTypeCond, xFourCC("COND"), (u32)sizeof(_zConditional), zSceneInitFunc_Default,
+     zConditionalInit, nullptr, nullptr, nullptr},
     {"Lob Master", eBaseTypeLobMaster, xFourCC("LOBM"), 0, zSceneInitFunc_LobMaster, nullptr, nullptr, nullptr,
      nullptr},
     {"Env", eBaseTypeEnv, xFourCC("ENV "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Dispatcher", eBaseTypeDispatcher, xFourCC("DPAT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Dispatcher", eBaseTypeDispatcher, xFourCC("DPAT"), (u32)sizeof(st_ZDISPATCH_DATA), zSceneInitFunc_Dispatcher,
+     nullptr, nullptr, nullptr, nullptr},
     {"Fog", eBaseTypeFog, xFourCC("FOG "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"CutSceneMgr", eBaseTypeCutsceneMgr, xFourCC("CSNM"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Script", eBaseTypeScript, xFourCC("SCRP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Script", eBaseTypeScript, xFourCC("SCRP"), (u32)sizeof(_zScript), zSceneInitFunc_Default, zScriptInit, nullptr,
+     nullptr, nullptr},
     {"Zip Line", eBaseTypeZipLine, xFourCC("ZLIN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Progress Script", eBaseTypeProgressScript, xFourCC("PGRS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -278,7 +291,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Enemy:NPC Walls", eBaseTypeNPCWalls, 0, 0, nullptr, nullptr, nullptr},
     {"RaftTrack", eBaseTypeRaftTrack, 0, 0, nullptr, nullptr, nullptr},
     {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
-    {"logic:reference", eBaseTypeReference, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:reference", eBaseTypeReference, (u32)sizeof(zReference), 0, zReferenceInit, nullptr, nullptr},
 };
 
 void zSceneCountObjects(zScene* s)

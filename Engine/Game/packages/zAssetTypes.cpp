@@ -8,7 +8,14 @@
 #include "xstransvc.h"
 #include "zAssetAnimTable.h"
 #include "zAssetReaders.h"
+#include "zMovePoint.h"
+#include "zConditional.h"
+#include "zCounter.h"
+#include "zDispatcher.h"
+#include "zPortal.h"
+#include "zReference.h"
 #include "zScene.h"
+#include "zScript.h"
 
 namespace
 {
@@ -144,7 +151,9 @@ void LightKit_Unload(void* data, u32)
 
 void MovePoint_Unload(void* data, u32)
 {
-    xMovePointSplineDestroy((xMovePoint*)data);
+    // `data` is the asset: its point, when the scene built one, forgets
+    // its curve.
+    xMovePointSplineDestroy(zMovePoint_FindByAsset(data));
 }
 
 void zAssetRegisterSchemas()
@@ -161,6 +170,14 @@ void zAssetRegisterSchemas()
     }
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
+    zMovePointRegisterSchemas();
+    zConditionalRegisterSchemas();
+    zDispatcherRegisterSchemas();
+    // Level logic objects.
+    xCounterRegisterSchemas();
+    zPortalRegisterSchemas();
+    zScriptRegisterSchemas();
+    zReferenceRegisterSchemas();
 }
 
 void zAssetStartup()
