@@ -11,3 +11,12 @@ void zReactiveUpdate(f32)
 void zReactiveRender()
 {
 }
+
+void zReactiveReset()
+{
+}
+
+bool zReactiveIsReactive(const xEnt*)
+{
+    return false;
+}

@@ -12,4 +12,12 @@ void zReactiveUpdate(f32 dt);
 
 void zReactiveRender();
 
+struct xEnt;
+// True for a static object marked reactive in its simple-object flags. No
+// simple object carries those flags yet, so no entity is reactive.
+bool zReactiveIsReactive(const xEnt* ent);
+
+// Scene reset: back to the start state; nothing is kept here yet.
+void zReactiveReset();
+
 #endif

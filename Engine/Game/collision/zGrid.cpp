@@ -1,9 +1,174 @@
 #include "zGrid.h"
 
-void zGridInit(zScene*)
+#include "xBound.h"
+#include "xDebug.h"
+#include "xEnt.h"
+#include "xEntUpdate.h"
+#include "xModel.h"
+#include "zBase.h"
+#include "zReactive.h"
+#include "zScene.h"
+
+#include <cmath>
+
+xGrid colls_grid = {};
+xGrid colls_oso_grid = {};
+xGrid npcs_grid = {};
+xGrid grabbable_grid = {};
+s32 zGridInitted = 0;
+
+namespace
 {
+// floor(extent / cell) cells, held to lo..hi (also for extents too large,
+// or not numbers, for the integer conversion).
+u16 CellCount(f32 extent, f32 cell, u16 lo, u16 hi)
+{
+    const f32 n = std::floor(extent / cell);
+    if (!(n >= (f32)lo))
+    {
+        return lo;
+    }
+    if (n > (f32)hi)
+    {
+        return hi;
+    }
+    return (u16)n;
+}
+
+f32 Extent(f32 lo, f32 hi)
+{
+    const f32 e = hi - lo;
+    return e < 0.001f ? 0.001f : e;
+}
+} // namespace
+
+void zGridInit(zScene* s)
+{
+    const xBox* ebox = xEntGetAllEntsBox();
+    xASSERTMSG(ebox, "ebox");
+    if (!ebox)
+    {
+        return;
+    }
+    const f32 w = Extent(ebox->lower.x, ebox->upper.x);
+    const f32 d = Extent(ebox->lower.z, ebox->upper.z);
+    xGridInit(&colls_grid, ebox, CellCount(w, 10.0f, 1, 32), CellCount(d, 10.0f, 1, 32), 1);
+
+    // Grown a little on every side so that entities on the box's edges lie
+    // well inside.
+    xBox grown = *ebox;
+    grown.upper.x += 3.4567f;
+    grown.upper.z += 3.4567f;
+    grown.lower.x -= 1.0f;
+    grown.lower.z -= 1.0f;
+    const f32 w2 = Extent(grown.lower.x, grown.upper.x);
+    const f32 d2 = Extent(grown.lower.z, grown.upper.z);
+    const u16 osox = CellCount(w2, 60.0f, 1, 8);
+    const u16 osoz = CellCount(d2, 60.0f, 1, 8);
+    xGridInit(&colls_oso_grid, &grown, osox, osoz, 2);
+    xGridInit(&grabbable_grid, &grown, osox, osoz, 4);
+    xGridInit(&npcs_grid, &grown, CellCount(w2, 20.0f, 1, 16), CellCount(d2, 20.0f, 1, 16), 3);
+
+    zGridInitted = 1;
+    zGridReset(s);
+}
+
+void zGridReset(zScene* s)
+{
+    if (!s || !s->base)
+    {
+        return;
+    }
+    for (s32 i = 0; i < s->num_base; i++)
+    {
+        xBase* b = s->base[i];
+        if (!b || !(b->baseFlags & k_XBASE_IS_ENTITY) || b->baseType == eBaseTypeTrigger ||
+            b->baseType == eBaseTypePlayer)
+        {
+            continue;
+        }
+        xEnt* ent = static_cast<xEnt*>(b);
+        if (!ent->model || !ent->model->Mat)
+        {
+            continue;
+        }
+        if (ent->bupdate)
+        {
+            ent->bupdate(ent, &ent->model->Mat->pos);
+        }
+        else
+        {
+            xEntDefaultBoundUpdate(ent, &ent->model->Mat->pos);
+        }
+        zGridUpdateEnt(ent);
+    }
 }
 
 void zGridExit(zScene*)
 {
+    xGridKill(&colls_grid);
+    xGridKill(&colls_oso_grid);
+    xGridKill(&npcs_grid);
+    xGridKill(&grabbable_grid);
+    zGridInitted = 0;
+}
+
+void zGridUpdateEnt(xEnt* ent)
+{
+    if (!zGridInitted || !ent)
+    {
+        return;
+    }
+    xGridBound& gridb = ent->gridb;
+    const bool collider = (ent->chkby & 0xB8) || ent->baseType == eBaseTypePickup || zReactiveIsReactive(ent);
+    if (collider)
+    {
+        if (gridb.grid)
+        {
+            xGridUpdate(gridb.grid, ent);
+        }
+        else if (ent->collType == XENT_COLLTYPE_NPC)
+        {
+            gridb.oversize = xGridEntIsTooBig(&npcs_grid, ent) ? 1 : 0;
+            xGridAdd(&npcs_grid, ent);
+        }
+        else if (xGridEntIsTooBig(&colls_grid, ent))
+        {
+            gridb.oversize = xGridEntIsTooBig(&colls_oso_grid, ent) ? 2 : 1;
+            xGridAdd(&colls_oso_grid, ent);
+        }
+        else
+        {
+            gridb.oversize = 0;
+            xGridAdd(&colls_grid, ent);
+        }
+    }
+    else if (IsEntityGrabbable(ent))
+    {
+        // One that leaves another grid enters this one on a later update.
+        if (!gridb.grid)
+        {
+            gridb.oversize = 0;
+            xGridAdd(&grabbable_grid, ent);
+        }
+        else if (gridb.grid != &grabbable_grid)
+        {
+            xGridRemove(&gridb);
+        }
+    }
+    else if (gridb.grid)
+    {
+        xGridRemove(&gridb);
+    }
+}
+
+// Grabbable: the model's surface is marked grabbable in its properties.
+// Surfaces carry no properties yet, so no entity is grabbable.
+bool IsEntityGrabbable(const xEnt* ent)
+{
+    if (!ent || !ent->model || !ent->model->Surf)
+    {
+        return false;
+    }
+    return false;
 }

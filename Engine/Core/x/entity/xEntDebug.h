@@ -1,11 +1,14 @@
 #ifndef XENTDEBUG_H
 #define XENTDEBUG_H
 
-// Development tools of the entity layer. For now only the collision-work
-// counters that the bound tests feed; the display modes, model-collision
-// statistics and event log arrive with the entity pipeline.
+// Development tools of the entity layer: the list of entities with a bound
+// that the entity display walks, and the collision-work counters that the
+// bound tests feed. The list entries do nothing until the entity display
+// exists.
 
 #include "xTypes.h"
+
+struct xEnt;
 
 #ifdef X_DEBUG
 // Quick-cull rejections of entity pairs (starts at 1 so that ratios never
@@ -13,6 +16,12 @@
 extern u32 xent_nqcrejects;
 // Non-zero while an entity-versus-entity test runs.
 extern s32 xent_entent;
+
+// Scene entry and exit of the entity display.
+void xEntDebugInit();
+void xEntDebugExit();
+// Lists an entity with a bound for the display.
+void xEntDebugAdd(xEnt* ent);
 #endif
 
 #endif

@@ -1,17 +1,5 @@
 #include "xEntScene.h"
 
-void xEntSceneInit()
-{
-}
-
-void xEntSceneExit()
-{
-}
-
-void xEntGetAllEntsBox(xBox*)
-{
-}
-
 void xEntMotionDebugInit(u16)
 {
 }

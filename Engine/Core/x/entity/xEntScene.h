@@ -1,18 +1,13 @@
 #ifndef XENTSCENE_H
 #define XENTSCENE_H
 
-// Scene entry and exit of the entity layer.
-// Each entry does nothing until the entity pipeline exists.
+// Scene entry and exit of the entity layer: the entity record's own scene
+// hooks (xEnt.h) and the motion display and collision-work counters of the
+// development tools.
+// The development entries do nothing until the entity debug tools exist.
 
+#include "xEnt.h"
 #include "xTypes.h"
-
-struct xBox;
-
-void xEntSceneInit();
-
-void xEntSceneExit();
-
-void xEntGetAllEntsBox(xBox* box);
 
 void xEntMotionDebugInit(u16 count);
 

@@ -79,11 +79,15 @@ void xModelInitOnce();
 void xModel_SceneEnter(RpWorld* world);
 
 struct xSurface;
+struct xMat4x3;
 // A model instance. So far only the surface that collision reads to decide
-// whether a contact can be stood on; the rest arrives with the instances.
+// whether a contact can be stood on, and the matrix array (root first, then
+// the bones) through which entities are placed; the rest arrives with the
+// instances.
 struct xModelInstance
 {
     xSurface* Surf;
+    xMat4x3* Mat;
 };
 
 // True when the model's geometry keeps no vertices in memory. No instance

@@ -1,0 +1,5 @@
+#include "xEntRender.h"
+
+void xEntRender(xEnt*)
+{
+}
