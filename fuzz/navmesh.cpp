@@ -70,6 +70,23 @@ void FuzzNavMesh(const uint8_t* data, size_t size)
                 abort();
             }
         }
+        // The queries stay inside the arrays whatever the data says.
+        if (n > 0)
+        {
+            const xVec3 p = s.vertices[s.triangles[0].a];
+            (void)s.getTriangle(p, int(n - 1));
+            (void)s.getHeight(0, p.x, p.z);
+            (void)s.lookup_next(int(n - 1), 0);
+            int sub = i;
+            int tri = 0;
+            (void)m->GetTriangle(p, i, 0, sub, tri);
+            for (s32 e = 0; e < s.numExits; e++)
+            {
+                sub = i;
+                tri = s.exits[e].exitTriangleIndex;
+                m->CheckSubMeshExits(sub, tri);
+            }
+        }
     }
 }
 

@@ -3,3 +3,10 @@
 void zNavigationMesh::SceneEnd()
 {
 }
+
+namespace zNavigationMesh
+{
+void SceneReset()
+{
+}
+} // namespace zNavigationMesh

@@ -11,4 +11,10 @@ namespace zNavigationMesh
 void SceneEnd();
 } // namespace zNavigationMesh
 
+namespace zNavigationMesh
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void SceneReset();
+} // namespace zNavigationMesh
+
 #endif

@@ -15,6 +15,11 @@ void zNPC::zNPCCommon::culling_changed()
 {
 }
 
+unsigned int zNPC::zNPCCommon::GetNPCType()
+{
+    return 0;
+}
+
 void zNPCDodgeListInit()
 {
 }

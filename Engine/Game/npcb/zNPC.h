@@ -5,6 +5,7 @@
 // dodge list of the frame.
 
 #include "xEnt.h"
+#include "zNPCPerception.h"
 #include "xTypes.h"
 
 namespace zNPC
@@ -22,6 +23,11 @@ public:
     virtual ~zNPCCommon() = default;
     // Told when the scene's update culling switches the NPC on or off.
     virtual void culling_changed();
+    // The NPC's type number; selects the NPC's bit of a mesh circle's
+    // activity flags.
+    virtual unsigned int GetNPCType();
+
+    zNPCPerception perception;
 };
 } // namespace zNPC
 

@@ -99,6 +99,10 @@ void xDrawPolyLine2D(const xVec2* points, u32 count)
     }
 }
 
+void xDrawSphere(const xSphere*, u32)
+{
+}
+
 void xDrawSphere2(const xSphere*, u32)
 {
 }

@@ -25,6 +25,7 @@ struct xBox;
 struct xMat4x3;
 // Development wire shapes in world space. Nothing is drawn until 3-D debug
 // shapes are queued.
+void xDrawSphere(const xSphere* s, u32 detail);
 void xDrawSphere2(const xSphere* s, u32 segments);
 void xDrawBox(const xBox* box);
 void xDrawOBB(const xBox* local, const xMat4x3* mat);

@@ -1,0 +1,6 @@
+#include "zNPCPerception.h"
+
+xEnt* zNPCPerception::GetPriorityTarget()
+{
+    return nullptr;
+}
