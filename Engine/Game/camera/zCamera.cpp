@@ -75,3 +75,7 @@ bool zCamIsChangingFocus()
 {
     return false;
 }
+
+void zCamSetCamera(u32, bool)
+{
+}

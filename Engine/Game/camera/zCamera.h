@@ -22,6 +22,11 @@ void zCamEndRender();
 // The sound listener's view of the camera: the fraction by which the
 // players' listener lies from the look-at player toward the camera, whether
 // the camera looks at a player and whether it is changing focus.
+// Makes the camera with that id the current one (checkpoint restarts).
+// Choosing among the scene's cameras comes with the camera system; until
+// then the screen camera stays.
+void zCamSetCamera(u32 cameraID, bool);
+
 f32 zCamGetCameraPlayerAudioBias();
 bool zCamLookPlayer();
 bool zCamIsChangingFocus();

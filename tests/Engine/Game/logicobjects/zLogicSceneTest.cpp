@@ -3,10 +3,7 @@
 // tables build and register them, and their links and the scene's update
 // drive them.
 
-#include "../../Core/x/packages/PkgDiscFixture.h"
-#include "PkgWriter.h"
-#include "PlatformTest_mem.h"
-#include "PlatformTest_os.h"
+#include "LogicScenePackage.h"
 #include "xEvent.h"
 #include "xMemMgr.h"
 #include "xString.h"
@@ -38,43 +35,7 @@ constexpr u32 kScript = 0x1002;
 constexpr u32 kPortal = 0x1003;
 constexpr u32 kRef = 0x1004;
 
-// Big-endian writers of asset fields.
-void U8(std::vector<u8>& out, u8 v)
-{
-    out.push_back(v);
-}
-void U16(std::vector<u8>& out, u16 v)
-{
-    out.push_back((u8)(v >> 8));
-    out.push_back((u8)v);
-}
-void U32(std::vector<u8>& out, u32 v)
-{
-    pkgtool::PkgPutU32(out, v);
-}
-void F32(std::vector<u8>& out, f32 v)
-{
-    U32(out, std::bit_cast<u32>(v));
-}
-void BaseHead(std::vector<u8>& out, u32 id, u8 type, u8 links)
-{
-    U32(out, id);
-    U8(out, type);
-    U8(out, links);
-    U16(out, k_XBASE_ENABLED);
-}
-void LinkBE(std::vector<u8>& out, u16 src, u16 dst, u32 dstID, f32 p0 = 0.0f)
-{
-    U16(out, src);
-    U16(out, dst);
-    U32(out, dstID);
-    F32(out, p0);
-    F32(out, 0.0f);
-    F32(out, 0.0f);
-    F32(out, 0.0f);
-    U32(out, 0);
-    U32(out, 0);
-}
+using namespace logicpkg;
 
 // Counter at 1; its expiry runs the script.
 std::vector<u8> CounterAsset()
@@ -142,62 +103,17 @@ std::vector<u8> ReferenceAsset()
     return out;
 }
 
-struct LogicSceneTest : PkgDiscTest
+struct LogicSceneTest : LogicScenePackageTest
 {
     void SetUp() override
     {
-        PkgDiscTest::SetUp();
-        pkgtool::PkgSpec pkgSpec;
-        pkgSpec.cltver = VEP_ASSET_VERSION;
-        auto add = [&](u32 id, const char* type, std::vector<u8> data) {
-            pkgtool::PkgAsset a;
-            a.id = id;
-            a.type = xFourCC(type[0], type[1], type[2], type[3]);
-            a.data = std::move(data);
-            a.name = "logic" + std::to_string(id);
-            a.source = "src/" + a.name;
-            pkgSpec.assets.push_back(std::move(a));
-        };
-        add(kCounter, "CNTR", CounterAsset());
-        add(kScript, "SCRP", ScriptAsset());
-        add(kPortal, "PORT", PortalAsset());
-        add(kRef, "DYNA", ReferenceAsset());
-        pkgtool::PkgLayer layer;
-        layer.type = PKR_LTYPE_DEFAULT;
-        layer.assets = {0, 1, 2, 3};
-        pkgSpec.layers.push_back(layer);
-        std::vector<u8> bytes;
-        std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
-        Put("LG01.VEP", bytes);
-        Mount();
-        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
-        xMemInit();
-        PKRStartup();
-        static PKRAssetType types[] = {
-            {xFourCC("CNTR"), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-            {xFourCC("SCRP"), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-            {xFourCC("PORT"), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-            {xFourCC("DYNA"), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-            {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
-        xPKRSchemaClear();
-        zAssetRegisterSchemas();
-        xSTStartup(types);
-        globals.asyncLoadingScreen = 1; // no loading display in a test
-        gGameMode = eGameMode_Game;
-    }
-
-    void TearDown() override
-    {
-        while (xSTShutdown() > 0)
-        {
-        }
-        while (PKRShutdown() > 0)
-        {
-        }
-        xMemExit();
-        globals.asyncLoadingScreen = 0;
-        PkgDiscTest::TearDown();
+        LogicScenePackageTest::SetUp();
+        MakeScene("LG01",
+                  {{kCounter, "CNTR", CounterAsset(), ""},
+                   {kScript, "SCRP", ScriptAsset(), ""},
+                   {kPortal, "PORT", PortalAsset(), ""},
+                   {kRef, "DYNA", ReferenceAsset(), ""}},
+                  {xFourCC("CNTR"), xFourCC("SCRP"), xFourCC("PORT"), xFourCC("DYNA")});
     }
 };
 } // namespace

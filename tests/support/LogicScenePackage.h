@@ -1,0 +1,154 @@
+#ifndef LOGICSCENEPACKAGE_H
+#define LOGICSCENEPACKAGE_H
+
+// Scenes of level logic objects built from a package on a throw-away disc:
+// big-endian writers for asset fields and a fixture that writes one scene
+// package, mounts it and starts memory, the package reader, the asset
+// layouts and the asset types the scene needs. The test then runs the
+// scene's own init, set-up and update.
+
+#include "../Engine/Core/x/packages/PkgDiscFixture.h"
+#include "PkgWriter.h"
+#include "PlatformTest_mem.h"
+#include "PlatformTest_os.h"
+#include "xBase.h"
+#include "xMemMgr.h"
+#include "xString.h"
+#include "xpkrschema.h"
+#include "xpkrsvc.h"
+#include "xstransvc.h"
+#include "zAssetTypes.h"
+#include "zGame.h"
+#include "zGlobals.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+namespace logicpkg
+{
+// Big-endian writers of asset fields.
+inline void U8(std::vector<u8>& out, u8 v)
+{
+    out.push_back(v);
+}
+inline void U16(std::vector<u8>& out, u16 v)
+{
+    out.push_back((u8)(v >> 8));
+    out.push_back((u8)v);
+}
+inline void U32(std::vector<u8>& out, u32 v)
+{
+    pkgtool::PkgPutU32(out, v);
+}
+inline void F32(std::vector<u8>& out, f32 v)
+{
+    U32(out, std::bit_cast<u32>(v));
+}
+inline void BaseHead(std::vector<u8>& out, u32 id, u8 type, u8 links, u16 flags = k_XBASE_ENABLED)
+{
+    U32(out, id);
+    U8(out, type);
+    U8(out, links);
+    U16(out, flags);
+}
+// The head of a dynamic asset of the type named `typeName`.
+inline void DynHead(std::vector<u8>& out, u32 id, const char* typeName, u16 version, u8 links)
+{
+    BaseHead(out, id, 0, links);
+    U32(out, xStrHash(typeName));
+    U16(out, version);
+    U16(out, 0);
+}
+inline void LinkBE(std::vector<u8>& out, u16 src, u16 dst, u32 dstID, f32 p0 = 0.0f)
+{
+    U16(out, src);
+    U16(out, dst);
+    U32(out, dstID);
+    F32(out, p0);
+    F32(out, 0.0f);
+    F32(out, 0.0f);
+    F32(out, 0.0f);
+    U32(out, 0);
+    U32(out, 0);
+}
+
+// One asset of the scene package.
+struct Asset
+{
+    u32 id;
+    const char* type; // four characters
+    std::vector<u8> data;
+    std::string name; // empty: "logic" and the id in decimal
+};
+} // namespace logicpkg
+
+struct LogicScenePackageTest : PkgDiscTest
+{
+    // Writes `sceneID` + ".VEP" with the assets in one layer, mounts the
+    // disc and starts what a scene of these assets needs; `types` are the
+    // asset types the package reader is to accept.
+    void MakeScene(const char* sceneID, const std::vector<logicpkg::Asset>& assets, const std::vector<u32>& types)
+    {
+        pkgtool::PkgSpec pkgSpec;
+        pkgSpec.cltver = VEP_ASSET_VERSION;
+        pkgtool::PkgLayer layer;
+        layer.type = PKR_LTYPE_DEFAULT;
+        for (const logicpkg::Asset& in : assets)
+        {
+            pkgtool::PkgAsset a;
+            a.id = in.id;
+            a.type = xFourCC(in.type[0], in.type[1], in.type[2], in.type[3]);
+            a.data = in.data;
+            a.name = in.name.empty() ? "logic" + std::to_string(in.id) : in.name;
+            a.source = "src/" + a.name;
+            layer.assets.push_back((u32)pkgSpec.assets.size());
+            pkgSpec.assets.push_back(std::move(a));
+        }
+        pkgSpec.layers.push_back(layer);
+        std::vector<u8> bytes;
+        std::string error;
+        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
+        Put(std::string(sceneID) + ".VEP", bytes);
+        Mount();
+        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
+        xMemInit();
+        PKRStartup();
+        typeTable.clear();
+        for (u32 t : types)
+        {
+            typeTable.push_back({t, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+        }
+        typeTable.push_back({0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+        xPKRSchemaClear();
+        zAssetRegisterSchemas();
+        xSTStartup(typeTable.data());
+        started = true;
+        globals.asyncLoadingScreen = 1; // no loading display in a test
+        gGameMode = eGameMode_Game;
+    }
+
+    void TearDown() override
+    {
+        if (started)
+        {
+            while (xSTShutdown() > 0)
+            {
+            }
+            while (PKRShutdown() > 0)
+            {
+            }
+            xMemExit();
+        }
+        globals.asyncLoadingScreen = 0;
+        PkgDiscTest::TearDown();
+    }
+
+    std::vector<PKRAssetType> typeTable;
+    bool started = false;
+};
+
+#endif
