@@ -11,3 +11,7 @@ void zAnimCustomClear()
 void zAnimCustomUpdate()
 {
 }
+
+void zAnimCustomReset()
+{
+}

@@ -12,4 +12,7 @@ void zAnimCustomClear();
 
 void zAnimCustomUpdate();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zAnimCustomReset();
+
 #endif

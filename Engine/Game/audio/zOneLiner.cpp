@@ -3,3 +3,7 @@
 void zOneLinerSystemSetup()
 {
 }
+
+void zOneLinerSystemReset()
+{
+}

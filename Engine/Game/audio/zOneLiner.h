@@ -8,4 +8,7 @@
 
 void zOneLinerSystemSetup();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zOneLinerSystemReset();
+
 #endif

@@ -3,3 +3,7 @@
 void zCamMarkerSceneEnter()
 {
 }
+
+void zCamMarkerReset()
+{
+}

@@ -8,4 +8,7 @@
 
 void zCamMarkerSceneEnter();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zCamMarkerReset();
+
 #endif

@@ -9,3 +9,10 @@ void apply_on_scene_prepare()
 {
 }
 } // namespace zCamPreset
+
+namespace zCamPreset
+{
+void apply_on_reset()
+{
+}
+} // namespace zCamPreset

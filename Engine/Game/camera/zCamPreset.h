@@ -12,4 +12,10 @@ void update_all(f32 dt);
 void apply_on_scene_prepare();
 }
 
+namespace zCamPreset
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void apply_on_reset();
+} // namespace zCamPreset
+
 #endif

@@ -7,3 +7,10 @@ void zFlameThrowerMgr::Remove()
 void zFlameThrowerMgr::Update(f32)
 {
 }
+
+namespace zFlameThrowerMgr
+{
+void Reset()
+{
+}
+} // namespace zFlameThrowerMgr

@@ -12,4 +12,10 @@ void Remove();
 void Update(f32 dt);
 } // namespace zFlameThrowerMgr
 
+namespace zFlameThrowerMgr
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void Reset();
+} // namespace zFlameThrowerMgr
+
 #endif

@@ -19,3 +19,10 @@ void zLaserBeam::update_all(f32)
 void zLaserBeam::render_all()
 {
 }
+
+namespace zLaserBeam
+{
+void reset_all()
+{
+}
+} // namespace zLaserBeam

@@ -15,4 +15,10 @@ void update_all(f32 dt);
 void render_all();
 } // namespace zLaserBeam
 
+namespace zLaserBeam
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset_all();
+} // namespace zLaserBeam
+
 #endif

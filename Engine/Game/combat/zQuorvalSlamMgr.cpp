@@ -7,3 +7,10 @@ void zQuorvalSlamMgr::Update(f32)
 void zQuorvalSlamMgr::Render()
 {
 }
+
+namespace zQuorvalSlamMgr
+{
+void Reset()
+{
+}
+} // namespace zQuorvalSlamMgr

@@ -12,4 +12,10 @@ void Update(f32 dt);
 void Render();
 } // namespace zQuorvalSlamMgr
 
+namespace zQuorvalSlamMgr
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void Reset();
+} // namespace zQuorvalSlamMgr
+
 #endif

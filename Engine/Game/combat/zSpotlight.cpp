@@ -23,3 +23,10 @@ void zSpotlight::early_render()
 void zSpotlight::render_all()
 {
 }
+
+namespace zSpotlight
+{
+void reset_all()
+{
+}
+} // namespace zSpotlight

@@ -16,4 +16,10 @@ void early_render();
 void render_all();
 } // namespace zSpotlight
 
+namespace zSpotlight
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset_all();
+} // namespace zSpotlight
+
 #endif

@@ -15,3 +15,7 @@ void zThrowableSystemAddBasicTypes()
 void zThrowableSystemFinishScenePrepare()
 {
 }
+
+void zThrowableSystemReset()
+{
+}

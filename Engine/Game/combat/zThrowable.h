@@ -13,4 +13,7 @@ void zThrowableSystemAddBasicTypes();
 
 void zThrowableSystemFinishScenePrepare();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zThrowableSystemReset();
+
 #endif

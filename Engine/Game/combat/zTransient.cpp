@@ -19,3 +19,10 @@ void zTransient::update(f32)
 void zTransient::render()
 {
 }
+
+namespace zTransient
+{
+void reset()
+{
+}
+} // namespace zTransient

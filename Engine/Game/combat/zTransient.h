@@ -15,4 +15,10 @@ void update(f32 dt);
 void render();
 } // namespace zTransient
 
+namespace zTransient
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset();
+} // namespace zTransient
+
 #endif

@@ -11,3 +11,10 @@ void zWaterhoseMgr::Update(f32)
 void zWaterhoseMgr::Render()
 {
 }
+
+namespace zWaterhoseMgr
+{
+void Reset()
+{
+}
+} // namespace zWaterhoseMgr

@@ -13,4 +13,10 @@ void Update(f32 dt);
 void Render();
 } // namespace zWaterhoseMgr
 
+namespace zWaterhoseMgr
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void Reset();
+} // namespace zWaterhoseMgr
+
 #endif

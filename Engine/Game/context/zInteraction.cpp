@@ -11,3 +11,7 @@ void zInteraction_Update(f32)
 void zInteraction_Render()
 {
 }
+
+void zInteraction_SceneReset(zScene*)
+{
+}

@@ -14,4 +14,7 @@ void zInteraction_Update(f32 dt);
 
 void zInteraction_Render();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zInteraction_SceneReset(zScene* scene);
+
 #endif

@@ -677,7 +677,15 @@ void zDispatcher_Shutdown()
 {
 }
 
+bool pointer_asset::valid() const
+{
+    return head.base.baseType == 0 && head.version == VERSION && head.type == xStrHash(type_name());
+}
+
 void zDispatcherRegisterSchemas()
 {
     xPKRSchemaRegister(xFourCC("DPAT"), s_dispatcherSchema);
+    // Pointer assets: position, yaw, pitch, roll after the dynamic head.
+    static const xPKRSchemaStep s_pointerSchema[] = {xPKRS_F32(6), xPKRS_Links(), xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash(pointer_asset::type_name()), s_pointerSchema);
 }

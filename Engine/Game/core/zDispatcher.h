@@ -11,7 +11,12 @@
 // and task.
 
 #include "xBase.h"
+#include "xDynAsset.h"
 #include "xTypes.h"
+#include "xVec3.h"
+
+#include <cstddef>
+#include <type_traits>
 
 struct xIniFile;
 class xSerial;
@@ -36,6 +41,26 @@ void zDispatcherParseINI(xIniFile* ini);
 // 1-based world and task of the first task whose id is `sceneID`; both 0
 // when none is.
 void zDispatcher_FindWorldTask(u32 sceneID, s32& world, s32& task);
+
+// A place in a level (dynamic asset "pointer"): checkpoints, portal
+// markers and the dispatcher's checkpoint event find it by id.
+struct pointer_asset
+{
+    static constexpr u16 VERSION = 1;
+
+    xDynAsset head;
+    xVec3 loc;
+    f32 yaw;   // degrees
+    f32 pitch; // degrees
+    f32 roll;  // degrees
+
+    static const char* type_name() { return "pointer"; }
+    // True for a record of base type 0, version 1 and the type hash of
+    // "pointer".
+    bool valid() const;
+};
+static_assert(std::is_standard_layout_v<pointer_asset> && sizeof(pointer_asset) == 40);
+static_assert(offsetof(pointer_asset, loc) == 16 && offsetof(pointer_asset, yaw) == 28);
 
 struct zScene;
 struct zSceneObjectInstanceDesc;

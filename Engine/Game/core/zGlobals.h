@@ -27,6 +27,13 @@ struct zGlobalSettings
     f32 CameraFOV; // radians
 };
 
+// The checkpoint the players return to at a scene reset; the players keep
+// their own places.
+struct zCheckPoint
+{
+    u32 initCamID; // camera that starts the scene after the reset
+};
+
 struct zGlobals : xGlobals
 {
     zGlobalSettings settings;
@@ -39,7 +46,10 @@ struct zGlobals : xGlobals
     char playerTag[9][5];      // four-character tags of the scene's players
     f32 timeMultiplier;        // slow motion: the frame time is scaled by this
     f32 timeMultiplierTarget;  // ... which moves toward this by 0.5 a second
+    f32 XPMultiplier = 1.0f;   // experience gained is scaled by this (double-experience cheat)
     u8 fmvJustFinished;        // a movie has just ended: the next frame uses a fixed step
+    zCheckPoint checkPoint;
+    u8 cameraAIFocus;          // the camera looks at the AI's focus
 };
 
 extern zGlobals globals;

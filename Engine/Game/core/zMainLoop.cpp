@@ -68,6 +68,7 @@
 #include "zSplash.h"
 #include "zUIQuorvalians.h"
 #include "zVar.h"
+#include "zTimer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -157,7 +158,16 @@ void zMainRegisterDebugModeCallbacks()
                                         "DM_SCENE",    "DM_BOULDER", "DM_QUICKCULL"};
     for (const char* m : modes)
     {
-        xDebugModeAdd(m, std::strcmp(m, "DM_QUICKCULL") == 0 ? xQuickCullDebugCB : nullptr);
+        void (*cb)() = nullptr;
+        if (std::strcmp(m, "DM_QUICKCULL") == 0)
+        {
+            cb = xQuickCullDebugCB;
+        }
+        else if (std::strcmp(m, "DM_TIMER") == 0)
+        {
+            cb = zTimerDebugModeCB;
+        }
+        xDebugModeAdd(m, cb);
     }
 }
 
@@ -428,7 +438,7 @@ void zMainStartup(const char* iniFile)
     STEP("xUtilStartup");
     xUtilStartup();
     STEP("xSerialStartup");
-    xSerialStartup(200, nullptr);
+    xSerialStartup(200, g_xser_sizeinfo);
     STEP("zDispatcher_Startup");
     zDispatcher_Startup();
     STEP("zAssetStartup");

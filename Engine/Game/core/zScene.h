@@ -261,7 +261,7 @@ void DeactivateCB(xBase* base);
 // reset arrive with the save-game system).
 void zSceneEnableVisited(zScene* s);
 void zSceneSave(zScene* s);
-s32 zSceneSetup_serialTraverseCB(u32 clientID, xSerial* xser, void* data);
+s32 zSceneSetup_serialTraverseCB(u32 clientID, xSerial* xser);
 
 // ---- Services.
 

@@ -1195,9 +1195,7 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
     xShadowManager_Init(a + b + 10, IsBigShadowScene(sceneID) ? 8192 : 256, 3);
     ZSCENE_DISC_CHECK();
 
-    xBox box = {};
-    xEntGetAllEntsBox(&box);
-    xQuickCullInit(&box);
+    xQuickCullInit(xEntGetAllEntsBox());
     zGridInit(s);
     ZSCENE_DISC_CHECK();
 
@@ -1254,7 +1252,7 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
         xASSERTMSG(navMesh, "navMesh == NULL");
         if (navMesh)
         {
-            xNavigationMeshAsset::RegisterAllEntities(navMesh);
+            static_cast<xNavigationMeshAsset*>(navMesh)->RegisterAllEntities();
         }
     }
     xNavigationMeshAsset::SceneInit();
@@ -1397,6 +1395,7 @@ void RemoveSceneObjectTweaks()
     remove_scene_tweaks();
     xDebugRemoveTweak("Widgets|Counters");
     xDebugRemoveTweak("Widgets|Reference");
+    xDebugRemoveTweak("Widgets|Function Generator");
 }
 } // namespace
 

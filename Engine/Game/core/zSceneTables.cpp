@@ -4,20 +4,26 @@
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
+#include "xFunctionGenerator.h"
 #include "xMemMgr.h"
+#include "xGroup.h"
 #include "xRumble.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "zGlobals.h"
+#include "zMission.h"
 #include "zMovePoint.h"
+#include "zCheckpoint.h"
 #include "zConditional.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
 #include "zPlayer.h"
 #include "zPortal.h"
+#include "zProgressScript.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
+#include "zTimer.h"
 
 namespace
 {
@@ -168,11 +174,13 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"EGenerator", eBaseTypeEGenerator, xFourCC("EGEN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Player", eBaseTypePlayer, xFourCC("PLYR"), (u32)sizeof(zPlayer), zSceneInitFunc_Player, nullptr, nullptr,
      nullptr, nullptr},
-    {"Timer", eBaseTypeTimer, xFourCC("TIMR"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Timer", eBaseTypeTimer, xFourCC("TIMR"), (u32)sizeof(xTimer), zSceneInitFunc_Default, xTimerInit, nullptr,
+     nullptr, nullptr},
     {"Counter", eBaseTypeCounter, xFourCC("CNTR"), (u32)sizeof(_xCounter), zSceneInitFunc_Default, xCounterInit,
      nullptr, nullptr, nullptr},
     {"SoundFX", eBaseTypeSoundFX, xFourCC("SDFX"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Group", eBaseTypeGroup, xFourCC("GRUP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Group", eBaseTypeGroup, xFourCC("GRUP"), (u32)sizeof(xGroup), zSceneInitFunc_Default, xGroupInit, nullptr,
+     nullptr, nullptr},
     {"Portal", eBaseTypePortal, xFourCC("PORT"), (u32)sizeof(_zPortal), zSceneInitFunc_Default, zPortalInit, nullptr,
      nullptr, nullptr},
     {"Camera", eBaseTypeCamera, xFourCC("CAM "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -192,7 +200,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Script", eBaseTypeScript, xFourCC("SCRP"), (u32)sizeof(_zScript), zSceneInitFunc_Default, zScriptInit, nullptr,
      nullptr, nullptr},
     {"Zip Line", eBaseTypeZipLine, xFourCC("ZLIN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Progress Script", eBaseTypeProgressScript, xFourCC("PGRS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Progress Script", eBaseTypeProgressScript, xFourCC("PGRS"), (u32)sizeof(zProgressScript), zSceneInitFunc_Default,
+     zProgressScript_Init, nullptr, nullptr, nullptr},
     {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -264,11 +273,12 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"NPC_Detector_View_Blocker", eBaseTypeHeistNPCDetectorViewBlocker, 0, 0, nullptr, nullptr, nullptr},
     {"HUD_Compass_System", eBaseTypeHUDCompassSystem, 0, 0, nullptr, nullptr, nullptr},
     {"HUD_Compass_Object", eBaseTypeHUDCompassObject, 0, 0, nullptr, nullptr, nullptr},
-    {"logic:Function Generator", eBaseTypeFunctionGenerator, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:Function Generator", eBaseTypeFunctionGenerator, (u32)sizeof(xFunctionGenerator), 0,
+     xFunctionGenerator_Init, zSceneRecordHead<xFunctionGenerator>, zSceneRecordOf<xFunctionGenerator>},
     {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, 0, 0, nullptr, nullptr, nullptr},
     {"npc:CoverPoint", eBaseTypeNPCCoverPoint, 0, 0, nullptr, nullptr, nullptr},
     {"audio:conversation", eBaseTypeConversation, 0, 0, nullptr, nullptr, nullptr},
-    {"Checkpoint", eBaseTypeCheckpoint, 0, 0, nullptr, nullptr, nullptr},
+    {"Checkpoint", eBaseTypeCheckpoint, (u32)sizeof(zCheckpoint), 0, zCheckpoint::Init, nullptr, nullptr},
     {"Context Object:Tightrope", eBaseTypeTightrope, 0, 0, nullptr, nullptr, nullptr},
     {"Context Object:Pole Swing", eBaseTypePoleSwing, 0, 0, nullptr, nullptr, nullptr},
     {"Context Object:Springboard", eBaseTypeSpringboard, 0, 0, nullptr, nullptr, nullptr},
@@ -277,8 +287,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, 0, 0, nullptr, nullptr, nullptr},
     {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
-    {"logic:Task", eBaseTypeTask, 0, 0, nullptr, nullptr, nullptr},
-    {"logic:Mission", eBaseTypeMission, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:Task", eBaseTypeTask, (u32)sizeof(zTask), 0, zTask::Init, nullptr, nullptr},
+    {"logic:Mission", eBaseTypeMission, (u32)sizeof(zMission), 0, zMission::Init, nullptr, nullptr},
     {"MiniGame:MibOnBallConfig", eBaseTypeMiniGameMibOnBall, 0, 0, nullptr, nullptr, nullptr},
     {"MiniGame:RizidariziConfig", eBaseTypeMiniGameRizidarizi, 0, 0, nullptr, nullptr, nullptr},
     {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, 0, 0, nullptr, nullptr, nullptr},

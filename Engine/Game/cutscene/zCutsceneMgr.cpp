@@ -13,3 +13,15 @@ void zCutsceneMgrUpdate(xBase*, xScene*, f32)
 void zCutsceneMgrFinishExit(xBase*)
 {
 }
+
+void zCutsceneMgrReset(zCutsceneMgr*)
+{
+}
+
+void zCutsceneMgrSave(zCutsceneMgr*, xSerial*)
+{
+}
+
+void zCutsceneMgrLoad(zCutsceneMgr*, xSerial*)
+{
+}

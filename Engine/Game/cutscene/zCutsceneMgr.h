@@ -29,4 +29,12 @@ void zCutsceneMgrUpdate(xBase* mgr, xScene* sc, f32 dt);
 
 void zCutsceneMgrFinishExit(xBase* mgr);
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zCutsceneMgrReset(zCutsceneMgr* mgr);
+
+class xSerial;
+// The shared cutscene-manager state in the players' save client (null:
+// the shared state); nothing is kept yet.
+void zCutsceneMgrSave(zCutsceneMgr* mgr, xSerial* s);
+void zCutsceneMgrLoad(zCutsceneMgr* mgr, xSerial* s);
 #endif

@@ -11,3 +11,7 @@ void zDustUpdate(f32)
 void zDustRender()
 {
 }
+
+void zDustReset()
+{
+}

@@ -12,4 +12,7 @@ void zDustUpdate(f32 dt);
 
 void zDustRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zDustReset();
+
 #endif

@@ -27,3 +27,7 @@ void zFXScreenRender()
 void zFX::light_dust::setup()
 {
 }
+
+void zFX_SceneReset()
+{
+}

@@ -27,4 +27,7 @@ void setup();
 } // namespace light_dust
 } // namespace zFX
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zFX_SceneReset();
+
 #endif

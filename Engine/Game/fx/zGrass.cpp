@@ -26,3 +26,10 @@ void zGrass::update(f32)
 void zGrass::render()
 {
 }
+
+namespace zGrass
+{
+void reset()
+{
+}
+} // namespace zGrass

@@ -19,4 +19,10 @@ void update(f32 dt);
 void render();
 } // namespace zGrass
 
+namespace zGrass
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset();
+} // namespace zGrass
+
 #endif

@@ -11,3 +11,7 @@ void zLightningUpdate(f32)
 void zLightningRender()
 {
 }
+
+void zLightningReset()
+{
+}

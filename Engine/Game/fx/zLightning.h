@@ -12,4 +12,7 @@ void zLightningUpdate(f32 dt);
 
 void zLightningRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zLightningReset();
+
 #endif

@@ -15,3 +15,7 @@ void zShrapnel_Update(f32)
 void zShrapnel_Render()
 {
 }
+
+void zShrapnel_Reset()
+{
+}

@@ -15,4 +15,7 @@ void zShrapnel_Update(f32 dt);
 
 void zShrapnel_Render();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zShrapnel_Reset();
+
 #endif

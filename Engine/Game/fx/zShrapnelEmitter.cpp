@@ -15,3 +15,7 @@ void zShrapnelEmitterUpdate(f32)
 void zShrapnelEmitterRender()
 {
 }
+
+void zShrapnelEmitterReset()
+{
+}

@@ -14,4 +14,7 @@ void zShrapnelEmitterUpdate(f32 dt);
 
 void zShrapnelEmitterRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zShrapnelEmitterReset();
+
 #endif

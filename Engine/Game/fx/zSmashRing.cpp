@@ -15,3 +15,7 @@ void zSmashRingUpdate(f32)
 void zSmashRingRender()
 {
 }
+
+void zSmashRingReset()
+{
+}

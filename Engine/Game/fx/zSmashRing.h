@@ -14,4 +14,7 @@ void zSmashRingUpdate(f32 dt);
 
 void zSmashRingRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zSmashRingReset();
+
 #endif

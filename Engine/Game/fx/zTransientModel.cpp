@@ -15,3 +15,7 @@ void zTransientModelUpdate(f32)
 void zTransientModelRender()
 {
 }
+
+void zTransientModelReset()
+{
+}

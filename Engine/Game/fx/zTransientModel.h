@@ -14,4 +14,7 @@ void zTransientModelUpdate(f32 dt);
 
 void zTransientModelRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zTransientModelReset();
+
 #endif

@@ -3,3 +3,7 @@
 void zIcon_Update(f32)
 {
 }
+
+void zIcon_Reset()
+{
+}

@@ -8,4 +8,7 @@
 
 void zIcon_Update(f32 dt);
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zIcon_Reset();
+
 #endif

@@ -61,3 +61,10 @@ void zModule::Mgr_SceneExit()
 void zModule::Mgr_SceneFinish()
 {
 }
+
+namespace zModule
+{
+void Mgr_SceneReset()
+{
+}
+} // namespace zModule

@@ -29,4 +29,10 @@ void Mgr_SceneExit();
 void Mgr_SceneFinish();
 } // namespace zModule
 
+namespace zModule
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void Mgr_SceneReset();
+} // namespace zModule
+
 #endif

@@ -52,3 +52,7 @@ void zNPCManagerSceneExit()
 void zNPCManagerSceneFinish()
 {
 }
+
+void zNPCManagerSceneReset()
+{
+}

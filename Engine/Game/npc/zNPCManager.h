@@ -33,4 +33,7 @@ void zNPCManagerSceneExit();
 
 void zNPCManagerSceneFinish();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zNPCManagerSceneReset();
+
 #endif

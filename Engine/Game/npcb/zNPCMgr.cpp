@@ -60,3 +60,7 @@ void zNPCMgr_sceneExit()
 void zNPCMgr_sceneFinish()
 {
 }
+
+void zNPCMgr_sceneReset()
+{
+}

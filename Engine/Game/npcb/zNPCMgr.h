@@ -36,4 +36,7 @@ void zNPCMgr_sceneExit();
 
 void zNPCMgr_sceneFinish();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zNPCMgr_sceneReset();
+
 #endif

@@ -2,6 +2,7 @@
 
 #include "xDebug.h"
 #include "xLightKit.h"
+#include "xGroup.h"
 #include "xMovePoint.h"
 #include "xSubTitles.h"
 #include "xpkrschema.h"
@@ -9,13 +10,18 @@
 #include "zAssetAnimTable.h"
 #include "zAssetReaders.h"
 #include "zMovePoint.h"
+#include "zCheckpoint.h"
 #include "zConditional.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
+#include "zMission.h"
 #include "zPortal.h"
+#include "zProgressScript.h"
+#include "xFunctionGenerator.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
+#include "zTimer.h"
 
 namespace
 {
@@ -178,6 +184,12 @@ void zAssetRegisterSchemas()
     zPortalRegisterSchemas();
     zScriptRegisterSchemas();
     zReferenceRegisterSchemas();
+    xTimerRegisterSchemas();
+    xGroupRegisterSchemas();
+    zCheckpointRegisterSchemas();
+    zMissionRegisterSchemas();
+    zProgressScriptRegisterSchemas();
+    xFunctionGeneratorRegisterSchemas();
 }
 
 void zAssetStartup()

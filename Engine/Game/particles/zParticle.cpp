@@ -23,3 +23,7 @@ void zParticleUpdate(f32)
 void zParticleRender()
 {
 }
+
+void zParticleReset()
+{
+}

@@ -17,4 +17,7 @@ void zParticleUpdate(f32 dt);
 
 void zParticleRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zParticleReset();
+
 #endif

@@ -1,5 +1,8 @@
 #include "zPlayer.h"
 
+#include "zGlobals.h"
+#include "zSceneReset.h"
+
 bool zPlayer::IsDead()
 {
     return false;
@@ -48,6 +51,14 @@ bool zPlayer::WasRendered() const
 void zPlayer::PostRenderCleanup()
 {
     wasRendered = false;
+}
+
+void zPlayer::LoadCheckPointB(xVec3, f32)
+{
+}
+
+void zPlayer::BoundUpdate(xVec3*)
+{
 }
 
 bool zPlayer::Get_wasRendered() const
@@ -111,4 +122,34 @@ s32 zPlayer::GetCurrentHitPoints() const
 s32 zPlayer::GetMaximumHitPoints() const
 {
     return 0;
+}
+
+void zPlayer::Save(xSerial*)
+{
+}
+
+void zPlayer::Load(xSerial*)
+{
+}
+
+void zPlayer::StoreCheckPoint(const zPlayerCheckPoint&)
+{
+}
+
+void zPlayer_StoreCheckPoint(const zPlayerCheckPoint* checkPoints, u32 initialCameraID)
+{
+    globals.checkPoint.initCamID = initialCameraID;
+    if (checkPoints == nullptr)
+    {
+        return;
+    }
+    const s32 n = globals.players.size();
+    for (s32 i = 0; i < n && i < k_ZSCENE_MAX_CHECKPOINT_PLAYERS; i++)
+    {
+        zPlayer* p = globals.players[i];
+        if (p != nullptr)
+        {
+            p->StoreCheckPoint(checkPoints[i]);
+        }
+    }
 }

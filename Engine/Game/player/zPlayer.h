@@ -9,6 +9,8 @@
 #include "xTypes.h"
 
 class zPad;
+class xSerial;
+struct zPlayerCheckPoint;
 struct zScene;
 struct zScene;
 
@@ -53,6 +55,17 @@ public:
     virtual void RenderCustomUI();
     virtual bool WasRendered() const;
     virtual void PostRenderCleanup();
+    // The player's state in the players' save client, and its checkpoint
+    // (where it starts after the next scene reset). The player subsystem
+    // keeps both; nothing is kept yet.
+    virtual void Save(xSerial* s);
+    virtual void Load(xSerial* s);
+    virtual void StoreCheckPoint(const zPlayerCheckPoint& checkPoint);
+    // Places the player at a checkpoint facing `yaw` (radians), and updates
+    // its bound for a position. Moving the player comes with the player
+    // subsystem; until then both leave it where it is.
+    virtual void LoadCheckPointB(xVec3 position, f32 yaw);
+    virtual void BoundUpdate(xVec3* position);
     bool Get_wasRendered() const;
     void Set_wasUpdated(bool updated);
 
@@ -70,6 +83,10 @@ void zPlayerLoadVEP(u32 sceneID);
 void zPlayerUnloadVEP();
 void zPlayerSceneInit(u32 sceneID);
 void zPlayerSceneExit();
+
+// Stores a checkpoint: the globals' checkpoint takes the initial camera and
+// each player, in container order, its record of `checkPoints`.
+void zPlayer_StoreCheckPoint(const zPlayerCheckPoint* checkPoints, u32 initialCameraID);
 
 // Puts a player back to its start state.
 void zPlayerReset(zPlayer* player);

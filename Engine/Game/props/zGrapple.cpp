@@ -3,3 +3,7 @@
 void zGrapple_SceneInit(zScene*)
 {
 }
+
+void zGrapple_Reset()
+{
+}

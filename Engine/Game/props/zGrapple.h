@@ -10,4 +10,7 @@ struct zScene;
 
 void zGrapple_SceneInit(zScene* s);
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zGrapple_Reset();
+
 #endif

@@ -12,4 +12,7 @@ void zHangable_SceneInit(zScene* s);
 
 void zHangable_Update(f32 dt);
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zHangable_Reset();
+
 #endif

@@ -19,3 +19,10 @@ void zPickup::RenderAll()
 void zPickup::UpdateFlyToInterfaceAll(f32)
 {
 }
+
+namespace zPickup
+{
+void ResetAll()
+{
+}
+} // namespace zPickup

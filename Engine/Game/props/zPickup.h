@@ -15,4 +15,10 @@ void RenderAll();
 void UpdateFlyToInterfaceAll(f32 dt);
 } // namespace zPickup
 
+namespace zPickup
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void ResetAll();
+} // namespace zPickup
+
 #endif

@@ -11,3 +11,7 @@ void zRubbleGeneratorUpdate(zScene*, f32)
 void zRubbleGeneratorRender()
 {
 }
+
+void zRubbleGeneratorReset(zScene*)
+{
+}

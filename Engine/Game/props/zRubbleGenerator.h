@@ -14,4 +14,7 @@ void zRubbleGeneratorUpdate(zScene* s, f32 dt);
 
 void zRubbleGeneratorRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void zRubbleGeneratorReset(zScene* scene);
+
 #endif

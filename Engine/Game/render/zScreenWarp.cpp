@@ -11,3 +11,10 @@ void zScreenWarp::UpdateAll(f32)
 void zScreenWarp::RenderAll()
 {
 }
+
+namespace zScreenWarp
+{
+void ResetAll()
+{
+}
+} // namespace zScreenWarp

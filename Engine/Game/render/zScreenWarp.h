@@ -13,4 +13,10 @@ void UpdateAll(f32 dt);
 void RenderAll();
 } // namespace zScreenWarp
 
+namespace zScreenWarp
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void ResetAll();
+} // namespace zScreenWarp
+
 #endif

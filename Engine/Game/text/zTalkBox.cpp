@@ -16,3 +16,7 @@ void ztalkbox::update_all(xScene&, f32)
 void ztalkbox::render_all()
 {
 }
+
+void ztalkbox::reset_all()
+{
+}

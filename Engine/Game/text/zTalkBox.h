@@ -16,6 +16,8 @@ struct ztalkbox
     static void init();
     static void update_all(xScene& sc, f32 dt);
     static void render_all();
+    // Scene reset: closes every talk box.
+    static void reset_all();
 };
 
 #endif

@@ -155,3 +155,11 @@ bool zUIQuorvaliansSceneIsUnlocked(u32 number)
     xASSERTMSG(number < (u32)Scene::MAX_SCENES, "level < Scene::MAX_SCENES");
     return number < (u32)Scene::MAX_SCENES && (scenes[number].flags & 0x02) != 0;
 }
+
+void zUIQuorvaliansSave(xSerial*)
+{
+}
+
+void zUIQuorvaliansLoad(xSerial*)
+{
+}

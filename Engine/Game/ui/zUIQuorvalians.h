@@ -67,4 +67,9 @@ s32 zUIQuorvaliansGetGameProgress();
 s32 zUIQuorvaliansGetHitCheckpoints();
 s32 zUIQuorvaliansGetTotalCheckpoints();
 
+class xSerial;
+// The game progression in the progression save client; written and read
+// with the progression's save data (nothing is kept in it yet).
+void zUIQuorvaliansSave(xSerial* s);
+void zUIQuorvaliansLoad(xSerial* s);
 #endif

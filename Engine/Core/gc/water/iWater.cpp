@@ -17,3 +17,7 @@ void iWaterUpdate(f32)
 void iWaterBumpGen()
 {
 }
+
+void iWaterReset()
+{
+}

@@ -19,4 +19,7 @@ void iWaterUpdate(f32 dt);
 
 void iWaterBumpGen();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void iWaterReset();
+
 #endif

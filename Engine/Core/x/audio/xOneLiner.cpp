@@ -7,3 +7,10 @@ void xOneLiner::SceneInit()
 void xOneLiner::UpdateSounds()
 {
 }
+
+namespace xOneLiner
+{
+void SceneReset()
+{
+}
+} // namespace xOneLiner

@@ -12,4 +12,10 @@ void SceneInit();
 void UpdateSounds();
 } // namespace xOneLiner
 
+namespace xOneLiner
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void SceneReset();
+} // namespace xOneLiner
+
 #endif

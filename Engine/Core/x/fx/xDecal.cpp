@@ -23,3 +23,10 @@ void xDecal::update(f32)
 void xDecal::render_all()
 {
 }
+
+namespace xDecal
+{
+void reset()
+{
+}
+} // namespace xDecal

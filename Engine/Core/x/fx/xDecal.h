@@ -18,4 +18,10 @@ void update(f32 dt);
 void render_all();
 } // namespace xDecal
 
+namespace xDecal
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset();
+} // namespace xDecal
+
 #endif

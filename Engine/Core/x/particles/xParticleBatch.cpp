@@ -11,3 +11,7 @@ void xParticleBatchSceneEnter()
 void xParticleBatchSceneExit()
 {
 }
+
+void xParticleBatchReset()
+{
+}

@@ -11,4 +11,7 @@ void xParticleBatchSceneEnter();
 
 void xParticleBatchSceneExit();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void xParticleBatchReset();
+
 #endif

@@ -27,3 +27,7 @@ void xFXHighDynamicRangeStartRender()
 void xFXHighDynamicRangeRender(RwCamera*)
 {
 }
+
+void xFXHighDynamicRangeReset()
+{
+}

@@ -21,4 +21,7 @@ void xFXHighDynamicRangeStartRender();
 
 void xFXHighDynamicRangeRender(RwCamera* camera);
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void xFXHighDynamicRangeReset();
+
 #endif

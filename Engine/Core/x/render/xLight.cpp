@@ -35,3 +35,7 @@ void xLightRenderAll()
 void xLightDebugRender()
 {
 }
+
+void xLightSceneReset()
+{
+}

@@ -26,4 +26,7 @@ void xLightRenderAll();
 
 void xLightDebugRender();
 
+// Scene reset: back to the start state; nothing is kept here yet.
+void xLightSceneReset();
+
 #endif

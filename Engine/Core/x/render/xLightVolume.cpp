@@ -11,3 +11,10 @@ void xLightVolume::scene_exit()
 void xLightVolume::render_all()
 {
 }
+
+namespace xLightVolume
+{
+void reset_all()
+{
+}
+} // namespace xLightVolume

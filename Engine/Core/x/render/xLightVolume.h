@@ -13,4 +13,10 @@ void scene_exit();
 void render_all();
 } // namespace xLightVolume
 
+namespace xLightVolume
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset_all();
+} // namespace xLightVolume
+
 #endif

@@ -18,3 +18,10 @@ void xModelBlur::scene_exit()
 void xModelBlur::render_all()
 {
 }
+
+namespace xModelBlur
+{
+void reset_all()
+{
+}
+} // namespace xModelBlur

@@ -17,4 +17,10 @@ void scene_exit();
 void render_all();
 } // namespace xModelBlur
 
+namespace xModelBlur
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset_all();
+} // namespace xModelBlur
+
 #endif

@@ -22,3 +22,10 @@ void xScreenWarp::update(f32)
 void xScreenWarp::render(RwCamera*)
 {
 }
+
+namespace xScreenWarp
+{
+void reset()
+{
+}
+} // namespace xScreenWarp

@@ -20,4 +20,10 @@ void update(f32 dt);
 void render(RwCamera* camera);
 } // namespace xScreenWarp
 
+namespace xScreenWarp
+{
+// Scene reset: back to the start state; nothing is kept here yet.
+void reset();
+} // namespace xScreenWarp
+
 #endif

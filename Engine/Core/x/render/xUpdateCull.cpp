@@ -94,3 +94,7 @@ u32 xUpdateCull_DistanceSquaredCB(void*, u32)
 void xUpdateCull_Update(xUpdateCullMgr*, u32)
 {
 }
+
+void xUpdateCull_Reset(xUpdateCullMgr*)
+{
+}

@@ -38,4 +38,8 @@ u32 xUpdateCull_AlwaysTrueCB(void* ent, u32 data);
 u32 xUpdateCull_DistanceSquaredCB(void* ent, u32 data);
 void xUpdateCull_Update(xUpdateCullMgr* mgr, u32 percent_update);
 
+struct xUpdateCullMgr;
+// Scene reset: back to the start state; nothing is kept here yet.
+void xUpdateCull_Reset(xUpdateCullMgr* mgr);
+
 #endif

@@ -1,105 +1,489 @@
 #include "xSerial.h"
 
-void xSerialWipeMainBuffer()
-{
-    // No save-state buffer exists yet, so there is nothing to wipe.
-}
+#include "xDebug.h"
+#include "xutil.h"
 
-void xSerial::Write_b1(s32 bit)
-{
-    if (wbit >= (s32)sizeof(bits) * 8)
-    {
-        return;
-    }
-    if (bit)
-    {
-        bits[wbit >> 3] |= (u8)(1u << (wbit & 7));
-    }
-    else
-    {
-        bits[wbit >> 3] &= (u8)~(1u << (wbit & 7));
-    }
-    wbit++;
-}
+#include <bit>
+#include <cstring>
 
-void xSerial::Read_b1(s32* bit)
-{
-    s32 v = 0;
-    if (rbit < wbit)
-    {
-        v = (bits[rbit >> 3] >> (rbit & 7)) & 1;
-        rbit++;
-    }
-    if (bit)
-    {
-        *bit = v;
-    }
-}
+st_SERIAL_PERCID_SIZE g_xser_sizeinfo[] = {
+    {xFourCC("PLYR"), 328},
+    {0, 0},
+};
 
 namespace
 {
-void WriteBits(xSerial& s, u32 value, s32 count)
+// The records and the main buffer live for the whole program; they are
+// sized for the most clients the program uses, every one at the default
+// size (custom sizes must fit in the same total).
+constexpr s32 k_XSER_MAX_BYTES = k_XSER_MAX_CLIENTS * k_XSER_DEFAULT_SANDBOX_BYTES;
+
+struct st_XSERIAL_DATA_PRIV
 {
-    for (s32 i = 0; i < count; i++)
-    {
-        s.Write_b1((s32)((value >> i) & 1u));
-    }
+    u32 flg_info;
+    s32* bitbuf;
+    s32 buf_bytcnt;
+    st_SERIAL_CLIENTINFO* cltbuf;
+    st_SERIAL_CLIENTINFO* cltnext;
+    s32 cltcount;                                       // records made at start-up
+    st_SERIAL_CLIENTINFO* cltlist[k_XSER_MAX_CLIENTS]; // claimed records, ascending id tag
+    s32 cltlistcnt;
+};
+
+s32 g_serinit = 0;
+st_XSERIAL_DATA_PRIV g_xserdata;
+st_SERIAL_CLIENTINFO g_cltrecords[k_XSER_MAX_CLIENTS];
+s32 g_mainbuffer[k_XSER_MAX_BYTES / XSER_BITOP_ELESIZE];
+
+s32 RoundUp4(s32 n)
+{
+    return (n + 3) & ~3;
 }
 
-u32 ReadBits(xSerial& s, s32 count)
+void InsertSorted(st_SERIAL_CLIENTINFO* clt)
 {
-    u32 value = 0;
-    for (s32 i = 0; i < count; i++)
+    st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
+    if (xsd.cltlistcnt >= k_XSER_MAX_CLIENTS)
     {
-        s32 bit = 0;
-        s.Read_b1(&bit);
-        value |= (u32)bit << i;
+        return;
     }
-    return value;
+    s32 at = xsd.cltlistcnt;
+    while (at > 0 && xsd.cltlist[at - 1]->idtag > clt->idtag)
+    {
+        xsd.cltlist[at] = xsd.cltlist[at - 1];
+        at--;
+    }
+    xsd.cltlist[at] = clt;
+    xsd.cltlistcnt++;
+}
+
+void xSER_init_buffers(s32 count, const st_SERIAL_PERCID_SIZE* sizes)
+{
+    st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
+    xsd.cltbuf = g_cltrecords;
+    xsd.cltnext = g_cltrecords;
+    xsd.cltcount = count;
+    std::memset(g_cltrecords, 0, sizeof(g_cltrecords));
+
+    s32 custom = 0;
+    s32 tally = 0;
+    for (const st_SERIAL_PERCID_SIZE* sz = sizes; sz != nullptr && sz->idtag != 0 && custom < count; sz++)
+    {
+        const s32 need = sz->needsize > 0 ? RoundUp4(sz->needsize) : 0;
+        if (tally + need > k_XSER_MAX_BYTES)
+        {
+            break;
+        }
+        custom++;
+        tally += need;
+    }
+    s32 defaults = count - custom;
+    // Default sandboxes that would not fit the buffer are not made.
+    while (defaults > 0 && tally + defaults * k_XSER_DEFAULT_SANDBOX_BYTES > k_XSER_MAX_BYTES)
+    {
+        defaults--;
+    }
+    xsd.cltcount = custom + defaults;
+    tally += defaults * k_XSER_DEFAULT_SANDBOX_BYTES;
+    DBprintf(DBML_VDBG, "XSER: Sandbox total: %d\n", tally);
+
+    xsd.bitbuf = g_mainbuffer;
+    xsd.buf_bytcnt = tally;
+    std::memset(g_mainbuffer, 0, sizeof(g_mainbuffer));
+
+    s32 offset = 0;
+    for (s32 i = 0; i < custom; i++)
+    {
+        DBprintf(DBML_VDBG, "XSER: Registering custom client '%s'\n", xUtil_idtag2string(sizes[i].idtag, 0));
+        st_SERIAL_CLIENTINFO* clt = &g_cltrecords[i];
+        clt->idtag = sizes[i].idtag;
+        clt->trueoff = offset;
+        clt->actsize = sizes[i].needsize > 0 ? RoundUp4(sizes[i].needsize) : 0;
+        clt->membuf = g_mainbuffer + offset / XSER_BITOP_ELESIZE;
+        InsertSorted(clt);
+        offset += clt->actsize;
+    }
+    xsd.cltnext = g_cltrecords + custom;
+    for (s32 i = custom; i < xsd.cltcount; i++)
+    {
+        st_SERIAL_CLIENTINFO* clt = &g_cltrecords[i];
+        clt->idtag = 0;
+        clt->trueoff = offset;
+        clt->actsize = k_XSER_DEFAULT_SANDBOX_BYTES;
+        clt->membuf = g_mainbuffer + offset / XSER_BITOP_ELESIZE;
+        offset += k_XSER_DEFAULT_SANDBOX_BYTES;
+    }
+    xASSERT(offset == xsd.buf_bytcnt);
 }
 } // namespace
 
-void xSerial::Write(u8 value)
+s32 xSerialStartup(s32 count, const st_SERIAL_PERCID_SIZE* sizes)
 {
-    WriteBits(*this, value, 8);
-}
-
-void xSerial::Write(s16 value)
-{
-    WriteBits(*this, (u16)value, 16);
-}
-
-void xSerial::Read(u8* value)
-{
-    const u8 v = (u8)ReadBits(*this, 8);
-    if (value)
+    if (g_serinit++ == 0)
     {
-        *value = v;
+        std::memset(&g_xserdata, 0, sizeof(g_xserdata));
+        xASSERTMSG(count > 0, "count>0");
+        if (count > k_XSER_MAX_CLIENTS)
+        {
+            count = k_XSER_MAX_CLIENTS;
+        }
+        if (count < 0)
+        {
+            count = 0;
+        }
+        xSER_init_buffers(count, sizes);
+        DBprintf(DBML_VDBG, "XSER: Startup ... %d sandboxes\n", count);
+    }
+    return g_serinit;
+}
+
+s32 xSerialShutdown()
+{
+    g_serinit--;
+    xASSERTMSG(g_serinit >= 0, "g_serinit>=0");
+    if (g_serinit == 0)
+    {
+        DBprintf(DBML_VDBG, "XSER: Shutdown\n");
+    }
+    if (g_serinit < 0)
+    {
+        g_serinit = 0;
+    }
+    return g_serinit;
+}
+
+void xSerialWipeMainBuffer()
+{
+    st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
+    xVALIDATE(xsd.bitbuf != nullptr && xsd.buf_bytcnt > 0);
+    std::memset(xsd.bitbuf, 0, (size_t)xsd.buf_bytcnt);
+}
+
+st_SERIAL_CLIENTINFO* XSER_get_client(u32 idtag)
+{
+    st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
+    if (xsd.bitbuf == nullptr)
+    {
+        return nullptr;
+    }
+    s32 lo = 0;
+    s32 hi = xsd.cltlistcnt - 1;
+    while (lo <= hi)
+    {
+        const s32 mid = (lo + hi) / 2;
+        st_SERIAL_CLIENTINFO* clt = xsd.cltlist[mid];
+        if (clt->idtag == idtag)
+        {
+            DBprintf(DBML_VDBG, "XSER: Found existing client '%s'\n", xUtil_idtag2string(idtag, 0));
+            return clt;
+        }
+        if (clt->idtag < idtag)
+        {
+            lo = mid + 1;
+        }
+        else
+        {
+            hi = mid - 1;
+        }
+    }
+    // A new client takes the next free record; with none left the caller
+    // gets no sandbox rather than someone else's.
+    if (idtag == 0 || xsd.cltnext >= xsd.cltbuf + xsd.cltcount)
+    {
+        xASSERTMSG(false, "xsd->cltnext < (xsd->cltbuf + (xsd->cltlist.max))");
+        return nullptr;
+    }
+    DBprintf(DBML_VDBG, "XSER: Adding client '%s'\n", xUtil_idtag2string(idtag, 0));
+    st_SERIAL_CLIENTINFO* clt = xsd.cltnext++;
+    clt->idtag = idtag;
+    InsertSorted(clt);
+    return clt;
+}
+
+void xSerial::setClient(u32 tag)
+{
+    ctxtdata = XSER_get_client(tag);
+    idtag = tag;
+    baseoff = ctxtdata != nullptr ? ctxtdata->trueoff : 0;
+    warned = 0;
+    curele = 0;
+    bitidx = 0;
+    bittally = 0;
+}
+
+void xSerial::wrbit(s32 bit)
+{
+    if (ctxtdata == nullptr)
+    {
+        if (idtag != 0)
+        {
+            // Bound to a client that got no sandbox: the bit is lost.
+            return;
+        }
+        if (wbit >= (s32)sizeof(bits) * 8)
+        {
+            return;
+        }
+        if (bit)
+        {
+            bits[wbit >> 3] |= (u8)(1u << (wbit & 7));
+        }
+        else
+        {
+            bits[wbit >> 3] &= (u8)~(1u << (wbit & 7));
+        }
+        wbit++;
+        return;
+    }
+    if (bittally + 1 > ctxtdata->actsize * 8)
+    {
+        if (!warned)
+        {
+            xASSERTMSG(false, "XSER: Client %s playing in someone else's sandbox\nPersistent data will be lost.",
+                       xUtil_idtag2string(idtag, 0));
+            warned = 1;
+        }
+        return;
+    }
+    u32 word = (u32)ctxtdata->membuf[curele];
+    word &= ~(1u << bitidx);
+    if (bit)
+    {
+        word |= 1u << bitidx;
+    }
+    ctxtdata->membuf[curele] = (s32)word;
+    if (++bitidx >= XSER_BITOP_DEPTH)
+    {
+        bitidx = 0;
+        curele++;
+    }
+    bittally++;
+}
+
+s32 xSerial::rdbit()
+{
+    if (ctxtdata == nullptr)
+    {
+        if (idtag != 0 || rbit >= wbit)
+        {
+            return 0;
+        }
+        const s32 v = (bits[rbit >> 3] >> (rbit & 7)) & 1;
+        rbit++;
+        return v;
+    }
+    if (bittally + 1 > ctxtdata->actsize * 8)
+    {
+        if (!warned)
+        {
+            DBprintf(DBML_WARN, "XSER: Client %s playing in someone else's sandbox\n", xUtil_idtag2string(idtag, 0));
+            warned = 1;
+        }
+        return 0;
+    }
+    const s32 v = (s32)(((u32)ctxtdata->membuf[curele] >> bitidx) & 1u);
+    if (++bitidx >= XSER_BITOP_DEPTH)
+    {
+        bitidx = 0;
+        curele++;
+    }
+    bittally++;
+    return v;
+}
+
+void xSerial::NoteWatermark()
+{
+    if (ctxtdata != nullptr && bittally > ctxtdata->watermark)
+    {
+        ctxtdata->watermark = bittally;
     }
 }
 
-void xSerial::Read(s16* value)
+s32 xSerial::WriteBytes(u32 value, s32 nbytes)
 {
-    const s16 v = (s16)(u16)ReadBits(*this, 16);
-    if (value)
+    for (s32 b = nbytes - 1; b >= 0; b--)
+    {
+        const u32 byte = (value >> (b * 8)) & 0xFFu;
+        for (s32 i = 0; i < 8; i++)
+        {
+            wrbit((s32)((byte >> i) & 1u));
+        }
+    }
+    NoteWatermark();
+    return nbytes * 8;
+}
+
+s32 xSerial::ReadBytes(u32* value, s32 nbytes)
+{
+    u32 v = 0;
+    for (s32 b = nbytes - 1; b >= 0; b--)
+    {
+        for (s32 i = 0; i < 8; i++)
+        {
+            v |= (u32)rdbit() << (b * 8 + i);
+        }
+    }
+    NoteWatermark();
+    *value = v;
+    return nbytes * 8;
+}
+
+s32 xSerial::Write_b1(s32 bit)
+{
+    wrbit(bit & 1);
+    NoteWatermark();
+    return 1;
+}
+
+s32 xSerial::Read_b1(s32* bit)
+{
+    const s32 v = rdbit();
+    NoteWatermark();
+    if (bit != nullptr)
+    {
+        *bit = v;
+    }
+    return 1;
+}
+
+s32 xSerial::Write(u8 value)
+{
+    return WriteBytes(value, 1);
+}
+
+s32 xSerial::Write(s16 value)
+{
+    return WriteBytes((u16)value, 2);
+}
+
+s32 xSerial::Write(s32 value)
+{
+    return WriteBytes((u32)value, 4);
+}
+
+s32 xSerial::Write(u32 value)
+{
+    return WriteBytes(value, 4);
+}
+
+s32 xSerial::Write(f32 value)
+{
+    return WriteBytes(std::bit_cast<u32>(value), 4);
+}
+
+s32 xSerial::Read(u8* value)
+{
+    u32 v = 0;
+    const s32 n = ReadBytes(&v, 1);
+    if (value != nullptr)
+    {
+        *value = (u8)v;
+    }
+    return n;
+}
+
+s32 xSerial::Read(s16* value)
+{
+    u32 v = 0;
+    const s32 n = ReadBytes(&v, 2);
+    if (value != nullptr)
+    {
+        *value = (s16)(u16)v;
+    }
+    return n;
+}
+
+s32 xSerial::Read(s32* value)
+{
+    u32 v = 0;
+    const s32 n = ReadBytes(&v, 4);
+    if (value != nullptr)
+    {
+        *value = (s32)v;
+    }
+    return n;
+}
+
+s32 xSerial::Read(u32* value)
+{
+    u32 v = 0;
+    const s32 n = ReadBytes(&v, 4);
+    if (value != nullptr)
     {
         *value = v;
     }
+    return n;
 }
 
-void xSerialStartup(s32, const void*)
+s32 xSerial::Read(f32* value)
 {
+    u32 v = 0;
+    const s32 n = ReadBytes(&v, 4);
+    if (value != nullptr)
+    {
+        *value = std::bit_cast<f32>(v);
+    }
+    return n;
 }
 
-void xSerialShutdown()
+s32 xSerial::DBCurTally() const
 {
+    return ctxtdata != nullptr ? bittally : wbit;
 }
 
-void xSerialTraverse(s32 (*)(u32, xSerial*, void*))
+void xSerial::DBBitDump(s32) const
 {
-    // No client is registered until the save-game system exists.
+#ifdef X_DEBUG
+    if (idtag == 0 || ctxtdata == nullptr)
+    {
+        return;
+    }
+    const s32 size = ctxtdata->actsize;
+    DBprintf(DBML_DBG, "XSER: Client %s Sandbox (size %d bytes)\n", xUtil_idtag2string(idtag, 0), size);
+    DBprintf(DBML_DBG, "XSER: %0.3f Percent used (%d of %d)\n      (not persistant so prossibly invalid if 0)\n",
+             size > 0 ? 100.0 * bittally / (size * 8.0) : 0.0, bittally, size * 8);
+    const u8* bytes = reinterpret_cast<const u8*>(ctxtdata->membuf);
+    for (s32 i = 0; i < size; i += 16)
+    {
+        DBprintf(DBML_DBG, "%08X:", ctxtdata->trueoff + i);
+        for (s32 j = i; j < i + 16 && j < size; j++)
+        {
+            DBprintf(DBML_DBG, " %02X", bytes[j]);
+        }
+        DBprintf(DBML_DBG, "\n");
+    }
+    DBprintf(DBML_DBG, "\n");
+    DBprintf(DBML_DBG, "---- XSerial SandBox Dumped ----\n");
+#endif
+}
+
+void xSerialTraverse(s32 (*func)(u32, xSerial*))
+{
+    xVALIDATE(func != nullptr);
+    st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
+    xSerial ser;
+    for (s32 i = 0; i < xsd.cltlistcnt; i++)
+    {
+        st_SERIAL_CLIENTINFO* clt = xsd.cltlist[i];
+        ser.setClient(clt->idtag);
+        if (func(clt->idtag, &ser) == 0)
+        {
+            break;
+        }
+    }
 }
 
 void xSerial_DB_dumpWatermarks()
 {
+#ifdef X_DEBUG
+    st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
+    DBprintf(DBML_DBG, "---- Persistence Watermarks ----\n");
+    for (s32 i = 0; i < xsd.cltlistcnt; i++)
+    {
+        const st_SERIAL_CLIENTINFO* clt = xsd.cltlist[i];
+        DBprintf(DBML_DBG, "%8s: Sandbox watermark is %5d (of %5d)\n", xUtil_idtag2string(clt->idtag, 0),
+                 clt->watermark, clt->actsize * 8);
+    }
+    DBprintf(DBML_DBG, "---- Persistence Watermarks ----\n");
+#endif
 }

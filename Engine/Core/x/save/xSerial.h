@@ -1,46 +1,121 @@
 #ifndef XSERIAL_H
 #define XSERIAL_H
 
-// The serializer. So far the entry that empties the main save-state buffer
-// and the one-bit stream the level objects save their enabled state into;
-// clients, the main buffer and the wider reads and writes arrive with the
+// The object-state serializer. Every persistent owner (the players, the
+// game progression, each visited scene) is a client named by a
+// four-character id tag and owns a fixed-size sandbox of bits inside one
+// main buffer made at start-up. A cursor (`xSerial`) is bound to a client
+// with `setClient`, then writes or reads values bit by bit from the
+// sandbox's start; the same sequence of typed writes and reads restores the
+// same values. Sandboxes keep their bits until the main buffer is wiped.
+//
+// Copying the sandboxes into and out of save files comes with the
 // save-game system.
 
 #include "xTypes.h"
 
+// Bits per sandbox word and bytes per sandbox word.
+constexpr s32 XSER_BITOP_DEPTH = 32;
+constexpr s32 XSER_BITOP_ELESIZE = 4;
+// Size of every sandbox the start-up size table does not name.
+constexpr s32 k_XSER_DEFAULT_SANDBOX_BYTES = 400;
+// Most clients the serializer holds (the program starts it with 200).
+constexpr s32 k_XSER_MAX_CLIENTS = 200;
+
+// One entry of the start-up size table; the table ends at the first entry
+// whose id tag is 0. The size is raised to the next multiple of 4.
+struct st_SERIAL_PERCID_SIZE
+{
+    u32 idtag;
+    s32 needsize;
+};
+
+// One client record.
+struct st_SERIAL_CLIENTINFO
+{
+    u32 idtag;     // 0: not claimed yet
+    s32* membuf;   // first word of the sandbox
+    s32 trueoff;   // byte offset of the sandbox in the main buffer
+    s32 actsize;   // sandbox bytes, a multiple of 4
+    s32 watermark; // most bits any cursor reached on this client
+};
+
+// The program's custom sandbox sizes ("PLYR" 328 bytes).
+extern st_SERIAL_PERCID_SIZE g_xser_sizeinfo[];
+
+// Start-up with room for `count` clients and the table of custom sizes
+// (null: every sandbox has the default size); counted, only the first call
+// builds. Both return the start-up count after the call.
+s32 xSerialStartup(s32 count, const st_SERIAL_PERCID_SIZE* sizes);
+s32 xSerialShutdown();
+// Returns every sandbox to all-zero bits; claims and watermarks stay.
 void xSerialWipeMainBuffer();
 
-// Start-up with the number of clients and their save sizes, and shutdown.
-// The save-game buffers come with the save-game system; until then there
-// is nothing to set up.
-void xSerialStartup(s32 count, const void* sizeTable);
-void xSerialShutdown();
+// The record of `idtag`, claiming a free one for a new id; null when the
+// serializer is not started or every record is claimed.
+st_SERIAL_CLIENTINFO* XSER_get_client(u32 idtag);
 
-
-// A stream of bits. Until the save-game system gives streams their
-// clients, a stream holds its bits itself (up to 256).
+// A cursor. Bound to a client it reads and writes that client's sandbox at
+// one position. A cursor that was never bound is a scratch stream holding
+// up to 256 bits itself, written at `wbit` and read at `rbit`.
 class xSerial
 {
 public:
-    // Appends one bit (any non-zero value is 1); bits beyond the stream's
-    // room are dropped.
-    void Write_b1(s32 bit);
-    // Reads the next bit into `bit` (0 or 1); past the written bits it
-    // reads 0.
-    void Read_b1(s32* bit);
-    // Whole values, low bit first; reads past the written bits give 0.
-    void Write(u8 value);
-    void Write(s16 value);
-    void Read(u8* value);
-    void Read(s16* value);
+    xSerial() = default;
+    ~xSerial() = default;
 
+    // Binds the cursor to the client (claimed when new) and rewinds it.
+    void setClient(u32 idtag);
+
+    // One bit (bit 0 of the value); the read gives 0 or 1.
+    s32 Write_b1(s32 bit);
+    s32 Read_b1(s32* bit);
+    // Whole values: the stored value's bytes from the most significant
+    // down, each byte from bit 0 up. Reads past the written bits give 0
+    // bits.
+    s32 Write(u8 value);
+    s32 Write(s16 value);
+    s32 Write(s32 value);
+    s32 Write(u32 value);
+    s32 Write(f32 value);
+    s32 Read(u8* value);
+    s32 Read(s16* value);
+    s32 Read(s32* value);
+    s32 Read(u32* value);
+    s32 Read(f32* value);
+
+    // Bits written or read since the cursor was bound.
+    s32 DBCurTally() const;
+    // Development: prints the bound sandbox.
+    void DBBitDump(s32 flags) const;
+
+    // The bound client.
+    u32 idtag = 0;
+    s32 baseoff = 0;
+    st_SERIAL_CLIENTINFO* ctxtdata = nullptr;
+    s32 warned = 0;
+    s32 curele = 0;
+    s32 bitidx = 0;
+    s32 bittally = 0;
+
+    // Scratch stream of a cursor never bound to a client.
     u8 bits[32] = {};
     s32 wbit = 0; // bits written
     s32 rbit = 0; // bits read
+
+private:
+    void wrbit(s32 bit);
+    s32 rdbit();
+    s32 WriteBytes(u32 value, s32 nbytes);
+    s32 ReadBytes(u32* value, s32 nbytes);
+    void NoteWatermark();
 };
 
-void xSerialTraverse(s32 (*func)(u32 clientID, xSerial* xser, void* data));
+// Calls `func` once per claimed client in ascending id tag order with a
+// cursor bound to it; stops when `func` returns 0.
+void xSerialTraverse(s32 (*func)(u32 clientID, xSerial* xser));
 
+// Development: lists every claimed client's watermark.
 void xSerial_DB_dumpWatermarks();
 
 #endif

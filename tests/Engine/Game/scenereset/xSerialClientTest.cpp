@@ -1,0 +1,141 @@
+// The serializer's clients: sandboxes bound by id tag, the stream's bit
+// order, overruns, the traverse order and the wipe.
+
+#include "xSerial.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct SerialClientTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo);
+        xSerialWipeMainBuffer();
+    }
+    void TearDown() override { xSerialShutdown(); }
+};
+
+TEST_F(SerialClientTest, ValuesComeBackInWriteOrderAcrossCursors)
+{
+    {
+        xSerial s;
+        s.setClient(xFourCC("TST1"));
+        s.Write_b1(5); // bit 0 only
+        s.Write((u8)0xA5);
+        s.Write((s16)-2);
+        s.Write((s32)-123456);
+        s.Write(0xDEADBEEFu);
+        s.Write(1.5f);
+        EXPECT_EQ(s.DBCurTally(), 1 + 8 + 16 + 32 + 32 + 32);
+    }
+    xSerial s;
+    s.setClient(xFourCC("TST1"));
+    s32 b = 7;
+    u8 c = 0;
+    s16 h = 0;
+    s32 i = 0;
+    u32 u = 0;
+    f32 f = 0.0f;
+    s.Read_b1(&b);
+    s.Read(&c);
+    s.Read(&h);
+    s.Read(&i);
+    s.Read(&u);
+    s.Read(&f);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(c, 0xA5);
+    EXPECT_EQ(h, -2);
+    EXPECT_EQ(i, -123456);
+    EXPECT_EQ(u, 0xDEADBEEFu);
+    EXPECT_EQ(f, 1.5f);
+}
+
+TEST_F(SerialClientTest, ByteOrderInsideTheSandboxWord)
+{
+    xSerial s;
+    s.setClient(xFourCC("TST2"));
+    s.Write((s16)0x1234);
+    // Most significant byte first, each byte from bit 0 up.
+    EXPECT_EQ((u32)XSER_get_client(xFourCC("TST2"))->membuf[0], 0x3412u);
+}
+
+TEST_F(SerialClientTest, APlayersSandboxHoldsExactly328Bytes)
+{
+    xSerial s;
+    s.setClient(xFourCC("PLYR"));
+    for (s32 i = 0; i < 328 * 8 + 10; i++)
+    {
+        s.Write_b1(1);
+    }
+    EXPECT_EQ(s.DBCurTally(), 328 * 8);
+    EXPECT_EQ(s.warned, 1);
+    EXPECT_EQ(XSER_get_client(xFourCC("PLYR"))->watermark, 328 * 8);
+
+    // Reading past the end gives 0 bits; rebinding rewinds and clears the
+    // warning.
+    xSerial r;
+    r.setClient(xFourCC("PLYR"));
+    for (s32 i = 0; i < 328 * 8; i++)
+    {
+        s32 bit = 0;
+        r.Read_b1(&bit);
+        ASSERT_EQ(bit, 1);
+    }
+    s32 past = 1;
+    r.Read_b1(&past);
+    EXPECT_EQ(past, 0);
+    r.setClient(xFourCC("PLYR"));
+    EXPECT_EQ(r.warned, 0);
+    EXPECT_EQ(r.DBCurTally(), 0);
+}
+
+TEST_F(SerialClientTest, WipeZeroesButKeepsTheClaim)
+{
+    xSerial s;
+    s.setClient(xFourCC("TST3"));
+    s.Write(0xFFFFFFFFu);
+    st_SERIAL_CLIENTINFO* before = XSER_get_client(xFourCC("TST3"));
+    xSerialWipeMainBuffer();
+    EXPECT_EQ(XSER_get_client(xFourCC("TST3")), before);
+    xSerial r;
+    r.setClient(xFourCC("TST3"));
+    u32 v = 1;
+    r.Read(&v);
+    EXPECT_EQ(v, 0u);
+}
+
+TEST_F(SerialClientTest, TraverseVisitsInAscendingTagOrderAndStopsOnZero)
+{
+    xSerial a;
+    a.setClient(xFourCC("CNTR"));
+    static std::vector<u32> seen;
+    seen.clear();
+    xSerialTraverse([](u32 tag, xSerial* s) -> s32 {
+        seen.push_back(tag);
+        EXPECT_EQ(s->idtag, tag);
+        return 1;
+    });
+    ASSERT_GE(seen.size(), 2u);
+    for (size_t i = 1; i < seen.size(); i++)
+    {
+        EXPECT_LT(seen[i - 1], seen[i]);
+    }
+    seen.clear();
+    xSerialTraverse([](u32 tag, xSerial*) -> s32 {
+        seen.push_back(tag);
+        return 0;
+    });
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(SerialClientTest, StartupIsCounted)
+{
+    // The fixture started once already.
+    EXPECT_EQ(xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo), 2);
+    EXPECT_EQ(xSerialShutdown(), 1);
+}
+} // namespace
