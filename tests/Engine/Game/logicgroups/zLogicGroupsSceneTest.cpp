@@ -152,7 +152,8 @@ struct PlacedPlayer : zPlayer
     s32 placed = 0;
     xVec3* boundAt = nullptr;
 
-    PlacedPlayer() { frame = &placement; }
+    // The player record starts zeroed, as the scene's players do.
+    PlacedPlayer() : zPlayer() { frame = &placement; }
     void LoadCheckPointB(xVec3 position, f32 angle) override
     {
         placement.mat.pos = position;
