@@ -1,9 +1,12 @@
 // Fuzz target for the 3-D kit's stream readers: whatever the bytes, the
-// texture dictionary and clump readers stay inside the data, build
-// nothing from a bad stream and leave no object behind.
+// texture dictionary, clump and world readers (with the collision-tree and
+// user-data plug-in chunks) stay inside the data, build nothing from a bad
+// stream and leave no object behind.
 
 #include "PlatformTest_gfx.h"
 #include "RpClump.h"
+#include "RpWorldStream.h"
+#include "RwPlugins.h"
 #include "RwDebug.h"
 #include "RwEngine.h"
 #include "RwStream.h"
@@ -21,7 +24,9 @@ bool Setup()
     // Host memory functions: every kit block is its own allocation, so the
     // sanitizer sees any access outside one.
     RwDebugSetHandler(Quiet);
-    return RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 4096) != 0;
+    // The plug-ins whose stream chunks the readers then parse.
+    return RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 4096) != 0 && RpCollisionPluginAttach() &&
+           RpUserDataPluginAttach();
 }
 
 void CheckNothingLeft()
@@ -63,6 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     RwStreamClose(s, nullptr);
 
+    s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &mem);
+    RpWorld* world = nullptr;
+    if (s && RwStreamFindChunk(s, rwID_WORLD, nullptr, nullptr))
+    {
+        world = RpWorldStreamRead(s);
+    }
+    RwStreamClose(s, nullptr);
+
+    if (world)
+    {
+        RpWorldDestroy(world);
+    }
     if (clump)
     {
         RpClumpDestroy(clump);

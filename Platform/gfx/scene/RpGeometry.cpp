@@ -2,6 +2,8 @@
 
 #include "RpGeometry.h"
 
+#include "RpCollTree.h"
+#include "RpUserData.h"
 #include "RwKit.h"
 #include "RwMatrix.h"
 
@@ -97,6 +99,8 @@ namespace
 {
 void FreeGeometry(RpGeometry* g)
 {
+    rpCollTreeDestroy(g->collTree);
+    rpUserDataArraysFree(g);
     for (RwInt32 i = 0; i < g->matList.numMaterials; i++)
     {
         RpMaterialDestroy(g->matList.materials[i]);

@@ -6,7 +6,9 @@
 // indices and a u16 material index, optional prelit colours, up to two
 // texture coordinate sets, and a material list. A geometry without CPU
 // vertices ("pre-instanced") has no positions. Geometry and materials are
-// reference counted.
+// reference counted. Plug-in data hangs off the geometry: the collision
+// tree (RpCollTree.h) and user-data arrays (RpUserData.h), both destroyed
+// with it.
 
 #include "RwTexture.h"
 #include "RwTypes.h"
@@ -56,6 +58,8 @@ struct RpTriangle
 };
 
 struct RpGeometry;
+struct RpCollTree;
+struct RpUserDataArray;
 
 struct RpMorphTarget
 {
@@ -86,6 +90,9 @@ struct RpGeometry
     RwInt32 refCount;
     RwInt32 lockedSinceLastInst;
     RwUInt32 sequence; // project
+    RpCollTree* collTree;          // collision plug-in data, or null (project)
+    RpUserDataArray* userData;     // user-data plug-in arrays (project)
+    RwInt32 numUserDataArrays;
 };
 
 RpMaterial* RpMaterialCreate();

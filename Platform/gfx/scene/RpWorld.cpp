@@ -3,6 +3,7 @@
 #include "RpWorld.h"
 
 #include "RpClump.h"
+#include "RpCollTree.h"
 #include "RwKit.h"
 
 namespace
@@ -70,6 +71,14 @@ RwBool RpWorldDestroy(RpWorld* world)
     {
         RpWorldRemoveClump(world, world->clumps);
     }
+    for (RwInt32 i = 0; i < world->numSectors; i++)
+    {
+        if (world->sectors[i].geometry)
+        {
+            RpGeometryDestroy(world->sectors[i].geometry);
+        }
+    }
+    rwKitFree(world->sectors);
     rwKitFree(world);
     rwKitObjectDestroyed(rwKITWORLD);
     return 1;
@@ -164,4 +173,50 @@ RpWorld* RwCameraGetWorld(const RwCamera* camera)
 RpWorld* RpLightGetWorld(const RpLight* light)
 {
     return light->world;
+}
+
+// ---- sectors ------------------------------------------------------------------------
+
+RwInt32 RpWorldGetNumWorldSectors(const RpWorld* world)
+{
+    return world->numSectors;
+}
+
+RpWorldSector* RpWorldGetWorldSector(const RpWorld* world, RwInt32 index)
+{
+    return (index >= 0 && index < world->numSectors) ? &world->sectors[index] : nullptr;
+}
+
+const RwBBox* RpWorldSectorGetBBox(const RpWorldSector* sector)
+{
+    return &sector->boundingBox;
+}
+
+RpGeometry* RpWorldSectorGetGeometry(const RpWorldSector* sector)
+{
+    return sector->geometry;
+}
+
+RpCollTree* RpCollisionWorldSectorGetTree(const RpWorldSector* sector)
+{
+    return sector ? RpCollisionGeometryGetTree(sector->geometry) : nullptr;
+}
+
+bool rpWorldAllocSectors(RpWorld* world, RwInt32 count)
+{
+    if (count <= 0)
+    {
+        return count == 0;
+    }
+    world->sectors = static_cast<RpWorldSector*>(rwKitMalloc(RwUInt32(count) * RwUInt32(sizeof(RpWorldSector))));
+    if (!world->sectors)
+    {
+        return false;
+    }
+    world->numSectors = count;
+    for (RwInt32 i = 0; i < count; i++)
+    {
+        world->sectors[i].world = world;
+    }
+    return true;
 }

@@ -9,6 +9,17 @@
 #include "RwTypes.h"
 
 struct RpClump;
+struct RpGeometry;
+struct RpWorld;
+
+// A world sector: its box and the geometry holding its triangles (with the
+// sector's collision tree, when it has one), read from the stream.
+struct RpWorldSector
+{
+    RwBBox boundingBox;
+    RpGeometry* geometry; // project fields
+    RpWorld* world;
+};
 
 struct RpWorld
 {
@@ -18,6 +29,8 @@ struct RpWorld
     RpLight* lights;
     RpClump* clumps;
     RwUInt32 sequence;
+    RpWorldSector* sectors; // owned; destroyed with the world
+    RwInt32 numSectors;
 };
 
 RpWorld* RpWorldCreate(RwBBox* boundingBox);
@@ -32,6 +45,18 @@ RwInt32 RpWorldGetNumCameras(const RpWorld* world); // project names
 RwInt32 RpWorldGetNumLights(const RpWorld* world);
 RwInt32 RpWorldGetNumClumps(const RpWorld* world);
 RpWorld* RwCameraGetWorld(const RwCamera* camera);
+
+// Sectors (project names): count, sector i (null outside), a sector's box
+// and geometry (whose triangles it enumerates), a sector's collision tree.
+RwInt32 RpWorldGetNumWorldSectors(const RpWorld* world);
+RpWorldSector* RpWorldGetWorldSector(const RpWorld* world, RwInt32 index);
+const RwBBox* RpWorldSectorGetBBox(const RpWorldSector* sector);
+RpGeometry* RpWorldSectorGetGeometry(const RpWorldSector* sector);
+struct RpCollTree;
+RpCollTree* RpCollisionWorldSectorGetTree(const RpWorldSector* sector);
+// Inside the kit: gives the world `count` sectors, zeroed (false when out
+// of memory); their geometry references go with the world.
+bool rpWorldAllocSectors(RpWorld* world, RwInt32 count);
 RpWorld* RpLightGetWorld(const RpLight* light);
 
 #endif

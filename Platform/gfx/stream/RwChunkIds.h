@@ -13,6 +13,7 @@ enum RwCorePluginID
     rwID_TEXTURE = 0x06,
     rwID_MATERIAL = 0x07,
     rwID_MATLIST = 0x08,
+    rwID_WORLDSECTOR = 0x09,
     rwID_WORLD = 0x0B,
     rwID_FRAMELIST = 0x0E,
     rwID_GEOMETRY = 0x0F,

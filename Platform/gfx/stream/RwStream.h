@@ -71,4 +71,9 @@ struct RpClump;
 RwTexDictionary* RwTexDictionaryStreamRead(RwStream* stream);
 RpClump* RpClumpStreamRead(RwStream* stream);
 
+// Inside the kit: reads the geometry chunk at the start of the data (world
+// sectors hold one); null when damaged. `used` receives the bytes taken.
+struct RpGeometry;
+RpGeometry* rwStreamReadGeometry(const RwUInt8* data, RwUInt32 size, RwUInt32* used);
+
 #endif

@@ -5,6 +5,9 @@
 
 #include "GXTypes.h"
 #include "RpClump.h"
+#include "RpCollTree.h"
+#include "RpUserData.h"
+#include "RwPlugins.h"
 #include "RwEngine.h"
 #include "RwKit.h"
 #include "RwStream.h"
@@ -104,6 +107,13 @@ public:
         out = Span(mP + mPos, len);
         mPos += len;
         return true;
+    }
+
+    // Reads a chunk header of any type; as chunk().
+    bool anyChunk(RwUInt32& type, Span& out)
+    {
+        type = peekType();
+        return chunk(type, out);
     }
 
     // Skips an optional extension chunk (plug-in data this kit does not
@@ -471,6 +481,153 @@ bool ReadMaterialList(Span& parent, RpGeometry* g)
     return list.skipExtension() && list.atEnd();
 }
 
+// Collision tree chunk: box, counts, splits, map flag and map.
+bool ReadCollTree(Span& c, RpGeometry* g)
+{
+    RwBBox box;
+    box.sup = RwV3d{c.f32(), c.f32(), c.f32()};
+    box.inf = RwV3d{c.f32(), c.f32(), c.f32()};
+    const RwUInt16 numEntries = c.u16(), numSplits = c.u16();
+    if (!c.ok() || u64(numSplits) * 16 + 4 > c.remaining())
+    {
+        RWMSG("RpCollisionPlugin", "collision tree: %u splits do not fit the chunk", numSplits);
+        return false;
+    }
+    RpCollTree* t = rpCollTreeCreate(numEntries, numSplits, true);
+    if (!t)
+    {
+        return false;
+    }
+    t->bbox = box;
+    for (RwUInt32 i = 0; i < numSplits; i++)
+    {
+        RpCollSector* sides[2] = {&t->splits[i].leftSector, &t->splits[i].rightSector};
+        for (RpCollSector* sec : sides)
+        {
+            sec->type = c.u8();
+            sec->contents = c.u8();
+            sec->index = c.u16();
+            sec->value = c.f32();
+        }
+    }
+    const RwUInt32 hasMap = c.u32();
+    bool ok = c.ok() && hasMap <= 1 && (hasMap ? u64(numEntries) * 2 : 0) == c.remaining();
+    if (ok && hasMap)
+    {
+        for (RwUInt32 i = 0; i < numEntries; i++)
+        {
+            t->map[i] = c.u16();
+        }
+    }
+    else
+    {
+        rwKitFree(t->map);
+        t->map = nullptr;
+    }
+    if (!ok)
+    {
+        RWMSG("RpCollisionPlugin", "collision tree: bad map or size");
+        rpCollTreeDestroy(t);
+        return false;
+    }
+    if (const char* why = rpCollTreeCheck(t, g->numTriangles))
+    {
+        RWMSG("RpCollisionPlugin", "collision tree refused: %s", why);
+        rpCollTreeDestroy(t);
+        return false;
+    }
+    rpCollisionGeometrySetTree(g, t);
+    return true;
+}
+
+// User-data chunk: u32 array count; per array u32 name length (terminator
+// included, at most 32), the name, u32 format (1 int, 2 float), u32 element
+// count, the elements.
+bool ReadUserData(Span& c, RpGeometry* g)
+{
+    const RwUInt32 count = c.u32();
+    if (!c.ok() || count > c.remaining() / 12)
+    {
+        RWMSG("RpUserDataPlugin", "user data: bad array count");
+        return false;
+    }
+    for (RwUInt32 i = 0; i < count; i++)
+    {
+        RwChar name[rpUSERDATANAMELENGTH] = {};
+        const RwUInt32 nameLen = c.u32();
+        if (!c.ok() || nameLen < 1 || nameLen > rpUSERDATANAMELENGTH || !c.bytes(name, nameLen) ||
+            name[nameLen - 1] != 0)
+        {
+            RWMSG("RpUserDataPlugin", "user data: bad name of array %u", i);
+            return false;
+        }
+        const RwUInt32 format = c.u32(), n = c.u32();
+        if (!c.ok() || (format != rpINTUSERDATA && format != rpREALUSERDATA) || n > c.remaining() / 4)
+        {
+            RWMSG("RpUserDataPlugin", "user data: array \"%s\" has a bad format or count", name);
+            return false;
+        }
+        const RwInt32 index = RpGeometryAddUserDataArray(g, name, RwInt32(format), RwInt32(n));
+        if (index < 0)
+        {
+            return false;
+        }
+        RwUInt32* words = static_cast<RwUInt32*>(g->userData[index].data);
+        for (RwUInt32 k = 0; k < n; k++)
+        {
+            words[k] = c.u32();
+        }
+    }
+    if (!c.atEnd())
+    {
+        RWMSG("RpUserDataPlugin", "user data: unexpected bytes after the arrays");
+        return false;
+    }
+    return true;
+}
+
+// A geometry's optional extension: the plug-in chunks of attached plug-ins
+// are read, others skipped by length. Each kind at most once.
+bool ReadGeometryExtension(Span& geo, RpGeometry* g)
+{
+    if (geo.peekType() != rwID_EXTENSION)
+    {
+        return geo.ok();
+    }
+    Span ext;
+    if (!geo.chunk(rwID_EXTENSION, ext))
+    {
+        return false;
+    }
+    bool seenTree = false, seenUserData = false;
+    while (ext.ok() && !ext.atEnd())
+    {
+        RwUInt32 type = 0;
+        Span c;
+        if (!ext.anyChunk(type, c))
+        {
+            return false;
+        }
+        if (type == rwID_COLLISIONPLUGIN && rwPluginIsAttached(rwPLUGINCOLLISION))
+        {
+            if (seenTree || !ReadCollTree(c, g))
+            {
+                return false;
+            }
+            seenTree = true;
+        }
+        else if (type == rwID_USERDATAPLUGIN && rwPluginIsAttached(rwPLUGINUSERDATA))
+        {
+            if (seenUserData || !ReadUserData(c, g))
+            {
+                return false;
+            }
+            seenUserData = true;
+        }
+    }
+    return ext.ok();
+}
+
 RpGeometry* ReadGeometry(Span& parent)
 {
     Span geo, st;
@@ -541,7 +698,7 @@ RpGeometry* ReadGeometry(Span& parent)
     {
         ok = g->triangles[t].matIndex < RwUInt32(g->matList.numMaterials);
     }
-    ok = ok && geo.skipExtension() && geo.atEnd();
+    ok = ok && ReadGeometryExtension(geo, g) && geo.atEnd();
     if (!ok)
     {
         RpGeometryDestroy(g);
@@ -605,6 +762,17 @@ bool ReadAtomic(Span& parent, ClumpBuild& b)
     return true;
 }
 } // namespace
+
+RpGeometry* rwStreamReadGeometry(const RwUInt8* data, RwUInt32 size, RwUInt32* used)
+{
+    Span span(data, size);
+    RpGeometry* g = ReadGeometry(span);
+    if (g && used)
+    {
+        *used = size - span.remaining();
+    }
+    return g;
+}
 
 RpClump* RpClumpStreamRead(RwStream* stream)
 {

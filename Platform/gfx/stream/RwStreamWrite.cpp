@@ -239,7 +239,49 @@ void RwTexDictBuilder::AddMipLevels(RwTexDictTexture& t)
     }
 }
 
+// ---- plug-in chunks ------------------------------------------------------------------
+
+void RwWriteCollTree(RwChunkWriter& w, const RwCollTreeData& t)
+{
+    const size_t c = w.Begin(rwID_COLLISIONPLUGIN);
+    const RwV3d* corners[2] = {&t.bbox.sup, &t.bbox.inf};
+    for (const RwV3d* v : corners)
+    {
+        w.F32(v->x);
+        w.F32(v->y);
+        w.F32(v->z);
+    }
+    w.U16(t.numEntries);
+    w.U16(RwUInt16(t.splits.size()));
+    for (const RpCollSplit& s : t.splits)
+    {
+        const RpCollSector* sides[2] = {&s.leftSector, &s.rightSector};
+        for (const RpCollSector* sec : sides)
+        {
+            w.U8(sec->type);
+            w.U8(sec->contents);
+            w.U16(sec->index);
+            w.F32(sec->value);
+        }
+    }
+    w.U32(t.hasMap ? 1 : 0);
+    if (t.hasMap)
+    {
+        for (RwUInt16 m : t.map)
+        {
+            w.U16(m);
+        }
+    }
+    w.End(c);
+}
+
 // ---- clumps -----------------------------------------------------------------------
+
+void RwClumpBuilder::Geometry::AddCollTree()
+{
+    collTree = CollTreeBuilder::Build(positions, triangles);
+    hasCollTree = true;
+}
 
 RwUInt32 RwClumpBuilder::AddFrame(RwInt32 parent, const RwV3d& position)
 {
@@ -331,6 +373,25 @@ RwSphere Bound(const std::vector<RwV3d>& p)
     return s;
 }
 
+void WriteUserData(RwChunkWriter& w, const std::vector<RwClumpBuilder::UserData>& arrays)
+{
+    const size_t c = w.Begin(rwID_USERDATAPLUGIN);
+    w.U32(RwUInt32(arrays.size()));
+    for (const RwClumpBuilder::UserData& a : arrays)
+    {
+        w.U32(RwUInt32(a.name.size() + 1));
+        w.Bytes(a.name.data(), a.name.size());
+        w.U8(0);
+        w.U32(a.format);
+        w.U32(RwUInt32(a.words.size()));
+        for (RwUInt32 v : a.words)
+        {
+            w.U32(v);
+        }
+    }
+    w.End(c);
+}
+
 void WriteGeometry(RwChunkWriter& w, const RwClumpBuilder::Geometry& g)
 {
     const size_t geo = w.Begin(rwID_GEOMETRY);
@@ -416,10 +477,24 @@ void WriteGeometry(RwChunkWriter& w, const RwClumpBuilder::Geometry& g)
         }
     }
     w.End(list);
-    w.EmptyExtension();
+    const size_t ext = w.Begin(rwID_EXTENSION);
+    if (!g.userData.empty())
+    {
+        WriteUserData(w, g.userData);
+    }
+    if (g.hasCollTree)
+    {
+        RwWriteCollTree(w, g.collTree);
+    }
+    w.End(ext);
     w.End(geo);
 }
 } // namespace
+
+void RwClumpBuilder::WriteGeometry(RwChunkWriter& w, const Geometry& g)
+{
+    ::WriteGeometry(w, g);
+}
 
 std::vector<RwUInt8> RwClumpBuilder::Build() const
 {

@@ -9,6 +9,7 @@
 
 #include "RpGeometry.h"
 #include "RwChunkIds.h"
+#include "RwCollTreeBuilder.h"
 #include "RwTypes.h"
 
 #include <string>
@@ -40,6 +41,9 @@ public:
 private:
     std::vector<RwUInt8> mData;
 };
+
+// Plug-in chunks (inside an extension chunk).
+void RwWriteCollTree(RwChunkWriter& w, const RwCollTreeData& tree);
 
 // Texture dictionaries: one native texture chunk per texture.
 struct RwTexDictTexture
@@ -94,6 +98,13 @@ public:
         RwUInt8 filter = 2, addressU = 1, addressV = 1;
         RwSurfaceProperties surface{1.0f, 1.0f, 1.0f};
     };
+    // A user-data array: 32-bit elements, format 1 int or 2 float.
+    struct UserData
+    {
+        std::string name;
+        RwUInt32 format = 1;
+        std::vector<RwUInt32> words;
+    };
     struct Geometry
     {
         RwUInt32 flags = rpGEOMETRYPOSITIONS;
@@ -105,6 +116,11 @@ public:
         std::vector<Material> materials;
         std::vector<RwInt32> materialIndices; // the material list's entries; empty: one new entry each
         RwSphere sphere{};                    // computed from the positions when the radius is 0
+        std::vector<UserData> userData;       // user-data extension, when not empty
+        bool hasCollTree = false;             // collision extension with collTree
+        RwCollTreeData collTree;
+        // Builds collTree over the triangles (CollTreeBuilder) and sets hasCollTree.
+        void AddCollTree();
     };
     struct Atomic
     {
@@ -122,6 +138,9 @@ public:
                                  const std::vector<RwTexCoords>& uv = {});
 
     std::vector<RwUInt8> Build() const;
+
+    // Writes one geometry chunk (world sectors use it too).
+    static void WriteGeometry(RwChunkWriter& w, const Geometry& g);
 
     std::vector<Frame> frames;
     std::vector<Geometry> geometries;
