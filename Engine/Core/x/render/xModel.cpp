@@ -53,3 +53,16 @@ bool xModelIsPreinstanced(const xModelInstance*)
 {
     return false;
 }
+
+void xModelUpdate(xModelInstance*, f32)
+{
+}
+
+void xModelEval(xModelInstance*)
+{
+}
+
+void xModelAnimCollStart(xModelInstance& model)
+{
+    model.Flags |= XMODEL_FLAG_ANIM_COLL;
+}

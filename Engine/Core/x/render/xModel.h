@@ -80,15 +80,37 @@ void xModel_SceneEnter(RpWorld* world);
 
 struct xSurface;
 struct xMat4x3;
-// A model instance. So far only the surface that collision reads to decide
-// whether a contact can be stood on, and the matrix array (root first, then
-// the bones) through which entities are placed; the rest arrives with the
-// instances.
+// A model instance. So far the surface that collision reads to decide
+// whether a contact can be stood on, the matrix array (root first, then
+// the bones) through which entities are placed, the atomic, the flags and
+// the bone count that the entity pipeline's animated collision reads; the
+// rest arrives with the instances.
 struct xModelInstance
 {
     xSurface* Surf;
     xMat4x3* Mat;
+    RpAtomic* Data; // the 3-D kit's atomic, or null
+    u16 Flags;      // XMODEL_FLAG_...
+    u8 BoneCount;   // bones after the root in Mat
 };
+
+// Instance flags (`Flags`).
+constexpr u16 XMODEL_FLAG_EVAL = 0x0001;
+constexpr u16 XMODEL_FLAG_ANIM_COLL = 0x0800;
+constexpr u16 XMODEL_FLAG_ANIM_COLL_VERTS = 0x1000;
+
+// Advances the instance's animation by dt. No animation players exist yet,
+// so the matrices stay as they are.
+void xModelUpdate(xModelInstance* model, f32 dt);
+// Evaluates the chain's matrices from the animation and the frames. Without
+// animation players the matrices already hold their final values.
+void xModelEval(xModelInstance* model);
+// Switches animated collision on in the model.
+void xModelAnimCollStart(xModelInstance& model);
+inline void xModelAnimCollStop(xModelInstance& model)
+{
+    model.Flags &= u16(~(XMODEL_FLAG_ANIM_COLL | XMODEL_FLAG_ANIM_COLL_VERTS));
+}
 
 // True when the model's geometry keeps no vertices in memory. No instance
 // has geometry of its own yet, so none is pre-instanced.

@@ -1,0 +1,5 @@
+#include "xEntCollide.h"
+
+void xEntCollide(xEnt*, xScene*, f32)
+{
+}

@@ -1,0 +1,5 @@
+#include "xEntStack.h"
+
+void update_stacked_entity(xScene&, xEnt&, f32)
+{
+}
