@@ -1,28 +1,42 @@
 #include "zTransient.h"
 
+#include "xEnt.h"
+#include "xTransient.h"
+
+// The scene's registry of transient objects lives with the scene: built over
+// the box around all entities at scene enter, emptied at reset.
 void zTransient::scene_enter()
 {
+    const xBox* world = xEntGetAllEntsBox();
+    if (world != nullptr)
+    {
+        xTransient::scene_enter(*world);
+    }
 }
 
 void zTransient::scene_exit()
 {
+    xTransient::scene_exit();
 }
 
 void zTransient::setup()
 {
 }
 
-void zTransient::update(f32)
+void zTransient::update(f32 dt)
 {
+    xTransient::debug_update(dt);
 }
 
 void zTransient::render()
 {
+    xTransient::debug_render();
 }
 
 namespace zTransient
 {
 void reset()
 {
+    xTransient::reset();
 }
 } // namespace zTransient

@@ -1,8 +1,9 @@
 #ifndef ZTRANSIENT_H
 #define ZTRANSIENT_H
 
-// Transient hazards.
-// Each entry does nothing until the combat subsystem exists.
+// Transient hazards. The hazards themselves come with the combat
+// subsystem; for now these entries keep the scene's transient registry
+// (xTransient) in step with the scene.
 
 #include "xTypes.h"
 

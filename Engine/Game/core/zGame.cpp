@@ -282,7 +282,3 @@ void zGameStateSwitchEvent(s32 setEvent)
         }
     }
 }
-
-void zGameDemoText(f32)
-{
-}

@@ -158,8 +158,8 @@ void PlaybackDump();
 s32 PlaybackSlots();
 } // namespace zgame_internal
 
-// The demo-disc caption for a movie or playback time in seconds. Text
-// boxes are not built yet: nothing is drawn.
+// The demo caption over a movie or a recorded playback, pulsing with the
+// game time in seconds (with the stress testers in zSoak.cpp).
 void zGameDemoText(f32 gameTime);
 
 #endif

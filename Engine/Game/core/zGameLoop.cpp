@@ -106,9 +106,6 @@ namespace
 iTime sTimeLast = 0;
 iTime sTimeCurrent = 0;
 
-// Development settings registered as tweaks.
-u32 sEnableAudioMasher = 0;
-
 // Loading display.
 RwCamera* sGameScreenTransCam = nullptr;
 constexpr u32 bgID = 0x1D33B0BB;
@@ -530,7 +527,7 @@ void zGameSetup()
     {
         sTweaksAdded = true;
         xDebugAddTweak("Debugging Options|Performance|Render Pre Effects", &g_renderPreEffects, nullptr, nullptr, 0);
-        xDebugAddTweak("Debugging Options|Enable Audio Masher", &sEnableAudioMasher, 0u, 1u, nullptr, nullptr, 0);
+        xDebugAddTweak("Debugging Options|Enable Audio Masher", &enableAudioAnnihilator, 0, 1, nullptr, nullptr, 0);
         static const char* fpsLabels[] = {"Off", "20 FPS", "25 FPS", "30 FPS", "50 FPS", "60 FPS"};
         static const unsigned int fpsValues[] = {0, 20, 25, 30, 50, 60};
         xDebugAddSelectTweak("Debugging Options|Frame Rate Monitor Desired FPS", &sFrameRateMonitorDesiredFPS,
@@ -791,6 +788,7 @@ void zGameLoop()
         xPadUpdateAllPads(dt);
         Step("xTRCUpdate");
         xTRCUpdate(0);
+        zSoakInjectInput();
 
         // Attract mode during play.
         if (globals.settings.AttractModeDuringGameplay > 0)
@@ -977,6 +975,10 @@ void zGameLoop()
         zVolume_OccludePrecalc(nullptr);
         Step("zSceneRender");
         zSceneRender();
+        if (globals.PlaybackMode >= 2 && globals.PlaybackFlashDemo && globals.ForceCutscene == 0)
+        {
+            zGameDemoText(iTimeGetGame());
+        }
         xFontPrintTopText();
         Step("xDebugUpdate");
         xDebugUpdate();
@@ -1173,6 +1175,7 @@ void zGameUpdateMode()
     {
         return;
     }
+    zSoakUpdateMode();
     switch (zGameStateGet())
     {
     case eGameState_Play:
