@@ -11,3 +11,15 @@ void zMusicUpdate(f32)
 void zMusicKill()
 {
 }
+
+void zMusicNewSongEvent(const f32*, u32)
+{
+}
+
+void zMusicTempSongEvent(const f32*, u32)
+{
+}
+
+void zMusicTempSongStopEvent()
+{
+}

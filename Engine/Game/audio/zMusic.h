@@ -9,5 +9,11 @@
 void zMusicInit();
 void zMusicUpdate(f32 dt);
 void zMusicKill();
+// Level data's music requests (parameters and widget id of the sending
+// link): a new track, a temporary track over the current one, and the end
+// of the temporary track. No track plays until music exists.
+void zMusicNewSongEvent(const f32* params, u32 widgetID);
+void zMusicTempSongEvent(const f32* params, u32 widgetID);
+void zMusicTempSongStopEvent();
 
 #endif

@@ -79,3 +79,11 @@ bool zCamIsChangingFocus()
 void zCamSetCamera(u32, bool)
 {
 }
+
+void zCamSetStartOrientation(u32)
+{
+}
+
+void zCamSetYTracking(bool)
+{
+}

@@ -26,6 +26,10 @@ void zCamEndRender();
 // Choosing among the scene's cameras comes with the camera system; until
 // then the screen camera stays.
 void zCamSetCamera(u32 cameraID, bool);
+// The default camera's start orientation from a pointer asset, and the
+// vertical tracking of the player; both take effect with the camera system.
+void zCamSetStartOrientation(u32 pointerID);
+void zCamSetYTracking(bool on);
 
 f32 zCamGetCameraPlayerAudioBias();
 bool zCamLookPlayer();

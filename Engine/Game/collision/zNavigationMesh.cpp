@@ -10,3 +10,7 @@ void SceneReset()
 {
 }
 } // namespace zNavigationMesh
+
+void zNavigationMesh::SetNavigationMeshActive(xBase*)
+{
+}

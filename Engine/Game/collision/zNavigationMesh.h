@@ -17,4 +17,11 @@ namespace zNavigationMesh
 void SceneReset();
 } // namespace zNavigationMesh
 
+struct xBase;
+namespace zNavigationMesh
+{
+// Makes `mesh` (a navigation-mesh object) the active one.
+void SetNavigationMeshActive(xBase* mesh);
+} // namespace zNavigationMesh
+
 #endif

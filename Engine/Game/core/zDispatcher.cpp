@@ -20,8 +20,35 @@
 #include "zScene.h"
 #include "zUICustomOptions.h"
 #include "zVar.h"
+#include "ResetButton.h"
+#include "xCameraFX.h"
+#include "xColor.h"
+#include "xFXHighDynamicRange.h"
+#include "xGroup.h"
+#include "xScrFx.h"
+#include "xSndMgr.h"
+#include "xTextureManager.h"
+#include "zCamera.h"
+#include "zCounter.h"
+#include "zCredits.h"
+#include "zEvent.h"
+#include "zFMV.h"
+#include "zHud.h"
+#include "zMenu.h"
+#include "zMiniGameManager.h"
+#include "zMiniME.h"
+#include "zMusic.h"
+#include "zNavigationMesh.h"
+#include "zPlayer.h"
+#include "zPortal.h"
+#include "zSaveLoad.h"
+#include "zSceneReset.h"
+#include "zUI.h"
+#include "zUIMgr.h"
+#include "zUIQuorvalians.h"
 
 #include <cstdio>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -633,22 +660,549 @@ s32 ZDSP_injectCmd(st_ZDISPATCH_DATA* dspdata, en_DISPATCH_COMMAND cmd, s32* ind
     return ZDSP_doCommand(dspdata, &ctx);
 }
 
-// The events of the dispatcher object itself: the resets. The game-wide
-// vocabulary of dispatcher events is handled elsewhere once it exists.
-s32 ZDSP_elcb_event(xBase*, xBase* to, u32 toEvent, const f32*, xBase*, u32)
+namespace
 {
-    if (to == nullptr || to->baseType != eBaseTypeDispatcher)
+// The receiver of a dispatcher event should be a dispatcher; other objects
+// (UI screens) send events here for their own use, and those still run.
+bool ReceiverIsDispatcher(const xBase* xb)
+{
+    xVALIDATE(xb->baseType == eBaseTypeDispatcher, false);
+    return true;
+}
+
+// A pointer asset by id; only an asset big enough to hold the record is
+// looked at.
+const pointer_asset* FindPointerAsset(u32 id)
+{
+    if (id == 0)
+    {
+        return nullptr;
+    }
+    u32 size = 0;
+    void* data = xSTFindAsset(id, &size);
+    if (data == nullptr || size < sizeof(pointer_asset))
+    {
+        return nullptr;
+    }
+    return static_cast<const pointer_asset*>(data);
+}
+
+// One player's checkpoint from pointer `id`; false when it is not a pointer.
+bool CheckPointFromPointer(zPlayerCheckPoint& cp, u32 id, const xBase* from)
+{
+    const pointer_asset* ptr = FindPointerAsset(id);
+    const bool valid = ptr != nullptr && ptr->valid();
+    xASSERTMSG(valid,
+               "Trying to set a check point NOT using a POINTER from 0x%X with name %s. Please change this to a "
+               "POINTER. This will crash",
+               from != nullptr ? from->id : 0u, from != nullptr ? xSTAssetName(from->id) : "");
+    if (!valid)
+    {
+        return false;
+    }
+    cp.position = ptr->loc;
+    cp.rotation = ptr->yaw * 0.017453292f;
+    return true;
+}
+
+// Stores a checkpoint for every player of the scene from the widget: the
+// pointer itself with one player, a group of as many pointers as players
+// otherwise.
+void StoreCheckPoint(st_ZDISPATCH_DATA* dsp, xBase* from, xBase* widget, u32 widgetID)
+{
+    zPlayerCheckPoint checkPoints[k_ZSCENE_MAX_CHECKPOINT_PLAYERS] = {};
+    const s32 players = globals.players.size();
+    if (players > 1)
+    {
+        const bool isGroup = widget != nullptr && widget->baseType == eBaseTypeGroup;
+        xASSERTMSG(isGroup, "Sorry, there are multiple players, so you must send the event to a group of pointers. "
+                            "This is going to crash");
+        if (!isGroup)
+        {
+            return;
+        }
+        xGroup* group = static_cast<xGroup*>(widget);
+        const s32 count = (s32)xGroupGetCount(group);
+        xASSERTMSG(count == players,
+                   "There are %i players in the scene, but %i pointers in your group. Please make those numbers "
+                   "equal. This will crash",
+                   (int)players, (int)count);
+        if (count != players || players > k_ZSCENE_MAX_CHECKPOINT_PLAYERS)
+        {
+            return;
+        }
+        for (s32 i = 0; i < players; i++)
+        {
+            if (!CheckPointFromPointer(checkPoints[i], xGroupGetItem(group, (u32)i), from))
+            {
+                return;
+            }
+        }
+    }
+    else if (!CheckPointFromPointer(checkPoints[0], widgetID, from))
+    {
+        return;
+    }
+
+    if (dsp == nullptr || widget != dsp->last_checkpoint_hit)
+    {
+        zUIQuorvaliansHitCheckPoint();
+        if (dsp != nullptr)
+        {
+            dsp->last_checkpoint_hit = widget;
+        }
+    }
+    zSceneStoreCheckPoint(checkPoints, 0);
+}
+
+// Switches a player's vibration on; when the widget is given and the option
+// was off, the widget starts its rumble on the player's pad.
+void PadVibrateOn(st_ZDISPATCH_DATA* dsp, s32 player, xBase* widget)
+{
+    const u8 before = player == 0 ? globals.option_vibration_p1 : globals.option_vibration_p2;
+    ZDSP_injectCmd(dsp, player == 0 ? ZDSP_CMD_CTRL_VIBE_P1_SET : ZDSP_CMD_CTRL_VIBE_P2_SET, 1);
+    if (widget == nullptr || before != 0)
+    {
+        return;
+    }
+    const s32 port = player == 0 ? xTRCPadGetPort_Player1() : xTRCPadGetPort_Player2();
+    xASSERTMSG(port >= 0 && port < k_XPAD_MAX, "port >= 0 && port < k_XPAD_MAX");
+    const f32 params[4] = {(f32)port, 0.0f, 0.0f, 0.0f};
+    zEntEvent(dsp, widget, eEventStartRumbleEffect, params);
+}
+
+void PlayMovie(const f32* params)
+{
+    xTextureManager::Get()->FreeMemory();
+    const u32 n = (u32)params[0];
+    zUIQuorvaliansPlayedMovie((s32)n);
+    const zFMVFile* file = zFMVFileGetFile((eFMVFile)n);
+    if (file == nullptr)
+    {
+        return;
+    }
+    const s32 loc = (s32)xSTGetLocalizationEnum();
+    u32 flags = 0x10001 | 0x80000;
+    flags |= (loc == 10 || loc == 11) ? 0x20000 : 0x40000;
+    zFMVPlay(file->fileName, flags, 0.1f, file->subtitleID, true, true, false);
+}
+
+void WarpSetWorld(const f32* params)
+{
+    s32 world = (s32)(params[0] - 1.0f);
+    if (world < 0 || world >= ZDSP_NUM_WORLDS)
+    {
+        DBprintf(DBML_WARN, "WARNING: world is out of range\n");
+        world = 0;
+    }
+    currentWorld = (s16)world;
+}
+
+void WarpSetTask(const f32* params)
+{
+    const f32 p = params[0];
+    s32 task = (s32)(p - 1.0f);
+    const f32 fraction = p - (f32)(s32)p;
+    // The tenths pick the pointer: x.2 is pointer index 1. A little slack
+    // keeps 3.2 (stored as 3.1999...) on its tenth.
+    currentPointer = fraction != 0.0f ? (s16)(s32)(fraction * 10.0f + 0.0001f - 1.0f) : 0;
+    if (task < 0 || task >= ZDSP_NUM_TASKS)
+    {
+        DBprintf(DBML_WARN, "WARNING: task is out of range\n");
+        task = 0;
+    }
+    currentTask = (s16)task;
+}
+
+void WarpGo(const f32* params, xBase* widget)
+{
+    const bool counter = widget != nullptr && widget->baseType == eBaseTypeCounter;
+    if (params[1] != 0.0f)
+    {
+        zUIQuorvaliansWarp(std::bit_cast<u32>(params[0]));
+    }
+    else if (params[2] == 1.0f && counter)
+    {
+        const u32 sceneID = zMiniGameManagerGetSceneID(static_cast<_xCounter*>(widget));
+        zUIQuorvaliansWarpDirect(zUIGetSceneNumberByID(sceneID));
+    }
+    else if (counter)
+    {
+        // The counter's count picks the scene of the progression's table
+        // (a count cannot hold a scene id).
+        zUIQuorvaliansWarpDirect((u32)static_cast<_xCounter*>(widget)->count);
+    }
+    else if (params[0] != 0.0f)
+    {
+        zUIQuorvaliansWarpDirect((u32)params[0]);
+    }
+    else
+    {
+        xRumble::Manager::Get()->Reset();
+        zUIQuorvaliansWarp(SCENE_ID_MNU_START);
+    }
+}
+
+// Raises an assertion that carries the events that led here (a level's
+// way of stopping a launcher run at a point it should never reach).
+void DispatcherAssert()
+{
+#ifdef X_DEBUG
+    constexpr size_t k_MessageSize = 512;
+    char message[k_MessageSize];
+    message[0] = '\0';
+    const s32 newest = k_ZEVENT_LOG_LINES - 1;
+    s32 idx = newest;
+    size_t total = 0;
+    while (total < k_MessageSize - 1 && idx > 0)
+    {
+        total += std::strlen(zEventLogBuf[idx]);
+        idx--;
+    }
+    // The lines after the one the walk stopped at, without the newest (the
+    // assertion event itself); cut at the message's end.
+    size_t used = 0;
+    for (s32 i = idx + 1; i < newest && used < k_MessageSize - 1; i++)
+    {
+        const size_t len = strnlen(zEventLogBuf[i], k_ZEVENT_LOG_LINE_SIZE);
+        const size_t n = len < k_MessageSize - 1 - used ? len : k_MessageSize - 1 - used;
+        std::memcpy(message + used, zEventLogBuf[i], n);
+        used += n;
+    }
+    message[used] = '\0';
+    if (globals.fromLauncher)
+    {
+        xASSERTMSG(0, "%s", message);
+    }
+#endif
+}
+} // namespace
+
+// The dispatcher's event vocabulary: most events are one call into a
+// game-wide service; the checkpoint, movie, warp and assertion events carry
+// their own logic.
+s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
+                    u32 toParamWidgetID)
+{
+    if (to == nullptr)
     {
         return 1;
     }
-    st_ZDISPATCH_DATA* dsp = static_cast<st_ZDISPATCH_DATA*>(to);
+    st_ZDISPATCH_DATA* dsp = ReceiverIsDispatcher(to) ? static_cast<st_ZDISPATCH_DATA*>(to) : nullptr;
+    // Links and scripts always pass four parameters; a direct send without
+    // them reads zeros.
+    static const f32 k_noParams[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const f32* p = toParam != nullptr ? toParam : k_noParams;
+    xBase* widget = toParamWidget;
+
     switch (toEvent)
     {
     case eEventDebugReset:
     case eEventReset:
-        ZDSP_instReset(dsp, globals.sceneCur);
+        if (dsp != nullptr)
+        {
+            ZDSP_instReset(dsp, globals.sceneCur);
+        }
+        break;
+    case eEventSceneBegin:
+    case eEventSceneEnd:
+    case eEventRoomBegin:
+    case eEventRoomEnd:
+    case eEventNPCPlayAnim:
+        break;
+    case eEventEnable:
+    case eEventCookingMinigameStart:
+        zMiniME::StartMinigame(toParamWidgetID, (u32)p[0], p);
+        break;
+    case eEventDispatcher_PadCfg_PresetA:
+    case eEventDispatcher_PadCfg_PresetB:
+    case eEventDispatcher_PadCfg_PresetC:
+    case eEventDispatcher_PadCfg_PresetD:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_CTRL_CFGSET, (s32)(toEvent - eEventDispatcher_PadCfg_PresetA));
+        break;
+    case eEventDispatcher_PadVibrateOn_P1:
+        PadVibrateOn(dsp, 0, widget);
+        break;
+    case eEventDispatcher_PadVibrateOn_P2:
+        PadVibrateOn(dsp, 1, widget);
+        break;
+    case eEventDispatcher_PadVibrateOff_P1:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_CTRL_VIBE_P1_SET, 0);
+        break;
+    case eEventDispatcher_PadVibrateOff_P2:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_CTRL_VIBE_P2_SET, 0);
+        break;
+    case eEventDispatcher_SoundMono:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_SNDMOD_SET, 0);
+        break;
+    case eEventDispatcher_SoundStereo:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_SNDMOD_SET, 1);
+        break;
+    case eEventDispatcher_SoundMasterIncrease:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_SNDVOL_INCR);
+        break;
+    case eEventDispatcher_SoundMasterDecrease:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_SNDVOL_DECR);
+        break;
+    case eEventDispatcher_SoundMusicIncrease:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_MUSVOL_INCR);
+        break;
+    case eEventDispatcher_SoundMusicDecrease:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_MUSVOL_DECR);
+        break;
+    case eEventDispatcher_SoundSFXIncrease:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_SFXVOL_INCR);
+        break;
+    case eEventDispatcher_SoundSFXDecrease:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_SFXVOL_DECR);
+        break;
+    case eEventDispatcher_SubtitlesOn:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_CTRL_SUBTSET, 1);
+        break;
+    case eEventDispatcher_SubtitlesOff:
+        ZDSP_injectCmd(dsp, ZDSP_CMD_CTRL_SUBTSET, 0);
+        break;
+    case eEventDispatcher_SetSoundEffect:
+        xSndMgrSetEffect((xSndEffect)(s32)p[0]);
+        break;
+    case eEventDispatcher_SetIntroState_Sony:
+    case eEventDispatcher_SetIntroState_Publisher:
+    case eEventDispatcher_SetIntroState_Developer:
+    case eEventDispatcher_SetIntroState_License:
+    case eEventDispatcher_SetIntroState_Count:
+    case eEventDispatcher_SetTitleState_Start:
+    case eEventDispatcher_SetTitleState_Attract:
+    case eEventDispatcher_SetTitleState_Count:
+    case eEventDispatcher_SetLoadState_SelectMemCard:
+    case eEventDispatcher_SetLoadState_SelectSlot:
+    case eEventDispatcher_SetLoadState_Loading:
+    case eEventDispatcher_SetLoadState_Count:
+    case eEventDispatcher_SetOptionsState_Options:
+    case eEventDispatcher_SetOptionsState_Count:
+    case eEventDispatcher_SetSaveState_SelectMemCard:
+    case eEventDispatcher_SetSaveState_SelectSlot:
+    case eEventDispatcher_SetSaveState_Saving:
+    case eEventDispatcher_SetSaveState_Count:
+    case eEventDispatcher_SetPauseState_Pause:
+    case eEventDispatcher_SetPauseState_Options:
+    case eEventDispatcher_SetPauseState_Count:
+    case eEventDispatcher_SetGameState_Play:
+    case eEventDispatcher_SetGameState_LoseChance:
+    case eEventDispatcher_SetGameState_GameOver:
+    case eEventDispatcher_SetGameState_SceneSwitch:
+    case eEventDispatcher_SetGameState_Dead:
+    case eEventDispatcher_GameState_Exit:
+    case eEventDispatcher_SetGameState_Exit:
+        zGameStateSwitchEvent((s32)toEvent);
+        break;
+    case eEventDispatcher_SetGameState_FirstTime:
+        globals.autoSaveFeature = 0;
+        zGameStateSwitchEvent((s32)toEvent);
+        break;
+    case eEventDispatcher_DisableAutoSave:
+        globals.autoSaveFeature = 0;
+        break;
+    case eEventAutoSave:
+        if (globals.autoSaveFeature)
+        {
+            zSaveLoad_TriggerAutoSave();
+        }
+        break;
+    case eEventDispatcher_SLBack:
+    case eEventDispatcher_SLCancel:
+    case eEventDispatcher_SLRetry:
+    case eEventDispatcher_SLSelectCard:
+    case eEventDispatcher_SLSelectSlot:
+    case eEventDispatcher_SLOkay:
+    case eEventDispatcher_UserSelectYes:
+    case eEventDispatcher_UserSelectNo:
+    case eEventDispatcher_UserSelectBack:
+    case eEventDispatcher_UserSelectionReset:
+    case eEventDispatcher_LoadSavePromptDead:
+    case eEventDispatcher_PromptExiting:
+    case eEventDispatcher_PromptForceExit:
+        zSaveLoad_DispatchCB(toEvent, p);
+        break;
+    case eEventDispatcher_PauseGame_Safe:
+        if (zGameOkToPause())
+        {
+            zGamePause();
+        }
+        break;
+    case eEventDispatcher_PauseGame:
+        zGamePause();
+        break;
+    case eEventDispatcher_SetPauseType:
+        zUIQuorvaliansSetPauseType((ePauseType)(u32)p[0]);
+        break;
+    case eEventDispatcher_StoreCheckPoint:
+        StoreCheckPoint(dsp, from, widget, toParamWidgetID);
+        break;
+    case eEventDispatcher_ShowHud:
+        zHud::show();
+        break;
+    case eEventDispatcher_HideHud:
+        zHud::hide();
+        break;
+    case eEventDispatcher_FadeOut:
+    {
+        const xColor_tag clear = {0, 0, 0, 0};
+        const xColor_tag black = {0, 0, 0, 255};
+        xScrFxFade(clear, black, p[0], 1);
+        break;
+    }
+    case eEventPlayMovie:
+        PlayMovie(p);
+        break;
+    case eEventMusicNewSong:
+        zMusicNewSongEvent(p, toParamWidgetID);
+        break;
+    case eEventMusicTempSong:
+        zMusicTempSongEvent(p, toParamWidgetID);
+        break;
+    case eEventMusicTempSongStop:
+        zMusicTempSongStopEvent();
+        break;
+    case eEventDispatcherScreenAdjustON:
+        zSceneEnableScreenAdj(1);
+        zSceneSetOldScreenAdj();
+        break;
+    case eEventDispatcherScreenAdjustOFF:
+        zSceneEnableScreenAdj(0);
+        break;
+    case eEventCameraFXShake:
+        xCameraFXShake(p[0], p[1], p[2], p[3], 0.0f, nullptr, nullptr, false);
+        break;
+    case eEventCreditsStart:
+        xCMstart(reinterpret_cast<xCreditsData*>(widget), p[0], to);
+        break;
+    case eEventCreditsStop:
+        xCMstop();
+        break;
+    case eEventCreditsSetDest:
+        xCMsetDest(p[0], p[1], p[2], p[3]);
+        break;
+    case eEventWarpSetWorld:
+        WarpSetWorld(p);
+        break;
+    case eEventWarpSetTask:
+        WarpSetTask(p);
+        break;
+    case eEventWarpGo:
+        WarpGo(p, widget);
+        break;
+    case eEventDispatcherAssert:
+        DispatcherAssert();
+        break;
+    case eEventSceneEnableDraw:
+    {
+        zScene* s = globals.sceneCur;
+        // A scene that is about to be left stays dark.
+        const bool leaving = s != nullptr && s->pendingPortal != nullptr && s->pendingPortal->passet != nullptr &&
+                             s->pendingPortal->passet->sceneID != s->sceneID;
+        if (!leaving)
+        {
+            zSceneEnableDrawing(s, true);
+        }
+        break;
+    }
+    case eEventSceneDisableDraw:
+        zSceneEnableDrawing(globals.sceneCur, false);
+        break;
+    case eEventSetCameraStartOrientation:
+        zCamSetStartOrientation(toParamWidgetID);
+        break;
+    case eEventHDRFade:
+    {
+        const s32 glow = p[1] == 0.0f ? -1 : (s32)(p[1] + 0.5f);
+        const s32 darken = p[2] == 0.0f ? -1 : (s32)(p[2] + 0.5f);
+        xFXHighDynamicRangeSetBackground(glow, darken, p[0]);
+        break;
+    }
+    case eEventForceSceneReset:
+        zSceneReset();
+        break;
+    case eEventUIEnableHDR:
+        zUIMgrEnableHDR(true);
+        break;
+    case eEventUIDisableHDR:
+        zUIMgrEnableHDR(false);
+        break;
+    case eEventAllowAttractMode:
+        zMenuAllowAtract(true);
+        break;
+    case eEventDisallowAttractMode:
+        zMenuAllowAtract(false);
+        break;
+    case eEventUIXboxDemoExitToLauncher:
+        if (GCN_DEMO_PARAM != 0)
+        {
+            ResetButton::ResetSystem();
+        }
+        break;
+    case eEventOpenBonus:
+        if (p[0] < 0.0f)
+        {
+            zUIQuorvaliansPlayedMovie((s32)-p[0]);
+        }
+        else
+        {
+            zUIQuorvaliansOpenBonus((s32)p[0]);
+        }
+        break;
+    case eEventUIResetUnlockables:
+        zUIQuorvaliansResetGame();
+        break;
+    case eEventUILock:
+    case eEventUIUnlock:
+    {
+        xASSERTMSG(widget != nullptr, "Dispatcher event UILock/UIUnlock expects a UI element as a parameter");
+        // Only a UI element has the lock; anything else is left alone.
+        if (zUIIsElement(widget))
+        {
+            static_cast<zUI*>(widget)->locked = toEvent == eEventUILock ? 1 : 0;
+        }
+        break;
+    }
+    case eEventSetActiveNavigationMesh:
+    {
+        const bool mesh = widget != nullptr && widget->baseType == eBaseTypeNavigationMesh;
+        xASSERTMSG(mesh, "Dispatcher event SetActiveNavigationMesh expects a NavigationMesh type widget as a "
+                         "parameter");
+        if (mesh)
+        {
+            zNavigationMesh::SetNavigationMeshActive(widget);
+        }
+        break;
+    }
+    case eEventCameraFocusOnAI:
+        globals.cameraAIFocus = 1;
+        break;
+    case eEventCameraFocusOnAIReset:
+        globals.cameraAIFocus = 0;
+        break;
+    case eEventCameraYTrackingOn:
+        zCamSetYTracking(true);
+        break;
+    case eEventCameraYTrackingReset:
+        zCamSetYTracking(false);
+        break;
+    case eEventMiniGameSetPlayerCount:
+    {
+        const bool counter = widget != nullptr && widget->baseType == eBaseTypeCounter;
+        xASSERTMSG(counter, "Dispatcher event MiniGameSetPlayerCount expects a counter as a parameter");
+        if (counter)
+        {
+            mgManager.userSetPlayerCount = static_cast<_xCounter*>(widget)->count;
+        }
+        break;
+    }
+    case eEventMiniGameReset:
+        zSceneReset();
+        mgManager.Reset();
         break;
     default:
+        DBprintf(DBML_VDBG, "ZDSP: Unknown event %d\n", (int)toEvent);
         break;
     }
     return 1;

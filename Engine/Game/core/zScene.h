@@ -282,6 +282,8 @@ s32 zSceneCalcProgress();
 void zScene_UpdateFlyToInterface(f32 dt);
 void zScene_SetMinVSync();
 void zSceneEnableScreenAdj(u32 enable);
+// Switches the drawing of the scene on or off.
+void zSceneEnableDrawing(zScene* s, bool enable);
 void zSceneSetOldScreenAdj();
 void zScene_ScreenAdjustMode_SetMenuOffset();
 bool zScene_ScreenAdjustMode_WasAdjusted();

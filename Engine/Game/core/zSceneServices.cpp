@@ -150,6 +150,14 @@ void zScene_SetMinVSync()
     }
 }
 
+void zSceneEnableDrawing(zScene* s, bool enable)
+{
+    if (s != nullptr)
+    {
+        s->enableDrawing = enable ? 1 : 0;
+    }
+}
+
 void zSceneEnableScreenAdj(u32 enable)
 {
     enableScreenAdj = enable;

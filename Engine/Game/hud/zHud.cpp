@@ -11,6 +11,9 @@ void Shutdown()
 void show()
 {
 }
+void hide()
+{
+}
 void destroy()
 {
 }

@@ -11,6 +11,8 @@ namespace zHud
 void Startup();
 void Shutdown();
 void show();
+// Hides the scene's HUD until it is shown again.
+void hide();
 void destroy();
 }
 

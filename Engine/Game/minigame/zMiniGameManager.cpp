@@ -12,3 +12,14 @@ void zMiniGameManager::Startup()
 void zMiniGameManager::SceneInit()
 {
 }
+
+zMiniGameManager mgManager;
+
+void zMiniGameManager::Reset()
+{
+}
+
+u32 zMiniGameManagerGetSceneID(_xCounter*)
+{
+    return 0;
+}

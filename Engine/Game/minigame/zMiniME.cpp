@@ -20,3 +20,7 @@ void zMiniME::Update(f32)
 void zMiniME::Render()
 {
 }
+
+void zMiniME::StartMinigame(u32, u32, const f32*)
+{
+}

@@ -18,6 +18,9 @@ public:
     static void SceneExit();
     static void Update(f32 dt);
     static void Render();
+    // Starts every cooking mini-game of the scene with id `gameID` that is
+    // not running yet; the scene holds none until the mini-games exist.
+    static void StartMinigame(u32 widgetID, u32 gameID, const f32* params);
 };
 
 #endif

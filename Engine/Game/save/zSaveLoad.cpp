@@ -6,6 +6,14 @@ void zSaveLoadAutoSaveUpdate()
 {
 }
 
+void zSaveLoad_TriggerAutoSave()
+{
+}
+
+void zSaveLoad_DispatchCB(u32, const f32*)
+{
+}
+
 s32 zSaveLoad_SaveLoop()
 {
     return 0;

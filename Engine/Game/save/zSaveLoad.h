@@ -10,6 +10,11 @@
 constexpr u32 k_ZSAVELOAD_NO_SCENE = 0x30303030;
 
 void zSaveLoadAutoSaveUpdate();
+// Requests an autosave; none is made until the save screens exist.
+void zSaveLoad_TriggerAutoSave();
+// The save/load prompt events that dispatchers forward; no prompt is
+// showing until the save screens exist.
+void zSaveLoad_DispatchCB(u32 event, const f32* params);
 
 // The memory-card flow's state as the texts and variables read it. Until the
 // save and load screens exist no card or game is selected, nothing is

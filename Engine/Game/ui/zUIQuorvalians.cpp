@@ -4,6 +4,10 @@
 #include "xDebug.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zSceneReset.h"
+#include "zPortal.h"
+#include "zBase.h"
+#include "xString.h"
 
 #include <cstring>
 
@@ -87,6 +91,19 @@ namespace
 {
 ePauseType sPauseType = PAUSE_NORMAL;
 u32 sSceneCurrent = 1;
+s32 sHitCheckpoints = 0;
+bool sMoviePlayed[k_ZUI_BONUS_SLOTS];
+bool sBonusOpen[k_ZUI_BONUS_SLOTS];
+
+// The temporary portal of a warp.
+xPortalAsset sWarpAsset;
+_zPortal sWarpPortal;
+
+bool BonusSlot(s32 n)
+{
+    xASSERTMSG(n >= 0 && n < k_ZUI_BONUS_SLOTS, "n >= 0 && n < k_ZUI_BONUS_SLOTS");
+    return n >= 0 && n < k_ZUI_BONUS_SLOTS;
+}
 } // namespace
 
 void zUIQuorvaliansStartup()
@@ -96,6 +113,8 @@ void zUIQuorvaliansStartup()
 void zUIQuorvaliansResetGame()
 {
     sPauseType = PAUSE_NORMAL;
+    std::memset(sMoviePlayed, 0, sizeof(sMoviePlayed));
+    std::memset(sBonusOpen, 0, sizeof(sBonusOpen));
 }
 
 void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber)
@@ -115,6 +134,7 @@ void zUIQuorvaliansSetPauseType(ePauseType type)
 
 void zUIQuorvaliansSceneSetup()
 {
+    sHitCheckpoints = 0;
 }
 
 s32 zUIQuorvaliansGetGameProgress()
@@ -124,7 +144,59 @@ s32 zUIQuorvaliansGetGameProgress()
 
 s32 zUIQuorvaliansGetHitCheckpoints()
 {
-    return 0;
+    return sHitCheckpoints;
+}
+
+void zUIQuorvaliansHitCheckPoint()
+{
+    sHitCheckpoints++;
+}
+
+void zUIQuorvaliansPlayedMovie(s32 movie)
+{
+    if (BonusSlot(movie))
+    {
+        sMoviePlayed[movie] = true;
+    }
+}
+
+void zUIQuorvaliansOpenBonus(s32 bonus)
+{
+    if (BonusSlot(bonus))
+    {
+        sBonusOpen[bonus] = true;
+    }
+}
+
+bool zUIQuorvaliansIsMoviePlayed(s32 movie)
+{
+    return movie >= 0 && movie < k_ZUI_BONUS_SLOTS && sMoviePlayed[movie];
+}
+
+bool zUIQuorvaliansIsBonusOpen(s32 bonus)
+{
+    return bonus >= 0 && bonus < k_ZUI_BONUS_SLOTS && sBonusOpen[bonus];
+}
+
+void zUIQuorvaliansWarp(u32 sceneID)
+{
+    std::memset(&sWarpAsset, 0, sizeof(sWarpAsset));
+    sWarpAsset.base.id = xStrHash("WARP PORTAL");
+    sWarpAsset.base.baseType = eBaseTypePortal;
+    sWarpAsset.base.baseFlags = k_XBASE_ENABLED;
+    sWarpAsset.sceneID = sceneID;
+    zPortalInit(&sWarpPortal, &sWarpAsset);
+    zSceneSwitch(&sWarpPortal, 0, false, 0);
+}
+
+void zUIQuorvaliansWarpDirect(u32 sceneIndex)
+{
+    const bool valid = sceneIndex >= 1 && sceneIndex < (u32)numScenes;
+    xASSERTMSG(valid, "sceneIndex >= 1 && sceneIndex < numScenes");
+    if (valid)
+    {
+        zUIQuorvaliansWarp(SceneID(scenes[sceneIndex]));
+    }
 }
 
 s32 zUIQuorvaliansGetTotalCheckpoints()

@@ -62,10 +62,27 @@ void zUIQuorvaliansSceneSetup();
 
 s32 zUIQuorvaliansGetGameProgress();
 
-// Checkpoints hit and in total in the current scene. Checkpoints are not
-// counted yet: both are 0.
+// Checkpoints hit and in total in the current scene. Hits are counted
+// from the scene's set-up on; the total is not known yet and is 0.
 s32 zUIQuorvaliansGetHitCheckpoints();
 s32 zUIQuorvaliansGetTotalCheckpoints();
+// Counts a checkpoint hit of the current scene.
+void zUIQuorvaliansHitCheckPoint();
+
+// Movies played (open in the bonus gallery) and bonus items unlocked, by
+// number; numbers outside 0..255 are asserted and ignored. A new game
+// closes them all.
+constexpr s32 k_ZUI_BONUS_SLOTS = 256;
+void zUIQuorvaliansPlayedMovie(s32 movie);
+void zUIQuorvaliansOpenBonus(s32 bonus);
+bool zUIQuorvaliansIsMoviePlayed(s32 movie);
+bool zUIQuorvaliansIsBonusOpen(s32 bonus);
+
+// Switches to the scene with that id through a temporary portal.
+void zUIQuorvaliansWarp(u32 sceneID);
+// Switches to scene `sceneIndex` of the scene table (1 or more and below the
+// scene count, else an assertion and no switch).
+void zUIQuorvaliansWarpDirect(u32 sceneIndex);
 
 class xSerial;
 // The game progression in the progression save client; written and read

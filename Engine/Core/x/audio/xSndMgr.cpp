@@ -93,6 +93,16 @@ void xSndMgrStop(u32& handle)
     handle = k_XSNDMGR_INVALID_HANDLE;
 }
 
+bool xSndMgrIsLooping(u32&)
+{
+    return false;
+}
+
+bool xSndMgrIsStreamed(u32&)
+{
+    return false;
+}
+
 namespace
 {
 xSndEffect sSndEffect = xSndEffect_NONE;

@@ -53,6 +53,10 @@ u32 xSndMgrPlay(u32 group, s32 flags = 0, const xVec3* pos = nullptr, const xVec
                 xEnt* parent = nullptr, const f32* volume = nullptr, const f32* pitch = nullptr);
 // Stops the sound if the handle still finds it; the handle becomes invalid.
 void xSndMgrStop(u32& handle);
+// Whether the sound a handle finds loops, or streams from disc; false for a
+// handle that finds no sound (no voices play yet).
+bool xSndMgrIsLooping(u32& handle);
+bool xSndMgrIsStreamed(u32& handle);
 
 // The environment effect on the game's sounds. Until the audio subsystem
 // arrives it is only stored.

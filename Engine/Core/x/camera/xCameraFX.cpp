@@ -70,3 +70,7 @@ void xCameraFXUpdate(RwCamera*, f32)
 void xCameraFXEnd(RwCamera*)
 {
 }
+
+void xCameraFXShake(f32, f32, f32, f32, f32, const xVec3*, const xVec3*, bool)
+{
+}

@@ -38,6 +38,10 @@ s32 xCameraFXShakeCount();
 struct RwCamera;
 // Ends every camera effect at once (scene load).
 void xCameraFXKill();
+// Starts a camera shake effect from level data (five shape values, an
+// optional epicentre and direction); it moves the camera once the camera
+// system exists.
+void xCameraFXShake(f32 a, f32 b, f32 c, f32 d, f32 e, const xVec3* epicenter, const xVec3* direction, bool flag);
 // The frame's camera effects around the camera update: begin, update with
 // the frame time, end after the frame is shown. Moving the camera by the
 // effects comes with the camera system.

@@ -114,3 +114,11 @@ void xDrawBox(const xBox*)
 void xDrawOBB(const xBox*, const xMat4x3*)
 {
 }
+
+void xDrawLine(const xVec3*, const xVec3*)
+{
+}
+
+void xDrawArrow(const xVec3*, const xVec3*, f32)
+{
+}

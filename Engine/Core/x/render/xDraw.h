@@ -29,5 +29,9 @@ void xDrawSphere(const xSphere* s, u32 detail);
 void xDrawSphere2(const xSphere* s, u32 segments);
 void xDrawBox(const xBox* box);
 void xDrawOBB(const xBox* local, const xMat4x3* mat);
+struct xVec3;
+// A world-space line, and an arrow from `pos` along `dir` scaled by `scale`.
+void xDrawLine(const xVec3* a, const xVec3* b);
+void xDrawArrow(const xVec3* pos, const xVec3* dir, f32 scale);
 
 #endif

@@ -16,6 +16,10 @@ void xFXHighDynamicRangeSetBackgroundDefault(s32, s32, bool)
 {
 }
 
+void xFXHighDynamicRangeSetBackground(s32, s32, f32)
+{
+}
+
 void xFXHighDynamicRangeUpdate(f32)
 {
 }

@@ -14,6 +14,9 @@ void xFXHighDynamicRangeSceneEnter();
 void xFXHighDynamicRangeSceneExit();
 
 void xFXHighDynamicRangeSetBackgroundDefault(s32 glow, s32 darken, bool reset);
+// Background glow and darken levels blended in over `seconds`; -1 leaves a
+// level as it is.
+void xFXHighDynamicRangeSetBackground(s32 glow, s32 darken, f32 seconds);
 
 void xFXHighDynamicRangeUpdate(f32 dt);
 
