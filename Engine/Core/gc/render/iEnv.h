@@ -6,7 +6,18 @@
 
 #include "xTypes.h"
 
-struct iEnv;
+struct xJSPHeader;
+struct xBox;
+
+// The scene's world geometry as collision reads it: its sections, one world
+// box and one visibility count per section.
+struct iEnv
+{
+    s32 jsp_count;
+    xJSPHeader** jsp_list;
+    xBox* jsp_bound;
+    s32* jsp_visibilityCount;
+};
 
 void iEnvStartup();
 void iEnvEndRenderFX(iEnv* env);

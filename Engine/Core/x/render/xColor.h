@@ -16,5 +16,7 @@ struct xColor_tag
 // Named colours.
 inline constexpr xColor_tag g_BLACK = {0, 0, 0, 255};
 inline constexpr xColor_tag g_CLEAR = {0, 0, 0, 0};
+inline constexpr xColor_tag g_NEON_RED = {255, 0, 64, 255};
+inline constexpr xColor_tag g_NEON_GREEN = {64, 255, 0, 255};
 
 #endif

@@ -5,10 +5,15 @@
 // record and its set-up entry, which has nothing to do until the world
 // geometry arrives.
 
+struct iEnv;
+
 struct xEnv
 {
-    void* geom; // world geometry, none yet
+    iEnv* geom; // world geometry, or null
 };
+
+// True when world section i is visible (its visibility count is above zero).
+bool xEnvIsJSPActive(const xEnv* env, int i);
 
 void xEnvSetup(xEnv* env);
 

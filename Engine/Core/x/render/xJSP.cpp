@@ -6,7 +6,9 @@
 #include "xDebug.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
+#include "xString.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -149,4 +151,12 @@ void xJSP_Destroy(xJSPHeader* jsp)
         iAsyncUnlockRW();
     }
     std::memset(jsp, 0, sizeof(*jsp));
+}
+
+u32 get_matid(const xJSPHeader* jsp, u32 matIndex, u32 aid)
+{
+    (void)jsp;
+    char text[16];
+    std::snprintf(text, sizeof(text), "%u", matIndex);
+    return xStrHashCat(aid, text);
 }

@@ -10,6 +10,7 @@
 #include "xTypes.h"
 
 struct RpClump;
+struct xClumpCollBSPTree;
 
 enum
 {
@@ -23,7 +24,7 @@ struct xJSPHeader
     u32 version;
     u32 jspNodeCount;
     RpClump* clump;
-    void* colltree;
+    xClumpCollBSPTree* colltree; // the sections' collision tree, or null
     const void* jspNodeList; // node records inside the info asset (not yet converted)
     u32 stripVecCount;
     void* stripVecList;
@@ -43,5 +44,10 @@ void xJSP_MultiStreamRead(void* data, u32 size, xJSPHeader** jsp, u32 assetID);
 // Destroys the header's clump and forgets what it holds (its memory goes
 // with its heap level).
 void xJSP_Destroy(xJSPHeader* jsp);
+
+// The material id of a section's material: the name hash continued over the
+// decimal text of matIndex, starting from aid, or when aid is 0 from the
+// section's asset id (0 while the scene keeps no section list).
+u32 get_matid(const xJSPHeader* jsp, u32 matIndex, u32 aid);
 
 #endif
