@@ -14,6 +14,9 @@ public:
     // between them; v carries the angular velocity between calls. c is
     // xDampSpringCoeff(dt, w).
     static void spring_interp(xQuat& q, f32& v, const xQuat& from, const xQuat& to, f32 dt, f32 w, f32 c);
+    // The same for positions: the distance between from and to relaxes
+    // toward 0 along the spring; the result lies on the line between them.
+    static void spring_interp(xVec3& p, f32& v, const xVec3& from, const xVec3& to, f32 dt, f32 w, f32 c);
 };
 
 #endif

@@ -1,13 +1,5 @@
 #include "xEntScene.h"
 
-void xEntMotionDebugInit(u16)
-{
-}
-
-void xEntMotionDebugExit()
-{
-}
-
 void xEntDebugUpdate()
 {
 }
