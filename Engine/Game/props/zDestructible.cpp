@@ -1,0 +1,6 @@
+#include "zDestructible.h"
+
+zDestructible* zDestructibleGetFromEntity(const xEnt*)
+{
+    return nullptr;
+}
