@@ -61,6 +61,15 @@ void zPlayer::BoundUpdate(xVec3*)
 {
 }
 
+s32 zPlayer::GetCollisionSpheres(const xSphere** spheres)
+{
+    if (spheres)
+    {
+        *spheres = nullptr;
+    }
+    return 0;
+}
+
 bool zPlayer::Get_wasRendered() const
 {
     return wasRendered;

@@ -66,6 +66,9 @@ public:
     // subsystem; until then both leave it where it is.
     virtual void LoadCheckPointB(xVec3 position, f32 yaw);
     virtual void BoundUpdate(xVec3* position);
+    // The player's collision spheres: their number, with the array in
+    // `spheres`. The player subsystem keeps them; none exist yet.
+    virtual s32 GetCollisionSpheres(const xSphere** spheres);
     bool Get_wasRendered() const;
     void Set_wasUpdated(bool updated);
 

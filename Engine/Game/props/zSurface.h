@@ -14,7 +14,8 @@ struct xSurface;
 struct xSurface : xBase
 {
     u32 idx;
-    u32 type; // 3: keeps updating while the game is paused
+    u32 type; // 1: owned by one entity; 3: keeps updating while the game is paused
+    xBase* ent; // the owning entity when type is 1
 };
 
 void zSurfaceInit();

@@ -18,4 +18,71 @@ void xAnimTempTransitionInit(u32 count);
 
 void xAnimTempStateInit(u32 count);
 
+// Playback records. Only the fields the entity layer reads and writes
+// exist so far; blending, effects and bone evaluation arrive with the
+// animation system.
+struct xModelInstance;
+struct xAnimFile;
+
+struct xAnimState
+{
+    xAnimState* Next;
+    const char* Name;
+    u32 ID; // name hash of Name
+    u32 Flags; // 0x10 loops, 0x20 plays once
+    f32 Speed;
+};
+constexpr u32 XANIM_STATE_LOOP = 0x10;
+constexpr u32 XANIM_STATE_ONCE = 0x20;
+
+struct xAnimTable
+{
+    const char* Name;
+    xAnimState* StateList;
+};
+
+struct xAnimTransition
+{
+    xAnimState* Dest;
+    u32 Flags;
+    f32 SrcTime;
+    f32 DestTime;
+    f32 BlendRecip;
+};
+
+struct xAnimSingle
+{
+    xAnimState* State;
+    f32 Time;
+    f32 CurrentSpeed;
+    xAnimTransition* Transition; // started and not yet finished, or null
+};
+
+struct xAnimPlay
+{
+    u16 NumSingle;
+    xAnimSingle* Single;
+    xAnimTable* Table;
+    xModelInstance* Model;
+    void* Object;
+};
+
+// The state of that name or id, or null.
+xAnimState* xAnimTableGetState(xAnimTable* table, const char* name);
+xAnimState* xAnimTableGetStateID(xAnimTable* table, u32 id);
+// Puts the single animation into the state at once.
+void xAnimPlaySetState(xAnimSingle* single, xAnimState* state, f32 startTime);
+// A free temporary transition (shaped after `tmpl` when given), or null.
+xAnimTransition* xAnimTempTransitionAlloc(xAnimTransition* tmpl);
+// Starts the transition on the player's first single animation. Without
+// blending the destination state is taken at once.
+void xAnimPlayStartTransition(xAnimPlay* play, xAnimTransition* trans);
+// Advances the player by dt; evaluates its bone matrices (nothing to
+// evaluate without animation data).
+void xAnimPlayUpdate(xAnimPlay* play, f32 dt);
+void xAnimPlayEval(xAnimPlay* play);
+// Gives `model` an animation player for `table` from the scene's pool
+// (null when none is free); the player starts in the table's first state.
+xAnimPlay* xAnimPoolAlloc(xMemPool* pool, void* object, xAnimTable* table, xModelInstance* model);
+
 #endif

@@ -224,6 +224,25 @@ struct xEnt : xBase
 void xEntInit(xEnt* ent, xEntAsset* asset);
 void xEntInitForType(xEnt* ent);
 
+// Once every object of the scene exists: surface binding, drivers, model
+// colours, hittable and shadow flags, collision geometry and the bound fit.
+void xEntSetup(xEnt* ent);
+// Back to the asset's state: at scene start and at every reset. The first
+// form places the entity at the asset's position and angles.
+void xEntReset(xEnt* ent);
+void xEntReset(xEnt* ent, const xVec3& pos, const xVec3& ang);
+// Resolves the entities this one is carried by (links with destination
+// event eEventDrivenby) and, for a non-zero first parameter, its fixed
+// placement on the driver. Setup only; reset re-binds through
+// xEntDrivenByReset.
+void xEntDrivenBySetup(xEnt* ent);
+void xEntDrivenByReset(xEnt* ent);
+// Sets the hittable bit (moreFlags 0x10) by base type or hit links; never
+// clears it.
+void xEntAddHittableFlag(xEnt* ent);
+// Decides the receives-shadow base flag by base type and the model's pipe.
+void xEntAddShadowRecFlag(xEnt* ent);
+
 // True for the base types whose objects are entities and may be attached
 // to.
 bool xEntValidType(unsigned char baseType);

@@ -1,5 +1,8 @@
 #include "xModel.h"
 
+#include "RpClump.h"
+#include "RpGeometry.h"
+
 void xModelInit()
 {
     // No model instances exist yet.
@@ -49,9 +52,27 @@ bool xModelRenderLogEnabled()
     return false;
 }
 
-bool xModelIsPreinstanced(const xModelInstance*)
+bool xModelIsPreinstanced(const xModelInstance* inst)
 {
-    return false;
+    if (inst == nullptr || inst->Data == nullptr)
+    {
+        return false;
+    }
+    const RpGeometry* geom = RpAtomicGetGeometry(inst->Data);
+    if (geom == nullptr)
+    {
+        return false;
+    }
+    const RpMorphTarget* mt = geom->numMorphTargets > 0 ? RpGeometryGetMorphTarget(geom, 0) : nullptr;
+    return RpGeometryGetTriangles(geom) == nullptr || mt == nullptr || RpMorphTargetGetVertices(mt) == nullptr;
+}
+
+void xModelAnimCollApply(const xModelInstance&)
+{
+}
+
+void xModelAnimCollRestore(const xModelInstance&)
+{
 }
 
 void xModelUpdate(xModelInstance*, f32)
@@ -65,4 +86,22 @@ void xModelEval(xModelInstance*)
 void xModelAnimCollStart(xModelInstance& model)
 {
     model.Flags |= XMODEL_FLAG_ANIM_COLL;
+}
+
+bool xModelAnimCollDirty(const xModelInstance&)
+{
+    return false;
+}
+
+void xModelAnimCollRefresh(const xModelInstance&)
+{
+}
+
+void xModelEvalSingle(xModelInstance*, xBox*)
+{
+}
+
+u8 xModelFirstMaterialAlpha(const xModelInstance*)
+{
+    return 255;
 }

@@ -80,11 +80,13 @@ void xModel_SceneEnter(RpWorld* world);
 
 struct xSurface;
 struct xMat4x3;
+struct xBox;
 // A model instance. So far the surface that collision reads to decide
 // whether a contact can be stood on, the matrix array (root first, then
 // the bones) through which entities are placed, the atomic, the flags and
 // the bone count that the entity pipeline's animated collision reads; the
 // rest arrives with the instances.
+struct xAnimPlay;
 struct xModelInstance
 {
     xSurface* Surf;
@@ -92,6 +94,18 @@ struct xModelInstance
     RpAtomic* Data; // the 3-D kit's atomic, or null
     u16 Flags;      // XMODEL_FLAG_...
     u8 BoneCount;   // bones after the root in Mat
+    // The chain of a multi-part model (root first) and its animation player.
+    xModelInstance* Next;
+    xModelInstance* Parent;
+    xAnimPlay* Anim;
+    xModelPipe Pipe; // Flags 0x00800000 and 0x01000000 take the entity's surface; 0x0000FF00 stop shadow receiving
+    f32 RedMultiplier;
+    f32 GreenMultiplier;
+    f32 BlueMultiplier;
+    f32 Alpha;
+    f32 Scale[3];
+    xBox* combinedAnimBound; // grown by xModelEvalSingle, or null
+    u32 modelID;
 };
 
 // Instance flags (`Flags`).
@@ -105,15 +119,33 @@ void xModelUpdate(xModelInstance* model, f32 dt);
 // Evaluates the chain's matrices from the animation and the frames. Without
 // animation players the matrices already hold their final values.
 void xModelEval(xModelInstance* model);
+// Evaluates one instance and grows `box` (when given) by its animated
+// bounds. Without animation data the matrices already hold their final
+// values and there are no animated bounds to add.
+void xModelEvalSingle(xModelInstance* model, xBox* box);
+// Alpha (0..255) of the first material of the instance's geometry. Model
+// geometry arrives with the renderer; until then every material is opaque.
+u8 xModelFirstMaterialAlpha(const xModelInstance* model);
 // Switches animated collision on in the model.
 void xModelAnimCollStart(xModelInstance& model);
 inline void xModelAnimCollStop(xModelInstance& model)
 {
     model.Flags &= u16(~(XMODEL_FLAG_ANIM_COLL | XMODEL_FLAG_ANIM_COLL_VERTS));
 }
+// Whether the model's animated collision vertices are stale, and their
+// refresh. No animation players exist yet, so the vertices never go stale.
+bool xModelAnimCollDirty(const xModelInstance& model);
+void xModelAnimCollRefresh(const xModelInstance& model);
 
-// True when the model's geometry keeps no vertices in memory. No instance
-// has geometry of its own yet, so none is pre-instanced.
+// True when the model's geometry keeps no vertices in memory (no triangle
+// list or no vertex positions).
 bool xModelIsPreinstanced(const xModelInstance* inst);
+
+// Puts the model's animated collision vertices in place of morph target 0's
+// for a collision test, and puts the previous ones back. No animation
+// player computes animated collision vertices yet, so the geometry's own
+// vertices stay in place.
+void xModelAnimCollApply(const xModelInstance& model);
+void xModelAnimCollRestore(const xModelInstance& model);
 
 #endif

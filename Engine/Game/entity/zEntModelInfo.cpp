@@ -1,0 +1,5 @@
+#include "zEntModelInfo.h"
+
+void zEntParseModelInfo(xEnt*, u32)
+{
+}
