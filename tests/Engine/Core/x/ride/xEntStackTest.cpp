@@ -10,6 +10,7 @@
 #include "xMath.h"
 #include "xScene.h"
 #include "zGlobals.h"
+#include "zGrid.h"
 #include "zPlayer.h"
 
 #include <string>
@@ -42,17 +43,27 @@ protected:
     }
     void TearDown() override
     {
+        for (xEnt* e : ents)
+        {
+            xGridRemove(&e->gridb);
+        }
         globals.players.numPlayers = 0;
         xglobals = nullptr;
     }
+    // The scene ray finds entities through the collider grid: each goes on
+    // its list of entities too big for a cell, which every ray visits.
     void Add(xEnt& e)
     {
+        e.gridb.data = &e;
+        e.gridb.grid = &colls_grid;
+        xGridAddToCell(&colls_grid.other, &e.gridb);
         ents.push_back(&e);
         sc.actEnts = ents.data();
         sc.numActEnts = u16(ents.size());
     }
     void Remove(xEnt& e)
     {
+        xGridRemove(&e.gridb);
         std::erase(ents, &e);
         sc.actEnts = ents.data();
         sc.numActEnts = u16(ents.size());
