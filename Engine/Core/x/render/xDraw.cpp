@@ -122,3 +122,7 @@ void xDrawLine(const xVec3*, const xVec3*)
 void xDrawArrow(const xVec3*, const xVec3*, f32)
 {
 }
+
+void xDrawTri(const xVec3*, const xVec3*, const xVec3*)
+{
+}

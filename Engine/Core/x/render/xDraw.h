@@ -33,5 +33,7 @@ struct xVec3;
 // A world-space line, and an arrow from `pos` along `dir` scaled by `scale`.
 void xDrawLine(const xVec3* a, const xVec3* b);
 void xDrawArrow(const xVec3* pos, const xVec3* dir, f32 scale);
+// A world-space triangle outline.
+void xDrawTri(const xVec3* a, const xVec3* b, const xVec3* c);
 
 #endif
