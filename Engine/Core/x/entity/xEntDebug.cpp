@@ -3,6 +3,8 @@
 #ifdef X_DEBUG
 u32 xent_nqcrejects = 1;
 s32 xent_entent = 0;
+u32 xent_entent_nchks = 1;
+u32 xent_nentcoll = 1;
 
 void xEntDebugInit()
 {
@@ -13,6 +15,10 @@ void xEntDebugExit()
 }
 
 void xEntDebugAdd(xEnt*)
+{
+}
+
+void xModCollAddSample(xEnt*, s64)
 {
 }
 #endif
