@@ -464,8 +464,8 @@ void ObjectSetup(zScene* s, xBase* b)
         xParSysSetup(reinterpret_cast<xParSys*>(b));
         break;
     case eBaseTypeEGenerator:
-        zEGenerator_Setup(b, s);
-        zEGenerator_Reset(b, s);
+        zEGenerator_Setup(static_cast<zEGenerator*>(b), s);
+        zEGenerator_Reset(static_cast<zEGenerator*>(b), s);
         break;
     case eBaseTypeBoulder:
         xEntBoulder_Setup(b);

@@ -313,6 +313,9 @@ void PersistObject(xBase* b, xSerial* s, bool save)
     case eBaseTypeGroup:
         save ? xGroupSave(static_cast<xGroup*>(b), s) : xGroupLoad(static_cast<xGroup*>(b), s);
         return;
+    case eBaseTypeEGenerator:
+        save ? zEGenerator_Save(static_cast<zEGenerator*>(b), s) : zEGenerator_Load(static_cast<zEGenerator*>(b), s);
+        return;
     case eBaseTypeProgressScript:
         save ? zProgressScript_Save(static_cast<zProgressScript*>(b), s)
              : zProgressScript_Load(static_cast<zProgressScript*>(b), s);
@@ -561,7 +564,7 @@ void ResetObjects(zScene* sc)
             zEntEvent(nullptr, 0, b, eEventReset, nullptr, nullptr, 0, FE_NO);
             break;
         case eBaseTypeEGenerator:
-            zEGenerator_Reset(b, sc);
+            zEGenerator_Reset(static_cast<zEGenerator*>(b), sc);
             break;
         default:
             zEntEvent(nullptr, 0, b, eEventReset, nullptr, nullptr, 0, FE_YES);

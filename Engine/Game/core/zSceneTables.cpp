@@ -5,6 +5,7 @@
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xFunctionGenerator.h"
+#include "zEGenerator.h"
 #include "xMemMgr.h"
 #include "xGroup.h"
 #include "xRumble.h"
@@ -171,7 +172,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Button", eBaseTypeButton, xFourCC("BUTN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"EGenerator", eBaseTypeEGenerator, xFourCC("EGEN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"EGenerator", eBaseTypeEGenerator, xFourCC("EGEN"), (u32)sizeof(zEGenerator), zSceneInitFunc_DefaultEnt,
+     zEGenerator_Init, nullptr, nullptr, nullptr},
     {"Player", eBaseTypePlayer, xFourCC("PLYR"), (u32)sizeof(zPlayer), zSceneInitFunc_Player, nullptr, nullptr,
      nullptr, nullptr},
     {"Timer", eBaseTypeTimer, xFourCC("TIMR"), (u32)sizeof(xTimer), zSceneInitFunc_Default, xTimerInit, nullptr,

@@ -15,3 +15,16 @@ void zLightningRender()
 void zLightningReset()
 {
 }
+
+zLightning* zLightningAdd(_tagLightningAdd*)
+{
+    return nullptr;
+}
+
+void zLightningModifyEndpoints(zLightning*, xVec3*, xVec3*)
+{
+}
+
+void zLightningKill(zLightning*)
+{
+}

@@ -14,10 +14,12 @@
 #include "zConditional.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
+#include "zEntModelInfo.h"
 #include "zMission.h"
 #include "zPortal.h"
 #include "zProgressScript.h"
 #include "xFunctionGenerator.h"
+#include "zEGenerator.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -59,7 +61,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("TXT ", nullptr, nullptr),
     Row("ENV ", nullptr, nullptr),
     Row("ATBL", ATBL_Read, nullptr),
-    Row("MINF", nullptr, nullptr),
+    Row("MINF", MINF_Read, nullptr),
     Row("PICK", nullptr, nullptr),
     Row("PLAT", nullptr, nullptr),
     Row("PEND", nullptr, nullptr),
@@ -177,6 +179,7 @@ void zAssetRegisterSchemas()
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
     zMovePointRegisterSchemas();
+    zEntModelInfoRegisterSchemas();
     zConditionalRegisterSchemas();
     zDispatcherRegisterSchemas();
     // Level logic objects.
@@ -190,6 +193,7 @@ void zAssetRegisterSchemas()
     zMissionRegisterSchemas();
     zProgressScriptRegisterSchemas();
     xFunctionGeneratorRegisterSchemas();
+    zEGeneratorRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -140,3 +140,74 @@ xAnimPlay* xAnimPoolAlloc(xMemPool*, void* object, xAnimTable* table, xModelInst
     play->Object = object;
     return play;
 }
+
+xAnimFile* xAnimFileNew(void* rawData, const char* name, u32, xAnimFile** linkedList)
+{
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(xAnimFile)), 0, eMemMgrTag_Anim, 0, __FILE_NAME__, __FUNCTION__,
+                          __LINE__);
+    if (!mem)
+    {
+        return nullptr;
+    }
+    xAnimFile* file = static_cast<xAnimFile*>(mem);
+    file->Next = nullptr;
+    file->Name = name ? name : "";
+    file->RawData = rawData;
+    if (linkedList)
+    {
+        file->Next = *linkedList;
+        *linkedList = file;
+    }
+    return file;
+}
+
+void xAnimDefaultBeforeEnter(xAnimPlay*, xAnimState*)
+{
+}
+
+xAnimTable* xAnimTableNew(const char* name, u32)
+{
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(xAnimTable)), 0, eMemMgrTag_Anim, 0, __FILE_NAME__,
+                          __FUNCTION__, __LINE__);
+    if (!mem)
+    {
+        return nullptr;
+    }
+    xAnimTable* table = static_cast<xAnimTable*>(mem);
+    table->Name = name ? name : "";
+    table->StateList = nullptr;
+    return table;
+}
+
+xAnimState* xAnimTableNewState(xAnimTable* table, const char* name, u32 flags, u32, f32 speed,
+                               xAnimStateBeforeEnterCallback)
+{
+    if (!table)
+    {
+        return nullptr;
+    }
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(xAnimState)), 0, eMemMgrTag_Anim, 0, __FILE_NAME__,
+                          __FUNCTION__, __LINE__);
+    if (!mem)
+    {
+        return nullptr;
+    }
+    xAnimState* state = static_cast<xAnimState*>(mem);
+    *state = xAnimState{};
+    state->Name = name ? name : "";
+    state->ID = xStrHash(state->Name);
+    state->Flags = flags;
+    state->Speed = speed;
+    xAnimState** tail = &table->StateList;
+    while (*tail)
+    {
+        tail = &(*tail)->Next;
+    }
+    *tail = state;
+    return state;
+}
+
+void xAnimTableAddFile(xAnimTable*, xAnimFile*, const char*)
+{
+    // States do not play animation data yet, so there is nothing to link.
+}

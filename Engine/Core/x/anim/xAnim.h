@@ -81,6 +81,28 @@ void xAnimPlayStartTransition(xAnimPlay* play, xAnimTransition* trans);
 // evaluate without animation data).
 void xAnimPlayUpdate(xAnimPlay* play, f32 dt);
 void xAnimPlayEval(xAnimPlay* play);
+// An animation file made from a loaded animation asset. Animation data is
+// not decoded yet: the file only remembers its asset.
+struct xAnimFile
+{
+    xAnimFile* Next;
+    const char* Name;
+    void* RawData;
+};
+xAnimFile* xAnimFileNew(void* rawData, const char* name, u32 flags, xAnimFile** linkedList);
+
+// Default before-enter callback of a state; nothing to prepare yet.
+typedef void (*xAnimStateBeforeEnterCallback)(xAnimPlay* play, xAnimState* state);
+void xAnimDefaultBeforeEnter(xAnimPlay* play, xAnimState* state);
+
+// Builds animation tables at run time: a new empty table, a new state at
+// the end of its state list, and a file given to the named states
+// (separated by blanks). Null when memory runs out.
+xAnimTable* xAnimTableNew(const char* name, u32 flags);
+xAnimState* xAnimTableNewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed,
+                               xAnimStateBeforeEnterCallback beforeEnter);
+void xAnimTableAddFile(xAnimTable* table, xAnimFile* file, const char* states);
+
 // Gives `model` an animation player for `table` from the scene's pool
 // (null when none is free); the player starts in the table's first state.
 xAnimPlay* xAnimPoolAlloc(xMemPool* pool, void* object, xAnimTable* table, xModelInstance* model);

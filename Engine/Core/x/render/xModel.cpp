@@ -2,6 +2,10 @@
 
 #include "RpClump.h"
 #include "RpGeometry.h"
+#include "xMat.h"
+#include <new>
+#include "xMemMgr.h"
+#include "xMemMgrUsageTracker.h"
 
 void xModelInit()
 {
@@ -104,4 +108,40 @@ void xModelEvalSingle(xModelInstance*, xBox*)
 u8 xModelFirstMaterialAlpha(const xModelInstance*)
 {
     return 255;
+}
+
+xModelInstance* xModelInstanceAlloc(RpAtomic* atomic, void* object, u16 flags, u8 boneIndex, xMat4x3*)
+{
+    (void)object;
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(xModelInstance) + sizeof(xMat4x3)), 16, eMemMgrTag_Model, 0,
+                          __FILE__, __func__, __LINE__);
+    if (!mem)
+    {
+        return nullptr;
+    }
+    xModelInstance* inst = new (mem) xModelInstance{};
+    inst->Mat = new (static_cast<u8*>(mem) + sizeof(xModelInstance)) xMat4x3{};
+    xMat3x3Identity(inst->Mat);
+    inst->Data = atomic;
+    inst->Flags = flags;
+    inst->BoneIndex = boneIndex;
+    inst->RedMultiplier = inst->GreenMultiplier = inst->BlueMultiplier = inst->Alpha = 1.0f;
+    inst->Scale[0] = inst->Scale[1] = inst->Scale[2] = 1.0f;
+    return inst;
+}
+
+void xModelInstanceAttach(xModelInstance* child, xModelInstance* parent)
+{
+    xModelInstance* last = parent;
+    while (last->Next)
+    {
+        last = last->Next;
+    }
+    last->Next = child;
+    child->Parent = parent;
+}
+
+bool xModelPoolStressTesting()
+{
+    return false;
 }

@@ -94,6 +94,7 @@ struct xModelInstance
     RpAtomic* Data; // the 3-D kit's atomic, or null
     u16 Flags;      // XMODEL_FLAG_...
     u8 BoneCount;   // bones after the root in Mat
+    u8 BoneIndex;   // bone of the parent instance this instance follows
     // The chain of a multi-part model (root first) and its animation player.
     xModelInstance* Next;
     xModelInstance* Parent;
@@ -110,8 +111,23 @@ struct xModelInstance
 
 // Instance flags (`Flags`).
 constexpr u16 XMODEL_FLAG_EVAL = 0x0001;
+constexpr u16 XMODEL_FLAG_MULTI_ATOMIC = 0x0008; // further atomic of a multi-atomic model file
+constexpr u16 XMODEL_FLAG_EXTRA_ATOMIC = 0x2000; // collision or model-info extra atomic
 constexpr u16 XMODEL_FLAG_ANIM_COLL = 0x0800;
 constexpr u16 XMODEL_FLAG_ANIM_COLL_VERTS = 0x1000;
+
+// A new instance of `atomic` for `object` with the given instance flags and
+// parent bone, or null when no instance can be had. No model pool exists
+// yet: the instance (one root matrix, set to the identity) comes from the
+// active heap and lives until its heap level is popped. `boneRemap` is
+// kept for the callers.
+xModelInstance* xModelInstanceAlloc(RpAtomic* atomic, void* object, u16 flags, u8 boneIndex, xMat4x3* boneRemap);
+// Links `child` (and its own chain) at the end of `parent`'s chain and makes
+// `parent` its parent.
+void xModelInstanceAttach(xModelInstance* child, xModelInstance* parent);
+// True while the model-pool stress test runs (a null instance is then
+// expected). The stress test does not exist yet.
+bool xModelPoolStressTesting();
 
 // Advances the instance's animation by dt. No animation players exist yet,
 // so the matrices stay as they are.
