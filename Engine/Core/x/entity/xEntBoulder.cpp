@@ -1,6 +1,647 @@
 #include "xEntBoulder.h"
 
-void xEntBoulder_Setup(xBase*)
+#include "xDebug.h"
+#include "xEntCollide.h"
+#include "xEntDebug.h"
+#include "xEntUpdate.h"
+#include "xEvent.h"
+#include "xGlobals.h"
+#include "xGroup.h"
+#include "xMat.h"
+#include "xMath.h"
+#include "xMemMgr.h"
+#include "xMemMgrUsageTracker.h"
+#include "xModel.h"
+#include "xModelRender.h"
+#include "RpClump.h"
+#include "xQuickCull.h"
+#include "xScene.h"
+#include "xSndMgr.h"
+#include "xstransvc.h"
+#include "zBase.h"
+#include "zEvent.h"
+#include "zEntModelInfo.h"
+#include "zGrid.h"
+#include "zScene.h"
+#include <cmath>
+#include <cstring>
+
+xEntCollis sBoulderCollis;
+
+namespace
+{
+#ifdef X_DEBUG
+s32 sBoulderDebugID = -1;
+#endif
+
+xScene* CurrentScene()
+{
+    return reinterpret_cast<xScene*>(xglobals ? xglobals->sceneCur : nullptr);
+}
+
+bool IsBoulderKind(const xBase* b)
+{
+    return b && (b->baseType == eBaseTypeBoulder || b->baseType == eBaseTypeFrozenProjectile);
+}
+
+void RefreshCull(xEntBoulder* ent)
+{
+    xQuickCullForBound(&ent->bound.qcd, &ent->bound);
+    zGridUpdateEnt(ent);
+}
+
+void SafeNormalize(xVec3& v)
+{
+    const f32 len = xVec3Length(&v);
+    if (len > 0.0f)
+    {
+        v *= 1.0f / len;
+    }
+}
+} // namespace
+
+void xEntBoulder_Init(void* ent, void* asset)
+{
+    xEntBoulder_Init(static_cast<xEntBoulder*>(ent), static_cast<xEntAsset*>(asset));
+}
+
+void xEntBoulder_Init(xEntBoulder* ent, xEntAsset* asset)
+{
+    xASSERTMSG(ent, "ent");
+    if (!ent || !asset)
+    {
+        return;
+    }
+    xEntInit(ent, asset);
+    xEntBoulder_InitNoEntInit(ent, asset);
+}
+
+void xEntBoulder_InitNoEntInit(xEntBoulder* ent, xEntAsset* asset)
+{
+    ent->collType = XENT_COLLTYPE_DYN;
+    ent->collLev = XENT_COLLLEV_BOUND;
+    ent->bound.type = k_XBOUNDTYPE_SPHERE;
+    ent->moreFlags |= XENT_MORE_FLAGS_HITTABLE;
+
+    zEntParseModelInfo(ent, asset->modelInfoID);
+
+    // The shadow records belong to the renderer; the boulder keeps none of
+    // its own until that exists.
+    ent->frame = static_cast<xEntFrame*>(
+        xMemAlloc(gActiveHeap, (u32)sizeof(xEntFrame), 0, eMemMgrTag_Anim, 0, __FILE__, __func__, __LINE__));
+    static_assert(sizeof(xEntFrame) <= 240);
+    ent->collis = nullptr;
+
+    ent->basset = reinterpret_cast<xEntBoulderAsset*>(reinterpret_cast<u8*>(asset) + sizeof(xEntAsset));
+    ent->eventFunc = xEntBoulderEventCB;
+    ent->update = reinterpret_cast<xEntUpdateCallback>(xEntBoulder_Update);
+    ent->bupdate = xEntBoulder_BUpdate;
+    ent->render = xEntBoulder_Render;
+    ent->link = ent->linkCount ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + 148) : nullptr;
+
+    // Without a model the entity has no frame placement yet: fit with the
+    // default sphere all the same so the bound is usable.
+    xEntBoulder_FitToModel(ent);
+
+    if (ent->basset->mass <= 0.0f)
+    {
+        ent->basset->mass = 1.0f;
+    }
+
+    xEntBoulder_Reset(ent, CurrentScene());
+    ent->currSndFX = (u32)-1;
+    ent->lastRolling = 0;
+    ent->rollingID = 0;
+
+#ifdef X_DEBUG
+    if (ent->model)
+    {
+        xEntDebugAdd(ent);
+    }
+#endif
+    ent->baseFlags |= k_XBASE_IS_ENTITY;
+}
+
+void xEntBoulder_FitToModel(xEntBoulder* ent)
+{
+    xVec3 center = {0.0f, 0.0f, 0.0f};
+    f32 radius = 0.5f;
+    if (!ent->model || !ent->model->Data)
+    {
+        xASSERTMSG(ent->model, "Boulder 0x%X doesn't have a model. This will crash the engine!",
+                   ent->asset ? ent->asset->base.id : 0u);
+    }
+    else
+    {
+        const RwSphere* s = RpAtomicGetBoundingSphere(ent->model->Data);
+        center = {s->center.x, s->center.y, s->center.z};
+        radius = s->radius;
+    }
+    if ((ent->basset->flags & k_XBOULDER_AXLE) && ent->basset->fSphereRadius > 0.0f)
+    {
+        radius = ent->basset->fSphereRadius;
+    }
+    ent->bound.sph.r = radius;
+    // A model with an empty bound would make the rolling speed infinite.
+    ent->fOOSphRadius = radius > 0.0f ? 1.0f / radius : 0.0f;
+    ent->localCenter = center;
+    const xVec3* pos = ent->model ? &ent->model->Mat->pos : &ent->asset->pos;
+    xVec3Add(&ent->bound.sph.center, &center, pos);
+}
+
+void xEntBoulder_Setup(xEntBoulder* ent)
+{
+    ent->asset->redMult = 1.0f;
+    ent->asset->greenMult = 1.0f;
+    ent->asset->blueMult = 1.0f;
+    ent->asset->seeThru = ent->model ? ent->model->Alpha : 1.0f;
+    xEntSetup(ent);
+}
+
+void xEntBoulder_Setup(xBase* boulder)
+{
+    if (IsBoulderKind(boulder))
+    {
+        xEntBoulder_Setup(static_cast<xEntBoulder*>(boulder));
+    }
+}
+
+void xEntBoulder_Reset(xEntBoulder* ent, xScene*)
+{
+    ent->initNonCollideTime = ent->basset->fInitNonCollideTime;
+    ent->chkby = 0x1C;
+    ent->penby = 0x10;
+    ent->collis_pen = 0;
+    ent->collis_chk = ent->initNonCollideTime == 0.0f ? 0x4E : 0x48;
+    xEntReset(ent);
+    ent->force = {0.0f, 0.0f, 0.0f};
+    ent->instForce = {0.0f, 0.0f, 0.0f};
+    ent->vel = {0.0f, 0.0f, 0.0f};
+    ent->rotVec = {1.0f, 0.0f, 0.0f};
+    ent->angVel = 0.0f;
+    ent->timeToLive = (ent->basset->flags & k_XBOULDER_KILLTIMER) ? ent->basset->killtimer : -1.0f;
+    ent->hitpoints = (s32)ent->basset->hitpoints;
+}
+
+// Gives the shared collision record back on every return path.
+namespace
+{
+struct CollisLoan
+{
+    xEntBoulder* ent;
+    ~CollisLoan()
+    {
+        if (ent->collis == &sBoulderCollis)
+        {
+            ent->collis = nullptr;
+        }
+    }
+};
+
+xMat4x3* Frame(xEntBoulder* ent)
+{
+    return ent->model ? ent->model->Mat : &ent->frame->mat;
+}
+} // namespace
+
+void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
+{
+    const xEntBoulderAsset* ba = ent->basset;
+
+    if (ent->timeToLive > 0.0f)
+    {
+        ent->timeToLive -= dt;
+        if (ent->timeToLive <= 0.0f)
+        {
+            zEntEvent(ent, ent, eEventKill);
+            return;
+        }
+    }
+    if (ent->initNonCollideTime > 0.0f)
+    {
+        ent->initNonCollideTime -= dt;
+        if (ent->initNonCollideTime <= 0.0f)
+        {
+            ent->collis_chk = 0x4E;
+        }
+    }
+
+    if (!ent->collis)
+    {
+        ent->collis = &sBoulderCollis;
+    }
+    CollisLoan loan{ent};
+    ent->collis->chk = ent->collis_chk;
+    ent->collis->pen = ent->collis_pen;
+    ent->collis->post = nullptr;
+    ent->collis->depenq = nullptr;
+
+    xMat4x3* mat = Frame(ent);
+    xVec3 center;
+    xMat3x3RMulVec(&center, mat, &ent->localCenter);
+    center += mat->pos;
+    xVec3 oldCenter = center;
+
+    const f32 mass = ba->mass > 0.0f ? ba->mass : 1.0f;
+    ent->vel.y -= ba->gravity * dt;
+    xVec3AddScaled(&ent->vel, &ent->instForce, 1.0f / mass);
+    ent->instForce = {0.0f, 0.0f, 0.0f};
+    xVec3AddScaled(&ent->vel, &ent->force, dt / mass);
+    ent->force = {0.0f, 0.0f, 0.0f};
+
+    xVec3 disp;
+    xVec3SMul(&disp, &ent->vel, dt);
+    center += disp;
+    ent->bound.sph.center = center;
+    RefreshCull(ent);
+    xEntBeginUpdate(ent, sc, dt);
+    // From here the entity frame carries the placement; the end of the
+    // update hands it to the model.
+    if (ent->frame)
+    {
+        mat = &ent->frame->mat;
+    }
+
+    // A move of more than half a radius counts as fast: the bounce then
+    // applies whatever the approach angle. The scene sweep that keeps fast
+    // boulders from tunnelling needs the scene sweep query.
+    const f32 r = ent->bound.sph.r;
+    const bool fastMove = xVec3Length2(&disp) > (0.5f * r) * (0.5f * r);
+
+    ent->collType = XENT_COLLTYPE_PLYR;
+    xEntCollide(ent, sc, dt);
+    ent->collType = XENT_COLLTYPE_DYN;
+
+    if (xEntBoulder_KilledBySurface(ent, sc, dt))
+    {
+        return;
+    }
+
+    xVec3 sum = {0.0f, 0.0f, 0.0f};
+    s32 count = 0;
+    xEntCollis* coll = ent->collis;
+    auto addDepen = [&](const xCollis& c) {
+        if (ba->flags & k_XBOULDER_WHOLE_DEPEN)
+        {
+            sum += c.depen;
+        }
+        else
+        {
+            xVec3AddScaled(&sum, &c.norm, xVec3Dot(&c.norm, &c.depen));
+        }
+        count++;
+    };
+    for (u32 i = coll->env_sidx; i < coll->env_eidx; i++)
+    {
+        addDepen(coll->colls[i]);
+    }
+    for (u32 i = coll->dyn_sidx; i < coll->dyn_eidx; i++)
+    {
+        xCollis& c = coll->colls[i];
+        xEnt* other = static_cast<xEnt*>(c.optr);
+        if (other && other->baseType == eBaseTypeBoulder && other != ent)
+        {
+            xEntBoulder* ob = static_cast<xEntBoulder*>(other);
+            xVec3 n = c.depen;
+            SafeNormalize(n);
+            const f32 a = xVec3Dot(&ent->vel, &n);
+            const f32 b = xVec3Dot(&ob->vel, &n);
+            const f32 m1 = mass;
+            const f32 m2 = ob->basset->mass > 0.0f ? ob->basset->mass : 1.0f;
+            const f32 j = 2.0f * m1 * m2 * (b - a) / (m1 + m2);
+            xVec3 imp;
+            xVec3SMul(&imp, &n, j * ba->bounce);
+            xEntBoulder_AddInstantForce(ent, &imp);
+            xVec3SMul(&imp, &n, -j * ob->basset->bounce);
+            xEntBoulder_AddInstantForce(ob, &imp);
+        }
+        addDepen(c);
+    }
+    const f32 hitParams[6] = {25.0f, 12.0f, 0.0f, ent->vel.x, ent->vel.y, ent->vel.z};
+    for (u32 i = coll->stat_sidx; i < coll->stat_eidx; i++)
+    {
+        xCollis& c = coll->colls[i];
+        xEnt* other = static_cast<xEnt*>(c.optr);
+        if (other && (other->moreFlags & XENT_MORE_FLAGS_HITTABLE))
+        {
+            const bool skipDestruct =
+                other->baseType == eBaseTypeDestructObj && (ba->flags & k_XBOULDER_NO_DESTRUCT_HIT);
+            const bool skipBoulder = other->baseType == eBaseTypeBoulder &&
+                                     !(static_cast<xEntBoulder*>(other)->basset->flags & k_XBOULDER_PLAYER_HITS);
+            if (!skipDestruct && !skipBoulder)
+            {
+                zEntEvent(ent, other, eEventHit, hitParams);
+            }
+        }
+        addDepen(c);
+    }
+    for (u32 i = coll->npc_sidx; i < coll->npc_eidx; i++)
+    {
+        xCollis& c = coll->colls[i];
+        if ((ba->flags & k_XBOULDER_HARMS_NPC) && c.optr)
+        {
+            zEntEvent(ent, static_cast<xBase*>(c.optr), eEventHit, hitParams);
+        }
+        addDepen(c);
+    }
+
+    if (count)
+    {
+        xVec3AddScaled(&center, &sum, 1.0f / (f32)count);
+    }
+
+    xVec3 newVel;
+    xVec3Sub(&newVel, &center, &oldCenter);
+    newVel *= 1.0f / dt;
+    const f32 speed = xVec3Length(&ent->vel);
+    const f32 s = speed < ba->maxVel ? speed : ba->maxVel;
+    const f32 newSpeed = xVec3Length(&newVel);
+    if (newSpeed > s)
+    {
+        newVel *= newSpeed > 0.0f ? s / newSpeed : 0.0f;
+    }
+
+    f32 vn = 0.0f;
+    if (count)
+    {
+        xVec3 n = sum;
+        SafeNormalize(n);
+        vn = xVec3Dot(&ent->vel, &n);
+        if (!(ba->flags & k_XBOULDER_WHOLE_DEPEN))
+        {
+            if (ba->bounce != 0.0f && (fastMove || (s > 0.0f && vn / s < ba->bounce - 1.0f)) &&
+                -vn > ba->bounceDamp)
+            {
+                const f32 along = xVec3Dot(&newVel, &n);
+                xVec3AddScaled(&newVel, &n, -ba->bounce * vn - along);
+            }
+            if (ba->friction != 0.0f)
+            {
+                xVec3 tang = ent->vel;
+                xVec3AddScaled(&tang, &n, -vn);
+                xVec3AddScaled(&newVel, &tang, -ba->friction * dt);
+            }
+        }
+    }
+    ent->vel = newVel;
+
+    if (count)
+    {
+        if ((ba->flags & k_XBOULDER_AXLE) && ent->model)
+        {
+            xMat4x3 axleMat = *ent->model->Mat;
+            if (ba->uBoneIndex && ba->uBoneIndex <= ent->model->BoneCount)
+            {
+                xMat4x3 bone = ent->model->Mat[ba->uBoneIndex];
+                xMat3x3Mul(&axleMat, &bone, ent->model->Mat);
+            }
+            xVec3 axle = (ba->flags & k_XBOULDER_AXLE_RIGHT) ? axleMat.right
+                         : (ba->flags & k_XBOULDER_AXLE_UP)  ? axleMat.up
+                                                             : axleMat.at;
+            SafeNormalize(axle);
+            xVec3AddScaled(&ent->vel, &axle, -xVec3Dot(&ent->vel, &axle));
+        }
+        xVec3 target;
+        if (xVec3Length2(&sum) < 0.001f)
+        {
+            target = {ent->vel.z, 0.0f, -ent->vel.x};
+        }
+        else
+        {
+            xVec3Cross(&target, &sum, &ent->vel);
+        }
+        SafeNormalize(target);
+        xVec3 blended;
+        xVec3SMul(&blended, &ent->rotVec, 1.0f - ba->stickiness);
+        xVec3AddScaled(&blended, &target, ba->stickiness);
+        const f32 len = xVec3Length(&blended);
+        if (len < 0.00001f)
+        {
+            ent->angVel = 0.0f;
+        }
+        else
+        {
+            xVec3SMul(&ent->rotVec, &blended, 1.0f / len);
+            ent->angVel = (1.0f - ba->stickiness) * ent->angVel +
+                          ba->stickiness * xVec3Length(&ent->vel) * ent->fOOSphRadius;
+        }
+    }
+
+    if (ent->angVel > ba->maxAngVel)
+    {
+        ent->angVel = ba->maxAngVel;
+    }
+    else if (ent->angVel < -ba->maxAngVel)
+    {
+        ent->angVel = -ba->maxAngVel;
+    }
+    if (std::fabs(ent->angVel) > 0.075f)
+    {
+        xMat3x3 rot;
+        xMat3x3Rot(&rot, &ent->rotVec, ent->angVel * dt);
+        xMat3x3 turned;
+        xMat3x3Mul(&turned, mat, &rot);
+        static_cast<xMat3x3&>(*mat) = turned;
+    }
+
+    xVec3 off;
+    xMat3x3RMulVec(&off, mat, &ent->localCenter);
+    xVec3Sub(&mat->pos, &center, &off);
+    ent->bound.sph.center = center;
+    xEntEndUpdate(ent, sc, dt);
+
+    if (ba->soundID && count && ent->lastRolling > 15 && -vn > ba->minSoundVel)
+    {
+        const f32 range = ba->maxSoundVel - ba->minSoundVel;
+        f32 vol = range > 0.0f ? (-vn - ba->minSoundVel) / range : 1.0f;
+        vol = vol < 1.0f ? vol : 1.0f;
+        ent->currSndFX = xSndMgrPlay(ba->soundID, 0, nullptr, nullptr, ent, &vol);
+    }
+    ent->lastRolling = count ? 0 : ent->lastRolling + 1;
+    if (ent->currSndFX && ent->currSndFX != (u32)-1)
+    {
+        if (ent->lastRolling > 15)
+        {
+            xSndMgrStop(ent->currSndFX);
+        }
+    }
+    else if (count && ent->rollingID)
+    {
+        ent->currSndFX = xSndMgrPlay(ent->rollingID, 0x800, nullptr, nullptr, ent);
+    }
+}
+
+s32 xEntBoulder_KilledBySurface(xEntBoulder* ent, xScene*, float)
+{
+    // Surface wear and surface kills read the contact's surface record,
+    // which the surface service does not hand out yet: no surface kills.
+    (void)ent;
+    return 0;
+}
+
+void xEntBoulder_Kill(xEntBoulder* ent)
+{
+    if (!ent)
+    {
+        return;
+    }
+    ent->chkby = 0;
+    ent->penby = 0;
+    ent->collis_chk = 0;
+    ent->collis_pen = 0;
+    ent->update = nullptr;
+    xEntHide(ent);
+    if (ent->currSndFX && ent->currSndFX != (u32)-1)
+    {
+        xSndMgrStop(ent->currSndFX);
+    }
+}
+
+void xEntBoulder_AddForce(xEntBoulder* ent, xVec3* force)
+{
+    if (ent && ent->update)
+    {
+        ent->force += *force;
+    }
+}
+
+void xEntBoulder_AddInstantForce(xEntBoulder* ent, xVec3* force)
+{
+    if (ent && ent->update)
+    {
+        ent->instForce += *force;
+    }
+}
+
+void xEntBoulder_ApplyForces(zPlayer* player, xEntCollis* collis)
+{
+    if (!collis)
+    {
+        return;
+    }
+    xEnt* p = reinterpret_cast<xEnt*>(player);
+    for (u32 i = collis->dyn_sidx; i < collis->dyn_eidx; i++)
+    {
+        xCollis& c = collis->colls[i];
+        xEnt* other = static_cast<xEnt*>(c.optr);
+        if (!other || other->baseType != eBaseTypeBoulder)
+        {
+            continue;
+        }
+        xVec3 f;
+        xVec3SMul(&f, &c.norm, -5.0f);
+        if (p && p->driver == other && c.norm.y > 0.5f)
+        {
+            f.x = -f.x;
+            f.z = -f.z;
+        }
+        xEntBoulder_AddForce(static_cast<xEntBoulder*>(other), &f);
+    }
+}
+
+void xEntBoulder_Render(xEnt* ent)
+{
+    if (!ent->model || !xEntIsVisible(ent) || (ent->model->Flags & 0x400))
+    {
+        return;
+    }
+    xModelRender(ent->model);
+}
+
+void xEntBoulder_BUpdate(xEnt*, xVec3*)
+{
+}
+
+s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* param, xBase*, unsigned int)
+{
+    xASSERTMSG(IsBoulderKind(to), "s->baseType == eBaseTypeBoulder || s->baseType == eBaseTypeFrozenProjectile");
+    if (!IsBoulderKind(to))
+    {
+        return 1;
+    }
+    xEntBoulder* s = static_cast<xEntBoulder*>(to);
+    switch (event)
+    {
+    case eEventVisible:
+    case eEventFastVisible:
+        xEntShow(s);
+        break;
+    case eEventInvisible:
+    case eEventFastInvisible:
+        xEntHide(s);
+        break;
+    case eEventCollisionOn:
+        s->chkby |= 0x10;
+        break;
+    case eEventCollisionOff:
+        s->chkby &= (u8)~0x10;
+        break;
+    case eEventCollision_Visible_On:
+        s->chkby |= 0x10;
+        xEntShow(s);
+        break;
+    case eEventCollision_Visible_Off:
+        s->chkby &= (u8)~0x10;
+        xEntHide(s);
+        break;
+    case eEventCollisionReset:
+        s->chkby = 0x1C;
+        break;
+    case eEventCameraCollideOn:
+    case eEventCameraCollideOff:
+        break;
+    case eEventReset:
+    case eEventDebugReset:
+        xEntBoulder_Reset(s, CurrentScene());
+        if (xEntIsVisible(s))
+        {
+            s->update = reinterpret_cast<xEntUpdateCallback>(xEntBoulder_Update);
+        }
+        break;
+    case eEventHit:
+        if (!s->update)
+        {
+            break;
+        }
+        if (from && from->baseType == eBaseTypePlayer && !(s->basset->flags & k_XBOULDER_PLAYER_HITS))
+        {
+            break;
+        }
+        if (from && from->baseType == eBaseTypeNPC && !(s->basset->flags & k_XBOULDER_NPC_HITS))
+        {
+            break;
+        }
+        s->hitpoints--;
+        if (s->hitpoints <= 0)
+        {
+            zEntEvent(s, s, eEventKill);
+        }
+        break;
+    case eEventKill:
+        xEntBoulder_Kill(s);
+        break;
+    case eEventSetUpdateDistance:
+    case eEventLaunchShrapnel:
+    case eEventSetLightKit:
+        (void)param;
+        break;
+    default:
+        DBprintf(DBML_VDBG, "xEntBoulder: Unknown event %d\n", (s32)event);
+        break;
+    }
+    return 1;
+}
+
+void xEntBoulder_DebugID(int id)
+{
+#ifdef X_DEBUG
+    sBoulderDebugID = id;
+#else
+    (void)id;
+#endif
+}
+
+void xEntBoulderDebugModeCB()
 {
 }
 

@@ -1,0 +1,396 @@
+// Boulders and boulder generators built from a scene package: the asset
+// block after the entity asset, reset state, free fall, the kill timer,
+// hits and forces, and the generator's boulder list, choice, placement
+// and launch velocities.
+
+#include "FixtureModels.h"
+#include "LogicScenePackage.h"
+#include "PrintCapture.h"
+#include "xEnt.h"
+#include "xEntBoulder.h"
+#include "xEvent.h"
+#include "xModel.h"
+#include "xScene.h"
+#include "zBase.h"
+#include "zEvent.h"
+#include "zGlobals.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace logicpkg;
+
+namespace
+{
+constexpr u32 kModel = 0xB0000001;
+constexpr u32 kBoulderA = 0xB0000010;
+constexpr u32 kBoulderB = 0xB0000011;
+constexpr u32 kBoulderC = 0xB0000012;
+constexpr u32 kGroup = 0xB0000020;
+constexpr u32 kMarker = 0xB0000030;
+constexpr u32 kGen = 0xB0000040;
+constexpr u32 kBadGen = 0xB0000041;
+
+struct BoulderDef
+{
+    u32 id;
+    xVec3 pos;
+    f32 mass;
+    u32 flags;
+    f32 killtimer;
+    u32 hitpoints;
+};
+
+std::vector<u8> BoulderAsset(const BoulderDef& b)
+{
+    std::vector<u8> out;
+    BaseHead(out, b.id, eBaseTypeBoulder, 0);
+    U8(out, 0x01); // visible
+    U8(out, 0);
+    U8(out, 0);
+    U8(out, 0);
+    U32(out, 0); // surface
+    for (f32 v : {0.0f, 0.0f, 0.0f, b.pos.x, b.pos.y, b.pos.z, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.0f})
+    {
+        F32(out, v);
+    }
+    U32(out, kModel);
+    U32(out, 0);
+    // gravity, mass, bounce, friction, maxVel, maxAngVel, stickiness, bounceDamp
+    for (f32 v : {10.0f, b.mass, 0.5f, 0.0f, 100.0f, 20.0f, 0.5f, 0.0f})
+    {
+        F32(out, v);
+    }
+    U32(out, b.flags | k_XBOULDER_AXLE); // the fixture model has an empty bound: radius from the asset
+    F32(out, b.killtimer);
+    U32(out, b.hitpoints);
+    U32(out, 0);    // no sound
+    F32(out, 1.0f); // sound speeds
+    F32(out, 2.0f);
+    F32(out, 1.5f); // sphere radius
+    U8(out, 0);
+    U8(out, 0);
+    U8(out, 0);
+    U8(out, 0);     // bone
+    F32(out, 0.0f); // non-collide time
+    return out;
+}
+
+std::vector<u8> GroupAsset(u32 id, std::vector<u32> items)
+{
+    std::vector<u8> out;
+    BaseHead(out, id, eBaseTypeGroup, 0);
+    U16(out, (u16)items.size());
+    U16(out, 0);
+    for (u32 i : items)
+    {
+        U32(out, i);
+    }
+    return out;
+}
+
+std::vector<u8> MarkerAsset(xVec3 p)
+{
+    std::vector<u8> out;
+    F32(out, p.x);
+    F32(out, p.y);
+    F32(out, p.z);
+    return out;
+}
+
+std::vector<u8> GeneratorAsset(u32 id, u32 object, xVec3 offset, xVec3 initvel, xVec3 rotation,
+                               std::vector<u32> children, u16 version = 1)
+{
+    std::vector<u8> out;
+    DynHead(out, id, "game_object:BoulderGenerator", version, (u8)children.size());
+    U32(out, object);
+    for (f32 v : {offset.x, offset.y, offset.z, 0.0f, initvel.x, initvel.y, initvel.z, 0.0f, 0.0f, rotation.x,
+                  rotation.y, rotation.z})
+    {
+        F32(out, v);
+    }
+    U32(out, 0); // flags
+    for (u32 c : children)
+    {
+        LinkBE(out, 0, eEventConnectToChild, c);
+    }
+    return out;
+}
+
+struct BoulderSceneTest : LogicScenePackageTest
+{
+    xEntBoulder* a = nullptr; // mass 0, player hits count, kill timer 1 s
+    xEntBoulder* b = nullptr; // in the group; kill timer flag with a time of 0
+    xEntBoulder* c = nullptr; // not owned by the generator
+    xBoulderGenerator* gen = nullptr;
+    xBoulderGenerator* badGen = nullptr; // owns no boulders
+
+    void SetUp() override
+    {
+        LogicScenePackageTest::SetUp();
+        MakeScene("BL01",
+                  {{kModel, "MODL", FixtureModelAsset(1), ""},
+                   {kBoulderA, "BOUL",
+                    BoulderAsset({kBoulderA, {0, 10, 0}, 0.0f, k_XBOULDER_PLAYER_HITS | k_XBOULDER_KILLTIMER, 1.0f, 2}),
+                    ""},
+                   {kBoulderB, "BOUL", BoulderAsset({kBoulderB, {5, 10, 0}, 2.0f, k_XBOULDER_KILLTIMER, 0.0f, 1}), ""},
+                   {kBoulderC, "BOUL", BoulderAsset({kBoulderC, {9, 10, 0}, 4.0f, 0, 0.0f, 1}), ""},
+                   {kGroup, "GRUP", GroupAsset(kGroup, {kBoulderB}), ""},
+                   {kMarker, "MRKR", MarkerAsset({100, 50, 0}), ""},
+                   {kGen, "DYNA", GeneratorAsset(kGen, kMarker, {0, 2, 0}, {3, 4, 0}, {0, 90, 0}, {kBoulderA, kGroup}),
+                    ""},
+                   {kBadGen, "DYNA", GeneratorAsset(kBadGen, kMarker, {}, {}, {}, {}), ""}},
+                  {xFourCC("MODL"), xFourCC("BOUL"), xFourCC("GRUP"), xFourCC("MRKR"), xFourCC("DYNA")});
+        typeTable[0].readXForm = FixtureModelRead;
+        xPKRSchemaRegister(xFourCC("MRKR"), s_marker);
+        PrintCapture capture;
+        capture.Begin();
+        zSceneInit(xFourCC("BL01"), 0);
+        zSceneSetup();
+        capture.End();
+        ASSERT_NE(globals.sceneCur, nullptr);
+        a = static_cast<xEntBoulder*>(zSceneFindObject(kBoulderA));
+        b = static_cast<xEntBoulder*>(zSceneFindObject(kBoulderB));
+        c = static_cast<xEntBoulder*>(zSceneFindObject(kBoulderC));
+        gen = static_cast<xBoulderGenerator*>(zSceneFindObject(kGen));
+        badGen = static_cast<xBoulderGenerator*>(zSceneFindObject(kBadGen));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(gen, nullptr);
+        ASSERT_NE(badGen, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (globals.sceneCur)
+        {
+            PrintCapture capture;
+            capture.Begin();
+            zSceneExit(0);
+        }
+        FixtureModelsRelease();
+        LogicScenePackageTest::TearDown();
+    }
+
+    void Update(xEntBoulder* e, f32 dt)
+    {
+        ASSERT_NE(e->update, nullptr);
+        e->update(e, reinterpret_cast<xScene*>(globals.sceneCur), dt);
+    }
+
+    static const xPKRSchemaStep s_marker[];
+};
+
+const xPKRSchemaStep BoulderSceneTest::s_marker[] = {xPKRS_F32(3), xPKRS_End()};
+
+void ExpectVec(const xVec3& v, f32 x, f32 y, f32 z)
+{
+    EXPECT_NEAR(v.x, x, 1e-4f);
+    EXPECT_NEAR(v.y, y, 1e-4f);
+    EXPECT_NEAR(v.z, z, 1e-4f);
+}
+} // namespace
+
+TEST_F(BoulderSceneTest, BuiltFromThePackageAtRest)
+{
+    zEntEvent(a, eEventVisible);
+    zEntEvent(a, eEventReset);
+    EXPECT_EQ(a->baseType, eBaseTypeBoulder);
+    EXPECT_NE(a->baseFlags & k_XBASE_IS_ENTITY, 0);
+    ASSERT_NE(a->basset, nullptr);
+    EXPECT_EQ(a->basset->gravity, 10.0f);
+    EXPECT_EQ(a->basset->mass, 1.0f); // 0 becomes 1
+    EXPECT_EQ(b->basset->mass, 2.0f);
+    EXPECT_EQ(a->basset->fSphereRadius, 1.5f);
+    EXPECT_FLOAT_EQ(a->bound.sph.r, 1.5f);
+    EXPECT_FLOAT_EQ(a->fOOSphRadius, 1.0f / 1.5f);
+    EXPECT_EQ(a->collis, nullptr);
+    EXPECT_EQ(a->collType, XENT_COLLTYPE_DYN);
+    EXPECT_EQ(a->chkby, 0x1C);
+    EXPECT_EQ(a->penby, 0x10);
+    EXPECT_EQ(a->collis_chk, 0x4E);
+    EXPECT_EQ(a->hitpoints, 2);
+    EXPECT_EQ(a->timeToLive, 1.0f);
+    EXPECT_EQ(c->timeToLive, -1.0f);
+    ExpectVec(a->rotVec, 1, 0, 0);
+    ExpectVec(a->vel, 0, 0, 0);
+    // Set-up: colour multipliers back to white.
+    EXPECT_EQ(a->asset->redMult, 1.0f);
+    EXPECT_EQ(a->asset->blueMult, 1.0f);
+}
+
+TEST_F(BoulderSceneTest, FallsUnderGravityAndGivesTheCollisionRecordBack)
+{
+    const xVec3 start = *xEntGetPos(c);
+    Update(c, 0.1f);
+    EXPECT_EQ(c->collis, nullptr);
+    EXPECT_NEAR(c->vel.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(xEntGetPos(c)->y, start.y - 0.1f, 1e-4f);
+    EXPECT_NEAR(c->bound.sph.center.y, start.y - 0.1f, 1e-4f);
+
+    // Forces are applied once, scaled by mass (4): a push by dt / mass,
+    // an impulse by 1 / mass.
+    xVec3 push = {40, 0, 0};
+    xVec3 kick = {0, 0, 8};
+    xEntBoulder_AddForce(c, &push);
+    xEntBoulder_AddInstantForce(c, &kick);
+    Update(c, 0.1f);
+    EXPECT_NEAR(c->vel.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(c->vel.z, 2.0f, 1e-4f);
+    ExpectVec(c->force, 0, 0, 0);
+    ExpectVec(c->instForce, 0, 0, 0);
+}
+
+TEST_F(BoulderSceneTest, KillTimerRunsOnlyFromAPositiveTime)
+{
+    for (xEntBoulder* e : {a, b})
+    {
+        zEntEvent(e, eEventVisible);
+        zEntEvent(e, eEventReset);
+    }
+    Update(a, 0.6f);
+    EXPECT_NE(a->update, nullptr);
+    Update(a, 0.6f);
+    EXPECT_EQ(a->update, nullptr);
+    EXPECT_FALSE(xEntIsVisible(a));
+    EXPECT_EQ(a->chkby, 0);
+    // Dead: pushes are ignored.
+    xVec3 push = {1, 0, 0};
+    xEntBoulder_AddForce(a, &push);
+    ExpectVec(a->force, 0, 0, 0);
+
+    // Flag set but a time of 0: never dies.
+    for (int i = 0; i < 5; i++)
+    {
+        Update(b, 0.5f);
+    }
+    EXPECT_NE(b->update, nullptr);
+
+    // A reset while visible brings the boulder back.
+    zEntEvent(a, eEventVisible);
+    zEntEvent(a, eEventReset);
+    EXPECT_NE(a->update, nullptr);
+    EXPECT_EQ(a->timeToLive, 1.0f);
+}
+
+TEST_F(BoulderSceneTest, HitsCostHitPointsOnlyFromAllowedSenders)
+{
+    xBase player = {};
+    player.baseType = eBaseTypePlayer;
+    xBase npc = {};
+    npc.baseType = eBaseTypeNPC;
+
+    // Without the player-hit flag a player's hit leaves the hit points.
+    zEntEvent(&player, c, eEventHit);
+    EXPECT_EQ(c->hitpoints, 1);
+    zEntEvent(&npc, c, eEventHit);
+    EXPECT_EQ(c->hitpoints, 1);
+    zEntEvent(c, eEventHit); // no sender
+    EXPECT_EQ(c->hitpoints, 0);
+    EXPECT_EQ(c->update, nullptr);
+
+    // Dead (its generator's reset killed it): hits are ignored.
+    zEntEvent(&player, a, eEventHit);
+    EXPECT_EQ(a->hitpoints, 2);
+    zEntEvent(a, eEventVisible);
+    zEntEvent(a, eEventReset);
+    zEntEvent(&player, a, eEventHit);
+    EXPECT_EQ(a->hitpoints, 1);
+    zEntEvent(&npc, a, eEventHit); // NPC hits need their own flag
+    EXPECT_EQ(a->hitpoints, 1);
+    zEntEvent(&player, a, eEventHit);
+    EXPECT_EQ(a->hitpoints, 0);
+    EXPECT_EQ(a->update, nullptr);
+    // A hit while dead is ignored.
+    zEntEvent(&player, a, eEventHit);
+    EXPECT_EQ(a->hitpoints, 0);
+}
+
+TEST_F(BoulderSceneTest, CollisionEvents)
+{
+    zEntEvent(c, eEventCollisionOff);
+    EXPECT_EQ(c->chkby, 0x0C);
+    zEntEvent(c, eEventCollision_Visible_Off);
+    EXPECT_FALSE(xEntIsVisible(c));
+    zEntEvent(c, eEventCollision_Visible_On);
+    EXPECT_TRUE(xEntIsVisible(c));
+    EXPECT_EQ(c->chkby, 0x1C);
+    c->chkby = 0;
+    zEntEvent(c, eEventCollisionReset);
+    EXPECT_EQ(c->chkby, 0x1C);
+}
+
+TEST_F(BoulderSceneTest, GeneratorCollectsItsBoulders)
+{
+    ASSERT_EQ(gen->numBoulders, 2);
+    EXPECT_EQ(gen->boulderList[0], a);
+    EXPECT_EQ(gen->boulderList[1], b); // through the group
+    EXPECT_EQ(gen->isMarker, 1u);
+    EXPECT_EQ(gen->nextBoulder, 2);
+    // Spin: the first two components are stored swapped.
+    ExpectVec(gen->initaxis, 1, 0, 0);
+    EXPECT_NEAR(gen->angvel, 3.14159265f / 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(gen->lengthOfInitVel, 5.0f);
+    EXPECT_NEAR(xVec3Length(&gen->perp1), 5.0f, 1e-4f);
+    EXPECT_NEAR(xVec3Dot(&gen->perp1, &gen->bgasset->initvel), 0.0f, 1e-3f);
+    EXPECT_NEAR(xVec3Dot(&gen->perp2, &gen->perp1), 0.0f, 1e-3f);
+    // Its reset killed them.
+    EXPECT_EQ(a->update, nullptr);
+    EXPECT_EQ(b->update, nullptr);
+    EXPECT_FALSE(xEntIsVisible(a));
+
+    // A generator without boulders has nothing to throw.
+    EXPECT_EQ(badGen->numBoulders, 0);
+    zEntEvent(badGen, eEventGenerateBoulder);
+    const f32 p[4] = {0, 0, 0, 1};
+    zEntEvent(badGen, eEventLaunchBoulderAtPoint, p);
+    EXPECT_NE(c->update, nullptr);
+}
+
+TEST_F(BoulderSceneTest, GenerateRecyclesDeadBouldersAtTheMarker)
+{
+    zEntEvent(gen, eEventGenerateBoulder);
+    // The search starts at nextBoulder (wrapped to 0): the first dead one.
+    EXPECT_NE(a->update, nullptr);
+    ExpectVec(*xEntGetPos(a), 100, 52, 0);
+    ExpectVec(a->vel, 3, 4, 0);
+    ExpectVec(a->rotVec, 1, 0, 0);
+    EXPECT_EQ(gen->boulderAges[0], 1);
+    EXPECT_EQ(gen->nextBoulder, 1);
+
+    zEntEvent(gen, eEventGenerateBoulder);
+    EXPECT_NE(b->update, nullptr);
+    EXPECT_EQ(gen->boulderAges[0], 2);
+    EXPECT_EQ(gen->boulderAges[1], 1);
+
+    // Both visible: the older one (a) is reused.
+    xEntGetPos(a)->x = 0;
+    zEntEvent(gen, eEventGenerateBoulder);
+    ExpectVec(*xEntGetPos(a), 100, 52, 0);
+    EXPECT_EQ(gen->boulderAges[0], 1);
+
+    zEntEvent(gen, eEventReset);
+    EXPECT_EQ(a->update, nullptr);
+    EXPECT_EQ(gen->boulderAges[0], 0);
+}
+
+TEST_F(BoulderSceneTest, LaunchReachesThePointUnderGravity)
+{
+    const f32 p[4] = {100, 42, 10, 2.0f};
+    zEntEvent(gen, eEventLaunchBoulderAtPoint, p);
+    // From (100, 52, 0) to (100, 42, 10) in 2 s with gravity 10.
+    ExpectVec(a->vel, 0, -5 + 10, 5);
+
+    // A time of 0 is reported and 2 s used.
+    const f32 z[4] = {100, 42, 10, 0.0f};
+    PrintCapture capture;
+    capture.Begin();
+    zEntEvent(gen, eEventLaunchBoulderAtPoint, z);
+    const std::string printed = capture.End();
+    EXPECT_NE(printed.find("givng boulder zero velocity"), std::string::npos);
+    ExpectVec(b->vel, 0, 5, 5);
+}
