@@ -1,5 +1,3 @@
 #include "xEntScene.h"
 
-void xEntDebugUpdate()
-{
-}
+// xEntDebugUpdate lives with the entity debug tools (xEntDebug.cpp).

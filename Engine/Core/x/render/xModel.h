@@ -115,6 +115,8 @@ constexpr u16 XMODEL_FLAG_MULTI_ATOMIC = 0x0008; // further atomic of a multi-at
 constexpr u16 XMODEL_FLAG_EXTRA_ATOMIC = 0x2000; // collision or model-info extra atomic
 constexpr u16 XMODEL_FLAG_ANIM_COLL = 0x0800;
 constexpr u16 XMODEL_FLAG_ANIM_COLL_VERTS = 0x1000;
+constexpr u16 XMODEL_FLAG_HIGHLIGHT = 0x0200; // development highlight
+constexpr u16 XMODEL_FLAG_NO_RENDER = 0x0400;
 
 // A new instance of `atomic` for `object` with the given instance flags and
 // parent bone, or null when no instance can be had. No model pool exists

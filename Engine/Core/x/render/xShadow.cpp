@@ -1,5 +1,7 @@
 #include "xShadow.h"
 
+#include "xShadowList.h"
+
 void xShadowInit()
 {
 }
@@ -22,6 +24,9 @@ void xShadowManager_PreRender()
 
 void xShadowManager_Render()
 {
+    // The frame's shadow casters have been handled: start the next frame's
+    // list empty.
+    xShadow_ListClear();
 }
 
 void xShadowSimple_Render()

@@ -1,0 +1,9 @@
+#include "iModelMaterial.h"
+
+void iModelSetMaterialTexture(RpAtomic*, RwTexture*)
+{
+}
+
+void iModelResetMaterial(RpAtomic*)
+{
+}
