@@ -11,6 +11,7 @@
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
+#include "PrintCapture.h"
 #include "xBase.h"
 #include "xMemMgr.h"
 #include "xString.h"
@@ -18,6 +19,7 @@
 #include "xpkrsvc.h"
 #include "xstransvc.h"
 #include "zAssetTypes.h"
+#include "zBase.h"
 #include "zGame.h"
 #include "zGlobals.h"
 #include "zScene.h"
@@ -76,6 +78,16 @@ inline void LinkBE(std::vector<u8>& out, u16 src, u16 dst, u32 dstID, f32 p0 = 0
     U32(out, 0);
 }
 
+// A timer's asset: its time in seconds and no random range.
+inline std::vector<u8> TimerAsset(u32 id, f32 seconds)
+{
+    std::vector<u8> out;
+    BaseHead(out, id, eBaseTypeTimer, 0);
+    F32(out, seconds);
+    F32(out, 0.0f);
+    return out;
+}
+
 // One asset of the scene package.
 struct Asset
 {
@@ -92,6 +104,71 @@ struct LogicScenePackageTest : PkgDiscTest
     // disc and starts what a scene of these assets needs; `types` are the
     // asset types the package reader is to accept.
     void MakeScene(const char* sceneID, const std::vector<logicpkg::Asset>& assets, const std::vector<u32>& types)
+    {
+        std::vector<PKRAssetType> table;
+        for (u32 t : types)
+        {
+            table.push_back({t, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+        }
+        MakeScene(sceneID, assets, std::move(table), zAssetRegisterSchemas);
+    }
+
+    // The same with the reader's asset types given in full (for an unload
+    // callback) and the asset layouts registered by `registerSchemas`.
+    void MakeScene(const char* sceneID, const std::vector<logicpkg::Asset>& assets, std::vector<PKRAssetType> types,
+                   void (*registerSchemas)())
+    {
+        WritePackage(sceneID, assets);
+        if (::testing::Test::HasFatalFailure())
+        {
+            return;
+        }
+        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
+        xMemInit();
+        PKRStartup();
+        typeTable = std::move(types);
+        typeTable.push_back({0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+        xPKRSchemaClear();
+        registerSchemas();
+        xSTStartup(typeTable.data());
+        started = true;
+        globals.asyncLoadingScreen = 1; // no loading display in a test
+        gGameMode = eGameMode_Game;
+    }
+
+    // Leaves the current scene, if there is one, keeping what it prints off
+    // the test's output.
+    static void ExitScene()
+    {
+        if (globals.sceneCur)
+        {
+            PrintCapture capture;
+            capture.Begin();
+            zSceneExit(0);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (started)
+        {
+            while (xSTShutdown() > 0)
+            {
+            }
+            while (PKRShutdown() > 0)
+            {
+            }
+            xMemExit();
+        }
+        globals.asyncLoadingScreen = 0;
+        PkgDiscTest::TearDown();
+    }
+
+    std::vector<PKRAssetType> typeTable;
+    bool started = false;
+
+private:
+    void WritePackage(const char* sceneID, const std::vector<logicpkg::Asset>& assets)
     {
         pkgtool::PkgSpec pkgSpec;
         pkgSpec.cltver = VEP_ASSET_VERSION;
@@ -114,41 +191,7 @@ struct LogicScenePackageTest : PkgDiscTest
         ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
         Put(std::string(sceneID) + ".VEP", bytes);
         Mount();
-        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
-        xMemInit();
-        PKRStartup();
-        typeTable.clear();
-        for (u32 t : types)
-        {
-            typeTable.push_back({t, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
-        }
-        typeTable.push_back({0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
-        xPKRSchemaClear();
-        zAssetRegisterSchemas();
-        xSTStartup(typeTable.data());
-        started = true;
-        globals.asyncLoadingScreen = 1; // no loading display in a test
-        gGameMode = eGameMode_Game;
     }
-
-    void TearDown() override
-    {
-        if (started)
-        {
-            while (xSTShutdown() > 0)
-            {
-            }
-            while (PKRShutdown() > 0)
-            {
-            }
-            xMemExit();
-        }
-        globals.asyncLoadingScreen = 0;
-        PkgDiscTest::TearDown();
-    }
-
-    std::vector<PKRAssetType> typeTable;
-    bool started = false;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 st_SERIAL_PERCID_SIZE g_xser_sizeinfo[] = {
     {xFourCC("PLYR"), 328},
@@ -371,59 +372,47 @@ s32 xSerial::Write(f32 value)
     return WriteBytes(std::bit_cast<u32>(value), 4);
 }
 
-s32 xSerial::Read(u8* value)
+template <typename T> s32 xSerial::ReadAs(T* value, s32 nbytes)
 {
     u32 v = 0;
-    const s32 n = ReadBytes(&v, 1);
+    const s32 n = ReadBytes(&v, nbytes);
     if (value != nullptr)
     {
-        *value = (u8)v;
+        if constexpr (std::is_same_v<T, f32>)
+        {
+            *value = std::bit_cast<f32>(v);
+        }
+        else
+        {
+            *value = (T)v;
+        }
     }
     return n;
+}
+
+s32 xSerial::Read(u8* value)
+{
+    return ReadAs(value, 1);
 }
 
 s32 xSerial::Read(s16* value)
 {
-    u32 v = 0;
-    const s32 n = ReadBytes(&v, 2);
-    if (value != nullptr)
-    {
-        *value = (s16)(u16)v;
-    }
-    return n;
+    return ReadAs(value, 2);
 }
 
 s32 xSerial::Read(s32* value)
 {
-    u32 v = 0;
-    const s32 n = ReadBytes(&v, 4);
-    if (value != nullptr)
-    {
-        *value = (s32)v;
-    }
-    return n;
+    return ReadAs(value, 4);
 }
 
 s32 xSerial::Read(u32* value)
 {
-    u32 v = 0;
-    const s32 n = ReadBytes(&v, 4);
-    if (value != nullptr)
-    {
-        *value = v;
-    }
-    return n;
+    return ReadAs(value, 4);
 }
 
 s32 xSerial::Read(f32* value)
 {
-    u32 v = 0;
-    const s32 n = ReadBytes(&v, 4);
-    if (value != nullptr)
-    {
-        *value = std::bit_cast<f32>(v);
-    }
-    return n;
+    return ReadAs(value, 4);
 }
 
 s32 xSerial::DBCurTally() const

@@ -4,6 +4,7 @@
 // unlocks, scene drawing, UI locks, the assertion event and the events
 // sent to other receivers.
 
+#include "DispatcherFixture.h"
 #include "../logicobjects/LogicFixture.h"
 #include "../../Core/x/input/PadFixture.h"
 #include "PlatformTest_pad.h"
@@ -39,27 +40,15 @@ namespace
 constexpr u32 kDsp = 0xD0;
 constexpr u32 kRec = 0xEE;
 
-struct DispatcherEventTest : ObjectsTest
+struct DispatcherEventTest : DispatcherFixture<kDsp, kRec>
 {
-    Recorder rec{kRec};
-    st_ZDISPATCH_DATA dsp = {};
-    AssetBytes asset;
-
     void SetUp() override
     {
-        ObjectsTest::SetUp();
         xglobals = &globals;
         globals.skipAsserts = 1;
-        zVarInit();
-        zSceneObjHashtableAdd(kRec, &rec);
-        xSndMixerSetVolume(xSndMixerFader_MUSIC_GROUP, 1.0f);
-        xSndMixerSetVolume(xSndMixerFader_SFX_GROUP, 1.0f);
-        xSndSetMode(xSndMode_Stereo);
+        DispatcherFixture::SetUp();
         scene.sceneID = xFourCC("DS01");
-        xBaseAsset a = Head(kDsp, eBaseTypeDispatcher);
-        asset = AssetBytes::Make(a, std::vector<u8>{}, std::vector<xLinkAsset>{});
-        zDispatcher_Init(&dsp, asset.As<xBaseAsset>());
-        zSceneObjHashtableAdd(kDsp, &dsp);
+        Make();
         // The scene's only object, so that game states broadcast to it.
         objects[0] = &dsp;
         scene.num_base = 1;
@@ -67,13 +56,10 @@ struct DispatcherEventTest : ObjectsTest
 
     void TearDown() override
     {
-        xSndMixerSetVolume(xSndMixerFader_MUSIC_GROUP, 1.0f);
-        xSndMixerSetVolume(xSndMixerFader_SFX_GROUP, 1.0f);
-        globals.option_subtitles = 0;
         globals.fromLauncher = 0;
         globals.cameraAIFocus = 0;
         zUIQuorvaliansResetGame();
-        ObjectsTest::TearDown();
+        DispatcherFixture::TearDown();
     }
 
     // Sends `event` to the dispatcher as a link does: four parameters and
@@ -375,28 +361,12 @@ struct VibrationEventTest : DispatcherEventTest
     void SetUp() override
     {
         DispatcherEventTest::SetUp();
-        PlatformTest_OSReset(true);
-        PlatformTest_PADReset();
-        gGameMode = eGameMode_Game;
-        xRumble::Manager::Get()->Reset();
-        xPadInit();
-        zPadsInit();
-        PadFixture::Send(0, 0);
-        PadFixture::Frame();
-        xPadEnable(0);
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        globals.players.numPlayers = 0;
-        globals.players.PushBack(&player);
-        globals.option_vibration_p1 = 0;
-        globals.option_vibration_p1_menu = 0;
+        StartVibrationPad(player);
     }
 
     void TearDown() override
     {
-        xRumble::Manager::Get()->Reset();
-        globals.players.numPlayers = 0;
-        globals.option_vibration_p1 = 0;
-        gGameMode = eGameMode_Boot;
+        StopVibrationPad();
         DispatcherEventTest::TearDown();
     }
 };

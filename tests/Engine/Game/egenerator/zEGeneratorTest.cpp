@@ -98,15 +98,6 @@ std::vector<u8> PointAsset()
     return out;
 }
 
-std::vector<u8> TimerAsset()
-{
-    std::vector<u8> out;
-    BaseHead(out, kTimer, eBaseTypeTimer, 0);
-    F32(out, 1.0f);
-    F32(out, 0.0f);
-    return out;
-}
-
 std::vector<u8> CounterAsset()
 {
     std::vector<u8> out;
@@ -141,7 +132,7 @@ struct EGeneratorSceneTest : LogicScenePackageTest
                   {{kModel, "MODL", FixtureModelAsset(1), ""},
                    {kAnim, "ANIM", anim, ""},
                    {kPoint, "MVPT", PointAsset(), ""},
-                   {kTimer, "TIMR", TimerAsset(), ""},
+                   {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""},
                    {kCounter, "CNTR", CounterAsset(), ""},
                    {kGenOn, "EGEN", genOn, ""},
                    {kGenOff, "EGEN", genOff, ""}},
@@ -165,12 +156,7 @@ struct EGeneratorSceneTest : LogicScenePackageTest
 
     void TearDown() override
     {
-        if (globals.sceneCur)
-        {
-            PrintCapture capture;
-            capture.Begin();
-            zSceneExit(0);
-        }
+        ExitScene();
         FixtureModelsRelease();
         LogicScenePackageTest::TearDown();
     }

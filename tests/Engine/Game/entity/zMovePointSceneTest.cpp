@@ -2,7 +2,7 @@
 // big-endian assets, registered, linked and curved by the scene's set-up,
 // and forgotten when the scene exits; a damaged asset builds nothing.
 
-#include "../../Core/x/packages/PkgDiscFixture.h"
+#include "LogicScenePackage.h"
 #include "MovePointFixture.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
@@ -35,57 +35,22 @@ xVec3 V(f32 x, f32 y, f32 z)
     return v;
 }
 
-struct MovePointSceneTest : PkgDiscTest
+struct MovePointSceneTest : LogicScenePackageTest
 {
     void Start(const std::vector<std::vector<u8>>& points)
     {
-        pkgtool::PkgSpec pkgSpec;
-        pkgSpec.cltver = VEP_ASSET_VERSION;
-        pkgtool::PkgLayer layer;
-        layer.type = PKR_LTYPE_DEFAULT;
+        std::vector<logicpkg::Asset> assets;
         for (size_t i = 0; i < points.size(); i++)
         {
-            pkgtool::PkgAsset a;
             // The package id is the object's id, the asset's first word.
-            a.id = u32(points[i][0]) << 24 | u32(points[i][1]) << 16 | u32(points[i][2]) << 8 | points[i][3];
-            a.type = T_MVPT;
-            a.data = points[i];
-            a.name = "mvpt" + std::to_string(i);
-            a.source = "src/" + a.name;
-            pkgSpec.assets.push_back(a);
-            layer.assets.push_back(s32(i));
+            const u32 id = u32(points[i][0]) << 24 | u32(points[i][1]) << 16 | u32(points[i][2]) << 8 | points[i][3];
+            assets.push_back({id, "MVPT", points[i], "mvpt" + std::to_string(i)});
         }
-        pkgSpec.layers.push_back(layer);
-        std::vector<u8> bytes;
-        std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
-        Put("MP01.VEP", bytes);
-        Mount();
-        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
-        xMemInit();
-        PKRStartup();
-        static PKRAssetType types[] = {
-            {T_MVPT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, MovePoint_Unload, nullptr},
-            {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
-        xPKRSchemaClear();
-        zSceneRegisterSchemas();
-        zMovePointRegisterSchemas();
-        xSTStartup(types);
-        globals.asyncLoadingScreen = 1; // no loading display in a test
-        gGameMode = eGameMode_Game;
-    }
-
-    void TearDown() override
-    {
-        while (xSTShutdown() > 0)
-        {
-        }
-        while (PKRShutdown() > 0)
-        {
-        }
-        xMemExit();
-        globals.asyncLoadingScreen = 0;
-        PkgDiscTest::TearDown();
+        MakeScene("MP01", assets, {{T_MVPT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, MovePoint_Unload, nullptr}},
+                  [] {
+                      zSceneRegisterSchemas();
+                      zMovePointRegisterSchemas();
+                  });
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 // option and game-state commands, the vibration switch with its
 // confirmation rumble, and the start-up check of the command names.
 
+#include "../dispatcher/DispatcherFixture.h"
 #include "../logicobjects/LogicFixture.h"
 #include "../../Core/x/input/PadFixture.h"
 #include "xEvent.h"
@@ -24,38 +25,8 @@ namespace
 constexpr u32 kDsp = 0xA0;
 constexpr u32 kRec = 0xEE;
 
-struct DispatcherTest : ObjectsTest
+struct DispatcherTest : DispatcherFixture<kDsp, kRec>
 {
-    Recorder rec{kRec};
-    st_ZDISPATCH_DATA dsp = {};
-    AssetBytes asset;
-
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        zVarInit();
-        zSceneObjHashtableAdd(kRec, &rec);
-        xSndMixerSetVolume(xSndMixerFader_MUSIC_GROUP, 1.0f);
-        xSndMixerSetVolume(xSndMixerFader_SFX_GROUP, 1.0f);
-        xSndSetMode(xSndMode_Stereo);
-    }
-
-    void TearDown() override
-    {
-        xSndMixerSetVolume(xSndMixerFader_MUSIC_GROUP, 1.0f);
-        xSndMixerSetVolume(xSndMixerFader_SFX_GROUP, 1.0f);
-        globals.option_subtitles = 0;
-        ObjectsTest::TearDown();
-    }
-
-    void Make(std::vector<xLinkAsset> links = {}, u16 flags = k_XBASE_ENABLED)
-    {
-        xBaseAsset a = Head(kDsp, eBaseTypeDispatcher, flags);
-        asset = AssetBytes::Make(a, std::vector<u8>{}, links);
-        zDispatcher_Init(&dsp, asset.As<xBaseAsset>());
-        zSceneObjHashtableAdd(kDsp, &dsp);
-    }
-
     s32 Get(en_DISPATCH_COMMAND cmd)
     {
         s32 result = -12345;
@@ -226,31 +197,15 @@ struct VibrationTest : DispatcherTest
     void SetUp() override
     {
         DispatcherTest::SetUp();
-        PlatformTest_OSReset(true);
-        PlatformTest_PADReset();
         xglobals = &globals;
         globals.skipAsserts = 1;
-        gGameMode = eGameMode_Game;
-        xRumble::Manager::Get()->Reset();
-        xPadInit();
-        zPadsInit();
-        PadFixture::Send(0, 0);
-        PadFixture::Frame();
-        xPadEnable(0);
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        globals.players.numPlayers = 0;
-        globals.players.PushBack(&player);
-        globals.option_vibration_p1 = 0;
-        globals.option_vibration_p1_menu = 0;
+        StartVibrationPad(player);
         Make();
     }
 
     void TearDown() override
     {
-        xRumble::Manager::Get()->Reset();
-        globals.players.numPlayers = 0;
-        globals.option_vibration_p1 = 0;
-        gGameMode = eGameMode_Boot;
+        StopVibrationPad();
         DispatcherTest::TearDown();
     }
 

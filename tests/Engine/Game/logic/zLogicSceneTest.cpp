@@ -2,7 +2,7 @@
 // big-endian assets are turned to host order once, the objects are
 // registered by id, and an event chain runs through their links.
 
-#include "../../Core/x/packages/PkgDiscFixture.h"
+#include "LogicScenePackage.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
@@ -57,74 +57,39 @@ void PutLink(std::vector<u8>& out, u16 src, u16 dst, u32 target)
     }
 }
 
-struct LogicSceneTest : PkgDiscTest
+struct LogicSceneTest : LogicScenePackageTest
 {
     void SetUp() override
     {
-        PkgDiscTest::SetUp();
-        pkgtool::PkgSpec pkgSpec;
-        pkgSpec.cltver = VEP_ASSET_VERSION;
+        LogicScenePackageTest::SetUp();
 
         // The dispatcher asks the conditional to evaluate when the scene
         // begins; the conditional ("Is MNUS?" equal to 0) answers true, and
         // its true link disables the dispatcher.
-        pkgtool::PkgAsset d;
-        d.id = kDsp;
-        d.type = T_DPAT;
-        PutHead(d.data, kDsp, eBaseTypeDispatcher, 1);
-        PutLink(d.data, eEventSceneBegin, eEventEvaluate, kCond);
-        d.name = "dispatcher";
-        d.source = "src/dispatcher";
+        std::vector<u8> d;
+        PutHead(d, kDsp, eBaseTypeDispatcher, 1);
+        PutLink(d, eEventSceneBegin, eEventEvaluate, kCond);
 
-        pkgtool::PkgAsset c;
-        c.id = kCond;
-        c.type = T_COND;
-        PutHead(c.data, kCond, eBaseTypeCond, 1);
-        pkgtool::PkgPutU32(c.data, 0);                     // constNum
-        pkgtool::PkgPutU32(c.data, xStrHash("Is MNUS?")); // expr1
-        pkgtool::PkgPutU32(c.data, k_ZCOND_EQ);            // op
-        pkgtool::PkgPutU32(c.data, 0);                     // value_asset
-        PutLink(c.data, eEventTrue, eEventDisable, kDsp);
-        c.name = "cond";
-        c.source = "src/cond";
+        std::vector<u8> c;
+        PutHead(c, kCond, eBaseTypeCond, 1);
+        pkgtool::PkgPutU32(c, 0);                     // constNum
+        pkgtool::PkgPutU32(c, xStrHash("Is MNUS?")); // expr1
+        pkgtool::PkgPutU32(c, k_ZCOND_EQ);            // op
+        pkgtool::PkgPutU32(c, 0);                     // value_asset
+        PutLink(c, eEventTrue, eEventDisable, kDsp);
 
-        pkgSpec.assets = {d, c};
-        pkgtool::PkgLayer layer;
-        layer.type = PKR_LTYPE_DEFAULT;
-        layer.assets = {0, 1};
-        pkgSpec.layers.push_back(layer);
-        std::vector<u8> bytes;
-        std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
-        Put("LG01.VEP", bytes);
-        Mount();
-        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
-        xMemInit();
-        PKRStartup();
-        static PKRAssetType types[] = {{T_COND, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                                       {T_DPAT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                                       {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
-        xPKRSchemaClear();
-        zSceneRegisterSchemas();
-        zConditionalRegisterSchemas();
-        zDispatcherRegisterSchemas();
-        xSTStartup(types);
-        zVarInit();
-        globals.asyncLoadingScreen = 1; // no loading display in a test
-        gGameMode = eGameMode_Game;
-    }
-
-    void TearDown() override
-    {
-        while (xSTShutdown() > 0)
+        MakeScene("LG01", {{kDsp, "DPAT", d, "dispatcher"}, {kCond, "COND", c, "cond"}},
+                  {{T_COND, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                   {T_DPAT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+                  [] {
+                      zSceneRegisterSchemas();
+                      zConditionalRegisterSchemas();
+                      zDispatcherRegisterSchemas();
+                  });
+        if (started)
         {
+            zVarInit();
         }
-        while (PKRShutdown() > 0)
-        {
-        }
-        xMemExit();
-        globals.asyncLoadingScreen = 0;
-        PkgDiscTest::TearDown();
     }
 };
 } // namespace

@@ -3,8 +3,8 @@
 // tables build and register them, the scene's update drives the wave, and
 // the generator's tweaks go with the scene.
 
-#include "../../Core/x/packages/PkgDiscFixture.h"
 #include "../logicobjects/LogicFixture.h"
+#include "LogicScenePackage.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
 #include "xDebugTweak.h"
@@ -91,58 +91,14 @@ std::vector<u8> ProgressScriptAsset()
     return b.out;
 }
 
-struct LogicExtrasSceneTest : PkgDiscTest
+struct LogicExtrasSceneTest : LogicScenePackageTest
 {
     void SetUp() override
     {
-        PkgDiscTest::SetUp();
-        pkgtool::PkgSpec pkgSpec;
-        pkgSpec.cltver = VEP_ASSET_VERSION;
-        auto add = [&](u32 id, const char* type, const char* name, std::vector<u8> data) {
-            pkgtool::PkgAsset a;
-            a.id = id;
-            a.type = xFourCC(type[0], type[1], type[2], type[3]);
-            a.data = std::move(data);
-            a.name = name;
-            a.source = std::string("src/") + name;
-            pkgSpec.assets.push_back(std::move(a));
-        };
-        add(kGen, "DYNA", "WAVE_GEN", GeneratorAsset());
-        add(kScript, "PGRS", "PROGRESS", ProgressScriptAsset());
-        pkgtool::PkgLayer layer;
-        layer.type = PKR_LTYPE_DEFAULT;
-        layer.assets = {0, 1};
-        pkgSpec.layers.push_back(layer);
-        std::vector<u8> bytes;
-        std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
-        Put("LX01.VEP", bytes);
-        Mount();
-        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
-        xMemInit();
-        PKRStartup();
-        static PKRAssetType types[] = {
-            {xFourCC("PGRS"), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-            {xFourCC("DYNA"), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-            {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
-        xPKRSchemaClear();
-        zAssetRegisterSchemas();
-        xSTStartup(types);
-        globals.asyncLoadingScreen = 1; // no loading display in a test
-        gGameMode = eGameMode_Game;
-    }
-
-    void TearDown() override
-    {
-        while (xSTShutdown() > 0)
-        {
-        }
-        while (PKRShutdown() > 0)
-        {
-        }
-        xMemExit();
-        globals.asyncLoadingScreen = 0;
-        PkgDiscTest::TearDown();
+        LogicScenePackageTest::SetUp();
+        MakeScene("LX01",
+                  {{kGen, "DYNA", GeneratorAsset(), "WAVE_GEN"}, {kScript, "PGRS", ProgressScriptAsset(), "PROGRESS"}},
+                  {xFourCC("PGRS"), xFourCC("DYNA")});
     }
 };
 } // namespace

@@ -53,15 +53,6 @@ std::vector<u8> Counter(u32 id)
     return out;
 }
 
-std::vector<u8> Timer(u32 id, f32 seconds)
-{
-    std::vector<u8> out;
-    BaseHead(out, id, eBaseTypeTimer, 0);
-    F32(out, seconds);
-    F32(out, 0.0f);
-    return out;
-}
-
 // Item ids, then one link of the group's own.
 std::vector<u8> Group(u32 id, std::vector<u32> items, u16 flags = 0)
 {
@@ -174,10 +165,10 @@ struct LogicGroupsSceneTest : LogicScenePackageTest
         MakeScene("LG03",
                   {{kTrig2, "CNTR", Counter(kTrig2), ""},
                    {kTrig3, "CNTR", Counter(kTrig3), ""},
-                   {kRestartTimer, "TIMR", Timer(kRestartTimer, 9.0f), ""},
-                   {kPause7, "TIMR", Timer(kPause7, 5.0f), "PAUSE_TIMER7"},
-                   {kPause42, "TIMR", Timer(kPause42, 5.0f), "PAUSE_TIMER42"},
-                   {kPauseNone, "TIMR", Timer(kPauseNone, 5.0f), "PAUSE_TIMER"},
+                   {kRestartTimer, "TIMR", TimerAsset(kRestartTimer, 9.0f), ""},
+                   {kPause7, "TIMR", TimerAsset(kPause7, 5.0f), "PAUSE_TIMER7"},
+                   {kPause42, "TIMR", TimerAsset(kPause42, 5.0f), "PAUSE_TIMER42"},
+                   {kPauseNone, "TIMR", TimerAsset(kPauseNone, 5.0f), "PAUSE_TIMER"},
                    {kPauseGroup, "GRUP", Group(kPauseGroup, {kPause7, kPause42, kPauseNone}), ""},
                    {kMixedGroup, "GRUP", Group(kMixedGroup, {kTrig2, kPtr1a}, k_XGROUP_RANDOM), ""},
                    {kPtr1a, "DYNA", Pointer(kPtr1a, 1.0f, 2.0f, 3.0f, 90.0f), ""},

@@ -33,15 +33,6 @@ constexpr u32 kTorn = 0xB0000006;   // parameters cut short
 constexpr u32 kMissing = 0xCCCCCCCC;
 constexpr u32 kTimer = 0xD0000001; // so that the scene has an object
 
-std::vector<u8> TimerAsset()
-{
-    std::vector<u8> out;
-    BaseHead(out, kTimer, eBaseTypeTimer, 0);
-    F32(out, 1.0f);
-    F32(out, 0.0f);
-    return out;
-}
-
 struct Entry
 {
     u32 model;
@@ -127,7 +118,7 @@ struct ModelInfoTest : LogicScenePackageTest
                    {kBare, "MINF", ModelInfo({{kModelB, 0, 0, 0}}), ""},
                    {kSelf, "MINF", ModelInfo({{kModelB, 0, 0, 0}, {kSelf, 0, 0, 0}}), ""},
                    {kTorn, "MINF", torn, ""},
-                   {kTimer, "TIMR", TimerAsset(), ""}},
+                   {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""}},
                   {xFourCC("MODL"), xFourCC("MINF"), xFourCC("TIMR")});
         typeTable[0].readXForm = FixtureModelRead;
         typeTable[1].readXForm = MINF_Read;
@@ -139,12 +130,7 @@ struct ModelInfoTest : LogicScenePackageTest
 
     void TearDown() override
     {
-        if (globals.sceneCur)
-        {
-            PrintCapture capture;
-            capture.Begin();
-            zSceneExit(0);
-        }
+        ExitScene();
         FixtureModelsRelease();
         LogicScenePackageTest::TearDown();
     }

@@ -29,27 +29,7 @@ std::vector<TreeSpec::Tri> WallX(f32 x, u16 mat = 0)
     return Quad(xVec3{x, 0, 0}, xVec3{-1, 0, 0}, 10, mat);
 }
 
-class CapsuleTest : public WorldCollTest
-{
-protected:
-    OneSectionWorld& World(const std::vector<TreeSpec::Tri>& tris)
-    {
-        TreeSpec s;
-        s.AddLeaf(tris);
-        built = std::make_unique<BuiltTree>(s);
-        EXPECT_NE(built->tree, nullptr);
-        world = std::make_unique<OneSectionWorld>(built->tree);
-        return *world;
-    }
-    void TearDown() override
-    {
-        world.reset();
-        built.reset();
-        WorldCollTest::TearDown();
-    }
-    std::unique_ptr<BuiltTree> built;
-    std::unique_ptr<OneSectionWorld> world;
-};
+using CapsuleTest = OneSectionWorldTest;
 
 TEST_F(CapsuleTest, NearestTriangleWithinRadius)
 {

@@ -25,27 +25,7 @@ xMat4x3 Turned(const xVec3& c)
 }
 const xBox kUnit{{0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f}};
 
-class OBBTest : public WorldCollTest
-{
-protected:
-    OneSectionWorld& World(const std::vector<TreeSpec::Tri>& tris)
-    {
-        TreeSpec s;
-        s.AddLeaf(tris);
-        built = std::make_unique<BuiltTree>(s);
-        EXPECT_NE(built->tree, nullptr);
-        world = std::make_unique<OneSectionWorld>(built->tree);
-        return *world;
-    }
-    void TearDown() override
-    {
-        world.reset();
-        built.reset();
-        WorldCollTest::TearDown();
-    }
-    std::unique_ptr<BuiltTree> built;
-    std::unique_ptr<OneSectionWorld> world;
-};
+using OBBTest = OneSectionWorldTest;
 
 TEST_F(OBBTest, WorldGeometryAndInactiveSections)
 {

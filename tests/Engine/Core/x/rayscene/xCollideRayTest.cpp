@@ -34,27 +34,7 @@ xRay3 RayX(s32 flags, f32 min_t = 0, f32 max_t = 0)
     return r;
 }
 
-class RayEnvTest : public WorldCollTest
-{
-protected:
-    OneSectionWorld& World(const std::vector<TreeSpec::Tri>& tris)
-    {
-        TreeSpec s;
-        s.AddLeaf(tris);
-        built = std::make_unique<BuiltTree>(s);
-        EXPECT_NE(built->tree, nullptr);
-        world = std::make_unique<OneSectionWorld>(built->tree);
-        return *world;
-    }
-    void TearDown() override
-    {
-        world.reset();
-        built.reset();
-        WorldCollTest::TearDown();
-    }
-    std::unique_ptr<BuiltTree> built;
-    std::unique_ptr<OneSectionWorld> world;
-};
+using RayEnvTest = OneSectionWorldTest;
 } // namespace
 
 TEST_F(RayEnvTest, SegmentFollowsTheRayFlags)

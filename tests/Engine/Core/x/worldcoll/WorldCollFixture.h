@@ -13,6 +13,8 @@
 #include "xJSP.h"
 #include "xModel.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -206,6 +208,31 @@ protected:
         }
         return ReadClump(OneAtomic(RwClumpBuilder::TriangleSoup(corners, RwClumpBuilder::Material{})));
     }
+};
+
+// WorldCollTest with one world of one section over one leaf of triangles,
+// built on demand and released before the kit stops.
+class OneSectionWorldTest : public WorldCollTest
+{
+protected:
+    // The one section over the triangles, in their order, one leaf.
+    OneSectionWorld& World(const std::vector<TreeSpec::Tri>& tris)
+    {
+        TreeSpec s;
+        s.AddLeaf(tris);
+        built = std::make_unique<BuiltTree>(s);
+        EXPECT_NE(built->tree, nullptr);
+        world = std::make_unique<OneSectionWorld>(built->tree);
+        return *world;
+    }
+    void TearDown() override
+    {
+        world.reset();
+        built.reset();
+        WorldCollTest::TearDown();
+    }
+    std::unique_ptr<BuiltTree> built;
+    std::unique_ptr<OneSectionWorld> world;
 };
 
 #endif

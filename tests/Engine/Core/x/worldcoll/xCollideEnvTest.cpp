@@ -53,28 +53,7 @@ void ExpectVec(const xVec3& v, f32 x, f32 y, f32 z, f32 tol = 1e-4f)
     EXPECT_NEAR(v.z, z, tol);
 }
 
-class SphereEnvTest : public WorldCollTest
-{
-protected:
-    // The one section over the triangles, in their order, one leaf.
-    OneSectionWorld& World(const std::vector<TreeSpec::Tri>& tris)
-    {
-        TreeSpec s;
-        s.AddLeaf(tris);
-        built = std::make_unique<BuiltTree>(s);
-        EXPECT_NE(built->tree, nullptr);
-        world = std::make_unique<OneSectionWorld>(built->tree);
-        return *world;
-    }
-    void TearDown() override
-    {
-        world.reset();
-        built.reset();
-        WorldCollTest::TearDown();
-    }
-    std::unique_ptr<BuiltTree> built;
-    std::unique_ptr<OneSectionWorld> world;
-};
+using SphereEnvTest = OneSectionWorldTest;
 
 TEST_F(SphereEnvTest, FloorAndWallGiveOneRecordEach)
 {
