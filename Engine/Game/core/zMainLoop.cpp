@@ -21,6 +21,7 @@
 #include "xDebugMode.h"
 #include "xDebugReport.h"
 #include "xEnt.h"
+#include "xEntDebug.h"
 #include "xFXHighDynamicRange.h"
 #include "xFont.h"
 #include "xMemMgr.h"
@@ -69,6 +70,7 @@
 #include "zUIQuorvalians.h"
 #include "zVar.h"
 #include "zTimer.h"
+#include "xEntBoulder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -167,7 +169,21 @@ void zMainRegisterDebugModeCallbacks()
         {
             cb = zTimerDebugModeCB;
         }
-        xDebugModeAdd(m, cb);
+#ifdef X_DEBUG
+        else if (std::strcmp(m, "DM_EVENT") == 0)
+        {
+            cb = zEventDebugModeCB;
+        }
+#endif
+        else if (std::strcmp(m, "DM_BOULDER") == 0)
+        {
+            cb = xEntBoulderDebugModeCB;
+        }
+        const s32 id = (s32)xDebugModeAdd(m, cb);
+        if (std::strcmp(m, "DM_BOULDER") == 0)
+        {
+            xEntBoulder_DebugID(id);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
+#include "xEntBoulder.h"
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
 #include "xMemMgr.h"
@@ -170,7 +171,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Platform", eBaseTypePlatform, xFourCC("PLAT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), (u32)sizeof(xEntBoulder), zSceneInitFunc_DefaultEnt,
+     xEntBoulder_Init, nullptr, nullptr, nullptr},
     {"Button", eBaseTypeButton, xFourCC("BUTN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"EGenerator", eBaseTypeEGenerator, xFourCC("EGEN"), (u32)sizeof(zEGenerator), zSceneInitFunc_DefaultEnt,
      zEGenerator_Init, nullptr, nullptr, nullptr},
@@ -219,7 +221,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:text_box", eBaseTypeTextBox, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:talk_box", eBaseTypeTalkBox, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:task_box", eBaseTypeTaskBox, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, (u32)sizeof(xBoulderGenerator), 0,
+     xBoulderGenerator_Load, nullptr, nullptr},
     {"game_object:Flythrough", eBaseTypeCameraFly, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Camera_Tweak", eBaseTypeCameraTweak, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Rumble", eBaseTypeRumbleEffect, (u32)sizeof(xRumble::effect), 0, xRumble::effect::Init, zSceneRecordHead<xRumble::effect>, zSceneRecordOf<xRumble::effect>},

@@ -11,6 +11,7 @@
 #include "zAssetReaders.h"
 #include "zMovePoint.h"
 #include "zCheckpoint.h"
+#include "xEntBoulder.h"
 #include "zConditional.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
@@ -194,6 +195,7 @@ void zAssetRegisterSchemas()
     zProgressScriptRegisterSchemas();
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
+    xEntBoulderRegisterSchemas();
 }
 
 void zAssetStartup()
