@@ -93,17 +93,17 @@ struct TreeSpec
     }
 };
 
-// A tree made from a spec, with its block and vertex positions kept alive.
+// A tree made from its description, with its block and vertex positions kept alive.
 struct BuiltTree
 {
     std::vector<u8> block;
     std::vector<RwV3d> verts;
     xClumpCollBSPTree* tree = nullptr;
 
-    explicit BuiltTree(const TreeSpec& spec)
+    explicit BuiltTree(const TreeSpec& desc)
     {
-        block = spec.Block();
-        for (const auto& t : spec.tris)
+        block = desc.Block();
+        for (const auto& t : desc.tris)
         {
             verts.insert(verts.end(), t.p, t.p + 3);
         }
