@@ -52,8 +52,16 @@ xVec3 Sum(const xVec3& a, const xVec3& b)
 
 bool xNurbs::usable() const
 {
-    return knot && control && degree >= 0 && degree <= MAX_DEGREE && controlMaxIndex >= degree &&
-           knotMaxIndex >= controlMaxIndex + degree + 1;
+    if (!(knot && control && degree >= 0 && degree <= MAX_DEGREE && controlMaxIndex >= degree &&
+          knotMaxIndex >= controlMaxIndex + degree + 1))
+    {
+        return false;
+    }
+    // The walks over the parameter range step from its start to its end: a
+    // range that is not finite (or runs backwards) has no end to reach.
+    const f32 lo = start();
+    const f32 hi = end();
+    return std::isfinite(lo) && std::isfinite(hi) && lo <= hi;
 }
 
 f32 xNurbs::start() const

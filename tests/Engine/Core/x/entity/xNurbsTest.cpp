@@ -246,3 +246,27 @@ TEST(Nurbs, StripVerticesPairUpAlongTheCurve)
     }
     EXPECT_EQ(reports, 1u) << out;
 }
+
+TEST(Nurbs, ARangeThatIsNotFiniteOrRunsBackwardsIsNotUsed)
+{
+    // Damaged knots: the walks over the range would never reach its end, so
+    // the curve answers as an empty one does.
+    const struct
+    {
+        const char* what;
+        std::vector<f32> knots;
+    } cases[] = {
+        {"infinite end", {0, 0, INFINITY, INFINITY}},
+        {"infinite start", {-INFINITY, -INFINITY, 1, 1}},
+        {"not a number", {0, 0, NAN, NAN}},
+        {"backwards", {0, 2, 1, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        Curve curve(1, {V(0, 0, 0), V(10, 0, 0)}, c.knots);
+        f32 u = -1.0f, dist = -1.0f;
+        ExpectNear(curve.n.project_point(V(5, 3, 0), &u, &dist, 1.0e38f), V(0, 0, 0), 0.0f, c.what);
+        EXPECT_EQ(u, 0.0f) << c.what;
+        EXPECT_EQ(dist, 0.0f) << c.what;
+    }
+}
