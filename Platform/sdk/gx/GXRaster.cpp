@@ -31,7 +31,7 @@ struct Pipe
     u8 cull;
 
     u32 numSamplers;
-    GXSampler sampler[GX_MAX_TEXMAP];
+    GXMipChain chain[GX_MAX_TEXMAP];
     f32 lodBias[GX_MAX_TEXMAP];
     GXTevProgram tev;
     bool anyTexture;
@@ -44,6 +44,11 @@ struct Pipe
     u32 writeMask; // EFB bits a draw may change
     bool dstAlphaEnable;
     u32 dstAlpha;
+
+    u8 fogMode; // 0 off, 1 linear, 2 exponential, 3 exponential squared
+    bool fogOrtho;
+    f64 fogStart, fogScale, fogNear, fogRange;
+    s32 fogColor[3];
 };
 Pipe sPipe;
 
@@ -113,7 +118,7 @@ void Compile()
         if (map < GX_MAX_TEXMAP && s.texMapLoaded[map] && samplerOfMap[map] < 0)
         {
             samplerOfMap[map] = s8(p.numSamplers);
-            GXTextureSetupSampler(s.texMap[map], p.sampler[p.numSamplers]);
+            GXTextureSetupChain(map, p.chain[p.numSamplers]);
             p.lodBias[p.numSamplers] = s.texMap[map].lodBias;
             p.numSamplers++;
         }
@@ -158,6 +163,33 @@ void Compile()
     p.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (s.alphaUpdate ? 0xFF000000u : 0u);
     p.dstAlphaEnable = s.dstAlphaEnable != 0;
     p.dstAlpha = s.dstAlpha;
+
+    const GXFogState& f = s.fog;
+    p.fogOrtho = f.type >= GX_FOG_ORTHO_LIN;
+    switch (f.type)
+    {
+    case GX_FOG_PERSP_LIN:
+    case GX_FOG_ORTHO_LIN: p.fogMode = 1; break;
+    case GX_FOG_PERSP_EXP:
+    case GX_FOG_ORTHO_EXP: p.fogMode = 2; break;
+    case GX_FOG_PERSP_EXP2:
+    case GX_FOG_ORTHO_EXP2: p.fogMode = 3; break;
+    default: p.fogMode = 0; break;
+    }
+    const f64 range = f64(f.endz) - f64(f.startz);
+    if (p.fogMode != 0 && !(std::isfinite(range) && std::isfinite(f.startz) && std::isfinite(f.nearz) &&
+                            std::isfinite(f.farz)))
+    {
+        p.fogMode = 0;
+    }
+    p.fogStart = f.startz;
+    // An empty range is a step at startz.
+    p.fogScale = range != 0.0 ? 1.0 / range : 1.0e30;
+    p.fogNear = f.nearz;
+    p.fogRange = f64(f.farz) - f64(f.nearz);
+    p.fogColor[0] = f.color.r;
+    p.fogColor[1] = f.color.g;
+    p.fogColor[2] = f.color.b;
     gGXState.dirty = false;
 }
 
@@ -264,9 +296,14 @@ inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
 
 // ---- one pixel ----------------------------------------------------------------------
 
+// The filter and level(s) of each sampler for one triangle: lv2, when set,
+// is the next smaller level, blended in with weight mip / 256.
 struct TriSamplers
 {
     GXSampleFunc fn[GX_MAX_TEXMAP];
+    const GXSampler* lv[GX_MAX_TEXMAP];
+    const GXSampler* lv2[GX_MAX_TEXMAP];
+    s32 mip[GX_MAX_TEXMAP];
 };
 
 inline u32 DepthToZ(f64 z)
@@ -288,21 +325,51 @@ inline s32 ColorComp(f32 v)
     return i < 0 ? 0 : (i > 255 ? 255 : i);
 }
 
+// Fog amount 0..256 at a pixel of screen depth 0..1 and interpolated 1/w.
+s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
+{
+    f64 ze;
+    if (p.fogOrtho)
+    {
+        ze = p.fogNear + depth * p.fogRange;
+    }
+    else
+    {
+        ze = invW > 0.0 ? 1.0 / invW : 1.0e30;
+    }
+    f64 x = (ze - p.fogStart) * p.fogScale;
+    x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; // a NaN gives no fog
+    f64 f;
+    switch (p.fogMode)
+    {
+    case 1: f = x; break;
+    case 2: f = 1.0 - std::exp2(-8.0 * x); break;
+    default: f = 1.0 - std::exp2(-8.0 * x * x); break;
+    }
+    return s32(f * 256.0 + 0.5);
+}
+
 // attr holds the pixel's colours and texture coordinates (already divided
-// by w for perspective draws).
-inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr)
+// by w for perspective draws); invW is the pixel's 1/w.
+inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW)
 {
     const u32 z = p.zEnable ? DepthToZ(depth) : 0;
-    if (p.zEnable && p.zEarly)
+    u32* const metric = gGXState.pixMetric;
+    if (p.zEarly)
     {
-        if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+        metric[1]++;
+        if (p.zEnable)
         {
-            return;
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
         }
-        if (p.zUpdate)
-        {
-            gGXEfbDepth[idx] = z;
-        }
+        metric[0]++;
     }
     GXTexel ras[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     for (u32 c = 0; c < p.numColors; c++)
@@ -333,7 +400,18 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
                 u = attr[p.texOffset + st.texCoord * 2];
                 v = attr[p.texOffset + st.texCoord * 2 + 1];
             }
-            ts.fn[st.sampler](p.sampler[st.sampler], u, v, tex[i]);
+            const u32 si = u32(st.sampler);
+            ts.fn[si](*ts.lv[si], u, v, tex[i]);
+            if (ts.lv2[si] != nullptr)
+            {
+                GXTexel t2;
+                ts.fn[si](*ts.lv2[si], u, v, t2);
+                const s32 w = ts.mip[si];
+                tex[i].r += ((t2.r - tex[i].r) * w) >> 8;
+                tex[i].g += ((t2.g - tex[i].g) * w) >> 8;
+                tex[i].b += ((t2.b - tex[i].b) * w) >> 8;
+                tex[i].a += ((t2.a - tex[i].a) * w) >> 8;
+            }
         }
         GXTevRun(p.tev, tex, ras, out);
     }
@@ -341,20 +419,32 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
     {
         GXTevRun(p.tev, nullptr, ras, out);
     }
+    if (p.fogMode != 0)
+    {
+        const s32 f = FogAmount(p, depth, invW);
+        out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+        out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+        out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+    }
     if (p.alphaTest && !p.alphaPass[out.a])
     {
         return;
     }
-    if (p.zEnable && !p.zEarly)
+    if (!p.zEarly)
     {
-        if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+        metric[2]++;
+        if (p.zEnable)
         {
-            return;
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
         }
-        if (p.zUpdate)
-        {
-            gGXEfbDepth[idx] = z;
-        }
+        metric[3]++;
     }
     if (p.dstAlphaEnable)
     {
@@ -378,12 +468,43 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
 
 // Chooses, per sampler, the minification or magnification filter from the
 // texel-to-pixel ratio over the triangle.
-void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSamplers& ts)
+void MagFilters(const Pipe& p, TriSamplers& ts)
 {
     for (u32 i = 0; i < p.numSamplers; i++)
     {
-        ts.fn[i] = p.sampler[i].sampleMag;
+        ts.fn[i] = p.chain[i].level[0].sampleMag;
+        ts.lv[i] = &p.chain[i].level[0];
+        ts.lv2[i] = nullptr;
+        ts.mip[i] = 0;
     }
+}
+
+// Level(s) of a mipmapped texture for a level of detail above 0.
+void ChooseLevels(const GXMipChain& ch, f64 lod, u32 si, TriSamplers& ts)
+{
+    const f64 top = f64(ch.numLevels - 1);
+    f64 hi = ch.maxLod < top ? f64(ch.maxLod) : top;
+    hi = hi > 0.0 ? hi : 0.0;
+    const f64 lo = ch.minLod > 0.0f ? f64(ch.minLod) : 0.0;
+    const f64 l = lod < lo ? lo : (lod > hi ? hi : lod);
+    if (ch.mipFilter == 1)
+    {
+        ts.lv[si] = &ch.level[u32(l + 0.5)];
+        return;
+    }
+    const u32 i = u32(l);
+    ts.lv[si] = &ch.level[i];
+    const s32 w = s32((l - f64(i)) * 256.0);
+    if (w > 0 && i + 1 < ch.numLevels)
+    {
+        ts.lv2[si] = &ch.level[i + 1];
+        ts.mip[si] = w;
+    }
+}
+
+void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSamplers& ts)
+{
+    MagFilters(p, ts);
     for (u32 i = 0; i < p.tev.numStages; i++)
     {
         const GXTevCompiledStage& st = p.tev.stage[i];
@@ -391,7 +512,8 @@ void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSampl
         {
             continue;
         }
-        const GXSampler& smp = p.sampler[st.sampler];
+        const GXMipChain& ch = p.chain[st.sampler];
+        const GXSampler& smp = ch.level[0];
         const u32 tc = st.texCoord;
         const f64 x1 = v[1]->x - v[0]->x, y1 = v[1]->y - v[0]->y;
         const f64 x2 = v[2]->x - v[0]->x, y2 = v[2]->y - v[0]->y;
@@ -409,6 +531,12 @@ void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSampl
         const f64 rho2 = rx > ry ? rx : ry;
         const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
         ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
+        ts.lv[st.sampler] = &ch.level[0];
+        ts.lv2[st.sampler] = nullptr;
+        if (lod > 0.0 && ch.mipFilter != 0)
+        {
+            ChooseLevels(ch, lod, u32(st.sampler), ts);
+        }
     }
 }
 
@@ -667,9 +795,10 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         const u32 row = u32(py) * GX_EFB_WIDTH;
         if (!persp)
         {
+            const f64 iwConst = va.invW;
             for (s64 px = lo; px <= hi; px++)
             {
-                ShadePixel(p, ts, row + u32(px), z, cur);
+                ShadePixel(p, ts, row + u32(px), z, cur, iwConst);
                 for (u32 k = 0; k < n; k++)
                 {
                     cur[k] += adx[k];
@@ -689,7 +818,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
                     pix[k] = cur[k] * ww;
                     cur[k] += adx[k];
                 }
-                ShadePixel(p, ts, row + u32(px), z, pix);
+                ShadePixel(p, ts, row + u32(px), z, pix, iw);
                 z += zdx;
                 iw += wdx;
             }
@@ -716,14 +845,6 @@ void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
 inline bool InScissor(const Pipe& p, s64 x, s64 y)
 {
     return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
-}
-
-void MagFilters(const Pipe& p, TriSamplers& ts)
-{
-    for (u32 i = 0; i < p.numSamplers; i++)
-    {
-        ts.fn[i] = p.sampler[i].sampleMag;
-    }
 }
 } // namespace
 
@@ -764,6 +885,8 @@ void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
     e.cullMode = s.cullMode;
     e.colorUpdate = s.colorUpdate;
     e.alphaUpdate = s.alphaUpdate;
+    e.fogType = s.fog.type;
+    e.numIndStages = s.numIndStages;
     sBatch.open = true;
     sPixels = 0;
 }
@@ -838,7 +961,7 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
             pix[k] = aa[k] * ka + ab[k] * (1.0f - ka);
         }
         const f64 z = f64(a.z) + (f64(b.z) - a.z) * t;
-        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix);
+        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix, iw);
     }
 }
 
@@ -860,5 +983,5 @@ void GXRasterPoint(const GXRasterVertex& a)
     LoadAttrs(p, a, pix);
     TriSamplers ts;
     MagFilters(p, ts);
-    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix);
+    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW);
 }
