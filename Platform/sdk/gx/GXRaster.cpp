@@ -45,6 +45,25 @@ struct Pipe
     bool dstAlphaEnable;
     u32 dstAlpha;
 
+    // Indirect texturing: the indirect stages' samplers and coordinates,
+    // and per TEV stage what it does with them.
+    bool anyIndirect;
+    bool anyBump; // a stage reads a bump alpha
+    u32 numInd;
+    s8 indSampler[GX_MAX_INDTEXSTAGE];
+    u8 indCoord[GX_MAX_INDTEXSTAGE];
+    f32 indScale[GX_MAX_INDTEXSTAGE][2];
+    struct StageInd
+    {
+        bool on;
+        u8 ind, bits, bias, mtx, alphaSel, bumpN;
+        bool addPrev;
+        f32 wrap[2]; // texels; 0 for no wrap, -1 to drop the coordinate
+        f32 m[2][3]; // static matrix with its scale
+        f32 dynScale; // dynamic matrices: 2^scale / 256
+        f32 size[2];  // texels of the stage's map
+    } ind[GX_MAX_TEVSTAGE];
+
     u8 fogMode; // 0 off, 1 linear, 2 exponential, 3 exponential squared
     bool fogOrtho;
     f64 fogStart, fogScale, fogNear, fogRange;
@@ -112,9 +131,7 @@ void Compile()
     s8 samplerOfMap[GX_MAX_TEXMAP];
     std::memset(samplerOfMap, -1, sizeof(samplerOfMap));
     p.numSamplers = 0;
-    for (u32 i = 0; i < s.numTevStages; i++)
-    {
-        const u8 map = s.tev[i].texMap;
+    auto addSampler = [&](u8 map) {
         if (map < GX_MAX_TEXMAP && s.texMapLoaded[map] && samplerOfMap[map] < 0)
         {
             samplerOfMap[map] = s8(p.numSamplers);
@@ -122,6 +139,23 @@ void Compile()
             p.lodBias[p.numSamplers] = s.texMap[map].lodBias;
             p.numSamplers++;
         }
+    };
+    for (u32 i = 0; i < s.numTevStages; i++)
+    {
+        if (!s.tev[i].texDisabled)
+        {
+            addSampler(s.tev[i].texMap);
+        }
+    }
+    p.numInd = s.numIndStages;
+    for (u32 k = 0; k < p.numInd; k++)
+    {
+        const GXIndStageState& is = s.indStage[k];
+        addSampler(is.texMap);
+        p.indSampler[k] = is.texMap < GX_MAX_TEXMAP ? samplerOfMap[is.texMap] : -1;
+        p.indCoord[k] = is.texCoord < p.numTex ? is.texCoord : 0xFF;
+        p.indScale[k][0] = 1.0f / f32(1u << is.scaleS);
+        p.indScale[k][1] = 1.0f / f32(1u << is.scaleT);
     }
     GXTevCompile(p.tev, samplerOfMap);
     p.anyTexture = false;
@@ -134,6 +168,51 @@ void Compile()
             st.texCoord = 0xFF;
         }
         p.anyTexture = p.anyTexture || st.sampler >= 0;
+    }
+    p.anyTexture = p.anyTexture || p.numInd > 0;
+
+    p.anyIndirect = false;
+    p.anyBump = false;
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        p.anyBump = p.anyBump || p.tev.stage[i].ras >= 2;
+        const GXTevIndState& ti = s.tevInd[i];
+        Pipe::StageInd& d = p.ind[i];
+        d.on = p.numInd > 0 && ti.indStage < p.numInd &&
+               (ti.mtx != GX_ITM_OFF || ti.addPrev || ti.wrapS != GX_ITW_OFF || ti.wrapT != GX_ITW_OFF ||
+                ti.alphaSel != GX_ITBA_OFF);
+        if (!d.on)
+        {
+            continue;
+        }
+        p.anyIndirect = true;
+        d.ind = ti.indStage;
+        static const u8 kBits[4] = {8, 5, 4, 3};
+        d.bits = kBits[ti.format & 3];
+        d.bias = ti.bias;
+        d.mtx = ti.mtx;
+        d.alphaSel = ti.alphaSel;
+        d.bumpN = s.tev[i].channel == GX_ALPHA_BUMPN;
+        d.addPrev = ti.addPrev != 0;
+        const u8 wraps[2] = {ti.wrapS, ti.wrapT};
+        for (int k = 0; k < 2; k++)
+        {
+            d.wrap[k] = wraps[k] == GX_ITW_OFF ? 0.0f : (wraps[k] == GX_ITW_0 ? -1.0f : f32(512 >> wraps[k]));
+        }
+        const u32 m = (ti.mtx & 3) != 0 ? (ti.mtx & 3) - 1 : 0;
+        const f32 scale = std::ldexp(1.0f, s.indMtxScale[m]);
+        for (int r = 0; r < 2; r++)
+        {
+            for (int c = 0; c < 3; c++)
+            {
+                d.m[r][c] = s.indMtx[m][r][c] * scale;
+            }
+        }
+        d.dynScale = scale / 256.0f;
+        const u8 map = s.tev[i].texMap;
+        const bool sized = map < GX_MAX_TEXMAP && s.texMapLoaded[map];
+        d.size[0] = sized && s.texMap[map].width ? f32(s.texMap[map].width) : 1.0f;
+        d.size[1] = sized && s.texMap[map].height ? f32(s.texMap[map].height) : 1.0f;
     }
 
     p.zEnable = s.zEnable != 0;
@@ -349,6 +428,101 @@ s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
     return s32(f * 256.0 + 0.5);
 }
 
+// Texture coordinates of every TEV stage with the indirect offsets
+// applied, and the stages' bump alphas (ras[2 + stage]).
+void IndirectCoords(const Pipe& p, const TriSamplers& ts, const f32* attr, f32 coord[][2], GXTexel* ras)
+{
+    GXTexel ind[GX_MAX_INDTEXSTAGE];
+    for (u32 k = 0; k < p.numInd; k++)
+    {
+        const s8 si = p.indSampler[k];
+        if (si < 0)
+        {
+            ind[k] = GXTexel{0, 0, 0, 0};
+            continue;
+        }
+        f32 u = 0.0f, v = 0.0f;
+        if (p.indCoord[k] != 0xFF)
+        {
+            u = attr[p.texOffset + p.indCoord[k] * 2] * p.indScale[k][0];
+            v = attr[p.texOffset + p.indCoord[k] * 2 + 1] * p.indScale[k][1];
+        }
+        ts.fn[si](*ts.lv[si], u, v, ind[k]);
+    }
+    f32 prev[2] = {0.0f, 0.0f};
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        f32 u = 0.0f, v = 0.0f;
+        if (st.texCoord != 0xFF)
+        {
+            u = attr[p.texOffset + st.texCoord * 2];
+            v = attr[p.texOffset + st.texCoord * 2 + 1];
+        }
+        const Pipe::StageInd& d = p.ind[i];
+        if (d.on)
+        {
+            const GXTexel& it = ind[d.ind];
+            const s32 mask = (1 << d.bits) - 1;
+            s32 o[3] = {it.r & mask, it.g & mask, it.b & mask};
+            if (d.alphaSel != GX_ITBA_OFF)
+            {
+                const s32 a = d.bits == 8 ? (o[d.alphaSel - 1] & 0xF8) : (o[d.alphaSel - 1] << (8 - d.bits)) & 0xF8;
+                ras[2 + i] = GXTexel{0, 0, 0, d.bumpN ? (a | (a >> 5)) : a};
+            }
+            for (int c = 0; c < 3; c++)
+            {
+                if (d.bias & (1 << c))
+                {
+                    o[c] += d.bits == 8 ? -128 : 1;
+                }
+            }
+            // Offset in texels of the stage's map.
+            f32 os = 0.0f, ot = 0.0f;
+            const f32 ts0 = u * d.size[0], tt0 = v * d.size[1];
+            if (d.mtx >= GX_ITM_0 && d.mtx <= GX_ITM_2)
+            {
+                os = d.m[0][0] * f32(o[0]) + d.m[0][1] * f32(o[1]) + d.m[0][2] * f32(o[2]);
+                ot = d.m[1][0] * f32(o[0]) + d.m[1][1] * f32(o[1]) + d.m[1][2] * f32(o[2]);
+            }
+            else if (d.mtx >= GX_ITM_S0 && d.mtx <= GX_ITM_S2)
+            {
+                os = f32(o[0]) * ts0 * d.dynScale;
+                ot = f32(o[0]) * tt0 * d.dynScale;
+            }
+            else if (d.mtx >= GX_ITM_T0)
+            {
+                os = f32(o[1]) * ts0 * d.dynScale;
+                ot = f32(o[1]) * tt0 * d.dynScale;
+            }
+            f32 tc[2] = {ts0, tt0};
+            for (int k = 0; k < 2; k++)
+            {
+                if (d.wrap[k] < 0.0f)
+                {
+                    tc[k] = 0.0f;
+                }
+                else if (d.wrap[k] > 0.0f)
+                {
+                    tc[k] = std::fmod(tc[k], d.wrap[k]);
+                    tc[k] = tc[k] < 0.0f ? tc[k] + d.wrap[k] : tc[k];
+                }
+            }
+            u = (tc[0] + os) / d.size[0];
+            v = (tc[1] + ot) / d.size[1];
+            if (d.addPrev)
+            {
+                u += prev[0];
+                v += prev[1];
+            }
+        }
+        coord[i][0] = u;
+        coord[i][1] = v;
+        prev[0] = u;
+        prev[1] = v;
+    }
+}
+
 // attr holds the pixel's colours and texture coordinates (already divided
 // by w for perspective draws); invW is the pixel's 1/w.
 inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW)
@@ -371,7 +545,15 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
         }
         metric[0]++;
     }
-    GXTexel ras[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    GXTexel ras[2 + GX_MAX_TEVSTAGE];
+    ras[0] = ras[1] = GXTexel{0, 0, 0, 0};
+    if (p.anyBump)
+    {
+        for (u32 i = 0; i < p.tev.numStages; i++)
+        {
+            ras[2 + i] = GXTexel{0, 0, 0, 0};
+        }
+    }
     for (u32 c = 0; c < p.numColors; c++)
     {
         if (!p.tev.usesRas[c])
@@ -387,6 +569,11 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
     if (p.anyTexture)
     {
         GXTexel tex[GX_MAX_TEVSTAGE];
+        f32 coord[GX_MAX_TEVSTAGE][2];
+        if (p.anyIndirect)
+        {
+            IndirectCoords(p, ts, attr, coord, ras);
+        }
         for (u32 i = 0; i < p.tev.numStages; i++)
         {
             const GXTevCompiledStage& st = p.tev.stage[i];
@@ -395,7 +582,12 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
                 continue;
             }
             f32 u = 0.0f, v = 0.0f;
-            if (st.texCoord != 0xFF)
+            if (p.anyIndirect)
+            {
+                u = coord[i][0];
+                v = coord[i][1];
+            }
+            else if (st.texCoord != 0xFF)
             {
                 u = attr[p.texOffset + st.texCoord * 2];
                 v = attr[p.texOffset + st.texCoord * 2 + 1];

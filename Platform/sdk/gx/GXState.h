@@ -22,6 +22,7 @@ struct GXTevStageState // project name
 {
     u8 texCoord;   // GXTexCoordID
     u8 texMap;     // GXTexMapID
+    u8 texDisabled; // map given with GX_TEXMAP_DISABLE
     u8 channel;    // GXChannelID
     u8 colorIn[4]; // GXTevColorArg a, b, c, d
     u8 alphaIn[4]; // GXTevAlphaArg a, b, c, d

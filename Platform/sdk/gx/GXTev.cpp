@@ -85,7 +85,8 @@ void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXCha
     }
     GXTevStageState& st = gGXState.tev[stage];
     st.texCoord = u8(coord);
-    st.texMap = u8(map);
+    st.texMap = u8(map & 0xFF);
+    st.texDisabled = (u32(map) & GX_TEXMAP_DISABLE) != 0 && (u32(map) & 0xFF) < GX_MAX_TEXMAP;
     st.channel = u8(color);
     gGXState.dirty = true;
 }
@@ -410,7 +411,7 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
         c.alphaClamp = st.alphaClamp;
         c.colorOut = st.colorOut & 3;
         c.alphaOut = st.alphaOut & 3;
-        c.sampler = st.texMap < GX_MAX_TEXMAP ? samplerOfMap[st.texMap] : -1;
+        c.sampler = (st.texMap < GX_MAX_TEXMAP && !st.texDisabled) ? samplerOfMap[st.texMap] : -1;
         c.texCoord = st.texCoord < GX_MAX_TEXCOORD ? st.texCoord : 0;
         switch (st.channel)
         {

@@ -415,7 +415,10 @@ enum GXTexMapID
     GX_TEXMAP6,
     GX_TEXMAP7,
     GX_MAX_TEXMAP,
-    GX_TEXMAP_NULL = 0xFF
+    GX_TEXMAP_NULL = 0xFF,
+    // Added to a map in GXSetTevOrder: the stage's coordinate is computed
+    // for that map's size (for indirect offsets) but nothing is sampled.
+    GX_TEXMAP_DISABLE = 0x100
 };
 
 // A texture object: what GXInitTexObj describes and GXLoadTexObj binds.
