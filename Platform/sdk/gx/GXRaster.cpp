@@ -599,10 +599,10 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
                 GXTexel t2;
                 ts.fn[si](*ts.lv2[si], u, v, t2);
                 const s32 w = ts.mip[si];
-                tex[i].r += ((t2.r - tex[i].r) * w) >> 8;
-                tex[i].g += ((t2.g - tex[i].g) * w) >> 8;
-                tex[i].b += ((t2.b - tex[i].b) * w) >> 8;
-                tex[i].a += ((t2.a - tex[i].a) * w) >> 8;
+                tex[i].r += ((t2.r - tex[i].r) * w + 128) >> 8;
+                tex[i].g += ((t2.g - tex[i].g) * w + 128) >> 8;
+                tex[i].b += ((t2.b - tex[i].b) * w + 128) >> 8;
+                tex[i].a += ((t2.a - tex[i].a) * w + 128) >> 8;
             }
         }
         GXTevRun(p.tev, tex, ras, out);
@@ -686,7 +686,7 @@ void ChooseLevels(const GXMipChain& ch, f64 lod, u32 si, TriSamplers& ts)
     }
     const u32 i = u32(l);
     ts.lv[si] = &ch.level[i];
-    const s32 w = s32((l - f64(i)) * 256.0);
+    const s32 w = s32((l - f64(i)) * 256.0 + 0.5);
     if (w > 0 && i + 1 < ch.numLevels)
     {
         ts.lv2[si] = &ch.level[i + 1];
