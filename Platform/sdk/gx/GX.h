@@ -7,9 +7,10 @@
 // colour, 24-bit depth). Direct drawing (GXBegin/GXEnd) runs vertices
 // through the position matrix, the projection and the viewport, generates
 // texture coordinates, assembles primitives, clips them and rasterises
-// them; each pixel goes through texturing, the texture environment (TEV),
-// alpha compare, the depth test (before or after texturing), blending and
-// the write masks. Copies move EFB rectangles into textures (GXCopyTex) or
+// them; each pixel goes through texturing (with indirect offsets), the
+// texture environment (TEV), fog, alpha compare, the depth test (before or
+// after texturing, counted by the pixel metrics), blending and the write
+// masks. Copies move EFB rectangles into textures (GXCopyTex) or
 // into an external frame buffer in YUY2 for the video interface
 // (GXCopyDisp). Work is done at once: GXDrawDone returns with every pixel
 // in the EFB.

@@ -9,8 +9,9 @@
 
 // The rasteriser: triangles by scanline with edges in 1/16-pixel fixed
 // point and the top-left fill rule, 1-pixel lines and points, and the
-// per-pixel pipeline (early depth, texturing, TEV, alpha compare, late
-// depth, blending, write masks).
+// per-pixel pipeline (early depth, indirect offsets, texturing with
+// mipmaps, TEV, fog, alpha compare, late depth, blending, write masks),
+// counting pixels at both depth locations for the pixel metrics.
 //
 // The state of a draw is compiled into one record when the GX state has
 // changed since the last draw, so the pixel loop only reads plain fields.
