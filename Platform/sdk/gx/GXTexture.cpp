@@ -350,12 +350,22 @@ u32 NumLevels(const GXTexObj& obj)
     return n;
 }
 
+constexpr u32 kMaxTexSide = 1024;
+
 void DecodeAtLoad(const GXTexObj& obj, u32 map)
 {
     std::vector<u8>& buf = sDecoded[map];
     buf.clear();
     if (obj.image == nullptr || obj.width == 0 || obj.height == 0)
     {
+        return;
+    }
+    if (obj.width > kMaxTexSide || obj.height > kMaxTexSide)
+    {
+        // Larger than any texture the hardware takes: sampled as
+        // transparent black rather than decoded into gigabytes.
+        OSReport("GX: compressed texture of %u x %u is too large; not decoded\n", unsigned(obj.width),
+                 unsigned(obj.height));
         return;
     }
     const u8* src = static_cast<const u8*>(obj.image);

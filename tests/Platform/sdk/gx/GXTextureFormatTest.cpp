@@ -131,6 +131,12 @@ TEST_F(GXTest, CompressedBlocksDecode)
     EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(0, 0));
     EXPECT_EQ(0xFF0000FFu, PlatformTest_GXReadEfb(1, 0));
     EXPECT_EQ(0xFF00FF00u, PlatformTest_GXReadEfb(0, 5));
+
+    // A size no texture can have is not decoded (nor read): transparent black.
+    GXInitTexObj(&obj, two.data(), 4096, 4096, GX_TF_CMPR, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    UseTexture(obj);
+    Quad(0, 0, 2, 6, 0xFFFFFFFF);
+    EXPECT_EQ(0u, PlatformTest_GXReadEfb(0, 0));
 }
 
 // Levels of a 4 x 4 texture: red 4 x 4, green 2 x 2, blue 1 x 1, drawn on
