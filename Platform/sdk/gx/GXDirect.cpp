@@ -768,7 +768,7 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32
 {
     if (dst < GX_MAX_TEXCOORD)
     {
-        gGXState.texGen[dst] = GXTexGenState{u8(func), u8(src), mtx, normalize ? GX_TRUE : GX_FALSE, postMtx};
+        gGXState.texGen[dst] = GXTexGenState{u8(func), u8(src), mtx, u8(normalize ? GX_TRUE : GX_FALSE), postMtx};
     }
 }
 
