@@ -182,6 +182,40 @@ TEST_F(GXTest, MipmapLevelsAndLinearBetweenThem)
     }
 }
 
+// Compressed levels are decoded at load and found after each other:
+// 8 x 8 red (four blocks), 4 x 4 green, 2 x 2 blue, 1 x 1 white.
+TEST_F(GXTest, CompressedMipmapLevels)
+{
+    std::vector<u8> tex;
+    const u16 ends[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    const u32 blocks[4] = {4, 1, 1, 1};
+    for (u32 level = 0; level < 4; level++)
+    {
+        for (u32 b = 0; b < blocks[level]; b++)
+        {
+            u8 blk[8] = {};
+            std::memcpy(blk, &ends[level], 2);
+            tex.insert(tex.end(), blk, blk + 8); // c1 = 0 < c0: every index 0 reads c0
+        }
+    }
+    ASSERT_EQ(tex.size(), GXGetTexBufferSize(8, 8, GX_TF_CMPR, GX_TRUE, 3));
+    const struct
+    {
+        f32 bias;
+        u32 expect;
+    } cases[] = {{0.0f, 0xFFFF0000}, {1.0f, 0xFF00FF00}, {2.0f, 0xFF0000FF}, {3.0f, 0xFFFFFFFF}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bias);
+        GXTexObj obj;
+        GXInitTexObj(&obj, tex.data(), 8, 8, GX_TF_CMPR, GX_CLAMP, GX_CLAMP, GX_TRUE);
+        GXInitTexObjLOD(&obj, GX_NEAR_MIP_NEAR, GX_NEAR, 0.0f, 3.0f, c.bias, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        UseTexture(obj);
+        Quad(0, 0, 8, 8, 0xFFFFFFFF);
+        EXPECT_EQ(c.expect, PlatformTest_GXReadEfb(3, 3));
+    }
+}
+
 // The region callbacks are called once per texture or palette load, with
 // what was loaded; the regions keep what the init calls gave them.
 GXTexRegion sRegions[2];
