@@ -2,9 +2,11 @@
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
+#include "RwStreamWrite.h"
 #include "xEvent.h"
 #include "xString.h"
 #include "zBase.h"
+#include "zEntModelInfo.h"
 #include "zScene.h"
 #include "zVar.h"
 
@@ -48,6 +50,7 @@ enum class K
     Scene,    // u32 scene id from four letters or digits
     Event32,  // u32 event number from its name
     Pad,      // n zero bytes, not in the source
+    Fixed,    // u32 n, not in the source
     Count16,  // u16 number of entries of the array field `ref`
     Count32,  // u32 number of entries of the array field `ref`
     MaxIndex, // s32 number of entries of the array field `ref`, minus one
@@ -142,6 +145,12 @@ Field Pad(u32 n)
     f.n = n;
     return f;
 }
+Field Fixed(u32 value)
+{
+    Field f = Of("", K::Fixed);
+    f.n = value;
+    return f;
+}
 Field CountOf(K kind, const char* name, const char* array)
 {
     Field f = Of(name, kind);
@@ -188,6 +197,7 @@ struct Kind
     s32 align = 16;
     std::vector<Field> fields;
     bool movie = false;     // the data is a generated movie
+    bool model = false;     // the data is a generated box model
     bool transform = false; // the reader has a read step for the type
 };
 
@@ -337,7 +347,7 @@ const std::vector<Kind>& Kinds()
                            ListOf(K::RefList, "backward", 0xFFFF)}));
         {
             Kind k = Plain("MINF", Head::None, 0, false,
-                           {CountOf(K::Count32, "", "instances"), Of("AnimTableID", K::Ref), Of("CombatID", K::Ref),
+                           {Fixed(XMODELINFO_MAGIC), CountOf(K::Count32, "", "instances"), Of("AnimTableID", K::Ref), Of("CombatID", K::Ref),
                             Of("BrainID", K::Ref), RecordsOf("instances", ModelInstFields(), 255),
                             Of("params", K::Params)});
             v.push_back(k);
@@ -352,6 +362,13 @@ const std::vector<Kind>& Kinds()
                            {Num("width", K::U32, 160, 8, 1024), Num("height", K::U32, 120, 8, 1024),
                             Num("frames", K::U32, 16, 1, 1000)});
             k.movie = true;
+            v.push_back(k);
+        }
+        {
+            // A box model: its half sizes along x, y and z.
+            Kind k = Plain("MODL", Head::None, 0, false, {V3("size", 0.5f, 0.5f, 0.5f)});
+            k.model = true;
+            k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
         }
         v.push_back(Dynamic("Checkpoint", 1,
@@ -393,6 +410,29 @@ const Kind* FindKind(const std::string& type)
         }
     }
     return nullptr;
+}
+
+// A closed box of twelve triangles around the origin, as a one-atomic
+// clump stream.
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z)
+{
+    const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
+                        {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
+    static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    std::vector<RwV3d> corners;
+    for (const auto& f : faces)
+    {
+        for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]})
+        {
+            corners.push_back(c[i]);
+        }
+    }
+    RwClumpBuilder cb;
+    cb.AddFrame(-1);
+    RwClumpBuilder::Geometry g = RwClumpBuilder::TriangleSoup(corners, RwClumpBuilder::Material());
+    g.AddCollTree();
+    cb.AddAtomic(0, cb.AddGeometry(g));
+    return cb.Build();
 }
 
 bool IsVariable(const std::string& name)
@@ -708,6 +748,9 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         break;
     case K::Pad:
         out.insert(out.end(), f.n, 0);
+        break;
+    case K::Fixed:
+        U32(out, f.n);
         break;
     case K::Count16:
     case K::Count32:
@@ -1151,6 +1194,13 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             const u32 h = fields.value("height", 120u);
             const u32 frames = fields.value("frames", 16u);
             asset.data = MakeColourBarsMovie(w, h, frames);
+        }
+        if (kind->model && m_errors.size() == before)
+        {
+            const auto sz = fields.find("size");
+            const bool given = sz != fields.end();
+            asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
+                                  given ? (*sz)[2].get<f32>() : 0.5f);
         }
         if (layerOf.count(kind->layer) == 0)
         {
