@@ -53,7 +53,7 @@ TEST(SoakRunChild, Run)
     std::filesystem::path disc = mkdtemp(tmpl);
     OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    ASSERT_TRUE(WriteDemoDiscQuietScene(disc.string(), error)) << error;
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01,DE01\nMenuMasher=1\nShowMenuOnBoot=0\n"
                                      << "AsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
     // A controller in port 0 that the player has pressed START on.

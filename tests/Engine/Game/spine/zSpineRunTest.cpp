@@ -144,7 +144,7 @@ TEST(SpineRunChild, Run)
     // The parent removes the folder when the run is over.
     OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    ASSERT_TRUE(WriteDemoDiscQuietScene(disc.string(), error)) << error;
     const bool frontEnd = std::strcmp(mode, "frontend") == 0;
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=" << (frontEnd ? 1 : 0)
                                      << "\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
