@@ -392,6 +392,22 @@ const std::vector<Kind>& Kinds()
                              V3("initvel"), Num("velAngleRand", K::F32, 0.0, 0.0),
                              Num("velMagRand", K::F32, 0.0, 0.0), V3("rotation"), Num("flags", K::U32, 0, 0, 1)}));
         v.push_back(Dynamic("logic:reference", 1, {Of("initial", K::Ref)}));
+        v.push_back(Dynamic("effect:Rumble", 3,
+                            {Num("time", K::F32, 0.0, 0.0, 3600.0), Num("intensity", K::F32, 1.0, 0.0, 1.0),
+                             Of("id", K::Hash), Num("priority", K::U8, 0),
+                             // The record's `type`; the source's own "type" names the asset type.
+                             Num("record.type", K::U8, 0, 0, 4),
+                             Num("rumbleInPause", K::Bool, 0), Pad(1), Num("param1", K::F32, 0.0),
+                             Num("param2", K::F32, 0.0), Num("shakeMagnitude", K::F32, 0.0, 0.0),
+                             Num("shakeCycleMax", K::F32, 0.0, 0.0), Num("shakeRotationalMagnitude", K::F32, 0.0, 0.0),
+                             Num("shakeY", K::Bool, 0), Pad(3)}));
+        v.push_back(Dynamic("effect:Rumble Box Emitter", 1,
+                            {Req(Of("effectID", K::Ref)), V3("minCorner"), V3("maxCorner"),
+                             Num("onlyOnFloor", K::Bool, 0), Pad(3)}));
+        v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
+                            {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
+                             Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
+                             Pad(1)}));
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));
