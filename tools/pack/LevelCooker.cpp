@@ -353,6 +353,16 @@ const std::vector<Kind>& Kinds()
             v.push_back(k);
         }
         {
+            Field pipe = Of("Pipe", K::Struct);
+            pipe.sub = {Num("Flags", K::U32, 0), Num("Layer", K::U8, 0), Num("AlphaDiscard", K::U8, 0), Pad(2)};
+            v.push_back(Plain("PIPT", Head::None, 0, false,
+                              {CountOf(K::Count32, "", "entries"),
+                               RecordsOf("entries",
+                                         {Req(Of("ModelHashID", K::Ref)), Num("SubObjectBits", K::U32, 0xFFFFFFFF),
+                                          pipe},
+                                         4096)}));
+        }
+        {
             Kind k = Plain("TEXT", Head::None, 0, false, {Req(Of("text", K::Text))});
             k.align = 4;
             v.push_back(k);
