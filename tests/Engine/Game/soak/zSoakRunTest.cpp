@@ -1,4 +1,5 @@
-// A headless soak run of the whole program on the demo disc: a BOOT list of
+// A headless soak run of the whole program on the demo disc (its playable
+// scene without level logic, so that only the soak switches scenes): a BOOT list of
 // two scene ids starts soak mode, the countdown forces a portal switch
 // through the game's own scene switch, and the menu masher's presses reach
 // the game through the pad records the controllers fill.

@@ -1,4 +1,6 @@
-// Headless runs of the whole program on the demo disc: start-up, the outer
+// Headless runs of the whole program on the demo disc (its playable scene
+// without level logic, so that the scene stays until a run leaves it):
+// start-up, the outer
 // loop, a scene's frames, and what the game state does in a scripted run
 // (pause on start, scene switch, game over, the front end's boot movies).
 // Each run takes place in a
