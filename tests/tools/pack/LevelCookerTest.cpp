@@ -126,6 +126,8 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         EXPECT_TRUE(out.pkgSpec.assets.empty() && out.names.empty()) << c.assets;
         ASSERT_EQ(errors.size(), 1u) << c.assets << (errors.empty() ? "" : "\n" + errors[0] + "\n" + errors.back());
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].rfind("t.json: asset \"", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find("\": field \""), std::string::npos) << errors[0];
     }
 }
 
