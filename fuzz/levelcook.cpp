@@ -3,12 +3,18 @@
 // the input (numbers of every size, booleans, names that are and are not
 // assets or events, lists and objects where a value stood). A source that
 // cooks is written as a package, which the dictionary reader and the
-// layout check read back, and every asset goes through the game's layout
+// layout check read back (and the engine's chunk reader from a disc
+// folder), and every asset goes through the game's layout
 // for its type. Nothing may crash or read outside a buffer.
 
 #include "DemoDisc.h"
+#include "HostSettings.h"
 #include "LevelCooker.h"
 #include "PkgDictionary.h"
+#include "PkgEngineRead.h"
+#include "PlatformTest_dvd.h"
+#include "PlatformTest_host.h"
+#include "iFile.h"
 #include "xpkrschema.h"
 #include "zAssetTypes.h"
 
@@ -16,8 +22,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -104,6 +112,34 @@ void Mutate(json& j, Input& in)
     }
 }
 
+std::string g_disc;
+
+// The package through the engine's own chunk reader, from a disc folder.
+void ReadThroughEngine(const std::vector<u8>& bytes)
+{
+    if (g_disc.empty())
+    {
+        char d[] = "/tmp/fuzz_levelcook.XXXXXX";
+        g_disc = mkdtemp(d);
+        HostSettings s;
+        s.discRoot = g_disc;
+        s.hostRoot = g_disc;
+        PlatformTest_HostStart(s);
+    }
+    FILE* f = std::fopen((g_disc + "/FUZZ.VEP").c_str(), "wb");
+    if (!f)
+    {
+        return;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    PlatformTest_DVDMount(g_disc);
+    iFileInit();
+    pkgtool::PkgDict dict;
+    std::string error;
+    pkgtool::PkgReadDictionaryThroughEngine("FUZZ.VEP", 0, dict, error);
+}
+
 void CookAndRead(const std::string& text)
 {
     pkgtool::CookedLevel level;
@@ -123,6 +159,7 @@ void CookAndRead(const std::string& text)
     {
         pkgtool::PkgCheckLayout(dict, bytes.data(), bytes.size(), error);
     }
+    ReadThroughEngine(bytes);
     for (const pkgtool::PkgAsset& a : level.pkgSpec.assets)
     {
         std::vector<u8> data = a.data;
