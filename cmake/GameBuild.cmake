@@ -109,6 +109,8 @@ function(game_add_tools)
   add_library(gametools STATIC ${lib_srcs} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(gametools PUBLIC ${dirs})
   target_link_libraries(gametools PUBLIC engine)
+  # The level sources the demo disc is cooked from.
+  target_compile_definitions(gametools PUBLIC GAME_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   foreach(m IN LISTS mains)
     get_filename_component(d "${m}" DIRECTORY)
     get_filename_component(tool "${d}" NAME)
@@ -118,8 +120,8 @@ function(game_add_tools)
 endfunction()
 
 # The demo disc: a folder laid out like the game's disc. The configuration
-# file comes from data/disc; the packages are written by the demodisc tool
-# from the project's own data. run-demo runs the program on it headless for
+# file comes from data/disc; the packages are cooked by the demodisc tool
+# from the level sources in data/packages. run-demo runs the program on it headless for
 # the frames platform.ini gives (run.frames) and says where its host output
 # went.
 function(game_add_demo_disc)
@@ -130,7 +132,7 @@ function(game_add_demo_disc)
   add_custom_target(demo-disc
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
-    COMMAND $<TARGET_FILE:demodisc> "${disc}"
+    COMMAND $<TARGET_FILE:demodisc> "${disc}" "${CMAKE_SOURCE_DIR}/data/packages"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
     DEPENDS demodisc
     COMMENT "Building the demo disc in ${disc}"

@@ -2,12 +2,13 @@
 #define LOGICSCENEPACKAGE_H
 
 // Scenes of level logic objects built from a package on a throw-away disc:
-// big-endian writers for asset fields and a fixture that writes one scene
-// package, mounts it and starts memory, the package reader, the asset
+// a fixture that writes one scene package (its assets made with the
+// cooker's field writers), mounts it and starts memory, the package reader, the asset
 // layouts and the asset types the scene needs. The test then runs the
 // scene's own init, set-up and update.
 
 #include "../Engine/Core/x/packages/PkgDiscFixture.h"
+#include "PkgAssetWriter.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
@@ -32,62 +33,6 @@
 
 namespace logicpkg
 {
-// Big-endian writers of asset fields.
-inline void U8(std::vector<u8>& out, u8 v)
-{
-    out.push_back(v);
-}
-inline void U16(std::vector<u8>& out, u16 v)
-{
-    out.push_back((u8)(v >> 8));
-    out.push_back((u8)v);
-}
-inline void U32(std::vector<u8>& out, u32 v)
-{
-    pkgtool::PkgPutU32(out, v);
-}
-inline void F32(std::vector<u8>& out, f32 v)
-{
-    U32(out, std::bit_cast<u32>(v));
-}
-inline void BaseHead(std::vector<u8>& out, u32 id, u8 type, u8 links, u16 flags = k_XBASE_ENABLED)
-{
-    U32(out, id);
-    U8(out, type);
-    U8(out, links);
-    U16(out, flags);
-}
-// The head of a dynamic asset of the type named `typeName`.
-inline void DynHead(std::vector<u8>& out, u32 id, const char* typeName, u16 version, u8 links)
-{
-    BaseHead(out, id, 0, links);
-    U32(out, xStrHash(typeName));
-    U16(out, version);
-    U16(out, 0);
-}
-inline void LinkBE(std::vector<u8>& out, u16 src, u16 dst, u32 dstID, f32 p0 = 0.0f)
-{
-    U16(out, src);
-    U16(out, dst);
-    U32(out, dstID);
-    F32(out, p0);
-    F32(out, 0.0f);
-    F32(out, 0.0f);
-    F32(out, 0.0f);
-    U32(out, 0);
-    U32(out, 0);
-}
-
-// A timer's asset: its time in seconds and no random range.
-inline std::vector<u8> TimerAsset(u32 id, f32 seconds)
-{
-    std::vector<u8> out;
-    BaseHead(out, id, eBaseTypeTimer, 0);
-    F32(out, seconds);
-    F32(out, 0.0f);
-    return out;
-}
-
 // One asset of the scene package.
 struct Asset
 {

@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "DemoDisc.h"
+#include "LevelCooker.h"
 #include "PlatformTest_gx.h"
 #include "PlatformTest_host.h"
 #include "zMain.h"
@@ -44,6 +46,25 @@ void RunProgramEntry(void (*stepHook)(const char* step))
     zMainInitGlobals();
     zMainStartup(zMainParseCommandLine(1, argv));
     zMainLoop();
+}
+
+bool WriteDemoDiscQuietScene(const std::string& disc, std::string& error)
+{
+    if (!demodisc::WriteDemoDisc(disc, error))
+    {
+        return false;
+    }
+    const char* source = R"({"assets": [{"type": "TEXT", "name": "UI TXT SCENE DE01", "text": "Demo scene"}]})";
+    pkgtool::CookedLevel level;
+    std::vector<std::string> errors;
+    std::vector<u8> bytes;
+    if (!pkgtool::CookLevel(source, "DE01.json", {}, level, errors) || !pkgtool::PkgWrite(level.pkgSpec, bytes, error) ||
+        !pkgtool::CookWriteFile(disc + "/DE01.VEP", bytes))
+    {
+        error = errors.empty() ? "cannot write the quiet scene: " + error : errors[0];
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> PrintedSteps(const std::string& out)

@@ -28,6 +28,11 @@ void StartProgramHost(const HostSettings& settings);
 // Returns only if the outer loop does.
 void RunProgramEntry(void (*stepHook)(const char* step));
 
+// Writes the demo disc into `disc` with a playable scene (DE01) that holds
+// only its text: no level logic of its own switches scenes, for runs that
+// follow the program's own frame order over many frames.
+bool WriteDemoDiscQuietScene(const std::string& disc, std::string& error);
+
 // The steps a child printed as "step: NAME" lines, in order.
 std::vector<std::string> PrintedSteps(const std::string& out);
 

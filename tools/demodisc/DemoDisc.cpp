@@ -1,9 +1,12 @@
 #include "DemoDisc.h"
 
+#include "LevelCooker.h"
 #include "MovieWriter.h"
 #include "xString.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 
@@ -11,40 +14,8 @@ namespace demodisc
 {
 namespace
 {
-// Lowest package version the game accepts.
-constexpr s32 kPackageVersion = 0x000A0000;
-
-// A text asset: its length, the text, its NUL and padding to 4 bytes, big
-// endian.
-pkgtool::PkgAsset TextAsset(const char* name, const char* text)
-{
-    pkgtool::PkgAsset a;
-    a.id = xStrHash(name);
-    a.type = xFourCC("TEXT");
-    a.name = name;
-    a.source = std::string(name) + ".txt";
-    const u32 len = (u32)std::strlen(text);
-    pkgtool::PkgPutU32(a.data, len);
-    a.data.insert(a.data.end(), text, text + len + 1);
-    while (a.data.size() % 4 != 0)
-    {
-        a.data.push_back(0);
-    }
-    a.align = 4;
-    return a;
-}
-
-// A movie asset played on a texture in the scene.
-pkgtool::PkgAsset MovieAsset(const char* name)
-{
-    pkgtool::PkgAsset a;
-    a.id = xStrHash(name);
-    a.type = xFourCC("BINK");
-    a.name = name;
-    a.source = std::string(name) + ".bik";
-    a.data = MakeColourBarsMovie(160, 120, 16);
-    return a;
-}
+// The packages the game keeps loaded, whose assets every scene may name.
+const char* const kResident[] = {"BOOT", "PLAT", "FONT"};
 
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& error)
 {
@@ -63,39 +34,96 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::strin
     return true;
 }
 
-DiscPackage Package(const char* file, std::vector<pkgtool::PkgAsset> assets)
-{
-    DiscPackage p;
-    p.file = file;
-    p.pkgSpec.cltver = kPackageVersion;
-    p.pkgSpec.compatver = kPackageVersion;
-    p.pkgSpec.created = "demodisc";
-    p.pkgSpec.assets = std::move(assets);
-    pkgtool::PkgLayer layer;
-    for (size_t i = 0; i < p.pkgSpec.assets.size(); i++)
-    {
-        layer.assets.push_back(i);
-    }
-    p.pkgSpec.layers.push_back(layer);
-    return p;
-}
 } // namespace
 
-std::vector<DiscPackage> DemoDiscPackages()
+std::string DefaultSourceFolder()
 {
-    std::vector<DiscPackage> disc;
-    disc.push_back(Package("BOOT.VEP", {TextAsset("UI TXT LOADING", "Loading")}));
-    disc.push_back(Package("PLAT.VEP", {TextAsset("PLAT TXT NAME", "Demo platform")}));
-    disc.push_back(Package("FONT.VEP", {TextAsset("FONT TXT NAME", "Demo fonts")}));
-    disc.push_back(Package("MNUS.VEP", {TextAsset("MNUS TXT NAME", "Front-end menu")}));
-    disc.push_back(Package("MNUI.VEP", {TextAsset("MNUI TXT NAME", "In-game menu")}));
-    disc.push_back(Package("DE01.VEP", {TextAsset("UI TXT SCENE DE01", "Demo scene"), MovieAsset("DE01 MOVIE SCREEN")}));
-    return disc;
+    return GAME_DATA_DIR "/packages";
+}
+
+bool CookDemoDisc(const std::string& sourceFolder, std::vector<DiscPackage>& out, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> stems;
+    for (const fs::directory_entry& e : fs::directory_iterator(sourceFolder, ec))
+    {
+        if (e.path().extension() == ".json")
+        {
+            stems.push_back(e.path().stem().string());
+        }
+    }
+    if (ec || stems.empty())
+    {
+        error = "no level sources in " + sourceFolder;
+        return false;
+    }
+    // Resident packages first, then the rest by name.
+    std::sort(stems.begin(), stems.end(), [](const std::string& a, const std::string& b) {
+        auto rank = [](const std::string& s) {
+            for (size_t i = 0; i < std::size(kResident); i++)
+            {
+                if (s == kResident[i])
+                {
+                    return (int)i;
+                }
+            }
+            return (int)std::size(kResident);
+        };
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+    });
+    std::vector<std::string> resident;
+    std::vector<std::string> errors;
+    out.clear();
+    for (const std::string& stem : stems)
+    {
+        const std::string path = sourceFolder + "/" + stem + ".json";
+        std::string text;
+        if (!pkgtool::CookReadFile(path, text))
+        {
+            errors.push_back("cannot read " + path);
+            continue;
+        }
+        pkgtool::CookedLevel level;
+        if (!pkgtool::CookLevel(text, stem + ".json", resident, level, errors))
+        {
+            continue;
+        }
+        if (std::find(std::begin(kResident), std::end(kResident), stem) != std::end(kResident))
+        {
+            resident.insert(resident.end(), level.names.begin(), level.names.end());
+        }
+        DiscPackage p;
+        p.file = stem + ".VEP";
+        p.pkgSpec = std::move(level.pkgSpec);
+        out.push_back(std::move(p));
+    }
+    if (!errors.empty())
+    {
+        error.clear();
+        for (const std::string& e : errors)
+        {
+            error += (error.empty() ? "" : "\n") + e;
+        }
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 bool WriteDemoDisc(const std::string& discRoot, std::string& error)
 {
-    for (const DiscPackage& p : DemoDiscPackages())
+    return WriteDemoDisc(discRoot, DefaultSourceFolder(), error);
+}
+
+bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder, std::string& error)
+{
+    std::vector<DiscPackage> packages;
+    if (!CookDemoDisc(sourceFolder, packages, error))
+    {
+        return false;
+    }
+    for (const DiscPackage& p : packages)
     {
         std::vector<u8> bytes;
         if (!pkgtool::PkgWrite(p.pkgSpec, bytes, error))

@@ -1,11 +1,12 @@
 #ifndef DEMODISC_H
 #define DEMODISC_H
 
-// The demo disc: the resident packages (BOOT, PLAT, FONT), the in-game
-// menu scene and one playable scene, written as package files into a disc
-// folder beside the configuration file. Everything is made here from the
-// project's own data; each subsystem that adds an asset kind adds its
-// instance to these packages.
+// The demo disc: the resident packages (BOOT, PLAT, FONT), the menu scenes
+// and the playable scenes, cooked from their level sources (one JSON file
+// per package in data/packages) into a disc folder beside the
+// configuration file, and the boot sequence's movies, which text cannot
+// hold. Each subsystem that adds an asset kind adds its instance to the
+// sources.
 
 #include "PkgWriter.h"
 
@@ -25,11 +26,17 @@ struct DiscPackage
 // The scene id of the playable scene (the configuration's BOOT key).
 constexpr const char* kPlayableScene = "DE01";
 
-// The packages of the demo disc.
-std::vector<DiscPackage> DemoDiscPackages();
+// The folder of the project's level sources.
+std::string DefaultSourceFolder();
 
-// Writes every package into `discRoot`; false with a reason on the first
-// failure.
+// Cooks every source of `sourceFolder` (the resident packages' first, so
+// that the scenes may link to their assets). False with every fault in
+// `error` (one per line) when a source does not cook.
+bool CookDemoDisc(const std::string& sourceFolder, std::vector<DiscPackage>& out, std::string& error);
+
+// Writes every package into `discRoot`, cooked from `sourceFolder`, and
+// the boot movies; false with a reason on the first failure.
+bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder, std::string& error);
 bool WriteDemoDisc(const std::string& discRoot, std::string& error);
 } // namespace demodisc
 

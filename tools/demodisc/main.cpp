@@ -1,7 +1,8 @@
-// demodisc: writes the demo disc's packages into a disc folder (the
-// configuration file is copied there by the build).
+// demodisc: cooks the demo disc's level sources into packages in a disc
+// folder and writes the boot movies (the configuration file is copied
+// there by the build).
 //
-//   demodisc <disc folder>
+//   demodisc <disc folder> [<source folder>]
 
 #include "DemoDisc.h"
 
@@ -10,17 +11,18 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: demodisc <disc folder>\n");
+        std::fprintf(stderr, "usage: demodisc <disc folder> [<source folder>]\n");
         return 2;
     }
+    const std::string sources = argc == 3 ? argv[2] : demodisc::DefaultSourceFolder();
     std::string error;
-    if (!demodisc::WriteDemoDisc(argv[1], error))
+    if (!demodisc::WriteDemoDisc(argv[1], sources, error))
     {
         std::fprintf(stderr, "demodisc: %s\n", error.c_str());
         return 1;
     }
-    std::printf("demodisc: %zu packages written to %s\n", demodisc::DemoDiscPackages().size(), argv[1]);
+    std::printf("demodisc: packages cooked from %s written to %s\n", sources.c_str(), argv[1]);
     return 0;
 }

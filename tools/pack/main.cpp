@@ -1,9 +1,13 @@
-// pack: builds a package from a folder of asset files described by a
-// manifest, and lists a package's dictionary.
+// pack: cooks a level source into a package, builds a package from a
+// folder of asset files described by a manifest, and lists a package's
+// dictionary.
 //
+//   pack cook <source.json> <package> [--resident <source.json>]...
+//   pack --check <source.json> [--resident <source.json>]...
 //   pack build <manifest> <package>
 //   pack list <package>
 
+#include "LevelCooker.h"
 #include "PkgDictionary.h"
 #include "PkgManifest.h"
 #include "PkgWriter.h"
@@ -19,7 +23,9 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: pack build <manifest> <package>\n"
+    std::fprintf(stderr, "usage: pack cook <source.json> <package> [--resident <source.json>]...\n"
+                         "       pack --check <source.json> [--resident <source.json>]...\n"
+                         "       pack build <manifest> <package>\n"
                          "       pack list <package>\n");
     return 2;
 }
@@ -93,10 +99,106 @@ int List(const std::string& path)
     }
     return 0;
 }
+// The asset names of the resident packages' sources, which a level's links
+// may name.
+bool ResidentNames(const std::vector<std::string>& sources, std::vector<std::string>& names)
+{
+    for (const std::string& path : sources)
+    {
+        std::string text;
+        if (!pkgtool::CookReadFile(path, text))
+        {
+            std::fprintf(stderr, "pack: cannot read \"%s\"\n", path.c_str());
+            return false;
+        }
+        pkgtool::CookedLevel level;
+        std::vector<std::string> errors;
+        if (!pkgtool::CookLevel(text, path, {}, level, errors))
+        {
+            for (const std::string& e : errors)
+            {
+                std::fprintf(stderr, "pack: %s\n", e.c_str());
+            }
+            return false;
+        }
+        names.insert(names.end(), level.names.begin(), level.names.end());
+    }
+    return true;
+}
+
+// Cooks `sourcePath`; writes the package to `outPath` unless it is empty
+// (a check), and only when the source has no fault.
+int Cook(const std::string& sourcePath, const std::string& outPath, const std::vector<std::string>& residentSources)
+{
+    std::vector<std::string> resident;
+    if (!ResidentNames(residentSources, resident))
+    {
+        return 1;
+    }
+    std::string text;
+    if (!pkgtool::CookReadFile(sourcePath, text))
+    {
+        std::fprintf(stderr, "pack: cannot read \"%s\"\n", sourcePath.c_str());
+        return 1;
+    }
+    pkgtool::CookedLevel level;
+    std::vector<std::string> errors;
+    if (!pkgtool::CookLevel(text, sourcePath, resident, level, errors))
+    {
+        for (const std::string& e : errors)
+        {
+            std::fprintf(stderr, "pack: %s\n", e.c_str());
+        }
+        return 1;
+    }
+    std::vector<u8> bytes;
+    std::string error;
+    if (!pkgtool::PkgWrite(level.pkgSpec, bytes, error))
+    {
+        std::fprintf(stderr, "pack: %s: %s\n", sourcePath.c_str(), error.c_str());
+        return 1;
+    }
+    if (outPath.empty())
+    {
+        std::printf("pack: %s is sound (%zu assets)\n", sourcePath.c_str(), level.pkgSpec.assets.size());
+        return 0;
+    }
+    if (!pkgtool::CookWriteFile(outPath, bytes))
+    {
+        std::fprintf(stderr, "pack: cannot write \"%s\"\n", outPath.c_str());
+        return 1;
+    }
+    std::printf("pack: cooked %s into %s (%zu assets, %zu bytes)\n", sourcePath.c_str(), outPath.c_str(),
+                level.pkgSpec.assets.size(), bytes.size());
+    return 0;
+}
+
+// The --resident options after the fixed arguments; false on anything else.
+bool ResidentOptions(int argc, char** argv, int from, std::vector<std::string>& out)
+{
+    for (int i = from; i < argc; i += 2)
+    {
+        if (std::string(argv[i]) != "--resident" || i + 1 >= argc)
+        {
+            return false;
+        }
+        out.push_back(argv[i + 1]);
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> resident;
+    if (argc >= 4 && std::string(argv[1]) == "cook" && ResidentOptions(argc, argv, 4, resident))
+    {
+        return Cook(argv[2], argv[3], resident);
+    }
+    if (argc >= 3 && std::string(argv[1]) == "--check" && ResidentOptions(argc, argv, 3, resident))
+    {
+        return Cook(argv[2], "", resident);
+    }
     if (argc == 4 && std::string(argv[1]) == "build")
     {
         return Build(argv[2], argv[3]);

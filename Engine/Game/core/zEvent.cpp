@@ -1,12 +1,14 @@
 #include "zEvent.h"
 
 #include "OSReport.h"
+#include "iFile.h"
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xOutput.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "zBase.h"
+#include "zMain.h"
 #include "zScene.h"
 
 #include <algorithm>
@@ -48,8 +50,55 @@ void ObjectPart(char* out, size_t size, const xBase* b)
                   b->id);
 }
 
+tag_xFile s_logFile;
+bool s_logFileOn = false;
+
+// An object as the log file names it: its asset name, else its id.
+void FileName(char* out, size_t size, const xBase* b)
+{
+    if (b == nullptr)
+    {
+        std::snprintf(out, size, "-");
+        return;
+    }
+    const char* name = xSTAssetName(b->id);
+    if (name != nullptr && name[0] != '\0')
+    {
+        std::snprintf(out, size, "%s", name);
+    }
+    else
+    {
+        std::snprintf(out, size, "0x%08X", b->id);
+    }
+}
+
+void LogDeliveryToFile(const xBase* from, const xBase* to, u32 toEvent)
+{
+    char sender[64];
+    char receiver[64];
+    FileName(sender, sizeof(sender), from);
+    FileName(receiver, sizeof(receiver), to);
+    char line[256];
+    const int n =
+        std::snprintf(line, sizeof(line), "%u\t%s\t%s\t%s\n", gFrameCount, sender, zEventName(toEvent), receiver);
+    if (n > 0)
+    {
+        const u32 len = std::min((u32)n, (u32)sizeof(line) - 1);
+        if (iFileWrite(&s_logFile, line, len) != len)
+        {
+            // The host folder went away: stop rather than fail every event.
+            iFileClose(&s_logFile);
+            s_logFileOn = false;
+        }
+    }
+}
+
 void LogDelivery(const xBase* from, u32 fromEvent, const xBase* to, u32 toEvent)
 {
+    if (s_logFileOn)
+    {
+        LogDeliveryToFile(from, to, toEvent);
+    }
     LogReady();
     for (s32 i = 1; i < k_ZEVENT_LOG_LINES; i++)
     {
@@ -104,6 +153,31 @@ xBase* LinkWidget(u32 widgetID)
 
 #ifdef X_DEBUG
 char zEventLogBuf[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
+
+void zEventLogFile(bool on)
+{
+    if (s_logFileOn)
+    {
+        iFileClose(&s_logFile);
+        s_logFileOn = false;
+    }
+    if (!on)
+    {
+        return;
+    }
+    std::memset(&s_logFile, 0, sizeof(s_logFile));
+    // A host file, written afresh.
+    s_logFileOn = iFileOpen(k_ZEVENT_LOG_FILE, 0x86, &s_logFile) == 0;
+    if (!s_logFileOn)
+    {
+        OSReport("zEvent: cannot open the event log file %s in the host folder\n", k_ZEVENT_LOG_FILE);
+    }
+}
+
+bool zEventLogFileOn()
+{
+    return s_logFileOn;
+}
 #endif
 
 void zEntEvent(xBase* from, u32 fromEvent, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,

@@ -58,6 +58,15 @@ void xEventDebugLogDump();
 
 #ifdef X_DEBUG
 extern char zEventLogBuf[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
+
+// The event log file (development build): while on, every delivery
+// writes one line to k_ZEVENT_LOG_FILE in the host folder:
+//   FRAME <tab> SENDER <tab> EVENT <tab> RECEIVER
+// with objects by asset name (the id in hex when the name is not known,
+// "-" for no sender). Turning it on starts the file afresh.
+constexpr const char* k_ZEVENT_LOG_FILE = "Events.log";
+void zEventLogFile(bool on);
+bool zEventLogFileOn();
 #endif
 
 #endif

@@ -4,6 +4,7 @@
 #include "zMain.h"
 
 #include "iFile.h"
+#include "zEvent.h"
 #include "iMemMgr.h"
 #include "iSystem.h"
 #include "xDebug.h"
@@ -630,6 +631,10 @@ void zMainReadINI(const char* fileName)
         globals.enableDebugControls = Flag(ini, "EnableDebugControls", 1);
         globals.enableFriendlyFly = Flag(ini, "EnableFriendlyFly", 1);
         globals.enableRealTimeUpdate = Flag(ini, "EnableRealTimeUpdate", 0);
+#ifdef X_DEBUG
+        // Every event delivery to Events.log in the host folder.
+        zEventLogFile(Flag(ini, "EventLog", 0));
+#endif
         globals.enableHUD = Flag(ini, "EnableHUD", 0);
         globals.UnlimitedBlasts = Flag(ini, "UnlimitedBlasts", 0);
         static const char* const k_UpgradeKeys[5] = {"M.MeleeUpgrade", "M.SlamUpgrade", "M.ThrowUpgrade",

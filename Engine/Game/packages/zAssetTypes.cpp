@@ -4,6 +4,7 @@
 #include "xLightKit.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
+#include "xRumble.h"
 #include "xSubTitles.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
@@ -196,6 +197,7 @@ void zAssetRegisterSchemas()
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
+    xRumble::RegisterAssetSchemas();
 }
 
 void zAssetStartup()

@@ -11,6 +11,7 @@
 #include "xMath.h"
 #include "xString.h"
 #include "xTRC.h"
+#include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zPlayer.h"
 
@@ -157,9 +158,16 @@ u8 EffectPriority(const emitterBase* emitter)
 
 void RegisterAssetSchemas()
 {
-    // Waits for the package reader's layout schemas: every field of the
-    // three records is 32-bit except the bytes from offset 28 (effect) and
-    // the last words' bytes (emitters), and the head's 8/16-bit fields.
+    // After the dynamic head: every field of the three records is 32-bit
+    // except the bytes from offset 28 (effect) and the last words' bytes
+    // (emitters); the links follow.
+    static const xPKRSchemaStep effect[] = {xPKRS_F32(2), xPKRS_U32(1), xPKRS_U8(4), xPKRS_F32(5),
+                                            xPKRS_U8(4),  xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep box[] = {xPKRS_U32(1), xPKRS_F32(6), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep spherical[] = {xPKRS_U32(1), xPKRS_F32(4), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
+    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble Box Emitter"), box);
+    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble Spherical Emitter"), spherical);
 }
 
 f32 effectAsset::GetIntensity(f32 elapsed, f32 total) const

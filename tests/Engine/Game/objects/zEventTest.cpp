@@ -5,7 +5,16 @@
 #include "ObjectsFixture.h"
 #include "xEnt.h"
 #include "xSerial.h"
+#include "HostMain.h"
+#include "HostSettings.h"
 #include "zEvent.h"
+#include "zMain.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <bit>
 #include <string>
@@ -250,6 +259,40 @@ TEST_F(EventTest, EventLogLinesOfASmallChain)
     zEntEvent(&obj[2].base, &obj[1].base, 87);
     EXPECT_NE(std::string(zEventLogBuf[19]).find("id 00000102 [<originator>] --->  addr"), std::string::npos);
     EXPECT_NE(std::string(zEventLogBuf[19]).find("[Scene Prepare]\n"), std::string::npos);
+}
+
+// The log file: one line per delivery, frame, sender, event and receiver
+// by tabs; objects without an asset name by their ids, no sender as "-".
+TEST_F(EventTest, TheEventLogFileHasALinePerDelivery)
+{
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("zevent_host_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    HostEnsureStarted();
+    HostEditSettings().hostRoot = dir.string();
+    const u32 frame = gFrameCount;
+    gFrameCount = 77;
+
+    zEventLogFile(true);
+    EXPECT_TRUE(zEventLogFileOn());
+    obj[0].SetLinks({Link(24, eEventEnable, 0x101)});
+    zEntEvent(&obj[0].base, 24);
+    zEventLogFile(false);
+    EXPECT_FALSE(zEventLogFileOn());
+    zEntEvent(&obj[0].base, 24); // not logged any more
+
+    std::ifstream f(dir / k_ZEVENT_LOG_FILE);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "77\t-\tPlay\t0x00000100\n"
+                    "77\t0x00000100\tEnable\t0x00000101\n");
+    // Turning it on again starts the file afresh.
+    zEventLogFile(true);
+    zEventLogFile(false);
+    EXPECT_EQ(std::filesystem::file_size(dir / k_ZEVENT_LOG_FILE), 0u);
+
+    gFrameCount = frame;
+    HostEditSettings().hostRoot = ".";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(EventTest, LookupFormsWarnWhenNothingIsFound)

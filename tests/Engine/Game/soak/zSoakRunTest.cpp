@@ -1,4 +1,5 @@
-// A headless soak run of the whole program on the demo disc: a BOOT list of
+// A headless soak run of the whole program on the demo disc (its playable
+// scene without level logic, so that only the soak switches scenes): a BOOT list of
 // two scene ids starts soak mode, the countdown forces a portal switch
 // through the game's own scene switch, and the menu masher's presses reach
 // the game through the pad records the controllers fill.
@@ -53,7 +54,7 @@ TEST(SoakRunChild, Run)
     std::filesystem::path disc = mkdtemp(tmpl);
     OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    ASSERT_TRUE(WriteDemoDiscQuietScene(disc.string(), error)) << error;
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01,DE01\nMenuMasher=1\nShowMenuOnBoot=0\n"
                                      << "AsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
     // A controller in port 0 that the player has pressed START on.

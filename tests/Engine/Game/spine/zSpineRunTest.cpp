@@ -1,4 +1,6 @@
-// Headless runs of the whole program on the demo disc: start-up, the outer
+// Headless runs of the whole program on the demo disc (its playable scene
+// without level logic, so that the scene stays until a run leaves it):
+// start-up, the outer
 // loop, a scene's frames, and what the game state does in a scripted run
 // (pause on start, scene switch, game over, the front end's boot movies).
 // Each run takes place in a
@@ -144,7 +146,7 @@ TEST(SpineRunChild, Run)
     // The parent removes the folder when the run is over.
     OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    ASSERT_TRUE(WriteDemoDiscQuietScene(disc.string(), error)) << error;
     const bool frontEnd = std::strcmp(mode, "frontend") == 0;
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=" << (frontEnd ? 1 : 0)
                                      << "\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";

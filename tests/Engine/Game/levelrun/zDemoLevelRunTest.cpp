@@ -1,0 +1,198 @@
+// The demo disc's level logic played by the whole program: the disc is
+// cooked from the project's level sources, the program runs headless in
+// fixed step with the event log on, and the test finds the level's chain
+// in the log (timer, counter, conditional, script, portal to DE02 and
+// back) and the heap back at the same level each time a scene starts.
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "OSReport.h"
+#include "ProgramRun.h"
+#include "xMemMgr.h"
+#include "zEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMO_LEVEL_RUN_CHILD";
+
+// At every scene start, before the scene takes memory: the heap's level
+// and what it holds.
+void PrintHeapAtSceneStart(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        const xMemHeap& h = gxHeap[gActiveHeap];
+        OSReport("heap at scene start: level %d used %u\n", (int)xMemGetBase(), h.state[h.state_idx].used);
+    }
+}
+
+struct Delivery
+{
+    long frame;
+    std::string sender, event, receiver;
+};
+
+std::vector<Delivery> ReadEventLog(const std::filesystem::path& path)
+{
+    std::vector<Delivery> out;
+    std::ifstream f(path);
+    std::string line;
+    while (std::getline(f, line))
+    {
+        std::vector<std::string> cols;
+        std::stringstream ss(line);
+        std::string col;
+        while (std::getline(ss, col, '\t'))
+        {
+            cols.push_back(col);
+        }
+        if (cols.size() == 4)
+        {
+            out.push_back({std::atol(cols[0].c_str()), cols[1], cols[2], cols[3]});
+        }
+        else
+        {
+            ADD_FAILURE() << "event log line is not frame, sender, event, receiver: " << line;
+        }
+    }
+    return out;
+}
+
+// Index of the first delivery at or after `from` that matches, or -1.
+long Find(const std::vector<Delivery>& log, size_t from, const char* sender, const char* event, const char* receiver)
+{
+    for (size_t i = from; i < log.size(); i++)
+    {
+        if (log[i].sender == sender && log[i].event == event && log[i].receiver == receiver)
+        {
+            return (long)i;
+        }
+    }
+    return -1;
+}
+
+std::vector<std::string> HeapLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = out.find("heap at scene start: ", at)) != std::string::npos)
+    {
+        const size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+} // namespace
+
+// The run itself; only runs as a child of the test below, in the folder
+// the parent names.
+TEST(DemoLevelRunChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoLevelRun";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\nEventLog=1\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    // Start-up and the three scene loads, and the level's few seconds.
+    s.runFrames = 700;
+    StartProgramHost(s);
+    RunProgramEntry(PrintHeapAtSceneStart);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demolevelrun.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoLevelRunChild.*");
+    const std::vector<Delivery> log = ReadEventLog(disc / k_ZEVENT_LOG_FILE);
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+    ASSERT_NE(out.find("exit 0"), std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    ASSERT_FALSE(log.empty());
+
+    // Frames only go forwards.
+    for (size_t i = 1; i < log.size(); i++)
+    {
+        ASSERT_LE(log[i - 1].frame, log[i].frame) << "line " << i + 1;
+    }
+
+    // The chain, in order: each step after the one before it.
+    struct Step
+    {
+        const char* sender;
+        const char* event;
+        const char* receiver;
+    };
+    const Step chain[] = {
+        {"DE01 TIMER", "Run", "DE01 TIMER"},
+        {"DE01 TIMER", "Expired", "DE01 TIMER"},
+        {"DE01 TIMER", "Increment", "DE01 COUNTER"},
+        {"DE01 COUNTER", "Count1", "DE01 COUNTER"},
+        {"DE01 COUNTER", "Evaluate", "DE01 COND"},
+        {"DE01 COND", "True", "DE01 COND"},
+        {"DE01 COND", "Run", "DE01 SCRIPT"},
+        {"DE01 SCRIPT", "Toggle", "DE01 GROUP"},
+        {"DE01 SCRIPT", "GenerateBoulder", "DE01 BOULDER GEN"},
+        {"DE01 SCRIPT", "Start", "DE01 FUNCTION GEN"},
+        {"DE01 SCRIPT", "TaskComplete", "DE01 TASK"},
+        {"DE01 SCRIPT", "TeleportPlayer", "DE01 PORTAL"},
+        {"DE02 SCRIPT", "Run", "DE02 SCRIPT"},
+        {"DE02 SCRIPT", "TeleportPlayer", "DE02 PORTAL"},
+        {"DE01 TIMER", "Run", "DE01 TIMER"},
+    };
+    std::vector<long> at;
+    size_t from = 0;
+    for (const Step& s : chain)
+    {
+        const long i = Find(log, from, s.sender, s.event, s.receiver);
+        ASSERT_GE(i, 0) << "not found after line " << from << ": " << s.sender << " " << s.event << " " << s.receiver;
+        at.push_back(i);
+        from = (size_t)i + 1;
+    }
+    // The timer runs its one second (30 frames) before it expires; the
+    // script's portal goes at 1.5 s.
+    EXPECT_EQ(log[at[1]].frame - log[at[0]].frame, 30);
+    EXPECT_EQ(log[at[11]].frame - log[at[6]].frame, 45);
+    // The function generator, started by the script, switches the
+    // electric generator on before the portal goes.
+    const long on = Find(log, (size_t)at[9], "DE01 FUNCTION GEN", "On", "DE01 EGEN");
+    EXPECT_TRUE(on > at[9] && on < at[11]) << on;
+    // While DE02 plays, nothing of DE01 hears events.
+    for (long i = at[12]; i <= at[13]; i++)
+    {
+        EXPECT_NE(log[i].receiver.rfind("DE01 ", 0), 0u) << "line " << i + 1 << ": " << log[i].receiver;
+    }
+
+    // DE01, DE02 and DE01 again each start on the same heap.
+    const std::vector<std::string> heap = HeapLines(out);
+    ASSERT_GE(heap.size(), 3u) << out.substr(0, 4000);
+    for (const std::string& h : heap)
+    {
+        EXPECT_EQ(h, heap[0]);
+    }
+}

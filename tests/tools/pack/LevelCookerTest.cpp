@@ -1,0 +1,315 @@
+// The level cooker: faults a level author can act on, and cooked assets
+// read back through the game's own layouts as the records the game uses.
+
+#include "DemoDisc.h"
+#include "LevelCooker.h"
+#include "PkgDictionary.h"
+#include "xBase.h"
+#include "xEntBoulder.h"
+#include "xEvent.h"
+#include "xGroup.h"
+#include "xNurbs.h"
+#include "xString.h"
+#include "xpkrschema.h"
+#include "zAssetTypes.h"
+#include "zBase.h"
+#include "zConditional.h"
+#include "zEntModelInfo.h"
+#include "zMission.h"
+#include "zScript.h"
+#include "zTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using namespace pkgtool;
+
+namespace
+{
+// Cooks `assets` (the inside of the source's asset list) as "t.json".
+bool Cook(const std::string& assets, CookedLevel& out, std::vector<std::string>& errors,
+          const std::vector<std::string>& resident = {})
+{
+    return CookLevel("{\"assets\": [" + assets + "]}", "t.json", resident, out, errors);
+}
+
+// The cooked asset called `name`, swapped to host order by the game's
+// layouts.
+struct Swapped
+{
+    std::vector<u8> bytes;
+    template <typename T> const T& As() const { return *reinterpret_cast<const T*>(bytes.data()); }
+};
+
+Swapped SwapAsset(const CookedLevel& level, const std::string& name)
+{
+    for (const PkgAsset& a : level.pkgSpec.assets)
+    {
+        if (a.name == name)
+        {
+            Swapped s;
+            s.bytes = a.data;
+            s.bytes.resize(s.bytes.size() + 16); // room to read a record past a short asset safely
+            EXPECT_EQ(xPKRSchemaSwap(a.type, s.bytes.data(), (s32)a.data.size()), PKRS_SWAPPED) << name;
+            return s;
+        }
+    }
+    ADD_FAILURE() << "no asset " << name;
+    return {};
+}
+
+struct LayoutTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        xPKRSchemaClear();
+        zAssetRegisterSchemas();
+    }
+    void TearDown() override { xPKRSchemaClear(); }
+};
+} // namespace
+
+// Each fault names the file, the asset and the field, and nothing is
+// produced.
+TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
+{
+    struct Case
+    {
+        const char* assets;
+        const char* message; // a part of the one message expected
+    };
+    const Case cases[] = {
+        {R"({"type": "TIMX", "name": "A"})", R"(t.json: asset "A": field "type": "TIMX" is not an asset type)"},
+        {R"({"type": "TIMR", "name": "A", "seconds": 1, "second": 2})",
+         R"(t.json: asset "A": field "second": is not a field of TIMR)"},
+        {R"({"type": "TIMR", "name": "A"})", R"(t.json: asset "A": field "seconds": is required)"},
+        {R"({"type": "TIMR", "name": "A", "seconds": -1})", R"(t.json: asset "A": field "seconds": -1 is out of range)"},
+        {R"({"type": "CNTR", "name": "A", "count": 40000})", R"(t.json: asset "A": field "count": 40000 is out of range)"},
+        {R"({"type": "CNTR", "name": "A", "count": 1.5})", R"(field "count": 1.5 must be a whole number)"},
+        {R"({"type": "CNTR", "name": "A", "count": "one"})", R"(field "count": must be a number)"},
+        {R"({"type": "SPLN", "name": "A", "degree": 5})", R"(t.json: asset "A": field "degree": 5 is out of range)"},
+        {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": "B"}]})",
+         R"(t.json: asset "A": field "links[0].dstAssetID": "B" is not an asset of this package or of the resident packages)"},
+        {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expird", "dstEvent": "Run", "dstAssetID": "A"}]})",
+         R"(field "links[0].srcEvent": "Expird" is not an event)"},
+        {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expired", "dstAssetID": "A"}]})",
+         R"(field "links[0].dstEvent": is required)"},
+        {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": 1, "dstEvent": 2, "dstAssetID": "A", "p": 1}]})",
+         R"(field "links[0].p": is not a field of a link)"},
+        {R"({"type": "CNTR", "name": "A"}, {"type": "TIMR", "name": "A", "seconds": 1})",
+         R"(t.json: asset "A": field "name": is used twice)"},
+        {R"({"type": "CNTR"})", R"(t.json: asset "assets[0]": field "name": is required)"},
+        {R"({"type": "CNTR", "name": "A NAME LONGER THAN THIRTY-ONE CHARS"})", R"(field "name": must be at most 31)"},
+        {R"({"type": "COND", "name": "A", "expr1": "Counter Valu"})",
+         R"(t.json: asset "A": field "expr1": "Counter Valu" is not a variable)"},
+        {R"({"type": "PORT", "name": "A", "sceneID": "DE0"})", R"(field "sceneID": must be a scene id)"},
+        {R"({"type": "SCRP", "name": "A", "events": [{"time": 0, "widget": "A", "paramEvent": "Run", "x": 1}]})",
+         R"(t.json: asset "A": field "events[0].x": is not a field of this record)"},
+        {R"({"type": "SCRP", "name": "A", "events": [{"time": 0, "paramEvent": "Run"}]})",
+         R"(field "events[0].widget": is required)"},
+        {R"({"type": "BOUL", "name": "A", "ent": {"seeThru": 2}})", R"(field "ent.seeThru": 2 is out of range)"},
+        {R"({"type": "logic:Mission", "name": "A", "task": ["A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A"]})",
+         R"(field "task": has 17 entries; at most 16)"},
+        {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
+        {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
+    };
+    for (const Case& c : cases)
+    {
+        CookedLevel out;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Cook(c.assets, out, errors)) << c.assets;
+        EXPECT_TRUE(out.pkgSpec.assets.empty() && out.names.empty()) << c.assets;
+        ASSERT_EQ(errors.size(), 1u) << c.assets << (errors.empty() ? "" : "\n" + errors[0] + "\n" + errors.back());
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].rfind("t.json: asset \"", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find("\": field \""), std::string::npos) << errors[0];
+    }
+}
+
+TEST(LevelCooker, DamagedSourcesAndEveryFaultOfASourceAreReported)
+{
+    const char* damaged[] = {"", "{", "[1]", R"({"assets": 3})", R"({"assets": []})", R"({"asset": []})",
+                             R"({"assets": [3]})"};
+    for (const char* text : damaged)
+    {
+        CookedLevel out;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(CookLevel(text, "bad.json", {}, out, errors)) << text;
+        ASSERT_FALSE(errors.empty()) << text;
+        EXPECT_EQ(errors[0].rfind("bad.json: ", 0), 0u) << errors[0];
+    }
+    // All the faults of one source, not only the first.
+    CookedLevel out;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Cook(R"({"type": "TIMR", "name": "A", "seconds": -1}, {"type": "CNTR", "name": "B", "count": "x"})",
+                      out, errors));
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST(LevelCooker, LinksMayNameTheResidentPackagesAssets)
+{
+    CookedLevel out;
+    std::vector<std::string> errors;
+    const char* assets =
+        R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": "R"}]})";
+    EXPECT_FALSE(Cook(assets, out, errors));
+    errors.clear();
+    EXPECT_TRUE(Cook(assets, out, errors, {"R"})) << errors[0];
+    // A resident name is not the package's to use again.
+    errors.clear();
+    EXPECT_FALSE(Cook(R"({"type": "CNTR", "name": "R"})", out, errors, {"R"}));
+}
+
+// Assets come out as the game's records: heads, counts computed from the
+// lists, links with events and targets by name, nested entity records,
+// fixed slots and model parameters.
+TEST_F(LayoutTest, CookedAssetsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "TIMR", "name": "T", "seconds": 2.5, "baseFlags": 0,
+         "links": [{"srcEvent": "Expired", "dstEvent": "Increment", "dstAssetID": "C", "param": [1, 2],
+                    "paramWidgetAssetID": "G", "chkAssetID": "T"}]},
+        {"type": "CNTR", "name": "C", "count": -3},
+        {"type": "COND", "name": "Q", "expr1": "Counter Value", "value_asset": "C", "op": 3, "constNum": 7},
+        {"type": "SCRP", "name": "S", "loop": true, "events": [
+            {"time": 0.5, "widget": "C", "paramEvent": "Increment"},
+            {"time": 1.5, "widget": "T", "paramEvent": "Run", "param": [4], "enabled": 0}]},
+        {"type": "GRUP", "name": "G", "items": ["T", "C", "S"]},
+        {"type": "BOUL", "name": "B", "ent": {"pos": [1, 2, 3], "modelInfoID": "M"}, "mass": 4, "flags": 9},
+        {"type": "MINF", "name": "M", "instances": [{"ModelID": "B", "Parent": 0}], "params": {"Shadow": "On"}},
+        {"type": "logic:Mission", "name": "X", "task": ["K"], "initialLockStatus": 0},
+        {"type": "logic:Task", "name": "K", "required": false},
+        {"type": "SPLN", "name": "N", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped t = SwapAsset(level, "T");
+    const xTimerAsset& timer = t.As<xTimerAsset>();
+    EXPECT_EQ(timer.base.id, xStrHash("T"));
+    EXPECT_EQ(timer.base.baseType, eBaseTypeTimer);
+    EXPECT_EQ(timer.base.linkCount, 1);
+    EXPECT_EQ(timer.base.baseFlags, 0);
+    EXPECT_FLOAT_EQ(timer.seconds, 2.5f);
+    const xLinkAsset& link = *reinterpret_cast<const xLinkAsset*>(t.bytes.data() + sizeof(xTimerAsset));
+    EXPECT_EQ(link.srcEvent, eEventExpired);
+    EXPECT_EQ(link.dstEvent, eEventIncrement);
+    EXPECT_EQ(link.dstAssetID, xStrHash("C"));
+    EXPECT_FLOAT_EQ(link.param[1], 2.0f);
+    EXPECT_FLOAT_EQ(link.param[2], 0.0f);
+    EXPECT_EQ(link.paramWidgetAssetID, xStrHash("G"));
+    EXPECT_EQ(link.chkAssetID, xStrHash("T"));
+
+    const Swapped q = SwapAsset(level, "Q");
+    EXPECT_EQ(q.As<zCondAsset>().expr1, xStrHash("Counter Value"));
+    EXPECT_EQ(q.As<zCondAsset>().value_asset, xStrHash("C"));
+    EXPECT_EQ(q.As<zCondAsset>().op, 3u);
+
+    const Swapped s = SwapAsset(level, "S");
+    EXPECT_EQ(s.As<xScriptAsset>().eventCount, 2u);
+    EXPECT_EQ(s.As<xScriptAsset>().loop, 1);
+    const auto* ev = reinterpret_cast<const xScriptEventAsset*>(s.bytes.data() + sizeof(xScriptAsset));
+    EXPECT_FLOAT_EQ(ev[1].time, 1.5f);
+    EXPECT_EQ(ev[1].widget, xStrHash("T"));
+    EXPECT_EQ(ev[1].paramEvent, (u32)eEventRun);
+    EXPECT_FLOAT_EQ(ev[1].param[0], 4.0f);
+    EXPECT_EQ(ev[0].enabled, 1);
+    EXPECT_EQ(ev[1].enabled, 0);
+
+    const Swapped g = SwapAsset(level, "G");
+    EXPECT_EQ(g.As<xGroupAsset>().itemCount, 3);
+    EXPECT_EQ(reinterpret_cast<const u32*>(g.bytes.data() + sizeof(xGroupAsset))[2], xStrHash("S"));
+
+    const Swapped b = SwapAsset(level, "B");
+    EXPECT_FLOAT_EQ(b.As<xEntAsset>().pos.z, 3.0f);
+    EXPECT_FLOAT_EQ(b.As<xEntAsset>().scale.x, 1.0f);
+    EXPECT_EQ(b.As<xEntAsset>().modelInfoID, xStrHash("M"));
+    const auto& boulder = *reinterpret_cast<const xEntBoulderAsset*>(b.bytes.data() + sizeof(xEntAsset));
+    EXPECT_FLOAT_EQ(boulder.mass, 4.0f);
+    EXPECT_EQ(boulder.flags, 9u);
+
+    const Swapped m = SwapAsset(level, "M");
+    EXPECT_EQ(m.As<xModelAssetInfo>().Magic, XMODELINFO_MAGIC);
+    EXPECT_EQ(m.As<xModelAssetInfo>().NumModelInst, 1u);
+    const auto* param =
+        reinterpret_cast<const u8*>(m.bytes.data() + sizeof(xModelAssetInfo) + sizeof(xModelAssetInst));
+    EXPECT_EQ(std::strcmp(reinterpret_cast<const char*>(param + 5), "On"), 0);
+
+    const Swapped x = SwapAsset(level, "X");
+    EXPECT_EQ(x.As<zMissionAsset>().head.type, xStrHash("logic:Mission"));
+    EXPECT_EQ(x.As<zMissionAsset>().head.version, zMissionAsset::VERSION);
+    EXPECT_EQ(x.As<zMissionAsset>().task[0], xStrHash("K"));
+    EXPECT_EQ(x.As<zMissionAsset>().task[1], 0u);
+    EXPECT_EQ(x.As<zMissionAsset>().initialLockStatus, 0);
+    EXPECT_EQ(SwapAsset(level, "K").As<zTaskAsset>().required, 0);
+
+    const Swapped n = SwapAsset(level, "N");
+    EXPECT_EQ(n.As<xNurbsAssetImage>().knotMaxIndex, 3);
+    EXPECT_EQ(n.As<xNurbsAssetImage>().controlMaxIndex, 1);
+}
+
+// The demo disc's sources cook, and every asset of them fits the layout
+// the game registers for its type.
+TEST_F(LayoutTest, TheDemoDiscsSourcesCookToAssetsTheGameReads)
+{
+    std::vector<demodisc::DiscPackage> disc;
+    std::string error;
+    ASSERT_TRUE(demodisc::CookDemoDisc(demodisc::DefaultSourceFolder(), disc, error)) << error;
+    std::set<std::string> files;
+    for (const demodisc::DiscPackage& p : disc)
+    {
+        files.insert(p.file);
+        for (const PkgAsset& a : p.pkgSpec.assets)
+        {
+            std::vector<u8> bytes = a.data;
+            EXPECT_EQ(xPKRSchemaSwap(a.type, bytes.data(), (s32)bytes.size()), PKRS_SWAPPED) << p.file << " " << a.name;
+        }
+        std::vector<u8> bytes;
+        ASSERT_TRUE(PkgWrite(p.pkgSpec, bytes, error)) << p.file << ": " << error;
+        PkgDict dict;
+        ASSERT_TRUE(PkgReadDictionary(bytes.data(), bytes.size(), dict, error)) << p.file << ": " << error;
+        EXPECT_TRUE(PkgCheckLayout(dict, bytes.data(), bytes.size(), error)) << p.file << ": " << error;
+    }
+    for (const char* f : {"BOOT.VEP", "PLAT.VEP", "FONT.VEP", "MNUS.VEP", "MNUI.VEP", "DE01.VEP", "DE02.VEP"})
+    {
+        EXPECT_EQ(files.count(f), 1u) << f;
+    }
+}
+
+// pack --check validates without writing; pack cook writes nothing when the
+// source has a fault and exits non-zero.
+TEST(LevelCooker, PackToolChecksAndRefusesWithoutWriting)
+{
+    // Tests run in build/<preset>/testrun/<program>, or in the build folder.
+    std::filesystem::path tool = "../../pack";
+    if (!std::filesystem::exists(tool))
+    {
+        tool = "./pack";
+    }
+    if (!std::filesystem::exists(tool))
+    {
+        GTEST_SKIP() << "pack tool not found at " << tool;
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "levelcooker_pack";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.json") << R"({"assets": [{"type": "TIMR", "name": "T", "seconds": 1}]})";
+    std::ofstream(dir / "bad.json") << R"({"assets": [{"type": "TIMR", "name": "T", "seconds": -1}]})";
+    const std::string t = tool.string();
+    const std::string d = dir.string();
+    EXPECT_EQ(std::system((t + " --check " + d + "/good.json >/dev/null").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "good.VEP"));
+    EXPECT_NE(std::system((t + " --check " + d + "/bad.json 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((t + " cook " + d + "/bad.json " + d + "/bad.VEP 2>/dev/null").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.VEP"));
+    EXPECT_EQ(std::system((t + " cook " + d + "/good.json " + d + "/good.VEP >/dev/null").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "good.VEP"));
+    std::filesystem::remove_all(dir);
+}

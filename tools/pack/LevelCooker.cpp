@@ -1,0 +1,1297 @@
+#include "LevelCooker.h"
+
+#include "MovieWriter.h"
+#include "PkgAssetWriter.h"
+#include "RwStreamWrite.h"
+#include "xEvent.h"
+#include "xString.h"
+#include "zBase.h"
+#include "zEntModelInfo.h"
+#include "zScene.h"
+#include "zVar.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <set>
+
+extern const char* const sEventTable[eEventCount];
+
+namespace pkgtool
+{
+namespace
+{
+using json = nlohmann::json;
+using namespace logicpkg;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// How a field is written.
+enum class K
+{
+    U8,
+    U16,
+    S16,
+    U32,
+    S32,
+    F32,
+    Bool,     // u8 0 or 1
+    Vec3,     // three floats
+    Param4,   // up to four floats, the rest 0
+    Ref,      // u32 id of an asset named in the package or the resident packages
+    Hash,     // u32 name hash of any text
+    Var,      // u32 name hash of a variable the conditionals know
+    Scene,    // u32 scene id from four letters or digits
+    Event32,  // u32 event number from its name
+    Pad,      // n zero bytes, not in the source
+    Fixed,    // u32 n, not in the source
+    Count16,  // u16 number of entries of the array field `ref`
+    Count32,  // u32 number of entries of the array field `ref`
+    MaxIndex, // s32 number of entries of the array field `ref`, minus one
+    RefList,  // u32 ids, as many as given
+    RefSlots, // n u32 ids, unused slots 0
+    Records,  // records of the `sub` layout, as many as given
+    Struct,   // one record of the `sub` layout, as a nested object
+    Floats,   // f32 values, as many as given
+    Vec3s,    // three floats each, as many as given
+    Text,     // u32 length, the text, its NUL, zeros up to 4 bytes
+    Params,   // model parameters: name hash, length in words, text
+};
+
+struct Field
+{
+    std::string name;
+    K kind = K::U32;
+    double def = 0.0;
+    double lo = -kInf;
+    double hi = kInf;
+    bool required = false;
+    u32 n = 0;
+    std::string ref;
+    std::vector<Field> sub;
+    std::array<f32, 3> vdef{0.0f, 0.0f, 0.0f};
+};
+
+Field Num(const char* name, K kind, double def = 0.0, double lo = -kInf, double hi = kInf)
+{
+    Field f;
+    f.name = name;
+    f.kind = kind;
+    f.def = def;
+    f.lo = lo;
+    f.hi = hi;
+    switch (kind)
+    {
+    case K::U8:
+        f.lo = std::max(f.lo, 0.0);
+        f.hi = std::min(f.hi, 255.0);
+        break;
+    case K::U16:
+        f.lo = std::max(f.lo, 0.0);
+        f.hi = std::min(f.hi, 65535.0);
+        break;
+    case K::S16:
+        f.lo = std::max(f.lo, -32768.0);
+        f.hi = std::min(f.hi, 32767.0);
+        break;
+    case K::U32:
+        f.lo = std::max(f.lo, 0.0);
+        f.hi = std::min(f.hi, 4294967295.0);
+        break;
+    case K::S32:
+        f.lo = std::max(f.lo, -2147483648.0);
+        f.hi = std::min(f.hi, 2147483647.0);
+        break;
+    case K::Bool:
+        f.lo = 0.0;
+        f.hi = 1.0;
+        break;
+    case K::F32:
+        f.lo = std::max(f.lo, -3.0e38);
+        f.hi = std::min(f.hi, 3.0e38);
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+Field Req(Field f)
+{
+    f.required = true;
+    return f;
+}
+Field Of(const char* name, K kind)
+{
+    Field f;
+    f.name = name;
+    f.kind = kind;
+    return f;
+}
+Field V3(const char* name, f32 x = 0.0f, f32 y = 0.0f, f32 z = 0.0f)
+{
+    Field f = Of(name, K::Vec3);
+    f.vdef = {x, y, z};
+    return f;
+}
+Field Pad(u32 n)
+{
+    Field f = Of("", K::Pad);
+    f.n = n;
+    return f;
+}
+Field Fixed(u32 value)
+{
+    Field f = Of("", K::Fixed);
+    f.n = value;
+    return f;
+}
+Field CountOf(K kind, const char* name, const char* array)
+{
+    Field f = Of(name, kind);
+    f.ref = array;
+    return f;
+}
+Field Slots(const char* name, u32 n)
+{
+    Field f = Of(name, K::RefSlots);
+    f.n = n;
+    return f;
+}
+Field RecordsOf(const char* name, std::vector<Field> sub, u32 max = 0xFFFF)
+{
+    Field f = Of(name, K::Records);
+    f.sub = std::move(sub);
+    f.n = max;
+    return f;
+}
+Field ListOf(K kind, const char* name, u32 max)
+{
+    Field f = Of(name, kind);
+    f.n = max;
+    return f;
+}
+
+enum class Head
+{
+    None, // the record has no object head
+    Base, // id, base type, link count, flags
+    Dyn,  // the object head, the dynamic type's hash, version and handle
+};
+
+struct Kind
+{
+    std::string type;
+    u32 fourcc = 0;
+    Head head = Head::None;
+    u8 baseType = 0;
+    const char* dynName = nullptr;
+    u16 version = 0;
+    bool links = false;
+    s32 layer = PKR_LTYPE_DEFAULT;
+    s32 align = 16;
+    std::vector<Field> fields;
+    bool movie = false;     // the data is a generated movie
+    bool model = false;     // the data is a generated box model
+    bool transform = false; // the reader has a read step for the type
+};
+
+// The entity record every entity asset starts with, after its head.
+std::vector<Field> EntityFields()
+{
+    return {Num("flags", K::U8, 0),
+            Num("subtype", K::U8, 0),
+            Num("pflags", K::U8, 0),
+            Num("moreFlags", K::U8, 0),
+            Of("surfaceID", K::Ref),
+            V3("ang"),
+            V3("pos"),
+            V3("scale", 1.0f, 1.0f, 1.0f),
+            Num("redMult", K::F32, 1.0, 0.0, 10.0),
+            Num("greenMult", K::F32, 1.0, 0.0, 10.0),
+            Num("blueMult", K::F32, 1.0, 0.0, 10.0),
+            Num("seeThru", K::F32, 1.0, 0.0, 1.0),
+            Num("seeThruSpeed", K::F32, 0.0, 0.0),
+            Of("modelInfoID", K::Ref),
+            Of("animListID", K::Ref)};
+}
+
+Field EntityPart(std::vector<Field> extra = {})
+{
+    Field f = Of("ent", K::Struct);
+    f.sub = EntityFields();
+    f.sub.insert(f.sub.end(), extra.begin(), extra.end());
+    return f;
+}
+
+std::vector<Field> ScriptEventFields()
+{
+    return {Req(Num("time", K::F32, 0.0, 0.0)), Req(Of("widget", K::Ref)), Req(Of("paramEvent", K::Event32)),
+            Of("param", K::Param4),          Of("paramWidget", K::Ref), Num("enabled", K::Bool, 1),
+            Pad(3)};
+}
+
+std::vector<Field> ProgressEventFields()
+{
+    return {Req(Num("percent", K::F32, 0.0, 0.0, 100.0)), Num("flags", K::S32, 0), Req(Of("widget", K::Ref)),
+            Req(Of("paramEvent", K::Event32)), Of("param", K::Param4), Of("paramWidget", K::Ref)};
+}
+
+std::vector<Field> ModelInstFields()
+{
+    return {Req(Of("ModelID", K::Ref)),   Num("Flags", K::U16, 0),      Num("Parent", K::U8, 0),
+            Num("Bone", K::U8, 0),        V3("MatRight", 1, 0, 0),      V3("MatUp", 0, 1, 0),
+            V3("MatAt", 0, 0, 1),         V3("MatPos")};
+}
+
+Kind Plain(const char* type, Head head, u8 baseType, bool links, std::vector<Field> fields)
+{
+    Kind k;
+    k.type = type;
+    k.fourcc = xFourCC(type[0], type[1], type[2], type[3]);
+    k.head = head;
+    k.baseType = baseType;
+    k.links = links;
+    k.fields = std::move(fields);
+    // Types whose reader builds a record of their own.
+    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL"})
+    {
+        k.transform = k.transform || k.type == t;
+    }
+    return k;
+}
+
+Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields)
+{
+    Kind k;
+    k.type = dynName;
+    k.fourcc = xFourCC("DYNA");
+    k.head = Head::Dyn;
+    k.dynName = dynName;
+    k.version = version;
+    k.links = true;
+    k.fields = std::move(fields);
+    return k;
+}
+
+// Every asset kind the cooker writes: the package type (or dynamic type
+// name) and the record's fields in file order.
+const std::vector<Kind>& Kinds()
+{
+    static const std::vector<Kind> kinds = [] {
+        std::vector<Kind> v;
+        v.push_back(Plain("TIMR", Head::Base, eBaseTypeTimer, true,
+                          {Req(Num("seconds", K::F32, 0.0, 0.0, 86400.0)),
+                           Num("randomRange", K::F32, 0.0, 0.0, 86400.0)}));
+        v.push_back(Plain("CNTR", Head::Base, eBaseTypeCounter, true, {Num("count", K::S16, 0), Pad(2)}));
+        v.push_back(Plain("COND", Head::Base, eBaseTypeCond, true,
+                          {Num("constNum", K::U32, 0), Req(Of("expr1", K::Var)),
+                           Num("op", K::U32, 0, 0, 5), Of("value_asset", K::Ref)}));
+        v.push_back(Plain("SCRP", Head::Base, eBaseTypeScript, true,
+                          {Num("scaleFactor", K::F32, 1.0, 0.001, 1000.0), CountOf(K::Count32, "", "events"),
+                           Num("loop", K::Bool, 0), Pad(3), RecordsOf("events", ScriptEventFields())}));
+        v.push_back(Plain("GRUP", Head::Base, eBaseTypeGroup, true,
+                          {CountOf(K::Count16, "", "items"), Num("groupFlags", K::U16, 0, 0, 1),
+                           ListOf(K::RefList, "items", 0xFFFF)}));
+        v.push_back(Plain("PORT", Head::Base, eBaseTypePortal, true,
+                          {Of("assetCameraID", K::Ref), Of("assetMarkerID", K::Ref), Num("ang", K::F32, 0.0),
+                           Req(Of("sceneID", K::Scene))}));
+        v.push_back(Plain("DPAT", Head::Base, eBaseTypeDispatcher, true, {}));
+        v.push_back(Plain("PGRS", Head::Base, eBaseTypeProgressScript, true,
+                          {CountOf(K::Count32, "", "events"), RecordsOf("events", ProgressEventFields())}));
+        v.push_back(Plain("MVPT", Head::Base, eBaseTypeMovePoint, true,
+                          {V3("pos"), Num("wt", K::U16, 1), Num("on", K::Bool, 1), Num("bezIndex", K::U8, 0, 0, 2),
+                           Num("flg_props", K::U8, 0), Pad(1), CountOf(K::Count16, "", "points"),
+                           Num("delay", K::F32, 0.0, 0.0), Num("zoneRadius", K::F32, 0.0, 0.0),
+                           Num("arenaRadius", K::F32, 0.0, 0.0), ListOf(K::RefList, "points", 0xFFFF)}));
+        v.push_back(Plain("BOUL", Head::Base, eBaseTypeBoulder, true,
+                          {EntityPart(),
+                           Num("gravity", K::F32, 30.0),
+                           Num("mass", K::F32, 1.0),
+                           Num("bounce", K::F32, 0.5, 0.0, 1.0),
+                           Num("friction", K::F32, 0.5, 0.0, 1.0),
+                           Num("maxVel", K::F32, 50.0, 0.0),
+                           Num("maxAngVel", K::F32, 10.0, 0.0),
+                           Num("stickiness", K::F32, 0.0, 0.0),
+                           Num("bounceDamp", K::F32, 0.0, 0.0, 1.0),
+                           Num("flags", K::U32, 0),
+                           Num("killtimer", K::F32, 0.0, 0.0),
+                           Num("hitpoints", K::U32, 0),
+                           Of("soundID", K::Hash),
+                           Num("minSoundVel", K::F32, 0.0, 0.0),
+                           Num("maxSoundVel", K::F32, 0.0, 0.0),
+                           Num("fSphereRadius", K::F32, 0.5, 0.0),
+                           Pad(3),
+                           Num("uBoneIndex", K::U8, 0),
+                           Num("fInitNonCollideTime", K::F32, 0.0, 0.0)}));
+        v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
+                          {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
+                           Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));
+        {
+            Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,
+                           {Req(Num("degree", K::S32, 3, 0, 4)), CountOf(K::MaxIndex, "", "knots"),
+                            CountOf(K::MaxIndex, "", "control"), Pad(8), ListOf(K::Vec3s, "control", 4096),
+                            ListOf(K::Floats, "knots", 4096)});
+            v.push_back(k);
+        }
+        v.push_back(Plain("SPLP", Head::Base, eBaseTypeSplinePath, false,
+                          {Num("exclusive", K::Bool, 0), Pad(1), Num("has_hover", K::Bool, 0), Pad(1),
+                           CountOf(K::Count16, "", "forward"), CountOf(K::Count16, "", "backward"),
+                           Num("speed", K::F32, 1.0, 0.0), Num("hover_time", K::F32, 0.0, 0.0), V3("hover_point"),
+                           Req(Of("spline_id", K::Ref)), Pad(8), ListOf(K::RefList, "forward", 0xFFFF),
+                           ListOf(K::RefList, "backward", 0xFFFF)}));
+        {
+            Kind k = Plain("MINF", Head::None, 0, false,
+                           {Fixed(XMODELINFO_MAGIC), CountOf(K::Count32, "", "instances"), Of("AnimTableID", K::Ref), Of("CombatID", K::Ref),
+                            Of("BrainID", K::Ref), RecordsOf("instances", ModelInstFields(), 255),
+                            Of("params", K::Params)});
+            v.push_back(k);
+        }
+        {
+            Field pipe = Of("Pipe", K::Struct);
+            pipe.sub = {Num("Flags", K::U32, 0), Num("Layer", K::U8, 0), Num("AlphaDiscard", K::U8, 0), Pad(2)};
+            v.push_back(Plain("PIPT", Head::None, 0, false,
+                              {CountOf(K::Count32, "", "entries"),
+                               RecordsOf("entries",
+                                         {Req(Of("ModelHashID", K::Ref)), Num("SubObjectBits", K::U32, 0xFFFFFFFF),
+                                          pipe},
+                                         4096)}));
+        }
+        {
+            Kind k = Plain("TEXT", Head::None, 0, false, {Req(Of("text", K::Text))});
+            k.align = 4;
+            v.push_back(k);
+        }
+        {
+            Kind k = Plain("BINK", Head::None, 0, false,
+                           {Num("width", K::U32, 160, 8, 1024), Num("height", K::U32, 120, 8, 1024),
+                            Num("frames", K::U32, 16, 1, 1000)});
+            k.movie = true;
+            v.push_back(k);
+        }
+        {
+            // A box model: its half sizes along x, y and z.
+            Kind k = Plain("MODL", Head::None, 0, false, {V3("size", 0.5f, 0.5f, 0.5f)});
+            k.model = true;
+            k.layer = PKR_LTYPE_MODEL;
+            v.push_back(k);
+        }
+        v.push_back(Dynamic("Checkpoint", 1,
+                            {Req(Num("number", K::U32, 1, 1, 255)), Of("triggerID", K::Ref), Of("scriptID", K::Ref),
+                             Of("cameraID", K::Ref), Req(Of("pointerWixID", K::Ref)), Of("pointerGlacivoID", K::Ref)}));
+        v.push_back(Dynamic("logic:Task", 2,
+                            {Of("checkpointID", K::Ref), Num("required", K::Bool, 1), Pad(3),
+                             Num("initialAvailability", K::S32, 1, 0, 1), Slots("requiredTask", 16)}));
+        v.push_back(Dynamic("logic:Mission", 2,
+                            {Slots("requiredMission", 4), Num("initialLockStatus", K::S32, 1, 0, 2),
+                             Num("onceOnly", K::Bool, 0), Num("loadInSlot", K::U8, 0), Pad(2), Slots("task", 16),
+                             Num("externalLoadID", K::U32, 0)}));
+        v.push_back(Dynamic("logic:Function Generator", 1,
+                            {Req(Num("startCycleWidth", K::F32, 1.0, 0.0)), Num("middleCycleWidth", K::F32, 1.0, 0.0),
+                             Num("endCycleWidth", K::F32, 1.0, 0.0), Req(Num("startPulseWidth", K::F32, 0.5, 0.0)),
+                             Num("middlePulseWidth", K::F32, 0.5, 0.0), Num("endPulseWidth", K::F32, 0.5, 0.0),
+                             Num("middleTime", K::F32, 0.0, 0.0), Num("endTime", K::F32, 0.0, 0.0),
+                             Num("middleEnabled", K::Bool, 0), Num("endEnabled", K::Bool, 0), Pad(2)}));
+        v.push_back(Dynamic("game_object:BoulderGenerator", 1,
+                            {Req(Of("object", K::Ref)), V3("offset"), Num("offsetRand", K::F32, 0.0, 0.0),
+                             V3("initvel"), Num("velAngleRand", K::F32, 0.0, 0.0),
+                             Num("velMagRand", K::F32, 0.0, 0.0), V3("rotation"), Num("flags", K::U32, 0, 0, 1)}));
+        v.push_back(Dynamic("logic:reference", 1, {Of("initial", K::Ref)}));
+        v.push_back(Dynamic("effect:Rumble", 3,
+                            {Num("time", K::F32, 0.0, 0.0, 3600.0), Num("intensity", K::F32, 1.0, 0.0, 1.0),
+                             Of("id", K::Hash), Num("priority", K::U8, 0),
+                             // The record's `type`; the source's own "type" names the asset type.
+                             Num("record.type", K::U8, 0, 0, 4),
+                             Num("rumbleInPause", K::Bool, 0), Pad(1), Num("param1", K::F32, 0.0),
+                             Num("param2", K::F32, 0.0), Num("shakeMagnitude", K::F32, 0.0, 0.0),
+                             Num("shakeCycleMax", K::F32, 0.0, 0.0), Num("shakeRotationalMagnitude", K::F32, 0.0, 0.0),
+                             Num("shakeY", K::Bool, 0), Pad(3)}));
+        v.push_back(Dynamic("effect:Rumble Box Emitter", 1,
+                            {Req(Of("effectID", K::Ref)), V3("minCorner"), V3("maxCorner"),
+                             Num("onlyOnFloor", K::Bool, 0), Pad(3)}));
+        v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
+                            {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
+                             Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
+                             Pad(1)}));
+        v.push_back(Dynamic("pointer", 1,
+                            {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
+                             Num("roll", K::F32, 0.0, -360.0, 360.0)}));
+        return v;
+    }();
+    return kinds;
+}
+
+const Kind* FindKind(const std::string& type)
+{
+    for (const Kind& k : Kinds())
+    {
+        if (k.type == type)
+        {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+// A closed box of twelve triangles around the origin, as a one-atomic
+// clump stream.
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z)
+{
+    const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
+                        {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
+    static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    std::vector<RwV3d> corners;
+    for (const auto& f : faces)
+    {
+        for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]})
+        {
+            corners.push_back(c[i]);
+        }
+    }
+    RwClumpBuilder cb;
+    cb.AddFrame(-1);
+    RwClumpBuilder::Geometry g = RwClumpBuilder::TriangleSoup(corners, RwClumpBuilder::Material());
+    g.AddCollTree();
+    cb.AddAtomic(0, cb.AddGeometry(g));
+    return cb.Build();
+}
+
+bool IsVariable(const std::string& name)
+{
+    for (s32 i = 0; i < k_ZVAR_ENTRY_COUNT && zVarEntryTable[i].varName; i++)
+    {
+        if (name == zVarEntryTable[i].varName)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+s32 EventNumber(const std::string& name)
+{
+    for (u32 i = 0; i < (u32)eEventCount; i++)
+    {
+        if (sEventTable[i] && name == sEventTable[i])
+        {
+            return (s32)i;
+        }
+    }
+    return -1;
+}
+
+std::string Number(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%g", v);
+    return buf;
+}
+
+// Writes one source file's assets, collecting faults.
+class Cooker
+{
+public:
+    Cooker(const std::string& file, std::vector<std::string>& errors) : m_file(file), m_errors(errors) {}
+
+    bool Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out);
+
+private:
+    void Fail(const std::string& asset, const std::string& field, const std::string& what)
+    {
+        std::string line = m_file + ": ";
+        if (!asset.empty())
+        {
+            line += "asset \"" + asset + "\": ";
+        }
+        if (!field.empty())
+        {
+            line += "field \"" + field + "\": ";
+        }
+        line += what;
+        m_errors.push_back(line);
+    }
+
+    void WriteFields(const std::vector<Field>& fields, const json& obj, const std::string& path, std::vector<u8>& out);
+    void WriteField(const Field& f, const json* v, const json& obj, const std::string& path, std::vector<u8>& out);
+    bool NumberOf(const Field& f, const json* v, const std::string& path, double& out);
+    u32 RefOf(const json& v, const std::string& path, bool required);
+    void WriteLinks(const json* links, std::vector<u8>& out);
+    u32 EventOf(const json& v, const std::string& path, u32 max);
+
+    std::string m_file;
+    std::vector<std::string>& m_errors;
+    std::string m_asset;             // the asset being written
+    std::map<std::string, u32> m_ids; // names of the package and the resident packages
+};
+
+bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, double& out)
+{
+    if (v == nullptr)
+    {
+        if (f.required)
+        {
+            Fail(m_asset, path, "is required");
+            return false;
+        }
+        out = f.def;
+        return true;
+    }
+    if (f.kind == K::Bool && v->is_boolean())
+    {
+        out = v->get<bool>() ? 1.0 : 0.0;
+        return true;
+    }
+    if (!v->is_number())
+    {
+        Fail(m_asset, path, "must be a number");
+        return false;
+    }
+    out = v->get<double>();
+    const bool integral = f.kind != K::F32;
+    if (!std::isfinite(out) || out < f.lo || out > f.hi)
+    {
+        Fail(m_asset, path, Number(out) + " is out of range (" + Number(f.lo) + " to " + Number(f.hi) + ")");
+        return false;
+    }
+    if (integral && std::floor(out) != out)
+    {
+        Fail(m_asset, path, Number(out) + " must be a whole number");
+        return false;
+    }
+    return true;
+}
+
+u32 Cooker::RefOf(const json& v, const std::string& path, bool required)
+{
+    if (!v.is_string())
+    {
+        Fail(m_asset, path, "must be the name of an asset");
+        return 0;
+    }
+    const std::string name = v.get<std::string>();
+    if (name.empty())
+    {
+        if (required)
+        {
+            Fail(m_asset, path, "is required");
+        }
+        return 0;
+    }
+    auto it = m_ids.find(name);
+    if (it == m_ids.end())
+    {
+        Fail(m_asset, path, "\"" + name + "\" is not an asset of this package or of the resident packages");
+        return 0;
+    }
+    return it->second;
+}
+
+u32 Cooker::EventOf(const json& v, const std::string& path, u32 max)
+{
+    if (v.is_string())
+    {
+        const s32 n = EventNumber(v.get<std::string>());
+        if (n < 0)
+        {
+            Fail(m_asset, path, "\"" + v.get<std::string>() + "\" is not an event");
+            return 0;
+        }
+        return (u32)n;
+    }
+    if (v.is_number_integer() || v.is_number_unsigned())
+    {
+        const double n = v.get<double>();
+        if (n < 0 || n >= (double)eEventCount || n > max)
+        {
+            Fail(m_asset, path, Number(n) + " is not an event");
+            return 0;
+        }
+        return (u32)n;
+    }
+    Fail(m_asset, path, "must be an event name");
+    return 0;
+}
+
+void Cooker::WriteField(const Field& f, const json* v, const json& obj, const std::string& path, std::vector<u8>& out)
+{
+    double d = 0.0;
+    switch (f.kind)
+    {
+    case K::U8:
+    case K::Bool:
+        U8(out, NumberOf(f, v, path, d) ? (u8)d : 0);
+        break;
+    case K::U16:
+        U16(out, NumberOf(f, v, path, d) ? (u16)d : 0);
+        break;
+    case K::S16:
+        U16(out, NumberOf(f, v, path, d) ? (u16)(s16)d : 0);
+        break;
+    case K::U32:
+        U32(out, NumberOf(f, v, path, d) ? (u32)d : 0);
+        break;
+    case K::S32:
+        U32(out, NumberOf(f, v, path, d) ? (u32)(s32)d : 0);
+        break;
+    case K::F32:
+        F32(out, NumberOf(f, v, path, d) ? (f32)d : 0.0f);
+        break;
+    case K::Vec3:
+    {
+        std::array<f32, 3> xyz = f.vdef;
+        if (v != nullptr)
+        {
+            if (!v->is_array() || v->size() != 3)
+            {
+                Fail(m_asset, path, "must be three numbers [x, y, z]");
+            }
+            else
+            {
+                const Field n = Num("", K::F32);
+                for (size_t i = 0; i < 3; i++)
+                {
+                    xyz[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? (f32)d : 0.0f;
+                }
+            }
+        }
+        for (f32 c : xyz)
+        {
+            F32(out, c);
+        }
+        break;
+    }
+    case K::Param4:
+    {
+        std::array<f32, 4> p{};
+        if (v != nullptr)
+        {
+            if (!v->is_array() || v->size() > 4)
+            {
+                Fail(m_asset, path, "must be up to four numbers");
+            }
+            else
+            {
+                const Field n = Num("", K::F32);
+                for (size_t i = 0; i < v->size(); i++)
+                {
+                    p[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? (f32)d : 0.0f;
+                }
+            }
+        }
+        for (f32 c : p)
+        {
+            F32(out, c);
+        }
+        break;
+    }
+    case K::Ref:
+        if (v == nullptr)
+        {
+            if (f.required)
+            {
+                Fail(m_asset, path, "is required");
+            }
+            U32(out, 0);
+        }
+        else
+        {
+            U32(out, RefOf(*v, path, f.required));
+        }
+        break;
+    case K::Hash:
+        if (v != nullptr && !v->is_string())
+        {
+            Fail(m_asset, path, "must be a name");
+        }
+        U32(out, v != nullptr && v->is_string() && !v->get<std::string>().empty()
+                     ? xStrHash(v->get<std::string>().c_str())
+                     : 0);
+        break;
+    case K::Var:
+    {
+        u32 hash = 0;
+        if (v == nullptr)
+        {
+            Fail(m_asset, path, "is required");
+        }
+        else if (!v->is_string() || !IsVariable(v->get<std::string>()))
+        {
+            Fail(m_asset, path, (v->is_string() ? "\"" + v->get<std::string>() + "\"" : std::string("the value")) +
+                                    " is not a variable of the conditionals");
+        }
+        else
+        {
+            hash = xStrHash(v->get<std::string>().c_str());
+        }
+        U32(out, hash);
+        break;
+    }
+    case K::Scene:
+    {
+        u32 id = 0;
+        if (v == nullptr)
+        {
+            Fail(m_asset, path, "is required");
+        }
+        else if (!v->is_string() || v->get<std::string>().size() != 4)
+        {
+            Fail(m_asset, path, "must be a scene id of four letters or digits");
+        }
+        else
+        {
+            const std::string s = v->get<std::string>();
+            for (char c : s)
+            {
+                if (!std::isalnum((unsigned char)c))
+                {
+                    Fail(m_asset, path, "must be a scene id of four letters or digits");
+                    break;
+                }
+                id = id << 8 | (u8)std::toupper((unsigned char)c);
+            }
+        }
+        U32(out, id);
+        break;
+    }
+    case K::Event32:
+        if (v == nullptr)
+        {
+            if (f.required)
+            {
+                Fail(m_asset, path, "is required");
+            }
+            U32(out, 0);
+        }
+        else
+        {
+            U32(out, EventOf(*v, path, 0xFFFFFFFFu));
+        }
+        break;
+    case K::Pad:
+        out.insert(out.end(), f.n, 0);
+        break;
+    case K::Fixed:
+        U32(out, f.n);
+        break;
+    case K::Count16:
+    case K::Count32:
+    case K::MaxIndex:
+    {
+        const auto it = obj.find(f.ref);
+        const u32 n = it != obj.end() && it->is_array() ? (u32)it->size() : 0;
+        if (f.kind == K::Count16)
+        {
+            U16(out, (u16)n);
+        }
+        else if (f.kind == K::Count32)
+        {
+            U32(out, n);
+        }
+        else
+        {
+            U32(out, (u32)((s32)n - 1));
+        }
+        break;
+    }
+    case K::RefList:
+    case K::RefSlots:
+    case K::Floats:
+    case K::Vec3s:
+    case K::Records:
+    {
+        const u32 max = f.n;
+        size_t count = 0;
+        if (v != nullptr && !v->is_array())
+        {
+            Fail(m_asset, path, "must be a list");
+        }
+        else if (v != nullptr && v->size() > max)
+        {
+            Fail(m_asset, path, "has " + std::to_string(v->size()) + " entries; at most " + std::to_string(max));
+        }
+        else if (v != nullptr)
+        {
+            count = v->size();
+        }
+        for (size_t i = 0; i < count; i++)
+        {
+            const json& e = (*v)[i];
+            const std::string at = path + "[" + std::to_string(i) + "]";
+            if (f.kind == K::RefList || f.kind == K::RefSlots)
+            {
+                U32(out, RefOf(e, at, true));
+            }
+            else if (f.kind == K::Floats)
+            {
+                F32(out, NumberOf(Num("", K::F32), &e, at, d) ? (f32)d : 0.0f);
+            }
+            else if (f.kind == K::Vec3s)
+            {
+                WriteField(V3(""), &e, obj, at, out);
+            }
+            else if (!e.is_object())
+            {
+                Fail(m_asset, at, "must be an object");
+            }
+            else
+            {
+                WriteFields(f.sub, e, at + ".", out);
+            }
+        }
+        if (f.kind == K::RefSlots)
+        {
+            for (size_t i = count; i < f.n; i++)
+            {
+                U32(out, 0);
+            }
+        }
+        break;
+    }
+    case K::Struct:
+        if (v != nullptr && !v->is_object())
+        {
+            Fail(m_asset, path, "must be an object");
+            WriteFields(f.sub, json::object(), path + ".", out);
+        }
+        else
+        {
+            WriteFields(f.sub, v != nullptr ? *v : json::object(), path + ".", out);
+        }
+        break;
+    case K::Text:
+    {
+        if (v == nullptr || !v->is_string())
+        {
+            Fail(m_asset, path, v == nullptr ? "is required" : "must be a text");
+            break;
+        }
+        const std::string s = v->get<std::string>();
+        if (s.size() > 0xFFFF)
+        {
+            Fail(m_asset, path, "is longer than 65535 characters");
+            break;
+        }
+        if (s.find('\0') != std::string::npos)
+        {
+            Fail(m_asset, path, "must not hold a NUL character");
+            break;
+        }
+        U32(out, (u32)s.size());
+        out.insert(out.end(), s.begin(), s.end());
+        out.push_back(0);
+        while (out.size() % 4 != 0)
+        {
+            out.push_back(0);
+        }
+        break;
+    }
+    case K::Params:
+    {
+        if (v == nullptr)
+        {
+            break;
+        }
+        if (!v->is_object())
+        {
+            Fail(m_asset, path, "must be an object of names and texts");
+            break;
+        }
+        for (auto it = v->begin(); it != v->end(); ++it)
+        {
+            const std::string at = path + "." + it.key();
+            if (!it->is_string())
+            {
+                Fail(m_asset, at, "must be a text");
+                continue;
+            }
+            const std::string s = it->get<std::string>();
+            if (it.key().empty() || s.size() > 255 * 4 + 2 || s.find('\0') != std::string::npos)
+            {
+                Fail(m_asset, at, "must have a name and a text of at most 1022 characters");
+                continue;
+            }
+            // The text and its NUL in 4 * words + 3 bytes.
+            u32 w = 0;
+            while (4 * w + 3 < s.size() + 1)
+            {
+                w++;
+            }
+            U32(out, xStrHash(it.key().c_str()));
+            U8(out, (u8)w);
+            std::vector<u8> text(4 * w + 3, 0);
+            std::copy(s.begin(), s.end(), text.begin());
+            out.insert(out.end(), text.begin(), text.end());
+        }
+        break;
+    }
+    }
+}
+
+void Cooker::WriteFields(const std::vector<Field>& fields, const json& obj, const std::string& path,
+                         std::vector<u8>& out)
+{
+    std::set<std::string> known;
+    for (const Field& f : fields)
+    {
+        if (!f.name.empty())
+        {
+            known.insert(f.name);
+        }
+    }
+    // Fields the record does not have are refused by name.
+    if (!path.empty())
+    {
+        for (auto it = obj.begin(); it != obj.end(); ++it)
+        {
+            if (known.count(it.key()) == 0)
+            {
+                Fail(m_asset, path + it.key(), "is not a field of this record");
+            }
+        }
+    }
+    for (const Field& f : fields)
+    {
+        const json* v = nullptr;
+        if (!f.name.empty() && f.kind != K::Count16 && f.kind != K::Count32 && f.kind != K::MaxIndex)
+        {
+            const auto it = obj.find(f.name);
+            if (it != obj.end())
+            {
+                v = &*it;
+            }
+        }
+        WriteField(f, v, obj, path + f.name, out);
+    }
+}
+
+void Cooker::WriteLinks(const json* links, std::vector<u8>& out)
+{
+    if (links == nullptr)
+    {
+        return;
+    }
+    static const std::set<std::string> known = {"srcEvent", "dstEvent",           "dstAssetID",
+                                                "param",    "paramWidgetAssetID", "chkAssetID"};
+    for (size_t i = 0; i < links->size(); i++)
+    {
+        const json& l = (*links)[i];
+        const std::string at = "links[" + std::to_string(i) + "]";
+        if (!l.is_object())
+        {
+            Fail(m_asset, at, "must be an object");
+            out.insert(out.end(), 32, 0);
+            continue;
+        }
+        for (auto it = l.begin(); it != l.end(); ++it)
+        {
+            if (known.count(it.key()) == 0)
+            {
+                Fail(m_asset, at + "." + it.key(), "is not a field of a link");
+            }
+        }
+        u16 src = 0;
+        u16 dst = 0;
+        u32 target = 0;
+        for (const char* name : {"srcEvent", "dstEvent"})
+        {
+            const auto it = l.find(name);
+            u16 ev = 0;
+            if (it == l.end())
+            {
+                Fail(m_asset, at + "." + name, "is required");
+            }
+            else
+            {
+                ev = (u16)EventOf(*it, at + "." + name, 0xFFFF);
+            }
+            (name[0] == 's' ? src : dst) = ev;
+        }
+        const auto t = l.find("dstAssetID");
+        if (t == l.end())
+        {
+            Fail(m_asset, at + ".dstAssetID", "is required");
+        }
+        else
+        {
+            target = RefOf(*t, at + ".dstAssetID", true);
+        }
+        U16(out, src);
+        U16(out, dst);
+        U32(out, target);
+        const auto p = l.find("param");
+        WriteField(Of("param", K::Param4), p == l.end() ? nullptr : &*p, l, at + ".param", out);
+        for (const char* name : {"paramWidgetAssetID", "chkAssetID"})
+        {
+            const auto it = l.find(name);
+            U32(out, it == l.end() ? 0 : RefOf(*it, at + "." + name, false));
+        }
+    }
+}
+
+bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
+{
+    out = CookedLevel();
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded())
+    {
+        Fail("", "", "is not valid JSON");
+        return false;
+    }
+    if (!doc.is_object())
+    {
+        Fail("", "", "must be an object with an \"assets\" list");
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+    {
+        if (it.key() != "assets" && it.key() != "version")
+        {
+            Fail("", it.key(), "is not a field of a level source");
+        }
+    }
+    const auto assets = doc.find("assets");
+    if (assets == doc.end() || !assets->is_array())
+    {
+        Fail("", "assets", "must be a list of assets");
+        return false;
+    }
+    double version = VEP_ASSET_VERSION;
+    if (const auto v = doc.find("version"); v != doc.end())
+    {
+        if (!v->is_number_integer() || v->get<double>() < 1 || v->get<double>() > 2147483647.0)
+        {
+            Fail("", "version", "must be a package version above 0");
+        }
+        else
+        {
+            version = v->get<double>();
+        }
+    }
+
+    // Names first: links may point forwards.
+    std::map<u32, std::string> byId;
+    for (const std::string& name : resident)
+    {
+        const u32 id = xStrHash(name.c_str());
+        m_ids[name] = id;
+        byId[id] = name;
+    }
+    std::vector<std::string> names(assets->size());
+    for (size_t i = 0; i < assets->size(); i++)
+    {
+        const json& a = (*assets)[i];
+        const std::string at = "assets[" + std::to_string(i) + "]";
+        if (!a.is_object())
+        {
+            Fail(at, "", "must be an object");
+            continue;
+        }
+        const auto n = a.find("name");
+        if (n == a.end() || !n->is_string() || n->get<std::string>().empty())
+        {
+            Fail(at, "name", "is required");
+            continue;
+        }
+        const std::string name = n->get<std::string>();
+        if (name.size() > 31 || name.find('\0') != std::string::npos)
+        {
+            Fail(name, "name", "must be at most 31 characters");
+            continue;
+        }
+        const u32 id = xStrHash(name.c_str());
+        if (m_ids.count(name) != 0)
+        {
+            Fail(name, "name", "is used twice");
+            continue;
+        }
+        if (id == 0 || byId.count(id) != 0)
+        {
+            Fail(name, "name", "hashes to the id of \"" + (id == 0 ? std::string("nothing") : byId[id]) +
+                                   "\"; choose another name");
+            continue;
+        }
+        m_ids[name] = id;
+        byId[id] = name;
+        names[i] = name;
+    }
+
+    PkgSpec& pkgSpec = out.pkgSpec;
+    pkgSpec.cltver = (s32)version;
+    pkgSpec.compatver = (s32)version;
+    pkgSpec.created = "cooked from " + m_file;
+    std::map<s32, size_t> layerOf;
+    for (size_t i = 0; i < assets->size(); i++)
+    {
+        const json& a = (*assets)[i];
+        if (names[i].empty())
+        {
+            continue;
+        }
+        m_asset = names[i];
+        const auto t = a.find("type");
+        if (t == a.end() || !t->is_string())
+        {
+            Fail(m_asset, "type", "is required");
+            continue;
+        }
+        const Kind* kind = FindKind(t->get<std::string>());
+        if (kind == nullptr)
+        {
+            Fail(m_asset, "type", "\"" + t->get<std::string>() + "\" is not an asset type the cooker knows");
+            continue;
+        }
+        const bool headed = kind->head != Head::None;
+        json fields = json::object();
+        const json* links = nullptr;
+        u16 baseFlags = k_XBASE_ENABLED;
+        for (auto it = a.begin(); it != a.end(); ++it)
+        {
+            if (it.key() == "type" || it.key() == "name")
+            {
+                continue;
+            }
+            if (it.key() == "links" && kind->links)
+            {
+                if (!it->is_array())
+                {
+                    Fail(m_asset, "links", "must be a list");
+                }
+                else if (it->size() > 255)
+                {
+                    Fail(m_asset, "links", "has more than 255 links");
+                }
+                else
+                {
+                    links = &*it;
+                }
+                continue;
+            }
+            if (it.key() == "baseFlags" && headed)
+            {
+                double d = 0;
+                if (NumberOf(Num("baseFlags", K::U16), &*it, "baseFlags", d))
+                {
+                    baseFlags = (u16)d;
+                }
+                continue;
+            }
+            fields[it.key()] = *it;
+        }
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+        {
+            bool known = false;
+            for (const Field& f : kind->fields)
+            {
+                known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
+            }
+            if (!known)
+            {
+                Fail(m_asset, it.key(), "is not a field of " + kind->type);
+            }
+        }
+
+        PkgAsset asset;
+        asset.id = m_ids[m_asset];
+        asset.type = kind->fourcc;
+        asset.name = m_asset;
+        asset.source = m_file;
+        asset.align = kind->align;
+        asset.infoflags = 1 | (kind->transform ? 4u : 0u);
+        const u8 linkCount = links ? (u8)links->size() : 0;
+        if (kind->head == Head::Base)
+        {
+            BaseHead(asset.data, asset.id, kind->baseType, linkCount, baseFlags);
+        }
+        else if (kind->head == Head::Dyn)
+        {
+            DynHead(asset.data, asset.id, kind->dynName, kind->version, linkCount, baseFlags);
+        }
+        const size_t before = m_errors.size();
+        WriteFields(kind->fields, fields, "", asset.data);
+        WriteLinks(links, asset.data);
+        if (kind->movie && m_errors.size() == before)
+        {
+            const u32 w = fields.value("width", 160u);
+            const u32 h = fields.value("height", 120u);
+            const u32 frames = fields.value("frames", 16u);
+            asset.data = MakeColourBarsMovie(w, h, frames);
+        }
+        if (kind->model && m_errors.size() == before)
+        {
+            const auto sz = fields.find("size");
+            const bool given = sz != fields.end();
+            asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
+                                  given ? (*sz)[2].get<f32>() : 0.5f);
+        }
+        if (layerOf.count(kind->layer) == 0)
+        {
+            layerOf[kind->layer] = pkgSpec.layers.size();
+            PkgLayer layer;
+            layer.type = kind->layer;
+            pkgSpec.layers.push_back(layer);
+        }
+        pkgSpec.layers[layerOf[kind->layer]].assets.push_back(pkgSpec.assets.size());
+        pkgSpec.assets.push_back(std::move(asset));
+        out.names.push_back(m_asset);
+    }
+    if (pkgSpec.assets.empty() && m_errors.empty())
+    {
+        Fail("", "assets", "must hold at least one asset");
+    }
+    if (!m_errors.empty())
+    {
+        out = CookedLevel();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CookLevel(const std::string& text, const std::string& sourceName, const std::vector<std::string>& resident,
+               CookedLevel& out, std::vector<std::string>& errors)
+{
+    const size_t before = errors.size();
+    Cooker cooker(sourceName, errors);
+    const bool ok = cooker.Cook(text, resident, out);
+    return ok && errors.size() == before;
+}
+
+std::vector<std::string> CookerAssetTypes()
+{
+    std::vector<std::string> out;
+    for (const Kind& k : Kinds())
+    {
+        out.push_back(k.type);
+    }
+    return out;
+}
+
+bool CookReadFile(const std::string& path, std::string& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+    {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+bool CookWriteFile(const std::string& path, const std::vector<u8>& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f)
+    {
+        return false;
+    }
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    f.close();
+    return !f.fail();
+}
+} // namespace pkgtool

@@ -1,0 +1,54 @@
+#ifndef LEVELCOOKER_H
+#define LEVELCOOKER_H
+
+// The level cooker: turns a level source (JSON text, one file per package)
+// into a package description for the package writer.
+//
+// A source holds the package's assets, each with its type, its name and
+// its fields under the names of the game's asset records:
+//
+//   {
+//     "assets": [
+//       {"type": "TIMR", "name": "DE01 TIMER", "seconds": 1.0,
+//        "links": [{"srcEvent": "Expired", "dstEvent": "Increment",
+//                   "dstAssetID": "DE01 COUNTER"}]}
+//     ]
+//   }
+//
+// Names become asset ids through the name hash; fields that name another
+// asset must name one in the same source or in the resident packages the
+// caller passes. Every fault is reported as "FILE: asset "NAME": field
+// "FIELD": what is wrong", and nothing is produced when there is one.
+
+#include "PkgWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace pkgtool
+{
+struct CookedLevel
+{
+    PkgSpec pkgSpec;
+    std::vector<std::string> names; // the asset names of the package, in source order
+};
+
+// Cooks `text` (the source called `sourceName` in messages). `resident`
+// holds the names of the assets of the resident packages, which links may
+// also name. False with at least one message in `errors` when the source
+// has faults; `out` is then left empty.
+bool CookLevel(const std::string& text, const std::string& sourceName, const std::vector<std::string>& resident,
+               CookedLevel& out, std::vector<std::string>& errors);
+
+// The asset types a source may use, as they are written in the "type"
+// field: four-character package types ("TIMR") and dynamic type names
+// ("logic:Mission").
+std::vector<std::string> CookerAssetTypes();
+
+// Reads a file whole; false when it cannot be read.
+bool CookReadFile(const std::string& path, std::string& out);
+// Writes bytes to a file; false when they could not all be written.
+bool CookWriteFile(const std::string& path, const std::vector<u8>& bytes);
+} // namespace pkgtool
+
+#endif
