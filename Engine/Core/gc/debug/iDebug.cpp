@@ -4,6 +4,7 @@
 
 #ifdef X_DEBUG
 
+#include "FrameDigest.h"
 #include "OSReport.h"
 #include "VIVideo.h"
 
@@ -66,6 +67,11 @@ void iDebugStackTrace()
 {
 }
 
+void iDebugNoteScreenDrawing()
+{
+    DigestNoteDebugDrawing();
+}
+
 void iDebugIDEOutput(const char* text)
 {
     OSReport("%s", text);
@@ -109,6 +115,10 @@ void iDebugVSync()
 }
 
 void iDebugStackTrace()
+{
+}
+
+void iDebugNoteScreenDrawing()
 {
 }
 
