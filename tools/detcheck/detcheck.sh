@@ -46,7 +46,7 @@ compare() {
   done
   awk -v release="$release" -v A="$1" -v B="$2" '
     FNR == 1 { file++ }
-    /^#/ { next }
+    /^#/ || NF == 0 { next }
     $1 == "frame" && (NF == 3 || (NF == 4 && $4 == "debug")) {
       n = ++frames[file]
       num[file, n] = $2; dig[file, n] = $3; dbg[file, n] = (NF == 4)
