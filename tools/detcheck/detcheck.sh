@@ -19,10 +19,14 @@
 #       Runs PROGRAM once with the settings of INI plus those the check
 #       needs; the host folder is OUTDIR (emptied first), the digests go to
 #       OUTDIR/digests.txt and the program's output to OUTDIR/output.txt.
+#       With --perturb, the host's heap hands out memory filled with a
+#       pattern and the environment is longer (so the stack lies elsewhere):
+#       a run that reads memory it never wrote shows it.
 #
 #   detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR
 #                     [options] [-- PROGRAM-ARGS]
-#       Runs the development program twice and compares the two runs; then
+#       Runs the development program twice (the second time perturbed, in
+#       another host folder) and compares the two runs; then
 #       runs the release program once, when given, and compares its frames
 #       with the development run's.
 #
@@ -141,9 +145,10 @@ run() {
   [ $# -ge 3 ] || die "usage: detcheck.sh run PROGRAM INI OUTDIR [options] [-- PROGRAM-ARGS]"
   local program=$1 ini=$2 out=$3
   shift 3
-  local script="" timeout=300 sets=()
+  local script="" timeout=300 sets=() perturb=()
   while [ $# -gt 0 ]; do
     case "$1" in
+      --perturb) perturb=(MALLOC_PERTURB_=165 "DETCHECK_PADDING=$(printf '%*s' 3000 '' | tr ' ' x)"); shift ;;
       --script) script=$2; shift 2 ;;
       --set) sets+=("$2"); shift 2 ;;
       --timeout) timeout=$2; shift 2 ;;
@@ -172,7 +177,8 @@ run() {
     for s in "${sets[@]+"${sets[@]}"}"; do echo "$s"; done
   } > "$out.ini"
   local rc=0
-  ( cd "$(dirname "$program")" && PLATFORM_INI="$out.ini" timeout "$timeout" "$program" "$@" ) > "$out/output.txt" 2>&1 || rc=$?
+  ( cd "$(dirname "$program")" && env "${perturb[@]+"${perturb[@]}"}" PLATFORM_INI="$out.ini" timeout "$timeout" "$program" "$@" ) \
+    > "$out/output.txt" 2>&1 || rc=$?
   if [ $rc -ne 0 ]; then
     echo "detcheck: $(basename "$program") $* ended with status $rc (output: $out/output.txt)" >&2
     tail -n 20 "$out/output.txt" >&2
@@ -198,7 +204,7 @@ check() {
     die "usage: detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR [options] [-- PROGRAM-ARGS]"
   mkdir -p "$out" || die "cannot make \"$out\""
   run "$dev" "$ini" "$out/dev1" "${pass[@]+"${pass[@]}"}" "$@" || return 1
-  run "$dev" "$ini" "$out/dev2" "${pass[@]+"${pass[@]}"}" "$@" || return 1
+  run "$dev" "$ini" "$out/dev2" --perturb "${pass[@]+"${pass[@]}"}" "$@" || return 1
   echo "detcheck: $(basename "$dev") twice:"
   compare "$out/dev1/digests.txt" "$out/dev2/digests.txt" || return 1
   if [ -n "$release" ]; then
