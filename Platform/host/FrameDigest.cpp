@@ -24,11 +24,15 @@ constexpr size_t kMaxNameLength = 64;
 // reset appends to the file its first process started.
 constexpr const char* kContinueVar = "HOST_DIGEST_CONTINUE";
 
+// A stream's digest is that of all its bytes in one piece, however the
+// writer splits them: bytes short of a word wait for the next feed.
 struct Stream
 {
     char name[24];
     uint64_t digest;
     uint64_t bytes;
+    uint8_t pending[8];
+    size_t pendingCount;
 };
 
 struct XfbMark
@@ -64,6 +68,16 @@ void Put32(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
+void EnsureFlushHook()
+{
+    State& s = S();
+    if (!s.hookAdded)
+    {
+        s.hookAdded = true;
+        HostAddFlushHook(DigestFlush);
+    }
+}
+
 bool Open()
 {
     State& s = S();
@@ -88,11 +102,7 @@ bool Open()
         s.failed = true;
         return false;
     }
-    if (!s.hookAdded)
-    {
-        s.hookAdded = true;
-        HostAddFlushHook(DigestFlush);
-    }
+    EnsureFlushHook();
     if (!append)
     {
         std::fputs("# run digests 1\n", s.file);
@@ -209,6 +219,10 @@ void DigestOnRetrace(uint32_t retraceCount)
 void DigestFeed(const char* stream, const void* data, size_t size)
 {
     State& s = S();
+    if (HostGetSettings().digestFile.empty())
+    {
+        return;
+    }
     if (!ValidStreamName(stream))
     {
         OSReport("digest: bad stream name \"%s\" ignored\n", stream ? stream : "");
@@ -230,16 +244,37 @@ void DigestFeed(const char* stream, const void* data, size_t size)
             OSReport("digest: too many streams; \"%s\" ignored\n", stream);
             return;
         }
+        EnsureFlushHook();
         st = &s.streams[s.streamCount++];
         std::snprintf(st->name, sizeof(st->name), "%s", stream);
         st->digest = kDigestSeed;
         st->bytes = 0;
+        st->pendingCount = 0;
     }
-    if (data != nullptr && size != 0)
+    if (data == nullptr || size == 0)
     {
-        st->digest = DigestBytes(data, size, st->digest);
-        st->bytes += size;
+        return;
     }
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    st->bytes += size;
+    if (st->pendingCount != 0)
+    {
+        const size_t take = size < 8 - st->pendingCount ? size : 8 - st->pendingCount;
+        std::memcpy(st->pending + st->pendingCount, p, take);
+        st->pendingCount += take;
+        p += take;
+        size -= take;
+        if (st->pendingCount < 8)
+        {
+            return;
+        }
+        st->digest = DigestBytes(st->pending, 8, st->digest);
+        st->pendingCount = 0;
+    }
+    const size_t whole = size & ~size_t(7);
+    st->digest = DigestBytes(p, whole, st->digest);
+    std::memcpy(st->pending, p + whole, size - whole);
+    st->pendingCount = size - whole;
 }
 
 void DigestNoteDebugDrawing()
@@ -284,14 +319,15 @@ void DigestOnDisplayCopy(const void* xfb, bool clear)
 void DigestFlush()
 {
     State& s = S();
-    if (s.file == nullptr)
+    if (s.file == nullptr && (s.streamCount == 0 || !Open()))
     {
         return;
     }
     for (size_t i = 0; i < s.streamCount; i++)
     {
-        std::fprintf(s.file, "%s %016" PRIx64 " %" PRIu64 "\n", s.streams[i].name, s.streams[i].digest,
-                     s.streams[i].bytes);
+        const Stream& st = s.streams[i];
+        const uint64_t d = DigestBytes(st.pending, st.pendingCount, st.digest);
+        std::fprintf(s.file, "%s %016" PRIx64 " %" PRIu64 "\n", st.name, d, st.bytes);
     }
     s.streamCount = 0;
     if (std::fclose(s.file) != 0)

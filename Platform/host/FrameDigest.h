@@ -24,7 +24,9 @@ void DigestOnRetrace(uint32_t retraceCount);
 
 // Adds bytes to a named end-of-run stream ("events", "sound"...): the
 // event log writer feeds each line it writes, the mixer each block it
-// mixes. Names are letters, digits, '.', '_' and '-'; at most 16 streams.
+// mixes. A stream's digest is that of its bytes in one piece, however
+// they were split. Names are letters, digits, '.', '_' and '-'; at most
+// 16 streams. Nothing is kept while digests are off.
 void DigestFeed(const char* stream, const void* data, size_t size);
 
 // The graphics kit: debug drawing (development text, lines, graphs) went
