@@ -191,11 +191,11 @@ uint64_t DigestBytes(const void* data, size_t size, uint64_t digest)
     size_t i = 0;
     for (; i + 8 <= size; i += 8)
     {
-        uint64_t w = 0;
-        for (int k = 7; k >= 0; k--)
-        {
-            w = (w << 8) | p[i + k]; // little-endian on every host
-        }
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        w = __builtin_bswap64(w); // words are little-endian on every host
+#endif
         digest = (digest ^ w) * kPrime;
     }
     for (; i < size; i++)
