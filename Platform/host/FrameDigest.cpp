@@ -353,6 +353,22 @@ void Reset()
     unsetenv(kContinueVar);
 }
 
+bool StreamDigest(const char* stream, uint64_t* digest, uint64_t* bytes)
+{
+    const State& s = S();
+    for (size_t i = 0; i < s.streamCount; i++)
+    {
+        const Stream& st = s.streams[i];
+        if (stream != nullptr && std::strcmp(st.name, stream) == 0)
+        {
+            *digest = DigestBytes(st.pending, st.pendingCount, st.digest);
+            *bytes = st.bytes;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string FilePath()
 {
     const HostSettings& settings = HostGetSettings();

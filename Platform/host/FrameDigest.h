@@ -48,6 +48,9 @@ namespace digest_internal
 void Reset();
 // The digest file of the settings in force; empty when digests are off.
 std::string FilePath();
+// The digest and length of a stream's bytes so far; false when the stream
+// has not been fed.
+bool StreamDigest(const char* stream, uint64_t* digest, uint64_t* bytes);
 } // namespace digest_internal
 
 #endif

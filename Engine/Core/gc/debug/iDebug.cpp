@@ -72,6 +72,11 @@ void iDebugNoteScreenDrawing()
     DigestNoteDebugDrawing();
 }
 
+void iDebugRunDigest(const char* stream, const void* data, unsigned size)
+{
+    DigestFeed(stream, data, size);
+}
+
 void iDebugIDEOutput(const char* text)
 {
     OSReport("%s", text);
@@ -119,6 +124,10 @@ void iDebugStackTrace()
 }
 
 void iDebugNoteScreenDrawing()
+{
+}
+
+void iDebugRunDigest(const char*, const void*, unsigned)
 {
 }
 

@@ -19,6 +19,9 @@ void iDebugStackTrace();
 // the host marks the frames that show it, which alone may differ from the
 // release build's.
 void iDebugNoteScreenDrawing();
+// Adds bytes to a stream of the run digests ("events": the event log's
+// lines), which the host writes at the end of the run when asked to.
+void iDebugRunDigest(const char* stream, const void* data, unsigned size);
 // Writes a finished debug line, as plain text, to the development console.
 void iDebugIDEOutput(const char* text);
 // Traps into the attached debugger. On the host, without a debugger
