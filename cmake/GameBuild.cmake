@@ -157,7 +157,7 @@ function(game_add_tests)
   target_link_libraries(test_support PUBLIC platform_test gametools GTest::gmock GTest::gtest)
 
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
-  list(FILTER srcs EXCLUDE REGEX "/tests/support/")
+  list(FILTER srcs EXCLUDE REGEX "/tests/support/|/tests/detcheck/")
   # The branch build's replacements get test programs of their own, built
   # only by the branch configuration; the development build's tests stay as
   # they are.
@@ -186,6 +186,29 @@ function(game_add_tests)
     gtest_discover_tests(${name} WORKING_DIRECTORY "${wd}" DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "GAME_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
   endforeach()
+  if(NOT GAME_IS_BRANCH)
+    game_add_detcheck_tests()
+  endif()
+endfunction()
+
+# The determinism check (tools/detcheck) under test: its comparison on
+# digest files made for the purpose, and whole runs of the development
+# program and of game-dev-hoststate, a build of it that marks each frame
+# with host state and that the check must catch.
+function(game_add_detcheck_tests)
+  get_property(program GLOBAL PROPERTY GAME_PROGRAM)
+  set(dir "${CMAKE_SOURCE_DIR}/tests/detcheck")
+  set(script "${CMAKE_SOURCE_DIR}/tools/detcheck/detcheck.sh")
+  add_executable(game-dev-hoststate "${CMAKE_SOURCE_DIR}/Engine/Game/core/main.cpp" "${dir}/HostStateFault.cpp")
+  target_link_libraries(game-dev-hoststate PRIVATE engine)
+  target_link_options(game-dev-hoststate PRIVATE "-Wl,--wrap=_Z20VISetNextFrameBufferPv")
+  set(wd "${CMAKE_BINARY_DIR}/testrun/detcheck")
+  file(MAKE_DIRECTORY "${wd}")
+  add_test(NAME detcheck.compare COMMAND bash "${dir}/compare_test.sh" "${script}" WORKING_DIRECTORY "${wd}")
+  add_test(NAME detcheck.runs
+    COMMAND bash "${dir}/runs_test.sh" "${script}" $<TARGET_FILE:${program}> $<TARGET_FILE:game-dev-hoststate>
+      $<TARGET_FILE:demodisc> "${CMAKE_SOURCE_DIR}/data"
+    WORKING_DIRECTORY "${wd}")
 endfunction()
 
 function(game_add_benchmarks)

@@ -2,6 +2,7 @@
 
 #include "HostMain.h"
 #include "Capture.h"
+#include "FrameDigest.h"
 #include "HostSettings.h"
 #include "InputScript.h"
 #include "OSArena.h"
@@ -93,6 +94,7 @@ void HostOnRetrace(u32 retraceCount)
 {
     InputScriptOnRetrace(retraceCount);
     CaptureOnRetrace(retraceCount);
+    DigestOnRetrace(retraceCount);
     if (s_quitRequested || (s_frameLimit != 0 && retraceCount >= s_frameLimit))
     {
         HostEndRun(0);
@@ -136,6 +138,7 @@ void StartWith(const HostSettings& settings)
     s_started = true;
     s_quitRequested = false;
     HostEditSettings() = settings;
+    digest_internal::Reset();
     s_frameLimit = settings.runFrames;
     InputScriptReset();
     if (!settings.inputScript.empty())

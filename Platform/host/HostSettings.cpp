@@ -202,6 +202,10 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
                 out->captureEvery = n;
             }
         }
+        else if (key == "digest.file")
+        {
+            out->digestFile = val;
+        }
         else if (key == "hostlink.port")
         {
             ok = ParseUnsigned(val, 0, 65535, &n);

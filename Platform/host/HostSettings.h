@@ -39,6 +39,7 @@ struct HostSettings
     u32 hostlinkPort = 0;          // hostlink.port: TCP port of the host channel on 127.0.0.1; 0 = off
     std::string captureDir;        // capture.dir: the folder of frame captures; empty = host.root
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
+    std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
 };
 
 // The settings in force (defaults until platform.ini is read).

@@ -5,6 +5,7 @@
 #include "BeReader.h"
 #include "Bink.h"
 #include "DVD.h"
+#include "FrameDigest.h"
 #include "MovieFormat.h"
 #include "MovieInternal.h"
 #include "OSReport.h"
@@ -400,6 +401,9 @@ void PlaySound(BINK* b, const FrameParts& parts)
         xBeStore16(s + i * 2, u16(s16(v)));
     }
     u32 bytes = count * 2;
+    // Until a mixer plays them, these samples are the sound the run puts
+    // out: the run digests keep them.
+    DigestFeed("movie.sound", s, bytes);
     u32 done = 0;
     while (done < bytes)
     {

@@ -1,6 +1,7 @@
 #include "zEvent.h"
 
 #include "OSReport.h"
+#include "iDebug.h"
 #include "iFile.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -123,6 +124,7 @@ void LogDelivery(const xBase* from, u32 fromEvent, const xBase* to, u32 toEvent)
     const size_t len = std::min(std::strlen(full), size_t(k_ZEVENT_LOG_LINE_SIZE - 1));
     std::memcpy(line, full, len);
     line[len] = '\0';
+    iDebugRunDigest("events", line, (unsigned)len);
     if (g_dbdisp_stdlog)
     {
         DBprintf(DBML_TIME, "%s", line);

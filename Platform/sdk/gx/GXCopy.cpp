@@ -1,4 +1,5 @@
 #include "GX.h"
+#include "FrameDigest.h"
 #include "GXState.h"
 #include "OSReport.h"
 
@@ -252,6 +253,7 @@ void GXCopyDisp(void* dest, GXBool clear)
         {
             ClearRect(x0, y0, w, h);
         }
+        DigestOnDisplayCopy(dest, clear != GX_FALSE);
     }
     s.frame++;
 }

@@ -13,11 +13,26 @@ std::size_t s_arenaBytes = os_internal::kDefaultArenaBytes;
 void* s_block = nullptr;
 std::size_t s_blockBytes = 0;
 
+// Main memory sits at the same host address in every run, as the
+// console's does, so that nothing derived from an address (an order, a
+// hash, a 32-bit truncation, an address in a report or the event log)
+// changes from run to run with the host's address-space randomisation.
+using os_internal::kArenaAddress;
+
 void TakeBlock(std::size_t bytes)
 {
     // Anonymous pages: zero on first touch, and only the touched part of a
     // large arena costs host memory.
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(reinterpret_cast<void*>(kArenaAddress), bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (p == MAP_FAILED)
+    {
+        p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    if (p != MAP_FAILED && reinterpret_cast<std::uintptr_t>(p) != kArenaAddress)
+    {
+        OSReport("OS: main memory is not at its fixed address; addresses may differ from run to run\n");
+    }
     if (p == MAP_FAILED)
     {
         OSReport("OS: cannot take %zu bytes of main memory from the host\n", bytes);

@@ -4,12 +4,8 @@
 #include "GX.h"
 #include "HostMain.h"
 #include "HostSettings.h"
-#include "PlatformTest_gfx.h"
-#include "PlatformTest_gx.h"
 #include "PlatformTest_host.h"
-#include "PlatformTest_pad.h"
-#include "RwCamera.h"
-#include "RwEngine.h"
+#include "ShownFrameFixture.h"
 #include "VIRenderModes.h"
 #include "VIVideo.h"
 
@@ -26,23 +22,6 @@
 
 namespace
 {
-void* Malloc(RwUInt32 size, RwUInt32)
-{
-    return std::malloc(size ? size : 1);
-}
-void Free(void* p)
-{
-    std::free(p);
-}
-void* Realloc(void* p, RwUInt32 size, RwUInt32)
-{
-    return std::realloc(p, size ? size : 1);
-}
-void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
-{
-    return std::calloc(n ? n : 1, size ? size : 1);
-}
-
 std::vector<u8> ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -59,65 +38,14 @@ bool Near(int a, int b)
     return std::abs(a - b) <= 4; // YUY2 round trip
 }
 
-class CaptureTest : public ::testing::Test
+class CaptureTest : public ShownFrameTest
 {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/capture_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ShownFrameTest::SetUp();
         settings.captureDir = dir + "/shots";
     }
-    void TearDown() override
-    {
-        PlatformTest_RwReset();
-        PlatformTest_PADReset();
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-
-    // Platform and 3-D kit started as the game's graphics start-up leaves
-    // them, with the given render mode.
-    void Start(const _GXRenderModeObj& renderMode)
-    {
-        PlatformTest_PADReset();
-        PlatformTest_HostStart(settings);
-        PlatformTest_RwReset();
-        PlatformTest_GXReset();
-        mode = renderMode;
-        config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
-        ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
-        RwEngineOpenParams p{&config};
-        ASSERT_TRUE(RwEngineOpen(&p));
-        ASSERT_TRUE(RwEngineStart());
-        VISetBlack(false); // the video output starts blanked
-        camera = RwCameraCreate();
-        frame = RwFrameCreate();
-        raster = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
-        RwCameraSetFrame(camera, frame);
-        RwCameraSetRaster(camera, raster);
-    }
-    void Show(RwRGBA colour)
-    {
-        ASSERT_NE(RwCameraClear(camera, &colour, rwCAMERACLEARIMAGE), nullptr);
-        ASSERT_NE(RwCameraShowRaster(camera, nullptr, rwRASTERFLIPWAITVSYNC), nullptr);
-    }
-    void Finish()
-    {
-        RwCameraDestroy(camera);
-        RwFrameDestroy(frame);
-        RwRasterDestroy(raster);
-    }
-
-    std::string dir;
-    HostSettings settings;
-    _GXRenderModeObj mode{};
-    RwGameCubeDeviceConfig config{};
-    RwCamera* camera = nullptr;
-    RwFrame* frame = nullptr;
-    RwRaster* raster = nullptr;
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "BeReader.h"
 #include "Bink.h"
 #include "DVD.h"
+#include "FrameDigest.h"
 #include "HostSettings.h"
 #include "MovieFormat.h"
 #include "MovieWriter.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,40 @@ TEST_F(MovieKitTest, MemoryAndSoundBuffersComeFromTheInstalledHooks)
     EXPECT_EQ(0u, b->PlayingTrack);
     BinkClose(b);
     EXPECT_TRUE(g_blocks.empty());
+}
+
+TEST_F(MovieKitTest, TheSoundPlayedGoesToTheRunDigests)
+{
+    ARInit(nullptr, 0);
+    g_aramNext = ARGetBaseAddress();
+    BINKAXMEMORY mem = {AramAlloc, AramFree};
+    Put("FMV/SND.BIK", MakeColourBarsMovie(64, 48, 4, {1}));
+    Mount();
+    HostEditSettings().digestFile = "digests.txt";
+    // The first frame's sound at the given volume: its digest and length.
+    auto firstFrame = [&](s32 volume) {
+        digest_internal::Reset();
+        BinkSetSoundSystem(BinkOpenAX, &mem);
+        HBINK b = BinkOpen("FMV/SND.BIK", 0);
+        EXPECT_NE(nullptr, b);
+        uint64_t digest = 0, bytes = 0;
+        if (b)
+        {
+            BinkSetVolume(b, 1, volume);
+            EXPECT_EQ(0, BinkDoFrame(b));
+            EXPECT_TRUE(digest_internal::StreamDigest("movie.sound", &digest, &bytes));
+            BinkClose(b);
+        }
+        return std::make_pair(digest, bytes);
+    };
+    const auto full = firstFrame(32768);
+    EXPECT_EQ(full.second, 2u * (32000u / 30u));
+    EXPECT_EQ(firstFrame(32768), full);
+    const auto half = firstFrame(16384);
+    EXPECT_EQ(half.second, full.second);
+    EXPECT_NE(half.first, full.first);
+    HostEditSettings().digestFile.clear();
+    digest_internal::Reset();
 }
 
 TEST_F(MovieKitTest, OpensAMovieInsideAnOpenFileAtTheUserWordOffset)

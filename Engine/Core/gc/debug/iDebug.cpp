@@ -4,6 +4,7 @@
 
 #ifdef X_DEBUG
 
+#include "FrameDigest.h"
 #include "OSReport.h"
 #include "VIVideo.h"
 
@@ -66,6 +67,16 @@ void iDebugStackTrace()
 {
 }
 
+void iDebugNoteScreenDrawing()
+{
+    DigestNoteDebugDrawing();
+}
+
+void iDebugRunDigest(const char* stream, const void* data, unsigned size)
+{
+    DigestFeed(stream, data, size);
+}
+
 void iDebugIDEOutput(const char* text)
 {
     OSReport("%s", text);
@@ -109,6 +120,14 @@ void iDebugVSync()
 }
 
 void iDebugStackTrace()
+{
+}
+
+void iDebugNoteScreenDrawing()
+{
+}
+
+void iDebugRunDigest(const char*, const void*, unsigned)
 {
 }
 

@@ -15,6 +15,13 @@ void iDebugWriteProfile();
 void iDebugVSync();
 // No stack trace on this console.
 void iDebugStackTrace();
+// Debug drawing (text, lines, graphs) went into the frame being rendered;
+// the host marks the frames that show it, which alone may differ from the
+// release build's.
+void iDebugNoteScreenDrawing();
+// Adds bytes to a stream of the run digests ("events": the event log's
+// lines), which the host writes at the end of the run when asked to.
+void iDebugRunDigest(const char* stream, const void* data, unsigned size);
 // Writes a finished debug line, as plain text, to the development console.
 void iDebugIDEOutput(const char* text);
 // Traps into the attached debugger. On the host, without a debugger

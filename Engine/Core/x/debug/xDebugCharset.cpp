@@ -2,6 +2,7 @@
 
 #include "RtCharset.h"
 #include "RwCamera.h"
+#include "iDebug.h"
 
 #include <cstring>
 
@@ -91,4 +92,5 @@ void xDebugCharsetPrint(const char* text, s32 x, s32 y, xColor_tag color, bool s
         RtCharsetPrint(cs, line, x, ly);
     }
     RtCharsetDestroy(cs);
+    iDebugNoteScreenDrawing();
 }

@@ -3,6 +3,7 @@
 #include "RwCamera.h"
 #include "RwIm2D.h"
 #include "RwRenderState.h"
+#include "iDebug.h"
 #include "xVec2.h"
 
 #include <cstdint>
@@ -83,6 +84,7 @@ void xDrawLine2D(f32 x1, f32 y1, f32 x2, f32 y2)
     LineStates states;
     RwIm2DVertex v[2] = {Vertex(x1, y1), Vertex(x2, y2)};
     RwIm2DRenderLine(v, 2, 0, 1);
+    iDebugNoteScreenDrawing();
 }
 
 void xDrawPolyLine2D(const xVec2* points, u32 count)
@@ -97,6 +99,7 @@ void xDrawPolyLine2D(const xVec2* points, u32 count)
         RwIm2DVertex v[2] = {Vertex(points[i].x, points[i].y), Vertex(points[i + 1].x, points[i + 1].y)};
         RwIm2DRenderLine(v, 2, 0, 1);
     }
+    iDebugNoteScreenDrawing();
 }
 
 void xDrawSphere(const xSphere*, u32)

@@ -2,6 +2,8 @@
 // rules, link walking with the check id and the current-player id, the
 // nesting report and its hard end, the event log and the event names.
 
+#include "FrameDigest.h"
+#include "HostSettings.h"
 #include "ObjectsFixture.h"
 #include "xEnt.h"
 #include "xSerial.h"
@@ -293,6 +295,21 @@ TEST_F(EventTest, TheEventLogFileHasALinePerDelivery)
     gFrameCount = frame;
     HostEditSettings().hostRoot = ".";
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(EventTest, EveryEventLogLineGoesToTheRunDigest)
+{
+    HostEditSettings().digestFile = "digests.txt";
+    digest_internal::Reset();
+    obj[0].SetLinks({Link(24, eEventEnable, 0x101)});
+    zEntEvent(&obj[0].base, 24);
+    const std::string lines = std::string(zEventLogBuf[18]) + zEventLogBuf[19];
+    uint64_t digest = 0, bytes = 0;
+    EXPECT_TRUE(digest_internal::StreamDigest("events", &digest, &bytes));
+    EXPECT_EQ(bytes, lines.size());
+    EXPECT_EQ(digest, DigestBytes(lines.data(), lines.size()));
+    HostEditSettings().digestFile.clear();
+    digest_internal::Reset();
 }
 
 TEST_F(EventTest, LookupFormsWarnWhenNothingIsFound)

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Determinism check: runs the program on a disc in fixed step and compares
+# the run digests (setting digest.file; docs/formats.md, "Run digests") of
+# two runs that must agree.
+#
+#   detcheck.sh compare [--release] A B
+#       Compares two digest files line by line. Exit 0 when they agree,
+#       1 naming the first frame (or stream) that differs, 2 when a file
+#       is missing or is not a digest file. With --release, B comes from
+#       the release build, whose frames agree with the development build's
+#       up to debug drawing: frames A marks "debug" are left out, and as
+#       the development build's debug screens hold the picture for frames
+#       of their own (the build banner shows for five), the two runs are
+#       compared as the sequences of pictures they show, each picture once
+#       however many frames it stays; streams only one file has are not
+#       compared.
+#
+#   detcheck.sh run PROGRAM INI OUTDIR [options] [-- PROGRAM-ARGS]
+#       Runs PROGRAM once with the settings of INI plus those the check
+#       needs; the host folder is OUTDIR (emptied first), the digests go to
+#       OUTDIR/digests.txt and the program's output to OUTDIR/output.txt.
+#       With --perturb, the host's heap hands out memory filled with a
+#       pattern and the environment is longer (so the stack lies elsewhere):
+#       a run that reads memory it never wrote shows it.
+#
+#   detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR
+#                     [options] [-- PROGRAM-ARGS]
+#       Runs the development program twice (the second time perturbed, in
+#       another host folder) and compares the two runs; then
+#       runs the release program once, when given, and compares its frames
+#       with the development run's.
+#
+# Options of run and check:
+#   --script FILE   the input script played by each run
+#   --set KEY=VALUE a further platform.ini setting for every run (the
+#                   rasterizer's thread count goes here once it has one)
+#   --timeout S     seconds a run may take (default 300)
+set -uo pipefail
+
+die() { echo "detcheck: $*" >&2; exit 2; }
+
+compare() {
+  local release=0
+  if [ "${1:-}" = "--release" ]; then release=1; shift; fi
+  [ $# -eq 2 ] || die "usage: detcheck.sh compare [--release] A B"
+  local f
+  for f in "$1" "$2"; do
+    [ -r "$f" ] || die "cannot read the digest file \"$f\""
+    head -n 1 "$f" | grep -q '^# run digests 1$' || die "\"$f\" is not a run digest file"
+  done
+  awk -v release="$release" -v A="$1" -v B="$2" '
+    FNR == 1 { file++ }
+    /^#/ || NF == 0 { next }
+    $1 == "frame" && (NF == 3 || (NF == 4 && $4 == "debug")) {
+      n = ++frames[file]
+      num[file, n] = $2; dig[file, n] = $3; dbg[file, n] = (NF == 4)
+      next
+    }
+    NF == 3 && $1 != "frame" {
+      if (!(($1, file) in sdig)) { ns[file]++; sname[file, ns[file]] = $1 }
+      sdig[$1, file] = $2; slen[$1, file] = $3
+      next
+    }
+    {
+      printf "detcheck: %s line %d is not a digest line: %s\n", (file == 1 ? A : B), FNR, $0
+      bad = 1; exit 2
+    }
+    END {
+      if (bad) exit 2
+      na = frames[1] + 0; nb = frames[2] + 0
+      compared = 0; skipped = 0
+      if (release) {
+        # The pictures each run shows, in order, without debug frames.
+        for (f = 1; f <= 2; f++) {
+          np[f] = 0
+          for (i = 1; i <= frames[f]; i++) {
+            if (dbg[f, i]) { skipped++; continue }
+            if (np[f] > 0 && pic[f, np[f]] == dig[f, i]) continue
+            np[f]++; pic[f, np[f]] = dig[f, i]; at[f, np[f]] = num[f, i]
+          }
+        }
+        m = np[1] < np[2] ? np[1] : np[2]
+        for (i = 1; i <= m; i++) {
+          if (pic[1, i] != pic[2, i]) {
+            printf "detcheck: first differing frame: picture %d, frame %s of %s (%s) against frame %s of %s (%s)\n", i, at[1, i], A, pic[1, i], at[2, i], B, pic[2, i]
+            exit 1
+          }
+          compared++
+        }
+        if (np[1] != np[2]) {
+          f = np[1] > np[2] ? 1 : 2
+          printf "detcheck: first differing frame: frame %s of %s shows picture %d, which %s never shows\n", at[f, m + 1], (f == 1 ? A : B), m + 1, (f == 1 ? B : A)
+          exit 1
+        }
+        na = nb = m
+      }
+      m = na < nb ? na : nb
+      for (i = 1; i <= m && !release; i++) {
+        if (num[1, i] != num[2, i]) {
+          printf "detcheck: the frames differ from frame %s: %s counts frame %s where %s counts frame %s\n", num[1, i], A, num[1, i], B, num[2, i]
+          exit 1
+        }
+        if (release && (dbg[1, i] || dbg[2, i])) { skipped++; continue }
+        if (dig[1, i] != dig[2, i]) {
+          printf "detcheck: first differing frame: frame %s (%s: %s, %s: %s)\n", num[1, i], A, dig[1, i], B, dig[2, i]
+          exit 1
+        }
+        compared++
+      }
+      if (na != nb) {
+        printf "detcheck: first differing frame: frame %s: %s has %d frames, %s has %d\n", (na > nb ? num[1, m + 1] : num[2, m + 1]), A, na, B, nb
+        exit 1
+      }
+      streams = ""
+      for (f = 1; f <= 2; f++) {
+        for (i = 1; i <= ns[f]; i++) {
+          s = sname[f, i]
+          o = 3 - f
+          if (!((s, o) in sdig)) {
+            if (release) continue
+            printf "detcheck: stream %s: only %s has it\n", s, (f == 1 ? A : B)
+            exit 1
+          }
+          if (f == 2) continue
+          if (sdig[s, 1] != sdig[s, 2] || slen[s, 1] != slen[s, 2]) {
+            printf "detcheck: stream %s differs (%s: %s, %d bytes; %s: %s, %d bytes)\n", s, A, sdig[s, 1], slen[s, 1], B, sdig[s, 2], slen[s, 2]
+            exit 1
+          }
+          streams = streams " " s
+        }
+      }
+      if (na == 0) {
+        printf "detcheck: %s and %s hold no frames\n", A, B
+        exit 1
+      }
+      if (release) printf "detcheck: agree: %d pictures compared, %d frames with debug drawing left out", compared, skipped
+      else printf "detcheck: agree: %d frames compared", compared
+      printf "; streams:%s\n", (streams == "" ? " none" : streams)
+    }
+  ' "$1" "$2"
+}
+
+# run PROGRAM INI OUTDIR [options] [-- args]
+run() {
+  [ $# -ge 3 ] || die "usage: detcheck.sh run PROGRAM INI OUTDIR [options] [-- PROGRAM-ARGS]"
+  local program=$1 ini=$2 out=$3
+  shift 3
+  local script="" timeout=300 sets=() perturb=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --perturb) perturb=(MALLOC_PERTURB_=165 "DETCHECK_PADDING=$(printf '%*s' 3000 '' | tr ' ' x)"); shift ;;
+      --script) script=$2; shift 2 ;;
+      --set) sets+=("$2"); shift 2 ;;
+      --timeout) timeout=$2; shift 2 ;;
+      --) shift; break ;;
+      *) die "unknown option \"$1\"" ;;
+    esac
+  done
+  [ -x "$program" ] || die "no program \"$program\""
+  [ -r "$ini" ] || die "cannot read the settings \"$ini\""
+  [ -z "$script" ] || [ -r "$script" ] || die "cannot read the input script \"$script\""
+  rm -rf "$out" && mkdir -p "$out" || die "cannot make \"$out\""
+  out=$(cd "$out" && pwd)
+  program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+  {
+    cat "$ini"
+    echo
+    echo "; determinism check"
+    echo "host.root=$out"
+    echo "capture.dir=$out/captures"
+    echo "digest.file=digests.txt"
+    echo "clock=fixed"
+    echo "backend=headless"
+    echo "capture.every=0"
+    if [ -n "$script" ]; then echo "input.script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script")"; fi
+    local s
+    for s in "${sets[@]+"${sets[@]}"}"; do echo "$s"; done
+  } > "$out.ini"
+  local rc=0
+  ( cd "$(dirname "$program")" && env "${perturb[@]+"${perturb[@]}"}" PLATFORM_INI="$out.ini" timeout "$timeout" "$program" "$@" ) \
+    > "$out/output.txt" 2>&1 || rc=$?
+  if [ $rc -ne 0 ]; then
+    echo "detcheck: $(basename "$program") $* ended with status $rc (output: $out/output.txt)" >&2
+    tail -n 20 "$out/output.txt" >&2
+    return 1
+  fi
+  [ -s "$out/digests.txt" ] || { echo "detcheck: $(basename "$program") wrote no digests to $out/digests.txt" >&2; return 1; }
+}
+
+check() {
+  local dev="" release="" ini="" out="" pass=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --dev) dev=$2; shift 2 ;;
+      --release) release=$2; shift 2 ;;
+      --ini) ini=$2; shift 2 ;;
+      --out) out=$2; shift 2 ;;
+      --script|--set|--timeout) pass+=("$1" "$2"); shift 2 ;;
+      --) break ;;
+      *) die "unknown option \"$1\"" ;;
+    esac
+  done
+  [ -n "$dev" ] && [ -n "$ini" ] && [ -n "$out" ] ||
+    die "usage: detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR [options] [-- PROGRAM-ARGS]"
+  mkdir -p "$out" || die "cannot make \"$out\""
+  run "$dev" "$ini" "$out/dev1" "${pass[@]+"${pass[@]}"}" "$@" || return 1
+  run "$dev" "$ini" "$out/dev2" --perturb "${pass[@]+"${pass[@]}"}" "$@" || return 1
+  echo "detcheck: $(basename "$dev") twice:"
+  compare "$out/dev1/digests.txt" "$out/dev2/digests.txt" || return 1
+  if [ -n "$release" ]; then
+    run "$release" "$ini" "$out/release" "${pass[@]+"${pass[@]}"}" "$@" || return 1
+    echo "detcheck: $(basename "$dev") against $(basename "$release"):"
+    compare --release "$out/dev1/digests.txt" "$out/release/digests.txt" || return 1
+  fi
+}
+
+cmd=${1:-}
+[ -n "$cmd" ] && shift
+case "$cmd" in
+  compare) compare "$@" ;;
+  run) run "$@" ;;
+  check) check "$@" ;;
+  *) die "usage: detcheck.sh compare|run|check ... (see the head of this script)" ;;
+esac
