@@ -332,6 +332,7 @@ RwBool RwEngineTerm()
         return 0;
     }
     rwCharsetReset();
+    rpMTEffectsReset();
     rwTextureReset();
     rwResourcesReset(); // gives the arena back
     rwPluginsReset();

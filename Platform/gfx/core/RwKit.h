@@ -67,6 +67,7 @@ void rwRasterReset();
 void rwCameraReset();
 void rwTextureReset();
 void rwCharsetReset();
+void rpMTEffectsReset();
 
 #define RWMSG(fn, ...) rwDebugSendf(rwDEBUGERROR, __FILE__, fn, __VA_ARGS__)
 

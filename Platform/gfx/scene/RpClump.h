@@ -36,6 +36,10 @@ struct RpAtomic
     RpAtomicCallBackRender renderCallBack;
     RwBool worldSphereDirty;
     RwUInt32 sequence;
+    struct RpHAnimHierarchy* skinHierarchy; // the skin's bone matrices come from here
+    RwInt32 skinType;
+    RwBool matFXEnabled;
+    RwLinkList llWorldSectorsInAtomic; // RpTie links: the sectors whose local lights reach it
 };
 
 struct RpClump
