@@ -25,6 +25,7 @@ void PlatformTest_RwReset()
     rwRasterReset();
     rwTextureReset();
     rwRenderStateReset();
+    rpMTEffectsReset();
     rwKitStats() = RwKitStats{};
 }
 
