@@ -26,6 +26,8 @@ void PlatformTest_RwReset()
     rwTextureReset();
     rwRenderStateReset();
     rpMTEffectsReset();
+    rwIm3DReset();
+    rpAtomicRenderReset();
     rwKitStats() = RwKitStats{};
 }
 

@@ -333,6 +333,8 @@ RwBool RwEngineTerm()
     }
     rwCharsetReset();
     rpMTEffectsReset();
+    rwIm3DReset();
+    rpAtomicRenderReset();
     rwTextureReset();
     rwResourcesReset(); // gives the arena back
     rwPluginsReset();

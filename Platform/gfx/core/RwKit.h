@@ -68,6 +68,8 @@ void rwCameraReset();
 void rwTextureReset();
 void rwCharsetReset();
 void rpMTEffectsReset();
+void rwIm3DReset();
+void rpAtomicRenderReset();
 
 #define RWMSG(fn, ...) rwDebugSendf(rwDEBUGERROR, __FILE__, fn, __VA_ARGS__)
 
