@@ -1,6 +1,7 @@
 #include "DemoDisc.h"
 
 #include "MovieWriter.h"
+#include "RwStreamWrite.h"
 #include "xString.h"
 
 #include <cstdio>
@@ -46,6 +47,19 @@ pkgtool::PkgAsset MovieAsset(const char* name)
     return a;
 }
 
+// A 3-D kit stream asset whose reader builds the kit object at load.
+pkgtool::PkgAsset StreamAsset(const char* type, const char* name, const char* source, std::vector<u8> bytes)
+{
+    pkgtool::PkgAsset a;
+    a.id = xStrHash(name);
+    a.type = xFourCC(type[0], type[1], type[2], type[3]);
+    a.name = name;
+    a.source = source;
+    a.data = std::move(bytes);
+    a.infoflags = READ_TRANSFORM;
+    return a;
+}
+
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& error)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -81,6 +95,21 @@ DiscPackage Package(const char* file, std::vector<pkgtool::PkgAsset> assets)
 }
 } // namespace
 
+std::vector<u8> CheckerTexture()
+{
+    RwTexDictBuilder t;
+    RwTexDictTexture checker =
+        RwTexDictBuilder::Checker("checker", 32, 32, RwRGBA{240, 240, 240, 255}, RwRGBA{40, 40, 200, 255}, 4);
+    RwTexDictBuilder::AddMipLevels(checker);
+    t.Add(checker);
+    return t.Build();
+}
+
+std::vector<u8> SkinnedModel()
+{
+    return RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, "checker").Build();
+}
+
 std::vector<DiscPackage> DemoDiscPackages()
 {
     std::vector<DiscPackage> disc;
@@ -89,7 +118,9 @@ std::vector<DiscPackage> DemoDiscPackages()
     disc.push_back(Package("FONT.VEP", {TextAsset("FONT TXT NAME", "Demo fonts")}));
     disc.push_back(Package("MNUS.VEP", {TextAsset("MNUS TXT NAME", "Front-end menu")}));
     disc.push_back(Package("MNUI.VEP", {TextAsset("MNUI TXT NAME", "In-game menu")}));
-    disc.push_back(Package("DE01.VEP", {TextAsset("UI TXT SCENE DE01", "Demo scene"), MovieAsset("DE01 MOVIE SCREEN")}));
+    disc.push_back(Package("DE01.VEP", {TextAsset("UI TXT SCENE DE01", "Demo scene"), MovieAsset("DE01 MOVIE SCREEN"),
+                                        StreamAsset("RWTX", kCheckerTexture, "checker.rwtx", CheckerTexture()),
+                                        StreamAsset("MODL", kSkinnedModel, "skinbar.dff", SkinnedModel())}));
     return disc;
 }
 

@@ -25,6 +25,13 @@ struct DiscPackage
 // The scene id of the playable scene (the configuration's BOOT key).
 constexpr const char* kPlayableScene = "DE01";
 
+// The demo scene's generated model: a bar of two bones, skinned, with a
+// checker texture (asset names; the asset ids are their hashes).
+constexpr const char* kSkinnedModel = "DE01 MODL SKINBAR";
+constexpr const char* kCheckerTexture = "DE01 RWTX CHECKER";
+std::vector<u8> SkinnedModel();
+std::vector<u8> CheckerTexture();
+
 // The packages of the demo disc.
 std::vector<DiscPackage> DemoDiscPackages();
 
