@@ -71,6 +71,13 @@ protected:
         world = RpWorldCreate(&box);
         RpWorldAddCamera(world, camera);
     }
+    void TearDown() override
+    {
+        RpWorldDestroy(world);
+        RwTexDictionarySetCurrent(nullptr);
+        RwTexDictionaryDestroy(dict);
+        SceneTest::TearDown();
+    }
 
     RwTexDictionary* dict = nullptr;
     RpWorld* world = nullptr;

@@ -54,6 +54,10 @@ TEST_F(SceneTest, SkinnedClumpWithHierarchyAndEffectsRoundTrips)
         EXPECT_EQ(RpSkinGetVertexBoneWeights(skin)[v].w1, want.weights[v].w1);
     }
     EXPECT_EQ(RpSkinGetSkinToBoneMatrices(skin)[1].pos.y, -1.0f);
+    // The split for the hardware palette is recorded (software skinning
+    // draws every bone in one pass).
+    EXPECT_EQ(RtSkinSplitAtomicSplitGeometry(a, 10), a);
+    EXPECT_EQ(skin->splitBoneLimit, 10u);
 
     RpHAnimHierarchy* h = RpHAnimFrameGetHierarchy(RpClumpGetFrame(clump));
     ASSERT_NE(h, nullptr);
@@ -183,6 +187,7 @@ TEST_F(SceneTest, PlugInChunksAreSkippedWhenThePlugInIsNotAttached)
     EXPECT_EQ(RpHAnimFrameGetHierarchy(RpClumpGetFrame(clump)), nullptr);
     EXPECT_EQ(RpMatFXMaterialGetEffects(RpGeometryGetMaterial(RpAtomicGetGeometry(a), 0)), rpMATFXEFFECTNULL);
     EXPECT_FALSE(RpMatFXAtomicQueryEffects(a));
+    RpClumpDestroy(clump);
 }
 
 TEST_F(SceneTest, HierarchyMatrixArraysOwnLentAndTakenAway)

@@ -55,6 +55,13 @@ protected:
         {
             RwCameraEndUpdate(RwCameraGetCurrentCamera());
         }
+        if (camera)
+        {
+            RwCameraDestroy(camera);
+            RwFrameDestroy(cameraFrame);
+            RwRasterDestroy(raster);
+            RwRasterDestroy(zRaster);
+        }
         GeometryTest::TearDown();
     }
 
