@@ -3,8 +3,10 @@
 #include "RwRenderState.h"
 
 #include "GX.h"
+#include "RwCamera.h"
 #include "RwKit.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -96,6 +98,48 @@ GXBlendFactor DstFactor(RwInt32 f)
     case rwBLENDINVSRCCOLOR: return GX_BL_INVSRCCLR;
     default: return GX_BL_ONE;
     }
+}
+
+// Fog of the current camera: linear from the fog distance to the far
+// clip plane; exponential and exponential squared from the fog distance
+// with the density, amount = 1 - e^(-(density d)) or 1 - e^(-(density d)^2)
+// for d past the fog distance, which the pipeline's base-2 forms give
+// exactly with the end put at 8 ln 2 / density or sqrt(8 ln 2) / density.
+void ApplyFog()
+{
+    const RwCamera* cam = RwCameraGetCurrentCamera();
+    const RwUInt32 c = sState.fogColor;
+    const GXColor color = {u8(c >> 16), u8(c >> 8), u8(c), u8(c >> 24)};
+    if (!sState.fogEnable || cam == nullptr)
+    {
+        GXSetFog(GX_FOG_NONE, 0.0f, 1.0f, 0.1f, 1.0f, color);
+        return;
+    }
+    const bool ortho = cam->projectionType == rwPARALLEL;
+    const f32 start = cam->fogPlane;
+    const f32 density = sState.fogDensity;
+    f32 end = cam->farPlane;
+    GXFogType type = ortho ? GX_FOG_ORTHO_LIN : GX_FOG_PERSP_LIN;
+    if (sState.fogType == rwFOGTYPEEXPONENTIAL || sState.fogType == rwFOGTYPEEXPONENTIAL2)
+    {
+        if (!(density > 0.0f) || !std::isfinite(density))
+        {
+            GXSetFog(GX_FOG_NONE, 0.0f, 1.0f, 0.1f, 1.0f, color);
+            return;
+        }
+        const f32 k = 8.0f * std::log(2.0f);
+        if (sState.fogType == rwFOGTYPEEXPONENTIAL)
+        {
+            type = ortho ? GX_FOG_ORTHO_EXP : GX_FOG_PERSP_EXP;
+            end = start + k / density;
+        }
+        else
+        {
+            type = ortho ? GX_FOG_ORTHO_EXP2 : GX_FOG_PERSP_EXP2;
+            end = start + std::sqrt(k) / density;
+        }
+    }
+    GXSetFog(type, start, end, cam->nearPlane, cam->farPlane, color);
 }
 
 GXTexWrapMode Wrap(RwInt32 a)
@@ -340,8 +384,10 @@ bool rwRenderStateApply(bool textured)
     case rwCULLMODECULLFRONT: GXSetCullMode(GX_CULL_FRONT); break;
     default: GXSetCullMode(GX_CULL_NONE); break;
     }
-    GXSetColorUpdate(GX_TRUE);
-    GXSetAlphaUpdate(GX_TRUE);
+    // The colour and alpha write masks are the pipeline's own state: code
+    // that masks the frame buffer's alpha (the glow mask) sets them through
+    // the pipeline and they hold for the kit's drawing too.
+    ApplyFog();
     return ok;
 }
 

@@ -7,9 +7,10 @@
 // colour, 24-bit depth). Direct drawing (GXBegin/GXEnd) runs vertices
 // through the position matrix, the projection and the viewport, generates
 // texture coordinates, assembles primitives, clips them and rasterises
-// them; each pixel goes through texturing, the texture environment (TEV),
-// alpha compare, the depth test (before or after texturing), blending and
-// the write masks. Copies move EFB rectangles into textures (GXCopyTex) or
+// them; each pixel goes through texturing (with indirect offsets), the
+// texture environment (TEV), fog, alpha compare, the depth test (before or
+// after texturing, counted by the pixel metrics), blending and the write
+// masks. Copies move EFB rectangles into textures (GXCopyTex) or
 // into an external frame buffer in YUY2 for the video interface
 // (GXCopyDisp). Work is done at once: GXDrawDone returns with every pixel
 // in the EFB.
@@ -75,6 +76,7 @@ void GXPosition2s16(s16 x, s16 y);
 void GXColor1u32(u32 rgba);
 void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
 void GXColor3u8(u8 r, u8 g, u8 b);
+void GXNormal3f32(f32 x, f32 y, f32 z);
 void GXTexCoord2f32(f32 s, f32 t);
 void GXTexCoord2s16(s16 s, s16 t);
 void GXTexCoord2u16(u16 s, u16 t);
@@ -88,6 +90,9 @@ void GXSetChanAmbColor(GXChannelID chan, GXColor color);
 void GXSetChanMatColor(GXChannelID chan, GXColor color);
 void GXSetNumTexGens(u8 n);
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx);
+// As GXSetTexCoordGen; normalize and postMtx are recorded (the post
+// matrix is always the identity here).
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx);
 
 // ---- textures ---------------------------------------------------------------
 
@@ -97,14 +102,68 @@ void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f3
                      GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso);
 void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode wrapS, GXTexWrapMode wrapT);
 void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id);
-// Bytes of texel memory a texture of this size and format takes (one level).
+// Bytes of texel memory a texture of this size and format takes, with its
+// mipmap levels when mipmap is set.
 u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod);
+
+// Colour-index textures: indices into the palette loaded at slot tlut,
+// which is read at draw time (a rewritten palette shows at once).
+void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlut);
+void GXInitTlutObj(GXTlutObj* tlut, const void* lut, GXTlutFmt format, u16 numEntries);
+void GXLoadTlut(const GXTlutObj* tlut, u32 name);
+
+// Texture cache regions and the callbacks that choose them. The texture
+// callback is called once per GXLoadTexObj, the palette callback once per
+// GXLoadTlut; each returns the previous callback.
+void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven,
+                          u32 tmemOdd, GXTexCacheSize sizeOdd);
+void GXInitTlutRegion(GXTlutRegion* region, u32 tmemAddr, GXTlutSize size);
+GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback cb);
+GXTlutRegionCallback GXSetTlutRegionCallback(GXTlutRegionCallback cb);
 
 // ---- texture environment ---------------------------------------------------------
 
 void GXSetNumTevStages(u8 n);
 void GXSetTevOp(GXTevStageID stage, GXTevMode mode);
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXChannelID color);
+
+// Full form of a stage: out = (d +/- lerp(a, b, c) + bias) * scale, where
+// lerp(a, b, c) = a + (b - a) * c, clamped to 0..255 when clamp is set
+// (else to -1024..1023), written to the output register.
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d);
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+
+// Colour registers (initial values of PREV and REG0..2 for every pixel).
+void GXSetTevColor(GXTevRegID id, GXColor color);
+void GXSetTevColorS10(GXTevRegID id, GXColorS10 color);
+
+// Konst colours and each stage's selection of what KONST reads.
+void GXSetTevKColor(GXTevKColorID id, GXColor color);
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
+
+// ---- indirect texturing -----------------------------------------------------------
+
+void GXSetNumIndStages(u8 n);
+void GXSetIndTexOrder(GXIndTexStageID indStage, GXTexCoordID coord, GXTexMapID map);
+void GXSetIndTexCoordScale(GXIndTexStageID indStage, GXIndTexScale scaleS, GXIndTexScale scaleT);
+// offset: rows of the 2 x 3 matrix (entries within -1..1), multiplied by
+// 2^scaleExp.
+void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp);
+void GXSetTevIndirect(GXTevStageID stage, GXIndTexStageID indStage, GXIndTexFormat format, GXIndTexBiasSel bias,
+                      GXIndTexMtxID mtx, GXIndTexWrap wrapS, GXIndTexWrap wrapT, GXBool addPrev, GXBool indLod,
+                      GXIndTexAlphaSel alphaSel);
+// The stage uses no indirect offset.
+void GXSetTevDirect(GXTevStageID stage);
+
+// ---- fog --------------------------------------------------------------------------
+
+void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor color);
 
 // ---- pixel engine ----------------------------------------------------------------
 
@@ -117,6 +176,19 @@ void GXSetAlphaUpdate(GXBool enable);
 void GXSetDstAlpha(GXBool enable, u8 alpha);
 void GXSetDither(GXBool dither);
 void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt);
+
+// ---- pixel metrics --------------------------------------------------------------
+//
+// Six counters since the last clear: 0 pixels passing the depth test before
+// texturing, 1 pixels reaching that test, 2 pixels reaching the depth test
+// after texturing (past alpha compare), 3 pixels passing it, 4 pixels
+// cleared by copies, 5 pixels copied. With the depth test off a pixel
+// passes at the location GXSetZCompLoc chose. Pixels count whether or not
+// the draw writes anything.
+
+void GXClearPixMetric();
+void GXReadPixMetric(u32* topPixelsIn, u32* topPixelsOut, u32* botPixelsIn, u32* botPixelsOut, u32* clearPixelsIn,
+                     u32* copyClocks);
 
 // ---- frame buffer access and copies --------------------------------------------------
 

@@ -36,6 +36,7 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
     const u32 c = (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) |
                   u32(s.clearColor.b);
     const u32 z = s.clearZ & GX_MAX_Z24;
+    gGXState.pixMetric[4] += w * h;
     for (u32 y = y0; y < y0 + h; y++)
     {
         u32* cp = gGXEfbColor + y * GX_EFB_WIDTH + x0;
@@ -273,7 +274,7 @@ void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])
 // box filter when asked. Texels beyond the copied area keep their bytes.
 void GXCopyTex(void* dest, GXBool clear)
 {
-    const GXState& s = gGXState;
+    GXState& s = gGXState;
     u32 x0, y0, w, h;
     if (dest == nullptr || !ClipRect(s.texSrc[0], s.texSrc[1], s.texSrc[2], s.texSrc[3], x0, y0, w, h))
     {
@@ -290,6 +291,7 @@ void GXCopyTex(void* dest, GXBool clear)
     outW = outW < s.texDstWidth ? outW : s.texDstWidth;
     outH = outH < s.texDstHeight ? outH : s.texDstHeight;
     u8* out = static_cast<u8*>(dest);
+    gGXState.pixMetric[5] += outW * outH;
     for (u32 ty = 0; ty < outH; ty++)
     {
         for (u32 tx = 0; tx < outW; tx++)

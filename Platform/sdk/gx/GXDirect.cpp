@@ -5,6 +5,7 @@
 #include "GXState.h"
 #include "OSReport.h"
 
+#include <cmath>
 #include <cstring>
 
 // The vertex stage. A vertex is complete when the next one begins (its
@@ -38,8 +39,10 @@ struct InVertex
     f32 pos[3];
     f32 color[2][4];
     f32 tex[GX_MAX_TEXCOORD][2];
+    f32 nbt[3][3]; // normal, binormal, tangent
     u32 colorCount;
     u32 texCount;
+    u32 nbtCount;
 };
 
 struct DirectState
@@ -93,13 +96,46 @@ void ChannelColor(const InVertex& in, u32 c, f32 out[4])
 
 void TexGen(const InVertex& in, u32 i, f32 out[2])
 {
-    const GXTexGenState& g = gGXState.texGen[i];
+    GXTexGenInput gi;
+    std::memcpy(gi.pos, in.pos, sizeof(gi.pos));
+    std::memcpy(gi.nbt, in.nbt, sizeof(gi.nbt));
+    std::memcpy(gi.tex, in.tex, sizeof(gi.tex));
+    gi.texCount = in.texCount;
+    GXDirectTexGen(gi, i, out);
+}
+} // namespace
+
+void GXDirectTexGen(const GXTexGenInput& in, u32 i, f32 out[2])
+{
+    const GXTexGenState& g = gGXState.texGen[i < GX_MAX_TEXCOORD ? i : 0];
     f32 src[4];
     if (g.src == GX_TG_POS)
     {
         src[0] = in.pos[0];
         src[1] = in.pos[1];
         src[2] = in.pos[2];
+        src[3] = 1.0f;
+    }
+    else if (g.src >= GX_TG_NRM && g.src <= GX_TG_TANGENT)
+    {
+        // The model-space normal, binormal or tangent; the texture matrix
+        // brings it into the frame the caller wants.
+        const f32* v = in.nbt[g.src - GX_TG_NRM];
+        f32 x = v[0], y = v[1], z = v[2];
+        if (g.normalize)
+        {
+            const f32 l2 = x * x + y * y + z * z;
+            if (l2 > 0.0f)
+            {
+                const f32 k = 1.0f / std::sqrt(l2);
+                x *= k;
+                y *= k;
+                z *= k;
+            }
+        }
+        src[0] = x;
+        src[1] = y;
+        src[2] = z;
         src[3] = 1.0f;
     }
     else if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7)
@@ -112,21 +148,20 @@ void TexGen(const InVertex& in, u32 i, f32 out[2])
     }
     else
     {
-        // Normal, binormal and tangent sources need normals, which direct
-        // drawing does not send yet.
         out[0] = out[1] = 0.0f;
         return;
     }
-    if (g.mtx >= GX_MAX_TEXMTX)
+    const s32 slot = GXTexMtxSlot(g.mtx);
+    if (slot < 0)
     {
         out[0] = src[0];
         out[1] = src[1];
         return;
     }
-    const Mtx& m = gGXState.texMtx[g.mtx];
+    const Mtx& m = gGXState.texMtx[slot];
     const f32 s = m[0][0] * src[0] + m[0][1] * src[1] + m[0][2] * src[2] + m[0][3] * src[3];
     const f32 t = m[1][0] * src[0] + m[1][1] * src[1] + m[1][2] * src[2] + m[1][3] * src[3];
-    if (g.func == GX_TG_MTX3x4 && gGXState.texMtxType[g.mtx] == GX_MTX3x4)
+    if (g.func == GX_TG_MTX3x4 && gGXState.texMtxType[slot] == GX_MTX3x4)
     {
         const f32 q = m[2][0] * src[0] + m[2][1] * src[1] + m[2][2] * src[2] + m[2][3] * src[3];
         const f32 iq = (q != 0.0f) ? 1.0f / q : 0.0f;
@@ -138,6 +173,8 @@ void TexGen(const InVertex& in, u32 i, f32 out[2])
     out[1] = t;
 }
 
+namespace
+{
 // ---- clipping and the viewport ----------------------------------------------------
 
 // Signed distances to the clip planes: near (z/w >= -1), far (z/w <= 0)
@@ -428,6 +465,8 @@ void BeginVertex(f32 x, f32 y, f32 z)
     }
     v.colorCount = 0;
     v.texCount = 0;
+    v.nbtCount = 0;
+    std::memset(v.nbt, 0, sizeof(v.nbt));
     d.pending = true;
 }
 
@@ -443,6 +482,21 @@ void SetColor(u8 r, u8 g, u8 b, u8 a)
     c[1] = g;
     c[2] = b;
     c[3] = a;
+}
+
+// Normal, binormal and tangent, in that order; texture coordinate
+// generation reads them as sent (model space).
+void SetNormal(f32 x, f32 y, f32 z)
+{
+    DirectState& d = sDirect;
+    if (!d.pending || d.cur.nbtCount >= 3)
+    {
+        return;
+    }
+    f32* n = d.cur.nbt[d.cur.nbtCount++];
+    n[0] = x;
+    n[1] = y;
+    n[2] = z;
 }
 
 void SetTex(f32 s, f32 t)
@@ -531,10 +585,12 @@ void GXSetCurrentMtx(u32 id)
     }
 }
 
-void GXLoadTexMtxImm(const Mtx mtx, u32 id, GXTexMtxType type)
+void GXLoadTexMtxImm(const Mtx mtx, u32 mtxId, GXTexMtxType type)
 {
-    if (id < GX_MAX_TEXMTX)
+    const s32 slot = GXTexMtxSlot(mtxId);
+    if (slot >= 0 && mtx != nullptr)
     {
+        const u32 id = u32(slot);
         std::memcpy(gGXState.texMtx[id], mtx, sizeof(Mtx));
         if (type == GX_MTX2x4)
         {
@@ -597,6 +653,10 @@ void GXClearVtxDesc()
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type)
 {
+    if (attr == GX_VA_NBT)
+    {
+        attr = GX_VA_NRM;
+    }
     if (attr < GX_VA_MAX_ATTR)
     {
         gGXState.vtxDesc[attr] = u8(type);
@@ -605,6 +665,10 @@ void GXSetVtxDesc(GXAttr attr, GXAttrType type)
 
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac)
 {
+    if (attr == GX_VA_NBT)
+    {
+        attr = GX_VA_NRM;
+    }
     if (fmt < GX_MAX_VTXFMT && attr < GX_VA_MAX_ATTR)
     {
         gGXState.vtxFmt[fmt][attr] = GXVtxAttrFmtState{u8(cnt), u8(type), u8(frac & 31)};
@@ -697,9 +761,14 @@ void GXSetNumTexGens(u8 n)
 
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx)
 {
+    GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
+}
+
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx)
+{
     if (dst < GX_MAX_TEXCOORD)
     {
-        gGXState.texGen[dst] = GXTexGenState{u8(func), u8(src), mtx};
+        gGXState.texGen[dst] = GXTexGenState{u8(func), u8(src), mtx, u8(normalize ? GX_TRUE : GX_FALSE), postMtx};
     }
 }
 
@@ -774,6 +843,11 @@ void GXColor4u8(u8 r, u8 g, u8 b, u8 a)
 void GXColor3u8(u8 r, u8 g, u8 b)
 {
     SetColor(r, g, b, 255);
+}
+
+void GXNormal3f32(f32 x, f32 y, f32 z)
+{
+    SetNormal(x, y, z);
 }
 
 void GXTexCoord2f32(f32 s, f32 t)

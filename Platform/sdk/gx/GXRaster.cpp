@@ -9,8 +9,9 @@
 
 // The rasteriser: triangles by scanline with edges in 1/16-pixel fixed
 // point and the top-left fill rule, 1-pixel lines and points, and the
-// per-pixel pipeline (early depth, texturing, TEV, alpha compare, late
-// depth, blending, write masks).
+// per-pixel pipeline (early depth, indirect offsets, texturing with
+// mipmaps, TEV, fog, alpha compare, late depth, blending, write masks),
+// counting pixels at both depth locations for the pixel metrics.
 //
 // The state of a draw is compiled into one record when the GX state has
 // changed since the last draw, so the pixel loop only reads plain fields.
@@ -31,7 +32,7 @@ struct Pipe
     u8 cull;
 
     u32 numSamplers;
-    GXSampler sampler[GX_MAX_TEXMAP];
+    GXMipChain chain[GX_MAX_TEXMAP];
     f32 lodBias[GX_MAX_TEXMAP];
     GXTevProgram tev;
     bool anyTexture;
@@ -44,6 +45,30 @@ struct Pipe
     u32 writeMask; // EFB bits a draw may change
     bool dstAlphaEnable;
     u32 dstAlpha;
+
+    // Indirect texturing: the indirect stages' samplers and coordinates,
+    // and per TEV stage what it does with them.
+    bool anyIndirect;
+    bool anyBump; // a stage reads a bump alpha
+    u32 numInd;
+    s8 indSampler[GX_MAX_INDTEXSTAGE];
+    u8 indCoord[GX_MAX_INDTEXSTAGE];
+    f32 indScale[GX_MAX_INDTEXSTAGE][2];
+    struct StageInd
+    {
+        bool on;
+        u8 ind, bits, bias, mtx, alphaSel, bumpN;
+        bool addPrev;
+        f32 wrap[2]; // texels; 0 for no wrap, -1 to drop the coordinate
+        f32 m[2][3]; // static matrix with its scale
+        f32 dynScale; // dynamic matrices: 2^scale / 256
+        f32 size[2];  // texels of the stage's map
+    } ind[GX_MAX_TEVSTAGE];
+
+    u8 fogMode; // 0 off, 1 linear, 2 exponential, 3 exponential squared
+    bool fogOrtho;
+    f64 fogStart, fogScale, fogNear, fogRange;
+    s32 fogColor[3];
 };
 Pipe sPipe;
 
@@ -107,16 +132,31 @@ void Compile()
     s8 samplerOfMap[GX_MAX_TEXMAP];
     std::memset(samplerOfMap, -1, sizeof(samplerOfMap));
     p.numSamplers = 0;
-    for (u32 i = 0; i < s.numTevStages; i++)
-    {
-        const u8 map = s.tev[i].texMap;
+    auto addSampler = [&](u8 map) {
         if (map < GX_MAX_TEXMAP && s.texMapLoaded[map] && samplerOfMap[map] < 0)
         {
             samplerOfMap[map] = s8(p.numSamplers);
-            GXTextureSetupSampler(s.texMap[map], p.sampler[p.numSamplers]);
+            GXTextureSetupChain(map, p.chain[p.numSamplers]);
             p.lodBias[p.numSamplers] = s.texMap[map].lodBias;
             p.numSamplers++;
         }
+    };
+    for (u32 i = 0; i < s.numTevStages; i++)
+    {
+        if (!s.tev[i].texDisabled)
+        {
+            addSampler(s.tev[i].texMap);
+        }
+    }
+    p.numInd = s.numIndStages;
+    for (u32 k = 0; k < p.numInd; k++)
+    {
+        const GXIndStageState& is = s.indStage[k];
+        addSampler(is.texMap);
+        p.indSampler[k] = is.texMap < GX_MAX_TEXMAP ? samplerOfMap[is.texMap] : -1;
+        p.indCoord[k] = is.texCoord < p.numTex ? is.texCoord : 0xFF;
+        p.indScale[k][0] = 1.0f / f32(1u << is.scaleS);
+        p.indScale[k][1] = 1.0f / f32(1u << is.scaleT);
     }
     GXTevCompile(p.tev, samplerOfMap);
     p.anyTexture = false;
@@ -129,6 +169,51 @@ void Compile()
             st.texCoord = 0xFF;
         }
         p.anyTexture = p.anyTexture || st.sampler >= 0;
+    }
+    p.anyTexture = p.anyTexture || p.numInd > 0;
+
+    p.anyIndirect = false;
+    p.anyBump = false;
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        p.anyBump = p.anyBump || p.tev.stage[i].ras >= 2;
+        const GXTevIndState& ti = s.tevInd[i];
+        Pipe::StageInd& d = p.ind[i];
+        d.on = p.numInd > 0 && ti.indStage < p.numInd &&
+               (ti.mtx != GX_ITM_OFF || ti.addPrev || ti.wrapS != GX_ITW_OFF || ti.wrapT != GX_ITW_OFF ||
+                ti.alphaSel != GX_ITBA_OFF);
+        if (!d.on)
+        {
+            continue;
+        }
+        p.anyIndirect = true;
+        d.ind = ti.indStage;
+        static const u8 kBits[4] = {8, 5, 4, 3};
+        d.bits = kBits[ti.format & 3];
+        d.bias = ti.bias;
+        d.mtx = ti.mtx;
+        d.alphaSel = ti.alphaSel;
+        d.bumpN = s.tev[i].channel == GX_ALPHA_BUMPN;
+        d.addPrev = ti.addPrev != 0;
+        const u8 wraps[2] = {ti.wrapS, ti.wrapT};
+        for (int k = 0; k < 2; k++)
+        {
+            d.wrap[k] = wraps[k] == GX_ITW_OFF ? 0.0f : (wraps[k] == GX_ITW_0 ? -1.0f : f32(512 >> wraps[k]));
+        }
+        const u32 m = (ti.mtx & 3) != 0 ? (ti.mtx & 3) - 1 : 0;
+        const f32 scale = std::ldexp(1.0f, s.indMtxScale[m]);
+        for (int r = 0; r < 2; r++)
+        {
+            for (int c = 0; c < 3; c++)
+            {
+                d.m[r][c] = s.indMtx[m][r][c] * scale;
+            }
+        }
+        d.dynScale = scale / 256.0f;
+        const u8 map = s.tev[i].texMap;
+        const bool sized = map < GX_MAX_TEXMAP && s.texMapLoaded[map];
+        d.size[0] = sized && s.texMap[map].width ? f32(s.texMap[map].width) : 1.0f;
+        d.size[1] = sized && s.texMap[map].height ? f32(s.texMap[map].height) : 1.0f;
     }
 
     p.zEnable = s.zEnable != 0;
@@ -158,6 +243,33 @@ void Compile()
     p.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (s.alphaUpdate ? 0xFF000000u : 0u);
     p.dstAlphaEnable = s.dstAlphaEnable != 0;
     p.dstAlpha = s.dstAlpha;
+
+    const GXFogState& f = s.fog;
+    p.fogOrtho = f.type >= GX_FOG_ORTHO_LIN;
+    switch (f.type)
+    {
+    case GX_FOG_PERSP_LIN:
+    case GX_FOG_ORTHO_LIN: p.fogMode = 1; break;
+    case GX_FOG_PERSP_EXP:
+    case GX_FOG_ORTHO_EXP: p.fogMode = 2; break;
+    case GX_FOG_PERSP_EXP2:
+    case GX_FOG_ORTHO_EXP2: p.fogMode = 3; break;
+    default: p.fogMode = 0; break;
+    }
+    const f64 range = f64(f.endz) - f64(f.startz);
+    if (p.fogMode != 0 && !(std::isfinite(range) && std::isfinite(f.startz) && std::isfinite(f.nearz) &&
+                            std::isfinite(f.farz)))
+    {
+        p.fogMode = 0;
+    }
+    p.fogStart = f.startz;
+    // An empty range is a step at startz.
+    p.fogScale = range != 0.0 ? 1.0 / range : 1.0e30;
+    p.fogNear = f.nearz;
+    p.fogRange = f64(f.farz) - f64(f.nearz);
+    p.fogColor[0] = f.color.r;
+    p.fogColor[1] = f.color.g;
+    p.fogColor[2] = f.color.b;
     gGXState.dirty = false;
 }
 
@@ -264,9 +376,14 @@ inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
 
 // ---- one pixel ----------------------------------------------------------------------
 
+// The filter and level(s) of each sampler for one triangle: lv2, when set,
+// is the next smaller level, blended in with weight mip / 256.
 struct TriSamplers
 {
     GXSampleFunc fn[GX_MAX_TEXMAP];
+    const GXSampler* lv[GX_MAX_TEXMAP];
+    const GXSampler* lv2[GX_MAX_TEXMAP];
+    s32 mip[GX_MAX_TEXMAP];
 };
 
 inline u32 DepthToZ(f64 z)
@@ -288,23 +405,156 @@ inline s32 ColorComp(f32 v)
     return i < 0 ? 0 : (i > 255 ? 255 : i);
 }
 
+// Fog amount 0..256 at a pixel of screen depth 0..1 and interpolated 1/w.
+s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
+{
+    f64 ze;
+    if (p.fogOrtho)
+    {
+        ze = p.fogNear + depth * p.fogRange;
+    }
+    else
+    {
+        ze = invW > 0.0 ? 1.0 / invW : 1.0e30;
+    }
+    f64 x = (ze - p.fogStart) * p.fogScale;
+    x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; // a NaN gives no fog
+    f64 f;
+    switch (p.fogMode)
+    {
+    case 1: f = x; break;
+    case 2: f = 1.0 - std::exp2(-8.0 * x); break;
+    default: f = 1.0 - std::exp2(-8.0 * x * x); break;
+    }
+    return s32(f * 256.0 + 0.5);
+}
+
+// Texture coordinates of every TEV stage with the indirect offsets
+// applied, and the stages' bump alphas (ras[2 + stage]).
+void IndirectCoords(const Pipe& p, const TriSamplers& ts, const f32* attr, f32 coord[][2], GXTexel* ras)
+{
+    GXTexel ind[GX_MAX_INDTEXSTAGE];
+    for (u32 k = 0; k < p.numInd; k++)
+    {
+        const s8 si = p.indSampler[k];
+        if (si < 0)
+        {
+            ind[k] = GXTexel{0, 0, 0, 0};
+            continue;
+        }
+        f32 u = 0.0f, v = 0.0f;
+        if (p.indCoord[k] != 0xFF)
+        {
+            u = attr[p.texOffset + p.indCoord[k] * 2] * p.indScale[k][0];
+            v = attr[p.texOffset + p.indCoord[k] * 2 + 1] * p.indScale[k][1];
+        }
+        ts.fn[si](*ts.lv[si], u, v, ind[k]);
+    }
+    f32 prev[2] = {0.0f, 0.0f};
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        f32 u = 0.0f, v = 0.0f;
+        if (st.texCoord != 0xFF)
+        {
+            u = attr[p.texOffset + st.texCoord * 2];
+            v = attr[p.texOffset + st.texCoord * 2 + 1];
+        }
+        const Pipe::StageInd& d = p.ind[i];
+        if (d.on)
+        {
+            const GXTexel& it = ind[d.ind];
+            const s32 mask = (1 << d.bits) - 1;
+            s32 o[3] = {it.r & mask, it.g & mask, it.b & mask};
+            if (d.alphaSel != GX_ITBA_OFF)
+            {
+                const s32 a = d.bits == 8 ? (o[d.alphaSel - 1] & 0xF8) : (o[d.alphaSel - 1] << (8 - d.bits)) & 0xF8;
+                ras[2 + i] = GXTexel{0, 0, 0, d.bumpN ? (a | (a >> 5)) : a};
+            }
+            for (int c = 0; c < 3; c++)
+            {
+                if (d.bias & (1 << c))
+                {
+                    o[c] += d.bits == 8 ? -128 : 1;
+                }
+            }
+            // Offset in texels of the stage's map.
+            f32 os = 0.0f, ot = 0.0f;
+            const f32 ts0 = u * d.size[0], tt0 = v * d.size[1];
+            if (d.mtx >= GX_ITM_0 && d.mtx <= GX_ITM_2)
+            {
+                os = d.m[0][0] * f32(o[0]) + d.m[0][1] * f32(o[1]) + d.m[0][2] * f32(o[2]);
+                ot = d.m[1][0] * f32(o[0]) + d.m[1][1] * f32(o[1]) + d.m[1][2] * f32(o[2]);
+            }
+            else if (d.mtx >= GX_ITM_S0 && d.mtx <= GX_ITM_S2)
+            {
+                os = f32(o[0]) * ts0 * d.dynScale;
+                ot = f32(o[0]) * tt0 * d.dynScale;
+            }
+            else if (d.mtx >= GX_ITM_T0)
+            {
+                os = f32(o[1]) * ts0 * d.dynScale;
+                ot = f32(o[1]) * tt0 * d.dynScale;
+            }
+            f32 tc[2] = {ts0, tt0};
+            for (int k = 0; k < 2; k++)
+            {
+                if (d.wrap[k] < 0.0f)
+                {
+                    tc[k] = 0.0f;
+                }
+                else if (d.wrap[k] > 0.0f)
+                {
+                    tc[k] = std::fmod(tc[k], d.wrap[k]);
+                    tc[k] = tc[k] < 0.0f ? tc[k] + d.wrap[k] : tc[k];
+                }
+            }
+            u = (tc[0] + os) / d.size[0];
+            v = (tc[1] + ot) / d.size[1];
+            if (d.addPrev)
+            {
+                u += prev[0];
+                v += prev[1];
+            }
+        }
+        coord[i][0] = u;
+        coord[i][1] = v;
+        prev[0] = u;
+        prev[1] = v;
+    }
+}
+
 // attr holds the pixel's colours and texture coordinates (already divided
-// by w for perspective draws).
-inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr)
+// by w for perspective draws); invW is the pixel's 1/w.
+inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW)
 {
     const u32 z = p.zEnable ? DepthToZ(depth) : 0;
-    if (p.zEnable && p.zEarly)
+    u32* const metric = gGXState.pixMetric;
+    if (p.zEarly)
     {
-        if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+        metric[1]++;
+        if (p.zEnable)
         {
-            return;
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
         }
-        if (p.zUpdate)
+        metric[0]++;
+    }
+    GXTexel ras[2 + GX_MAX_TEVSTAGE];
+    ras[0] = ras[1] = GXTexel{0, 0, 0, 0};
+    if (p.anyBump)
+    {
+        for (u32 i = 0; i < p.tev.numStages; i++)
         {
-            gGXEfbDepth[idx] = z;
+            ras[2 + i] = GXTexel{0, 0, 0, 0};
         }
     }
-    GXTexel ras[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     for (u32 c = 0; c < p.numColors; c++)
     {
         if (!p.tev.usesRas[c])
@@ -320,6 +570,11 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
     if (p.anyTexture)
     {
         GXTexel tex[GX_MAX_TEVSTAGE];
+        f32 coord[GX_MAX_TEVSTAGE][2];
+        if (p.anyIndirect)
+        {
+            IndirectCoords(p, ts, attr, coord, ras);
+        }
         for (u32 i = 0; i < p.tev.numStages; i++)
         {
             const GXTevCompiledStage& st = p.tev.stage[i];
@@ -328,12 +583,28 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
                 continue;
             }
             f32 u = 0.0f, v = 0.0f;
-            if (st.texCoord != 0xFF)
+            if (p.anyIndirect)
+            {
+                u = coord[i][0];
+                v = coord[i][1];
+            }
+            else if (st.texCoord != 0xFF)
             {
                 u = attr[p.texOffset + st.texCoord * 2];
                 v = attr[p.texOffset + st.texCoord * 2 + 1];
             }
-            ts.fn[st.sampler](p.sampler[st.sampler], u, v, tex[i]);
+            const u32 si = u32(st.sampler);
+            ts.fn[si](*ts.lv[si], u, v, tex[i]);
+            if (ts.lv2[si] != nullptr)
+            {
+                GXTexel t2;
+                ts.fn[si](*ts.lv2[si], u, v, t2);
+                const s32 w = ts.mip[si];
+                tex[i].r += ((t2.r - tex[i].r) * w + 128) >> 8;
+                tex[i].g += ((t2.g - tex[i].g) * w + 128) >> 8;
+                tex[i].b += ((t2.b - tex[i].b) * w + 128) >> 8;
+                tex[i].a += ((t2.a - tex[i].a) * w + 128) >> 8;
+            }
         }
         GXTevRun(p.tev, tex, ras, out);
     }
@@ -341,20 +612,32 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
     {
         GXTevRun(p.tev, nullptr, ras, out);
     }
+    if (p.fogMode != 0)
+    {
+        const s32 f = FogAmount(p, depth, invW);
+        out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+        out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+        out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+    }
     if (p.alphaTest && !p.alphaPass[out.a])
     {
         return;
     }
-    if (p.zEnable && !p.zEarly)
+    if (!p.zEarly)
     {
-        if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+        metric[2]++;
+        if (p.zEnable)
         {
-            return;
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
         }
-        if (p.zUpdate)
-        {
-            gGXEfbDepth[idx] = z;
-        }
+        metric[3]++;
     }
     if (p.dstAlphaEnable)
     {
@@ -378,12 +661,43 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
 
 // Chooses, per sampler, the minification or magnification filter from the
 // texel-to-pixel ratio over the triangle.
-void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSamplers& ts)
+void MagFilters(const Pipe& p, TriSamplers& ts)
 {
     for (u32 i = 0; i < p.numSamplers; i++)
     {
-        ts.fn[i] = p.sampler[i].sampleMag;
+        ts.fn[i] = p.chain[i].level[0].sampleMag;
+        ts.lv[i] = &p.chain[i].level[0];
+        ts.lv2[i] = nullptr;
+        ts.mip[i] = 0;
     }
+}
+
+// Level(s) of a mipmapped texture for a level of detail above 0.
+void ChooseLevels(const GXMipChain& ch, f64 lod, u32 si, TriSamplers& ts)
+{
+    const f64 top = f64(ch.numLevels - 1);
+    f64 hi = ch.maxLod < top ? f64(ch.maxLod) : top;
+    hi = hi > 0.0 ? hi : 0.0;
+    const f64 lo = ch.minLod > 0.0f ? f64(ch.minLod) : 0.0;
+    const f64 l = lod < lo ? lo : (lod > hi ? hi : lod);
+    if (ch.mipFilter == 1)
+    {
+        ts.lv[si] = &ch.level[u32(l + 0.5)];
+        return;
+    }
+    const u32 i = u32(l);
+    ts.lv[si] = &ch.level[i];
+    const s32 w = s32((l - f64(i)) * 256.0 + 0.5);
+    if (w > 0 && i + 1 < ch.numLevels)
+    {
+        ts.lv2[si] = &ch.level[i + 1];
+        ts.mip[si] = w;
+    }
+}
+
+void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSamplers& ts)
+{
+    MagFilters(p, ts);
     for (u32 i = 0; i < p.tev.numStages; i++)
     {
         const GXTevCompiledStage& st = p.tev.stage[i];
@@ -391,7 +705,8 @@ void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSampl
         {
             continue;
         }
-        const GXSampler& smp = p.sampler[st.sampler];
+        const GXMipChain& ch = p.chain[st.sampler];
+        const GXSampler& smp = ch.level[0];
         const u32 tc = st.texCoord;
         const f64 x1 = v[1]->x - v[0]->x, y1 = v[1]->y - v[0]->y;
         const f64 x2 = v[2]->x - v[0]->x, y2 = v[2]->y - v[0]->y;
@@ -409,6 +724,12 @@ void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSampl
         const f64 rho2 = rx > ry ? rx : ry;
         const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
         ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
+        ts.lv[st.sampler] = &ch.level[0];
+        ts.lv2[st.sampler] = nullptr;
+        if (lod > 0.0 && ch.mipFilter != 0)
+        {
+            ChooseLevels(ch, lod, u32(st.sampler), ts);
+        }
     }
 }
 
@@ -667,9 +988,10 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         const u32 row = u32(py) * GX_EFB_WIDTH;
         if (!persp)
         {
+            const f64 iwConst = va.invW;
             for (s64 px = lo; px <= hi; px++)
             {
-                ShadePixel(p, ts, row + u32(px), z, cur);
+                ShadePixel(p, ts, row + u32(px), z, cur, iwConst);
                 for (u32 k = 0; k < n; k++)
                 {
                     cur[k] += adx[k];
@@ -689,7 +1011,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
                     pix[k] = cur[k] * ww;
                     cur[k] += adx[k];
                 }
-                ShadePixel(p, ts, row + u32(px), z, pix);
+                ShadePixel(p, ts, row + u32(px), z, pix, iw);
                 z += zdx;
                 iw += wdx;
             }
@@ -716,14 +1038,6 @@ void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
 inline bool InScissor(const Pipe& p, s64 x, s64 y)
 {
     return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
-}
-
-void MagFilters(const Pipe& p, TriSamplers& ts)
-{
-    for (u32 i = 0; i < p.numSamplers; i++)
-    {
-        ts.fn[i] = p.sampler[i].sampleMag;
-    }
 }
 } // namespace
 
@@ -764,6 +1078,8 @@ void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
     e.cullMode = s.cullMode;
     e.colorUpdate = s.colorUpdate;
     e.alphaUpdate = s.alphaUpdate;
+    e.fogType = s.fog.type;
+    e.numIndStages = s.numIndStages;
     sBatch.open = true;
     sPixels = 0;
 }
@@ -838,7 +1154,7 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
             pix[k] = aa[k] * ka + ab[k] * (1.0f - ka);
         }
         const f64 z = f64(a.z) + (f64(b.z) - a.z) * t;
-        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix);
+        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix, iw);
     }
 }
 
@@ -860,5 +1176,5 @@ void GXRasterPoint(const GXRasterVertex& a)
     LoadAttrs(p, a, pix);
     TriSamplers ts;
     MagFilters(p, ts);
-    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix);
+    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW);
 }

@@ -96,11 +96,16 @@ void GXStateSetDefaults()
     s.numTexGens = 1;
     for (u32 i = 0; i < GX_MAX_TEXCOORD; i++)
     {
-        s.texGen[i] = GXTexGenState{GX_TG_MTX2x4, u8(GX_TG_TEX0 + i), GX_IDENTITY};
+        s.texGen[i] = GXTexGenState{GX_TG_MTX2x4, u8(GX_TG_TEX0 + i), GX_IDENTITY, GX_FALSE, GX_PTIDENTITY};
     }
 
     std::memset(s.texMap, 0, sizeof(s.texMap));
     std::memset(s.texMapLoaded, 0, sizeof(s.texMapLoaded));
+    std::memset(s.texRegion, 0, sizeof(s.texRegion));
+    s.texRegionCallback = nullptr;
+    s.tlutRegionCallback = nullptr;
+    std::memset(s.tlut, 0, sizeof(s.tlut));
+    std::memset(s.tlutRegion, 0, sizeof(s.tlutRegion));
 
     s.numTevStages = 1;
     for (u32 i = 0; i < GX_MAX_TEVSTAGE; i++)
@@ -110,6 +115,22 @@ void GXStateSetDefaults()
         GXSetTevOp(GXTevStageID(i), i == 0 ? GX_REPLACE : GX_PASSCLR);
     }
     std::memset(s.tevReg, 0, sizeof(s.tevReg));
+    for (u32 i = 0; i < GX_MAX_TEVSTAGE; i++)
+    {
+        s.tev[i].kColorSel = GX_TEV_KCSEL_1;
+        s.tev[i].kAlphaSel = GX_TEV_KASEL_1;
+    }
+    std::memset(s.kColor, 0, sizeof(s.kColor));
+    std::memset(s.tevInd, 0, sizeof(s.tevInd));
+    s.numIndStages = 0;
+    for (u32 i = 0; i < GX_MAX_INDTEXSTAGE; i++)
+    {
+        s.indStage[i] = GXIndStageState{u8(GX_TEXCOORD0), u8(GX_TEXMAP0), GX_ITS_1, GX_ITS_1};
+    }
+    std::memset(s.indMtx, 0, sizeof(s.indMtx));
+    std::memset(s.indMtxScale, 0, sizeof(s.indMtxScale));
+    s.fog = GXFogState{GX_FOG_NONE, 0.0f, 1.0f, 0.1f, 1.0f, GXColor{0, 0, 0, 0}};
+    std::memset(s.pixMetric, 0, sizeof(s.pixMetric));
 
     s.blendType = GX_BM_BLEND;
     s.blendSrc = GX_BL_SRCALPHA;
@@ -296,4 +317,45 @@ void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt)
 {
     gGXState.pixelFmt = u8(pixFmt);
     gGXState.zFmt = u8(zFmt);
+}
+
+// ---- fog and pixel metrics -------------------------------------------------------
+
+void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor color)
+{
+    GXFogState& f = gGXState.fog;
+    switch (type)
+    {
+    case GX_FOG_PERSP_LIN:
+    case GX_FOG_PERSP_EXP:
+    case GX_FOG_PERSP_EXP2:
+    case GX_FOG_ORTHO_LIN:
+    case GX_FOG_ORTHO_EXP:
+    case GX_FOG_ORTHO_EXP2: f.type = u8(type); break;
+    default: f.type = GX_FOG_NONE; break;
+    }
+    f.startz = startz;
+    f.endz = endz;
+    f.nearz = nearz;
+    f.farz = farz;
+    f.color = color;
+    gGXState.dirty = true;
+}
+
+void GXClearPixMetric()
+{
+    std::memset(gGXState.pixMetric, 0, sizeof(gGXState.pixMetric));
+}
+
+void GXReadPixMetric(u32* topPixelsIn, u32* topPixelsOut, u32* botPixelsIn, u32* botPixelsOut, u32* clearPixelsIn,
+                     u32* copyClocks)
+{
+    u32* const out[6] = {topPixelsIn, topPixelsOut, botPixelsIn, botPixelsOut, clearPixelsIn, copyClocks};
+    for (u32 i = 0; i < 6; i++)
+    {
+        if (out[i] != nullptr)
+        {
+            *out[i] = gGXState.pixMetric[i];
+        }
+    }
 }

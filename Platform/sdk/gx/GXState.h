@@ -22,6 +22,7 @@ struct GXTevStageState // project name
 {
     u8 texCoord;   // GXTexCoordID
     u8 texMap;     // GXTexMapID
+    u8 texDisabled; // map given with GX_TEXMAP_DISABLE
     u8 channel;    // GXChannelID
     u8 colorIn[4]; // GXTevColorArg a, b, c, d
     u8 alphaIn[4]; // GXTevAlphaArg a, b, c, d
@@ -30,6 +31,33 @@ struct GXTevStageState // project name
     u8 colorScale, alphaScale; // GXTevScale
     u8 colorClamp, alphaClamp; // GXBool
     u8 colorOut, alphaOut;     // GXTevRegID
+    u8 kColorSel, kAlphaSel;   // GXTevKColorSel, GXTevKAlphaSel
+};
+
+// The indirect part of a TEV stage (project name).
+struct GXTevIndState
+{
+    u8 indStage;  // GXIndTexStageID
+    u8 format;    // GXIndTexFormat
+    u8 bias;      // GXIndTexBiasSel
+    u8 mtx;       // GXIndTexMtxID
+    u8 wrapS, wrapT; // GXIndTexWrap
+    u8 addPrev;
+    u8 alphaSel;  // GXIndTexAlphaSel
+};
+
+struct GXIndStageState // project name
+{
+    u8 texCoord; // GXTexCoordID
+    u8 texMap;   // GXTexMapID
+    u8 scaleS, scaleT; // GXIndTexScale
+};
+
+struct GXFogState // project name
+{
+    u8 type; // GXFogType
+    f32 startz, endz, nearz, farz;
+    GXColor color;
 };
 
 struct GXTexGenState // project name
@@ -37,6 +65,8 @@ struct GXTexGenState // project name
     u8 func; // GXTexGenType
     u8 src;  // GXTexGenSrc
     u32 mtx; // GXTexMtx slot or GX_IDENTITY
+    u8 normalize;
+    u32 postMtx;
 };
 
 struct GXChanState // project name
@@ -74,6 +104,8 @@ struct GXDrawLogEntry // project name
     u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1;
     u8 cullMode;
     u8 colorUpdate, alphaUpdate;
+    u8 fogType;
+    u8 numIndStages;
 };
 
 struct GXState // project name
@@ -111,12 +143,24 @@ struct GXState // project name
     // textures bound to the eight maps
     GXTexObj texMap[GX_MAX_TEXMAP];
     u8 texMapLoaded[GX_MAX_TEXMAP];
+    GXTexRegion* texRegion[GX_MAX_TEXMAP]; // chosen by the region callback at the last load
+    GXTexRegionCallback texRegionCallback;
+    GXTlutRegionCallback tlutRegionCallback;
+    GXTlutObj tlut[GX_MAX_TLUT]; // palettes by slot
+    GXTlutRegion* tlutRegion[GX_MAX_TLUT];
 
     // texture environment
     u8 numTevStages;
     GXTevStageState tev[GX_MAX_TEVSTAGE];
     u8 tevPreset[GX_MAX_TEVSTAGE]; // GXTevMode last set by GXSetTevOp; full-form setters set 0xFF
     s16 tevReg[4][4];              // PREV, REG0..2 initial values, r g b a
+    GXColor kColor[GX_MAX_KCOLOR];
+    GXTevIndState tevInd[GX_MAX_TEVSTAGE]; // mtx GX_ITM_OFF with no add-prev: direct
+    u8 numIndStages;
+    GXIndStageState indStage[GX_MAX_INDTEXSTAGE];
+    f32 indMtx[3][2][3]; // static matrices, scale applied
+    s8 indMtxScale[3];
+    GXFogState fog;
 
     // pixel engine
     u8 blendType, blendSrc, blendDst, logicOp;
@@ -145,6 +189,9 @@ struct GXState // project name
     u8 texDstFmt;
     u8 texDstMipmap;
 
+    // pixel metrics
+    u32 pixMetric[6];
+
     // frames and the draw log
     u32 frame;
     bool drawLogOn;
@@ -154,6 +201,13 @@ struct GXState // project name
     // rebuilds its per-draw set-up when it is set.
     bool dirty;
 };
+
+// The matrix slot of a texture matrix id, or -1 (the identity, or no
+// texture matrix).
+inline s32 GXTexMtxSlot(u32 id)
+{
+    return (id >= GX_TEXMTX0 && id <= GX_TEXMTX9 && (id - GX_TEXMTX0) % 3 == 0) ? s32((id - GX_TEXMTX0) / 3) : -1;
+}
 
 extern GXState gGXState;
 extern u32 gGXEfbColor[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 0xAARRGGBB per pixel

@@ -85,8 +85,225 @@ void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXCha
     }
     GXTevStageState& st = gGXState.tev[stage];
     st.texCoord = u8(coord);
-    st.texMap = u8(map);
+    st.texMap = u8(map & 0xFF);
+    st.texDisabled = (u32(map) & GX_TEXMAP_DISABLE) != 0 && (u32(map) & 0xFF) < GX_MAX_TEXMAP;
     st.channel = u8(color);
+    gGXState.dirty = true;
+}
+
+namespace
+{
+bool StageOk(u32 stage)
+{
+    return stage < GX_MAX_TEVSTAGE;
+}
+
+// A stage set in full form is no longer a preset.
+GXTevStageState& FullForm(u32 stage)
+{
+    gGXState.tevPreset[stage] = 0xFF;
+    gGXState.dirty = true;
+    return gGXState.tev[stage];
+}
+
+u8 Clamp2(u32 v, u32 max)
+{
+    return u8(v > max ? max : v);
+}
+} // namespace
+
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d)
+{
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    GXTevStageState& st = FullForm(stage);
+    st.colorIn[0] = u8(a & 15);
+    st.colorIn[1] = u8(b & 15);
+    st.colorIn[2] = u8(c & 15);
+    st.colorIn[3] = u8(d & 15);
+}
+
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d)
+{
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    GXTevStageState& st = FullForm(stage);
+    st.alphaIn[0] = u8(a & 7);
+    st.alphaIn[1] = u8(b & 7);
+    st.alphaIn[2] = u8(c & 7);
+    st.alphaIn[3] = u8(d & 7);
+}
+
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out)
+{
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    GXTevStageState& st = FullForm(stage);
+    st.colorOp = Clamp2(op, GX_TEV_SUB);
+    st.colorBias = Clamp2(bias, GX_TB_SUBHALF);
+    st.colorScale = Clamp2(scale, GX_CS_DIVIDE_2);
+    st.colorClamp = clamp ? GX_TRUE : GX_FALSE;
+    st.colorOut = u8(out & 3);
+}
+
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out)
+{
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    GXTevStageState& st = FullForm(stage);
+    st.alphaOp = Clamp2(op, GX_TEV_SUB);
+    st.alphaBias = Clamp2(bias, GX_TB_SUBHALF);
+    st.alphaScale = Clamp2(scale, GX_CS_DIVIDE_2);
+    st.alphaClamp = clamp ? GX_TRUE : GX_FALSE;
+    st.alphaOut = u8(out & 3);
+}
+
+void GXSetTevColor(GXTevRegID id, GXColor color)
+{
+    const GXColorS10 c = {color.r, color.g, color.b, color.a};
+    GXSetTevColorS10(id, c);
+}
+
+void GXSetTevColorS10(GXTevRegID id, GXColorS10 color)
+{
+    s16* r = gGXState.tevReg[id & 3];
+    r[0] = s16(gxtev::ClampS10(color.r));
+    r[1] = s16(gxtev::ClampS10(color.g));
+    r[2] = s16(gxtev::ClampS10(color.b));
+    r[3] = s16(gxtev::ClampS10(color.a));
+    gGXState.dirty = true;
+}
+
+void GXSetTevKColor(GXTevKColorID id, GXColor color)
+{
+    if (id >= GX_MAX_KCOLOR)
+    {
+        return;
+    }
+    gGXState.kColor[id] = color;
+    gGXState.dirty = true;
+}
+
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel)
+{
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    gGXState.tev[stage].kColorSel = u8(sel & 0x1F);
+    gGXState.dirty = true;
+}
+
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel)
+{
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    gGXState.tev[stage].kAlphaSel = u8(sel & 0x1F);
+    gGXState.dirty = true;
+}
+
+// ---- indirect texturing ------------------------------------------------------------------
+
+void GXSetNumIndStages(u8 n)
+{
+    gGXState.numIndStages = n > GX_MAX_INDTEXSTAGE ? u8(GX_MAX_INDTEXSTAGE) : n;
+    gGXState.dirty = true;
+}
+
+void GXSetIndTexOrder(GXIndTexStageID indStage, GXTexCoordID coord, GXTexMapID map)
+{
+    if (indStage >= GX_MAX_INDTEXSTAGE)
+    {
+        return;
+    }
+    gGXState.indStage[indStage].texCoord = u8(coord);
+    gGXState.indStage[indStage].texMap = u8(map);
+    gGXState.dirty = true;
+}
+
+void GXSetIndTexCoordScale(GXIndTexStageID indStage, GXIndTexScale scaleS, GXIndTexScale scaleT)
+{
+    if (indStage >= GX_MAX_INDTEXSTAGE)
+    {
+        return;
+    }
+    gGXState.indStage[indStage].scaleS = Clamp2(scaleS, GX_ITS_256);
+    gGXState.indStage[indStage].scaleT = Clamp2(scaleT, GX_ITS_256);
+    gGXState.dirty = true;
+}
+
+void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp)
+{
+    u32 m;
+    switch (id)
+    {
+    case GX_ITM_0:
+    case GX_ITM_S0:
+    case GX_ITM_T0: m = 0; break;
+    case GX_ITM_1:
+    case GX_ITM_S1:
+    case GX_ITM_T1: m = 1; break;
+    case GX_ITM_2:
+    case GX_ITM_S2:
+    case GX_ITM_T2: m = 2; break;
+    default: return;
+    }
+    if (offset == nullptr)
+    {
+        return;
+    }
+    // Scale exponents beyond +-46 make no difference to 8-bit offsets.
+    const s8 e = scaleExp < -46 ? s8(-46) : (scaleExp > 46 ? s8(46) : scaleExp);
+    for (int r = 0; r < 2; r++)
+    {
+        for (int c = 0; c < 3; c++)
+        {
+            const f32 v = offset[r][c];
+            gGXState.indMtx[m][r][c] = (v == v) ? v : 0.0f;
+        }
+    }
+    gGXState.indMtxScale[m] = e;
+    gGXState.dirty = true;
+}
+
+void GXSetTevIndirect(GXTevStageID stage, GXIndTexStageID indStage, GXIndTexFormat format, GXIndTexBiasSel bias,
+                      GXIndTexMtxID mtx, GXIndTexWrap wrapS, GXIndTexWrap wrapT, GXBool addPrev, GXBool indLod,
+                      GXIndTexAlphaSel alphaSel)
+{
+    (void)indLod;
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    GXTevIndState& t = gGXState.tevInd[stage];
+    t.indStage = u8(indStage & 3);
+    t.format = u8(format & 3);
+    t.bias = u8(bias & 7);
+    t.mtx = u8(mtx & 15);
+    t.wrapS = Clamp2(wrapS, GX_ITW_0);
+    t.wrapT = Clamp2(wrapT, GX_ITW_0);
+    t.addPrev = addPrev ? GX_TRUE : GX_FALSE;
+    t.alphaSel = u8(alphaSel & 3);
+    gGXState.dirty = true;
+}
+
+void GXSetTevDirect(GXTevStageID stage)
+{
+    if (!StageOk(stage))
+    {
+        return;
+    }
+    gGXState.tevInd[stage] = GXTevIndState{};
     gGXState.dirty = true;
 }
 
@@ -113,6 +330,47 @@ u8 AlphaInput(u8 arg)
 {
     static const u8 kOff[8] = {3, 7, 11, 15, 19, 23, 39, 35};
     return kOff[arg & 7];
+}
+
+// The value of a konst selection: a fraction, or a konst colour component
+// (comp 0..3; -1 for the whole colour, read per component by the caller).
+s16 KonstFraction(u8 sel)
+{
+    return sel == 0 ? 255 : s16((8 - (sel & 7)) * 32);
+}
+
+s16 KonstComponent(const GXColor& c, u32 comp)
+{
+    switch (comp)
+    {
+    case 0: return c.r;
+    case 1: return c.g;
+    case 2: return c.b;
+    default: return c.a;
+    }
+}
+
+void Konst(const GXState& s, const GXTevStageState& st, s16 out[4])
+{
+    const u8 cs = st.kColorSel;
+    for (u32 k = 0; k < 3; k++)
+    {
+        if (cs < 8)
+        {
+            out[k] = KonstFraction(cs);
+        }
+        else if (cs < 16)
+        {
+            out[k] = KonstComponent(s.kColor[(cs - 12) & 3], k);
+        }
+        else
+        {
+            out[k] = KonstComponent(s.kColor[cs & 3], (cs - 16) >> 2);
+        }
+    }
+    const u8 as = st.kAlphaSel;
+    out[3] = as < 8 ? KonstFraction(as)
+                    : (as < 16 ? 255 : KonstComponent(s.kColor[as & 3], (as - 16) >> 2));
 }
 
 // Whether stage 0 holds exactly the inputs GXSetTevOp gives a preset.
@@ -153,7 +411,7 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
         c.alphaClamp = st.alphaClamp;
         c.colorOut = st.colorOut & 3;
         c.alphaOut = st.alphaOut & 3;
-        c.sampler = st.texMap < GX_MAX_TEXMAP ? samplerOfMap[st.texMap] : -1;
+        c.sampler = (st.texMap < GX_MAX_TEXMAP && !st.texDisabled) ? samplerOfMap[st.texMap] : -1;
         c.texCoord = st.texCoord < GX_MAX_TEXCOORD ? st.texCoord : 0;
         switch (st.channel)
         {
@@ -163,9 +421,12 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
         case GX_COLOR1:
         case GX_ALPHA1:
         case GX_COLOR1A1: c.ras = 1; break;
+        case GX_ALPHA_BUMP:
+        case GX_ALPHA_BUMPN: c.ras = s8(2 + i); break;
         default: c.ras = -1; break;
         }
-        if (readsRas && c.ras >= 0)
+        Konst(s, st, c.konst);
+        if (readsRas && c.ras >= 0 && c.ras < 2)
         {
             prog.usesRas[c.ras] = true;
         }

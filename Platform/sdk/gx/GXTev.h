@@ -28,7 +28,8 @@ struct GXTevCompiledStage
     u8 colorOut, alphaOut;
     s8 sampler;  // index into the draw's samplers, -1 when the stage has no texture
     u8 texCoord; // texture coordinate the stage samples with
-    s8 ras;      // rasterised colour channel 0 or 1, -1 for zero
+    s8 ras;      // rasterised colour channel 0 or 1, 2 + stage for the bump alpha, -1 for zero
+    s16 konst[4];   // what KONST reads for this stage, r g b a
 };
 
 // A one-stage program that is exactly one of the presets runs a direct
@@ -89,7 +90,8 @@ inline s32 Finish(s32 d, s32 lerp, u8 sub, s16 bias, u8 scale, u8 clamp)
 } // namespace gxtev
 
 // Runs the program for one pixel. tex[i] is the sample of stage i (ignored
-// for stages without a texture), ras[0..1] the rasterised channel colours.
+// for stages without a texture), ras[0..1] the rasterised channel colours
+// and ras[2 + i] the bump alpha of stage i (as alpha) for stages that use it.
 // The result is the PREV register clamped to 0 .. 255.
 void GXTevRunFull(const GXTevProgram& prog, const GXTexel* tex, const GXTexel* ras, GXTexel& out);
 
@@ -150,7 +152,6 @@ inline void GXTevRunFullBody(const GXTevProgram& prog, const GXTexel* tex, const
         f[24 + c] = 255;
         f[28 + c] = 128;
         f[32 + c] = 0;
-        f[36 + c] = 255; // constant 1 until constant colours are selectable
     }
     for (u32 i = 0; i < prog.numStages; i++)
     {
@@ -165,6 +166,10 @@ inline void GXTevRunFullBody(const GXTevProgram& prog, const GXTexel* tex, const
         f[21] = rc.g;
         f[22] = rc.b;
         f[23] = rc.a;
+        f[36] = st.konst[0];
+        f[37] = st.konst[1];
+        f[38] = st.konst[2];
+        f[39] = st.konst[3];
         s32 res[4];
         for (int c = 0; c < 3; c++)
         {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // Texture objects and texel sampling. Texels are read from the caller's
 // memory at draw time, so a texture rewritten between draws shows its new
@@ -43,6 +44,89 @@ void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTex
         }
     }
     obj->lodBias = 0.0f;
+    obj->tlut = 0;
+}
+
+void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlut)
+{
+    GXInitTexObj(obj, image, width, height, GXTexFmt(format), wrapS, wrapT, mipmap);
+    if (obj != nullptr)
+    {
+        obj->tlut = u8(tlut < GX_MAX_TLUT ? tlut : 0);
+    }
+}
+
+void GXInitTlutObj(GXTlutObj* tlut, const void* lut, GXTlutFmt format, u16 numEntries)
+{
+    if (tlut == nullptr)
+    {
+        return;
+    }
+    tlut->lut = lut;
+    tlut->format = u8(format <= GX_TL_RGBA8 ? format : GX_TL_RGB565);
+    tlut->numEntries = numEntries;
+}
+
+void GXLoadTlut(const GXTlutObj* tlut, u32 name)
+{
+    if (tlut == nullptr)
+    {
+        return;
+    }
+    if (name >= GX_MAX_TLUT)
+    {
+        OSReport("GX: palette slot %u does not exist\n", unsigned(name));
+        return;
+    }
+    GXState& s = gGXState;
+    GXTlutRegion* region = s.tlutRegionCallback ? s.tlutRegionCallback(name) : nullptr;
+    if (region != nullptr)
+    {
+        region->tlut = *tlut;
+    }
+    s.tlutRegion[name] = region;
+    s.tlut[name] = *tlut;
+    s.dirty = true;
+}
+
+void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven,
+                          u32 tmemOdd, GXTexCacheSize sizeOdd)
+{
+    if (region == nullptr)
+    {
+        return;
+    }
+    region->tmemEven = tmemEven;
+    region->tmemOdd = tmemOdd;
+    region->sizeEven = u8(sizeEven);
+    region->sizeOdd = u8(sizeOdd);
+    region->is32bMipmap = is32bMipmap ? GX_TRUE : GX_FALSE;
+}
+
+void GXInitTlutRegion(GXTlutRegion* region, u32 tmemAddr, GXTlutSize size)
+{
+    if (region == nullptr)
+    {
+        return;
+    }
+    region->tmemAddr = tmemAddr;
+    region->tlutSize = u16(size);
+    region->tlut = GXTlutObj{nullptr, 0, 0};
+}
+
+GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback cb)
+{
+    const GXTexRegionCallback old = gGXState.texRegionCallback;
+    gGXState.texRegionCallback = cb;
+    return old;
+}
+
+GXTlutRegionCallback GXSetTlutRegionCallback(GXTlutRegionCallback cb)
+{
+    const GXTlutRegionCallback old = gGXState.tlutRegionCallback;
+    gGXState.tlutRegionCallback = cb;
+    return old;
 }
 
 void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod, f32 lodBias,
@@ -72,15 +156,28 @@ void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode wrapS, GXTexWrapMode wrap
     obj->wrapT = u8(wrapT);
 }
 
+namespace
+{
+// Compressed textures are decoded when they are loaded, one buffer per map.
+std::vector<u8> sDecoded[GX_MAX_TEXMAP];
+void DecodeAtLoad(const GXTexObj& obj, u32 map);
+} // namespace
+
 void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id)
 {
     if (obj == nullptr || id >= GX_MAX_TEXMAP)
     {
         return;
     }
-    gGXState.texMap[id] = *obj;
-    gGXState.texMapLoaded[id] = GX_TRUE;
-    gGXState.dirty = true;
+    GXState& s = gGXState;
+    s.texRegion[id] = s.texRegionCallback ? s.texRegionCallback(obj, id) : nullptr;
+    s.texMap[id] = *obj;
+    s.texMapLoaded[id] = GX_TRUE;
+    if (obj->format == GX_TF_CMPR)
+    {
+        DecodeAtLoad(*obj, id);
+    }
+    s.dirty = true;
 }
 
 namespace
@@ -140,12 +237,161 @@ bool GXTextureFormatSupported(u32 format)
     {
     case GX_TF_I4:
     case GX_TF_I8:
+    case GX_TF_IA4:
+    case GX_TF_IA8:
     case GX_TF_RGB565:
     case GX_TF_RGB5A3:
-    case GX_TF_RGBA8: return true;
+    case GX_TF_RGBA8:
+    case GX_TF_C4:
+    case GX_TF_C8:
+    case GX_TF_C14X2:
+    case GX_TF_CMPR: return true;
     default: return false;
     }
 }
+
+namespace
+{
+inline u16 Rd16(const u8* p)
+{
+    u16 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+void Color565(u16 v, s32 c[4])
+{
+    const u32 r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+    c[0] = s32((r << 3) | (r >> 2));
+    c[1] = s32((g << 2) | (g >> 4));
+    c[2] = s32((b << 3) | (b >> 2));
+    c[3] = 255;
+}
+} // namespace
+
+void GXTextureDecodeCmpr(const u8* src, u32 width, u32 height, u8* out)
+{
+    const u32 bw = (width + 3) / 4;
+    const u32 bh = (height + 3) / 4;
+    for (u32 by = 0; by < bh; by++)
+    {
+        for (u32 bx = 0; bx < bw; bx++)
+        {
+            const u8* blk = src + (size_t(by) * bw + bx) * 8;
+            const u16 v0 = Rd16(blk), v1 = Rd16(blk + 2);
+            s32 pal[4][4];
+            Color565(v0, pal[0]);
+            Color565(v1, pal[1]);
+            for (int k = 0; k < 4; k++)
+            {
+                if (v0 > v1)
+                {
+                    pal[2][k] = (2 * pal[0][k] + pal[1][k]) / 3;
+                    pal[3][k] = (pal[0][k] + 2 * pal[1][k]) / 3;
+                }
+                else
+                {
+                    pal[2][k] = (pal[0][k] + pal[1][k]) / 2;
+                    pal[3][k] = 0;
+                }
+            }
+            pal[2][3] = 255;
+            if (v0 <= v1)
+            {
+                pal[3][3] = 0;
+            }
+            else
+            {
+                pal[3][3] = 255;
+            }
+            for (u32 y = 0; y < 4; y++)
+            {
+                const u32 ty = by * 4 + y;
+                if (ty >= height)
+                {
+                    break;
+                }
+                const u8 row = blk[4 + y];
+                for (u32 x = 0; x < 4; x++)
+                {
+                    const u32 tx = bx * 4 + x;
+                    if (tx >= width)
+                    {
+                        break;
+                    }
+                    const s32* c = pal[(row >> (6 - 2 * x)) & 3];
+                    u8* o = out + (size_t(ty) * width + tx) * 4;
+                    o[0] = u8(c[0]);
+                    o[1] = u8(c[1]);
+                    o[2] = u8(c[2]);
+                    o[3] = u8(c[3]);
+                }
+            }
+        }
+    }
+}
+
+namespace
+{
+u32 NumLevels(const GXTexObj& obj)
+{
+    u32 n = 1;
+    if (obj.mipmap)
+    {
+        u32 w = obj.width, h = obj.height;
+        const f32 maxLod = obj.maxLod > 0.0f ? obj.maxLod : 0.0f;
+        while ((w > 1 || h > 1) && n < GX_MAX_TEXLEVEL && f32(n) <= maxLod)
+        {
+            w = w > 1 ? w / 2 : 1;
+            h = h > 1 ? h / 2 : 1;
+            n++;
+        }
+    }
+    return n;
+}
+
+constexpr u32 kMaxTexSide = 1024;
+
+void DecodeAtLoad(const GXTexObj& obj, u32 map)
+{
+    std::vector<u8>& buf = sDecoded[map];
+    buf.clear();
+    if (obj.image == nullptr || obj.width == 0 || obj.height == 0)
+    {
+        return;
+    }
+    if (obj.width > kMaxTexSide || obj.height > kMaxTexSide)
+    {
+        // Larger than any texture the hardware takes: sampled as
+        // transparent black rather than decoded into gigabytes.
+        OSReport("GX: compressed texture of %u x %u is too large; not decoded\n", unsigned(obj.width),
+                 unsigned(obj.height));
+        return;
+    }
+    const u8* src = static_cast<const u8*>(obj.image);
+    u32 w = obj.width, h = obj.height;
+    size_t total = 0;
+    const u32 levels = NumLevels(obj);
+    for (u32 l = 0; l < levels; l++)
+    {
+        total += size_t(w) * h * 4;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    buf.resize(total);
+    w = obj.width;
+    h = obj.height;
+    size_t at = 0;
+    for (u32 l = 0; l < levels; l++)
+    {
+        GXTextureDecodeCmpr(src, w, h, buf.data() + at);
+        src += LevelSize(w, h, GX_TF_CMPR);
+        at += size_t(w) * h * 4;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+}
+} // namespace
 
 namespace
 {
@@ -228,10 +474,80 @@ inline u16 Load16(const u8* p)
     return v;
 }
 
+inline void PaletteEntry(const GXSampler& s, u32 index, GXTexel& t)
+{
+    if (s.tlut == nullptr || index >= s.tlutEntries)
+    {
+        t.r = t.g = t.b = t.a = 0;
+        return;
+    }
+    if (s.tlutFormat == GX_TL_RGBA8)
+    {
+        const u8* p = s.tlut + size_t(index) * 4;
+        t.r = p[0];
+        t.g = p[1];
+        t.b = p[2];
+        t.a = p[3];
+        return;
+    }
+    const u16 v = Load16(s.tlut + size_t(index) * 2);
+    if (s.tlutFormat == GX_TL_IA8)
+    {
+        t.r = t.g = t.b = v & 0xFF;
+        t.a = v >> 8;
+    }
+    else if (s.tlutFormat == GX_TL_RGB565)
+    {
+        t.r = Expand5(v >> 11);
+        t.g = Expand6((v >> 5) & 0x3F);
+        t.b = Expand5(v & 0x1F);
+        t.a = 255;
+    }
+    else if (v & 0x8000)
+    {
+        t.r = Expand5((v >> 10) & 0x1F);
+        t.g = Expand5((v >> 5) & 0x1F);
+        t.b = Expand5(v & 0x1F);
+        t.a = 255;
+    }
+    else
+    {
+        t.a = Expand3((v >> 12) & 0x7);
+        t.r = Expand4((v >> 8) & 0xF);
+        t.g = Expand4((v >> 4) & 0xF);
+        t.b = Expand4(v & 0xF);
+    }
+}
+
 template <u32 F>
 inline void Fetch(const GXSampler& s, s32 x, s32 y, GXTexel& t)
 {
-    if constexpr (F == GX_TF_I4)
+    if constexpr (F == GX_TF_C4)
+    {
+        const u8 b = s.image[u32(y) * u32((s.width + 1) / 2) + u32(x) / 2];
+        PaletteEntry(s, (x & 1) ? (b & 0xF) : (b >> 4), t);
+    }
+    else if constexpr (F == GX_TF_C8)
+    {
+        PaletteEntry(s, s.image[u32(y) * u32(s.width) + u32(x)], t);
+    }
+    else if constexpr (F == GX_TF_C14X2)
+    {
+        PaletteEntry(s, Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1)) & 0x3FFF, t);
+    }
+    else if constexpr (F == GX_TF_IA4)
+    {
+        const u8 b = s.image[u32(y) * u32(s.width) + u32(x)];
+        t.r = t.g = t.b = Expand4(b & 0xF);
+        t.a = Expand4(b >> 4);
+    }
+    else if constexpr (F == GX_TF_IA8)
+    {
+        const u16 v = Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1));
+        t.r = t.g = t.b = v & 0xFF;
+        t.a = v >> 8;
+    }
+    else if constexpr (F == GX_TF_I4)
     {
         const u8 b = s.image[u32(y) * u32((s.width + 1) / 2) + u32(x) / 2];
         const s32 i = Expand4((x & 1) ? (b & 0xF) : (b >> 4));
@@ -327,7 +643,13 @@ GXSampleFunc PickSampler(u32 format, bool linear)
     case GX_TF_I8: return linear ? SampleLinear<GX_TF_I8> : SampleNear<GX_TF_I8>;
     case GX_TF_RGB565: return linear ? SampleLinear<GX_TF_RGB565> : SampleNear<GX_TF_RGB565>;
     case GX_TF_RGB5A3: return linear ? SampleLinear<GX_TF_RGB5A3> : SampleNear<GX_TF_RGB5A3>;
-    case GX_TF_RGBA8: return linear ? SampleLinear<GX_TF_RGBA8> : SampleNear<GX_TF_RGBA8>;
+    case GX_TF_RGBA8:
+    case GX_TF_CMPR: return linear ? SampleLinear<GX_TF_RGBA8> : SampleNear<GX_TF_RGBA8>;
+    case GX_TF_IA4: return linear ? SampleLinear<GX_TF_IA4> : SampleNear<GX_TF_IA4>;
+    case GX_TF_IA8: return linear ? SampleLinear<GX_TF_IA8> : SampleNear<GX_TF_IA8>;
+    case GX_TF_C4: return linear ? SampleLinear<GX_TF_C4> : SampleNear<GX_TF_C4>;
+    case GX_TF_C8: return linear ? SampleLinear<GX_TF_C8> : SampleNear<GX_TF_C8>;
+    case GX_TF_C14X2: return linear ? SampleLinear<GX_TF_C14X2> : SampleNear<GX_TF_C14X2>;
     default: return SampleNothing;
     }
 }
@@ -352,6 +674,16 @@ bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
     s.format = obj.format;
     s.maskS = (s.width & (s.width - 1)) == 0 ? s.width - 1 : 0;
     s.maskT = (s.height & (s.height - 1)) == 0 ? s.height - 1 : 0;
+    s.tlut = nullptr;
+    s.tlutFormat = 0;
+    s.tlutEntries = 0;
+    if (obj.format == GX_TF_C4 || obj.format == GX_TF_C8 || obj.format == GX_TF_C14X2)
+    {
+        const GXTlutObj& t = gGXState.tlut[obj.tlut < GX_MAX_TLUT ? obj.tlut : 0];
+        s.tlut = static_cast<const u8*>(t.lut);
+        s.tlutFormat = t.format;
+        s.tlutEntries = t.numEntries;
+    }
     const bool ok = GXTextureFormatSupported(obj.format) && obj.image != nullptr && obj.width > 0 && obj.height > 0;
     if (!ok)
     {
@@ -365,5 +697,52 @@ bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
     }
     s.sampleMin = PickSampler(obj.format, IsLinear(obj.minFilter));
     s.sampleMag = PickSampler(obj.format, IsLinear(obj.magFilter));
+    return true;
+}
+
+bool GXTextureSetupChain(u32 map, GXMipChain& chain)
+{
+    const GXTexObj& obj = gGXState.texMap[map];
+    GXTexObj base = obj;
+    const bool cmpr = obj.format == GX_TF_CMPR;
+    if (cmpr)
+    {
+        // Sampled from the texels decoded at load.
+        base.image = sDecoded[map].empty() ? nullptr : sDecoded[map].data();
+    }
+    chain.numLevels = 1;
+    chain.mipFilter = 0;
+    chain.minLod = obj.minLod;
+    chain.maxLod = obj.maxLod;
+    const bool ok = GXTextureSetupSampler(base, chain.level[0]);
+    if (!ok || !obj.mipmap)
+    {
+        return ok;
+    }
+    switch (obj.minFilter)
+    {
+    case GX_NEAR_MIP_NEAR:
+    case GX_LIN_MIP_NEAR: chain.mipFilter = 1; break;
+    case GX_NEAR_MIP_LIN:
+    case GX_LIN_MIP_LIN: chain.mipFilter = 2; break;
+    default: return true;
+    }
+    const u32 levels = NumLevels(obj);
+    const u8* at = static_cast<const u8*>(base.image);
+    u32 w = obj.width, h = obj.height;
+    for (u32 l = 1; l < levels; l++)
+    {
+        at += cmpr ? size_t(w) * h * 4 : LevelSize(w, h, obj.format);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        GXSampler& lv = chain.level[l];
+        lv = chain.level[0];
+        lv.image = at;
+        lv.width = s32(w);
+        lv.height = s32(h);
+        lv.maskS = (lv.width & (lv.width - 1)) == 0 ? lv.width - 1 : 0;
+        lv.maskT = (lv.height & (lv.height - 1)) == 0 ? lv.height - 1 : 0;
+    }
+    chain.numLevels = levels;
     return true;
 }

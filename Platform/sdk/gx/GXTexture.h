@@ -15,6 +15,7 @@ struct GXTexel
 struct GXSampler;
 typedef void (*GXSampleFunc)(const GXSampler& s, f32 u, f32 v, GXTexel& out);
 
+// One level of a texture as the sampler reads it.
 struct GXSampler
 {
     const u8* image;
@@ -22,13 +23,41 @@ struct GXSampler
     s32 maskS, maskT; // size - 1 for power-of-two sizes, else 0
     u8 wrapS, wrapT;
     u8 format;
+    // Palette of the colour-index formats, read at every sample.
+    const u8* tlut;
+    u8 tlutFormat;
+    u16 tlutEntries;
     GXSampleFunc sampleMin; // filter for minification
     GXSampleFunc sampleMag; // filter for magnification
 };
 
-// Prepares a sampler for a texture object. False when the format cannot be
-// sampled (it is reported once); the sampler then gives transparent black.
+enum
+{
+    GX_MAX_TEXLEVEL = 12 // project name: a 2048-texel side has 12 levels
+};
+
+// A texture with its mipmap levels, level 0 the largest.
+struct GXMipChain
+{
+    GXSampler level[GX_MAX_TEXLEVEL];
+    u32 numLevels;
+    u8 mipFilter; // 0 none, 1 nearest level, 2 linear between levels
+    f32 minLod, maxLod;
+};
+
+// Prepares the sampler of the texture bound to a map. False when the format
+// cannot be sampled (it is reported once); the sampler then gives
+// transparent black.
 bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s);
+bool GXTextureSetupChain(u32 map, GXMipChain& chain);
+
+// Decodes the compressed format (every level) into RGBA8 texels: 4 x 4
+// blocks of 8 bytes, blocks in rows from the top-left; each block holds two
+// host-order RGB565 end points c0, c1 and one byte of 2-bit indices per
+// row, the leftmost texel in the top bits. With c0 > c1 the palette is c0,
+// c1, (2 c0 + c1) / 3, (c0 + 2 c1) / 3; otherwise c0, c1, (c0 + c1) / 2 and
+// transparent black. out holds width x height x 4 bytes.
+void GXTextureDecodeCmpr(const u8* src, u32 width, u32 height, u8* out);
 
 // Whether a texture format is one this pipeline samples.
 bool GXTextureFormatSupported(u32 format);

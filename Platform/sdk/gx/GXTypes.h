@@ -102,7 +102,10 @@ enum GXAttr
     GX_VA_TEX5,
     GX_VA_TEX6,
     GX_VA_TEX7,
-    GX_VA_MAX_ATTR
+    GX_VA_MAX_ATTR,
+    // Normal, binormal and tangent sent together: three GXNormal3f32 calls
+    // per vertex, in that order.
+    GX_VA_NBT = 25
 };
 
 enum GXAttrType
@@ -163,20 +166,32 @@ enum GXPosNrmMtx
     GX_MAX_PNMTX // project name
 };
 
+// Texture matrix ids: matrices 0..9 are ids 30, 33, .. 57 (the value the
+// game's effect data carries raw); 60 is the identity.
 enum GXTexMtx
 {
-    GX_TEXMTX0 = 0,
-    GX_TEXMTX1,
-    GX_TEXMTX2,
-    GX_TEXMTX3,
-    GX_TEXMTX4,
-    GX_TEXMTX5,
-    GX_TEXMTX6,
-    GX_TEXMTX7,
-    GX_TEXMTX8,
-    GX_TEXMTX9,
-    GX_MAX_TEXMTX, // project name
+    GX_TEXMTX0 = 30,
+    GX_TEXMTX1 = 33,
+    GX_TEXMTX2 = 36,
+    GX_TEXMTX3 = 39,
+    GX_TEXMTX4 = 42,
+    GX_TEXMTX5 = 45,
+    GX_TEXMTX6 = 48,
+    GX_TEXMTX7 = 51,
+    GX_TEXMTX8 = 54,
+    GX_TEXMTX9 = 57,
     GX_IDENTITY = 60
+};
+
+enum
+{
+    GX_MAX_TEXMTX = 10 // project name: matrices the ids above address
+};
+
+// Post-transform matrices of GXSetTexCoordGen2 (the identity only).
+enum GXPTTexMtx
+{
+    GX_PTIDENTITY = 125
 };
 
 enum GXTexMtxType
@@ -240,6 +255,10 @@ enum GXChannelID
     GX_COLOR0A0 = 4,
     GX_COLOR1A1 = 5,
     GX_COLOR_ZERO = 6,
+    // The stage's rasterised alpha is the indirect stage's bump alpha,
+    // as it stands (0..248 in steps of 8) or stretched to 0..255.
+    GX_ALPHA_BUMP = 7,
+    GX_ALPHA_BUMPN = 8,
     GX_COLOR_NULL = 0xFF
 };
 
@@ -287,6 +306,87 @@ enum GXTexWrapMode
     GX_MIRROR = 2
 };
 
+// Colour-index texture formats (GXInitTexObjCI).
+enum GXCITexFmt
+{
+    GX_TF_C4_CI = GX_TF_C4, // project aliases of the index formats
+    GX_TF_C8_CI = GX_TF_C8,
+    GX_TF_C14X2_CI = GX_TF_C14X2
+};
+
+// Palette (TLUT) entry formats. Entries are host-order 16-bit words, except
+// GX_TL_RGBA8 (project format): four bytes red, green, blue, alpha, as the
+// 3-D kit keeps its palettes.
+enum GXTlutFmt
+{
+    GX_TL_IA8 = 0, // high byte alpha, low byte intensity
+    GX_TL_RGB565 = 1,
+    GX_TL_RGB5A3 = 2,
+    GX_TL_RGBA8 = 3
+};
+
+// Palette slots (the "name" of GXLoadTlut / GXInitTexObjCI).
+enum GXTlut
+{
+    GX_TLUT0 = 0,
+    GX_TLUT1, GX_TLUT2, GX_TLUT3, GX_TLUT4, GX_TLUT5, GX_TLUT6, GX_TLUT7,
+    GX_TLUT8, GX_TLUT9, GX_TLUT10, GX_TLUT11, GX_TLUT12, GX_TLUT13, GX_TLUT14, GX_TLUT15,
+    GX_BIGTLUT0 = 16,
+    GX_BIGTLUT1, GX_BIGTLUT2, GX_BIGTLUT3,
+    GX_MAX_TLUT // project name
+};
+
+enum GXTlutSize
+{
+    GX_TLUT_16 = 1,
+    GX_TLUT_32 = 2,
+    GX_TLUT_64 = 4,
+    GX_TLUT_128 = 8,
+    GX_TLUT_256 = 16,
+    GX_TLUT_512 = 32,
+    GX_TLUT_1K = 64,
+    GX_TLUT_2K = 128,
+    GX_TLUT_4K = 256,
+    GX_TLUT_8K = 512,
+    GX_TLUT_16K = 1024
+};
+
+// A palette: what GXInitTlutObj describes and GXLoadTlut binds to a slot.
+// The entries stay in the caller's memory and are read at draw time.
+struct GXTlutObj
+{
+    const void* lut;
+    u8 format; // GXTlutFmt
+    u16 numEntries;
+};
+
+// Texture cache regions. The cache itself is not modelled: regions are
+// recorded, and the region callbacks are called once per texture or palette
+// load so their choices can be seen.
+enum GXTexCacheSize
+{
+    GX_TEXCACHE_32K = 0,
+    GX_TEXCACHE_128K = 1,
+    GX_TEXCACHE_512K = 2,
+    GX_TEXCACHE_NONE = 3
+};
+
+struct GXTexRegion
+{
+    u32 tmemEven;
+    u32 tmemOdd;
+    u8 sizeEven; // GXTexCacheSize
+    u8 sizeOdd;
+    u8 is32bMipmap;
+};
+
+struct GXTlutRegion
+{
+    u32 tmemAddr;
+    u16 tlutSize; // GXTlutSize (entries / 16)
+    GXTlutObj tlut; // last palette loaded into it
+};
+
 enum GXTexFilter
 {
     GX_NEAR = 0,
@@ -315,7 +415,10 @@ enum GXTexMapID
     GX_TEXMAP6,
     GX_TEXMAP7,
     GX_MAX_TEXMAP,
-    GX_TEXMAP_NULL = 0xFF
+    GX_TEXMAP_NULL = 0xFF,
+    // Added to a map in GXSetTevOrder: the stage's coordinate is computed
+    // for that map's size (for indirect offsets) but nothing is sampled.
+    GX_TEXMAP_DISABLE = 0x100
 };
 
 // A texture object: what GXInitTexObj describes and GXLoadTexObj binds.
@@ -335,10 +438,14 @@ struct GXTexObj
     u8 edgeLod;
     u8 biasClamp;
     u8 maxAniso;
+    u8 tlut;      // palette slot of the colour-index formats
     f32 minLod;
     f32 maxLod;
     f32 lodBias;
 };
+
+typedef GXTexRegion* (*GXTexRegionCallback)(const GXTexObj* obj, GXTexMapID id);
+typedef GXTlutRegion* (*GXTlutRegionCallback)(u32 idx);
 
 // ---- texture environment (TEV) -----------------------------------------------
 
@@ -407,6 +514,171 @@ enum GXTevAlphaArg
     GX_CA_ZERO = 7
 };
 
+// Signed colour of the TEV registers (-1024 .. 1023 per component).
+struct GXColorS10
+{
+    s16 r, g, b, a;
+};
+
+// Constant ("konst") colours and the per-stage choice of what KONST reads:
+// a fraction, a whole konst colour, or one component of it replicated.
+enum GXTevKColorID
+{
+    GX_KCOLOR0 = 0,
+    GX_KCOLOR1,
+    GX_KCOLOR2,
+    GX_KCOLOR3,
+    GX_MAX_KCOLOR
+};
+
+enum GXTevKColorSel
+{
+    GX_TEV_KCSEL_1 = 0x00,
+    GX_TEV_KCSEL_7_8 = 0x01,
+    GX_TEV_KCSEL_3_4 = 0x02,
+    GX_TEV_KCSEL_5_8 = 0x03,
+    GX_TEV_KCSEL_1_2 = 0x04,
+    GX_TEV_KCSEL_3_8 = 0x05,
+    GX_TEV_KCSEL_1_4 = 0x06,
+    GX_TEV_KCSEL_1_8 = 0x07,
+    GX_TEV_KCSEL_K0 = 0x0C,
+    GX_TEV_KCSEL_K1 = 0x0D,
+    GX_TEV_KCSEL_K2 = 0x0E,
+    GX_TEV_KCSEL_K3 = 0x0F,
+    GX_TEV_KCSEL_K0_R = 0x10,
+    GX_TEV_KCSEL_K1_R = 0x11,
+    GX_TEV_KCSEL_K2_R = 0x12,
+    GX_TEV_KCSEL_K3_R = 0x13,
+    GX_TEV_KCSEL_K0_G = 0x14,
+    GX_TEV_KCSEL_K1_G = 0x15,
+    GX_TEV_KCSEL_K2_G = 0x16,
+    GX_TEV_KCSEL_K3_G = 0x17,
+    GX_TEV_KCSEL_K0_B = 0x18,
+    GX_TEV_KCSEL_K1_B = 0x19,
+    GX_TEV_KCSEL_K2_B = 0x1A,
+    GX_TEV_KCSEL_K3_B = 0x1B,
+    GX_TEV_KCSEL_K0_A = 0x1C,
+    GX_TEV_KCSEL_K1_A = 0x1D,
+    GX_TEV_KCSEL_K2_A = 0x1E,
+    GX_TEV_KCSEL_K3_A = 0x1F
+};
+
+enum GXTevKAlphaSel
+{
+    GX_TEV_KASEL_1 = 0x00,
+    GX_TEV_KASEL_7_8 = 0x01,
+    GX_TEV_KASEL_3_4 = 0x02,
+    GX_TEV_KASEL_5_8 = 0x03,
+    GX_TEV_KASEL_1_2 = 0x04,
+    GX_TEV_KASEL_3_8 = 0x05,
+    GX_TEV_KASEL_1_4 = 0x06,
+    GX_TEV_KASEL_1_8 = 0x07,
+    GX_TEV_KASEL_K0_R = 0x10,
+    GX_TEV_KASEL_K1_R = 0x11,
+    GX_TEV_KASEL_K2_R = 0x12,
+    GX_TEV_KASEL_K3_R = 0x13,
+    GX_TEV_KASEL_K0_G = 0x14,
+    GX_TEV_KASEL_K1_G = 0x15,
+    GX_TEV_KASEL_K2_G = 0x16,
+    GX_TEV_KASEL_K3_G = 0x17,
+    GX_TEV_KASEL_K0_B = 0x18,
+    GX_TEV_KASEL_K1_B = 0x19,
+    GX_TEV_KASEL_K2_B = 0x1A,
+    GX_TEV_KASEL_K3_B = 0x1B,
+    GX_TEV_KASEL_K0_A = 0x1C,
+    GX_TEV_KASEL_K1_A = 0x1D,
+    GX_TEV_KASEL_K2_A = 0x1E,
+    GX_TEV_KASEL_K3_A = 0x1F
+};
+
+// ---- indirect texturing ---------------------------------------------------------
+//
+// An indirect stage samples a texture at its own coordinate; the texel's
+// red, green and blue are the offsets S, T and U (8-bit, or the low 5, 4 or
+// 3 bits of each). A TEV stage that uses it turns (S, T, U), biased and
+// multiplied by an indirect matrix, into an offset in texels of the stage's
+// own texture, added to the stage's (optionally wrapped) coordinate.
+
+enum GXIndTexStageID
+{
+    GX_INDTEXSTAGE0 = 0,
+    GX_INDTEXSTAGE1,
+    GX_INDTEXSTAGE2,
+    GX_INDTEXSTAGE3,
+    GX_MAX_INDTEXSTAGE
+};
+
+enum GXIndTexScale
+{
+    GX_ITS_1 = 0,
+    GX_ITS_2,
+    GX_ITS_4,
+    GX_ITS_8,
+    GX_ITS_16,
+    GX_ITS_32,
+    GX_ITS_64,
+    GX_ITS_128,
+    GX_ITS_256
+};
+
+enum GXIndTexFormat
+{
+    GX_ITF_8 = 0,
+    GX_ITF_5 = 1,
+    GX_ITF_4 = 2,
+    GX_ITF_3 = 3
+};
+
+enum GXIndTexBiasSel
+{
+    GX_ITB_NONE = 0,
+    GX_ITB_S = 1,
+    GX_ITB_T = 2,
+    GX_ITB_ST = 3,
+    GX_ITB_U = 4,
+    GX_ITB_SU = 5,
+    GX_ITB_TU = 6,
+    GX_ITB_STU = 7
+};
+
+// Static matrices 0..2 multiply (S, T, U); the dynamic S and T matrices
+// scale the stage's own coordinate by S or T.
+enum GXIndTexMtxID
+{
+    GX_ITM_OFF = 0,
+    GX_ITM_0 = 1,
+    GX_ITM_1 = 2,
+    GX_ITM_2 = 3,
+    GX_ITM_S0 = 5,
+    GX_ITM_S1 = 6,
+    GX_ITM_S2 = 7,
+    GX_ITM_T0 = 9,
+    GX_ITM_T1 = 10,
+    GX_ITM_T2 = 11
+};
+
+// Wrap of the stage's own coordinate, in texels, before the offset is
+// added; GX_ITW_0 drops it (only the offset is left).
+enum GXIndTexWrap
+{
+    GX_ITW_OFF = 0,
+    GX_ITW_256 = 1,
+    GX_ITW_128 = 2,
+    GX_ITW_64 = 3,
+    GX_ITW_32 = 4,
+    GX_ITW_16 = 5,
+    GX_ITW_0 = 6
+};
+
+// Which offset becomes the stage's bump alpha (GX_ALPHA_BUMP).
+enum GXIndTexAlphaSel
+{
+    GX_ITBA_OFF = 0,
+    GX_ITBA_S = 1,
+    GX_ITBA_T = 2,
+    GX_ITBA_U = 3
+};
+
 enum GXTevOp
 {
     GX_TEV_ADD = 0,
@@ -434,6 +706,28 @@ enum GXTevRegID
     GX_TEVREG0 = 1,
     GX_TEVREG1 = 2,
     GX_TEVREG2 = 3
+};
+
+// ---- fog ------------------------------------------------------------------------
+//
+// Fog works on view depth: for the perspective types the depth a pixel's
+// 1/w gives, for the orthographic types the screen depth mapped onto
+// nearz..farz. x = (depth - startz) / (endz - startz), clamped to 0..1;
+// the fog amount is x (linear), 1 - 2^(-8x) (exponential) or
+// 1 - 2^(-8x^2) (exponential squared).
+
+enum GXFogType
+{
+    GX_FOG_NONE = 0,
+    GX_FOG_PERSP_LIN = 2,
+    GX_FOG_PERSP_EXP = 4,
+    GX_FOG_PERSP_EXP2 = 5,
+    GX_FOG_ORTHO_LIN = 10,
+    GX_FOG_ORTHO_EXP = 12,
+    GX_FOG_ORTHO_EXP2 = 13,
+    GX_FOG_LIN = GX_FOG_PERSP_LIN,
+    GX_FOG_EXP = GX_FOG_PERSP_EXP,
+    GX_FOG_EXP2 = GX_FOG_PERSP_EXP2
 };
 
 // ---- pixel engine ------------------------------------------------------------
