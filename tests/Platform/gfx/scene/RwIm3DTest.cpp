@@ -152,3 +152,37 @@ TEST_F(SceneTest, CameraTexturePassDrawnOnAQuadShowsItsColour)
     RwCameraDestroy(texCam);
     RwRasterDestroy(texRaster);
 }
+
+TEST_F(SceneTest, Im3DFogFollowsViewDepth)
+{
+    StartScene();
+    RwCameraSetFogDistance(camera, 10.0f);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, V(1));
+    RwRenderStateSet(rwRENDERSTATEFOGTYPE, V(rwFOGTYPELINEAR));
+    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, V(0xFFFFFFFFu));
+    // Linear fog from the fog distance (10) to the far plane (100).
+    struct Case
+    {
+        RwReal depth;
+        int lo, hi; // green at the centre
+    } cases[] = {{5.0f, 0, 3}, {55.0f, 120, 135}, {95.0f, 235, 255}};
+    for (const Case& c : cases)
+    {
+        RwIm3DVertex sq[4];
+        Square(sq, c.depth, RwRGBA{255, 0, 0, 255});
+        for (RwIm3DVertex& v : sq)
+        {
+            v.objVertex.z = c.depth;
+        }
+        BeginFrame();
+        ASSERT_NE(RwIm3DTransform(sq, 4, nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA), nullptr);
+        RwIm3DRenderPrimitive(rwPRIMTYPETRIFAN);
+        RwIm3DEnd();
+        EndFrame();
+        const RwRGBA p = Pixel(32, 32);
+        EXPECT_EQ(p.red, 255) << c.depth;
+        EXPECT_GE(p.green, c.lo) << c.depth;
+        EXPECT_LE(p.green, c.hi) << c.depth;
+    }
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, V(0));
+}
