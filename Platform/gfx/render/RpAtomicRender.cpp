@@ -458,16 +458,24 @@ RpAtomic* Render(RpAtomic* atomic)
         }
         if (env && fx->envTexture && g->morphTarget->normals && fx->envCoefficient > 0.0f)
         {
-            // Sphere map from the view-space normal, added in proportion
+            // Sphere map from the normal in the space of the effect's
+            // frame (the camera's when it has none), added in proportion
             // to the coefficient.
+            RwV3d envRight = cam.right, envUp = cam.up;
+            if (fx->envFrame)
+            {
+                const RwMatrix em = FrameMatrix(fx->envFrame);
+                envRight = Unit(em.right);
+                envUp = Unit(em.up);
+            }
             const RwReal k = Clamp255(255.0f * fx->envCoefficient);
             for (RwInt32 v = 0; v < nv; v++)
             {
                 RwPipeVertex& o = sScratch.placed[v];
                 o.col[0] = o.col[1] = o.col[2] = k;
                 o.col[3] = 255.0f;
-                o.uv[0][0] = 0.5f - 0.5f * Dot(sScratch.nrm[v], cam.right);
-                o.uv[0][1] = 0.5f - 0.5f * Dot(sScratch.nrm[v], cam.up);
+                o.uv[0][0] = 0.5f - 0.5f * Dot(sScratch.nrm[v], envRight);
+                o.uv[0][1] = 0.5f - 0.5f * Dot(sScratch.nrm[v], envUp);
             }
             UseTexture(fx->envTexture);
             Set(rwRENDERSTATEVERTEXALPHAENABLE, 1);

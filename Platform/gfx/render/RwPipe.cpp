@@ -4,11 +4,20 @@
 
 #include "RwKit.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr RwReal kGuard = 1.0f; // a screen's width or height of slack on each side
 constexpr int kPlanes = 6;
 constexpr int kMaxPoly = 3 + kPlanes;
+
+// A corner that is not a number (or infinite) cannot be clipped or placed:
+// the primitive is dropped.
+bool Finite(const RwPipeVertex& v)
+{
+    return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.cz) && std::isfinite(v.Wc);
+}
 
 RwReal PlaneDistance(const RwPipeCamera& cam, const RwPipeVertex& v, int plane)
 {
@@ -144,6 +153,10 @@ void rwPipePlace(const RwPipeCamera& cam, const RwV3d& p, RwPipeVertex& out)
 
 void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVertex& b, const RwPipeVertex& c)
 {
+    if (!Finite(a) || !Finite(b) || !Finite(c))
+    {
+        return;
+    }
     RwPipeVertex poly[kMaxPoly] = {a, b, c};
     bool inside = true;
     for (int p = 0; p < kPlanes && inside; p++)
@@ -170,6 +183,10 @@ void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipe
 
 void rwPipeLine(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVertex& b)
 {
+    if (!Finite(a) || !Finite(b))
+    {
+        return;
+    }
     RwPipeVertex s = a, e = b;
     for (int p = 0; p < kPlanes; p++)
     {

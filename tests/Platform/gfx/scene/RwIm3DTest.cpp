@@ -3,6 +3,8 @@
 #include "RwIm3D.h"
 #include "SceneFixture.h"
 
+#include <limits>
+
 namespace
 {
 // A square of half size h at depth 5 before the camera.
@@ -103,6 +105,21 @@ TEST_F(SceneTest, Im3DMatrixFlagsClippingAndRefusals)
     RwIm3DEnd();
     EndFrame();
     EXPECT_EQ(Covered(0, 0, 64, 64), 64u * 64u);
+
+    // A corner that is not a number drops the triangles that use it.
+    RwIm3DVertex bad4[4];
+    Square(bad4, 1.0f, RwRGBA{0, 255, 0, 255});
+    bad4[2].objVertex.y = std::numeric_limits<RwReal>::quiet_NaN();
+    BeginFrame();
+    ASSERT_NE(RwIm3DTransform(bad4, 4, nullptr, rwIM3D_VERTEXXYZ), nullptr);
+    EXPECT_TRUE(RwIm3DRenderPrimitive(rwPRIMTYPETRIFAN));
+    EXPECT_TRUE(RwIm3DRenderPrimitive(rwPRIMTYPEPOLYLINE));
+    RwIm3DEnd();
+    EndFrame();
+    // Only the polyline's first segment (the bottom edge, row 44 or 45) is left.
+    EXPECT_EQ(Covered(0, 0, 64, 40), 0u);
+    EXPECT_GE(Covered(0, 40, 64, 10), 20u);
+    EXPECT_LE(Covered(0, 40, 64, 10), 40u);
 
     // Refusals: no camera update, bad index, nothing transformed.
     messages.clear();
