@@ -101,7 +101,7 @@ void rwCameraUpdateView(RwCamera* c)
         RwFrustumPlane& fp = c->frustumPlanes[i];
         fp.plane.normal = nw;
         fp.plane.distance = h[i].k / len + dot(nw, P);
-        fp.closestX = nw.x > 0.0f ? 1 : 0; // the box corner towards the inside: min on a positive axis
+        fp.closestX = nw.x > 0.0f ? 1 : 0;
         fp.closestY = nw.y > 0.0f ? 1 : 0;
         fp.closestZ = nw.z > 0.0f ? 1 : 0;
         fp.pad = 0;

@@ -42,8 +42,9 @@ struct RwPlane
 };
 
 // A frustum plane in world space, normal pointing out of the frustum:
-// normal . p - distance > 0 is outside. closest* pick, per axis, the
-// corner of a box nearest the inside (project use: box tests).
+// normal . p - distance > 0 is outside. closestX/Y/Z are 1 where the
+// normal's component is positive, else 0 (which corner of a box lies
+// furthest out along the normal).
 struct RwFrustumPlane
 {
     RwPlane plane;

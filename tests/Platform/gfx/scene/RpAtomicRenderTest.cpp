@@ -260,6 +260,42 @@ TEST_F(AtomicRenderTest, PointLightReachesOnlyTheAtomicTiedToItsSector)
     RpClumpDestroy(other);
 }
 
+TEST_F(AtomicRenderTest, SpotLightsReachOnlyInsideTheirCone)
+{
+    // A quad of half size 0.5 one unit before a light looking at it: its
+    // corners lie 35 degrees off the light's axis (lighting is per vertex).
+    RpClump* clump = ReadClump(OneAtomic(Quad(RwV3d{0, 0, 5}, 0.5f, rpGEOMETRYLIGHT)));
+    ASSERT_NE(clump, nullptr);
+    RwFrame* lightFrame = RwFrameCreate();
+    const RwV3d lightPos{0, 0, 4};
+    RwFrameTranslate(lightFrame, &lightPos, rwCOMBINEREPLACE);
+    struct Case
+    {
+        RwInt32 type;
+        RwReal coneDegrees;
+        int lo, hi; // brightness at the centre
+    } cases[] = {
+        {rpLIGHTPOINT, 0, 300, 765},      {rpLIGHTSPOT, 45, 300, 765},    {rpLIGHTSPOT, 20, 0, 0},
+        {rpLIGHTSPOTSOFT, 45, 60, 250},   {rpLIGHTSPOTSOFT, 20, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        RpLight* l = Light(c.type, 1.0f, lightFrame);
+        RpLightSetRadius(l, 10.0f);
+        RpLightSetConeAngle(l, c.coneDegrees * 3.14159265f / 180.0f);
+        BeginFrame();
+        RpLight* lights[1] = {l};
+        RpAtomicRenderWithLights(FirstAtomic(clump), lights, 1);
+        EndFrame();
+        const int b = Brightness(Pixel(32, 32));
+        EXPECT_GE(b, c.lo) << "type " << c.type << " cone " << c.coneDegrees;
+        EXPECT_LE(b, c.hi) << "type " << c.type << " cone " << c.coneDegrees;
+        RpLightDestroy(l);
+    }
+    RwFrameDestroy(lightFrame);
+    RpClumpDestroy(clump);
+}
+
 TEST_F(AtomicRenderTest, MaterialColourPrelightAndEffects)
 {
     RwTexture* red = RwTexDictionaryFindNamedTexture(dict, "red");
