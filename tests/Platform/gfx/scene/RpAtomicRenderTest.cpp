@@ -316,6 +316,8 @@ TEST_F(AtomicRenderTest, MaterialColourPrelightAndEffects)
         {"prelit", 0, {255, 255, 255, 255}, 0, false, 200, 200, 200},
         {"material colour ignored without modulation", 0, {255, 0, 0, 255}, 0, false, 200, 200, 200},
         {"material colour modulates", rpGEOMETRYMODULATEMATERIALCOLOR, {255, 128, 0, 255}, 0, false, 200, 100, 0},
+        {"material alpha blends over the frame", rpGEOMETRYMODULATEMATERIALCOLOR, {255, 255, 255, 128}, 0, false,
+         100, 100, 164},
         {"dual texture multiplies", 0, {255, 255, 255, 255}, rpMATFXEFFECTDUAL, true, 200, 0, 0},
         {"effects not enabled on the atomic", 0, {255, 255, 255, 255}, rpMATFXEFFECTDUAL, false, 200, 200, 200},
         {"env map adds by coefficient", rpGEOMETRYMODULATEMATERIALCOLOR, {0, 0, 0, 255}, rpMATFXEFFECTENVMAP, true,
