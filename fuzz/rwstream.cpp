@@ -1,7 +1,8 @@
 // Fuzz target for the 3-D kit's stream readers: whatever the bytes, the
-// texture dictionary, clump and world readers (with the collision-tree and
-// user-data plug-in chunks) stay inside the data, build nothing from a bad
-// stream and leave no object behind.
+// texture dictionary, clump and world readers (with the collision-tree,
+// user-data, skin, hierarchy, material-effect and multi-texture chunks)
+// stay inside the data, build nothing from a bad stream and leave no object
+// behind. Seeds: fuzz/corpus/rwstream.
 
 #include "PlatformTest_gfx.h"
 #include "RpClump.h"
@@ -26,7 +27,7 @@ bool Setup()
     RwDebugSetHandler(Quiet);
     // The plug-ins whose stream chunks the readers then parse.
     return RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 4096) != 0 && RpCollisionPluginAttach() &&
-           RpUserDataPluginAttach();
+           RpMatFXPluginAttach() && RpSkinPluginAttach() && RpHAnimPluginAttach() && RpUserDataPluginAttach();
 }
 
 void CheckNothingLeft()

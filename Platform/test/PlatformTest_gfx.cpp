@@ -25,6 +25,9 @@ void PlatformTest_RwReset()
     rwRasterReset();
     rwTextureReset();
     rwRenderStateReset();
+    rpMTEffectsReset();
+    rwIm3DReset();
+    rpAtomicRenderReset();
     rwKitStats() = RwKitStats{};
 }
 

@@ -26,6 +26,11 @@ struct DiscPackage
 // The scene id of the playable scene (the configuration's BOOT key).
 constexpr const char* kPlayableScene = "DE01";
 
+// The demo scene's generated skinned model (a bar of two bones) and its
+// checker texture, by asset name (DE01's source names them).
+constexpr const char* kSkinnedModel = "DE01 MODL SKINBAR";
+constexpr const char* kCheckerTexture = "DE01 RWTX CHECKER";
+
 // The folder of the project's level sources.
 std::string DefaultSourceFolder();
 

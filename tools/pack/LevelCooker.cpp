@@ -198,7 +198,8 @@ struct Kind
     s32 align = 16;
     std::vector<Field> fields;
     bool movie = false;     // the data is a generated movie
-    bool model = false;     // the data is a generated box model
+    bool model = false;     // the data is a generated model
+    bool texture = false;   // the data is a generated texture dictionary
     bool transform = false; // the reader has a read step for the type
 };
 
@@ -260,7 +261,7 @@ Kind Plain(const char* type, Head head, u8 baseType, bool links, std::vector<Fie
     k.links = links;
     k.fields = std::move(fields);
     // Types whose reader builds a record of their own.
-    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL"})
+    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL", "RWTX"})
     {
         k.transform = k.transform || k.type == t;
     }
@@ -376,10 +377,22 @@ const std::vector<Kind>& Kinds()
             v.push_back(k);
         }
         {
-            // A box model: its half sizes along x, y and z.
-            Kind k = Plain("MODL", Head::None, 0, false, {V3("size", 0.5f, 0.5f, 0.5f)});
+            // A generated model: a box of the given half sizes along x, y
+            // and z, or a bar of two skinned bones ("shape": "skinned bar")
+            // textured with the texture named by "texture".
+            Kind k = Plain("MODL", Head::None, 0, false,
+                           {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
+            v.push_back(k);
+        }
+        {
+            // A generated texture dictionary of one checker texture: its
+            // name inside the dictionary, its size in texels (a power of two).
+            Kind k = Plain("RWTX", Head::None, 0, false,
+                           {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256)});
+            k.texture = true;
+            k.layer = PKR_LTYPE_TEXTURE;
             v.push_back(k);
         }
         v.push_back(Dynamic("Checkpoint", 1,
@@ -460,6 +473,18 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z)
     g.AddCollTree();
     cb.AddAtomic(0, cb.AddGeometry(g));
     return cb.Build();
+}
+
+// A texture dictionary of one checker texture of light and blue squares,
+// with its mipmap levels.
+std::vector<u8> CheckerTexture(const std::string& name, u32 size)
+{
+    RwTexDictBuilder t;
+    RwTexDictTexture checker = RwTexDictBuilder::Checker(name, (RwUInt16)size, (RwUInt16)size, RwRGBA{240, 240, 240, 255},
+                                                         RwRGBA{40, 40, 200, 255}, 4);
+    RwTexDictBuilder::AddMipLevels(checker);
+    t.Add(checker);
+    return t.Build();
 }
 
 bool IsVariable(const std::string& name)
@@ -866,6 +891,10 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         break;
     case K::Text:
     {
+        if (v == nullptr && !f.required)
+        {
+            break; // an optional text that only a generator reads
+        }
         if (v == nullptr || !v->is_string())
         {
             Fail(m_asset, path, v == nullptr ? "is required" : "must be a text");
@@ -1224,10 +1253,35 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         }
         if (kind->model && m_errors.size() == before)
         {
-            const auto sz = fields.find("size");
-            const bool given = sz != fields.end();
-            asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                  given ? (*sz)[2].get<f32>() : 0.5f);
+            const std::string shape = fields.value("shape", std::string("box"));
+            if (shape == "box")
+            {
+                const auto sz = fields.find("size");
+                const bool given = sz != fields.end();
+                asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
+                                      given ? (*sz)[2].get<f32>() : 0.5f);
+            }
+            else if (shape == "skinned bar")
+            {
+                asset.data = RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str())
+                                 .Build();
+            }
+            else
+            {
+                Fail(m_asset, "shape", "must be \"box\" or \"skinned bar\"");
+            }
+        }
+        if (kind->texture && m_errors.size() == before)
+        {
+            const u32 size = fields.value("size", 32u);
+            if ((size & (size - 1)) != 0)
+            {
+                Fail(m_asset, "size", "must be a power of two");
+            }
+            else
+            {
+                asset.data = CheckerTexture(fields["texture"].get<std::string>(), size);
+            }
         }
         if (layerOf.count(kind->layer) == 0)
         {

@@ -332,6 +332,9 @@ RwBool RwEngineTerm()
         return 0;
     }
     rwCharsetReset();
+    rpMTEffectsReset();
+    rwIm3DReset();
+    rpAtomicRenderReset();
     rwTextureReset();
     rwResourcesReset(); // gives the arena back
     rwPluginsReset();

@@ -67,6 +67,9 @@ void rwRasterReset();
 void rwCameraReset();
 void rwTextureReset();
 void rwCharsetReset();
+void rpMTEffectsReset();
+void rwIm3DReset();
+void rpAtomicRenderReset();
 
 #define RWMSG(fn, ...) rwDebugSendf(rwDEBUGERROR, __FILE__, fn, __VA_ARGS__)
 

@@ -8,6 +8,7 @@
 //
 // Names marked "project" are this kit's own (the game does not name them).
 
+#include <cstddef>
 #include "xTypes.h"
 
 typedef s32 RwBool;
@@ -145,5 +146,48 @@ struct RwObject
     RwUInt8 privateFlags;
     void* parent; // the frame, or null
 };
+
+// Intrusive doubly linked lists (circular, the list's link is the head).
+// A list whose head was never initialised (all zero) counts as empty.
+struct RwLLLink
+{
+    RwLLLink* next;
+    RwLLLink* prev;
+};
+struct RwLinkList
+{
+    RwLLLink link;
+};
+inline void rwLinkListInitialize(RwLinkList* list)
+{
+    list->link.next = &list->link;
+    list->link.prev = &list->link;
+}
+inline bool rwLinkListEmpty(const RwLinkList* list)
+{
+    return list->link.next == nullptr || list->link.next == &list->link;
+}
+inline void rwLinkListAddLLLink(RwLinkList* list, RwLLLink* l)
+{
+    if (list->link.next == nullptr)
+    {
+        rwLinkListInitialize(list);
+    }
+    l->next = list->link.next;
+    l->prev = &list->link;
+    list->link.next->prev = l;
+    list->link.next = l;
+}
+inline void rwLLLinkRemove(RwLLLink* l)
+{
+    if (l->next && l->prev)
+    {
+        l->prev->next = l->next;
+        l->next->prev = l->prev;
+    }
+    l->next = l->prev = nullptr;
+}
+#define rwLLLinkGetData(link, type, member) \
+    reinterpret_cast<type*>(reinterpret_cast<char*>(link) - offsetof(type, member))
 
 #endif

@@ -2,11 +2,15 @@
 #define RWIM3D_H
 
 // Immediate-mode 3-D drawing: a vertex array in object space is
-// transformed (by a matrix, or none for world space), drawn as primitives
-// with the current render states, and released.
+// transformed (by a matrix, or none for world space) for the current
+// camera, drawn as primitives with the current render states (any number
+// of draws), and released by RwIm3DEnd.
 //
-// The software pipeline has no 3-D rasteriser yet, so the transform fails
-// and callers skip their draw, as they do on the console when it fails.
+// Flags: rwIM3D_VERTEXUV draws with the texture raster render state and
+// the vertices' u, v; rwIM3D_VERTEXRGBA takes the vertices' colours (else
+// opaque white). The transform fails (null: the caller skips its draw)
+// without a camera update in progress, without vertices, or with more
+// than 65536 of them. Indices are 16-bit and checked against the count.
 
 #include "RwIm2D.h"
 #include "RwTypes.h"

@@ -5,15 +5,6 @@
 #include "RpWorld.h"
 #include "RwKit.h"
 
-RpAtomic* AtomicDefaultRenderCallBack(RpAtomic* atomic)
-{
-    // Geometry drawing comes with the renderer of the world and model
-    // subsystems; until then an atomic cannot be drawn.
-    RWMSG("AtomicDefaultRenderCallBack", "atomic %u: geometry rendering is not available",
-          atomic ? atomic->sequence : 0);
-    return nullptr;
-}
-
 RpAtomic* RpAtomicCreate()
 {
     RpAtomic* a = static_cast<RpAtomic*>(rwKitMalloc(sizeof(RpAtomic)));

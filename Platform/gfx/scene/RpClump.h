@@ -22,7 +22,19 @@ struct RpAtomic;
 struct RpClump;
 struct RpWorld;
 
+struct RpWorldSector;
+struct RpLight;
+
 typedef RpAtomic* (*RpAtomicCallBackRender)(RpAtomic* atomic);
+
+// An atomic's link to a world sector (RpAtomic::llWorldSectorsInAtomic):
+// the point and spot lights in that sector's light list light the atomic.
+struct RpTie
+{
+    RwLLLink lWorldSectorInAtomic;
+    RpAtomic* apAtom;
+    RpWorldSector* worldSector;
+};
 typedef RpAtomic* (*RpAtomicCallBack)(RpAtomic* atomic, void* data);
 
 struct RpAtomic
@@ -36,6 +48,10 @@ struct RpAtomic
     RpAtomicCallBackRender renderCallBack;
     RwBool worldSphereDirty;
     RwUInt32 sequence;
+    struct RpHAnimHierarchy* skinHierarchy; // the skin's bone matrices come from here
+    RwInt32 skinType;
+    RwBool matFXEnabled;
+    RwLinkList llWorldSectorsInAtomic; // RpTie links: the sectors whose local lights reach it
 };
 
 struct RpClump
@@ -60,7 +76,17 @@ RwSphere* RpAtomicGetBoundingSphere(RpAtomic* atomic);
 // A null callback installs the default one, which then reads back.
 RpAtomic* RpAtomicSetRenderCallBack(RpAtomic* atomic, RpAtomicCallBackRender callback);
 RpAtomicCallBackRender RpAtomicGetRenderCallBack(const RpAtomic* atomic);
+// Draws the atomic through its render callback. The default callback draws
+// its geometry at the frame's world matrix (skinned through the bound
+// hierarchy's matrix array when the geometry has a skin), lit per vertex by
+// the ambient and directional lights of its world (the clump's world, else
+// the current camera's) and by the point and spot lights of the sectors it
+// is tied to, with prelit colours, material colour and material effects.
+RpAtomic* RpAtomicRender(RpAtomic* atomic);
 RpAtomic* AtomicDefaultRenderCallBack(RpAtomic* atomic);
+// Draws the atomic once lit by exactly these lights, in place of its world
+// and sector lights (project).
+RpAtomic* RpAtomicRenderWithLights(RpAtomic* atomic, RpLight* const* lights, RwInt32 numLights);
 
 RpClump* RpClumpCreate();
 RwBool RpClumpDestroy(RpClump* clump);

@@ -2,6 +2,9 @@
 
 #include "RpGeometry.h"
 
+#include "RpMatFX.h"
+#include "RpSkin.h"
+
 #include "RpCollTree.h"
 #include "RpUserData.h"
 #include "RwKit.h"
@@ -41,6 +44,8 @@ RwBool RpMaterialDestroy(RpMaterial* material)
     {
         RwTextureDestroy(material->texture);
     }
+    rpMatFXMaterialFree(material);
+    rpMTMaterialFree(material);
     rwKitFree(material);
     rwKitObjectDestroyed(rwKITMATERIAL);
     return 1;
@@ -101,6 +106,7 @@ void FreeGeometry(RpGeometry* g)
 {
     rpCollTreeDestroy(g->collTree);
     rpUserDataArraysFree(g);
+    RpSkinDestroy(g->skin);
     for (RwInt32 i = 0; i < g->matList.numMaterials; i++)
     {
         RpMaterialDestroy(g->matList.materials[i]);

@@ -48,7 +48,9 @@ struct RpMaterial
     RwRGBA color;
     RwSurfaceProperties surfaceProps;
     RwInt16 refCount;
-    RwUInt32 sequence; // project
+    RwUInt32 sequence;                 // project fields below
+    struct RpMatFXMaterialData* matFX; // material effects, or null
+    struct RpMTMaterialData* multiTexture; // multi-texture slots, or null
 };
 
 struct RpTriangle
@@ -93,6 +95,7 @@ struct RpGeometry
     RpCollTree* collTree;          // collision plug-in data, or null (project)
     RpUserDataArray* userData;     // user-data plug-in arrays (project)
     RwInt32 numUserDataArrays;
+    struct RpSkin* skin;           // skin plug-in data, or null (project)
 };
 
 RpMaterial* RpMaterialCreate();

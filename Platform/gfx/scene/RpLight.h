@@ -37,6 +37,18 @@ struct RpLight
     RwUInt32 sequence;
 };
 
+struct RpWorldSector;
+
+// A light's link into a world sector's light list (RpWorldSector::
+// lightsInWorldSector); its owner keeps it and links it for as long as the
+// light should reach the atomics tied to that sector.
+struct RpLightTie
+{
+    RwLLLink lightInWorldSector;
+    RpLight* light;
+    RpWorldSector* sect;
+};
+
 RpLight* RpLightCreate(RwInt32 type);
 RwBool RpLightDestroy(RpLight* light);
 RpLightType RpLightGetType(const RpLight* light);

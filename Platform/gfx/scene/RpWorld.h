@@ -19,6 +19,7 @@ struct RpWorldSector
     RwBBox boundingBox;
     RpGeometry* geometry; // project fields
     RpWorld* world;
+    RwLinkList lightsInWorldSector; // RpLightTie links: the local lights of the sector
 };
 
 struct RpWorld

@@ -6,6 +6,9 @@
 #include "GXState.h"
 #include "RpWorld.h"
 #include "RwKit.h"
+#include "RwMatrix.h"
+
+#include <cmath>
 
 namespace
 {
@@ -26,6 +29,119 @@ void UpdateZ(RwCamera* c)
 }
 } // namespace
 
+void rwCameraUpdateView(RwCamera* c)
+{
+    RwMatrix ltm;
+    RwMatrixSetIdentity(&ltm);
+    if (RwFrame* f = RwCameraGetFrame(c))
+    {
+        ltm = *RwFrameGetLTM(f);
+    }
+    const RwV3d R = ltm.right, U = ltm.up, A = ltm.at, P = ltm.pos;
+    const RwReal ww = c->viewWindow.x, wh = c->viewWindow.y, ox = c->viewOffset.x, oy = c->viewOffset.y;
+    const bool persp = c->projectionType != rwPARALLEL;
+    // View space from camera space c = (right, up, at) coordinates:
+    // x = ax * c.x + kx * (c.z or 1), y = ay * c.y + ky * (c.z or 1).
+    const RwReal ax = -0.5f / ww, kx = 0.5f - 0.5f * ox / ww;
+    const RwReal ay = -0.5f / wh, ky = 0.5f + 0.5f * oy / wh;
+    // World to camera: rows of the inverse of an orthonormal LTM.
+    auto dot = [](const RwV3d& a, const RwV3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const RwV3d col[3] = {RwV3d{R.x, U.x, A.x}, RwV3d{R.y, U.y, A.y}, RwV3d{R.z, U.z, A.z}};
+    const RwV3d camPos{-dot(P, R), -dot(P, U), -dot(P, A)};
+    RwMatrix& m = c->viewMatrix;
+    RwV3d* rows[4] = {&m.right, &m.up, &m.at, &m.pos};
+    for (int i = 0; i < 4; i++)
+    {
+        const RwV3d cc = i < 3 ? col[i] : camPos; // camera-space image of the axis (or origin)
+        const RwReal w = i < 3 ? 0.0f : 1.0f;
+        if (persp)
+        {
+            *rows[i] = RwV3d{ax * cc.x + kx * cc.z, ay * cc.y + ky * cc.z, cc.z};
+        }
+        else
+        {
+            *rows[i] = RwV3d{ax * cc.x + kx * w, ay * cc.y + ky * w, w};
+        }
+    }
+    m.flags = 0;
+    m.pad1 = m.pad2 = m.pad3 = 0;
+
+    // Planes in camera space: inside when n . c + k >= 0; turned into
+    // outward world planes below.
+    struct Half
+    {
+        RwV3d n;
+        RwReal k;
+    };
+    Half h[6];
+    h[rwFRUSTUMPLANENEAR] = Half{RwV3d{0, 0, 1}, -c->nearPlane};
+    h[rwFRUSTUMPLANEFAR] = Half{RwV3d{0, 0, -1}, c->farPlane};
+    if (persp)
+    {
+        // 0 <= x <= z and 0 <= y <= z in view space.
+        h[rwFRUSTUMPLANELEFT] = Half{RwV3d{ax, 0, kx}, 0};
+        h[rwFRUSTUMPLANERIGHT] = Half{RwV3d{-ax, 0, 1 - kx}, 0};
+        h[rwFRUSTUMPLANETOP] = Half{RwV3d{0, ay, ky}, 0};
+        h[rwFRUSTUMPLANEBOTTOM] = Half{RwV3d{0, -ay, 1 - ky}, 0};
+    }
+    else
+    {
+        h[rwFRUSTUMPLANELEFT] = Half{RwV3d{ax, 0, 0}, kx};
+        h[rwFRUSTUMPLANERIGHT] = Half{RwV3d{-ax, 0, 0}, 1 - kx};
+        h[rwFRUSTUMPLANETOP] = Half{RwV3d{0, ay, 0}, ky};
+        h[rwFRUSTUMPLANEBOTTOM] = Half{RwV3d{0, -ay, 0}, 1 - ky};
+    }
+    for (int i = 0; i < 6; i++)
+    {
+        const RwReal len = std::sqrt(dot(h[i].n, h[i].n));
+        const RwV3d nc{-h[i].n.x / len, -h[i].n.y / len, -h[i].n.z / len};
+        // Outward normal in world space, and its distance through the camera.
+        const RwV3d nw{nc.x * R.x + nc.y * U.x + nc.z * A.x, nc.x * R.y + nc.y * U.y + nc.z * A.y,
+                       nc.x * R.z + nc.y * U.z + nc.z * A.z};
+        RwFrustumPlane& fp = c->frustumPlanes[i];
+        fp.plane.normal = nw;
+        fp.plane.distance = h[i].k / len + dot(nw, P);
+        fp.closestX = nw.x > 0.0f ? 1 : 0;
+        fp.closestY = nw.y > 0.0f ? 1 : 0;
+        fp.closestZ = nw.z > 0.0f ? 1 : 0;
+        fp.pad = 0;
+    }
+}
+
+RwMatrix* RwCameraGetViewMatrix(RwCamera* camera)
+{
+    return camera ? &camera->viewMatrix : nullptr;
+}
+
+const RwFrustumPlane* RwCameraGetFrustumPlanes(const RwCamera* camera)
+{
+    return camera ? camera->frustumPlanes : nullptr;
+}
+
+RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSphere* sphere)
+{
+    if (!camera || !sphere)
+    {
+        return rwSPHEREOUTSIDE;
+    }
+    RwFrustumTestResult result = rwSPHEREINSIDE;
+    for (const RwFrustumPlane& fp : camera->frustumPlanes)
+    {
+        const RwV3d& n = fp.plane.normal;
+        const RwReal d =
+            n.x * sphere->center.x + n.y * sphere->center.y + n.z * sphere->center.z - fp.plane.distance;
+        if (d > sphere->radius)
+        {
+            return rwSPHEREOUTSIDE;
+        }
+        if (d > -sphere->radius)
+        {
+            result = rwSPHEREBOUNDARY;
+        }
+    }
+    return result;
+}
+
 RwCamera* RwCameraCreate()
 {
     RwCamera* c = static_cast<RwCamera*>(rwKitMalloc(sizeof(RwCamera)));
@@ -43,6 +159,7 @@ RwCamera* RwCameraCreate()
     c->fogPlane = 5.0f;
     c->sequence = rwKitNextSequence();
     UpdateZ(c);
+    rwCameraUpdateView(c);
     rwKitObjectCreated(rwKITCAMERA);
     return c;
 }
@@ -83,6 +200,7 @@ RwCamera* RwCameraClone(RwCamera* camera)
 RwCamera* RwCameraSetFrame(RwCamera* camera, RwFrame* frame)
 {
     camera->object.parent = frame;
+    rwCameraUpdateView(camera);
     return camera;
 }
 
@@ -117,6 +235,7 @@ RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal nearClip)
 {
     camera->nearPlane = nearClip;
     UpdateZ(camera);
+    rwCameraUpdateView(camera);
     return camera;
 }
 
@@ -129,6 +248,7 @@ RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal farClip)
 {
     camera->farPlane = farClip;
     UpdateZ(camera);
+    rwCameraUpdateView(camera);
     return camera;
 }
 
@@ -157,6 +277,7 @@ RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow)
     }
     camera->viewWindow = *viewWindow;
     camera->recipViewWindow = RwV2d{1.0f / viewWindow->x, 1.0f / viewWindow->y};
+    rwCameraUpdateView(camera);
     return camera;
 }
 
@@ -168,6 +289,7 @@ const RwV2d* RwCameraGetViewWindow(const RwCamera* camera)
 RwCamera* RwCameraSetViewOffset(RwCamera* camera, const RwV2d* offset)
 {
     camera->viewOffset = *offset;
+    rwCameraUpdateView(camera);
     return camera;
 }
 
@@ -184,6 +306,7 @@ RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection)
     }
     camera->projectionType = projection;
     UpdateZ(camera);
+    rwCameraUpdateView(camera);
     return camera;
 }
 
@@ -210,10 +333,7 @@ RwCamera* RwCameraBeginUpdate(RwCamera* camera)
         RWMSG("RwCameraBeginUpdate", "camera %u has no raster", camera->sequence);
         return nullptr;
     }
-    if (RwFrame* f = RwCameraGetFrame(camera))
-    {
-        RwFrameGetLTM(f);
-    }
+    rwCameraUpdateView(camera);
     const RwInt32 w = r->width < GX_EFB_WIDTH ? r->width : GX_EFB_WIDTH;
     const RwInt32 h = r->height < GX_EFB_HEIGHT ? r->height : GX_EFB_HEIGHT;
     GXSetViewport(0.0f, 0.0f, f32(w), f32(h), 0.0f, 1.0f);

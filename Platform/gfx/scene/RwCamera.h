@@ -34,6 +34,41 @@ enum RwCameraProjection : RwInt32
 
 struct RpWorld;
 
+// A plane: points p with normal . p = distance lie on it.
+struct RwPlane
+{
+    RwV3d normal;
+    RwReal distance;
+};
+
+// A frustum plane in world space, normal pointing out of the frustum:
+// normal . p - distance > 0 is outside. closestX/Y/Z are 1 where the
+// normal's component is positive, else 0 (which corner of a box lies
+// furthest out along the normal).
+struct RwFrustumPlane
+{
+    RwPlane plane;
+    RwUInt8 closestX, closestY, closestZ, pad;
+};
+
+enum RwFrustumTestResult : RwInt32
+{
+    rwSPHEREOUTSIDE = 0,
+    rwSPHEREBOUNDARY = 1,
+    rwSPHEREINSIDE = 2
+};
+
+// Frustum plane order.
+enum
+{
+    rwFRUSTUMPLANENEAR = 0,
+    rwFRUSTUMPLANEFAR,
+    rwFRUSTUMPLANELEFT,
+    rwFRUSTUMPLANERIGHT,
+    rwFRUSTUMPLANETOP,
+    rwFRUSTUMPLANEBOTTOM
+};
+
 struct RwCamera
 {
     RwObject object; // parent: the frame
@@ -52,6 +87,8 @@ struct RwCamera
     RwCamera* worldNext;
     void* extension; // the game's extension slot (pointer-sized)
     RwUInt32 sequence;
+    RwMatrix viewMatrix;               // world to view space, see RwCameraGetViewMatrix
+    RwFrustumPlane frustumPlanes[6];   // world space, as of the last update
 };
 
 RwCamera* RwCameraCreate();
@@ -85,5 +122,23 @@ RwCamera* RwCameraGetCurrentCamera();
 // depth (to the far plane) and stencil, by the clear mode bits.
 RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode);
 RwCamera* RwCameraShowRaster(RwCamera* camera, void* dev, RwUInt32 flags);
+
+// The view matrix and frustum planes follow the camera's frame and
+// projection settings as they stand at RwCameraBeginUpdate (and at each
+// setter of the clip planes, view window, offset and projection), so clip
+// planes changed between an end and the next begin take effect without a
+// clear.
+//
+// View matrix: a world point p maps to v = p * M with v.x / v.z and
+// v.y / v.z the point's screen position as fractions of the raster (0 .. 1,
+// from the top-left) and v.z its view depth. (A parallel camera gives
+// v.z = 1 and the fractions in x and y; its view depth is the frame's at
+// axis.) The frame's right axis points to the left of the screen.
+RwMatrix* RwCameraGetViewMatrix(RwCamera* camera);
+const RwFrustumPlane* RwCameraGetFrustumPlanes(const RwCamera* camera); // project: six planes
+// 0 outside, 1 on the boundary (cut by a plane), 2 wholly inside.
+RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSphere* sphere);
+// Recomputes the view matrix and planes from the frame's LTM (project).
+void rwCameraUpdateView(RwCamera* camera);
 
 #endif

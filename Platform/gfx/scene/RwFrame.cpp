@@ -2,6 +2,8 @@
 
 #include "RwFrame.h"
 
+#include "RpSkin.h"
+
 #include "RwKit.h"
 
 namespace
@@ -94,6 +96,10 @@ RwBool RwFrameDestroy(RwFrame* frame)
     if (!frame)
     {
         return 0;
+    }
+    if (frame->hierarchy)
+    {
+        RpHAnimHierarchyDestroy(frame->hierarchy);
     }
     Unlink(frame);
     while (frame->child)

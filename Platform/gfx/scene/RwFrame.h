@@ -24,6 +24,7 @@ struct RwFrame
     RwFrame* allPrev;
     RwBool dirty;
     RwUInt32 sequence;
+    struct RpHAnimHierarchy* hierarchy; // set on this frame, destroyed with it
 };
 
 typedef RwFrame* (*RwFrameCallBack)(RwFrame* frame, void* data);

@@ -6,6 +6,9 @@
 #include "GXTypes.h"
 #include "RpClump.h"
 #include "RpCollTree.h"
+#include "RpMatFX.h"
+#include "RpSkin.h"
+#include "RwMatrix.h"
 #include "RpUserData.h"
 #include "RwPlugins.h"
 #include "RwEngine.h"
@@ -296,6 +299,7 @@ struct ClumpBuild
     RpGeometry** geometries = nullptr;
     RwUInt32 numGeometries = 0;
     RpClump* clump = nullptr;
+    RwInt32* nodeIds = nullptr; // per frame: its hierarchy node id, or -1
 
     void Fail()
     {
@@ -319,10 +323,96 @@ struct ClumpBuild
     {
         rwKitFree(frames);
         rwKitFree(geometries);
+        rwKitFree(nodeIds);
+        nodeIds = nullptr;
         frames = nullptr;
         geometries = nullptr;
     }
 };
+
+// Hierarchy chunk of a frame: version 0x100, the frame's node id, node
+// count (0: the frame carries only its id); with nodes, the hierarchy's
+// flags, key frame size and per node its id, index and push/pop flags.
+bool ReadHAnim(Span& c, ClumpBuild& b, RwUInt32 frame)
+{
+    const RwUInt32 version = c.u32();
+    const RwInt32 nodeId = RwInt32(c.u32());
+    const RwUInt32 numNodes = c.u32();
+    if (!c.ok() || version != 0x100 || numNodes > 256)
+    {
+        RWMSG("RpHAnimPlugin", "hierarchy: bad version or node count %u", numNodes);
+        return false;
+    }
+    b.nodeIds[frame] = nodeId;
+    if (numNodes == 0)
+    {
+        return c.atEnd();
+    }
+    const RwUInt32 flags = c.u32();
+    const RwInt32 keyFrameSize = RwInt32(c.u32());
+    if (!c.ok() || u64(numNodes) * 12 != c.remaining() || flags > 0xFFFF)
+    {
+        RWMSG("RpHAnimPlugin", "hierarchy: %u nodes do not match the chunk", numNodes);
+        return false;
+    }
+    RwInt32 ids[256];
+    RwUInt32 nodeFlags[256];
+    for (RwUInt32 i = 0; i < numNodes; i++)
+    {
+        ids[i] = RwInt32(c.u32());
+        const RwUInt32 index = c.u32();
+        nodeFlags[i] = c.u32();
+        if (index >= numNodes)
+        {
+            RWMSG("RpHAnimPlugin", "hierarchy: node %u has index %u of %u", i, index, numNodes);
+            return false;
+        }
+    }
+    if (const char* why = rpHAnimCheckNodeFlags(nodeFlags, RwInt32(numNodes)))
+    {
+        RWMSG("RpHAnimPlugin", "hierarchy refused: %s", why);
+        return false;
+    }
+    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(RwInt32(numNodes), nodeFlags, ids, RwInt32(flags), keyFrameSize);
+    if (!h)
+    {
+        return false;
+    }
+    RpHAnimFrameSetHierarchy(b.frames[frame], h);
+    return true;
+}
+
+bool ReadFrameExtension(Span& list, ClumpBuild& b, RwUInt32 frame)
+{
+    if (list.peekType() != rwID_EXTENSION)
+    {
+        return list.ok();
+    }
+    Span ext;
+    if (!list.chunk(rwID_EXTENSION, ext))
+    {
+        return false;
+    }
+    bool seen = false;
+    while (ext.ok() && !ext.atEnd())
+    {
+        RwUInt32 type = 0;
+        Span c;
+        if (!ext.anyChunk(type, c))
+        {
+            return false;
+        }
+        if (type == rwID_HANIMPLUGIN && rwPluginIsAttached(rwPLUGINHANIM))
+        {
+            if (seen || !ReadHAnim(c, b, frame))
+            {
+                return false;
+            }
+            seen = true;
+        }
+    }
+    return ext.ok();
+}
 
 bool ReadFrameList(Span& parent, ClumpBuild& b)
 {
@@ -371,14 +461,227 @@ bool ReadFrameList(Span& parent, ClumpBuild& b)
             RwFrameAddChild(b.frames[parentIndex], f);
         }
     }
+    b.nodeIds = static_cast<RwInt32*>(rwKitMalloc(count * 4));
+    if (!b.nodeIds)
+    {
+        return false;
+    }
     for (RwUInt32 i = 0; i < count; i++)
     {
-        if (!list.skipExtension())
+        b.nodeIds[i] = -1;
+        if (!ReadFrameExtension(list, b, i))
         {
             return false;
         }
     }
+    // Each hierarchy node finds the frame that carries its id.
+    for (RwUInt32 i = 0; i < count; i++)
+    {
+        RpHAnimHierarchy* h = b.frames[i]->hierarchy;
+        for (RwInt32 n = 0; h && n < h->numNodes; n++)
+        {
+            for (RwUInt32 j = 0; j < count; j++)
+            {
+                if (b.nodeIds[j] == h->pNodeInfo[n].nodeID)
+                {
+                    h->pNodeInfo[n].pFrame = b.frames[j];
+                    break;
+                }
+            }
+        }
+    }
     return list.atEnd();
+}
+
+// A texture chunk: filter and addressing, name and mask. A texture that
+// cannot be found leaves `out` null, as a missing file would; the stream
+// itself is sound.
+bool ReadTextureRef(Span& parent, RwTexture*& out)
+{
+    out = nullptr;
+    Span tex, ts;
+    if (!parent.chunk(rwID_TEXTURE, tex) || !tex.chunk(rwID_STRUCT, ts))
+    {
+        return false;
+    }
+    const RwUInt8 filter = ts.u8(), addrU = ts.u8(), addrV = ts.u8();
+    ts.u8();
+    RwChar name[rwTEXTUREBASENAMELENGTH], mask[rwTEXTUREBASENAMELENGTH];
+    if (!ts.atEnd() || filter < 1 || filter > 6 || addrU < 1 || addrU > 4 || addrV < 1 || addrV > 4 ||
+        !tex.string(name) || !tex.string(mask) || !tex.skipExtension() || !tex.atEnd())
+    {
+        return false;
+    }
+    if (RwTexture* t = RwTextureRead(name, mask))
+    {
+        RwTextureSetFilterMode(t, RwTextureFilterMode(filter));
+        RwTextureSetAddressingU(t, RwTextureAddressMode(addrU));
+        RwTextureSetAddressingV(t, RwTextureAddressMode(addrV));
+        out = t;
+    }
+    else
+    {
+        rwDebugSendf(rwDEBUGMESSAGE, __FILE__, "RpClumpStreamRead", "texture \"%s\" not found", name);
+    }
+    return true;
+}
+
+// An optional texture: u32 present flag, then the texture chunk. The
+// texture (with the read's reference) goes to `set`.
+template <typename Set>
+bool ReadOptionalTexture(Span& c, RpMaterial* m, Set set)
+{
+    const RwUInt32 present = c.u32();
+    if (!c.ok() || present > 1)
+    {
+        return false;
+    }
+    RwTexture* t = nullptr;
+    if (present && !ReadTextureRef(c, t))
+    {
+        return false;
+    }
+    if (t)
+    {
+        set(m, t);
+        RwTextureDestroy(t);
+    }
+    return true;
+}
+
+// Material effects chunk: effect type, env coefficient, frame-buffer alpha
+// flag, bump coefficient, dual blend pair, UV matrix count (0 .. 2) and the
+// matrices (12 floats each), then the env, bump and dual textures, each
+// optional.
+bool ReadMatFX(Span& c, RpMaterial* m)
+{
+    const RwUInt32 effects = c.u32();
+    const RwReal envCoef = c.f32();
+    const RwUInt32 fbAlpha = c.u32();
+    const RwReal bumpCoef = c.f32();
+    const RwUInt32 src = c.u32(), dst = c.u32(), numUV = c.u32();
+    if (!c.ok() || effects > rpMATFXEFFECTMAX || fbAlpha > 1 || src < 1 || src > 11 || dst < 1 || dst > 11 ||
+        numUV > 2 || u64(numUV) * 48 > c.remaining())
+    {
+        RWMSG("RpMatFXPlugin", "material effects: bad effect kind %u or fields", effects);
+        return false;
+    }
+    if (!RpMatFXMaterialSetEffects(m, RpMatFXMaterialFlags(effects)))
+    {
+        return false;
+    }
+    RpMatFXMaterialSetEnvMapCoefficient(m, envCoef);
+    RpMatFXMaterialSetEnvMapFrameBufferAlpha(m, RwBool(fbAlpha));
+    RpMatFXMaterialSetBumpMapCoefficient(m, bumpCoef);
+    RpMatFXMaterialSetDualBlendModes(m, RwInt32(src), RwInt32(dst));
+    RpMatFXMaterialData* d = m->matFX;
+    for (RwUInt32 i = 0; i < numUV; i++)
+    {
+        RwMatrix& mx = d->ownTransforms[i];
+        RwMatrixSetIdentity(&mx);
+        RwReal* rows[4] = {&mx.right.x, &mx.up.x, &mx.at.x, &mx.pos.x};
+        for (RwReal* row : rows)
+        {
+            row[0] = c.f32();
+            row[1] = c.f32();
+            row[2] = c.f32();
+        }
+        RwMatrixUpdate(&mx);
+    }
+    d->baseTransform = numUV > 0 ? &d->ownTransforms[0] : nullptr;
+    d->dualTransform = numUV > 1 ? &d->ownTransforms[1] : nullptr;
+    const bool ok = ReadOptionalTexture(c, m, RpMatFXMaterialSetEnvMapTexture) &&
+                    ReadOptionalTexture(c, m, RpMatFXMaterialSetBumpMapTexture) &&
+                    ReadOptionalTexture(c, m, RpMatFXMaterialSetDualTexture) && c.atEnd();
+    if (!ok)
+    {
+        RWMSG("RpMatFXPlugin", "material effects: damaged textures or trailing bytes");
+    }
+    return ok;
+}
+
+// Multi-texture chunk: platform, slot count, per slot the coordinate set
+// and an optional texture, then the effect's name (a string chunk; empty
+// for none). An effect not known by that name leaves the slots without one.
+bool ReadMultiTexture(Span& c, RpMaterial* m)
+{
+    const RwUInt32 platform = c.u32(), n = c.u32();
+    if (!c.ok() || platform != rwID_GAMECUBE || n < 1 || n > rpMTMAXTEXTURES)
+    {
+        RWMSG("RpMTEffectPlugin", "multi-texture: bad platform %u or slot count %u", platform, n);
+        return false;
+    }
+    if (!RpMaterialMTCreate(m, platform, RwInt32(n)))
+    {
+        return false;
+    }
+    for (RwUInt32 i = 0; i < n; i++)
+    {
+        const RwUInt32 set = c.u32();
+        if (!c.ok() || set > 7)
+        {
+            RWMSG("RpMTEffectPlugin", "multi-texture: slot %u has a bad coordinate set", i);
+            return false;
+        }
+        RpMaterialMTSetCoords(m, RwInt32(i), RwInt32(set));
+        if (!ReadOptionalTexture(c, m, [i](RpMaterial* mat, RwTexture* t) {
+                RpMaterialMTSetTexture(mat, RwInt32(i), t);
+            }))
+        {
+            return false;
+        }
+    }
+    RwChar name[rwTEXTUREBASENAMELENGTH];
+    if (!c.string(name) || !c.atEnd())
+    {
+        RWMSG("RpMTEffectPlugin", "multi-texture: bad effect name");
+        return false;
+    }
+    if (name[0])
+    {
+        RpMaterialMTSetEffect(m, RpMTEffectFind(name));
+    }
+    return true;
+}
+
+bool ReadMaterialExtension(Span& mat, RpMaterial* m)
+{
+    if (mat.peekType() != rwID_EXTENSION)
+    {
+        return mat.ok();
+    }
+    Span ext;
+    if (!mat.chunk(rwID_EXTENSION, ext))
+    {
+        return false;
+    }
+    bool seenFX = false, seenMT = false;
+    while (ext.ok() && !ext.atEnd())
+    {
+        RwUInt32 type = 0;
+        Span c;
+        if (!ext.anyChunk(type, c))
+        {
+            return false;
+        }
+        if (type == rwID_MATFXPLUGIN && rwPluginIsAttached(rwPLUGINMATFX))
+        {
+            if (seenFX || !ReadMatFX(c, m))
+            {
+                return false;
+            }
+            seenFX = true;
+        }
+        else if (type == rwID_MTEFFECTPLUGIN)
+        {
+            if (seenMT || !ReadMultiTexture(c, m))
+            {
+                return false;
+            }
+            seenMT = true;
+        }
+    }
+    return ext.ok();
 }
 
 bool ReadMaterial(Span& parent, RpMaterial*& out)
@@ -405,35 +708,18 @@ bool ReadMaterial(Span& parent, RpMaterial*& out)
     RpMaterialSetSurfaceProperties(out, &props);
     if (textured)
     {
-        Span tex, ts;
-        if (!mat.chunk(rwID_TEXTURE, tex) || !tex.chunk(rwID_STRUCT, ts))
+        RwTexture* t = nullptr;
+        if (!ReadTextureRef(mat, t))
         {
             return false;
         }
-        const RwUInt8 filter = ts.u8(), addrU = ts.u8(), addrV = ts.u8();
-        ts.u8();
-        RwChar name[rwTEXTUREBASENAMELENGTH], mask[rwTEXTUREBASENAMELENGTH];
-        if (!ts.atEnd() || filter < 1 || filter > 6 || addrU < 1 || addrU > 4 || addrV < 1 || addrV > 4 ||
-            !tex.string(name) || !tex.string(mask) || !tex.skipExtension() || !tex.atEnd())
+        if (t)
         {
-            return false;
-        }
-        // A texture that cannot be found leaves the material untextured,
-        // as a missing file would; the stream itself is sound.
-        if (RwTexture* t = RwTextureRead(name, mask))
-        {
-            RwTextureSetFilterMode(t, RwTextureFilterMode(filter));
-            RwTextureSetAddressingU(t, RwTextureAddressMode(addrU));
-            RwTextureSetAddressingV(t, RwTextureAddressMode(addrV));
             RpMaterialSetTexture(out, t);
             RwTextureDestroy(t); // the read's reference
         }
-        else
-        {
-            rwDebugSendf(rwDEBUGMESSAGE, __FILE__, "RpClumpStreamRead", "texture \"%s\" not found", name);
-        }
     }
-    return mat.skipExtension() && mat.atEnd();
+    return ReadMaterialExtension(mat, out) && mat.atEnd();
 }
 
 bool ReadMaterialList(Span& parent, RpGeometry* g)
@@ -586,6 +872,66 @@ bool ReadUserData(Span& c, RpGeometry* g)
     return true;
 }
 
+// Skin chunk: bone count, per vertex four u8 bone indices (lowest byte
+// first), per vertex four float weights, per bone a skin-to-bone matrix
+// (12 floats: right, up, at, pos).
+bool ReadSkin(Span& c, RpGeometry* g)
+{
+    const RwUInt32 numBones = c.u32();
+    const RwUInt32 nv = RwUInt32(g->numVertices);
+    if (!c.ok() || numBones < 1 || numBones > rpSKINMAXBONES ||
+        u64(nv) * 20 + u64(numBones) * 48 != c.remaining())
+    {
+        RWMSG("RpSkinPlugin", "skin: %u bones over %u vertices do not match the chunk", numBones, nv);
+        return false;
+    }
+    const RwUInt32 n = nv ? nv : 1;
+    RwUInt32* indices = static_cast<RwUInt32*>(rwKitMalloc(n * 4));
+    RwMatrixWeights* weights = static_cast<RwMatrixWeights*>(rwKitMalloc(n * RwUInt32(sizeof(RwMatrixWeights))));
+    RwMatrix* bones = static_cast<RwMatrix*>(rwKitMalloc(numBones * RwUInt32(sizeof(RwMatrix))));
+    bool ok = indices && weights && bones;
+    for (RwUInt32 v = 0; ok && v < nv; v++)
+    {
+        indices[v] = c.u32();
+        for (RwUInt32 k = 0; k < 4; k++)
+        {
+            if (((indices[v] >> (8 * k)) & 0xFF) >= numBones)
+            {
+                RWMSG("RpSkinPlugin", "skin: vertex %u uses bone %u of %u", v, (indices[v] >> (8 * k)) & 0xFF,
+                      numBones);
+                ok = false;
+            }
+        }
+    }
+    for (RwUInt32 v = 0; ok && v < nv; v++)
+    {
+        weights[v] = RwMatrixWeights{c.f32(), c.f32(), c.f32(), c.f32()};
+    }
+    for (RwUInt32 b = 0; ok && b < numBones; b++)
+    {
+        RwMatrix& m = bones[b];
+        RwMatrixSetIdentity(&m);
+        RwReal* rows[4] = {&m.right.x, &m.up.x, &m.at.x, &m.pos.x};
+        for (RwReal* row : rows)
+        {
+            row[0] = c.f32();
+            row[1] = c.f32();
+            row[2] = c.f32();
+        }
+        RwMatrixUpdate(&m);
+    }
+    RpSkin* skin = ok && c.atEnd() ? RpSkinCreate(nv, numBones, weights, indices, bones) : nullptr;
+    rwKitFree(indices);
+    rwKitFree(weights);
+    rwKitFree(bones);
+    if (!skin)
+    {
+        return false;
+    }
+    RpSkinGeometrySetSkin(g, skin);
+    return true;
+}
+
 // A geometry's optional extension: the plug-in chunks of attached plug-ins
 // are read, others skipped by length. Each kind at most once.
 bool ReadGeometryExtension(Span& geo, RpGeometry* g)
@@ -599,7 +945,7 @@ bool ReadGeometryExtension(Span& geo, RpGeometry* g)
     {
         return false;
     }
-    bool seenTree = false, seenUserData = false;
+    bool seenTree = false, seenUserData = false, seenSkin = false;
     while (ext.ok() && !ext.atEnd())
     {
         RwUInt32 type = 0;
@@ -623,6 +969,14 @@ bool ReadGeometryExtension(Span& geo, RpGeometry* g)
                 return false;
             }
             seenUserData = true;
+        }
+        else if (type == rwID_SKINPLUGIN && rwPluginIsAttached(rwPLUGINSKIN))
+        {
+            if (seenSkin || !ReadSkin(c, g))
+            {
+                return false;
+            }
+            seenSkin = true;
         }
     }
     return ext.ok();
@@ -745,8 +1099,40 @@ bool ReadAtomic(Span& parent, ClumpBuild& b)
     }
     const RwUInt32 frame = st.u32(), geometry = st.u32(), flags = st.u32();
     st.u32();
-    if (!st.atEnd() || frame >= b.numFrames || geometry >= b.numGeometries || flags > 0xFF ||
-        !at.skipExtension() || !at.atEnd())
+    if (!st.atEnd() || frame >= b.numFrames || geometry >= b.numGeometries || flags > 0xFF)
+    {
+        return false;
+    }
+    // Extension: material effects enabled (u32 0/1).
+    RwUInt32 matFX = 0;
+    if (at.peekType() == rwID_EXTENSION)
+    {
+        Span ext;
+        if (!at.chunk(rwID_EXTENSION, ext))
+        {
+            return false;
+        }
+        bool seen = false;
+        while (ext.ok() && !ext.atEnd())
+        {
+            RwUInt32 type = 0;
+            Span c;
+            if (!ext.anyChunk(type, c))
+            {
+                return false;
+            }
+            if (type == rwID_MATFXPLUGIN && rwPluginIsAttached(rwPLUGINMATFX))
+            {
+                matFX = c.u32();
+                if (seen || !c.atEnd() || matFX > 1)
+                {
+                    return false;
+                }
+                seen = true;
+            }
+        }
+    }
+    if (!at.atEnd())
     {
         return false;
     }
@@ -755,6 +1141,7 @@ bool ReadAtomic(Span& parent, ClumpBuild& b)
     {
         return false;
     }
+    a->matFXEnabled = RwBool(matFX);
     RpAtomicSetFrame(a, b.frames[frame]);
     RpAtomicSetGeometry(a, b.geometries[geometry], 0);
     RpAtomicSetFlags(a, flags);

@@ -2,6 +2,8 @@
 
 #include "RwStreamWrite.h"
 
+#include "RwMatrix.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -322,6 +324,124 @@ RwClumpBuilder::Geometry RwClumpBuilder::TriangleSoup(const std::vector<RwV3d>& 
 
 namespace
 {
+void WriteTextureRef(RwChunkWriter& w, const std::string& name, const std::string& mask, RwUInt8 filter,
+                     RwUInt8 addressU, RwUInt8 addressV)
+{
+    const size_t tex = w.Begin(rwID_TEXTURE);
+    const size_t ts = w.Begin(rwID_STRUCT);
+    w.U8(filter);
+    w.U8(addressU);
+    w.U8(addressV);
+    w.U8(0);
+    w.End(ts);
+    w.String(name);
+    w.String(mask);
+    w.EmptyExtension();
+    w.End(tex);
+}
+
+void WriteOptionalTexture(RwChunkWriter& w, const std::string& name)
+{
+    w.U32(name.empty() ? 0 : 1);
+    if (!name.empty())
+    {
+        WriteTextureRef(w, name, "", 2, 1, 1);
+    }
+}
+
+void WriteMatrixRows(RwChunkWriter& w, const RwMatrix& m)
+{
+    const RwV3d* rows[4] = {&m.right, &m.up, &m.at, &m.pos};
+    for (const RwV3d* r : rows)
+    {
+        w.F32(r->x);
+        w.F32(r->y);
+        w.F32(r->z);
+    }
+}
+
+void WriteMatFX(RwChunkWriter& w, const RwClumpBuilder::MatFX& fx)
+{
+    const size_t c = w.Begin(rwID_MATFXPLUGIN);
+    w.U32(fx.effects);
+    w.F32(fx.envCoefficient);
+    w.U32(fx.fbAlpha ? 1 : 0);
+    w.F32(fx.bumpCoefficient);
+    w.U32(fx.dualSrcBlend);
+    w.U32(fx.dualDstBlend);
+    w.U32(RwUInt32(fx.uvMatrices.size()));
+    for (const RwMatrix& m : fx.uvMatrices)
+    {
+        WriteMatrixRows(w, m);
+    }
+    WriteOptionalTexture(w, fx.envTexture);
+    WriteOptionalTexture(w, fx.bumpTexture);
+    WriteOptionalTexture(w, fx.dualTexture);
+    w.End(c);
+}
+
+void WriteMultiTexture(RwChunkWriter& w, const RwClumpBuilder::MultiTexture& mt)
+{
+    const size_t c = w.Begin(rwID_MTEFFECTPLUGIN);
+    w.U32(rwID_GAMECUBE);
+    w.U32(RwUInt32(mt.slots.size()));
+    for (const auto& slot : mt.slots)
+    {
+        w.U32(slot.first);
+        WriteOptionalTexture(w, slot.second);
+    }
+    w.String(mt.effect);
+    w.End(c);
+}
+
+void WriteSkin(RwChunkWriter& w, const RwClumpBuilder::Skin& skin)
+{
+    const size_t c = w.Begin(rwID_SKINPLUGIN);
+    w.U32(skin.numBones);
+    for (RwUInt32 i : skin.indices)
+    {
+        w.U32(i);
+    }
+    for (const RwMatrixWeights& wt : skin.weights)
+    {
+        w.F32(wt.w0);
+        w.F32(wt.w1);
+        w.F32(wt.w2);
+        w.F32(wt.w3);
+    }
+    for (const RwMatrix& m : skin.skinToBone)
+    {
+        WriteMatrixRows(w, m);
+    }
+    w.End(c);
+}
+
+void WriteFrameExtension(RwChunkWriter& w, const RwClumpBuilder::Frame& f)
+{
+    const size_t ext = w.Begin(rwID_EXTENSION);
+    if (f.nodeId != -1 || f.hasHierarchy)
+    {
+        const size_t c = w.Begin(rwID_HANIMPLUGIN);
+        w.U32(0x100);
+        w.S32(f.nodeId);
+        const RwUInt32 n = f.hasHierarchy ? RwUInt32(f.hierarchy.ids.size()) : 0;
+        w.U32(n);
+        if (n)
+        {
+            w.U32(f.hierarchy.flags);
+            w.S32(f.hierarchy.keyFrameSize);
+            for (RwUInt32 i = 0; i < n; i++)
+            {
+                w.S32(f.hierarchy.ids[i]);
+                w.U32(i);
+                w.U32(i < f.hierarchy.nodeFlags.size() ? f.hierarchy.nodeFlags[i] : 0);
+            }
+        }
+        w.End(c);
+    }
+    w.End(ext);
+}
+
 void WriteMaterial(RwChunkWriter& w, const RwClumpBuilder::Material& m)
 {
     const size_t mat = w.Begin(rwID_MATERIAL);
@@ -334,19 +454,18 @@ void WriteMaterial(RwChunkWriter& w, const RwClumpBuilder::Material& m)
     w.End(st);
     if (!m.texture.empty())
     {
-        const size_t tex = w.Begin(rwID_TEXTURE);
-        const size_t ts = w.Begin(rwID_STRUCT);
-        w.U8(m.filter);
-        w.U8(m.addressU);
-        w.U8(m.addressV);
-        w.U8(0);
-        w.End(ts);
-        w.String(m.texture);
-        w.String(m.mask);
-        w.EmptyExtension();
-        w.End(tex);
+        WriteTextureRef(w, m.texture, m.mask, m.filter, m.addressU, m.addressV);
     }
-    w.EmptyExtension();
+    const size_t ext = w.Begin(rwID_EXTENSION);
+    if (m.hasMatFX)
+    {
+        WriteMatFX(w, m.matFX);
+    }
+    if (m.hasMultiTexture)
+    {
+        WriteMultiTexture(w, m.multiTexture);
+    }
+    w.End(ext);
     w.End(mat);
 }
 
@@ -486,6 +605,10 @@ void WriteGeometry(RwChunkWriter& w, const RwClumpBuilder::Geometry& g)
     {
         RwWriteCollTree(w, g.collTree);
     }
+    if (g.hasSkin)
+    {
+        WriteSkin(w, g.skin);
+    }
     w.End(ext);
     w.End(geo);
 }
@@ -520,9 +643,9 @@ std::vector<RwUInt8> RwClumpBuilder::Build() const
         w.U32(0);
     }
     w.End(st);
-    for (size_t i = 0; i < frames.size(); i++)
+    for (const Frame& f : frames)
     {
-        w.EmptyExtension();
+        WriteFrameExtension(w, f);
     }
     w.End(fl);
 
@@ -545,10 +668,96 @@ std::vector<RwUInt8> RwClumpBuilder::Build() const
         w.U32(a.flags);
         w.U32(0);
         w.End(st);
-        w.EmptyExtension();
+        const size_t ext = w.Begin(rwID_EXTENSION);
+        if (a.matFX)
+        {
+            const size_t c = w.Begin(rwID_MATFXPLUGIN);
+            w.U32(1);
+            w.End(c);
+        }
+        w.End(ext);
         w.End(at);
     }
     w.EmptyExtension();
     w.End(clump);
     return w.Data();
+}
+
+RwClumpBuilder RwClumpBuilder::TwoBoneBar(RwReal length, RwReal halfWidth, RwUInt32 segments,
+                                          const std::string& texture)
+{
+    RwClumpBuilder b;
+    b.AddFrame(-1);
+    b.AddFrame(0, RwV3d{0.0f, length / 2, 0.0f});
+    b.frames[0].nodeId = 0;
+    b.frames[0].hasHierarchy = true;
+    b.frames[0].hierarchy.ids = {0, 1};
+    b.frames[0].hierarchy.nodeFlags = {rpHANIMPUSHPARENTMATRIX, rpHANIMPOPPARENTMATRIX};
+    b.frames[1].nodeId = 1;
+
+    Geometry g;
+    g.flags = rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR |
+              (texture.empty() ? 0u : RwUInt32(rpGEOMETRYTEXTURED));
+    // Rings of four corners (front face z = +halfWidth first, so that the
+    // bar's front faces +z), one ring per segment boundary.
+    const RwReal cx[4] = {-halfWidth, halfWidth, halfWidth, -halfWidth};
+    const RwReal cz[4] = {halfWidth, halfWidth, -halfWidth, -halfWidth};
+    for (RwUInt32 r = 0; r <= segments; r++)
+    {
+        const RwReal y = length * RwReal(r) / RwReal(segments);
+        for (int k = 0; k < 4; k++)
+        {
+            g.positions.push_back(RwV3d{cx[k], y, cz[k]});
+            const RwReal inv = 1.0f / std::sqrt(cx[k] * cx[k] + cz[k] * cz[k]);
+            g.normals.push_back(RwV3d{cx[k] * inv, 0.0f, cz[k] * inv});
+            if (!texture.empty())
+            {
+                g.uv[0].push_back(RwTexCoords{RwReal(k) / 3.0f, 1.0f - y / length});
+            }
+            const RwReal t = y / length;
+            RwMatrixWeights wt{};
+            RwUInt32 idx = 0;
+            if (t < 0.5f - 1e-4f)
+            {
+                wt.w0 = 1.0f;
+            }
+            else if (t > 0.5f + 1e-4f)
+            {
+                wt.w0 = 1.0f;
+                idx = 1;
+            }
+            else
+            {
+                wt.w0 = 0.5f;
+                wt.w1 = 0.5f;
+                idx = 0x0100;
+            }
+            g.skin.indices.push_back(idx);
+            g.skin.weights.push_back(wt);
+        }
+    }
+    for (RwUInt32 r = 0; r < segments; r++)
+    {
+        for (RwUInt16 k = 0; k < 4; k++)
+        {
+            const RwUInt16 a = RwUInt16(r * 4 + k), b2 = RwUInt16(r * 4 + (k + 1) % 4);
+            const RwUInt16 c = RwUInt16(a + 4), d = RwUInt16(b2 + 4);
+            g.triangles.push_back(RpTriangle{{a, b2, d}, 0});
+            g.triangles.push_back(RpTriangle{{a, d, c}, 0});
+        }
+    }
+    Material m;
+    m.texture = texture;
+    g.materials.push_back(m);
+    g.hasSkin = true;
+    g.skin.numBones = 2;
+    // Skin-to-bone: the inverse of each bone's rest placement in the model.
+    RwMatrix inv0{}, inv1{};
+    RwMatrixSetIdentity(&inv0);
+    RwMatrixSetIdentity(&inv1);
+    inv1.pos = RwV3d{0.0f, -length / 2, 0.0f};
+    g.skin.skinToBone = {inv0, inv1};
+    b.AddGeometry(g);
+    b.AddAtomic(0, 0);
+    return b;
 }

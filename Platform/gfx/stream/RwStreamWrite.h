@@ -8,6 +8,7 @@
 // run in the tools and the tests, never in the game.
 
 #include "RpGeometry.h"
+#include "RpSkin.h"
 #include "RwChunkIds.h"
 #include "RwCollTreeBuilder.h"
 #include "RwTypes.h"
@@ -85,10 +86,46 @@ public:
 class RwClumpBuilder
 {
 public:
+    // An animation hierarchy: per node its id and push (2) / pop (1) flags.
+    struct Hierarchy
+    {
+        RwUInt32 flags = 0;
+        RwInt32 keyFrameSize = 36;
+        std::vector<RwInt32> ids;
+        std::vector<RwUInt32> nodeFlags;
+    };
     struct Frame
     {
         RwMatrix matrix;
-        RwInt32 parent; // -1 for the root (frame 0)
+        RwInt32 parent;       // -1 for the root (frame 0)
+        RwInt32 nodeId = -1;  // hierarchy node id of the frame (-1: none)
+        bool hasHierarchy = false;
+        Hierarchy hierarchy;
+    };
+    // Material effects (effect kind 1 .. 6) and their textures by name.
+    struct MatFX
+    {
+        RwUInt32 effects = 0;
+        RwReal envCoefficient = 1.0f;
+        bool fbAlpha = false;
+        RwReal bumpCoefficient = 1.0f;
+        RwUInt32 dualSrcBlend = 5, dualDstBlend = 6;
+        std::vector<RwMatrix> uvMatrices; // 0 .. 2
+        std::string envTexture, bumpTexture, dualTexture;
+    };
+    // Multi-texture slots: coordinate set and texture name (empty: none).
+    struct MultiTexture
+    {
+        std::vector<std::pair<RwUInt32, std::string>> slots;
+        std::string effect;
+    };
+    // A skin: per vertex four bone indices (lowest byte first) and weights.
+    struct Skin
+    {
+        RwUInt32 numBones = 0;
+        std::vector<RwUInt32> indices;
+        std::vector<RwMatrixWeights> weights;
+        std::vector<RwMatrix> skinToBone;
     };
     struct Material
     {
@@ -97,6 +134,10 @@ public:
         std::string mask;
         RwUInt8 filter = 2, addressU = 1, addressV = 1;
         RwSurfaceProperties surface{1.0f, 1.0f, 1.0f};
+        bool hasMatFX = false;
+        MatFX matFX;
+        bool hasMultiTexture = false;
+        MultiTexture multiTexture;
     };
     // A user-data array: 32-bit elements, format 1 int or 2 float.
     struct UserData
@@ -119,6 +160,8 @@ public:
         std::vector<UserData> userData;       // user-data extension, when not empty
         bool hasCollTree = false;             // collision extension with collTree
         RwCollTreeData collTree;
+        bool hasSkin = false;                 // skin extension
+        Skin skin;
         // Builds collTree over the triangles (CollTreeBuilder) and sets hasCollTree.
         void AddCollTree();
     };
@@ -127,11 +170,18 @@ public:
         RwUInt32 frame;
         RwUInt32 geometry;
         RwUInt32 flags = 0x05; // collision test and render
+        bool matFX = false;    // material effects enabled
     };
 
     RwUInt32 AddFrame(RwInt32 parent, const RwV3d& position = RwV3d{0, 0, 0});
     RwUInt32 AddGeometry(const Geometry& g);
     RwUInt32 AddAtomic(RwUInt32 frame, RwUInt32 geometry, RwUInt32 flags = 0x05);
+    // A bar of `segments` boxes along +y (height `length`, half width
+    // `halfWidth`), skinned to two bones: vertices below the middle follow
+    // bone 0, above it bone 1, at the middle both equally. Frames 0 (root,
+    // with the two-node hierarchy) and 1 (node 1); one textured material.
+    static RwClumpBuilder TwoBoneBar(RwReal length, RwReal halfWidth, RwUInt32 segments,
+                                     const std::string& texture = "");
     // A geometry of triangles from a list of corner positions (three per
     // triangle), one material, optional single texture coordinate set.
     static Geometry TriangleSoup(const std::vector<RwV3d>& corners, const Material& material,
