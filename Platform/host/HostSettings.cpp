@@ -210,6 +210,22 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
                 out->hostlinkPort = n;
             }
         }
+        else if (key == "hostlink.frame_ms")
+        {
+            ok = ParseUnsigned(val, 1, 1000, &n);
+            if (ok)
+            {
+                out->hostlinkFrameMs = n;
+            }
+        }
+        else if (key == "hostlink.idle_ms")
+        {
+            ok = ParseUnsigned(val, 100, 86400000, &n);
+            if (ok)
+            {
+                out->hostlinkIdleMs = n;
+            }
+        }
         else if (key == "run.frames")
         {
             ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);

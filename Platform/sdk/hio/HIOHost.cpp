@@ -281,6 +281,7 @@ bool HIOPoll()
     {
         os_sched::Poll();
         hio_socket::Pump();
+        return hio_socket::Answering();
     }
     else
     {
