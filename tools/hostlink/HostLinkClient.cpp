@@ -149,6 +149,12 @@ bool HostLinkClient::receive(int timeoutMs)
             close();
             return false;
         }
+        if (m.kind == hio_wire::kBusy)
+        {
+            std::fprintf(stderr, "hostlink: the game is serving another tool; try again when it is done\n");
+            close();
+            return false;
+        }
         if (m.kind == hio_wire::kNote)
         {
             mMail.push_back(m.arg);
