@@ -289,7 +289,7 @@ bool SendToClient(const std::vector<u8>& bytes)
         DropClientLocked(s);
         if (late)
         {
-            OSReport("HIO: the host tool did not take %zu bytes within the frame's %u ms for host traffic; "
+            OSReportError("HIO: the host tool did not take %zu bytes within the frame's %u ms for host traffic; "
                      "the connection is closed\n",
                      bytes.size(), HostGetSettings().hostlinkFrameMs);
         }
@@ -458,13 +458,13 @@ bool Start(u32 port)
     s.failed = true;
     if (port > 65535)
     {
-        OSReport("HIO: host link port %u is not a TCP port\n", port);
+        OSReportError("HIO: host link port %u is not a TCP port\n", port);
         return false;
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
     {
-        OSReport("HIO: cannot open the host link socket (%s)\n", std::strerror(errno));
+        OSReportError("HIO: cannot open the host link socket (%s)\n", std::strerror(errno));
         return false;
     }
     int one = 1;
@@ -475,7 +475,7 @@ bool Start(u32 port)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // this machine only
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 4) != 0)
     {
-        OSReport("HIO: cannot listen on 127.0.0.1:%u (%s)\n", port, std::strerror(errno));
+        OSReportError("HIO: cannot listen on 127.0.0.1:%u (%s)\n", port, std::strerror(errno));
         ::close(fd);
         return false;
     }
@@ -566,12 +566,13 @@ void Pump()
     {
         if (!in.notice.empty())
         {
-            OSReport("%s", in.notice.c_str());
+            OSReportError("%s", in.notice.c_str());
             continue;
         }
         if (in.refused)
         {
-            OSReport("HIO: refused a message from the host link: %s; the connection is closed\n", in.error.c_str());
+            OSReportError("HIO: refused a message from the host link: %s; the connection is closed\n",
+                          in.error.c_str());
             continue;
         }
         const hio_wire::Message& m = in.msg;
