@@ -246,7 +246,7 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
         if (!ok)
         {
             OSReportError("%s(%d): bad value \"%s\" for %s; the default is used\n", source, lineNo, val.c_str(),
-                     key.c_str());
+                          key.c_str());
             problems++;
         }
     }

@@ -630,7 +630,7 @@ void Play(const Line& line)
         {
             s.cardReported = true;
             OSReportError("input script %s line %u: memory cards are not supported yet; card lines ignored\n",
-                     s.source.c_str(), line.lineNo);
+                          s.source.c_str(), line.lineNo);
         }
         break;
     case Device::Remote:
@@ -642,7 +642,7 @@ void Play(const Line& line)
         {
             s.remoteReported = true;
             OSReportError("input script %s line %u: no motion remote in this build; remote lines ignored\n",
-                     s.source.c_str(), line.lineNo);
+                          s.source.c_str(), line.lineNo);
         }
         break;
     case Device::Capture:

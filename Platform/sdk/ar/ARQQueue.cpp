@@ -56,7 +56,7 @@ void ARQPostRequest(ARQRequest* request, std::uintptr_t owner, u32 type, u32 pri
     if (aram > AR_SIZE || length > AR_SIZE - aram || (length && !mram))
     {
         OSReportError("ARQPostRequest: transfer of %u bytes at ARAM 0x%lX is outside ARAM; refused\n", length,
-                 (unsigned long)aram);
+                      (unsigned long)aram);
         return;
     }
     u8* bytes = ar_internal::Bytes();

@@ -290,8 +290,8 @@ bool SendToClient(const std::vector<u8>& bytes)
         if (late)
         {
             OSReportError("HIO: the host tool did not take %zu bytes within the frame's %u ms for host traffic; "
-                     "the connection is closed\n",
-                     bytes.size(), HostGetSettings().hostlinkFrameMs);
+                          "the connection is closed\n",
+                          bytes.size(), HostGetSettings().hostlinkFrameMs);
         }
     }
     return ok;

@@ -175,7 +175,7 @@ void* OSInitAlloc(void* arenaStart, void* arenaEnd, int maxHeaps)
     if (maxHeaps <= 0 || maxHeaps > kMaxHeaps || arenaEnd < arenaStart)
     {
         OSReportError("OSInitAlloc: bad arguments (%p - %p, %d heaps; at most %d)\n", arenaStart, arenaEnd, maxHeaps,
-                 kMaxHeaps);
+                      kMaxHeaps);
         return arenaStart;
     }
     os_internal::HeapReset();

@@ -112,7 +112,7 @@ void xOutEnable(unsigned hash, const char* name, xOutSeverity sev)
         slot = (slot + 1) & XOUT_HASH_MASK;
         if (slot == home)
         {
-            OSReport("xOutEnable: ERROR: overrun hashtable!!\n");
+            OSReportError("xOutEnable: ERROR: overrun hashtable!!\n");
             return;
         }
     }
