@@ -346,6 +346,7 @@ void ReaderMain()
     };
     while (!s.stop.load())
     {
+        const int polled = fd;
         pollfd pf[2] = {{s.listener, POLLIN, 0}, {fd, POLLIN, 0}};
         const int pr = ::poll(pf, fd >= 0 ? 2 : 1, kReaderWakeMs);
         if (fd >= 0)
@@ -377,7 +378,7 @@ void ReaderMain()
                 s.client = fd;
             }
         }
-        if (fd >= 0 && pr > 0 && (pf[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        if (fd >= 0 && fd == polled && pr > 0 && (pf[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
         {
             u8 buf[16384];
             const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
