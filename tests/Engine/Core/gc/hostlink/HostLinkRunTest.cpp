@@ -9,8 +9,10 @@
 #include "DemoDisc.h"
 #include "HIO.h"
 #include "HIOSocket.h"
+#include "HostLinkClient.h"
 #include "HostSettings.h"
 #include "PlatformTest_hio.h"
+#include "PlatformTest_os.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +237,36 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     // (4 ms) and the idle one nothing. A game held by the slow tool's
     // reads would run until the tools give up (40 s).
     EXPECT_LT(ms, 15000.0);
+}
+
+// The host tool hears the refusal when another tool is served, and gets in
+// once that one has gone.
+TEST(HostLinkTool, SaysSoWhenAnotherToolIsServed)
+{
+    PlatformTest_OSReset();
+    PlatformTest_HIOReset();
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    const int first = Connect(port, 0);
+    ASSERT_GE(first, 0);
+    const Clock::time_point t0 = Clock::now();
+    while (!PlatformTest_HIOSocketClientConnected() && MsSince(t0) < 2000)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    HostLinkClient tool;
+    std::string error;
+    EXPECT_FALSE(tool.connect(port, error));
+    EXPECT_NE(error.find("serving another tool"), std::string::npos) << error;
+
+    ::close(first);
+    const Clock::time_point t1 = Clock::now();
+    while (PlatformTest_HIOSocketClientConnected() && MsSince(t1) < 2000)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(tool.connect(port, error)) << error;
+    tool.close();
+    PlatformTest_HIOReset();
 }
