@@ -12,8 +12,10 @@
 #include "HostLinkClient.h"
 #include "HostSettings.h"
 #include "PlatformTest_hio.h"
+#include "PlatformTest_gx.h"
 #include "PlatformTest_os.h"
 #include "ProgramRun.h"
+#include "iScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -268,5 +270,63 @@ TEST(HostLinkTool, SaysSoWhenAnotherToolIsServed)
     }
     EXPECT_TRUE(tool.connect(port, error)) << error;
     tool.close();
+    PlatformTest_HIOReset();
+}
+
+// In low-memory mode the screenshot service waits inside one frame for the
+// tool's next chunk request; a tool that asks for one chunk and then says
+// nothing must not hold that frame beyond the frame's time for host
+// traffic.
+TEST(HostLinkTool, LowMemoryTransferStopsWaitingForASilentTool)
+{
+    PlatformTest_OSReset();
+    PlatformTest_HIOReset();
+    PlatformTest_GXReset();
+    SCREENSHOTReset();
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    std::vector<u8> xfb(SCREENSHOT_XFB_SIZE, 0);
+    auto alloc = [](u32 size) { return std::malloc(size); };
+    auto release = [](void* p) { std::free(p); };
+    SCREENSHOTService(xfb.data(), alloc, release); // connects
+
+    const int tool = Connect(port, 0);
+    ASSERT_GE(tool, 0);
+    SendAll(tool, hio_wire::EncodeHeader(hio_wire::kMail, 35, 0)); // low-memory mode
+    for (int i = 0; i < 50; i++) // frames in which the game takes it (one value at a time)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        PlatformTest_HIOPumpSocket();
+        PlatformTest_OSStep();
+        SCREENSHOTService(xfb.data(), alloc, release);
+    }
+    SendAll(tool, hio_wire::EncodeHeader(hio_wire::kMail, 11, 0)); // the first chunk, then silence
+    double longest = 0;
+    bool hungUp = false;
+    std::vector<u8> note;
+    const Clock::time_point t0 = Clock::now();
+    while (note.size() < hio_wire::kHeaderSize && MsSince(t0) < 5000)
+    {
+        PlatformTest_HIOPumpSocket();
+        PlatformTest_OSStep();
+        const Clock::time_point f = Clock::now();
+        SCREENSHOTService(xfb.data(), alloc, release);
+        longest = std::max(longest, MsSince(f));
+        const std::vector<u8> got = ReadSome(tool, hio_wire::kHeaderSize - note.size(), 64, 0,
+                                             Clock::now() + std::chrono::milliseconds(1), hungUp);
+        note.insert(note.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(note, hio_wire::EncodeHeader(hio_wire::kNote, 11, 0));
+    // Waiting for request 12 gives up after the frame's 4 ms of silence.
+    for (int i = 0; i < 5; i++)
+    {
+        const Clock::time_point f = Clock::now();
+        SCREENSHOTService(xfb.data(), alloc, release);
+        longest = std::max(longest, MsSince(f));
+    }
+    EXPECT_LT(longest, 500.0);
+    EXPECT_FALSE(SCREENSHOTHoldsImage());
+    ::close(tool);
+    SCREENSHOTReset();
     PlatformTest_HIOReset();
 }
