@@ -4,7 +4,9 @@
 // whole shared memory and reads a byte at a time, a second one that arrives
 // while the first is served, and one that connects and says nothing. The
 // run must keep its pace, the slow and the idle tool must be dropped, the
-// second refused, and a well-behaved tool served afterwards.
+// second refused, and a well-behaved tool served afterwards. Also: the host
+// tool's report of a refusal, and the screenshot service's in-frame wait
+// for a tool that went silent.
 
 #include "DemoDisc.h"
 #include "HIO.h"
