@@ -93,7 +93,7 @@ bool WriteNamed(const std::string& name, const CaptureFrame& frame)
     const std::string dir = CaptureFolder();
     if (!MakeFolder(dir))
     {
-        OSReport("capture %s: cannot make the capture folder \"%s\"\n", name.c_str(), dir.c_str());
+        OSReportError("capture %s: cannot make the capture folder \"%s\"\n", name.c_str(), dir.c_str());
         return false;
     }
     return CaptureWriteBMP(CaptureFilePath(name.c_str()).c_str(), frame);
@@ -191,7 +191,7 @@ bool CaptureWriteBMP(const char* path, const CaptureFrame& frame)
 {
     if (frame.width == 0 || frame.height == 0 || frame.rgb.size() != size_t(frame.width) * frame.height * 3)
     {
-        OSReport("capture: no picture to write to \"%s\"\n", path);
+        OSReportError("capture: no picture to write to \"%s\"\n", path);
         return false;
     }
     const u32 rowBytes = (frame.width * 3 + 3) & ~3u;
@@ -231,14 +231,14 @@ bool CaptureWriteBMP(const char* path, const CaptureFrame& frame)
     FILE* f = std::fopen(path, "wb");
     if (f == nullptr)
     {
-        OSReport("capture: cannot write \"%s\"\n", path);
+        OSReportError("capture: cannot write \"%s\"\n", path);
         return false;
     }
     const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
     const bool closed = std::fclose(f) == 0;
     if (!ok || !closed)
     {
-        OSReport("capture: writing \"%s\" failed\n", path);
+        OSReportError("capture: writing \"%s\" failed\n", path);
         return false;
     }
     return true;
@@ -250,7 +250,7 @@ void CaptureRequestFrame(const char* name)
     std::vector<std::string>& pending = capture_internal::PendingRequests();
     if (pending.size() >= kMaxPending)
     {
-        OSReport("capture %s: too many captures waiting; request dropped\n", name ? name : "");
+        OSReportError("capture %s: too many captures waiting; request dropped\n", name ? name : "");
         return;
     }
     pending.push_back(name ? name : "");

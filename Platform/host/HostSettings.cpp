@@ -106,7 +106,7 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
         size_t eq = line.find('=');
         if (eq == std::string::npos)
         {
-            OSReport("%s(%d): not a key=value line, ignored\n", source, lineNo);
+            OSReportError("%s(%d): not a key=value line, ignored\n", source, lineNo);
             problems++;
             continue;
         }
@@ -214,6 +214,22 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
                 out->hostlinkPort = n;
             }
         }
+        else if (key == "hostlink.frame_ms")
+        {
+            ok = ParseUnsigned(val, 1, 1000, &n);
+            if (ok)
+            {
+                out->hostlinkFrameMs = n;
+            }
+        }
+        else if (key == "hostlink.idle_ms")
+        {
+            ok = ParseUnsigned(val, 100, 86400000, &n);
+            if (ok)
+            {
+                out->hostlinkIdleMs = n;
+            }
+        }
         else if (key == "run.frames")
         {
             ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);
@@ -226,15 +242,15 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
         {
             if (ReportedUnknown().insert(key).second)
             {
-                OSReport("%s(%d): unknown setting \"%s\" ignored\n", source, lineNo, key.c_str());
+                OSReportError("%s(%d): unknown setting \"%s\" ignored\n", source, lineNo, key.c_str());
             }
             problems++;
             continue;
         }
         if (!ok)
         {
-            OSReport("%s(%d): bad value \"%s\" for %s; the default is used\n", source, lineNo, val.c_str(),
-                     key.c_str());
+            OSReportError("%s(%d): bad value \"%s\" for %s; the default is used\n", source, lineNo, val.c_str(),
+                          key.c_str());
             problems++;
         }
     }
@@ -246,7 +262,7 @@ bool HostLoadSettingsFile(const char* path, HostSettings* out)
     FILE* f = std::fopen(path, "rb");
     if (!f)
     {
-        OSReport("platform: cannot read settings file \"%s\"; defaults are used\n", path);
+        OSReportError("platform: cannot read settings file \"%s\"; defaults are used\n", path);
         return false;
     }
     std::string text;
@@ -259,7 +275,7 @@ bool HostLoadSettingsFile(const char* path, HostSettings* out)
     std::fclose(f);
     if (text.find('\0') != std::string::npos)
     {
-        OSReport("platform: settings file \"%s\" is not text; defaults are used\n", path);
+        OSReportError("platform: settings file \"%s\" is not text; defaults are used\n", path);
         return false;
     }
     HostParseSettings(text.c_str(), path, out);

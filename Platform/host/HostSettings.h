@@ -37,6 +37,8 @@ struct HostSettings
     u32 runFrames = 0;             // run.frames: retraces before the run ends; 0 = no limit
     std::string inputScript;       // input.script: the input script file; empty = none
     u32 hostlinkPort = 0;          // hostlink.port: TCP port of the host channel on 127.0.0.1; 0 = off
+    u32 hostlinkFrameMs = 4;       // hostlink.frame_ms: real time a frame may spend on host traffic (1-1000)
+    u32 hostlinkIdleMs = 30000;    // hostlink.idle_ms: a tool silent this long is dropped (100-86400000)
     std::string captureDir;        // capture.dir: the folder of frame captures; empty = host.root
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none

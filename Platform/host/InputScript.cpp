@@ -629,8 +629,8 @@ void Play(const Line& line)
         else if (!s.cardReported)
         {
             s.cardReported = true;
-            OSReport("input script %s line %u: memory cards are not supported yet; card lines ignored\n",
-                     s.source.c_str(), line.lineNo);
+            OSReportError("input script %s line %u: memory cards are not supported yet; card lines ignored\n",
+                          s.source.c_str(), line.lineNo);
         }
         break;
     case Device::Remote:
@@ -641,8 +641,8 @@ void Play(const Line& line)
         else if (!s.remoteReported)
         {
             s.remoteReported = true;
-            OSReport("input script %s line %u: no motion remote in this build; remote lines ignored\n",
-                     s.source.c_str(), line.lineNo);
+            OSReportError("input script %s line %u: no motion remote in this build; remote lines ignored\n",
+                          s.source.c_str(), line.lineNo);
         }
         break;
     case Device::Capture:
@@ -680,7 +680,7 @@ int InputScriptSetText(const char* text, const char* source)
         line.lineNo = 0;
         if (!ParseLine(raw, lineNo, &line, &why))
         {
-            OSReport("input script %s line %u: %s; line skipped\n", s.source.c_str(), lineNo, why.c_str());
+            OSReportError("input script %s line %u: %s; line skipped\n", s.source.c_str(), lineNo, why.c_str());
             problems++;
             continue;
         }
@@ -699,7 +699,7 @@ bool InputScriptLoadFile(const char* path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {
-        OSReport("input script %s: cannot be read; no input script\n", path);
+        OSReportError("input script %s: cannot be read; no input script\n", path);
         InputScriptClear();
         return false;
     }

@@ -137,7 +137,7 @@ bool FSOUND_Init(s32 mixrate, s32, u32)
     if (!OSCreateThread(&k.thread, StreamThread, nullptr, k.stack + sizeof(k.stack), sizeof(k.stack),
                         fsound_internal::kStreamThreadPriority, 0))
     {
-        OSReport("FSOUND_Init: cannot start the stream thread\n");
+        OSReportError("FSOUND_Init: cannot start the stream thread\n");
         return false;
     }
     OSResumeThread(&k.thread);

@@ -8,6 +8,7 @@ void PrintCapture::Begin()
 {
     End();
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     PlatformTest_OSReportCaptureBegin();
     mActive = true;
 }
@@ -20,7 +21,8 @@ std::string PrintCapture::End()
     }
     mActive = false;
     std::string console = PlatformTest_OSReportCaptureEnd();
-    return ::testing::internal::GetCapturedStdout() + console;
+    std::string out = ::testing::internal::GetCapturedStdout();
+    return out + ::testing::internal::GetCapturedStderr() + console;
 }
 
 std::string CapturePrinted(const std::function<void()>& fn)

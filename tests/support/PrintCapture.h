@@ -1,8 +1,9 @@
 #ifndef PRINTCAPTURE_H
 #define PRINTCAPTURE_H
 
-// Captures what code under test prints: standard output (assertion reports,
-// DBprintf lines) followed by the development console (OSReport).
+// Captures what code under test prints: standard output (DBprintf lines),
+// standard error (assertion reports, error lines), then the development
+// console (OSReport and error reports).
 
 #include <functional>
 #include <string>

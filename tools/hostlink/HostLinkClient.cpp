@@ -31,6 +31,10 @@ constexpr u32 k_XFB_LAST = 6;
 constexpr u32 k_LOW_MEMORY_ON = 35;
 constexpr u32 k_LOW_MEMORY_OFF = 36;
 
+// How long a new connection waits for the game's refusal (it comes at once
+// when another tool is being served).
+constexpr int kRefusalWaitMs = 100;
+
 using Clock = std::chrono::steady_clock;
 
 int Remaining(Clock::time_point end)
@@ -71,6 +75,14 @@ bool HostLinkClient::connect(u32 port, std::string& error)
     }
     int one = 1;
     ::setsockopt(mFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    // The game refuses a second tool at once: wait a moment for that answer
+    // before talking.
+    receive(kRefusalWaitMs);
+    if (mBusy)
+    {
+        error = "the game is serving another tool; try again when it is done";
+        return false;
+    }
     return true;
 }
 
@@ -84,6 +96,7 @@ void HostLinkClient::close()
     mIn.clear();
     mMail.clear();
     mHaveReply = false;
+    mBusy = false;
 }
 
 bool HostLinkClient::sendBytes(const std::vector<u8>& bytes)
@@ -147,6 +160,12 @@ bool HostLinkClient::receive(int timeoutMs)
         {
             std::fprintf(stderr, "hostlink: the console sent a malformed message (%s)\n", err.c_str());
             close();
+            return false;
+        }
+        if (m.kind == hio_wire::kBusy)
+        {
+            close();
+            mBusy = true;
             return false;
         }
         if (m.kind == hio_wire::kNote)

@@ -56,6 +56,7 @@ private:
     std::vector<u8> mIn;
     std::vector<u32> mMail;
     bool mHaveReply = false;
+    bool mBusy = false; // the game refused this tool: another one is served
     u32 mReplyAddr = 0;
     std::vector<u8> mReply;
 };

@@ -24,7 +24,7 @@ void ARQPostRequest(ARQRequest* request, std::uintptr_t owner, u32 type, u32 pri
     os_sched::Point();
     if (!request)
     {
-        OSReport("ARQPostRequest: no request record\n");
+        OSReportError("ARQPostRequest: no request record\n");
         return;
     }
     request->next = nullptr;
@@ -50,13 +50,13 @@ void ARQPostRequest(ARQRequest* request, std::uintptr_t owner, u32 type, u32 pri
     }
     else
     {
-        OSReport("ARQPostRequest: unknown transfer type %u\n", type);
+        OSReportError("ARQPostRequest: unknown transfer type %u\n", type);
         return;
     }
     if (aram > AR_SIZE || length > AR_SIZE - aram || (length && !mram))
     {
-        OSReport("ARQPostRequest: transfer of %u bytes at ARAM 0x%lX is outside ARAM; refused\n", length,
-                 (unsigned long)aram);
+        OSReportError("ARQPostRequest: transfer of %u bytes at ARAM 0x%lX is outside ARAM; refused\n", length,
+                      (unsigned long)aram);
         return;
     }
     u8* bytes = ar_internal::Bytes();

@@ -111,7 +111,7 @@ void InitFrom(const std::string& rootSetting)
     fs::path root = fs::weakly_canonical(fs::path(rootSetting), ec);
     if (ec || !fs::is_directory(root, ec))
     {
-        OSReport("DVD: disc folder \"%s\" not found; the disc is empty\n", rootSetting.c_str());
+        OSReportError("DVD: disc folder \"%s\" not found; the disc is empty\n", rootSetting.c_str());
         return;
     }
     std::vector<Entry> found;
@@ -127,13 +127,13 @@ void InitFrom(const std::string& rootSetting)
         fs::path real = fs::weakly_canonical(de.path(), e2);
         if (e2 || !Inside(root, real) || !fs::is_regular_file(real, e2))
         {
-            OSReport("DVD: \"%s\" leaves the disc folder or is not a file; left out\n", de.path().c_str());
+            OSReportError("DVD: \"%s\" leaves the disc folder or is not a file; left out\n", de.path().c_str());
             continue;
         }
         u64 size = fs::file_size(real, e2);
         if (e2 || size > 0x7FFFFFFFu)
         {
-            OSReport("DVD: \"%s\" cannot be sized or is too large; left out\n", de.path().c_str());
+            OSReportError("DVD: \"%s\" cannot be sized or is too large; left out\n", de.path().c_str());
             continue;
         }
         Entry en;
@@ -157,12 +157,12 @@ void InitFrom(const std::string& rootSetting)
     {
         if (counts[e.lower] > 1)
         {
-            OSReport("DVD: \"%s\" differs from another file only by letter case; left out\n", e.name.c_str());
+            OSReportError("DVD: \"%s\" differs from another file only by letter case; left out\n", e.name.c_str());
             continue;
         }
         if (addr + e.length > 0xFFFFFFFFu)
         {
-            OSReport("DVD: the disc is full at \"%s\"; later files left out\n", e.name.c_str());
+            OSReportError("DVD: the disc is full at \"%s\"; later files left out\n", e.name.c_str());
             break;
         }
         Entry en = e;
@@ -209,7 +209,7 @@ s32 DVDConvertPathToEntrynum(const char* path)
     {
         if (std::string(path).find("..") != std::string::npos)
         {
-            OSReport("DVD: path \"%s\" leaves the disc root; refused\n", path);
+            OSReportError("DVD: path \"%s\" leaves the disc root; refused\n", path);
         }
         return -1;
     }

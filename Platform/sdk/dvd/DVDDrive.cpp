@@ -270,12 +270,12 @@ bool Queue(DVDFileInfo* fi, void* addr, s32 length, s32 offset, DVDCallback cb, 
     Drive& d = D();
     if (!fi || fi->entrynum < 0 || (!seek && (!addr || length < 0)) || offset < 0)
     {
-        OSReport("DVD: read refused (bad file, buffer, length or offset)\n");
+        OSReportError("DVD: read refused (bad file, buffer, length or offset)\n");
         return false;
     }
     if (fi->cb.state == DVD_STATE_BUSY)
     {
-        OSReport("DVD: read refused (the file's command block is busy)\n");
+        OSReportError("DVD: read refused (the file's command block is busy)\n");
         return false;
     }
     if (!seek)

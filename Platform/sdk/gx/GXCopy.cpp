@@ -284,7 +284,7 @@ void GXCopyTex(void* dest, GXBool clear)
     }
     if (s.texDstFmt != GX_TF_RGBA8 && s.texDstFmt != GX_TF_RGB565)
     {
-        OSReport("GX: texture copy to format %u is not supported\n", unsigned(s.texDstFmt));
+        OSReportError("GX: texture copy to format %u is not supported\n", unsigned(s.texDstFmt));
         return;
     }
     const u32 step = s.texDstMipmap ? 2 : 1;

@@ -779,7 +779,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 nverts)
     DirectState& d = sDirect;
     if (d.inBegin)
     {
-        OSReport("GX: GXBegin inside GXBegin/GXEnd; the open primitive is ended first\n");
+        OSReportError("GX: GXBegin inside GXBegin/GXEnd; the open primitive is ended first\n");
         GXEnd();
     }
     d.inBegin = true;
@@ -802,7 +802,7 @@ void GXEnd()
     CommitVertex();
     if (d.received != d.announced)
     {
-        OSReport("GX: GXBegin announced %u vertices, %u were sent\n", unsigned(d.announced), unsigned(d.received));
+        OSReportError("GX: GXBegin announced %u vertices, %u were sent\n", unsigned(d.announced), unsigned(d.received));
     }
     d.inBegin = false;
     GXRasterEndBatch();

@@ -690,7 +690,7 @@ bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
         if (!GXTextureFormatSupported(obj.format) && obj.format < 32 && !(sReportedFormats & (1u << obj.format)))
         {
             sReportedFormats |= 1u << obj.format;
-            OSReport("GX: texture format %u is not supported; drawn as transparent black\n", unsigned(obj.format));
+            OSReportError("GX: texture format %u is not supported; drawn as transparent black\n", unsigned(obj.format));
         }
         s.sampleMin = s.sampleMag = SampleNothing;
         return false;

@@ -50,7 +50,9 @@ bool HIORead(u32 addr, void* buffer, s32 size);
 bool HIOWrite(u32 addr, const void* buffer, s32 size);
 // Project's own: a wait for the host. Code that spins on a flag set by the
 // mailbox callback calls it once per pass: it lets the host's traffic in
-// (the clock may move on to it). False when no host is attached any more.
+// (the clock may move on to it). False when no host is attached any more,
+// or when the tool has not been heard from within the frame's time for host
+// traffic (hostlink.frame_ms): the game never waits on the host beyond it.
 bool HIOPoll();
 
 #endif

@@ -167,7 +167,7 @@ bool AddParty(HIOCallback callback)
     }
     if (h.partyCount >= kMaxParties)
     {
-        OSReport("HIO: too many parties on the channel; the mailbox callback is not kept\n");
+        OSReportError("HIO: too many parties on the channel; the mailbox callback is not kept\n");
         return false;
     }
     h.parties[h.partyCount++] = callback;
@@ -281,6 +281,7 @@ bool HIOPoll()
     {
         os_sched::Poll();
         hio_socket::Pump();
+        return hio_socket::Answering();
     }
     else
     {

@@ -4,9 +4,11 @@
 #include "BeReader.h"
 #include "BeWriter.h"
 #include "HIOHost.h"
+#include "HostSettings.h"
 #include "OSReport.h"
 #include "OSSched.h"
 #include "OSTime.h"
+#include "VIInternal.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,6 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -93,9 +96,10 @@ Result Parser::next(Message& out, std::string& error)
             hasPayload = true;
             break;
         case kNote:
+        case kBusy:
             if (length != 0)
             {
-                std::snprintf(text, sizeof(text), "a mailbox note carries %u bytes", length);
+                std::snprintf(text, sizeof(text), "a mailbox note or refusal carries %u bytes", length);
                 error = text;
                 return Result::Refused;
             }
@@ -150,26 +154,37 @@ std::vector<u8> Encode(u32 kind, u32 arg, const void* payload, u32 length)
 } // namespace hio_wire
 
 // ---- the server -----------------------------------------------------------
+//
+// The reader thread owns the tool's socket: it accepts, reads, drops a tool
+// that stays silent too long, refuses a second tool, and closes. The game
+// thread only sends, without blocking: what the tool does not take within
+// the frame's time for host traffic (hostlink.frame_ms) gets the tool
+// dropped. Dropping from the game thread shuts the socket down; the reader
+// thread sees that and closes it, so a descriptor number is never reused
+// under the other thread's feet.
 
 namespace
 {
 // How often the channel looks for the tool's messages: every millisecond.
 constexpr OSTime kPumpPeriod = 40500;
-// A tool that takes no bytes for this long is dropped.
-constexpr int kSendTimeoutSeconds = 2;
+// How often the reader thread wakes to check the idle time and the stop flag.
+constexpr int kReaderWakeMs = 20;
+
+using SteadyClock = std::chrono::steady_clock;
 
 struct Inbound
 {
     bool refused = false;
-    std::string error;
+    std::string error;  // why the message was refused
+    std::string notice; // a report of the reader thread (nothing else set)
     hio_wire::Message msg;
 };
 
 struct Server
 {
-    std::mutex mx; // guards inbox and client
+    std::mutex mx; // guards inbox, client and the frame account
     std::deque<Inbound> inbox;
-    int client = -1;
+    int client = -1; // the tool the game may send to; -1 when none
     int listener = -1;
     u32 port = 0;
     std::atomic<bool> running{false};
@@ -177,6 +192,11 @@ struct Server
     std::atomic<bool> stop{false};
     std::thread reader;
     u64 pumpEvent = 0;
+    // Host traffic of the current frame (game thread).
+    u32 frame = 0;
+    SteadyClock::duration spent{};
+    bool frameSeen = false;
+    SteadyClock::time_point lastTraffic{}; // the tool's last message or the game's last send
 };
 
 Server& Srv()
@@ -185,35 +205,39 @@ Server& Srv()
     return *s;
 }
 
-void CloseClientLocked(Server& s)
+SteadyClock::duration FrameAllowance()
+{
+    return std::chrono::milliseconds(HostGetSettings().hostlinkFrameMs);
+}
+
+// What is left of the frame's time for host traffic.
+SteadyClock::duration FrameLeftLocked(Server& s)
+{
+    const u32 frame = vi_internal::RetraceCount();
+    if (!s.frameSeen || frame != s.frame)
+    {
+        s.frameSeen = true;
+        s.frame = frame;
+        s.spent = SteadyClock::duration::zero();
+    }
+    const SteadyClock::duration allowance = FrameAllowance();
+    return s.spent < allowance ? allowance - s.spent : SteadyClock::duration::zero();
+}
+
+// Stops serving the tool: no more sends; the reader thread closes it.
+void DropClientLocked(Server& s)
 {
     if (s.client >= 0)
     {
-        ::close(s.client);
+        ::shutdown(s.client, SHUT_RDWR);
         s.client = -1;
     }
 }
 
-bool SendAll(int fd, const std::vector<u8>& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0)
-        {
-            if (n < 0 && errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        done += (std::size_t)n;
-    }
-    return true;
-}
-
-// Sends to the tool; a tool that cannot take it is dropped.
+// Sends to the tool without blocking beyond the frame's time for host
+// traffic; a tool that does not take the whole message within it is
+// dropped (a part of a message cannot be left for later: the stream would
+// no longer be framed).
 bool SendToClient(const std::vector<u8>& bytes)
 {
     Server& s = Srv();
@@ -222,12 +246,55 @@ bool SendToClient(const std::vector<u8>& bytes)
     {
         return false;
     }
-    if (!SendAll(s.client, bytes))
+    const SteadyClock::time_point start = SteadyClock::now();
+    const SteadyClock::time_point end = start + FrameLeftLocked(s);
+    std::size_t done = 0;
+    bool ok = true;
+    bool late = false;
+    while (done < bytes.size())
     {
-        CloseClientLocked(s);
-        return false;
+        const ssize_t n = ::send(s.client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+        {
+            done += (std::size_t)n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            const SteadyClock::time_point now = SteadyClock::now();
+            if (now >= end)
+            {
+                late = true;
+                ok = false;
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - now).count();
+            const timespec wait{(time_t)(left / 1000000000), (long)(left % 1000000000)};
+            pollfd pf{s.client, POLLOUT, 0};
+            ::ppoll(&pf, 1, &wait, nullptr);
+            continue;
+        }
+        ok = false; // the tool went away
+        break;
     }
-    return true;
+    const SteadyClock::time_point finish = SteadyClock::now();
+    s.spent += finish - start;
+    s.lastTraffic = finish;
+    if (!ok)
+    {
+        DropClientLocked(s);
+        if (late)
+        {
+            OSReportError("HIO: the host tool did not take %zu bytes within the frame's %u ms for host traffic; "
+                          "the connection is closed\n",
+                          bytes.size(), HostGetSettings().hostlinkFrameMs);
+        }
+    }
+    return ok;
 }
 
 bool SocketMailboxSink(u32 value)
@@ -235,78 +302,131 @@ bool SocketMailboxSink(u32 value)
     return SendToClient(hio_wire::EncodeHeader(hio_wire::kNote, value, 0));
 }
 
+void PushLocked(Server& s, Inbound&& in)
+{
+    s.inbox.push_back(std::move(in));
+}
+
+void PushNotice(Server& s, const std::string& text)
+{
+    Inbound in;
+    in.notice = text;
+    std::lock_guard<std::mutex> lock(s.mx);
+    PushLocked(s, std::move(in));
+}
+
+// A second tool while one is served: told so and closed at once.
+void RefuseSecond(Server& s, int fd)
+{
+    const std::vector<u8> busy = hio_wire::EncodeHeader(hio_wire::kBusy, 0, 0);
+    (void)::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+    PushNotice(s, "HIO: refused a second host tool; one tool is served at a time\n");
+}
+
 // The reader thread: one tool at a time, its bytes cut into messages and
 // handed to the game thread. It touches no console state.
 void ReaderMain()
 {
     Server& s = Srv();
-    while (!s.stop.load())
-    {
-        pollfd pl{s.listener, POLLIN, 0};
-        if (::poll(&pl, 1, 100) <= 0)
-        {
-            continue;
-        }
-        const int fd = ::accept(s.listener, nullptr, nullptr);
-        if (fd < 0)
-        {
-            continue;
-        }
-        timeval tv{kSendTimeoutSeconds, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    int fd = -1; // the tool being read
+    hio_wire::Parser parser(hio_wire::Side::Console);
+    SteadyClock::time_point heard{};
+    auto closeTool = [&] {
         {
             std::lock_guard<std::mutex> lock(s.mx);
-            s.client = fd;
-        }
-        hio_wire::Parser parser(hio_wire::Side::Console);
-        u8 buf[16384];
-        bool open = true;
-        while (open && !s.stop.load())
-        {
-            pollfd pc{fd, POLLIN, 0};
-            const int pr = ::poll(&pc, 1, 100);
-            if (pr == 0)
+            if (s.client == fd)
             {
-                std::lock_guard<std::mutex> lock(s.mx);
-                open = s.client == fd;
-                continue;
+                s.client = -1;
             }
-            const ssize_t n = pr > 0 ? ::recv(fd, buf, sizeof(buf), 0) : -1;
-            if (n <= 0)
-            {
-                if (n < 0 && errno == EINTR)
-                {
-                    continue;
-                }
-                break;
-            }
-            parser.feed(buf, (std::size_t)n);
-            for (;;)
-            {
-                Inbound in;
-                const hio_wire::Result r = parser.next(in.msg, in.error);
-                if (r == hio_wire::Result::NeedMore)
-                {
-                    break;
-                }
-                in.refused = r == hio_wire::Result::Refused;
-                std::lock_guard<std::mutex> lock(s.mx);
-                s.inbox.push_back(std::move(in));
-                if (r == hio_wire::Result::Refused)
-                {
-                    open = false;
-                    break;
-                }
-            }
-        }
-        std::lock_guard<std::mutex> lock(s.mx);
-        if (s.client == fd)
-        {
-            s.client = -1;
         }
         ::close(fd);
+        fd = -1;
+        parser = hio_wire::Parser(hio_wire::Side::Console);
+    };
+    while (!s.stop.load())
+    {
+        const int polled = fd;
+        pollfd pf[2] = {{s.listener, POLLIN, 0}, {fd, POLLIN, 0}};
+        const int pr = ::poll(pf, fd >= 0 ? 2 : 1, kReaderWakeMs);
+        if (fd >= 0)
+        {
+            bool dropped = false;
+            {
+                std::lock_guard<std::mutex> lock(s.mx);
+                dropped = s.client != fd;
+            }
+            if (dropped) // by the game: the tool was too slow
+            {
+                closeTool();
+            }
+        }
+        if (pr > 0 && (pf[0].revents & POLLIN) != 0)
+        {
+            const int nfd = ::accept4(s.listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (nfd >= 0 && fd >= 0)
+            {
+                RefuseSecond(s, nfd);
+            }
+            else if (nfd >= 0)
+            {
+                int one = 1;
+                ::setsockopt(nfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+                fd = nfd;
+                heard = SteadyClock::now();
+                std::lock_guard<std::mutex> lock(s.mx);
+                s.client = fd;
+            }
+        }
+        if (fd >= 0 && fd == polled && pr > 0 && (pf[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        {
+            u8 buf[16384];
+            const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+            if (n > 0)
+            {
+                heard = SteadyClock::now();
+                parser.feed(buf, (std::size_t)n);
+                bool refused = false;
+                for (;;)
+                {
+                    Inbound in;
+                    const hio_wire::Result r = parser.next(in.msg, in.error);
+                    if (r == hio_wire::Result::NeedMore)
+                    {
+                        break;
+                    }
+                    in.refused = r == hio_wire::Result::Refused;
+                    std::lock_guard<std::mutex> lock(s.mx);
+                    PushLocked(s, std::move(in));
+                    if (r == hio_wire::Result::Refused)
+                    {
+                        refused = true;
+                        break;
+                    }
+                }
+                if (refused)
+                {
+                    closeTool();
+                }
+            }
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            {
+                closeTool(); // the tool hung up
+            }
+        }
+        const u32 idleMs = HostGetSettings().hostlinkIdleMs;
+        if (fd >= 0 && SteadyClock::now() - heard > std::chrono::milliseconds(idleMs))
+        {
+            closeTool();
+            char text[128];
+            std::snprintf(text, sizeof(text), "HIO: the host tool sent nothing for %u ms; the connection is closed\n",
+                          idleMs);
+            PushNotice(s, text);
+        }
+    }
+    if (fd >= 0)
+    {
+        closeTool();
     }
 }
 
@@ -339,13 +459,13 @@ bool Start(u32 port)
     s.failed = true;
     if (port > 65535)
     {
-        OSReport("HIO: host link port %u is not a TCP port\n", port);
+        OSReportError("HIO: host link port %u is not a TCP port\n", port);
         return false;
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
     {
-        OSReport("HIO: cannot open the host link socket (%s)\n", std::strerror(errno));
+        OSReportError("HIO: cannot open the host link socket (%s)\n", std::strerror(errno));
         return false;
     }
     int one = 1;
@@ -354,9 +474,9 @@ bool Start(u32 port)
     addr.sin_family = AF_INET;
     addr.sin_port = htons((u16)port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // this machine only
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 1) != 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 4) != 0)
     {
-        OSReport("HIO: cannot listen on 127.0.0.1:%u (%s)\n", port, std::strerror(errno));
+        OSReportError("HIO: cannot listen on 127.0.0.1:%u (%s)\n", port, std::strerror(errno));
         ::close(fd);
         return false;
     }
@@ -366,6 +486,8 @@ bool Start(u32 port)
     s.listener = fd;
     s.port = ntohs(addr.sin_port);
     s.stop = false;
+    s.frameSeen = false;
+    s.lastTraffic = SteadyClock::now();
     s.running = true;
     s.reader = std::thread(ReaderMain);
     hio_host::SetKind(hio_host::Attached::Socket);
@@ -383,10 +505,14 @@ void Stop()
     {
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(s.mx);
+        DropClientLocked(s);
+    }
     s.stop = true;
     if (s.reader.joinable())
     {
-        s.reader.join();
+        s.reader.join(); // closes the tool's socket
     }
     if (s.pumpEvent != 0)
     {
@@ -394,7 +520,6 @@ void Stop()
         s.pumpEvent = 0;
     }
     std::lock_guard<std::mutex> lock(s.mx);
-    CloseClientLocked(s);
     ::close(s.listener);
     s.listener = -1;
     s.inbox.clear();
@@ -419,6 +544,13 @@ bool ClientConnected()
     return s.client >= 0;
 }
 
+bool Answering()
+{
+    Server& s = Srv();
+    std::lock_guard<std::mutex> lock(s.mx);
+    return s.client >= 0 && SteadyClock::now() - s.lastTraffic <= FrameAllowance();
+}
+
 void Pump()
 {
     Server& s = Srv();
@@ -426,12 +558,22 @@ void Pump()
     {
         std::lock_guard<std::mutex> lock(s.mx);
         work.swap(s.inbox);
+        if (!work.empty())
+        {
+            s.lastTraffic = SteadyClock::now();
+        }
     }
     for (Inbound& in : work)
     {
+        if (!in.notice.empty())
+        {
+            OSReportError("%s", in.notice.c_str());
+            continue;
+        }
         if (in.refused)
         {
-            OSReport("HIO: refused a message from the host link: %s; the connection is closed\n", in.error.c_str());
+            OSReportError("HIO: refused a message from the host link: %s; the connection is closed\n",
+                          in.error.c_str());
             continue;
         }
         const hio_wire::Message& m = in.msg;

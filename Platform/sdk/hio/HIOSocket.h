@@ -15,11 +15,18 @@
 //   'WRIT' tool -> console: write the payload at `offset`.
 //   'MAIL' tool -> console: write the console's mailbox (no payload).
 //   'NOTE' console -> tool: the console wrote the tool's mailbox.
+//   'BUSY' console -> tool: another tool is being served; the connection
+//          is closed after it (no payload).
 //
 // Everything the tool sends is checked before use: the kind, a payload
 // length of 0 where none belongs, and offset + length inside the 1 MB of
 // shared memory. A message that fails is refused with a report and the
 // connection closed (the stream cannot be trusted after it).
+//
+// The game never waits on the tool for long: what it sends goes out
+// without blocking, and a tool that does not take a whole message within
+// the frame's time for host traffic (hostlink.frame_ms) is dropped, as is
+// one that sends nothing for hostlink.idle_ms.
 
 #include "xTypes.h"
 
@@ -33,6 +40,7 @@ constexpr u32 kRead = 0x52454144;  // 'READ'
 constexpr u32 kWrite = 0x57524954; // 'WRIT'
 constexpr u32 kMail = 0x4D41494C;  // 'MAIL'
 constexpr u32 kNote = 0x4E4F5445;  // 'NOTE'
+constexpr u32 kBusy = 0x42555359;  // 'BUSY'
 
 struct Message
 {
@@ -88,6 +96,9 @@ bool Running();
 // The port listened on.
 u32 Port();
 bool ClientConnected();
+// True while a tool is connected and has been heard from (or sent to)
+// within the frame's time for host traffic: a wait for it may go on.
+bool Answering();
 // Takes in what the tool sent: memory writes, read replies, mailbox
 // values. Runs in the channel's polling interrupt and in HIOPoll.
 void Pump();

@@ -35,7 +35,7 @@ void TakeBlock(std::size_t bytes)
     }
     if (p == MAP_FAILED)
     {
-        OSReport("OS: cannot take %zu bytes of main memory from the host\n", bytes);
+        OSReportError("OS: cannot take %zu bytes of main memory from the host\n", bytes);
         os_internal::Terminate(-1);
     }
     s_block = p;
@@ -59,14 +59,14 @@ void SetArenaSize(std::size_t bytes)
 {
     if (s_block)
     {
-        OSReport("OS: arena size setting ignored: main memory is already set up\n");
+        OSReportError("OS: arena size setting ignored: main memory is already set up\n");
         return;
     }
     // Keep the arena a whole number of 32-byte lines and large enough for the
     // fixed parts that start-up places in it.
     if (bytes < (std::size_t(4) << 20))
     {
-        OSReport("OS: arena size %zu too small, using 4 MB\n", bytes);
+        OSReportError("OS: arena size %zu too small, using 4 MB\n", bytes);
         bytes = std::size_t(4) << 20;
     }
     s_arenaBytes = bytes & ~std::size_t(31);

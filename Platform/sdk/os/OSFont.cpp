@@ -443,7 +443,7 @@ u32 OSLoadFont(OSFontHeader* fontData, void* temp)
     if (!fontData || !temp || (reinterpret_cast<std::uintptr_t>(fontData) & 31) ||
         (reinterpret_cast<std::uintptr_t>(temp) & 31))
     {
-        OSReport("OSLoadFont: font and work blocks must be 32-byte aligned\n");
+        OSReportError("OSLoadFont: font and work blocks must be 32-byte aligned\n");
         return 0;
     }
     bool sjis = OSGetFontEncode() == OS_FONT_ENCODE_SJIS;

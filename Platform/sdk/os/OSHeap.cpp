@@ -61,7 +61,7 @@ Heap* Get(OSHeapHandle handle, const char* who)
 {
     if (handle < 0 || handle >= s_maxHeaps || !s_heaps[handle].live)
     {
-        OSReport("%s: invalid heap handle %d\n", who, handle);
+        OSReportError("%s: invalid heap handle %d\n", who, handle);
         return nullptr;
     }
     return &s_heaps[handle];
@@ -174,8 +174,8 @@ void* OSInitAlloc(void* arenaStart, void* arenaEnd, int maxHeaps)
 {
     if (maxHeaps <= 0 || maxHeaps > kMaxHeaps || arenaEnd < arenaStart)
     {
-        OSReport("OSInitAlloc: bad arguments (%p - %p, %d heaps; at most %d)\n", arenaStart, arenaEnd, maxHeaps,
-                 kMaxHeaps);
+        OSReportError("OSInitAlloc: bad arguments (%p - %p, %d heaps; at most %d)\n", arenaStart, arenaEnd, maxHeaps,
+                      kMaxHeaps);
         return arenaStart;
     }
     os_internal::HeapReset();
@@ -189,12 +189,12 @@ OSHeapHandle OSCreateHeap(void* start, void* end)
     std::uintptr_t hi = reinterpret_cast<std::uintptr_t>(end) & ~std::uintptr_t(kAlign - 1);
     if (s_maxHeaps == 0)
     {
-        OSReport("OSCreateHeap: OSInitAlloc has not been called\n");
+        OSReportError("OSCreateHeap: OSInitAlloc has not been called\n");
         return -1;
     }
     if (hi <= lo || hi - lo < kMinCell || hi - lo > 0xFFFFFFE0u)
     {
-        OSReport("OSCreateHeap: bad range %p - %p\n", start, end);
+        OSReportError("OSCreateHeap: bad range %p - %p\n", start, end);
         return -1;
     }
     for (int i = 0; i < s_maxHeaps; i++)
@@ -214,7 +214,7 @@ OSHeapHandle OSCreateHeap(void* start, void* end)
             return i;
         }
     }
-    OSReport("OSCreateHeap: no free heap slot\n");
+    OSReportError("OSCreateHeap: no free heap slot\n");
     return -1;
 }
 
@@ -267,13 +267,13 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr)
     std::uintptr_t p = reinterpret_cast<std::uintptr_t>(ptr);
     if (p < h->start + kCellHeader || p >= h->end || (p - h->start) % kAlign != 0)
     {
-        OSReport("OSFreeToHeap: %p is not a block of heap %d\n", ptr, heap);
+        OSReportError("OSFreeToHeap: %p is not a block of heap %d\n", ptr, heap);
         return;
     }
     Cell* c = reinterpret_cast<Cell*>(p - kCellHeader);
     if (c->magic != kMagicUsed)
     {
-        OSReport("OSFreeToHeap: %p is not a live block of heap %d\n", ptr, heap);
+        OSReportError("OSFreeToHeap: %p is not a live block of heap %d\n", ptr, heap);
         return;
     }
     Unlink(*h, h->usedHead, c);
@@ -304,7 +304,7 @@ long OSCheckHeap(OSHeapHandle heap)
     if (!CheckList(*h, h->freeHead, kMagicFree, true, freeBytes, freeCount) ||
         !CheckList(*h, h->usedHead, kMagicUsed, false, usedBytes, usedCount) || freeBytes + usedBytes != Bytes(*h))
     {
-        OSReport("OSCheckHeap: heap %d is damaged\n", heap);
+        OSReportError("OSCheckHeap: heap %d is damaged\n", heap);
         return -1;
     }
     return long(freeBytes - std::uint64_t(freeCount) * kCellHeader);
@@ -325,7 +325,7 @@ void OSWalkHeap(OSHeapHandle heap, OSHeapVisitor visit, void* user)
         if (c->size < kMinCell || c->size % kAlign != 0 || c->size > Bytes(*h) - off ||
             (c->magic != kMagicUsed && c->magic != kMagicFree))
         {
-            OSReport("OSWalkHeap: heap %d is damaged at %p\n", heap, static_cast<void*>(c));
+            OSReportError("OSWalkHeap: heap %d is damaged at %p\n", heap, static_cast<void*>(c));
             return;
         }
         if (c->magic == kMagicUsed)

@@ -1,8 +1,9 @@
 #ifndef OSREPORTSINK_H
 #define OSREPORTSINK_H
 
-// Where finished report text goes. The kit's own default writes to standard
-// error; the test hooks install a capturing sink. Game code never uses this.
+// Where finished report text goes. The kit's own default writes reports to
+// standard output and error reports to standard error; a sink installed by
+// the test hooks takes both. Game code never uses this.
 
 namespace os_internal
 {

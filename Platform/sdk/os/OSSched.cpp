@@ -454,7 +454,7 @@ void Wait(u64 key)
     Ensure();
     if (S().inInterrupt)
     {
-        OSReport("OS: a blocking call inside an interrupt handler was ignored\n");
+        OSReportError("OS: a blocking call inside an interrupt handler was ignored\n");
         return;
     }
     t_self->waitKey = key;
@@ -682,7 +682,7 @@ void OSExitThread(void* val)
     t->val = val;
     if (t == &s_mainThreadRecord)
     {
-        OSReport("OS: the main thread cannot exit\n");
+        OSReportError("OS: the main thread cannot exit\n");
         os_internal::Terminate(0);
     }
     os_sched::WakeAll(self->joinKey);

@@ -123,7 +123,7 @@ void OSResetSystem(s32 reset, u32 resetCode, bool forceMenu)
         argv.push_back(nullptr);
         execv("/proc/self/exe", argv.data());
     }
-    OSReport("OSResetSystem: cannot start the program again\n");
+    OSReportError("OSResetSystem: cannot start the program again\n");
     os_internal::Terminate(1);
 }
 

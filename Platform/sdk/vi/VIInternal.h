@@ -16,6 +16,9 @@ const _GXRenderModeObj* ConfiguredMode(); // null until VIConfigure
 // (VI_NTSC...) and the frame buffer shown now.
 u32 TvFormat();
 void* ShownFrameBuffer();
+// The retrace count, without a scheduling point (kits that account per
+// frame).
+u32 RetraceCount();
 } // namespace vi_internal
 
 #endif

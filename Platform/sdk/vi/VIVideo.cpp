@@ -247,4 +247,9 @@ void* ShownFrameBuffer()
 {
     return V().currentFB;
 }
+
+u32 RetraceCount()
+{
+    return V().retraceCount;
+}
 } // namespace vi_internal

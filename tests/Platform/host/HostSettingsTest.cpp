@@ -28,7 +28,9 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
                                      "os.language=french\n"
                                      "os.font_encoding=sjis\n"
                                      "os.sound_mode=mono\n"
-                                     "run.frames=600\n",
+                                     "run.frames=600\n"
+                                     "hostlink.frame_ms=12\n"
+                                     "hostlink.idle_ms=500\n",
                                      "test.ini", &s);
     EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "");
     EXPECT_EQ(problems, 0);
@@ -41,6 +43,8 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
     EXPECT_EQ(s.fontEncoding, 1u);
     EXPECT_EQ(s.soundMode, 0u);
     EXPECT_EQ(s.runFrames, 600u);
+    EXPECT_EQ(s.hostlinkFrameMs, 12u);
+    EXPECT_EQ(s.hostlinkIdleMs, 500u);
 }
 
 TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
@@ -48,16 +52,19 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     HostSettings s;
     PlatformTest_OSReportCaptureBegin();
     int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=window\n"
-                                     "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n",
+                                     "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n"
+                                     "hostlink.frame_ms=0\nhostlink.idle_ms=99\n",
                                      "bad.ini", &s);
     std::string log = PlatformTest_OSReportCaptureEnd();
-    EXPECT_EQ(problems, 8);
+    EXPECT_EQ(problems, 10);
     HostSettings d;
     EXPECT_EQ(s.clock, d.clock);
     EXPECT_EQ(s.video, d.video);
     EXPECT_EQ(s.arenaMB, d.arenaMB);
     EXPECT_EQ(s.backend, "headless");
     EXPECT_EQ(s.runFrames, 0u);
+    EXPECT_EQ(s.hostlinkFrameMs, d.hostlinkFrameMs); // a frame with no time for the host would drop every tool
+    EXPECT_EQ(s.hostlinkIdleMs, d.hostlinkIdleMs);
     EXPECT_NE(log.find("bad.ini(1): bad value \"sometimes\" for clock"), std::string::npos);
     size_t first = log.find("mystery.key");
     ASSERT_NE(first, std::string::npos);

@@ -129,14 +129,14 @@ void OpenAndStartFailSafe()
     if (!RwEngineOpen(&params))
     {
         RwEngineTerm();
-        OSReport("RwEngineOpen Failed!!\n");
+        OSReportError("RwEngineOpen Failed!!\n");
     }
     RwEngineGetVideoModeInfo(&sVideoMode, RwEngineGetCurrentVideoMode());
     if (!RwEngineStart())
     {
         RwEngineClose();
         RwEngineTerm();
-        OSReport("RwEngineStart Failed!!\n");
+        OSReportError("RwEngineStart Failed!!\n");
     }
 }
 } // namespace
@@ -417,7 +417,7 @@ u32 iSystemARAMAlloc(u32 size)
         }
         return node.pAramAddress;
     }
-    OSReport("arammalloc failed malloc!!!\n");
+    OSReportError("arammalloc failed malloc!!!\n");
     return 0;
 }
 
@@ -431,7 +431,7 @@ void iSystemARAMFree(u32 address)
             return;
         }
     }
-    OSReport("Bad Ptr to aramfree\n");
+    OSReportError("Bad Ptr to aramfree\n");
 }
 
 // ---- sleeping and waiting -----------------------------------------------------------------

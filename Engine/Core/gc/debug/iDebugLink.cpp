@@ -40,7 +40,7 @@ void ReadMailbox()
     u32 value = 0;
     if (!HIOReadMailbox(&value))
     {
-        OSReport("HIOReadMailbox failed\n");
+        OSReportError("HIOReadMailbox failed\n");
         return;
     }
     mailbox = value;
@@ -185,14 +185,14 @@ int iDebugLink::ReadyForAssetData(char**, int, void*)
     }
     if (head.size < sizeof(xBaseAsset))
     {
-        OSReport("Asset data of %u bytes is smaller than an asset head; refused\n", head.size);
+        OSReportError("Asset data of %u bytes is smaller than an asset head; refused\n", head.size);
         return XDL_TOO_LARGE;
     }
     const u32 m = (head.size + 31) & ~31u;
     u8* buffer = static_cast<u8*>(iMemMgrMalloc(m, 0));
     if (buffer == nullptr)
     {
-        OSReport("No memory for %u bytes of asset data; refused\n", m);
+        OSReportError("No memory for %u bytes of asset data; refused\n", m);
         return XDL_REFUSED;
     }
     HostRead(IDEBUGLINK_PAYLOAD_ADDR, buffer, (s32)m);
@@ -211,12 +211,12 @@ int iDebugLink::SendEntEvent(char**, int, void*)
     xBase* to = zSceneFindObject(ev.id);
     if (to == nullptr)
     {
-        OSReport("Unable to find widget (0x%X)\n", ev.id);
+        OSReportError("Unable to find widget (0x%X)\n", ev.id);
         return XDL_NOT_FOUND;
     }
     if (ev.event >= eEventCount)
     {
-        OSReport("Event (%u) for %s (0x%X) is not an event; refused\n", ev.event, NameOf(ev.id), ev.id);
+        OSReportError("Event (%u) for %s (0x%X) is not an event; refused\n", ev.event, NameOf(ev.id), ev.id);
         return XDL_NOT_FOUND;
     }
     OSReport("Sending Event (%d) event to %s (0x%X)\n", (s32)ev.event, NameOf(ev.id), ev.id);

@@ -71,7 +71,7 @@ u8* HoldBuffer(u32 size)
         g_data = g_allocate ? g_allocate(size) : nullptr;
         if (g_data == nullptr)
         {
-            OSReport("SCREENSHOT: No memory for %u bytes; request dropped.\n", size);
+            OSReportError("SCREENSHOT: No memory for %u bytes; request dropped.\n", size);
             return nullptr;
         }
         g_dataSize = size;
@@ -124,7 +124,7 @@ bool WriteMail(u32 value)
 
 int Dropped()
 {
-    OSReport("SCREENSHOT: The host does not take the data; transfer dropped.\n");
+    OSReportError("SCREENSHOT: The host does not take the data; transfer dropped.\n");
     ReleaseData();
     return 0;
 }

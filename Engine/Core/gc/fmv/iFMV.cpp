@@ -159,12 +159,12 @@ HBINK iFMVOpen(const char* path, u32 flags)
             movie = BinkOpen(path, flags);
             if (!movie)
             {
-                OSReport("BinkOpen failed:  %s\n", BinkGetError());
+                OSReportError("BinkOpen failed:  %s\n", BinkGetError());
             }
         }
         if (iTRCDisk::TRCCheck("iFMVOpen", __LINE__))
         {
-            OSReport("iFMVOpen: Disc error %s! Retrying (%d)...\n", path, attempt);
+            OSReportError("iFMVOpen: Disc error %s! Retrying (%d)...\n", path, attempt);
             if (movie)
             {
                 OSReport("iFMVOpen: Movie %s was opened before disc error. Attempting to re-open again...\n", path);
@@ -174,7 +174,7 @@ HBINK iFMVOpen(const char* path, u32 flags)
         }
         else if (!movie)
         {
-            OSReport("iFMVOpen: BinkOpen failed while opening %s! Retrying (%d)...\n", path, attempt);
+            OSReportError("iFMVOpen: BinkOpen failed while opening %s! Retrying (%d)...\n", path, attempt);
             // Touch the disc so that the drive's state is noticed.
             tag_xFile file;
             std::memset(&file, 0, sizeof(file));
@@ -275,7 +275,7 @@ u32 iFMVPlay(const char* name, u32 buttons, f32, u32 subtitleID, bool skippable,
     }
     if (!movie)
     {
-        OSReport("Unable to open bink file %s\n", path);
+        OSReportError("Unable to open bink file %s\n", path);
         iTime t0 = iTimeGet();
         while (iTimeGet() - t0 < kOpenFailWaitTicks)
         {
@@ -613,7 +613,7 @@ void iFMVScenePostInit()
         if (!hipname || !DVDOpen(full, &m.file))
         {
             xFAIL("Trouble with the movie");
-            OSReport("failed to open movie\n");
+            OSReportError("failed to open movie\n");
             m.file.entrynum = -1;
         }
     }
@@ -646,7 +646,7 @@ MOVIE* iFMVOpen(PKRAssetTOCInfo& asset)
     }
     if (!m)
     {
-        OSReport("failed to open movie\n");
+        OSReportError("failed to open movie\n");
         RemoveResetCallback();
         return nullptr;
     }
@@ -674,7 +674,7 @@ MOVIE* iFMVOpen(PKRAssetTOCInfo& asset)
     }
     if (!texture)
     {
-        OSReport("failed to allocate lpBinkTexture, Uhoh\n");
+        OSReportError("failed to allocate lpBinkTexture, Uhoh\n");
         if (raster)
         {
             RwRasterDestroy(raster);

@@ -176,7 +176,7 @@ bool HostResolve(const char* path, std::string* out)
     char rootReal[PATH_MAX];
     if (!realpath(rootSetting.c_str(), rootReal))
     {
-        OSReport("iFile: host folder \"%s\" not found\n", rootSetting.c_str());
+        OSReportError("iFile: host folder \"%s\" not found\n", rootSetting.c_str());
         return false;
     }
     std::string root(rootReal);
@@ -193,7 +193,7 @@ bool HostResolve(const char* path, std::string* out)
     std::string d(dirReal);
     if (d != root && d.compare(0, root.size() + 1, root + "/") != 0)
     {
-        OSReport("iFile: host path \"%s\" leaves the host folder; refused\n", path);
+        OSReportError("iFile: host path \"%s\" leaves the host folder; refused\n", path);
         return false;
     }
     *out = d + "/" + parts.back();
@@ -203,7 +203,7 @@ bool HostResolve(const char* path, std::string* out)
         std::string f(fileReal);
         if (f.compare(0, root.size() + 1, root + "/") != 0)
         {
-            OSReport("iFile: host path \"%s\" leaves the host folder; refused\n", path);
+            OSReportError("iFile: host path \"%s\" leaves the host folder; refused\n", path);
             return false;
         }
     }

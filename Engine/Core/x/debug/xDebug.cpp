@@ -154,8 +154,21 @@ void DBvprintf(en_VERBOSE_MSGLEVEL level, const char* fmt, va_list ap)
         break;
     }
 
-    std::fputs(g_lprbuf, stdout);
-    std::fflush(stdout);
+    // One console here: standard output and the development console are
+    // the same terminal, so the line is written once, errors to standard
+    // error and the rest to standard output, and not passed on to the
+    // development console as well.
+    if (level == DBML_ERR)
+    {
+        std::fflush(stdout);
+        std::fputs(g_lprbuf, stderr);
+        std::fflush(stderr);
+    }
+    else
+    {
+        std::fputs(g_lprbuf, stdout);
+        std::fflush(stdout);
+    }
     if (s_notify)
     {
         s_notify(level, g_lprbuf);
@@ -170,7 +183,6 @@ void DBvprintf(en_VERBOSE_MSGLEVEL level, const char* fmt, va_list ap)
         std::fputs(g_lprbuf, s_userLog);
         std::fflush(s_userLog);
     }
-    iDebugIDEOutput(g_lprbuf);
 }
 
 // DBprintf without the format check, for text that is already escaped.
@@ -573,8 +585,10 @@ void xDebugAssertScreen(const char* plain, const char* msg, const char* coloured
         return;
     }
 
-    std::printf("%s\n%s\n", plain, msg);
+    // Assertions are errors: standard error.
     std::fflush(stdout);
+    std::fprintf(stderr, "%s\n%s\n", plain, msg);
+    std::fflush(stderr);
 
     char screenText[2056];
     std::snprintf(screenText, sizeof(screenText), "%s\n%s\n", coloured, msg);
@@ -588,14 +602,14 @@ void xDebugAssertScreen(const char* plain, const char* msg, const char* coloured
 
     if (s_assertBoxShown)
     {
-        std::fputs("*** Oi! Recursive ASSERT averted, amigo.\n", stdout);
-        std::fflush(stdout);
+        std::fputs("*** Oi! Recursive ASSERT averted, amigo.\n", stderr);
+        std::fflush(stderr);
         return;
     }
     if (!g_visass_cam)
     {
-        std::fputs("!!! ERROR !!! Unable to display Visual Assert\n", stdout);
-        std::fflush(stdout);
+        std::fputs("!!! ERROR !!! Unable to display Visual Assert\n", stderr);
+        std::fflush(stderr);
         return;
     }
 

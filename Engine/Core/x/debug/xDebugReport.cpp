@@ -104,7 +104,7 @@ void xDebugTextureReport()
         xMemPushTemp((u32)count * (u32)sizeof(xDebugTextureReportEntry), 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     if (!rows)
     {
-        OSReport("ERROR -- not enough free RAM to dump texture report!\n");
+        OSReportError("ERROR -- not enough free RAM to dump texture report!\n");
         return;
     }
     const int n = xdebugreport_internal::Collect(rows, count);

@@ -57,11 +57,20 @@ bool ChannelPasses(const char* name, xOutSeverity sev)
     return ch->sev >= sev || xout_sev >= sev;
 }
 
-void Print(const char* prefix, const char* fmt, va_list ap)
+// Critical and error messages go out as error reports (standard error on
+// the host), the rest as plain reports.
+void Print(const char* prefix, const char* fmt, va_list ap, bool error = false)
 {
     char buf[1024];
     std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    OSReport(prefix, buf);
+    if (error)
+    {
+        OSReportError(prefix, buf);
+    }
+    else
+    {
+        OSReport(prefix, buf);
+    }
 }
 } // namespace
 
@@ -103,7 +112,7 @@ void xOutEnable(unsigned hash, const char* name, xOutSeverity sev)
         slot = (slot + 1) & XOUT_HASH_MASK;
         if (slot == home)
         {
-            OSReport("xOutEnable: ERROR: overrun hashtable!!\n");
+            OSReportError("xOutEnable: ERROR: overrun hashtable!!\n");
             return;
         }
     }
@@ -139,7 +148,7 @@ void xOutCrit(const char* fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    Print("[[[*** %s", fmt, ap);
+    Print("[[[*** %s", fmt, ap, true);
     va_end(ap);
 }
 
@@ -151,7 +160,7 @@ void xOutCrit(const char* fmt, ...)
     }                                                                                                                  \
     va_list ap;                                                                                                        \
     va_start(ap, fmt);                                                                                                 \
-    Print(prefix, fmt, ap);                                                                                            \
+    Print(prefix, fmt, ap, (sev) <= xOutSevErr);                                                                       \
     va_end(ap)
 
 void xOutErr(const char* name, const char* fmt, ...)

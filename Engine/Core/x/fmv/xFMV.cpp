@@ -66,7 +66,7 @@ RwTexture* xFMVGetTexture(MOVIE* m, u16 loop, u16 pause, u32 start, u32 end, u32
 {
     if (!m)
     {
-        OSReport("NULL MOVIE ERROR ENCOUNTERED\n");
+        OSReportError("NULL MOVIE ERROR ENCOUNTERED\n");
         return nullptr;
     }
     HBINK b = m->hBink;

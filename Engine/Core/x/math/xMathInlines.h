@@ -1,8 +1,8 @@
 #ifndef XMATHINLINES_H
 #define XMATHINLINES_H
 
-// Host equivalents of the console processor's two estimate instructions and
-// the square roots the engine builds on them.
+// Host equivalents of the console processor's two estimate instructions, the
+// fast square roots the engine builds on them, and the exact square root.
 //
 // The processor's reciprocal and reciprocal-square-root estimates are good to
 // one part in 4096. The host versions compute the exact value and keep only
@@ -52,24 +52,22 @@ inline f32 xMathRecipSqrtEstimate(f32 x)
     return xMathEstimateRound(static_cast<f32>(1.0 / std::sqrt(static_cast<f64>(x))));
 }
 
-// Square root: one estimate, one Newton step, one division. Inputs <= 0 and
-// +infinity come back unchanged; roots whose refined reciprocal is below
-// 0.00001 (inputs of about 1e10 and above, and NaN) give 100000.
+// Square root, exact. Inputs <= 0 and +infinity come back unchanged; roots
+// of 100000 and above (inputs of about 1e10 and more) and NaN give 100000.
+// The console refined its estimate once and was a few units in the last
+// place off; an exact root keeps touching shapes touching (sqrt(9) is 3).
 inline f32 xsqrt(f32 x)
 {
     if (x <= 0.0f || x == INFINITY)
     {
         return x;
     }
-    const f32 e = xMathRecipSqrtEstimate(x);
-    // e*(e*x) rather than (e*e)*x: the same step, but tiny inputs cannot
-    // overflow e*e to infinity.
-    const f32 r = e * 0.5f * (3.0f - (e * x) * e);
-    if (r > 0.00001f)
+    const f32 s = std::sqrt(x);
+    if (s < 100000.0f)
     {
-        return 1.0f / r;
+        return s;
     }
-    return 100000.0f;
+    return 100000.0f; // also NaN, which fails the comparison
 }
 
 // Fast square root: the reciprocal estimate of the reciprocal-square-root

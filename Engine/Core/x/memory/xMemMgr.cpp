@@ -259,10 +259,10 @@ void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const cha
     if (std::uint64_t(sp->used) + total > heap->size)
     {
 #ifdef X_DEBUG
-        OSReport("ERROR allocating %d bytes:  over by %d bytes\n", (int)total,
-                 (int)(std::uint64_t(sp->used) + total - heap->size));
-        OSReport("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "",
-                 func ? func : "", (int)line);
+        OSReportError("ERROR allocating %d bytes:  over by %d bytes\n", (int)total,
+                      (int)(std::uint64_t(sp->used) + total - heap->size));
+        OSReportError("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "",
+                      func ? func : "", (int)line);
         xMemCheckHeap(heap, 1);
         xASSERT(sp->used + total <= heap->size);
 #endif
@@ -298,9 +298,9 @@ void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const cha
     {
         iExceptionMemCrash("xMemAlloc", s32(size), "heap overlaps malloc pool");
 #ifdef X_DEBUG
-        OSReport("ERROR allocating %d bytes:  heap overlaps malloc pool\n", (int)total);
-        OSReport("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "",
-                 func ? func : "", (int)line);
+        OSReportError("ERROR allocating %d bytes:  heap overlaps malloc pool\n", (int)total);
+        OSReportError("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "",
+                      func ? func : "", (int)line);
 #endif
         return nullptr;
     }
@@ -361,8 +361,8 @@ void* xMemGrowAlloc(u32 heapID, u32 size, u32 tag)
     if (std::uint64_t(sp->used) + size > heap->size)
     {
 #ifdef X_DEBUG
-        OSReport("ERROR grow-allocating %d bytes:  over by %d bytes\n", (int)size,
-                 (int)(std::uint64_t(sp->used) + size - heap->size));
+        OSReportError("ERROR grow-allocating %d bytes:  over by %d bytes\n", (int)size,
+                      (int)(std::uint64_t(sp->used) + size - heap->size));
         xASSERT(sp->used + size <= heap->size);
 #endif
         return nullptr;
@@ -436,7 +436,7 @@ s32 xMemPushBase(u32 heapID)
     xMemHeap* heap = &gxHeap[heapID];
     if (heap->state_idx >= XMEM_MAX_LEVELS - 1)
     {
-        OSReport("xMemPushBase: ERROR: stack overflow (idx == %d)\n", (int)heap->state_idx);
+        OSReportError("xMemPushBase: ERROR: stack overflow (idx == %d)\n", (int)heap->state_idx);
         xASSERT(heap->state_idx < 12 - 1);
         // No room for another level: the caller gets the current one, and
         // popping to it changes nothing.
@@ -472,7 +472,7 @@ s32 xMemPopBase(u32 heapID, s32 depth)
     s32 new_idx = depth < 0 ? s32(heap->state_idx) + depth : depth;
     if (new_idx < 0 || new_idx >= 12 - 1)
     {
-        OSReport("xMemPopBase:  invalid depth (idx == %d)\n", (int)new_idx);
+        OSReportError("xMemPopBase:  invalid depth (idx == %d)\n", (int)new_idx);
         xASSERT(new_idx >= 0 && new_idx < 12 - 1);
         // Levels below 0 and above 10 do not exist as targets: nothing changes.
         return heap->state_idx;
@@ -599,7 +599,7 @@ s32 xMemCheckHeap(xMemHeap* heap, u32 verbose)
         s32 align = hdr->align;
         if (align <= 0 || (align & (align - 1)) != 0 || u64(hdr->size) > heap->size)
         {
-            OSReport("xMemCheck:  damaged block header at %p\n", static_cast<void*>(hdr));
+            OSReportError("xMemCheck:  damaged block header at %p\n", static_cast<void*>(hdr));
             xASSERT((hdr->addr & (hdr->align - 1)) == 0);
             return 0;
         }

@@ -16,7 +16,7 @@ const char* xRegionCode(xRegion region)
 {
     if ((s32)region < 0 || (s32)region >= eRegionCount)
     {
-        OSReport("xRegionCode:: Invalid region %d; using US\n", (s32)region);
+        OSReportError("xRegionCode:: Invalid region %d; using US\n", (s32)region);
         return region_array[eRegionUS];
     }
     return region_array[region];

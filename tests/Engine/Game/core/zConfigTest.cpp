@@ -1,6 +1,7 @@
 // The scene-to-player map: '?' masks, exact lookups, unmapped scenes,
 // kinds and model names.
 
+#include "PrintCapture.h"
 #include "PlatformTest_os.h"
 #include "zConfig.h"
 
@@ -19,11 +20,7 @@ protected:
     template <typename F>
     static std::string Output(F f)
     {
-        testing::internal::CaptureStdout();
-        PlatformTest_OSReportCaptureBegin();
-        f();
-        std::string text = PlatformTest_OSReportCaptureEnd();
-        return text + testing::internal::GetCapturedStdout();
+        return CapturePrinted(f);
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 // set events, and the sound categories paused and resumed between play and
 // the pause and save screens.
 
+#include "PrintCapture.h"
 #include "PlatformTest_os.h"
 #include "xEvent.h"
 #include "xPad.h"
@@ -192,25 +193,19 @@ TEST_F(zGameModeTest, PauseAndResumeTheSoundCategories)
 
 TEST_F(zGameModeTest, OutOfRangeModeIsRefusedAfterItsAssertion)
 {
-    testing::internal::CaptureStdout();
-    PlatformTest_OSReportCaptureBegin();
-    zGameModeSwitch(static_cast<eGameMode>(12));
-    zGameModeSwitch(static_cast<eGameMode>(15));
-    std::string text = PlatformTest_OSReportCaptureEnd();
-    text += testing::internal::GetCapturedStdout();
+    std::string text = CapturePrinted([] {
+        zGameModeSwitch(static_cast<eGameMode>(12));
+        zGameModeSwitch(static_cast<eGameMode>(15));
+    });
     EXPECT_EQ(zGameModeGet(), eGameMode_Game);
     EXPECT_NE(text.find("modeNew < eGameMode_Count"), std::string::npos);
     EXPECT_NE(text.find("game mode 12 out of range"), std::string::npos);
 
-    testing::internal::CaptureStdout();
-    zGameModeSwitch(eGameMode_Game);
-    text = testing::internal::GetCapturedStdout();
+    text = CapturePrinted([] { zGameModeSwitch(eGameMode_Game); });
     EXPECT_NE(text.find("modeOld != modeNew"), std::string::npos);
     EXPECT_EQ(zGameModeGet(), eGameMode_Game) << "an unchanged mode is still switched";
 
-    testing::internal::CaptureStdout();
-    zGameModeSwitch(eGameMode_Boot);
-    text = testing::internal::GetCapturedStdout();
+    text = CapturePrinted([] { zGameModeSwitch(eGameMode_Boot); });
     EXPECT_NE(text.find("modeNew > eGameMode_Boot"), std::string::npos);
     EXPECT_EQ(zGameModeGet(), eGameMode_Boot) << "boot lies inside the tables and is still switched";
 }

@@ -5,6 +5,7 @@
 
 #include "HIO.h"
 #include "HIOSocket.h"
+#include "HostSettings.h"
 #include "PlatformTest_hio.h"
 #include "PlatformTest_os.h"
 
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -200,9 +202,13 @@ TEST(HIOWire, MalformedMessagesAreRefusedBeforeTheirPayload)
 
 namespace
 {
-int ConnectTo(u32 port)
+int ConnectTo(u32 port, int receiveBuffer = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) // before connecting, so the window stays small
+    {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons((u16)port);
@@ -220,11 +226,11 @@ void Send(int fd, const std::vector<u8>& b)
     ASSERT_EQ(::send(fd, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size());
 }
 
-// Pumps the console side until `done` holds (or two seconds pass).
+// Pumps the console side until `done` holds (or about `ms` milliseconds pass).
 template <class F>
-bool PumpUntil(F done)
+bool PumpUntil(F done, int ms = 2000)
 {
-    for (int i = 0; i < 2000; i++)
+    for (int i = 0; i < ms; i++)
     {
         PlatformTest_HIOPumpSocket();
         PlatformTest_OSStep();
@@ -315,4 +321,138 @@ TEST_F(HIOTest, ToolOverTcpWritesReadsAndTradesMailboxValues)
     EXPECT_NE(out.find("refused a message from the host link"), std::string::npos) << out;
     EXPECT_FALSE(HIOWriteMailbox(12)); // nobody to take it
     ::close(fd);
+}
+
+// ---- a tool cannot stall the game -----------------------------------------------
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The 12 bytes of one message from the console, or empty when the
+// connection ended (or nothing came within two seconds).
+std::vector<u8> ReadHeader(int fd)
+{
+    std::vector<u8> got;
+    const Clock::time_point t0 = Clock::now();
+    while (got.size() < hio_wire::kHeaderSize && MsSince(t0) < 2000)
+    {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 50) <= 0)
+        {
+            continue;
+        }
+        u8 b[hio_wire::kHeaderSize];
+        const ssize_t n = ::recv(fd, b, hio_wire::kHeaderSize - got.size(), 0);
+        if (n <= 0)
+        {
+            break;
+        }
+        got.insert(got.end(), b, b + n);
+    }
+    return got;
+}
+
+// True when the console ends the connection (what it had sent is read
+// and dropped).
+bool HungUp(int fd)
+{
+    const Clock::time_point t0 = Clock::now();
+    while (MsSince(t0) < 2000)
+    {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 50) <= 0)
+        {
+            continue;
+        }
+        u8 b[65536];
+        if (::recv(fd, b, sizeof(b), 0) <= 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(HIOTest, ToolThatDoesNotReadIsDroppedWithinTheFrameAllowance)
+{
+    HostEditSettings().hostlinkFrameMs = 20;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    const int fd = ConnectTo(port, 4096);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
+
+    // Asks for the whole shared memory, four times, and never reads.
+    for (int i = 0; i < 4; i++)
+    {
+        Send(fd, hio_wire::EncodeHeader(hio_wire::kRead, 0, HIO_HOST_MEMORY_SIZE));
+    }
+    PlatformTest_OSReportCaptureBegin();
+    double longest = 0;
+    const Clock::time_point t0 = Clock::now();
+    const bool dropped = PumpUntil([&] {
+        const Clock::time_point p = Clock::now();
+        PlatformTest_HIOPumpSocket();
+        longest = std::max(longest, MsSince(p));
+        return !PlatformTest_HIOSocketClientConnected();
+    });
+    const double total = MsSince(t0);
+    const std::string out = PlatformTest_OSReportCaptureEnd();
+    EXPECT_TRUE(dropped);
+    // One frame's allowance (20 ms) and scheduling slack; a blocking send
+    // would sit here for seconds.
+    EXPECT_LT(longest, 250.0);
+    EXPECT_LT(total, 1000.0);
+    EXPECT_NE(out.find("did not take"), std::string::npos) << out;
+    EXPECT_FALSE(HIOWriteMailbox(1)); // no tool to take it
+    EXPECT_TRUE(HungUp(fd));
+    ::close(fd);
+}
+
+TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)
+{
+    HostEditSettings().hostlinkIdleMs = 300;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    PlatformTest_OSReportCaptureBegin();
+    const int first = ConnectTo(port);
+    ASSERT_GE(first, 0);
+    const Clock::time_point connected = Clock::now();
+    ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
+
+    // A second tool hears BUSY and the connection ends.
+    const int second = ConnectTo(port);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(ReadHeader(second), hio_wire::EncodeHeader(hio_wire::kBusy, 0, 0));
+    EXPECT_TRUE(HungUp(second));
+    ::close(second);
+    EXPECT_TRUE(PlatformTest_HIOSocketClientConnected()); // the first is still served
+
+    // The first says nothing: dropped after the idle time, not before.
+    ASSERT_TRUE(PumpUntil([] { return !PlatformTest_HIOSocketClientConnected(); }, 3000));
+    EXPECT_GE(MsSince(connected), 290.0);
+    EXPECT_TRUE(HungUp(first));
+    ::close(first);
+    PumpUntil([] { return false; }, 20); // takes in the reader's reports
+    const std::string out = PlatformTest_OSReportCaptureEnd();
+    EXPECT_NE(out.find("refused a second host tool"), std::string::npos) << out;
+    EXPECT_NE(out.find("sent nothing for 300 ms"), std::string::npos) << out;
+
+    // The channel serves the next tool.
+    const int third = ConnectTo(port);
+    ASSERT_GE(third, 0);
+    ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
+    g_mailA = 0;
+    Send(third, hio_wire::EncodeHeader(hio_wire::kMail, 20, 0));
+    EXPECT_TRUE(PumpUntil([] { return g_mailA == 1; }));
+    ::close(third);
 }

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +26,20 @@ constexpr int kHotReset = 0x51;
 {
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+// Inside a death test: reports go to standard output, which the death
+// test does not read; send them where it looks.
+void ReportsToStderr()
+{
+    std::fflush(stdout);
+    ::dup2(2, 1);
+}
+
+void CheckWithReportsOnStderr()
+{
+    ReportsToStderr();
+    ResetButton::CheckResetButton();
 }
 
 void MovieKill()
@@ -96,6 +112,7 @@ TEST_F(ResetButtonTest, HoldingDoesNothingReleasingRestartsAfterMovieThenSound)
     EXPECT_EQ(ResetButton::mWasResetButtonPressed, 1);
     EXPECT_EXIT(
         {
+            ReportsToStderr();
             PlatformTest_OSSetResetButton(false);
             ResetButton::CheckResetButton();
         },
@@ -112,7 +129,7 @@ TEST_F(ResetButtonTest, PressWhileDisabledIsRememberedUntilResetIsEnabled)
     ResetButton::CheckResetButton();
     EXPECT_EQ(ResetButton::mWasResetButtonPressed, 1); // still here: nothing happened
     ResetButton::EnableReset();
-    EXPECT_EXIT(ResetButton::CheckResetButton(), ::testing::ExitedWithCode(kRestart), "Restart issued");
+    EXPECT_EXIT(CheckWithReportsOnStderr(), ::testing::ExitedWithCode(kRestart), "Restart issued");
 }
 
 TEST_F(ResetButtonTest, UnusableDiscHotResetsWithoutStoppingSound)
@@ -129,7 +146,7 @@ TEST_F(ResetButtonTest, UnusableDiscHotResetsWithoutStoppingSound)
         PlatformTest_DVDSetIdentified(c.identified);
         ResetButton::SetDiscIded(c.discIded);
         ResetButton::mWasResetButtonPressed = 1;
-        EXPECT_EXIT(ResetButton::CheckResetButton(), ::testing::ExitedWithCode(kHotReset),
+        EXPECT_EXIT(CheckWithReportsOnStderr(), ::testing::ExitedWithCode(kHotReset),
                     ::testing::AllOf(::testing::HasSubstr("ResetButton: Hot Reset!!"),
                                      ::testing::Not(::testing::HasSubstr("hook: sound kill"))))
             << c.state;
@@ -141,6 +158,6 @@ TEST_F(ResetButtonTest, DemoDiscRestartsEvenWithTheCoverOpen)
     GCN_DEMO_PARAM = 1;
     PlatformTest_DVDSetDriveState(5);
     ResetButton::mWasResetButtonPressed = 1;
-    EXPECT_EXIT(ResetButton::CheckResetButton(), ::testing::ExitedWithCode(kRestart),
+    EXPECT_EXIT(CheckWithReportsOnStderr(), ::testing::ExitedWithCode(kRestart),
                 ::testing::Not(::testing::HasSubstr("Hot Reset")));
 }

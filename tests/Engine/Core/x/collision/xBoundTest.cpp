@@ -233,6 +233,54 @@ TEST_F(BoundTest, TouchingBoundsHit)
     EXPECT_FALSE(xBoundHitsBound(boxA, boxC));
 }
 
+TEST_F(BoundTest, TouchingSpheresHitInBothFormsAndSeparatedOnesMissInBoth)
+{
+    // Centre distances that are whole numbers: the record form's root and
+    // the boolean form's squares must agree on each.
+    struct Case
+    {
+        xVec3 a;
+        f32 ra;
+        xVec3 b;
+        f32 rb;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 1, {3, 0, 0}, 2},         // 3 apart
+        {{0, 0, 0}, 0.5f, {0, -3, 0}, 2.5f},  // 3 apart, below
+        {{0, 0, 0}, 2, {3, 4, 0}, 3},         // 5 apart
+        {{1, 2, 3}, 2.5f, {5, 6, 5}, 3.5f},   // 6 apart, off the origin
+        {{0, 0, 0}, 1, {2, 3, 6}, 6},         // 7 apart
+        {{-4, 0, 0}, 10, {-4, 0, 25}, 15},    // 25 apart
+        {{0, 0, 0}, 4.5f, {-6, 6, -3}, 4.5f}, // 9 apart
+    };
+    for (const Case& k : cases)
+    {
+        const f32 gap = k.a.Distance(k.b) - k.ra - k.rb;
+        EXPECT_EQ(gap, 0.0f) << k.b.x << "," << k.b.y << "," << k.b.z;
+        for (f32 grow : {0.0f, -0.001f})
+        {
+            const xBound a = Sphere(k.a, k.ra + grow);
+            const xBound b = Sphere(k.b, k.rb);
+            const bool hits = grow == 0.0f;
+            xCollis c = {};
+            c.flags = k_HIT_CALC_MASK;
+            xBoundHitsBound(&a, &b, &c);
+            EXPECT_EQ((c.flags & k_HIT_IT) != 0, hits) << "record form, radius " << k.ra + grow;
+            EXPECT_EQ(xBoundHitsBound(a, b), hits) << "boolean form, radius " << k.ra + grow;
+            xCollis s = {};
+            s.flags = k_HIT_CALC_MASK;
+            xSphereHitsBound(&a.sph, &b, &s);
+            EXPECT_EQ((s.flags & k_HIT_IT) != 0, hits) << "sphere record form, radius " << k.ra + grow;
+            EXPECT_EQ(xSphereHitsBound(a.sph, b), hits) << "sphere boolean form, radius " << k.ra + grow;
+            if (hits)
+            {
+                EXPECT_EQ(c.dist, k.ra) << "from a's centre to b's surface";
+                ExpectVec(c.depen, 0, 0, 0, 0);
+            }
+        }
+    }
+}
+
 TEST_F(BoundTest, QuickCullRejectionSkipsTheShapeTestAndIsCountedInPairPasses)
 {
     xBound a = Sphere({0, 0, 0}, 1);

@@ -124,8 +124,7 @@ TEST_F(CollideTest, GetCollsIdxTreatsAModelWithoutSurfaceAsStandable)
 
 TEST_F(CollideTest, TouchingSpheresHitWithNoDepenetration)
 {
-    // Distance 4 = 1 + 3 (a distance whose square root the math library
-    // gives exactly).
+    // Distance 4 = 1 + 3.
     const xSphere a = {{0, 0, 0}, 1};
     const xSphere b = {{4, 0, 0}, 3};
     xCollis c = Request();

@@ -21,10 +21,12 @@
 
 namespace
 {
-// What one piece of code printed on standard output and on the console.
+// What one piece of code printed on standard output, standard error and
+// the development console.
 struct Printed
 {
     std::string out;
+    std::string err;
     std::string console;
 };
 
@@ -32,11 +34,13 @@ template <typename F>
 Printed Capture(F fn)
 {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     PlatformTest_OSReportCaptureBegin();
     fn();
     Printed p;
     p.console = PlatformTest_OSReportCaptureEnd();
     p.out = testing::internal::GetCapturedStdout();
+    p.err = testing::internal::GetCapturedStderr();
     return p;
 }
 
@@ -159,12 +163,14 @@ TEST_F(xDebugTest, LevelsAboveTheThresholdAreDroppedAndLabelsGlued)
         DBprintf(DBML_INFO, "i\n");
         DBprintf(DBML_USER, "u\n");
     });
-    EXPECT_EQ(p.out, "ERROR:bad 3\nWARNING:w\nINVALID:v\ni\nu\n");
-    EXPECT_EQ(p.console, p.out);
+    // Each line once: errors on standard error, the rest on standard output.
+    EXPECT_EQ(p.err, "ERROR:bad 3\n");
+    EXPECT_EQ(p.out, "WARNING:w\nINVALID:v\ni\nu\n");
+    EXPECT_EQ(p.console, "");
 
     g_prepend_msglevel = 0;
     p = Capture([] { DBprintf(DBML_ERR, "plain\n"); });
-    EXPECT_EQ(p.out, "plain\n");
+    EXPECT_EQ(p.err, "plain\n");
 
     g_prepend_msglevel = 1;
     g_msglvl = DBML_SPEW;
@@ -222,8 +228,9 @@ TEST_F(xDebugTest, LevelZeroWarnsAndRequestsABreakOnly)
 TEST_F(xDebugTest, PercentSignsArriveUnchanged)
 {
     Printed p = Capture([] { DBprintf(DBML_ERR, "%s", "100% %s %d%%\n"); });
-    EXPECT_EQ(p.out, "ERROR:100% %s %d%%\n");
-    EXPECT_EQ(p.console, p.out);
+    EXPECT_EQ(p.err, "ERROR:100% %s %d%%\n");
+    p = Capture([] { DBprintf(DBML_USER, "%s", "100% %s %d%%\n"); });
+    EXPECT_EQ(p.out, "100% %s %d%%\n");
 
     xprintf("%d%% done %s\n", 50, "%s");
     EXPECT_STREQ(screenSB.disp, "50% done %s\n");
@@ -233,7 +240,7 @@ TEST_F(xDebugTest, LongMessagesAreCut)
 {
     const std::string big(3000, 'q');
     Printed p = Capture([&] { DBprintf(DBML_ERR, "%s", big.c_str()); });
-    EXPECT_EQ(p.out, "ERROR:" + std::string(2047 - 6, 'q'));
+    EXPECT_EQ(p.err, "ERROR:" + std::string(2047 - 6, 'q'));
 
     // xprintf keeps 511 characters; a doubled "%" that no longer fits is
     // left out whole.
@@ -325,11 +332,13 @@ TEST_F(xDebugTest, FailedAssertionPrintsLogsAndCarriesOn)
         reached = 1;
     });
     EXPECT_EQ(reached, 1);
-    EXPECT_NE(p.out.find("xDebugTest.cpp(" + std::to_string(line) + ") : ASSERTION FAILED (three == 4) in operator()\n"),
-              std::string::npos)
-        << p.out;
-    EXPECT_NE(p.out.find("three is 3\nand not four\n"), std::string::npos);
-    EXPECT_NE(p.out.find("!!! ERROR !!! Unable to display Visual Assert\n"), std::string::npos);
+    const std::string header =
+        "xDebugTest.cpp(" + std::to_string(line) + ") : ASSERTION FAILED (three == 4) in operator()\n";
+    EXPECT_NE(p.err.find(header), std::string::npos)
+        << p.err;
+    EXPECT_NE(p.err.find("three is 3\nand not four\n"), std::string::npos);
+    EXPECT_NE(p.err.find("!!! ERROR !!! Unable to display Visual Assert\n"), std::string::npos);
+    EXPECT_EQ(p.out.find("ASSERTION FAILED"), std::string::npos); // once, on standard error
 
     const std::vector<std::string> rows = Rows(ReadFile(assertLog));
     ASSERT_GE(rows.size(), 2u);
@@ -428,7 +437,7 @@ TEST_F(xDebugTest, PromptDoesNotWaitWhenSkippingOrWithoutControllers)
     globals.skipAsserts = 1;
     const unsigned breaks = PlatformTest_DebugBreakRequests();
     Printed p = Capture([] { xFAIL("skipped %s", "quietly"); });
-    EXPECT_NE(p.out.find("ASSERTION FAILED (*always*)"), std::string::npos);
+    EXPECT_NE(p.err.find("ASSERTION FAILED (*always*)"), std::string::npos);
     EXPECT_NE(Rows(ReadFile(assertLog)).back().find("skipped quietly"), std::string::npos);
     EXPECT_EQ(pads.updates, 0);
     EXPECT_EQ(PlatformTest_DebugBreakRequests(), breaks);
@@ -438,11 +447,12 @@ TEST_F(xDebugTest, AssertionScreenIsQuietWhileDumpingACutscene)
 {
     globals.dumpCutscene = 1;
     Printed p = Capture([] { xDebugAssertScreen("plain\n", "msg", "coloured\n"); });
-    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.out + p.err, "");
 
     globals.dumpCutscene = 0;
     p = Capture([] { xDebugAssertScreen("plain\n", "msg", "coloured\n"); });
-    EXPECT_EQ(p.out, "plain\n\nmsg\n!!! ERROR !!! Unable to display Visual Assert\n");
+    EXPECT_EQ(p.err, "plain\n\nmsg\n!!! ERROR !!! Unable to display Visual Assert\n");
+    EXPECT_EQ(p.out, "");
 }
 
 TEST_F(xDebugTest, ValidationFailuresDoNotBreak)

@@ -16,14 +16,24 @@ TEST(xMath, SquareRootSpecialCases)
     EXPECT_EQ(xsqrt(1e12f), 100000.0f);
     EXPECT_EQ(xsqrt(INFINITY), INFINITY);
     EXPECT_EQ(xsqrt(NAN), 100000.0f);
-    // One Newton step on the estimate: close to float precision.
-    for (f32 x : {1e-30f, 1e-10f, 0.25f, 2.0f, 3.0f, 1234.5f, 9.9e9f})
+    // The cap sits at a root of 100000.
+    EXPECT_EQ(xsqrt(9.9e9f), std::sqrt(9.9e9f));
+    EXPECT_EQ(xsqrt(1e10f), 100000.0f);
+    // Exact everywhere else, down to denormals.
+    for (f32 x : {1e-40f, 1e-30f, 1e-10f, 0.25f, 2.0f, 3.0f, 1234.5f})
     {
-        EXPECT_NEAR(xsqrt(x), std::sqrt(x), std::sqrt(x) * 2e-7f) << x;
+        EXPECT_EQ(xsqrt(x), std::sqrt(x)) << x;
     }
-    // Inputs so small that the estimate squared overflows still give a root.
-    const f32 tiny = 1e-40f;
-    EXPECT_NEAR(xsqrt(tiny), std::sqrt(tiny), std::sqrt(tiny) * 2e-7f);
+}
+
+TEST(xMath, SquareRootOfEveryPerfectSquareIsExact)
+{
+    // Every integer square a float holds exactly.
+    for (int i = 1; i <= 4096; i++)
+    {
+        const f32 x = (f32)i * (f32)i;
+        ASSERT_EQ(xsqrt(x), (f32)i) << i;
+    }
 }
 
 TEST(xMath, FastSquareRootCarriesEstimatePrecision)

@@ -1,3 +1,4 @@
+#include "PrintCapture.h"
 #include "containers.h"
 #include "iMemMgr.h"
 #include "xDebug.h"
@@ -49,9 +50,7 @@ std::string Printed(F f)
 {
     int saved = g_msglvl;
     g_msglvl = DBML_SPEW;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = CapturePrinted(f);
     g_msglvl = saved;
     return out;
 }

@@ -1,5 +1,6 @@
 #include "xString.h"
 
+#include "PrintCapture.h"
 #include "PlatformTest_os.h"
 #include "xOutput.h"
 #include "xOutputTable.h"
@@ -83,9 +84,8 @@ TEST(xStrHash, BoundedAndContinued)
 
 TEST(xStrHash, NullTextWithSizeAssertsAndGivesZero)
 {
-    testing::internal::CaptureStdout();
-    const u32 h = xStrHash(static_cast<const char*>(nullptr), 4);
-    const std::string out = testing::internal::GetCapturedStdout();
+    u32 h = 1;
+    const std::string out = CapturePrinted([&] { h = xStrHash(static_cast<const char*>(nullptr), 4); });
     EXPECT_EQ(h, 0u);
     EXPECT_NE(out.find("ASSERTION FAILED ((size == 0) || (s != 0))"), std::string::npos) << out;
 }

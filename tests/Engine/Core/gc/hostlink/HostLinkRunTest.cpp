@@ -1,0 +1,334 @@
+// A 600-frame headless run of the whole program on the demo disc, paced by
+// the real clock (ten seconds at 60 fields a second), with the host
+// channel's TCP end open and tools that misbehave: one that asks for the
+// whole shared memory and reads a byte at a time, a second one that arrives
+// while the first is served, and one that connects and says nothing. The
+// run must keep its pace, the slow and the idle tool must be dropped, the
+// second refused, and a well-behaved tool served afterwards. Also: the host
+// tool's report of a refusal, and the screenshot service's in-frame wait
+// for a tool that went silent.
+
+#include "DemoDisc.h"
+#include "HIO.h"
+#include "HIOSocket.h"
+#include "HostLinkClient.h"
+#include "HostSettings.h"
+#include "PlatformTest_hio.h"
+#include "PlatformTest_gx.h"
+#include "PlatformTest_os.h"
+#include "ProgramRun.h"
+#include "iScreenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "HOSTLINK_RUN_CHILD";
+using Clock = std::chrono::steady_clock;
+
+// Gives up on anything after this long, so that a game that stalls on
+// the tools still ends (and the comparison of run times fails).
+constexpr int kToolDeadlineMs = 40000;
+
+double MsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void Say(const char* text)
+{
+    std::fprintf(stdout, "tool: %s\n", text);
+    std::fflush(stdout);
+}
+
+int Connect(u32 port, int receiveBuffer)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0)
+    {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    }
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((u16)port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SendAll(int fd, const std::vector<u8>& b)
+{
+    (void)::send(fd, b.data(), b.size(), MSG_NOSIGNAL);
+}
+
+// Reads `want` bytes at most `step` at a time, pausing `pauseMs` between
+// reads; returns the bytes, stopping early when the console hangs up or
+// the deadline passes. `hungUp` tells which.
+std::vector<u8> ReadSome(int fd, size_t want, size_t step, int pauseMs, Clock::time_point deadline, bool& hungUp)
+{
+    std::vector<u8> got;
+    hungUp = false;
+    while (got.size() < want && Clock::now() < deadline)
+    {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 20) <= 0)
+        {
+            continue;
+        }
+        std::vector<u8> b(std::min(step, want - got.size()));
+        const ssize_t n = ::recv(fd, b.data(), b.size(), 0);
+        if (n <= 0)
+        {
+            hungUp = true;
+            break;
+        }
+        got.insert(got.end(), b.begin(), b.begin() + n);
+        if (pauseMs > 0)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+    }
+    return got;
+}
+
+void Tools(u32 port)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kToolDeadlineMs);
+    // Let the program start and its screenshot service open the channel.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The slow tool: the whole shared memory, eight times over, taken a
+    // byte every 5 ms through a small receive window.
+    const int slow = Connect(port, 4096);
+    if (slow < 0)
+    {
+        Say("slow tool could not connect");
+        return;
+    }
+    for (int i = 0; i < 8; i++)
+    {
+        SendAll(slow, hio_wire::EncodeHeader(hio_wire::kRead, 0, HIO_HOST_MEMORY_SIZE));
+    }
+
+    // Meanwhile a second tool is refused.
+    const int second = Connect(port, 0);
+    bool hungUp = false;
+    const std::vector<u8> busy = ReadSome(second, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
+    Say(busy == hio_wire::EncodeHeader(hio_wire::kBusy, 0, 0) ? "second tool refused" : "second tool not refused");
+    ::close(second);
+
+    // A byte every 5 ms for a second, then whatever the game still sends
+    // (what it had queued before dropping the tool, if it did) as fast as
+    // it comes.
+    const Clock::time_point slowEnd = std::min(deadline, Clock::now() + std::chrono::milliseconds(1000));
+    ReadSome(slow, size_t(8) * HIO_HOST_MEMORY_SIZE, 1, 5, slowEnd, hungUp);
+    if (!hungUp)
+    {
+        ReadSome(slow, size_t(8) * HIO_HOST_MEMORY_SIZE, 65536, 0, deadline, hungUp);
+    }
+    Say(hungUp ? "slow tool dropped" : "slow tool not dropped");
+    ::close(slow);
+
+    // The idle tool connects (the slot is free now) and says nothing.
+    int idle = -1;
+    while (idle < 0 && Clock::now() < deadline)
+    {
+        idle = Connect(port, 0);
+    }
+    const Clock::time_point idleSince = Clock::now();
+    const std::vector<u8> first = ReadSome(idle, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
+    if (!first.empty())
+    {
+        Say("idle tool refused"); // the slow one was still being served
+    }
+    else
+    {
+        Say(hungUp && MsSince(idleSince) >= 400 ? "idle tool dropped" : "idle tool not dropped");
+    }
+    ::close(idle);
+
+    // A well-behaved tool is served: a ping comes back.
+    const int good = Connect(port, 0);
+    SendAll(good, hio_wire::EncodeHeader(hio_wire::kMail, 20, 0));
+    const std::vector<u8> note = ReadSome(good, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
+    Say(note == hio_wire::EncodeHeader(hio_wire::kNote, 20, 0) ? "ping answered" : "ping not answered");
+    ::close(good);
+}
+
+double TimedChild(const char* mode, std::string& out)
+{
+    const Clock::time_point t0 = Clock::now();
+    out = RunTestChild(kChildEnv, mode, "HostLinkRunChild.*");
+    const double ms = MsSince(t0);
+    const size_t at = out.find("disc folder: /tmp/hostlinkrun.");
+    if (at != std::string::npos)
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(out.substr(at + 13, out.find('\n', at) - at - 13), ec);
+    }
+    return ms;
+}
+} // namespace
+
+TEST(HostLinkRunChild, Run)
+{
+    const char* mode = std::getenv(kChildEnv);
+    if (!mode)
+    {
+        GTEST_SKIP() << "runs as a child of HostLinkRun";
+    }
+    char tmpl[] = "/tmp/hostlinkrun.XXXXXX";
+    std::filesystem::path disc = mkdtemp(tmpl);
+    std::printf("disc folder: %s\n", disc.c_str());
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    // Straight into the scene; its assertions (it has no player yet) must
+    // not hold the run.
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                     << "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.clock = HostClock::Real;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 600;
+    s.hostlinkIdleMs = 500;
+    StartProgramHost(s);
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    std::thread(Tools, port).detach();
+    RunProgramEntry(nullptr);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string out;
+    const double ms = TimedChild("tools", out);
+    ASSERT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
+    for (const char* line : {"tool: second tool refused", "tool: slow tool dropped", "tool: idle tool dropped",
+                             "tool: ping answered", "HIO: refused a second host tool",
+                             "HIO: the host tool did not take", "HIO: the host tool sent nothing for 500 ms"})
+    {
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+    }
+    // 600 fields take 10 s; the slow tool may cost one frame's allowance
+    // (4 ms) and the idle one nothing. A game held by the slow tool's
+    // reads would run until the tools give up (40 s).
+    EXPECT_LT(ms, 15000.0);
+}
+
+// The host tool hears the refusal when another tool is served, and gets in
+// once that one has gone.
+TEST(HostLinkTool, SaysSoWhenAnotherToolIsServed)
+{
+    PlatformTest_OSReset();
+    PlatformTest_HIOReset();
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    const int first = Connect(port, 0);
+    ASSERT_GE(first, 0);
+    const Clock::time_point t0 = Clock::now();
+    while (!PlatformTest_HIOSocketClientConnected() && MsSince(t0) < 2000)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    HostLinkClient tool;
+    std::string error;
+    EXPECT_FALSE(tool.connect(port, error));
+    EXPECT_NE(error.find("serving another tool"), std::string::npos) << error;
+
+    ::close(first);
+    const Clock::time_point t1 = Clock::now();
+    while (PlatformTest_HIOSocketClientConnected() && MsSince(t1) < 2000)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(tool.connect(port, error)) << error;
+    tool.close();
+    PlatformTest_HIOReset();
+}
+
+// In low-memory mode the screenshot service waits inside one frame for the
+// tool's next chunk request; a tool that asks for one chunk and then says
+// nothing must not hold that frame beyond the frame's time for host
+// traffic.
+TEST(HostLinkTool, LowMemoryTransferStopsWaitingForASilentTool)
+{
+    PlatformTest_OSReset();
+    PlatformTest_HIOReset();
+    PlatformTest_GXReset();
+    SCREENSHOTReset();
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    std::vector<u8> xfb(SCREENSHOT_XFB_SIZE, 0);
+    auto alloc = [](u32 size) { return std::malloc(size); };
+    auto release = [](void* p) { std::free(p); };
+    SCREENSHOTService(xfb.data(), alloc, release); // connects
+
+    const int tool = Connect(port, 0);
+    ASSERT_GE(tool, 0);
+    SendAll(tool, hio_wire::EncodeHeader(hio_wire::kMail, 35, 0)); // low-memory mode
+    for (int i = 0; i < 50; i++) // frames in which the game takes it (one value at a time)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        PlatformTest_HIOPumpSocket();
+        PlatformTest_OSStep();
+        SCREENSHOTService(xfb.data(), alloc, release);
+    }
+    SendAll(tool, hio_wire::EncodeHeader(hio_wire::kMail, 11, 0)); // the first chunk, then silence
+    double longest = 0;
+    bool hungUp = false;
+    std::vector<u8> note;
+    const Clock::time_point t0 = Clock::now();
+    while (note.size() < hio_wire::kHeaderSize && MsSince(t0) < 5000)
+    {
+        PlatformTest_HIOPumpSocket();
+        PlatformTest_OSStep();
+        const Clock::time_point f = Clock::now();
+        SCREENSHOTService(xfb.data(), alloc, release);
+        longest = std::max(longest, MsSince(f));
+        const std::vector<u8> got = ReadSome(tool, hio_wire::kHeaderSize - note.size(), 64, 0,
+                                             Clock::now() + std::chrono::milliseconds(1), hungUp);
+        note.insert(note.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(note, hio_wire::EncodeHeader(hio_wire::kNote, 11, 0));
+    // Waiting for request 12 gives up after the frame's 4 ms of silence.
+    for (int i = 0; i < 5; i++)
+    {
+        const Clock::time_point f = Clock::now();
+        SCREENSHOTService(xfb.data(), alloc, release);
+        longest = std::max(longest, MsSince(f));
+    }
+    EXPECT_LT(longest, 500.0);
+    EXPECT_FALSE(SCREENSHOTHoldsImage());
+    ::close(tool);
+    SCREENSHOTReset();
+    PlatformTest_HIOReset();
+}
