@@ -179,6 +179,10 @@ void zMainRegisterDebugModeCallbacks()
         {
             cb = xEntBoulderDebugModeCB;
         }
+        else if (std::strcmp(m, "DM_SCENE") == 0)
+        {
+            cb = zSceneDebugModeCB;
+        }
         const s32 id = (s32)xDebugModeAdd(m, cb);
         if (std::strcmp(m, "DM_BOULDER") == 0)
         {
