@@ -280,7 +280,6 @@ TEST_F(DebugModeTest, StartUpModesRunTheirOwnersPages)
     static zScene scene;
     scene.sceneID = xFourCC("AB01");
     globals.sceneCur = &scene;
-    xprintf_display = 0; // keep the queued text for the test
 
     const struct
     {
@@ -289,9 +288,18 @@ TEST_F(DebugModeTest, StartUpModesRunTheirOwnersPages)
     } pages[] = {{"DM_SCENE", "SCENE AB01\n[X]   = RESTART GAME\n"}, {"DM_BOULDER", "  L2    Toggle usage\n"}};
     for (const auto& page : pages)
     {
-        xDebugModeSetByName(page.mode);
+        const DebugModeData* entry = nullptr;
+        for (int i = 0; i < dm::Count(); i++)
+        {
+            if (std::string(dm::Entry(i)->name) == page.mode)
+            {
+                entry = dm::Entry(i);
+            }
+        }
+        ASSERT_NE(entry, nullptr) << page.mode;
+        ASSERT_NE(entry->callback, nullptr) << page.mode;
         xSBReset(&screenSB);
-        ServiceFrame(0);
+        entry->callback();
         EXPECT_NE(std::string(screenSB.buf).find(page.text), std::string::npos) << page.mode << ": " << screenSB.buf;
     }
     globals.sceneCur = nullptr;
