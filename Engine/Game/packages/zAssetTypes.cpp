@@ -1,4 +1,5 @@
 #include "zAssetTypes.h"
+#include "xRumble.h"
 
 #include "xDebug.h"
 #include "xLightKit.h"
@@ -196,6 +197,7 @@ void zAssetRegisterSchemas()
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
+    xRumble::RegisterAssetSchemas();
 }
 
 void zAssetStartup()

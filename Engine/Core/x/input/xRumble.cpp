@@ -11,6 +11,7 @@
 #include "xMath.h"
 #include "xString.h"
 #include "xTRC.h"
+#include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zPlayer.h"
 
@@ -157,9 +158,15 @@ u8 EffectPriority(const emitterBase* emitter)
 
 void RegisterAssetSchemas()
 {
-    // Waits for the package reader's layout schemas: every field of the
-    // three records is 32-bit except the bytes from offset 28 (effect) and
-    // the last words' bytes (emitters), and the head's 8/16-bit fields.
+    // The bytes after the dynamic head: 32-bit fields but for the byte
+    // groups at offset 28 and 52 of an effect and at the end of an emitter.
+    static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4), xPKRS_F32(5), xPKRS_U8(4), xPKRS_Links(),
+                                            xPKRS_End()};
+    static const xPKRSchemaStep box[] = {xPKRS_U32(7), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep sphere[] = {xPKRS_U32(5), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
+    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble Box Emitter"), box);
+    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble Spherical Emitter"), sphere);
 }
 
 f32 effectAsset::GetIntensity(f32 elapsed, f32 total) const
