@@ -6,6 +6,11 @@
 #include "PlatformTest_os.h"
 #include "xGlobals.h"
 #include "zGame.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zScene.h"
+#include "xModel.h"
+#include "xString.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +353,35 @@ TEST_F(xDebugTest, FailedAssertionPrintsLogsAndCarriesOn)
     EXPECT_EQ(f[9], "operator()");
     // Condition, 0xFF, message with its line breaks turned into 0xFF.
     EXPECT_EQ(f[10], "three == 4\xFFthree is 3\xFF" "and not four\xFF");
+}
+
+// The game-state columns: the current scene, player 0's model position and
+// the tags of the scene's players.
+TEST_F(xDebugTest, AssertionRowsCarrySceneAndPlayers)
+{
+    globals.skipAsserts = 1;
+    static zScene scene;
+    scene.sceneID = xFourCC("AB01");
+    static xMat4x3 mat;
+    mat.pos = {1.5f, -2.0f, 3.25f};
+    static xModelInstance model;
+    model.Mat = &mat;
+    static zPlayer player;
+    player.model = &model;
+    ::globals.sceneCur = &scene;
+    ::globals.players.PushBack(&player);
+    std::snprintf(::globals.playerTag[0], 5, "NILO");
+    std::snprintf(::globals.playerTag[1], 5, "QUOR");
+    Capture([] { xFAIL("tagged"); });
+    const std::vector<std::string> f = Fields(Rows(ReadFile(assertLog)).back());
+    ::globals.sceneCur = nullptr;
+    ::globals.players = zPlayerContainer{};
+    ::globals.playerTag[0][0] = ::globals.playerTag[1][0] = '\0';
+    player.model = nullptr;
+    ASSERT_EQ(f.size(), 11u);
+    EXPECT_EQ(f[2], "AB01");
+    EXPECT_EQ(f[3], "1.5000 -2.0000 3.2500");
+    EXPECT_EQ(f[4], "NILOQUOR");
 }
 
 TEST_F(xDebugTest, LaterAssertionsAppendRows)
