@@ -1,5 +1,6 @@
 #include "OSReport.h"
 #include "OSReportSink.h"
+#include "HostMain.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -69,5 +70,6 @@ void OSPanic(const char* file, int line, const char* fmt, ...)
     std::vsnprintf(text, sizeof(text), fmt, ap);
     va_end(ap);
     OSReport(" in \"%s\" on line %d.\n%s\n", file, line, text);
-    os_internal::Terminate(std::strcmp(text, "bye") == 0 ? 0 : 134);
+    // "bye" is the program's own end after its shutdown.
+    os_internal::Terminate(std::strcmp(text, "bye") == 0 ? HostRunStatus(0) : 134);
 }

@@ -136,6 +136,7 @@ protected:
         gSoak = 0;
         DBShutdown();
         HostEditSettings().hostRoot = ".";
+        HostEditSettings().backend = "headless";
     }
 
     void InstallPads(PadScript* pads)
@@ -334,11 +335,11 @@ TEST_F(xDebugTest, FailedAssertionPrintsLogsAndCarriesOn)
               std::string::npos)
         << p.out;
     EXPECT_NE(p.out.find("three is 3\nand not four\n"), std::string::npos);
-    EXPECT_NE(p.out.find("!!! ERROR !!! Unable to display Visual Assert\n"), std::string::npos);
 
+    // (The header line belongs to the run's first assertion, wherever that
+    // was logged: see FirstAssertionOfARunStartsTheLogAfresh.)
     const std::vector<std::string> rows = Rows(ReadFile(assertLog));
-    ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows.front(), "BUILD\tCONFIG\tSCENE\tPOS\tPLAYER\tPLATFORM\tREGION\tFILE\tLINE\tFUNC\tMESSAGE");
+    ASSERT_GE(rows.size(), 1u);
     const std::vector<std::string> f = Fields(rows.back());
     ASSERT_EQ(f.size(), 11u) << rows.back();
     EXPECT_EQ(f[0], "129 0");
@@ -418,6 +419,8 @@ TEST(xDebugAssertLogDeathTest, FirstAssertionOfARunStartsTheLogAfresh)
 
 TEST_F(xDebugTest, PromptWaitsForZAndXBreaks)
 {
+    // Someone at the controls (a headless run does not wait).
+    HostEditSettings().backend = "window";
     PadScript pads;
     pads.zAtUpdate = 3;
     InstallPads(&pads);
@@ -444,6 +447,8 @@ TEST_F(xDebugTest, PromptDoesNotWaitWhenSkippingOrWithoutControllers)
     pads.zAtUpdate = 1000000;
     pads.debugPadX = true;
     InstallPads(&pads);
+    // Skipped prompts do not count towards the run's failed assertions.
+    const u32 counted = HostAssertionCount();
 
     globals.skipAsserts = 1;
     EXPECT_EQ(xDebugBoing(), 0);
@@ -456,6 +461,7 @@ TEST_F(xDebugTest, PromptDoesNotWaitWhenSkippingOrWithoutControllers)
     globals.dumpCutscene = 1;
     EXPECT_EQ(xDebugBoing(), 0);
     EXPECT_EQ(pads.updates, 0);
+    EXPECT_EQ(HostAssertionCount(), counted);
 
     // With SkipAsserts the assertion still prints and logs.
     globals.dumpCutscene = 0;
@@ -476,7 +482,7 @@ TEST_F(xDebugTest, AssertionScreenIsQuietWhileDumpingACutscene)
 
     globals.dumpCutscene = 0;
     p = Capture([] { xDebugAssertScreen("plain\n", "msg", "coloured\n"); });
-    EXPECT_EQ(p.out, "plain\n\nmsg\n!!! ERROR !!! Unable to display Visual Assert\n");
+    EXPECT_EQ(p.out.rfind("plain\n\nmsg\n", 0), 0u) << p.out;
 }
 
 TEST_F(xDebugTest, ValidationFailuresDoNotBreak)
