@@ -28,7 +28,8 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
                                      "os.language=french\n"
                                      "os.font_encoding=sjis\n"
                                      "os.sound_mode=mono\n"
-                                     "run.frames=600\n",
+                                     "run.frames=600\n"
+                                     "run.fail_on_assert=1\n",
                                      "test.ini", &s);
     EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "");
     EXPECT_EQ(problems, 0);
@@ -41,6 +42,7 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
     EXPECT_EQ(s.fontEncoding, 1u);
     EXPECT_EQ(s.soundMode, 0u);
     EXPECT_EQ(s.runFrames, 600u);
+    EXPECT_TRUE(s.failOnAssert);
 }
 
 TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
@@ -48,16 +50,17 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     HostSettings s;
     PlatformTest_OSReportCaptureBegin();
     int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=window\n"
-                                     "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n",
+                                     "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\nrun.fail_on_assert=2\n",
                                      "bad.ini", &s);
     std::string log = PlatformTest_OSReportCaptureEnd();
-    EXPECT_EQ(problems, 8);
+    EXPECT_EQ(problems, 9);
     HostSettings d;
     EXPECT_EQ(s.clock, d.clock);
     EXPECT_EQ(s.video, d.video);
     EXPECT_EQ(s.arenaMB, d.arenaMB);
     EXPECT_EQ(s.backend, "headless");
     EXPECT_EQ(s.runFrames, 0u);
+    EXPECT_FALSE(s.failOnAssert);
     EXPECT_NE(log.find("bad.ini(1): bad value \"sometimes\" for clock"), std::string::npos);
     size_t first = log.find("mystery.key");
     ASSERT_NE(first, std::string::npos);
@@ -90,5 +93,49 @@ TEST(HostRunTest, QuitEndsTheRunAtTheNextRetraceWithStatusZero)
             std::_Exit(9);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Failed assertions turn a clean end into a failure only with
+// run.fail_on_assert; other statuses stand as they are.
+TEST(HostRunTest, FailedAssertionsFailTheRunOnlyWhenAsked)
+{
+    struct Case
+    {
+        bool failOnAssert;
+        int assertions;
+        int status;
+        int expected;
+    } cases[] = {{false, 2, 0, 0}, {true, 0, 0, 0}, {true, 1, 0, HOST_STATUS_ASSERTS}, {true, 1, 134, 134}};
+    for (const Case& c : cases)
+    {
+        HostSettings s;
+        s.failOnAssert = c.failOnAssert;
+        PlatformTest_HostStart(s);
+        for (int i = 0; i < c.assertions; i++)
+        {
+            HostCountAssertion();
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(HostRunStatus(c.status), c.expected);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("run.fail_on_assert") != std::string::npos, c.expected == HOST_STATUS_ASSERTS) << err;
+    }
+    PlatformTest_HostStart(HostSettings{});
+
+    // The run's end at its frame limit goes through it.
+    EXPECT_EXIT(
+        {
+            HostSettings s;
+            s.failOnAssert = true;
+            s.runFrames = 2;
+            PlatformTest_HostStart(s);
+            HostCountAssertion();
+            for (int i = 0; i < 4; i++)
+            {
+                VIWaitForRetrace();
+            }
+            std::_Exit(9);
+        },
+        ::testing::ExitedWithCode(HOST_STATUS_ASSERTS), "1 assertion failed");
 }
 } // namespace
