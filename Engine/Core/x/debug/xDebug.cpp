@@ -296,8 +296,10 @@ void DrawAssertBox(const char* screenText)
         if (RwCameraBeginUpdate(g_visass_cam))
         {
             FillScreenRect(0.0f, s_visass_y[0], 1.0f, s_visass_y[1] - s_visass_y[0], w, h, 0, 0, 0);
-            xDebugCharsetPrint(screenText, (w - textW) / 2, (s32)(textTop * (f32)h), xColor_tag{192, 192, 192, 255},
-                               true);
+            // Centred, but never left of the text bounds.
+            const s32 left = (s32)(kInset * (f32)w);
+            const s32 x = (w - textW) / 2 > left ? (w - textW) / 2 : left;
+            xDebugCharsetPrint(screenText, x, (s32)(textTop * (f32)h), xColor_tag{192, 192, 192, 255}, true);
             RwCameraEndUpdate(g_visass_cam);
         }
         iCameraShowRaster(g_visass_cam);
