@@ -34,10 +34,14 @@ bool NearZero(f32 v)
     return v >= -kEpsilon && v <= kEpsilon;
 }
 
-// Name of an asset in messages and tweak paths. The package reader's
-// name lookup is not in the build yet; the id stands for the name.
+// Name of an asset in messages and tweak paths: its name in the open
+// packages, or its id when it has none there.
 const char* AssetName(const xDynAsset* asset)
 {
+    if (const char* name = asset ? xSTAssetName(asset->base.id) : nullptr)
+    {
+        return name;
+    }
     static char buf[16];
     std::snprintf(buf, sizeof(buf), "0x%08X", asset ? asset->base.id : 0u);
     return buf;

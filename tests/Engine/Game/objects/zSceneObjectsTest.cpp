@@ -318,7 +318,7 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     u32 index = 0;
     const std::string out = ObjectsTest::Printed([&] { index = init_dynamic_types(scene, 0); });
     EXPECT_EQ(index, 4u);
-    EXPECT_NE(out.find("Wrong version: 2 (expected 3)"), std::string::npos) << out;
+    EXPECT_NE(out.find("effect:Rumble dyn1283 - Wrong version: 2 (expected 3)"), std::string::npos) << out;
     xBase* first = zSceneFindObject(0x501);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(objects[0], first);
