@@ -10,6 +10,7 @@
 #include "OSReportSink.h"
 #include "OSSched.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,6 +23,7 @@ namespace
 bool s_started = false;
 bool s_quitRequested = false;
 u32 s_frameLimit = 0;
+u32 s_assertions = 0;
 HostFlushHook s_flushHooks[16];
 int s_flushCount = 0;
 
@@ -101,6 +103,32 @@ void HostOnRetrace(u32 retraceCount)
     }
 }
 
+bool HostIsHeadless()
+{
+    return strcasecmp(HostGetSettings().backend.c_str(), "headless") == 0;
+}
+
+void HostCountAssertion()
+{
+    s_assertions++;
+}
+
+u32 HostAssertionCount()
+{
+    return s_assertions;
+}
+
+int HostRunStatus(int status)
+{
+    if (status != 0 || s_assertions == 0 || !HostGetSettings().failOnAssert)
+    {
+        return status;
+    }
+    std::fprintf(stderr, "run.fail_on_assert: %u assertion%s failed; exit status %d\n", s_assertions,
+                 s_assertions == 1 ? "" : "s", HOST_STATUS_ASSERTS);
+    return HOST_STATUS_ASSERTS;
+}
+
 void HostAddFlushHook(HostFlushHook hook)
 {
     for (int i = 0; i < s_flushCount; i++)
@@ -128,7 +156,7 @@ void HostFlushAll()
 void HostEndRun(int status)
 {
     HostFlushAll();
-    os_internal::Terminate(status);
+    os_internal::Terminate(HostRunStatus(status));
 }
 
 namespace host_internal
@@ -137,6 +165,7 @@ void StartWith(const HostSettings& settings)
 {
     s_started = true;
     s_quitRequested = false;
+    s_assertions = 0;
     HostEditSettings() = settings;
     digest_internal::Reset();
     s_frameLimit = settings.runFrames;

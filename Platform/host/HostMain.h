@@ -15,11 +15,25 @@ void HostEnsureStarted();
 bool HostStarted();
 
 // Run control (the input script and tests call these). The run ends
-// cleanly, exit status 0, at the retrace after a quit request or when the
-// frame limit (setting run.frames, counted in retraces) is reached.
+// cleanly, exit status 0 (but see run.fail_on_assert below), at the
+// retrace after a quit request or when the frame limit (setting
+// run.frames, counted in retraces) is reached.
 void HostRequestQuit();
 void HostSetFrameLimit(u32 retraces); // 0 = none
 u32 HostGetFrameLimit();
+
+// True when nobody is there to answer a prompt (the headless back end).
+bool HostIsHeadless();
+
+// Failed assertions of the run, as the program counts them. With the
+// setting run.fail_on_assert, a run that would end with status 0 after
+// any of them ends with HOST_STATUS_ASSERTS instead.
+constexpr int HOST_STATUS_ASSERTS = 3;
+void HostCountAssertion();
+u32 HostAssertionCount();
+// The exit status a run ending with `status` gives (see above); reports
+// the failed assertions when it changes the status.
+int HostRunStatus(int status);
 
 // Called by the video interface at every retrace.
 void HostOnRetrace(u32 retraceCount);
@@ -30,7 +44,7 @@ typedef void (*HostFlushHook)();
 void HostAddFlushHook(HostFlushHook hook);
 void HostFlushAll();
 
-// Ends the run with the given status after flushing.
+// Ends the run with the given status (HostRunStatus) after flushing.
 [[noreturn]] void HostEndRun(int status);
 
 namespace host_internal

@@ -238,6 +238,14 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
                 out->runFrames = n;
             }
         }
+        else if (key == "run.fail_on_assert")
+        {
+            ok = ParseUnsigned(val, 0, 1, &n);
+            if (ok)
+            {
+                out->failOnAssert = n != 0;
+            }
+        }
         else
         {
             if (ReportedUnknown().insert(key).second)

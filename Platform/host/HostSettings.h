@@ -35,6 +35,7 @@ struct HostSettings
     u32 fontEncoding = 0;          // os.font_encoding: ansi 0, sjis 1
     u32 soundMode = 1;             // os.sound_mode: mono 0, stereo 1
     u32 runFrames = 0;             // run.frames: retraces before the run ends; 0 = no limit
+    bool failOnAssert = false;     // run.fail_on_assert: a run with a failed assertion ends with a failure status
     std::string inputScript;       // input.script: the input script file; empty = none
     u32 hostlinkPort = 0;          // hostlink.port: TCP port of the host channel on 127.0.0.1; 0 = off
     u32 hostlinkFrameMs = 4;       // hostlink.frame_ms: real time a frame may spend on host traffic (1-1000)

@@ -16,6 +16,7 @@
 #include "iSystem.h"
 #include "iTRC.h"
 #include "iTime.h"
+#include "xCamScreen.h"
 #include "xCameraFX.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
@@ -64,6 +65,7 @@
 #include "zNPCMgr.h"
 #include "zPad.h"
 #include "zParCmd.h"
+#include "zFMV.h"
 #include "zScene.h"
 #include "zShrapnel.h"
 #include "zSplash.h"
@@ -178,6 +180,10 @@ void zMainRegisterDebugModeCallbacks()
         else if (std::strcmp(m, "DM_BOULDER") == 0)
         {
             cb = xEntBoulderDebugModeCB;
+        }
+        else if (std::strcmp(m, "DM_SCENE") == 0)
+        {
+            cb = zSceneDebugModeCB;
         }
         const s32 id = (s32)xDebugModeAdd(m, cb);
         if (std::strcmp(m, "DM_BOULDER") == 0)
@@ -319,6 +325,7 @@ void zMainLanguageSelection()
         sAttractTimer = 5.0f;
         sFirstEntry = false;
     }
+    constexpr u32 kLanguageScreenButtons = k_XPAD_LEFT | k_XPAD_RIGHT | k_XPAD_UP | k_XPAD_DOWN | k_XPAD_A | k_XPAD_START;
     bool waitRelease = false;
     iTime last = iTimeGet();
     for (;;)
@@ -361,8 +368,7 @@ void zMainLanguageSelection()
                 continue;
             }
             held |= mPad[port].on;
-            const u32 buttons = mPad[port].pressed & (k_XPAD_LEFT | k_XPAD_RIGHT | k_XPAD_UP | k_XPAD_DOWN |
-                                                      k_XPAD_A | k_XPAD_START);
+            const u32 buttons = mPad[port].pressed & kLanguageScreenButtons;
             if (pressed == 0 && buttons != 0)
             {
                 pressed = buttons;
@@ -401,9 +407,24 @@ void zMainLanguageSelection()
         sAttractTimer -= dt;
         if (sAttractTimer < 0.0f)
         {
-            // The attract movie comes with the movie player.
+            // Full screen, quietly; the screen's own buttons skip it, and
+            // the press that did waits to be released.
+            STEP("attract movie");
+            // The movie player draws on the screen camera: one of its own
+            // for the length of the movie.
+            xCamScreen movieScreen = {};
+            movieScreen.icam = iCameraCreate((s32)FB_XRES, (s32)FB_YRES, 0);
+            xCamScreen* screen = globals.screen;
+            globals.screen = &movieScreen;
+            zFMVPlay(zFMVFileGetName(eFMVFile_AttractMode1), kLanguageScreenButtons, 0.1f, 0, true, false, false);
+            globals.screen = screen;
+            if (movieScreen.icam != nullptr)
+            {
+                iCameraDestroy(movieScreen.icam);
+            }
             sAttractTimer = 5.0f;
             waitRelease = true;
+            last = iTimeGet();
         }
     }
 

@@ -1,4 +1,5 @@
 #include "zAssetTypes.h"
+#include "xRumble.h"
 
 #include "xDebug.h"
 #include "xLightKit.h"

@@ -1,5 +1,6 @@
 #include "OSReport.h"
 #include "OSReportSink.h"
+#include "HostMain.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -101,6 +102,7 @@ void OSPanic(const char* file, int line, const char* fmt, ...)
     va_start(ap, fmt);
     std::vsnprintf(text, sizeof(text), fmt, ap);
     va_end(ap);
+    // "bye" is the program's own end after its shutdown.
     const bool normalEnd = std::strcmp(text, "bye") == 0;
     if (normalEnd)
     {
@@ -110,5 +112,5 @@ void OSPanic(const char* file, int line, const char* fmt, ...)
     {
         OSReportError(" in \"%s\" on line %d.\n%s\n", file, line, text);
     }
-    os_internal::Terminate(normalEnd ? 0 : 134);
+    os_internal::Terminate(normalEnd ? HostRunStatus(0) : 134);
 }

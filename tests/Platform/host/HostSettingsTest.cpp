@@ -30,7 +30,8 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
                                      "os.sound_mode=mono\n"
                                      "run.frames=600\n"
                                      "hostlink.frame_ms=12\n"
-                                     "hostlink.idle_ms=500\n",
+                                     "hostlink.idle_ms=500\n"
+                                     "run.fail_on_assert=1\n",
                                      "test.ini", &s);
     EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "");
     EXPECT_EQ(problems, 0);
@@ -45,6 +46,7 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
     EXPECT_EQ(s.runFrames, 600u);
     EXPECT_EQ(s.hostlinkFrameMs, 12u);
     EXPECT_EQ(s.hostlinkIdleMs, 500u);
+    EXPECT_TRUE(s.failOnAssert);
 }
 
 TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
@@ -53,10 +55,10 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     PlatformTest_OSReportCaptureBegin();
     int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=window\n"
                                      "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n"
-                                     "hostlink.frame_ms=0\nhostlink.idle_ms=99\n",
+                                     "hostlink.frame_ms=0\nhostlink.idle_ms=99\nrun.fail_on_assert=2\n",
                                      "bad.ini", &s);
     std::string log = PlatformTest_OSReportCaptureEnd();
-    EXPECT_EQ(problems, 10);
+    EXPECT_EQ(problems, 11);
     HostSettings d;
     EXPECT_EQ(s.clock, d.clock);
     EXPECT_EQ(s.video, d.video);
@@ -65,6 +67,7 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     EXPECT_EQ(s.runFrames, 0u);
     EXPECT_EQ(s.hostlinkFrameMs, d.hostlinkFrameMs); // a frame with no time for the host would drop every tool
     EXPECT_EQ(s.hostlinkIdleMs, d.hostlinkIdleMs);
+    EXPECT_FALSE(s.failOnAssert);
     EXPECT_NE(log.find("bad.ini(1): bad value \"sometimes\" for clock"), std::string::npos);
     size_t first = log.find("mystery.key");
     ASSERT_NE(first, std::string::npos);
@@ -97,5 +100,49 @@ TEST(HostRunTest, QuitEndsTheRunAtTheNextRetraceWithStatusZero)
             std::_Exit(9);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Failed assertions turn a clean end into a failure only with
+// run.fail_on_assert; other statuses stand as they are.
+TEST(HostRunTest, FailedAssertionsFailTheRunOnlyWhenAsked)
+{
+    struct Case
+    {
+        bool failOnAssert;
+        int assertions;
+        int status;
+        int expected;
+    } cases[] = {{false, 2, 0, 0}, {true, 0, 0, 0}, {true, 1, 0, HOST_STATUS_ASSERTS}, {true, 1, 134, 134}};
+    for (const Case& c : cases)
+    {
+        HostSettings s;
+        s.failOnAssert = c.failOnAssert;
+        PlatformTest_HostStart(s);
+        for (int i = 0; i < c.assertions; i++)
+        {
+            HostCountAssertion();
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(HostRunStatus(c.status), c.expected);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("run.fail_on_assert") != std::string::npos, c.expected == HOST_STATUS_ASSERTS) << err;
+    }
+    PlatformTest_HostStart(HostSettings{});
+
+    // The run's end at its frame limit goes through it.
+    EXPECT_EXIT(
+        {
+            HostSettings s;
+            s.failOnAssert = true;
+            s.runFrames = 2;
+            PlatformTest_HostStart(s);
+            HostCountAssertion();
+            for (int i = 0; i < 4; i++)
+            {
+                VIWaitForRetrace();
+            }
+            std::_Exit(9);
+        },
+        ::testing::ExitedWithCode(HOST_STATUS_ASSERTS), "1 assertion failed");
 }
 } // namespace

@@ -5,7 +5,10 @@
 #ifdef X_DEBUG
 
 #include "FrameDigest.h"
+#include "GX.h"
+#include "HostMain.h"
 #include "OSReport.h"
+#include "RtCharset.h"
 #include "VIVideo.h"
 
 #include <csignal>
@@ -16,6 +19,16 @@
 namespace
 {
 unsigned s_breakRequests = 0;
+
+RwRGBA mForegroundColor = {200, 200, 200, 255};
+RwRGBA mBackgroundColor = {32, 32, 32, 0};
+RtCharset* mCharset = nullptr;
+// The callback installed before ours; kept, never called again.
+GXDrawSyncCallback sPrevDrawSyncCallback = nullptr;
+
+void DrawSyncCallback(u16)
+{
+}
 
 // True when a debugger (any tracer) is attached to this process.
 bool DebuggerAttached()
@@ -42,12 +55,26 @@ bool DebuggerAttached()
 
 void iDebugInit()
 {
-    // Debug text colours: foreground (200, 200, 200, 255), background
-    // (32, 32, 32, 0). Opening the raster character-set toolkit, creating
-    // mCharset with these colours (warning "xDebugInit, Cannot create raster
-    // charset." when that fails) and installing an empty draw-sync callback
-    // (keeping the previous one) join here with the 3-D kit and the GX
-    // substitute. The debug text paths do not depend on the character set.
+    if (!RtCharsetOpen())
+    {
+        xFAIL("*always*");
+    }
+    mCharset = RtCharsetCreate(&mForegroundColor, &mBackgroundColor);
+    if (!mCharset)
+    {
+        DBprintf(DBML_WARN, "xDebugInit, Cannot create raster charset.");
+    }
+    sPrevDrawSyncCallback = GXSetDrawSyncCallback(DrawSyncCallback);
+}
+
+bool iDebugUnattended()
+{
+    return HostIsHeadless();
+}
+
+void iDebugCountAssertion()
+{
+    HostCountAssertion();
 }
 
 void iDebugUpdate()
@@ -99,11 +126,30 @@ unsigned BreakRequests()
 {
     return s_breakRequests;
 }
+
+RtCharset* Charset()
+{
+    return mCharset;
+}
+
+GXDrawSyncCallback PreviousDrawSyncCallback()
+{
+    return sPrevDrawSyncCallback;
+}
 } // namespace idebug_internal
 
 #else // release
 
 void iDebugInit()
+{
+}
+
+bool iDebugUnattended()
+{
+    return false;
+}
+
+void iDebugCountAssertion()
 {
 }
 
@@ -144,6 +190,16 @@ namespace idebug_internal
 unsigned BreakRequests()
 {
     return 0;
+}
+
+RtCharset* Charset()
+{
+    return nullptr;
+}
+
+GXDrawSyncCallback PreviousDrawSyncCallback()
+{
+    return nullptr;
 }
 } // namespace idebug_internal
 

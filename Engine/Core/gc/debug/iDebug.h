@@ -5,8 +5,19 @@
 // vertical retrace, the development console and the debugger trap. Every
 // operation is an empty function in the release build.
 
-// Graphics start-up, once: the raster character set for debug text.
+#include "GX.h"
+#include "RtCharset.h"
+
+// Graphics start-up, once: opens the raster character-set toolkit, creates
+// the debug character set (grey on a clear dark background) and installs an
+// empty draw-synchronisation callback, keeping the previous one.
 void iDebugInit();
+// True when nobody is there to answer the assertion prompt (a headless
+// run): the prompt then carries on at once.
+bool iDebugUnattended();
+// Counts an assertion that reached the prompt, for the run's exit status
+// (run.fail_on_assert).
+void iDebugCountAssertion();
 // Every frame from the debug service; nothing to do on this console.
 void iDebugUpdate();
 // From the function profiler; nothing to do on this console.
@@ -33,6 +44,10 @@ namespace idebug_internal
 {
 // Breaks requested while no debugger was attached (for the test hooks).
 unsigned BreakRequests();
+// The debug character set made by iDebugInit (null when none), and the
+// draw-synchronisation callback it replaced.
+RtCharset* Charset();
+GXDrawSyncCallback PreviousDrawSyncCallback();
 } // namespace idebug_internal
 
 #endif

@@ -6,6 +6,7 @@
 #include "OSArena.h"
 #include "OSHeap.h"
 #include "OSReport.h"
+#include "RwResources.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,9 +83,8 @@ void PrintMetricsWith(PrintFunc print, bool withRemaining)
     print("8  BYTE ALLOC = %d / %d\n", (int)m.fixed8.GetAllocatedElements(), (int)m.fixed8.GetElements());
     print("32 BYTE ALLOC = %d / %d\n", (int)m.fixed32.GetAllocatedElements(), (int)m.fixed32.GetElements());
     print("48 BYTE ALLOC = %d / %d\n", (int)m.fixed48.GetAllocatedElements(), (int)m.fixed48.GetElements());
-    // The 3-D kit's resource arena statistics join here once the kit is in.
-    print("RW ARENA      = %5uk\n", KB(0));
-    print(". USED        = %5uk, frame=%5uk\n", KB(0), KB(iMemMgrTotalArenaUsage()));
+    print("RW ARENA      = %5uk\n", KB(RwResourcesGetArenaSize()));
+    print(". USED        = %5uk, frame=%5uk\n", KB(RwResourcesGetArenaUsage()), KB(iMemMgrTotalArenaUsage()));
     print("CALLS M/R/F   = %6u/%6u/%6u\n", m.GetCallsToAllocate(), m.GetCallsToReallocate(), m.GetCallsToFree());
     print("TEMP ALLOCS   = %5u (%1u active)\n", tempAllocationCount, tempCurrent);
     print("STACK USAGE   = %5uk\n", KB(iMemSniffStackUsage()));
@@ -568,9 +568,13 @@ void iMemMgrDumpActiveList()
 
 u32 iMemMgrTotalArenaUsage()
 {
-    // Read from the 3-D kit's resource heap statistics; none until the kit
-    // is in.
-    return 0;
+    // The "used" figure of the 3-D kit's resource heap; 0 without one.
+    RwResHeapStats stats;
+    if (!_rwResHeapGetStats(&stats))
+    {
+        return 0;
+    }
+    return stats.used;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,22 +17,29 @@ void xDebugRenderLoopEnd()
 
 #ifdef X_DEBUG
 
+#include "RwCamera.h"
+#include "RwIm2D.h"
+#include "RwRaster.h"
+#include "RwRenderState.h"
+#include "RwTexture.h"
 #include "iAsync.h"
+#include "iCamera.h"
 #include "iDebug.h"
 #include "iFile.h"
 #include "iTime.h"
 #include "xDebugCharset.h"
 #include "xFile.h"
 #include "xGlobals.h"
+#include "xMathInlines.h"
 #include "xRegion.h"
 #include "xstransvc.h"
 #include "zAsync.h"
 #include "zGame.h"
+#include "zMain.h"
 #include "zStealthDebug.h"
 
+#include <cmath>
 #include <cstring>
-
-struct RwCamera;
 
 int g_msglvl = DBML_DBG;
 int g_prepend_msglevel = 1;
@@ -72,9 +79,12 @@ const char* _assert2expr = "";
 bool s_firstAssertion = true;
 bool s_assertBoxShown = false;
 
-// The box camera. Cameras come with the 3-D kit; until then there is none,
-// and the box reports that it cannot be shown.
+// The box camera (the frame-buffer size), made at start-up.
 RwCamera* g_visass_cam = nullptr;
+// Top and bottom of the last box shown, in screen units (0..1).
+f32 s_visass_y[2] = {0.0f, 1.0f};
+// Frames the prompt has shown: the bands pulse with it.
+u32 s_promptFrame = 0;
 
 xDebugPadUpdateFunc s_padUpdate = nullptr;
 xDebugPadPressedFunc s_padPressed = nullptr;
@@ -194,12 +204,177 @@ void DBprintfPreformatted(en_VERBOSE_MSGLEVEL level, const char* fmt, ...)
     va_end(ap);
 }
 
-// The on-screen assertion box: the text centred in a black band, drawn for
-// 4 frames on the box camera. Text boxes, render states and cameras come
-// with the font system and the 3-D kit; until then nothing is drawn.
+// An opaque untextured rectangle in screen units on the current camera,
+// whose raster is `w` x `h` pixels.
+void FillScreenRect(f32 x, f32 y, f32 width, f32 height, RwInt32 w, RwInt32 h, u8 r, u8 g, u8 b)
+{
+    const RwReal z = RwIm2DGetNearScreenZ();
+    const RwReal x0 = x * (RwReal)w, y0 = y * (RwReal)h;
+    const RwReal x1 = (x + width) * (RwReal)w, y1 = (y + height) * (RwReal)h;
+    RwIm2DVertex v[4] = {{x0, y0, z, r, g, b, 255, 0, 0},
+                         {x1, y0, z, r, g, b, 255, 0, 0},
+                         {x0, y1, z, r, g, b, 255, 0, 0},
+                         {x1, y1, z, r, g, b, 255, 0, 0}};
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+}
+
+void CameraSize(RwCamera* cam, RwInt32& w, RwInt32& h)
+{
+    const RwRaster* raster = RwCameraGetRaster(cam);
+    w = raster ? RwRasterGetWidth(raster) : (RwInt32)FB_XRES;
+    h = raster ? RwRasterGetHeight(raster) : (RwInt32)FB_YRES;
+}
+
+// The render states the box changes, saved and given back whole.
+struct BoxRenderStates
+{
+    static constexpr RwRenderState kStates[] = {
+        rwRENDERSTATEFOGENABLE,         rwRENDERSTATESRCBLEND,    rwRENDERSTATEDESTBLEND,
+        rwRENDERSTATEVERTEXALPHAENABLE, rwRENDERSTATESHADEMODE,   rwRENDERSTATEZWRITEENABLE,
+        rwRENDERSTATEZTESTENABLE,       rwRENDERSTATECULLMODE,    rwRENDERSTATETEXTUREFILTER,
+        rwRENDERSTATETEXTURERASTER};
+    static constexpr int kCount = (int)(sizeof(kStates) / sizeof(kStates[0]));
+    uintptr_t saved[kCount] = {};
+
+    void Save()
+    {
+        for (int i = 0; i < kCount; i++)
+        {
+            if (kStates[i] == rwRENDERSTATETEXTURERASTER)
+            {
+                RwRaster* raster = nullptr;
+                RwRenderStateGet(kStates[i], &raster);
+                saved[i] = reinterpret_cast<uintptr_t>(raster);
+            }
+            else
+            {
+                RwUInt32 value = 0;
+                RwRenderStateGet(kStates[i], &value);
+                saved[i] = value;
+            }
+        }
+    }
+
+    void Restore()
+    {
+        for (int i = 0; i < kCount; i++)
+        {
+            RwRenderStateSet(kStates[i], reinterpret_cast<void*>(saved[i]));
+        }
+    }
+};
+
+void SetBoxRenderStates()
+{
+    auto set = [](RwRenderState state, uintptr_t value) { RwRenderStateSet(state, reinterpret_cast<void*>(value)); };
+    set(rwRENDERSTATEFOGENABLE, 0);
+    set(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA);
+    set(rwRENDERSTATEDESTBLEND, rwBLENDINVSRCALPHA);
+    set(rwRENDERSTATEZTESTENABLE, 0);
+    set(rwRENDERSTATEZWRITEENABLE, 0);
+    set(rwRENDERSTATEVERTEXALPHAENABLE, 1);
+    set(rwRENDERSTATESHADEMODE, rwSHADEMODEFLAT);
+    set(rwRENDERSTATETEXTUREFILTER, rwFILTERLINEAR);
+    set(rwRENDERSTATECULLMODE, rwCULLMODECULLNONE);
+    set(rwRENDERSTATETEXTURERASTER, 0);
+}
+
+// The on-screen assertion box: the text centred on a black band across the
+// screen, drawn for 4 frames on the box camera over a dark red clear. The
+// font system's text box (font 1, 19 x 22 virtual pixels) is not there
+// yet: the raster character set measures and draws the text meanwhile.
 void DrawAssertBox(const char* screenText)
 {
-    (void)screenText;
+    RwInt32 w = 0, h = 0;
+    CameraSize(g_visass_cam, w, h);
+
+    // Text bounds: the band x 0, y 0.4125, 1 wide and 0.25 high, contracted
+    // by 0.025 on every side, then centred vertically on its text.
+    constexpr f32 kInset = 0.025f;
+    s32 textW = 0, textH = 0;
+    xDebugCharsetMeasure(screenText, &textW, &textH);
+    const f32 textHeight = (f32)textH / (f32)h;
+    const f32 textTop = 0.5f - textHeight * 0.5f;
+    s_visass_y[0] = textTop - kInset;
+    s_visass_y[1] = textTop + textHeight + kInset;
+
+    BoxRenderStates states;
+    states.Save();
+    SetBoxRenderStates();
+    for (int frame = 0; frame < 4; frame++)
+    {
+        RwRGBA clear = {64, 0, 0, 0};
+        RwCameraClear(g_visass_cam, &clear, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+        if (RwCameraBeginUpdate(g_visass_cam))
+        {
+            FillScreenRect(0.0f, s_visass_y[0], 1.0f, s_visass_y[1] - s_visass_y[0], w, h, 0, 0, 0);
+            // Centred, but never left of the text bounds.
+            const s32 left = (s32)(kInset * (f32)w);
+            const s32 x = (w - textW) / 2 > left ? (w - textW) / 2 : left;
+            xDebugCharsetPrint(screenText, x, (s32)(textTop * (f32)h), xColor_tag{192, 192, 192, 255}, true);
+            RwCameraEndUpdate(g_visass_cam);
+        }
+        iCameraShowRaster(g_visass_cam);
+    }
+    states.Restore();
+}
+
+// Red of the prompt's pulsing bands: 32 + 32 x sin(frame / 16) with the
+// fast sine, whose polynomial holds only near 0: the angle is brought into
+// -pi/2..pi/2 first (the counter grows for as long as the prompt waits).
+u8 PromptBandRed(u32 frame)
+{
+    constexpr f32 kPi = 3.14159265f;
+    f32 a = (f32)std::fmod((double)frame / 16.0, 2.0 * 3.14159265358979);
+    if (a > kPi)
+    {
+        a -= 2.0f * kPi;
+    }
+    if (a > 0.5f * kPi)
+    {
+        a = kPi - a;
+    }
+    else if (a < -0.5f * kPi)
+    {
+        a = -kPi - a;
+    }
+    f32 sine = 0.0f;
+    xsinfast(sine, a);
+    const s32 r = 32 + (s32)(32.0f * sine);
+    return (u8)(r < 0 ? 0 : (r > 255 ? 255 : r));
+}
+
+} // namespace
+
+namespace xdebug_internal
+{
+u8 PromptBandRed(u32 frame)
+{
+    return ::PromptBandRed(frame);
+}
+} // namespace xdebug_internal
+
+namespace
+{
+// One frame of the prompt on the box camera: the bands above and below the
+// box in the pulsing red, shown at the next retrace.
+void DrawPromptBands()
+{
+    RwInt32 w = 0, h = 0;
+    CameraSize(g_visass_cam, w, h);
+    const u8 r = PromptBandRed(s_promptFrame);
+    BoxRenderStates states;
+    states.Save();
+    SetBoxRenderStates();
+    if (RwCameraBeginUpdate(g_visass_cam))
+    {
+        FillScreenRect(0.0f, 0.0f, 1.0f, s_visass_y[0], w, h, r, 0, 0);
+        FillScreenRect(0.0f, s_visass_y[1], 1.0f, 1.0f, w, h, r, 0, 0);
+        RwCameraEndUpdate(g_visass_cam);
+    }
+    states.Restore();
+    iCameraShowRaster(g_visass_cam);
+    s_promptFrame++;
 }
 
 void ReportAssertionRow(const char* file, int line, const char* func, const char* expr, const char* msg);
@@ -543,22 +718,25 @@ int xDebugBoing()
     {
         return 0;
     }
+    iDebugCountAssertion();
     // Without controllers nobody can answer the prompt: go on at once.
     if (!s_padUpdate || !s_padPressed)
     {
         return 0;
     }
 
+    // In a headless run nobody can press the button either: the prompt
+    // shows its frame and carries on as if it had been pressed.
+    const bool unattended = iDebugUnattended();
     iAsyncTerminate();
     for (;;)
     {
         s_padUpdate();
         if (!gInRenderLoop && g_visass_cam)
         {
-            // The bands above and below the box pulse in red on the box
-            // camera; drawing waits for the 3-D kit.
+            DrawPromptBands();
         }
-        if (SkipButtonPressedAnyPad())
+        if (unattended || SkipButtonPressedAnyPad())
         {
             break;
         }
@@ -568,13 +746,15 @@ int xDebugBoing()
 
 void xDebugAssertStartup()
 {
-    // The box camera (640 x 480) is made with the camera service of the 3-D
-    // kit once it exists; until then there is none.
-    g_visass_cam = nullptr;
+    g_visass_cam = iCameraCreate((s32)FB_XRES, (s32)FB_YRES, 0);
 }
 
 void xDebugAssertShutdown()
 {
+    if (g_visass_cam)
+    {
+        iCameraDestroy(g_visass_cam);
+    }
     g_visass_cam = nullptr;
 }
 
@@ -614,7 +794,18 @@ void xDebugAssertScreen(const char* plain, const char* msg, const char* coloured
     }
 
     s_assertBoxShown = true;
+    // The camera being drawn to (if any) pauses for the box and goes on
+    // after it.
+    RwCamera* current = RwCameraGetCurrentCamera();
+    if (current)
+    {
+        RwCameraEndUpdate(current);
+    }
     DrawAssertBox(screenText);
+    if (current)
+    {
+        RwCameraBeginUpdate(current);
+    }
     s_assertBoxShown = false;
 }
 

@@ -106,6 +106,16 @@ void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed
 constexpr u32 XDEBUG_PAD_Z = 0x100000;
 constexpr u32 XDEBUG_PAD_X = 0x20000;
 
+// In a headless run nobody can answer the prompt: it shows one frame of its
+// bands, counts the assertion (see run.fail_on_assert) and carries on as
+// if Z had been pressed.
+
+namespace xdebug_internal
+{
+// The red of the prompt's pulsing bands after `frame` frames.
+u8 PromptBandRed(u32 frame);
+} // namespace xdebug_internal
+
 #define xASSERT_REPORT_(cond_text, ...)                                             \
     do                                                                               \
     {                                                                                \

@@ -1,4 +1,5 @@
 #include "xEnt.h"
+#include "xModelBound.h"
 
 #include "xDebug.h"
 #include "xEntDebug.h"
@@ -458,11 +459,30 @@ void hack_receive_shadow(xEnt* ent)
     }
 }
 
-// Refits a box or oriented-box bound to the model chain. Model geometry
-// (and with it the model-bound queries) arrives with the renderer; until
-// then a bound keeps the extents its owner gave it.
-void RefitBoundToModel(xEnt*)
+// Refits a box bound to the collision model (or the model) in world space,
+// an oriented-box bound in the model's own space; both over the whole model
+// chain. Other bound types keep what their owner gave them.
+void RefitBoundToModel(xEnt* ent)
 {
+    const xModelInstance* m = ent->collModel ? ent->collModel : ent->model;
+    if (!m)
+    {
+        return;
+    }
+    if (ent->bound.type == k_XBOUNDTYPE_BOX)
+    {
+        xBoxForModel(ent->bound.box.box, m, true);
+        xBoundUpdate(&ent->bound);
+    }
+    else if (ent->bound.type == k_XBOUNDTYPE_OBB)
+    {
+        xBoxForModelLocal(ent->bound.box.box, m, true);
+        // The centre follows the bound's matrix, when it has one.
+        if (ent->bound.mat)
+        {
+            xBoundUpdate(&ent->bound);
+        }
+    }
 }
 
 // A stackable entity starts (or starts again) to fall.

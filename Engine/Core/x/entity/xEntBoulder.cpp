@@ -13,16 +13,21 @@
 #include "xMemMgrUsageTracker.h"
 #include "xModel.h"
 #include "xModelRender.h"
+#include "xPad.h"
 #include "RpClump.h"
 #include "xQuickCull.h"
 #include "xScene.h"
 #include "xSndMgr.h"
+#include "xUpdateCull.h"
 #include "xstransvc.h"
 #include "zBase.h"
 #include "zEvent.h"
 #include "zEntModelInfo.h"
 #include "zGrid.h"
+#include "zPad.h"
 #include "zScene.h"
+#include "zSurface.h"
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +53,13 @@ void RefreshCull(xEntBoulder* ent)
 {
     xQuickCullForBound(&ent->bound.qcd, &ent->bound);
     zGridUpdateEnt(ent);
+}
+
+// Water and the like: a boulder passes through a model whose surface one
+// can swim in.
+bool SurfaceSwimmable(const xModelInstance* m)
+{
+    return m && m->Surf && m->Surf->moprops && m->Surf->moprops->asset && m->Surf->moprops->asset->swimmable_surface;
 }
 
 void SafeNormalize(xVec3& v)
@@ -299,6 +311,10 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
     {
         xCollis& c = coll->colls[i];
         xEnt* other = static_cast<xEnt*>(c.optr);
+        if (other && SurfaceSwimmable(other->model))
+        {
+            continue;
+        }
         if (other && other->baseType == eBaseTypeBoulder && other != ent)
         {
             xEntBoulder* ob = static_cast<xEntBoulder*>(other);
@@ -322,6 +338,10 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
     {
         xCollis& c = coll->colls[i];
         xEnt* other = static_cast<xEnt*>(c.optr);
+        if (other && SurfaceSwimmable(other->model))
+        {
+            continue;
+        }
         if (other && (other->moreFlags & XENT_MORE_FLAGS_HITTABLE))
         {
             const bool skipDestruct =
@@ -552,7 +572,8 @@ void xEntBoulder_BUpdate(xEnt*, xVec3*)
 {
 }
 
-s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* param, xBase*, unsigned int)
+s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* param, xBase* paramWidget,
+                       unsigned int)
 {
     xASSERTMSG(IsBoulderKind(to), "s->baseType == eBaseTypeBoulder || s->baseType == eBaseTypeFrozenProjectile");
     if (!IsBoulderKind(to))
@@ -621,9 +642,27 @@ s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* 
         xEntBoulder_Kill(s);
         break;
     case eEventSetUpdateDistance:
+        if (xglobals && xglobals->updateMgr && param)
+        {
+            if (param[0] <= 0.0f)
+            {
+                xUpdateCull_SetCB(xglobals->updateMgr, s, xUpdateCull_AlwaysTrueCB, 0);
+            }
+            else
+            {
+                const f32 d2 = param[0] * param[0];
+                xUpdateCull_SetCB(xglobals->updateMgr, s, xUpdateCull_DistanceSquaredCB, std::bit_cast<u32>(d2));
+            }
+        }
+        break;
     case eEventLaunchShrapnel:
+        break;
     case eEventSetLightKit:
-        (void)param;
+        // The parameter widget is the light-kit asset itself.
+        if (s->model && paramWidget)
+        {
+            xModelSetLightKit(s->model, reinterpret_cast<xLightKit*>(paramWidget), param ? param[0] : 0.0f);
+        }
         break;
     default:
         DBprintf(DBML_VDBG, "xEntBoulder: Unknown event %d\n", (s32)event);
@@ -641,8 +680,125 @@ void xEntBoulder_DebugID(int id)
 #endif
 }
 
+#ifdef X_DEBUG
+namespace
+{
+bool sBoulderShowUsage = false;
+s32 sBoulderSelected = -1; // index among the scene's boulders; -1 for none
+
+// The scene's boulders: one block of records, `count` long.
+xEntBoulder* SceneBoulders(u32& count)
+{
+    zScene* sc = xglobals ? static_cast<zScene*>(xglobals->sceneCur) : nullptr;
+    count = sc ? sc->baseCount[eBaseTypeBoulder] : 0;
+    xEntBoulder* list = sc ? static_cast<xEntBoulder*>(sc->baseList[eBaseTypeBoulder]) : nullptr;
+    if (!list)
+    {
+        count = 0;
+    }
+    return list;
+}
+
+// As the reset event does: back to the asset state, and live again when
+// visible.
+void DebugResetBoulder(xEntBoulder* b)
+{
+    xEntBoulder_Reset(b, CurrentScene());
+    if (xEntIsVisible(b))
+    {
+        b->update = reinterpret_cast<xEntUpdateCallback>(xEntBoulder_Update);
+    }
+}
+
+bool DebugPressed(u32 mask)
+{
+    zPad* pad = zPad::GetDebugPad();
+    return pad && pad->Active() && pad->Pressed(mask);
+}
+} // namespace
+#endif
+
 void xEntBoulderDebugModeCB()
 {
+#ifdef X_DEBUG
+    u32 count = 0;
+    xEntBoulder* boulders = SceneBoulders(count);
+    if (sBoulderSelected >= (s32)count)
+    {
+        sBoulderSelected = -1;
+    }
+
+    xprintf("\n  L2    Toggle usage\n");
+    if (DebugPressed(k_XPAD_L2))
+    {
+        sBoulderShowUsage = !sBoulderShowUsage;
+    }
+    if (sBoulderShowUsage)
+    {
+        xprintf("  O     Reset boulders\n");
+        xprintf("  X     Double speed\n");
+        xprintf("  SQ    Half speed\n");
+        xprintf("  TRI   Reverse direction\n");
+        xprintf("  R2    Toggle wireframe\n");
+        xprintf("  LEFT  Select previous boulder\n");
+        xprintf("  RIGHT Select next boulder\n");
+        xprintf("  R3    Toggle camera snap\n");
+    }
+
+    // Selection runs through the boulders and "none".
+    if (DebugPressed(k_XPAD_LEFT))
+    {
+        sBoulderSelected = (sBoulderSelected < 0) ? (s32)count - 1 : sBoulderSelected - 1;
+    }
+    if (DebugPressed(k_XPAD_RIGHT))
+    {
+        sBoulderSelected = (sBoulderSelected + 1 >= (s32)count) ? -1 : sBoulderSelected + 1;
+    }
+    xEntBoulder* selected = (sBoulderSelected >= 0) ? &boulders[sBoulderSelected] : nullptr;
+
+    bool resetAll = DebugPressed(k_XPAD_B);
+    if (selected && xBoundCenter(&selected->bound)->y < -300.0f)
+    {
+        resetAll = true;
+    }
+    if (resetAll)
+    {
+        for (u32 i = 0; i < count; i++)
+        {
+            DebugResetBoulder(&boulders[i]);
+        }
+    }
+
+    f32 speed = 1.0f;
+    if (DebugPressed(k_XPAD_A))
+    {
+        speed = 2.0f;
+    }
+    else if (DebugPressed(k_XPAD_C))
+    {
+        speed = -1.0f;
+    }
+    else if (DebugPressed(k_XPAD_D))
+    {
+        speed = 0.5f;
+    }
+    if (speed != 1.0f)
+    {
+        for (u32 i = 0; i < count; i++)
+        {
+            if (!selected || selected == &boulders[i])
+            {
+                boulders[i].vel *= speed;
+            }
+        }
+    }
+
+    if (selected)
+    {
+        const xVec3* c = xBoundCenter(&selected->bound);
+        xprintf("\n< %2.2f , %2.2f , %2.2f >\n", c->x, c->y, c->z);
+    }
+#endif
 }
 
 void xEntBoulder_SetSnapCamera()

@@ -34,10 +34,14 @@ bool NearZero(f32 v)
     return v >= -kEpsilon && v <= kEpsilon;
 }
 
-// Name of an asset in messages and tweak paths. The package reader's
-// name lookup is not in the build yet; the id stands for the name.
+// Name of an asset in messages and tweak paths: its name in the open
+// packages, or its id when it has none there.
 const char* AssetName(const xDynAsset* asset)
 {
+    if (const char* name = asset ? xSTAssetName(asset->base.id) : nullptr)
+    {
+        return name;
+    }
     static char buf[16];
     std::snprintf(buf, sizeof(buf), "0x%08X", asset ? asset->base.id : 0u);
     return buf;
@@ -158,16 +162,15 @@ u8 EffectPriority(const emitterBase* emitter)
 
 void RegisterAssetSchemas()
 {
-    // After the dynamic head: every field of the three records is 32-bit
-    // except the bytes from offset 28 (effect) and the last words' bytes
-    // (emitters); the links follow.
-    static const xPKRSchemaStep effect[] = {xPKRS_F32(2), xPKRS_U32(1), xPKRS_U8(4), xPKRS_F32(5),
-                                            xPKRS_U8(4),  xPKRS_Links(), xPKRS_End()};
-    static const xPKRSchemaStep box[] = {xPKRS_U32(1), xPKRS_F32(6), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
-    static const xPKRSchemaStep spherical[] = {xPKRS_U32(1), xPKRS_F32(4), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
+    // The bytes after the dynamic head: 32-bit fields but for the byte
+    // groups at offset 28 and 52 of an effect and at the end of an emitter.
+    static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4), xPKRS_F32(5), xPKRS_U8(4), xPKRS_Links(),
+                                            xPKRS_End()};
+    static const xPKRSchemaStep box[] = {xPKRS_U32(7), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep sphere[] = {xPKRS_U32(5), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
     xPKRSchemaRegisterDyn(xStrHash("effect:Rumble Box Emitter"), box);
-    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble Spherical Emitter"), spherical);
+    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble Spherical Emitter"), sphere);
 }
 
 f32 effectAsset::GetIntensity(f32 elapsed, f32 total) const

@@ -97,8 +97,8 @@ static_assert(offsetof(sphericalEmitterAsset, effectID) == 16 && offsetof(spheri
 static_assert(offsetof(sphericalEmitterAsset, position) == 24 && offsetof(sphericalEmitterAsset, onlyRumbleOnY) == 36);
 static_assert(offsetof(sphericalEmitterAsset, fallOff) == 37 && offsetof(sphericalEmitterAsset, onlyOnFloor) == 38);
 
-// The layout schemas of the three asset types (byte order of each field)
-// go to the package reader here once it takes schemas.
+// Registers the layout schemas of the three asset types (byte order of each
+// field) with the package reader.
 void RegisterAssetSchemas();
 
 class emitterBase : public xBase

@@ -15,9 +15,17 @@
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zPad.h"
+#include "zSurface.h"
+#include "xDebug.h"
+#include "xPad.h"
+#include "xTRC.h"
+#include "xUpdateCull.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,6 +139,7 @@ struct BoulderSceneTest : LogicScenePackageTest
     void SetUp() override
     {
         LogicScenePackageTest::SetUp();
+        xglobals = &globals;
         MakeScene("BL01",
                   {{kModel, "MODL", FixtureModelAsset(1), ""},
                    {kBoulderA, "BOUL",
@@ -173,6 +182,7 @@ struct BoulderSceneTest : LogicScenePackageTest
             zSceneExit(0);
         }
         FixtureModelsRelease();
+        xglobals = nullptr;
         LogicScenePackageTest::TearDown();
     }
 
@@ -393,4 +403,141 @@ TEST_F(BoulderSceneTest, LaunchReachesThePointUnderGravity)
     const std::string printed = capture.End();
     EXPECT_NE(printed.find("givng boulder zero velocity"), std::string::npos);
     ExpectVec(b->vel, 0, 5, 5);
+}
+
+// Boulders pass through models one can swim in: such a contact moves
+// neither boulder and passes no impulse on.
+TEST_F(BoulderSceneTest, SwimmableContactsAreSkipped)
+{
+    zSurfaceAsset water = {0, 1};
+    zSurfaceProps props;
+    props.asset = &water;
+    xSurface surf = {};
+    surf.moprops = &props;
+    for (bool swimmable : {false, true})
+    {
+        SCOPED_TRACE(swimmable ? "swimmable" : "solid");
+        for (xEntBoulder* e : {b, c})
+        {
+            zEntEvent(e, eEventVisible);
+            zEntEvent(e, eEventReset);
+        }
+        b->model->Surf = swimmable ? &surf : nullptr;
+        PrintCapture capture;
+        capture.Begin();
+        Update(b, 0.001f); // places b's bound and grid cell
+        b->instForce = {0.0f, 0.0f, 0.0f};
+        // c overlaps b from the side.
+        xEntGetPos(c)->x = 7.0f;
+        c->bound.sph.center.x = 7.0f;
+        Update(c, 0.01f);
+        capture.End();
+        if (swimmable)
+        {
+            ExpectVec(b->instForce, 0, 0, 0);
+            EXPECT_NEAR(xEntGetPos(c)->x, 7.0f, 1e-4f);
+        }
+        else
+        {
+            EXPECT_GT(xEntGetPos(c)->x, 7.0f);
+        }
+    }
+    b->model->Surf = nullptr;
+}
+
+TEST_F(BoulderSceneTest, UpdateDistanceGoesToTheUpdateCullManager)
+{
+    xUpdateCullMgr* mgr = globals.updateMgr;
+    ASSERT_NE(mgr, nullptr);
+    u32 at = mgr->entCount;
+    for (u32 i = 0; i < mgr->entCount; i++)
+    {
+        if (mgr->ent[i] == c)
+        {
+            at = i;
+        }
+    }
+    ASSERT_LT(at, mgr->entCount);
+    const f32 far[4] = {5.0f, 0, 0, 0};
+    zEntEvent(c, eEventSetUpdateDistance, far);
+    EXPECT_EQ(mgr->cb[at], xUpdateCull_DistanceSquaredCB);
+    EXPECT_EQ(mgr->cbdata[at], std::bit_cast<u32>(25.0f));
+    const f32 always[4] = {0.0f, 0, 0, 0};
+    zEntEvent(c, eEventSetUpdateDistance, always);
+    EXPECT_EQ(mgr->cb[at], xUpdateCull_AlwaysTrueCB);
+}
+
+// The boulder debug page: usage on L2, selection with left and right,
+// speed keys on the selection (or on every boulder without one), O resets.
+TEST_F(BoulderSceneTest, DebugPageSelectsScalesAndResets)
+{
+    xTRCInit();
+    xTRCPadInsert(0);
+    zPad* pad = zPad::GetDebugPad();
+    ASSERT_NE(pad, nullptr);
+    pad->used = 1;
+    pad->enable = 1;
+    pad->padPort = 0;
+    std::memset(&mPad[0], 0, sizeof(mPad[0]));
+    mPad[0].state = ePad_Enabled;
+    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    auto frame = [&](u32 pressed) {
+        mPad[0].pressed = pressed;
+        xSBReset(&screenSB);
+        xEntBoulderDebugModeCB();
+        return std::string(screenSB.buf ? screenSB.buf : "");
+    };
+
+    xEntBoulder* all[3] = {};
+    u32 count = globals.sceneCur->baseCount[eBaseTypeBoulder];
+    ASSERT_EQ(count, 3u);
+    for (u32 i = 0; i < count; i++)
+    {
+        all[i] = &static_cast<xEntBoulder*>(globals.sceneCur->baseList[eBaseTypeBoulder])[i];
+        all[i]->vel = {1.0f, 2.0f, 0.0f};
+    }
+
+    std::string text = frame(0);
+    EXPECT_NE(text.find("\n  L2    Toggle usage\n"), std::string::npos);
+    EXPECT_EQ(text.find("Double speed"), std::string::npos);
+    EXPECT_EQ(text.find("<"), std::string::npos); // nothing selected
+    text = frame(k_XPAD_L2);
+    EXPECT_NE(text.find("  X     Double speed\n"), std::string::npos);
+    EXPECT_NE(text.find("  R3    Toggle camera snap\n"), std::string::npos);
+
+    // No selection: X doubles every boulder's speed.
+    frame(k_XPAD_A);
+    for (xEntBoulder* e : all)
+    {
+        ExpectVec(e->vel, 2, 4, 0);
+    }
+    // The second boulder selected: TRI reverses it alone, SQ halves it.
+    frame(k_XPAD_RIGHT);
+    text = frame(k_XPAD_RIGHT);
+    const xVec3 at = *xBoundCenter(&all[1]->bound);
+    char centre[64];
+    std::snprintf(centre, sizeof(centre), "\n< %2.2f , %2.2f , %2.2f >\n", at.x, at.y, at.z);
+    EXPECT_NE(text.find(centre), std::string::npos) << text;
+    frame(k_XPAD_C);
+    frame(k_XPAD_D);
+    ExpectVec(all[1]->vel, -1, -2, 0);
+    ExpectVec(all[0]->vel, 2, 4, 0);
+    // Left twice: the first boulder, then none; left again wraps to the last.
+    frame(k_XPAD_LEFT);
+    frame(k_XPAD_LEFT);
+    EXPECT_EQ(frame(0).find("<"), std::string::npos);
+
+    // O puts every boulder back at rest.
+    frame(k_XPAD_B);
+    for (xEntBoulder* e : all)
+    {
+        ExpectVec(e->vel, 0, 0, 0);
+    }
+    // A selected boulder fallen below -300 resets them all.
+    frame(k_XPAD_LEFT);
+    all[0]->vel = {5.0f, 0.0f, 0.0f};
+    xBoundCenter(&all[2]->bound)->y = -301.0f;
+    frame(0);
+    ExpectVec(all[0]->vel, 0, 0, 0);
+    DBShutdown();
 }

@@ -7,6 +7,7 @@
 #include "PkgWriter.h"
 #include "xEnt.h"
 #include "xRumble.h"
+#include "zAssetTypes.h"
 #include "xString.h"
 #include "xpkrschema.h"
 #include "xpkrsvc.h"
@@ -201,7 +202,33 @@ std::vector<u8> RumbleEffect(u32 id, u16 version, u32 extra = 0)
     out.push_back((u8)version);
     out.push_back(0);
     out.push_back(0);
+    pkgtool::PkgPutU32(out, std::bit_cast<u32>(0.5f)); // time
+    pkgtool::PkgPutU32(out, std::bit_cast<u32>(0.75f)); // intensity
+    pkgtool::PkgPutU32(out, 0x01020304);               // id
+    out.push_back(7);                                  // priority
+    out.resize(40, 0);
+    pkgtool::PkgPutU32(out, std::bit_cast<u32>(2.5f)); // shake magnitude
     out.resize(56 + extra, 0);
+    return out;
+}
+
+// A rumble emitter of `typeName` using effect `effectID`: the fields after
+// the effect id are `words` (big-endian), then the flag bytes.
+std::vector<u8> RumbleEmitter(u32 id, const char* typeName, u32 effectID, std::vector<f32> words, std::vector<u8> bytes)
+{
+    std::vector<u8> out;
+    pkgtool::PkgPutU32(out, id);
+    out.resize(8, 0);
+    pkgtool::PkgPutU32(out, xStrHash(typeName));
+    out.push_back(0);
+    out.push_back(1); // version 1
+    out.resize(16, 0);
+    pkgtool::PkgPutU32(out, effectID);
+    for (f32 w : words)
+    {
+        pkgtool::PkgPutU32(out, std::bit_cast<u32>(w));
+    }
+    out.insert(out.end(), bytes.begin(), bytes.end());
     return out;
 }
 
@@ -253,9 +280,11 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     add(0x501, RumbleEffect(0x501, 3));
     add(0x502, OtherDyn(0x502));
     add(0x503, RumbleEffect(0x503, 2)); // old version: reported, still built
+    add(0x504, RumbleEmitter(0x504, "effect:Rumble Box Emitter", 0x501, {1, 2, 3, 4, 5, 6}, {1, 0, 0, 0}));
+    add(0x505, RumbleEmitter(0x505, "effect:Rumble Spherical Emitter", 0x501, {10, 1, 2, 3}, {0, 1, 0, 0}));
     pkgtool::PkgLayer layer;
     layer.type = PKR_LTYPE_DEFAULT;
-    layer.assets = {0, 1, 2};
+    layer.assets = {0, 1, 2, 3, 4};
     pkgSpec.layers.push_back(layer);
     std::vector<u8> bytes;
     std::string error;
@@ -268,12 +297,8 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     static PKRAssetType types[] = {{T_DYNA, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
                                    {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
     xPKRSchemaClear();
-    static const xPKRSchemaStep dyna[] = {xPKRS_Dynamic(), xPKRS_End()};
-    static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4), xPKRS_U32(5), xPKRS_U8(4), xPKRS_Links(),
-                                            xPKRS_End()};
+    zAssetRegisterSchemas();
     static const xPKRSchemaStep other[] = {xPKRS_RestU8(), xPKRS_End()};
-    xPKRSchemaRegister(T_DYNA, dyna);
-    xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
     xPKRSchemaRegisterDyn(xStrHash("no such kind"), other);
     xSTStartup(types);
     ASSERT_EQ(xSTPreLoadScene(xFourCC("DY01"), nullptr, XST_OPTS_VEP), 1);
@@ -281,19 +306,19 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     {
         Tick();
     }
-    ASSERT_EQ(xSTAssetCountByType(T_DYNA), 3);
+    ASSERT_EQ(xSTAssetCountByType(T_DYNA), 5);
 
     globals.sceneCur = &scene;
     zSceneObjHashtableInit(SCOBJ_HASHTABLE_SIZE);
     EXPECT_EQ(count_dynamic_types("effect:Rumble"), 2u);
     add_dynamic_types(scene);
-    EXPECT_EQ(scene.num_base, 2);
+    EXPECT_EQ(scene.num_base, 4);
     EXPECT_EQ(scene.baseCount[eBaseTypeRumbleEffect], 2u);
     scene.base = objects;
     u32 index = 0;
     const std::string out = ObjectsTest::Printed([&] { index = init_dynamic_types(scene, 0); });
-    EXPECT_EQ(index, 2u);
-    EXPECT_NE(out.find("Wrong version: 2 (expected 3)"), std::string::npos) << out;
+    EXPECT_EQ(index, 4u);
+    EXPECT_NE(out.find("effect:Rumble dyn1283 - Wrong version: 2 (expected 3)"), std::string::npos) << out;
     xBase* first = zSceneFindObject(0x501);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(objects[0], first);
@@ -303,5 +328,27 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     // The head is the object's xBase, reached through the class.
     auto* e = static_cast<xRumble::effect*>(first);
     EXPECT_EQ(static_cast<void*>(e), scene.baseList[eBaseTypeRumbleEffect]);
+    // The package's big-endian fields arrive in host order.
+    ASSERT_NE(e->pEffectAsset, nullptr);
+    EXPECT_EQ(e->pEffectAsset->time, 0.5f);
+    EXPECT_EQ(e->pEffectAsset->intensity, 0.75f);
+    EXPECT_EQ(e->pEffectAsset->id, 0x01020304u);
+    EXPECT_EQ(e->pEffectAsset->priority, 7);
+    EXPECT_EQ(e->pEffectAsset->shakeMagnitude, 2.5f);
+
+    // Emitters find their effect by id in the package and read their own
+    // fields in host order.
+    auto* box = static_cast<xRumble::boxEmitter*>(zSceneFindObject(0x504));
+    auto* sphere = static_cast<xRumble::sphericalEmitter*>(zSceneFindObject(0x505));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(box->pEffectAsset, e->pEffectAsset);
+    EXPECT_EQ(sphere->pEffectAsset, e->pEffectAsset);
+    EXPECT_EQ(box->pAsset->maxCorner.z, 6.0f);
+    EXPECT_EQ(box->pAsset->onlyOnFloor, 1);
+    EXPECT_EQ(sphere->radiusSqrd, 100.0f);
+    f32 strength = 0.0f;
+    EXPECT_TRUE(sphere->GetIntensity(xVec3{1.0f, 2.0f, 3.0f}, strength));
+    EXPECT_EQ(strength, 0.75f);
     EXPECT_EQ(zSceneFindObject(0x502), nullptr);
 }

@@ -81,6 +81,15 @@ struct HostFolders
 
 // Console with memory, files and the 3-D kit initialised; the display is
 // opened by tests that want it.
+// No localisation, whatever ran before (an empty code is reported and names
+// no region): the messages then follow the console's settings.
+void ForgetLocalisation()
+{
+    testing::internal::CaptureStdout();
+    xSTSetLocalizationCode("");
+    testing::internal::GetCapturedStdout();
+}
+
 struct DiscErrorTest : ::testing::Test
 {
     HostFolders folders;
@@ -94,6 +103,7 @@ struct DiscErrorTest : ::testing::Test
         PlatformTest_DVDMount(folders.disc.string());
         PlatformTest_DVDSetIdentified(true);
         PlatformTest_GXReset();
+        ForgetLocalisation();
         PlatformTest_OSArenaCreate(std::size_t(32) << 20);
         PlatformTest_OSSetTerminateHook(NoResetAllowed);
         xMemInit();
@@ -191,17 +201,14 @@ void ReleaseReset(void*)
 }
 } // namespace
 
-// First in this file: no localisation has been set in the process yet.
 TEST(DiscErrorRegionTest, JapaneseConsoleWithoutLocalisationUsesTheJapaneseTexts)
 {
     HostSettings s;
     s.fontEncoding = OS_FONT_ENCODE_SJIS;
     PlatformTest_HostStart(s);
     PlatformTest_DVDMount("/tmp");
-    if (xSTGetLocalizationEnum() != eRegionUnknown)
-    {
-        GTEST_SKIP() << "a localisation was set earlier in this process";
-    }
+    ForgetLocalisation();
+    ASSERT_EQ(xSTGetLocalizationEnum(), eRegionUnknown);
     PlatformTest_DVDSetDriveState(4);
     iTRCDisk::SetDVDState();
     EXPECT_STREQ(iTRCDisk::mMessage, diskNoDiskMessage[eRegionJP]);

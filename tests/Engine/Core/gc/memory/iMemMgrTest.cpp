@@ -1,5 +1,7 @@
 #include "iMalloc.h"
 #include "iMemMgr.h"
+#include "iSystem.h"
+#include "RwResources.h"
 #include "xMemMgr.h"
 #include "xMemoryManagerGeneral.h"
 
@@ -315,4 +317,21 @@ TEST(GeneralHeap, BestFitTakesTheSmallestRegion)
     EXPECT_EQ(h.Allocate(48, 0, "t", "f", 0), b);
     (void)sep1;
     (void)sep2;
+}
+
+// The frame's arena figure is what the 3-D kit's resource heap has in use:
+// nothing without the kit, the entries' bytes once it runs.
+TEST_F(AllocatorTest, TotalArenaUsageFollowsTheResourceHeap)
+{
+    EXPECT_EQ(iMemMgrTotalArenaUsage(), 0u);
+    ASSERT_EQ(iRenderWareInit1(), 0);
+    const u32 before = iMemMgrTotalArenaUsage();
+    RwResEntry* entry = RwResourcesAllocateResEntry(nullptr, nullptr, 4000, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_GE(iMemMgrTotalArenaUsage(), before + 4000);
+    EXPECT_EQ(iMemMgrTotalArenaUsage(), RwResourcesGetArenaUsage());
+    RwResourcesFreeResEntry(entry);
+    EXPECT_EQ(iMemMgrTotalArenaUsage(), before);
+    iSystemRWExit();
+    EXPECT_EQ(iMemMgrTotalArenaUsage(), 0u);
 }

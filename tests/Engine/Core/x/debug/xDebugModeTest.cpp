@@ -6,6 +6,7 @@
 #include "xDebugMode.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
+#include "zMain.h"
 #include "zScene.h"
 
 #include <string>
@@ -269,4 +270,37 @@ TEST_F(DebugModeTest, HeaderLineShowsSceneAndModeOrPosition)
     player.asset = nullptr;
     player.model = nullptr;
     globals.players = zPlayerContainer{};
+}
+
+// The start-up registration gives the owners' pages their callbacks: the
+// scene and boulder pages print when chosen.
+TEST_F(DebugModeTest, StartUpModesRunTheirOwnersPages)
+{
+    zMainRegisterDebugModeCallbacks();
+    static zScene scene;
+    scene.sceneID = xFourCC("AB01");
+    globals.sceneCur = &scene;
+
+    const struct
+    {
+        const char* mode;
+        const char* text;
+    } pages[] = {{"DM_SCENE", "SCENE AB01\n[X]   = RESTART GAME\n"}, {"DM_BOULDER", "  L2    Toggle usage\n"}};
+    for (const auto& page : pages)
+    {
+        const DebugModeData* entry = nullptr;
+        for (int i = 0; i < dm::Count(); i++)
+        {
+            if (std::string(dm::Entry(i)->name) == page.mode)
+            {
+                entry = dm::Entry(i);
+            }
+        }
+        ASSERT_NE(entry, nullptr) << page.mode;
+        ASSERT_NE(entry->callback, nullptr) << page.mode;
+        xSBReset(&screenSB);
+        entry->callback();
+        EXPECT_NE(std::string(screenSB.buf).find(page.text), std::string::npos) << page.mode << ": " << screenSB.buf;
+    }
+    globals.sceneCur = nullptr;
 }

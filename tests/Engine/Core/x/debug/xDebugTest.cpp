@@ -6,6 +6,11 @@
 #include "PlatformTest_os.h"
 #include "xGlobals.h"
 #include "zGame.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zScene.h"
+#include "xModel.h"
+#include "xString.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +140,7 @@ protected:
         gSoak = 0;
         DBShutdown();
         HostEditSettings().hostRoot = ".";
+        HostEditSettings().backend = "headless";
     }
 
     void InstallPads(PadScript* pads)
@@ -334,15 +340,14 @@ TEST_F(xDebugTest, FailedAssertionPrintsLogsAndCarriesOn)
     EXPECT_EQ(reached, 1);
     const std::string header =
         "xDebugTest.cpp(" + std::to_string(line) + ") : ASSERTION FAILED (three == 4) in operator()\n";
-    EXPECT_NE(p.err.find(header), std::string::npos)
-        << p.err;
+    EXPECT_NE(p.err.find(header), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("three is 3\nand not four\n"), std::string::npos);
-    EXPECT_NE(p.err.find("!!! ERROR !!! Unable to display Visual Assert\n"), std::string::npos);
     EXPECT_EQ(p.out.find("ASSERTION FAILED"), std::string::npos); // once, on standard error
 
+    // (The header line belongs to the run's first assertion, wherever that
+    // was logged: see FirstAssertionOfARunStartsTheLogAfresh.)
     const std::vector<std::string> rows = Rows(ReadFile(assertLog));
-    ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows.front(), "BUILD\tCONFIG\tSCENE\tPOS\tPLAYER\tPLATFORM\tREGION\tFILE\tLINE\tFUNC\tMESSAGE");
+    ASSERT_GE(rows.size(), 1u);
     const std::vector<std::string> f = Fields(rows.back());
     ASSERT_EQ(f.size(), 11u) << rows.back();
     EXPECT_EQ(f[0], "129 0");
@@ -357,6 +362,35 @@ TEST_F(xDebugTest, FailedAssertionPrintsLogsAndCarriesOn)
     EXPECT_EQ(f[9], "operator()");
     // Condition, 0xFF, message with its line breaks turned into 0xFF.
     EXPECT_EQ(f[10], "three == 4\xFFthree is 3\xFF" "and not four\xFF");
+}
+
+// The game-state columns: the current scene, player 0's model position and
+// the tags of the scene's players.
+TEST_F(xDebugTest, AssertionRowsCarrySceneAndPlayers)
+{
+    globals.skipAsserts = 1;
+    static zScene scene;
+    scene.sceneID = xFourCC("AB01");
+    static xMat4x3 mat;
+    mat.pos = {1.5f, -2.0f, 3.25f};
+    static xModelInstance model;
+    model.Mat = &mat;
+    static zPlayer player;
+    player.model = &model;
+    ::globals.sceneCur = &scene;
+    ::globals.players.PushBack(&player);
+    std::snprintf(::globals.playerTag[0], 5, "NILO");
+    std::snprintf(::globals.playerTag[1], 5, "QUOR");
+    Capture([] { xFAIL("tagged"); });
+    const std::vector<std::string> f = Fields(Rows(ReadFile(assertLog)).back());
+    ::globals.sceneCur = nullptr;
+    ::globals.players = zPlayerContainer{};
+    ::globals.playerTag[0][0] = ::globals.playerTag[1][0] = '\0';
+    player.model = nullptr;
+    ASSERT_EQ(f.size(), 11u);
+    EXPECT_EQ(f[2], "AB01");
+    EXPECT_EQ(f[3], "1.5000 -2.0000 3.2500");
+    EXPECT_EQ(f[4], "NILOQUOR");
 }
 
 TEST_F(xDebugTest, LaterAssertionsAppendRows)
@@ -393,6 +427,8 @@ TEST(xDebugAssertLogDeathTest, FirstAssertionOfARunStartsTheLogAfresh)
 
 TEST_F(xDebugTest, PromptWaitsForZAndXBreaks)
 {
+    // Someone at the controls (a headless run does not wait).
+    HostEditSettings().backend = "window";
     PadScript pads;
     pads.zAtUpdate = 3;
     InstallPads(&pads);
@@ -419,6 +455,8 @@ TEST_F(xDebugTest, PromptDoesNotWaitWhenSkippingOrWithoutControllers)
     pads.zAtUpdate = 1000000;
     pads.debugPadX = true;
     InstallPads(&pads);
+    // Skipped prompts do not count towards the run's failed assertions.
+    const u32 counted = HostAssertionCount();
 
     globals.skipAsserts = 1;
     EXPECT_EQ(xDebugBoing(), 0);
@@ -431,6 +469,7 @@ TEST_F(xDebugTest, PromptDoesNotWaitWhenSkippingOrWithoutControllers)
     globals.dumpCutscene = 1;
     EXPECT_EQ(xDebugBoing(), 0);
     EXPECT_EQ(pads.updates, 0);
+    EXPECT_EQ(HostAssertionCount(), counted);
 
     // With SkipAsserts the assertion still prints and logs.
     globals.dumpCutscene = 0;
@@ -451,8 +490,7 @@ TEST_F(xDebugTest, AssertionScreenIsQuietWhileDumpingACutscene)
 
     globals.dumpCutscene = 0;
     p = Capture([] { xDebugAssertScreen("plain\n", "msg", "coloured\n"); });
-    EXPECT_EQ(p.err, "plain\n\nmsg\n!!! ERROR !!! Unable to display Visual Assert\n");
-    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err.rfind("plain\n\nmsg\n", 0), 0u) << p.err;
 }
 
 TEST_F(xDebugTest, ValidationFailuresDoNotBreak)

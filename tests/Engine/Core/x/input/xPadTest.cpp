@@ -2,6 +2,8 @@
 // and the assertion prompt's controllers.
 
 #include "PadFixture.h"
+#include "HostMain.h"
+#include "HostSettings.h"
 #include "VIVideo.h"
 #include "xMath.h"
 
@@ -181,16 +183,32 @@ TEST_F(xPadTest, ButtonNameTablesRunParallel)
 }
 
 // The assertion prompt polls the pads installed at start-up; each poll
-// waits one retrace, so the prompt is answered by a later script line.
-TEST_F(xPadTest, AssertionPromptWaitsForZAsRetracesPass)
+// waits one retrace, so with someone at the controls the prompt is
+// answered by a later script line. In a headless run nobody is: after one
+// poll the prompt carries on and the assertion is counted.
+TEST_F(xPadTest, AssertionPromptWaitsForZOnlyWhenAttended)
 {
     globals.skipAsserts = 0;
-    PlatformTest_PADSetScript("0 pad1 btn=\n"
-                              "6 pad1 btn=Z\n");
-    u32 before = VIGetRetraceCount();
-    CapturePrinted([] { xFAIL("prompt test"); });
-    u32 after = VIGetRetraceCount();
-    EXPECT_GE(after, before + 6);
-    EXPECT_LE(after, before + 8);
+    const std::string backend = HostGetSettings().backend;
+    struct Case
+    {
+        const char* backend;
+        u32 minWait, maxWait;
+    } cases[] = {{"window", 6, 8}, {"headless", 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.backend);
+        HostEditSettings().backend = c.backend;
+        PlatformTest_PADSetScript("0 pad1 btn=\n"
+                                  "6 pad1 btn=Z\n");
+        const u32 counted = HostAssertionCount();
+        u32 before = VIGetRetraceCount();
+        CapturePrinted([] { xFAIL("prompt test"); });
+        u32 after = VIGetRetraceCount();
+        EXPECT_GE(after, before + c.minWait);
+        EXPECT_LE(after, before + c.maxWait);
+        EXPECT_EQ(HostAssertionCount(), counted + 1);
+    }
+    HostEditSettings().backend = backend;
 }
 } // namespace

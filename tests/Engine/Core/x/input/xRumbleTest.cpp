@@ -288,8 +288,14 @@ TEST_F(RumbleTest, SphereFallOffAndBoxOnlyOnFloor)
     sa->fallOff = 1;
     sphericalEmitter* s = Build<sphericalEmitter>(sa, sizeof(sphericalEmitterAsset));
     EXPECT_FLOAT_EQ(100.0f, s->radiusSqrd);
-    s->pEffectAsset = ea; // the package lookup of effect ids is not wired yet
+    // No package holds the effect the emitter names: it gives no strength.
+    // (Emitters that find theirs in a package are in the scene objects
+    // test.) The strength rules below use an effect given directly.
+    EXPECT_EQ(s->pEffectAsset, nullptr);
     f32 v = -1.0f;
+    EXPECT_FALSE(s->GetIntensity(xVec3{1.0f, 2.0f, 3.0f}, v));
+    EXPECT_EQ(0.0f, v);
+    s->pEffectAsset = ea;
     EXPECT_TRUE(s->GetIntensity(xVec3{6.0f, 2.0f, 3.0f}, v));
     EXPECT_NEAR(0.4f, v, 1e-6f);
     EXPECT_FALSE(s->GetIntensity(xVec3{11.5f, 2.0f, 3.0f}, v));

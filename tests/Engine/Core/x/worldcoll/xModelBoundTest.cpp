@@ -3,6 +3,11 @@
 #include "WorldCollFixture.h"
 #include "xMat.h"
 #include "xModelBound.h"
+#include "PlatformTest_mem.h"
+#include "xEnt.h"
+#include "xMemMgr.h"
+#include "zBase.h"
+#include "zScene.h"
 
 #include <gtest/gtest.h>
 
@@ -130,3 +135,50 @@ TEST_F(ModelBoundTest, AnchorAtTheCentroidFollowsTheModel)
     EXPECT_EQ(tri.r, 0.0f);
 }
 } // namespace
+
+// Entity set-up and reset fit a box bound to the collision model (or the
+// model) chain in world space and an oriented box in the model's own space.
+TEST_F(ModelBoundTest, EntitySetupAndResetFitTheBoundToTheModelChain)
+{
+    ClumpModel flat(ClumpOf({Tri(Rw(-1, 0, -2), Rw(3, 0, -2), Rw(0, 0, 4))}));
+    ClumpModel tall(ClumpOf({Tri(Rw(0, -5, 0), Rw(1, 6, 0), Rw(0, 0, 1))}));
+    ClumpModel coll(ClumpOf({Tri(Rw(0, 0, 0), Rw(2, 2, 2), Rw(0, 1, 0))}));
+    flat.model.Next = &tall.model;
+    PlatformTest_OSArenaCreate(std::size_t(4) << 20);
+    xMemInit();
+    xEntSceneInit();
+    zSceneObjHashtableInit(SCOBJ_HASHTABLE_SIZE);
+
+    xEntAsset asset = {};
+    asset.base.id = 0x1000;
+    asset.base.baseType = eBaseTypeStatic;
+    asset.scale = {1, 1, 1};
+    asset.pos = {10, 20, 30};
+    xEnt ent = {};
+    xEntInit(&ent, &asset);
+    ent.model = &flat.model;
+    ent.bound.type = k_XBOUNDTYPE_BOX;
+    xEntReset(&ent);
+    ExpectVec(ent.bound.box.box.lower, 9, 15, 28);
+    ExpectVec(ent.bound.box.box.upper, 13, 26, 34);
+    ExpectVec(ent.bound.box.center, 11, 20.5f, 31);
+
+    // An oriented box stays in the model's space; its centre follows the
+    // bound's matrix.
+    ent.bound.type = k_XBOUNDTYPE_OBB;
+    ent.bound.mat = flat.model.Mat;
+    xEntSetup(&ent);
+    ExpectVec(ent.bound.box.box.lower, -1, -5, -2);
+    ExpectVec(ent.bound.box.box.upper, 3, 6, 4);
+    ExpectVec(ent.bound.box.center, 11, 20.5f, 31);
+
+    // A collision model takes the model's place.
+    ent.collModel = &coll.model;
+    xEntReset(&ent);
+    ExpectVec(ent.bound.box.box.lower, 0, 0, 0);
+    ExpectVec(ent.bound.box.box.upper, 2, 2, 2);
+
+    zSceneObjHashtableExit();
+    xEntSceneExit();
+    xMemExit();
+}
