@@ -90,6 +90,7 @@ struct TocReader
 {
     st_PACKER_READ_DATA* pr;
     st_VEPLOADDATA* ld;
+    s32 layersSeen; // layer headers met so far, refused ones included
 
     u32 Enter() { return g_vepl->enter(ld); }
     void Exit() { g_vepl->exit(ld); }
@@ -411,9 +412,18 @@ struct TocReader
     {
         s32 laytyp = 0;
         s32 count = 0;
+        const s32 seen = layersSeen++;
         if (!Long(laytyp) || !Long(count))
         {
             DBprintf(DBML_ERR, "PKR: Layer header cut short; ignored\n");
+            return;
+        }
+        if (!PKR_LayerTypeKnown(laytyp))
+        {
+            // No heap, tag or lifetime belongs to it: its assets stay
+            // without data.
+            DBprintf(DBML_ERR, "PKR: '%s' layer %d has unknown type %d; layer refused\n", pr->packfile, seen,
+                     laytyp);
             return;
         }
         const s32 lidx = pr->laytoc.cnt;
@@ -635,7 +645,7 @@ namespace xpkr_internal
 {
 bool PKR_parse_TOC(st_PACKER_READ_DATA* pr, st_VEPLOADDATA* ld)
 {
-    TocReader r{pr, ld};
+    TocReader r{pr, ld, 0};
     u32 id = r.Enter();
     if (id != VEP_ID_VEPA)
     {

@@ -258,6 +258,28 @@ bool PKR_findNextLayerToLoad(st_PACKER_READ_DATA** pr, st_PACKER_LTOC_NODE** lay
     }
     return false;
 }
+
+// File position just past the last byte of data the layer's assets hold
+// inside the layer (an asset placed outside it is refused when placing).
+s64 LayerDataEnd(st_PACKER_LTOC_NODE* layer)
+{
+    const s64 pos = AssetAt(layer, 0)->d_off;
+    s64 end = 0;
+    for (s32 i = 0; i < layer->assref.cnt; i++)
+    {
+        const st_PACKER_ATOC_NODE* node = AssetAt(layer, i);
+        const s64 rel = (s64)node->d_off - pos;
+        if (node->d_size <= 0 || (node->loadflag & PKR_LDASS_ISDUP) || rel < 0 || rel + node->d_size > layer->laysize)
+        {
+            continue;
+        }
+        if ((s64)node->d_off + node->d_size > end)
+        {
+            end = (s64)node->d_off + node->d_size;
+        }
+    }
+    return end;
+}
 } // namespace
 
 namespace xpkr_internal
@@ -341,6 +363,18 @@ s32 PKR_LoadStep_Async()
             // every step, forever): the layer's assets stay without data.
             DBprintf(DBML_ERR, "PKR: {%s} Layer %d (%s) - no file position (%d); not loaded\n", pr->packfile,
                      layer->laytyp, tname, first->d_off);
+            layer->flg_ldstat |= PKR_LDLAY_ISDONE;
+            return 1;
+        }
+        const s64 dataEnd = LayerDataEnd(layer);
+        if (dataEnd > filesize)
+        {
+            // The file stops inside the layer (a cut-short copy): the read
+            // would come back short and leave assets half filled.
+            DBprintf(DBML_ERR,
+                     "PKR: {%s} Layer %d (index %d, %s) runs past the end of the file (data to %lld, file %d bytes); "
+                     "not loaded\n",
+                     pr->packfile, layer->laytyp, index, tname, (long long)dataEnd, filesize);
             layer->flg_ldstat |= PKR_LDLAY_ISDONE;
             return 1;
         }
