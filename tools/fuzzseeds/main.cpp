@@ -220,6 +220,25 @@ void AssetInputs()
         U16(in, u16(tex.size()));
         in.insert(in.end(), tex.begin(), tex.end());
         Write("assets", "model_info_text_timer_texture", in);
+
+        // The same scene, then new bytes for its timer (asset 3): from the
+        // host debug link, and from the editor's files.
+        std::vector<u8> link;
+        U16(link, u16(in.size()));
+        link.insert(link.end(), in.begin(), in.end());
+        std::vector<u8> host = link;
+        host.push_back(3);
+        const std::vector<u8> timer = Timer(0xD0000001);
+        std::vector<u8> slower = timer;
+        slower[8] = 0x40; // 2 s
+        host.insert(host.end(), slower.begin(), slower.end());
+        Write("debuglink", "timer", host);
+        std::vector<u8> editor = link;
+        const std::string name = "a3";
+        editor.push_back(u8(name.size()));
+        editor.insert(editor.end(), name.begin(), name.end());
+        editor.insert(editor.end(), slower.begin(), slower.end());
+        Write("editorlink", "timer", editor);
     }
     {
         std::vector<u8> in;
@@ -295,6 +314,21 @@ int main(int argc, char** argv)
     Write("rwstream", "world", World());
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
     AssetInputs();
+    {
+        // Four frames of one slot: buttons, sticks and the two random words.
+        std::vector<u8> rec;
+        for (u32 frame = 0; frame < 4; frame++)
+        {
+            U32(rec, frame == 1 ? 0x0100u : 0u);
+            U8(rec, u8(frame * 20));
+            U8(rec, u8(-10));
+            U8(rec, 0);
+            U8(rec, 127);
+            U32(rec, 0x12345678u + frame);
+            U32(rec, 0x9ABCDEF0u - frame);
+        }
+        Write("playback", "four_frames.pbk", rec);
+    }
 
     WriteText("platformini", "platform.ini",
               "; host settings\n"
