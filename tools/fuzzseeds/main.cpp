@@ -315,6 +315,27 @@ int main(int argc, char** argv)
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
     AssetInputs();
     {
+        // A collision block: one branch node split on x with a leaf of two
+        // triangles on each side.
+        std::vector<u8> b;
+        U32(b, 0x43434F4C); // 'CCOL'
+        U32(b, 1);
+        U32(b, 4);
+        U32(b, 1u | (0u << 2) | (0u << 12)); // leaf at triangle 0, axis x
+        U32(b, 1u | (2u << 12));             // leaf at triangle 2
+        F32(b, 0.5f);
+        F32(b, -0.5f);
+        const u8 flags[4] = {0x05, 0x04, 0x0D, 0x44};
+        for (u32 i = 0; i < 4; i++)
+        {
+            U32(b, i * 3);
+            U8(b, flags[i]);
+            U8(b, 0);
+            U16(b, u16(i));
+        }
+        Write("clumpcoll", "two_leaves", b);
+    }
+    {
         // Four frames of one slot: buttons, sticks and the two random words.
         std::vector<u8> rec;
         for (u32 frame = 0; frame < 4; frame++)

@@ -534,7 +534,8 @@ TEST_F(PkrTest, DamagedDictionariesAreRefused)
 // layer named; the package's other layers load as usual.
 TEST_F(PkrTest, UnknownLayerTypesAreRefused)
 {
-    const s32 bad[] = {99, PKR_LTYPE_NOMORE, PKR_LTYPE_ALL, 15, (s32)0x80000000};
+    // Out of range, and single bit flips of a real type (DEFAULT, MODEL).
+    const s32 bad[] = {99, PKR_LTYPE_NOMORE, PKR_LTYPE_ALL, 15, (s32)0x80000000, 32, PKR_LTYPE_MODEL | 0x100};
     for (size_t i = 0; i < std::size(bad); i++)
     {
         PkgImage img = Build(BasicSpec());
