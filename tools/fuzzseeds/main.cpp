@@ -15,6 +15,7 @@
 #include "xString.h"
 #include "zAssetTypes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <filesystem>
@@ -286,6 +287,31 @@ void CopyDisc(const fs::path& disc)
             const std::vector<u8> bytes = ReadFile(e.path());
             Write("pkrdict", name, bytes);
             Write("pkgdict", name, bytes);
+            // Damaged copies of the small ones: the first layer's type out
+            // of range, and two single bit flips of it.
+            const u8 tag[4] = {'L', 'H', 'D', 'R'};
+            const auto at = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+            if (bytes.size() <= 8192 && at != bytes.end() && size_t(at - bytes.begin()) + 12 <= bytes.size())
+            {
+                const size_t type = size_t(at - bytes.begin()) + 8;
+                const struct
+                {
+                    const char* what;
+                    u32 mask;
+                    bool set;
+                } damage[] = {{"layer99", 99, true}, {"layerflip5", 0x20, false}, {"layerflip31", 0x80000000u, false}};
+                for (const auto& d : damage)
+                {
+                    std::vector<u8> bad = bytes;
+                    u32 v = u32(bad[type]) << 24 | u32(bad[type + 1]) << 16 | u32(bad[type + 2]) << 8 | bad[type + 3];
+                    v = d.set ? d.mask : v ^ d.mask;
+                    for (int k = 0; k < 4; k++)
+                    {
+                        bad[type + size_t(k)] = u8(v >> (24 - 8 * k));
+                    }
+                    Write("pkrdict", e.path().stem().string() + "_" + d.what + ext, bad);
+                }
+            }
         }
         else if (ext == ".INI")
         {
