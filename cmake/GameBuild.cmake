@@ -28,7 +28,7 @@ if(GAME_SANITIZE)
   target_link_options(game_config INTERFACE -fsanitize=address,undefined)
 endif()
 if(GAME_BUILD_FUZZ)
-  target_compile_options(game_config INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_compile_options(game_config INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(game_config INTERFACE -fsanitize=address,undefined)
 endif()
 

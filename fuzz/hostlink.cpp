@@ -47,7 +47,10 @@ void Drain(hio_wire::Parser& p, std::vector<u8>& memory)
                 {
                     std::abort();
                 }
-                std::memcpy(memory.data() + m.arg, m.payload.data(), m.length);
+                if (m.length > 0)
+                {
+                    std::memcpy(memory.data() + m.arg, m.payload.data(), m.length);
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -55,6 +56,12 @@ bool SafeRelativePath(const std::string& p)
 
 bool ReadFile(const std::string& path, std::vector<u8>& out)
 {
+    // A folder (".", "art/.") opens as a stream but cannot be read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+    {
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f)
     {

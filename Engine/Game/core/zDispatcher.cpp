@@ -771,11 +771,29 @@ void PadVibrateOn(st_ZDISPATCH_DATA* dsp, s32 player, xBase* widget)
     zEntEvent(dsp, widget, eEventStartRumbleEffect, params);
 }
 
+// A parameter that names a value of an enumeration (a movie, a sound
+// effect, a pause type): its whole part when that lies in [first, last],
+// else a report and false. The level's data is not trusted to hold one.
+bool EnumParam(f32 p, s32 first, s32 last, const char* what, s32* out)
+{
+    if (!(p >= (f32)first && p < (f32)last + 1.0f))
+    {
+        DBprintf(DBML_ERR, "Dispatcher: parameter %g is no %s; event ignored\n", (double)p, what);
+        return false;
+    }
+    *out = (s32)p;
+    return true;
+}
+
 void PlayMovie(const f32* params)
 {
+    s32 n = 0;
+    if (!EnumParam(params[0], eFMVFile_NoMovie, eFMVFile_Bonus8, "movie", &n))
+    {
+        return;
+    }
     xTextureManager::Get()->FreeMemory();
-    const u32 n = (u32)params[0];
-    zUIQuorvaliansPlayedMovie((s32)n);
+    zUIQuorvaliansPlayedMovie(n);
     const zFMVFile* file = zFMVFileGetFile((eFMVFile)n);
     if (file == nullptr)
     {
@@ -963,8 +981,14 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
         ZDSP_injectCmd(dsp, ZDSP_CMD_CTRL_SUBTSET, 0);
         break;
     case eEventDispatcher_SetSoundEffect:
-        xSndMgrSetEffect((xSndEffect)(s32)p[0]);
+    {
+        s32 effect = 0;
+        if (EnumParam(p[0], xSndEffect_NONE, xSndEffect_CAVE, "sound effect", &effect))
+        {
+            xSndMgrSetEffect((xSndEffect)effect);
+        }
         break;
+    }
     case eEventDispatcher_SetIntroState_Sony:
     case eEventDispatcher_SetIntroState_Publisher:
     case eEventDispatcher_SetIntroState_Developer:
@@ -1033,8 +1057,14 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
         zGamePause();
         break;
     case eEventDispatcher_SetPauseType:
-        zUIQuorvaliansSetPauseType((ePauseType)(u32)p[0]);
+    {
+        s32 type = 0;
+        if (EnumParam(p[0], PAUSE_NORMAL, PAUSE_UPGRADE, "pause type", &type))
+        {
+            zUIQuorvaliansSetPauseType((ePauseType)type);
+        }
         break;
+    }
     case eEventDispatcher_StoreCheckPoint:
         StoreCheckPoint(dsp, from, widget, toParamWidgetID);
         break;

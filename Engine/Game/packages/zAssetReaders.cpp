@@ -344,6 +344,14 @@ void JSP_Unload(void* data, u32)
     {
         xJSP_Destroy(static_cast<xJSPHeader*>(data));
     }
+    // Parts whose closing info stream never came (a damaged package): their
+    // header lives in the memory of the package going away, and its clump
+    // goes back to the kit.
+    if (s_pendingJSP != nullptr)
+    {
+        xJSP_Destroy(s_pendingJSP);
+        s_pendingJSP = nullptr;
+    }
 }
 
 // ---- navigation meshes -----------------------------------------------------------------------

@@ -301,6 +301,7 @@ TEST_F(ManifestTest, BadLinesAndPathsOutsideTheFolderAreRefused)
         "layer DEFAULT\nasset TEXT /etc/passwd\n",
         "layer DEFAULT\nasset TEXT art/../../x\n",
         "layer DEFAULT\nasset TEXT missing.bin\n",
+        "layer DEFAULT\nasset TEXT .\n", // the folder itself
         "layer DEFAULT\nasset TOOLONG beep.snd\n",
         "layer DEFAULT\nasset TEXT beep.snd align=3\n",
         "layer DEFAULT\nasset TEXT beep.snd id=0\n",

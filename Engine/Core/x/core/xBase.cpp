@@ -3,6 +3,13 @@
 #include "xDebug.h"
 #include "xSerial.h"
 
+namespace
+{
+// Flags that say which record the object is (set by the entity and NPC
+// initialisers).
+constexpr u16 kRecordFlags = k_XBASE_IS_ENTITY | k_XBASE_IS_NPC;
+} // namespace
+
 void xBaseInit(xBase* obj, const xBaseAsset* asset)
 {
     xASSERT(obj);
@@ -14,7 +21,10 @@ void xBaseInit(xBase* obj, const xBaseAsset* asset)
     obj->id = asset->id;
     obj->baseType = asset->baseType;
     obj->linkCount = asset->linkCount;
-    obj->baseFlags = asset->baseFlags;
+    // What record the object carries is the initialisers' to say, never the
+    // asset's: a portal whose asset claimed to be an entity would be read as
+    // one.
+    obj->baseFlags = (u16)(asset->baseFlags & ~kRecordFlags);
     obj->link = nullptr;
     xBaseValidate(obj);
 }
@@ -63,7 +73,8 @@ void xBaseReset(xBase* obj, const xBaseAsset* asset)
     {
         return;
     }
-    obj->baseFlags = (u16)((asset->baseFlags & ~k_XBASE_RECEIVES_SHADOWS) | (obj->baseFlags & k_XBASE_RECEIVES_SHADOWS));
+    constexpr u16 kKept = k_XBASE_RECEIVES_SHADOWS | kRecordFlags;
+    obj->baseFlags = (u16)((asset->baseFlags & ~kKept) | (obj->baseFlags & kKept));
     xBaseValidate(obj);
 }
 

@@ -192,6 +192,8 @@ s32 BFD_read(void* dest, s32 elesize, s32 cnt, tag_xFile* file, st_BINIO_XTRADAT
     return copied / elesize;
 }
 
+void DecodeElements(void* buf, s32 elesize, s32 cnt, bool bigEndian);
+
 s32 BFD_AsyncRead(st_FILELOADINFO* fli, s32 pos, char* buf, s32 elesize, s32 cnt, s32 ismot)
 {
     if (fli->error != FIOERR_NONE || g_async_context != nullptr)
@@ -251,8 +253,21 @@ en_BIO_ASYNC_ERRCODES BFD_AsyncReadStatus(st_FILELOADINFO* fli)
         case XFILE_RDSTAT_QUEUED:
             break;
         case XFILE_RDSTAT_DONE:
+        {
             xtra->asyn_status = BINIO_ASYNC_DONE;
+            // The values that arrived, in host order, as a synchronous read
+            // of the same values gives them.
+            s32 whole = amount > 0 ? amount / xtra->asyn_elesize : 0;
+            if (whole > xtra->asyn_amt)
+            {
+                whole = xtra->asyn_amt;
+            }
+            if (xtra->asyn_elesize > 1 && whole > 0)
+            {
+                DecodeElements(xtra->asyn_data, xtra->asyn_elesize, whole, xtra->asyn_ismot != 0);
+            }
             break;
+        }
         default:
             xtra->asyn_status = BINIO_ASYNC_FAIL;
             break;

@@ -9,8 +9,8 @@
 // after a failed read or seek every later call of that loader does nothing.
 //
 // Values are handed to the caller in host order: the M forms decode
-// big-endian data, the I forms little-endian data. Asynchronous reads move
-// raw bytes and never decode.
+// big-endian data, the I forms little-endian data. Asynchronous reads decode
+// the same way: when the read is reported done, its values are in host order.
 
 #include "xFile.h"
 #include "xTypes.h"
@@ -47,7 +47,7 @@ struct st_BINIO_XTRADATA
     char* asyn_data;
     s32 asyn_amt;      // element count
     s32 asyn_elesize;
-    s32 asyn_ismot;    // 1 big-endian, 0 little-endian (recorded only)
+    s32 asyn_ismot;    // 1 big-endian, 0 little-endian
     en_BIO_ASYNC_ERRCODES asyn_status;
     char pad[12];
     s32 gcaskey;       // the file layer's request id

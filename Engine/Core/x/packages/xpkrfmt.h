@@ -80,6 +80,13 @@ enum en_LAYER_TYPE
     PKR_LTYPE_NOMORE = 12 // count
 };
 
+// A layer type read from a package is one of the values above (the
+// selector excluded).
+constexpr bool PKR_LayerTypeKnown(s32 laytyp)
+{
+    return laytyp >= PKR_LTYPE_DEFAULT && laytyp < PKR_LTYPE_NOMORE;
+}
+
 // Display names of the layer types, in value order.
 extern const char* const g_strz_layername[PKR_LTYPE_NOMORE];
 

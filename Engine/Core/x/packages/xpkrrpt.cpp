@@ -2,7 +2,7 @@
 // per-type totals, layers, assets, alignment and checksum soundness, and
 // load times. The release build has none of them.
 
-#include "xpkrsvc.h"
+#include "xpkrlocal.h"
 
 #include "xDebug.h"
 #include "xutil.h"

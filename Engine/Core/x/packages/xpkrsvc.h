@@ -226,20 +226,6 @@ u32 PKR_getPackTimestamp(st_PACKER_READ_DATA* pr);
 void PKR_Disconnect(st_PACKER_READ_DATA* pr);
 en_pkrfindmyass PKRFindMyAsset(st_PACKER_READ_DATA* pr, PKRAssetTOCInfo* info, void* ptr);
 u32 PKRAssetIDFromInst(void* inst);
-PKRAssetType* PKR_type2typeref(u32 tag, PKRAssetType* types);
-s32 PKR_typeHdlr_idx(st_PACKER_READ_DATA* pr, u32 tag);
-s32 PKR_typeHdlr_cnt(st_PACKER_READ_DATA* pr);
-
-// Layer type facts.
-en_PKR_LAYER_LOAD_DEST PKR_LayerLoadDest(en_LAYER_TYPE laytyp);
-u32 PKR_LayerMemTag(en_LAYER_TYPE laytyp);
-const char* PKR_LayerTypeName(s32 laytyp);
-bool PKR_LayerXformRuns(en_LAYER_TYPE laytyp);
-
-// The layer of an asset node (null when no layer lists it) and the layer's
-// position in the package's layer table.
-st_PACKER_LTOC_NODE* PKR_LayerOfAsset(st_PACKER_READ_DATA* pr, st_PACKER_ATOC_NODE* node, s32* index);
-
 // Reports (development build; empty in the release build).
 void PKR_r_rpt_stats(st_PACKER_READ_DATA* pr, s32 opts);
 void PKR_r_rpt_typeInfo(st_PACKER_READ_DATA* pr, s32 opts);

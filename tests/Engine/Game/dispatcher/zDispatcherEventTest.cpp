@@ -13,6 +13,7 @@
 #include "xPad.h"
 #include "xRumble.h"
 #include "xSnd.h"
+#include "xSndMgr.h"
 #include "xSndMixer.h"
 #include "xTRC.h"
 #include "zCounter.h"
@@ -26,12 +27,15 @@
 #include "zPortal.h"
 #include "zUI.h"
 #include "zUIQuorvalians.h"
+
+#include <limits>
 #include "zVar.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -228,6 +232,36 @@ TEST_F(DispatcherEventTest, BonusAndMovieUnlocks)
     // A bonus number past the gallery is asserted and ignored.
     const std::string bad = SendPrinted(eEventOpenBonus, 4000.0f);
     EXPECT_NE(bad.find("k_ZUI_BONUS_SLOTS"), std::string::npos) << bad;
+}
+
+// Parameters that name a value of an enumeration are refused with a report
+// when they name none: nothing is stored or played.
+TEST_F(DispatcherEventTest, EnumerationParametersOutOfRangeAreRefused)
+{
+    zUIQuorvaliansSetPauseType(PAUSE_JOIN);
+    xSndMgrSetEffect(xSndEffect_CAVE);
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const struct
+    {
+        u32 event;
+        f32 value;
+    } bad[] = {
+        {eEventDispatcher_SetPauseType, 3.0f},   {eEventDispatcher_SetPauseType, -1.0f},
+        {eEventDispatcher_SetPauseType, nan},    {eEventDispatcher_SetPauseType, 1e10f},
+        {eEventDispatcher_SetSoundEffect, 2.0f}, {eEventDispatcher_SetSoundEffect, -1.0f},
+        {eEventDispatcher_SetSoundEffect, nan},  {eEventPlayMovie, 209.0f},
+        {eEventPlayMovie, -1.5f},                {eEventPlayMovie, 5e9f},
+        {eEventPlayMovie, nan},
+    };
+    for (const auto& b : bad)
+    {
+        const std::string out = SendPrinted(b.event, b.value);
+        EXPECT_NE(out.find("event ignored"), std::string::npos) << b.event << " " << b.value << out;
+    }
+    EXPECT_EQ(zUIQuorvaliansGetPauseType(), PAUSE_JOIN);
+    EXPECT_EQ(xSndMgrGetEffect(), xSndEffect_CAVE);
+    zUIQuorvaliansSetPauseType(PAUSE_NORMAL);
+    xSndMgrSetEffect(xSndEffect_NONE);
 }
 
 TEST_F(DispatcherEventTest, DrawingStaysOffWhileTheSceneIsBeingLeft)

@@ -375,3 +375,20 @@ TEST(BaseTest, InitResetSaveAndLoad)
     xBaseLoad(&b, &s); // nothing left: reads 0
     EXPECT_FALSE(xBaseIsEnabled(&b));
 }
+
+// Whether an object is an entity (or an NPC) is its initialiser's to say:
+// an asset claiming it changes nothing, on init or on reset.
+TEST(BaseTest, AssetsDoNotSayWhichRecordAnObjectIs)
+{
+    const xBaseAsset claims = {0x77, 27, 0, k_XBASE_ENABLED | k_XBASE_IS_ENTITY | k_XBASE_IS_NPC};
+    xBase b = {};
+    xBaseInit(&b, &claims);
+    EXPECT_EQ(b.baseFlags, k_XBASE_ENABLED | k_XBASE_VALID);
+    xBaseReset(&b, &claims);
+    EXPECT_EQ(b.baseFlags, k_XBASE_ENABLED | k_XBASE_VALID);
+
+    const xBaseAsset plain = {0x78, 14, 0, k_XBASE_ENABLED};
+    b.baseFlags |= k_XBASE_IS_ENTITY; // as an entity initialiser sets it
+    xBaseReset(&b, &plain);
+    EXPECT_EQ(b.baseFlags, k_XBASE_ENABLED | k_XBASE_VALID | k_XBASE_IS_ENTITY);
+}

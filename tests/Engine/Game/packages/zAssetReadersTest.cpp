@@ -415,6 +415,31 @@ TEST_F(ReadersTest, ThreeJspPartsBuildOneHeader)
     EXPECT_EQ(PlatformTest_RwObjectCount(rwKITATOMIC), 0u);
 }
 
+// A package whose JSP parts never get their info stream: unloading it gives
+// the unfinished header's clump back, and the next package's parts build a
+// header of their own.
+TEST_F(ReadersTest, UnfinishedJspPartsGoWithTheirPackage)
+{
+    Start();
+    StartKit();
+    const std::vector<u8> lone = Clump(RwV3d{0, 0, 0});
+    u32 out = 0;
+    void* placeholder = JSP_Read(nullptr, 0x51, const_cast<u8*>(lone.data()), u32(lone.size()), &out);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITCLUMP), 1u);
+    JSP_Unload(placeholder, 0x51);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITCLUMP), 0u);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITATOMIC), 0u);
+
+    std::vector<u8> parts[2] = {Clump(RwV3d{5, 0, 0}), JspInfo(3, 2)};
+    JSP_Read(nullptr, 0x52, parts[0].data(), u32(parts[0].size()), &out);
+    xJSPHeader* jsp = static_cast<xJSPHeader*>(JSP_Read(nullptr, 0x53, parts[1].data(), u32(parts[1].size()), &out));
+    ASSERT_NE(jsp, nullptr);
+    ASSERT_NE(jsp->clump, nullptr);
+    EXPECT_EQ(RpClumpGetNumAtomics(jsp->clump), 1); // only its own part
+    xJSP_Destroy(jsp);
+}
+
 TEST_F(ReadersTest, NavigationMeshArraysArePointedIntoTheAsset)
 {
     pkgtool::PkgSpec s;

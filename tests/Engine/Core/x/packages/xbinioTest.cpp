@@ -198,15 +198,81 @@ TEST_F(BinioTest, OneAsynchronousReadSystemWide)
     EXPECT_EQ(a->xtradata->asyn_status, BINIO_ASYNC_INPROG);
 
     EXPECT_EQ(WaitAsync(a), BINIO_ASYNC_DONE);
-    // Raw bytes: asynchronous data is never decoded.
-    const std::vector<u8> p = Pattern(256);
-    EXPECT_EQ(std::memcmp(buf, p.data() + 64, 128), 0);
     EXPECT_EQ(a->asyncReadStatus(a), BINIO_ASYNC_NOOP);
 
     // The slot is free again, for any loader.
     ASSERT_EQ(b->asyncIRead(b, 0, other, 1, 16), 1);
     EXPECT_EQ(WaitAsync(b), BINIO_ASYNC_DONE);
     EXPECT_EQ(std::memcmp(other, Pattern(16).data(), 16), 0);
+}
+
+// An asynchronous read of values gives what a synchronous read of the same
+// values gives, in either byte order and for every element size; a read the
+// file cuts short decodes only the elements that arrived.
+TEST_F(BinioTest, AsynchronousAndSynchronousValueReadsAgree)
+{
+    struct Case
+    {
+        const char* what;
+        s32 elesize;
+        bool big;
+        s32 pos;
+        s32 cnt;
+    };
+    const Case cases[] = {
+        {"bytes", 1, true, 0, 20},      {"M shorts", 2, true, 2, 8},   {"I shorts", 2, false, 0, 10},
+        {"M longs", 4, true, 0, 5},     {"I longs", 4, false, 4, 4},   {"M doubles", 8, true, 4, 2},
+        {"I doubles", 8, false, 12, 1}, {"M longs cut", 4, true, 12, 6},
+    };
+    st_FILELOADINFO* f = Create("VALUES.BIN");
+    ASSERT_NE(f, nullptr);
+    for (const Case& c : cases)
+    {
+        alignas(8) char sync[64];
+        alignas(8) char async[64];
+        std::memset(sync, 0, sizeof(sync));
+        std::memset(async, 0xEE, sizeof(async));
+        ASSERT_EQ(f->seekSpot(f, c.pos), 1) << c.what;
+        s32 got = 0;
+        switch (c.elesize * (c.big ? 1 : -1))
+        {
+        case 1:
+            got = f->readBytes(f, sync, c.cnt);
+            break;
+        case 2:
+            got = f->readMShorts(f, (s16*)sync, c.cnt);
+            break;
+        case -2:
+            got = f->readIShorts(f, (s16*)sync, c.cnt);
+            break;
+        case 4:
+            got = f->readMLongs(f, (s32*)sync, c.cnt);
+            break;
+        case -4:
+            got = f->readILongs(f, (s32*)sync, c.cnt);
+            break;
+        case 8:
+            got = f->readMDoubles(f, (f64*)sync, c.cnt);
+            break;
+        case -8:
+            got = f->readIDoubles(f, (f64*)sync, c.cnt);
+            break;
+        }
+        ASSERT_GT(got, 0) << c.what;
+        const s32 queued = c.big ? f->asyncMRead(f, c.pos, async, c.elesize, c.cnt)
+                                 : f->asyncIRead(f, c.pos, async, c.elesize, c.cnt);
+        ASSERT_EQ(queued, 1) << c.what;
+        ASSERT_EQ(WaitAsync(f), BINIO_ASYNC_DONE) << c.what;
+        EXPECT_EQ(std::memcmp(sync, async, (size_t)got * (size_t)c.elesize), 0) << c.what;
+    }
+    // The cut-short read: 2 of the 6 longs arrive.
+    u32 v[2];
+    alignas(8) char buf[24];
+    ASSERT_EQ(f->asyncMRead(f, 12, buf, 4, 6), 1);
+    ASSERT_EQ(WaitAsync(f), BINIO_ASYNC_DONE);
+    std::memcpy(v, buf, sizeof(v));
+    EXPECT_EQ(v[0], 0x400921FBu);
+    EXPECT_EQ(v[1], 0x54442D18u);
 }
 
 TEST_F(BinioTest, AsynchronousReadsOutsideTheFileOrOfBadSizesAreRefused)

@@ -530,6 +530,69 @@ TEST_F(PkrTest, DamagedDictionariesAreRefused)
     EXPECT_EQ(LoadAll(), 0);
 }
 
+// A layer type outside the enumeration is refused with the package and the
+// layer named; the package's other layers load as usual.
+TEST_F(PkrTest, UnknownLayerTypesAreRefused)
+{
+    // Out of range, and single bit flips of a real type (DEFAULT, MODEL).
+    const s32 bad[] = {99, PKR_LTYPE_NOMORE, PKR_LTYPE_ALL, 15, (s32)0x80000000, 32, PKR_LTYPE_MODEL | 0x100};
+    for (size_t i = 0; i < std::size(bad); i++)
+    {
+        PkgImage img = Build(BasicSpec());
+        PkgPatchU32(PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 1)->body, 0, (u32)bad[i]);
+        Put("LT" + std::to_string(i) + ".VEP", PkgSerialize(img.top));
+    }
+    Start();
+    for (size_t i = 0; i < std::size(bad); i++)
+    {
+        const std::string name = "LT" + std::to_string(i) + ".VEP";
+        BeginCapture();
+        st_PACKER_READ_DATA* pr = Open(name);
+        LoadAll();
+        const std::string out = EndCapture();
+        ASSERT_NE(pr, nullptr) << bad[i];
+        EXPECT_NE(out.find("PKR: '" + name + "' layer 1 has unknown type " + std::to_string(bad[i]) +
+                           "; layer refused"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(pr->laytoc.cnt, 3);
+        for (s32 l = 0; l < pr->laytoc.cnt; l++)
+        {
+            EXPECT_TRUE(PKR_LayerTypeKnown(LayerNode(pr, l)->laytyp));
+        }
+        EXPECT_EQ(PKR_FindAsset(pr, 0x200, nullptr), nullptr); // the refused layer's asset
+        EXPECT_NE(PKR_FindAsset(pr, 0x100, nullptr), nullptr);
+        EXPECT_NE(PKR_FindAsset(pr, 0x400, nullptr), nullptr);
+        EXPECT_EQ(PKR_SetActive(pr, PKR_LTYPE_ALL), 1);
+        Close(pr);
+    }
+}
+
+// A file that stops inside a layer: that layer is reported and stays
+// unloaded; the layers before it load.
+TEST_F(PkrTest, LayerCutShortByTheEndOfTheFileIsReported)
+{
+    const PkgImage img = Build(BasicSpec());
+    std::vector<u8> bytes = PkgSerialize(img.top);
+    // Inside the general-heap layer's 40000-byte asset.
+    bytes.resize((size_t)img.placement.layerStart[2] + 1000);
+    Put("CUT.VEP", bytes);
+    Start();
+
+    BeginCapture();
+    st_PACKER_READ_DATA* pr = Open("CUT.VEP");
+    ASSERT_NE(pr, nullptr);
+    EXPECT_LT(LoadAll(), 100);
+    const std::string out = EndCapture();
+    EXPECT_NE(out.find("PKR: {CUT.VEP} Layer 11 (index 2, "), std::string::npos) << out;
+    EXPECT_NE(out.find("runs past the end of the file"), std::string::npos);
+    EXPECT_EQ(PKR_FindAsset(pr, 0x400, nullptr), nullptr);
+    EXPECT_FALSE(Node(pr, 0x400)->loadflag & PKR_LDASS_READY);
+    EXPECT_EQ(LayerNode(pr, 2)->laymem, nullptr);
+    EXPECT_NE(PKR_FindAsset(pr, 0x100, nullptr), nullptr);
+    EXPECT_NE(PKR_FindAsset(pr, 0x200, nullptr), nullptr);
+}
+
 TEST_F(PkrTest, ReadFuncsTableAndStartupCount)
 {
     Start();

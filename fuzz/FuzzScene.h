@@ -1,0 +1,283 @@
+#ifndef FUZZSCENE_H
+#define FUZZSCENE_H
+
+// The scene harness of the fuzz targets that start from a fuzzed scene
+// package: the package is built from a list of assets, each a 4-byte head
+// and its data:
+//   u8 type (index into the game's asset table, modulo its size),
+//   u8 flags (bits 0-2 the layer, 3 read transform, 4 id from the data),
+//   u16 big-endian data length (cut to what is left);
+// then loaded by the streaming asset service with the game's asset table
+// (layout swaps and read transforms), and the scene creates its objects
+// from it. FuzzSceneStop unloads everything again.
+
+#include "DVD.h"
+#include "HostSettings.h"
+#include "OSReportSink.h"
+#include "PkgWriter.h"
+#include "PlatformTest_dvd.h"
+#include "PlatformTest_gfx.h"
+#include "PlatformTest_gx.h"
+#include "PlatformTest_host.h"
+#include "PlatformTest_mem.h"
+#include "RwDebug.h"
+#include "RwEngine.h"
+#include "VIRenderModes.h"
+#include "iFile.h"
+#include "iTRC.h"
+#include "xDebug.h"
+#include "xGlobals.h"
+#include "xMemMgr.h"
+#include "xString.h"
+#include "xText.h"
+#include "xpkrsvc.h"
+#include "xstransvc.h"
+#include "zAssetTypes.h"
+#include "zEntModelInfo.h"
+#include "zGame.h"
+#include "zGlobals.h"
+#include "zScene.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fuzzscene
+{
+inline std::string g_disc;
+
+inline void Quiet(const char*) {}
+inline void QuietKit(RwDebugType, const RwChar*) {}
+inline void NoHook() {}
+
+// Host memory for the kit: every block is its own allocation, so the
+// sanitizer sees any access outside one.
+inline void* Malloc(RwUInt32 size, RwUInt32)
+{
+    return std::malloc(size ? size : 1);
+}
+inline void Free(void* p)
+{
+    std::free(p);
+}
+inline void* Realloc(void* p, RwUInt32 size, RwUInt32)
+{
+    return std::realloc(p, size ? size : 1);
+}
+inline void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
+{
+    return std::calloc(n ? n : 1, size ? size : 1);
+}
+
+inline constexpr s32 kLayers[8] = {PKR_LTYPE_DEFAULT, PKR_LTYPE_TEXTURE, PKR_LTYPE_BSP,         PKR_LTYPE_MODEL,
+                        PKR_LTYPE_JSPINFO, PKR_LTYPE_ANIMATION, PKR_LTYPE_CUTSCENETOC, PKR_LTYPE_DEFAULT};
+inline constexpr size_t kMaxAssets = 24;
+
+// Asset i is named "a<i>"; with `idsFromNames` its id is the name's hash.
+inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out, std::vector<u32>& ids,
+                         std::vector<u8>& types, bool idsFromNames = false)
+{
+    pkgtool::PkgSpec spec;
+    std::set<u32> used;
+    s32 layerOf[8];
+    for (s32& l : layerOf)
+    {
+        l = -1;
+    }
+    size_t at = 0;
+    while (at + 4 <= size && spec.assets.size() < kMaxAssets)
+    {
+        const u8 type = data[at] % ZASSET_TYPE_COUNT;
+        const u8 flags = data[at + 1];
+        size_t len = size_t(data[at + 2]) << 8 | data[at + 3];
+        at += 4;
+        if (len > size - at)
+        {
+            len = size - at;
+        }
+        pkgtool::PkgAsset a;
+        a.type = assetTypeHandlers[type].typetag;
+        a.data.assign(data + at, data + at + len);
+        at += len;
+        a.name = "a" + std::to_string(spec.assets.size());
+        u32 id = idsFromNames ? xStrHash(a.name.c_str()) : 0;
+        if (!idsFromNames && (flags & 0x10) && len >= 4)
+        {
+            id = u32(a.data[0]) << 24 | u32(a.data[1]) << 16 | u32(a.data[2]) << 8 | a.data[3];
+        }
+        if (id == 0 || used.count(id))
+        {
+            id = 0x1000u + 2u * u32(spec.assets.size());
+        }
+        used.insert(id);
+        a.id = id;
+        a.source = "src/" + a.name;
+        a.infoflags = SOURCE_FILE | ((flags & 0x08) ? READ_TRANSFORM : 0);
+        // Hand-off layers give their memory back right after the transforms,
+        // so only types whose readers build in the kit's own memory go there
+        // (as the level cooker places them).
+        s32 l = flags & 7;
+        const bool handOff = kLayers[l] == PKR_LTYPE_TEXTURE || kLayers[l] == PKR_LTYPE_BSP ||
+                             kLayers[l] == PKR_LTYPE_MODEL;
+        if (handOff && a.type != xFourCC("BSP ") && a.type != xFourCC("MODL") && a.type != xFourCC("RWTX"))
+        {
+            l = 0;
+        }
+        if (layerOf[l] < 0)
+        {
+            layerOf[l] = s32(spec.layers.size());
+            pkgtool::PkgLayer layer;
+            layer.type = kLayers[l];
+            spec.layers.push_back(layer);
+        }
+        spec.layers[(size_t)layerOf[l]].assets.push_back(spec.assets.size());
+        spec.assets.push_back(std::move(a));
+        ids.push_back(id);
+        types.push_back(type);
+    }
+    if (spec.assets.empty())
+    {
+        return false;
+    }
+    spec.cltver = VEP_ASSET_VERSION;
+    std::string error;
+    return pkgtool::PkgWrite(spec, out, error);
+}
+
+inline void SetUpOnce()
+{
+    char d[] = "/tmp/fuzz_assets.XXXXXX";
+    g_disc = mkdtemp(d);
+    os_internal::SetReportSink(Quiet);
+    RwDebugSetHandler(QuietKit);
+    g_msglvl = DBML_NONE;
+}
+
+inline void StartKit(RwGameCubeDeviceConfig& config, _GXRenderModeObj& mode)
+{
+    PlatformTest_RwReset();
+    PlatformTest_GXReset();
+    mode = GXNtsc480IntDf;
+    config = RwGameCubeDeviceConfig{&mode, 1, 131072};
+    const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
+    RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576);
+    RwEngineOpenParams p{&config};
+    RwEngineOpen(&p);
+    RwEngineStart();
+}
+
+inline void StopKit()
+{
+    RwEngineStop();
+    RwEngineClose();
+    RwEngineTerm();
+    PlatformTest_RwReset();
+}
+
+// What the game's readers make of one asset once the scene is set up.
+inline void AskReaders(u32 id, bool transformed)
+{
+    u32 size = 0;
+    const u8* p = static_cast<const u8*>(xSTFindAsset(id, &size));
+    // A transformed asset's size is its record's, not its bytes'.
+    if (p != nullptr && size > 0 && !transformed)
+    {
+        volatile u8 sink = p[0];
+        sink = p[size - 1];
+        (void)sink;
+    }
+    u32 len = 0;
+    const char* text = xTextFindString(id, &len);
+    if (text != nullptr)
+    {
+        volatile size_t n = std::strlen(text);
+        (void)n;
+    }
+    u16 psize = 0;
+    xModelAssetParam* params = zEntGetModelParams(id, &psize);
+    if (params != nullptr)
+    {
+        zParamGetFloat(params, psize, "Radius", 1.0f);
+        zParamGetInt(params, psize, "Flags", 0);
+        zParamGetString(params, psize, "Name", "");
+        u16 left = psize;
+        for (xModelAssetParam* q = params; q != nullptr; q = zParamGetNext(q, &left))
+        {
+        }
+    }
+}
+// Writes the package as the scene "FZ01" and brings the scene up: the disc,
+// the 3-D kit, memory, the package reader and the asset types, then the
+// scene's init and set-up. False when the scene did not come up (Stop is
+// still due).
+struct Scene
+{
+    RwGameCubeDeviceConfig config{};
+    _GXRenderModeObj mode{};
+
+    bool Start(const std::vector<u8>& pkg)
+    {
+        if (g_disc.empty())
+        {
+            SetUpOnce();
+        }
+        {
+            std::ofstream f(g_disc + "/FZ01.VEP", std::ios::binary);
+            f.write(reinterpret_cast<const char*>(pkg.data()), std::streamsize(pkg.size()));
+        }
+        HostSettings hs;
+        hs.discRoot = g_disc;
+        hs.hostRoot = g_disc;
+        PlatformTest_HostStart(hs);
+        PlatformTest_DVDMount(g_disc);
+        iFileInit();
+        StartKit(config, mode);
+        PlatformTest_OSArenaCreate(std::size_t(48) << 20);
+        xMemInit();
+        PKRStartup();
+        iTRCDisk::SetPadStopRumblingFunction(NoHook);
+        iTRCDisk::SetSndSuspendFunction(NoHook);
+        iTRCDisk::SetSndResumeFunction(NoHook);
+        zAssetStartup();
+        globals.asyncLoadingScreen = 1;
+        gGameMode = eGameMode_Game;
+        zSceneInit(xFourCC("FZ01"), 0);
+        if (globals.sceneCur == nullptr)
+        {
+            return false;
+        }
+        zSceneSetup();
+        return true;
+    }
+
+    void Stop()
+    {
+        if (globals.sceneCur != nullptr)
+        {
+            zSceneExit(0);
+        }
+        // Whatever the scene left open (all of it when the scene never came up).
+        while (XST_cnt_locked() > 0)
+        {
+            xSTUnLoadSceneMany(XST_nth_locked(0)->scnid, 7);
+        }
+        while (xSTShutdown() > 0)
+        {
+        }
+        while (PKRShutdown() > 0)
+        {
+        }
+        xMemExit();
+        globals.asyncLoadingScreen = 0;
+        StopKit();
+    }
+};
+} // namespace fuzzscene
+
+#endif

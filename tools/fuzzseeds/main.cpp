@@ -1,0 +1,394 @@
+// fuzzseeds: writes the fuzz targets' seed inputs, so that each run starts
+// from real data rather than from nothing.
+//
+//   fuzzseeds <corpus-dir> <disc-dir>
+//
+// The demo disc's packages, ini files and movies are copied (a movie only
+// when it is small); kit streams (a model, a texture dictionary, a world)
+// and scene inputs of the asset target are generated with the writers the
+// tools share. Each target gets the folder <corpus-dir>/<target>.
+
+#include "MovieWriter.h"
+#include "PkgWriter.h"
+#include "RpWorldStream.h"
+#include "RwStreamWrite.h"
+#include "xString.h"
+#include "zAssetTypes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path g_out;
+
+void Write(const std::string& target, const std::string& name, const std::vector<u8>& bytes)
+{
+    const fs::path dir = g_out / target;
+    fs::create_directories(dir);
+    std::ofstream f(dir / name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void WriteText(const std::string& target, const std::string& name, const std::string& text)
+{
+    Write(target, name, std::vector<u8>(text.begin(), text.end()));
+}
+
+std::vector<u8> ReadFile(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void U8(std::vector<u8>& out, u8 v)
+{
+    out.push_back(v);
+}
+void U16(std::vector<u8>& out, u16 v)
+{
+    out.push_back(u8(v >> 8));
+    out.push_back(u8(v));
+}
+void U32(std::vector<u8>& out, u32 v)
+{
+    pkgtool::PkgPutU32(out, v);
+}
+void F32(std::vector<u8>& out, f32 v)
+{
+    U32(out, std::bit_cast<u32>(v));
+}
+
+// ---- kit streams ----------------------------------------------------------
+
+std::vector<u8> Model(bool collTree)
+{
+    RwClumpBuilder cb;
+    const RwUInt32 root = cb.AddFrame(-1);
+    RwClumpBuilder::Material m;
+    m.texture = "wall";
+    RwClumpBuilder::Geometry g = RwClumpBuilder::TriangleSoup(
+        {RwV3d{0, 0, 0}, RwV3d{1, 0, 0}, RwV3d{0, 1, 0}, RwV3d{1, 0, 0}, RwV3d{1, 1, 0}, RwV3d{0, 1, 0}}, m,
+        {RwTexCoords{0, 0}, RwTexCoords{1, 0}, RwTexCoords{0, 1}, RwTexCoords{1, 0}, RwTexCoords{1, 1},
+         RwTexCoords{0, 1}});
+    g.userData.push_back({"surface", 1, {1, 2}});
+    if (collTree)
+    {
+        g.AddCollTree();
+    }
+    cb.AddAtomic(root, cb.AddGeometry(g));
+    return cb.Build();
+}
+
+std::vector<u8> Textures()
+{
+    RwTexDictBuilder tb;
+    tb.Add(RwTexDictBuilder::Solid("wall", 4, 4, RwRGBA{200, 40, 40, 255}))
+        .Add(RwTexDictBuilder::Checker("floor", 8, 8, RwRGBA{0, 0, 0, 255}, RwRGBA{255, 255, 255, 255}, 2));
+    return tb.Build();
+}
+
+std::vector<u8> World()
+{
+    RwWorldBuilder wb;
+    wb.box = RwBBox{RwV3d{10, 10, 10}, RwV3d{-10, -10, -10}};
+    RwWorldBuilder::Sector s;
+    s.box = wb.box;
+    RwClumpBuilder::Material m;
+    s.geometry = RwClumpBuilder::TriangleSoup({RwV3d{-5, 0, -5}, RwV3d{5, 0, -5}, RwV3d{0, 0, 5}}, m);
+    wb.sectors.push_back(s);
+    return wb.Build();
+}
+
+// ---- asset target inputs ---------------------------------------------------
+
+s32 TypeIndex(const char (&tag)[5])
+{
+    const u32 t = xFourCC(tag);
+    for (s32 i = 0; i < ZASSET_TYPE_COUNT; i++)
+    {
+        if (assetTypeHandlers[i].typetag == t)
+        {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// One asset record: type index, flags (layer, transform, id from the data),
+// big-endian length, data.
+void Record(std::vector<u8>& in, const char (&tag)[5], u8 layer, bool transform, const std::vector<u8>& data)
+{
+    in.push_back(u8(TypeIndex(tag)));
+    in.push_back(u8(layer | (transform ? 0x08 : 0) | 0x10));
+    U16(in, u16(data.size()));
+    in.insert(in.end(), data.begin(), data.end());
+}
+
+std::vector<u8> IdFirst(u32 id, const std::vector<u8>& data)
+{
+    std::vector<u8> out;
+    U32(out, id);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::vector<u8> Text(const std::string& s)
+{
+    std::vector<u8> out;
+    U32(out, u32(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+    out.push_back(0);
+    while (out.size() % 4)
+    {
+        out.push_back(0);
+    }
+    return out;
+}
+
+std::vector<u8> ModelInfo(u32 model)
+{
+    std::vector<u8> out;
+    U32(out, 0x464E494D);
+    U32(out, 1);
+    U32(out, 0);
+    U32(out, 0);
+    U32(out, 0);
+    U32(out, model);
+    U16(out, 0);
+    U8(out, 0);
+    U8(out, 0);
+    for (int i = 0; i < 12; i++)
+    {
+        F32(out, i == 0 || i == 4 || i == 8 ? 1.0f : 0.0f);
+    }
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } params[] = {{"Radius", "2.5"}, {"Flags", "TRUE"}};
+    for (const auto& p : params)
+    {
+        const u32 len = u32(std::string(p.text).size()) + 1;
+        const u8 words = u8(len > 3 ? (len - 3 + 3) / 4 : 0);
+        U32(out, xStrHash(p.name));
+        U8(out, words);
+        for (u32 i = 0; i < 4u * words + 3; i++)
+        {
+            U8(out, i < len ? u8(p.text[i]) : 0);
+        }
+    }
+    return out;
+}
+
+std::vector<u8> Timer(u32 id)
+{
+    std::vector<u8> out;
+    U32(out, id);
+    U8(out, 14); // timer
+    U8(out, 0);
+    U16(out, 1); // enabled
+    F32(out, 1.0f);
+    F32(out, 0.0f);
+    return out;
+}
+
+void AssetInputs()
+{
+    constexpr u8 kDefault = 0, kTexture = 1, kBsp = 2, kModel = 3;
+    const u32 modelId = 0xA0000001;
+    {
+        std::vector<u8> in;
+        // Models and textures are kit streams; their id does not lead them.
+        in.push_back(u8(TypeIndex("MODL")));
+        in.push_back(kModel | 0x08);
+        const std::vector<u8> model = Model(true);
+        U16(in, u16(model.size()));
+        in.insert(in.end(), model.begin(), model.end());
+        Record(in, "MINF", kDefault, true, ModelInfo(modelId));
+        Record(in, "TEXT", kDefault, false, Text("Hello from the seed"));
+        Record(in, "TIMR", kDefault, false, Timer(0xD0000001));
+        const std::vector<u8> tex = Textures();
+        in.push_back(u8(TypeIndex("RWTX")));
+        in.push_back(kTexture | 0x08);
+        U16(in, u16(tex.size()));
+        in.insert(in.end(), tex.begin(), tex.end());
+        Write("assets", "model_info_text_timer_texture", in);
+
+        // The same scene, then new bytes for its timer (asset 3): from the
+        // host debug link, and from the editor's files.
+        std::vector<u8> link;
+        U16(link, u16(in.size()));
+        link.insert(link.end(), in.begin(), in.end());
+        std::vector<u8> host = link;
+        host.push_back(3);
+        const std::vector<u8> timer = Timer(0xD0000001);
+        std::vector<u8> slower = timer;
+        slower[8] = 0x40; // 2 s
+        host.insert(host.end(), slower.begin(), slower.end());
+        Write("debuglink", "timer", host);
+        std::vector<u8> editor = link;
+        const std::string name = "a3";
+        editor.push_back(u8(name.size()));
+        editor.insert(editor.end(), name.begin(), name.end());
+        editor.insert(editor.end(), slower.begin(), slower.end());
+        Write("editorlink", "timer", editor);
+    }
+    {
+        std::vector<u8> in;
+        const std::vector<u8> world = World();
+        in.push_back(u8(TypeIndex("BSP ")));
+        in.push_back(kBsp | 0x08);
+        U16(in, u16(world.size()));
+        in.insert(in.end(), world.begin(), world.end());
+        const std::vector<u8> part = Model(false);
+        in.push_back(u8(TypeIndex("JSP ")));
+        in.push_back(4 | 0x08); // the JSP layer
+        U16(in, u16(part.size()));
+        in.insert(in.end(), part.begin(), part.end());
+        Write("assets", "world_and_jsp_part", in);
+    }
+    // Every type once, with a leading id and a little data, so that each
+    // type's layout and reader is reached from the start.
+    for (s32 i = 0; i < ZASSET_TYPE_COUNT; i++)
+    {
+        std::vector<u8> data = IdFirst(0xB0000000u + u32(i), std::vector<u8>(44, 0));
+        data[4] = u8(i);
+        std::vector<u8> in;
+        in.push_back(u8(i));
+        in.push_back(0x18); // transform, id from the data
+        U16(in, u16(data.size()));
+        in.insert(in.end(), data.begin(), data.end());
+        char name[16];
+        std::snprintf(name, sizeof(name), "type%02d", (int)i);
+        Write("assets", name, in);
+    }
+}
+
+void CopyDisc(const fs::path& disc)
+{
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(disc))
+    {
+        if (!e.is_regular_file())
+        {
+            continue;
+        }
+        const std::string name = e.path().filename().string();
+        const std::string ext = e.path().extension().string();
+        if (ext == ".VEP" || ext == ".HOP")
+        {
+            const std::vector<u8> bytes = ReadFile(e.path());
+            Write("pkrdict", name, bytes);
+            Write("pkgdict", name, bytes);
+            // Damaged copies of the small ones: the first layer's type out
+            // of range, and two single bit flips of it.
+            const u8 tag[4] = {'L', 'H', 'D', 'R'};
+            const auto at = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+            if (bytes.size() <= 8192 && at != bytes.end() && size_t(at - bytes.begin()) + 12 <= bytes.size())
+            {
+                const size_t type = size_t(at - bytes.begin()) + 8;
+                const struct
+                {
+                    const char* what;
+                    u32 mask;
+                    bool set;
+                } damage[] = {{"layer99", 99, true}, {"layerflip5", 0x20, false}, {"layerflip31", 0x80000000u, false}};
+                for (const auto& d : damage)
+                {
+                    std::vector<u8> bad = bytes;
+                    u32 v = u32(bad[type]) << 24 | u32(bad[type + 1]) << 16 | u32(bad[type + 2]) << 8 | bad[type + 3];
+                    v = d.set ? d.mask : v ^ d.mask;
+                    for (int k = 0; k < 4; k++)
+                    {
+                        bad[type + size_t(k)] = u8(v >> (24 - 8 * k));
+                    }
+                    Write("pkrdict", e.path().stem().string() + "_" + d.what + ext, bad);
+                }
+            }
+        }
+        else if (ext == ".INI")
+        {
+            const std::vector<u8> bytes = ReadFile(e.path());
+            Write("ini", name, bytes);
+            Write("mibsini", name, bytes);
+            Write("tweakini", name, bytes);
+            Write("strparse", name, bytes);
+        }
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: fuzzseeds <corpus-dir> <disc-dir>\n");
+        return 2;
+    }
+    g_out = argv[1];
+    CopyDisc(argv[2]);
+
+    Write("rwstream", "model", Model(true));
+    Write("rwstream", "textures", Textures());
+    Write("rwstream", "world", World());
+    Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
+    AssetInputs();
+    {
+        // A collision block: one branch node split on x with a leaf of two
+        // triangles on each side.
+        std::vector<u8> b;
+        U32(b, 0x43434F4C); // 'CCOL'
+        U32(b, 1);
+        U32(b, 4);
+        U32(b, 1u | (0u << 2) | (0u << 12)); // leaf at triangle 0, axis x
+        U32(b, 1u | (2u << 12));             // leaf at triangle 2
+        F32(b, 0.5f);
+        F32(b, -0.5f);
+        const u8 flags[4] = {0x05, 0x04, 0x0D, 0x44};
+        for (u32 i = 0; i < 4; i++)
+        {
+            U32(b, i * 3);
+            U8(b, flags[i]);
+            U8(b, 0);
+            U16(b, u16(i));
+        }
+        Write("clumpcoll", "two_leaves", b);
+    }
+    {
+        // Four frames of one slot: buttons, sticks and the two random words.
+        std::vector<u8> rec;
+        for (u32 frame = 0; frame < 4; frame++)
+        {
+            U32(rec, frame == 1 ? 0x0100u : 0u);
+            U8(rec, u8(frame * 20));
+            U8(rec, u8(-10));
+            U8(rec, 0);
+            U8(rec, 127);
+            U32(rec, 0x12345678u + frame);
+            U32(rec, 0x9ABCDEF0u - frame);
+        }
+        Write("playback", "four_frames.pbk", rec);
+    }
+
+    WriteText("platformini", "platform.ini",
+              "; host settings\n"
+              "disc.root=disc\nhost.root=host\nclock=fixed\nbackend=headless\nvideo=pal\n"
+              "os.arena_mb=96\nos.language=german\nos.font_encoding=ansi\nos.sound_mode=mono\n"
+              "run.frames=600\ninput.script=run.txt\ncapture.dir=shots\ncapture.every=0\nhostlink.port=0\n");
+    WriteText("manifest", "demo.txt",
+              "# a demo package\nsubversion 3\nclient 2\ncreated 1000 Mon Jan 1\nplatform GC\nvideo NTSC\n"
+              "layer DEFAULT\nasset TEXT b.txt id=0x10 name=hello\nlayer MODEL\nasset MODL a.bin align=32 transform\n");
+    WriteText("inputscript", "run.txt",
+              "# frame device fields\n0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0\n10 pad0 btn=A|START\n"
+              "12 pad0 btn=\n20 pad0 stick=rot:100,90\n60 pad1 err=-1\n90 reset down\n91 reset up\n"
+              "120 disc state=5\n121 disc state=0\n200 cardA remove\n900 capture name=end\n901 quit\n");
+    std::printf("fuzzseeds: seeds written to %s\n", argv[1]);
+    return 0;
+}
