@@ -21,7 +21,7 @@
 // shared memory. A message that fails is refused with a report and the
 // connection closed (the stream cannot be trusted after it).
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "BeReader.h"
 #include "BeWriter.h"
+#include "xTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // output and marks the reader failed. The failure is sticky, so a reader of
 // a record can do all its reads and check ok() once at the end.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 class BeReader
 {

@@ -7,7 +7,7 @@
 // (sticky). A writer made without a buffer only counts: size() then tells
 // how many bytes the same writes need.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 class BeWriter
 {
