@@ -2,7 +2,7 @@
 
 #ifdef X_DEBUG
 
-#include "OSTime.h"
+#include "iConsole.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "xDraw.h"

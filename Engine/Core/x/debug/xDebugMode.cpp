@@ -4,7 +4,7 @@
 
 #ifdef X_DEBUG
 
-#include "OSReport.h"
+#include "iConsole.h"
 #include "iDebug.h"
 #include "iMemMgr.h"
 #include "xDebugGraph.h"

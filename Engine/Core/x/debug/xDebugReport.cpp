@@ -5,8 +5,7 @@ float xDebugLoadReadTime = 0.00001f;
 
 #ifdef X_DEBUG
 
-#include "OSReport.h"
-#include "OSTime.h"
+#include "iConsole.h"
 #include "RwCamera.h"
 #include "RwIm2D.h"
 #include "RwRenderState.h"

@@ -6,7 +6,7 @@ int gScreenDump = XSCREENDUMP_IDLE;
 
 #ifdef X_DEBUG
 
-#include "OSReport.h"
+#include "iConsole.h"
 #include "RtTileRender.h"
 #include "RwCamera.h"
 #include "RwEngine.h"

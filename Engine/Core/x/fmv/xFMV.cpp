@@ -1,7 +1,7 @@
 #include "xFMV.h"
 
 #include "Bink.h"
-#include "OSReport.h"
+#include "iConsole.h"
 #include "RwRaster.h"
 #include "RwTexture.h"
 #include "iFMV.h"

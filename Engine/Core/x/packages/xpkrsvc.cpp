@@ -1,6 +1,6 @@
 #include "xpkrsvc.h"
 
-#include "OSTime.h"
+#include "iConsole.h"
 #include "iFile.h"
 #include "iMemMgr.h"
 #include "iTRC.h"

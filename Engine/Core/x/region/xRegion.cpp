@@ -1,8 +1,7 @@
 // Region codes and the region of the disc-error messages.
 
 #include "xRegion.h"
-#include "OSReport.h"
-#include "OSSystem.h"
+#include "iConsole.h"
 #include "xDebug.h"
 #include "xstransvc.h"
 #include "zMain.h"
