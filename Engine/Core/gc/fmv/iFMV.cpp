@@ -28,7 +28,7 @@
 #include "xTRC.h"
 #include "xstransvc.h"
 #include "zGame.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 #include <cstdio>
 #include <cstring>

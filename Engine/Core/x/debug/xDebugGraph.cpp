@@ -6,7 +6,7 @@
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "xDraw.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zPad.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@ float xDebugLoadReadTime = 0.00001f;
 #include "xstransvc.h"
 #include "zGame.h"
 #include "zGlobals.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zScene.h"
 
 #include <algorithm>

@@ -22,7 +22,7 @@ int gScreenDump = XSCREENDUMP_IDLE;
 #include "zCutsceneMgr.h"
 #include "zGame.h"
 #include "zGlobals.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zScene.h"
 
 #include <cstdio>

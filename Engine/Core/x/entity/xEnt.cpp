@@ -13,7 +13,7 @@
 #include "xMat.h"
 #include "zBase.h"
 #include "zCollGeom.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zScene.h"
 #include "zSurface.h"
 

@@ -14,7 +14,7 @@
 #include "xVec3.h"
 #include "iModelMaterial.h"
 #include "zBase.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zSurface.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "iConsole.h"
 #include "xDebug.h"
 #include "xstransvc.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 #include <strings.h>
 
