@@ -34,6 +34,14 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# No run-time type information anywhere: the engine has none, and tests and
+# tools derive from engine classes, whose type information would then be
+# missing. No exceptions in the engine, the game and the kits; tests and
+# tools keep them (the standard library's and GoogleTest's failures).
+target_compile_options(game_config INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
+add_library(game_engine_flags INTERFACE)
+target_compile_options(game_engine_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+
 # Every folder below these roots that holds headers is on the include path.
 function(game_header_dirs out)
   set(dirs)
@@ -85,11 +93,12 @@ function(game_add_engine)
   add_library(platform STATIC ${platform_srcs})
   target_include_directories(platform PUBLIC ${platform_dirs})
   target_link_libraries(platform PUBLIC game_config Threads::Threads)
+  target_link_libraries(platform PRIVATE game_engine_flags)
 
   file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS "${root}/Platform/test/*.cpp")
   add_library(platform_test STATIC ${test_srcs} "${root}/cmake/empty.cpp")
   target_include_directories(platform_test PUBLIC "${root}/Platform/test")
-  target_link_libraries(platform_test PUBLIC platform)
+  target_link_libraries(platform_test PUBLIC platform PRIVATE game_engine_flags)
 
   game_header_dirs(core_dirs "${root}/Engine/Core")
   game_header_dirs(game_dirs "${root}/Engine/Game")
@@ -105,14 +114,14 @@ function(game_add_engine)
   # The core still includes game headers of its own accord; the fence check
   # keeps that list from growing.
   target_include_directories(engine_core PRIVATE ${game_dirs})
-  target_link_libraries(engine_core PUBLIC platform)
+  target_link_libraries(engine_core PUBLIC platform PRIVATE game_engine_flags)
 
   file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS "${root}/Engine/Game/*.cpp")
   list(FILTER game_srcs EXCLUDE REGEX "/Engine/Game/core/main\\.cpp$")
   game_filter_branch(game_srcs)
   add_library(engine_game OBJECT ${game_srcs})
   target_include_directories(engine_game PUBLIC ${core_dirs} ${game_dirs})
-  target_link_libraries(engine_game PUBLIC platform)
+  target_link_libraries(engine_game PUBLIC platform PRIVATE game_engine_flags)
 
   add_library(engine STATIC $<TARGET_OBJECTS:engine_core> $<TARGET_OBJECTS:engine_game> "${root}/cmake/empty.cpp")
   target_include_directories(engine PUBLIC ${core_dirs} ${game_dirs})
@@ -122,7 +131,7 @@ endfunction()
 function(game_add_program)
   set(name "game-${GAME_CONFIG}")
   add_executable(${name} "${CMAKE_SOURCE_DIR}/Engine/Game/core/main.cpp")
-  target_link_libraries(${name} PRIVATE engine)
+  target_link_libraries(${name} PRIVATE engine game_engine_flags)
   set(GAME_PROGRAM ${name} PARENT_SCOPE)
   set_property(GLOBAL PROPERTY GAME_PROGRAM ${name})
 endfunction()
