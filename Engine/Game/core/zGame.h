@@ -3,6 +3,7 @@
 
 // The game module.
 
+#include "zGameCalls.h"
 #include "xTypes.h"
 
 // Soak test switch: set by start-up when the configured boot scene is
@@ -35,8 +36,6 @@ enum eGameMode
 // The current game mode.
 extern eGameMode gGameMode;
 eGameMode zGameModeGet();
-// True in the pause, save, title, load and boot modes.
-bool zGameIsPaused();
 
 // States of the Game mode.
 enum eGameState

@@ -4,6 +4,7 @@
 // Surfaces: the material behaviour of models.
 // Each entry does nothing until the props subsystem exists.
 
+#include "zGameCalls.h"
 #include "xBase.h"
 #include "xTypes.h"
 
@@ -58,9 +59,5 @@ void zSurfaceExit();
 void zSurfaceSetup(xSurface* surf);
 
 void zSurfaceUpdate(xBase* surf, xScene* sc, f32 dt);
-
-// Whether characters can stand on the surface. Surface properties arrive
-// with the props subsystem; until then every surface can be stood on.
-bool zSurfaceGetStandOn(const xSurface* surf);
 
 #endif

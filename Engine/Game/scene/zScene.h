@@ -9,6 +9,7 @@
 // 4096-slot id table through which events, links and every subsystem find
 // an object by its asset id.
 
+#include "zGameCalls.h"
 #include "xBase.h"
 #include "xDynAsset.h"
 #include "xScene.h"
@@ -157,12 +158,9 @@ void zSceneObjHashtableExit();
 void zSceneObjHashtableAdd(u32 id, xBase* base);
 xBase* zSceneObjHashtableGet(u32 id);
 s32 zSceneObjHashtableUsage();
-xBase* zSceneFindObject(u32 gameID);
 
 // Object array and names.
 void zSceneSet(xBase* b, s32 idx);
-const char* zSceneGetName(xBase* b);
-const char* zSceneGetName(u32 gameID);
 void zSceneForAllBase(xBase* (*func)(xBase*, zScene*, void*), void* data);
 void zSceneForAllBase(xBase* (*func)(xBase*, zScene*, void*), s32 baseType, void* data);
 
@@ -214,7 +212,6 @@ extern s32 g_idx_reloadTweaks;
 // package, 3 the localised companion); 1 when done, 0 when a package that
 // must exist is missing.
 s32 zSceneLoadPackFile(u32 id, s32 options, bool noLocalized, const char* filename);
-bool zSceneIsLoadingPackFile();
 void zSceneInit(u32 theSceneID, s32 reloadInProgress);
 void zSceneSetup();
 void zSceneExit(s32 beginReload);

@@ -12,7 +12,7 @@
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xstransvc.h"
-#include "zEvent.h"
+#include "zGameCalls.h"
 #include "zScene.h"
 
 #include <cstring>

@@ -28,7 +28,7 @@ void xDebugRenderLoopEnd()
 #include "xstransvc.h"
 #include "zAsync.h"
 #include "zGame.h"
-#include "zStealthDebug.h"
+#include "zGameCalls.h"
 
 #include <cstring>
 

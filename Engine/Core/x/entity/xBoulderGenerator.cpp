@@ -18,7 +18,7 @@
 #include "xstransvc.h"
 #include "zBase.h"
 #include "zGame.h"
-#include "zScene.h"
+#include "zGameCalls.h"
 #include <cmath>
 
 namespace

@@ -12,7 +12,7 @@
 #include "xEvent.h"
 #include "xMat.h"
 #include "zBase.h"
-#include "zCollGeom.h"
+#include "zGameCalls.h"
 #include "xSettings.h"
 #include "zScene.h"
 #include "zSurface.h"

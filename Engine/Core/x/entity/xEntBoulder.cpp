@@ -19,10 +19,7 @@
 #include "xSndMgr.h"
 #include "xstransvc.h"
 #include "zBase.h"
-#include "zEvent.h"
-#include "zEntModelInfo.h"
-#include "zGrid.h"
-#include "zScene.h"
+#include "zGameCalls.h"
 #include <cmath>
 #include <cstring>
 

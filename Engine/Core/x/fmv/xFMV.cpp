@@ -10,8 +10,7 @@
 #include "xGlobals.h"
 #include "xSndMgr.h"
 #include "xSndMixer.h"
-#include "zGame.h"
-#include "zMenu.h"
+#include "zGameCalls.h"
 #include "zScene.h"
 
 xFMVPauseSoundCB sxFMVPauseSoundCB = DefaultFMVPauseSoundCB;

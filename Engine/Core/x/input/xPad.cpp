@@ -7,8 +7,7 @@
 #include "xDebug.h"
 #include "xMath.h"
 #include "xTRC.h"
-#include "zGame.h"
-#include "zMenu.h"
+#include "zGameCalls.h"
 #include "zMiniGameManager.h"
 #include "zScene.h"
 

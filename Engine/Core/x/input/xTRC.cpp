@@ -7,7 +7,7 @@
 #include "xPad.h"
 #include "xText.h"
 #include "zGame.h"
-#include "zMenu.h"
+#include "zGameCalls.h"
 #include "zPad.h"
 #include "zPlayer.h"
 

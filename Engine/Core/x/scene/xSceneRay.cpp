@@ -15,8 +15,7 @@
 #include "xMat.h"
 #include "xModel.h"
 #include "xScene.h"
-#include "zDestructible.h"
-#include "zGrid.h"
+#include "zGameCalls.h"
 #include "zSurface.h"
 
 #include <cmath>
