@@ -5,8 +5,8 @@
 // sent to other receivers.
 
 #include "DispatcherFixture.h"
-#include "../logicobjects/LogicFixture.h"
-#include "../../Core/x/input/PadFixture.h"
+#include "LogicFixture.h"
+#include "PadFixture.h"
 #include "PlatformTest_pad.h"
 #include "xDebug.h"
 #include "xEvent.h"

@@ -2,7 +2,7 @@
 // entities, filing by collider kind and size, refiling on reset, and
 // nothing before the grids exist or after they are killed.
 
-#include "../objects/ObjectsFixture.h"
+#include "ObjectsFixture.h"
 #include "xEnt.h"
 #include "xEntUpdate.h"
 #include "xModel.h"

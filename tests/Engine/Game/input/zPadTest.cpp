@@ -1,7 +1,7 @@
 // Virtual pads: the debug pad's binding, stick dead zone and scaling, and
 // handing out pads.
 
-#include "../../Core/x/input/PadFixture.h"
+#include "PadFixture.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 // option and game-state commands, the vibration switch with its
 // confirmation rumble, and the start-up check of the command names.
 
-#include "../dispatcher/DispatcherFixture.h"
-#include "../logicobjects/LogicFixture.h"
-#include "../../Core/x/input/PadFixture.h"
+#include "DispatcherFixture.h"
+#include "LogicFixture.h"
+#include "PadFixture.h"
 #include "xEvent.h"
 #include "xSerial.h"
 #include "xSnd.h"

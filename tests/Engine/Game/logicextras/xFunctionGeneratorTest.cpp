@@ -2,7 +2,7 @@
 // links that stop the wave, the ramp, expiry, overrides and damaged
 // assets.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEvent.h"
 #include "xFunctionGenerator.h"
 #include "xString.h"

@@ -3,7 +3,7 @@
 // tables build and register them, the scene's update drives the wave, and
 // the generator's tweaks go with the scene.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "LogicScenePackage.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"

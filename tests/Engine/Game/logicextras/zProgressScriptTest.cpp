@@ -1,7 +1,7 @@
 // Progress scripts: the flag words, the links behind the event records,
 // reset events and what is saved.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEvent.h"
 #include "xSerial.h"
 #include "zEvent.h"

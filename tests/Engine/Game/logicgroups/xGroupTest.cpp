@@ -2,7 +2,7 @@
 // the contents events, visibility events on entities, the accessors and
 // persistence.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xGroup.h"

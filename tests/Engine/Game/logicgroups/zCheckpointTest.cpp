@@ -1,7 +1,7 @@
 // Checkpoints built from host-order assets: the link lent to the trigger,
 // activation only upward, scene init and reset, and the reported faults.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEvent.h"
 #include "xString.h"
 #include "zCheckpoint.h"

@@ -2,7 +2,7 @@
 // missions, the re-evaluation until nothing changes, the self-sent events,
 // the logs and persistence.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEvent.h"
 #include "xSerial.h"
 #include "xString.h"

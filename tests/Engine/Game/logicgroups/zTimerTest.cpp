@@ -1,7 +1,7 @@
 // Timers: the randomised start time, running and expiring through the
 // update, the set and add events, resets and persistence.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEvent.h"
 #include "xSerial.h"
 #include "zTimer.h"

@@ -2,7 +2,7 @@
 // dynamic-asset checks, entity filing by collision kind, and the creation
 // of dynamic objects from a package.
 
-#include "../../Core/x/packages/PkgDiscFixture.h"
+#include "PkgDiscFixture.h"
 #include "ObjectsFixture.h"
 #include "PkgWriter.h"
 #include "xEnt.h"

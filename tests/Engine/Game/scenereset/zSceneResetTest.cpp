@@ -1,7 +1,7 @@
 // Scene persistence, reset, visited markers and portal moves on a small
 // scene of level logic objects.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEvent.h"
 #include "xSerial.h"
 #include "xString.h"

@@ -2,7 +2,7 @@
 // five units to spare, holds 500 entries, and forgets them all at a reset;
 // the game-side transient manager keeps it in step with the scene.
 
-#include "../objects/ObjectsFixture.h"
+#include "ObjectsFixture.h"
 
 #include "xEnt.h"
 #include "xMath3.h"

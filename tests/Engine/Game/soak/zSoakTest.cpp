@@ -3,7 +3,7 @@
 // super soaker, the menu masher, the face-button spammer, the audio
 // annihilator's echo and slow-down, and the demo caption's pulse.
 
-#include "../objects/ObjectsFixture.h"
+#include "ObjectsFixture.h"
 
 #include "PlatformTest_host.h"
 #include "xEvent.h"

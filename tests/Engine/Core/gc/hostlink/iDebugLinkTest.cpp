@@ -3,7 +3,7 @@
 // was, spline replacement resetting the camera curves and transition
 // triggers that use it, events, and unknown mailbox values.
 
-#include "../../x/packages/PkrTestFixture.h"
+#include "PkrTestFixture.h"
 #include "HostLinkClient.h"
 #include "PlatformTest_hio.h"
 #include "iScreenshot.h"

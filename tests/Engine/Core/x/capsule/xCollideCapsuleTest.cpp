@@ -1,6 +1,6 @@
 // Capsules and parabolas against world sections and models.
 
-#include "../worldcoll/WorldCollFixture.h"
+#include "WorldCollFixture.h"
 #include "xCollideCapsule.h"
 #include "xJSP.h"
 

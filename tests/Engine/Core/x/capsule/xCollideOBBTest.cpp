@@ -1,6 +1,6 @@
 // Oriented boxes against world sections, models, entities and the scene.
 
-#include "../worldcoll/WorldCollFixture.h"
+#include "WorldCollFixture.h"
 #include "xCollideOBB.h"
 #include "xEnt.h"
 #include "xMat.h"

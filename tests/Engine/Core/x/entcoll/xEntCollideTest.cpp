@@ -2,7 +2,7 @@
 // world into the mover's record, and pushing the mover out of its floor,
 // ceiling and walls.
 
-#include "../worldcoll/WorldCollFixture.h"
+#include "WorldCollFixture.h"
 #include "PlatformTest_mem.h"
 #include "PrintCapture.h"
 #include "xEnt.h"

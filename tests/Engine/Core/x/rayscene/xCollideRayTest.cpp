@@ -2,7 +2,7 @@
 // the object and no-floor marks of world triangles, both facings of model
 // triangles and chains of models.
 
-#include "../worldcoll/WorldCollFixture.h"
+#include "WorldCollFixture.h"
 #include "xCollideRay.h"
 #include "xMat.h"
 #include "xModelBound.h"

@@ -2,7 +2,7 @@
 // rays over grids, models and the world, the triangle-box test and the
 // nearest floor edge or corner.
 
-#include "../worldcoll/WorldCollFixture.h"
+#include "WorldCollFixture.h"
 #include "xBound.h"
 #include "xEnt.h"
 #include "xGrid.h"

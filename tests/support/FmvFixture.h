@@ -5,7 +5,7 @@
 // movie files, memory, files, the 3-D kit, ARAM, the disc check and the
 // streaming asset service started, and a scene loaded on request.
 
-#include "../../x/packages/PkrTestFixture.h"
+#include "PkrTestFixture.h"
 
 #include "AR.h"
 #include "FSOUND.h"

@@ -4,7 +4,7 @@
 // The kit started with the collision and user-data plug-ins attached (or
 // not), kit messages collected, and readers over the writer's bytes.
 
-#include "../core/GfxFixture.h"
+#include "GfxFixture.h"
 #include "RpClump.h"
 #include "RwDebug.h"
 #include "RwPlugins.h"

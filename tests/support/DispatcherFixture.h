@@ -5,8 +5,8 @@
 // links reach, the game variables started, and the sound options put back
 // after each test.
 
-#include "../../Core/x/input/PadFixture.h"
-#include "../logicobjects/LogicFixture.h"
+#include "PadFixture.h"
+#include "LogicFixture.h"
 #include "PlatformTest_os.h"
 #include "PlatformTest_pad.h"
 #include "xPad.h"

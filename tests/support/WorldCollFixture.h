@@ -4,7 +4,7 @@
 // Collision trees written as the scene package holds them (big-endian
 // 'CCOL' blocks), world sections over them, and models over kit clumps.
 
-#include "../../../../Platform/gfx/geometry/GeometryFixture.h"
+#include "GeometryFixture.h"
 #include "RwFrame.h"
 #include "iEnv.h"
 #include "xClumpColl.h"

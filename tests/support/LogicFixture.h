@@ -4,7 +4,7 @@
 // Level logic objects built from assets in host order, a recording object
 // that stands for any receiver of their events, and link records.
 
-#include "../objects/ObjectsFixture.h"
+#include "ObjectsFixture.h"
 #include "xBase.h"
 #include "zEvent.h"
 
