@@ -103,7 +103,7 @@ std::vector<u8> ReferenceAsset()
     return out;
 }
 
-struct LogicSceneTest : LogicScenePackageTest
+struct LogicObjectsSceneTest : LogicScenePackageTest
 {
     void SetUp() override
     {
@@ -118,7 +118,7 @@ struct LogicSceneTest : LogicScenePackageTest
 };
 } // namespace
 
-TEST_F(LogicSceneTest, ObjectsFromThePackagePlayTogether)
+TEST_F(LogicObjectsSceneTest, ObjectsFromThePackagePlayTogether)
 {
     ::testing::internal::CaptureStdout();
     zSceneInit(xFourCC("LG01"), 0);
