@@ -15,7 +15,7 @@
 #include "zGameCalls.h"
 #include "xSettings.h"
 #include "zScene.h"
-#include "zSurface.h"
+#include "xSurface.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -15,7 +15,7 @@
 #include "iModelMaterial.h"
 #include "zBase.h"
 #include "xSettings.h"
-#include "zSurface.h"
+#include "xSurface.h"
 
 #include <cmath>
 

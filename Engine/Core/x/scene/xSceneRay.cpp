@@ -16,7 +16,7 @@
 #include "xModel.h"
 #include "xScene.h"
 #include "zGameCalls.h"
-#include "zSurface.h"
+#include "xSurface.h"
 
 #include <cmath>
 #include <cstdio>
