@@ -58,6 +58,15 @@ const char* zSceneGetName(u32 gameID);
 // True while a scene package is loading: the auxiliary-memory scratch is
 // then in use by the loader.
 bool zSceneIsLoadingPackFile();
+// Set while a scene is being reset or set up: an entity's move then neither
+// follows its driver nor marks the entities it drives.
+extern u8 gInSceneResetOrInit;
+// Re-initialises an object from a changed asset (the host link's asset
+// updates); true when a table row handled it.
+bool zSceneUpdateAsset(xBase& sceneObject, void* asset, u32 assetSize);
+// 1 while the screen-position adjustment mode is on: the pads then leave
+// their buttons to it.
+u32 zScene_ScreenAdjustMode();
 
 // The collision grids the game fills; the core's collision and ray walks
 // read them, and files an entity again after its bound changed (nothing

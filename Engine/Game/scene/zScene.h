@@ -179,9 +179,6 @@ u32 zSceneInitFunc_Default(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
 u32 zSceneInitFunc_Player(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
 u32 zSceneInitFunc_LobMaster(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
 
-// Re-initialises an object from a changed asset; true when a table row
-// handled it.
-bool zSceneUpdateAsset(xBase& sceneObject, void* asset, u32 assetSize);
 
 // Registers the byte-order layout of the scene parameter asset with the
 // package reader.
@@ -201,7 +198,6 @@ constexpr s32 k_ZSCENE_MAX_DRIVENSORT_ITERS = 256;
 extern s32 sMemDepthSceneStart;
 extern s32 sMemDepthJustVEPStart;
 extern s32 sDebugSceneSwitchCount;
-extern u8 gInSceneResetOrInit;
 extern u32 gTransitionSceneID;
 // Occluders of the current frame.
 extern s32 gOccludeCount;
@@ -286,8 +282,6 @@ void zScene_ScreenAdjustMode_SetMenuOffset();
 bool zScene_ScreenAdjustMode_WasAdjusted();
 void zScene_ScreenAdjustMode_GetMenuOffset();
 void zSceneResetScreenAdj();
-// 1 while the screen-position adjustment mode is on.
-u32 zScene_ScreenAdjustMode();
 // The adjustment input of one scene update.
 void zSceneScreenAdjustUpdate();
 void zSceneResetLightKits();

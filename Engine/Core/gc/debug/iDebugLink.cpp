@@ -13,7 +13,7 @@
 #include "xGlobals.h"
 #include "xstransvc.h"
 #include "zGameCalls.h"
-#include "zScene.h"
+#include "xBase.h"
 
 #include <cstring>
 

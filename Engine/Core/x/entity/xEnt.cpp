@@ -14,7 +14,6 @@
 #include "zBase.h"
 #include "zGameCalls.h"
 #include "xSettings.h"
-#include "zScene.h"
 #include "xSurface.h"
 
 #include <cmath>

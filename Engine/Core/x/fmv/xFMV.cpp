@@ -11,7 +11,7 @@
 #include "xSndMgr.h"
 #include "xSndMixer.h"
 #include "zGameCalls.h"
-#include "zScene.h"
+#include "xScene.h"
 
 xFMVPauseSoundCB sxFMVPauseSoundCB = DefaultFMVPauseSoundCB;
 f32 sFMVVolumeScale = 1.0f;

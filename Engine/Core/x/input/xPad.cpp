@@ -9,7 +9,6 @@
 #include "xTRC.h"
 #include "zGameCalls.h"
 #include "zMiniGameManager.h"
-#include "zScene.h"
 
 #include <algorithm>
 #include <cmath>
