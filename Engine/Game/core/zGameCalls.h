@@ -111,6 +111,56 @@ void* Spline_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 bool zGameIsPaused();
 int zMenuRunning();
 
+// The game's mode, load phase and frame state, which the console layer's
+// movies, the controller checks, the debug reports and screen dumps and
+// the boulder generators read (and the movies set).
+enum eGameMode
+{
+    eGameMode_Boot = 0,
+    eGameMode_Intro = 1,
+    eGameMode_Title = 2,
+    eGameMode_Start = 3,
+    eGameMode_Load = 4,
+    eGameMode_Options = 5,
+    eGameMode_Save = 6,
+    eGameMode_Pause = 7,
+    eGameMode_WorldMap = 8,
+    eGameMode_MonsterGallery = 9,
+    eGameMode_ConceptArtGallery = 10,
+    eGameMode_Game = 11,
+    eGameMode_Count = 12
+};
+// The current game mode.
+extern eGameMode gGameMode;
+eGameMode zGameModeGet();
+// The load phase: loading, playing a movie, or showing a scene.
+enum _GameOstrich
+{
+    eGameOstrich_Loading = 0,
+    eGameOstrich_PlayingMovie = 1,
+    eGameOstrich_InScene = 2
+};
+// The state index within the current mode.
+extern s32 gGameState;
+extern _GameOstrich gGameOstrich;
+_GameOstrich zGameGetOstrich();
+void zGameSetOstrich(_GameOstrich o);
+// Frame counters: frames since power-on and since the scene's loop began.
+extern s32 gSceneFrameCount;
+// The frame time of every update (after clamps and scales) and the
+// measured time (clamped to 1/6 s only).
+extern f32 sTimeElapsed;
+extern f32 gRealTimeElapsed;
+// Soak test switch: set by start-up when the configured boot scene is
+// "soak".
+extern u32 gSoak;
+// The frame's preparation before drawing (screen dumps draw frames of
+// their own).
+void zGamePreRender();
+// The demo caption over a movie or a recorded playback, pulsing with the
+// game time in seconds (with the stress testers in zSoak.cpp).
+void zGameDemoText(f32 gameTime);
+
 // The build and game-state columns that lead every row of the assertion
 // log: the names, and the values for the moment of the call (a static text
 // the next call overwrites).

@@ -27,7 +27,7 @@
 #include "xSubTitles.h"
 #include "xTRC.h"
 #include "xstransvc.h"
-#include "zGame.h"
+#include "zGameCalls.h"
 #include "xSettings.h"
 
 #include <cstdio>

@@ -27,7 +27,6 @@ void xDebugRenderLoopEnd()
 #include "xRegion.h"
 #include "xstransvc.h"
 #include "zAsync.h"
-#include "zGame.h"
 #include "zGameCalls.h"
 
 #include <cstring>

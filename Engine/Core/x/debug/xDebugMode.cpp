@@ -13,7 +13,7 @@
 #include "xRegion.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "zGame.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPad.h"
 #include "zPlayer.h"

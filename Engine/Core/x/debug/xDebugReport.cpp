@@ -19,7 +19,7 @@ float xDebugLoadReadTime = 0.00001f;
 #include "xMemMgr.h"
 #include "xRegion.h"
 #include "xstransvc.h"
-#include "zGame.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "xSettings.h"
 #include "zScene.h"

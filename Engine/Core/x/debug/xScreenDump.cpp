@@ -20,7 +20,7 @@ int gScreenDump = XSCREENDUMP_IDLE;
 #include "xFile.h"
 #include "xGlobals.h"
 #include "zCutsceneMgr.h"
-#include "zGame.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "xSettings.h"
 #include "zScene.h"

@@ -17,7 +17,6 @@
 #include "xString.h"
 #include "xstransvc.h"
 #include "zBase.h"
-#include "zGame.h"
 #include "zGameCalls.h"
 #include <cmath>
 

@@ -6,7 +6,6 @@
 #include "xGlobals.h"
 #include "xPad.h"
 #include "xText.h"
-#include "zGame.h"
 #include "zGameCalls.h"
 #include "zPad.h"
 #include "zPlayer.h"
