@@ -166,5 +166,7 @@ void zGameDemoText(f32 gameTime);
 // the next call overwrites).
 const char* zStealthDebugGetAssertionHeader();
 const char* zStealthDebugGetAssertionInfo();
+// Set while the assertion box is shown: the loading screen does not draw.
+extern int gzAsyncRenderDisable;
 
 #endif

@@ -1,11 +1,11 @@
 #ifndef ZDESTRUCTIBLE_H
 #define ZDESTRUCTIBLE_H
 
-#include "zGameCalls.h"
-
 // Destructible props: what other subsystems use of them so far, the
 // notification hook run when one is destroyed and its lookup from an
 // entity. The destructibles themselves come with the props subsystem.
+
+#include "zGameCalls.h"
 
 struct xEnt;
 struct zDestructible;

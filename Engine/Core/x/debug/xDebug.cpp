@@ -26,7 +26,6 @@ void xDebugRenderLoopEnd()
 #include "xGlobals.h"
 #include "xRegion.h"
 #include "xstransvc.h"
-#include "zAsync.h"
 #include "zGameCalls.h"
 
 #include <cstring>
