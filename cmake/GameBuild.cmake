@@ -111,8 +111,9 @@ function(game_add_engine)
   game_filter_branch(core_srcs)
   add_library(engine_core OBJECT ${core_srcs})
   target_include_directories(engine_core PUBLIC ${core_dirs})
-  # The core still includes game headers of its own accord; the fence check
-  # keeps that list from growing.
+  # The core sees the game's folders for zGameCalls.h and for the older
+  # includes listed in tools/fencecheck/baseline.txt; the fence check refuses
+  # any other.
   target_include_directories(engine_core PRIVATE ${game_dirs})
   target_link_libraries(engine_core PUBLIC platform PRIVATE game_engine_flags)
 
