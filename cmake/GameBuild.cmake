@@ -34,6 +34,14 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# No run-time type information anywhere: the engine has none, and tests and
+# tools derive from engine classes, whose type information would then be
+# missing. No exceptions in the engine, the game and the kits; tests and
+# tools keep them (the standard library's and GoogleTest's failures).
+target_compile_options(game_config INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
+add_library(game_engine_flags INTERFACE)
+target_compile_options(game_engine_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+
 # Every folder below these roots that holds headers is on the include path.
 function(game_header_dirs out)
   set(dirs)
@@ -60,33 +68,71 @@ function(game_filter_branch var)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# The engine and game code with the substitute kits: one static library.
-# Platform/test holds the kits' test hooks and is linked by tests only.
+# The layers, each a library whose include folders are all it can see:
+#   platform        Platform/ (the substitute kits): sees Platform only
+#   platform_test   Platform/test (the kits' test hooks): sees Platform only;
+#                   linked by tests only
+#   engine_core     Engine/Core: sees the core and the kits (and, through
+#                   the fence check, one header of the game's)
+#   engine_game     Engine/Game: sees the core, the kits and the game
+#   engine          the core and the game in one static library (they call
+#                   each other), which programs, tools, tests, benchmarks
+#                   and fuzz targets link
+# tools/fencecheck checks the fences the include folders cannot express.
 function(game_add_engine)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/Engine/*.cpp" "${CMAKE_SOURCE_DIR}/Platform/*.cpp")
-  list(FILTER srcs EXCLUDE REGEX "/Platform/test/")
-  list(FILTER srcs EXCLUDE REGEX "/Engine/Game/core/main\\.cpp$")
-  game_filter_branch(srcs)
-  game_header_dirs(dirs "${CMAKE_SOURCE_DIR}/Engine" "${CMAKE_SOURCE_DIR}/Platform")
-  list(FILTER dirs EXCLUDE REGEX "/Platform/test")
-  if(NOT GAME_IS_BRANCH)
-    list(FILTER dirs EXCLUDE REGEX "/branch$|/Platform/remote")
-  endif()
-  add_library(engine STATIC ${srcs})
-  target_include_directories(engine PUBLIC ${dirs})
-  target_link_libraries(engine PUBLIC game_config Threads::Threads)
+  set(root "${CMAKE_SOURCE_DIR}")
 
-  file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Platform/test/*.cpp")
-  add_library(platform_test STATIC ${test_srcs})
-  target_include_directories(platform_test PUBLIC "${CMAKE_SOURCE_DIR}/Platform/test")
-  target_link_libraries(platform_test PUBLIC engine)
+  file(GLOB_RECURSE platform_srcs CONFIGURE_DEPENDS "${root}/Platform/*.cpp")
+  list(FILTER platform_srcs EXCLUDE REGEX "/Platform/test/")
+  game_filter_branch(platform_srcs)
+  game_header_dirs(platform_dirs "${root}/Platform")
+  list(FILTER platform_dirs EXCLUDE REGEX "/Platform/test")
+  if(NOT GAME_IS_BRANCH)
+    list(FILTER platform_dirs EXCLUDE REGEX "/Platform/remote")
+  endif()
+  add_library(platform STATIC ${platform_srcs})
+  target_include_directories(platform PUBLIC ${platform_dirs})
+  target_link_libraries(platform PUBLIC game_config Threads::Threads)
+  target_link_libraries(platform PRIVATE game_engine_flags)
+
+  file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS "${root}/Platform/test/*.cpp")
+  add_library(platform_test STATIC ${test_srcs} "${root}/cmake/empty.cpp")
+  target_include_directories(platform_test PUBLIC "${root}/Platform/test")
+  target_link_libraries(platform_test PUBLIC platform PRIVATE game_engine_flags)
+
+  game_header_dirs(core_dirs "${root}/Engine/Core")
+  game_header_dirs(game_dirs "${root}/Engine/Game")
+  if(NOT GAME_IS_BRANCH)
+    list(FILTER core_dirs EXCLUDE REGEX "/branch$")
+    list(FILTER game_dirs EXCLUDE REGEX "/branch$")
+  endif()
+
+  file(GLOB_RECURSE core_srcs CONFIGURE_DEPENDS "${root}/Engine/Core/*.cpp")
+  game_filter_branch(core_srcs)
+  add_library(engine_core OBJECT ${core_srcs})
+  target_include_directories(engine_core PUBLIC ${core_dirs})
+  # The core sees the game's folders for zGameCalls.h and for the older
+  # includes listed in tools/fencecheck/baseline.txt; the fence check refuses
+  # any other.
+  target_include_directories(engine_core PRIVATE ${game_dirs})
+  target_link_libraries(engine_core PUBLIC platform PRIVATE game_engine_flags)
+
+  file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS "${root}/Engine/Game/*.cpp")
+  list(FILTER game_srcs EXCLUDE REGEX "/Engine/Game/core/main\\.cpp$")
+  game_filter_branch(game_srcs)
+  add_library(engine_game OBJECT ${game_srcs})
+  target_include_directories(engine_game PUBLIC ${core_dirs} ${game_dirs})
+  target_link_libraries(engine_game PUBLIC platform PRIVATE game_engine_flags)
+
+  add_library(engine STATIC $<TARGET_OBJECTS:engine_core> $<TARGET_OBJECTS:engine_game> "${root}/cmake/empty.cpp")
+  target_include_directories(engine PUBLIC ${core_dirs} ${game_dirs})
+  target_link_libraries(engine PUBLIC platform)
 endfunction()
 
 function(game_add_program)
   set(name "game-${GAME_CONFIG}")
   add_executable(${name} "${CMAKE_SOURCE_DIR}/Engine/Game/core/main.cpp")
-  target_link_libraries(${name} PRIVATE engine)
+  target_link_libraries(${name} PRIVATE engine game_engine_flags)
   set(GAME_PROGRAM ${name} PARENT_SCOPE)
   set_property(GLOBAL PROPERTY GAME_PROGRAM ${name})
 endfunction()
@@ -189,6 +235,7 @@ function(game_add_tests)
   if(NOT GAME_IS_BRANCH)
     game_add_detcheck_tests()
   endif()
+  game_add_fence_checks()
 endfunction()
 
 # The determinism check (tools/detcheck) under test: its comparison on
@@ -200,7 +247,7 @@ function(game_add_detcheck_tests)
   set(dir "${CMAKE_SOURCE_DIR}/tests/detcheck")
   set(script "${CMAKE_SOURCE_DIR}/tools/detcheck/detcheck.sh")
   add_executable(game-dev-hoststate "${CMAKE_SOURCE_DIR}/Engine/Game/core/main.cpp" "${dir}/HostStateFault.cpp")
-  target_link_libraries(game-dev-hoststate PRIVATE engine)
+  target_link_libraries(game-dev-hoststate PRIVATE engine game_engine_flags)
   target_link_options(game-dev-hoststate PRIVATE "-Wl,--wrap=_Z20VISetNextFrameBufferPv")
   set(wd "${CMAKE_BINARY_DIR}/testrun/detcheck")
   file(MAKE_DIRECTORY "${wd}")
@@ -209,6 +256,19 @@ function(game_add_detcheck_tests)
     COMMAND bash "${dir}/runs_test.sh" "${script}" $<TARGET_FILE:${program}> $<TARGET_FILE:game-dev-hoststate>
       $<TARGET_FILE:demodisc> "${CMAKE_SOURCE_DIR}/data"
     WORKING_DIRECTORY "${wd}")
+endfunction()
+
+# The layers' fences: checked over the tree, and the check itself checked on
+# a small tree with one include across each fence.
+function(game_add_fence_checks)
+  set(check "${CMAKE_SOURCE_DIR}/tools/fencecheck/FenceCheck.cmake")
+  add_test(NAME FenceCheck.Tree
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}
+      -DBASELINE=${CMAKE_SOURCE_DIR}/tools/fencecheck/baseline.txt -P ${check})
+  add_test(NAME FenceCheck.RefusesEachCrossing
+    COMMAND ${CMAKE_COMMAND} -DCHECK=${check}
+      -DTREE=${CMAKE_SOURCE_DIR}/tests/tools/fencecheck/tree
+      -P ${CMAKE_SOURCE_DIR}/tests/tools/fencecheck/FenceCheckTest.cmake)
 endfunction()
 
 function(game_add_benchmarks)

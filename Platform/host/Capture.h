@@ -9,7 +9,7 @@
 // capture.dir, default the host folder) and never outside it: a capture
 // name keeps only letters, digits, '_', '-' and '.', and gets ".bmp".
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 // platform.ini is read (path from PLATFORM_INI, else beside the program)
 // and the kits take their settings from it.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 struct HostSettings;
 

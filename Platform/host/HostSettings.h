@@ -5,7 +5,7 @@
 // "key=value" lines, ';' or '#' starting a comment line. Unknown keys are
 // reported once and ignored; a bad value is reported and the default kept.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <string>
 

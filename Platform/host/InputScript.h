@@ -31,7 +31,7 @@
 // of the script still plays. Lines are played in frame order (lines of the
 // same frame in file order).
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <string>
 

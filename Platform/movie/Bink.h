@@ -24,7 +24,7 @@
 //
 // Names marked "project" are this substitute's own.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 struct DVDFileInfo;
 

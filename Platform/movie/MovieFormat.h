@@ -7,7 +7,7 @@
 // a damaged file is refused with a reason, never read outside its buffer.
 // The movie writer (tools/moviewriter) shares these constants.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <cstddef>
 

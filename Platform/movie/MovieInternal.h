@@ -3,7 +3,7 @@
 
 // State of the movie kit shared with its test hooks (not for game code).
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 namespace movie_internal
 {

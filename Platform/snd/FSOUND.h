@@ -8,7 +8,7 @@
 // failure met inside FSOUND_Update calls the update-time callback on the
 // caller's thread. Samples, channels and streams come later.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 typedef void (*FSOUND_DVDSTATUSCALLBACK)(s32 error);
 

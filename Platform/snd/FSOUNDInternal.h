@@ -4,7 +4,7 @@
 // Sound kit state for the test hooks.
 
 #include "OSThread.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 namespace fsound_internal
 {

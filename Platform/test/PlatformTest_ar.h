@@ -3,7 +3,7 @@
 
 // Test hooks of the auxiliary memory. Linked by tests only.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 // The 16 MB of ARAM as bytes (offset 0 first).
 u8* PlatformTest_ARBytes();

@@ -10,7 +10,7 @@
 //   PlatformTest_OSStep();
 //   host.consoleMail();               // what the console wrote for the host
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <functional>
 #include <vector>

@@ -3,7 +3,7 @@
 
 // Test hooks of the movie kit substitute. Linked by tests only.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 // Forgets injected faults and counters; the installed memory and sound
 // hooks go back to the kit's defaults.

@@ -4,7 +4,7 @@
 // Test hooks of the OS substitute. Linked by tests only.
 
 #include "OSTime.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // tests only.
 
 #include "PAD.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <string>
 #include <vector>

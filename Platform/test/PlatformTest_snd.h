@@ -4,7 +4,7 @@
 // Test hooks of the sound kit. Linked by tests only.
 
 #include "OSThread.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 // Closes the kit (its stream thread ends) and forgets callbacks.
 void PlatformTest_SndReset();

@@ -7,8 +7,8 @@
 // layouts and the asset types the scene needs. The test then runs the
 // scene's own init, set-up and update.
 
-#include "../Engine/Core/x/packages/PkgDiscFixture.h"
 #include "PkgAssetWriter.h"
+#include "PkgDiscFixture.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"

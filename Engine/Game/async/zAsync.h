@@ -8,6 +8,7 @@
 // with RenderThread (iAsyncStart), loads, stops the thread
 // (iAsyncTerminate) and frees everything (Free).
 
+#include "zGameCalls.h"
 #include "xTypes.h"
 
 struct RwCamera;
@@ -15,8 +16,6 @@ struct RpLight;
 struct RwFrame;
 struct RpWorld;
 
-// Set while the assertion box is shown: the loading screen does not draw.
-extern int gzAsyncRenderDisable;
 
 class zAsync
 {

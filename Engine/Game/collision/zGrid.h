@@ -6,16 +6,13 @@
 // player can grab. Built when a scene starts, kept current by every bound
 // update of an entity, killed when the scene ends.
 
+#include "zGameCalls.h"
 #include "xGrid.h"
 #include "xTypes.h"
 
 struct zScene;
 struct xEnt;
 
-extern xGrid colls_grid;     // id 1: static and dynamic colliders
-extern xGrid colls_oso_grid; // id 2: colliders too large for colls_grid
-extern xGrid npcs_grid;      // id 3: NPCs
-extern xGrid grabbable_grid; // id 4: entities the player can grab
 // 1 while the grids exist.
 extern s32 zGridInitted;
 
@@ -24,9 +21,6 @@ void zGridInit(zScene* s);
 // players) after running its bound update.
 void zGridReset(zScene* s);
 void zGridExit(zScene* s);
-// Files, moves or removes an entity after its bound changed; nothing while
-// the grids do not exist.
-void zGridUpdateEnt(xEnt* ent);
 
 bool IsEntityGrabbable(const xEnt* ent);
 

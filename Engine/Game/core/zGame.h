@@ -3,40 +3,15 @@
 
 // The game module.
 
+#include "zGameCalls.h"
 #include "xTypes.h"
 
-// Soak test switch: set by start-up when the configured boot scene is
-// "soak".
-extern u32 gSoak;
 // Soak test scene list: scene-id texts ending with a null pointer.
 extern char** soaklevels;
 // Stress testers switched on by the configuration file.
 extern s32 enableSuperSoaker;
 extern s32 enableAudioAnnihilator;
 extern s32 enableMenuMasher;
-
-enum eGameMode
-{
-    eGameMode_Boot = 0,
-    eGameMode_Intro = 1,
-    eGameMode_Title = 2,
-    eGameMode_Start = 3,
-    eGameMode_Load = 4,
-    eGameMode_Options = 5,
-    eGameMode_Save = 6,
-    eGameMode_Pause = 7,
-    eGameMode_WorldMap = 8,
-    eGameMode_MonsterGallery = 9,
-    eGameMode_ConceptArtGallery = 10,
-    eGameMode_Game = 11,
-    eGameMode_Count = 12
-};
-
-// The current game mode.
-extern eGameMode gGameMode;
-eGameMode zGameModeGet();
-// True in the pause, save, title, load and boot modes.
-bool zGameIsPaused();
 
 // States of the Game mode.
 enum eGameState
@@ -52,21 +27,7 @@ enum eGameState
     eGameState_Count = 8
 };
 
-// The load phase: loading, playing a movie, or showing a scene.
-enum _GameOstrich
-{
-    eGameOstrich_Loading = 0,
-    eGameOstrich_PlayingMovie = 1,
-    eGameOstrich_InScene = 2
-};
-
-// The state index within the current mode.
-extern s32 gGameState;
-extern _GameOstrich gGameOstrich;
-
 s32 zGameStateGet();
-_GameOstrich zGameGetOstrich();
-void zGameSetOstrich(_GameOstrich o);
 
 // Enters a state of the current mode and sends its notify event to every
 // dispatcher of the scene.
@@ -85,12 +46,6 @@ bool zGameStateFindEvent(const s32* table, s32 size, eGameMode mode, s32 event, 
 
 struct RwCamera;
 
-// Frame counters: frames since power-on and since the scene's loop began.
-extern s32 gSceneFrameCount;
-// The frame time of every update (after clamps and scales) and the
-// measured time (clamped to 1/6 s only).
-extern f32 sTimeElapsed;
-extern f32 gRealTimeElapsed;
 // 0 or a fixed update rate in Hz (the frame time becomes 1 / rate).
 extern u32 sForceUpdateRate;
 // Development: 0 or a frame rate below which the frame-rate monitor
@@ -120,7 +75,6 @@ void zGamePauseIfPossible();
 void zGameStall();
 void zGameTakeSnapShot(RwCamera* camera);
 bool zGameLoopContinue();
-void zGamePreRender();
 void zGameInitPlayer(u32 sceneID);
 void zGameSetupPlayer();
 void zGameResetPlayerToSceneStart();
@@ -157,9 +111,5 @@ void PlaybackDump();
 // Number of player slots recorded or played back.
 s32 PlaybackSlots();
 } // namespace zgame_internal
-
-// The demo caption over a movie or a recorded playback, pulsing with the
-// game time in seconds (with the stress testers in zSoak.cpp).
-void zGameDemoText(f32 gameTime);
 
 #endif

@@ -36,20 +36,8 @@
 #include "iTime.h"
 #endif
 
-s32 gVidMode = 0;
-
-u32 FB_XRES = 640;
-u32 FB_YRES = 480;
-u32 FB_DEPTH = 24;
-f32 VBLANKS_PER_SEC = 60.0f;
-f32 SECS_PER_VBLANK = 1.0f / VBLANKS_PER_SEC;
-
 u32 SCENE_ID_MNU_START = xFourCC("MNUS");
 u32 SCENE_ID_MNU_INGAME = xFourCC("MNUI");
-s32 GCN_DEMO_PARAM = 0;
-u32 gFrameCount = 0;
-s32 gDrawInvisibleWalls = 0;
-char gScreenDumpPath[256] = "";
 char gCountryCodes[gMaxCountryCodes][3];
 s32 gCountryCodeCount = 0;
 s32 ShowMenuOnBoot = 1;

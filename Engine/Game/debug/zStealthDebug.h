@@ -2,12 +2,9 @@
 #define ZSTEALTHDEBUG_H
 
 // Build and game-state columns that lead every row of the assertion log.
+// The core's assertion log is their only caller, so they are declared with
+// the core's other calls into the game.
 
-// The column names: "BUILD\tCONFIG\tSCENE\tPOS\tPLAYER".
-const char* zStealthDebugGetAssertionHeader();
-
-// The matching values for the moment of the call, in a static text that the
-// next call overwrites.
-const char* zStealthDebugGetAssertionInfo();
+#include "zGameCalls.h"
 
 #endif

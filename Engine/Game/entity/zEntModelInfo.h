@@ -7,6 +7,7 @@
 // parameters (hit sounds, render order, tuning values) read by the player,
 // NPCs and springboards.
 
+#include "zGameCalls.h"
 #include "xTypes.h"
 
 #include <cstddef>
@@ -62,10 +63,6 @@ inline u32 zParamLength(const xModelAssetParam* param)
     return 4u * param->WordLength + 8u;
 }
 
-// Gives the entity the model of asset `id`: a model-info asset is
-// assembled, any other asset is loaded as a model. Nothing when the asset
-// is absent.
-void zEntParseModelInfo(xEnt* ent, u32 id);
 // Assembles a model-info asset for `ent` (which may be null) and returns the
 // root instance, or null.
 xModelInstance* zEntRecurseModelInfo(void* info, xEnt* ent);

@@ -74,7 +74,8 @@ zCommonPlayer* CommonPlayer(s32 index)
     {
         return nullptr;
     }
-    return dynamic_cast<zCommonPlayer*>(globals.players[index]);
+    zPlayer* player = globals.players[index];
+    return player ? player->AsCommonPlayer() : nullptr;
 }
 
 bool SinglePlayer()

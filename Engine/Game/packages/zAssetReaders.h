@@ -11,6 +11,7 @@
 // readers build native records beside the asset (in the heap level of the
 // asset's layer) and return those; the new size stays the asset's size.
 
+#include "zGameCalls.h"
 #include "xBase.h"
 #include "xNavigationMeshAsset.h"
 #include "xNurbs.h"
@@ -27,10 +28,7 @@ void* JSP_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 void JSP_Unload(void* data, u32 aid);
 void* Model_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 void Model_Unload(void* data, u32 aid);
-void* RWTX_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
-void TextureRW3_Unload(void* data, u32 aid);
 void* Navigation_Mesh_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
-void* Spline_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 
 namespace zAsset
 {

@@ -13,6 +13,7 @@ constexpr u32 k_ZPLAYER_GRAVITY_DISABLED = 0x10;
 class zCommonPlayer : public zPlayer
 {
 public:
+    zCommonPlayer* AsCommonPlayer() override { return this; }
     // Sets (true) or clears (false) the gravity-disabled flag.
     void DisableGravity(bool disable);
     // Experience and upgrades; the player keeps none yet, so all are 0.

@@ -8,6 +8,7 @@
 #include "xEnt.h"
 #include "xTypes.h"
 
+class zCommonPlayer;
 class zPad;
 class xSerial;
 struct zPlayerCheckPoint;
@@ -23,6 +24,9 @@ class zPlayer : public xEnt
 {
 public:
     virtual ~zPlayer() = default;
+    // The player as a walking player; null for a player that is not one.
+    // (The engine is built without run-time type information.)
+    virtual zCommonPlayer* AsCommonPlayer() { return nullptr; }
     virtual bool IsDead();
     virtual bool IsFloorColliding();
     bool Get_humanPlayer();

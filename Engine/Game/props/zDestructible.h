@@ -5,6 +5,8 @@
 // notification hook run when one is destroyed and its lookup from an
 // entity. The destructibles themselves come with the props subsystem.
 
+#include "zGameCalls.h"
+
 struct xEnt;
 struct zDestructible;
 
@@ -15,9 +17,5 @@ struct zDestructible
     zDestructibleNotifyCallback destroy_notify; // run when destroyed, or null
     void* notify_context;
 };
-
-// The destructible record of a platform or a static entity that has one,
-// else null. No destructibles exist yet, so always null.
-zDestructible* zDestructibleGetFromEntity(const xEnt* ent);
 
 #endif

@@ -377,7 +377,7 @@ void zMenuSetup()
 
     ForEachPlayer([](zPlayer* player) {
         zEntEvent(player, eEventControlOff, nullptr);
-        if (zCommonPlayer* common = dynamic_cast<zCommonPlayer*>(player))
+        if (zCommonPlayer* common = player->AsCommonPlayer())
         {
             common->DisableGravity(true);
         }

@@ -11,13 +11,12 @@
 // runs zMenuLoop until the player starts or loads a game and tears the
 // scene down (zMenuExit).
 
+#include "zGameCalls.h"
 #include "xTypes.h"
 
 // The first story scene ("UT01"): choosing it plays the intro movies.
 constexpr u32 k_ZMENU_FIRST_STORY_SCENE = 0x55543031;
 
-// 1 between zMenuInitLoad and zMenuExit.
-int zMenuRunning();
 // The program has not yet shown the title screen.
 int zMenuIsFirstBoot();
 void zMenuFirstBootSet(int firstBoot);

@@ -9,7 +9,7 @@
 // Names marked "project" are this kit's own (the game does not name them).
 
 #include <cstddef>
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 typedef s32 RwBool;
 typedef s8 RwInt8;

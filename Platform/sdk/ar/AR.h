@@ -11,7 +11,7 @@
 // for completion never waits. A request that reaches outside ARAM is
 // reported and refused (nothing copied, the callback not run).
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <cstdint>
 

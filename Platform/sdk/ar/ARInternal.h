@@ -3,7 +3,7 @@
 
 // Auxiliary memory state for the request queue and the test hooks.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 namespace ar_internal
 {

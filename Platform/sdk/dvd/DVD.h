@@ -8,7 +8,7 @@
 // (delivered at scheduling points). Names marked "project" below are not
 // the console's; they are this substitute's own.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <cstdint>
 

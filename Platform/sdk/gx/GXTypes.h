@@ -9,7 +9,7 @@
 // alpha op 0 = and, z-compare location 0 = after texturing) the constants
 // here have exactly that value, so a raw number and the name agree.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 typedef u8 GXBool;
 enum

@@ -18,7 +18,7 @@
 // (the console writes and waits as the original kit let it; these are the
 // entries for it).
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 // Bytes of the host's shared memory.
 constexpr u32 HIO_HOST_MEMORY_SIZE = 0x100000;

@@ -9,7 +9,7 @@
 // through HIOSocket's inbox.
 
 #include "HIO.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 namespace hio_host
 {

@@ -28,7 +28,7 @@
 // the frame's time for host traffic (hostlink.frame_ms) is dropped, as is
 // one that sends nothing for hostlink.idle_ms.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 // and product helpers (project names, same style) serve the graphics code
 // that loads position and texture matrices.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 typedef f32 Mtx[3][4];
 typedef f32 Mtx44[4][4];

@@ -6,7 +6,7 @@
 // cancelled at once; cancelling never runs the handler.
 
 #include "OSTime.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 struct OSContext; // register state at the interrupt (not modelled)
 struct OSAlarm;

@@ -17,7 +17,7 @@
 // wide is the byte y * stride / 2 + x / 2, the even texel in the high
 // nibble.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 constexpr u32 OS_FONT_SIZE_ANSI = 65856;
 constexpr u32 OS_FONT_SIZE_SJIS = 593668;

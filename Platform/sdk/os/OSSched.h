@@ -17,7 +17,7 @@
 // OSGetTime).
 
 #include "OSTime.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 namespace os_sched
 {

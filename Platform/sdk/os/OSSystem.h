@@ -4,7 +4,7 @@
 // Console start-up and system settings: language, font encoding and sound
 // mode (from the host settings), reset button and system reset.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 enum
 {

@@ -7,7 +7,7 @@
 // baton at every scheduling point (any kit call); a thread that never calls
 // the kit is never preempted. Threads are created suspended.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 #define OS_THREAD_STACK_MAGIC 0xDEADBABE
 

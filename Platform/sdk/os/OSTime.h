@@ -7,7 +7,7 @@
 // clock that advances one video field per retrace and jumps to the next
 // timed event when nothing else can run.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 typedef s64 OSTime;
 typedef u32 OSTick;

@@ -5,7 +5,7 @@
 // once a frame. The samples come from the input script (or, later, the
 // window back end); motor commands are kept per port.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 // Ports.
 constexpr s32 PAD_MAX_CONTROLLERS = 4;

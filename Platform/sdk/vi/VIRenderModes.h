@@ -5,7 +5,7 @@
 // display set-up. VIConfigure takes one; the graphics start-up picks one by
 // the console's TV format.
 
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 enum VITVMode
 {

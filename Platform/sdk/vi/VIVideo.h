@@ -6,7 +6,7 @@
 // the next retrace, and blanking.
 
 #include "VIRenderModes.h"
-#include "xTypes.h"
+#include "SDKTypes.h"
 
 enum
 {

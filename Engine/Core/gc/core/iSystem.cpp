@@ -43,7 +43,7 @@
 #include "xSndMgr.h"
 #include "xString.h"
 #include "xstransvc.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,8 +12,8 @@
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xstransvc.h"
-#include "zEvent.h"
-#include "zScene.h"
+#include "zGameCalls.h"
+#include "xBase.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "xFile.h"
 #include "xMemMgr.h"
 #include "xScreenDump.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 #include <cstdio>
 

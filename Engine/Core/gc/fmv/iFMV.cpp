@@ -27,8 +27,8 @@
 #include "xSubTitles.h"
 #include "xTRC.h"
 #include "xstransvc.h"
-#include "zGame.h"
-#include "zMain.h"
+#include "zGameCalls.h"
+#include "xSettings.h"
 
 #include <cstdio>
 #include <cstring>

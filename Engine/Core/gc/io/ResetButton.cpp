@@ -8,7 +8,7 @@
 #include "VIVideo.h"
 #include "iTRC.h"
 #include "xDebug.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 bool ResetButton::mResetEnabled = true;
 bool ResetButton::mDiscIded = false;

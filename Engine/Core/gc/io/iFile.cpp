@@ -11,7 +11,7 @@
 #include "xFile.h"
 #include "xPad.h"
 #include "xTRC.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 #include <cstdio>
 #include <cstring>

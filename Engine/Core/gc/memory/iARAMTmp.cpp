@@ -10,7 +10,7 @@
 #include "xDebug.h"
 #include "xstransvc.h"
 #include "xutil.h"
-#include "zScene.h"
+#include "zGameCalls.h"
 
 #include <cstring>
 

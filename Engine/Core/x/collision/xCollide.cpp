@@ -4,7 +4,7 @@
 #include "xDebug.h"
 #include "xMat.h"
 #include "xModel.h"
-#include "zSurface.h"
+#include "zGameCalls.h"
 
 // Contact classification ---------------------------------------------------
 

@@ -18,7 +18,7 @@
 #include "xModelBound.h"
 #include "xQuickCull.h"
 #include "xScene.h"
-#include "zGrid.h"
+#include "zGameCalls.h"
 
 namespace
 {

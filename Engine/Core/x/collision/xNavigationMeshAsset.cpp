@@ -7,7 +7,7 @@
 #include "xMemMgrUsageTracker.h"
 #include "zBase.h"
 #include "zNPC.h"
-#include "zScene.h"
+#include "zGameCalls.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "xQuickCull.h"
 
-#include "OSReport.h"
+#include "iConsole.h"
 #include "xBound.h"
 #include "xBox.h"
 #include "xDebug.h"

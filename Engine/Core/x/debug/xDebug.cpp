@@ -32,11 +32,9 @@ void xDebugRenderLoopEnd()
 #include "xGlobals.h"
 #include "xMathInlines.h"
 #include "xRegion.h"
+#include "xSettings.h"
 #include "xstransvc.h"
-#include "zAsync.h"
-#include "zGame.h"
-#include "zMain.h"
-#include "zStealthDebug.h"
+#include "zGameCalls.h"
 
 #include <cmath>
 #include <cstring>

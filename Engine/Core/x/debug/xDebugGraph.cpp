@@ -2,11 +2,11 @@
 
 #ifdef X_DEBUG
 
-#include "OSTime.h"
+#include "iConsole.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "xDraw.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zPad.h"
 
 #include <algorithm>

@@ -14,11 +14,9 @@
 #include "xpkrschema.h"
 #include "xpkrsvc.h"
 #include "xstransvc.h"
-#include "zAssetReaders.h"
+#include "zGameCalls.h"
 #include "zBase.h"
-#include "zEvent.h"
 #include "zGlobals.h"
-#include "zNPCAsset.h"
 #include "zScene.h"
 
 #include <bit>

@@ -4,7 +4,7 @@
 
 #ifdef X_DEBUG
 
-#include "OSReport.h"
+#include "iConsole.h"
 #include "iDebug.h"
 #include "iMemMgr.h"
 #include "xDebugGraph.h"
@@ -13,7 +13,7 @@
 #include "xRegion.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "zGame.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPad.h"
 #include "zPlayer.h"

@@ -5,8 +5,7 @@ float xDebugLoadReadTime = 0.00001f;
 
 #ifdef X_DEBUG
 
-#include "OSReport.h"
-#include "OSTime.h"
+#include "iConsole.h"
 #include "RwCamera.h"
 #include "RwIm2D.h"
 #include "RwRenderState.h"
@@ -20,9 +19,9 @@ float xDebugLoadReadTime = 0.00001f;
 #include "xMemMgr.h"
 #include "xRegion.h"
 #include "xstransvc.h"
-#include "zGame.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zScene.h"
 
 #include <algorithm>

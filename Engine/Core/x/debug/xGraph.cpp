@@ -25,7 +25,7 @@ bool render_none = false;
 #include "xDraw.h"
 #include "xString.h"
 #include "xVec2.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #ifdef X_DEBUG
 
-#include "OSReport.h"
+#include "iConsole.h"
 #include "xDebug.h"
 #include "xOutputTable.h"
 #include "xString.h"

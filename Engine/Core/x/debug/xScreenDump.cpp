@@ -6,7 +6,7 @@ int gScreenDump = XSCREENDUMP_IDLE;
 
 #ifdef X_DEBUG
 
-#include "OSReport.h"
+#include "iConsole.h"
 #include "RtTileRender.h"
 #include "RwCamera.h"
 #include "RwEngine.h"
@@ -20,9 +20,9 @@ int gScreenDump = XSCREENDUMP_IDLE;
 #include "xFile.h"
 #include "xGlobals.h"
 #include "zCutsceneMgr.h"
-#include "zGame.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zMain.h"
+#include "xSettings.h"
 #include "zScene.h"
 
 #include <cstdio>

@@ -17,8 +17,7 @@
 #include "xString.h"
 #include "xstransvc.h"
 #include "zBase.h"
-#include "zGame.h"
-#include "zScene.h"
+#include "zGameCalls.h"
 #include <cmath>
 
 namespace

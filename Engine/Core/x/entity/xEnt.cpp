@@ -13,10 +13,9 @@
 #include "xEvent.h"
 #include "xMat.h"
 #include "zBase.h"
-#include "zCollGeom.h"
-#include "zMain.h"
-#include "zScene.h"
-#include "zSurface.h"
+#include "zGameCalls.h"
+#include "xSettings.h"
+#include "xSurface.h"
 
 #include <cmath>
 #include <initializer_list>

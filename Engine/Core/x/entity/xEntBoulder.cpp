@@ -21,12 +21,9 @@
 #include "xUpdateCull.h"
 #include "xstransvc.h"
 #include "zBase.h"
-#include "zEvent.h"
-#include "zEntModelInfo.h"
-#include "zGrid.h"
+#include "zGameCalls.h"
 #include "zPad.h"
-#include "zScene.h"
-#include "zSurface.h"
+#include "xSurface.h"
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -689,14 +686,7 @@ s32 sBoulderSelected = -1; // index among the scene's boulders; -1 for none
 // The scene's boulders: one block of records, `count` long.
 xEntBoulder* SceneBoulders(u32& count)
 {
-    zScene* sc = xglobals ? static_cast<zScene*>(xglobals->sceneCur) : nullptr;
-    count = sc ? sc->baseCount[eBaseTypeBoulder] : 0;
-    xEntBoulder* list = sc ? static_cast<xEntBoulder*>(sc->baseList[eBaseTypeBoulder]) : nullptr;
-    if (!list)
-    {
-        count = 0;
-    }
-    return list;
+    return static_cast<xEntBoulder*>(zSceneGetObjects(eBaseTypeBoulder, &count));
 }
 
 // As the reset event does: back to the asset state, and live again when

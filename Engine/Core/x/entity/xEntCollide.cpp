@@ -13,7 +13,7 @@
 #include "xQuickCull.h"
 #include "xScene.h"
 #include "zBase.h"
-#include "zGrid.h"
+#include "zGameCalls.h"
 
 #include <cmath>
 #include <cstdint>

@@ -17,7 +17,7 @@
 #include "xModelRender.h"
 #include "xVec3.h"
 #include "xstransvc.h"
-#include "zEvent.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPad.h"
 #include "zPlayer.h"

@@ -4,19 +4,12 @@
 
 #include "xDebug.h"
 #include "xEntMotion.h"
+#include "xEntMotionLocal.h"
 #include "xEntUpdate.h"
 #include "xMat.h"
 #include "xMath.h"
 #include "xModel.h"
 #include "xOutput.h"
-
-void xEntMechInit(xEntMotion* motion);
-void xEntMechSetup(xEntMotion* motion);
-void xEntMechReset(xEntMotion* motion);
-void xEntMechTranslate(xEntMotion* motion, const xVec3* dpos, const xMat4x3* dmat);
-#ifdef X_DEBUG
-void xEntMechDebugText(const xEntMotion* motion);
-#endif
 
 namespace
 {

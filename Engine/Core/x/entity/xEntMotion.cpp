@@ -1,4 +1,5 @@
 #include "xEntMotion.h"
+#include "xEntMotionLocal.h"
 
 #include "xCam.h"
 #include "xDebug.h"
@@ -39,15 +40,6 @@ const xPKRSchemaCase xEntMotionAssetTypeCases[] = {
     {k_XENTMOTIONTYPE_SPLINE, sSplineLayout}, {k_XENTMOTIONTYPE_MP, sMPLayout},
     {k_XENTMOTIONTYPE_MECH, sMechLayout},   {k_XENTMOTIONTYPE_PEN, sPenLayout},
     {k_XENTMOTIONTYPE_NONE, sNoneLayout},   {0, nullptr}};
-
-// Mechanism parts, in xEntMech.cpp.
-void xEntMechInit(xEntMotion* motion);
-void xEntMechSetup(xEntMotion* motion);
-void xEntMechReset(xEntMotion* motion);
-void xEntMechTranslate(xEntMotion* motion, const xVec3* dpos, const xMat4x3* dmat);
-#ifdef X_DEBUG
-void xEntMechDebugText(const xEntMotion* motion);
-#endif
 
 namespace
 {

@@ -14,8 +14,8 @@
 #include "xVec3.h"
 #include "iModelMaterial.h"
 #include "zBase.h"
-#include "zMain.h"
-#include "zSurface.h"
+#include "xSettings.h"
+#include "xSurface.h"
 
 #include <cmath>
 

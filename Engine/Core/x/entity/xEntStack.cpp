@@ -13,7 +13,7 @@
 #include "xScene.h"
 #include "xSceneRay.h"
 #include "zDestructible.h"
-#include "zEvent.h"
+#include "zGameCalls.h"
 #include "zPlayer.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "xModel.h"
 #include "xScene.h"
 #include "zBase.h"
-#include "zGrid.h"
+#include "zGameCalls.h"
 
 #ifdef X_DEBUG
 #include "iTime.h"

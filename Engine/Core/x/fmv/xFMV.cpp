@@ -1,7 +1,7 @@
 #include "xFMV.h"
 
 #include "Bink.h"
-#include "OSReport.h"
+#include "iConsole.h"
 #include "RwRaster.h"
 #include "RwTexture.h"
 #include "iFMV.h"
@@ -10,9 +10,8 @@
 #include "xGlobals.h"
 #include "xSndMgr.h"
 #include "xSndMixer.h"
-#include "zGame.h"
-#include "zMenu.h"
-#include "zScene.h"
+#include "zGameCalls.h"
+#include "xScene.h"
 
 xFMVPauseSoundCB sxFMVPauseSoundCB = DefaultFMVPauseSoundCB;
 f32 sFMVVolumeScale = 1.0f;

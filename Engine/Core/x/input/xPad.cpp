@@ -7,10 +7,8 @@
 #include "xDebug.h"
 #include "xMath.h"
 #include "xTRC.h"
-#include "zGame.h"
-#include "zMenu.h"
+#include "zGameCalls.h"
 #include "zMiniGameManager.h"
-#include "zScene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,7 @@
 #include "xGlobals.h"
 #include "xPad.h"
 #include "xText.h"
-#include "zGame.h"
-#include "zMenu.h"
+#include "zGameCalls.h"
 #include "zPad.h"
 #include "zPlayer.h"
 

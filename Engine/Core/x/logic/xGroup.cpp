@@ -9,9 +9,7 @@
 #include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zBase.h"
-#include "zEvent.h"
-#include "zNPCCover.h"
-#include "zScene.h"
+#include "zGameCalls.h"
 
 namespace
 {

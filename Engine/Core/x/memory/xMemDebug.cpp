@@ -4,7 +4,7 @@
 #include "xFile.h"
 #include "xutil.h"
 
-#include "OSReport.h"
+#include "iConsole.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "xDebug.h"
 #include "xDebugMode.h"
 
-#include "OSReport.h"
+#include "iConsole.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "xMemoryManager.h"
 #include "xDebug.h"
 
-#include "OSReport.h"
+#include "iConsole.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "xMemMgrUsageTracker.h"
 #include "xDebug.h"
 
-#include "OSReport.h"
+#include "iConsole.h"
 
 #include <cstdio>
 #include <cstring>

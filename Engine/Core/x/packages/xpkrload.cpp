@@ -3,7 +3,7 @@
 
 #include "xpkrlocal.h"
 
-#include "OSTime.h"
+#include "iConsole.h"
 #include "iFile.h"
 #include "iTRC.h"
 #include "xDebug.h"

@@ -1,6 +1,6 @@
 #include "xpkrlocal.h"
 
-#include "OSTime.h"
+#include "iConsole.h"
 #include "iFile.h"
 #include "xDebug.h"
 #include "xMemMgr.h"

@@ -1,11 +1,10 @@
 // Region codes and the region of the disc-error messages.
 
 #include "xRegion.h"
-#include "OSReport.h"
-#include "OSSystem.h"
+#include "iConsole.h"
 #include "xDebug.h"
 #include "xstransvc.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 #include <strings.h>
 

@@ -1,7 +1,7 @@
 #include "xScrFx.h"
 
 #include "RwIm2D.h"
-#include "zMain.h"
+#include "xSettings.h"
 
 namespace
 {

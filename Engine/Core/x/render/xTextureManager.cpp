@@ -10,7 +10,7 @@
 #include "xFMV.h"
 #include "xFile.h"
 #include "xstransvc.h"
-#include "zAssetReaders.h"
+#include "zGameCalls.h"
 
 #include <cstddef>
 

@@ -15,9 +15,8 @@
 #include "xMat.h"
 #include "xModel.h"
 #include "xScene.h"
-#include "zDestructible.h"
-#include "zGrid.h"
-#include "zSurface.h"
+#include "zGameCalls.h"
+#include "xSurface.h"
 
 #include <cmath>
 #include <cstdio>

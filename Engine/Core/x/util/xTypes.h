@@ -4,18 +4,8 @@
 // Sized integer and float names used throughout the engine.
 
 #include <cstddef>
-#include <cstdint>
 
-typedef std::uint8_t u8;
-typedef std::uint16_t u16;
-typedef std::uint32_t u32;
-typedef std::uint64_t u64;
-typedef std::int8_t s8;
-typedef std::int16_t s16;
-typedef std::int32_t s32;
-typedef std::int64_t s64;
-typedef float f32;
-typedef double f64;
+#include "SDKTypes.h"
 
 // A four-character code: four ASCII characters as one 32-bit number, the
 // first character most significant ("SND " -> 0x534E4420).

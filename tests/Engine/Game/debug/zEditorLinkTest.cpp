@@ -2,7 +2,7 @@
 // bytes only when it has exactly the asset's size (never a byte past the
 // asset), the data file's name, and the debug mode's prompt.
 
-#include "../../Core/x/packages/PkrTestFixture.h"
+#include "PkrTestFixture.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "xString.h"

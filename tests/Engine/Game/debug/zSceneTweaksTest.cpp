@@ -1,7 +1,7 @@
 // Scene tweak pick lists built from a fixture package: textures, entities,
 // models, base types and asset types, the raster map and the menu entries.
 
-#include "../../Core/x/packages/PkrTestFixture.h"
+#include "PkrTestFixture.h"
 #include "RpClump.h"
 #include "RwTexture.h"
 #include "iSystem.h"

@@ -2,7 +2,7 @@
 // of the next point, curved legs, events, reset, save and load, the pool
 // and the unload callback.
 
-#include "../objects/ObjectsFixture.h"
+#include "ObjectsFixture.h"
 #include "MovePointFixture.h"
 #include "xEvent.h"
 #include "xRand.h"

@@ -3,7 +3,7 @@
 // seen on the shown frame, the skip rules by port, the placement of a
 // large movie, a disc error during playback and open retries.
 
-#include "../../Core/gc/fmv/FmvFixture.h"
+#include "FmvFixture.h"
 
 #include "PAD.h"
 #include "PlatformTest_pad.h"

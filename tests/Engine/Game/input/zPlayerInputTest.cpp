@@ -1,6 +1,6 @@
 // Player input: abstract buttons, idle timer and the debug pad's hold.
 
-#include "../../Core/x/input/PadFixture.h"
+#include "PadFixture.h"
 #include "zPlayerInput.h"
 
 namespace

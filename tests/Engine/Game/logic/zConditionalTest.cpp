@@ -2,7 +2,7 @@
 // true/false and count answers sent through their own links, resets and
 // persistence.
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEvent.h"
 #include "xSerial.h"
 #include "xString.h"

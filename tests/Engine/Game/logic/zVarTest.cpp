@@ -1,7 +1,7 @@
 // Numeric variables (the table, the scene, prompt and object variables)
 // and text variables (lookup, the "var" tag and a few texts).
 
-#include "../logicobjects/LogicFixture.h"
+#include "LogicFixture.h"
 #include "xEnt.h"
 #include "xSnd.h"
 #include "xSndMixer.h"

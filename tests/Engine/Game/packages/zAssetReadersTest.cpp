@@ -2,7 +2,7 @@
 // readers, over packages written with the package writer and kit streams
 // written with the stream writer.
 
-#include "../../Core/x/packages/PkrTestFixture.h"
+#include "PkrTestFixture.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
 #include "RpClump.h"

@@ -1,7 +1,7 @@
 // Asset type registry: the table, its callbacks, its layouts, and how the
 // package services treat types with and without callbacks.
 
-#include "../../Core/x/packages/PkrTestFixture.h"
+#include "PkrTestFixture.h"
 #include "xText.h"
 #include "xstransvc.h"
 #include "zAssetReaders.h"

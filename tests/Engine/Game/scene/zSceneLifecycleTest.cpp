@@ -2,7 +2,7 @@
 // lifecycle's order, with the heap level back at its base after every
 // exit and across a scene switch.
 
-#include "../../Core/x/packages/PkgDiscFixture.h"
+#include "PkgDiscFixture.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"

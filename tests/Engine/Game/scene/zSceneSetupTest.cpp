@@ -1,7 +1,7 @@
 // Scene set-up pieces: the driven order of the update list, the
 // update-culling groups, the model pipe walk, and the scene services.
 
-#include "../objects/ObjectsFixture.h"
+#include "ObjectsFixture.h"
 #include "RpClump.h"
 #include "xEnt.h"
 #include "xEvent.h"

@@ -5,7 +5,7 @@
 // origin looking along +z (view window 0.5: the view at depth 5 spans
 // 5 units), and helpers that build and read clumps.
 
-#include "../geometry/GeometryFixture.h"
+#include "GeometryFixture.h"
 #include "RpLight.h"
 #include "RpMatFX.h"
 #include "RpSkin.h"

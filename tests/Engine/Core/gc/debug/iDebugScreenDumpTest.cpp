@@ -1,7 +1,7 @@
 // Native captures of the frame buffer, raw frame-buffer dumps, the byte
 // swaps, and a frame of a debug page captured to a file.
 
-#include "../../x/debug/DebugRenderFixture.h"
+#include "DebugRenderFixture.h"
 #include "GXState.h"
 #include "iDebugScreenDump.h"
 #include "xDebugMode.h"

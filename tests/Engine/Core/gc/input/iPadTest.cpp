@@ -1,7 +1,7 @@
 // Console pad layer: button and trigger mapping, stick conversion, rumble
 // by pulse density and the in-hand reset.
 
-#include "../../x/input/PadFixture.h"
+#include "PadFixture.h"
 #include "VIVideo.h"
 
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // eviction order, memory dropped during a read, refusals and failures) and
 // movie textures played from the same package.
 
-#include "../../gc/fmv/FmvFixture.h"
+#include "FmvFixture.h"
 
 #include "PlatformTest_gfx.h"
 #include "RwStreamWrite.h"

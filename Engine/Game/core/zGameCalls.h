@@ -1,0 +1,175 @@
+#ifndef ZGAMECALLS_H
+#define ZGAMECALLS_H
+
+// Every call the engine core makes up into the game, in one place. The core
+// includes no other game header: what it needs of the game is declared
+// here, each with the reason the core needs it, and the game's own headers
+// include this one so that each is declared once. Game records appear only
+// as forward declarations.
+
+#include "xTypes.h"
+
+struct xGrid;
+struct xBase;
+struct xDynAsset;
+struct xEnt;
+struct xGroup;
+struct xSurface;
+struct zDestructible;
+
+// Events. Level objects of the core (groups, boulders, entity stacks) and
+// the host link deliver events through the game's single road, which
+// applies the enable rules and fires the receiver's links.
+enum ForceEvent
+{
+    FE_YES = 0, // deliver to the callback even when the receiver is disabled
+    FE_NO = 1
+};
+void zEntEvent(xBase* from, u32 fromEvent, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
+               u32 toParamWidgetID, ForceEvent forceEvent);
+void zEntEvent(xBase* to, u32 toEvent);
+void zEntEvent(xBase* from, xBase* to, u32 toEvent);
+void zEntEvent(xBase* from, xBase* to, u32 toEvent, const f32* toParam);
+void zEntEvent(xBase* to, u32 toEvent, const f32* toParam);
+void zEntEvent(xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
+void zEntEvent(xBase* to, u32 toEvent, f32 param0, f32 param1, f32 param2, f32 param3);
+// The receiver found by the name hash of `to`, or by id; a receiver that
+// is not found gets nothing (a warning on the channel "EVENT").
+void zEntEvent(const char* to, u32 toEvent);
+void zEntEvent(u32 toID, u32 toEvent);
+void zEntEvent(u32 toID, u32 toEvent, f32 param0, f32 param1, f32 param2, f32 param3);
+
+// The event log of the development build (the last deliveries, oldest
+// first), which the entity debug display shows.
+constexpr s32 k_ZEVENT_LOG_LINES = 20;
+constexpr s32 k_ZEVENT_LOG_LINE_SIZE = 256;
+// Development switch: print every event log line as it is written.
+extern s32 g_dbdisp_stdlog;
+#ifdef X_DEBUG
+extern char zEventLogBuf[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
+#endif
+
+// Scene objects. The game owns the scene's id table and names; the core
+// resolves the ids in its assets (links, group members, boulder targets)
+// and names objects in its reports through these.
+xBase* zSceneFindObject(u32 gameID);
+const char* zSceneGetName(xBase* b);
+const char* zSceneGetName(u32 gameID);
+// The scene's block of objects of one base type and their count (null and
+// 0 without a scene): the boulder debug page walks the scene's boulders.
+xBase* zSceneGetObjects(u32 baseType, u32* count);
+// True while a scene package is loading: the auxiliary-memory scratch is
+// then in use by the loader.
+bool zSceneIsLoadingPackFile();
+// Set while a scene is being reset or set up: an entity's move then neither
+// follows its driver nor marks the entities it drives.
+extern u8 gInSceneResetOrInit;
+// Re-initialises an object from a changed asset (the host link's asset
+// updates); true when a table row handled it.
+bool zSceneUpdateAsset(xBase& sceneObject, void* asset, u32 assetSize);
+// 1 while the screen-position adjustment mode is on: the pads then leave
+// their buttons to it.
+u32 zScene_ScreenAdjustMode();
+
+// The collision grids the game fills; the core's collision and ray walks
+// read them, and files an entity again after its bound changed (nothing
+// while the grids do not exist).
+extern xGrid colls_grid;     // id 1: static and dynamic colliders
+extern xGrid colls_oso_grid; // id 2: colliders too large for colls_grid
+extern xGrid npcs_grid;      // id 3: NPCs
+extern xGrid grabbable_grid; // id 4: entities the player can grab
+void zGridUpdateEnt(xEnt* ent);
+
+// Entity set-up the game's tables decide: the collision model (1 when a
+// separate one was made) and the model of asset `id` (a model-info asset
+// is assembled, any other asset is loaded as a model).
+u32 zCollGeom_EntSetup(xEnt* ent);
+void zEntParseModelInfo(xEnt* ent, u32 id);
+
+// Surfaces: whether characters can stand on one (the core's collision
+// decides standing with it).
+bool zSurfaceGetStandOn(const xSurface* surf);
+
+// Destructibles: the record of an entity that has one, else null (rays and
+// entity stacks treat those entities apart).
+zDestructible* zDestructibleGetFromEntity(const xEnt* ent);
+
+// A group of NPCs told to retreat to the cover points of `widget`: the
+// group's event handling passes that event on to the game's NPC cover.
+void zNPCCoverManageRetreatToCover(xBase* sender, xGroup* group, u32 event, const f32* params, xGroup* widget,
+                                   u32 widgetID);
+
+// True for an asset of the NPC base type or one of the NPC dynamic kinds:
+// the host link refuses to update those in place.
+bool zNPCAsset_IsNPC(const xDynAsset& asset);
+
+// Asset readers the core's texture manager and host link run themselves.
+void* RWTX_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
+void TextureRW3_Unload(void* data, u32 aid);
+void* Spline_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
+
+// Game state the core's input, movie and controller checks respect: true in
+// the pause, save, title, load and boot modes, and 1 while the front-end
+// menu runs.
+bool zGameIsPaused();
+int zMenuRunning();
+
+// The game's mode, load phase and frame state, which the console layer's
+// movies, the controller checks, the debug reports and screen dumps and
+// the boulder generators read (and the movies set).
+enum eGameMode
+{
+    eGameMode_Boot = 0,
+    eGameMode_Intro = 1,
+    eGameMode_Title = 2,
+    eGameMode_Start = 3,
+    eGameMode_Load = 4,
+    eGameMode_Options = 5,
+    eGameMode_Save = 6,
+    eGameMode_Pause = 7,
+    eGameMode_WorldMap = 8,
+    eGameMode_MonsterGallery = 9,
+    eGameMode_ConceptArtGallery = 10,
+    eGameMode_Game = 11,
+    eGameMode_Count = 12
+};
+// The current game mode.
+extern eGameMode gGameMode;
+eGameMode zGameModeGet();
+// The load phase: loading, playing a movie, or showing a scene.
+enum _GameOstrich
+{
+    eGameOstrich_Loading = 0,
+    eGameOstrich_PlayingMovie = 1,
+    eGameOstrich_InScene = 2
+};
+// The state index within the current mode.
+extern s32 gGameState;
+extern _GameOstrich gGameOstrich;
+_GameOstrich zGameGetOstrich();
+void zGameSetOstrich(_GameOstrich o);
+// Frame counters: frames since power-on and since the scene's loop began.
+extern s32 gSceneFrameCount;
+// The frame time of every update (after clamps and scales) and the
+// measured time (clamped to 1/6 s only).
+extern f32 sTimeElapsed;
+extern f32 gRealTimeElapsed;
+// Soak test switch: set by start-up when the configured boot scene is
+// "soak".
+extern u32 gSoak;
+// The frame's preparation before drawing (screen dumps draw frames of
+// their own).
+void zGamePreRender();
+// The demo caption over a movie or a recorded playback, pulsing with the
+// game time in seconds (with the stress testers in zSoak.cpp).
+void zGameDemoText(f32 gameTime);
+
+// The build and game-state columns that lead every row of the assertion
+// log: the names, and the values for the moment of the call (a static text
+// the next call overwrites).
+const char* zStealthDebugGetAssertionHeader();
+const char* zStealthDebugGetAssertionInfo();
+// Set while the assertion box is shown: the loading screen does not draw.
+extern int gzAsyncRenderDisable;
+
+#endif

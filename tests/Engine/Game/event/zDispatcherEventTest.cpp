@@ -1,0 +1,448 @@
+// The dispatcher's event vocabulary on a dispatcher made in host order:
+// option events through the command layer, game states and autosave, the
+// vibration switch with its rumble widget, warps, bonus and movie
+// unlocks, scene drawing, UI locks, the assertion event and the events
+// sent to other receivers.
+
+#include "DispatcherFixture.h"
+#include "LogicFixture.h"
+#include "PadFixture.h"
+#include "PlatformTest_pad.h"
+#include "xDebug.h"
+#include "xEvent.h"
+#include "xPad.h"
+#include "xRumble.h"
+#include "xSnd.h"
+#include "xSndMgr.h"
+#include "xSndMixer.h"
+#include "xTRC.h"
+#include "zCounter.h"
+#include "zDispatcher.h"
+#include "zFMV.h"
+#include "zGame.h"
+#include "zMain.h"
+#include "zMiniGameManager.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zPortal.h"
+#include "zUI.h"
+#include "zUIQuorvalians.h"
+
+#include <limits>
+#include "zVar.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr u32 kDsp = 0xD0;
+constexpr u32 kRec = 0xEE;
+
+struct DispatcherEventTest : DispatcherFixture<kDsp, kRec>
+{
+    void SetUp() override
+    {
+        xglobals = &globals;
+        globals.skipAsserts = 1;
+        DispatcherFixture::SetUp();
+        scene.sceneID = xFourCC("DS01");
+        Make();
+        // The scene's only object, so that game states broadcast to it.
+        objects[0] = &dsp;
+        scene.num_base = 1;
+    }
+
+    void TearDown() override
+    {
+        globals.fromLauncher = 0;
+        globals.cameraAIFocus = 0;
+        zUIQuorvaliansResetGame();
+        DispatcherFixture::TearDown();
+    }
+
+    // Sends `event` to the dispatcher as a link does: four parameters and
+    // an optional widget.
+    void Send(u32 event, f32 p0 = 0.0f, f32 p1 = 0.0f, f32 p2 = 0.0f, f32 p3 = 0.0f, xBase* widget = nullptr)
+    {
+        const f32 params[4] = {p0, p1, p2, p3};
+        zEntEvent(&dsp, event, params, widget, widget != nullptr ? widget->id : 0);
+    }
+
+    std::string SendPrinted(u32 event, f32 p0 = 0.0f, f32 p1 = 0.0f, xBase* widget = nullptr)
+    {
+        return Printed([&] { Send(event, p0, p1, 0.0f, 0.0f, widget); });
+    }
+};
+} // namespace
+
+TEST_F(DispatcherEventTest, OptionEventsGoThroughTheCommandLayer)
+{
+    Send(eEventDispatcher_SubtitlesOn);
+    EXPECT_EQ(globals.option_subtitles, 1);
+    Send(eEventDispatcher_SubtitlesOff);
+    EXPECT_EQ(globals.option_subtitles, 0);
+
+    Send(eEventDispatcher_SoundMono);
+    EXPECT_EQ(zVarEntryCB_SndMode(nullptr), 0);
+    Send(eEventDispatcher_SoundStereo);
+    EXPECT_EQ(zVarEntryCB_SndMode(nullptr), 1);
+
+    // Music and effects step by one on the 0..10 scale.
+    Send(eEventDispatcher_SoundMusicDecrease);
+    Send(eEventDispatcher_SoundMusicDecrease);
+    EXPECT_EQ(WRAP_xsnd_getMusicVolume(), 8);
+    Send(eEventDispatcher_SoundMusicIncrease);
+    EXPECT_EQ(WRAP_xsnd_getMusicVolume(), 9);
+    Send(eEventDispatcher_SoundSFXDecrease);
+    EXPECT_EQ(WRAP_xsnd_getSFXVolume(), 9);
+    Send(eEventDispatcher_SoundSFXIncrease);
+    EXPECT_EQ(WRAP_xsnd_getSFXVolume(), 10);
+
+    // The master volume is not a command the layer handles: nothing moves.
+    for (u32 event : {(u32)eEventDispatcher_SoundMasterIncrease, (u32)eEventDispatcher_SoundMasterDecrease})
+    {
+        const std::string out = SendPrinted(event);
+        EXPECT_NE(out.find("Unknown command 1"), std::string::npos) << out;
+        EXPECT_EQ(WRAP_xsnd_getMusicVolume(), 9);
+        EXPECT_EQ(WRAP_xsnd_getSFXVolume(), 10);
+    }
+}
+
+TEST_F(DispatcherEventTest, GameStateAndAutosaveEvents)
+{
+    gGameMode = eGameMode_Game;
+    globals.autoSaveFeature = 1;
+    Send(eEventDispatcher_SetGameState_FirstTime);
+    EXPECT_EQ(globals.autoSaveFeature, 0);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Game);
+    EXPECT_EQ(zGameStateGet(), (s32)eGameState_FirstTime);
+    Send(eEventDispatcher_SetGameState_Play);
+    EXPECT_EQ(zGameStateGet(), (s32)eGameState_Play);
+
+    globals.autoSaveFeature = 1;
+    Send(eEventDispatcher_DisableAutoSave);
+    EXPECT_EQ(globals.autoSaveFeature, 0);
+
+    // The game-stats state has no dispatcher event: it only fires links.
+    const int level = g_msglvl;
+    g_msglvl = DBML_VDBG;
+    const std::string out = SendPrinted(eEventDispatcher_SetGameState_GameStats);
+    g_msglvl = level;
+    EXPECT_NE(out.find("ZDSP: Unknown event 164"), std::string::npos) << out;
+    EXPECT_EQ(zGameStateGet(), (s32)eGameState_Play);
+    gGameMode = eGameMode_Boot;
+}
+
+TEST_F(DispatcherEventTest, WarpSelectionKeepsItsIndicesInRange)
+{
+    struct Case
+    {
+        u32 event;
+        f32 p0;
+        s16 world, task, pointer;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {eEventWarpSetWorld, 3.0f, 2, 0, 0, nullptr},
+        {eEventWarpSetWorld, 21.0f, 0, 0, 0, "WARNING: world is out of range\n"},
+        {eEventWarpSetWorld, 0.0f, 0, 0, 0, "WARNING: world is out of range\n"},
+        {eEventWarpSetTask, 3.2f, 0, 2, 1, nullptr},
+        {eEventWarpSetTask, 10.0f, 0, 9, 0, nullptr},
+        {eEventWarpSetTask, 12.0f, 0, 0, 0, "WARNING: task is out of range\n"},
+    };
+    for (const Case& c : cases)
+    {
+        currentWorld = currentTask = currentPointer = 0;
+        const std::string out = SendPrinted(c.event, c.p0);
+        EXPECT_EQ(currentWorld, c.world) << c.p0;
+        EXPECT_EQ(currentTask, c.task) << c.p0;
+        EXPECT_EQ(currentPointer, c.pointer) << c.p0;
+        EXPECT_EQ(out.find("out of range") != std::string::npos, c.warning != nullptr) << out;
+    }
+    currentWorld = currentTask = currentPointer = 0;
+}
+
+TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
+{
+    zUIQuorvaliansInitINI(nullptr);
+    zUIAddScene(xFourCC("AB01"));
+    zUIAddScene(xFourCC("AB02"));
+    zUIAllScenesAdded();
+    auto pendingScene = [&] {
+        return scene.pendingPortal != nullptr ? scene.pendingPortal->passet->sceneID : 0u;
+    };
+
+    // Parameter 1 set: parameter 0 holds the bits of a scene id.
+    Send(eEventWarpGo, std::bit_cast<f32>(xFourCC("ZZ09")), 1.0f);
+    EXPECT_EQ(pendingScene(), xFourCC("ZZ09"));
+
+    // Parameter 0 alone: an index of the progression's scene table.
+    scene.pendingPortal = nullptr;
+    Send(eEventWarpGo, 2.0f);
+    EXPECT_EQ(pendingScene(), xFourCC("AB02"));
+
+    // A counter picks the table index by its count.
+    _xCounter counter = {};
+    counter.id = 0xC1;
+    counter.baseType = eBaseTypeCounter;
+    counter.baseFlags = k_XBASE_ENABLED;
+    counter.count = 1;
+    scene.pendingPortal = nullptr;
+    Send(eEventWarpGo, 0.0f, 0.0f, 0.0f, 0.0f, &counter);
+    EXPECT_EQ(pendingScene(), xFourCC("AB01"));
+
+    // An index past the table is asserted and goes nowhere.
+    scene.pendingPortal = nullptr;
+    const std::string out = SendPrinted(eEventWarpGo, 7.0f);
+    EXPECT_NE(out.find("sceneIndex"), std::string::npos) << out;
+    EXPECT_EQ(scene.pendingPortal, nullptr);
+
+    // Nothing at all: the rumbles stop and the game goes back to the menu.
+    xRumble::Manager::Get()->m_padInfo[0].m_effects[0].pEmitter =
+        reinterpret_cast<xRumble::emitterBase*>(&rec);
+    Send(eEventWarpGo);
+    EXPECT_EQ(xRumble::Manager::Get()->m_padInfo[0].m_effects[0].pEmitter, nullptr);
+    EXPECT_EQ(pendingScene(), SCENE_ID_MNU_START);
+    scene.pendingPortal = nullptr;
+    zUIQuorvaliansInitINI(nullptr);
+}
+
+TEST_F(DispatcherEventTest, BonusAndMovieUnlocks)
+{
+    Send(eEventOpenBonus, -3.0f);
+    EXPECT_TRUE(zUIQuorvaliansIsMoviePlayed(3));
+    EXPECT_FALSE(zUIQuorvaliansIsBonusOpen(3));
+    Send(eEventOpenBonus, 3.0f);
+    EXPECT_TRUE(zUIQuorvaliansIsBonusOpen(3));
+
+    // A movie the table lacks is still marked played, and nothing plays.
+    const std::string out = SendPrinted(eEventPlayMovie, (f32)eFMVFile_Sorvane);
+    EXPECT_TRUE(zUIQuorvaliansIsMoviePlayed(eFMVFile_Sorvane));
+
+    Send(eEventUIResetUnlockables);
+    EXPECT_FALSE(zUIQuorvaliansIsMoviePlayed(3));
+    EXPECT_FALSE(zUIQuorvaliansIsBonusOpen(3));
+
+    // A bonus number past the gallery is asserted and ignored.
+    const std::string bad = SendPrinted(eEventOpenBonus, 4000.0f);
+    EXPECT_NE(bad.find("k_ZUI_BONUS_SLOTS"), std::string::npos) << bad;
+}
+
+// Parameters that name a value of an enumeration are refused with a report
+// when they name none: nothing is stored or played.
+TEST_F(DispatcherEventTest, EnumerationParametersOutOfRangeAreRefused)
+{
+    zUIQuorvaliansSetPauseType(PAUSE_JOIN);
+    xSndMgrSetEffect(xSndEffect_CAVE);
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const struct
+    {
+        u32 event;
+        f32 value;
+    } bad[] = {
+        {eEventDispatcher_SetPauseType, 3.0f},   {eEventDispatcher_SetPauseType, -1.0f},
+        {eEventDispatcher_SetPauseType, nan},    {eEventDispatcher_SetPauseType, 1e10f},
+        {eEventDispatcher_SetSoundEffect, 2.0f}, {eEventDispatcher_SetSoundEffect, -1.0f},
+        {eEventDispatcher_SetSoundEffect, nan},  {eEventPlayMovie, 209.0f},
+        {eEventPlayMovie, -1.5f},                {eEventPlayMovie, 5e9f},
+        {eEventPlayMovie, nan},
+    };
+    for (const auto& b : bad)
+    {
+        const std::string out = SendPrinted(b.event, b.value);
+        EXPECT_NE(out.find("event ignored"), std::string::npos) << b.event << " " << b.value << out;
+    }
+    EXPECT_EQ(zUIQuorvaliansGetPauseType(), PAUSE_JOIN);
+    EXPECT_EQ(xSndMgrGetEffect(), xSndEffect_CAVE);
+    zUIQuorvaliansSetPauseType(PAUSE_NORMAL);
+    xSndMgrSetEffect(xSndEffect_NONE);
+}
+
+TEST_F(DispatcherEventTest, DrawingStaysOffWhileTheSceneIsBeingLeft)
+{
+    scene.enableDrawing = 1;
+    Send(eEventSceneDisableDraw);
+    EXPECT_EQ(scene.enableDrawing, 0);
+
+    xPortalAsset away = {};
+    away.base.baseType = eBaseTypePortal;
+    away.sceneID = xFourCC("XY01");
+    _zPortal portal = {};
+    zPortalInit(&portal, &away);
+    scene.pendingPortal = &portal;
+    Send(eEventSceneEnableDraw);
+    EXPECT_EQ(scene.enableDrawing, 0);
+
+    // A move within the scene does not keep it dark.
+    away.sceneID = scene.sceneID;
+    Send(eEventSceneEnableDraw);
+    EXPECT_EQ(scene.enableDrawing, 1);
+    scene.pendingPortal = nullptr;
+}
+
+TEST_F(DispatcherEventTest, UILockNeedsAUIElement)
+{
+    zUI ui = {};
+    ui.id = 0xF1;
+    ui.baseType = eBaseTypeUI;
+    Send(eEventUILock, 0.0f, 0.0f, 0.0f, 0.0f, &ui);
+    EXPECT_EQ(ui.locked, 1);
+    Send(eEventUIUnlock, 0.0f, 0.0f, 0.0f, 0.0f, &ui);
+    EXPECT_EQ(ui.locked, 0);
+
+    const std::string out = SendPrinted(eEventUILock);
+    EXPECT_NE(out.find("UILock"), std::string::npos) << out;
+    // Another kind of object is not written to.
+    const Recorder before = rec;
+    Send(eEventUILock, 0.0f, 0.0f, 0.0f, 0.0f, &rec);
+    EXPECT_EQ(rec.baseFlags, before.baseFlags);
+    EXPECT_EQ(rec.linkCount, before.linkCount);
+
+    const std::string nav = SendPrinted(eEventSetActiveNavigationMesh, 0.0f, 0.0f, &rec);
+    EXPECT_NE(nav.find("Dispatcher event SetActiveNavigationMesh expects a NavigationMesh type widget as a parameter"),
+              std::string::npos)
+        << nav;
+}
+
+TEST_F(DispatcherEventTest, SettingsOfTheGlobalsAndTheMiniGames)
+{
+    Send(eEventCameraFocusOnAI);
+    EXPECT_EQ(globals.cameraAIFocus, 1);
+    Send(eEventCameraFocusOnAIReset);
+    EXPECT_EQ(globals.cameraAIFocus, 0);
+
+    Send(eEventDispatcher_SetPauseType, 2.0f);
+    EXPECT_EQ(zUIQuorvaliansGetPauseType(), PAUSE_UPGRADE);
+    zUIQuorvaliansSetPauseType(PAUSE_NORMAL);
+
+    _xCounter counter = {};
+    counter.id = 0xC2;
+    counter.baseType = eBaseTypeCounter;
+    counter.baseFlags = k_XBASE_ENABLED;
+    counter.count = 3;
+    Send(eEventMiniGameSetPlayerCount, 0.0f, 0.0f, 0.0f, 0.0f, &counter);
+    EXPECT_EQ(mgManager.userSetPlayerCount, 3);
+    // Without a counter the count stays.
+    const std::string out = SendPrinted(eEventMiniGameSetPlayerCount, 0.0f, 0.0f, &rec);
+    EXPECT_NE(out.find("expects a counter"), std::string::npos) << out;
+    EXPECT_EQ(mgManager.userSetPlayerCount, 3);
+    mgManager.userSetPlayerCount = 0;
+}
+
+TEST_F(DispatcherEventTest, AssertionEventCarriesTheRecentEvents)
+{
+    // Fill the event log with known deliveries.
+    for (s32 i = 0; i < 25; i++)
+    {
+        zEntEvent(&rec, eEventRun);
+    }
+    zEntEvent(&rec, eEventStop);
+
+    globals.fromLauncher = 0;
+    std::string out = SendPrinted(eEventDispatcherAssert);
+    EXPECT_EQ(out.find("ASSERTION"), std::string::npos) << out;
+
+    globals.fromLauncher = 1;
+    out = SendPrinted(eEventDispatcherAssert);
+    // The message holds the latest deliveries before the assertion event,
+    // the most recent of them (the Stop) included.
+    EXPECT_NE(out.find("Stop"), std::string::npos) << out;
+    EXPECT_NE(out.find("DispatcherAssert"), std::string::npos) << out;
+}
+
+TEST_F(DispatcherEventTest, OtherReceiversStillRunTheirEvents)
+{
+    enableScreenAdj = 0;
+    std::string out =
+        Printed([&] { ZDSP_elcb_event(nullptr, &rec, eEventDispatcherScreenAdjustON, nullptr, nullptr, 0); });
+    EXPECT_NE(out.find("(xb->baseType == eBaseTypeDispatcher)"), std::string::npos) << out;
+    EXPECT_EQ(enableScreenAdj, 1u);
+    // Reported once per run.
+    out = Printed([&] { ZDSP_elcb_event(nullptr, &rec, eEventDispatcherScreenAdjustOFF, nullptr, nullptr, 0); });
+    EXPECT_EQ(out.find("eBaseTypeDispatcher"), std::string::npos) << out;
+    EXPECT_EQ(enableScreenAdj, 0u);
+    // A reset sent to something else resets nothing and does not crash.
+    ZDSP_elcb_event(nullptr, &rec, eEventReset, nullptr, nullptr, 0);
+    EXPECT_EQ(rec.eventFunc, &Recorder::Record);
+}
+
+TEST_F(DispatcherEventTest, DispatcherLinksFireForEveryEvent)
+{
+    xBaseAsset a = Head(kDsp, eBaseTypeDispatcher);
+    asset = AssetBytes::Make(a, std::vector<u8>{},
+                             std::vector<xLinkAsset>{Link(eEventDispatcher_SubtitlesOn, eEventRun, kRec),
+                                                     Link(eEventDispatcher_SetGameState_GameStats, eEventStop, kRec)});
+    zDispatcher_Init(&dsp, asset.As<xBaseAsset>());
+    Send(eEventDispatcher_SubtitlesOn);
+    Printed([&] { Send(eEventDispatcher_SetGameState_GameStats); });
+    EXPECT_EQ(rec.Events(), (std::vector<u32>{eEventRun, eEventStop}));
+    EXPECT_EQ(globals.option_subtitles, 1);
+}
+
+namespace
+{
+// Port 0 holds an active controller that can rumble; one player.
+struct VibrationEventTest : DispatcherEventTest
+{
+    zPlayer player;
+
+    void SetUp() override
+    {
+        DispatcherEventTest::SetUp();
+        StartVibrationPad(player);
+    }
+
+    void TearDown() override
+    {
+        StopVibrationPad();
+        DispatcherEventTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(VibrationEventTest, SwitchingOnStartsTheWidgetsRumbleOnlyFromOff)
+{
+    PadFixture::Send(2, 0);
+    PadFixture::Frame();
+    xPadEnable(2);
+    xTRCPadSetStatePadPort(2, TRC_PadActive);
+    player.pad = zPad::CreatePadAtPort(2, false);
+    ASSERT_NE(player.pad, nullptr);
+    ASSERT_EQ(xTRCPadGetPort_Player1(), 2);
+
+    std::string out = Printed([&] { Send(eEventDispatcher_PadVibrateOn_P1, 0.0f, 0.0f, 0.0f, 0.0f, &rec); });
+    EXPECT_EQ(out.find("ASSERTION"), std::string::npos) << out;
+    EXPECT_EQ(globals.option_vibration_p1, 1);
+    EXPECT_TRUE(mPad[2].flags & k_XPAD_FLAG_RUMBLE_ON);
+    ASSERT_EQ(rec.log.size(), 1u);
+    EXPECT_EQ(rec.log[0].event, (u32)eEventStartRumbleEffect);
+    EXPECT_EQ(rec.log[0].from, kDsp);
+    EXPECT_EQ(rec.log[0].param0, 2.0f);
+
+    // Already on: no second rumble.
+    Send(eEventDispatcher_PadVibrateOn_P1, 0.0f, 0.0f, 0.0f, 0.0f, &rec);
+    EXPECT_EQ(rec.log.size(), 1u);
+
+    Send(eEventDispatcher_PadVibrateOff_P1);
+    EXPECT_EQ(globals.option_vibration_p1, 0);
+    EXPECT_FALSE(mPad[2].flags & k_XPAD_FLAG_RUMBLE_ON);
+    // Without a widget the option still switches.
+    Send(eEventDispatcher_PadVibrateOn_P1);
+    EXPECT_EQ(globals.option_vibration_p1, 1);
+    EXPECT_EQ(rec.log.size(), 1u);
+
+    // A player without a pad is asserted; the widget still hears of it,
+    // with the port there is.
+    Send(eEventDispatcher_PadVibrateOff_P1);
+    player.pad = nullptr;
+    out = Printed([&] { Send(eEventDispatcher_PadVibrateOn_P1, 0.0f, 0.0f, 0.0f, 0.0f, &rec); });
+    EXPECT_NE(out.find("port >= 0 && port < k_XPAD_MAX"), std::string::npos) << out;
+    ASSERT_EQ(rec.log.size(), 2u);
+    EXPECT_EQ(rec.log[1].param0, -1.0f);
+}

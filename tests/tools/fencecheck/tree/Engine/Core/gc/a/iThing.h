@@ -1,0 +1,2 @@
+#include "OSReport.h"
+#include "KitA.h"

@@ -1,0 +1,4 @@
+#include "xThing.h"
+#include "zThing.h"
+#include "OSReport.h"
+#include "HookA.h"

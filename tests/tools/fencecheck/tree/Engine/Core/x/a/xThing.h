@@ -1,0 +1,3 @@
+#include "SDKTypes.h"
+#include "zGameCalls.h"
+#include "iThing.h"

@@ -1,0 +1,1 @@
+#include "xThing.h"

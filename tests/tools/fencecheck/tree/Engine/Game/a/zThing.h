@@ -1,0 +1,2 @@
+#include "xThing.h"
+#include "OSReport.h"

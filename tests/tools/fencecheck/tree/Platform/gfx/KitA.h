@@ -1,0 +1,2 @@
+#include "SDKTypes.h"
+#include "xThing.h"

@@ -1,0 +1,2 @@
+#include "KitA.h"
+#include "iThing.h"
