@@ -390,7 +390,7 @@ namespace
 // Port 0 holds an active controller that can rumble; one player.
 struct VibrationEventTest : DispatcherEventTest
 {
-    zPlayer player;
+    zPlayer player{};
 
     void SetUp() override
     {

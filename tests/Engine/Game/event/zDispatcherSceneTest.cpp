@@ -113,8 +113,8 @@ struct CheckPointPlayer : zPlayer
 
 struct DispatcherSceneTest : LogicScenePackageTest
 {
-    CheckPointPlayer wix;
-    CheckPointPlayer glacivo;
+    CheckPointPlayer wix{};
+    CheckPointPlayer glacivo{};
 
     void SetUp() override
     {

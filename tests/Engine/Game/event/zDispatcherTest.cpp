@@ -192,7 +192,7 @@ namespace
 // player so that rumbles are taken.
 struct VibrationTest : DispatcherTest
 {
-    zPlayer player;
+    zPlayer player{};
 
     void SetUp() override
     {

@@ -25,7 +25,7 @@ struct CheckpointTest : ObjectsTest
     std::deque<Recorder> triggers;
     std::deque<zCheckpoint> checkpoints;
     std::deque<AssetBytes> assets;
-    PlacedPlayer player;
+    PlacedPlayer player{};
     s32 used = 0;
 
     void SetUp() override

@@ -156,8 +156,8 @@ struct PlacedPlayer : zPlayer
 
 struct LogicGroupsSceneTest : LogicScenePackageTest
 {
-    PlacedPlayer wix;
-    PlacedPlayer glacivo;
+    PlacedPlayer wix{};
+    PlacedPlayer glacivo{};
 
     void SetUp() override
     {

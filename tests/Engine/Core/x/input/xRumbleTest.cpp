@@ -17,7 +17,7 @@ using namespace xRumble;
 
 struct RumbleTest : PadFixture
 {
-    zPlayer player;
+    zPlayer player{};
     xEntCollis collis{};
     std::vector<std::vector<u8>> assets; // asset bytes (native order)
     std::vector<std::vector<u8>> objects;
@@ -323,7 +323,7 @@ TEST_F(RumbleTest, SphereFallOffAndBoxOnlyOnFloor)
     EXPECT_FALSE(b->GetIntensity(xVec3{1.01f, 0.5f, 0.5f}, v));
 
     // The box tests the second player when that one is a living human.
-    zPlayer second;
+    zPlayer second{};
     xEntCollis air{};
     second.collis = &air;
     second.playerFlags = k_ZPLAYER_HUMAN;

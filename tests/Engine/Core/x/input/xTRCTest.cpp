@@ -63,7 +63,7 @@ TEST_F(xTRCTest, PulledActiveControllerGoesMissingAndComesBackAfterTheButtonsAre
 
 TEST_F(xTRCTest, SecondPlayersControllerGetsTheSecondPlayersVibrationOption)
 {
-    zPlayer p1, p2;
+    zPlayer p1{}, p2{};
     zPad pad1, pad2;
     pad1.padPort = 0;
     pad2.padPort = 1;
