@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const s32 count = zScenePipeTableCount(buf.data(), static_cast<u32>(size));
-    if (count < 0 || 4 + static_cast<size_t>(count) * sizeof(xModelPipeTable) > size)
+    if (count < 0 || (count > 0 && 4 + static_cast<size_t>(count) * sizeof(xModelPipeTable) > size))
     {
         __builtin_trap();
     }
