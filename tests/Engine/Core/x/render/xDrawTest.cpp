@@ -3,6 +3,11 @@
 // write mask, the PAL display offset, and the spare frame-buffer blocks.
 
 #include "PlatformTest_gfx.h"
+#include "PlatformTest_gx.h"
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "RwRaster.h"
+#include "xRenderState.h"
 #include "PrintCapture.h"
 #include "RwEngine.h"
 #include "VIRenderModes.h"
@@ -183,11 +188,80 @@ protected:
     void TearDown() override
     {
         gVidMode = 0;
+        if (camera)
+        {
+            RwCameraEndUpdate(camera);
+            RwCameraDestroy(camera);
+            RwFrameDestroy(frame);
+            RwRasterDestroy(raster);
+            RwRasterDestroy(zRaster);
+        }
+        PlatformTest_GXSetDrawLog(false);
         PlatformTest_RwReset();
     }
+    // A 64 x 64 camera at the origin looking along +z, its update begun.
+    void BeginCamera()
+    {
+        camera = RwCameraCreate();
+        frame = RwFrameCreate();
+        raster = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
+        zRaster = RwRasterCreate(64, 64, 0, rwRASTERTYPEZBUFFER);
+        RwCameraSetFrame(camera, frame);
+        RwCameraSetRaster(camera, raster);
+        RwCameraSetZRaster(camera, zRaster);
+        RwCameraSetNearClipPlane(camera, 0.5f);
+        RwCameraSetFarClipPlane(camera, 100.0f);
+        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+        PlatformTest_GXSetDrawLog(true);
+        PlatformTest_GXClearDrawLog();
+    }
+    RwCamera* camera = nullptr;
+    RwFrame* frame = nullptr;
+    RwRaster* raster = nullptr;
+    RwRaster* zRaster = nullptr;
     _GXRenderModeObj mode{};
     RwGameCubeDeviceConfig config{};
 };
+
+TEST_F(iDrawKitTest, EndDrawsAllLinesInOneCallAndAllShadedQuadsInAnother)
+{
+    BeginCamera();
+    const RwV3d one = {0.0f, 0.0f, 5.0f};
+    const u32 index = 0;
+    iDrawBegin();
+    iQueueLineList({255, 255, 255, 255}, &one, &index, nullptr, 1, 1);
+    gNumShadedVerts = 2;
+    iDrawEnd();
+    EXPECT_TRUE(PlatformTest_GXDrawLog().empty()) << "one index and two shaded vertices draw nothing";
+
+    iDrawBegin();
+    const xBox box = {{0.5f, 0.5f, 6.0f}, {-0.5f, -0.5f, 5.0f}};
+    xDrawBox(&box);
+    const xVec3 a = {-1.0f, 0.0f, 5.0f};
+    const xVec3 b = {1.0f, 0.0f, 5.0f};
+    xDrawLine(&a, &b);
+    const RwV3d q[4] = {{-1, -1, 8}, {1, -1, 8}, {1, 1, 8}, {-1, 1, 8}};
+    iDrawShadedQuad({255, 0, 0, 255}, nullptr, &q[0], &q[1], &q[2], &q[3], 0);
+    iDrawShadedQuad({0, 255, 0, 255}, nullptr, &q[1], &q[2], &q[3], &q[0], 0);
+    RwRenderStateSetWrapper(rwRENDERSTATECULLMODE, rwCULLMODECULLBACK);
+    xRenderStateSetAlphaDiscard(100);
+    iDrawEnd();
+    const std::vector<GXDrawLogEntry> log = PlatformTest_GXDrawLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].primitive, GX_LINES);
+    EXPECT_EQ(log[0].alphaRef1, 100);
+    EXPECT_EQ(log[0].zBeforeTex, 0) << "z tested after texturing while pixels are discarded";
+    EXPECT_EQ(log[1].vertexCount, 12u);
+    EXPECT_EQ(log[1].cullMode, GX_CULL_NONE);
+    EXPECT_EQ(rwRenderStateCurrent().cullMode, rwCULLMODECULLBACK) << "cull mode put back";
+
+    PlatformTest_GXClearDrawLog();
+    xRenderStateSetAlphaDiscard(256);
+    iDrawEnd();
+    ASSERT_FALSE(PlatformTest_GXDrawLog().empty());
+    EXPECT_EQ(PlatformTest_GXDrawLog()[0].alphaRef1, 0) << "taken modulo 256";
+    EXPECT_EQ(PlatformTest_GXDrawLog()[0].zBeforeTex, 1);
+}
 
 TEST_F(iDrawKitTest, SpareFrameBufferBlocksAre32ByteStepsUntilItIsFull)
 {
