@@ -2,6 +2,7 @@
 
 #include "RwCamera.h"
 #include "RwIm2D.h"
+#include "RwRaster.h"
 #include "RwRenderState.h"
 #include "iDebug.h"
 #include "iDraw.h"
@@ -359,6 +360,48 @@ void xDrawCircle2D(f32 x, f32 y, f32 radius, u32 segments)
 
 namespace
 {
+// The kit's states a card changes, saved on entry and put back on exit.
+struct CardStates
+{
+    static constexpr RwRenderState kStates[] = {
+        rwRENDERSTATETEXTURERASTER, rwRENDERSTATETEXTUREFILTER,     rwRENDERSTATETEXTUREADDRESS,
+        rwRENDERSTATEFOGENABLE,     rwRENDERSTATECULLMODE,          rwRENDERSTATEVERTEXALPHAENABLE,
+        rwRENDERSTATESHADEMODE,     rwRENDERSTATEZTESTENABLE,       rwRENDERSTATEZWRITEENABLE,
+        rwRENDERSTATESRCBLEND,      rwRENDERSTATEDESTBLEND,
+    };
+    std::uintptr_t saved[sizeof(kStates) / sizeof(kStates[0])] = {};
+    CardStates()
+    {
+        for (size_t i = 0; i < sizeof(kStates) / sizeof(kStates[0]); i++)
+        {
+            if (kStates[i] == rwRENDERSTATETEXTURERASTER)
+            {
+                RwRaster* r = nullptr;
+                RwRenderStateGet(kStates[i], &r);
+                saved[i] = reinterpret_cast<std::uintptr_t>(r);
+            }
+            else
+            {
+                RwUInt32 v = 0;
+                RwRenderStateGet(kStates[i], &v);
+                saved[i] = v;
+            }
+        }
+    }
+    ~CardStates()
+    {
+        for (size_t i = 0; i < sizeof(kStates) / sizeof(kStates[0]); i++)
+        {
+            RwRenderStateSet(kStates[i], reinterpret_cast<void*>(saved[i]));
+        }
+    }
+};
+
+void* Val(std::uintptr_t v)
+{
+    return reinterpret_cast<void*>(v);
+}
+
 s32 RenderQuad(f32 x1, f32 y1, f32 x2, f32 y2, f32 z, u8 alpha, f32 uvOffset)
 {
     RwIm2DVertex v[4] = {};
@@ -390,6 +433,57 @@ s32 Im2DRenderQuadAlpha(f32 x1, f32 y1, f32 x2, f32 y2, f32 alpha, f32 z, f32, f
 {
     const f32 a = std::clamp(255.0f * alpha, 0.0f, 255.0f);
     return RenderQuad(x1, y1, x2, y2, z, static_cast<u8>(a), uvOffset);
+}
+
+void xDrawCard(RwRaster* raster, const xFRect& dst, const xFRect& src, bool zWrite)
+{
+    if (!raster)
+    {
+        return;
+    }
+    const f32 tw = static_cast<f32>(RwRasterGetWidth(raster));
+    const f32 th = static_cast<f32>(RwRasterGetHeight(raster));
+    if (!(tw > 0.0f) || !(th > 0.0f))
+    {
+        return;
+    }
+    CardStates states;
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
+    RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, Val(2));
+    RwRenderStateSet(rwRENDERSTATETEXTUREADDRESS, Val(1));
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, Val(0));
+    RwRenderStateSet(rwRENDERSTATECULLMODE, Val(rwCULLMODECULLNONE));
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, Val(0));
+    RwRenderStateSet(rwRENDERSTATESHADEMODE, Val(rwSHADEMODEFLAT));
+    xRenderStateBlendAndZModesSet(rwBLENDONE, rwBLENDZERO, zWrite ? 1 : 0, 0);
+    const f32 z = RwIm2DGetNearScreenZ();
+    const f32 xs[4] = {dst.x, dst.x, dst.x + dst.w, dst.x + dst.w};
+    const f32 ys[4] = {dst.y, dst.y + dst.h, dst.y, dst.y + dst.h};
+    const f32 us[4] = {src.x / tw, src.x / tw, (src.x + src.w) / tw, (src.x + src.w) / tw};
+    const f32 vs[4] = {src.y / th, (src.y + src.h) / th, src.y / th, (src.y + src.h) / th};
+    RwIm2DVertex v[4] = {};
+    for (u32 i = 0; i < 4; i++)
+    {
+        v[i].x = xs[i];
+        v[i].y = ys[i];
+        v[i].z = z;
+        v[i].r = v[i].g = v[i].b = v[i].a = 255;
+        v[i].u = us[i];
+        v[i].v = vs[i];
+    }
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+}
+
+void xDrawCard(RwRaster* raster, f32 x, f32 y, f32 w, f32 h, bool zWrite)
+{
+    if (!raster)
+    {
+        return;
+    }
+    const xFRect dst = {x, y, w, h};
+    const xFRect src = {0.0f, 0.0f, static_cast<f32>(RwRasterGetWidth(raster)),
+                        static_cast<f32>(RwRasterGetHeight(raster))};
+    xDrawCard(raster, dst, src, zWrite);
 }
 
 void xDrawLine(const xVec3* a, const xVec3* b)

@@ -24,6 +24,18 @@ void xDrawLine2D(f32 x1, f32 y1, f32 x2, f32 y2);
 // The connected line through `count` points.
 void xDrawPolyLine2D(const xVec2* points, u32 count);
 
+struct RwRaster;
+// A rectangle: corner and size.
+struct xFRect
+{
+    f32 x, y, w, h;
+};
+// Draws the `src` texel rectangle of the raster into the `dst` screen
+// rectangle, opaque, over everything (depth written when zWrite); the
+// states it changes are put back.
+void xDrawCard(RwRaster* raster, const xFRect& dst, const xFRect& src, bool zWrite);
+void xDrawCard(RwRaster* raster, f32 x, f32 y, f32 w, f32 h, bool zWrite);
+
 // A screen circle of `segments` (at least 3) segments.
 void xDrawCircle2D(f32 x, f32 y, f32 radius, u32 segments);
 // A white screen quad (texture coordinates from uvOffset to 1 + uvOffset)

@@ -263,6 +263,33 @@ TEST_F(iDrawKitTest, EndDrawsAllLinesInOneCallAndAllShadedQuadsInAnother)
     EXPECT_EQ(PlatformTest_GXDrawLog()[0].zBeforeTex, 1);
 }
 
+TEST_F(iDrawKitTest, CardDrawsOpaqueOverEverythingAndPutsTheStatesBack)
+{
+    BeginCamera();
+    RwRaster* tex = RwRasterCreate(32, 32, 0, rwRASTERTYPECAMERATEXTURE);
+    ASSERT_NE(tex, nullptr);
+    RwRenderStateSetWrapper(rwRENDERSTATECULLMODE, rwCULLMODECULLBACK);
+    xRenderStateBlendAndZModesSet(rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, 1, 1);
+    for (bool zWrite : {false, true})
+    {
+        PlatformTest_GXClearDrawLog();
+        xDrawCard(tex, 8.0f, 8.0f, 16.0f, 16.0f, zWrite);
+        const std::vector<GXDrawLogEntry> log = PlatformTest_GXDrawLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].blendSrc, GX_BL_ONE);
+        EXPECT_EQ(log[0].blendDst, GX_BL_ZERO);
+        EXPECT_EQ(log[0].zUpdate, zWrite ? 1 : 0);
+        EXPECT_EQ(log[0].pixelsWritten, 256u);
+        EXPECT_NE(log[0].texImage, nullptr);
+    }
+    const RwRenderStateVector& v = rwRenderStateCurrent();
+    EXPECT_EQ(v.cullMode, rwCULLMODECULLBACK);
+    EXPECT_EQ(v.srcBlend, rwBLENDSRCALPHA);
+    EXPECT_EQ(v.zTest, 1);
+    EXPECT_EQ(v.textureRaster, nullptr);
+    RwRasterDestroy(tex);
+}
+
 TEST_F(iDrawKitTest, SpareFrameBufferBlocksAre32ByteStepsUntilItIsFull)
 {
     iXFBreset();
