@@ -7,6 +7,7 @@
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "RwRaster.h"
+#include "xRenderBuffer.h"
 #include "xRenderState.h"
 #include "PrintCapture.h"
 #include "RwEngine.h"
@@ -288,6 +289,37 @@ TEST_F(iDrawKitTest, CardDrawsOpaqueOverEverythingAndPutsTheStatesBack)
     EXPECT_EQ(v.zTest, 1);
     EXPECT_EQ(v.textureRaster, nullptr);
     RwRasterDestroy(tex);
+}
+
+TEST_F(iDrawKitTest, QuadBufferFlushesItsQuadsInOneDrawEachInItsFirstColour)
+{
+    BeginCamera();
+    xRenderBufferInit();
+    rwGameCube2DVertex* v = gQuadBuffer->vertArray;
+    const f32 corners[4][2] = {{0, 0}, {0, 8}, {8, 8}, {8, 0}};
+    for (u32 q = 0; q < 2; q++)
+    {
+        for (u32 i = 0; i < 4; i++)
+        {
+            rwGameCube2DVertex& p = v[q * 4 + i];
+            p.x = corners[i][0] + 20.0f * static_cast<f32>(q);
+            p.y = corners[i][1];
+            p.z = RwIm2DGetNearScreenZ();
+            p.r = q == 0 ? 255 : 0;
+            p.g = i == 0 ? 0 : 200; // only the first vertex's colour counts
+            p.b = q == 0 ? 0 : 255;
+            p.a = 255;
+        }
+    }
+    gQuadBuffer->vertsUsed = 8;
+    PlatformTest_GXFillEfb(0xFF000000, 0xFFFFFF);
+    EXPECT_TRUE(gQuadBuffer->Flush());
+    EXPECT_EQ(gQuadBuffer->vertsUsed, 0);
+    ASSERT_EQ(PlatformTest_GXDrawLog().size(), 1u);
+    EXPECT_EQ(PlatformTest_GXReadEfb(4, 4) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(PlatformTest_GXReadEfb(24, 4) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_TRUE(gQuadBuffer->Flush()) << "empty: nothing to draw";
+    EXPECT_EQ(PlatformTest_GXDrawLog().size(), 1u);
 }
 
 TEST_F(iDrawKitTest, SpareFrameBufferBlocksAre32ByteStepsUntilItIsFull)
