@@ -9,6 +9,7 @@
 #include "iDraw.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xEntRender.h"
 #include "xMath3.h"
 #include "xModelBucketModel.h"
 #include "xRenderState.h"
@@ -208,6 +209,10 @@ void RenderAlphaLayerInternal(s32 layer)
         xModelInstance* minst = entry.MInst;
         RpAtomic* saved = minst->Data;
         minst->Data = entry.Data;
+        if (minst->Surf)
+        {
+            xEntSetupPipeline(minst->Surf, entry.Data);
+        }
         u32 f = minst->Pipe.Flags & ~ignored;
         if ((f & PIPE_SRCBLEND_MASK) == 0)
         {
@@ -306,6 +311,10 @@ void RenderAlphaLayerInternal(s32 layer)
             xRenderFixUntexturedEnd(minst->Data);
         }
         minst->Alpha = savedAlpha;
+        if (minst->Surf)
+        {
+            xEntRestorePipeline(minst->Surf, entry.Data);
+        }
         minst->Data = saved;
         sAlphaStart++;
     }
@@ -668,6 +677,10 @@ void xModelBucket_RenderOpaque(s32 maxLayer)
         for (s32 link = bucket.List; link >= 0 && sRenderModels; link = sOpaqueLinks[link].next)
         {
             xModelInstance* minst = sOpaqueLinks[link].minst;
+            if (minst->Surf)
+            {
+                xEntSetupPipeline(minst->Surf, bucket.Data);
+            }
             RpAtomic* saved = minst->Data;
             minst->Data = bucket.Data;
             const u32 f = minst->Pipe.Flags;
