@@ -114,9 +114,20 @@ xVec3 ToWorld(const xMat4x3& m, const xVec3& p)
     return Add(m.pos, Add(Scale(m.right, p.x), Add(Scale(m.up, p.y), Scale(m.at, p.z))));
 }
 
+// The 3-D primitives are development displays: the release configuration
+// queues nothing.
+#ifdef X_DEBUG
+constexpr bool kQueue3D = true;
+#else
+constexpr bool kQueue3D = false;
+#endif
+
 void QueueLines(const RwV3d* verts, const u32* indices, u32 nv, u32 ni)
 {
-    iQueueLineList(sColor, verts, indices, nullptr, nv, ni);
+    if (kQueue3D)
+    {
+        iQueueLineList(sColor, verts, indices, nullptr, nv, ni);
+    }
 }
 
 // An orthonormal frame whose at axis is `dir`, at `pos`.
@@ -563,6 +574,10 @@ void xDrawOBB(const xBox* local, const xMat4x3* mat)
 
 void xDrawOBBShaded(const xBox* local, const xMat4x3* mat)
 {
+    if (!kQueue3D)
+    {
+        return;
+    }
     xVec3 c[8];
     BoxCorners(*local, c);
     RwV3d w[8];

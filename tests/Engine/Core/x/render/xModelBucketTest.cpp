@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,22 @@ protected:
     std::vector<std::unique_ptr<xModelInstance>> instances;
 };
 
+TEST_F(xModelBucketTest, ClonePipeOfAnAtomicWithMaterialEffectsBecomesTheSinglePipe)
+{
+    RpAtomic* plain = Model();
+    RpAtomic* fx = Model();
+    fx->matFXEnabled = 1;
+    const struct
+    {
+        RpAtomic* atomic;
+        u32 flags, expected;
+    } cases[] = {{fx, 0x6504, 0x6503}, {plain, 0x6504, 0x6504}, {fx, 0x6502, 0x6502}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(xModelBucket_HackPipeFlags(c.atomic, c.flags, 0x1234), c.expected);
+    }
+}
+
 TEST_F(xModelBucketTest, OpaqueInstancesOfOneAtomicDrawTogetherLatestFirst)
 {
     RpAtomic* a = Model();
@@ -123,12 +140,15 @@ TEST_F(xModelBucketTest, OpaqueInstancesOfOneAtomicDrawTogetherLatestFirst)
     Queue(Instance(b));
     Queue(Instance(a));
     RenderFrame();
+    // Buckets of equal pipes go in address order of their atomics.
+    const bool aFirst = reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    const size_t at = aFirst ? 0 : 1;
     ASSERT_EQ(gDraws.size(), 3u);
-    EXPECT_EQ(gDraws[0].atomic, a);
-    EXPECT_EQ(gDraws[0].cull, rwCULLMODECULLNONE);
-    EXPECT_EQ(gDraws[1].atomic, a);
-    EXPECT_EQ(gDraws[1].cull, rwCULLMODECULLBACK);
-    EXPECT_EQ(gDraws[2].atomic, b);
+    EXPECT_EQ(gDraws[at].atomic, a);
+    EXPECT_EQ(gDraws[at].cull, rwCULLMODECULLNONE);
+    EXPECT_EQ(gDraws[at + 1].atomic, a);
+    EXPECT_EQ(gDraws[at + 1].cull, rwCULLMODECULLBACK);
+    EXPECT_EQ(gDraws[aFirst ? 2 : 0].atomic, b);
     EXPECT_EQ(rwRenderStateCurrent().cullMode, rwCULLMODECULLNONE);
     EXPECT_EQ(xmodelbucket_internal::AlphaCount(), 0u);
 }
