@@ -322,6 +322,21 @@ TEST_F(iDrawKitTest, QuadBufferFlushesItsQuadsInOneDrawEachInItsFirstColour)
     EXPECT_EQ(PlatformTest_GXDrawLog().size(), 1u);
 }
 
+TEST_F(iDrawKitTest, ZBiasMovesTheCurrentCameraPlanesUntilReset)
+{
+    BeginCamera();
+    xRenderStateSetZBias(1.0f);
+    EXPECT_FLOAT_EQ(RwCameraGetNearClipPlane(camera), 0.505f);
+    EXPECT_FLOAT_EQ(RwCameraGetFarClipPlane(camera), 100.005f);
+    EXPECT_EQ(RwCameraGetCurrentCamera(), camera) << "the update goes on";
+    xRenderStateResetZBias();
+    EXPECT_FLOAT_EQ(RwCameraGetNearClipPlane(camera), 0.5f);
+    EXPECT_FLOAT_EQ(RwCameraGetFarClipPlane(camera), 100.0f);
+    const std::string out = CapturePrinted([] { xRenderStateResetZBias(); });
+    EXPECT_NE(out.find("old_near_plane"), std::string::npos) << "no bias in force";
+    EXPECT_FLOAT_EQ(RwCameraGetNearClipPlane(camera), 0.5f);
+}
+
 TEST_F(iDrawKitTest, SpareFrameBufferBlocksAre32ByteStepsUntilItIsFull)
 {
     iXFBreset();
