@@ -3,8 +3,10 @@
 #include "GX.h"
 #include "RpClump.h"
 #include "RpGeometry.h"
+#include "RpMatFX.h"
 #include "RpSkin.h"
 #include "RwFrame.h"
+#include "iAsync.h"
 #include "iCamera.h"
 #include "iDraw.h"
 #include "xDebug.h"
@@ -199,6 +201,43 @@ void AlphaCompareDefault()
     GXSetZCompLoc(GX_TRUE);
 }
 
+constexpr u32 PIPE_UVANIM = 0x800000;
+constexpr u32 PIPE_UVANIM_DUAL = 0x1000000;
+
+// Pipes that animate texture coordinates draw every atomic of the model
+// through material effects.
+void SetMaterialFX(RpAtomic* atomic, const xModelPipe& pipe)
+{
+    if (!(pipe.Flags & (PIPE_UVANIM | PIPE_UVANIM_DUAL)))
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    const RpMatFXMaterialFlags effect =
+        (pipe.Flags & PIPE_UVANIM_DUAL) ? rpMATFXEFFECTDUALUVTRANSFORM : rpMATFXEFFECTUVTRANSFORM;
+    for (RpAtomic* a = atomic; a; a = iModelFile_RWMultiAtomic(a))
+    {
+        RpMatFXAtomicEnableEffects(a);
+        RpGeometry* geometry = RpAtomicGetGeometry(a);
+        if (!geometry)
+        {
+            continue;
+        }
+        if (RpSkinGeometryGetSkin(geometry))
+        {
+            RpSkinAtomicSetType(a, rpSKINTYPEMATFX);
+        }
+        const RwInt32 n = RpGeometryGetNumMaterials(geometry);
+        for (RwInt32 i = 0; i < n; i++)
+        {
+            if (RpMaterial* material = RpGeometryGetMaterial(geometry, i))
+            {
+                RpMatFXMaterialSetEffects(material, effect);
+            }
+        }
+    }
+}
+
 void RenderAlphaLayerInternal(s32 layer)
 {
     u32 cur = kAlphaDefaultState;
@@ -388,6 +427,7 @@ void xModelBucket_PreCountAlloc(s32 alphaCount)
 
 void xModelBucket_InsertBucket(RpAtomic* atomic, xModelPipe& pipe, u32 subObjects)
 {
+    SetMaterialFX(atomic, pipe);
     u32 bit = 1;
     for (RpAtomic* a = atomic; a; a = iModelFile_RWMultiAtomic(a), bit <<= 1)
     {
@@ -459,10 +499,11 @@ u32 xModelBucket_HackPipeFlags(RpAtomic* atomic, u32 flags, u32 assetID)
     }
     const RpGeometry* geometry = RpAtomicGetGeometry(atomic);
     const bool skinned = geometry && RpSkinGeometryGetSkin(geometry);
-    if (atomic->matFXEnabled || skinned)
+    const bool effects = RpMatFXAtomicQueryEffects(atomic);
+    if (effects || skinned)
     {
         DBprintf(DBML_ERR, "ART BUG:  Model 0x%08x set to CLONE, but has %s!\n", assetID,
-                 atomic->matFXEnabled ? "env map" : "skinning");
+                 effects ? "env map" : "skinning");
         flags = (flags & ~PIPE_KIND_MASK) | 3;
     }
     return flags;

@@ -129,6 +129,16 @@ TEST_F(xModelBucketTest, ClonePipeOfAnAtomicWithMaterialEffectsBecomesTheSingleP
     {
         EXPECT_EQ(xModelBucket_HackPipeFlags(c.atomic, c.flags, 0x1234), c.expected);
     }
+
+    // A pipe animating texture coordinates turns material effects on for
+    // every atomic of its model.
+    RpAtomic* second = Model();
+    plain->clumpNext = second;
+    const xModelPipe uvPipe = {0x800000, 0, 0, 0};
+    Build({{plain, uvPipe}});
+    EXPECT_TRUE(plain->matFXEnabled);
+    EXPECT_TRUE(second->matFXEnabled);
+    plain->clumpNext = nullptr;
 }
 
 TEST_F(xModelBucketTest, OpaqueInstancesOfOneAtomicDrawTogetherLatestFirst)
