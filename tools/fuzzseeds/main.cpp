@@ -362,6 +362,24 @@ int main(int argc, char** argv)
         Write("clumpcoll", "two_leaves", b);
     }
     {
+        // Pipe tables (big-endian): two entries, and a count that claims
+        // more entries than the asset holds.
+        std::vector<u8> t;
+        U32(t, 2);
+        for (u32 i = 0; i < 2; i++)
+        {
+            U32(t, 0x4D4F4400u + i); // model
+            U32(t, 0x3u);            // sub-objects
+            U32(t, 0x00006500u | i); // pipe flags
+            U8(t, u8(5 * i));        // layer
+            U8(t, 0);                // alpha discard
+            U16(t, 0);
+        }
+        Write("pipetable", "two_entries", t);
+        t[3] = 9;
+        Write("pipetable", "count_past_end", t);
+    }
+    {
         // Four frames of one slot: buttons, sticks and the two random words.
         std::vector<u8> rec;
         for (u32 frame = 0; frame < 4; frame++)

@@ -218,6 +218,10 @@ bool BaseTypeNeedsUpdate(u8 baseType);
 // The scene's model pipe walk: func(first atomic, pipe, sub-object set) for
 // every model of every loaded package, and for one model.
 typedef void (*zScenePipeFunc)(RpAtomic* atomic, xModelPipe& pipe, u32 subObjects);
+// The entries of a pipe table asset (in host order) that can be used: its
+// count, or the entries the asset holds when the count claims more (that
+// is reported); 0 for a missing or too short asset.
+s32 zScenePipeTableCount(const void* data, u32 size);
 void PipeForAllSceneModels(zScenePipeFunc func);
 void PipeForSceneModel(RpAtomic* model, u32 assetID, const char* name, u32 assetSize, zScenePipeFunc func);
 // Orders the update list so that every driven entity comes after its

@@ -351,9 +351,10 @@ void SetupPipeTables()
 {
     const u32 pipt = xFourCC("PIPT");
     s32 n = xSTAssetCountByType(pipt);
-    xASSERTMSG(n < 16, "xModelPipeNumTables < MAX_PIPE_TABLES");
     if (n > MAX_PIPE_TABLES)
     {
+        xFAIL("xModelPipeNumTables < MAX_PIPE_TABLES: %d pipe tables, those after the first %d are ignored", n,
+              MAX_PIPE_TABLES);
         n = MAX_PIPE_TABLES;
     }
     xModelPipeNumTables = n;
@@ -362,17 +363,8 @@ void SetupPipeTables()
         u32 size = 0;
         u32* data = static_cast<u32*>(xSTFindAssetByType(pipt, i, &size));
         xASSERTMSG(data, "data");
-        xModelPipeCount[i] = 0;
-        xModelPipeData[i] = nullptr;
-        if (!data || size < 4)
-        {
-            continue;
-        }
-        // The count is kept within the asset (the byte-order pass has
-        // already refused a count the asset cannot hold).
-        const u32 room = (size - 4) / (u32)sizeof(xModelPipeTable);
-        xModelPipeCount[i] = (s32)(data[0] < room ? data[0] : room);
-        xModelPipeData[i] = reinterpret_cast<xModelPipeTable*>(data + 1);
+        xModelPipeCount[i] = zScenePipeTableCount(data, size);
+        xModelPipeData[i] = xModelPipeCount[i] > 0 ? reinterpret_cast<xModelPipeTable*>(data + 1) : nullptr;
     }
     xModelLookupCount = 0;
     xModelLookupList = nullptr;
@@ -651,6 +643,23 @@ void PipeForSceneModel(RpAtomic* model, u32 assetID, const char* name, u32 asset
     {
         func(model, modelDefaultPipe, remain);
     }
+}
+
+s32 zScenePipeTableCount(const void* data, u32 size)
+{
+    if (!data || size < 4)
+    {
+        return 0;
+    }
+    u32 count = 0;
+    std::memcpy(&count, data, 4);
+    const u32 room = (size - 4) / (u32)sizeof(xModelPipeTable);
+    if (count > room)
+    {
+        OSReport("Pipe table claims %u entries but holds %u; only those are used\n", count, room);
+        count = room;
+    }
+    return (s32)count;
 }
 
 void PipeForAllSceneModels(zScenePipeFunc func)

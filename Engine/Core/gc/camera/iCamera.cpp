@@ -3,7 +3,10 @@
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "RwRaster.h"
+#include "RwRenderState.h"
 #include "iAsync.h"
+
+#include <cstdint>
 
 RwCamera* iCameraCreate(s32 width, s32 height, s32)
 {
@@ -70,4 +73,20 @@ void iCameraDestroy(RwCamera* camera)
 void iCameraShowRaster(RwCamera* camera)
 {
     RwCameraShowRaster(camera, nullptr, rwRASTERFLIPWAITVSYNC);
+}
+
+namespace
+{
+// Whether the scene has fog to show; the camera subsystem sets it up.
+bool sSceneFog = false;
+} // namespace
+
+void iCameraSetFog(bool enable)
+{
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, reinterpret_cast<void*>(std::uintptr_t(enable && sSceneFog)));
+}
+
+void iCameraSetFogRenderStates()
+{
+    iCameraSetFog(true);
 }

@@ -15,4 +15,10 @@ RwCamera* iCameraCreate(s32 width, s32 height, s32 option);
 void iCameraDestroy(RwCamera* camera);
 void iCameraShowRaster(RwCamera* camera);
 
+// The camera's fog switch for the next draws, and the camera's fog render
+// states. Until the camera subsystem sets up a scene's fog there is no fog
+// to switch on, so both leave the kit's fog off.
+void iCameraSetFog(bool enable);
+void iCameraSetFogRenderStates();
+
 #endif

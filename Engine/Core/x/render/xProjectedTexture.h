@@ -1,7 +1,8 @@
 #ifndef XPROJECTEDTEXTURE_H
 #define XPROJECTEDTEXTURE_H
 
-// Not built yet: projected textures.
+// Start-up and shut-down hooks of projected textures; this platform has
+// nothing to set up.
 
 #include "xTypes.h"
 

@@ -1,8 +1,7 @@
 #ifndef XRENDER_H
 #define XRENDER_H
 
-// Scene entry and exit of the renderer.
-// Each entry does nothing until the renderer exists.
+// Scene entry and exit of the renderer; this platform needs nothing there.
 
 #include "xTypes.h"
 

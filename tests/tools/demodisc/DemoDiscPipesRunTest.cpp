@@ -1,0 +1,87 @@
+// The whole program builds the demo scene's render pipes: a headless run
+// on the demo disc (in a child process) reports, at the scene's first
+// update, the pipe table and the model buckets made from it (opaque,
+// alpha-layered and unlit models).
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "OSReport.h"
+#include "ProgramRun.h"
+#include "xModel.h"
+#include "xModelBucket.h"
+#include "xString.h"
+#include "xstransvc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_PIPES_CHILD";
+
+void ReportPipes(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    OSReport("pipe tables: %d entries %d\n", xModelPipeNumTables, xModelPipeNumTables > 0 ? xModelPipeCount[0] : 0);
+    for (const char* name : {"DE01 BOX MODEL", "DE01 MODL SKINBAR", "DE01 LAMP MODEL"})
+    {
+        u32 size = 0;
+        RpAtomic* model = static_cast<RpAtomic*>(xSTFindAsset(xStrHash(name), &size));
+        xModelBucket** pair = model ? xModelBucket_GetBuckets(model) : nullptr;
+        OSReport("bucket %s: %s flags 0x%x layer %u\n", name, pair ? "yes" : "no", pair ? pair[0]->Pipe.Flags : 0,
+                 pair ? pair[0]->Pipe.Layer : 0u);
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+} // namespace
+
+TEST(DemoDiscPipesChild, Run)
+{
+    if (!std::getenv(kChildEnv))
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscPipes";
+    }
+    char tmpl[] = "/tmp/demodiscpipes.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    OSReport("disc folder: %s\n", disc.c_str());
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 900;
+    StartProgramHost(s);
+    RunProgramEntry(ReportPipes);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const std::string out = RunTestChild(kChildEnv, "1", "DemoDiscPipesChild.*");
+    const size_t at = out.find("disc folder: /tmp/demodiscpipes.");
+    if (at != std::string::npos)
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(out.substr(at + 13, out.find('\n', at) - at - 13), ec);
+    }
+    EXPECT_NE(out.find("pipe tables: 1 entries 3"), std::string::npos) << out;
+    EXPECT_NE(out.find("bucket DE01 BOX MODEL: yes flags 0x0 layer 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("bucket DE01 MODL SKINBAR: yes flags 0x6500 layer 21"), std::string::npos) << out;
+    EXPECT_NE(out.find("bucket DE01 LAMP MODEL: yes flags 0x40 layer 0"), std::string::npos) << out;
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+}
