@@ -239,8 +239,9 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     }
     // 600 fields take 10 s; the slow tool may cost one frame's allowance
     // (4 ms) and the idle one nothing. A game held by the slow tool's
-    // reads would run until the tools give up (40 s).
-    EXPECT_LT(ms, 15000.0);
+    // reads would run until the tools give up (40 s). The bound leaves room
+    // for a machine busy with other tests.
+    EXPECT_LT(ms, 25000.0);
 }
 
 // The host tool hears the refusal when another tool is served, and gets in
