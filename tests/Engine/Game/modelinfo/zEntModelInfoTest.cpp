@@ -150,6 +150,9 @@ std::vector<xModelInstance*> Chain(xModelInstance* root)
 }
 } // namespace
 
+// Allocation marks every instance drawn and evaluated.
+constexpr u16 kAllocFlags = ModelInstance_Render | ModelInstance_Eval;
+
 TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
 {
     xEnt ent = {};
@@ -163,7 +166,7 @@ TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
     ASSERT_NE(root, nullptr);
     // Entry 0 is the root whatever its own flags, parent and bone say.
     EXPECT_EQ(root->Data, Atomic(kModelA));
-    EXPECT_EQ(root->Flags, 0);
+    EXPECT_EQ(root->Flags & ~kAllocFlags, 0);
     EXPECT_EQ(root->BoneIndex, 0);
     EXPECT_EQ(root->Parent, nullptr);
     EXPECT_EQ(root->modelID, kModelA);
@@ -177,12 +180,14 @@ TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
     xModelInstance* c = chain[3];
     xModelInstance* d = chain[4];
     EXPECT_EQ(extraA->Data, Atomic(kModelA)->clumpNext);
-    EXPECT_EQ(extraA->Flags, XMODEL_FLAG_EXTRA_ATOMIC);
+    // Pooled instances own their matrices: sharing the parent's becomes
+    // copying them.
+    EXPECT_EQ(extraA->Flags & ~kAllocFlags, ModelInstance_CopyParentBones);
     EXPECT_EQ(extraA->Parent, root);
 
     EXPECT_EQ(b->Data, Atomic(kModelB));
     EXPECT_EQ(b->Parent, root);
-    EXPECT_EQ(b->Flags, 0x0040);
+    EXPECT_EQ(b->Flags & ~kAllocFlags, 0x0040);
     EXPECT_EQ(b->BoneIndex, 3);
     EXPECT_EQ(b->modelID, kModelB);
 
@@ -194,7 +199,7 @@ TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
     // A nested asset's root takes the entry's flags and bone.
     EXPECT_EQ(d->Data, Atomic(kModelD));
     EXPECT_EQ(d->Parent, root);
-    EXPECT_EQ(d->Flags, 0x0100);
+    EXPECT_EQ(d->Flags & ~kAllocFlags, 0x0100);
     EXPECT_EQ(d->BoneIndex, 2);
     EXPECT_EQ(d->modelID, kModelD);
 
@@ -213,7 +218,7 @@ TEST_F(ModelInfoTest, PlainModelsAndSelfNamingAssets)
     EXPECT_EQ(ent.model->Data, Atomic(kModelA));
     EXPECT_EQ(ent.model->modelID, kModelA);
     ASSERT_NE(ent.model->Next, nullptr);
-    EXPECT_EQ(ent.model->Next->Flags, XMODEL_FLAG_MULTI_ATOMIC);
+    EXPECT_EQ(ent.model->Next->Flags & ~kAllocFlags, XMODEL_FLAG_MULTI_ATOMIC);
     EXPECT_EQ(ent.model->Next->Parent, ent.model);
 
     // An absent asset leaves the entity as it is.
