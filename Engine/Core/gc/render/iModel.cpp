@@ -11,6 +11,7 @@
 #include "iAsync.h"
 #include "xDebug.h"
 #include "xMat.h"
+#include "xModel.h"
 #include "xQuat.h"
 #include "xstransvc.h"
 
@@ -557,6 +558,9 @@ void iModelRender(RpAtomic* model, xMat4x3* mats)
     RwFrame* frame = RpAtomicGetFrame(model);
     if (frame)
     {
+        // Settles the frame's own pending change so that the matrix
+        // written here stands for the draw.
+        RwFrameGetLTM(frame);
         std::memcpy(&frame->ltm, &mats[0], sizeof(RwMatrix));
         RwMatrixUpdate(&frame->ltm);
     }
@@ -567,6 +571,10 @@ void iModelRender(RpAtomic* model, xMat4x3* mats)
     {
         saved = h->pMatrixArray;
         h->pMatrixArray = reinterpret_cast<RwMatrix*>(&mats[1]);
+    }
+    if (xModelRenderLogEnabled())
+    {
+        xModelRenderLogAdd(model, false);
     }
     iModelCacheAtomic(model);
     RpAtomicRender(model);

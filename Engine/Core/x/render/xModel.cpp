@@ -293,7 +293,7 @@ xModelInstance* xModelInstanceAllocReuse(RpAtomic* data, void* object, u16 flags
         }
         if (!best)
         {
-            xprintf("xModelInstanceAlloc failed...\n");
+            DBprintf(DBML_ERR, "xModelInstanceAlloc failed...\n");
             return nullptr;
         }
         inst = best->List;
@@ -355,7 +355,7 @@ void xModelInstanceFreeDebug(xModelInstance* inst, bool freeAnim, const char* fi
     }
     if (inst->modelID == cFreeID)
     {
-        xprintf("Programming Bug: Duplicate Free of Model Instance. From file %s (%d), %s", file, line, function);
+        DBprintf(DBML_ERR, "Programming Bug: Duplicate Free of Model Instance. From file %s (%d), %s", file, line, function);
         return;
     }
     // Children first, grandchildren with them.
@@ -706,7 +706,7 @@ RpAtomic* FindInModelInfo(const u8* info, u32 size, u32* resolvedId, s32 depth)
 {
     if (depth >= MAX_MODELINFO_DEPTH)
     {
-        xprintf("Model info nested deeper than %d\n", MAX_MODELINFO_DEPTH);
+        DBprintf(DBML_ERR, "Model info nested deeper than %d\n", MAX_MODELINFO_DEPTH);
         return nullptr;
     }
     if (size < MODELINFO_HEADER)
@@ -717,7 +717,7 @@ RpAtomic* FindInModelInfo(const u8* info, u32 size, u32* resolvedId, s32 depth)
     std::memcpy(&count, info + 4, 4);
     if (count > (size - MODELINFO_HEADER) / MODELINFO_ENTRY)
     {
-        xprintf("Model info with %u entries does not fit its %u bytes\n", count, size);
+        DBprintf(DBML_ERR, "Model info with %u entries does not fit its %u bytes\n", count, size);
         return nullptr;
     }
     for (u32 i = 0; i < count; i++)

@@ -64,6 +64,13 @@ protected:
         return m;
     }
 
+    static void ExpectNearVec(const xVec3& v, f32 x, f32 y, f32 z)
+    {
+        EXPECT_NEAR(v.x, x, 1e-4f);
+        EXPECT_NEAR(v.y, y, 1e-4f);
+        EXPECT_NEAR(v.z, z, 1e-4f);
+    }
+
     std::vector<RwUInt8> bytes;
     std::vector<RpAtomic*> loaded;
 };
