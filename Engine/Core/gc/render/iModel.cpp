@@ -261,11 +261,9 @@ const char* PrepareAtomic(RpAtomic* atomic)
     const s32 bones = h ? h->numNodes : 0;
     if (RpUserDataArray* qmab = FindUserData(geom, QMAB_NAME))
     {
-        if (!h)
-        {
-            return "QMAB on a model without bones";
-        }
-        if (const char* why = CheckAnimBound(qmab, bones))
+        // Only models with bones use their bound spheres.
+        const char* why = h ? CheckAnimBound(qmab, bones) : nullptr;
+        if (why)
         {
             return why;
         }
@@ -283,6 +281,9 @@ const char* PrepareAtomic(RpAtomic* atomic)
         if (skin)
         {
             RpSkinAtomicSetHAnimHierarchy(atomic, h);
+        }
+        if (skin || FindUserData(geom, QMAB_NAME))
+        {
             iModelAnimBoundPrepare(atomic);
         }
     }
