@@ -30,6 +30,7 @@ constexpr u32 kParams = 0xB0000003; // one entry and parameters
 constexpr u32 kBare = 0xB0000004;   // one entry, no parameters
 constexpr u32 kSelf = 0xB0000005;   // names itself
 constexpr u32 kTorn = 0xB0000006;   // parameters cut short
+constexpr u32 kLoop = 0xB0000007;   // its only entry is itself
 constexpr u32 kMissing = 0xCCCCCCCC;
 constexpr u32 kTimer = 0xD0000001; // so that the scene has an object
 
@@ -118,6 +119,7 @@ struct ModelInfoTest : LogicScenePackageTest
                    {kBare, "MINF", ModelInfo({{kModelB, 0, 0, 0}}), ""},
                    {kSelf, "MINF", ModelInfo({{kModelB, 0, 0, 0}, {kSelf, 0, 0, 0}}), ""},
                    {kTorn, "MINF", torn, ""},
+                   {kLoop, "MINF", ModelInfo({{kLoop, 0, 0, 0}}), ""},
                    {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""}},
                   {xFourCC("MODL"), xFourCC("MINF"), xFourCC("TIMR")});
         typeTable[0].readXForm = FixtureModelRead;
@@ -295,4 +297,23 @@ TEST_F(ModelInfoTest, ParameterBlockSizes)
     EXPECT_EQ(size, 12 + 7);
     EXPECT_FLOAT_EQ(zParamGetFloat(torn, size, "Speed", 0.0f), 2.5f);
     EXPECT_EQ(zParamGetInt(torn, size, "Cut", -1), -1);
+}
+
+TEST_F(ModelInfoTest, FindingAModelSearchesNestedInfosToALimit)
+{
+    u32 found = 0;
+    EXPECT_EQ(xModelFindAtomic(kModelA, &found), Atomic(kModelA));
+    EXPECT_EQ(found, kModelA);
+    // Depth first through the entries: the nested info's model.
+    EXPECT_EQ(xModelFindAtomic(kNested, &found), Atomic(kModelD));
+    EXPECT_EQ(found, kModelD);
+    EXPECT_EQ(xModelFindAtomic(kInfo, &found), Atomic(kModelA));
+    EXPECT_EQ(xModelFindAtomic(0, &found), nullptr);
+
+    // An info that names itself ends at the depth limit.
+    RpAtomic* loop = Atomic(kModelA);
+    const std::string out = CapturePrinted([&] { loop = xModelFindAtomic(kLoop, &found); });
+    EXPECT_EQ(loop, nullptr);
+    EXPECT_EQ(found, kLoop);
+    EXPECT_NE(out.find("nested deeper"), std::string::npos) << out;
 }
