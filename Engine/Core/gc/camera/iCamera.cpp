@@ -5,6 +5,8 @@
 #include "RwRaster.h"
 #include "iAsync.h"
 
+RwCamera* globalCamera = nullptr;
+
 RwCamera* iCameraCreate(s32 width, s32 height, s32)
 {
     iAsyncLockRWSentry lock;

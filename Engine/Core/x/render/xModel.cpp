@@ -163,7 +163,9 @@ void xModelInitOnce()
 {
     if (!subcamera)
     {
-        subcamera = CameraCreate(0, 0, 1);
+        // The kit refuses empty camera rasters: the sub-camera starts with
+        // the smallest there is, and its users give it their own.
+        subcamera = CameraCreate(1, 1, 1);
     }
     xASSERTMSG(subcamera != nullptr, "subcamera != NULL");
 }
