@@ -8,6 +8,7 @@
 #include "RpClump.h"
 #include "RwDebug.h"
 #include "RwEngine.h"
+#include "RpUserData.h"
 #include "RwPlugins.h"
 #include "iModel.h"
 #include "xMath3.h"
