@@ -425,7 +425,10 @@ void xModelInstanceAttach(xModelInstance* child, xModelInstance* parent)
     child->Parent = parent;
     if (child->Flags & ModelInstance_ShareParentMatrices)
     {
-        child->Mat = parent->Mat;
+        // A child with more bones than its parent would read past the
+        // parent's matrices: it is left without matrices (not drawn).
+        xASSERTMSG(child->BoneCount <= parent->BoneCount, "child->BoneCount <= parent->BoneCount");
+        child->Mat = (child->BoneCount <= parent->BoneCount) ? parent->Mat : nullptr;
     }
 }
 

@@ -99,6 +99,10 @@ u32 xModelCullSingle(xModelInstance* model)
 
 u32 xModelCullGroup(xModelInstance* model)
 {
+    if (!model || !model->Mat)
+    {
+        return 0;
+    }
     if (BoxEnable && model->BoneCount > 0 && model->combinedAnimBound)
     {
         return Empty(model->combinedAnimBound) ? 1 : xModelBoxCull(model->combinedAnimBound);
@@ -162,6 +166,14 @@ u32 xModelBoxCullPlusShadow(const xBox* box, const xVec3& p, s32* shadowCulled)
 
 u32 xModelCullGroupPlusShadow(xModelInstance* model, f32 drop, s32* shadowCulled)
 {
+    if (!model || !model->Mat)
+    {
+        if (shadowCulled)
+        {
+            *shadowCulled = 0;
+        }
+        return 0;
+    }
     if (BoxEnable && model->BoneCount > 0 && model->combinedAnimBound)
     {
         const xBox* b = model->combinedAnimBound;

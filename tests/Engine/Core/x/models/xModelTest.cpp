@@ -101,6 +101,17 @@ TEST_F(InstanceTest, SmallestPoolThatFitsIsChosenUntilItRunsOut)
     EXPECT_EQ(bare->Mat, nullptr);
     xModelInstanceAttach(bare, shared);
     EXPECT_EQ(bare->Mat, shared->Mat);
+    // One with more bones than its parent would read past the parent's
+    // matrices: it gets none and is not drawn.
+    xModelInstStaticAlloc = 1;
+    xModelInstance* boned = xModelInstanceAlloc(five, nullptr, ModelInstance_ShareParentMatrices, 0, nullptr);
+    xModelInstStaticAlloc = 0;
+    xModelInstanceAttach(boned, shared);
+    EXPECT_EQ(boned->Mat, nullptr);
+    xModelEval(shared);
+    BeginFrame();
+    xModelRender(shared);
+    EndFrame();
 }
 
 TEST_F(InstanceTest, PoolsRunningOutGiveNullAndAReport)
