@@ -353,3 +353,24 @@ TEST_F(InstanceTest, RenderLogListsTheModelsDrawn)
     EXPECT_NE(log.find("NO\r\n"), std::string::npos);
     EXPECT_FALSE(xModelRenderLogEnabled());
 }
+
+TEST_F(InstanceTest, HudModelsAreDrawnIntoTheirScreenRectangle)
+{
+    RpAtomic* plain = Load(Plain());
+    xModelInstance* m = xModelInstanceAlloc(plain, nullptr, 0, 0, nullptr);
+    ASSERT_NE(m, nullptr);
+    const xVec3 target{0, 0, 0}, eye{0, 0, -5};
+    BeginFrame();
+    // Empty or off-screen rectangles draw nothing.
+    xModelRender2D(*m, xVec4{0.5f, 0.5f, 0.0f, 0.25f}, target, eye);
+    xModelRender2D(*m, xVec4{1.5f, 0.5f, 0.25f, 0.25f}, target, eye);
+    EXPECT_EQ(Covered(0, 0, kSize, kSize), 0u);
+    xModelRender2D(*m, xVec4{0.5f, 0.5f, 0.5f, 0.5f}, target, eye);
+    EndFrame();
+    const u32 quarter = kSize / 2;
+    const u32 inside = Covered(quarter, quarter, quarter, quarter);
+    EXPECT_GT(inside, 0u);
+    EXPECT_EQ(Covered(0, 0, kSize, kSize), inside);
+    // The matrix is put back after the draw.
+    EXPECT_EQ(m->Mat[0].pos.z, 0.0f);
+}
