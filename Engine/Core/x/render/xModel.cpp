@@ -262,6 +262,11 @@ xModelInstance* xModelInstanceAllocReuse(RpAtomic* data, void* object, u16 flags
         inst = reuse;
         xASSERTMSG(!inst->Pool || matCount <= inst->Pool->NumMatrices,
                    "dude->BoneCount + 1 + ((flags & ModelInstance_ChildTransform) != 0) <= (S32)matCount");
+        if (inst->Pool && matCount > inst->Pool->NumMatrices)
+        {
+            // Its matrices cannot hold the new model's bones.
+            return nullptr;
+        }
     }
     else if (xModelInstStaticAlloc)
     {

@@ -361,7 +361,7 @@ TEST_F(RenderTest, LoadingReusesTheOldChainAndAllocatesTheRest)
     EXPECT_EQ(again, root);
     EXPECT_EQ(ent.model, root);
     EXPECT_EQ(root->Data, &b[0]);
-    EXPECT_EQ(root->Flags, 0);
+    EXPECT_EQ(root->Flags, ModelInstance_Render | ModelInstance_Eval);
     ASSERT_EQ(root->Next, second);
     EXPECT_EQ(second->Data, &b[1]);
     xModelInstance* third = second->Next;

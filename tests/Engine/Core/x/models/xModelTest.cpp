@@ -83,6 +83,15 @@ TEST_F(InstanceTest, SmallestPoolThatFitsIsChosenUntilItRunsOut)
     }
     EXPECT_EQ(PoolOf(xModelInstanceAlloc(five, nullptr, 0, 0, nullptr)), 64u);
 
+    // Reusing an instance re-initialises it; one whose matrices are too few
+    // for the new model is refused.
+    first->Flags = ModelInstance_Hide;
+    EXPECT_EQ(xModelInstanceAllocReuse(five, nullptr, 0, 0, nullptr, first), first);
+    EXPECT_EQ(first->Flags, ModelInstance_Render | ModelInstance_Eval);
+    RpAtomic* big = Load(Bones(20));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(xModelInstanceAllocReuse(big, nullptr, 0, 0, nullptr, first), nullptr);
+
     // A model without bones takes one matrix; sharing the parent's matrices
     // becomes copying them, in matrices of its own.
     RpAtomic* plain = Load(Plain());
