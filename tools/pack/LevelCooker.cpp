@@ -291,6 +291,15 @@ const std::vector<Kind>& Kinds()
                           {Req(Num("seconds", K::F32, 0.0, 0.0, 86400.0)),
                            Num("randomRange", K::F32, 0.0, 0.0, 86400.0)}));
         v.push_back(Plain("CNTR", Head::Base, eBaseTypeCounter, true, {Num("count", K::S16, 0), Pad(2)}));
+        // A camera marker: position, the camera's axes and field of view
+        // (degrees); the rest of the record keeps its defaults.
+        v.push_back(Plain("CAM ", Head::Base, eBaseTypeCamera, true,
+                          {V3("pos"), V3("at", 0, 0, 1), V3("up", 0, 1, 0), V3("right", 1, 0, 0), V3("view_offset"),
+                           Num("offset_start_frames", K::S16, 0), Num("offset_end_frames", K::S16, 0),
+                           Num("fov", K::F32, 75.0, 1.0, 179.0), Num("trans_time", K::F32, 1.0, 0.0, 60.0),
+                           Num("trans_type", K::S32, 0, 0, 9), Num("flags", K::U32, 0), Num("fade_up", K::F32, 0.0),
+                           Num("fade_down", K::F32, 0.0), Pad(24), Num("valid_flags", K::U32, 0), Pad(8),
+                           Num("cam_type", K::U8, 0), Pad(3)}));
         v.push_back(Plain("COND", Head::Base, eBaseTypeCond, true,
                           {Num("constNum", K::U32, 0), Req(Of("expr1", K::Var)),
                            Num("op", K::U32, 0, 0, 5), Of("value_asset", K::Ref)}));
@@ -454,22 +463,30 @@ const Kind* FindKind(const std::string& type)
 
 // A closed box of twelve triangles around the origin, as a one-atomic
 // clump stream.
-std::vector<u8> BoxModel(f32 x, f32 y, f32 z)
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture)
 {
     const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
                         {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
     static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    static const RwTexCoords faceUV[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     std::vector<RwV3d> corners;
+    std::vector<RwTexCoords> uv;
     for (const auto& f : faces)
     {
+        int k = 0;
         for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]})
         {
             corners.push_back(c[i]);
+            uv.push_back(faceUV[k++]);
         }
     }
     RwClumpBuilder cb;
     cb.AddFrame(-1);
-    RwClumpBuilder::Geometry g = RwClumpBuilder::TriangleSoup(corners, RwClumpBuilder::Material());
+    RwClumpBuilder::Material material;
+    material.texture = texture;
+    // Each face shows the whole texture when there is one.
+    RwClumpBuilder::Geometry g =
+        RwClumpBuilder::TriangleSoup(corners, material, texture.empty() ? std::vector<RwTexCoords>() : uv);
     g.AddCollTree();
     cb.AddAtomic(0, cb.AddGeometry(g));
     return cb.Build();
@@ -1259,12 +1276,15 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 const auto sz = fields.find("size");
                 const bool given = sz != fields.end();
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                      given ? (*sz)[2].get<f32>() : 0.5f);
+                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()));
             }
             else if (shape == "skinned bar")
             {
-                asset.data = RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str())
-                                 .Build();
+                RwClumpBuilder bar =
+                    RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str());
+                // Drawn in its material's colours: scenes have no lights yet.
+                bar.geometries[0].flags &= ~RwUInt32(rpGEOMETRYLIGHT);
+                asset.data = bar.Build();
             }
             else
             {

@@ -1,7 +1,14 @@
 #include "zCamera.h"
 
 #include "RwCamera.h"
+#include "RwFrame.h"
 #include "iAsync.h"
+#include "iCamera.h"
+#include "xMath3.h"
+#include "zCamMarker.h"
+
+#include <cmath>
+#include <cstring>
 #include "xCamScreen.h"
 #include "zGlobals.h"
 #include "zMain.h"
@@ -14,12 +21,48 @@ void zCamSceneEnter(zScene&)
     }
 }
 
+namespace
+{
+xMat4x3 sCameraMat = {{{1, 0, 0}, 0, {0, 1, 0}, 0, {0, 0, 1}, 0}, {0, 0, 0}, 0};
+} // namespace
+
 void zCamSceneSetup()
 {
+    RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
+    globalCamera = cam;
+    zCamMarkerView view;
+    if (cam == nullptr || !zCamMarkerFirstView(view))
+    {
+        return;
+    }
+    sCameraMat.right = view.right;
+    sCameraMat.up = view.up;
+    sCameraMat.at = view.at;
+    sCameraMat.pos = view.pos;
+    iAsyncLockRWSentry lock;
+    if (RwFrame* frame = RwCameraGetFrame(cam))
+    {
+        RwMatrix m;
+        std::memcpy(&m, &sCameraMat, sizeof(m));
+        m.flags = 0;
+        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
+    }
+    // The field of view spans the width; the height follows the frame
+    // buffer's shape.
+    const f32 fov = (view.fov > 1.0f && view.fov < 179.0f) ? view.fov : 75.0f;
+    const f32 w = std::tan(0.5f * fov * 0.017453293f);
+    const RwV2d window{w, w * f32(FB_YRES) / f32(FB_XRES)};
+    RwCameraSetViewWindow(cam, &window);
+}
+
+const xMat4x3* zCamGetMatrix()
+{
+    return &sCameraMat;
 }
 
 void zCamSceneExit()
 {
+    globalCamera = nullptr;
     if (globals.screen != nullptr)
     {
         globals.screen->destroy();

@@ -9,9 +9,14 @@
 #include "xTypes.h"
 
 struct zScene;
+struct xMat4x3;
 
 void zCamSceneEnter(zScene& scene);
+// Places the screen camera at the scene's first camera marker (the screen
+// camera becomes the main camera).
 void zCamSceneSetup();
+// The current camera matrix.
+const xMat4x3* zCamGetMatrix();
 void zCamSceneExit();
 void zCamReset(bool full);
 void zCamUpdate(f32 dt);

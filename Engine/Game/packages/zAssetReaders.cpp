@@ -192,6 +192,7 @@ void* Model_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
 {
     xASSERTMSG(data != nullptr, "Asset 0x%08X (%s) is missing it's data. Did you pack it right?", aid,
                xSTAssetNameOrID(aid));
+    gModelReadAssetIDDebug = aid;
     RpAtomic* model = data ? iModelFileNew(data, size) : nullptr;
     xASSERTMSG(model != nullptr, "Unable to find asset 0x%08X (%s)", aid, xSTAssetNameOrID(aid));
     *outsize = kModelRecordSize;

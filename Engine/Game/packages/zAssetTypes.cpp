@@ -1,3 +1,4 @@
+#include "zCamMarker.h"
 #include "zAssetTypes.h"
 #include "xRumble.h"
 
@@ -191,6 +192,7 @@ void zAssetRegisterSchemas()
     zScriptRegisterSchemas();
     zReferenceRegisterSchemas();
     xTimerRegisterSchemas();
+    zCamMarkerRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();

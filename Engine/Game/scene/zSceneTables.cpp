@@ -1,6 +1,7 @@
 // The object type tables of the scene and the creation of the level's
 // objects from them.
 
+#include "zCamMarker.h"
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -187,7 +188,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr, nullptr},
     {"Portal", eBaseTypePortal, xFourCC("PORT"), (u32)sizeof(_zPortal), zSceneInitFunc_Default, zPortalInit, nullptr,
      nullptr, nullptr},
-    {"Camera", eBaseTypeCamera, xFourCC("CAM "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Camera", eBaseTypeCamera, xFourCC("CAM "), (u32)sizeof(zCamMarker), zSceneInitFunc_Default, zCamMarkerInit,
+     nullptr, nullptr, nullptr},
     {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},

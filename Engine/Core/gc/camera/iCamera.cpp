@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+RwCamera* globalCamera = nullptr;
+
 RwCamera* iCameraCreate(s32 width, s32 height, s32)
 {
     iAsyncLockRWSentry lock;

@@ -11,6 +11,9 @@ struct RwCamera;
 
 // Creates the camera under the 3-D kit lock; null on failure. `option` is
 // not used (callers pass 0).
+// The main camera: the one the scene's view is drawn through.
+extern RwCamera* globalCamera;
+
 RwCamera* iCameraCreate(s32 width, s32 height, s32 option);
 void iCameraDestroy(RwCamera* camera);
 void iCameraShowRaster(RwCamera* camera);

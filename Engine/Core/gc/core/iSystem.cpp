@@ -560,7 +560,11 @@ RwTexture* TextureRead(const char* name, const char* maskName)
     char assetName[256];
     std::snprintf(assetName, sizeof(assetName), "%s.rw3", name);
     void* asset = xSTFindAsset(xStrHash(assetName));
-    return isystem_internal::AcceptTexture(static_cast<RwTexture*>(asset), name, maskName);
+    RwTexture* texture = isystem_internal::AcceptTexture(static_cast<RwTexture*>(asset), name, maskName);
+    // The material that asked keeps the texture: it gets a reference of its
+    // own, as from the kit's own look-up, so that destroying the material
+    // leaves the texture asset alive.
+    return texture ? RwTextureAddRef(texture) : nullptr;
 }
 
 s32 iRwResourcesEmptyArena()

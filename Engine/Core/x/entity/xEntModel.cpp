@@ -10,12 +10,7 @@ namespace
 // Puts a reused instance back to a fresh state for `atomic`.
 xModelInstance* Reuse(xModelInstance* inst, RpAtomic* atomic, u16 flags)
 {
-    inst->Data = atomic;
-    inst->Flags = flags;
-    inst->BoneIndex = 0;
-    inst->Next = nullptr;
-    inst->Parent = nullptr;
-    return inst;
+    return xModelInstanceAllocReuse(atomic, inst->Object, flags, 0, nullptr, inst);
 }
 } // namespace
 

@@ -1,10 +1,11 @@
 #ifndef XMODEL_H
 #define XMODEL_H
 
-// Model instances. So far only the entries the scene calls when it starts:
-// the system start-up and the instance pools. Neither has anything to set
-// up until model instances arrive.
+// Model instances: one atomic placed by an array of matrices (the root,
+// then the bones), taken from pools the scene makes at start, chained into
+// hierarchies, evaluated, culled and drawn.
 
+#include "xMath3.h"
 #include "xTypes.h"
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 struct RpAtomic;
 struct RpWorld;
+struct RwCamera;
 struct xLightKit;
 struct xModelInstance;
 
@@ -57,113 +59,195 @@ extern xModelPipe modelDefaultPipe;
 // Non-zero while model instances come from the scene's static memory.
 extern u32 xModelInstStaticAlloc;
 
-void xModelInit();
-// Adds a pool of `count` model instances with `numMatrices` bone matrices
-// each.
-void xModelPoolInit(u32 count, u32 numMatrices);
-
-// Gives a model instance a light kit, blended in over `blendTime` seconds.
-// No model instances exist yet.
-void xModelSetLightKit(xModelInstance* model, xLightKit* kit, f32 blendTime);
-// Releases the scene's model state. Nothing to release yet.
-void xModel_SceneExit(RpWorld* world);
-// Development log of the models drawn in one frame; off until the model
-// renderer exists.
-void xModelRenderLogBegin();
-void xModelRenderLogEnd();
-bool xModelRenderLogEnabled();
-
 struct RpWorld;
-// Once at start-up, and at every scene entry with the scene's world.
-void xModelInitOnce();
-void xModel_SceneEnter(RpWorld* world);
-
 struct xSurface;
 struct xMat4x3;
 struct xBox;
-// A model instance. So far the surface that collision reads to decide
-// whether a contact can be stood on, the matrix array (root first, then
-// the bones) through which entities are placed, the atomic, the flags and
-// the bone count that the entity pipeline's animated collision reads; the
-// rest arrives with the instances.
+struct xVec3;
+struct xSphere;
 struct xAnimPlay;
+struct xModelBucket;
+struct xLight;
+struct xEnt;
+struct xModelPool;
+
+// A model instance.
 struct xModelInstance
 {
-    xSurface* Surf;
-    xMat4x3* Mat;
-    RpAtomic* Data; // the 3-D kit's atomic, or null
-    u16 Flags;      // XMODEL_FLAG_...
-    u8 BoneCount;   // bones after the root in Mat
-    u8 BoneIndex;   // bone of the parent instance this instance follows
-    // The chain of a multi-part model (root first) and its animation player.
-    xModelInstance* Next;
-    xModelInstance* Parent;
+    xModelInstance* Next;   // next instance of the chain (root first)
+    xModelInstance* Parent; // whose matrices this one follows; null for a root
+    xModelPool* Pool;       // null when allocated outside the pools
     xAnimPlay* Anim;
-    xModelPipe Pipe; // Flags 0x00800000 and 0x01000000 take the entity's surface; 0x0000FF00 stop shadow receiving
+    RpAtomic* Data;
+    xModelPipe Pipe;
+    u8 InFrustum;
+    u8 TrueClip;
+    s8 sortBias;
     f32 RedMultiplier;
     f32 GreenMultiplier;
     f32 BlueMultiplier;
     f32 Alpha;
-    f32 Scale[3];
-    xBox* combinedAnimBound; // grown by xModelEvalSingle, or null
-    u32 modelID;
+    f32 FadeStart;
+    f32 FadeEnd;
+    xSurface* Surf;
+    xModelBucket** Bucket;
+    xModelInstance* BucketNext;
+    xLightKit* LightKit;
+    xLightKit* LightKitBlend;
+    f32 BlendDuration;
+    f32 BlendTimeRemaining;
+    void* Object;
+    u16 Flags;        // ModelInstance_...
+    u8 BoneCount;     // bones after the root in Mat
+    u8 BoneIndex;     // ModelInstance_AttachBone: parent bone, 1-based (0: its root)
+    u8* BoneRemap;    // ModelInstance_RemapBones: parent bone (0-based) of each own bone
+    xMat4x3* Mat;     // root, then the bones, then the child transform
+    f32 Scale[3];     // x = 0: no scale
+    xBox* combinedAnimBound; // on a root, the chain's animated bound (upper x -1e38: empty); points at ownBound
+    u32 modelID;      // cFreeID while free in its pool
+    u32 shadowID;
+    struct
+    {
+        xVec3* verts;
+    } anim_coll;
+    xLight* lights[4];
+    f32 lightsDistance[4];
+    xBox animBound; // world box of the animated bones
+    xBox ownBound;  // storage of combinedAnimBound
 };
 
 // Instance flags (`Flags`).
-constexpr u16 XMODEL_FLAG_EVAL = 0x0001;
-constexpr u16 XMODEL_FLAG_MULTI_ATOMIC = 0x0008; // further atomic of a multi-atomic model file
-constexpr u16 XMODEL_FLAG_EXTRA_ATOMIC = 0x2000; // collision or model-info extra atomic
-constexpr u16 XMODEL_FLAG_ANIM_COLL = 0x0800;
-constexpr u16 XMODEL_FLAG_ANIM_COLL_VERTS = 0x1000;
-constexpr u16 XMODEL_FLAG_HIGHLIGHT = 0x0200; // development highlight
-constexpr u16 XMODEL_FLAG_NO_RENDER = 0x0400;
+constexpr u16 ModelInstance_Render = 0x0001;
+constexpr u16 ModelInstance_Eval = 0x0002;
+constexpr u16 ModelInstance_AnimUpdate = 0x0004;
+constexpr u16 ModelInstance_CopyParentBones = 0x0008;
+constexpr u16 ModelInstance_RemapBones = 0x0010;
+constexpr u16 ModelInstance_AttachBone = 0x0020;
+constexpr u16 ModelInstance_ChildTransform = 0x0040;
+constexpr u16 ModelInstance_Morph = 0x0080;
+constexpr u16 ModelInstance_ChooseTransition = 0x0100;
+constexpr u16 ModelInstance_Wireframe = 0x0200;
+constexpr u16 ModelInstance_Hide = 0x0400;
+constexpr u16 ModelInstance_AnimColl = 0x0800;
+constexpr u16 ModelInstance_AnimCollValid = 0x1000;
+constexpr u16 ModelInstance_ShareParentMatrices = 0x2000;
+// The names the entity code uses for some of them.
+constexpr u16 XMODEL_FLAG_EVAL = ModelInstance_Eval;
+constexpr u16 XMODEL_FLAG_MULTI_ATOMIC = ModelInstance_CopyParentBones; // further atomic of a multi-atomic model file
+constexpr u16 XMODEL_FLAG_EXTRA_ATOMIC = ModelInstance_ShareParentMatrices; // collision or model-info extra atomic
+constexpr u16 XMODEL_FLAG_ANIM_COLL = ModelInstance_AnimColl;
+constexpr u16 XMODEL_FLAG_ANIM_COLL_VERTS = ModelInstance_AnimCollValid;
+constexpr u16 XMODEL_FLAG_HIGHLIGHT = ModelInstance_Wireframe; // development highlight
+constexpr u16 XMODEL_FLAG_NO_RENDER = ModelInstance_Hide;
 
-// A new instance of `atomic` for `object` with the given instance flags and
-// parent bone, or null when no instance can be had. No model pool exists
-// yet: the instance (one root matrix, set to the identity) comes from the
-// active heap and lives until its heap level is popped. `boneRemap` is
-// kept for the callers.
-xModelInstance* xModelInstanceAlloc(RpAtomic* atomic, void* object, u16 flags, u8 boneIndex, xMat4x3* boneRemap);
-// Links `child` (and its own chain) at the end of `parent`'s chain and makes
-// `parent` its parent.
+constexpr u32 cFreeID = 0xFFFFFFFF;
+constexpr u32 XMODEL_MAX_POOL_MATRICES = 100;
+
+// One pool of equal instances.
+struct xModelPool
+{
+    xModelPool* Next;
+    u32 NumMatrices;
+    xModelInstance* List; // first free instance, linked through Next
+};
+
+// Largest first.
+extern xModelPool* sxModelPoolList;
+// Non-zero while model instances hand their instances to the buckets.
+extern s32 xModelBucketEnabled;
+// Non-zero: instances with bones are culled by their animated box.
+extern s32 BoxEnable;
+extern RwCamera* subcamera;
+
+void xModelInitOnce();
+void xModelInit();
+// Adds a pool of `count` model instances with `numMatrices` matrices each.
+void xModelPoolInit(u32 count, u32 numMatrices);
+void xModel_SceneEnter(RpWorld* world);
+void xModel_SceneExit(RpWorld* world);
+RwCamera* CameraCreate(s32 width, s32 height, s32 zbuffer);
+void CameraDestroy(RwCamera* camera);
+
+// A new instance of `data` for `object`, or null (pools exhausted).
+xModelInstance* xModelInstanceAlloc(RpAtomic* data, void* object, u16 flags, u8 boneIndex, u8* boneRemap);
+// The same, re-initialising `reuse` in place when given.
+xModelInstance* xModelInstanceAllocReuse(RpAtomic* data, void* object, u16 flags, u8 boneIndex, u8* boneRemap,
+                                         xModelInstance* reuse);
+// Returns the instance and every instance attached below it.
+void xModelInstanceFreeDebug(xModelInstance* inst, bool freeAnim, const char* file, s32 line, const char* function);
+#define xModelInstanceFree(inst) xModelInstanceFreeDebug((inst), true, __FILE__, __LINE__, __func__)
+// Appends `child` at the end of `parent`'s chain and makes `parent` its
+// parent.
 void xModelInstanceAttach(xModelInstance* child, xModelInstance* parent);
-// True while the model-pool stress test runs (a null instance is then
-// expected). The stress test does not exist yet.
-bool xModelPoolStressTesting();
 
-// Advances the instance's animation by dt. No animation players exist yet,
-// so the matrices stay as they are.
 void xModelUpdate(xModelInstance* model, f32 dt);
-// Evaluates the chain's matrices from the animation and the frames. Without
-// animation players the matrices already hold their final values.
 void xModelEval(xModelInstance* model);
-// Evaluates one instance and grows `box` (when given) by its animated
-// bounds. Without animation data the matrices already hold their final
-// values and there are no animated bounds to add.
-void xModelEvalSingle(xModelInstance* model, xBox* box);
-// Alpha (0..255) of the first material of the instance's geometry. Model
-// geometry arrives with the renderer; until then every material is opaque.
+void xModelEvalSingle(xModelInstance* model, xBox* combinedBound);
+
+// Alpha (0..255) of the first material of the instance's geometry.
 u8 xModelFirstMaterialAlpha(const xModelInstance* model);
-// Switches animated collision on in the model.
+void xModelMaterialMul(xModelInstance* model, f32 r, f32 g, f32 b);
+void xModelSetMaterialAlpha(xModelInstance* model, u8 alpha);
+void xModelResetMaterial(xModelInstance* model);
+// Gives the chain a light kit, blended in over `blendTime` seconds.
+void xModelSetLightKit(xModelInstance* model, xLightKit* kit, f32 blendTime);
+
+xMat4x3* xModelGetFrame(xModelInstance* model);
+void xModelSetFrame(xModelInstance* model, const xMat4x3* mat);
+void xModelGetBoneLocationScaled(xVec3& out, const xModelInstance& model, u32 index);
+xSphere* xModelGetLocalSBound(xModelInstance* model);
+
+// Pipes.
+xModelPipe xModelGetPipe(RpAtomic* atomic);
+u32 xModelGetPipe(u32 modelID, s32 subObject, xModelPipe** pipe);
+// The model of that id (or of id + ".dff", or the first model of id +
+// ".minf"); `resolvedId` gets the id found, or `id`.
+RpAtomic* xModelFindAtomic(u32 id, u32* resolvedId);
+u32 xModelGetNumAtomics(RpAtomic* atomic);
+// True when the model's geometry keeps no vertices in memory.
+bool xModelIsPreinstanced(const xModelInstance* inst);
+
+// Animated-vertex collision.
 void xModelAnimCollStart(xModelInstance& model);
 inline void xModelAnimCollStop(xModelInstance& model)
 {
-    model.Flags &= u16(~(XMODEL_FLAG_ANIM_COLL | XMODEL_FLAG_ANIM_COLL_VERTS));
+    model.Flags &= u16(~(ModelInstance_AnimColl | ModelInstance_AnimCollValid));
 }
-// Whether the model's animated collision vertices are stale, and their
-// refresh. No animation players exist yet, so the vertices never go stale.
 bool xModelAnimCollDirty(const xModelInstance& model);
 void xModelAnimCollRefresh(const xModelInstance& model);
-
-// True when the model's geometry keeps no vertices in memory (no triangle
-// list or no vertex positions).
-bool xModelIsPreinstanced(const xModelInstance* inst);
-
-// Puts the model's animated collision vertices in place of morph target 0's
-// for a collision test, and puts the previous ones back. No animation
-// player computes animated collision vertices yet, so the geometry's own
-// vertices stay in place.
+// Points morph target 0 at the posed vertices for one collision query, and
+// back.
 void xModelAnimCollApply(const xModelInstance& model);
 void xModelAnimCollRestore(const xModelInstance& model);
+
+// Pool stress test switch.
+enum eModelPoolStressor
+{
+    eModelPoolStressor_Master,
+    eModelPoolStressor_Destructible,
+    eModelPoolStressor_MainLoop,
+    eModelPoolStressor_SwitchScenes,
+    eModelPoolStressor_SceneReset,
+    eModelPoolStressor_Menu,
+    eModelPoolStressor_NPCProjectileInit,
+    eModelPoolStressor_NumStressors
+};
+extern u32 xModelPoolStressDisable;
+void xModelPoolStressTestEnable(eModelPoolStressor stressor);
+void xModelPoolStressTestDisable(eModelPoolStressor stressor);
+// True while the model-pool stress test runs (a null instance is then
+// expected).
+bool xModelPoolStressTesting();
+
+// Development.
+void xModelDebugPrintPoolUsage();
+void xModelRenderLogSetup();
+void xModelRenderLogBegin();
+void xModelRenderLogEnd();
+void xModelRenderLogAdd(RpAtomic* atomic, bool cloned);
+void xModelRenderLogSetEntity(void* ent);
+bool xModelRenderLogEnabled();
+// The log's text as last written by xModelRenderLogEnd.
+const char* xModelRenderLogText();
 
 #endif

@@ -14,6 +14,7 @@
 #include "xEntRender.h"
 #include "xMath3.h"
 #include "xModelBucketModel.h"
+#include "xModelRender.h"
 #include "xRenderState.h"
 #include "iModel.h"
 #include "xScreenDump.h"
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <vector>
 
-s32 xModelBucketEnabled = 0;
 s32 xModelAlphaBucketEnabled = 1;
 
 namespace

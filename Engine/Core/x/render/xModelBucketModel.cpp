@@ -1,27 +1,13 @@
 #include "xModelBucketModel.h"
 
-#include "RpClump.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "xMath3.h"
 #include "xModel.h"
 
-void xModelRenderSingle(xModelInstance* minst)
+xModelBucketFadeInfo xModelBucketInstanceFade(const xModelInstance* minst)
 {
-    if (minst && minst->Data)
-    {
-        RpAtomicRender(minst->Data);
-    }
-}
-
-u32 xModelCullSingle(xModelInstance*)
-{
-    return 0;
-}
-
-xModelBucketFadeInfo xModelBucketInstanceFade(const xModelInstance*)
-{
-    return {1e38f, 1e38f, 0.0f};
+    return {minst->FadeStart, minst->FadeEnd, f32(minst->sortBias)};
 }
 
 void xModelBucketViewMatrix(xVec3& pos, xVec3& at)

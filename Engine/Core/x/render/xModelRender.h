@@ -1,20 +1,33 @@
 #ifndef XMODELRENDER_H
 #define XMODELRENDER_H
 
-// Drawing and view culling of model instances. The model renderer and the
-// view frustum do not exist yet: nothing is drawn and nothing is culled.
+// Drawing and view culling of model instances. Culling tests against the
+// six frustum planes of the current camera; each cull returns non-zero
+// when the thing is outside.
 
 #include "xTypes.h"
 
 struct xModelInstance;
 struct xMat4x3;
 struct xVec3;
+struct xVec4;
+struct xBox;
+struct xSphere;
 
-// Draws a model instance (its chain's own instances are drawn by their
-// owners).
+// Draws the whole chain (or hands it to the buckets while they collect).
 void xModelRender(xModelInstance* model);
-// Non-zero when the whole chain is outside the view.
+// Draws one instance at once.
+void xModelRenderSingle(xModelInstance* model);
+// Draws one instance into the screen rectangle (x, y, w, h in screen
+// fractions) as seen from `eye` looking at `target`.
+void xModelRender2D(const xModelInstance& model, const xVec4& rect, const xVec3& target, const xVec3& eye);
+
+u32 xModelSphereCull(const xSphere* sphere);
+u32 xModelBoxCull(const xBox* box);
+u32 xModelCullSingle(xModelInstance* model);
 u32 xModelCullGroup(xModelInstance* model);
+u32 xModelSphereCullPlusShadow(const xSphere* sphere, const xVec3& shadowPoint, s32* shadowCulled);
+u32 xModelBoxCullPlusShadow(const xBox* box, const xVec3& shadowPoint, s32* shadowCulled);
 // Non-zero when the model is outside the view; `shadowOutside` tells
 // whether its shadow volume of depth `shadowDepth` is outside too.
 u32 xModelCullGroupPlusShadow(xModelInstance* model, f32 shadowDepth, s32* shadowOutside);

@@ -30,6 +30,7 @@ constexpr u32 kParams = 0xB0000003; // one entry and parameters
 constexpr u32 kBare = 0xB0000004;   // one entry, no parameters
 constexpr u32 kSelf = 0xB0000005;   // names itself
 constexpr u32 kTorn = 0xB0000006;   // parameters cut short
+constexpr u32 kLoop = 0xB0000007;   // its only entry is itself
 constexpr u32 kMissing = 0xCCCCCCCC;
 constexpr u32 kTimer = 0xD0000001; // so that the scene has an object
 
@@ -118,6 +119,7 @@ struct ModelInfoTest : LogicScenePackageTest
                    {kBare, "MINF", ModelInfo({{kModelB, 0, 0, 0}}), ""},
                    {kSelf, "MINF", ModelInfo({{kModelB, 0, 0, 0}, {kSelf, 0, 0, 0}}), ""},
                    {kTorn, "MINF", torn, ""},
+                   {kLoop, "MINF", ModelInfo({{kLoop, 0, 0, 0}}), ""},
                    {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""}},
                   {xFourCC("MODL"), xFourCC("MINF"), xFourCC("TIMR")});
         typeTable[0].readXForm = FixtureModelRead;
@@ -150,6 +152,9 @@ std::vector<xModelInstance*> Chain(xModelInstance* root)
 }
 } // namespace
 
+// Allocation marks every instance drawn and evaluated.
+constexpr u16 kAllocFlags = ModelInstance_Render | ModelInstance_Eval;
+
 TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
 {
     xEnt ent = {};
@@ -163,7 +168,7 @@ TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
     ASSERT_NE(root, nullptr);
     // Entry 0 is the root whatever its own flags, parent and bone say.
     EXPECT_EQ(root->Data, Atomic(kModelA));
-    EXPECT_EQ(root->Flags, 0);
+    EXPECT_EQ(root->Flags & ~kAllocFlags, 0);
     EXPECT_EQ(root->BoneIndex, 0);
     EXPECT_EQ(root->Parent, nullptr);
     EXPECT_EQ(root->modelID, kModelA);
@@ -177,12 +182,14 @@ TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
     xModelInstance* c = chain[3];
     xModelInstance* d = chain[4];
     EXPECT_EQ(extraA->Data, Atomic(kModelA)->clumpNext);
-    EXPECT_EQ(extraA->Flags, XMODEL_FLAG_EXTRA_ATOMIC);
+    // Pooled instances own their matrices: sharing the parent's becomes
+    // copying them.
+    EXPECT_EQ(extraA->Flags & ~kAllocFlags, ModelInstance_CopyParentBones);
     EXPECT_EQ(extraA->Parent, root);
 
     EXPECT_EQ(b->Data, Atomic(kModelB));
     EXPECT_EQ(b->Parent, root);
-    EXPECT_EQ(b->Flags, 0x0040);
+    EXPECT_EQ(b->Flags & ~kAllocFlags, 0x0040);
     EXPECT_EQ(b->BoneIndex, 3);
     EXPECT_EQ(b->modelID, kModelB);
 
@@ -194,7 +201,7 @@ TEST_F(ModelInfoTest, AssemblesTheHierarchyOnParentsAndBones)
     // A nested asset's root takes the entry's flags and bone.
     EXPECT_EQ(d->Data, Atomic(kModelD));
     EXPECT_EQ(d->Parent, root);
-    EXPECT_EQ(d->Flags, 0x0100);
+    EXPECT_EQ(d->Flags & ~kAllocFlags, 0x0100);
     EXPECT_EQ(d->BoneIndex, 2);
     EXPECT_EQ(d->modelID, kModelD);
 
@@ -213,7 +220,7 @@ TEST_F(ModelInfoTest, PlainModelsAndSelfNamingAssets)
     EXPECT_EQ(ent.model->Data, Atomic(kModelA));
     EXPECT_EQ(ent.model->modelID, kModelA);
     ASSERT_NE(ent.model->Next, nullptr);
-    EXPECT_EQ(ent.model->Next->Flags, XMODEL_FLAG_MULTI_ATOMIC);
+    EXPECT_EQ(ent.model->Next->Flags & ~kAllocFlags, XMODEL_FLAG_MULTI_ATOMIC);
     EXPECT_EQ(ent.model->Next->Parent, ent.model);
 
     // An absent asset leaves the entity as it is.
@@ -290,4 +297,23 @@ TEST_F(ModelInfoTest, ParameterBlockSizes)
     EXPECT_EQ(size, 12 + 7);
     EXPECT_FLOAT_EQ(zParamGetFloat(torn, size, "Speed", 0.0f), 2.5f);
     EXPECT_EQ(zParamGetInt(torn, size, "Cut", -1), -1);
+}
+
+TEST_F(ModelInfoTest, FindingAModelSearchesNestedInfosToALimit)
+{
+    u32 found = 0;
+    EXPECT_EQ(xModelFindAtomic(kModelA, &found), Atomic(kModelA));
+    EXPECT_EQ(found, kModelA);
+    // Depth first through the entries: the nested info's model.
+    EXPECT_EQ(xModelFindAtomic(kNested, &found), Atomic(kModelD));
+    EXPECT_EQ(found, kModelD);
+    EXPECT_EQ(xModelFindAtomic(kInfo, &found), Atomic(kModelA));
+    EXPECT_EQ(xModelFindAtomic(0, &found), nullptr);
+
+    // An info that names itself ends at the depth limit.
+    RpAtomic* loop = Atomic(kModelA);
+    const std::string out = CapturePrinted([&] { loop = xModelFindAtomic(kLoop, &found); });
+    EXPECT_EQ(loop, nullptr);
+    EXPECT_EQ(found, kLoop);
+    EXPECT_NE(out.find("nested deeper"), std::string::npos) << out;
 }

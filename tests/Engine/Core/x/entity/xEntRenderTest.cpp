@@ -347,6 +347,8 @@ TEST_F(RenderTest, LoadingReusesTheOldChainAndAllocatesTheRest)
     b[0].clumpNext = &b[1];
     b[1].clumpNext = &b[2];
 
+    // Outside the pools, as the scene loader allocates.
+    xModelInstStaticAlloc = 1;
     xModelInstance* root = xEntLoadModel(&ent, &a[0]);
     ASSERT_NE(root, nullptr);
     xModelInstance* second = root->Next;
@@ -355,10 +357,11 @@ TEST_F(RenderTest, LoadingReusesTheOldChainAndAllocatesTheRest)
 
     root->Flags = 0x0400;
     xModelInstance* again = xEntLoadModel(&ent, &b[0], root);
+    xModelInstStaticAlloc = 0;
     EXPECT_EQ(again, root);
     EXPECT_EQ(ent.model, root);
     EXPECT_EQ(root->Data, &b[0]);
-    EXPECT_EQ(root->Flags, 0);
+    EXPECT_EQ(root->Flags, ModelInstance_Render | ModelInstance_Eval);
     ASSERT_EQ(root->Next, second);
     EXPECT_EQ(second->Data, &b[1]);
     xModelInstance* third = second->Next;
@@ -366,7 +369,7 @@ TEST_F(RenderTest, LoadingReusesTheOldChainAndAllocatesTheRest)
     EXPECT_EQ(third->Data, &b[2]);
     for (xModelInstance* child : {second, third})
     {
-        EXPECT_EQ(child->Flags, XMODEL_FLAG_MULTI_ATOMIC);
+        EXPECT_EQ(child->Flags & ~(ModelInstance_Render | ModelInstance_Eval), XMODEL_FLAG_MULTI_ATOMIC);
         EXPECT_EQ(child->Parent, root);
     }
     EXPECT_EQ(third->Next, nullptr);

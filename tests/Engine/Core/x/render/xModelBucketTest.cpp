@@ -6,6 +6,8 @@
 #include "PrintCapture.h"
 #include "RpClump.h"
 #include "RwRenderState.h"
+#include "xMat.h"
+#include "xModel.h"
 #include "xModelBucket.h"
 #include "zRenderState.h"
 
@@ -83,7 +85,12 @@ protected:
     xModelInstance* Instance(RpAtomic* a, xModelPipe pipe = {}, f32 alpha = 1.0f)
     {
         instances.push_back(std::make_unique<xModelInstance>());
+        matrices.push_back(std::make_unique<xMat4x3>()); // zeroed: position at the origin
         xModelInstance* m = instances.back().get();
+        xMat3x3Identity(matrices.back().get()); // at the origin
+        m->Mat = matrices.back().get();
+        m->Flags = ModelInstance_Render;
+        m->RedMultiplier = m->GreenMultiplier = m->BlueMultiplier = 1.0f;
         m->Data = a;
         m->Pipe = pipe;
         m->Alpha = alpha;
@@ -113,6 +120,7 @@ protected:
 
     std::vector<std::unique_ptr<RpAtomic>> atomics;
     std::vector<std::unique_ptr<xModelInstance>> instances;
+    std::vector<std::unique_ptr<xMat4x3>> matrices;
 };
 
 TEST_F(xModelBucketTest, ClonePipeOfAnAtomicWithMaterialEffectsBecomesTheSinglePipe)

@@ -1,0 +1,110 @@
+// The whole program draws the demo scene's models through the camera
+// marker's view: a headless run on the demo disc (in a child process)
+// captures a frame after the generators' models have been drawn for a
+// while; the picture's centre is not the clear colour.
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "OSReport.h"
+#include "ProgramRun.h"
+#include "RpClump.h"
+#include "iCamera.h"
+#include "xString.h"
+#include "xstransvc.h"
+#include "xScreenDump.h"
+#include "zCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_SCENE_CHILD";
+int sSceneUpdates = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    if (++sSceneUpdates == 60)
+    {
+        const xMat4x3* m = zCamGetMatrix();
+        std::printf("camera at %.1f %.1f %.1f main %d\n", double(m->pos.x), double(m->pos.y), double(m->pos.z),
+                    globalCamera != nullptr ? 1 : 0);
+        for (const char* name : {"DE01 BOX MODEL", "DE01 MODL SKINBAR"})
+        {
+            RpAtomic* a = static_cast<RpAtomic*>(xSTFindAsset(xStrHash(name)));
+            RpGeometry* g = a ? RpAtomicGetGeometry(a) : nullptr;
+            std::printf("%s: textured %d\n", name,
+                        g && RpGeometryGetNumMaterials(g) > 0 && RpGeometryGetMaterial(g, 0)->texture ? 1 : 0);
+        }
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+} // namespace
+
+TEST(DemoDiscSceneChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscScene";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 300;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscscene.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSceneChild.*");
+    EXPECT_NE(out.find("camera at 0.0 1.0 -6.0 main 1"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);
+
+    std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(b.size(), 54u) << out.substr(0, 4000);
+    const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;
+    ASSERT_EQ(b.size(), width * height * 3u + 54u);
+    auto pixel = [&](u32 x, u32 y) {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
+    };
+    // The frame is cleared to black; the models stand in the middle.
+    u32 lit = 0;
+    for (u32 y = height / 2 - 8; y < height / 2 + 8; y++)
+    {
+        for (u32 x = width / 2 - 8; x < width / 2 + 8; x++)
+        {
+            lit += pixel(x, y) != 0;
+        }
+    }
+    EXPECT_GT(lit, 0u);
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
