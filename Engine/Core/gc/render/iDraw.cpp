@@ -1,4 +1,5 @@
 #include "iDraw.h"
+#include "iDebug.h"
 
 #include "GX.h"
 #include "RwCamera.h"
@@ -87,6 +88,7 @@ void iDrawEnd()
             RwIm3DRenderIndexedPrimitive(rwPRIMTYPELINELIST, gLineIndicies, static_cast<RwInt32>(gNumLineIndices));
             RwIm3DEnd();
         }
+        iDebugNoteScreenDrawing(); // debug drawing: the release build has none
     }
     if (gNumShadedVerts >= 3)
     {
@@ -102,6 +104,7 @@ void iDrawEnd()
             RwIm3DRenderPrimitive(rwPRIMTYPETRILIST);
             RwIm3DEnd();
         }
+        iDebugNoteScreenDrawing();
         RwRenderStateSetWrapper(rwRENDERSTATECULLMODE, cull);
         xRenderStateZModesSet(1, ztest);
     }
