@@ -26,12 +26,13 @@
 #   detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR
 #                     [options] [-- PROGRAM-ARGS]
 #       Runs the development program twice (the second time perturbed, in
-#       another host folder) and compares the two runs; then
-#       runs the release program once, when given, and compares its frames
-#       with the development run's.
+#       another host folder) and compares the two runs; then, when given,
+#       runs the development and the release program once more without the
+#       input script and compares their frames.
 #
 # Options of run and check:
-#   --script FILE   the input script played by each run
+#   --script FILE   the input script played by each run (check: by the
+#                   two development runs)
 #   --set KEY=VALUE a further platform.ini setting for every run (the
 #                   rasterizer's thread count goes here once it has one)
 #   --timeout S     seconds a run may take (default 300)
@@ -68,7 +69,7 @@ compare() {
     END {
       if (bad) exit 2
       na = frames[1] + 0; nb = frames[2] + 0
-      compared = 0; skipped = 0
+      compared = 0; skipped = 0; ahead = 0
       if (release) {
         # The pictures each run shows, in order, without debug frames.
         for (f = 1; f <= 2; f++) {
@@ -87,7 +88,11 @@ compare() {
           }
           compared++
         }
-        if (np[1] != np[2]) {
+        # The release run is ahead of the development run (which shows its
+        # debug screens first): at the frame limit it may have gone on to
+        # pictures the development run did not reach.
+        if (np[1] != np[2] && np[2] > np[1]) ahead = np[2] - np[1]
+        else if (np[1] != np[2]) {
           f = np[1] > np[2] ? 1 : 2
           printf "detcheck: first differing frame: frame %s of %s shows picture %d, which %s never shows\n", at[f, m + 1], (f == 1 ? A : B), m + 1, (f == 1 ? B : A)
           exit 1
@@ -135,6 +140,7 @@ compare() {
       }
       if (release) printf "detcheck: agree: %d pictures compared, %d frames with debug drawing left out", compared, skipped
       else printf "detcheck: agree: %d frames compared", compared
+      if (release && ahead) printf " (%s reached %d more by the frame limit)", B, ahead
       printf "; streams:%s\n", (streams == "" ? " none" : streams)
     }
   ' "$1" "$2"
@@ -188,14 +194,15 @@ run() {
 }
 
 check() {
-  local dev="" release="" ini="" out="" pass=()
+  local dev="" release="" ini="" out="" pass=() script=()
   while [ $# -gt 0 ]; do
     case "$1" in
       --dev) dev=$2; shift 2 ;;
       --release) release=$2; shift 2 ;;
       --ini) ini=$2; shift 2 ;;
       --out) out=$2; shift 2 ;;
-      --script|--set|--timeout) pass+=("$1" "$2"); shift 2 ;;
+      --script) script=(--script "$2"); shift 2 ;;
+      --set|--timeout) pass+=("$1" "$2"); shift 2 ;;
       --) break ;;
       *) die "unknown option \"$1\"" ;;
     esac
@@ -203,14 +210,19 @@ check() {
   [ -n "$dev" ] && [ -n "$ini" ] && [ -n "$out" ] ||
     die "usage: detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR [options] [-- PROGRAM-ARGS]"
   mkdir -p "$out" || die "cannot make \"$out\""
-  run "$dev" "$ini" "$out/dev1" "${pass[@]+"${pass[@]}"}" "$@" || return 1
-  run "$dev" "$ini" "$out/dev2" --perturb "${pass[@]+"${pass[@]}"}" "$@" || return 1
+  run "$dev" "$ini" "$out/dev1" "${script[@]+"${script[@]}"}" "${pass[@]+"${pass[@]}"}" "$@" || return 1
+  run "$dev" "$ini" "$out/dev2" --perturb "${script[@]+"${script[@]}"}" "${pass[@]+"${pass[@]}"}" "$@" || return 1
   echo "detcheck: $(basename "$dev") twice:"
   compare "$out/dev1/digests.txt" "$out/dev2/digests.txt" || return 1
   if [ -n "$release" ]; then
+    # Without the input script: its lines are keyed by retrace, and the
+    # development build reaches each scene some retraces later (its banner
+    # and debug screens), so a button would land in different moments of
+    # the two runs.
+    run "$dev" "$ini" "$out/dev-plain" "${pass[@]+"${pass[@]}"}" "$@" || return 1
     run "$release" "$ini" "$out/release" "${pass[@]+"${pass[@]}"}" "$@" || return 1
-    echo "detcheck: $(basename "$dev") against $(basename "$release"):"
-    compare --release "$out/dev1/digests.txt" "$out/release/digests.txt" || return 1
+    echo "detcheck: $(basename "$dev") against $(basename "$release"), without the input script:"
+    compare --release "$out/dev-plain/digests.txt" "$out/release/digests.txt" || return 1
   fi
 }
 
