@@ -8,6 +8,7 @@
 #include "RwKit.h"
 #include "RwMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -374,17 +375,14 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
     const u32 argb = (u32(c.alpha) << 24) | (u32(c.red) << 16) | (u32(c.green) << 8) | c.blue;
     for (RwInt32 y = 0; y < h; y++)
     {
-        for (RwInt32 x = 0; x < w; x++)
+        const u32 row = u32(y) * GX_EFB_WIDTH;
+        if (clearMode & rwCAMERACLEARIMAGE)
         {
-            const u32 i = u32(y) * GX_EFB_WIDTH + u32(x);
-            if (clearMode & rwCAMERACLEARIMAGE)
-            {
-                gGXEfbColor[i] = argb;
-            }
-            if (clearMode & rwCAMERACLEARZ)
-            {
-                gGXEfbDepth[i] = GX_MAX_Z24;
-            }
+            std::fill_n(gGXEfbColor + row, w, argb);
+        }
+        if (clearMode & rwCAMERACLEARZ)
+        {
+            std::fill_n(gGXEfbDepth + row, w, u32(GX_MAX_Z24));
         }
     }
     // The frame buffer has no stencil plane: a stencil clear has nothing to do.

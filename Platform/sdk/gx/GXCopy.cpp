@@ -3,6 +3,7 @@
 #include "GXState.h"
 #include "OSReport.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Frame-buffer reads and copies: GXPeekARGB/GXPeekZ, the display copy into
@@ -40,13 +41,8 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
     gGXState.pixMetric[4] += w * h;
     for (u32 y = y0; y < y0 + h; y++)
     {
-        u32* cp = gGXEfbColor + y * GX_EFB_WIDTH + x0;
-        u32* zp = gGXEfbDepth + y * GX_EFB_WIDTH + x0;
-        for (u32 x = 0; x < w; x++)
-        {
-            cp[x] = c;
-            zp[x] = z;
-        }
+        std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + x0, w, c);
+        std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + x0, w, z);
     }
 }
 
@@ -186,6 +182,204 @@ void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt fmt, GXBool mipmap)
 
 // ---- display copy --------------------------------------------------------------------
 
+namespace
+{
+// The display copy's geometry and filter, worked out once per copy.
+struct DispCopyPlan
+{
+    u32 x0, y0, w, h; // clipped source rectangle
+    u32 stride;       // destination row length in pixels
+    u32 width;        // pixels written per row (even)
+    u32 lines;        // destination rows written
+    s32 wTop, wMid, wBot; // vertical filter weights out of 64
+};
+
+bool PlanDispCopy(DispCopyPlan& p)
+{
+    const GXState& s = gGXState;
+    if (!ClipRect(s.dispSrc[0], s.dispSrc[1], s.dispSrc[2], s.dispSrc[3], p.x0, p.y0, p.w, p.h))
+    {
+        return false;
+    }
+    p.stride = s.dispDstWidth;
+    p.width = (p.w < p.stride ? p.w : p.stride) & ~1u;
+    p.lines = ScaledLines(p.h, s.dispYScale);
+    if (s.dispDstHeight != 0 && p.lines > s.dispDstHeight)
+    {
+        p.lines = s.dispDstHeight;
+    }
+    // Line weights of the vertical filter: the line above, the line
+    // itself and the line below, out of 64.
+    p.wTop = 0;
+    p.wMid = 64;
+    p.wBot = 0;
+    if (s.copyVF)
+    {
+        p.wTop = s.vfilter[0] + s.vfilter[1];
+        p.wMid = s.vfilter[2] + s.vfilter[3] + s.vfilter[4];
+        p.wBot = s.vfilter[5] + s.vfilter[6];
+    }
+    return true;
+}
+
+// Source rows of destination row j: the row itself and its neighbours,
+// repeated at the rectangle's edges.
+inline void SourceRows(const DispCopyPlan& p, u32 j, const u32*& rowT, const u32*& rowM, const u32*& rowB)
+{
+    u32 sy = u32((u64(j) * p.h) / p.lines);
+    sy = sy >= p.h ? p.h - 1 : sy;
+    const u32 yMid = p.y0 + sy;
+    const u32 yTop = sy > 0 ? yMid - 1 : yMid;
+    const u32 yBot = sy + 1 < p.h ? yMid + 1 : yMid;
+    rowT = gGXEfbColor + yTop * GX_EFB_WIDTH + p.x0;
+    rowM = gGXEfbColor + yMid * GX_EFB_WIDTH + p.x0;
+    rowB = gGXEfbColor + yBot * GX_EFB_WIDTH + p.x0;
+}
+
+// The plain form: pixel by pixel and channel by channel.
+void CopyDispPlain(const DispCopyPlan& p, u8* out)
+{
+    for (u32 j = 0; j < p.lines; j++)
+    {
+        const u32 *rowT, *rowM, *rowB;
+        SourceRows(p, j, rowT, rowM, rowB);
+        u8* o = out + size_t(j) * p.stride * 2;
+        for (u32 x = 0; x < p.width; x += 2)
+        {
+            s32 rgb[2][3];
+            for (u32 k = 0; k < 2; k++)
+            {
+                const u32 t = rowT[x + k], m = rowM[x + k], b = rowB[x + k];
+                for (u32 c = 0; c < 3; c++)
+                {
+                    const u32 sh = 16 - 8 * c;
+                    const s32 v = (p.wTop * s32((t >> sh) & 0xFF) + p.wMid * s32((m >> sh) & 0xFF) +
+                                   p.wBot * s32((b >> sh) & 0xFF) + 32) >>
+                                  6;
+                    rgb[k][c] = Clamp8(v);
+                }
+            }
+            s32 y0v, y1v, u, v, uu, vv;
+            RGBToYUV(rgb[0][0], rgb[0][1], rgb[0][2], y0v, u, v);
+            RGBToYUV(rgb[1][0], rgb[1][1], rgb[1][2], y1v, uu, vv);
+            o[x * 2 + 0] = Clamp8(y0v);
+            o[x * 2 + 1] = Clamp8((u + uu + 1) >> 1);
+            o[x * 2 + 2] = Clamp8(y1v);
+            o[x * 2 + 3] = Clamp8((v + vv + 1) >> 1);
+        }
+    }
+}
+
+// The row converters below are written for the vectoriser; GCC at -O2
+// only vectorises loops it is sure pay off, so ask for the full pass here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("tree-loop-vectorize", "vect-cost-model=dynamic")
+#endif
+
+// Pairs the chroma of neighbouring pixels and interleaves Y U Y V.
+inline void PackYUY2(const s32* ys, const s32* us, const s32* vs, u8* __restrict o, u32 width)
+{
+    for (u32 x = 0; x < width; x += 2)
+    {
+        const u32 word = u32(ys[x]) | (u32((us[x] + us[x + 1] + 1) >> 1) << 8) | (u32(ys[x + 1]) << 16) |
+                         (u32((vs[x] + vs[x + 1] + 1) >> 1) << 24);
+        const u8 bytes[4] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+        std::memcpy(o + x * 2, bytes, 4);
+    }
+}
+
+// Pixels converted in blocks of a fixed count, so the compiler turns each
+// block into vector code; the frame buffer's width is a multiple of it.
+constexpr u32 kBlock = 16;
+static_assert(GX_EFB_WIDTH % kBlock == 0, "rows are whole blocks");
+
+// One destination row, in two straight passes: filter and convert every
+// pixel to Y, U and V, then pair the chroma and interleave. The weights
+// are non-negative, so the filtered channel only needs clamping from
+// above, and Y, U and V of channels in 0..255 are already inside 16..240.
+void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u32* __restrict rowB,
+                 u8* __restrict o, u32 width, s32 wTop, s32 wMid, s32 wBot)
+{
+    alignas(64) u32 t[GX_EFB_WIDTH], m[GX_EFB_WIDTH], b[GX_EFB_WIDTH];
+    alignas(64) s32 ys[GX_EFB_WIDTH], us[GX_EFB_WIDTH], vs[GX_EFB_WIDTH];
+    const u32 blocks = (width + kBlock - 1) / kBlock;
+    std::memcpy(t, rowT, width * sizeof(u32));
+    std::memcpy(m, rowM, width * sizeof(u32));
+    std::memcpy(b, rowB, width * sizeof(u32));
+    std::memset(t + width, 0, (blocks * kBlock - width) * sizeof(u32));
+    std::memset(m + width, 0, (blocks * kBlock - width) * sizeof(u32));
+    std::memset(b + width, 0, (blocks * kBlock - width) * sizeof(u32));
+    for (u32 blk = 0; blk < blocks; blk++)
+    {
+        const u32 base = blk * kBlock;
+        for (u32 k = 0; k < kBlock; k++)
+        {
+            const u32 x = base + k;
+            const s32 tr = s32((t[x] >> 16) & 0xFF), tg = s32((t[x] >> 8) & 0xFF), tb = s32(t[x] & 0xFF);
+            const s32 mr = s32((m[x] >> 16) & 0xFF), mg = s32((m[x] >> 8) & 0xFF), mb = s32(m[x] & 0xFF);
+            const s32 br = s32((b[x] >> 16) & 0xFF), bg = s32((b[x] >> 8) & 0xFF), bb = s32(b[x] & 0xFF);
+            s32 r = (wTop * tr + wMid * mr + wBot * br + 32) >> 6;
+            s32 g = (wTop * tg + wMid * mg + wBot * bg + 32) >> 6;
+            s32 bl = (wTop * tb + wMid * mb + wBot * bb + 32) >> 6;
+            r = r > 255 ? 255 : r;
+            g = g > 255 ? 255 : g;
+            bl = bl > 255 ? 255 : bl;
+            ys[x] = ((66 * r + 129 * g + 25 * bl + 128) >> 8) + 16;
+            us[x] = ((-38 * r - 74 * g + 112 * bl + 128) >> 8) + 128;
+            vs[x] = ((112 * r - 94 * g - 18 * bl + 128) >> 8) + 128;
+        }
+    }
+    PackYUY2(ys, us, vs, o, width);
+}
+
+// The same row without the filter: each channel is taken as it stands.
+void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 width)
+{
+    alignas(64) u32 m[GX_EFB_WIDTH];
+    alignas(64) s32 ys[GX_EFB_WIDTH], us[GX_EFB_WIDTH], vs[GX_EFB_WIDTH];
+    const u32 blocks = (width + kBlock - 1) / kBlock;
+    std::memcpy(m, row, width * sizeof(u32));
+    std::memset(m + width, 0, (blocks * kBlock - width) * sizeof(u32));
+    for (u32 blk = 0; blk < blocks; blk++)
+    {
+        const u32 base = blk * kBlock;
+        for (u32 k = 0; k < kBlock; k++)
+        {
+            const u32 x = base + k;
+            const s32 r = s32((m[x] >> 16) & 0xFF), g = s32((m[x] >> 8) & 0xFF), bl = s32(m[x] & 0xFF);
+            ys[x] = ((66 * r + 129 * g + 25 * bl + 128) >> 8) + 16;
+            us[x] = ((-38 * r - 74 * g + 112 * bl + 128) >> 8) + 128;
+            vs[x] = ((112 * r - 94 * g - 18 * bl + 128) >> 8) + 128;
+        }
+    }
+    PackYUY2(ys, us, vs, o, width);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
+void CopyDispFast(const DispCopyPlan& p, u8* out)
+{
+    const bool unfiltered = p.wTop == 0 && p.wMid == 64 && p.wBot == 0;
+    for (u32 j = 0; j < p.lines; j++)
+    {
+        const u32 *rowT, *rowM, *rowB;
+        SourceRows(p, j, rowT, rowM, rowB);
+        u8* o = out + size_t(j) * p.stride * 2;
+        if (unfiltered)
+        {
+            CopyDispRowUnfiltered(rowM, o, p.width);
+        }
+        else
+        {
+            CopyDispRow(rowT, rowM, rowB, o, p.width, p.wTop, p.wMid, p.wBot);
+        }
+    }
+}
+} // namespace
+
 // Copies the display source rectangle into the external frame buffer:
 // rows are stretched by the vertical scale, filtered by the vertical
 // (deflicker) filter when it is on, and converted to YUY2. The buffer's
@@ -194,68 +388,26 @@ void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt fmt, GXBool mipmap)
 void GXCopyDisp(void* dest, GXBool clear)
 {
     GXState& s = gGXState;
-    u32 x0, y0, w, h;
-    if (dest != nullptr && ClipRect(s.dispSrc[0], s.dispSrc[1], s.dispSrc[2], s.dispSrc[3], x0, y0, w, h))
+    DispCopyPlan p;
+    if (dest != nullptr && PlanDispCopy(p))
     {
-        const u32 stride = s.dispDstWidth;
-        u32 width = (w < stride ? w : stride) & ~1u;
-        u32 lines = ScaledLines(h, s.dispYScale);
-        if (s.dispDstHeight != 0 && lines > s.dispDstHeight)
-        {
-            lines = s.dispDstHeight;
-        }
-        // Line weights of the vertical filter: the line above, the line
-        // itself and the line below, out of 64.
-        s32 wTop = 0, wMid = 64, wBot = 0;
-        if (s.copyVF)
-        {
-            wTop = s.vfilter[0] + s.vfilter[1];
-            wMid = s.vfilter[2] + s.vfilter[3] + s.vfilter[4];
-            wBot = s.vfilter[5] + s.vfilter[6];
-        }
-        u8* out = static_cast<u8*>(dest);
-        for (u32 j = 0; j < lines; j++)
-        {
-            u32 sy = u32((u64(j) * h) / lines);
-            sy = sy >= h ? h - 1 : sy;
-            const u32 yMid = y0 + sy;
-            const u32 yTop = sy > 0 ? yMid - 1 : yMid;
-            const u32 yBot = sy + 1 < h ? yMid + 1 : yMid;
-            const u32* rowT = gGXEfbColor + yTop * GX_EFB_WIDTH + x0;
-            const u32* rowM = gGXEfbColor + yMid * GX_EFB_WIDTH + x0;
-            const u32* rowB = gGXEfbColor + yBot * GX_EFB_WIDTH + x0;
-            u8* o = out + size_t(j) * stride * 2;
-            for (u32 x = 0; x < width; x += 2)
-            {
-                s32 rgb[2][3];
-                for (u32 k = 0; k < 2; k++)
-                {
-                    const u32 t = rowT[x + k], m = rowM[x + k], b = rowB[x + k];
-                    for (u32 c = 0; c < 3; c++)
-                    {
-                        const u32 sh = 16 - 8 * c;
-                        const s32 v = (wTop * s32((t >> sh) & 0xFF) + wMid * s32((m >> sh) & 0xFF) +
-                                       wBot * s32((b >> sh) & 0xFF) + 32) >>
-                                      6;
-                        rgb[k][c] = Clamp8(v);
-                    }
-                }
-                s32 y0v, y1v, u, v, uu, vv;
-                RGBToYUV(rgb[0][0], rgb[0][1], rgb[0][2], y0v, u, v);
-                RGBToYUV(rgb[1][0], rgb[1][1], rgb[1][2], y1v, uu, vv);
-                o[x * 2 + 0] = Clamp8(y0v);
-                o[x * 2 + 1] = Clamp8((u + uu + 1) >> 1);
-                o[x * 2 + 2] = Clamp8(y1v);
-                o[x * 2 + 3] = Clamp8((v + vv + 1) >> 1);
-            }
-        }
+        CopyDispFast(p, static_cast<u8*>(dest));
         if (clear)
         {
-            ClearRect(x0, y0, w, h);
+            ClearRect(p.x0, p.y0, p.w, p.h);
         }
         DigestOnDisplayCopy(dest, clear != GX_FALSE);
     }
     s.frame++;
+}
+
+void GXCopyDispPlain(void* dest)
+{
+    DispCopyPlan p;
+    if (dest != nullptr && PlanDispCopy(p))
+    {
+        CopyDispPlain(p, static_cast<u8*>(dest));
+    }
 }
 
 void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])

@@ -217,4 +217,9 @@ extern u32 gGXEfbDepth[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 24-bit depth per pixel
 // frame buffer and the draw log are left as they are.
 void GXStateSetDefaults(); // project name
 
+// The display copy done pixel by pixel, channel by channel: the plain form
+// the fast copy must match byte for byte. Writes dest like GXCopyDisp but
+// neither clears nor ends the frame.
+void GXCopyDispPlain(void* dest);
+
 #endif
