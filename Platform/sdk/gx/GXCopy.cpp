@@ -13,6 +13,8 @@
 
 namespace
 {
+constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 inline u8 Clamp8(s32 v)
 {
     return u8(v < 0 ? 0 : (v > 255 ? 255 : v));
@@ -277,83 +279,104 @@ void CopyDispPlain(const DispCopyPlan& p, u8* out)
 #pragma GCC optimize("tree-loop-vectorize", "vect-cost-model=dynamic")
 #endif
 
-// Pairs the chroma of neighbouring pixels and interleaves Y U Y V.
-inline void PackYUY2(const s32* ys, const s32* us, const s32* vs, u8* __restrict o, u32 width)
-{
-    for (u32 x = 0; x < width; x += 2)
-    {
-        const u32 word = u32(ys[x]) | (u32((us[x] + us[x + 1] + 1) >> 1) << 8) | (u32(ys[x + 1]) << 16) |
-                         (u32((vs[x] + vs[x + 1] + 1) >> 1) << 24);
-        const u8 bytes[4] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
-        std::memcpy(o + x * 2, bytes, 4);
-    }
-}
-
 // Pixels converted in blocks of a fixed count, so the compiler turns each
 // block into vector code; the frame buffer's width is a multiple of it.
 constexpr u32 kBlock = 16;
 static_assert(GX_EFB_WIDTH % kBlock == 0, "rows are whole blocks");
 
-// One destination row, in two straight passes: filter and convert every
-// pixel to Y, U and V, then pair the chroma and interleave. The weights
-// are non-negative, so the filtered channel only needs clamping from
-// above, and Y, U and V of channels in 0..255 are already inside 16..240.
+// Y U Y V of a pixel pair from its filtered channels.
+inline u32 PairYUY2(s32 r0, s32 g0, s32 b0, s32 r1, s32 g1, s32 b1)
+{
+    const s32 y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
+    const s32 y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
+    const s32 u0 = ((-38 * r0 - 74 * g0 + 112 * b0 + 128) >> 8) + 128;
+    const s32 u1 = ((-38 * r1 - 74 * g1 + 112 * b1 + 128) >> 8) + 128;
+    const s32 v0 = ((112 * r0 - 94 * g0 - 18 * b0 + 128) >> 8) + 128;
+    const s32 v1 = ((112 * r1 - 94 * g1 - 18 * b1 + 128) >> 8) + 128;
+    return u32(y0) | (u32((u0 + u1 + 1) >> 1) << 8) | (u32(y1) << 16) | (u32((v0 + v1 + 1) >> 1) << 24);
+}
+
+inline s32 Filter(s32 wTop, s32 wMid, s32 wBot, u32 t, u32 m, u32 b, u32 sh)
+{
+    const s32 v = (wTop * s32((t >> sh) & 0xFF) + wMid * s32((m >> sh) & 0xFF) + wBot * s32((b >> sh) & 0xFF) + 32) >> 6;
+    return v > 255 ? 255 : v;
+}
+
+// Stores the row's Y U Y V words in the buffer's byte order.
+inline void StoreWords(const u32* words, u8* __restrict o, u32 width)
+{
+    if (kHostLittleEndian)
+    {
+        std::memcpy(o, words, width * 2);
+        return;
+    }
+    for (u32 i = 0; i < width / 2; i++)
+    {
+        o[i * 4 + 0] = u8(words[i]);
+        o[i * 4 + 1] = u8(words[i] >> 8);
+        o[i * 4 + 2] = u8(words[i] >> 16);
+        o[i * 4 + 3] = u8(words[i] >> 24);
+    }
+}
+
+// One destination row: each pixel pair filtered and converted in fixed
+// blocks, the words then stored at once. The weights are non-negative, so
+// a filtered channel only needs clamping from above, and Y, U and V of
+// channels in 0..255 are already inside 16..240.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u32* __restrict rowB,
                  u8* __restrict o, u32 width, s32 wTop, s32 wMid, s32 wBot)
 {
     alignas(64) u32 t[GX_EFB_WIDTH], m[GX_EFB_WIDTH], b[GX_EFB_WIDTH];
-    alignas(64) s32 ys[GX_EFB_WIDTH], us[GX_EFB_WIDTH], vs[GX_EFB_WIDTH];
+    alignas(64) u32 words[GX_EFB_WIDTH / 2];
     const u32 blocks = (width + kBlock - 1) / kBlock;
+    const u32 pad = (blocks * kBlock - width) * sizeof(u32);
     std::memcpy(t, rowT, width * sizeof(u32));
     std::memcpy(m, rowM, width * sizeof(u32));
     std::memcpy(b, rowB, width * sizeof(u32));
-    std::memset(t + width, 0, (blocks * kBlock - width) * sizeof(u32));
-    std::memset(m + width, 0, (blocks * kBlock - width) * sizeof(u32));
-    std::memset(b + width, 0, (blocks * kBlock - width) * sizeof(u32));
+    std::memset(t + width, 0, pad);
+    std::memset(m + width, 0, pad);
+    std::memset(b + width, 0, pad);
     for (u32 blk = 0; blk < blocks; blk++)
     {
-        const u32 base = blk * kBlock;
-        for (u32 k = 0; k < kBlock; k++)
+        for (u32 k = 0; k < kBlock / 2; k++)
         {
-            const u32 x = base + k;
-            const s32 tr = s32((t[x] >> 16) & 0xFF), tg = s32((t[x] >> 8) & 0xFF), tb = s32(t[x] & 0xFF);
-            const s32 mr = s32((m[x] >> 16) & 0xFF), mg = s32((m[x] >> 8) & 0xFF), mb = s32(m[x] & 0xFF);
-            const s32 br = s32((b[x] >> 16) & 0xFF), bg = s32((b[x] >> 8) & 0xFF), bb = s32(b[x] & 0xFF);
-            s32 r = (wTop * tr + wMid * mr + wBot * br + 32) >> 6;
-            s32 g = (wTop * tg + wMid * mg + wBot * bg + 32) >> 6;
-            s32 bl = (wTop * tb + wMid * mb + wBot * bb + 32) >> 6;
-            r = r > 255 ? 255 : r;
-            g = g > 255 ? 255 : g;
-            bl = bl > 255 ? 255 : bl;
-            ys[x] = ((66 * r + 129 * g + 25 * bl + 128) >> 8) + 16;
-            us[x] = ((-38 * r - 74 * g + 112 * bl + 128) >> 8) + 128;
-            vs[x] = ((112 * r - 94 * g - 18 * bl + 128) >> 8) + 128;
+            const u32 x = blk * kBlock + 2 * k;
+            words[x / 2] = PairYUY2(Filter(wTop, wMid, wBot, t[x], m[x], b[x], 16),
+                                    Filter(wTop, wMid, wBot, t[x], m[x], b[x], 8),
+                                    Filter(wTop, wMid, wBot, t[x], m[x], b[x], 0),
+                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 16),
+                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 8),
+                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 0));
         }
     }
-    PackYUY2(ys, us, vs, o, width);
+    StoreWords(words, o, width);
 }
 
 // The same row without the filter: each channel is taken as it stands.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 width)
 {
     alignas(64) u32 m[GX_EFB_WIDTH];
-    alignas(64) s32 ys[GX_EFB_WIDTH], us[GX_EFB_WIDTH], vs[GX_EFB_WIDTH];
+    alignas(64) u32 words[GX_EFB_WIDTH / 2];
     const u32 blocks = (width + kBlock - 1) / kBlock;
     std::memcpy(m, row, width * sizeof(u32));
     std::memset(m + width, 0, (blocks * kBlock - width) * sizeof(u32));
     for (u32 blk = 0; blk < blocks; blk++)
     {
-        const u32 base = blk * kBlock;
-        for (u32 k = 0; k < kBlock; k++)
+        for (u32 k = 0; k < kBlock / 2; k++)
         {
-            const u32 x = base + k;
-            const s32 r = s32((m[x] >> 16) & 0xFF), g = s32((m[x] >> 8) & 0xFF), bl = s32(m[x] & 0xFF);
-            ys[x] = ((66 * r + 129 * g + 25 * bl + 128) >> 8) + 16;
-            us[x] = ((-38 * r - 74 * g + 112 * bl + 128) >> 8) + 128;
-            vs[x] = ((112 * r - 94 * g - 18 * bl + 128) >> 8) + 128;
+            const u32 x = blk * kBlock + 2 * k;
+            words[x / 2] = PairYUY2(s32((m[x] >> 16) & 0xFF), s32((m[x] >> 8) & 0xFF), s32(m[x] & 0xFF),
+                                    s32((m[x + 1] >> 16) & 0xFF), s32((m[x + 1] >> 8) & 0xFF),
+                                    s32(m[x + 1] & 0xFF));
         }
     }
-    PackYUY2(ys, us, vs, o, width);
+    StoreWords(words, o, width);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
