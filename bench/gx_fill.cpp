@@ -7,6 +7,7 @@
 // same run (goals: at most 30 for nearest/replace, 100 for the others).
 
 #include "GX.h"
+#include "HostSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,36 @@ void BM_GXQuadBilinearModulateBlendDepth(benchmark::State& state)
     RunQuad(state, GX_LINEAR, true);
 }
 
+// The bilinear, modulate, blend and depth quad on every core against one
+// core: multiple_over_one_core is one core's frame time over all cores'.
+void BM_GXQuadAllCoresOverOne(benchmark::State& state)
+{
+    const std::vector<u8> tex = MakeTexture();
+    Setup(tex, GX_LINEAR, true);
+    auto frame = [] {
+        const auto t0 = std::chrono::steady_clock::now();
+        FullFrameQuad();
+        u32 c;
+        GXPeekARGB(320, 264, &c);
+        benchmark::DoNotOptimize(c);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    HostEditSettings().gxThreads = 1;
+    double one = 1e9;
+    for (int i = 0; i < 5; i++)
+    {
+        one = std::min(one, frame());
+    }
+    HostEditSettings().gxThreads = 0;
+    double all = 1e9;
+    for (auto _ : state)
+    {
+        all = std::min(all, frame());
+    }
+    state.counters["multiple_over_one_core"] = all > 0.0 ? one / all : 0.0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
+}
+
 void BM_HostMemset(benchmark::State& state)
 {
     std::vector<u32> fb(kPixels);
@@ -161,5 +192,6 @@ void BM_HostMemcpy(benchmark::State& state)
 BENCHMARK(BM_GXQuadNearestReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXQuadBilinearReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXQuadBilinearModulateBlendDepth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXQuadAllCoresOverOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostMemset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostMemcpy)->Unit(benchmark::kMillisecond);
