@@ -383,10 +383,17 @@ void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 widt
 #pragma GCC pop_options
 #endif
 
-void CopyDispFast(const DispCopyPlan& p, u8* out)
+struct CopyJob
+{
+    const DispCopyPlan* plan;
+    u8* out;
+};
+
+// Destination rows [begin, end); rows do not depend on each other.
+void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end)
 {
     const bool unfiltered = p.wTop == 0 && p.wMid == 64 && p.wBot == 0;
-    for (u32 j = 0; j < p.lines; j++)
+    for (u32 j = begin; j < end; j++)
     {
         const u32 *rowT, *rowM, *rowB;
         SourceRows(p, j, rowT, rowM, rowB);
@@ -400,6 +407,19 @@ void CopyDispFast(const DispCopyPlan& p, u8* out)
             CopyDispRow(rowT, rowM, rowB, o, p.width, p.wTop, p.wMid, p.wBot);
         }
     }
+}
+
+// The copy in bands of rows on the pipeline's host threads.
+void CopyDispFast(const DispCopyPlan& p, u8* out)
+{
+    u32 bands = GXHostThreads();
+    bands = p.lines / 32 < bands ? p.lines / 32 : bands;
+    CopyJob job{&p, out};
+    GXRunBands(bands == 0 ? 1 : bands, [](void* c, u32 band, u32 n) {
+        const CopyJob& j = *static_cast<const CopyJob*>(c);
+        const u32 lines = j.plan->lines;
+        CopyDispRows(*j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n));
+    }, &job);
 }
 } // namespace
 

@@ -194,9 +194,19 @@ RowPool& Pool()
     static RowPool* pool = new RowPool;
     return *pool;
 }
+} // namespace
 
-// Threads drawing a triangle: the setting, or every core for 0.
-u32 RasterThreads()
+void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx)
+{
+    if (bands <= 1)
+    {
+        job(ctx, 0, 1);
+        return;
+    }
+    Pool().Run(bands, job, ctx);
+}
+
+u32 GXHostThreads()
 {
     static const u32 cores = std::thread::hardware_concurrency();
     u32 n = HostGetSettings().gxThreads;
@@ -206,6 +216,9 @@ u32 RasterThreads()
     }
     return n == 0 ? 1 : (n > 64 ? 64 : n);
 }
+
+namespace
+{
 
 inline s64 FloorDiv(s64 a, s64 b)
 {
@@ -1151,7 +1164,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     };
 
     const s64 numRows = py1 - py0 + 1;
-    const u32 threads = RasterThreads();
+    const u32 threads = GXHostThreads();
     const s64 work = numRows * (bx1 - bx0 + 1) / 2;
     if (threads <= 1 || numRows < 16 || work < 8192)
     {
@@ -1167,7 +1180,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         s64 py0, numRows;
         Counters counts[64];
     } ctx{&rows, py0, numRows, {}};
-    Pool().Run(bands, [](void* c, u32 band, u32 n) {
+    GXRunBands(bands, [](void* c, u32 band, u32 n) {
         Ctx& x = *static_cast<Ctx*>(c);
         const s64 begin = x.py0 + x.numRows * band / n;
         const s64 end = x.py0 + x.numRows * (band + 1) / n;

@@ -217,6 +217,14 @@ extern u32 gGXEfbDepth[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 24-bit depth per pixel
 // frame buffer and the draw log are left as they are.
 void GXStateSetDefaults(); // project name
 
+// Host threads the pipeline draws with: the gx.threads setting, or every
+// core for 0 (1 to 64).
+u32 GXHostThreads();
+// Runs job(ctx, band, bands) for band 0 .. bands - 1, band 0 on the calling
+// thread and the others on the pipeline's host threads; returns when all
+// are done.
+void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx);
+
 // The display copy done pixel by pixel, channel by channel: the plain form
 // the fast copy must match byte for byte. Writes dest like GXCopyDisp but
 // neither clears nor ends the frame.
