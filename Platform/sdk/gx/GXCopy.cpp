@@ -41,10 +41,23 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
                   u32(s.clearColor.b);
     const u32 z = s.clearZ & GX_MAX_Z24;
     gGXState.pixMetric[4] += w * h;
+    // A plane that already holds the value there is not written again.
+    const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
+    const bool depth = !GXEfbAlreadyClear(true, x0, y0, w, h, z);
     for (u32 y = y0; y < y0 + h; y++)
     {
-        std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + x0, w, c);
-        std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + x0, w, z);
+        if (color)
+        {
+            std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + x0, w, c);
+        }
+        if (depth)
+        {
+            std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + x0, w, z);
+        }
+    }
+    if (color || depth)
+    {
+        GXEfbNoteClear(x0, y0, w, h, true, c, true, z);
     }
 }
 

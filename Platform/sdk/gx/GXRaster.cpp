@@ -1276,6 +1276,7 @@ void GXRasterEndBatch()
 void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
 {
     Prepare();
+    GXEfbTouched();
     RasterTriangle(a, b, c, cull);
 }
 
@@ -1284,6 +1285,7 @@ void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GX
 void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 {
     Prepare();
+    GXEfbTouched();
     const Pipe& p = sPipe;
     if (!Finite(a) || !Finite(b) || !InsideGuard(a) || !InsideGuard(b))
     {
@@ -1336,6 +1338,7 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 void GXRasterPoint(const GXRasterVertex& a)
 {
     Prepare();
+    GXEfbTouched();
     const Pipe& p = sPipe;
     if (!Finite(a) || !InsideGuard(a))
     {

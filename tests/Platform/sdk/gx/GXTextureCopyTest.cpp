@@ -297,6 +297,42 @@ TEST_F(GXTest, DisplayCopyMatchesThePlainCopy)
     }
 }
 
+// A clear skips a plane only where it already holds the value: after a
+// draw, a clear of another colour or depth, or over a larger rectangle,
+// the frame buffer is written again.
+TEST_F(GXTest, RepeatedClearsLeaveTheClearValuesWherever)
+{
+    std::vector<u8> xfb(640 * 480 * 2);
+    GXSetDispCopyDst(640, 480);
+    GXSetDispCopyYScale(1.0f);
+    auto copyClear = [&](u16 w, u16 h, GXColor c, u32 z) {
+        GXSetCopyClear(c, z);
+        GXSetDispCopySrc(0, 0, w, h);
+        GXCopyDisp(xfb.data(), GX_TRUE);
+    };
+    const GXColor red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    PlatformTest_GXFillEfb(0xFF102030, 0x123456);
+    copyClear(320, 240, red, 100);
+    copyClear(320, 240, red, 100); // nothing left to do
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(319, 239));
+    EXPECT_EQ(100u, PlatformTest_GXReadDepth(319, 239));
+    Quad(10, 10, 20, 20, 0x00FF00FF);
+    copyClear(320, 240, red, 100); // after a draw
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(15, 15));
+    copyClear(320, 240, red, 200); // the same colour, another depth
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(15, 15));
+    EXPECT_EQ(200u, PlatformTest_GXReadDepth(15, 15));
+    copyClear(640, 480, red, 200); // a larger rectangle
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(639, 479));
+    EXPECT_EQ(200u, PlatformTest_GXReadDepth(639, 479));
+    copyClear(640, 480, blue, 200); // another colour
+    EXPECT_EQ(0xFF0000FFu, PlatformTest_GXReadEfb(0, 0));
+    PlatformTest_GXFillEfb(0xFF102030, 0x123456);
+    copyClear(640, 480, blue, 200); // after a direct fill
+    EXPECT_EQ(0xFF0000FFu, PlatformTest_GXReadEfb(5, 5));
+    EXPECT_EQ(200u, PlatformTest_GXReadDepth(5, 5));
+}
+
 TEST_F(GXTest, TextureCopyAndHalving)
 {
     // 4 x 2 pixels: ARGB values with channel means that are easy to check.
