@@ -1184,7 +1184,11 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         Ctx& x = *static_cast<Ctx*>(c);
         const s64 begin = x.py0 + x.numRows * band / n;
         const s64 end = x.py0 + x.numRows * (band + 1) / n;
-        (*x.draw)(begin, end, x.counts[band]);
+        // Counted on this thread's stack: neighbouring bands' counters
+        // share cache lines.
+        Counters k;
+        (*x.draw)(begin, end, k);
+        x.counts[band] = k;
     }, &ctx);
     for (u32 b = 0; b < bands; b++)
     {
