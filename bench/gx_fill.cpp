@@ -2,18 +2,42 @@
 // (640 x 528 pixels) per iteration, next to a plain memset and memcpy of the
 // same frame-buffer bytes. Items are pixels, so the items/s columns compare
 // directly: the ratio is what one textured pixel costs against a plain
-// store of one frame-buffer word.
+// store of one frame-buffer word. The quads' counter ratio_to_memset is a
+// frame's time over a memset of the same frame-buffer bytes measured in the
+// same run (goals: at most 30 for nearest/replace, 100 for the others).
 
 #include "GX.h"
+#include "HostSettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 namespace
 {
 constexpr u32 kPixels = GX_EFB_WIDTH * GX_EFB_HEIGHT;
+
+double MemsetSeconds()
+{
+    static double best = 0.0;
+    if (best > 0.0)
+    {
+        return best;
+    }
+    std::vector<u32> fb(kPixels);
+    best = 1e9;
+    for (int i = 0; i < 50; i++)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memset(fb.data(), i, fb.size() * sizeof(u32));
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
 
 std::vector<u8> MakeTexture()
 {
@@ -79,13 +103,18 @@ void RunQuad(benchmark::State& state, GXTexFilter filter, bool blendAndDepth)
 {
     const std::vector<u8> tex = MakeTexture();
     Setup(tex, filter, blendAndDepth);
+    const double plain = MemsetSeconds();
+    double best = 1e9;
     for (auto _ : state)
     {
+        const auto t0 = std::chrono::steady_clock::now();
         FullFrameQuad();
         u32 c;
         GXPeekARGB(320, 264, &c);
         benchmark::DoNotOptimize(c);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    state.counters["ratio_to_memset"] = plain > 0.0 ? best / plain : 0.0;
     state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
     state.SetBytesProcessed(int64_t(state.iterations()) * kPixels * 4);
 }
@@ -101,6 +130,36 @@ void BM_GXQuadBilinearReplace(benchmark::State& state)
 void BM_GXQuadBilinearModulateBlendDepth(benchmark::State& state)
 {
     RunQuad(state, GX_LINEAR, true);
+}
+
+// The bilinear, modulate, blend and depth quad on every core against one
+// core: multiple_over_one_core is one core's frame time over all cores'.
+void BM_GXQuadAllCoresOverOne(benchmark::State& state)
+{
+    const std::vector<u8> tex = MakeTexture();
+    Setup(tex, GX_LINEAR, true);
+    auto frame = [] {
+        const auto t0 = std::chrono::steady_clock::now();
+        FullFrameQuad();
+        u32 c;
+        GXPeekARGB(320, 264, &c);
+        benchmark::DoNotOptimize(c);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    HostEditSettings().gxThreads = 1;
+    double one = 1e9;
+    for (int i = 0; i < 5; i++)
+    {
+        one = std::min(one, frame());
+    }
+    HostEditSettings().gxThreads = 0;
+    double all = 1e9;
+    for (auto _ : state)
+    {
+        all = std::min(all, frame());
+    }
+    state.counters["multiple_over_one_core"] = all > 0.0 ? one / all : 0.0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
 }
 
 void BM_HostMemset(benchmark::State& state)
@@ -133,5 +192,6 @@ void BM_HostMemcpy(benchmark::State& state)
 BENCHMARK(BM_GXQuadNearestReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXQuadBilinearReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXQuadBilinearModulateBlendDepth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXQuadAllCoresOverOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostMemset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostMemcpy)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,16 @@
 // Engine heap and platform allocator against the host's malloc/free on the
 // same allocation patterns. Compare each pair's time per iteration: the
 // "Host" benchmark of a pattern is the baseline for the one beside it.
+// The engine heap's counter speedup_over_malloc is the host's time for the
+// same blocks, measured in the same run, over the heap's (goal: at least 5).
 
 #include "iMemMgr.h"
 #include "xMemMgr.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -24,20 +28,47 @@ void StartMemory()
     }
 }
 
+// Best time of one round of kBlocks calloc/free of `size` bytes.
+double HostRoundSeconds(std::size_t size)
+{
+    void* blocks[kBlocks];
+    double best = 1e9;
+    for (int round = 0; round < 2000; round++)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBlocks; i++)
+        {
+            blocks[i] = std::calloc(1, size);
+            benchmark::DoNotOptimize(blocks[i]);
+        }
+        for (int i = 0; i < kBlocks; i++)
+        {
+            std::free(blocks[i]);
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 // Pattern 1: allocate small blocks, then release them all at once.
 void BM_EngineHeap_AllocPop(benchmark::State& state)
 {
     StartMemory();
     const u32 size = u32(state.range(0));
+    const double host = HostRoundSeconds(size);
+    double best = 1e9;
     for (auto _ : state)
     {
+        const auto t0 = std::chrono::steady_clock::now();
         s32 level = xMemPushBase();
         for (int i = 0; i < kBlocks; i++)
         {
             benchmark::DoNotOptimize(xMemAlloc(gActiveHeap, size, 0, eMemMgrTag_Debug, 0, "bench", "alloc", 0));
         }
         xMemPopBase(level);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    state.counters["speedup_over_malloc"] = best > 0.0 ? host / best : 0.0;
     state.SetItemsProcessed(state.iterations() * kBlocks);
 }
 

@@ -219,6 +219,16 @@ double PlainRead()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The package and anything the host layer wrote beside it go at exit.
+void RemoveDisc()
+{
+    if (!g_disc.empty())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(g_disc, ec);
+    }
+}
+
 void SetUpOnce()
 {
     if (!g_disc.empty())
@@ -226,7 +236,13 @@ void SetUpOnce()
         return;
     }
     char d[] = "/tmp/bench_pkrload.XXXXXX";
-    g_disc = mkdtemp(d);
+    if (mkdtemp(d) == nullptr)
+    {
+        std::perror("bench_pkrload: mkdtemp");
+        std::exit(1);
+    }
+    g_disc = d;
+    std::atexit(RemoveDisc);
     g_file = g_disc + "/BIG.VEP";
     const std::vector<u8> bytes = MakePackage();
     g_fileSize = bytes.size();

@@ -146,6 +146,14 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
                 out->backend = "headless";
             }
         }
+        else if (key == "gx.threads")
+        {
+            ok = ParseUnsigned(val, 0, 64, &n);
+            if (ok)
+            {
+                out->gxThreads = n;
+            }
+        }
         else if (key == "os.arena_mb")
         {
             ok = ParseUnsigned(val, 24, 2048, &n);

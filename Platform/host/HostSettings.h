@@ -43,6 +43,7 @@ struct HostSettings
     std::string captureDir;        // capture.dir: the folder of frame captures; empty = host.root
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
+    u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core
 };
 
 // The settings in force (defaults until platform.ini is read).

@@ -23,6 +23,7 @@ u32 PlatformTest_GXReadDepth(u32 x, u32 y)
 
 void PlatformTest_GXFillEfb(u32 argb, u32 depth)
 {
+    GXEfbTouched();
     for (u32 i = 0; i < GX_EFB_WIDTH * GX_EFB_HEIGHT; i++)
     {
         gGXEfbColor[i] = argb;

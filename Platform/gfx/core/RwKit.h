@@ -8,6 +8,8 @@
 #include "RwDebug.h"
 #include "RwTypes.h"
 
+struct RwRaster;
+
 enum RwKitObjectKind
 {
     rwKITFRAME = 0,
@@ -67,6 +69,8 @@ void rwRasterReset();
 void rwCameraReset();
 void rwTextureReset();
 void rwCharsetReset();
+// Paints a character set texel by texel (the plain form of its painting).
+void rwCharsetPaintPlain(RwRaster* charSet, const RwRGBA& foreground, const RwRGBA& background);
 void rpMTEffectsReset();
 void rwIm3DReset();
 void rpAtomicRenderReset();

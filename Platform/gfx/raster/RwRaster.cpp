@@ -147,6 +147,7 @@ bool EfbPixel(RwInt32 x, RwInt32 y, u32*& p)
     {
         return false;
     }
+    GXEfbTouched();
     p = &gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)];
     return true;
 }
@@ -582,6 +583,7 @@ RwBool RwRasterClearRect(const RwRect* rect, RwInt32 pixelValue)
     const RwInt32 type = r->cType & rwRASTERTYPEMASK;
     if (type == rwRASTERTYPEZBUFFER)
     {
+        GXEfbTouched();
         for (RwInt32 y = y0; y < y1 && y < GX_EFB_HEIGHT; y++)
         {
             for (RwInt32 x = x0; x < x1 && x < GX_EFB_WIDTH; x++)

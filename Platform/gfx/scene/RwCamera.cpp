@@ -8,6 +8,7 @@
 #include "RwKit.h"
 #include "RwMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -372,20 +373,27 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
     const RwInt32 h = r->height < GX_EFB_HEIGHT ? r->height : GX_EFB_HEIGHT;
     const RwRGBA c = colour ? *colour : RwRGBA{0, 0, 0, 0};
     const u32 argb = (u32(c.alpha) << 24) | (u32(c.red) << 16) | (u32(c.green) << 8) | c.blue;
+    // A plane that already holds the value there (the display copy has
+    // just cleared it, say) is not written again.
+    const bool image = (clearMode & rwCAMERACLEARIMAGE) && w > 0 && h > 0 &&
+                       !GXEfbAlreadyClear(false, 0, 0, u32(w), u32(h), argb);
+    const bool depth = (clearMode & rwCAMERACLEARZ) && w > 0 && h > 0 &&
+                       !GXEfbAlreadyClear(true, 0, 0, u32(w), u32(h), GX_MAX_Z24);
     for (RwInt32 y = 0; y < h; y++)
     {
-        for (RwInt32 x = 0; x < w; x++)
+        const u32 row = u32(y) * GX_EFB_WIDTH;
+        if (image)
         {
-            const u32 i = u32(y) * GX_EFB_WIDTH + u32(x);
-            if (clearMode & rwCAMERACLEARIMAGE)
-            {
-                gGXEfbColor[i] = argb;
-            }
-            if (clearMode & rwCAMERACLEARZ)
-            {
-                gGXEfbDepth[i] = GX_MAX_Z24;
-            }
+            std::fill_n(gGXEfbColor + row, w, argb);
         }
+        if (depth)
+        {
+            std::fill_n(gGXEfbDepth + row, w, u32(GX_MAX_Z24));
+        }
+    }
+    if (image || depth)
+    {
+        GXEfbNoteClear(0, 0, u32(w), u32(h), image, argb, depth, GX_MAX_Z24);
     }
     // The frame buffer has no stencil plane: a stencil clear has nothing to do.
     return camera;

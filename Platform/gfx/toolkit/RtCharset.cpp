@@ -2,12 +2,14 @@
 
 #include "RtCharset.h"
 
+#include "GXTypes.h"
 #include "RwCamera.h"
 #include "RwIm2D.h"
 #include "RwKit.h"
 #include "RwRenderState.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -79,18 +81,57 @@ bool Ink(RwInt32 glyph, RwInt32 x, RwInt32 y)
     return (kGlyphs[glyph][row] >> (4 - col)) & 1;
 }
 
-void Paint(RtCharset* cs, const RwRGBA& fg, const RwRGBA& bg)
+// Where each glyph cell has ink (1) or background (0), worked out once for
+// the whole set; the cells after the last glyph are left as they are (2).
+struct InkMap
 {
-    for (RwInt32 g = 0; g < kCount; g++)
+    u8 ink[kRows * kCellH][kCols * kCellW];
+    InkMap()
     {
-        const RwInt32 ox = (g % kCols) * kCellW, oy = (g / kCols) * kCellH;
-        for (RwInt32 y = 0; y < kCellH; y++)
+        for (RwInt32 y = 0; y < kRows * kCellH; y++)
         {
-            for (RwInt32 x = 0; x < kCellW; x++)
+            for (RwInt32 x = 0; x < kCols * kCellW; x++)
             {
-                rwRasterWritePixel(cs, ox + x, oy + y, Ink(g, x, y) ? fg : bg);
+                const RwInt32 g = (y / kCellH) * kCols + x / kCellW;
+                ink[y][x] = g >= kCount ? 2 : (Ink(g, x % kCellW, y % kCellH) ? 1 : 0);
             }
         }
+    }
+};
+
+const InkMap& Inks()
+{
+    static const InkMap map;
+    return map;
+}
+
+void Paint(RtCharset* cs, const RwRGBA& fg, const RwRGBA& bg)
+{
+    RwUInt8* pixels = rwRasterLevelPixels(cs, 0);
+    if (!pixels || cs->gcExt.format != GX_TF_RGBA8 || cs->width != kCols * kCellW || cs->height != kRows * kCellH)
+    {
+        rwCharsetPaintPlain(cs, fg, bg);
+        return;
+    }
+    // Texels are stored R, G, B, A: the same four bytes for every ink or
+    // background texel, picked by the ink map row by row.
+    const RwUInt8 f[4] = {fg.red, fg.green, fg.blue, fg.alpha};
+    const RwUInt8 b[4] = {bg.red, bg.green, bg.blue, bg.alpha};
+    u32 fw, bw;
+    std::memcpy(&fw, f, 4);
+    std::memcpy(&bw, b, 4);
+    const InkMap& map = Inks();
+    for (RwInt32 y = 0; y < kRows * kCellH; y++)
+    {
+        u32 row[kCols * kCellW];
+        RwUInt8* out = pixels + size_t(y) * kCols * kCellW * 4;
+        std::memcpy(row, out, sizeof(row));
+        for (RwInt32 x = 0; x < kCols * kCellW; x++)
+        {
+            const u8 m = map.ink[y][x];
+            row[x] = m == 1 ? fw : (m == 0 ? bw : row[x]);
+        }
+        std::memcpy(out, row, sizeof(row));
     }
 }
 } // namespace
@@ -207,6 +248,22 @@ RtCharset* RtCharsetPrint(RtCharset* charSet, const RwChar* string, RwInt32 x, R
         RwRenderStateSet(saved[i], reinterpret_cast<void*>(values[i]));
     }
     return charSet;
+}
+
+// The set painted texel by texel through the raster's pixel writer.
+void rwCharsetPaintPlain(RtCharset* cs, const RwRGBA& fg, const RwRGBA& bg)
+{
+    for (RwInt32 g = 0; g < kCount; g++)
+    {
+        const RwInt32 ox = (g % kCols) * kCellW, oy = (g / kCols) * kCellH;
+        for (RwInt32 y = 0; y < kCellH; y++)
+        {
+            for (RwInt32 x = 0; x < kCellW; x++)
+            {
+                rwRasterWritePixel(cs, ox + x, oy + y, Ink(g, x, y) ? fg : bg);
+            }
+        }
+    }
 }
 
 void rwCharsetReset()

@@ -47,6 +47,9 @@ struct Drive
     std::vector<dvd_internal::Fault> faults;
     std::vector<dvd_internal::Transfer> log;
     std::vector<std::string> violations;
+    // The host file of the last read, kept open for the next request.
+    std::string openPath;
+    int openFd = -1;
 };
 
 Drive& D()
@@ -110,6 +113,17 @@ void Arm()
     d.activeEvent = os_sched::Post(os_sched::Now() + Duration(d.active), Complete, nullptr);
 }
 
+void CloseHostFile()
+{
+    Drive& d = D();
+    if (d.openFd >= 0)
+    {
+        close(d.openFd);
+    }
+    d.openFd = -1;
+    d.openPath.clear();
+}
+
 // Reads up to len bytes of the file at offset into buf; never more than
 // len and never past the file's end. Returns the bytes read or -1.
 s32 ReadHost(s32 entrynum, u8* buf, s32 len, s32 offset)
@@ -129,11 +143,18 @@ s32 ReadHost(s32 entrynum, u8* buf, s32 len, s32 offset)
     {
         n = len;
     }
-    int fd = open(e.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    Drive& d = D();
+    if (d.openFd < 0 || d.openPath != e.hostPath)
     {
-        return -1;
+        CloseHostFile();
+        d.openFd = open(e.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (d.openFd < 0)
+        {
+            return -1;
+        }
+        d.openPath = e.hostPath;
     }
+    const int fd = d.openFd;
     s32 got = 0;
     while (got < n)
     {
@@ -144,7 +165,6 @@ s32 ReadHost(s32 entrynum, u8* buf, s32 len, s32 offset)
         }
         got += (s32)k;
     }
-    close(fd);
     return got;
 }
 
@@ -471,6 +491,7 @@ void DriveReset()
     {
         os_sched::Cancel(d.identifyEvent);
     }
+    CloseHostFile();
     d = Drive{};
 }
 

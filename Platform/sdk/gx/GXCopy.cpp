@@ -3,6 +3,7 @@
 #include "GXState.h"
 #include "OSReport.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Frame-buffer reads and copies: GXPeekARGB/GXPeekZ, the display copy into
@@ -12,6 +13,8 @@
 
 namespace
 {
+constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 inline u8 Clamp8(s32 v)
 {
     return u8(v < 0 ? 0 : (v > 255 ? 255 : v));
@@ -38,15 +41,23 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
                   u32(s.clearColor.b);
     const u32 z = s.clearZ & GX_MAX_Z24;
     gGXState.pixMetric[4] += w * h;
+    // A plane that already holds the value there is not written again.
+    const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
+    const bool depth = !GXEfbAlreadyClear(true, x0, y0, w, h, z);
     for (u32 y = y0; y < y0 + h; y++)
     {
-        u32* cp = gGXEfbColor + y * GX_EFB_WIDTH + x0;
-        u32* zp = gGXEfbDepth + y * GX_EFB_WIDTH + x0;
-        for (u32 x = 0; x < w; x++)
+        if (color)
         {
-            cp[x] = c;
-            zp[x] = z;
+            std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + x0, w, c);
         }
+        if (depth)
+        {
+            std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + x0, w, z);
+        }
+    }
+    if (color || depth)
+    {
+        GXEfbNoteClear(x0, y0, w, h, true, c, true, z);
     }
 }
 
@@ -186,6 +197,245 @@ void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt fmt, GXBool mipmap)
 
 // ---- display copy --------------------------------------------------------------------
 
+namespace
+{
+// The display copy's geometry and filter, worked out once per copy.
+struct DispCopyPlan
+{
+    u32 x0, y0, w, h; // clipped source rectangle
+    u32 stride;       // destination row length in pixels
+    u32 width;        // pixels written per row (even)
+    u32 lines;        // destination rows written
+    s32 wTop, wMid, wBot; // vertical filter weights out of 64
+};
+
+bool PlanDispCopy(DispCopyPlan& p)
+{
+    const GXState& s = gGXState;
+    if (!ClipRect(s.dispSrc[0], s.dispSrc[1], s.dispSrc[2], s.dispSrc[3], p.x0, p.y0, p.w, p.h))
+    {
+        return false;
+    }
+    p.stride = s.dispDstWidth;
+    p.width = (p.w < p.stride ? p.w : p.stride) & ~1u;
+    p.lines = ScaledLines(p.h, s.dispYScale);
+    if (s.dispDstHeight != 0 && p.lines > s.dispDstHeight)
+    {
+        p.lines = s.dispDstHeight;
+    }
+    // Line weights of the vertical filter: the line above, the line
+    // itself and the line below, out of 64.
+    p.wTop = 0;
+    p.wMid = 64;
+    p.wBot = 0;
+    if (s.copyVF)
+    {
+        p.wTop = s.vfilter[0] + s.vfilter[1];
+        p.wMid = s.vfilter[2] + s.vfilter[3] + s.vfilter[4];
+        p.wBot = s.vfilter[5] + s.vfilter[6];
+    }
+    return true;
+}
+
+// Source rows of destination row j: the row itself and its neighbours,
+// repeated at the rectangle's edges.
+inline void SourceRows(const DispCopyPlan& p, u32 j, const u32*& rowT, const u32*& rowM, const u32*& rowB)
+{
+    u32 sy = u32((u64(j) * p.h) / p.lines);
+    sy = sy >= p.h ? p.h - 1 : sy;
+    const u32 yMid = p.y0 + sy;
+    const u32 yTop = sy > 0 ? yMid - 1 : yMid;
+    const u32 yBot = sy + 1 < p.h ? yMid + 1 : yMid;
+    rowT = gGXEfbColor + yTop * GX_EFB_WIDTH + p.x0;
+    rowM = gGXEfbColor + yMid * GX_EFB_WIDTH + p.x0;
+    rowB = gGXEfbColor + yBot * GX_EFB_WIDTH + p.x0;
+}
+
+// The plain form: pixel by pixel and channel by channel.
+void CopyDispPlain(const DispCopyPlan& p, u8* out)
+{
+    for (u32 j = 0; j < p.lines; j++)
+    {
+        const u32 *rowT, *rowM, *rowB;
+        SourceRows(p, j, rowT, rowM, rowB);
+        u8* o = out + size_t(j) * p.stride * 2;
+        for (u32 x = 0; x < p.width; x += 2)
+        {
+            s32 rgb[2][3];
+            for (u32 k = 0; k < 2; k++)
+            {
+                const u32 t = rowT[x + k], m = rowM[x + k], b = rowB[x + k];
+                for (u32 c = 0; c < 3; c++)
+                {
+                    const u32 sh = 16 - 8 * c;
+                    const s32 v = (p.wTop * s32((t >> sh) & 0xFF) + p.wMid * s32((m >> sh) & 0xFF) +
+                                   p.wBot * s32((b >> sh) & 0xFF) + 32) >>
+                                  6;
+                    rgb[k][c] = Clamp8(v);
+                }
+            }
+            s32 y0v, y1v, u, v, uu, vv;
+            RGBToYUV(rgb[0][0], rgb[0][1], rgb[0][2], y0v, u, v);
+            RGBToYUV(rgb[1][0], rgb[1][1], rgb[1][2], y1v, uu, vv);
+            o[x * 2 + 0] = Clamp8(y0v);
+            o[x * 2 + 1] = Clamp8((u + uu + 1) >> 1);
+            o[x * 2 + 2] = Clamp8(y1v);
+            o[x * 2 + 3] = Clamp8((v + vv + 1) >> 1);
+        }
+    }
+}
+
+// The row converters below are written for the vectoriser; GCC at -O2
+// only vectorises loops it is sure pay off, so ask for the full pass here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("tree-loop-vectorize", "vect-cost-model=dynamic")
+#endif
+
+// Pixels converted in blocks of a fixed count, so the compiler turns each
+// block into vector code; the frame buffer's width is a multiple of it.
+constexpr u32 kBlock = 16;
+static_assert(GX_EFB_WIDTH % kBlock == 0, "rows are whole blocks");
+
+// Y U Y V of a pixel pair from its filtered channels.
+inline u32 PairYUY2(s32 r0, s32 g0, s32 b0, s32 r1, s32 g1, s32 b1)
+{
+    const s32 y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
+    const s32 y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
+    const s32 u0 = ((-38 * r0 - 74 * g0 + 112 * b0 + 128) >> 8) + 128;
+    const s32 u1 = ((-38 * r1 - 74 * g1 + 112 * b1 + 128) >> 8) + 128;
+    const s32 v0 = ((112 * r0 - 94 * g0 - 18 * b0 + 128) >> 8) + 128;
+    const s32 v1 = ((112 * r1 - 94 * g1 - 18 * b1 + 128) >> 8) + 128;
+    return u32(y0) | (u32((u0 + u1 + 1) >> 1) << 8) | (u32(y1) << 16) | (u32((v0 + v1 + 1) >> 1) << 24);
+}
+
+inline s32 Filter(s32 wTop, s32 wMid, s32 wBot, u32 t, u32 m, u32 b, u32 sh)
+{
+    const s32 v = (wTop * s32((t >> sh) & 0xFF) + wMid * s32((m >> sh) & 0xFF) + wBot * s32((b >> sh) & 0xFF) + 32) >> 6;
+    return v > 255 ? 255 : v;
+}
+
+// Stores the row's Y U Y V words in the buffer's byte order.
+inline void StoreWords(const u32* words, u8* __restrict o, u32 width)
+{
+    if (kHostLittleEndian)
+    {
+        std::memcpy(o, words, width * 2);
+        return;
+    }
+    for (u32 i = 0; i < width / 2; i++)
+    {
+        o[i * 4 + 0] = u8(words[i]);
+        o[i * 4 + 1] = u8(words[i] >> 8);
+        o[i * 4 + 2] = u8(words[i] >> 16);
+        o[i * 4 + 3] = u8(words[i] >> 24);
+    }
+}
+
+// One destination row: each pixel pair filtered and converted in fixed
+// blocks, the words then stored at once. The weights are non-negative, so
+// a filtered channel only needs clamping from above, and Y, U and V of
+// channels in 0..255 are already inside 16..240.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u32* __restrict rowB,
+                 u8* __restrict o, u32 width, s32 wTop, s32 wMid, s32 wBot)
+{
+    alignas(64) u32 t[GX_EFB_WIDTH], m[GX_EFB_WIDTH], b[GX_EFB_WIDTH];
+    alignas(64) u32 words[GX_EFB_WIDTH / 2];
+    const u32 blocks = (width + kBlock - 1) / kBlock;
+    const u32 pad = (blocks * kBlock - width) * sizeof(u32);
+    std::memcpy(t, rowT, width * sizeof(u32));
+    std::memcpy(m, rowM, width * sizeof(u32));
+    std::memcpy(b, rowB, width * sizeof(u32));
+    std::memset(t + width, 0, pad);
+    std::memset(m + width, 0, pad);
+    std::memset(b + width, 0, pad);
+    for (u32 blk = 0; blk < blocks; blk++)
+    {
+        for (u32 k = 0; k < kBlock / 2; k++)
+        {
+            const u32 x = blk * kBlock + 2 * k;
+            words[x / 2] = PairYUY2(Filter(wTop, wMid, wBot, t[x], m[x], b[x], 16),
+                                    Filter(wTop, wMid, wBot, t[x], m[x], b[x], 8),
+                                    Filter(wTop, wMid, wBot, t[x], m[x], b[x], 0),
+                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 16),
+                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 8),
+                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 0));
+        }
+    }
+    StoreWords(words, o, width);
+}
+
+// The same row without the filter: each channel is taken as it stands.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 width)
+{
+    alignas(64) u32 m[GX_EFB_WIDTH];
+    alignas(64) u32 words[GX_EFB_WIDTH / 2];
+    const u32 blocks = (width + kBlock - 1) / kBlock;
+    std::memcpy(m, row, width * sizeof(u32));
+    std::memset(m + width, 0, (blocks * kBlock - width) * sizeof(u32));
+    for (u32 blk = 0; blk < blocks; blk++)
+    {
+        for (u32 k = 0; k < kBlock / 2; k++)
+        {
+            const u32 x = blk * kBlock + 2 * k;
+            words[x / 2] = PairYUY2(s32((m[x] >> 16) & 0xFF), s32((m[x] >> 8) & 0xFF), s32(m[x] & 0xFF),
+                                    s32((m[x + 1] >> 16) & 0xFF), s32((m[x + 1] >> 8) & 0xFF),
+                                    s32(m[x + 1] & 0xFF));
+        }
+    }
+    StoreWords(words, o, width);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
+struct CopyJob
+{
+    const DispCopyPlan* plan;
+    u8* out;
+};
+
+// Destination rows [begin, end); rows do not depend on each other.
+void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end)
+{
+    const bool unfiltered = p.wTop == 0 && p.wMid == 64 && p.wBot == 0;
+    for (u32 j = begin; j < end; j++)
+    {
+        const u32 *rowT, *rowM, *rowB;
+        SourceRows(p, j, rowT, rowM, rowB);
+        u8* o = out + size_t(j) * p.stride * 2;
+        if (unfiltered)
+        {
+            CopyDispRowUnfiltered(rowM, o, p.width);
+        }
+        else
+        {
+            CopyDispRow(rowT, rowM, rowB, o, p.width, p.wTop, p.wMid, p.wBot);
+        }
+    }
+}
+
+// The copy in bands of rows on the pipeline's host threads.
+void CopyDispFast(const DispCopyPlan& p, u8* out)
+{
+    u32 bands = GXHostThreads();
+    bands = p.lines / 32 < bands ? p.lines / 32 : bands;
+    CopyJob job{&p, out};
+    GXRunBands(bands == 0 ? 1 : bands, [](void* c, u32 band, u32 n) {
+        const CopyJob& j = *static_cast<const CopyJob*>(c);
+        const u32 lines = j.plan->lines;
+        CopyDispRows(*j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n));
+    }, &job);
+}
+} // namespace
+
 // Copies the display source rectangle into the external frame buffer:
 // rows are stretched by the vertical scale, filtered by the vertical
 // (deflicker) filter when it is on, and converted to YUY2. The buffer's
@@ -194,68 +444,26 @@ void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt fmt, GXBool mipmap)
 void GXCopyDisp(void* dest, GXBool clear)
 {
     GXState& s = gGXState;
-    u32 x0, y0, w, h;
-    if (dest != nullptr && ClipRect(s.dispSrc[0], s.dispSrc[1], s.dispSrc[2], s.dispSrc[3], x0, y0, w, h))
+    DispCopyPlan p;
+    if (dest != nullptr && PlanDispCopy(p))
     {
-        const u32 stride = s.dispDstWidth;
-        u32 width = (w < stride ? w : stride) & ~1u;
-        u32 lines = ScaledLines(h, s.dispYScale);
-        if (s.dispDstHeight != 0 && lines > s.dispDstHeight)
-        {
-            lines = s.dispDstHeight;
-        }
-        // Line weights of the vertical filter: the line above, the line
-        // itself and the line below, out of 64.
-        s32 wTop = 0, wMid = 64, wBot = 0;
-        if (s.copyVF)
-        {
-            wTop = s.vfilter[0] + s.vfilter[1];
-            wMid = s.vfilter[2] + s.vfilter[3] + s.vfilter[4];
-            wBot = s.vfilter[5] + s.vfilter[6];
-        }
-        u8* out = static_cast<u8*>(dest);
-        for (u32 j = 0; j < lines; j++)
-        {
-            u32 sy = u32((u64(j) * h) / lines);
-            sy = sy >= h ? h - 1 : sy;
-            const u32 yMid = y0 + sy;
-            const u32 yTop = sy > 0 ? yMid - 1 : yMid;
-            const u32 yBot = sy + 1 < h ? yMid + 1 : yMid;
-            const u32* rowT = gGXEfbColor + yTop * GX_EFB_WIDTH + x0;
-            const u32* rowM = gGXEfbColor + yMid * GX_EFB_WIDTH + x0;
-            const u32* rowB = gGXEfbColor + yBot * GX_EFB_WIDTH + x0;
-            u8* o = out + size_t(j) * stride * 2;
-            for (u32 x = 0; x < width; x += 2)
-            {
-                s32 rgb[2][3];
-                for (u32 k = 0; k < 2; k++)
-                {
-                    const u32 t = rowT[x + k], m = rowM[x + k], b = rowB[x + k];
-                    for (u32 c = 0; c < 3; c++)
-                    {
-                        const u32 sh = 16 - 8 * c;
-                        const s32 v = (wTop * s32((t >> sh) & 0xFF) + wMid * s32((m >> sh) & 0xFF) +
-                                       wBot * s32((b >> sh) & 0xFF) + 32) >>
-                                      6;
-                        rgb[k][c] = Clamp8(v);
-                    }
-                }
-                s32 y0v, y1v, u, v, uu, vv;
-                RGBToYUV(rgb[0][0], rgb[0][1], rgb[0][2], y0v, u, v);
-                RGBToYUV(rgb[1][0], rgb[1][1], rgb[1][2], y1v, uu, vv);
-                o[x * 2 + 0] = Clamp8(y0v);
-                o[x * 2 + 1] = Clamp8((u + uu + 1) >> 1);
-                o[x * 2 + 2] = Clamp8(y1v);
-                o[x * 2 + 3] = Clamp8((v + vv + 1) >> 1);
-            }
-        }
+        CopyDispFast(p, static_cast<u8*>(dest));
         if (clear)
         {
-            ClearRect(x0, y0, w, h);
+            ClearRect(p.x0, p.y0, p.w, p.h);
         }
         DigestOnDisplayCopy(dest, clear != GX_FALSE);
     }
     s.frame++;
+}
+
+void GXCopyDispPlain(void* dest)
+{
+    DispCopyPlan p;
+    if (dest != nullptr && PlanDispCopy(p))
+    {
+        CopyDispPlain(p, static_cast<u8*>(dest));
+    }
 }
 
 void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])

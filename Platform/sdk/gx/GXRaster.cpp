@@ -4,8 +4,16 @@
 #include "GXTev.h"
 #include "GXTexture.h"
 
+#include "HostSettings.h"
+
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 // The rasteriser: triangles by scanline with edges in 1/16-pixel fixed
 // point and the top-left fill rule, 1-pixel lines and points, and the
@@ -79,6 +87,138 @@ struct Batch
 };
 Batch sBatch;
 u32 sPixels; // pixels written by the open batch
+
+// Pixel counts of a run of pixels, added to the metrics and the batch's
+// count when the run is done (each band of a triangle counts its own).
+struct Counters
+{
+    u32 metric[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+};
+
+void Flush(const Counters& k)
+{
+    for (u32 i = 0; i < 4; i++)
+    {
+        gGXState.pixMetric[i] += k.metric[i];
+    }
+    sPixels += k.pixels;
+}
+
+// Host threads that draw bands of rows of a large triangle beside the
+// calling thread. Rows are independent within a triangle (a pixel reads
+// and writes only itself), and each row is computed the same way whoever
+// draws it, so the pixels do not depend on the number of threads.
+class RowPool
+{
+public:
+    using Job = void (*)(void* ctx, u32 band, u32 bands);
+
+    // Runs job(ctx, b, bands) for every band b, band 0 on this thread.
+    void Run(u32 bands, Job job, void* ctx)
+    {
+        Grow(bands - 1);
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mJob = job;
+            mCtx = ctx;
+            mBands = bands;
+            mPending = bands - 1;
+            mGeneration++;
+        }
+        mWork.notify_all();
+        job(ctx, 0, bands);
+        std::unique_lock<std::mutex> lock(mMutex);
+        mDone.wait(lock, [this] { return mPending == 0; });
+    }
+
+private:
+    void Grow(u32 workers)
+    {
+        if (mPid != getpid())
+        {
+            // A forked child has none of its parent's threads.
+            mPid = getpid();
+            mWorkers = 0;
+        }
+        while (mWorkers < workers)
+        {
+            const u32 index = ++mWorkers;
+            u64 seen;
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                seen = mGeneration;
+            }
+            std::thread([this, index, seen] { Work(index, seen); }).detach();
+        }
+    }
+
+    void Work(u32 index, u64 seen)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;)
+        {
+            mWork.wait(lock, [this, seen] { return mGeneration != seen; });
+            seen = mGeneration;
+            if (index >= mBands)
+            {
+                continue;
+            }
+            const Job job = mJob;
+            void* const ctx = mCtx;
+            const u32 bands = mBands;
+            lock.unlock();
+            job(ctx, index, bands);
+            lock.lock();
+            if (--mPending == 0)
+            {
+                mDone.notify_one();
+            }
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWork, mDone;
+    Job mJob = nullptr;
+    void* mCtx = nullptr;
+    u32 mBands = 0;
+    u32 mPending = 0;
+    u64 mGeneration = 0;
+    u32 mWorkers = 0;
+    pid_t mPid = 0;
+};
+
+RowPool& Pool()
+{
+    // Never destroyed: its threads wait on it until the process ends.
+    static RowPool* pool = new RowPool;
+    return *pool;
+}
+} // namespace
+
+void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx)
+{
+    if (bands <= 1)
+    {
+        job(ctx, 0, 1);
+        return;
+    }
+    Pool().Run(bands, job, ctx);
+}
+
+u32 GXHostThreads()
+{
+    static const u32 cores = std::thread::hardware_concurrency();
+    u32 n = HostGetSettings().gxThreads;
+    if (n == 0)
+    {
+        n = cores;
+    }
+    return n == 0 ? 1 : (n > 64 ? 64 : n);
+}
+
+namespace
+{
 
 inline s64 FloorDiv(s64 a, s64 b)
 {
@@ -526,10 +666,11 @@ void IndirectCoords(const Pipe& p, const TriSamplers& ts, const f32* attr, f32 c
 
 // attr holds the pixel's colours and texture coordinates (already divided
 // by w for perspective draws); invW is the pixel's 1/w.
-inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW)
+inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW,
+                       Counters& k)
 {
     const u32 z = p.zEnable ? DepthToZ(depth) : 0;
-    u32* const metric = gGXState.pixMetric;
+    u32* const metric = k.metric;
     if (p.zEarly)
     {
         metric[1]++;
@@ -654,7 +795,7 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
         const u32 c = Blend(p, out, dst);
         gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
     }
-    sPixels++;
+    k.pixels++;
 }
 
 // ---- triangles -----------------------------------------------------------------------
@@ -946,76 +1087,112 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         ChooseFilters(p, v, area, ts);
     }
 
-    for (s64 py = py0; py <= py1; py++)
-    {
-        const s64 Yc = py * kSub + kSub / 2;
-        s64 lo = bx0, hi = bx1;
-        bool empty = false;
-        for (int i = 0; i < 3 && !empty; i++)
+    // Draws the rows [rowBegin, rowEnd); every row starts from the
+    // attribute planes, so no row depends on another.
+    auto rows = [&](s64 rowBegin, s64 rowEnd, Counters& k) {
+        for (s64 py = rowBegin; py < rowEnd; py++)
         {
-            const Edge& ed = e[i];
-            // E(px) = K - 16 * dy * px
-            const s64 K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
-            if (ed.dy == 0)
+            const s64 Yc = py * kSub + kSub / 2;
+            s64 lo = bx0, hi = bx1;
+            bool empty = false;
+            for (int i = 0; i < 3 && !empty; i++)
             {
-                empty = ed.inclusive ? K < 0 : K <= 0;
+                const Edge& ed = e[i];
+                // E(px) = K - 16 * dy * px
+                const s64 K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+                if (ed.dy == 0)
+                {
+                    empty = ed.inclusive ? K < 0 : K <= 0;
+                }
+                else if (ed.dy < 0)
+                {
+                    const s64 d = -kSub * ed.dy;
+                    const s64 m = ed.inclusive ? CeilDiv(-K, d) : FloorDiv(-K, d) + 1;
+                    lo = m > lo ? m : lo;
+                }
+                else
+                {
+                    const s64 d = kSub * ed.dy;
+                    const s64 m = ed.inclusive ? FloorDiv(K, d) : CeilDiv(K, d) - 1;
+                    hi = m < hi ? m : hi;
+                }
             }
-            else if (ed.dy < 0)
+            if (empty || lo > hi)
             {
-                const s64 d = -kSub * ed.dy;
-                const s64 m = ed.inclusive ? CeilDiv(-K, d) : FloorDiv(-K, d) + 1;
-                lo = m > lo ? m : lo;
+                continue;
+            }
+            const f64 cx = f64(lo) + 0.5 - fx0;
+            const f64 cy = f64(py) + 0.5 - fy0;
+            f32 cur[kMaxAttr];
+            for (u32 k = 0; k < n; k++)
+            {
+                cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
+            }
+            f64 z = z0 + zdx * cx + zdy * cy;
+            const u32 row = u32(py) * GX_EFB_WIDTH;
+            if (!persp)
+            {
+                const f64 iwConst = va.invW;
+                for (s64 px = lo; px <= hi; px++)
+                {
+                    ShadePixel(p, ts, row + u32(px), z, cur, iwConst, k);
+                    for (u32 k = 0; k < n; k++)
+                    {
+                        cur[k] += adx[k];
+                    }
+                    z += zdx;
+                }
             }
             else
             {
-                const s64 d = kSub * ed.dy;
-                const s64 m = ed.inclusive ? FloorDiv(K, d) : CeilDiv(K, d) - 1;
-                hi = m < hi ? m : hi;
-            }
-        }
-        if (empty || lo > hi)
-        {
-            continue;
-        }
-        const f64 cx = f64(lo) + 0.5 - fx0;
-        const f64 cy = f64(py) + 0.5 - fy0;
-        f32 cur[kMaxAttr];
-        for (u32 k = 0; k < n; k++)
-        {
-            cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
-        }
-        f64 z = z0 + zdx * cx + zdy * cy;
-        const u32 row = u32(py) * GX_EFB_WIDTH;
-        if (!persp)
-        {
-            const f64 iwConst = va.invW;
-            for (s64 px = lo; px <= hi; px++)
-            {
-                ShadePixel(p, ts, row + u32(px), z, cur, iwConst);
-                for (u32 k = 0; k < n; k++)
+                f64 iw = w[0] + wdx * cx + wdy * cy;
+                for (s64 px = lo; px <= hi; px++)
                 {
-                    cur[k] += adx[k];
+                    f32 pix[kMaxAttr];
+                    const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                    for (u32 k = 0; k < n; k++)
+                    {
+                        pix[k] = cur[k] * ww;
+                        cur[k] += adx[k];
+                    }
+                    ShadePixel(p, ts, row + u32(px), z, pix, iw, k);
+                    z += zdx;
+                    iw += wdx;
                 }
-                z += zdx;
             }
         }
-        else
-        {
-            f64 iw = w[0] + wdx * cx + wdy * cy;
-            for (s64 px = lo; px <= hi; px++)
-            {
-                f32 pix[kMaxAttr];
-                const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
-                for (u32 k = 0; k < n; k++)
-                {
-                    pix[k] = cur[k] * ww;
-                    cur[k] += adx[k];
-                }
-                ShadePixel(p, ts, row + u32(px), z, pix, iw);
-                z += zdx;
-                iw += wdx;
-            }
-        }
+    };
+
+    const s64 numRows = py1 - py0 + 1;
+    const u32 threads = GXHostThreads();
+    const s64 work = numRows * (bx1 - bx0 + 1) / 2;
+    if (threads <= 1 || numRows < 16 || work < 8192)
+    {
+        Counters k;
+        rows(py0, py1 + 1, k);
+        Flush(k);
+        return;
+    }
+    const u32 bands = u32(numRows < s64(threads) ? numRows : s64(threads));
+    struct Ctx
+    {
+        decltype(rows)* draw;
+        s64 py0, numRows;
+        Counters counts[64];
+    } ctx{&rows, py0, numRows, {}};
+    GXRunBands(bands, [](void* c, u32 band, u32 n) {
+        Ctx& x = *static_cast<Ctx*>(c);
+        const s64 begin = x.py0 + x.numRows * band / n;
+        const s64 end = x.py0 + x.numRows * (band + 1) / n;
+        // Counted on this thread's stack: neighbouring bands' counters
+        // share cache lines.
+        Counters k;
+        (*x.draw)(begin, end, k);
+        x.counts[band] = k;
+    }, &ctx);
+    for (u32 b = 0; b < bands; b++)
+    {
+        Flush(ctx.counts[b]);
     }
 }
 
@@ -1103,6 +1280,7 @@ void GXRasterEndBatch()
 void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
 {
     Prepare();
+    GXEfbTouched();
     RasterTriangle(a, b, c, cull);
 }
 
@@ -1111,6 +1289,7 @@ void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GX
 void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 {
     Prepare();
+    GXEfbTouched();
     const Pipe& p = sPipe;
     if (!Finite(a) || !Finite(b) || !InsideGuard(a) || !InsideGuard(b))
     {
@@ -1131,6 +1310,7 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
     MagFilters(p, ts);
     const f32 start = xMajor ? a.x : a.y;
     const f32 end = xMajor ? b.x : b.y;
+    Counters k;
     const f32 lo = start < end ? start : end;
     const f32 hi = start < end ? end : start;
     const s64 i0 = s64(std::ceil(f64(lo) - 0.5));
@@ -1154,13 +1334,15 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
             pix[k] = aa[k] * ka + ab[k] * (1.0f - ka);
         }
         const f64 z = f64(a.z) + (f64(b.z) - a.z) * t;
-        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix, iw);
+        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix, iw, k);
     }
+    Flush(k);
 }
 
 void GXRasterPoint(const GXRasterVertex& a)
 {
     Prepare();
+    GXEfbTouched();
     const Pipe& p = sPipe;
     if (!Finite(a) || !InsideGuard(a))
     {
@@ -1176,5 +1358,7 @@ void GXRasterPoint(const GXRasterVertex& a)
     LoadAttrs(p, a, pix);
     TriSamplers ts;
     MagFilters(p, ts);
-    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW);
+    Counters k;
+    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW, k);
+    Flush(k);
 }

@@ -10,6 +10,31 @@
 GXState gGXState;
 u32 gGXEfbColor[GX_EFB_WIDTH * GX_EFB_HEIGHT];
 u32 gGXEfbDepth[GX_EFB_WIDTH * GX_EFB_HEIGHT];
+GXEfbClean gGXEfbClean;
+
+void GXEfbNoteClear(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z)
+{
+    GXEfbClean& k = gGXEfbClean;
+    // One rectangle is kept for both planes: a plane cleared over another
+    // rectangle than the one on record loses its record.
+    const bool same = k.x0 == x0 && k.y0 == y0 && k.x1 == x0 + w && k.y1 == y0 + h;
+    const bool keepColor = !color && same && k.color;
+    const bool keepDepth = !depth && same && k.depth;
+    k.x0 = x0;
+    k.y0 = y0;
+    k.x1 = x0 + w;
+    k.y1 = y0 + h;
+    k.color = color || keepColor;
+    k.depth = depth || keepDepth;
+    if (color)
+    {
+        k.argb = argb;
+    }
+    if (depth)
+    {
+        k.z = z;
+    }
+}
 
 namespace
 {

@@ -217,4 +217,46 @@ extern u32 gGXEfbDepth[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 24-bit depth per pixel
 // frame buffer and the draw log are left as they are.
 void GXStateSetDefaults(); // project name
 
+// What the pipeline knows of the frame buffer after a clear: the
+// rectangle that holds nothing but the clear colour (and, separately, the
+// clear depth) until anything draws or writes there. A clear of a part of
+// it with the same value has nothing to do and is skipped. Every writer of
+// the frame buffer other than a clear calls GXEfbTouched.
+struct GXEfbClean // project name
+{
+    bool color, depth;  // which planes hold the values below
+    u32 x0, y0, x1, y1; // the rectangle, half-open
+    u32 argb, z;
+};
+extern GXEfbClean gGXEfbClean;
+inline void GXEfbTouched()
+{
+    gGXEfbClean.color = false;
+    gGXEfbClean.depth = false;
+}
+// Whether the rectangle already holds the value in the colour (depth
+// false) or depth plane.
+inline bool GXEfbAlreadyClear(bool depth, u32 x0, u32 y0, u32 w, u32 h, u32 value)
+{
+    const GXEfbClean& k = gGXEfbClean;
+    return (depth ? (k.depth && k.z == value) : (k.color && k.argb == value)) && x0 >= k.x0 && y0 >= k.y0 &&
+           x0 + w <= k.x1 && y0 + h <= k.y1;
+}
+// Records a clear of the rectangle: a plane not cleared keeps its record
+// only if the rectangle was not part of it.
+void GXEfbNoteClear(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z);
+
+// Host threads the pipeline draws with: the gx.threads setting, or every
+// core for 0 (1 to 64).
+u32 GXHostThreads();
+// Runs job(ctx, band, bands) for band 0 .. bands - 1, band 0 on the calling
+// thread and the others on the pipeline's host threads; returns when all
+// are done.
+void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx);
+
+// The display copy done pixel by pixel, channel by channel: the plain form
+// the fast copy must match byte for byte. Writes dest like GXCopyDisp but
+// neither clears nor ends the frame.
+void GXCopyDispPlain(void* dest);
+
 #endif

@@ -31,7 +31,8 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
                                      "run.frames=600\n"
                                      "hostlink.frame_ms=12\n"
                                      "hostlink.idle_ms=500\n"
-                                     "run.fail_on_assert=1\n",
+                                     "run.fail_on_assert=1\n"
+                                     "gx.threads=3\n",
                                      "test.ini", &s);
     EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "");
     EXPECT_EQ(problems, 0);
@@ -47,6 +48,7 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
     EXPECT_EQ(s.hostlinkFrameMs, 12u);
     EXPECT_EQ(s.hostlinkIdleMs, 500u);
     EXPECT_TRUE(s.failOnAssert);
+    EXPECT_EQ(s.gxThreads, 3u);
 }
 
 TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
@@ -55,10 +57,10 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     PlatformTest_OSReportCaptureBegin();
     int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=window\n"
                                      "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n"
-                                     "hostlink.frame_ms=0\nhostlink.idle_ms=99\nrun.fail_on_assert=2\n",
+                                     "hostlink.frame_ms=0\nhostlink.idle_ms=99\nrun.fail_on_assert=2\ngx.threads=65\n",
                                      "bad.ini", &s);
     std::string log = PlatformTest_OSReportCaptureEnd();
-    EXPECT_EQ(problems, 11);
+    EXPECT_EQ(problems, 12);
     HostSettings d;
     EXPECT_EQ(s.clock, d.clock);
     EXPECT_EQ(s.video, d.video);
@@ -68,6 +70,7 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     EXPECT_EQ(s.hostlinkFrameMs, d.hostlinkFrameMs); // a frame with no time for the host would drop every tool
     EXPECT_EQ(s.hostlinkIdleMs, d.hostlinkIdleMs);
     EXPECT_FALSE(s.failOnAssert);
+    EXPECT_EQ(s.gxThreads, 0u);
     EXPECT_NE(log.find("bad.ini(1): bad value \"sometimes\" for clock"), std::string::npos);
     size_t first = log.find("mystery.key");
     ASSERT_NE(first, std::string::npos);

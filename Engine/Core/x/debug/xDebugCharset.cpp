@@ -69,11 +69,13 @@ void xDebugCharsetPrint(const char* text, s32 x, s32 y, xColor_tag color, bool s
     const RwRGBA fg{color.r, color.g, color.b, color.a};
     const RwRGBA black{0, 0, 0, color.a};
     const RwRGBA clear{0, 0, 0, 0};
+    // One set per colour, painted once for the whole text.
     RtCharset* cs = RtCharsetCreate(&fg, &clear);
     if (!cs)
     {
         return;
     }
+    RtCharset* shade = shadow ? RtCharsetCreate(&black, &clear) : nullptr;
     char line[256];
     s32 ly = y;
     for (const char* p = text; p; ly += XDEBUGCHARSET_CELL_H)
@@ -83,13 +85,15 @@ void xDebugCharsetPrint(const char* text, s32 x, s32 y, xColor_tag color, bool s
         {
             continue;
         }
-        if (shadow)
+        if (shade)
         {
-            RtCharsetSetColors(cs, &black, &clear);
-            RtCharsetPrint(cs, line, x + 2, ly + 2);
-            RtCharsetSetColors(cs, &fg, &clear);
+            RtCharsetPrint(shade, line, x + 2, ly + 2);
         }
         RtCharsetPrint(cs, line, x, ly);
+    }
+    if (shade)
+    {
+        RtCharsetDestroy(shade);
     }
     RtCharsetDestroy(cs);
     iDebugNoteScreenDrawing();

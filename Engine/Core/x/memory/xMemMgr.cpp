@@ -162,14 +162,18 @@ std::uintptr_t xMemGetHeapTop()
 
 u32 xMemGetBlockInfo(xMemHeap* heap, u32 size, s32 align, xMemBlkInfo* info)
 {
-    const xHeapState* sp = &heap->state[heap->state_idx];
-    std::uintptr_t H = HeaderSize(heap);
-    std::uintptr_t G = GuardSize(heap);
-    std::uintptr_t a = std::uintptr_t(align);
-    std::uintptr_t curr = sp->curr;
+    const u32 total = xMemPlaceBlock(heap->state[heap->state_idx].curr, HeaderSize(heap), GuardSize(heap), size,
+                                     std::uintptr_t(align), GrowsDown(heap), info);
+    xASSERT((info->block & (std::uintptr_t(align) - 1)) == 0);
+    return total;
+}
+
+u32 xMemPlaceBlockPlain(std::uintptr_t curr, std::uintptr_t H, std::uintptr_t G, u32 size, std::uintptr_t a,
+                        bool growsDown, xMemBlkInfo* info)
+{
     std::uint64_t total;
     std::uintptr_t block;
-    if (!GrowsDown(heap))
+    if (!growsDown)
     {
         std::uintptr_t k = (curr + H + G) % a;
         std::uintptr_t pad = k ? a - k : 0;
@@ -191,7 +195,6 @@ u32 xMemGetBlockInfo(xMemHeap* heap, u32 size, s32 align, xMemBlkInfo* info)
         info->curr = curr - std::uintptr_t(total);
     }
     info->block = block;
-    xASSERT((block & (a - 1)) == 0);
     if (total > 0xFFFFFFF0u)
     {
         total = 0xFFFFFFF0u;
@@ -204,7 +207,8 @@ u32 xMemGetBlockInfo(xMemHeap* heap, u32 size, s32 align, xMemBlkInfo* info)
 // ---------------------------------------------------------------------------
 // Allocation
 
-void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const char* file, const char* func, s32 line)
+void* xMemAllocBlock(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const char* file, const char* func,
+                     s32 line)
 {
     xASSERT(!iMemHasTempAllocated());
     if (!CheckHeapID(heapID))
@@ -296,43 +300,42 @@ void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const cha
     std::uintptr_t spanLo = GrowsDown(heap) ? info.curr : sp->curr;
     if (iMemMgrCheckCollisionWithMallocHeap(reinterpret_cast<void*>(spanLo), total))
     {
-        iExceptionMemCrash("xMemAlloc", s32(size), "heap overlaps malloc pool");
-#ifdef X_DEBUG
-        OSReportError("ERROR allocating %d bytes:  heap overlaps malloc pool\n", (int)total);
-        OSReportError("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "",
-                      func ? func : "", (int)line);
-#endif
-        return nullptr;
+        return xMemAllocCollided(heapID, size, total, file, func, line);
     }
 
-    sp->curr = info.curr;
-    sp->blk_ct++;
-
-    xMemBlock* hdr = info.header;
-    hdr->addr = info.block;
-    hdr->size = size;
-    hdr->align = align;
 #ifdef X_DEBUG
     if (heap->flags & eMemGuardBands)
     {
         iMemSet(reinterpret_cast<void*>(info.pre), XMEM_GUARD_FRONT, XMEM_GUARD_SIZE);
         iMemSet(reinterpret_cast<void*>(info.post), XMEM_GUARD_BACK, XMEM_GUARD_SIZE);
     }
-    hdr->assetID = 0;
-    hdr->file = file;
-    hdr->line = line;
-    hdr->func = func;
+    info.header->assetID = 0;
+    info.header->file = file;
+    info.header->line = line;
+    info.header->func = func;
 #endif
-
-    sp->used += total;
-    sp->wasted += info.waste;
+    void* block = xMemCommitBlock(heap, sp, info, size, align);
     xASSERT(sp->used == (U32)Distance(sp->curr, heap->hard_base));
+    DBprintf(DBML_VDBG, "xMemAlloc %7d bytes at %p (%s:%s line %d)\n", (int)size, block, file ? file : "",
+             func ? func : "", (int)line);
+    return block;
+}
 
-    std::memset(reinterpret_cast<void*>(info.block), 0, size);
-    heap->lastblk = hdr;
-    DBprintf(DBML_VDBG, "xMemAlloc %7d bytes at %p (%s:%s line %d)\n", (int)size, reinterpret_cast<void*>(info.block),
-             file ? file : "", func ? func : "", (int)line);
-    return reinterpret_cast<void*>(info.block);
+void* xMemAllocCollided(u32 heapID, u32 size, u32 total, const char* file, const char* func, s32 line)
+{
+    iExceptionMemCrash("xMemAlloc", s32(size), "heap overlaps malloc pool");
+#ifdef X_DEBUG
+    OSReportError("ERROR allocating %d bytes:  heap overlaps malloc pool\n", (int)total);
+    OSReportError("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "",
+                  func ? func : "", (int)line);
+#else
+    (void)heapID;
+    (void)total;
+    (void)file;
+    (void)func;
+    (void)line;
+#endif
+    return nullptr;
 }
 
 void* xMemGrowAlloc(u32 heapID, u32 size, u32 tag)

@@ -139,8 +139,14 @@ void xMemInit();
 void xMemExit();
 void xMemInitHeap(xMemHeap* heap, std::uintptr_t base, u32 size, u32 flags);
 
-void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const char* file, const char* func,
-                s32 line);
+// Allocates a zero-filled block on the heap. The common case (a release
+// build, a valid heap, a power-of-two alignment, room left) is worked out
+// inline; everything else goes through xMemAllocBlock.
+inline void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const char* file, const char* func,
+                       s32 line);
+// The full allocation path: checks, reports and refusals.
+void* xMemAllocBlock(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const char* file, const char* func,
+                     s32 line);
 void* xMemGrowAlloc(u32 heapID, u32 size, u32 tag);
 
 s32 xMemPushBase(u32 heapID);
@@ -157,6 +163,141 @@ s32 xMemCheck();
 s32 xMemCheckHeap(xMemHeap* heap, u32 verbose);
 
 u32 xMemGetBlockInfo(xMemHeap* heap, u32 size, s32 align, xMemBlkInfo* info);
+
+// Places a block of `size` bytes, aligned to `align` (a power of two), at
+// the cursor `curr` of a heap with `header`-byte headers and `guard`-byte
+// guard bands: fills info (block, header, guard bands, next cursor, total
+// and waste) and returns the total. Alignment padding is worked out by
+// mask, so the allocator's hot path has no division.
+inline u32 xMemPlaceBlock(std::uintptr_t curr, std::uintptr_t header, std::uintptr_t guard, u32 size,
+                          std::uintptr_t align, bool growsDown, xMemBlkInfo* info)
+{
+    const std::uintptr_t mask = align - 1;
+    std::uint64_t total;
+    std::uintptr_t block;
+    if (!growsDown)
+    {
+        block = ((curr + header + guard + mask) & ~mask);
+        info->pre = block - guard;
+        info->post = block + size;
+        total = (std::uint64_t(info->post + guard - curr) + 3) & ~std::uint64_t(3);
+        info->header = reinterpret_cast<xMemBlock*>(curr);
+        info->curr = curr + std::uintptr_t(total);
+    }
+    else
+    {
+        block = (curr - header - guard - size) & ~mask;
+        info->post = block + size;
+        info->pre = block - guard;
+        total = (std::uint64_t(curr - info->pre) + 3) & ~std::uint64_t(3);
+        info->header = reinterpret_cast<xMemBlock*>(curr - header);
+        info->curr = curr - std::uintptr_t(total);
+    }
+    info->block = block;
+    if (total > 0xFFFFFFF0u)
+    {
+        total = 0xFFFFFFF0u;
+    }
+    info->total = u32(total);
+    info->waste = info->total - u32(header) - size;
+    return info->total;
+}
+
+// Zero-fills a block; blocks up to 64 bytes with two overlapping stores of
+// a fixed width, without a library call.
+inline void xMemZeroBlock(void* p, u32 size)
+{
+    u8* b = static_cast<u8*>(p);
+    if (size > 64)
+    {
+        __builtin_memset(b, 0, size);
+    }
+    else if (size > 32)
+    {
+        __builtin_memset(b, 0, 32);
+        __builtin_memset(b + size - 32, 0, 32);
+    }
+    else if (size > 16)
+    {
+        __builtin_memset(b, 0, 16);
+        __builtin_memset(b + size - 16, 0, 16);
+    }
+    else if (size >= 8)
+    {
+        __builtin_memset(b, 0, 8);
+        __builtin_memset(b + size - 8, 0, 8);
+    }
+    else if (size >= 4)
+    {
+        __builtin_memset(b, 0, 4);
+        __builtin_memset(b + size - 4, 0, 4);
+    }
+    else
+    {
+        for (u32 i = 0; i < size; i++)
+        {
+            b[i] = 0;
+        }
+    }
+}
+
+// Finishes an allocation placed by xMemPlaceBlock: moves the cursor,
+// writes the header, counts the bytes and zero-fills the block.
+inline void* xMemCommitBlock(xMemHeap* heap, xHeapState* sp, const xMemBlkInfo& info, u32 size, s32 align)
+{
+    sp->curr = info.curr;
+    sp->blk_ct++;
+    xMemBlock* hdr = info.header;
+    hdr->addr = info.block;
+    hdr->size = size;
+    hdr->align = align;
+    sp->used += info.total;
+    sp->wasted += info.waste;
+    xMemZeroBlock(reinterpret_cast<void*>(info.block), size);
+    heap->lastblk = hdr;
+    return reinterpret_cast<void*>(info.block);
+}
+
+// Whether [lo, lo + size) reaches into the platform allocator's heap.
+bool iMemMgrCheckCollisionWithMallocHeap(void* p, u32 size);
+// Refuses a block that would reach into the platform allocator's heap.
+void* xMemAllocCollided(u32 heapID, u32 size, u32 total, const char* file, const char* func, s32 line);
+
+inline void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const char* file, const char* func,
+                       s32 line)
+{
+#ifndef X_DEBUG
+    if (heapID <= XMEM_MAX_HEAPS && size != 0)
+    {
+        xMemHeap* heap = &gxHeap[heapID];
+        const u32 flags = heap->flags;
+        const s32 heapAlign = s32(1) << ((flags >> eMemAlignShift) & eMemAlignMask);
+        const s32 a = align < heapAlign ? heapAlign : align;
+        if ((a & (a - 1)) == 0 && (flags & eMemActive) != 0)
+        {
+            xHeapState* sp = &heap->state[heap->state_idx];
+            const bool down = (flags & eMemHeapGrowsDown) != 0;
+            xMemBlkInfo info;
+            const u32 total = xMemPlaceBlock(sp->curr, (flags & eMemBlockHeaders) ? XMEM_BLOCK_HEADER_SIZE : 0, 0,
+                                             size, std::uintptr_t(a), down, &info);
+            if (std::uint64_t(sp->used) + total <= heap->size)
+            {
+                if (iMemMgrCheckCollisionWithMallocHeap(reinterpret_cast<void*>(down ? info.curr : sp->curr), total))
+                {
+                    return xMemAllocCollided(heapID, size, total, file, func, line);
+                }
+                return xMemCommitBlock(heap, sp, info, size, a);
+            }
+        }
+    }
+#endif
+    return xMemAllocBlock(heapID, size, align, tag, assetID, file, func, line);
+}
+
+// The same placement worked out by division; the masked form above must
+// agree with it for every power-of-two alignment.
+u32 xMemPlaceBlockPlain(std::uintptr_t curr, std::uintptr_t header, std::uintptr_t guard, u32 size,
+                        std::uintptr_t align, bool growsDown, xMemBlkInfo* info);
 
 // The active heap's current top (the next free address of heap 0).
 std::uintptr_t xMemGetHeapTop();

@@ -55,7 +55,11 @@ char* PKR_getmem(u32 mid, s32 amount, u32 aid, s32 align, u32 memtag, s32 isTemp
         DBprintf(DBML_ERR, "PKR: Allocation for %s size %d failed\n", TypeText(mid, 0), amount);
         return nullptr;
     }
-    std::memset(mem, 0, (size_t)amount);
+    if (isTemp)
+    {
+        // Heap blocks come zero-filled; the platform allocator's do not.
+        std::memset(mem, 0, (size_t)amount);
+    }
     g_memPairs++;
     g_memAllocd += amount;
     DBprintf(DBML_VDBG, "PKR: MID:%s AID:0x%08X grab at %p size %8d (paired #%3d)\n", TypeText(mid, 0), aid,

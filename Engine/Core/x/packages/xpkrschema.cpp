@@ -94,11 +94,45 @@ u32 LoadNative(const u8* p, s32 n)
     return v;
 }
 
+constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// A run of big-endian words put in host order, a word at a time.
+void SwapRun16(u8* p, s64 count)
+{
+    if (!kHostLittleEndian)
+    {
+        return;
+    }
+    for (s64 i = 0; i < count; i++)
+    {
+        u16 v;
+        std::memcpy(&v, p + i * 2, 2);
+        v = __builtin_bswap16(v);
+        std::memcpy(p + i * 2, &v, 2);
+    }
+}
+
+void SwapRun32(u8* p, s64 count)
+{
+    if (!kHostLittleEndian)
+    {
+        return;
+    }
+    for (s64 i = 0; i < count; i++)
+    {
+        u32 v;
+        std::memcpy(&v, p + i * 4, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(p + i * 4, &v, 4);
+    }
+}
+
 struct Walk
 {
     u8* data;
     s64 size;
     s64 cur;
+    bool plain; // element by element, the reference form
 
     bool Need(s64 bytes) const { return bytes >= 0 && cur + bytes <= size; }
 
@@ -109,16 +143,27 @@ struct Walk
             return false;
         }
         u8* p = data + cur;
-        for (s64 i = 0; i < count; i++, p += width)
+        if (plain)
         {
-            if (width == 2)
+            for (s64 i = 0; i < count; i++, p += width)
             {
-                Swap16(p);
+                if (width == 2)
+                {
+                    Swap16(p);
+                }
+                else if (width == 4)
+                {
+                    Swap32(p);
+                }
             }
-            else if (width == 4)
-            {
-                Swap32(p);
-            }
+        }
+        else if (width == 2)
+        {
+            SwapRun16(p, count);
+        }
+        else if (width == 4)
+        {
+            SwapRun32(p, count);
         }
         cur += count * width;
         return true;
@@ -374,7 +419,9 @@ bool xPKRSchemaFirstMissing(u32 typetag)
     return false;
 }
 
-en_PKRSCHEMA_RESULT xPKRSchemaSwapWith(const xPKRSchemaStep* layout, void* data, s32 size)
+namespace
+{
+en_PKRSCHEMA_RESULT SwapWith(const xPKRSchemaStep* layout, void* data, s32 size, bool plain)
 {
     if (layout == nullptr)
     {
@@ -394,8 +441,19 @@ en_PKRSCHEMA_RESULT xPKRSchemaSwapWith(const xPKRSchemaStep* layout, void* data,
     {
         return PKRS_NOSCHEMA;
     }
-    Walk w{(u8*)data, size, 0};
+    Walk w{(u8*)data, size, 0, plain};
     return w.Run(layout, 0) ? PKRS_SWAPPED : PKRS_REFUSED;
+}
+} // namespace
+
+en_PKRSCHEMA_RESULT xPKRSchemaSwapWith(const xPKRSchemaStep* layout, void* data, s32 size)
+{
+    return SwapWith(layout, data, size, false);
+}
+
+en_PKRSCHEMA_RESULT xPKRSchemaSwapPlain(const xPKRSchemaStep* layout, void* data, s32 size)
+{
+    return SwapWith(layout, data, size, true);
 }
 
 en_PKRSCHEMA_RESULT xPKRSchemaSwap(u32 typetag, void* data, s32 size)

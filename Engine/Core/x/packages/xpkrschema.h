@@ -124,5 +124,8 @@ enum en_PKRSCHEMA_RESULT
 en_PKRSCHEMA_RESULT xPKRSchemaSwap(u32 typetag, void* data, s32 size);
 // The same with an explicit layout.
 en_PKRSCHEMA_RESULT xPKRSchemaSwapWith(const xPKRSchemaStep* layout, void* data, s32 size);
+// The same swap done element by element, each value rebuilt byte by byte:
+// the plain form the word-wide swap is checked against.
+en_PKRSCHEMA_RESULT xPKRSchemaSwapPlain(const xPKRSchemaStep* layout, void* data, s32 size);
 
 #endif

@@ -3,6 +3,7 @@
 #include "GfxFixture.h"
 #include "RwCamera.h"
 #include "RwIm2D.h"
+#include "RwRaster.h"
 #include "RwRenderState.h"
 #include "VIVideo.h"
 
@@ -171,4 +172,36 @@ TEST_F(GfxTest, RenderStatesStoreTheRawValuesAndRefuseBadOnes)
     EXPECT_EQ(got, r);
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
     RwRasterDestroy(r);
+}
+
+// A clear that finds its plane already holding the colour skips the work
+// but never a pixel written since: through the raster, by a draw, or by a
+// clear of the depth alone.
+TEST_F(GfxTest, ClearAfterClearStillClearsWhatWasWrittenSince)
+{
+    Start();
+    Cam cam;
+    RwRGBA black{0, 0, 0, 255};
+    ASSERT_NE(RwCameraClear(cam.camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ), nullptr);
+    ASSERT_TRUE(rwRasterWritePixel(cam.raster, 7, 9, RwRGBA{1, 2, 3, 255}));
+    RwCameraClear(cam.camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    EXPECT_EQ(PlatformTest_GXReadEfb(7, 9), 0xFF000000u);
+
+    PlatformTest_GXFillEfb(0xFF445566, 77);
+    RwCameraClear(cam.camera, &black, rwCAMERACLEARZ); // depth only
+    RwCameraClear(cam.camera, &black, rwCAMERACLEARIMAGE);
+    EXPECT_EQ(PlatformTest_GXReadEfb(100, 100), 0xFF000000u);
+    EXPECT_EQ(PlatformTest_GXReadDepth(100, 100), u32(GX_MAX_Z24));
+
+    ASSERT_NE(RwCameraBeginUpdate(cam.camera), nullptr);
+    RwIm2DVertex quad[4] = {{0, 0, RwIm2DGetNearScreenZ(), 255, 0, 0, 255, 0, 0},
+                            {50, 0, RwIm2DGetNearScreenZ(), 255, 0, 0, 255, 0, 0},
+                            {0, 50, RwIm2DGetNearScreenZ(), 255, 0, 0, 255, 0, 0},
+                            {50, 50, RwIm2DGetNearScreenZ(), 255, 0, 0, 255, 0, 0}};
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, quad, 4);
+    RwCameraEndUpdate(cam.camera);
+    ASSERT_EQ(PlatformTest_GXReadEfb(25, 25), 0xFFFF0000u);
+    RwCameraClear(cam.camera, &black, rwCAMERACLEARIMAGE);
+    EXPECT_EQ(PlatformTest_GXReadEfb(25, 25), 0xFF000000u);
 }

@@ -5,6 +5,7 @@
 #include "RtTileRender.h"
 #include "RwCamera.h"
 #include "RwImage.h"
+#include "RwKit.h"
 
 #include <cstring>
 #include <vector>
@@ -59,6 +60,32 @@ TEST_F(GfxTest, CharsetPrintsGlyphInkInTheForegroundColour)
     // Ink bits of 'I' (3 + 5 x 1 + 3) and '|' (7 x 1), each row drawn twice.
     EXPECT_EQ(PlatformTest_GXCountCovered(0, 0, 640, 480, 0xFF000000), 2u * (11 + 7));
     EXPECT_TRUE(RtCharsetDestroy(cs));
+}
+
+// The set painted from its ink map matches the set painted texel by texel,
+// for opaque, translucent and clear colours, and after a change of colours.
+TEST_F(GfxTest, CharsetPaintMatchesTheTexelByTexelPaint)
+{
+    Start();
+    ASSERT_TRUE(RtCharsetOpen());
+    const RwRGBA colours[][2] = {{{200, 200, 200, 255}, {32, 32, 32, 0}},
+                                 {{0, 0, 0, 128}, {0, 0, 0, 0}},
+                                 {{1, 2, 3, 4}, {250, 251, 252, 253}}};
+    RtCharset* cs = RtCharsetCreate(&colours[0][0], &colours[0][1]);
+    RtCharset* plain = RtCharsetCreate(&colours[0][0], &colours[0][1]);
+    ASSERT_NE(cs, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const size_t bytes = size_t(cs->width) * size_t(cs->height) * 4;
+    for (const auto& c : colours)
+    {
+        std::memset(rwRasterLevelPixels(cs, 0), 0x5A, bytes);
+        std::memset(rwRasterLevelPixels(plain, 0), 0x5A, bytes);
+        RtCharsetSetColors(cs, &c[0], &c[1]);
+        rwCharsetPaintPlain(plain, c[0], c[1]);
+        EXPECT_EQ(0, std::memcmp(rwRasterLevelPixels(cs, 0), rwRasterLevelPixels(plain, 0), bytes));
+    }
+    EXPECT_TRUE(RtCharsetDestroy(cs));
+    EXPECT_TRUE(RtCharsetDestroy(plain));
 }
 
 namespace

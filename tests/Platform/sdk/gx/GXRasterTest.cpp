@@ -2,9 +2,13 @@
 // engine (blending, depth, alpha compare, write masks), perspective, the
 // draw log and frame-buffer peeks.
 
+#include "GXState.h"
 #include "GXTestUtil.h"
+#include "HostSettings.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -393,3 +397,68 @@ TEST_F(GXTest, SetupCallsAreRecorded)
     EXPECT_EQ(cb, GXSetDrawSyncCallback(nullptr));
 }
 } // namespace
+
+// Large triangles are drawn by several host threads in bands of rows: the
+// frame buffer, the depth buffer and the pixel counts come out the same for
+// one thread and for several, with flat colour, with a texture blended over
+// the picture, and with depth tests.
+TEST_F(GXTest, TrianglesDrawTheSamePixelsWhateverTheThreadCount)
+{
+    std::vector<u8> texels(32 * 32 * 4);
+    std::mt19937 tex(5);
+    for (u8& t : texels)
+    {
+        t = u8(tex());
+    }
+    GXTexObj obj;
+    GXInitTexObj(&obj, texels.data(), 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_MIRROR, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+
+    auto draw = [&](u32 threads, std::vector<u32>& color, std::vector<u32>& depth, std::vector<u32>& metric) {
+        HostEditSettings().gxThreads = threads;
+        PlatformTest_GXReset();
+        Setup2D();
+        PlatformTest_GXFillEfb(0xFF203040, GX_MAX_Z24);
+        std::mt19937 rng(27);
+        auto coord = [&](f32 range) { return f32(rng() % 100000) / 100000.0f * range; };
+        for (int config = 0; config < 3; config++)
+        {
+            if (config >= 1)
+            {
+                UseTexture(obj);
+                GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+            }
+            if (config == 2)
+            {
+                GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+            }
+            for (int t = 0; t < 12; t++)
+            {
+                GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+                for (int v = 0; v < 3; v++)
+                {
+                    GXPosition3f32(coord(800.0f) - 80.0f, coord(700.0f) - 80.0f, -coord(1.0f));
+                    GXColor1u32(rng() | 0x40u);
+                    GXTexCoord2f32(coord(4.0f) - 1.0f, coord(4.0f) - 1.0f);
+                }
+                GXEnd();
+            }
+        }
+        color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
+    };
+    std::vector<u32> c1, d1, m1;
+    draw(1, c1, d1, m1);
+    EXPECT_GT(m1[0] + m1[3], 100000u); // the triangles are large enough to be split
+    for (u32 threads : {2u, 3u, 8u})
+    {
+        std::vector<u32> c, d, m;
+        draw(threads, c, d, m);
+        EXPECT_TRUE(c == c1) << threads << " threads";
+        EXPECT_TRUE(d == d1) << threads << " threads";
+        EXPECT_EQ(m1, m) << threads << " threads";
+    }
+    HostEditSettings().gxThreads = 0;
+}

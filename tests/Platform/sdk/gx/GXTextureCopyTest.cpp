@@ -1,9 +1,11 @@
 // Texturing (formats, filters, wrap modes, the glyph cell of the error
 // screen) and frame-buffer copies (display copy to YUY2, texture copy).
 
+#include "GXState.h"
 #include "GXTestUtil.h"
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -245,6 +247,90 @@ TEST_F(GXTest, DisplayCopyStretchesRowsByTheVerticalScale)
         EXPECT_NEAR(r.blue ? 0 : 255, int(rgb.r), 3) << "row " << r.y;
         EXPECT_NEAR(r.blue ? 255 : 0, int(rgb.b), 3) << "row " << r.y;
     }
+}
+
+// The row-wise display copy gives the same bytes as the plain per-pixel
+// copy on random pictures, rectangles, scales and filters (including
+// filters whose weights add up past 64, so channels clamp).
+TEST_F(GXTest, DisplayCopyMatchesThePlainCopy)
+{
+    std::mt19937 rng(27);
+    for (u32& c : gGXEfbColor)
+    {
+        c = rng();
+    }
+    struct Case
+    {
+        u16 left, top, wd, ht, dstW, dstH;
+        f32 scale;
+        int filter; // 0 off, 1 deflicker, 2 heavy, 3 random
+    } cases[] = {
+        {0, 0, 640, 480, 640, 480, 1.0f, 0},   {0, 0, 640, 480, 640, 480, 1.0f, 1},
+        {0, 0, 640, 264, 640, 528, 2.0f, 1},   {3, 5, 101, 77, 96, 60, 0.7f, 2},
+        {600, 500, 200, 100, 64, 0, 1.3f, 3},  {0, 0, 1, 1, 2, 2, 1.0f, 1},
+        {10, 20, 33, 45, 40, 45, 1.0f, 3},     {0, 0, 640, 528, 640, 528, 1.0f, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " " << c.wd << "x" << c.ht << " filter "
+                                        << c.filter);
+        u8 vf[7] = {8, 8, 10, 12, 10, 8, 8};
+        if (c.filter == 2)
+        {
+            std::fill(vf, vf + 7, u8(255));
+        }
+        else if (c.filter == 3)
+        {
+            for (u8& v : vf)
+            {
+                v = u8(rng() % 40);
+            }
+        }
+        GXSetCopyFilter(GX_FALSE, nullptr, c.filter != 0 ? GX_TRUE : GX_FALSE, vf);
+        GXSetDispCopySrc(c.left, c.top, c.wd, c.ht);
+        GXSetDispCopyDst(c.dstW, c.dstH);
+        GXSetDispCopyYScale(c.scale);
+        std::vector<u8> fast(size_t(c.dstW) * 2 * 1200, 0xCD), plain(fast);
+        GXCopyDisp(fast.data(), GX_FALSE);
+        GXCopyDispPlain(plain.data());
+        EXPECT_EQ(plain, fast);
+    }
+}
+
+// A clear skips a plane only where it already holds the value: after a
+// draw, a clear of another colour or depth, or over a larger rectangle,
+// the frame buffer is written again.
+TEST_F(GXTest, RepeatedClearsLeaveTheClearValuesWherever)
+{
+    std::vector<u8> xfb(640 * 480 * 2);
+    GXSetDispCopyDst(640, 480);
+    GXSetDispCopyYScale(1.0f);
+    auto copyClear = [&](u16 w, u16 h, GXColor c, u32 z) {
+        GXSetCopyClear(c, z);
+        GXSetDispCopySrc(0, 0, w, h);
+        GXCopyDisp(xfb.data(), GX_TRUE);
+    };
+    const GXColor red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    PlatformTest_GXFillEfb(0xFF102030, 0x123456);
+    copyClear(320, 240, red, 100);
+    copyClear(320, 240, red, 100); // nothing left to do
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(319, 239));
+    EXPECT_EQ(100u, PlatformTest_GXReadDepth(319, 239));
+    Quad(10, 10, 20, 20, 0x00FF00FF);
+    copyClear(320, 240, red, 100); // after a draw
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(15, 15));
+    copyClear(320, 240, red, 200); // the same colour, another depth
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(15, 15));
+    EXPECT_EQ(200u, PlatformTest_GXReadDepth(15, 15));
+    copyClear(640, 480, red, 200); // a larger rectangle
+    EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(639, 479));
+    EXPECT_EQ(200u, PlatformTest_GXReadDepth(639, 479));
+    copyClear(640, 480, blue, 200); // another colour
+    EXPECT_EQ(0xFF0000FFu, PlatformTest_GXReadEfb(0, 0));
+    PlatformTest_GXFillEfb(0xFF102030, 0x123456);
+    copyClear(640, 480, blue, 200); // after a direct fill
+    EXPECT_EQ(0xFF0000FFu, PlatformTest_GXReadEfb(5, 5));
+    EXPECT_EQ(200u, PlatformTest_GXReadDepth(5, 5));
 }
 
 TEST_F(GXTest, TextureCopyAndHalving)

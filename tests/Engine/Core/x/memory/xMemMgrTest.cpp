@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 using ::testing::HasSubstr;
@@ -274,4 +275,48 @@ TEST_F(MemTest, TagTalliesFollowTheLevels)
     EXPECT_GT(xMemMgrGetTotalMemUsageByTag(eMemMgrTag_Particle), before + 100);
     xMemPopBase(level);
     EXPECT_EQ(xMemMgrGetTotalMemUsageByTag(eMemMgrTag_Particle), before);
+}
+
+// Placement by mask agrees with placement by division for random cursors,
+// sizes and power-of-two alignments, with and without headers and guard
+// bands, growing up and down.
+TEST(MemPlacement, MaskedPlacementMatchesDivision)
+{
+    std::mt19937 rng(27);
+    for (int i = 0; i < 20000; i++)
+    {
+        const std::uintptr_t curr = 0x80000000u + (std::uintptr_t(rng() % 0x1000000u) & ~std::uintptr_t(3));
+        const u32 size = (i % 4 == 0) ? rng() % 0x100000u + 1 : rng() % 300 + 1;
+        const std::uintptr_t align = std::uintptr_t(1) << (rng() % 13);
+        const std::uintptr_t header = (i & 1) ? XMEM_BLOCK_HEADER_SIZE : 0;
+        const std::uintptr_t guard = (i & 2) ? XMEM_GUARD_SIZE : 0;
+        const bool down = (i & 4) != 0;
+        xMemBlkInfo fast{}, plain{};
+        const u32 tf = xMemPlaceBlock(curr, header, guard, size, align, down, &fast);
+        const u32 tp = xMemPlaceBlockPlain(curr, header, guard, size, align, down, &plain);
+        ASSERT_EQ(tp, tf) << i;
+        ASSERT_EQ(plain.block, fast.block) << i;
+        ASSERT_EQ(plain.block % align, 0u) << i;
+        ASSERT_EQ(plain.header, fast.header) << i;
+        ASSERT_EQ(plain.pre, fast.pre) << i;
+        ASSERT_EQ(plain.post, fast.post) << i;
+        ASSERT_EQ(plain.curr, fast.curr) << i;
+        ASSERT_EQ(plain.waste, fast.waste) << i;
+    }
+}
+
+// Blocks of every small size are zero-filled exactly: nothing before or
+// after the block is touched.
+TEST(MemPlacement, SmallBlockZeroFillStaysInsideTheBlock)
+{
+    for (u32 size = 0; size <= 80; size++)
+    {
+        u8 buf[96];
+        std::memset(buf, 0xAB, sizeof(buf));
+        xMemZeroBlock(buf + 8, size);
+        for (u32 k = 0; k < sizeof(buf); k++)
+        {
+            ASSERT_EQ((k >= 8 && k < 8 + size) ? 0 : 0xAB, buf[k]) << "size " << size << " byte " << k;
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -135,6 +136,49 @@ TEST_F(SchemaTest, TailsUnionsAndDynamicAssets)
     const std::vector<u8> copy = other;
     EXPECT_EQ(xPKRSchemaSwap(xFourCC("DYNA"), other.data(), 16), PKRS_NOSCHEMA);
     EXPECT_EQ(other, copy);
+}
+
+// The word-wide swap gives the same bytes and the same verdict as the
+// element-by-element swap, for layouts of every kind of step on random
+// bytes of random sizes (most refused part-way, some converted whole).
+TEST_F(SchemaTest, WordWideSwapMatchesElementByElement)
+{
+    static const xPKRSchemaStep words[] = {xPKRS_U32(1), xPKRS_End()};
+    static const xPKRSchemaStep halves[] = {xPKRS_U16(2), xPKRS_End()};
+    static const xPKRSchemaCase cases[] = {{1, words}, {2, halves}, {0, nullptr}};
+    static const xPKRSchemaStep headed[] = {xPKRS_BaseHead(), xPKRS_U32(3), xPKRS_Array(2, kPoint),
+                                             xPKRS_Array(3, kPair), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep tail[] = {xPKRS_U8(3), xPKRS_Tail(0, 1, kPair), xPKRS_Align(4), xPKRS_RestU32(),
+                                           xPKRS_End()};
+    static const xPKRSchemaStep sel[] = {xPKRS_U8(4), xPKRS_Select(3, 1, cases), xPKRS_U16(5), xPKRS_End()};
+    static const xPKRSchemaStep ends[] = {xPKRS_DynHead(), xPKRS_F32(2), xPKRS_LinksAtEnd(), xPKRS_End()};
+    static const xPKRSchemaStep rest[] = {xPKRS_U16(3), xPKRS_At(8), xPKRS_RestU32(), xPKRS_End()};
+    const xPKRSchemaStep* layouts[] = {headed, tail, sel, ends, rest};
+    std::mt19937 rng(27);
+    int swapped = 0;
+    for (int i = 0; i < 3000; i++)
+    {
+        const xPKRSchemaStep* layout = layouts[i % 5];
+        const size_t size = rng() % 200;
+        std::vector<u8> fast(size);
+        for (u8& v : fast)
+        {
+            v = u8(rng());
+        }
+        if (size > 5 && (i & 1))
+        {
+            fast[5] = u8(rng() % 3); // few links, so more assets fit
+            fast[0] = u8(rng() % 4); // small tail counts
+            fast[3] = u8(1 + rng() % 2); // a known selector
+        }
+        std::vector<u8> plain = fast;
+        const en_PKRSCHEMA_RESULT a = xPKRSchemaSwapWith(layout, fast.data(), s32(size));
+        const en_PKRSCHEMA_RESULT b = xPKRSchemaSwapPlain(layout, plain.data(), s32(size));
+        ASSERT_EQ(b, a) << i;
+        ASSERT_EQ(plain, fast) << i;
+        swapped += a == PKRS_SWAPPED;
+    }
+    EXPECT_GT(swapped, 100);
 }
 
 TEST_F(SchemaTest, DataThatDoesNotFitIsRefused)
