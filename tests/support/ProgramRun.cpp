@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <fstream>
+#include <filesystem>
 
 std::string RunTestChild(const char* envName, const std::string& envValue, const char* gtestFilter)
 {
@@ -88,4 +91,48 @@ size_t CountSteps(const std::vector<std::string>& steps, const char* name)
         n += s == name;
     }
     return n;
+}
+
+bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames,
+                      void (*stepHook)(const char* step), std::string& error)
+{
+    std::string tmpl = std::string("/tmp/") + name + ".XXXXXX";
+    if (!mkdtemp(tmpl.data()))
+    {
+        error = "cannot make a disc folder";
+        return false;
+    }
+    const std::filesystem::path disc = tmpl;
+    std::printf("disc folder: %s\n", disc.c_str());
+    std::fflush(stdout);
+    if (!demodisc::WriteDemoDisc(disc.string(), error))
+    {
+        return false;
+    }
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n"
+                                     << extraIni;
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = runFrames;
+    StartProgramHost(s);
+    RunProgramEntry(stepHook);
+    error = "the outer loop returned";
+    return false;
+}
+
+std::string RunDemoDiscParent(const char* envName, const char* gtestFilter)
+{
+    const std::string out = RunTestChild(envName, "1", gtestFilter);
+    const std::string mark = "disc folder: /tmp/";
+    const size_t at = out.find(mark);
+    if (at != std::string::npos)
+    {
+        const size_t from = at + mark.size() - 5;
+        std::error_code ec;
+        std::filesystem::remove_all(out.substr(from, out.find('\n', at) - from), ec);
+    }
+    return out;
 }

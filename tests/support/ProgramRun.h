@@ -33,6 +33,20 @@ void RunProgramEntry(void (*stepHook)(const char* step));
 // follow the program's own frame order over many frames.
 bool WriteDemoDiscQuietScene(const std::string& disc, std::string& error);
 
+// In the child: writes the demo disc into a fresh folder /tmp/NAME.XXXXXX
+// (printed as "disc folder: PATH"), boots it straight into DE01 with the
+// lines `extraIni` added to its MIBS.INI, and runs the program for
+// `runFrames` retraces, reporting each step to `stepHook`. Returns false
+// with `error` when the disc cannot be written; else only if the outer
+// loop returns.
+bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames,
+                      void (*stepHook)(const char* step), std::string& error);
+
+// In the parent: runs the child test `gtestFilter` (RunTestChild with the
+// value "1"), removes the disc folder the child printed, and returns what
+// the child printed.
+std::string RunDemoDiscParent(const char* envName, const char* gtestFilter);
+
 // The steps a child printed as "step: NAME" lines, in order.
 std::vector<std::string> PrintedSteps(const std::string& out);
 

@@ -49,21 +49,9 @@ TEST(DemoDiscBoundsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscBounds";
     }
-    char tmpl[] = "/tmp/demodiscbounds.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
-    OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\nDebugMode=dm_collision\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 900;
-    StartProgramHost(s);
-    RunProgramEntry(ReportBounds);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChild("demodiscbounds", "DebugMode=dm_collision\n", 900, ReportBounds, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscBounds, CollisionDebugModeDrawsTheEntitiesBoundsAsLines)
@@ -72,13 +60,7 @@ TEST(DemoDiscBounds, CollisionDebugModeDrawsTheEntitiesBoundsAsLines)
     {
         GTEST_SKIP();
     }
-    const std::string out = RunTestChild(kChildEnv, "1", "DemoDiscBoundsChild.*");
-    const size_t at = out.find("disc folder: /tmp/demodiscbounds.");
-    if (at != std::string::npos)
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(out.substr(at + 13, out.find('\n', at) - at - 13), ec);
-    }
+    const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscBoundsChild.*");
     unsigned verts = 0;
     unsigned gold = 0;
     const size_t line = out.find("bounds: ");

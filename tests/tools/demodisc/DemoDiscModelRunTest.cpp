@@ -54,21 +54,9 @@ TEST(DemoDiscModelChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscModel";
     }
-    char tmpl[] = "/tmp/demodiscmodel.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
-    OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 900;
-    StartProgramHost(s);
-    RunProgramEntry(ReportAssets);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChild("demodiscmodel", "", 900, ReportAssets, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscModel, TheProgramLoadsTheSkinnedModelAndItsTexture)
@@ -77,13 +65,7 @@ TEST(DemoDiscModel, TheProgramLoadsTheSkinnedModelAndItsTexture)
     {
         GTEST_SKIP();
     }
-    const std::string out = RunTestChild(kChildEnv, "1", "DemoDiscModelChild.*");
-    const size_t at = out.find("disc folder: /tmp/demodiscmodel.");
-    if (at != std::string::npos)
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(out.substr(at + 13, out.find('\n', at) - at - 13), ec);
-    }
+    const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscModelChild.*");
     EXPECT_NE(out.find("model: loaded 1 bones 2 hierarchy nodes 2 triangles 32"), std::string::npos) << out;
     EXPECT_NE(out.find("texture: checker 32x32"), std::string::npos) << out;
     EXPECT_EQ(out.find("refused"), std::string::npos) << out;

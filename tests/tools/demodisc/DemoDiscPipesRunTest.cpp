@@ -49,21 +49,9 @@ TEST(DemoDiscPipesChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPipes";
     }
-    char tmpl[] = "/tmp/demodiscpipes.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
-    OSReport("disc folder: %s\n", disc.c_str());
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 900;
-    StartProgramHost(s);
-    RunProgramEntry(ReportPipes);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChild("demodiscpipes", "", 900, ReportPipes, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
@@ -72,13 +60,7 @@ TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
     {
         GTEST_SKIP();
     }
-    const std::string out = RunTestChild(kChildEnv, "1", "DemoDiscPipesChild.*");
-    const size_t at = out.find("disc folder: /tmp/demodiscpipes.");
-    if (at != std::string::npos)
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(out.substr(at + 13, out.find('\n', at) - at - 13), ec);
-    }
+    const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscPipesChild.*");
     EXPECT_NE(out.find("pipe tables: 1 entries 3"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 BOX MODEL: yes flags 0x0 layer 0"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 MODL SKINBAR: yes flags 0x6500 layer 21"), std::string::npos) << out;
