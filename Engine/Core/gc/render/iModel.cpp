@@ -9,6 +9,7 @@
 #include "RwMatrix.h"
 #include "RwStream.h"
 #include "iAsync.h"
+#include "iDraw.h"
 #include "xDebug.h"
 #include "xMat.h"
 #include "xModel.h"
@@ -962,4 +963,50 @@ void iModelAnimBoundWorld(xBox* box, xBox* combined, RpAtomic* model, const xMat
             combined->lower.z = std::fmin(combined->lower.z, box->lower.z);
         }
     }
+}
+
+namespace
+{
+constexpr u32 kWireVerts = 6000;
+constexpr u32 kWireIndices = 40000;
+xVec3 sWireVerts[kWireVerts];
+u32 sWireIndices[kWireIndices];
+} // namespace
+
+void iModelDrawWire(RpAtomic* model, xMat4x3* mats, xColor_tag colour)
+{
+    RpGeometry* geom = model ? RpAtomicGetGeometry(model) : nullptr;
+    if (!geom || !mats)
+    {
+        return;
+    }
+    const u32 nv = u32(geom->numVertices);
+    const u32 nt = u32(RpGeometryGetNumTriangles(geom));
+    if (nv > kWireVerts)
+    {
+        DBprintf(DBML_USER, "iModelDrawWire:wire vertex buffer exceeded:%d\n", int(nv));
+        return;
+    }
+    if (nt * 6 > kWireIndices)
+    {
+        DBprintf(DBML_USER, "iModelDrawWire:wire index buffer exceeded:%d\n", int(nt * 6));
+        return;
+    }
+    const RpTriangle* tris = RpGeometryGetTriangles(geom);
+    const u32 posed = iModelVertEval(model, 0, nv, mats, nullptr, sWireVerts);
+    if (!tris || posed != nv)
+    {
+        return;
+    }
+    u32 n = 0;
+    for (u32 t = 0; t < nt; t++)
+    {
+        const u16* v = tris[t].vertIndex;
+        const u32 edges[6] = {v[0], v[1], v[1], v[2], v[2], v[0]};
+        for (u32 e : edges)
+        {
+            sWireIndices[n++] = e < nv ? e : 0;
+        }
+    }
+    iQueueLineList(colour, reinterpret_cast<const RwV3d*>(sWireVerts), sWireIndices, nullptr, nv, n);
 }

@@ -6,6 +6,7 @@
 // temporary material changes).
 
 #include "xTypes.h"
+#include "xColor.h"
 #include "xMath3.h"
 #include "iModelMaterial.h"
 
@@ -68,6 +69,10 @@ void iModelQuatToMat(xQuat* quat, const xVec3* trans, xMat4x3* out);
 
 // Draws the atomic placed by mats[0], skinned by mats[1...].
 void iModelRender(RpAtomic* model, xMat4x3* mats);
+// Queues the posed atomic's triangle edges as coloured debug lines (at most
+// 6000 vertices and 6666 triangles; a larger model is reported and not
+// drawn).
+void iModelDrawWire(RpAtomic* model, xMat4x3* mats, xColor_tag colour);
 
 // World bound sphere of the atomic placed by `mat`, written to `sphere` or,
 // when that is null, to the atomic's own world bound sphere.

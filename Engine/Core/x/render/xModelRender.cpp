@@ -239,8 +239,7 @@ void xModelRenderSingle(xModelInstance* model)
         }
         else if (model->Flags & ModelInstance_Wireframe)
         {
-            // The wireframe goes to the debug line queue, which does not
-            // exist yet: nothing is drawn.
+            iModelDrawWire(model->Data, model->Mat, xColor_tag{255, 255, 255, 255});
         }
         else
         {

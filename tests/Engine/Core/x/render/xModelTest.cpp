@@ -2,10 +2,11 @@
 // free, evaluation of attached children (bad bone data included), culling,
 // drawing, pipes, light kits and the render log.
 
-#include "../../gc/render/ModelFixture.h"
+#include "ModelFixture.h"
 #include "PlatformTest_mem.h"
 #include "RwFrame.h"
 #include "xMemMgr.h"
+#include "iDraw.h"
 #include "xModel.h"
 #include "xModelRender.h"
 
@@ -252,6 +253,29 @@ TEST_F(InstanceTest, DrawingHonoursHideCullingAndMaterialChanges)
     EXPECT_EQ(mat->color.red, 200);
     const RwRGBA centre = Pixel(kSize / 2, kSize / 2);
     EXPECT_LT(centre.red, centre.green);
+}
+
+// A wireframe instance queues its triangles' edges as debug lines instead of
+// drawing the atomic.
+TEST_F(InstanceTest, WireframeInstancesQueueTheirEdgesAsLines)
+{
+    RpAtomic* plain = Load(Plain());
+    xModelInstance* m = xModelInstanceAlloc(plain, nullptr, 0, 0, nullptr);
+    ASSERT_NE(m, nullptr);
+    m->Mat[0] = Translation(0, 0, 5);
+    m->Flags |= ModelInstance_Wireframe;
+    const u32 triangles = u32(RpGeometryGetNumTriangles(RpAtomicGetGeometry(plain)));
+
+    BeginFrame();
+    iDrawBegin();
+    xModelRender(m);
+    EXPECT_EQ(gNumLineIndices, 6 * triangles);
+    EXPECT_EQ(gNumLineVerts, u32(RpAtomicGetGeometry(plain)->numVertices));
+    EXPECT_EQ(Covered(0, 0, kSize, kSize), 0u); // nothing drawn yet
+    iDrawEnd();
+    EndFrame();
+    EXPECT_GT(Covered(0, 0, kSize, kSize), 0u); // the lines
+    iDrawBegin();
 }
 
 TEST_F(InstanceTest, BoxesAndSpheresAreCulledByTheFrustum)

@@ -4,7 +4,7 @@
 // The 3-D kit started with every plug-in a model file uses, and model files
 // written by the stream writer and read through the model layer.
 
-#include "../../../../Platform/gfx/scene/SceneFixture.h"
+#include "SceneFixture.h"
 #include "PrintCapture.h"
 #include "RpSkin.h"
 #include "RpUserData.h"
