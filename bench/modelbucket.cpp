@@ -7,6 +7,8 @@
 // measured in this run.
 
 #include "RpClump.h"
+#include "xMat.h"
+#include "xModel.h"
 #include "xModelBucket.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +32,7 @@ struct Scene
 {
     std::vector<std::unique_ptr<RpAtomic>> atomics;
     std::vector<xModelInstance> instances;
+    std::vector<xMat4x3> matrices;
 
     Scene()
     {
@@ -54,10 +57,16 @@ struct Scene
         }
         xModelBucket_Init();
         instances.resize(kInstances);
+        matrices.resize(kInstances);
         for (int i = 0; i < kInstances; i++)
         {
             xModelInstance& m = instances[size_t(i)];
             m = xModelInstance{};
+            matrices[size_t(i)] = xMat4x3{};
+            xMat3x3Identity(&matrices[size_t(i)]); // at the origin
+            m.Mat = &matrices[size_t(i)];
+            m.Flags = ModelInstance_Render;
+            m.RedMultiplier = m.GreenMultiplier = m.BlueMultiplier = 1.0f;
             m.Data = atomics[size_t(i % kAtomics)].get();
             m.Alpha = (i & 1) ? 0.5f : 1.0f;
             m.Pipe.Layer = u8((i & 1) ? 5 + (i % 3) : 0);
