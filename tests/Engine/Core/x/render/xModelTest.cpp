@@ -7,6 +7,7 @@
 #include "RwFrame.h"
 #include "xMemMgr.h"
 #include "iDraw.h"
+#include "xDebugTweak.h"
 #include "xModel.h"
 #include "xModelRender.h"
 
@@ -450,6 +451,14 @@ TEST_F(InstanceTest, RenderLogSortKeyLeadsAndTheLogCanGoToTheHostFile)
     const std::string written((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, log);
     EXPECT_EQ(written.rfind("Rendered 1 models, listing 1: \r\n", 0), 0u) << written;
+    // The "Print Log" tweak logs the next frame drawn.
+    const tweak_info* print = xDebugGetTweak("Debugging Options|Render Logging|Print Log");
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->cb, nullptr);
+    print->cb->on_change(*print);
+    EXPECT_TRUE(xModelRenderLogEnabled());
+    EXPECT_NE(xDebugGetTweak("Debugging Options|Render Logging|Sort By"), nullptr);
+    EXPECT_NE(xDebugGetTweak("Debugging Options|Render Logging|Write Log To"), nullptr);
     g_msglvl = level;
     std::filesystem::remove_all(dir);
 }
