@@ -388,9 +388,11 @@ const std::vector<Kind>& Kinds()
         {
             // A generated model: a box of the given half sizes along x, y
             // and z, or a bar of two skinned bones ("shape": "skinned bar")
-            // textured with the texture named by "texture".
+            // textured with the texture named by "texture", its materials'
+            // alpha "alpha" (255 opaque).
             Kind k = Plain("MODL", Head::None, 0, false,
-                           {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text)});
+                           {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
+                            Num("alpha", K::U32, 255, 0, 255)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -463,7 +465,7 @@ const Kind* FindKind(const std::string& type)
 
 // A closed box of twelve triangles around the origin, as a one-atomic
 // clump stream.
-std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture)
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha)
 {
     const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
                         {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
@@ -484,6 +486,7 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture)
     cb.AddFrame(-1);
     RwClumpBuilder::Material material;
     material.texture = texture;
+    material.color.alpha = alpha;
     // Each face shows the whole texture when there is one.
     RwClumpBuilder::Geometry g =
         RwClumpBuilder::TriangleSoup(corners, material, texture.empty() ? std::vector<RwTexCoords>() : uv);
@@ -1271,12 +1274,13 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         if (kind->model && m_errors.size() == before)
         {
             const std::string shape = fields.value("shape", std::string("box"));
+            const RwUInt8 alpha = RwUInt8(std::min(fields.value("alpha", 255u), 255u));
             if (shape == "box")
             {
                 const auto sz = fields.find("size");
                 const bool given = sz != fields.end();
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()));
+                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha);
             }
             else if (shape == "skinned bar")
             {
@@ -1284,6 +1288,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                     RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str());
                 // Drawn in its material's colours: scenes have no lights yet.
                 bar.geometries[0].flags &= ~RwUInt32(rpGEOMETRYLIGHT);
+                for (RwClumpBuilder::Material& m : bar.geometries[0].materials)
+                {
+                    m.color.alpha = alpha;
+                }
                 asset.data = bar.Build();
             }
             else

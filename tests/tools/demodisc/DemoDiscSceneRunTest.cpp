@@ -1,7 +1,8 @@
 // The whole program draws the demo scene's models through the camera
 // marker's view: a headless run on the demo disc (in a child process)
 // captures a frame after the generators' models have been drawn for a
-// while; the picture's centre is not the clear colour.
+// while; the picture's centre is not the clear colour, and the translucent
+// skinned bar shows its checker colours part way to the black background.
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +108,39 @@ TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
         }
     }
     EXPECT_GT(lit, 0u);
+
+    // The bar's material alpha is 128 and its pipe blends: its pixels are its
+    // checker colours scaled towards black, strictly between the two. Opaque
+    // models show the full colours or mixtures of the two (never a scaled one).
+    const unsigned checker[2][3] = {{240, 240, 240}, {40, 40, 200}};
+    u32 between = 0, minX = width, maxX = 0;
+    for (u32 y = 0; y < height; y++)
+    {
+        for (u32 x = 0; x < width; x++)
+        {
+            const unsigned p = pixel(x, y);
+            const unsigned c[3] = {p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF};
+            for (const auto& k : checker)
+            {
+                const double share = double(c[2]) / double(k[2]);
+                bool scaled = share > 0.1 && share < 0.9;
+                for (int i = 0; i < 3 && scaled; i++)
+                {
+                    scaled = c[i] > 0 && c[i] < k[i] && std::abs(double(c[i]) - share * double(k[i])) <= 3.0;
+                }
+                if (scaled)
+                {
+                    between++;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(between, 200u) << out.substr(0, 4000);
+    // The bar stands 1.5 to the side of the box in the middle of the view.
+    EXPECT_TRUE(maxX < width / 2 - 16 || minX > width / 2 + 16) << minX << " " << maxX;
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);
 }

@@ -11,6 +11,8 @@
 #include "xAnim.h"
 #include "xDebug.h"
 #include "xEnt.h"
+#include "iFile.h"
+#include "xDebugTweak.h"
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xString.h"
@@ -97,6 +99,9 @@ s32 sLogCount = 0;
 std::vector<LogEntry> sLog;
 void* sLogEntity = nullptr;
 std::string sLogText;
+s32 sLogSort = RL_SORT_MODEL;
+u32 sLogToFile = 0;
+const char* const sLogFile = "RENDERLOG.TXT";
 } // namespace
 
 RwCamera* CameraCreate(s32 width, s32 height, s32 zbuffer)
@@ -897,12 +902,47 @@ void xModelDebugPrintPoolUsage()
     }
 }
 
+namespace
+{
+#ifdef X_DEBUG
+void PrintLogCB(const tweak_info&)
+{
+    xModelRenderLogBegin();
+}
+#endif
+} // namespace
+
 void xModelRenderLogSetup()
 {
     sLogOn = false;
     sLogCount = 0;
     sLog.clear();
     sLogEntity = nullptr;
+#ifdef X_DEBUG
+    static const char* sortLabels[] = {"Render Order", "Model", "Entity"};
+    static const int sortValues[] = {RL_SORT_NONE, RL_SORT_MODEL, RL_SORT_ENTITY};
+    static const char* fileLabels[] = {"Console", sLogFile};
+    static const unsigned int fileValues[] = {0, 1};
+    static const tweak_callback printCB = tweak_callback::create(PrintLogCB);
+    xDebugAddSelectTweak("Debugging Options|Render Logging|Sort By", &sLogSort, sortLabels, sortValues, 3, nullptr,
+                         nullptr, 0);
+    xDebugAddTweak("Debugging Options|Render Logging|Print Log", "", &printCB, nullptr, 0);
+    xDebugAddSelectTweak("Debugging Options|Render Logging|Write Log To", &sLogToFile, fileLabels, fileValues, 2,
+                         nullptr, nullptr, 0);
+#endif
+}
+
+void xModelRenderLogSetSort(s32 sort)
+{
+    if (sort >= RL_SORT_NONE && sort <= RL_SORT_ENTITY)
+    {
+        sLogSort = sort;
+    }
+}
+
+void xModelRenderLogSetWriteToFile(bool toFile)
+{
+    sLogToFile = toFile ? 1 : 0;
 }
 
 void xModelRenderLogBegin()
@@ -967,36 +1007,70 @@ void xModelRenderLogEnd()
     }
     sLogOn = false;
     std::vector<LogEntry> rows = sLog;
-    std::stable_sort(rows.begin(), rows.end(), [](const LogEntry& a, const LogEntry& b) {
-        if (LessNoCase(a.model, b.model))
-        {
-            return true;
-        }
-        if (LessNoCase(b.model, a.model))
-        {
-            return false;
-        }
-        return LessNoCase(a.entity, b.entity);
-    });
-    size_t wm = 5, we = 6;
+    // The sort key comes first in each row, the other name second.
+    const bool entityFirst = sLogSort == RL_SORT_ENTITY;
+    if (sLogSort != RL_SORT_NONE)
+    {
+        std::stable_sort(rows.begin(), rows.end(), [entityFirst](const LogEntry& a, const LogEntry& b) {
+            const std::string& a1 = entityFirst ? a.entity : a.model;
+            const std::string& b1 = entityFirst ? b.entity : b.model;
+            if (LessNoCase(a1, b1))
+            {
+                return true;
+            }
+            if (LessNoCase(b1, a1))
+            {
+                return false;
+            }
+            return LessNoCase(entityFirst ? a.model : a.entity, entityFirst ? b.model : b.entity);
+        });
+    }
+    const char* head1 = entityFirst ? "Entity" : "Model";
+    const char* head2 = entityFirst ? "Model" : "Entity";
+    size_t w1 = std::strlen(head1), w2 = std::strlen(head2);
     for (const LogEntry& e : rows)
     {
-        wm = std::max(wm, e.model.size());
-        we = std::max(we, e.entity.size());
+        w1 = std::max(w1, (entityFirst ? e.entity : e.model).size());
+        w2 = std::max(w2, (entityFirst ? e.model : e.entity).size());
     }
+    w1 = std::min<size_t>(w1, 200);
+    w2 = std::min<size_t>(w2, 200);
     char line[512];
     std::snprintf(line, sizeof(line), "Rendered %d models, listing %d: \r\n", sLogCount, s32(rows.size()));
     sLogText = line;
-    std::snprintf(line, sizeof(line), "%-*s %-*s  Vertices  Triangles  Cloned\r\n", s32(wm), "Model", s32(we),
-                  "Entity");
+    std::snprintf(line, sizeof(line), "%-*s %-*s  Vertices  Triangles  Cloned\r\n", s32(w1), head1, s32(w2), head2);
     sLogText += line;
     for (const LogEntry& e : rows)
     {
-        std::snprintf(line, sizeof(line), "%-*s %-*s % *d % *d  %s\r\n", s32(wm), e.model.c_str(), s32(we),
-                      e.entity.c_str(), 9, e.verts, 10, e.tris, e.cloned ? "YES" : "NO");
+        std::snprintf(line, sizeof(line), "%-*s %-*s % *d % *d  %s\r\n", s32(w1),
+                      (entityFirst ? e.entity : e.model).c_str(), s32(w2), (entityFirst ? e.model : e.entity).c_str(),
+                      9, e.verts, 10, e.tris, e.cloned ? "YES" : "NO");
         sLogText += line;
     }
-    xprintf("%s", sLogText.c_str());
+    if (sLogToFile)
+    {
+        tag_xFile f;
+        std::memset(&f, 0, sizeof(f));
+        if (iFileOpen(sLogFile, IFILE_HOST_IO | IFILE_WRITE, &f) == 0)
+        {
+            const u32 n = iFileWrite(&f, sLogText.data(), u32(sLogText.size()));
+            iFileClose(&f);
+            if (n == sLogText.size())
+            {
+                return;
+            }
+        }
+        DBprintf(DBML_ERR, "Render log: could not write %s, printing it instead\n", sLogFile);
+    }
+    // To the console, line by line: one print holds a limited line.
+    size_t at = 0;
+    while (at < sLogText.size())
+    {
+        size_t end = sLogText.find('\n', at);
+        end = end == std::string::npos ? sLogText.size() : end + 1;
+        DBprintf(DBML_USER, "%s", sLogText.substr(at, end - at).c_str());
+        at = end;
+    }
 }
 
 const char* xModelRenderLogText()

@@ -247,6 +247,15 @@ void xModelRenderLogEnd();
 void xModelRenderLogAdd(RpAtomic* atomic, bool cloned);
 void xModelRenderLogSetEntity(void* ent);
 bool xModelRenderLogEnabled();
+// The log's order (its "Sort By" tweak) and whether it goes to RENDERLOG.TXT on the host (its "Write Log To" tweak).
+enum
+{
+    RL_SORT_NONE,
+    RL_SORT_MODEL,
+    RL_SORT_ENTITY
+};
+void xModelRenderLogSetSort(s32 sort);
+void xModelRenderLogSetWriteToFile(bool toFile);
 // The log's text as last written by xModelRenderLogEnd.
 const char* xModelRenderLogText();
 

@@ -7,9 +7,16 @@
 #include "RwFrame.h"
 #include "xMemMgr.h"
 #include "iDraw.h"
+#include "xDebugTweak.h"
 #include "xModel.h"
 #include "xModelRender.h"
 
+#include "HostSettings.h"
+#include "PlatformTest_host.h"
+#include "iFile.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -385,6 +392,75 @@ TEST_F(InstanceTest, RenderLogListsTheModelsDrawn)
     EXPECT_NE(log.find("<Unknown>"), std::string::npos);
     EXPECT_NE(log.find("NO\r\n"), std::string::npos);
     EXPECT_FALSE(xModelRenderLogEnabled());
+}
+
+// The sort key's column comes first; "Write Log To" sends the same text to
+// RENDERLOG.TXT in the host folder and prints nothing.
+TEST_F(InstanceTest, RenderLogSortKeyLeadsAndTheLogCanGoToTheHostFile)
+{
+    char dir[] = "/tmp/renderlog.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    HostSettings hs;
+    hs.hostRoot = dir;
+    PlatformTest_HostStart(hs);
+    iFileInit();
+    const int level = g_msglvl;
+    g_msglvl = DBML_USER;
+    RpAtomic* plain = Load(Plain());
+    xModelInstance* m = xModelInstanceAlloc(plain, nullptr, 0, 0, nullptr);
+    m->Mat[0] = Translation(0, 0, 5);
+    auto logFrame = [&](int draws) {
+        xModelRenderLogBegin();
+        BeginFrame();
+        for (int i = 0; i < draws; i++)
+        {
+            xModelRender(m);
+        }
+        EndFrame();
+        return CapturePrinted([] { xModelRenderLogEnd(); });
+    };
+    const struct
+    {
+        s32 sort;
+        const char* header;
+    } sorts[] = {{RL_SORT_NONE, "Model     Entity   "}, {RL_SORT_MODEL, "Model     Entity   "},
+                 {RL_SORT_ENTITY, "Entity    Model    "}};
+    for (const auto& c : sorts)
+    {
+        xModelRenderLogSetSort(c.sort);
+        // Twelve rows: more than one print's worth, all of them printed.
+        const std::string printed = logFrame(12);
+        const std::string log = xModelRenderLogText();
+        EXPECT_NE(log.find(std::string("\r\n") + c.header), std::string::npos) << c.sort << "\n" << log;
+        EXPECT_NE(printed.find("Rendered 12 models, listing 12"), std::string::npos) << printed;
+        size_t rows = 0;
+        for (size_t at = printed.find(" NO"); at != std::string::npos; at = printed.find(" NO", at + 1))
+        {
+            rows++;
+        }
+        EXPECT_EQ(rows, 12u) << printed;
+    }
+
+    xModelRenderLogSetWriteToFile(true);
+    const std::string printed = logFrame(1);
+    xModelRenderLogSetWriteToFile(false);
+    xModelRenderLogSetSort(RL_SORT_MODEL);
+    const std::string log = xModelRenderLogText();
+    EXPECT_EQ(printed.find("Rendered"), std::string::npos) << printed;
+    std::ifstream f(std::filesystem::path(dir) / "RENDERLOG.TXT", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, log);
+    EXPECT_EQ(written.rfind("Rendered 1 models, listing 1: \r\n", 0), 0u) << written;
+    // The "Print Log" tweak logs the next frame drawn.
+    const tweak_info* print = xDebugGetTweak("Debugging Options|Render Logging|Print Log");
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->cb, nullptr);
+    print->cb->on_change(*print);
+    EXPECT_TRUE(xModelRenderLogEnabled());
+    EXPECT_NE(xDebugGetTweak("Debugging Options|Render Logging|Sort By"), nullptr);
+    EXPECT_NE(xDebugGetTweak("Debugging Options|Render Logging|Write Log To"), nullptr);
+    g_msglvl = level;
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(InstanceTest, HudModelsAreDrawnIntoTheirScreenRectangle)
