@@ -113,6 +113,9 @@ void* Spline_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 // menu runs.
 bool zGameIsPaused();
 int zMenuRunning();
+// True while the current mini-game is paused: the pads then read their
+// sticks as digital directions, as in the menus.
+bool zMiniGameIsPaused();
 
 // The game's mode, load phase and frame state, which the console layer's
 // movies, the controller checks, the debug reports and screen dumps and
