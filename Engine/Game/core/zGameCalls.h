@@ -16,6 +16,9 @@ struct xEnt;
 struct xGroup;
 struct xSurface;
 struct zDestructible;
+struct xSphere;
+class zPad;
+class zPlayer;
 
 // Events. Level objects of the core (groups, boulders, entity stacks) and
 // the host link deliver events through the game's single road, which
@@ -93,6 +96,24 @@ bool zSurfaceGetStandOn(const xSurface* surf);
 // Destructibles: the record of an entity that has one, else null (rays and
 // entity stacks treat those entities apart).
 zDestructible* zDestructibleGetFromEntity(const xEnt* ent);
+// An entity stack asks a destructible carrying a rider to drop it when it is
+// destroyed: the hook and its context (both null for none), and the context
+// set now (so a stack clears only its own hook).
+typedef void (*zDestructibleNotifyCallback)(zDestructible* d, void* context);
+void zDestructibleSetNotify(zDestructible* d, zDestructibleNotifyCallback notify, void* context);
+void* zDestructibleGetNotifyContext(const zDestructible* d);
+
+// Players (the globals' container holds them as game records). The debug
+// displays read a player's entity; the controller checks find its pad; the
+// rumble emitters ask whether it is human, dead or on the floor; a falling
+// entity stack tests the player's collision spheres (count returned, array
+// in `spheres`). All take a non-null player.
+xEnt* zPlayerGetEnt(zPlayer* player);
+zPad* zPlayerGetPad(zPlayer* player);
+bool zPlayerIsHuman(zPlayer* player);
+bool zPlayerIsDead(zPlayer* player);
+bool zPlayerIsFloorColliding(zPlayer* player);
+s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
 
 // A group of NPCs told to retreat to the cover points of `widget`: the
 // group's event handling passes that event on to the game's NPC cover.

@@ -9,6 +9,7 @@
 #include "iMemMgr.h"
 #include "xDebugGraph.h"
 #include "xDebugTweak.h"
+#include "xEnt.h"
 #include "xGlobals.h"
 #include "xRegion.h"
 #include "xScreenDump.h"
@@ -16,7 +17,6 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPad.h"
-#include "zPlayer.h"
 #include "zScene.h"
 
 #include <cstdio>
@@ -82,7 +82,7 @@ bool PlayerHeaderPosition(float pos[3])
     {
         return false;
     }
-    const xEnt* ent = globals.players[0];
+    const xEnt* ent = globals.players[0] ? zPlayerGetEnt(globals.players[0]) : nullptr;
     if (!ent || !ent->model || !ent->asset)
     {
         return false;

@@ -20,7 +20,6 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPad.h"
-#include "zPlayer.h"
 #include "xEntRender.h"
 
 #include <algorithm>
@@ -231,7 +230,8 @@ s32 VertexCount(const xModelInstance* m)
 
 const xVec3* PlayerPos()
 {
-    xEnt* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    xEnt* player = p ? zPlayerGetEnt(p) : nullptr;
     return player ? xEntGetPos(player) : nullptr;
 }
 
