@@ -124,6 +124,12 @@ void zNPCCoverManageRetreatToCover(xBase* sender, xGroup* group, u32 event, cons
 // the host link refuses to update those in place.
 bool zNPCAsset_IsNPC(const xDynAsset& asset);
 
+// A navigation mesh asked for nearby circles by an NPC (an entity of the NPC
+// base type) keeps the circles active for that NPC's type and may leave out
+// the one its perception targets first (null for none).
+u32 zNPCGetType(xEnt* npc);
+const xEnt* zNPCGetPriorityTarget(xEnt* npc);
+
 // Asset readers the core's texture manager and host link run themselves.
 void* RWTX_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 void TextureRW3_Unload(void* data, u32 aid);
