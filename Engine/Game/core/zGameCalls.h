@@ -16,6 +16,10 @@ struct xEnt;
 struct xGroup;
 struct xSurface;
 struct zDestructible;
+struct xGlobals;
+struct xScene;
+struct zCutsceneMgr;
+struct zScene;
 struct xSphere;
 class zPad;
 class zPlayer;
@@ -51,6 +55,21 @@ extern s32 g_dbdisp_stdlog;
 #ifdef X_DEBUG
 extern char zEventLogBuf[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
 #endif
+
+// The game's globals record as the engine's globals. It is the record
+// `xglobals` points to once the game has started; the debug tools and
+// screen dumps read it before that too.
+xGlobals& zGlobalsGet();
+
+// The engine's part of a game scene (null for null): the globals hold the
+// current scene as a game record. The host link resets the scene's special
+// triggers that follow a changed curve (null and 0 when it has none).
+xScene* zSceneGetBase(zScene* scene);
+xEnt** zSceneGetSpecialTriggers(const zScene* scene, u16* count);
+
+// True once a cutscene manager holds its cutscene: a cutscene dump starts
+// writing frames then.
+bool zCutsceneMgrHasCutscene(const zCutsceneMgr* mgr);
 
 // Scene objects. The game owns the scene's id table and names; the core
 // resolves the ids in its assets (links, group members, boulder targets)
@@ -187,9 +206,10 @@ extern f32 gRealTimeElapsed;
 // Soak test switch: set by start-up when the configured boot scene is
 // "soak".
 extern u32 gSoak;
-// The frame's preparation before drawing (screen dumps draw frames of
-// their own).
+// The frame's preparation before drawing, and the drawing of the current
+// scene (screen dumps draw frames and tiles of their own).
 void zGamePreRender();
+void zSceneRender();
 // The demo caption over a movie or a recorded playback, pulsing with the
 // game time in seconds (with the stress testers in zSoak.cpp).
 void zGameDemoText(f32 gameTime);
