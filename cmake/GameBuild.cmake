@@ -72,8 +72,8 @@ endfunction()
 #   platform        Platform/ (the substitute kits): sees Platform only
 #   platform_test   Platform/test (the kits' test hooks): sees Platform only;
 #                   linked by tests only
-#   engine_core     Engine/Core: sees the core and the kits (and, through
-#                   the fence check, one header of the game's)
+#   engine_core     Engine/Core: sees the core, the kits and one folder of
+#                   the game's, Engine/Game/calls (zGameCalls.h alone)
 #   engine_game     Engine/Game: sees the core, the kits and the game
 #   engine          the core and the game in one static library (they call
 #                   each other), which programs, tools, tests, benchmarks
@@ -111,10 +111,9 @@ function(game_add_engine)
   game_filter_branch(core_srcs)
   add_library(engine_core OBJECT ${core_srcs})
   target_include_directories(engine_core PUBLIC ${core_dirs})
-  # The core sees the game's folders for zGameCalls.h and for the older
-  # includes listed in tools/fencecheck/baseline.txt; the fence check refuses
-  # any other.
-  target_include_directories(engine_core PRIVATE ${game_dirs})
+  # Of the game the core sees zGameCalls.h alone, the only header in its
+  # folder: every call the core makes up into the game is declared there.
+  target_include_directories(engine_core PRIVATE "${root}/Engine/Game/calls")
   target_link_libraries(engine_core PUBLIC platform PRIVATE game_engine_flags)
 
   file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS "${root}/Engine/Game/*.cpp")

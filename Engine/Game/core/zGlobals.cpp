@@ -1,3 +1,10 @@
 #include "zGlobals.h"
 
+#include "zGameCalls.h"
+
 zGlobals globals;
+
+xGlobals& zGlobalsGet()
+{
+    return globals;
+}

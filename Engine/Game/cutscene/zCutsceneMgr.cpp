@@ -25,3 +25,8 @@ void zCutsceneMgrSave(zCutsceneMgr*, xSerial*)
 void zCutsceneMgrLoad(zCutsceneMgr*, xSerial*)
 {
 }
+
+bool zCutsceneMgrHasCutscene(const zCutsceneMgr* mgr)
+{
+    return mgr->csn != nullptr;
+}

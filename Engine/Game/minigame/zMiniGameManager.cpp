@@ -1,8 +1,15 @@
 #include "zMiniGameManager.h"
 
+#include "zGameCalls.h"
+
 bool zMiniGameManager::IsMiniGamePaused()
 {
     return false;
+}
+
+bool zMiniGameIsPaused()
+{
+    return zMiniGameManager::IsMiniGamePaused();
 }
 
 void zMiniGameManager::Startup()

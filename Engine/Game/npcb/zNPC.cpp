@@ -1,5 +1,7 @@
 #include "zNPC.h"
 
+#include "zGameCalls.h"
+
 namespace zNPC
 {
 void init_system()
@@ -22,4 +24,14 @@ unsigned int zNPC::zNPCCommon::GetNPCType()
 
 void zNPCDodgeListInit()
 {
+}
+
+u32 zNPCGetType(xEnt* npc)
+{
+    return static_cast<zNPC::zNPCCommon*>(npc)->GetNPCType();
+}
+
+const xEnt* zNPCGetPriorityTarget(xEnt* npc)
+{
+    return static_cast<zNPC::zNPCCommon*>(npc)->perception.GetPriorityTarget();
 }

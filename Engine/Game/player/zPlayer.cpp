@@ -1,5 +1,6 @@
 #include "zPlayer.h"
 
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zSceneReset.h"
 
@@ -161,4 +162,34 @@ void zPlayer_StoreCheckPoint(const zPlayerCheckPoint* checkPoints, u32 initialCa
             p->StoreCheckPoint(checkPoints[i]);
         }
     }
+}
+
+xEnt* zPlayerGetEnt(zPlayer* player)
+{
+    return player;
+}
+
+zPad* zPlayerGetPad(zPlayer* player)
+{
+    return player->pad;
+}
+
+bool zPlayerIsHuman(zPlayer* player)
+{
+    return player->Get_humanPlayer();
+}
+
+bool zPlayerIsDead(zPlayer* player)
+{
+    return player->IsDead();
+}
+
+bool zPlayerIsFloorColliding(zPlayer* player)
+{
+    return player->IsFloorColliding();
+}
+
+s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres)
+{
+    return player->GetCollisionSpheres(spheres);
 }

@@ -4,3 +4,14 @@ zDestructible* zDestructibleGetFromEntity(const xEnt*)
 {
     return nullptr;
 }
+
+void zDestructibleSetNotify(zDestructible* d, zDestructibleNotifyCallback notify, void* context)
+{
+    d->destroy_notify = notify;
+    d->notify_context = context;
+}
+
+void* zDestructibleGetNotifyContext(const zDestructible* d)
+{
+    return d->notify_context;
+}

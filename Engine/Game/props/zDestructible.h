@@ -10,8 +10,6 @@
 struct xEnt;
 struct zDestructible;
 
-typedef void (*zDestructibleNotifyCallback)(zDestructible* d, void* context);
-
 struct zDestructible
 {
     zDestructibleNotifyCallback destroy_notify; // run when destroyed, or null

@@ -240,3 +240,14 @@ void zSceneRegisterSchemas()
     xPKRSchemaRegisterDyn(k_ZSCENE_PARAMETERS_TYPE, s_sceneParametersSchema);
     xPKRSchemaRegister(xFourCC("PIPT"), s_pipeTableSchema);
 }
+
+xScene* zSceneGetBase(zScene* scene)
+{
+    return scene;
+}
+
+xEnt** zSceneGetSpecialTriggers(const zScene* scene, u16* count)
+{
+    *count = scene->specialTriggers ? scene->numSpecialTriggers : 0;
+    return scene->specialTriggers;
+}

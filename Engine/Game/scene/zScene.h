@@ -247,7 +247,6 @@ extern f32 gSceneUpdateTime;
 // mode 2).
 extern u8 draw_player_after_fx;
 void zSceneUpdate(f32 elapsedSec);
-void zSceneRender();
 void zSceneRenderPreFX();
 void zSceneRenderPostFX();
 void zSceneRenderPlayerAgain();

@@ -13,7 +13,8 @@
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelBound.h"
-#include "zScene.h"
+#include "xScene.h"
+#include "zGameCalls.h"
 
 #include <cmath>
 
@@ -220,7 +221,7 @@ bool xRayHitsJSP(const xRay3* ray, const xJSPHeader* jsp, xCollis* coll)
     }
     RpIntersection isx = StartWorld(ray, coll);
     // The section's box is kept beside it in the current scene's list.
-    const xScene* sc = xglobals ? xglobals->sceneCur : nullptr;
+    const xScene* sc = xglobals ? zSceneGetBase(xglobals->sceneCur) : nullptr;
     const iEnv* geom = (sc && sc->env) ? sc->env->geom : nullptr;
     s32 found = -1;
     for (s32 i = 0; geom && geom->jsp_list && geom->jsp_bound && i < geom->jsp_count; i++)

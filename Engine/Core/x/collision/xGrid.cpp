@@ -2,12 +2,12 @@
 
 #include "xDebug.h"
 #include "xEnt.h"
+#include "xGlobals.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "xOutput.h"
 #include "xScene.h"
-#include "zGlobals.h"
-#include "zScene.h"
+#include "zGameCalls.h"
 
 #include <cmath>
 
@@ -155,7 +155,8 @@ xGrid* ListGrid(xGridBound* first)
 
 const char* EntName(const xEnt* ent)
 {
-    const char* name = globals.sceneCur ? xSceneID2Name(globals.sceneCur, ent->id) : nullptr;
+    xScene* scene = zSceneGetBase(zGlobalsGet().sceneCur);
+    const char* name = scene ? xSceneID2Name(scene, ent->id) : nullptr;
     return name ? name : "";
 }
 } // namespace

@@ -6,7 +6,6 @@
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "zBase.h"
-#include "zNPC.h"
 #include "zGameCalls.h"
 
 #include <new>
@@ -252,9 +251,9 @@ zMeshCircle* xNavigationMeshAsset::GetNearbyCircles(const xVec3& pos, float r, f
     const float limit = (r + range + 1.0f) * (r + range + 1.0f);
     const bool askerIsNPC = asker && asker->baseType == eBaseTypeNPC;
     const bool askerIsPlayer = asker && asker->baseType == eBaseTypePlayer;
-    zNPC::zNPCCommon* npc = askerIsNPC ? static_cast<zNPC::zNPCCommon*>(asker) : nullptr;
-    const unsigned int npcType = npc ? npc->GetNPCType() : 0;
-    const xEnt* target = (npc && (flags & 0x4)) ? npc->perception.GetPriorityTarget() : nullptr;
+    xEnt* npc = askerIsNPC ? asker : nullptr;
+    const unsigned int npcType = npc ? zNPCGetType(npc) : 0;
+    const xEnt* target = (npc && (flags & 0x4)) ? zNPCGetPriorityTarget(npc) : nullptr;
 
     zMeshCircle* result = nullptr;
     for (zMeshCircle* c = circleList; c; c = c->masterListNext)

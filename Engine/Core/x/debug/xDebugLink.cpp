@@ -9,6 +9,7 @@
 #include "xDynAsset.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xGlobals.h"
 #include "xMemMgr.h"
 #include "xScene.h"
 #include "xpkrschema.h"
@@ -16,8 +17,6 @@
 #include "xstransvc.h"
 #include "zGameCalls.h"
 #include "zBase.h"
-#include "zGlobals.h"
-#include "zScene.h"
 
 #include <bit>
 #include <cstdlib>
@@ -321,12 +320,14 @@ int xDebugLink::UpdateSceneObject(void* data)
                 }
             }
         }
-        const zScene* scene = globals.sceneCur;
-        if (scene != nullptr && scene->specialTriggers != nullptr)
+        const zScene* scene = zGlobalsGet().sceneCur;
+        u16 numTriggers = 0;
+        xEnt** triggers = scene != nullptr ? zSceneGetSpecialTriggers(scene, &numTriggers) : nullptr;
+        if (triggers != nullptr)
         {
-            for (u16 i = 0; i < scene->numSpecialTriggers; i++)
+            for (u16 i = 0; i < numTriggers; i++)
             {
-                xEnt* trig = scene->specialTriggers[i];
+                xEnt* trig = triggers[i];
                 if (TriggerUsesCurve(trig, id))
                 {
                     zEntEvent(trig, eEventDebugReset);

@@ -9,15 +9,14 @@
 #include "iMemMgr.h"
 #include "xDebugGraph.h"
 #include "xDebugTweak.h"
+#include "xEnt.h"
 #include "xGlobals.h"
 #include "xRegion.h"
+#include "xScene.h"
 #include "xScreenDump.h"
 #include "xString.h"
 #include "zGameCalls.h"
-#include "zGlobals.h"
 #include "zPad.h"
-#include "zPlayer.h"
-#include "zScene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -78,11 +77,12 @@ bool On(u32 mask)
 // position comes from the entity's placement.
 bool PlayerHeaderPosition(float pos[3])
 {
-    if (globals.players.size() <= 0)
+    const zPlayerContainer& players = zGlobalsGet().players;
+    if (players.size() <= 0)
     {
         return false;
     }
-    const xEnt* ent = globals.players[0];
+    const xEnt* ent = players[0] ? zPlayerGetEnt(players[0]) : nullptr;
     if (!ent || !ent->model || !ent->asset)
     {
         return false;
@@ -95,7 +95,8 @@ bool PlayerHeaderPosition(float pos[3])
 
 void SceneHeaderLine()
 {
-    if (!globals.sceneCur)
+    const xScene* scene = zSceneGetBase(zGlobalsGet().sceneCur);
+    if (!scene)
     {
         return;
     }
@@ -105,7 +106,7 @@ void SceneHeaderLine()
         return;
     }
     char sceneID[5];
-    SCENEIDSTR(globals.sceneCur->sceneID, sceneID);
+    SCENEIDSTR(scene->sceneID, sceneID);
     if (sModeCur >= sModeCount)
     {
         xDebugModeSet(DM_NONE);
@@ -268,7 +269,7 @@ void xDebugModeService()
         return;
     }
 
-    if (globals.PlaybackMode <= 2)
+    if (zGlobalsGet().PlaybackMode <= 2)
     {
         if (Pressed(DMB_START))
         {
@@ -279,7 +280,7 @@ void xDebugModeService()
     {
         xprintf_display = 0;
     }
-    if (globals.PlaybackMode == 2)
+    if (zGlobalsGet().PlaybackMode == 2)
     {
         xprintf("frame %d\n", (int)gSceneFrameCount);
     }
@@ -414,7 +415,7 @@ bool xDebugIDontWantYourXprintsOnMyScreen()
 {
     LazyTable();
     const int mode = xDebugModeGet();
-    return mode == DM_SND || mode == DM_FONTPERF || (globals.dumpCutscene && globals.cmgr);
+    return mode == DM_SND || mode == DM_FONTPERF || (zGlobalsGet().dumpCutscene && zGlobalsGet().cmgr);
 }
 
 void debug_mode_page()

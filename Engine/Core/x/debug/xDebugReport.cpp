@@ -16,13 +16,13 @@ float xDebugLoadReadTime = 0.00001f;
 #include "iTime.h"
 #include "xDebug.h"
 #include "xDebugCharset.h"
+#include "xGlobals.h"
 #include "xMemMgr.h"
 #include "xRegion.h"
+#include "xScene.h"
 #include "xstransvc.h"
 #include "zGameCalls.h"
-#include "zGlobals.h"
 #include "xSettings.h"
-#include "zScene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,9 +109,9 @@ void xDebugTextureReport()
     const int n = xdebugreport_internal::Collect(rows, count);
     std::sort(rows, rows + n, xdebugreport_internal::Before);
     char scene[5] = "????";
-    if (globals.sceneCur)
+    if (const xScene* cur = zSceneGetBase(zGlobalsGet().sceneCur))
     {
-        SCENEIDSTR(globals.sceneCur->sceneID, scene);
+        SCENEIDSTR(cur->sceneID, scene);
     }
     OSReport("-------------- %s texture report --------------\n", scene);
     OSReport("-size-  --dim----------  --name------------------\n");

@@ -19,11 +19,9 @@ int gScreenDump = XSCREENDUMP_IDLE;
 #include "xDebugTweak.h"
 #include "xFile.h"
 #include "xGlobals.h"
-#include "zCutsceneMgr.h"
+#include "xScene.h"
 #include "zGameCalls.h"
-#include "zGlobals.h"
 #include "xSettings.h"
-#include "zScene.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +76,7 @@ void RequestMassive(int sizeIndex)
     gMassiveDump.width = sScreenCaptureModes[sizeIndex][0];
     gMassiveDump.height = sScreenCaptureModes[sizeIndex][1];
     gScreenDump = XSCREENDUMP_MASSIVE;
-    RwCamera* cam = (globals.screen) ? globals.screen->icam : nullptr;
+    RwCamera* cam = (zGlobalsGet().screen) ? zGlobalsGet().screen->icam : nullptr;
     if (cam)
     {
         RwFrame* frame = RwCameraGetFrame(cam);
@@ -351,12 +349,13 @@ void NextNameScreenShotCallback(const tweak_info&, void* out)
 
 void xDebugFrameCaptureService()
 {
-    const bool cutscene = globals.dumpCutscene && globals.cmgr;
-    const bool playback = globals.PlaybackMode == 3 && (u32)gSceneFrameCount >= globals.PlaybackStartFrame &&
-                          (u32)gSceneFrameCount <= globals.PlaybackEndFrame;
+    const xGlobals& g = zGlobalsGet();
+    const bool cutscene = g.dumpCutscene && g.cmgr;
+    const bool playback = g.PlaybackMode == 3 && (u32)gSceneFrameCount >= g.PlaybackStartFrame &&
+                          (u32)gSceneFrameCount <= g.PlaybackEndFrame;
     if (!cutscene && !playback)
     {
-        if (globals.dumpCutscene)
+        if (g.dumpCutscene)
         {
             // The dump ends with the cutscene.
             std::exit(0);
@@ -369,14 +368,14 @@ void xDebugFrameCaptureService()
     if (cutscene)
     {
         // A manager's cutscene has started once it holds one.
-        if (!globals.cmgr->csn)
+        if (!zCutsceneMgrHasCutscene(g.cmgr))
         {
             gScreenDump = XSCREENDUMP_IDLE;
             return;
         }
         sDumpNumber++;
     }
-    Request((int)globals.PlaybackResolution);
+    Request((int)g.PlaybackResolution);
 }
 
 void xDebugMassiveDumpService()
@@ -386,7 +385,7 @@ void xDebugMassiveDumpService()
         // The tiles are drawn through the camera of the frame, whose update
         // pauses meanwhile.
         RwCamera* current = RwCameraGetCurrentCamera();
-        RwCamera* camera = current ? current : (globals.screen ? globals.screen->icam : nullptr);
+        RwCamera* camera = current ? current : (zGlobalsGet().screen ? zGlobalsGet().screen->icam : nullptr);
         if (current)
         {
             RwCameraEndUpdate(current);

@@ -11,6 +11,7 @@
 #include "xDebugMode.h"
 #include "xDraw.h"
 #include "xEnt.h"
+#include "xGlobals.h"
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xModel.h"
@@ -18,9 +19,7 @@
 #include "xVec3.h"
 #include "xstransvc.h"
 #include "zGameCalls.h"
-#include "zGlobals.h"
 #include "zPad.h"
-#include "zPlayer.h"
 #include "xEntRender.h"
 
 #include <algorithm>
@@ -231,7 +230,8 @@ s32 VertexCount(const xModelInstance* m)
 
 const xVec3* PlayerPos()
 {
-    xEnt* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* p = zGlobalsGet().players.size() > 0 ? zGlobalsGet().players[0] : nullptr;
+    xEnt* player = p ? zPlayerGetEnt(p) : nullptr;
     return player ? xEntGetPos(player) : nullptr;
 }
 

@@ -12,9 +12,7 @@
 #include "xModel.h"
 #include "xScene.h"
 #include "xSceneRay.h"
-#include "zDestructible.h"
 #include "zGameCalls.h"
-#include "zPlayer.h"
 
 namespace
 {
@@ -55,10 +53,9 @@ void drop_driven_stacked_entity(xEnt& ent)
     // drop the rider from wherever it lands next.
     if (zDestructible* d = zDestructibleGetFromEntity(&ent))
     {
-        if (d->notify_context == rider)
+        if (zDestructibleGetNotifyContext(d) == rider)
         {
-            d->destroy_notify = nullptr;
-            d->notify_context = nullptr;
+            zDestructibleSetNotify(d, nullptr, nullptr);
         }
     }
     rider->pflags = XENT_STACK_FALLING;
@@ -102,8 +99,7 @@ void dismount_stacked_entity(xEnt& ent)
     {
         if (zDestructible* d = zDestructibleGetFromEntity(base))
         {
-            d->destroy_notify = nullptr;
-            d->notify_context = nullptr;
+            zDestructibleSetNotify(d, nullptr, nullptr);
         }
         DecRiders(*base);
         if (base->driven == &ent)
@@ -130,8 +126,7 @@ void mount_stacked_entity(xEnt& ent, xEnt& driver)
     }
     if (zDestructible* d = zDestructibleGetFromEntity(&driver))
     {
-        d->destroy_notify = stacked_owner_destroyed;
-        d->notify_context = &ent;
+        zDestructibleSetNotify(d, stacked_owner_destroyed, &ent);
     }
 }
 
@@ -225,7 +220,7 @@ bool collide_downward(xVec3& loc, xEnt*& hit, xScene& s, xEnt& ent, f32 max_dist
         return false;
     }
     const xSphere* spheres = nullptr;
-    const s32 count = player->GetCollisionSpheres(&spheres);
+    const s32 count = zPlayerGetCollisionSpheres(player, &spheres);
     for (s32 i = 0; i < count && spheres; ++i)
     {
         xCollis c = {};
@@ -244,7 +239,7 @@ bool collide_downward(xVec3& loc, xEnt*& hit, xScene& s, xEnt& ent, f32 max_dist
         zEntEvent(&ent, eEventHit, 1000000.0f, 0.0f, 0.0f, 0.0f);
         loc = modelMat->pos;
         loc.y -= c.dist - lower;
-        hit = player;
+        hit = zPlayerGetEnt(player);
         return true;
     }
     return false;

@@ -8,7 +8,6 @@
 #include "xMath.h"
 #include "xTRC.h"
 #include "zGameCalls.h"
-#include "zMiniGameManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,7 +160,7 @@ s32 xPadUpdate(s32 idx, f32 dt)
     }
     _tagxPad& pad = mPad[idx];
 
-    bool digital = zMenuRunning() || zGameIsPaused() || zMiniGameManager::IsMiniGamePaused();
+    bool digital = zMenuRunning() || zGameIsPaused() || zMiniGameIsPaused();
     if (zScene_ScreenAdjustMode())
     {
         digital = false;

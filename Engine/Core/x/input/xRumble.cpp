@@ -6,6 +6,7 @@
 #include "xCameraFX.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xEnt.h"
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xMath.h"
@@ -13,7 +14,7 @@
 #include "xTRC.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
-#include "zPlayer.h"
+#include "zGameCalls.h"
 
 #include <cmath>
 #include <cstdio>
@@ -136,7 +137,7 @@ zPlayer* TestedPlayer()
     if (xglobals->players.size() > 1)
     {
         zPlayer* second = xglobals->players[1];
-        if (second && second->Get_humanPlayer() && !second->IsDead())
+        if (second && zPlayerIsHuman(second) && !zPlayerIsDead(second))
         {
             return second;
         }
@@ -320,7 +321,8 @@ bool boxEmitter::GetIntensity(const xVec3& position, f32& intensity)
     if (pAsset->onlyOnFloor)
     {
         zPlayer* player = TestedPlayer();
-        if (!player || !player->collis || !(player->collis->colls[0].flags & 1))
+        const xEnt* ent = player ? zPlayerGetEnt(player) : nullptr;
+        if (!ent || !ent->collis || !(ent->collis->colls[0].flags & 1))
         {
             return false;
         }
@@ -359,7 +361,7 @@ bool sphericalEmitter::GetIntensity(const xVec3& position, f32& intensity)
     if (pAsset->onlyOnFloor)
     {
         zPlayer* player = TestedPlayer();
-        if (!player || !player->IsFloorColliding())
+        if (!player || !zPlayerIsFloorColliding(player))
         {
             return false;
         }
@@ -503,7 +505,7 @@ bool Manager::Add(_tagxPad* pad, emitterBase* emitter)
     for (s32 i = 0; i < xglobals->players.size(); i++)
     {
         zPlayer* p = xglobals->players[i];
-        if (p && !p->IsDead())
+        if (p && !zPlayerIsDead(p))
         {
             allDead = false;
         }

@@ -8,7 +8,6 @@
 #include "xText.h"
 #include "zGameCalls.h"
 #include "zPad.h"
-#include "zPlayer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,11 +104,12 @@ s32 PlayerPadPort(s32 which)
         return -1;
     }
     zPlayer* player = xglobals->players[which];
-    if (!player || !player->pad)
+    zPad* pad = player ? zPlayerGetPad(player) : nullptr;
+    if (!pad)
     {
         return -1;
     }
-    return player->pad->GetPadPort();
+    return pad->GetPadPort();
 }
 } // namespace
 

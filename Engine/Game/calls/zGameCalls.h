@@ -16,6 +16,13 @@ struct xEnt;
 struct xGroup;
 struct xSurface;
 struct zDestructible;
+struct xGlobals;
+struct xScene;
+struct zCutsceneMgr;
+struct zScene;
+struct xSphere;
+class zPad;
+class zPlayer;
 
 // Events. Level objects of the core (groups, boulders, entity stacks) and
 // the host link deliver events through the game's single road, which
@@ -48,6 +55,21 @@ extern s32 g_dbdisp_stdlog;
 #ifdef X_DEBUG
 extern char zEventLogBuf[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
 #endif
+
+// The game's globals record as the engine's globals. It is the record
+// `xglobals` points to once the game has started; the debug tools and
+// screen dumps read it before that too.
+xGlobals& zGlobalsGet();
+
+// The engine's part of a game scene (null for null): the globals hold the
+// current scene as a game record. The host link resets the scene's special
+// triggers that follow a changed curve (null and 0 when it has none).
+xScene* zSceneGetBase(zScene* scene);
+xEnt** zSceneGetSpecialTriggers(const zScene* scene, u16* count);
+
+// True once a cutscene manager holds its cutscene: a cutscene dump starts
+// writing frames then.
+bool zCutsceneMgrHasCutscene(const zCutsceneMgr* mgr);
 
 // Scene objects. The game owns the scene's id table and names; the core
 // resolves the ids in its assets (links, group members, boulder targets)
@@ -93,6 +115,24 @@ bool zSurfaceGetStandOn(const xSurface* surf);
 // Destructibles: the record of an entity that has one, else null (rays and
 // entity stacks treat those entities apart).
 zDestructible* zDestructibleGetFromEntity(const xEnt* ent);
+// An entity stack asks a destructible carrying a rider to drop it when it is
+// destroyed: the hook and its context (both null for none), and the context
+// set now (so a stack clears only its own hook).
+typedef void (*zDestructibleNotifyCallback)(zDestructible* d, void* context);
+void zDestructibleSetNotify(zDestructible* d, zDestructibleNotifyCallback notify, void* context);
+void* zDestructibleGetNotifyContext(const zDestructible* d);
+
+// Players (the globals' container holds them as game records). The debug
+// displays read a player's entity; the controller checks find its pad; the
+// rumble emitters ask whether it is human, dead or on the floor; a falling
+// entity stack tests the player's collision spheres (count returned, array
+// in `spheres`). All take a non-null player.
+xEnt* zPlayerGetEnt(zPlayer* player);
+zPad* zPlayerGetPad(zPlayer* player);
+bool zPlayerIsHuman(zPlayer* player);
+bool zPlayerIsDead(zPlayer* player);
+bool zPlayerIsFloorColliding(zPlayer* player);
+s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
 
 // A group of NPCs told to retreat to the cover points of `widget`: the
 // group's event handling passes that event on to the game's NPC cover.
@@ -102,6 +142,12 @@ void zNPCCoverManageRetreatToCover(xBase* sender, xGroup* group, u32 event, cons
 // True for an asset of the NPC base type or one of the NPC dynamic kinds:
 // the host link refuses to update those in place.
 bool zNPCAsset_IsNPC(const xDynAsset& asset);
+
+// A navigation mesh asked for nearby circles by an NPC (an entity of the NPC
+// base type) keeps the circles active for that NPC's type and may leave out
+// the one its perception targets first (null for none).
+u32 zNPCGetType(xEnt* npc);
+const xEnt* zNPCGetPriorityTarget(xEnt* npc);
 
 // Asset readers the core's texture manager and host link run themselves.
 void* RWTX_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
@@ -113,6 +159,9 @@ void* Spline_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 // menu runs.
 bool zGameIsPaused();
 int zMenuRunning();
+// True while the current mini-game is paused: the pads then read their
+// sticks as digital directions, as in the menus.
+bool zMiniGameIsPaused();
 
 // The game's mode, load phase and frame state, which the console layer's
 // movies, the controller checks, the debug reports and screen dumps and
@@ -157,9 +206,10 @@ extern f32 gRealTimeElapsed;
 // Soak test switch: set by start-up when the configured boot scene is
 // "soak".
 extern u32 gSoak;
-// The frame's preparation before drawing (screen dumps draw frames of
-// their own).
+// The frame's preparation before drawing, and the drawing of the current
+// scene (screen dumps draw frames and tiles of their own).
 void zGamePreRender();
+void zSceneRender();
 // The demo caption over a movie or a recorded playback, pulsing with the
 // game time in seconds (with the stress testers in zSoak.cpp).
 void zGameDemoText(f32 gameTime);
