@@ -1047,6 +1047,8 @@ void xModelRenderLogEnd()
                       9, e.verts, 10, e.tris, e.cloned ? "YES" : "NO");
         sLogText += line;
     }
+#ifdef X_DEBUG
+    // Host files are a development facility.
     if (sLogToFile)
     {
         tag_xFile f;
@@ -1062,6 +1064,7 @@ void xModelRenderLogEnd()
         }
         DBprintf(DBML_ERR, "Render log: could not write %s, printing it instead\n", sLogFile);
     }
+#endif
     // To the console, line by line: one print holds a limited line.
     size_t at = 0;
     while (at < sLogText.size())
