@@ -635,6 +635,49 @@ void SampleNothing(const GXSampler&, f32, f32, GXTexel& out)
     out.r = out.g = out.b = out.a = 0;
 }
 
+template <u32 F, bool Linear>
+void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+{
+    for (u32 i = 0; i < n; i++)
+    {
+        if constexpr (Linear)
+        {
+            SampleLinear<F>(s, u[i], v[i], out[i]);
+        }
+        else
+        {
+            SampleNear<F>(s, u[i], v[i], out[i]);
+        }
+    }
+}
+
+void SampleSpanNothing(const GXSampler&, const f32*, const f32*, u32 n, GXTexel* out)
+{
+    for (u32 i = 0; i < n; i++)
+    {
+        out[i] = GXTexel{0, 0, 0, 0};
+    }
+}
+
+GXSampleSpanFunc PickSpanSampler(u32 format, bool linear)
+{
+    switch (format)
+    {
+    case GX_TF_I4: return linear ? SampleSpan<GX_TF_I4, true> : SampleSpan<GX_TF_I4, false>;
+    case GX_TF_I8: return linear ? SampleSpan<GX_TF_I8, true> : SampleSpan<GX_TF_I8, false>;
+    case GX_TF_RGB565: return linear ? SampleSpan<GX_TF_RGB565, true> : SampleSpan<GX_TF_RGB565, false>;
+    case GX_TF_RGB5A3: return linear ? SampleSpan<GX_TF_RGB5A3, true> : SampleSpan<GX_TF_RGB5A3, false>;
+    case GX_TF_RGBA8:
+    case GX_TF_CMPR: return linear ? SampleSpan<GX_TF_RGBA8, true> : SampleSpan<GX_TF_RGBA8, false>;
+    case GX_TF_IA4: return linear ? SampleSpan<GX_TF_IA4, true> : SampleSpan<GX_TF_IA4, false>;
+    case GX_TF_IA8: return linear ? SampleSpan<GX_TF_IA8, true> : SampleSpan<GX_TF_IA8, false>;
+    case GX_TF_C4: return linear ? SampleSpan<GX_TF_C4, true> : SampleSpan<GX_TF_C4, false>;
+    case GX_TF_C8: return linear ? SampleSpan<GX_TF_C8, true> : SampleSpan<GX_TF_C8, false>;
+    case GX_TF_C14X2: return linear ? SampleSpan<GX_TF_C14X2, true> : SampleSpan<GX_TF_C14X2, false>;
+    default: return SampleSpanNothing;
+    }
+}
+
 GXSampleFunc PickSampler(u32 format, bool linear)
 {
     switch (format)
@@ -693,10 +736,13 @@ bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
             OSReportError("GX: texture format %u is not supported; drawn as transparent black\n", unsigned(obj.format));
         }
         s.sampleMin = s.sampleMag = SampleNothing;
+        s.spanMin = s.spanMag = SampleSpanNothing;
         return false;
     }
     s.sampleMin = PickSampler(obj.format, IsLinear(obj.minFilter));
     s.sampleMag = PickSampler(obj.format, IsLinear(obj.magFilter));
+    s.spanMin = PickSpanSampler(obj.format, IsLinear(obj.minFilter));
+    s.spanMag = PickSpanSampler(obj.format, IsLinear(obj.magFilter));
     return true;
 }
 
