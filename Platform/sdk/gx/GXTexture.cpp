@@ -396,7 +396,7 @@ void DecodeAtLoad(const GXTexObj& obj, u32 map)
 namespace
 {
 // mask is n - 1 when n is a power of two, else 0.
-inline s32 WrapCoord(s32 i, s32 n, s32 mask, u8 mode)
+[[gnu::always_inline]] inline s32 WrapCoord(s32 i, s32 n, s32 mask, u8 mode)
 {
     switch (mode)
     {
@@ -430,7 +430,7 @@ inline s32 WrapCoord(s32 i, s32 n, s32 mask, u8 mode)
 
 // Texel coordinates come from interpolated floats that may be anything;
 // keep them in a range where the conversion to int is defined.
-inline f32 SafeCoord(f32 v)
+[[gnu::always_inline]] inline f32 SafeCoord(f32 v)
 {
     if (!(v > -1.0e7f))
     {
@@ -444,7 +444,7 @@ inline f32 SafeCoord(f32 v)
 }
 
 // floor for values already inside SafeCoord's range.
-inline s32 FloorInt(f32 v)
+[[gnu::always_inline]] inline s32 FloorInt(f32 v)
 {
     const s32 i = s32(v);
     return (v < f32(i)) ? i - 1 : i;
@@ -520,7 +520,7 @@ inline void PaletteEntry(const GXSampler& s, u32 index, GXTexel& t)
 }
 
 template <u32 F>
-inline void Fetch(const GXSampler& s, s32 x, s32 y, GXTexel& t)
+[[gnu::always_inline]] inline void Fetch(const GXSampler& s, s32 x, s32 y, GXTexel& t)
 {
     if constexpr (F == GX_TF_C4)
     {
@@ -594,27 +594,34 @@ inline void Fetch(const GXSampler& s, s32 x, s32 y, GXTexel& t)
     }
 }
 
-template <u32 F>
-void SampleNear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+// The filters' bodies, with the wrap modes given by the caller: the
+// single-pixel samplers pass the sampler's, the span samplers fix them at
+// compile time.
+template <u32 F, u8 WS, u8 WT>
+[[gnu::always_inline]] inline void NearBody(const GXSampler& s, f32 u, f32 v, GXTexel& out, u8 ws, u8 wt)
 {
-    const s32 x = WrapCoord(FloorInt(SafeCoord(u * f32(s.width))), s.width, s.maskS, s.wrapS);
-    const s32 y = WrapCoord(FloorInt(SafeCoord(v * f32(s.height))), s.height, s.maskT, s.wrapT);
+    const u8 ms = WS == 0xFF ? ws : WS;
+    const u8 mt = WT == 0xFF ? wt : WT;
+    const s32 x = WrapCoord(FloorInt(SafeCoord(u * f32(s.width))), s.width, s.maskS, ms);
+    const s32 y = WrapCoord(FloorInt(SafeCoord(v * f32(s.height))), s.height, s.maskT, mt);
     Fetch<F>(s, x, y, out);
 }
 
-template <u32 F>
-void SampleLinear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+template <u32 F, u8 WS, u8 WT>
+[[gnu::always_inline]] inline void LinearBody(const GXSampler& s, f32 u, f32 v, GXTexel& out, u8 ws, u8 wt)
 {
+    const u8 ms = WS == 0xFF ? ws : WS;
+    const u8 mt = WT == 0xFF ? wt : WT;
     const f32 fu = SafeCoord(u * f32(s.width) - 0.5f);
     const f32 fv = SafeCoord(v * f32(s.height) - 0.5f);
     const s32 iu = FloorInt(fu);
     const s32 iv = FloorInt(fv);
     const s32 fx = s32((fu - f32(iu)) * 256.0f);
     const s32 fy = s32((fv - f32(iv)) * 256.0f);
-    const s32 x0 = WrapCoord(iu, s.width, s.maskS, s.wrapS);
-    const s32 x1 = WrapCoord(iu + 1, s.width, s.maskS, s.wrapS);
-    const s32 y0 = WrapCoord(iv, s.height, s.maskT, s.wrapT);
-    const s32 y1 = WrapCoord(iv + 1, s.height, s.maskT, s.wrapT);
+    const s32 x0 = WrapCoord(iu, s.width, s.maskS, ms);
+    const s32 x1 = WrapCoord(iu + 1, s.width, s.maskS, ms);
+    const s32 y0 = WrapCoord(iv, s.height, s.maskT, mt);
+    const s32 y1 = WrapCoord(iv + 1, s.height, s.maskT, mt);
     GXTexel t00, t10, t01, t11;
     Fetch<F>(s, x0, y0, t00);
     Fetch<F>(s, x1, y0, t10);
@@ -630,24 +637,58 @@ void SampleLinear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
     out.a = (t00.a * w00 + t10.a * w10 + t01.a * w01 + t11.a * w11 + 32768) >> 16;
 }
 
+template <u32 F>
+void SampleNear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+{
+    NearBody<F, 0xFF, 0xFF>(s, u, v, out, s.wrapS, s.wrapT);
+}
+
+template <u32 F>
+void SampleLinear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+{
+    LinearBody<F, 0xFF, 0xFF>(s, u, v, out, s.wrapS, s.wrapT);
+}
+
 void SampleNothing(const GXSampler&, f32, f32, GXTexel& out)
 {
     out.r = out.g = out.b = out.a = 0;
 }
 
-template <u32 F, bool Linear>
-void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+template <u32 F, bool Linear, u8 WS, u8 WT>
+void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
 {
     for (u32 i = 0; i < n; i++)
     {
         if constexpr (Linear)
         {
-            SampleLinear<F>(s, u[i], v[i], out[i]);
+            LinearBody<F, WS, WT>(s, u[i], v[i], out[i], WS, WT);
         }
         else
         {
-            SampleNear<F>(s, u[i], v[i], out[i]);
+            NearBody<F, WS, WT>(s, u[i], v[i], out[i], WS, WT);
         }
+    }
+}
+
+template <u32 F, bool Linear, u8 WS>
+void SampleSpanS(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+{
+    switch (s.wrapT)
+    {
+    case GX_REPEAT: SampleSpanWrap<F, Linear, WS, GX_REPEAT>(s, u, v, n, out); break;
+    case GX_MIRROR: SampleSpanWrap<F, Linear, WS, GX_MIRROR>(s, u, v, n, out); break;
+    default: SampleSpanWrap<F, Linear, WS, GX_CLAMP>(s, u, v, n, out); break;
+    }
+}
+
+template <u32 F, bool Linear>
+void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+{
+    switch (s.wrapS)
+    {
+    case GX_REPEAT: SampleSpanS<F, Linear, GX_REPEAT>(s, u, v, n, out); break;
+    case GX_MIRROR: SampleSpanS<F, Linear, GX_MIRROR>(s, u, v, n, out); break;
+    default: SampleSpanS<F, Linear, GX_CLAMP>(s, u, v, n, out); break;
     }
 }
 
