@@ -854,6 +854,18 @@ void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32*
     u32 passed = 0;
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
+    // The stepped attributes live in locals so the steps stay in registers.
+    f32 u = cur[tu], v = cur[tu + 1];
+    const f32 du = adx[tu], dv = adx[tu + 1];
+    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (Modulate && ro >= 0)
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            col[c] = cur[ro + c];
+            dcol[c] = adx[ro + c];
+        }
+    }
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
@@ -864,22 +876,22 @@ void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32*
             {
                 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
                 iw += wdx;
-                us[j] = cur[tu] * ww;
-                vs[j] = cur[tu + 1] * ww;
+                us[j] = u * ww;
+                vs[j] = v * ww;
             }
             else
             {
-                us[j] = cur[tu];
-                vs[j] = cur[tu + 1];
+                us[j] = u;
+                vs[j] = v;
             }
-            cur[tu] += adx[tu];
-            cur[tu + 1] += adx[tu + 1];
+            u += du;
+            v += dv;
             if (Modulate && ro >= 0)
             {
                 for (u32 c = 0; c < 4; c++)
                 {
-                    rc[c][j] = ColorComp(Persp ? cur[ro + c] * ww : cur[ro + c]);
-                    cur[ro + c] += adx[ro + c];
+                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
+                    col[c] += dcol[c];
                 }
             }
             if constexpr (Depth != 0)

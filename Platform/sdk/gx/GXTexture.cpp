@@ -432,22 +432,17 @@ namespace
 // keep them in a range where the conversion to int is defined.
 [[gnu::always_inline]] inline f32 SafeCoord(f32 v)
 {
-    if (!(v > -1.0e7f))
-    {
-        return -1.0e7f;
-    }
-    if (!(v < 1.0e7f))
-    {
-        return 1.0e7f;
-    }
-    return v;
+    // Written as a max and a min (a NaN gives the low end) so that a run
+    // of samples compiles without branches.
+    v = v > -1.0e7f ? v : -1.0e7f;
+    return v < 1.0e7f ? v : 1.0e7f;
 }
 
 // floor for values already inside SafeCoord's range.
 [[gnu::always_inline]] inline s32 FloorInt(f32 v)
 {
     const s32 i = s32(v);
-    return (v < f32(i)) ? i - 1 : i;
+    return i - s32(v < f32(i));
 }
 
 inline s32 Expand4(u32 v)
