@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 // Texture objects and texel sampling. Texels are read from the caller's
@@ -632,6 +636,50 @@ template <u32 F, u8 WS, u8 WT>
     out.a = (t00.a * w00 + t10.a * w10 + t01.a * w01 + t11.a * w11 + 32768) >> 16;
 }
 
+#if defined(__SSE2__)
+// The bilinear RGBA8 filter on four channels at once. Every product and
+// partial sum is an integer below 2^24, so the float lanes hold them
+// exactly and the result is the scalar filter's to the bit.
+template <u8 WS, u8 WT>
+[[gnu::always_inline]] inline void LinearRgba8(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+{
+    const f32 fu = SafeCoord(u * f32(s.width) - 0.5f);
+    const f32 fv = SafeCoord(v * f32(s.height) - 0.5f);
+    const s32 iu = FloorInt(fu);
+    const s32 iv = FloorInt(fv);
+    const s32 fx = s32((fu - f32(iu)) * 256.0f);
+    const s32 fy = s32((fv - f32(iv)) * 256.0f);
+    const s32 x0 = WrapCoord(iu, s.width, s.maskS, WS);
+    const s32 x1 = WrapCoord(iu + 1, s.width, s.maskS, WS);
+    const s32 y0 = WrapCoord(iv, s.height, s.maskT, WT);
+    const s32 y1 = WrapCoord(iv + 1, s.height, s.maskT, WT);
+    const u8* const img = s.image;
+    const u32 w = u32(s.width);
+    const __m128i zero = _mm_setzero_si128();
+    auto texel = [&](s32 x, s32 y) {
+        s32 t;
+        std::memcpy(&t, img + (size_t(u32(y) * w + u32(x)) << 2), 4);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(t), zero), zero));
+    };
+    const __m128 w00 = _mm_set1_ps(f32((256 - fx) * (256 - fy)));
+    const __m128 w10 = _mm_set1_ps(f32(fx * (256 - fy)));
+    const __m128 w01 = _mm_set1_ps(f32((256 - fx) * fy));
+    const __m128 w11 = _mm_set1_ps(f32(fx * fy));
+    __m128 acc = _mm_mul_ps(texel(x0, y0), w00);
+    acc = _mm_add_ps(acc, _mm_mul_ps(texel(x1, y0), w10));
+    acc = _mm_add_ps(acc, _mm_mul_ps(texel(x0, y1), w01));
+    acc = _mm_add_ps(acc, _mm_mul_ps(texel(x1, y1), w11));
+    acc = _mm_add_ps(acc, _mm_set1_ps(32768.0f));
+    const __m128i r = _mm_srai_epi32(_mm_cvttps_epi32(acc), 16);
+    s32 lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), r);
+    out.r = lanes[0];
+    out.g = lanes[1];
+    out.b = lanes[2];
+    out.a = lanes[3];
+}
+#endif
+
 template <u32 F>
 void SampleNear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
 {
@@ -656,6 +704,13 @@ void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTex
     {
         if constexpr (Linear)
         {
+#if defined(__SSE2__)
+            if constexpr (F == GX_TF_RGBA8)
+            {
+                LinearRgba8<WS, WT>(s, u[i], v[i], out[i]);
+                continue;
+            }
+#endif
             LinearBody<F, WS, WT>(s, u[i], v[i], out[i], WS, WT);
         }
         else
