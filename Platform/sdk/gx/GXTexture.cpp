@@ -640,19 +640,9 @@ template <u32 F, u8 WS, u8 WT>
 // The bilinear RGBA8 filter on four channels at once. Every product and
 // partial sum is an integer below 2^24, so the float lanes hold them
 // exactly and the result is the scalar filter's to the bit.
-template <u8 WS, u8 WT>
-[[gnu::always_inline]] inline void LinearRgba8(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+[[gnu::always_inline]] inline void LinearRgba8(const GXSampler& s, s32 x0, s32 x1, s32 y0, s32 y1, s32 fx, s32 fy,
+                                               GXTexel& out)
 {
-    const f32 fu = SafeCoord(u * f32(s.width) - 0.5f);
-    const f32 fv = SafeCoord(v * f32(s.height) - 0.5f);
-    const s32 iu = FloorInt(fu);
-    const s32 iv = FloorInt(fv);
-    const s32 fx = s32((fu - f32(iu)) * 256.0f);
-    const s32 fy = s32((fv - f32(iv)) * 256.0f);
-    const s32 x0 = WrapCoord(iu, s.width, s.maskS, WS);
-    const s32 x1 = WrapCoord(iu + 1, s.width, s.maskS, WS);
-    const s32 y0 = WrapCoord(iv, s.height, s.maskT, WT);
-    const s32 y1 = WrapCoord(iv + 1, s.height, s.maskT, WT);
     const u8* const img = s.image;
     const u32 w = u32(s.width);
     const __m128i zero = _mm_setzero_si128();
@@ -697,25 +687,107 @@ void SampleNothing(const GXSampler&, f32, f32, GXTexel& out)
     out.r = out.g = out.b = out.a = 0;
 }
 
+// Texel indices along one axis of a run of samples wrapped in place; the
+// common modes wrap in loops without branches.
+template <u8 Mode>
+[[gnu::always_inline]] inline void WrapRun(s32* a, u32 m, s32 size, s32 mask)
+{
+    if (Mode == GX_REPEAT && (mask != 0 || size == 1))
+    {
+        for (u32 i = 0; i < m; i++)
+        {
+            a[i] &= mask;
+        }
+    }
+    else if (Mode != GX_REPEAT && Mode != GX_MIRROR)
+    {
+        for (u32 i = 0; i < m; i++)
+        {
+            const s32 c = a[i] < 0 ? 0 : a[i];
+            a[i] = c >= size ? size - 1 : c;
+        }
+    }
+    else
+    {
+        for (u32 i = 0; i < m; i++)
+        {
+            a[i] = WrapCoord(a[i], size, mask, Mode);
+        }
+    }
+}
+
+// A run of samples in two passes: the texel positions of the whole run
+// (the same arithmetic as the single-pixel filters, in loops the compiler
+// can vectorise), then the fetches and the filter.
 template <u32 F, bool Linear, u8 WS, u8 WT>
 void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
 {
-    for (u32 i = 0; i < n; i++)
+    constexpr u32 kRun = 64;
+    s32 xa[kRun], xb[kRun], ya[kRun], yb[kRun], fx[kRun], fy[kRun];
+    const f32 fw = f32(s.width), fh = f32(s.height);
+    for (u32 at = 0; at < n; at += kRun)
     {
+        const u32 m = n - at < kRun ? n - at : kRun;
+        const f32* const us = u + at;
+        const f32* const vs = v + at;
+        GXTexel* const o = out + at;
+        for (u32 i = 0; i < m; i++)
+        {
+            if constexpr (Linear)
+            {
+                const f32 cu = SafeCoord(us[i] * fw - 0.5f);
+                const f32 cv = SafeCoord(vs[i] * fh - 0.5f);
+                const s32 iu = FloorInt(cu);
+                const s32 iv = FloorInt(cv);
+                fx[i] = s32((cu - f32(iu)) * 256.0f);
+                fy[i] = s32((cv - f32(iv)) * 256.0f);
+                xa[i] = iu;
+                xb[i] = iu + 1;
+                ya[i] = iv;
+                yb[i] = iv + 1;
+            }
+            else
+            {
+                xa[i] = FloorInt(SafeCoord(us[i] * fw));
+                ya[i] = FloorInt(SafeCoord(vs[i] * fh));
+            }
+        }
+        WrapRun<WS>(xa, m, s.width, s.maskS);
+        WrapRun<WT>(ya, m, s.height, s.maskT);
         if constexpr (Linear)
         {
-#if defined(__SSE2__)
-            if constexpr (F == GX_TF_RGBA8)
+            WrapRun<WS>(xb, m, s.width, s.maskS);
+            WrapRun<WT>(yb, m, s.height, s.maskT);
+            for (u32 i = 0; i < m; i++)
             {
-                LinearRgba8<WS, WT>(s, u[i], v[i], out[i]);
-                continue;
-            }
+#if defined(__SSE2__)
+                if constexpr (F == GX_TF_RGBA8)
+                {
+                    LinearRgba8(s, xa[i], xb[i], ya[i], yb[i], fx[i], fy[i], o[i]);
+                    continue;
+                }
 #endif
-            LinearBody<F, WS, WT>(s, u[i], v[i], out[i], WS, WT);
+                GXTexel t00, t10, t01, t11;
+                Fetch<F>(s, xa[i], ya[i], t00);
+                Fetch<F>(s, xb[i], ya[i], t10);
+                Fetch<F>(s, xa[i], yb[i], t01);
+                Fetch<F>(s, xb[i], yb[i], t11);
+                const s32 w00 = (256 - fx[i]) * (256 - fy[i]);
+                const s32 w10 = fx[i] * (256 - fy[i]);
+                const s32 w01 = (256 - fx[i]) * fy[i];
+                const s32 w11 = fx[i] * fy[i];
+                o[i].r = (t00.r * w00 + t10.r * w10 + t01.r * w01 + t11.r * w11 + 32768) >> 16;
+                o[i].g = (t00.g * w00 + t10.g * w10 + t01.g * w01 + t11.g * w11 + 32768) >> 16;
+                o[i].b = (t00.b * w00 + t10.b * w10 + t01.b * w01 + t11.b * w11 + 32768) >> 16;
+                o[i].a = (t00.a * w00 + t10.a * w10 + t01.a * w01 + t11.a * w11 + 32768) >> 16;
+            }
         }
         else
         {
-            NearBody<F, WS, WT>(s, u[i], v[i], out[i], WS, WT);
+            for (u32 i = 0; i < m; i++)
+            {
+                Fetch<F>(s, xa[i], ya[i], o[i]);
+            }
         }
     }
 }
