@@ -896,7 +896,10 @@ void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32*
             }
             if constexpr (Depth != 0)
             {
-                zs[j] = DepthToZ(z);
+                // DepthToZ as a clamp (a NaN gives 0), without branches.
+                f64 c = z > 0.0 ? z : 0.0;
+                c = c < 1.0 ? c : 1.0;
+                zs[j] = u32(c * f64(GX_MAX_Z24) + 0.5);
             }
             z += zdx;
         }
@@ -915,14 +918,15 @@ void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32*
         for (u32 j = 0; j < cnt; j++)
         {
             const u32 idx = base + j;
+            // Less-equal selects instead of branching: a failing pixel
+            // writes back what was there.
+            bool pass = true;
             if constexpr (Depth == 1)
             {
-                if (!(zs[j] <= depth[idx]))
-                {
-                    continue;
-                }
+                pass = zs[j] <= depth[idx];
+                depth[idx] = pass ? zs[j] : depth[idx];
             }
-            if constexpr (Depth != 0)
+            else if constexpr (Depth != 0)
             {
                 depth[idx] = zs[j];
             }
@@ -949,8 +953,9 @@ void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32*
             {
                 out = (sa << 24) | (sr << 16) | (sg << 8) | sb;
             }
-            color[idx] = (out & mask) | (dst & ~mask);
-            passed++;
+            const u32 written = (out & mask) | (dst & ~mask);
+            color[idx] = pass ? written : dst;
+            passed += pass ? 1u : 0u;
         }
     }
     const u32 total = u32(hi - lo + 1);
