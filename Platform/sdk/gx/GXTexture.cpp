@@ -716,6 +716,52 @@ template <u8 Mode>
     }
 }
 
+// Texel positions along one axis of a run: the floor of the scaled
+// coordinate (less a half texel for the linear filter) and, for the linear
+// filter, its fraction in 1/256. The SSE2 form is the scalar arithmetic
+// lane by lane: MAXPS / MINPS give the second operand for a NaN exactly as
+// SafeCoord does, and the truncations are of values within +/- 1e7.
+template <bool Linear>
+[[gnu::always_inline]] inline void CoordRun(const f32* c, u32 m, f32 size, s32* pos, s32* frac)
+{
+    u32 i = 0;
+#if defined(__SSE2__)
+    const __m128 vs = _mm_set1_ps(size);
+    const __m128 lo = _mm_set1_ps(-1.0e7f);
+    const __m128 hi = _mm_set1_ps(1.0e7f);
+    for (; i + 4 <= m; i += 4)
+    {
+        __m128 v = _mm_mul_ps(_mm_loadu_ps(c + i), vs);
+        if constexpr (Linear)
+        {
+            v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
+        }
+        v = _mm_min_ps(_mm_max_ps(v, lo), hi);
+        __m128i t = _mm_cvttps_epi32(v);
+        t = _mm_add_epi32(t, _mm_castps_si128(_mm_cmplt_ps(v, _mm_cvtepi32_ps(t))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pos + i), t);
+        if constexpr (Linear)
+        {
+            const __m128 f = _mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(t)), _mm_set1_ps(256.0f));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frac + i), _mm_cvttps_epi32(f));
+        }
+    }
+#endif
+    for (; i < m; i++)
+    {
+        if constexpr (Linear)
+        {
+            const f32 v = SafeCoord(c[i] * size - 0.5f);
+            pos[i] = FloorInt(v);
+            frac[i] = s32((v - f32(pos[i])) * 256.0f);
+        }
+        else
+        {
+            pos[i] = FloorInt(SafeCoord(c[i] * size));
+        }
+    }
+}
+
 // A run of samples in two passes: the texel positions of the whole run
 // (the same arithmetic as the single-pixel filters, in loops the compiler
 // can vectorise), then the fetches and the filter.
@@ -731,25 +777,14 @@ void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTex
         const f32* const us = u + at;
         const f32* const vs = v + at;
         GXTexel* const o = out + at;
-        for (u32 i = 0; i < m; i++)
+        CoordRun<Linear>(us, m, fw, xa, fx);
+        CoordRun<Linear>(vs, m, fh, ya, fy);
+        if constexpr (Linear)
         {
-            if constexpr (Linear)
+            for (u32 i = 0; i < m; i++)
             {
-                const f32 cu = SafeCoord(us[i] * fw - 0.5f);
-                const f32 cv = SafeCoord(vs[i] * fh - 0.5f);
-                const s32 iu = FloorInt(cu);
-                const s32 iv = FloorInt(cv);
-                fx[i] = s32((cu - f32(iu)) * 256.0f);
-                fy[i] = s32((cv - f32(iv)) * 256.0f);
-                xa[i] = iu;
-                xb[i] = iu + 1;
-                ya[i] = iv;
-                yb[i] = iv + 1;
-            }
-            else
-            {
-                xa[i] = FloorInt(SafeCoord(us[i] * fw));
-                ya[i] = FloorInt(SafeCoord(vs[i] * fh));
+                xb[i] = xa[i] + 1;
+                yb[i] = ya[i] + 1;
             }
         }
         WrapRun<WS>(xa, m, s.width, s.maskS);

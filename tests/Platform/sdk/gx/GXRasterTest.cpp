@@ -563,7 +563,9 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
                     GXPosition3f32(coord(800.0f) - 80.0f, coord(700.0f) - 80.0f, level ? -depth : -coord(1.0f));
                 }
                 GXColor1u32(rng());
-                GXTexCoord2f32(coord(6.0f) - 3.0f, coord(6.0f) - 3.0f);
+                // Now and then coordinates far past the texture's range.
+                const f32 range = batch % 8 == 7 ? 6.0e8f : 6.0f;
+                GXTexCoord2f32(coord(range) - range / 2, coord(range) - range / 2);
             }
             GXEnd();
         }
