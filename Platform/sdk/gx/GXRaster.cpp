@@ -77,8 +77,17 @@ struct Pipe
     bool fogOrtho;
     f64 fogStart, fogScale, fogNear, fogRange;
     s32 fogColor[3];
+
+    // The common configurations have a direct span loop (see FastRow):
+    // one textured stage replacing or modulating, no fog, alpha compare,
+    // indirect texturing or constant destination alpha, blending off or by
+    // source alpha, depth off or less-equal / always with write. fastKind
+    // is 0 when the draw needs the general pixel path.
+    u8 fastKind;
+    s32 fastRas; // first attribute of the modulated channel, -1 for zero
 };
 Pipe sPipe;
+bool sReferenceOnly; // every pixel through the general path
 
 struct Batch
 {
@@ -410,6 +419,26 @@ void Compile()
     p.fogColor[0] = f.color.r;
     p.fogColor[1] = f.color.g;
     p.fogColor[2] = f.color.b;
+
+    p.fastKind = 0;
+    const GXTevCompiledStage& st0 = p.tev.stage[0];
+    const bool tevOk = p.tev.numStages == 1 &&
+                       (p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) &&
+                       st0.sampler >= 0 && st0.texCoord != 0xFF && st0.ras < 2;
+    const bool blendOk = p.blendType == GX_BM_NONE ||
+                         (p.blendType == GX_BM_BLEND && p.blendSrc == GX_BL_SRCALPHA &&
+                          p.blendDst == GX_BL_INVSRCALPHA);
+    const bool depthOk = !p.zEnable || (p.zUpdate && (p.zFunc == GX_LEQUAL || p.zFunc == GX_ALWAYS));
+    if (tevOk && blendOk && depthOk && p.numInd == 0 && !p.anyIndirect && !p.anyBump && p.fogMode == 0 &&
+        !p.alphaTest && !p.dstAlphaEnable)
+    {
+        const u8 tev = p.tev.fast == GX_TEV_FAST_MODULATE ? 1 : 0;
+        const u8 blend = p.blendType == GX_BM_NONE ? 0 : 1;
+        const u8 depth = !p.zEnable ? 0 : (p.zFunc == GX_LEQUAL ? 1 : 2);
+        p.fastKind = u8(1 + tev + 2 * blend + 4 * depth);
+        const s32 c = st0.ras;
+        p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
+    }
     gGXState.dirty = false;
 }
 
@@ -521,6 +550,7 @@ inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
 struct TriSamplers
 {
     GXSampleFunc fn[GX_MAX_TEXMAP];
+    GXSampleSpanFunc span[GX_MAX_TEXMAP];
     const GXSampler* lv[GX_MAX_TEXMAP];
     const GXSampler* lv2[GX_MAX_TEXMAP];
     s32 mip[GX_MAX_TEXMAP];
@@ -798,6 +828,165 @@ inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth,
     k.pixels++;
 }
 
+// ---- the common configurations ----------------------------------------------------
+
+// One row of pixels of a fast-kind draw, the same bytes and counts as
+// ShadePixel gives pixel by pixel: the attributes step exactly as in the
+// general loop, the texture is sampled a run at a time and the combine,
+// depth and blend are written out for the one configuration.
+template <bool Modulate, bool Blend, u8 Depth, bool Persp>
+void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32* cur, const f32* adx, f64 z,
+             f64 zdx, f64 iw, f64 wdx, Counters& k)
+{
+    using gxtev::Div255;
+    const GXTevCompiledStage& st = p.tev.stage[0];
+    const u32 si = u32(st.sampler);
+    const GXSampler& smp = *ts.lv[si];
+    const GXSampleSpanFunc sample = ts.span[si];
+    const u32 tu = p.texOffset + st.texCoord * 2u;
+    const s32 ro = Modulate ? p.fastRas : -1;
+    const u32 mask = p.writeMask;
+    constexpr u32 kChunk = 64;
+    f32 us[kChunk], vs[kChunk];
+    s32 rc[4][kChunk];
+    u32 zs[kChunk];
+    GXTexel tex[kChunk];
+    u32 passed = 0;
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    // The stepped attributes live in locals so the steps stay in registers.
+    f32 u = cur[tu], v = cur[tu + 1];
+    const f32 du = adx[tu], dv = adx[tu + 1];
+    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (Modulate && ro >= 0)
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            col[c] = cur[ro + c];
+            dcol[c] = adx[ro + c];
+        }
+    }
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        for (u32 j = 0; j < cnt; j++)
+        {
+            f32 ww = 1.0f;
+            if constexpr (Persp)
+            {
+                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                iw += wdx;
+                us[j] = u * ww;
+                vs[j] = v * ww;
+            }
+            else
+            {
+                us[j] = u;
+                vs[j] = v;
+            }
+            u += du;
+            v += dv;
+            if (Modulate && ro >= 0)
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
+                    col[c] += dcol[c];
+                }
+            }
+            if constexpr (Depth != 0)
+            {
+                // DepthToZ as a clamp (a NaN gives 0), without branches.
+                f64 c = z > 0.0 ? z : 0.0;
+                c = c < 1.0 ? c : 1.0;
+                zs[j] = u32(c * f64(GX_MAX_Z24) + 0.5);
+            }
+            z += zdx;
+        }
+        if (Modulate && ro < 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    rc[c][j] = 0;
+                }
+            }
+        }
+        sample(smp, us, vs, cnt, tex);
+        const u32 base = row + u32(x0);
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            // Less-equal selects instead of branching: a failing pixel
+            // writes back what was there.
+            bool pass = true;
+            if constexpr (Depth == 1)
+            {
+                pass = zs[j] <= depth[idx];
+                depth[idx] = pass ? zs[j] : depth[idx];
+            }
+            else if constexpr (Depth != 0)
+            {
+                depth[idx] = zs[j];
+            }
+            u32 sr = u32(tex[j].r), sg = u32(tex[j].g), sb = u32(tex[j].b), sa = u32(tex[j].a);
+            if constexpr (Modulate)
+            {
+                sr = u32(Div255(s32(sr) * rc[0][j]));
+                sg = u32(Div255(s32(sg) * rc[1][j]));
+                sb = u32(Div255(s32(sb) * rc[2][j]));
+                sa = u32(Div255(s32(sa) * rc[3][j]));
+            }
+            const u32 dst = color[idx];
+            u32 out;
+            if constexpr (Blend)
+            {
+                const u32 ia = 255 - sa;
+                const u32 ob = (sb * sa + (dst & 0xFF) * ia + 127) / 255;
+                const u32 og = (sg * sa + ((dst >> 8) & 0xFF) * ia + 127) / 255;
+                const u32 orr = (sr * sa + ((dst >> 16) & 0xFF) * ia + 127) / 255;
+                const u32 oa = (sa * sa + (dst >> 24) * ia + 127) / 255;
+                out = (oa << 24) | (orr << 16) | (og << 8) | ob;
+            }
+            else
+            {
+                out = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+            }
+            const u32 written = (out & mask) | (dst & ~mask);
+            color[idx] = pass ? written : dst;
+            passed += pass ? 1u : 0u;
+        }
+    }
+    const u32 total = u32(hi - lo + 1);
+    if (p.zEarly)
+    {
+        k.metric[1] += total;
+        k.metric[0] += passed;
+    }
+    else
+    {
+        k.metric[2] += total;
+        k.metric[3] += passed;
+    }
+    k.pixels += passed;
+}
+
+using FastRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, f32*, const f32*, f64, f64, f64, f64,
+                             Counters&);
+
+template <bool Persp>
+FastRowFunc PickFastRow(u8 kind)
+{
+    static const FastRowFunc table[12] = {
+        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>, FastRow<false, true, 0, Persp>,
+        FastRow<true, true, 0, Persp>,   FastRow<false, false, 1, Persp>, FastRow<true, false, 1, Persp>,
+        FastRow<false, true, 1, Persp>,  FastRow<true, true, 1, Persp>,   FastRow<false, false, 2, Persp>,
+        FastRow<true, false, 2, Persp>,  FastRow<false, true, 2, Persp>,  FastRow<true, true, 2, Persp>,
+    };
+    return table[kind - 1];
+}
+
 // ---- triangles -----------------------------------------------------------------------
 
 // Chooses, per sampler, the minification or magnification filter from the
@@ -807,6 +996,7 @@ void MagFilters(const Pipe& p, TriSamplers& ts)
     for (u32 i = 0; i < p.numSamplers; i++)
     {
         ts.fn[i] = p.chain[i].level[0].sampleMag;
+        ts.span[i] = p.chain[i].level[0].spanMag;
         ts.lv[i] = &p.chain[i].level[0];
         ts.lv2[i] = nullptr;
         ts.mip[i] = 0;
@@ -865,6 +1055,7 @@ void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSampl
         const f64 rho2 = rx > ry ? rx : ry;
         const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
         ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
+        ts.span[st.sampler] = lod > 0.0 ? smp.spanMin : smp.spanMag;
         ts.lv[st.sampler] = &ch.level[0];
         ts.lv2[st.sampler] = nullptr;
         if (lod > 0.0 && ch.mipFilter != 0)
@@ -1086,6 +1277,11 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     {
         ChooseFilters(p, v, area, ts);
     }
+    FastRowFunc fastRow = nullptr;
+    if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
+    {
+        fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
+    }
 
     // Draws the rows [rowBegin, rowEnd); every row starts from the
     // attribute planes, so no row depends on another.
@@ -1130,7 +1326,12 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
             }
             f64 z = z0 + zdx * cx + zdy * cy;
             const u32 row = u32(py) * GX_EFB_WIDTH;
-            if (!persp)
+            if (fastRow != nullptr)
+            {
+                const f64 iw = persp ? w[0] + wdx * cx + wdy * cy : 0.0;
+                fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
+            }
+            else if (!persp)
             {
                 const f64 iwConst = va.invW;
                 for (s64 px = lo; px <= hi; px++)
@@ -1217,6 +1418,11 @@ inline bool InScissor(const Pipe& p, s64 x, s64 y)
     return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
 }
 } // namespace
+
+void GXRasterSetReferenceOnly(bool on)
+{
+    sReferenceOnly = on;
+}
 
 // ---- batches and the draw log ------------------------------------------------------------
 

@@ -31,4 +31,9 @@ void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GX
 void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b);
 void GXRasterPoint(const GXRasterVertex& a);
 
+// Draws every pixel through the general per-pixel path, skipping the
+// direct loops of the common configurations (they give the same bytes;
+// this is the reference they are checked against).
+void GXRasterSetReferenceOnly(bool on);
+
 #endif

@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 // Texture objects and texel sampling. Texels are read from the caller's
@@ -396,7 +400,7 @@ void DecodeAtLoad(const GXTexObj& obj, u32 map)
 namespace
 {
 // mask is n - 1 when n is a power of two, else 0.
-inline s32 WrapCoord(s32 i, s32 n, s32 mask, u8 mode)
+[[gnu::always_inline]] inline s32 WrapCoord(s32 i, s32 n, s32 mask, u8 mode)
 {
     switch (mode)
     {
@@ -430,24 +434,19 @@ inline s32 WrapCoord(s32 i, s32 n, s32 mask, u8 mode)
 
 // Texel coordinates come from interpolated floats that may be anything;
 // keep them in a range where the conversion to int is defined.
-inline f32 SafeCoord(f32 v)
+[[gnu::always_inline]] inline f32 SafeCoord(f32 v)
 {
-    if (!(v > -1.0e7f))
-    {
-        return -1.0e7f;
-    }
-    if (!(v < 1.0e7f))
-    {
-        return 1.0e7f;
-    }
-    return v;
+    // Written as a max and a min (a NaN gives the low end) so that a run
+    // of samples compiles without branches.
+    v = v > -1.0e7f ? v : -1.0e7f;
+    return v < 1.0e7f ? v : 1.0e7f;
 }
 
 // floor for values already inside SafeCoord's range.
-inline s32 FloorInt(f32 v)
+[[gnu::always_inline]] inline s32 FloorInt(f32 v)
 {
     const s32 i = s32(v);
-    return (v < f32(i)) ? i - 1 : i;
+    return i - s32(v < f32(i));
 }
 
 inline s32 Expand4(u32 v)
@@ -520,7 +519,7 @@ inline void PaletteEntry(const GXSampler& s, u32 index, GXTexel& t)
 }
 
 template <u32 F>
-inline void Fetch(const GXSampler& s, s32 x, s32 y, GXTexel& t)
+[[gnu::always_inline]] inline void Fetch(const GXSampler& s, s32 x, s32 y, GXTexel& t)
 {
     if constexpr (F == GX_TF_C4)
     {
@@ -594,27 +593,34 @@ inline void Fetch(const GXSampler& s, s32 x, s32 y, GXTexel& t)
     }
 }
 
-template <u32 F>
-void SampleNear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+// The filters' bodies, with the wrap modes given by the caller: the
+// single-pixel samplers pass the sampler's, the span samplers fix them at
+// compile time.
+template <u32 F, u8 WS, u8 WT>
+[[gnu::always_inline]] inline void NearBody(const GXSampler& s, f32 u, f32 v, GXTexel& out, u8 ws, u8 wt)
 {
-    const s32 x = WrapCoord(FloorInt(SafeCoord(u * f32(s.width))), s.width, s.maskS, s.wrapS);
-    const s32 y = WrapCoord(FloorInt(SafeCoord(v * f32(s.height))), s.height, s.maskT, s.wrapT);
+    const u8 ms = WS == 0xFF ? ws : WS;
+    const u8 mt = WT == 0xFF ? wt : WT;
+    const s32 x = WrapCoord(FloorInt(SafeCoord(u * f32(s.width))), s.width, s.maskS, ms);
+    const s32 y = WrapCoord(FloorInt(SafeCoord(v * f32(s.height))), s.height, s.maskT, mt);
     Fetch<F>(s, x, y, out);
 }
 
-template <u32 F>
-void SampleLinear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+template <u32 F, u8 WS, u8 WT>
+[[gnu::always_inline]] inline void LinearBody(const GXSampler& s, f32 u, f32 v, GXTexel& out, u8 ws, u8 wt)
 {
+    const u8 ms = WS == 0xFF ? ws : WS;
+    const u8 mt = WT == 0xFF ? wt : WT;
     const f32 fu = SafeCoord(u * f32(s.width) - 0.5f);
     const f32 fv = SafeCoord(v * f32(s.height) - 0.5f);
     const s32 iu = FloorInt(fu);
     const s32 iv = FloorInt(fv);
     const s32 fx = s32((fu - f32(iu)) * 256.0f);
     const s32 fy = s32((fv - f32(iv)) * 256.0f);
-    const s32 x0 = WrapCoord(iu, s.width, s.maskS, s.wrapS);
-    const s32 x1 = WrapCoord(iu + 1, s.width, s.maskS, s.wrapS);
-    const s32 y0 = WrapCoord(iv, s.height, s.maskT, s.wrapT);
-    const s32 y1 = WrapCoord(iv + 1, s.height, s.maskT, s.wrapT);
+    const s32 x0 = WrapCoord(iu, s.width, s.maskS, ms);
+    const s32 x1 = WrapCoord(iu + 1, s.width, s.maskS, ms);
+    const s32 y0 = WrapCoord(iv, s.height, s.maskT, mt);
+    const s32 y1 = WrapCoord(iv + 1, s.height, s.maskT, mt);
     GXTexel t00, t10, t01, t11;
     Fetch<F>(s, x0, y0, t00);
     Fetch<F>(s, x1, y0, t10);
@@ -630,9 +636,244 @@ void SampleLinear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
     out.a = (t00.a * w00 + t10.a * w10 + t01.a * w01 + t11.a * w11 + 32768) >> 16;
 }
 
+#if defined(__SSE2__)
+// The bilinear RGBA8 filter on four channels at once. Every product and
+// partial sum is an integer below 2^24, so the float lanes hold them
+// exactly and the result is the scalar filter's to the bit.
+[[gnu::always_inline]] inline void LinearRgba8(const GXSampler& s, s32 x0, s32 x1, s32 y0, s32 y1, s32 fx, s32 fy,
+                                               GXTexel& out)
+{
+    const u8* const img = s.image;
+    const u32 w = u32(s.width);
+    const __m128i zero = _mm_setzero_si128();
+    auto texel = [&](s32 x, s32 y) {
+        s32 t;
+        std::memcpy(&t, img + (size_t(u32(y) * w + u32(x)) << 2), 4);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(t), zero), zero));
+    };
+    const __m128 w00 = _mm_set1_ps(f32((256 - fx) * (256 - fy)));
+    const __m128 w10 = _mm_set1_ps(f32(fx * (256 - fy)));
+    const __m128 w01 = _mm_set1_ps(f32((256 - fx) * fy));
+    const __m128 w11 = _mm_set1_ps(f32(fx * fy));
+    __m128 acc = _mm_mul_ps(texel(x0, y0), w00);
+    acc = _mm_add_ps(acc, _mm_mul_ps(texel(x1, y0), w10));
+    acc = _mm_add_ps(acc, _mm_mul_ps(texel(x0, y1), w01));
+    acc = _mm_add_ps(acc, _mm_mul_ps(texel(x1, y1), w11));
+    acc = _mm_add_ps(acc, _mm_set1_ps(32768.0f));
+    const __m128i r = _mm_srai_epi32(_mm_cvttps_epi32(acc), 16);
+    s32 lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), r);
+    out.r = lanes[0];
+    out.g = lanes[1];
+    out.b = lanes[2];
+    out.a = lanes[3];
+}
+#endif
+
+template <u32 F>
+void SampleNear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+{
+    NearBody<F, 0xFF, 0xFF>(s, u, v, out, s.wrapS, s.wrapT);
+}
+
+template <u32 F>
+void SampleLinear(const GXSampler& s, f32 u, f32 v, GXTexel& out)
+{
+    LinearBody<F, 0xFF, 0xFF>(s, u, v, out, s.wrapS, s.wrapT);
+}
+
 void SampleNothing(const GXSampler&, f32, f32, GXTexel& out)
 {
     out.r = out.g = out.b = out.a = 0;
+}
+
+// Texel indices along one axis of a run of samples wrapped in place; the
+// common modes wrap in loops without branches.
+template <u8 Mode>
+[[gnu::always_inline]] inline void WrapRun(s32* a, u32 m, s32 size, s32 mask)
+{
+    if (Mode == GX_REPEAT && (mask != 0 || size == 1))
+    {
+        for (u32 i = 0; i < m; i++)
+        {
+            a[i] &= mask;
+        }
+    }
+    else if (Mode != GX_REPEAT && Mode != GX_MIRROR)
+    {
+        for (u32 i = 0; i < m; i++)
+        {
+            const s32 c = a[i] < 0 ? 0 : a[i];
+            a[i] = c >= size ? size - 1 : c;
+        }
+    }
+    else
+    {
+        for (u32 i = 0; i < m; i++)
+        {
+            a[i] = WrapCoord(a[i], size, mask, Mode);
+        }
+    }
+}
+
+// Texel positions along one axis of a run: the floor of the scaled
+// coordinate (less a half texel for the linear filter) and, for the linear
+// filter, its fraction in 1/256. The SSE2 form is the scalar arithmetic
+// lane by lane: MAXPS / MINPS give the second operand for a NaN exactly as
+// SafeCoord does, and the truncations are of values within +/- 1e7.
+template <bool Linear>
+[[gnu::always_inline]] inline void CoordRun(const f32* c, u32 m, f32 size, s32* pos, s32* frac)
+{
+    u32 i = 0;
+#if defined(__SSE2__)
+    const __m128 vs = _mm_set1_ps(size);
+    const __m128 lo = _mm_set1_ps(-1.0e7f);
+    const __m128 hi = _mm_set1_ps(1.0e7f);
+    for (; i + 4 <= m; i += 4)
+    {
+        __m128 v = _mm_mul_ps(_mm_loadu_ps(c + i), vs);
+        if constexpr (Linear)
+        {
+            v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
+        }
+        v = _mm_min_ps(_mm_max_ps(v, lo), hi);
+        __m128i t = _mm_cvttps_epi32(v);
+        t = _mm_add_epi32(t, _mm_castps_si128(_mm_cmplt_ps(v, _mm_cvtepi32_ps(t))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pos + i), t);
+        if constexpr (Linear)
+        {
+            const __m128 f = _mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(t)), _mm_set1_ps(256.0f));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frac + i), _mm_cvttps_epi32(f));
+        }
+    }
+#endif
+    for (; i < m; i++)
+    {
+        if constexpr (Linear)
+        {
+            const f32 v = SafeCoord(c[i] * size - 0.5f);
+            pos[i] = FloorInt(v);
+            frac[i] = s32((v - f32(pos[i])) * 256.0f);
+        }
+        else
+        {
+            pos[i] = FloorInt(SafeCoord(c[i] * size));
+        }
+    }
+}
+
+// A run of samples in two passes: the texel positions of the whole run
+// (the same arithmetic as the single-pixel filters, in loops the compiler
+// can vectorise), then the fetches and the filter.
+template <u32 F, bool Linear, u8 WS, u8 WT>
+void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+{
+    constexpr u32 kRun = 64;
+    s32 xa[kRun], xb[kRun], ya[kRun], yb[kRun], fx[kRun], fy[kRun];
+    const f32 fw = f32(s.width), fh = f32(s.height);
+    for (u32 at = 0; at < n; at += kRun)
+    {
+        const u32 m = n - at < kRun ? n - at : kRun;
+        const f32* const us = u + at;
+        const f32* const vs = v + at;
+        GXTexel* const o = out + at;
+        CoordRun<Linear>(us, m, fw, xa, fx);
+        CoordRun<Linear>(vs, m, fh, ya, fy);
+        if constexpr (Linear)
+        {
+            for (u32 i = 0; i < m; i++)
+            {
+                xb[i] = xa[i] + 1;
+                yb[i] = ya[i] + 1;
+            }
+        }
+        WrapRun<WS>(xa, m, s.width, s.maskS);
+        WrapRun<WT>(ya, m, s.height, s.maskT);
+        if constexpr (Linear)
+        {
+            WrapRun<WS>(xb, m, s.width, s.maskS);
+            WrapRun<WT>(yb, m, s.height, s.maskT);
+            for (u32 i = 0; i < m; i++)
+            {
+#if defined(__SSE2__)
+                if constexpr (F == GX_TF_RGBA8)
+                {
+                    LinearRgba8(s, xa[i], xb[i], ya[i], yb[i], fx[i], fy[i], o[i]);
+                    continue;
+                }
+#endif
+                GXTexel t00, t10, t01, t11;
+                Fetch<F>(s, xa[i], ya[i], t00);
+                Fetch<F>(s, xb[i], ya[i], t10);
+                Fetch<F>(s, xa[i], yb[i], t01);
+                Fetch<F>(s, xb[i], yb[i], t11);
+                const s32 w00 = (256 - fx[i]) * (256 - fy[i]);
+                const s32 w10 = fx[i] * (256 - fy[i]);
+                const s32 w01 = (256 - fx[i]) * fy[i];
+                const s32 w11 = fx[i] * fy[i];
+                o[i].r = (t00.r * w00 + t10.r * w10 + t01.r * w01 + t11.r * w11 + 32768) >> 16;
+                o[i].g = (t00.g * w00 + t10.g * w10 + t01.g * w01 + t11.g * w11 + 32768) >> 16;
+                o[i].b = (t00.b * w00 + t10.b * w10 + t01.b * w01 + t11.b * w11 + 32768) >> 16;
+                o[i].a = (t00.a * w00 + t10.a * w10 + t01.a * w01 + t11.a * w11 + 32768) >> 16;
+            }
+        }
+        else
+        {
+            for (u32 i = 0; i < m; i++)
+            {
+                Fetch<F>(s, xa[i], ya[i], o[i]);
+            }
+        }
+    }
+}
+
+template <u32 F, bool Linear, u8 WS>
+void SampleSpanS(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+{
+    switch (s.wrapT)
+    {
+    case GX_REPEAT: SampleSpanWrap<F, Linear, WS, GX_REPEAT>(s, u, v, n, out); break;
+    case GX_MIRROR: SampleSpanWrap<F, Linear, WS, GX_MIRROR>(s, u, v, n, out); break;
+    default: SampleSpanWrap<F, Linear, WS, GX_CLAMP>(s, u, v, n, out); break;
+    }
+}
+
+template <u32 F, bool Linear>
+void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+{
+    switch (s.wrapS)
+    {
+    case GX_REPEAT: SampleSpanS<F, Linear, GX_REPEAT>(s, u, v, n, out); break;
+    case GX_MIRROR: SampleSpanS<F, Linear, GX_MIRROR>(s, u, v, n, out); break;
+    default: SampleSpanS<F, Linear, GX_CLAMP>(s, u, v, n, out); break;
+    }
+}
+
+void SampleSpanNothing(const GXSampler&, const f32*, const f32*, u32 n, GXTexel* out)
+{
+    for (u32 i = 0; i < n; i++)
+    {
+        out[i] = GXTexel{0, 0, 0, 0};
+    }
+}
+
+GXSampleSpanFunc PickSpanSampler(u32 format, bool linear)
+{
+    switch (format)
+    {
+    case GX_TF_I4: return linear ? SampleSpan<GX_TF_I4, true> : SampleSpan<GX_TF_I4, false>;
+    case GX_TF_I8: return linear ? SampleSpan<GX_TF_I8, true> : SampleSpan<GX_TF_I8, false>;
+    case GX_TF_RGB565: return linear ? SampleSpan<GX_TF_RGB565, true> : SampleSpan<GX_TF_RGB565, false>;
+    case GX_TF_RGB5A3: return linear ? SampleSpan<GX_TF_RGB5A3, true> : SampleSpan<GX_TF_RGB5A3, false>;
+    case GX_TF_RGBA8:
+    case GX_TF_CMPR: return linear ? SampleSpan<GX_TF_RGBA8, true> : SampleSpan<GX_TF_RGBA8, false>;
+    case GX_TF_IA4: return linear ? SampleSpan<GX_TF_IA4, true> : SampleSpan<GX_TF_IA4, false>;
+    case GX_TF_IA8: return linear ? SampleSpan<GX_TF_IA8, true> : SampleSpan<GX_TF_IA8, false>;
+    case GX_TF_C4: return linear ? SampleSpan<GX_TF_C4, true> : SampleSpan<GX_TF_C4, false>;
+    case GX_TF_C8: return linear ? SampleSpan<GX_TF_C8, true> : SampleSpan<GX_TF_C8, false>;
+    case GX_TF_C14X2: return linear ? SampleSpan<GX_TF_C14X2, true> : SampleSpan<GX_TF_C14X2, false>;
+    default: return SampleSpanNothing;
+    }
 }
 
 GXSampleFunc PickSampler(u32 format, bool linear)
@@ -693,10 +934,13 @@ bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
             OSReportError("GX: texture format %u is not supported; drawn as transparent black\n", unsigned(obj.format));
         }
         s.sampleMin = s.sampleMag = SampleNothing;
+        s.spanMin = s.spanMag = SampleSpanNothing;
         return false;
     }
     s.sampleMin = PickSampler(obj.format, IsLinear(obj.minFilter));
     s.sampleMag = PickSampler(obj.format, IsLinear(obj.magFilter));
+    s.spanMin = PickSpanSampler(obj.format, IsLinear(obj.minFilter));
+    s.spanMag = PickSpanSampler(obj.format, IsLinear(obj.magFilter));
     return true;
 }
 

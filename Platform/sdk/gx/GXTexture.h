@@ -14,6 +14,8 @@ struct GXTexel
 
 struct GXSampler;
 typedef void (*GXSampleFunc)(const GXSampler& s, f32 u, f32 v, GXTexel& out);
+// Samples n pixels at once, each exactly as the single-pixel filter would.
+typedef void (*GXSampleSpanFunc)(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out);
 
 // One level of a texture as the sampler reads it.
 struct GXSampler
@@ -29,6 +31,8 @@ struct GXSampler
     u16 tlutEntries;
     GXSampleFunc sampleMin; // filter for minification
     GXSampleFunc sampleMag; // filter for magnification
+    GXSampleSpanFunc spanMin; // the same filters over a run of pixels
+    GXSampleSpanFunc spanMag;
 };
 
 enum

@@ -2,6 +2,7 @@
 // engine (blending, depth, alpha compare, write masks), perspective, the
 // draw log and frame-buffer peeks.
 
+#include "GXRaster.h"
 #include "GXState.h"
 #include "GXTestUtil.h"
 #include "HostSettings.h"
@@ -461,4 +462,130 @@ TEST_F(GXTest, TrianglesDrawTheSamePixelsWhateverTheThreadCount)
         EXPECT_EQ(m1, m) << threads << " threads";
     }
     HostEditSettings().gxThreads = 0;
+}
+
+// The direct loops of the common configurations must give the bytes of the
+// general pixel path: random triangles under random states (the common
+// ones and their near misses), perspective and flat, every colour and
+// depth byte, the pixel metrics and each batch's pixel count compared.
+TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
+{
+    std::vector<u8> rgba(16 * 8 * 4);
+    std::vector<u8> i8(32 * 32);
+    std::mt19937 fill(5);
+    for (u8& b : rgba)
+    {
+        b = u8(fill());
+    }
+    for (u8& b : i8)
+    {
+        b = u8(fill());
+    }
+    GXTexObj objs[2];
+    GXInitTexObj(&objs[0], rgba.data(), 16, 8, GX_TF_RGBA8, GX_REPEAT, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&objs[1], i8.data(), 32, 32, GX_TF_I8, GX_MIRROR, GX_REPEAT, GX_FALSE);
+
+    struct Result
+    {
+        std::vector<u32> color, depth, metric, pixels;
+    };
+    auto draw = [&](bool reference) {
+        GXRasterSetReferenceOnly(reference);
+        PlatformTest_GXReset();
+        Setup2D();
+        PlatformTest_GXSetDrawLog(true);
+        PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24 / 2);
+        std::mt19937 rng(91);
+        auto pick = [&](u32 n) { return u32(rng() % n); };
+        auto coord = [&](f32 range) { return f32(rng() % 100000) / 100000.0f * range; };
+        static const GXTevMode kTev[] = {GX_REPLACE, GX_MODULATE, GX_MODULATE, GX_DECAL, GX_PASSCLR};
+        static const GXCompare kZ[] = {GX_LEQUAL, GX_LEQUAL, GX_ALWAYS, GX_LESS, GX_GEQUAL};
+        for (int batch = 0; batch < 120; batch++)
+        {
+            const bool persp = pick(2) == 0;
+            if (persp)
+            {
+                const f32 n = 1.0f, f = 100.0f;
+                Mtx44 m = {};
+                m[0][0] = 1.0f;
+                m[1][1] = 1.0f;
+                m[2][2] = -n / (f - n);
+                m[2][3] = -(f * n) / (f - n);
+                m[3][2] = -1.0f;
+                GXSetProjection(m, GX_PERSPECTIVE);
+            }
+            else
+            {
+                Mtx44 m;
+                C_MTXOrtho(m, 0.0f, f32(GX_EFB_HEIGHT), 0.0f, f32(GX_EFB_WIDTH), 0.0f, 1.0f);
+                GXSetProjection(m, GX_ORTHOGRAPHIC);
+            }
+            GXTexObj& obj = objs[pick(2)];
+            const GXTexFilter filter = pick(2) ? GX_LINEAR : GX_NEAR;
+            GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            const bool textured = pick(8) != 0;
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                          pick(6) ? GX_COLOR0A0 : GX_COLOR_NULL);
+            GXSetTevOp(GX_TEVSTAGE0, kTev[pick(5)]);
+            GXSetNumChans(pick(6) ? 1 : 0);
+            switch (pick(4))
+            {
+            case 0: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP); break;
+            case 1:
+            case 2: GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP); break;
+            default: GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCALPHA, GX_LO_NOOP); break;
+            }
+            GXSetZMode(pick(4) != 0, kZ[pick(5)], pick(5) != 0);
+            GXSetZCompLoc(pick(2) == 0);
+            GXSetColorUpdate(pick(8) != 0);
+            GXSetAlphaUpdate(pick(4) != 0);
+            GXSetAlphaCompare(pick(6) ? GX_ALWAYS : GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+            GXSetFog(pick(8) ? GX_FOG_NONE : GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255});
+            const int tris = 1 + int(pick(3));
+            // Flat triangles at a few depths meet earlier ones (and the
+            // clear) at equal depth.
+            const bool level = pick(2) == 0;
+            f32 depth = 0.0f;
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, u16(3 * tris));
+            for (int v = 0; v < 3 * tris; v++)
+            {
+                if (v % 3 == 0)
+                {
+                    depth = f32(1 + pick(3)) * 0.25f;
+                }
+                if (persp)
+                {
+                    GXPosition3f32(coord(6.0f) - 3.0f, coord(4.0f) - 2.0f, -1.5f - coord(8.0f));
+                }
+                else
+                {
+                    GXPosition3f32(coord(800.0f) - 80.0f, coord(700.0f) - 80.0f, level ? -depth : -coord(1.0f));
+                }
+                GXColor1u32(rng());
+                // Now and then coordinates far past the texture's range.
+                const f32 range = batch % 8 == 7 ? 6.0e8f : 6.0f;
+                GXTexCoord2f32(coord(range) - range / 2, coord(range) - range / 2);
+            }
+            GXEnd();
+        }
+        Result r;
+        r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
+        for (const GXDrawLogEntry& e : PlatformTest_GXDrawLog())
+        {
+            r.pixels.push_back(e.pixelsWritten);
+        }
+        GXRasterSetReferenceOnly(false);
+        return r;
+    };
+    const Result ref = draw(true);
+    const Result fast = draw(false);
+    EXPECT_GT(ref.metric[0] + ref.metric[3], 1000000u);
+    EXPECT_EQ(ref.pixels.size(), 120u);
+    EXPECT_TRUE(ref.color == fast.color);
+    EXPECT_TRUE(ref.depth == fast.depth);
+    EXPECT_EQ(ref.metric, fast.metric);
+    EXPECT_EQ(ref.pixels, fast.pixels);
 }
