@@ -83,7 +83,7 @@ inline constexpr size_t kMaxAssets = 24;
 inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out, std::vector<u32>& ids,
                          std::vector<u8>& types, bool idsFromNames = false)
 {
-    pkgtool::PkgSpec spec;
+    pkgtool::PkgSpec pkgSpec;
     std::set<u32> used;
     s32 layerOf[8];
     for (s32& l : layerOf)
@@ -91,7 +91,7 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         l = -1;
     }
     size_t at = 0;
-    while (at + 4 <= size && spec.assets.size() < kMaxAssets)
+    while (at + 4 <= size && pkgSpec.assets.size() < kMaxAssets)
     {
         const u8 type = data[at] % ZASSET_TYPE_COUNT;
         const u8 flags = data[at + 1];
@@ -105,7 +105,7 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         a.type = assetTypeHandlers[type].typetag;
         a.data.assign(data + at, data + at + len);
         at += len;
-        a.name = "a" + std::to_string(spec.assets.size());
+        a.name = "a" + std::to_string(pkgSpec.assets.size());
         u32 id = idsFromNames ? xStrHash(a.name.c_str()) : 0;
         if (!idsFromNames && (flags & 0x10) && len >= 4)
         {
@@ -113,7 +113,7 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         }
         if (id == 0 || used.count(id))
         {
-            id = 0x1000u + 2u * u32(spec.assets.size());
+            id = 0x1000u + 2u * u32(pkgSpec.assets.size());
         }
         used.insert(id);
         a.id = id;
@@ -131,23 +131,23 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         }
         if (layerOf[l] < 0)
         {
-            layerOf[l] = s32(spec.layers.size());
+            layerOf[l] = s32(pkgSpec.layers.size());
             pkgtool::PkgLayer layer;
             layer.type = kLayers[l];
-            spec.layers.push_back(layer);
+            pkgSpec.layers.push_back(layer);
         }
-        spec.layers[(size_t)layerOf[l]].assets.push_back(spec.assets.size());
-        spec.assets.push_back(std::move(a));
+        pkgSpec.layers[(size_t)layerOf[l]].assets.push_back(pkgSpec.assets.size());
+        pkgSpec.assets.push_back(std::move(a));
         ids.push_back(id);
         types.push_back(type);
     }
-    if (spec.assets.empty())
+    if (pkgSpec.assets.empty())
     {
         return false;
     }
-    spec.cltver = VEP_ASSET_VERSION;
+    pkgSpec.cltver = VEP_ASSET_VERSION;
     std::string error;
-    return pkgtool::PkgWrite(spec, out, error);
+    return pkgtool::PkgWrite(pkgSpec, out, error);
 }
 
 inline void SetUpOnce()
