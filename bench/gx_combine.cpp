@@ -4,6 +4,7 @@
 // ratio_to_memset is the time of one frame against a memset of the same
 // frame-buffer bytes measured in the same run.
 
+#include "BenchBound.h"
 #include "GX.h"
 
 #include <benchmark/benchmark.h>
@@ -19,21 +20,7 @@ constexpr u32 kPixels = GX_EFB_WIDTH * GX_EFB_HEIGHT;
 
 double MemsetSeconds()
 {
-    static double best = 0.0;
-    if (best > 0.0)
-    {
-        return best;
-    }
-    std::vector<u32> fb(kPixels);
-    best = 1e9;
-    for (int i = 0; i < 20; i++)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::memset(fb.data(), i, fb.size() * sizeof(u32));
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
+    return BestMemsetSeconds(kPixels * sizeof(u32), 20);
 }
 
 void Stage(u32 i, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d, GXTevAlphaArg aa,

@@ -6,6 +6,7 @@
 // frame's time over a memset of the same frame-buffer bytes measured in the
 // same run (goals: at most 30 for nearest/replace, 100 for the others).
 
+#include "BenchBound.h"
 #include "GX.h"
 #include "HostSettings.h"
 
@@ -22,21 +23,7 @@ constexpr u32 kPixels = GX_EFB_WIDTH * GX_EFB_HEIGHT;
 
 double MemsetSeconds()
 {
-    static double best = 0.0;
-    if (best > 0.0)
-    {
-        return best;
-    }
-    std::vector<u32> fb(kPixels);
-    best = 1e9;
-    for (int i = 0; i < 50; i++)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::memset(fb.data(), i, fb.size() * sizeof(u32));
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
+    return BestMemsetSeconds(kPixels * sizeof(u32), 50);
 }
 
 std::vector<u8> MakeTexture()

@@ -1,0 +1,38 @@
+#ifndef BENCHBOUND_H
+#define BENCHBOUND_H
+
+// Bounds the benchmarks measure in the same run as the work they bound.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+// The best time, in seconds, of `reps` memsets of `bytes` bytes (measured
+// once per size and then remembered).
+inline double BestMemsetSeconds(std::size_t bytes, int reps)
+{
+    static std::size_t sBytes = 0;
+    static double sBest = 0.0;
+    if (sBytes == bytes && sBest > 0.0)
+    {
+        return sBest;
+    }
+    std::vector<unsigned char> buf(bytes);
+    double best = 1e9;
+    for (int i = 0; i < reps; i++)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memset(buf.data(), i, buf.size());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    sBytes = bytes;
+    sBest = best;
+    return best;
+}
+
+#endif
