@@ -104,7 +104,7 @@ void zCollGeom_Init()
         table.sTableCount = zCollGeomAssetEntries(data, size);
         if (table.sTableCount != declared)
         {
-            xprintf("%s: collision table %u names %u entries but holds %u\n", __FUNCTION__, k, declared,
+            DBprintf(DBML_WARN, "%s: collision table %u names %u entries but holds %u\n", __FUNCTION__, k, declared,
                     table.sTableCount);
         }
         table.sTableList = nullptr;

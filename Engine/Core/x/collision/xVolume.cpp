@@ -22,13 +22,13 @@ bool xVolumeAssetValid(const void* data, u32 size)
 {
     if (data == nullptr || size < sizeof(xVolumeAsset))
     {
-        xprintf("xVolume: asset of %u bytes is too small for a volume\n", size);
+        DBprintf(DBML_WARN, "xVolume: asset of %u bytes is too small for a volume\n", size);
         return false;
     }
     const xVolumeAsset* a = static_cast<const xVolumeAsset*>(data);
     if (size < sizeof(xVolumeAsset) + u32(a->base.linkCount) * sizeof(xLinkAsset))
     {
-        xprintf("xVolume: 0x%08X: %u links do not fit in %u bytes\n", a->base.id, a->base.linkCount, size);
+        DBprintf(DBML_WARN, "xVolume: 0x%08X: %u links do not fit in %u bytes\n", a->base.id, a->base.linkCount, size);
         return false;
     }
     return true;
@@ -55,7 +55,7 @@ void xVolume::Init(xVolumeAsset* a)
     default:
         // An oriented box needs a matrix the asset cannot hold; anything
         // else is not a bound at all.
-        xprintf("xVolume: 0x%08X: unsupported bound type %u; the volume has no bound\n", a->base.id,
+        DBprintf(DBML_WARN, "xVolume: 0x%08X: unsupported bound type %u; the volume has no bound\n", a->base.id,
                 a->bound.type);
         bound.type = k_XBOUNDTYPE_NONE;
         break;
