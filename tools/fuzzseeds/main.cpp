@@ -380,6 +380,48 @@ int main(int argc, char** argv)
         Write("pipetable", "count_past_end", t);
     }
     {
+        // Volumes and collision tables, behind the target's selector byte
+        // (even: a volume, odd: a table): a box volume with one link, and a
+        // table of two entries whose count is then made too large.
+        std::vector<u8> v;
+        U8(v, 0);
+        U32(v, 0x564F4C30u); // id
+        U8(v, 29);           // base type
+        U8(v, 1);            // links
+        U16(v, 1);           // flags
+        U32(v, 0);           // volume flags
+        for (u32 i = 0; i < 8; i++)
+        {
+            U8(v, 0);
+        }
+        for (u32 i = 0; i < 6; i++)
+        {
+            U32(v, 0);
+        }
+        U8(v, 2); // a box
+        U8(v, 0);
+        U16(v, 0);
+        for (u32 i = 0; i < 10 + 3; i++)
+        {
+            U32(v, std::bit_cast<u32>(f32(i)));
+        }
+        for (u32 i = 0; i < 8; i++)
+        {
+            U32(v, i);
+        }
+        Write("collgeom", "box_volume", v);
+        std::vector<u8> c;
+        U8(c, 1);
+        U32(c, 2);
+        for (u32 i = 0; i < 6; i++)
+        {
+            U32(c, 0x4D4F4400u + i);
+        }
+        Write("collgeom", "two_entries", c);
+        c[4] = 40;
+        Write("collgeom", "count_past_end", c);
+    }
+    {
         // Four frames of one slot: buttons, sticks and the two random words.
         std::vector<u8> rec;
         for (u32 frame = 0; frame < 4; frame++)

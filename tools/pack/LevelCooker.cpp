@@ -45,6 +45,7 @@ enum class K
     Bool,     // u8 0 or 1
     Vec3,     // three floats
     Param4,   // up to four floats, the rest 0
+    FloatSlots, // up to n floats, the rest 0
     Ref,      // u32 id of an asset named in the package or the resident packages
     Hash,     // u32 name hash of any text
     Var,      // u32 name hash of a variable the conditionals know
@@ -340,6 +341,26 @@ const std::vector<Kind>& Kinds()
                            Pad(3),
                            Num("uBoneIndex", K::U8, 0),
                            Num("fInitNonCollideTime", K::F32, 0.0, 0.0)}));
+        // A volume: its bound's type (1 sphere, 2 box, 3 cylinder), centre
+        // and shape (sphere: radius; box: upper and lower corners;
+        // cylinder: radius and half height). The quick-cull data is made
+        // when the scene is set up.
+        {
+            Field bound = Of("bound", K::Struct);
+            Field shape = Of("shape", K::FloatSlots);
+            shape.n = 6;
+            bound.sub = {Pad(32), Req(Num("type", K::U8, 1, 1, 3)), Pad(3), V3("center"), shape, Pad(4)};
+            v.push_back(Plain("VOLU", Head::Base, eBaseTypeVolume, true,
+                              {Num("flags", K::U32, 0), bound, Num("rot", K::F32, 0.0), Num("xpivot", K::F32, 0.0),
+                               Num("zpivot", K::F32, 0.0)}));
+        }
+        // Collision geometry: visible models paired with their collision
+        // and camera-collision models.
+        v.push_back(Plain("COLL", Head::None, 0, false,
+                          {CountOf(K::Count32, "", "entries"),
+                           RecordsOf("entries",
+                                     {Req(Of("baseModel", K::Ref)), Of("colModel", K::Ref), Of("camcolModel", K::Ref)},
+                                     4096)}));
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
                            Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));
@@ -712,13 +733,15 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         break;
     }
     case K::Param4:
+    case K::FloatSlots:
     {
-        std::array<f32, 4> p{};
+        const size_t slots = f.kind == K::Param4 ? 4 : f.n;
+        std::vector<f32> p(slots, 0.0f);
         if (v != nullptr)
         {
-            if (!v->is_array() || v->size() > 4)
+            if (!v->is_array() || v->size() > slots)
             {
-                Fail(m_asset, path, "must be up to four numbers");
+                Fail(m_asset, path, "must be up to " + std::to_string(slots) + " numbers");
             }
             else
             {

@@ -106,6 +106,10 @@ void zGridUpdateEnt(xEnt* ent);
 // separate one was made) and the model of asset `id` (a model-info asset
 // is assembled, any other asset is loaded as a model).
 u32 zCollGeom_EntSetup(xEnt* ent);
+// Camera collision of an entity switched on (its collision model when it
+// has no camera-collision model) and off, by the camera-collide events.
+void zCollGeom_CamEnable(xEnt* ent);
+void zCollGeom_CamDisable(xEnt* ent);
 void zEntParseModelInfo(xEnt* ent, u32 id);
 
 // Surfaces: whether characters can stand on one (the core's collision

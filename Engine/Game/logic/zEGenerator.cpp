@@ -16,6 +16,7 @@
 #include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zBase.h"
+#include "zCollGeom.h"
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zLightning.h"
@@ -408,6 +409,12 @@ s32 zEGeneratorEventCB(xBase*, xBase* to, u32 toEvent, const f32*, xBase*, u32)
         break;
     case eEventReset:
         zEGenerator_Reset(egen, globals.sceneCur);
+        break;
+    case eEventCameraCollideOn:
+        zCollGeom_CamEnable(egen);
+        break;
+    case eEventCameraCollideOff:
+        zCollGeom_CamDisable(egen);
         break;
     default:
         break;

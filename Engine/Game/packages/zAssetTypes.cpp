@@ -28,6 +28,8 @@
 #include "zScene.h"
 #include "zScript.h"
 #include "zTimer.h"
+#include "xVolume.h"
+#include "zCollGeom.h"
 
 namespace
 {
@@ -200,6 +202,9 @@ void zAssetRegisterSchemas()
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
+    // Collision.
+    xVolumeRegisterSchemas();
+    zCollGeomRegisterSchemas();
     xRumble::RegisterAssetSchemas();
 }
 

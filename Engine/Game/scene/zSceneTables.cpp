@@ -27,6 +27,7 @@
 #include "zScene.h"
 #include "zScript.h"
 #include "zTimer.h"
+#include "zVolume.h"
 
 namespace
 {
@@ -154,6 +155,29 @@ u32 zSceneInitFunc_Player(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
     return index;
 }
 
+// Volumes are made all at once in their own array, then entered one by one.
+u32 zSceneInitFunc_Volume(zScene* s, zSceneObjectInstanceDesc*, u32 index)
+{
+    if (!s)
+    {
+        return index;
+    }
+    zVolumeInit();
+    s->baseList[eBaseTypeVolume] = vols;
+    for (u16 i = 0; i < nvols; i++)
+    {
+        xBase* b = zVolumeGetVolume(i);
+        if (b == nullptr || static_cast<zVolume*>(b)->asset == nullptr)
+        {
+            continue; // a damaged asset (reported): nothing to enter
+        }
+        zSceneSet(b, (s32)index);
+        zSceneObjHashtableAdd(b->id, b);
+        index++;
+    }
+    return index;
+}
+
 u32 zSceneInitFunc_LobMaster(zScene*, zSceneObjectInstanceDesc*, u32 index)
 {
     return index;
@@ -193,7 +217,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Volume", eBaseTypeVolume, xFourCC("VOLU"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Volume", eBaseTypeVolume, xFourCC("VOLU"), (u32)sizeof(zVolume), zSceneInitFunc_Volume, nullptr, nullptr,
+     nullptr, nullptr},
     {"Conditional", eBaseTypeCond, xFourCC("COND"), (u32)sizeof(_zConditional), zSceneInitFunc_Default,
      zConditionalInit, nullptr, nullptr, nullptr},
     {"Lob Master", eBaseTypeLobMaster, xFourCC("LOBM"), 0, zSceneInitFunc_LobMaster, nullptr, nullptr, nullptr,

@@ -18,6 +18,8 @@
 #include "zMission.h"
 #include "zScript.h"
 #include "zTimer.h"
+#include "xVolume.h"
+#include "zCollGeom.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,53 @@ TEST_F(LayoutTest, CookedAssetsReadBackAsTheGamesRecords)
     const Swapped n = SwapAsset(level, "N");
     EXPECT_EQ(n.As<xNurbsAssetImage>().knotMaxIndex, 3);
     EXPECT_EQ(n.As<xNurbsAssetImage>().controlMaxIndex, 1);
+}
+
+// Volumes and collision tables read back through the game's own readers.
+TEST_F(LayoutTest, VolumesAndCollisionTablesReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "VOLU", "name": "V", "bound": {"type": 2, "center": [1, 2, 3], "shape": [0, 1, 2, 3, 4, 5]},
+         "rot": 0.5, "links": [{"srcEvent": "Reset", "dstEvent": "Reset", "dstAssetID": "V"}]},
+        {"type": "VOLU", "name": "S", "bound": {"type": 1, "center": [1, 0, 0], "shape": [2.5]}},
+        {"type": "MODL", "name": "A"},
+        {"type": "MODL", "name": "B", "size": [2, 2, 2]},
+        {"type": "COLL", "name": "T", "entries": [{"baseModel": "A", "colModel": "B"}, {"baseModel": "B", "camcolModel": "A"}]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped v = SwapAsset(level, "V");
+    ASSERT_TRUE(xVolumeAssetValid(v.bytes.data(), u32(v.bytes.size() - 16)));
+    const xVolumeAsset& va = v.As<xVolumeAsset>();
+    EXPECT_EQ(va.base.baseType, eBaseTypeVolume);
+    EXPECT_EQ(va.base.linkCount, 1);
+    EXPECT_EQ(va.bound.type, k_XBOUNDTYPE_BOX);
+    EXPECT_FLOAT_EQ(va.rot, 0.5f);
+    xVolume vol = {};
+    vol.Init(const_cast<xVolumeAsset*>(&va));
+    EXPECT_EQ(vol.id, xStrHash("V"));
+    ASSERT_NE(vol.link, nullptr);
+    EXPECT_EQ(vol.link->dstAssetID, xStrHash("V"));
+    EXPECT_FLOAT_EQ(vol.GetBound()->box.center.z, 3.0f);
+    EXPECT_FLOAT_EQ(vol.GetBound()->box.box.upper.y, 1.0f); // the upper corner first
+    EXPECT_FLOAT_EQ(vol.GetBound()->box.box.lower.z, 5.0f);
+
+    const Swapped sph = SwapAsset(level, "S");
+    vol.Init(const_cast<xVolumeAsset*>(&sph.As<xVolumeAsset>()));
+    EXPECT_EQ(vol.link, nullptr);
+    EXPECT_EQ(vol.GetBound()->type, k_XBOUNDTYPE_SPHERE);
+    EXPECT_FLOAT_EQ(vol.GetBound()->sph.r, 2.5f);
+
+    const Swapped t = SwapAsset(level, "T");
+    ASSERT_EQ(zCollGeomAssetEntries(t.bytes.data(), u32(t.bytes.size() - 16)), 2u);
+    const u32* words = reinterpret_cast<const u32*>(t.bytes.data());
+    EXPECT_EQ(words[1], xStrHash("A"));
+    EXPECT_EQ(words[2], xStrHash("B"));
+    EXPECT_EQ(words[3], 0u);
+    EXPECT_EQ(words[6], xStrHash("A"));
 }
 
 // The demo disc's sources cook, and every asset of them fits the layout

@@ -9,6 +9,7 @@
 #include "xGroup.h"
 #include "xMat.h"
 #include "xMath.h"
+#include "zGameCalls.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "xModel.h"
@@ -606,7 +607,10 @@ s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* 
         s->chkby = 0x1C;
         break;
     case eEventCameraCollideOn:
+        zCollGeom_CamEnable(s);
+        break;
     case eEventCameraCollideOff:
+        zCollGeom_CamDisable(s);
         break;
     case eEventReset:
     case eEventDebugReset:
