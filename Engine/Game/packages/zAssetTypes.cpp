@@ -1,6 +1,8 @@
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
 #include "xRumble.h"
+#include "xScrFx.h"
+#include "xScreenFade.h"
 
 #include "xDebug.h"
 #include "xLightKit.h"
@@ -201,6 +203,8 @@ void zAssetRegisterSchemas()
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
     xRumble::RegisterAssetSchemas();
+    xScreenFade::RegisterSchemas();
+    xScrFxRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -5,8 +5,10 @@
 #include "RwRaster.h"
 #include "RwRenderState.h"
 #include "iAsync.h"
+#include "xMath3.h"
 
 #include <cstdint>
+#include <cstring>
 
 RwCamera* globalCamera = nullptr;
 
@@ -91,4 +93,21 @@ void iCameraSetFog(bool enable)
 void iCameraSetFogRenderStates()
 {
     iCameraSetFog(true);
+}
+
+void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat)
+{
+    if (camera == nullptr || mat == nullptr)
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    if (RwFrame* frame = RwCameraGetFrame(camera))
+    {
+        RwMatrix m;
+        static_assert(sizeof(m) == sizeof(*mat));
+        std::memcpy(&m, mat, sizeof(m));
+        m.flags = 0;
+        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
+    }
 }
