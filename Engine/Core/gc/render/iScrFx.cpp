@@ -101,10 +101,12 @@ void RenderRect(RwRect* rect, f32 z)
     const f32 y0 = (f32)rect->y;
     const f32 x1 = (f32)(rect->x + rect->w);
     const f32 y1 = (f32)(rect->y + rect->h);
+    // Corners in order around the rectangle: the strip 1, 0, 2, 3 splits
+    // it along the diagonal from corner 0 to corner 2.
     RwIm2DVertex v[4] = {{x0, y0, depth, 255, 255, 255, 255, 0.0f, 0.0f},
-                         {x1, y0, depth, 255, 255, 255, 255, 0.0f, 0.0f},
                          {x0, y1, depth, 255, 255, 255, 255, 0.0f, 0.0f},
-                         {x1, y1, depth, 255, 255, 255, 255, 0.0f, 0.0f}};
+                         {x1, y1, depth, 255, 255, 255, 255, 0.0f, 0.0f},
+                         {x1, y0, depth, 255, 255, 255, 255, 0.0f, 0.0f}};
     RwImVertexIndex idx[4] = {1, 0, 2, 3};
     RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRISTRIP, v, 4, idx, 4);
 }
