@@ -9,7 +9,10 @@
 #include "iScrFx.h"
 #include "xRenderState.h"
 #include "xString.h"
+#include "xEnt.h"
 #include "xEvent.h"
+#include "xGroup.h"
+#include "xModel.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "zGameCalls.h"
@@ -567,5 +570,70 @@ TEST_F(ScreenFadeTest, DamagedAssetsAreReportedAndNeverFade)
             EXPECT_EQ(f.link, nullptr);
         }
     }
+}
+} // namespace
+
+namespace
+{
+struct GroupOf
+{
+    xGroupAsset head;
+    u32 items[4];
+};
+
+void CountKinds(void* object, u32 kind, void* data)
+{
+    (void)object;
+    static_cast<std::vector<u32>*>(data)->push_back(kind);
+}
+
+TEST_F(ScrFxTest, ObjectWalkFollowsGroupsToEntitiesAndStopsAtADepthLimit)
+{
+    zSceneObjHashtableInit(64);
+    xMat4x3 mats[3]{};
+    xModelInstance models[3]{};
+    xEnt ents[3]{};
+    GroupOf entsGroup{};
+    entsGroup.head.itemCount = 3;
+    for (u32 i = 0; i < 3; i++)
+    {
+        models[i].Mat = &mats[i];
+        ents[i].id = 0x100 + i;
+        ents[i].baseFlags = k_XBASE_IS_ENTITY;
+        ents[i].model = &models[i];
+        entsGroup.items[i] = ents[i].id;
+        zSceneObjHashtableAdd(ents[i].id, &ents[i]);
+    }
+    xGroup three{};
+    three.id = 0x200;
+    three.baseType = eBaseTypeGroup;
+    three.asset = &entsGroup.head;
+    zSceneObjHashtableAdd(three.id, &three);
+
+    // A group that holds itself (and the entities' group).
+    GroupOf selfGroup{};
+    selfGroup.head.itemCount = 2;
+    selfGroup.items[0] = 0x300;
+    selfGroup.items[1] = 0x200;
+    xGroup self{};
+    self.id = 0x300;
+    self.baseType = eBaseTypeGroup;
+    self.asset = &selfGroup.head;
+    zSceneObjHashtableAdd(self.id, &self);
+
+    std::vector<u32> kinds;
+    EXPECT_EQ(ObjRecurse(0x200, CountKinds, &kinds), 3);
+    EXPECT_EQ(kinds, (std::vector<u32>{0, 0, 0}));
+    EXPECT_EQ(ObjRecurse(0x200, nullptr, nullptr), 3);
+    EXPECT_EQ(ObjRecurse(0, nullptr, nullptr), 0);
+    EXPECT_EQ(ObjRecurse(0x999, nullptr, nullptr), 0); // neither object nor asset
+
+    // The walk ends: each level whose items still lie within the limit
+    // finds the entities' group once more.
+    s32 found = -1;
+    const std::string out = CapturePrinted([&] { found = ObjRecurse(0x300, nullptr, nullptr); });
+    EXPECT_EQ(found, 3 * (k_XSCRFX_OBJRECURSE_DEPTH - 1));
+    EXPECT_NE(out.find("nested deeper"), std::string::npos) << out;
+    zSceneObjHashtableExit();
 }
 } // namespace
