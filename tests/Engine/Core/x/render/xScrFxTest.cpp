@@ -637,3 +637,55 @@ TEST_F(ScrFxTest, ObjectWalkFollowsGroupsToEntitiesAndStopsAtADepthLimit)
     zSceneObjHashtableExit();
 }
 } // namespace
+
+namespace
+{
+TEST(LensFlareAssetTest, DamagedFlareAssetsAreReportedAndRefused)
+{
+    EXPECT_EQ(xStrHash("effect:Lens Flare Source"), k_XSCRFX_LENSFLARE_SOURCE_TYPE);
+    EXPECT_EQ(xStrHash("effect:Lens Flare Params"), k_XSCRFX_LENSFLARE_PARAMS_TYPE);
+    struct Blob
+    {
+        xDynAsset head;
+        u8 body[80];
+    };
+    const struct
+    {
+        const char* name;
+        const char* type;
+        u16 version;
+        u8 links;
+        u32 size;
+        bool (*check)(const void*, u32);
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {"source", "effect:Lens Flare Source", 3, 0, 48, xScrFxLensFlareSourceCheck, true, ""},
+        {"source, old version", "effect:Lens Flare Source", 2, 0, 48, xScrFxLensFlareSourceCheck, false, "Wrong version"},
+        {"source, short", "effect:Lens Flare Source", 3, 0, 44, xScrFxLensFlareSourceCheck, false, "Wrong asset size"},
+        {"source, links past the end", "effect:Lens Flare Source", 3, 1, 60, xScrFxLensFlareSourceCheck, false,
+         "Wrong asset size"},
+        {"source, other type", "location", 3, 0, 48, xScrFxLensFlareSourceCheck, false, "Wrong type"},
+        {"element", "effect:Lens Flare Element", 1, 0, 60, xScrFxLensFlareElementCheck, true, ""},
+        {"element, short", "effect:Lens Flare Element", 1, 0, 59, xScrFxLensFlareElementCheck, false, "Wrong asset size"},
+        {"params", "effect:Lens Flare Params", 1, 0, 32, xScrFxLensFlareParamsCheck, true, ""},
+        {"params, short", "effect:Lens Flare Params", 1, 0, 28, xScrFxLensFlareParamsCheck, false, "Wrong asset size"},
+        {"head only", "effect:Lens Flare Params", 1, 0, 12, xScrFxLensFlareParamsCheck, false, "smaller than its head"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Blob b{};
+        b.head.type = xStrHash(c.type);
+        b.head.version = c.version;
+        b.head.base.linkCount = c.links;
+        bool ok = !c.ok;
+        const std::string out = CapturePrinted([&] { ok = c.check(&b, c.size); });
+        EXPECT_EQ(ok, c.ok);
+        if (!c.ok)
+        {
+            EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        }
+    }
+}
+} // namespace
