@@ -5,6 +5,7 @@
 #include "RwRaster.h"
 #include "RwRenderState.h"
 #include "iAsync.h"
+#include "iScrFx.h"
 #include "xMath3.h"
 
 #include <cstdint>
@@ -43,6 +44,7 @@ RwCamera* iCameraCreate(s32 width, s32 height, s32)
     RwCameraSetFrame(camera, frame);
     RwCameraSetRaster(camera, raster);
     RwCameraSetZRaster(camera, zRaster);
+    iScrFxCameraCreated(camera);
     return camera;
 }
 
@@ -53,6 +55,7 @@ void iCameraDestroy(RwCamera* camera)
         return;
     }
     iAsyncLockRWSentry lock;
+    iScrFxCameraDestroyed(camera);
     RwFrame* frame = RwCameraGetFrame(camera);
     RwRaster* raster = RwCameraGetRaster(camera);
     RwRaster* zRaster = RwCameraGetZRaster(camera);
