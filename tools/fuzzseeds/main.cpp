@@ -380,6 +380,45 @@ int main(int argc, char** argv)
         Write("pipetable", "count_past_end", t);
     }
     {
+        // Lens flares (records: kind, version, link count, length, data; ids
+        // 0x100 on): a location, two elements, a source on a group of the
+        // location and of the group itself, and the distances.
+        std::vector<u8> f;
+        auto record = [&](u8 kind, u8 version, const std::vector<u8>& d) {
+            U8(f, kind);
+            U8(f, version);
+            U8(f, 0);
+            U8(f, u8(d.size()));
+            f.insert(f.end(), d.begin(), d.end());
+        };
+        std::vector<u8> d;
+        F32(d, 2.0f), F32(d, 1.0f), F32(d, 10.0f);
+        record(3, 1, d); // 0x100 location
+        for (u32 i = 0; i < 2; i++)
+        {
+            d.clear();
+            U32(d, 0); // no texture
+            U32(d, 0);
+            F32(d, 1.0f - float(i)), F32(d, 0.1f), F32(d, 0.1f);
+            F32(d, 0.0f), F32(d, 0.0f), F32(d, 1.0f), F32(d, 1.0f);
+            U32(d, 0xFFFFFF), U32(d, i);
+            record(1, 1, d); // 0x101, 0x102 elements
+        }
+        d.clear();
+        U32(d, 0x100), U32(d, 0x103);
+        record(4, 0, d); // 0x103 group of the location and itself
+        d.clear();
+        U32(d, 0x103), U32(d, 0x101), U32(d, 0), U32(d, 0);
+        F32(d, 1.0f), F32(d, 1.0f), F32(d, 20.0f), U32(d, 1);
+        record(0, 3, d); // 0x104 source
+        d.clear();
+        F32(d, 40.0f), F32(d, 80.0f), F32(d, 0.0f), F32(d, 0.0f);
+        record(2, 1, d); // 0x105 distances
+        Write("lensflare", "group_source", f);
+        f[1] = 2; // the location as an old version
+        Write("lensflare", "old_location", f);
+    }
+    {
         // Volumes and collision tables, behind the target's selector byte
         // (even: a volume, odd: a table): a box volume with one link, and a
         // table of two entries whose count is then made too large.

@@ -282,6 +282,30 @@ Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields)
     return k;
 }
 
+// The screen effects' kinds: screen fade objects and lens flares (a flare
+// source on an object, its elements, the level's distances) and the bare
+// location they may sit on.
+void AddScreenFxKinds(std::vector<Kind>& v)
+{
+    Field dest = Of("dest", K::Struct);
+    dest.sub = {Num("r", K::U8, 0), Num("g", K::U8, 0), Num("b", K::U8, 0), Num("a", K::U8, 255)};
+    v.push_back(Dynamic("effect:ScreenFade", 1,
+                        {dest, Num("fadeDownTime", K::F32, 1.0, -1.0, 3600.0),
+                         Num("waitTime", K::F32, 0.0, -1.0, 3600.0), Num("fadeUpTime", K::F32, 1.0, -1.0, 3600.0)}));
+    v.push_back(Dynamic("effect:Lens Flare Source", 3,
+                        {Req(Of("object", K::Ref)), Req(Of("elementID", K::Ref)), Pad(8),
+                         Num("size", K::F32, 1.0, 0.0), Num("intensity", K::F32, 1.0, 0.0, 1.0),
+                         Num("coneAngle", K::F32, 20.0, 0.0, 180.0),
+                         Num("distanceAttenuationMode", K::U32, 0, 0, 1)}));
+    v.push_back(Dynamic("effect:Lens Flare Element", 1,
+                        {Req(Of("textureID", K::Ref)), Pad(4), Num("position", K::F32, 1.0, -10.0, 10.0),
+                         Num("width", K::F32, 0.1, 0.0, 10.0), Num("height", K::F32, 0.1, 0.0, 10.0),
+                         Of("uv", K::Param4), Num("color", K::U32, 0xFFFFFF), Num("mode", K::U32, 0, 0, 255)}));
+    v.push_back(Dynamic("effect:Lens Flare Params", 1,
+                        {Num("near_dist", K::F32, 40.0, 0.0), Num("far_dist", K::F32, 80.0, 0.0), Pad(8)}));
+    v.push_back(Dynamic("location", 1, {V3("loc")}));
+}
+
 // Every asset kind the cooker writes: the package type (or dynamic type
 // name) and the record's fields in file order.
 const std::vector<Kind>& Kinds()
@@ -464,6 +488,7 @@ const std::vector<Kind>& Kinds()
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
                              Pad(1)}));
+        AddScreenFxKinds(v);
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));

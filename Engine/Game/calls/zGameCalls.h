@@ -54,6 +54,15 @@ constexpr s32 k_ZEVENT_LOG_LINE_SIZE = 256;
 extern s32 g_dbdisp_stdlog;
 #ifdef X_DEBUG
 extern char zEventLogBuf[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
+// Camera and screen state the screen effects respect: the debug camera
+// (true while it flies; the effects then leave the camera alone; `mat`
+// gets its matrix), the UI's letterbox flag, and whether the current scene
+// draws at all (false without a scene).
+struct xMat4x3;
+bool zCamGetDebugMode(xMat4x3* mat);
+void zUIMgrSetScreenLetterBox(bool on);
+bool zUIMgrGetScreenLetterBox();
+bool zSceneDrawingEnabled();
 #endif
 
 // The game's globals record as the engine's globals. It is the record
@@ -226,4 +235,13 @@ const char* zStealthDebugGetAssertionInfo();
 // Set while the assertion box is shown: the loading screen does not draw.
 extern int gzAsyncRenderDisable;
 
+// Camera and screen state the screen effects respect: the debug camera
+// (true while it flies; the effects then leave the camera alone; `mat`
+// gets its matrix), the UI's letterbox flag, and whether the current scene
+// draws at all (false without a scene).
+struct xMat4x3;
+bool zCamGetDebugMode(xMat4x3* mat);
+void zUIMgrSetScreenLetterBox(bool on);
+bool zUIMgrGetScreenLetterBox();
+bool zSceneDrawingEnabled();
 #endif

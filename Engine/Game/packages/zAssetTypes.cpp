@@ -1,6 +1,8 @@
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
 #include "xRumble.h"
+#include "xScrFx.h"
+#include "xScreenFade.h"
 
 #include "xDebug.h"
 #include "xLightKit.h"
@@ -206,6 +208,8 @@ void zAssetRegisterSchemas()
     xVolumeRegisterSchemas();
     zCollGeomRegisterSchemas();
     xRumble::RegisterAssetSchemas();
+    xScreenFade::RegisterSchemas();
+    xScrFxRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -11,6 +11,7 @@
 #include "xMemMgr.h"
 #include "xGroup.h"
 #include "xRumble.h"
+#include "xScreenFade.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "zGlobals.h"
@@ -261,7 +262,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"ui:box", eBaseTypeUIBox, 0, 0, nullptr, nullptr, nullptr},
     {"ui:text:user string", eBaseTypeUIUserString, 0, 0, nullptr, nullptr, nullptr},
     {"ui:controller", eBaseTypeUIController, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:ScreenFade", eBaseTypeScreenFade, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:ScreenFade", eBaseTypeScreenFade, (u32)sizeof(xScreenFade), 0, xScreenFade::load, nullptr, nullptr},
     {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"JSP Extra Data", eBaseTypeJSPExtraData, 0, 0, nullptr, nullptr, nullptr},

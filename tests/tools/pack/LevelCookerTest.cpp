@@ -18,6 +18,9 @@
 #include "zMission.h"
 #include "zScript.h"
 #include "zTimer.h"
+#include "xScrFx.h"
+#include "xScreenFade.h"
+#include "xEvent.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
 
@@ -305,6 +308,64 @@ TEST_F(LayoutTest, VolumesAndCollisionTablesReadBack)
     EXPECT_EQ(words[2], xStrHash("B"));
     EXPECT_EQ(words[3], 0u);
     EXPECT_EQ(words[6], xStrHash("A"));
+}
+
+TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "effect:ScreenFade", "name": "F", "dest": {"r": 10, "b": 30, "a": 200}, "fadeDownTime": -1,
+         "waitTime": 0.5, "links": [{"srcEvent": "FadeDownDone", "dstEvent": "StartFade", "dstAssetID": "F"}]},
+        {"type": "location", "name": "L", "loc": [1, 2, 3]},
+        {"type": "RWTX", "name": "X", "texture": "t", "size": 8},
+        {"type": "effect:Lens Flare Element", "name": "E", "textureID": "X", "position": -0.5, "width": 0.2,
+         "uv": [0, 0, 0.5, 0.5], "color": 65280, "mode": 1},
+        {"type": "effect:Lens Flare Source", "name": "S", "object": "L", "elementID": "E", "coneAngle": 30,
+         "distanceAttenuationMode": 1},
+        {"type": "effect:Lens Flare Params", "name": "P", "near_dist": 10, "far_dist": 20}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped f = SwapAsset(level, "F");
+    const xScreenFade::asset_type& fade = f.As<xScreenFade::asset_type>();
+    EXPECT_EQ(fade.head.type, xStrHash("effect:ScreenFade"));
+    EXPECT_EQ(fade.head.version, xScreenFade::asset_type::VERSION);
+    EXPECT_EQ(fade.dest.r, 10);
+    EXPECT_EQ(fade.dest.g, 0);
+    EXPECT_EQ(fade.dest.b, 30);
+    EXPECT_EQ(fade.dest.a, 200);
+    EXPECT_FLOAT_EQ(fade.fadeDownTime, -1.0f);
+    EXPECT_FLOAT_EQ(fade.waitTime, 0.5f);
+    EXPECT_FLOAT_EQ(fade.fadeUpTime, 1.0f);
+    const auto& fadeLink = *reinterpret_cast<const xLinkAsset*>(f.bytes.data() + sizeof(xScreenFade::asset_type));
+    EXPECT_EQ(fadeLink.srcEvent, eEventFadeDownDone);
+    EXPECT_EQ(fadeLink.dstEvent, eEventStartFade);
+
+    const Swapped e = SwapAsset(level, "E");
+    const xScrFxLensFlareElement& element = e.As<xScrFxLensFlareElement>();
+    EXPECT_TRUE(xScrFxLensFlareElementCheck(e.bytes.data(), 60));
+    EXPECT_EQ(element.textureID, xStrHash("X"));
+    EXPECT_FLOAT_EQ(element.position, -0.5f);
+    EXPECT_FLOAT_EQ(element.width, 0.2f);
+    EXPECT_FLOAT_EQ(element.uv[2], 0.5f);
+    EXPECT_EQ(element.color, 65280u);
+    EXPECT_EQ(element.mode, 1u);
+
+    const Swapped src = SwapAsset(level, "S");
+    const xScrFxLensFlareSourceAsset& source = src.As<xScrFxLensFlareSourceAsset>();
+    EXPECT_TRUE(xScrFxLensFlareSourceCheck(src.bytes.data(), 48));
+    EXPECT_EQ(source.object, xStrHash("L"));
+    EXPECT_EQ(source.elementID, xStrHash("E"));
+    EXPECT_FLOAT_EQ(source.intensity, 1.0f);
+    EXPECT_FLOAT_EQ(source.coneAngle, 30.0f);
+    EXPECT_EQ(source.distanceAttenuationMode, 1u);
+
+    const Swapped pr = SwapAsset(level, "P");
+    EXPECT_TRUE(xScrFxLensFlareParamsCheck(pr.bytes.data(), 32));
+    EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(pr.bytes.data() + 16)[1], 20.0f);
+    EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(SwapAsset(level, "L").bytes.data() + 16)[2], 3.0f);
 }
 
 // The demo disc's sources cook, and every asset of them fits the layout

@@ -5,8 +5,11 @@
 #include "RwRaster.h"
 #include "RwRenderState.h"
 #include "iAsync.h"
+#include "iScrFx.h"
+#include "xMath3.h"
 
 #include <cstdint>
+#include <cstring>
 
 RwCamera* globalCamera = nullptr;
 
@@ -41,6 +44,7 @@ RwCamera* iCameraCreate(s32 width, s32 height, s32)
     RwCameraSetFrame(camera, frame);
     RwCameraSetRaster(camera, raster);
     RwCameraSetZRaster(camera, zRaster);
+    iScrFxCameraCreated(camera);
     return camera;
 }
 
@@ -51,6 +55,7 @@ void iCameraDestroy(RwCamera* camera)
         return;
     }
     iAsyncLockRWSentry lock;
+    iScrFxCameraDestroyed(camera);
     RwFrame* frame = RwCameraGetFrame(camera);
     RwRaster* raster = RwCameraGetRaster(camera);
     RwRaster* zRaster = RwCameraGetZRaster(camera);
@@ -91,4 +96,21 @@ void iCameraSetFog(bool enable)
 void iCameraSetFogRenderStates()
 {
     iCameraSetFog(true);
+}
+
+void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat)
+{
+    if (camera == nullptr || mat == nullptr)
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    if (RwFrame* frame = RwCameraGetFrame(camera))
+    {
+        RwMatrix m;
+        static_assert(sizeof(m) == sizeof(*mat));
+        std::memcpy(&m, mat, sizeof(m));
+        m.flags = 0;
+        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
+    }
 }

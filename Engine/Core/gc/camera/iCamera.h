@@ -17,6 +17,9 @@ extern RwCamera* globalCamera;
 RwCamera* iCameraCreate(s32 width, s32 height, s32 option);
 void iCameraDestroy(RwCamera* camera);
 void iCameraShowRaster(RwCamera* camera);
+// Places a camera's frame at a world matrix (nothing for a null camera).
+struct xMat4x3;
+void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat);
 
 // The camera's fog switch for the next draws, and the camera's fog render
 // states. Until the camera subsystem sets up a scene's fog there is no fog
