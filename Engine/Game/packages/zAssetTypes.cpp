@@ -32,6 +32,7 @@
 #include "zTimer.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
+#include "zLOD.h"
 
 namespace
 {
@@ -207,6 +208,8 @@ void zAssetRegisterSchemas()
     // Collision.
     xVolumeRegisterSchemas();
     zCollGeomRegisterSchemas();
+    // Level-of-detail tables.
+    zLODRegisterSchemas();
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
     xScrFxRegisterSchemas();
