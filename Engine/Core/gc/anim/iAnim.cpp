@@ -1,0 +1,5 @@
+#include "iAnim.h"
+
+void iAnimInit()
+{
+}
