@@ -92,12 +92,13 @@ struct xMorphSeq
 };
 
 // Looks up an asset by id (`name` is the entry's name when the sequence
-// carries names, else null).
-typedef void* (*xMorphSeqLookup)(u32 id, const char* name);
+// carries names, else null) and gives its size in bytes; null when absent.
+typedef void* (*xMorphSeqLookup)(u32 id, const char* name, u32* size);
 
 // Checks the asset of `size` bytes (host order) and binds it to its models
-// and target files; a second call for the same asset changes nothing.
-// Returns data; a refused asset is reported and stays unbound.
+// and target files (each checked against its size); a second call for the
+// same asset changes nothing. Returns data; a refused asset is reported and
+// stays unbound (it then draws nothing).
 void* xMorphSeqSetup(void* data, u32 size, xMorphSeqLookup lookup);
 // The bound record of a sequence asset, or null.
 xMorphSeq* xMorphSeqGet(const void* data);
