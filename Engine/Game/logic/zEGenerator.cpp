@@ -153,7 +153,8 @@ void zEGenerator_Init(zEGenerator* egen, xEntAsset* asset)
     {
         egen->afile = xAnimFileNew(anim, "", 0, nullptr);
         xAnimTable* table = xAnimTableNew("", 0);
-        xAnimTableNewState(table, "On", XANIM_STATE_LOOP, 0, 1.0f, xAnimDefaultBeforeEnter);
+        xAnimTableNewState(table, "On", XANIM_STATE_LOOP, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                           xAnimDefaultBeforeEnter, nullptr, nullptr);
         xAnimTableAddFile(table, egen->afile, "On");
         zScene* sc = globals.sceneCur;
         egen->model->Anim = (table && sc) ? xAnimPoolAlloc(&sc->mempool, egen, table, egen->model) : nullptr;
