@@ -1,5 +1,6 @@
 #include "LevelCooker.h"
 
+#include "CookAtbl.h"
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
 #include "RwStreamWrite.h"
@@ -201,6 +202,7 @@ struct Kind
     bool model = false;     // the data is a generated model
     bool texture = false;   // the data is a generated texture dictionary
     bool transform = false; // the reader has a read step for the type
+    bool animTable = false; // the data is an animation table (CookAtbl.h)
 };
 
 // The entity record every entity asset starts with, after its head.
@@ -395,6 +397,25 @@ const std::vector<Kind>& Kinds()
                             Num("alpha", K::U32, 255, 0, 255)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
+            v.push_back(k);
+        }
+        {
+            // An animation table (tools/pack/CookAtbl.h).
+            Kind k = Plain(
+                "ATBL", Head::None, 0, false,
+                {Of("construct", K::Hash), ListOf(K::RefList, "raws", 1024),
+                 RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1), Num("timeOffset", K::F32, -1),
+                                     Num("width", K::U16, 1, 1, 255), Num("height", K::U16, 1, 1, 255),
+                                     ListOf(K::RefList, "raws", 1024)}),
+                 RecordsOf("states",
+                           {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
+                            Of("subState", K::Hash), Num("subStateCount", K::U32, 0),
+                            RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
+                                                  Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
+                                                  Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
+            k.animTable = true;
+            k.transform = true;
+            k.align = 4;
             v.push_back(k);
         }
         {
@@ -1298,6 +1319,12 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 Fail(m_asset, "shape", "must be \"box\" or \"skinned bar\"");
             }
+        }
+        if (kind->animTable && m_errors.size() == before)
+        {
+            asset.data = AtblFromSource(
+                fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
+                [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
         }
         if (kind->texture && m_errors.size() == before)
         {

@@ -180,6 +180,9 @@ void zAssetRegisterSchemas()
     {
         xPKRSchemaRegister(xFourCC(tag[0], tag[1], tag[2], tag[3]), xPKRSchema_Bytes);
     }
+    // Animation tables stay big-endian: their reader reads them field by
+    // field, checking every offset against the asset.
+    xPKRSchemaRegister(xFourCC("ATBL"), xPKRSchema_Bytes);
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
     zMovePointRegisterSchemas();

@@ -23,3 +23,4 @@ void xAnimPhysicsEval(const xAnimPhysicsData*, f32, xVec3* tranOut, f32* yawOut)
     }
 }
 f32 xMorphSeqDuration(void*) { return 0.0f; }
+void* xMorphSeqSetup(void* data, u32, xMorphSeqLookup) { return data; }
