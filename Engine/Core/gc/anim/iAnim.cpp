@@ -29,8 +29,8 @@ struct SKBRecord
     u16 TimeCount;
     u16 KeyCount;
     f32 Scale[3];
-    const u16* Times;   // in the asset
-    const u16* Offsets; // in the asset: TimeCount rows of BoneCount
+    const u16* Times;   // copied from the asset, as is all the record holds
+    const u16* Offsets; // TimeCount rows of BoneCount
     SKBKey* Keys;
     xAnimPhysicsData* Physics;
 };
@@ -324,15 +324,15 @@ bool iAnimSKBLoad(void* raw, u32 size, u32 aid)
             }
         }
     }
-    if ((reinterpret_cast<std::uintptr_t>(raw) & 1u) != 0)
+    const u32 offsetCount = u32(h.BoneCount) * h.TimeCount;
+    const u64 recSize = sizeof(SKBRecord) + u64(sizeof(SKBKey)) * h.KeyCount + 2ull * (h.TimeCount + offsetCount);
+    if (recSize > 0x7FFFFFFF)
     {
-        xFAIL("SKB 0x%08X: misaligned in memory; not used", aid);
+        xFAIL("SKB 0x%08X: too large; not used", aid);
         return false;
     }
-
-    const u32 recSize = u32(sizeof(SKBRecord) + sizeof(SKBKey) * h.KeyCount);
     SKBRecord* r = static_cast<SKBRecord*>(
-        xMemAlloc(gActiveHeap, recSize, 0, eMemMgrTag_Anim, aid, __FILE_NAME__, __FUNCTION__, __LINE__));
+        xMemAlloc(gActiveHeap, u32(recSize), 0, eMemMgrTag_Anim, aid, __FILE_NAME__, __FUNCTION__, __LINE__));
     if (r == nullptr)
     {
         xFAIL("SKB 0x%08X: no memory for its keys; not used", aid);
@@ -345,9 +345,13 @@ bool iAnimSKBLoad(void* raw, u32 size, u32 aid)
     r->Scale[0] = h.Scale[0];
     r->Scale[1] = h.Scale[1];
     r->Scale[2] = h.Scale[2];
-    r->Times = reinterpret_cast<const u16*>(base + timesAt);
-    r->Offsets = reinterpret_cast<const u16*>(base + offsAt);
     r->Keys = reinterpret_cast<SKBKey*>(r + 1);
+    u16* times = reinterpret_cast<u16*>(r->Keys + h.KeyCount);
+    u16* offsets = times + h.TimeCount;
+    std::memcpy(times, base + timesAt, 2u * h.TimeCount);
+    std::memcpy(offsets, base + offsAt, 2u * offsetCount);
+    r->Times = times;
+    r->Offsets = offsets;
     r->Physics = nullptr;
     for (u32 k = 0; k < h.KeyCount; k++)
     {

@@ -126,7 +126,7 @@ void* xMorphSeqSetup(void* data, u32 size, xMorphSeqLookup lookup)
     }
 
     const u64 recSize = sizeof(xMorphSeq) + u64(sizeof(xMorphFrame)) * head.TimeCount +
-                        u64(sizeof(Entry)) * head.ModelCount;
+                        u64(sizeof(Entry)) * head.ModelCount + 4ull * head.TimeCount;
     if (recSize > 0x7FFFFFFF)
     {
         xFAIL("MPSQ: %u times are too many; not used", head.TimeCount);
@@ -141,9 +141,11 @@ void* xMorphSeqSetup(void* data, u32 size, xMorphSeqLookup lookup)
     }
     seq->Asset = data;
     seq->TimeCount = head.TimeCount;
-    seq->Times = reinterpret_cast<const f32*>(base + timesAt);
     seq->Frames = reinterpret_cast<xMorphFrame*>(seq + 1);
     Entry* table = reinterpret_cast<Entry*>(seq->Frames + head.TimeCount);
+    f32* times = reinterpret_cast<f32*>(table + head.ModelCount);
+    std::memcpy(times, base + timesAt, 4u * head.TimeCount);
+    seq->Times = times;
 
     // Look up the models and target files.
     const char* name = named ? reinterpret_cast<const char*>(base + namesAt) : nullptr;

@@ -87,7 +87,7 @@ struct xMorphSeq
 {
     const void* Asset;
     u32 TimeCount;
-    const f32* Times; // in the asset
+    const f32* Times; // copied from the asset
     xMorphFrame* Frames;
 };
 
