@@ -185,11 +185,15 @@ std::vector<u8> BuildSkb(const SkbSpec& spec, bool bigEndian)
             }
         }
     }
+    // Times and translations each take a multiple of 4 bytes.
     for (u16 t : p.times)
     {
         o.u16v(t);
     }
-    o.pad4();
+    if (p.times.size() % 2 != 0)
+    {
+        o.u16v(0);
+    }
     for (const auto& t : p.trans)
     {
         for (s16 v : t)
@@ -197,7 +201,10 @@ std::vector<u8> BuildSkb(const SkbSpec& spec, bool bigEndian)
             o.u16v(u16(v));
         }
     }
-    o.pad4();
+    if (p.trans.size() % 2 != 0)
+    {
+        o.u16v(0);
+    }
     for (u16 v : p.offsets)
     {
         o.u16v(v);
