@@ -7,6 +7,7 @@
 #include "xRand.h"
 #include "xSndMgr.h"
 #include "xString.h"
+#include "xpkrsvc.h"
 #include "xstransvc.h"
 #include "zGlobals.h"
 #include "zNPCManager.h"
@@ -184,8 +185,21 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
     return true;
 }
 
-void* FindAssetCB(u32 id, const char*, u32* size) { return xSTFindAsset(id, size); }
 
+} // namespace
+
+void* ATBL_FindAssetCB(u32 id, const char*, u32 type, u32* size)
+{
+    st_PACKER_ATOC_NODE* node = xSTFindAssetNode(id);
+    if (!node || node->asstype != type)
+    {
+        return nullptr;
+    }
+    return xSTFindAsset(id, size);
+}
+
+namespace
+{
 xAnimTable* Anim_ATBL_getTable(xAnimTable* (*constructor)())
 {
     xAnimTable* table = constructor ? constructor() : nullptr;
@@ -444,7 +458,7 @@ xAnimTable* ATBL_ReadWith(u32 aid, const void* data, u32 size, ATBLConstructor c
         }
         if (magic == XANIM_MORPH_MAGIC)
         {
-            xMorphSeqSetup(raws[i], rawSizes[i], FindAssetCB);
+            xMorphSeqSetup(raws[i], rawSizes[i], ATBL_FindAssetCB);
         }
     }
 

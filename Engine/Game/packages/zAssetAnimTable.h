@@ -68,6 +68,10 @@ const char* GetBrainName(eBrainType type);
 u32 dummyEffectCB(u32 cbtype, xAnimActiveEffect* active, xAnimSingle* single, void* object);
 u32 soundEffectCB(u32 cbtype, xAnimActiveEffect* active, xAnimSingle* single, void* object);
 
+// Asset lookup for binding morph sequences: the asset `id` when it is of
+// package type `type`, with its size.
+void* ATBL_FindAssetCB(u32 id, const char* name, u32 type, u32* size);
+
 // Debug states made so far in this run (tests).
 void ATBL_ResetDebugStates();
 

@@ -87,18 +87,22 @@ struct xMorphSeq
 {
     const void* Asset;
     u32 TimeCount;
-    const f32* Times; // in the asset
+    const f32* Times; // copied from the asset
     xMorphFrame* Frames;
 };
 
 // Looks up an asset by id (`name` is the entry's name when the sequence
-// carries names, else null) and gives its size in bytes; null when absent.
-typedef void* (*xMorphSeqLookup)(u32 id, const char* name, u32* size);
+// carries names, else null): the asset when it is of package type `type`
+// ('MODL' for models, 'MPHT' for morph target files), with its size in
+// bytes; null otherwise.
+typedef void* (*xMorphSeqLookup)(u32 id, const char* name, u32 type, u32* size);
+// The lookup over the loaded packages.
+void* xMorphSeqFindAsset(u32 id, const char* name, u32 type, u32* size);
 
 // Checks the asset of `size` bytes (host order) and binds it to its models
-// and target files (each checked against its size); a second call for the
-// same asset changes nothing. Returns data; a refused asset is reported and
-// stays unbound (it then draws nothing).
+// and target files (each checked against its size and the model's vertex
+// count); a second call for the same asset changes nothing. Returns data;
+// a refused asset is reported and stays unbound (it then draws nothing).
 void* xMorphSeqSetup(void* data, u32 size, xMorphSeqLookup lookup);
 // The bound record of a sequence asset, or null.
 xMorphSeq* xMorphSeqGet(const void* data);
