@@ -1,6 +1,9 @@
 #include "zEGenerator.h"
 
 #include "xAnim.h"
+#include <cstring>
+#include "xMorph.h"
+#include "zAssetAnimTable.h"
 #include "xBound.h"
 #include "xDebug.h"
 #include "xDraw.h"
@@ -148,9 +151,20 @@ void zEGenerator_Init(zEGenerator* egen, xEntAsset* asset)
     egen->lfx[0] = egen->lfx[1] = nullptr;
 
     const u32 animID = egen->zasset->onAnimID;
-    void* anim = animID ? xSTFindAsset(animID) : nullptr;
+    u32 animSize = 0;
+    void* anim = animID ? xSTFindAsset(animID, &animSize) : nullptr;
     if (anim && egen->model)
     {
+        u32 magic = 0;
+        if (animSize >= 4)
+        {
+            std::memcpy(&magic, anim, 4);
+        }
+        if (magic == XANIM_MORPH_MAGIC)
+        {
+            // A morph sequence is bound to its models and targets first.
+            xMorphSeqSetup(anim, animSize, ATBL_FindAssetCB);
+        }
         egen->afile = xAnimFileNew(anim, "", 0, nullptr);
         xAnimTable* table = xAnimTableNew("", 0);
         xAnimTableNewState(table, "On", XANIM_STATE_LOOP, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,

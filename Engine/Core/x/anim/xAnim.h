@@ -311,6 +311,10 @@ void xAnimPlayChooseTransition(xAnimPlay* play);
 void xAnimPlayStartTransition(xAnimPlay* play, xAnimTransition* transition);
 void xAnimPlayUpdate(xAnimPlay* play, f32 dt);
 void xAnimPlayEval(xAnimPlay* play);
+// Draws the morph sequences the player's morph layers play, at their
+// times; false when no layer draws one.
+struct xMat4x3;
+bool xAnimPlayMorphRender(xAnimPlay* play, xMat4x3* matrix);
 void xAnimSetMultifileFromCode(xAnimPlay* play, xAnimState* state, u32 code);
 void xAnimDefaultBeforeEnter(xAnimPlay* play, xAnimState* state, void* object);
 

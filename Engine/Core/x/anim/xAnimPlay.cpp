@@ -10,6 +10,7 @@
 #include "xDebug.h"
 #include "xMath.h"
 #include "xModel.h"
+#include "xMorph.h"
 #include "xRand.h"
 
 #include <cstddef>
@@ -1289,6 +1290,28 @@ void xAnimPlayEval(xAnimPlay* play)
     {
         iModelAnimMatrices(inst->Data, res.q, res.t, inst->Mat + 1);
     }
+}
+
+bool xAnimPlayMorphRender(xAnimPlay* play, xMat4x3* matrix)
+{
+    bool drawn = false;
+    for (u32 i = 0; play && play->Single && i < play->NumSingle; i++)
+    {
+        xAnimSingle* s = &play->Single[i];
+        xAnimFile* file = s->State ? s->State->Data : nullptr;
+        if (!(s->SingleFlags & AnimSingle_Morph) || !file || !(file->FileFlags & AnimFile_Morph) || !file->RawData)
+        {
+            continue;
+        }
+        f32 t = s->Time < 0.0f ? 0.0f : s->Time;
+        if (t > file->Duration)
+        {
+            t = file->Duration;
+        }
+        xMorphRender(file->RawData[0], matrix, xAnimFileRawTime(file, t));
+        drawn = true;
+    }
+    return drawn;
 }
 
 void xAnimSetMultifileFromCode(xAnimPlay*, xAnimState* state, u32 code)
