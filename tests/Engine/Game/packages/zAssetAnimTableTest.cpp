@@ -2,7 +2,10 @@
 // stand-ins for missing raws, files, states (debug states for unknown
 // ids), default files, effects, and refusal of damaged tables.
 
+#include "CookAnim.h"
 #include "CookAtbl.h"
+#include "iAnim.h"
+#include "zAssetAnim.h"
 #include "LogicScenePackage.h"
 #include "xAnim.h"
 #include "xOutput.h"
@@ -17,6 +20,20 @@ constexpr u32 kRawA = 0x52410001;
 constexpr u32 kRawB = 0x52410002;
 constexpr u32 kMissing = 0x52410009;
 constexpr u32 kTable = 0x54420001;
+constexpr u32 kSkb = 0x534B0001;
+
+// One second (frames 0 to 30); bone 1 moves 3 units along z.
+std::vector<u8> SkbBytes()
+{
+    pkgtool::SkbSpec s;
+    pkgtool::SkbKeySpec a, b, c, d;
+    b.frame = 30;
+    d.frame = 30;
+    d.tran[2] = 3.0f;
+    s.bones = {{a, b}, {c, d}};
+    return pkgtool::BuildSkb(s, true);
+}
+
 
 xAnimTable* ThreeStates(u32, u32)
 {
@@ -26,6 +43,15 @@ xAnimTable* ThreeStates(u32, u32)
         xAnimTableNewState(t, n, AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
                            nullptr, nullptr);
     }
+    return t;
+}
+
+// Idle, Walk and Run; Walk ends into Run.
+xAnimTable* WalkIntoRun(u32 c, u32 aid)
+{
+    xAnimTable* t = ThreeStates(c, aid);
+    xAnimTableNewTransition(t, "Walk", "Run", nullptr, nullptr, AnimTransition_Default, 0, 0.0f, 0.0f, 0, 0, 0.0f,
+                            nullptr);
     return t;
 }
 
@@ -67,8 +93,10 @@ struct AtblTest : LogicScenePackageTest
         MakeScene("AT01",
                   {{kRawA, "SND ", std::vector<u8>(16, 0xA1), ""},
                    {kRawB, "SND ", std::vector<u8>(16, 0xB2), ""},
-                   {kTable, "SND ", std::vector<u8>(4, 0), "AT TABLE"}},
-                  {xFourCC("SND ")});
+                   {kTable, "SND ", std::vector<u8>(4, 0), "AT TABLE"},
+                   {kSkb, "ANIM", SkbBytes(), ""}},
+                  {xFourCC("SND "), xFourCC("ANIM")});
+        typeTable[1].readXForm = Anim_Read;
         PrintCapture capture;
         capture.Begin();
         zSceneInit(xFourCC("AT01"), 0);
@@ -304,4 +332,43 @@ TEST_F(AtblTest, BrainNames)
     EXPECT_STREQ(GetBrainName(eBrainType_Player_Nilo), "PLAYER_TYPE_NILO");
     printed = CapturePrinted([] { EXPECT_STREQ(GetBrainName(eBrainType_Player_MG1), "ERROR"); });
     EXPECT_NE(printed.find("Can't find brain for npc type"), std::string::npos);
+}
+
+TEST_F(AtblTest, FileTimesAndRootMotionTowardsTheDefaultDestination)
+{
+    ASSERT_TRUE(iAnimSKBLoaded(xSTFindAsset(kSkb)));
+    pkgtool::AtblSpec s;
+    s.raws = {kSkb};
+    pkgtool::AtblFile own; // TimeOffset -1: the raw's own length
+    own.duration = 5.0f;
+    own.rawIndices = {0};
+    pkgtool::AtblFile part = own;
+    part.duration = 0.5f;
+    part.timeOffset = 0.25f;
+    pkgtool::AtblFile walk = own;
+    walk.flags = AnimFile_ExtractZ;
+    s.files = {own, part, walk, walk};
+    pkgtool::AtblState st;
+    st.stateID = xStrHash("Idle");
+    st.fileIndex = 1;
+    s.states.push_back(st);
+    st.stateID = xStrHash("Walk");
+    st.fileIndex = 2;
+    s.states.push_back(st);
+    st.stateID = xStrHash("Run");
+    st.fileIndex = 3;
+    s.states.push_back(st);
+    xAnimTable* t = Read(pkgtool::AtblBuild(s), nullptr, WalkIntoRun);
+    ASSERT_NE(t, nullptr);
+    xAnimFile* idle = xAnimTableGetState(t, "Idle")->Data;
+    EXPECT_FLOAT_EQ(idle->Duration, 0.5f);
+    EXPECT_FLOAT_EQ(idle->TimeOffset, 0.25f);
+    xAnimFile* w = xAnimTableGetState(t, "Walk")->Data;
+    xAnimFile* r = xAnimTableGetState(t, "Run")->Data;
+    EXPECT_FLOAT_EQ(r->Duration, 1.0f); // TimeOffset -1 keeps the raw's own time
+    EXPECT_EQ(r->TimeOffset, 0.0f);
+    ASSERT_NE(w->PhysicsData, nullptr);
+    // Both files use one SKB: the second reuses the first's tables.
+    EXPECT_EQ(r->PhysicsData, w->PhysicsData);
+    EXPECT_EQ(idle->PhysicsData, nullptr);
 }

@@ -164,3 +164,35 @@ TEST_F(AnimEvalTest, CrossFadeMixesFromThePartnerToTheNewState)
     // Halfway from identity to a turn of 2 rad about z: 0.5 rad.
     EXPECT_NEAR(gQuats[1].v.z, std::sin(0.5f), 1e-3f);
 }
+
+TEST_F(AnimEvalTest, RootMotionOfALoopingStateAcrossTheWrap)
+{
+    // Bone 1 moves 3 units along z over 30 frames (0.1 a frame).
+    pkgtool::SkbSpec s;
+    pkgtool::SkbKeySpec still0, still1, move0, move1;
+    still1.frame = 30;
+    move1.frame = 30;
+    move1.tran[2] = 3.0f;
+    s.bones = {{still0, still1}, {move0, move1}};
+    xAnimFile* f = SkbFile(pkgtool::BuildSkb(s, false), AnimFile_ExtractZ);
+    xAnimCalcPhysicsData(f, nullptr);
+    ASSERT_NE(f->PhysicsData, nullptr);
+    State("Walk", AnimState_EndLoop);
+    xAnimTableAddFile(table, f, "Walk");
+    xAnimPlay* p = Play(2);
+    xAnimSingle* l = &p->Single[0];
+
+    struct Step
+    {
+        f32 dt;
+        f32 z; // root movement of the step
+    } steps[] = {{0.5f, 1.5f}, {0.25f, 0.75f}, {0.5f, 1.5f} /* wraps at 1.0 */};
+    for (const Step& st : steps)
+    {
+        xAnimPlayUpdate(p, st.dt);
+        EXPECT_TRUE(l->SingleFlags & AnimSingle_PhysValid);
+        EXPECT_NEAR(l->PhysDisp.z, st.z, 1e-3f) << st.dt;
+        EXPECT_NEAR(l->PhysDisp.x, 0.0f, 1e-5f);
+    }
+    EXPECT_NEAR(l->Time, 0.25f, 1e-5f);
+}
