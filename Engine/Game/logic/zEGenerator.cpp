@@ -1,7 +1,6 @@
 #include "zEGenerator.h"
 
 #include "xAnim.h"
-#include <cstring>
 #include "xMorph.h"
 #include "zAssetAnimTable.h"
 #include "xBound.h"
@@ -23,6 +22,8 @@
 #include "zGlobals.h"
 #include "zLightning.h"
 #include "zScene.h"
+
+#include <cstring>
 
 namespace
 {

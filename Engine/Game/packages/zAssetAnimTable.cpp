@@ -67,6 +67,9 @@ BrainEntry g_brainTable[] = {
 xAnimEffectCallback const effectFuncList[] = {dummyEffectCB, soundEffectCB, soundEffectCB};
 constexpr u32 kEffectTypes = sizeof(effectFuncList) / sizeof(effectFuncList[0]);
 
+// The size a read table reports for its asset (the table record's size on
+// the original hardware).
+constexpr u32 kAnimTableRecordSize = 24;
 constexpr u32 kMaxPlayers = 4;
 constexpr u32 kMaxDebugStates = 99;
 u32 sDebugNum = 0;
@@ -606,7 +609,7 @@ void* ATBL_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
     xAnimTable* table = ATBL_ReadWith(aid, data, size, DefaultConstruct);
     if (outsize)
     {
-        *outsize = table ? u32(sizeof(xAnimTable)) : size;
+        *outsize = table ? kAnimTableRecordSize : size;
     }
     return table;
 }
