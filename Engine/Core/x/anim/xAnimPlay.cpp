@@ -763,7 +763,26 @@ u32 FileBones(const xAnimFile* f, u32 flags)
     return f->BoneCount;
 }
 
-void SampleRaw(void* raw, f32 time, u32 flags, xVec3* tran, xQuat* quat) { iAnimEval(raw, time, flags, tran, quat); }
+// One raw animation of a file into `n` bones; a raw with more bones than
+// the file's first (a grid of mixed files) is reported and not evaluated.
+void SampleRaw(void* raw, f32 time, u32 flags, u32 n, xVec3* tran, xQuat* quat)
+{
+    u32 bones = iAnimBoneCount(raw);
+    if (flags & iAnimEvalFirstBone)
+    {
+        bones = bones ? 1 : 0;
+    }
+    else if ((flags & iAnimEvalSkipRoot) && bones)
+    {
+        bones--;
+    }
+    if (bones > n)
+    {
+        xFAIL("raw animation with %u bones in a file of %u", bones, n);
+        return;
+    }
+    iAnimEval(raw, time, flags, tran, quat);
+}
 
 // Layer pose into bones from 1 of `set`, over `bones` bones.
 void SingleEval(xAnimSingle* s, PoseSet set, u32 bones)
@@ -808,7 +827,7 @@ void xAnimFileEval(xAnimFile* file, f32 time, const f32* bilinear, u32 flags, xV
     }
     // A file with more bones than a pose set holds is not evaluated.
     const u32 n = FileBones(file, flags);
-    if (n > XANIM_MAX_BONES)
+    if (file->BoneCount > XANIM_MAX_BONES)
     {
         xFAIL("animation file with %u bones: at most %u are evaluated", u32(file->BoneCount), XANIM_MAX_BONES);
         return;
@@ -826,7 +845,7 @@ void xAnimFileEval(xAnimFile* file, f32 time, const f32* bilinear, u32 flags, xV
     const u32 h = file->NumAnims[1];
     if (!bilinear || !(file->FileFlags & AnimFile_Bilinear) || w == 0 || h == 0)
     {
-        SampleRaw(file->RawData[0], raw, flags, tran, quat);
+        SampleRaw(file->RawData[0], raw, flags, n, tran, quat);
         return;
     }
     auto split = [](f32 v, u32 count, u32* i0, u32* i1, f32* f) {
@@ -850,18 +869,18 @@ void xAnimFileEval(xAnimFile* file, f32 time, const f32* bilinear, u32 flags, xV
     PoseSet a = WorkSet(kSetBilinearA);
     PoseSet b = WorkSet(kSetBilinearB);
     auto raws = [&](u32 x, u32 y) { return file->RawData[x + y * w]; };
-    SampleRaw(raws(x0, y0), raw, flags, tran, quat);
+    SampleRaw(raws(x0, y0), raw, flags, n, tran, quat);
     if (fx != 0.0f)
     {
-        SampleRaw(raws(x1, y0), raw, flags, a.t, a.q);
+        SampleRaw(raws(x1, y0), raw, flags, n, a.t, a.q);
         iAnimBlend(fx, 1.0f, nullptr, nullptr, n, tran, quat, a.t, a.q, tran, quat);
     }
     if (fy != 0.0f)
     {
-        SampleRaw(raws(x0, y1), raw, flags, a.t, a.q);
+        SampleRaw(raws(x0, y1), raw, flags, n, a.t, a.q);
         if (fx != 0.0f)
         {
-            SampleRaw(raws(x1, y1), raw, flags, b.t, b.q);
+            SampleRaw(raws(x1, y1), raw, flags, n, b.t, b.q);
             iAnimBlend(fx, 1.0f, nullptr, nullptr, n, a.t, a.q, b.t, b.q, a.t, a.q);
         }
         iAnimBlend(fy, 1.0f, nullptr, nullptr, n, tran, quat, a.t, a.q, tran, quat);

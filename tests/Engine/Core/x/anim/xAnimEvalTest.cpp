@@ -196,3 +196,30 @@ TEST_F(AnimEvalTest, RootMotionOfALoopingStateAcrossTheWrap)
     }
     EXPECT_NEAR(l->Time, 0.25f, 1e-5f);
 }
+
+TEST_F(AnimEvalTest, BilinearGridMixesItsRawsAndRefusesOneWithMoreBones)
+{
+    std::vector<u8> still = Skb(3, 0.0f);
+    std::vector<u8> turned = Skb(3, 2.0f);
+    std::vector<u8> bigger = Skb(40, 2.0f);
+    for (std::vector<u8>* b : {&still, &turned, &bigger})
+    {
+        skbs.push_back(*b);
+        ASSERT_TRUE(iAnimSKBLoad(skbs.back().data(), u32(skbs.back().size()), 0x200 + u32(skbs.size())));
+    }
+    void* grid[2] = {skbs[0].data(), skbs[1].data()};
+    xAnimFile* f = xAnimFileNewBilinear(grid, "", 0, 0, nullptr, 2, 1);
+    EXPECT_TRUE(f->FileFlags & AnimFile_Bilinear);
+    xVec3 t[2];
+    xQuat q[2];
+    const f32 half[2] = {0.5f, 0.0f};
+    xAnimFileEval(f, 1.0f, half, iAnimEvalSkipRoot, t, q);
+    EXPECT_NEAR(q[0].v.z, std::sin(0.5f), 1e-3f); // halfway to 2 rad
+
+    void* mixed[2] = {skbs[0].data(), skbs[2].data()};
+    xAnimFile* g = xAnimFileNewBilinear(mixed, "", 0, 0, nullptr, 2, 1);
+    std::vector<xVec3> tt(8);
+    std::vector<xQuat> qq(8);
+    std::string printed = CapturePrinted([&] { xAnimFileEval(g, 1.0f, half, iAnimEvalSkipRoot, tt.data(), qq.data()); });
+    EXPECT_NE(printed.find("raw animation with 39 bones in a file of 2"), std::string::npos) << printed;
+}
