@@ -372,3 +372,34 @@ TEST_F(AnimPlayTest, PoolGrowsAndLaysOutEveryItem)
         delete mi;
     }
 }
+
+TEST_F(AnimPlayTest, QueuedTransitionDefendsItsPriorityAgainstConditionals)
+{
+    State("A", AnimState_EndLoop);
+    State("B", AnimState_EndLoop);
+    State("C", AnimState_EndLoop);
+    Tran("A", "B", 0, 3, Yes);
+    Start({{"A", 2.0f}, {"B", 1.0f}, {"C", 1.0f}});
+    xAnimTransition* queued = Tran("", "C", 0, 0, nullptr, 1.5f);
+    queued->QueuePriority = 3; // B's priority 3 is not above it
+    xAnimPlayStartTransition(play, queued);
+    Update(0.1f);
+    EXPECT_STREQ(Current(), "A");
+    queued->QueuePriority = 2;
+    Update(0.1f);
+    EXPECT_STREQ(Current(), "B");
+}
+
+TEST_F(AnimPlayTest, ConditionalChoosesForTheDestinationsLayer)
+{
+    State("Base", AnimState_EndLoop);
+    State("Wave", AnimState_EndLoop | 1); // layer 1
+    Tran("Base", "Wave", 0, 0, Yes);
+    xAnimPoolInit(&pool, 1, 2, 1, 2); // pool records are laid out anew
+    Start({{"Base", 1.0f}, {"Wave", 1.0f}});
+    ASSERT_EQ(play->NumSingle, 2);
+    Update(0.1f);
+    EXPECT_STREQ(Current(), "Base");
+    ASSERT_NE(play->Single[1].State, nullptr);
+    EXPECT_STREQ(play->Single[1].State->Name, "Wave");
+}
