@@ -837,7 +837,17 @@ xAnimPhysicsData* iAnimSKBCalcPhysics(void* const* raws, s32 rawCount, void* nex
     if (yaw)
     {
         const f32 ownYaw = QuatToYaw(&ownQuat);
-        const f32 nextYaw = QuatToYaw(&nextQuat);
+        f32 nextYaw = QuatToYaw(&nextQuat);
+        // Yaws come in [0, 2 pi): take the next start the short way round,
+        // or start yaws on either side of 0 would ramp through a whole turn.
+        while (nextYaw - ownYaw > xPI)
+        {
+            nextYaw -= 2.0f * xPI;
+        }
+        while (nextYaw - ownYaw < -xPI)
+        {
+            nextYaw += 2.0f * xPI;
+        }
         const s32 gotYaw = _iAnimSKBExtractYaw(raws[0], 1, phys->yawTable, n);
         xASSERTMSG(gotYaw == n, "Somethings wrong with _iAnimSKBNumExtract");
         for (s32 i = 1; i < rawCount; i++)

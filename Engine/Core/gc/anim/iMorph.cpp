@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // s16 values of a target's positions, padded to a multiple of 8; the
@@ -51,19 +55,44 @@ u8* Cache(RpGeometry* g, bool normals)
 }
 } // namespace
 
+// Eight values at a time: with SSE2 the 16-bit values are widened and
+// converted four at a time and the products taken in the same order as the
+// plain loop, so both give the same bits; the rest goes one by one.
+#if defined(__SSE2__)
+struct Eight
+{
+    __m128 lo;
+    __m128 hi;
+};
+
+inline Eight Load8(const s16* p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)),
+            _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16))};
+}
+
+inline void Store8(f32* out, __m128 lo, __m128 hi)
+{
+    _mm_storeu_ps(out, lo);
+    _mm_storeu_ps(out + 4, hi);
+}
+#endif
+
 void FastS16unpack(f32* out, const s16* data, u32 count, f32 scale)
 {
     u32 i = 0;
-    for (; i + 4 <= count; i += 4)
+#if defined(__SSE2__)
+    const __m128 s = _mm_set1_ps(scale);
+    for (; i + 8 <= count; i += 8)
     {
-        out[i] = scale * data[i];
-        out[i + 1] = scale * data[i + 1];
-        out[i + 2] = scale * data[i + 2];
-        out[i + 3] = scale * data[i + 3];
+        const Eight d = Load8(data + i);
+        Store8(out + i, _mm_mul_ps(s, d.lo), _mm_mul_ps(s, d.hi));
     }
+#endif
     for (; i < count; i++)
     {
-        out[i] = scale * data[i];
+        out[i] = scale * f32(data[i]);
     }
 }
 
@@ -74,14 +103,21 @@ void FastS16weight2(f32* out, const s16* const* data, const s16* weights, u32 co
     const f32 w0 = weights[0];
     const f32 w1 = weights[1];
     u32 i = 0;
-    for (; i + 2 <= count; i += 2)
+#if defined(__SSE2__)
+    const __m128 s = _mm_set1_ps(scale);
+    const __m128 v0 = _mm_set1_ps(w0);
+    const __m128 v1 = _mm_set1_ps(w1);
+    for (; i + 8 <= count; i += 8)
     {
-        out[i] = scale * (w0 * d0[i] + w1 * d1[i]);
-        out[i + 1] = scale * (w0 * d0[i + 1] + w1 * d1[i + 1]);
+        const Eight a = Load8(d0 + i);
+        const Eight b = Load8(d1 + i);
+        Store8(out + i, _mm_mul_ps(s, _mm_add_ps(_mm_mul_ps(v0, a.lo), _mm_mul_ps(v1, b.lo))),
+               _mm_mul_ps(s, _mm_add_ps(_mm_mul_ps(v0, a.hi), _mm_mul_ps(v1, b.hi))));
     }
+#endif
     for (; i < count; i++)
     {
-        out[i] = scale * (w0 * d0[i] + w1 * d1[i]);
+        out[i] = scale * (w0 * f32(d0[i]) + w1 * f32(d1[i]));
     }
 }
 
@@ -95,9 +131,31 @@ void FastS16weight4(f32* out, const s16* const* data, const s16* weights, u32 co
     const f32 w1 = weights[1];
     const f32 w2 = weights[2];
     const f32 w3 = weights[3];
-    for (u32 i = 0; i < count; i++)
+    u32 i = 0;
+#if defined(__SSE2__)
+    const __m128 s = _mm_set1_ps(scale);
+    const __m128 v0 = _mm_set1_ps(w0);
+    const __m128 v1 = _mm_set1_ps(w1);
+    const __m128 v2 = _mm_set1_ps(w2);
+    const __m128 v3 = _mm_set1_ps(w3);
+    for (; i + 8 <= count; i += 8)
     {
-        out[i] = scale * (w0 * d0[i] + w1 * d1[i] + w2 * d2[i] + w3 * d3[i]);
+        const Eight a = Load8(d0 + i);
+        const Eight b = Load8(d1 + i);
+        const Eight c = Load8(d2 + i);
+        const Eight d = Load8(d3 + i);
+        const __m128 lo = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, a.lo), _mm_mul_ps(v1, b.lo)), _mm_mul_ps(v2, c.lo)),
+            _mm_mul_ps(v3, d.lo));
+        const __m128 hi = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, a.hi), _mm_mul_ps(v1, b.hi)), _mm_mul_ps(v2, c.hi)),
+            _mm_mul_ps(v3, d.hi));
+        Store8(out + i, _mm_mul_ps(s, lo), _mm_mul_ps(s, hi));
+    }
+#endif
+    for (; i < count; i++)
+    {
+        out[i] = scale * (w0 * f32(d0[i]) + w1 * f32(d1[i]) + w2 * f32(d2[i]) + w3 * f32(d3[i]));
     }
 }
 

@@ -127,7 +127,9 @@ TEST_F(AnimPackageTest, SkbAnimationsAreCheckedWhenLoaded)
     s.assets.push_back(Asset(0x31, ANIM, pkgtool::BuildSkb(Swing()), READ_TRANSFORM));
     s.assets.push_back(Asset(0x32, ANIM, damaged, READ_TRANSFORM));
     s.assets.push_back(Asset(0x33, ANIM, pkgtool::BuildMorphSeq(Pulse()), READ_TRANSFORM));
-    s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0, 1, 2}));
+    const std::vector<u8> targets = pkgtool::BuildMorphTargets(Targets());
+    s.assets.push_back(Asset(0x34, MPHT, targets));
+    s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0, 1, 2, 3}));
     Put("GAME.VEP", Bytes(s));
     Start();
     zAssetStartup();
@@ -158,6 +160,19 @@ TEST_F(AnimPackageTest, SkbAnimationsAreCheckedWhenLoaded)
     EXPECT_EQ(seq[0], xMorphSeqMagic);
     EXPECT_EQ(seq[2], 2u);
     EXPECT_EQ(iAnimBoneCount(const_cast<u32*>(seq)), 0u);
+
+    // Sequences find their target files by id and type, with their size.
+    u32 size = 0;
+    const u8* found = static_cast<const u8*>(xMorphSeqFindAsset(0x34, nullptr, MPHT, &size));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(size, u32(targets.size()));
+    xMorphTargetFile head;
+    std::memcpy(&head, found, sizeof(head));
+    EXPECT_EQ(head.NumVerts, 3);
+    EXPECT_EQ(head.Flags, xMorphTargetNormals);
+    EXPECT_EQ(xMorphSeqFindAsset(0x34, nullptr, xFourCC("MODL"), &size), nullptr);
+    EXPECT_EQ(xMorphSeqFindAsset(0x31, nullptr, MPHT, &size), nullptr);
+    EXPECT_EQ(xMorphSeqFindAsset(0x99, nullptr, MPHT, &size), nullptr);
 
     // Unloading forgets the decoded record (the refused asset's unload is
     // reported: it has no data).

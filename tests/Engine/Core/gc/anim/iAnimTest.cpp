@@ -452,6 +452,28 @@ TEST_F(SkbTest, YawExtraction)
     }
 }
 
+TEST_F(SkbTest, YawGlideTakesTheShortWayRound)
+{
+    // This file faces 0.1 rad, the next one -0.1 rad: the glide turns the
+    // root by -0.2 rad, not by nearly a whole turn.
+    f32 own[4];
+    f32 next[4];
+    YRot(0.1f, own);
+    YRot(-0.1f, next);
+    void* raw = Load(WithBone1({Key(0, 0, 0, 0, own), Key(30, 0, 0, 0, own)}));
+    void* nextRaw = Load(WithBone1({Key(0, 0, 0, 0, next), Key(30, 0, 0, 0, next)}));
+    xAnimPhysicsData* p = iAnimSKBCalcPhysics(&raw, 1, nextRaw, iAnimExtractYaw, false);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->yawTable[30], 0.2f, 1e-3f); // what the glide does not cover
+    for (f32 t : {0.0f, 0.5f, 1.0f})
+    {
+        const xQuat q = Quat(raw, t);
+        const f32 yaw = 0.1f - 0.2f * t;
+        EXPECT_NEAR(std::fabs(q.s), std::cos(yaw / 2), 1e-3f) << t;
+        EXPECT_NEAR(q.v.y * (q.s < 0 ? -1.0f : 1.0f), std::sin(yaw / 2), 1e-3f) << t;
+    }
+}
+
 TEST_F(SkbTest, GridAnimationsMustMatchTheFirst)
 {
     std::vector<SkbKeySpec> a;

@@ -385,6 +385,34 @@ TEST_F(MorphTest, WithoutAUsableCacheTemporaryMemoryIsUsed)
     }
 }
 
+// The vector loops give the same bits as the plain sums in their order.
+TEST(MorphBlend, VectorLoopsMatchThePlainSums)
+{
+    std::vector<s16> d[4];
+    for (u32 k = 0; k < 4; k++)
+    {
+        for (u32 i = 0; i < 203; i++)
+        {
+            d[k].push_back(s16((i * 7919u + k * 104729u) % 65536u - 32768));
+        }
+    }
+    const s16* four[4] = {d[0].data(), d[1].data(), d[2].data(), d[3].data()};
+    const s16 w[4] = {1000, -333, 17, 29000};
+    const f32 scale = 1.0f / 3072.0f;
+    std::vector<f32> o1(203), o2(203), o4(203);
+    FastS16unpack(o1.data(), four[0], 203, scale);
+    FastS16weight2(o2.data(), four, w, 203, scale);
+    FastS16weight4(o4.data(), four, w, 203, scale);
+    for (u32 i = 0; i < 203; i++)
+    {
+        const f32 a = d[0][i], b = d[1][i], c = d[2][i], e = d[3][i];
+        const f32 w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+        EXPECT_EQ(o1[i], scale * a) << i;
+        EXPECT_EQ(o2[i], scale * (w0 * a + w1 * b)) << i;
+        EXPECT_EQ(o4[i], scale * (w0 * a + w1 * b + w2 * c + w3 * e)) << i;
+    }
+}
+
 TEST(MorphBlend, FastLoopsOverEveryCount)
 {
     const s16 a[9] = {1, -2, 3, -4, 5, -6, 7, -8, 9};
