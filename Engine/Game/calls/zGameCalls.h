@@ -134,6 +134,26 @@ bool zPlayerIsDead(zPlayer* player);
 bool zPlayerIsFloorColliding(zPlayer* player);
 s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
 
+// Damage sources of the game's combat (the core's swept-sphere queries and
+// boulders hand them to the game).
+enum zHitSource
+{
+    zHS_GENERAL = 1,
+    zHS_EXPLOSION = 2,
+    zHS_PROJECTILE = 12,
+    zHS_FIRE = 25,
+    zHS_LASERBEAM = 26,
+    zHS_LASER = 29,
+    zHS_ENERGY = 30
+};
+
+// Swept-sphere queries of the core: an NPC sweeping into a reactive prop
+// damages it instead of being stopped, and an NPC's sweep may pass
+// through goo.
+bool zReactiveIsReactive(const xEnt* ent);
+void zReactiveDamage(xEnt* ent, zHitSource source, f32 amount);
+bool zGooIs(const xEnt* ent);
+
 // A group of NPCs told to retreat to the cover points of `widget`: the
 // group's event handling passes that event on to the game's NPC cover.
 void zNPCCoverManageRetreatToCover(xBase* sender, xGroup* group, u32 event, const f32* params, xGroup* widget,
