@@ -122,18 +122,6 @@ typedef void (*zDestructibleNotifyCallback)(zDestructible* d, void* context);
 void zDestructibleSetNotify(zDestructible* d, zDestructibleNotifyCallback notify, void* context);
 void* zDestructibleGetNotifyContext(const zDestructible* d);
 
-// Players (the globals' container holds them as game records). The debug
-// displays read a player's entity; the controller checks find its pad; the
-// rumble emitters ask whether it is human, dead or on the floor; a falling
-// entity stack tests the player's collision spheres (count returned, array
-// in `spheres`). All take a non-null player.
-xEnt* zPlayerGetEnt(zPlayer* player);
-zPad* zPlayerGetPad(zPlayer* player);
-bool zPlayerIsHuman(zPlayer* player);
-bool zPlayerIsDead(zPlayer* player);
-bool zPlayerIsFloorColliding(zPlayer* player);
-s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
-
 // Damage sources of the game's combat (the core's swept-sphere queries and
 // boulders hand them to the game).
 enum zHitSource
@@ -146,6 +134,20 @@ enum zHitSource
     zHS_LASER = 29,
     zHS_ENERGY = 30
 };
+
+// Players (the globals' container holds them as game records). The debug
+// displays read a player's entity; the controller checks find its pad; the
+// rumble emitters ask whether it is human, dead or on the floor; a falling
+// entity stack tests the player's collision spheres (count returned, array
+// in `spheres`). All take a non-null player.
+xEnt* zPlayerGetEnt(zPlayer* player);
+zPad* zPlayerGetPad(zPlayer* player);
+bool zPlayerIsHuman(zPlayer* player);
+bool zPlayerIsDead(zPlayer* player);
+bool zPlayerIsFloorColliding(zPlayer* player);
+s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
+// A boulder that harms players hands the player a hit from `from`.
+void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source);
 
 // Swept-sphere queries of the core: an NPC sweeping into a reactive prop
 // damages it instead of being stopped, and an NPC's sweep may pass
