@@ -89,12 +89,14 @@ int SweptSphereLeafCB(xClumpCollBSPTriangle* first, void* data)
         const RwV3d* v = tree->triVerts ? tree->triVerts[i] : nullptr;
         if (v != nullptr && xClumpColl_IsCollidableTriangle(t->flags))
         {
-            // The tree's flip bit exchanges the second and third corners,
-            // as every other walk of these trees does.
+            // The polygon tests' front side is the side the corners appear
+            // clockwise from, the other way round from the tree's own
+            // winding: so the corners go in stored order exactly when the
+            // tree flips them, and exchanged otherwise.
             const xVec3 a = ToX(v[0]);
             xVec3 b = ToX(v[1]);
             xVec3 c = ToX(v[2]);
-            if (t->flags & XCLUMPCOLL_TRI_FLIP)
+            if (!(t->flags & XCLUMPCOLL_TRI_FLIP))
             {
                 const xVec3 swap = b;
                 b = c;
