@@ -228,6 +228,7 @@ bool GrossCullTri(const xVec3& a, const xVec3& b, const xVec3& c, const xBox& bo
 // ---------------------------------------------------------------------
 // Entities
 
+#ifdef X_DEBUG
 const char* EntName(const xEnt* ent, char* buf, size_t size)
 {
     const char* name = xSTAssetName(ent->id);
@@ -238,6 +239,7 @@ const char* EntName(const xEnt* ent, char* buf, size_t size)
     std::snprintf(buf, size, "0x%08X", unsigned(ent->id));
     return buf;
 }
+#endif
 
 bool PassesFilter(const xSweptSphere& sws, const xEnt* ent)
 {
