@@ -459,6 +459,18 @@ void NPCSweptSphereHitsEntCB(xScene*, xRay3* ray, xQCData*, xEnt* ent, void* dat
     sCtx.sSweptSphereEntFound |= xNPCSweptSphereToEnt(sws, ent, ray);
 }
 
+// The world test of the scene queries; a scene without world sections
+// (a menu, a scene still being built) has nothing to sweep against.
+s32 SceneWorld(xSweptSphere* sws, xScene* sc)
+{
+    const iEnv* geom = sc->env ? sc->env->geom : nullptr;
+    if (geom == nullptr || geom->jsp_count <= 0)
+    {
+        return 0;
+    }
+    return xSweptSphereToEnv(sws, sc->env);
+}
+
 void StoreStatics(xEnt* mover, u8 collType, s32 penby)
 {
     sCtx.sSweptSphereMover = mover;
@@ -736,7 +748,7 @@ s32 xSweptSphereToScene(xSweptSphere* sws, xScene* sc, xEnt* mover, u8 collType,
     }
     sCtx.sSweptSphereEntFound = 0;
     StoreStatics(mover, collType, penby);
-    const s32 world = sc->env ? xSweptSphereToEnv(sws, sc->env) : 0;
+    const s32 world = SceneWorld(sws, sc);
     WalkGrid(colls_grid, sc, sws, false);
     WalkGrid(colls_oso_grid, sc, sws, false);
     WalkGrid(npcs_grid, sc, sws, false);
@@ -751,7 +763,7 @@ s32 xSweptSphereToNonMoving(xSweptSphere* sws, xScene* sc, xEnt* mover, u8 collT
     }
     sCtx.sSweptSphereEntFound = 0;
     StoreStatics(mover, collType, penby);
-    const s32 world = sc->env ? xSweptSphereToEnv(sws, sc->env) : 0;
+    const s32 world = SceneWorld(sws, sc);
     if (SweepLength(*sws) <= 0.00001f)
     {
         OSReport("The start and end positions of the swept sphere are the same. Returning no collision.");
