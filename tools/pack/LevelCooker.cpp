@@ -389,10 +389,11 @@ const std::vector<Kind>& Kinds()
             // A generated model: a box of the given half sizes along x, y
             // and z, or a bar of two skinned bones ("shape": "skinned bar")
             // textured with the texture named by "texture", its materials'
-            // alpha "alpha" (255 opaque).
+            // alpha "alpha" (255 opaque); a box's material colour "color"
+            // (red, green, blue, 0 to 255).
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
-                            Num("alpha", K::U32, 255, 0, 255)});
+                            Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -465,7 +466,8 @@ const Kind* FindKind(const std::string& type)
 
 // A closed box of twelve triangles around the origin, as a one-atomic
 // clump stream.
-std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha)
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha,
+                         RwRGBA color = RwRGBA{255, 255, 255, 255})
 {
     const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
                         {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
@@ -486,10 +488,15 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt
     cb.AddFrame(-1);
     RwClumpBuilder::Material material;
     material.texture = texture;
+    material.color = color;
     material.color.alpha = alpha;
     // Each face shows the whole texture when there is one.
     RwClumpBuilder::Geometry g =
         RwClumpBuilder::TriangleSoup(corners, material, texture.empty() ? std::vector<RwTexCoords>() : uv);
+    if (color.red != 255 || color.green != 255 || color.blue != 255)
+    {
+        g.flags |= rpGEOMETRYMODULATEMATERIALCOLOR; // drawn in its colour
+    }
     g.AddCollTree();
     cb.AddAtomic(0, cb.AddGeometry(g));
     return cb.Build();
@@ -1279,8 +1286,24 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 const auto sz = fields.find("size");
                 const bool given = sz != fields.end();
+                RwRGBA color{255, 255, 255, 255};
+                const auto col = fields.find("color");
+                if (col != fields.end())
+                {
+                    RwUInt8* out[3] = {&color.red, &color.green, &color.blue};
+                    for (int i = 0; i < 3; i++)
+                    {
+                        const f32 c = (*col)[size_t(i)].get<f32>();
+                        if (!(c >= 0.0f && c <= 255.0f))
+                        {
+                            Fail(m_asset, "color", "components must be 0 to 255");
+                        }
+                        *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                    }
+                }
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha);
+                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
+                                      color);
             }
             else if (shape == "skinned bar")
             {
