@@ -1,6 +1,6 @@
 // The whole program keeps a fast boulder on its side of a thin partition:
 // a headless run on the demo disc (in a child process) launches the
-// magenta boulder at the grey partition at the scene's start. The
+// magenta boulder at the green partition at the scene's start. The
 // partition stands edge-on to the camera, a narrow upright band on the
 // screen, and the boulder comes from the band's right. In every frame
 // shown the boulder's pixels must all lie right of the band.
@@ -20,7 +20,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_BOULDER_CHILD";
 constexpr u32 kBoulder = 0xFF00FF;   // the boulder model's colour
-constexpr u32 kPartition = 0x5A5A5A; // the partition's
+constexpr u32 kPartition = 0x28A028; // the partition's
 int sFrames = 0;
 unsigned sSeen = 0;    // frames showing the boulder and the partition
 unsigned sLaunch = 0;  // boulder pixels right of the partition
