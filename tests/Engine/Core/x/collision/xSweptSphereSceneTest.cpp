@@ -51,11 +51,16 @@ struct TwoSections
     xBox bound[2] = {{{100, 100, 100}, {-100, -100, -100}}, {{100, 100, 100}, {-100, -100, -100}}};
     xJSPHeader* list[2] = {&jsp[0], &jsp[1]};
     s32 visible[2] = {1, 1};
-    iEnv ienv{2, list, bound, visible};
-    xEnv env{&ienv};
+    iEnv ienv{};
+    xEnv env{};
 
     TwoSections(const std::vector<TreeSpec::Tri>& a, const std::vector<TreeSpec::Tri>& b)
     {
+        ienv.jsp_count = 2;
+        ienv.jsp_list = list;
+        ienv.jsp_bound = bound;
+        ienv.jsp_visibilityCount = visible;
+        env.geom = &ienv;
         const std::vector<TreeSpec::Tri>* src[2] = {&a, &b};
         for (int i = 0; i < 2; i++)
         {
