@@ -5,11 +5,23 @@
 #include "xEvent.h"
 #include "xJSP.h"
 #include "xOutput.h"
+#include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zGlobals.h"
 #include "zScene.h"
 
 _zEnv* gCurEnv = nullptr;
+
+namespace
+{
+// The head, 21 words and floats, its links.
+const xPKRSchemaStep s_envSchema[] = {xPKRS_BaseHead(), xPKRS_U32(21), xPKRS_Links(), xPKRS_End()};
+} // namespace
+
+void zEnvRegisterSchemas()
+{
+    xPKRSchemaRegister(xFourCC("ENV "), s_envSchema);
+}
 
 void zEnvInit(void* env, void* asset)
 {

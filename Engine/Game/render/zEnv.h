@@ -29,5 +29,6 @@ void zEnvLoad(_zEnv* env, xSerial* s);
 void zEnvReset(_zEnv* env);
 s32 zEnvEventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);
 xLightKit* zEnvGetGlobalObjectLightKit();
+void zEnvRegisterSchemas();
 
 #endif

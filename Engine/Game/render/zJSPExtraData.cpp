@@ -2,6 +2,8 @@
 
 #include "xDebug.h"
 #include "xEvent.h"
+#include "xString.h"
+#include "xpkrschema.h"
 #include "zGameCalls.h"
 
 namespace
@@ -13,6 +15,8 @@ struct JspGroupPair
     xBase* pGroup; // looked up when first needed
     zJSPExtraData* owner;
 };
+
+const xPKRSchemaStep s_extraDataSchema[] = {xPKRS_U32(2), xPKRS_Links(), xPKRS_End()};
 
 JspGroupPair sJspGroupPairs[zJSPExtraData::MAX_PAIRS];
 s32 sNumPairs = 0;
@@ -104,4 +108,9 @@ void zJSPExtraData_Load(void* record, xDynAsset* asset, u32 size)
 void zJSPExtraDataShowAssociatedGroup(u32 jspID, bool show)
 {
     zJSPExtraData::ShowAssociatedGroup(jspID, show);
+}
+
+void zJSPExtraDataRegisterSchemas()
+{
+    xPKRSchemaRegisterDyn(xStrHash("JSP Extra Data"), s_extraDataSchema);
 }

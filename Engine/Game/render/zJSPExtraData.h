@@ -37,5 +37,6 @@ static_assert(sizeof(zJSPExtraData) == sizeof(xBase));
 
 // The dynamic kind table's loader.
 void zJSPExtraData_Load(void* record, xDynAsset* asset, u32 size);
+void zJSPExtraDataRegisterSchemas();
 
 #endif

@@ -34,10 +34,11 @@ void xEnvLoadJSPList(xEnv* env, s32 dataType)
     s32 accepted = 0;
     for (s32 i = 0; i < count && accepted < count / 2; i++)
     {
-        u32 size = 0;
-        void* data = xSTFindAssetByType(type, i, &size);
+        // The reader's result (the section header) stands under the asset's id.
         PKRAssetTOCInfo info{};
         const u32 aid = xSTGetAssetInfoByType(type, i, &info) ? info.aid : 0;
+        u32 size = 0;
+        void* data = aid ? xSTFindAsset(aid, &size) : nullptr;
         if (iEnvLoadJSP(env->geom, aid, data, size, dataType, accepted))
         {
             accepted++;

@@ -710,8 +710,9 @@ void xJSP_MultiStreamRead(void* data, u32 size, xJSPHeader** jsp, u32 assetID)
     }
     if (*jsp == nullptr)
     {
-        void* mem = xMemAlloc(gActiveHeap, sizeof(xJSPHeaderEx), 0, eMemMgrTag_EnvSpatial, assetID, "xJSP.cpp",
-                              "xJSP_MultiStreamRead", __LINE__);
+        // The kit's memory: the header outlives the package loader's own
+        // working memory and is freed by xJSP_Destroy.
+        void* mem = RwMalloc(sizeof(xJSPHeaderEx), 0);
         xASSERTMSG(mem, "*jsp");
         if (mem == nullptr)
         {
@@ -740,6 +741,7 @@ void xJSP_MultiStreamRead(void* data, u32 size, xJSPHeader** jsp, u32 assetID)
     {
         // Refused: nothing of it is kept, and the next JSP starts afresh.
         Release(*jsp);
+        RwFree(*jsp);
         *jsp = nullptr;
     }
 }
@@ -773,6 +775,7 @@ void xJSP_Destroy(xJSPHeader* jsp)
         }
     }
     Release(jsp);
+    RwFree(jsp);
 }
 
 xJSPNodeTree* xJSPNodeTreeBuild(xJSPHeader* jsp)
