@@ -147,12 +147,13 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
     const std::vector<RwUInt8> clump = cb.Build();
     out.clump.assign(clump.begin(), clump.end());
 
-    // Strip vertices, atomic number 0 (the first of the stream) first; each
-    // node's triangles in order.
+    // Strip vertices in the reader's atomic order (the stream's last atomic
+    // first); each node's triangles in order.
     std::vector<u32> start(count, 0);
     std::vector<RwV3d> strip;
-    for (u32 j = 0; j < count; j++)
+    for (u32 k = 0; k < count; k++)
     {
+        const u32 j = count - 1 - k;
         start[j] = u32(strip.size());
         strip.insert(strip.end(), nodes[j].corners.begin(), nodes[j].corners.end());
     }

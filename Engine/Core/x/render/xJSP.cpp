@@ -342,15 +342,17 @@ bool ReadInfoStream(u8* p, u32 size, xJSPHeader* jsp, u32 assetID)
         }
         if (size - pos >= 12 && Le32(p + pos) == rwID_QM_JSPVERTS)
         {
+            // The chunk's length field counts the vertices, which follow
+            // the 4-byte count.
             const u32 vertsLength = Le32(p + pos + 4);
             u8* verts = p + pos + 12;
-            if (vertsLength > size - pos - 12 || vertsLength < 4)
+            if (size - pos - 12 < 4 || vertsLength > size - pos - 12 - 4)
             {
                 xFAIL("JSP %s: strip vertex chunk longer than its asset", name);
                 return false;
             }
             const u32 count = Be32(verts);
-            if (count > (vertsLength - 4) / 12 || count != total)
+            if (count > vertsLength / 12 || count != total)
             {
                 xFAIL("JSP %s: %u strip vertices where the atomics hold %u", name, count, u32(total));
                 return false;
@@ -359,7 +361,7 @@ bool ReadInfoStream(u8* p, u32 size, xJSPHeader* jsp, u32 assetID)
             jsp->stripVecCount = count;
             jsp->stripVecList = reinterpret_cast<RwV3d*>(verts + 4);
             // The extra information follows the vertex chunk.
-            extraPos = pos + 12 + vertsLength;
+            extraPos = pos + 12 + 4 + vertsLength;
         }
         else
         {
