@@ -171,6 +171,10 @@ bool zNPCAsset_IsNPC(const xDynAsset& asset);
 u32 zNPCGetType(xEnt* npc);
 const xEnt* zNPCGetPriorityTarget(xEnt* npc);
 
+// The environment's visibility changes show (or hide) the level's groups
+// paired with a world section (zJSPExtraData::ShowAssociatedGroup).
+void zJSPExtraDataShowAssociatedGroup(u32 jspID, bool show);
+
 // Asset readers the core's texture manager and host link run themselves.
 void* RWTX_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 void TextureRW3_Unload(void* data, u32 aid);

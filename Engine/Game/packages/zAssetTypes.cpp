@@ -1,3 +1,5 @@
+#include "zEnv.h"
+#include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
 #include "xRumble.h"
@@ -201,6 +203,9 @@ void zAssetRegisterSchemas()
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
     xRumble::RegisterAssetSchemas();
+    // The environment.
+    zEnvRegisterSchemas();
+    zJSPExtraDataRegisterSchemas();
 }
 
 void zAssetStartup()
