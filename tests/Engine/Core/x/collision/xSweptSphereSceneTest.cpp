@@ -433,3 +433,49 @@ TEST_F(SweptSphereScene, APlayerIsAskedForAtMostTenSpheres)
     EXPECT_EQ(xSweptSphereToPlayer(&s, &sc, nullptr, 4, 4), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(SweptSphereScene, NonMovingSkipsWhatMovedThisFrame)
+{
+    xEnt* still = Ent(colls_grid, {10, 0, 0}, 1);
+    xEnt* moved = Ent(colls_grid, {5, 0, 0}, 1);
+    xMat4x3 mats[2]{};
+    xModelInstance models[2]{};
+    xEntFrame frames[2]{};
+    xEnt* e[2] = {still, moved};
+    for (int i = 0; i < 2; i++)
+    {
+        mats[i].right = {1, 0, 0};
+        mats[i].up = {0, 1, 0};
+        mats[i].at = {0, 0, 1};
+        mats[i].pos = e[i]->bound.sph.center;
+        models[i].Mat = &mats[i];
+        frames[i].oldmat = mats[i];
+        e[i]->model = &models[i];
+        e[i]->frame = &frames[i];
+    }
+    frames[1].oldmat.pos.x -= 0.25f; // it came from a little to the left
+
+    xSweptSphere s = Sweep({0, 0, 0}, {20, 0, 0}, 0.5f);
+    ASSERT_EQ(xSweptSphereToNonMoving(&s, &sc, nullptr, 0x10, 0), 1);
+    EXPECT_EQ(s.optr, still);
+    EXPECT_EQ(xSweptSphereGetContext().sSweptSphereIgnoreMovers, 0); // cleared again
+
+    xSweptSphereResetCollision(&s);
+    ASSERT_EQ(xSweptSphereToStatDyn(&s, &sc, nullptr, 0x10, 0), 1);
+    EXPECT_EQ(s.optr, moved);
+
+    // An animated collision model always counts as moving.
+    frames[1].oldmat = mats[1];
+    models[1].Flags = ModelInstance_AnimColl;
+    xSweptSphereResetCollision(&s);
+    ASSERT_EQ(xSweptSphereToNonMoving(&s, &sc, nullptr, 0x10, 0), 1);
+    EXPECT_EQ(s.optr, still);
+    for (xEnt* x : e)
+    {
+        x->model = nullptr;
+        x->frame = nullptr;
+    }
+}
+} // namespace
