@@ -2,6 +2,8 @@
 
 #include "CookAnim.h"
 #include "CookAtbl.h"
+#include "CookJsp.h"
+
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
 #include "RwStreamWrite.h"
@@ -203,6 +205,7 @@ struct Kind
     bool movie = false;     // the data is a generated movie
     bool model = false;     // the data is a generated model
     bool texture = false;   // the data is a generated texture dictionary
+    bool jsp = false;       // a generated world section: a clump stream and an info stream
     bool transform = false; // the reader has a read step for the type
     bool animTable = false; // the data is an animation table (CookAtbl.h)
     // Generated data (CookAnim.h): the asset's bytes from its fields.
@@ -268,7 +271,7 @@ Kind Plain(const char* type, Head head, u8 baseType, bool links, std::vector<Fie
     k.links = links;
     k.fields = std::move(fields);
     // Types whose reader builds a record of their own.
-    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL", "RWTX"})
+    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL", "RWTX", "JSP "})
     {
         k.transform = k.transform || k.type == t;
     }
@@ -440,10 +443,11 @@ const std::vector<Kind>& Kinds()
             // A generated model: a box of the given half sizes along x, y
             // and z, or a bar of two skinned bones ("shape": "skinned bar")
             // textured with the texture named by "texture", its materials'
-            // alpha "alpha" (255 opaque).
+            // alpha "alpha" (255 opaque); a box's material colour "color"
+            // (red, green, blue, 0 to 255).
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
-                            Num("alpha", K::U32, 255, 0, 255)});
+                            Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -471,7 +475,7 @@ const std::vector<Kind>& Kinds()
             // A generated texture dictionary of one checker texture: its
             // name inside the dictionary, its size in texels (a power of two).
             Kind k = Plain("RWTX", Head::None, 0, false,
-                           {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256)});
+                           {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256), Of("pattern", K::Text)});
             k.texture = true;
             k.layer = PKR_LTYPE_TEXTURE;
             v.push_back(k);
@@ -507,6 +511,29 @@ const std::vector<Kind>& Kinds()
             k.generate = CookMorphSequence;
             v.push_back(k);
         }
+        {
+            // A generated world section (CookJsp.cpp): "shape" "room" (a
+            // closed box seen from inside, its floor lightmapped with the
+            // texture named by "lightmap") or "box" (seen from outside),
+            // centred on "pos" with half sizes "size", textured with
+            // "texture". Written as two assets: its clump stream, then its
+            // info stream under the section's name.
+            Kind k = Plain("JSP ", Head::None, 0, false,
+                           {Req(Of("shape", K::Text)), V3("pos"), V3("size", 1.0f, 1.0f, 1.0f), Of("texture", K::Text),
+                            Of("lightmap", K::Text)});
+            k.jsp = true;
+            k.layer = PKR_LTYPE_BSP;
+            k.align = 4;
+            v.push_back(k);
+        }
+        v.push_back(Plain("ENV ", Head::Base, eBaseTypeEnv, true,
+                          {Of("bspAssetID", K::Ref), Of("startCameraAssetID", K::Ref), Num("climateFlags", K::U32, 0),
+                           Num("climateStrengthMin", K::F32, 0.0), Num("climateStrengthMax", K::F32, 0.0),
+                           Of("bspLightKit", K::Ref), Of("objectLightKit", K::Ref), Num("flags", K::U32, 0),
+                           Of("bspCollisionAssetID", K::Ref), Of("bspFXAssetID", K::Ref), Of("bspCameraAssetID", K::Ref),
+                           Of("bspMapperID", K::Ref), Of("bspMapperCollisionID", K::Ref), Of("bspMapperFXID", K::Ref),
+                           Num("loldHeight", K::F32, 0.0), V3("minBounds"), V3("maxBounds")}));
+        v.push_back(Dynamic("JSP Extra Data", 1, {Req(Of("jspID", K::Ref)), Req(Of("groupID", K::Ref))}));
         v.push_back(Dynamic("Checkpoint", 1,
                             {Req(Num("number", K::U32, 1, 1, 255)), Of("triggerID", K::Ref), Of("scriptID", K::Ref),
                              Of("cameraID", K::Ref), Req(Of("pointerWixID", K::Ref)), Of("pointerGlacivoID", K::Ref)}));
@@ -567,7 +594,8 @@ const Kind* FindKind(const std::string& type)
 
 // A closed box of twelve triangles around the origin, as a one-atomic
 // clump stream.
-std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha)
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha,
+                         RwRGBA color = RwRGBA{255, 255, 255, 255})
 {
     // The corners in the order morph targets of the box are written.
     static const RwTexCoords faceUV[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
@@ -583,10 +611,15 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt
     cb.AddFrame(-1);
     RwClumpBuilder::Material material;
     material.texture = texture;
+    material.color = color;
     material.color.alpha = alpha;
     // Each face shows the whole texture when there is one.
     RwClumpBuilder::Geometry g =
         RwClumpBuilder::TriangleSoup(corners, material, texture.empty() ? std::vector<RwTexCoords>() : uv);
+    if (color.red != 255 || color.green != 255 || color.blue != 255)
+    {
+        g.flags |= rpGEOMETRYMODULATEMATERIALCOLOR; // drawn in its colour
+    }
     g.AddCollTree();
     cb.AddAtomic(0, cb.AddGeometry(g));
     return cb.Build();
@@ -601,6 +634,16 @@ std::vector<u8> CheckerTexture(const std::string& name, u32 size)
                                                          RwRGBA{40, 40, 200, 255}, 4);
     RwTexDictBuilder::AddMipLevels(checker);
     t.Add(checker);
+    return t.Build();
+}
+
+// A texture dictionary of one texture fading from bright to dim across,
+// for lightmaps.
+std::vector<u8> GradientTexture(const std::string& name, u32 size)
+{
+    RwTexDictBuilder t;
+    t.Add(RwTexDictBuilder::Gradient(name, (RwUInt16)size, (RwUInt16)size, RwRGBA{255, 255, 255, 255},
+                                     RwRGBA{140, 140, 140, 255}));
     return t.Build();
 }
 
@@ -1392,8 +1435,24 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 const auto sz = fields.find("size");
                 const bool given = sz != fields.end();
+                RwRGBA color{255, 255, 255, 255};
+                const auto col = fields.find("color");
+                if (col != fields.end())
+                {
+                    RwUInt8* out[3] = {&color.red, &color.green, &color.blue};
+                    for (int i = 0; i < 3; i++)
+                    {
+                        const f32 c = (*col)[size_t(i)].get<f32>();
+                        if (!(c >= 0.0f && c <= 255.0f))
+                        {
+                            Fail(m_asset, "color", "components must be 0 to 255");
+                        }
+                        *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                    }
+                }
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha);
+                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
+                                      color);
             }
             else if (shape == "skinned bar")
             {
@@ -1427,7 +1486,42 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             }
             else
             {
-                asset.data = CheckerTexture(fields["texture"].get<std::string>(), size);
+                asset.data = fields.value("pattern", std::string()) == "gradient"
+                                 ? GradientTexture(fields["texture"].get<std::string>(), size)
+                                 : CheckerTexture(fields["texture"].get<std::string>(), size);
+            }
+        }
+        if (kind->jsp && m_errors.size() == before)
+        {
+            // The section's clump stream goes first, as its own asset.
+            auto vec = [&](const char* key, RwV3d def) {
+                const auto it = fields.find(key);
+                return it == fields.end() ? def
+                                          : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
+            };
+            JspStreams streams;
+            if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), vec("size", {1, 1, 1}),
+                                fields.value("texture", std::string()), fields.value("lightmap", std::string()),
+                                streams))
+            {
+                Fail(m_asset, "shape", "must be \"room\" or \"box\"");
+            }
+            else
+            {
+                PkgAsset clump = asset;
+                clump.name = m_asset + " CLUMP";
+                clump.id = xStrHash(clump.name.c_str());
+                clump.data = std::move(streams.clump);
+                asset.data = std::move(streams.info);
+                if (layerOf.count(kind->layer) == 0)
+                {
+                    layerOf[kind->layer] = pkgSpec.layers.size();
+                    PkgLayer layer;
+                    layer.type = kind->layer;
+                    pkgSpec.layers.push_back(layer);
+                }
+                pkgSpec.layers[layerOf[kind->layer]].assets.push_back(pkgSpec.assets.size());
+                pkgSpec.assets.push_back(std::move(clump));
             }
         }
         if (layerOf.count(kind->layer) == 0)

@@ -1,3 +1,5 @@
+#include "zEnv.h"
+#include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
 #include "xRumble.h"
@@ -219,6 +221,9 @@ void zAssetRegisterSchemas()
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
     xScrFxRegisterSchemas();
+    // The environment.
+    zEnvRegisterSchemas();
+    zJSPExtraDataRegisterSchemas();
 }
 
 void zAssetStartup()

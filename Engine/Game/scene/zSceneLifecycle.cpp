@@ -1209,8 +1209,8 @@ void zSceneExit(s32 beginReload)
     iFMVSceneExit();
     xSndMgrSceneExit();
     iSndSuspendCD(1);
-    xModel_SceneExit(nullptr);
-    zFX_SceneExit(nullptr);
+    xModel_SceneExit(s && s->env && s->env->geom ? s->env->geom->world : nullptr);
+    zFX_SceneExit(s && s->env && s->env->geom ? s->env->geom->world : nullptr);
     zFXRibbonPool_SceneReset();
     xFXHighDynamicRangeSceneExit();
     zNavigationMesh::SceneEnd();

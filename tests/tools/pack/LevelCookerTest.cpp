@@ -18,6 +18,8 @@
 #include "zMission.h"
 #include "zScript.h"
 #include "zTimer.h"
+#include "xEnv.h"
+#include "zJSPExtraData.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xEvent.h"
@@ -123,6 +125,7 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
         {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box" or "skinned bar")"},
+        {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
     };
@@ -366,6 +369,60 @@ TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)
     EXPECT_TRUE(xScrFxLensFlareParamsCheck(pr.bytes.data(), 32));
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(pr.bytes.data() + 16)[1], 20.0f);
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(SwapAsset(level, "L").bytes.data() + 16)[2], 3.0f);
+}
+
+// The environment, its pairs and a generated world section: the section is
+// two assets, its clump stream first, then its info stream under its name.
+TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "JSP ", "name": "W", "shape": "room", "size": [2, 1, 3], "texture": "t"},
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "ENV ", "name": "E", "bspAssetID": "W", "objectLightKit": "G", "flags": 1,
+         "minBounds": [-1, -2, -3], "maxBounds": [4, 5, 6],
+         "links": [{"srcEvent": "Scene Prepare", "dstEvent": "On", "dstAssetID": "E", "paramWidgetAssetID": "W"}]},
+        {"type": "JSP Extra Data", "name": "X", "jspID": "W", "groupID": "G"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped e = SwapAsset(level, "E");
+    const xEnvAsset& env = e.As<xEnvAsset>();
+    EXPECT_EQ(env.baseType, eBaseTypeEnv);
+    EXPECT_EQ(env.linkCount, 1);
+    EXPECT_EQ(env.bspAssetID, xStrHash("W"));
+    EXPECT_EQ(env.objectLightKit, xStrHash("G"));
+    EXPECT_EQ(env.flags, 1u);
+    EXPECT_FLOAT_EQ(env.minBounds.z, -3.0f);
+    EXPECT_FLOAT_EQ(env.maxBounds.x, 4.0f);
+    const xLinkAsset& link = *reinterpret_cast<const xLinkAsset*>(e.bytes.data() + sizeof(xEnvAsset));
+    EXPECT_EQ(link.dstEvent, eEventOn);
+    EXPECT_EQ(link.paramWidgetAssetID, xStrHash("W"));
+
+    const Swapped x = SwapAsset(level, "X");
+    EXPECT_EQ(x.As<zJSPExtraDataAsset>().dyn.type, xStrHash("JSP Extra Data"));
+    EXPECT_EQ(x.As<zJSPExtraDataAsset>().jspID, xStrHash("W"));
+    EXPECT_EQ(x.As<zJSPExtraDataAsset>().groupID, xStrHash("G"));
+
+    std::vector<std::string> sections;
+    for (const PkgAsset& a : level.pkgSpec.assets)
+    {
+        if (a.type == xFourCC("JSP "))
+        {
+            sections.push_back(a.name);
+            EXPECT_NE(a.infoflags & 4u, 0u) << a.name; // read by the section reader
+        }
+    }
+    EXPECT_EQ(sections, (std::vector<std::string>{"W CLUMP", "W"}));
+    for (const PkgLayer& l : level.pkgSpec.layers)
+    {
+        if (l.type == PKR_LTYPE_BSP)
+        {
+            ASSERT_EQ(l.assets.size(), 2u);
+            EXPECT_EQ(level.pkgSpec.assets[l.assets[0]].name, "W CLUMP");
+        }
+    }
 }
 
 // The demo disc's sources cook, and every asset of them fits the layout

@@ -13,6 +13,13 @@
 
 RwCamera* globalCamera = nullptr;
 
+namespace
+{
+// Clip planes of every camera made here.
+f32 sCameraNearClip = 0.2f;
+f32 sCameraFarClip = 400.0f;
+} // namespace
+
 RwCamera* iCameraCreate(s32 width, s32 height, s32)
 {
     iAsyncLockRWSentry lock;
@@ -45,6 +52,8 @@ RwCamera* iCameraCreate(s32 width, s32 height, s32)
     RwCameraSetRaster(camera, raster);
     RwCameraSetZRaster(camera, zRaster);
     iScrFxCameraCreated(camera);
+    RwCameraSetFarClipPlane(camera, sCameraFarClip);
+    RwCameraSetNearClipPlane(camera, sCameraNearClip);
     return camera;
 }
 
