@@ -67,8 +67,8 @@ RwV3d Normal(const RwV3d& a, const RwV3d& b, const RwV3d& c)
     return n;
 }
 
-// Two triangles over the corners a, b, c, d (counter-clockwise seen from the
-// side the face shows), the texture repeated `repeat` times across.
+// Two triangles over the corners a, b, c, d, the texture repeated `repeat`
+// times across.
 void Quad(JspNode& node, const RwV3d& a, const RwV3d& b, const RwV3d& c, const RwV3d& d, f32 repeat, bool lightmap,
           const RwV3d& centre, bool outside)
 {
@@ -76,12 +76,12 @@ void Quad(JspNode& node, const RwV3d& a, const RwV3d& b, const RwV3d& c, const R
     const RwTexCoords l[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     RwV3d p[4] = {a, b, c, d};
     // Wound so that the face shows towards the centre (seen from inside) or
-    // away from it (seen from outside): (b - a) x (c - a) points away from
-    // the side the face shows.
+    // away from it (seen from outside): counter-clockwise seen from the side
+    // the face shows, (b - a) x (c - a) pointing to that side, as models are.
     const RwV3d n = Normal(a, b, c);
     const RwV3d to = Sub(centre, a);
     const bool towards = n.x * to.x + n.y * to.y + n.z * to.z > 0.0f;
-    if (towards != outside)
+    if (towards == outside)
     {
         std::swap(p[1], p[3]);
     }
@@ -185,8 +185,8 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
                 Be16(coll, u16(3 * t));
             }
             // Collision takes (b - a) x (c - a) as the side a triangle
-            // faces: the flip bit turns it to the side the face shows.
-            coll.push_back(u8(nodes[j].collFlags | 0x02 | (++written < numTris ? 0x01 : 0x00)));
+            // faces, the side the face shows: no flip bit.
+            coll.push_back(u8(nodes[j].collFlags | (++written < numTris ? 0x01 : 0x00)));
             coll.push_back(0);
             Be16(coll, node);
         }

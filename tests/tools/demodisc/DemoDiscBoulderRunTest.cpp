@@ -23,8 +23,8 @@ constexpr u32 kBoulder = 0xFF00FF;   // the boulder model's colour
 constexpr u32 kPartition = 0x28A028; // the partition's
 int sFrames = 0;
 unsigned sSeen = 0;    // frames showing the boulder and the partition
-unsigned sLaunch = 0;  // boulder pixels right of the partition
-unsigned sBeyond = 0;  // boulder pixels level with it or left of it
+unsigned sLaunch = 0;  // boulder pixels left of the partition (the camera looks along +z: +x is on the left)
+unsigned sBeyond = 0;  // boulder pixels level with it or right of it
 
 void CountBoulder(const char* step)
 {
@@ -32,7 +32,7 @@ void CountBoulder(const char* step)
     {
         return;
     }
-    u32 partitionRight = 0;
+    u32 partitionLeft = 640;
     bool partition = false;
     for (u32 y = 0; y < 448; y++)
     {
@@ -41,7 +41,7 @@ void CountBoulder(const char* step)
             if ((PlatformTest_GXReadEfb(x, y) & 0xFFFFFF) == kPartition)
             {
                 partition = true;
-                partitionRight = x > partitionRight ? x : partitionRight;
+                partitionLeft = x < partitionLeft ? x : partitionLeft;
             }
         }
     }
@@ -53,7 +53,7 @@ void CountBoulder(const char* step)
             if ((PlatformTest_GXReadEfb(x, y) & 0xFFFFFF) == kBoulder)
             {
                 here++;
-                (x > partitionRight ? sLaunch : sBeyond)++;
+                (x < partitionLeft ? sLaunch : sBeyond)++;
             }
         }
     }
