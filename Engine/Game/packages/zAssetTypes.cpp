@@ -3,6 +3,8 @@
 #include "xRumble.h"
 
 #include "xDebug.h"
+#include "xFog.h"
+#include "xLight.h"
 #include "xLightKit.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
@@ -158,7 +160,7 @@ void Anim_Unload(void* data, u32 aid)
 
 void LightKit_Unload(void* data, u32)
 {
-    xLightKit_Destroy((xLightKit*)data);
+    xLightKit_Destroy(xLightKit_Find(data));
 }
 
 void MovePoint_Unload(void* data, u32)
@@ -201,6 +203,10 @@ void zAssetRegisterSchemas()
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
     xRumble::RegisterAssetSchemas();
+    // Lights, light kits and fog.
+    xLightKitRegisterSchemas();
+    xLightRegisterSchemas();
+    xFogRegisterSchemas();
 }
 
 void zAssetStartup()
