@@ -1,6 +1,7 @@
 #include "zCamera.h"
 
 #include "RwCamera.h"
+#include "RpWorld.h"
 #include "RwFrame.h"
 #include "iAsync.h"
 #include "iCamera.h"
@@ -23,6 +24,40 @@ void zCamSceneEnter(zScene&)
 
 namespace
 {
+// Until the scene's environment brings its world, the screen camera gets a
+// world of its own, so that light kits have a world to put their lights in
+// that the camera draws with.
+RpWorld* sStandInWorld = nullptr;
+
+void UseStandInWorld(RwCamera* cam)
+{
+    if (globals.currWorld != nullptr || cam == nullptr)
+    {
+        return;
+    }
+    RwBBox box{{1e6f, 1e6f, 1e6f}, {-1e6f, -1e6f, -1e6f}};
+    sStandInWorld = RpWorldCreate(&box);
+    if (sStandInWorld != nullptr)
+    {
+        RpWorldAddCamera(sStandInWorld, cam);
+        globals.currWorld = sStandInWorld;
+    }
+}
+
+void DropStandInWorld()
+{
+    if (sStandInWorld == nullptr)
+    {
+        return;
+    }
+    if (globals.currWorld == sStandInWorld)
+    {
+        globals.currWorld = nullptr;
+    }
+    RpWorldDestroy(sStandInWorld);
+    sStandInWorld = nullptr;
+}
+
 xMat4x3 sCameraMat = {{{1, 0, 0}, 0, {0, 1, 0}, 0, {0, 0, 1}, 0}, {0, 0, 0}, 0};
 } // namespace
 
@@ -30,6 +65,7 @@ void zCamSceneSetup()
 {
     RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
     globalCamera = cam;
+    UseStandInWorld(cam);
     zCamMarkerView view;
     if (cam == nullptr || !zCamMarkerFirstView(view))
     {
@@ -62,6 +98,7 @@ const xMat4x3* zCamGetMatrix()
 
 void zCamSceneExit()
 {
+    DropStandInWorld();
     globalCamera = nullptr;
     if (globals.screen != nullptr)
     {
