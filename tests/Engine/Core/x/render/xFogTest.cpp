@@ -6,9 +6,14 @@
 #include "iCamera.h"
 #include "xEvent.h"
 #include "xFog.h"
+#include "xLight.h"
+#include "xLightKit.h"
+#include "xString.h"
+#include "xpkrschema.h"
 #include "zBase.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -156,4 +161,89 @@ TEST_F(FogTest, FarGeometryTakesMoreFogColourThanNear)
     const int near = red(3.0f);
     const int far = red(20.0f);
     EXPECT_GT(far, near + 100) << near << " " << far;
+}
+
+// The layouts registered for fog, level light and light kit assets turn
+// their big-endian bytes into the records read here, and refuse assets too
+// short for their records (and links).
+TEST(LightAssetLayoutTest, BigEndianAssetsComeOutAsTheirRecords)
+{
+    xFogRegisterSchemas();
+    xLightRegisterSchemas();
+    xLightKitRegisterSchemas();
+    // Dynamic assets dispatch on their head's type word, as the package
+    // reader registers them.
+    static const xPKRSchemaStep dyna[] = {xPKRS_Dynamic(), xPKRS_End()};
+    xPKRSchemaRegister(xFourCC("DYNA"), dyna);
+    auto be32 = [](std::vector<u8>& v, u32 x) {
+        for (int s = 24; s >= 0; s -= 8)
+        {
+            v.push_back(u8(x >> s));
+        }
+    };
+    auto bef = [&](std::vector<u8>& v, f32 f) {
+        u32 x;
+        std::memcpy(&x, &f, 4);
+        be32(v, x);
+    };
+    // Fog: head, two colours as bytes, four floats, the type byte.
+    std::vector<u8> fog;
+    be32(fog, 0x11223344);
+    fog.insert(fog.end(), {u8(eBaseTypeFog), 0, 0, 1, 9, 8, 7, 6, 1, 2, 3, 4});
+    bef(fog, 0.5f);
+    bef(fog, 2.0f);
+    bef(fog, 30.0f);
+    bef(fog, 1.5f);
+    fog.insert(fog.end(), {2, 0, 0, 0});
+    ASSERT_EQ(fog.size(), sizeof(xFogAsset));
+    std::vector<u8> shortFog(fog.begin(), fog.end() - 4);
+    ASSERT_EQ(xPKRSchemaSwap(xFourCC("FOG "), fog.data(), s32(fog.size())), PKRS_SWAPPED);
+    const xFogAsset* fa = reinterpret_cast<const xFogAsset*>(fog.data());
+    EXPECT_EQ(fa->base.id, 0x11223344u);
+    EXPECT_EQ(fa->bkgndColor[0], 9);
+    EXPECT_EQ(fa->fogColor[3], 4);
+    EXPECT_FLOAT_EQ(fa->fogStart, 2.0f);
+    EXPECT_FLOAT_EQ(fa->transitionTime, 1.5f);
+    EXPECT_EQ(fa->fogType, 2);
+    EXPECT_EQ(xPKRSchemaSwap(xFourCC("FOG "), shortFog.data(), s32(shortFog.size())), PKRS_REFUSED);
+
+    // Level light: dynamic head, fifteen words.
+    std::vector<u8> light;
+    be32(light, 0x55667788);
+    light.insert(light.end(), {u8(eBaseTypeLight), 0, 0, 1});
+    be32(light, xStrHash("effect:light"));
+    light.insert(light.end(), {0, 2, 0, 0});
+    be32(light, 3);
+    be32(light, 0);
+    bef(light, 0.0f);
+    be32(light, 0x1F);
+    for (f32 v : {1.0f, 0.5f, 0.25f, 1.0f, 1.0f, 2.0f, 3.0f, 6.0f})
+    {
+        bef(light, v);
+    }
+    be32(light, 0);
+    be32(light, 0);
+    bef(light, 1.0f);
+    ASSERT_EQ(light.size(), sizeof(xLightAsset));
+    std::vector<u8> shortLight(light.begin(), light.end() - 4);
+    ASSERT_EQ(xPKRSchemaSwap(xFourCC("DYNA"), light.data(), s32(light.size())), PKRS_SWAPPED);
+    const xLightAsset* la = reinterpret_cast<const xLightAsset*>(light.data());
+    EXPECT_EQ(la->head.version, 2);
+    EXPECT_EQ(la->lightFlags, 0x1Fu);
+    EXPECT_FLOAT_EQ(la->lightColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(la->lightSphere.r, 6.0f);
+    EXPECT_EQ(xPKRSchemaSwap(xFourCC("DYNA"), shortLight.data(), s32(shortLight.size())), PKRS_REFUSED);
+
+    // Light kit: 32-bit words throughout.
+    std::vector<u8> kit;
+    for (u32 w : {1u, 2u, 1u, 0u, 0u, 2u})
+    {
+        be32(kit, w);
+    }
+    bef(kit, 0.75f);
+    kit.resize(sizeof(xLightKitAsset) + sizeof(xLightKitLightAsset), 0);
+    ASSERT_EQ(xPKRSchemaSwap(xFourCC("LKIT"), kit.data(), s32(kit.size())), PKRS_SWAPPED);
+    const xLightKitLightAsset* rec = reinterpret_cast<const xLightKitLightAsset*>(kit.data() + 20);
+    EXPECT_EQ(rec->type, 2u);
+    EXPECT_FLOAT_EQ(rec->color.red, 0.75f);
 }
