@@ -10,6 +10,7 @@
 #include "xDraw.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xGlobals.h"
 #include "xGrid.h"
 #include "xMat.h"
 #include "xModel.h"
@@ -164,6 +165,34 @@ void OfferEntity(xLight* l, xEnt& ent)
     for (xModelInstance* m = ent.model; m; m = m->Next)
     {
         xLightOfferModel(m, l, coll.dist);
+    }
+}
+
+// Players are offered the light when it touches one of their collision
+// spheres.
+void OfferPlayers(xLight* l)
+{
+    const zPlayerContainer& players = xglobals->players;
+    for (s32 i = 0; i < players.size() && i < 4; i++)
+    {
+        zPlayer* p = players.playerArray[i];
+        if (!p)
+        {
+            continue;
+        }
+        const xSphere* spheres = nullptr;
+        const s32 n = zPlayerGetCollisionSpheres(p, &spheres);
+        for (s32 k = 0; spheres && k < n; k++)
+        {
+            if (xSphereHitsSphere(l->light.sph, spheres[k]))
+            {
+                if (xEnt* ent = zPlayerGetEnt(p))
+                {
+                    OfferEntity(l, *ent);
+                }
+                break;
+            }
+        }
     }
 }
 
@@ -730,6 +759,10 @@ void xLightPrepLocal()
         if (lf & k_XLIGHT_LIGHT_NPCS)
         {
             OfferGrid(l, npcs_grid, bound, qcd);
+        }
+        if ((lf & k_XLIGHT_LIGHT_PLAYERS) && xglobals)
+        {
+            OfferPlayers(l);
         }
     }
 }
