@@ -224,13 +224,13 @@ void iLightAddTweak(iLight* light, const char* prefix)
     }
     char name[160];
     std::snprintf(name, sizeof(name), "%s|Radius", prefix);
-    xDebugAddTweak(name, &light->sph.r, 0.0f, 1000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak(name, &light->sph.r, 0.0f, 1000.0f, nullptr, nullptr, DTF_BUFFER);
     std::snprintf(name, sizeof(name), "%s|ColorR", prefix);
-    xDebugAddTweak(name, &light->color.r, 0.0f, 1.0f, nullptr, nullptr, 0);
+    xDebugAddTweak(name, &light->color.r, 0.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
     std::snprintf(name, sizeof(name), "%s|ColorG", prefix);
-    xDebugAddTweak(name, &light->color.g, 0.0f, 1.0f, nullptr, nullptr, 0);
+    xDebugAddTweak(name, &light->color.g, 0.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
     std::snprintf(name, sizeof(name), "%s|ColorB", prefix);
-    xDebugAddTweak(name, &light->color.b, 0.0f, 1.0f, nullptr, nullptr, 0);
+    xDebugAddTweak(name, &light->color.b, 0.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
 #else
     (void)light;
     (void)prefix;

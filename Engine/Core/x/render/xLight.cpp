@@ -82,20 +82,22 @@ void AddTweaks(xLight* l)
         std::snprintf(name, sizeof(name), "%s|%s", prefix, leaf);
         return name;
     };
-    xDebugAddFlagTweak(path("On"), &l->flags, f_XLIGHT_ON, nullptr, nullptr, 0);
+    xDebugAddFlagTweak(path("On"), &l->flags, f_XLIGHT_ON, nullptr, nullptr, DTF_BUFFER);
     if (l->tasset)
     {
-        xDebugAddFlagTweak(path("ApplyToNPC"), &l->tasset->lightFlags, k_XLIGHT_LIGHT_NPCS, nullptr, nullptr, 0);
+        xDebugAddFlagTweak(path("ApplyToNPC"), &l->tasset->lightFlags, k_XLIGHT_LIGHT_NPCS, nullptr, nullptr,
+                           DTF_BUFFER);
         xDebugAddFlagTweak(path("ApplyToPlayer"), &l->tasset->lightFlags, k_XLIGHT_LIGHT_PLAYERS, nullptr, nullptr,
-                           0);
+                           DTF_BUFFER);
         xDebugAddFlagTweak(path("ApplyToObjects"), &l->tasset->lightFlags, k_XLIGHT_LIGHT_OBJECTS, nullptr, nullptr,
-                           0);
-        xDebugAddFlagTweak(path("ApplyToENV"), &l->tasset->lightFlags, k_XLIGHT_LIGHT_WORLD, nullptr, nullptr, 0);
+                           DTF_BUFFER);
+        xDebugAddFlagTweak(path("ApplyToENV"), &l->tasset->lightFlags, k_XLIGHT_LIGHT_WORLD, nullptr, nullptr,
+                           DTF_BUFFER);
     }
-    xDebugAddTweak(path("DrawDebugSpherePos"), &l->drawDebugSpherePos, 0, 1, nullptr, nullptr, 0);
-    xDebugAddTweak(path("DrawDebugSphereRange"), &l->drawDebugSphereRange, 0, 1, nullptr, nullptr, 0);
-    xDebugAddTweak(path("LightCardScale"), &l->lightCardScale, 0.0f, 100.0f, nullptr, nullptr, 0);
-    xDebugAddTweak(path("EffectSpeed"), &l->lightEffectSpeed, 0.01f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak(path("DrawDebugSpherePos"), &l->drawDebugSpherePos, 0, 1, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("DrawDebugSphereRange"), &l->drawDebugSphereRange, 0, 1, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("LightCardScale"), &l->lightCardScale, 0.0f, 100.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("EffectSpeed"), &l->lightEffectSpeed, 0.01f, 100.0f, nullptr, nullptr, DTF_BUFFER);
     iLightAddTweak(&l->light, prefix);
 }
 #endif

@@ -356,3 +356,41 @@ TEST_F(LightTest, ModelIsLitByItsLocalLightsAndItsKitOnlyWhileDrawn)
     RpWorldRemoveCamera(world, camera);
     RpWorldDestroy(world);
 }
+
+TEST_F(LightTest, LightCardFacesTheCameraInTheLightsColourAtFullBrightness)
+{
+    RwClumpBuilder b;
+    b.AddFrame(-1);
+    b.AddAtomic(0, b.AddGeometry(SceneTest::Quad(RwV3d{0, 0, 0}, 0.5f, 0)));
+    RpAtomic* atomic = Load(b);
+    ASSERT_NE(atomic, nullptr) << messages;
+    xLight* l = Make(Asset(0x800));
+    l->lightCard = xModelInstanceAlloc(atomic, nullptr, 0, 0, nullptr);
+    ASSERT_NE(l->lightCard, nullptr);
+    l->lightCard->Flags |= ModelInstance_Render;
+    l->lightCard->Mat[0] = Translation(9, 9, 9);
+    l->lightCardScale = 2.0f;
+    xLightSetPos(l, xVec3{0, 0, 4});
+    xLightSetColor(l, 0.5f, 0.25f, 0.0f, 0.0f);
+    BeginFrame();
+    xLightRenderAll();
+    EndFrame();
+    // The card is drawn at the light, twice its size, facing the camera.
+    EXPECT_GT(Covered(0, 0, kSize, kSize), 0u);
+    const RpMaterial* m = atomic->geometry->matList.materials[0];
+    EXPECT_EQ(m->color.red, 255);
+    EXPECT_EQ(m->color.green, 127);
+    EXPECT_EQ(m->color.blue, 0);
+    EXPECT_EQ(m->color.alpha, 127);
+    EXPECT_TRUE(atomic->geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR);
+    // The instance's own matrix is put back.
+    EXPECT_FLOAT_EQ(l->lightCard->Mat[0].pos.x, 9.0f);
+    // A light that is off shows no card.
+    xLightOn(l, false, 0.0f);
+    BeginFrame();
+    xLightRenderAll();
+    EndFrame();
+    EXPECT_EQ(Covered(0, 0, kSize, kSize), 0u);
+    xModelInstanceFree(l->lightCard);
+    l->lightCard = nullptr;
+}
