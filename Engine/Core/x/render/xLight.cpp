@@ -40,6 +40,8 @@ lightFlash sLightFlashes[k_MAX_LIGHT_FLASHES];
 const _xFColor kBlack{0, 0, 0, 1};
 const _xFColor kFadedOut{0, 0, 0, 0};
 
+void ResetState(xLight* l);
+
 bool IsOn(const xLight* l)
 {
     return (l->flags & f_XLIGHT_ON) != 0;
@@ -348,15 +350,15 @@ void xLightInit(xBase* b, xLightAsset* asset)
 #ifdef X_DEBUG
     AddTweaks(l);
 #endif
-    xLightReset(l);
+    // The effect is looked up once every object exists (links, scene enter).
+    ResetState(l);
 }
 
-void xLightReset(xLight* l)
+namespace
 {
-    if (!l || !l->tasset)
-    {
-        return;
-    }
+// The asset's state: everything a reset restores but the effect.
+void ResetState(xLight* l)
+{
     const xLightAsset* a = l->tasset;
     xBaseReset(l, &a->head.base);
     xLightSetPos(l, a->lightSphere.center);
@@ -370,7 +372,17 @@ void xLightReset(xLight* l)
     l->transTimeLeft = 0.0f;
     l->totalTransTime = 0.0f;
     l->lightCardScale = a->lightCardScale;
-    xLightSetEffect(l, a->lightEffectID);
+}
+} // namespace
+
+void xLightReset(xLight* l)
+{
+    if (!l || !l->tasset)
+    {
+        return;
+    }
+    ResetState(l);
+    xLightSetEffect(l, l->tasset->lightEffectID);
 }
 
 void xLightDestroy(xLight* l)
