@@ -24,15 +24,21 @@ void zCamSceneEnter(zScene&)
 
 namespace
 {
-// Until the scene's environment brings its world, the screen camera gets a
-// world of its own, so that light kits have a world to put their lights in
-// that the camera draws with.
+// Light kits put their lights into the world the screen camera draws
+// with. A camera already in a world names it; otherwise, until the scene's
+// environment puts the camera into its world, the camera gets a world of
+// its own.
 RpWorld* sStandInWorld = nullptr;
 
 void UseStandInWorld(RwCamera* cam)
 {
     if (globals.currWorld != nullptr || cam == nullptr)
     {
+        return;
+    }
+    if (RpWorld* w = RwCameraGetWorld(cam))
+    {
+        globals.currWorld = w;
         return;
     }
     RwBBox box{{1e6f, 1e6f, 1e6f}, {-1e6f, -1e6f, -1e6f}};
@@ -46,6 +52,11 @@ void UseStandInWorld(RwCamera* cam)
 
 void DropStandInWorld()
 {
+    RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
+    if (cam != nullptr && globals.currWorld == RwCameraGetWorld(cam))
+    {
+        globals.currWorld = nullptr;
+    }
     if (sStandInWorld == nullptr)
     {
         return;

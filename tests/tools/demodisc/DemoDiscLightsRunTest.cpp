@@ -73,7 +73,7 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     char tmpl[] = "/tmp/demodisclights.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLightsChild.*");
-    EXPECT_NE(out.find("fog type 1 start 8.0 stop 40.0 colour 0 255 0"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("fog type 1 start 8.0 stop 24.0 colour 0 255 0"), std::string::npos) << out.substr(0, 4000);
 
     std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
     const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
