@@ -1,8 +1,8 @@
 // The whole program lights and fogs the demo scene: a headless run on the
 // demo disc (in a child process) captures a frame once the scene's fog is
-// on. The red lit box near the camera is lit by the scene's light kit from
+// on. The blue lit box near the camera is lit by the scene's light kit from
 // one side, so the face turned to the kit's directional light outshines the
-// face beside it; the red box far down the view takes on the green fog
+// face beside it; the blue box far down the view takes on the green fog
 // colour, the near one does not.
 
 #include "DemoDisc.h"
@@ -85,11 +85,12 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
         return int(b[at + 2 - c]);
     };
 
-    // The two red boxes are the only pixels without blue: the lit box on
-    // the right of the view, the far box on the left.
+    // The two boxes are pure blue (the far one mixed with the green fog),
+    // the only pixels without red: the lit box on the right of the view, the
+    // far box on the left.
     struct Side
     {
-        long red = 0, green = 0, count = 0;
+        long blue = 0, green = 0, count = 0;
         u32 minX = ~0u, maxX = 0;
     };
     Side nearBox, farBox;
@@ -98,12 +99,12 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
         for (u32 x = 0; x < width; x++)
         {
             const int r = channel(x, y, 0), g = channel(x, y, 1), bl = channel(x, y, 2);
-            if (bl > 4 || r + g < 24)
+            if (r > 4 || bl < 24)
             {
                 continue;
             }
             Side& s = x >= width / 2 ? nearBox : farBox;
-            s.red += r;
+            s.blue += bl;
             s.green += g;
             s.count++;
             s.minX = std::min(s.minX, x);
@@ -118,28 +119,28 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     // kit's directional light shines along +x onto that side face; the front
     // face has the kit's ambient light (and a little of the point light).
     const u32 third = (nearBox.maxX - nearBox.minX) / 3;
-    long leftRed = 0, leftCount = 0, rightRed = 0, rightCount = 0;
+    long leftBlue = 0, leftCount = 0, rightBlue = 0, rightCount = 0;
     for (u32 y = 0; y < height; y++)
     {
         for (u32 x = nearBox.minX; x <= nearBox.maxX; x++)
         {
             const int r = channel(x, y, 0), g = channel(x, y, 1), bl = channel(x, y, 2);
-            if (bl > 4 || g > 4 || r < 12 || (x >= nearBox.minX + third && x <= nearBox.maxX - third))
+            if (r > 4 || g > 4 || bl < 12 || (x >= nearBox.minX + third && x <= nearBox.maxX - third))
             {
                 continue;
             }
-            (x < nearBox.minX + third ? leftRed : rightRed) += r;
+            (x < nearBox.minX + third ? leftBlue : rightBlue) += bl;
             (x < nearBox.minX + third ? leftCount : rightCount)++;
         }
     }
     ASSERT_GT(leftCount, 50);
     ASSERT_GT(rightCount, 50);
-    const long lit = leftRed / leftCount, shaded = rightRed / rightCount;
+    const long lit = leftBlue / leftCount, shaded = rightBlue / rightCount;
     EXPECT_GT(lit, shaded + 60) << "lit " << lit << " shaded " << shaded;
 
     // Fog: the near box is inside the fog's start, the far one well past it.
-    const double nearGreen = double(nearBox.green) / double(nearBox.red + nearBox.green);
-    const double farGreen = double(farBox.green) / double(farBox.red + farBox.green);
+    const double nearGreen = double(nearBox.green) / double(nearBox.blue + nearBox.green);
+    const double farGreen = double(farBox.green) / double(farBox.blue + farBox.green);
     EXPECT_LT(nearGreen, 0.05);
     EXPECT_GT(farGreen, nearGreen + 0.2) << nearGreen << " " << farGreen;
 
