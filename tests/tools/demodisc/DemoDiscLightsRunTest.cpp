@@ -2,8 +2,9 @@
 // demo disc (in a child process) captures a frame once the scene's fog is
 // on. The blue lit box near the camera is lit by the scene's light kit from
 // one side, so the face turned to the kit's directional light outshines the
-// face beside it; the blue box far down the view takes on the green fog
-// colour, the near one does not.
+// face beside it, and the level's point light adds to the face turned away;
+// the blue box far down the view takes on the green fog colour, the near one
+// does not.
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -137,6 +138,10 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     ASSERT_GT(rightCount, 50);
     const long lit = leftBlue / leftCount, shaded = rightBlue / rightCount;
     EXPECT_GT(lit, shaded + 60) << "lit " << lit << " shaded " << shaded;
+    // The kit's ambient light alone gives the front face a quarter of full
+    // blue (64); the point light in front of the box, chosen for its model
+    // through the object grids, adds to it.
+    EXPECT_GT(shaded, 70) << "shaded " << shaded;
 
     // Fog: the near box is inside the fog's start, the far one well past it.
     const double nearGreen = double(nearBox.green) / double(nearBox.blue + nearBox.green);
