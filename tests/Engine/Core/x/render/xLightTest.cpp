@@ -394,3 +394,26 @@ TEST_F(LightTest, LightCardFacesTheCameraInTheLightsColourAtFullBrightness)
     xModelInstanceFree(l->lightCard);
     l->lightCard = nullptr;
 }
+
+TEST_F(LightTest, EffectSpeedOfZeroOrLessRunsAtNormalSpeed)
+{
+    xBase effect{};
+    effect.baseType = eBaseTypeLightEffectFlicker;
+    const struct
+    {
+        f32 asset;
+        f32 used;
+    } cases[] = {{0.0f, 1.0f}, {-2.0f, 1.0f}, {0.5f, 0.5f}, {3.0f, 3.0f}};
+    for (const auto& c : cases)
+    {
+        xLightAsset a = Asset(0x900);
+        a.lightEffectSpeed = c.asset;
+        a.lightCardScale = 2.5f;
+        xLight* l = Make(a);
+        l->lightEffect = &effect;
+        l->lightCardScale = 1.0f;
+        xLightResetEffect(l);
+        EXPECT_FLOAT_EQ(l->lightEffectSpeed, c.used) << c.asset;
+        EXPECT_FLOAT_EQ(l->lightCardScale, 2.5f);
+    }
+}
