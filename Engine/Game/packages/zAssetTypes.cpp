@@ -8,6 +8,8 @@
 
 #include "xDebug.h"
 #include "iAnim.h"
+#include "xFog.h"
+#include "xLight.h"
 #include "xLightKit.h"
 #include "xMorph.h"
 #include "xGroup.h"
@@ -169,7 +171,7 @@ void Anim_Unload(void* data, u32 aid)
 
 void LightKit_Unload(void* data, u32)
 {
-    xLightKit_Destroy((xLightKit*)data);
+    xLightKit_Destroy(xLightKit_Find(data));
 }
 
 void MovePoint_Unload(void* data, u32)
@@ -224,6 +226,10 @@ void zAssetRegisterSchemas()
     // The environment.
     zEnvRegisterSchemas();
     zJSPExtraDataRegisterSchemas();
+    // Lights, light kits and fog.
+    xLightKitRegisterSchemas();
+    xLightRegisterSchemas();
+    xFogRegisterSchemas();
 }
 
 void zAssetStartup()
