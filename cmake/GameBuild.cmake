@@ -94,6 +94,17 @@ function(game_add_engine)
   target_include_directories(platform PUBLIC ${platform_dirs})
   target_link_libraries(platform PUBLIC game_config Threads::Threads)
   target_link_libraries(platform PRIVATE game_engine_flags)
+  # The window back end (Platform/host/window) needs SDL2; without it only
+  # the headless back end is built.
+  find_package(SDL2 CONFIG QUIET)
+  if(TARGET SDL2::SDL2)
+    target_link_libraries(platform PRIVATE SDL2::SDL2)
+    target_compile_definitions(platform PRIVATE GAME_HAVE_SDL2=1)
+    message(STATUS "Window back end: SDL2 ${SDL2_VERSION}")
+  else()
+    message(STATUS "Window back end: SDL2 not found, so only the headless back end is built "
+                   "(to add the window: apt-get install libsdl2-dev, then configure again)")
+  endif()
 
   file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS "${root}/Platform/test/*.cpp")
   add_library(platform_test STATIC ${test_srcs} "${root}/cmake/empty.cpp")
