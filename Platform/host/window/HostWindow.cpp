@@ -205,6 +205,10 @@ bool PresentOffscreen(const CaptureFrame&, u32)
 {
     return false;
 }
+
+void Inject(const WindowInjected&)
+{
+}
 } // namespace window_internal
 
 #else
@@ -551,6 +555,18 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
         SDL_Quit();
         return false;
     }
+    // SDL falls back to drivers that show nothing when there is no
+    // display; those count only when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || SDL_strcasecmp(asked, driver) != 0) &&
+        (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+         SDL_strcasecmp(driver, "evdev") == 0))
+    {
+        *why = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY lead to none)";
+        SDL_Quit();
+        return false;
+    }
     u32 scale = settings.windowScale;
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0)
@@ -656,6 +672,15 @@ Geometry GetGeometry()
     return g;
 }
 
+void Inject(const WindowInjected& event)
+{
+    Window& w = W();
+    std::vector<WindowInjected>& list = w.settings.windowInject;
+    auto at = std::upper_bound(list.begin() + long(w.nextInjected), list.end(), event,
+                               [](const WindowInjected& a, const WindowInjected& b) { return a.frame < b.frame; });
+    list.insert(at, event);
+}
+
 bool PresentOffscreen(const CaptureFrame& frame, u32 scale)
 {
     static SDL_Window* window = nullptr;
@@ -665,7 +690,7 @@ bool PresentOffscreen(const CaptureFrame& frame, u32 scale)
         if (window == nullptr)
         {
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            if (SDL_VideoInit("offscreen") != 0 && SDL_VideoInit("dummy") != 0)
+            if (SDL_VideoInit("dummy") != 0 && SDL_VideoInit("offscreen") != 0)
             {
                 return false;
             }

@@ -74,6 +74,9 @@ PADStatus ComposePad(const WindowKeyLayout& layout, const bool* keyDown, bool ke
 s8 StickFromAxis(s32 v, bool flipY);
 u8 TriggerFromAxis(s32 v);
 
+// Adds an event to push at its retrace (as window.inject does; for tests).
+void Inject(const WindowInjected& event);
+
 // Presents `frame` in an offscreen window of the given scale (for the
 // benchmark; opens a hidden window through SDL's offscreen or dummy video
 // driver on the first call). False when SDL2 is not in the build or no
