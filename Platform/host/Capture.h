@@ -41,6 +41,11 @@ void CaptureFlush();
 // The picture presented now.
 void CaptureShownFrame(CaptureFrame* out);
 
+struct _GXRenderModeObj;
+// The picture a frame buffer (YUY2; null = blanked) makes on a TV of the
+// given standard with the configured render mode (null = the defaults).
+void CapturePictureFromXfb(const void* xfb, bool pal, const _GXRenderModeObj* mode, CaptureFrame* out);
+
 // Writes a frame as a 24-bit BMP; false (with a report) when the file
 // cannot be written.
 bool CaptureWriteBMP(const char* path, const CaptureFrame& frame);

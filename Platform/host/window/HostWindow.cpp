@@ -549,6 +549,9 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The window's own pixels, no graphics context: retraces present from
+    // whichever console thread runs, and a context belongs to one thread.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         *why = std::string("no display to open a window on (") + SDL_GetError() + ")";
@@ -690,7 +693,9 @@ bool PresentOffscreen(const CaptureFrame& frame, u32 scale)
         if (window == nullptr)
         {
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            if (SDL_VideoInit("dummy") != 0 && SDL_VideoInit("offscreen") != 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); // the dummy driver answers only when named
+            if (SDL_VideoInit("dummy") != 0)
             {
                 return false;
             }

@@ -78,8 +78,8 @@ u8 TriggerFromAxis(s32 v);
 void Inject(const WindowInjected& event);
 
 // Presents `frame` in an offscreen window of the given scale (for the
-// benchmark; opens a hidden window through SDL's offscreen or dummy video
-// driver on the first call). False when SDL2 is not in the build or no
+// benchmark; opens a hidden window through SDL's dummy video driver, which
+// keeps the window's pixels in memory, on the first call). False when SDL2 is not in the build or no
 // such window can be made.
 bool PresentOffscreen(const CaptureFrame& frame, u32 scale);
 } // namespace window_internal
