@@ -540,6 +540,21 @@ bool HostWindowBuilt()
     return true;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_WINDOW_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HOST_WINDOW_ASAN)
+// SDL starts the message bus library for the screen saver and input
+// methods, and that library keeps its memory until the process ends (SDL
+// 2.26 cannot shut it down): not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 bool HostWindowOpen(const HostSettings& settings, std::string* why)
 {
     Window& w = W();
