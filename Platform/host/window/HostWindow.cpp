@@ -209,6 +209,28 @@ bool PresentOffscreen(const CaptureFrame&, u32)
 void Inject(const WindowInjected&)
 {
 }
+
+s32 PlugVirtualController()
+{
+    return -1;
+}
+
+void SetVirtualButton(s32, u32, bool)
+{
+}
+
+void SetVirtualAxis(s32, u32, s16)
+{
+}
+
+void UnplugVirtualController(s32)
+{
+}
+
+VirtualRumble GetVirtualRumble(s32)
+{
+    return VirtualRumble{};
+}
 } // namespace window_internal
 
 #else
@@ -697,6 +719,105 @@ void Inject(const WindowInjected& event)
     auto at = std::upper_bound(list.begin() + long(w.nextInjected), list.end(), event,
                                [](const WindowInjected& a, const WindowInjected& b) { return a.frame < b.frame; });
     list.insert(at, event);
+}
+
+namespace
+{
+constexpr s32 kVirtualMax = 8;
+VirtualRumble s_virtualRumble[kVirtualMax];
+SDL_Joystick* s_virtualJoystick[kVirtualMax] = {};
+
+int SDLCALL VirtualRumbleCallback(void* userdata, Uint16 low, Uint16 high)
+{
+    VirtualRumble& r = s_virtualRumble[reinterpret_cast<uintptr_t>(userdata)];
+    r.low = low;
+    r.high = high;
+    r.requests++;
+    return 0;
+}
+
+int VirtualDeviceIndex(SDL_JoystickID id)
+{
+    for (int i = 0; i < SDL_NumJoysticks(); i++)
+    {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+s32 PlugVirtualController()
+{
+    if (!W().open)
+    {
+        return -1;
+    }
+    for (s32 slot = 0; slot < kVirtualMax; slot++)
+    {
+        if (s_virtualJoystick[slot] != nullptr)
+        {
+            continue;
+        }
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "virtual controller";
+        desc.userdata = reinterpret_cast<void*>(uintptr_t(slot));
+        desc.Rumble = VirtualRumbleCallback;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0)
+        {
+            return -1;
+        }
+        // Opened here too, so that its state can be set before the back end
+        // takes it.
+        s_virtualJoystick[slot] = SDL_JoystickOpen(index);
+        s_virtualRumble[slot] = VirtualRumble{};
+        return s_virtualJoystick[slot] ? slot : -1;
+    }
+    return -1;
+}
+
+void SetVirtualButton(s32 id, u32 button, bool down)
+{
+    if (id >= 0 && id < kVirtualMax && s_virtualJoystick[id])
+    {
+        SDL_JoystickSetVirtualButton(s_virtualJoystick[id], int(button), down ? 1 : 0);
+    }
+}
+
+void SetVirtualAxis(s32 id, u32 axis, s16 value)
+{
+    if (id >= 0 && id < kVirtualMax && s_virtualJoystick[id])
+    {
+        SDL_JoystickSetVirtualAxis(s_virtualJoystick[id], int(axis), value);
+    }
+}
+
+void UnplugVirtualController(s32 id)
+{
+    if (id < 0 || id >= kVirtualMax || !s_virtualJoystick[id])
+    {
+        return;
+    }
+    const int index = VirtualDeviceIndex(SDL_JoystickInstanceID(s_virtualJoystick[id]));
+    SDL_JoystickClose(s_virtualJoystick[id]);
+    s_virtualJoystick[id] = nullptr;
+    if (index >= 0)
+    {
+        SDL_JoystickDetachVirtual(index);
+    }
+}
+
+VirtualRumble GetVirtualRumble(s32 id)
+{
+    return id >= 0 && id < kVirtualMax ? s_virtualRumble[id] : VirtualRumble{};
 }
 
 bool PresentOffscreen(const CaptureFrame& frame, u32 scale)

@@ -77,6 +77,26 @@ u8 TriggerFromAxis(s32 v);
 // Adds an event to push at its retrace (as window.inject does; for tests).
 void Inject(const WindowInjected& event);
 
+// Test hooks: a virtual game controller of SDL's, plugged in while the
+// window is open (it arrives at the next retrace); its id, or -1 when
+// none can be made. Buttons and axes are numbered as SDL's game controller
+// numbers them (buttons 0 A, 1 B, 2 X, 3 Y, 6 start, 9 and 10 the
+// shoulders, 11-14 the cross up, down, left, right; axes 0-3 the sticks' x
+// and y, y down, 4 and 5 the triggers).
+s32 PlugVirtualController();
+void SetVirtualButton(s32 id, u32 button, bool down);
+void SetVirtualAxis(s32 id, u32 axis, s16 value);
+void UnplugVirtualController(s32 id);
+// The rumble a virtual controller was last asked for (low and high
+// motors, 0 = still) and how many times it was asked.
+struct VirtualRumble
+{
+    u16 low = 0;
+    u16 high = 0;
+    u32 requests = 0;
+};
+VirtualRumble GetVirtualRumble(s32 id);
+
 // Presents `frame` in an offscreen window of the given scale (for the
 // benchmark; opens a hidden window through SDL's dummy video driver, which
 // keeps the window's pixels in memory, on the first call). False when SDL2 is not in the build or no
