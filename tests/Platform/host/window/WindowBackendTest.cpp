@@ -4,9 +4,12 @@
 // their buttons, sticks, triggers and rumble, and the input script taking a
 // port over, all as the pads answer them retrace by retrace.
 
+#include "Capture.h"
+#include "DVD.h"
 #include "HostSettings.h"
 #include "HostWindow.h"
 #include "InputScript.h"
+#include "OSSystem.h"
 #include "PAD.h"
 #include "PADInternal.h"
 #include "PlatformTest_os.h"
@@ -169,5 +172,44 @@ TEST_F(WindowBackendTest, TheScriptOverridesTheLivePadForTheFramesItNames)
     EXPECT_EQ(Pad(0).button, 0); // the script's last line for the port
     RunTo(21);
     EXPECT_EQ(Pad(0).button, PAD_BTN_A); // the live pad again
+}
+TEST_F(WindowBackendTest, ConsoleKeysPressResetOpenAndCloseTheCoverAndCapture)
+{
+    HostSettings s;
+    std::string why;
+    ASSERT_TRUE(WindowParseInjected("2:down:F9 3:up:F9 4:down:F10 5:up:F10 6:down:F10 6:up:F10 7:down:F12 7:up:F12",
+                                    &s.windowInject, &why))
+        << why;
+    Open(s);
+    capture_internal::PendingRequests().clear();
+    RunTo(1);
+    EXPECT_FALSE(OSGetResetButtonState());
+    RunTo(2);
+    EXPECT_TRUE(OSGetResetButtonState()); // held while the key is
+    RunTo(3);
+    EXPECT_FALSE(OSGetResetButtonState());
+    RunTo(4);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_COVER_OPEN);
+    RunTo(6);
+    EXPECT_NE(DVDGetDriveStatus(), DVD_STATE_COVER_OPEN); // the second press closes it
+    EXPECT_EQ(Pad(0).button, 0); // console keys are no pad buttons
+    RunTo(7);
+    ASSERT_EQ(capture_internal::PendingRequests().size(), 1u);
+    EXPECT_EQ(capture_internal::PendingRequests()[0], "window000007");
+    capture_internal::PendingRequests().clear();
+}
+
+TEST_F(WindowBackendTest, AScaleTheScreenCannotHoldIsLoweredWithAMessage)
+{
+    HostSettings s;
+    s.windowScale = 16;
+    PlatformTest_OSReportCaptureBegin();
+    Open(s);
+    const std::string log = PlatformTest_OSReportCaptureEnd();
+    const window_internal::Geometry g = window_internal::GetGeometry();
+    EXPECT_LT(g.scale, 16u);
+    EXPECT_EQ(g.width, 640u * g.scale);
+    EXPECT_EQ(g.height, 480u * g.scale);
+    EXPECT_NE(log.find("window.scale 16: a 10240x7680 window is larger than the "), std::string::npos) << log;
 }
 } // namespace
