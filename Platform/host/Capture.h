@@ -1,7 +1,7 @@
 #ifndef CAPTURE_H
 #define CAPTURE_H
 
-// Frame captures of the headless back end: the frame shown on the TV, as
+// Frame captures of the back ends: the frame shown on the TV, as
 // the back end presents it, written as a 24-bit BMP file
 // (docs/formats.md, "Captures"). Captures are asked for by the input
 // script (`capture name=...`), every N retraces by the setting
