@@ -8,6 +8,7 @@
 // and scene inputs of the asset target are generated with the writers the
 // tools share. Each target gets the folder <corpus-dir>/<target>.
 
+#include "CookAnim.h"
 #include "MovieWriter.h"
 #include "PkgWriter.h"
 #include "RpWorldStream.h"
@@ -64,6 +65,73 @@ void U32(std::vector<u8>& out, u32 v)
 void F32(std::vector<u8>& out, f32 v)
 {
     U32(out, std::bit_cast<u32>(v));
+}
+
+// ---- animation data -------------------------------------------------------
+
+// SKB animations (a second one from byte 0x400 on) and morph sequences with
+// their targets for a quad of four vertices.
+void AnimationInputs()
+{
+    pkgtool::SkbSpec swing;
+    swing.bones.resize(3);
+    for (u16 f = 0; f <= 12; f += 3)
+    {
+        pkgtool::SkbKeySpec k;
+        k.frame = f;
+        k.tran[0] = 0.1f * f;
+        k.tran[1] = 1.0f;
+        k.quat[1] = f % 2 ? -0.6f : 0.6f;
+        k.quat[3] = f % 2 ? -0.8f : 0.8f;
+        swing.bones[1].push_back(k);
+        swing.bones[2].push_back(k);
+    }
+    swing.bones[0] = {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{12}};
+    std::vector<u8> one = pkgtool::BuildSkb(swing);
+    Write("skb", "swing", one);
+    one.resize(0x400, 0);
+    swing.bones[1][2].tran[0] = 5.0f;
+    const std::vector<u8> next = pkgtool::BuildSkb(swing);
+    one.insert(one.end(), next.begin(), next.end());
+    Write("skb", "swing_and_next", one);
+    pkgtool::SkbSpec still;
+    still.bones = {{pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}, {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}};
+    Write("skb", "one_time", pkgtool::BuildSkb(still));
+
+    pkgtool::MorphTargetSpec t;
+    t.numVerts = 4;
+    for (u32 k = 0; k < 4; k++)
+    {
+        t.positions.push_back({1.0f + k, 0, 0, 0, 1.0f + k, 0, -1.0f - k, 0, 0, 0, -1.0f - k, 0});
+        t.normals.push_back({0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0});
+    }
+    pkgtool::MorphSeqSpec s;
+    s.times = {0.0f, 0.5f, 1.0f};
+    s.models = {0x10, 0x20};
+    for (u32 i = 0; i < 3; i++)
+    {
+        pkgtool::MorphFrameSpec f;
+        f.recipTime = i < 2 ? 2.0f : 0.0f;
+        f.scale = 1.0f / 1024.0f;
+        for (u32 k = 0; k < 4; k++)
+        {
+            f.targets[k] = k <= i + 1 ? k : 0xFFFFFFFF;
+            f.weightStart[k] = s16(256 * (k + 1));
+            f.weightEnd[k] = s16(1024 - 256 * k);
+        }
+        s.frames.push_back(f);
+    }
+    for (bool names : {false, true})
+    {
+        s.names = names ? std::vector<std::string>{"quad", "quad targets"} : std::vector<std::string>{};
+        const std::vector<u8> seq = pkgtool::BuildMorphSeq(s);
+        std::vector<u8> in;
+        U16(in, u16(seq.size()));
+        in.insert(in.end(), seq.begin(), seq.end());
+        const std::vector<u8> targets = pkgtool::BuildMorphTargets(t);
+        in.insert(in.end(), targets.begin(), targets.end());
+        Write("morph", names ? "three_frames_named" : "three_frames", in);
+    }
 }
 
 // ---- kit streams ----------------------------------------------------------
@@ -339,6 +407,7 @@ int main(int argc, char** argv)
     Write("rwstream", "textures", Textures());
     Write("rwstream", "world", World());
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
+    AnimationInputs();
     AssetInputs();
     {
         // A collision block: one branch node split on x with a leaf of two
@@ -360,6 +429,52 @@ int main(int argc, char** argv)
             U16(b, u16(i));
         }
         Write("clumpcoll", "two_leaves", b);
+    }
+    {
+        // Light kits (big-endian): ambient and directional; point, soft spot,
+        // a colour above 1 and an unknown type; a count past the records.
+        struct L
+        {
+            u32 type;
+            f32 col[4];
+            f32 at[3];
+            f32 pos[3];
+            f32 radius;
+        };
+        auto kit = [](const std::vector<L>& lights, u32 count) {
+            std::vector<u8> b;
+            for (u32 w : {0x4C4B4954u, 0u, count, 0u, 0u})
+            {
+                U32(b, w);
+            }
+            for (const L& l : lights)
+            {
+                U32(b, l.type);
+                for (f32 c : l.col)
+                {
+                    F32(b, c);
+                }
+                const f32 m[16] = {1,       0,       0,       0, 0,        1,        0,        0,
+                                   l.at[0], l.at[1], l.at[2], 0, l.pos[0], l.pos[1], l.pos[2], 1};
+                for (f32 v : m)
+                {
+                    F32(b, v);
+                }
+                F32(b, l.radius);
+                F32(b, 0.5f);
+                U32(b, 0);
+            }
+            return b;
+        };
+        Write("lightkit", "ambient_directional",
+              kit({{1, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 1}, {0, 0, 0}, 0},
+                   {2, {0.8f, 0.8f, 0.7f, 1}, {0, -1, 1}, {0, 0, 0}, 0}},
+                  2));
+        Write("lightkit", "point_spot_bogus",
+              kit({{3, {2, 1, 0.5f, 1}, {0, 0, 1}, {1, 2, 3}, 5}, {4, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 4},
+                   {9, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 1}},
+                  3));
+        Write("lightkit", "count_past_end", kit({{1, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0, 0, 0}, 0}}, 1000));
     }
     {
         // Pipe tables (big-endian): two entries, and a count that claims

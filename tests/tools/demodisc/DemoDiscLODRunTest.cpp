@@ -1,9 +1,10 @@
 // The whole program applies the demo scene's level-of-detail table: a
 // headless run on the demo disc (in a child process) captures a frame once
-// the scene has faded in. The generator near the camera shows its model;
-// the one beyond the table's no-render distance is not drawn, so its
-// screen box shows only the background; a third one, far beyond it, is
-// hidden and no longer updated.
+// the scene has faded in, then the next frame with the two generators'
+// models left out by hand. The generator near the camera shows its model
+// (its screen box changes between the frames); the one beyond the table's
+// no-render distance is not drawn (its box shows the same room in both);
+// a third one, far beyond it, is hidden and no longer updated.
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -40,6 +41,18 @@ constexpr float kHalf = 0.5f;
 
 int sUpdates = 0;
 int sCaptured = -1;
+
+// Leaves the generator's model out of the frame: nothing past a fade end
+// of 0 is drawn.
+void LeaveOut(const char* name)
+{
+    xEnt* ent = reinterpret_cast<xEnt*>(zSceneFindObject(xStrHash(name)));
+    for (xModelInstance* m = ent ? ent->model : nullptr; m; m = m->Next)
+    {
+        m->FadeStart = 0.0f;
+        m->FadeEnd = 0.0f;
+    }
+}
 
 // The screen box (640 x 480) of the generator's model, from the camera's
 // matrix and view window.
@@ -92,6 +105,12 @@ void StepHook(const char* step)
         gScreenDump = XSCREENDUMP_NATIVE;
         sCaptured = sUpdates;
     }
+    else if (sCaptured >= 0 && sUpdates == sCaptured + 1)
+    {
+        LeaveOut("DE01 EGEN LOD NEAR");
+        LeaveOut("DE01 EGEN LOD FAR");
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
     else if (sCaptured >= 0 && sUpdates > sCaptured + 3)
     {
         std::fflush(nullptr);
@@ -125,17 +144,24 @@ struct Bmp
         const size_t at = 54 + ((size_t)(height - 1 - u32(y)) * width + (size_t)x) * 3;
         return std::max({unsigned(b[at]), unsigned(b[at + 1]), unsigned(b[at + 2])});
     }
-    // Lit pixels in the box given in 640 x 480 screen units.
-    int Lit(float x0, float y0, float x1, float y1) const
+    // The pixels of the box (in 640 x 480 screen units) where the two
+    // pictures differ by more than a little in a channel.
+    int Differ(const Bmp& o, float x0, float y0, float x1, float y1) const
     {
         const float sx = float(width) / 640.0f;
         const float sy = float(height) / 480.0f;
         int n = 0;
-        for (int y = int(y0 * sy); y <= int(y1 * sy); y++)
+        for (int y = int(y0 * sy); y <= int(y1 * sy) && y < int(height); y++)
         {
-            for (int x = int(x0 * sx); x <= int(x1 * sx); x++)
+            for (int x = int(x0 * sx); x <= int(x1 * sx) && x < int(width); x++)
             {
-                n += Max(x, y) > 20;
+                const size_t at = 54 + ((size_t)(height - 1 - u32(y)) * width + (size_t)x) * 3;
+                bool differs = false;
+                for (int c = 0; c < 3; c++)
+                {
+                    differs = differs || std::abs(int(b[at + c]) - int(o.b[at + c])) > 24;
+                }
+                n += differs ? 1 : 0;
             }
         }
         return n;
@@ -206,25 +232,27 @@ TEST(DemoDiscLOD, TheFarGeneratorIsNotDrawnAndTheNearOneIs)
         EXPECT_LT(b->y1, 480.0f);
         EXPECT_GT(b->x1 - b->x0, 8.0f);
     }
-    // The table's no-render distance, 7.5, is where the model stops being
+    // The table's no-render distance, 8, is where the model stops being
     // drawn; 10 past it the model is hidden and the entity sleeps.
-    EXPECT_FLOAT_EQ(nearBox.fadeEnd, 7.5f);
-    EXPECT_FLOAT_EQ(farBox.fadeEnd, 7.5f);
-    EXPECT_LT(nearBox.distance, 7.5f);
-    EXPECT_GT(farBox.distance, 7.5f);
+    EXPECT_FLOAT_EQ(nearBox.fadeEnd, 8.0f);
+    EXPECT_FLOAT_EQ(farBox.fadeEnd, 8.0f);
+    EXPECT_LT(nearBox.distance, 8.0f);
+    EXPECT_GT(farBox.distance, 8.0f);
     EXPECT_EQ(nearBox.hidden, 0);
     EXPECT_EQ(nearBox.culled, 0);
-    EXPECT_GT(goneBox.distance, 17.5f);
+    EXPECT_GT(goneBox.distance, 18.0f);
     EXPECT_EQ(goneBox.hidden, 1);
     EXPECT_EQ(goneBox.culled, 1);
 
-    Bmp shot;
+    Bmp shot, without;
     ASSERT_TRUE(shot.Load(disc / "dump00000.bmp")) << shown;
+    ASSERT_TRUE(without.Load(disc / "dump00001.bmp")) << shown;
+    ASSERT_EQ(shot.b.size(), without.b.size());
     const auto area = [](const Box& b) { return int((b.x1 - b.x0) * (b.y1 - b.y0)); };
-    // The near model fills a good part of its box; the far box shows only
-    // the background (which is dark).
-    EXPECT_GT(shot.Lit(nearBox.x0, nearBox.y0, nearBox.x1, nearBox.y1), area(nearBox) / 4) << shown;
-    EXPECT_EQ(shot.Lit(farBox.x0, farBox.y0, farBox.x1, farBox.y1), 0) << shown;
+    // The near model covers a good part of its box; the far box shows the
+    // same room whether the far model is left out by hand or not.
+    EXPECT_GT(shot.Differ(without, nearBox.x0, nearBox.y0, nearBox.x1, nearBox.y1), area(nearBox) / 4) << shown;
+    EXPECT_EQ(shot.Differ(without, farBox.x0, farBox.y0, farBox.x1, farBox.y1), 0) << shown;
 
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

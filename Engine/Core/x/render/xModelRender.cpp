@@ -1,11 +1,16 @@
 #include "xModelRender.h"
 
+#include "xAnim.h"
+
 #include "RpClump.h"
 #include "xModelBucket.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "iModel.h"
 #include "xDebug.h"
+#include "xGlobals.h"
+#include "xLight.h"
+#include "xLightKit.h"
 #include "xMat.h"
 #include "xMath3.h"
 #include "xModel.h"
@@ -220,6 +225,7 @@ void xModelRenderSingle(xModelInstance* model)
     }
     if (!xModelCullSingle(model))
     {
+        xLightKit_Enable(*model, xglobals ? xglobals->currWorld : nullptr);
         bool changed = false;
         if (model->RedMultiplier != 1.0f || model->GreenMultiplier != 1.0f || model->BlueMultiplier != 1.0f)
         {
@@ -234,8 +240,8 @@ void xModelRenderSingle(xModelInstance* model)
         }
         if (model->Flags & ModelInstance_Morph)
         {
-            // Morph sequences are drawn by the animation player's morph
-            // targets, which do not exist yet: nothing is drawn.
+            // The player's morph layers draw their sequences' models.
+            xAnimPlayMorphRender(model->Anim, model->Mat);
         }
         else if (model->Flags & ModelInstance_Wireframe)
         {
@@ -243,7 +249,9 @@ void xModelRenderSingle(xModelInstance* model)
         }
         else
         {
+            xLightAddLocal(model);
             iModelRender(model->Data, model->Mat);
+            xLightRemoveLocal(model);
         }
         if (changed)
         {
