@@ -425,6 +425,20 @@ const std::vector<Kind>& Kinds()
                            RecordsOf("entries",
                                      {Req(Of("baseModel", K::Ref)), Of("colModel", K::Ref), Of("camcolModel", K::Ref)},
                                      4096)}));
+        // Level-of-detail tables: per full-detail model, the distance past
+        // which it is not drawn, bit 0 of the flags to ignore the entity's
+        // scale, and up to three simpler models with the distances from
+        // which each is used.
+        {
+            Field dist = Of("lodDist", K::FloatSlots);
+            dist.n = 3;
+            v.push_back(Plain("LODT", Head::None, 0, false,
+                              {CountOf(K::Count32, "", "tables"),
+                               RecordsOf("tables",
+                                         {Req(Of("baseBucket", K::Ref)), Num("noRenderDist", K::F32, 0.0, 0.0),
+                                          Num("flags", K::U32, 0, 0, 1), Slots("lodBucket", 3), dist},
+                                         4096)}));
+        }
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
                            Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));

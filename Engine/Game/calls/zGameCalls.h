@@ -270,4 +270,7 @@ bool zCamGetDebugMode(xMat4x3* mat);
 void zUIMgrSetScreenLetterBox(bool on);
 bool zUIMgrGetScreenLetterBox();
 bool zSceneDrawingEnabled();
+// The camera group's matrix: the update culling measures distances from
+// its position.
+xMat4x3* zCamGetGroupMatrix();
 #endif

@@ -39,6 +39,7 @@
 #include "zTimer.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
+#include "zLOD.h"
 
 namespace
 {
@@ -220,6 +221,8 @@ void zAssetRegisterSchemas()
     // Collision.
     xVolumeRegisterSchemas();
     zCollGeomRegisterSchemas();
+    // Level-of-detail tables.
+    zLODRegisterSchemas();
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
     xScrFxRegisterSchemas();

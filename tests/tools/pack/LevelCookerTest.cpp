@@ -28,9 +28,11 @@
 #include "xEvent.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
+#include "zLOD.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -131,6 +133,8 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
+        {R"({"type": "LODT", "name": "A", "tables": [{"baseBucket": "A", "lodDist": [1, 2, 3, 4]}]})",
+         R"(field "tables[0].lodDist": must be up to 3 numbers)"},
         {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300]})",
          R"(field "fogColor[1]": 300 is out of range)"},
         {R"({"type": "FOG ", "name": "A", "fogStart": 1})", R"(field "fogStop": is required)"},
@@ -321,6 +325,39 @@ TEST_F(LayoutTest, VolumesAndCollisionTablesReadBack)
     EXPECT_EQ(words[2], xStrHash("B"));
     EXPECT_EQ(words[3], 0u);
     EXPECT_EQ(words[6], xStrHash("A"));
+}
+
+// Level-of-detail tables read back as the game reads them.
+TEST_F(LayoutTest, LevelOfDetailTablesReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "A"},
+        {"type": "MODL", "name": "B"},
+        {"type": "LODT", "name": "T", "tables": [
+            {"baseBucket": "A", "noRenderDist": 50, "lodBucket": ["B"], "lodDist": [20]},
+            {"baseBucket": "B", "flags": 1, "lodBucket": ["A", "B", "A"], "lodDist": [1, 2, 3]}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped t = SwapAsset(level, "T");
+    ASSERT_EQ(zLODAssetTables(t.bytes.data(), u32(t.bytes.size() - 16)), 2u);
+    const u32* w = reinterpret_cast<const u32*>(t.bytes.data());
+    const auto f = [&](int i) { return std::bit_cast<f32>(w[i]); };
+    // Count, then 9 words a table: base, no-render distance, flags, three
+    // models, three distances.
+    EXPECT_EQ(w[1], xStrHash("A"));
+    EXPECT_FLOAT_EQ(f(2), 50.0f);
+    EXPECT_EQ(w[3], 0u);
+    EXPECT_EQ(w[4], xStrHash("B"));
+    EXPECT_EQ(w[5], 0u);
+    EXPECT_FLOAT_EQ(f(7), 20.0f);
+    EXPECT_FLOAT_EQ(f(8), 0.0f);
+    EXPECT_EQ(w[10], xStrHash("B"));
+    EXPECT_EQ(w[12], 1u);
+    EXPECT_EQ(w[15], xStrHash("A"));
+    EXPECT_FLOAT_EQ(f(18), 3.0f);
 }
 
 TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)

@@ -460,11 +460,11 @@ TEST_F(BoulderSceneTest, UpdateDistanceGoesToTheUpdateCullManager)
     ASSERT_LT(at, mgr->entCount);
     const f32 far[4] = {5.0f, 0, 0, 0};
     zEntEvent(c, eEventSetUpdateDistance, far);
-    EXPECT_EQ(mgr->cb[at], xUpdateCull_DistanceSquaredCB);
-    EXPECT_EQ(mgr->cbdata[at], std::bit_cast<u32>(25.0f));
+    EXPECT_EQ(mgr->mgr[at]->update_cull_cb, xUpdateCull_DistanceSquaredCB);
+    EXPECT_EQ(mgr->mgr[at]->cbdata, std::bit_cast<u32>(25.0f));
     const f32 always[4] = {0.0f, 0, 0, 0};
     zEntEvent(c, eEventSetUpdateDistance, always);
-    EXPECT_EQ(mgr->cb[at], xUpdateCull_AlwaysTrueCB);
+    EXPECT_EQ(mgr->mgr[at]->update_cull_cb, xUpdateCull_AlwaysTrueCB);
 }
 
 // The boulder debug page: usage on L2, selection with left and right,
