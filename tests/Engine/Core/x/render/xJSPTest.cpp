@@ -188,6 +188,19 @@ TEST_F(JspTest, InconsistentInfoStreamsAreRefused)
     }
 }
 
+// Records used in place must be on 4-byte boundaries: a node information
+// chunk one byte longer puts its node list off them and is refused.
+TEST_F(JspTest, NodeListsOffTheirBoundariesAreRefused)
+{
+    JspStreams s = pkgtool::BuildJsp({Square(0, 0, 0, 1, 10)}, JspOptions{3, false, false});
+    const size_t chunk = 12 + 12 + 8 * 2;
+    s.info.insert(s.info.begin() + long(chunk + 12 + 12), u8(0));
+    s.info[chunk + 4] += 1;
+    std::string printed;
+    EXPECT_EQ(Read(s, &printed), nullptr);
+    EXPECT_NE(printed.find("node list off its 4-byte boundaries"), std::string::npos) << printed;
+}
+
 // A stored tree whose branch names a child outside its arrays, or a child
 // that does not come after it, is refused.
 TEST_F(JspTest, StoredTreesReferringOutsideThemselvesAreRefused)
