@@ -65,6 +65,8 @@ enum class K
     Vec3s,    // three floats each, as many as given
     Text,     // u32 length, the text, its NUL, zeros up to 4 bytes
     Params,   // model parameters: name hash, length in words, text
+    Rgba,     // four bytes from up to four numbers 0-255 (alpha 255 when not given)
+    Colour4,  // four floats 0-1 from up to four numbers (alpha 1 when not given)
 };
 
 struct Field
@@ -284,6 +286,35 @@ Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields)
     return k;
 }
 
+// Level lights, light kits and fog. A kit light's rows are those of the
+// record: the light shines against "at", and right and at are turned round
+// when the kit light is made.
+void LightKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("effect:light", 2,
+                        {Num("lightType", K::U32, 3, 0, 3), Of("lightEffectID", K::Ref),
+                         Num("lightEffectSpeed", K::F32, 1.0), Num("lightFlags", K::U32, 0x1F, 0, 31),
+                         Of("lightColor", K::Colour4), V3("center"), Num("radius", K::F32, 5.0, 0.0),
+                         Of("attachID", K::Ref), Of("lightCardID", K::Ref), Num("lightCardScale", K::F32, 1.0, 0.0)}));
+    {
+        Kind k = Plain("LKIT", Head::None, 0, false,
+                       {Num("tagID", K::U32, 0), Of("groupID", K::Ref), CountOf(K::Count32, "", "lights"),
+                        Fixed(0), Fixed(0),
+                        RecordsOf("lights",
+                                  {Req(Num("type", K::U32, 1, 1, 4)), Of("color", K::Colour4), V3("right", 1, 0, 0),
+                                   Pad(4), V3("up", 0, 1, 0), Pad(4), V3("at", 0, 0, 1), Pad(4), V3("pos"),
+                                   Pad(4), Num("radius", K::F32, 0.0, 0.0), Num("angle", K::F32, 0.0, 0.0),
+                                   Fixed(0)},
+                                  256)});
+        k.align = 4;
+        v.push_back(k);
+    }
+    v.push_back(Plain("FOG ", Head::Base, eBaseTypeFog, true,
+                      {Of("bkgndColor", K::Rgba), Of("fogColor", K::Rgba), Num("fogDensity", K::F32, 1.0, 0.0),
+                       Req(Num("fogStart", K::F32, 0.0, 0.0)), Req(Num("fogStop", K::F32, 0.0, 0.0)),
+                       Num("transitionTime", K::F32, 0.0, 0.0), Num("fogType", K::U8, 1), Pad(3)}));
+}
+
 // Every asset kind the cooker writes: the package type (or dynamic type
 // name) and the record's fields in file order.
 const std::vector<Kind>& Kinds()
@@ -395,7 +426,7 @@ const std::vector<Kind>& Kinds()
             // alpha "alpha" (255 opaque).
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
-                            Num("alpha", K::U32, 255, 0, 255)});
+                            Num("alpha", K::U32, 255, 0, 255), Num("lit", K::Bool, 0)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -469,6 +500,7 @@ const std::vector<Kind>& Kinds()
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
                              Pad(1)}));
+        LightKinds(v);
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));
@@ -491,7 +523,18 @@ const Kind* FindKind(const std::string& type)
 
 // A closed box of twelve triangles around the origin, as a one-atomic
 // clump stream.
-std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha)
+// The "lit" field, given as true/false or 1/0 (the kind table checked it).
+bool LitField(const json& fields)
+{
+    const auto it = fields.find("lit");
+    if (it == fields.end())
+    {
+        return false;
+    }
+    return it->is_boolean() ? it->get<bool>() : (it->is_number() && it->get<double>() != 0.0);
+}
+
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha, bool lit = false)
 {
     const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
                         {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
@@ -516,6 +559,16 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt
     // Each face shows the whole texture when there is one.
     RwClumpBuilder::Geometry g =
         RwClumpBuilder::TriangleSoup(corners, material, texture.empty() ? std::vector<RwTexCoords>() : uv);
+    if (lit)
+    {
+        // Lit by the scene's lights: one normal per face.
+        static const RwV3d normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}};
+        for (const RwV3d& n : normals)
+        {
+            g.normals.insert(g.normals.end(), 6, n);
+        }
+        g.flags |= rpGEOMETRYNORMALS | rpGEOMETRYLIGHT;
+    }
     g.AddCollTree();
     cb.AddAtomic(0, cb.AddGeometry(g));
     return cb.Build();
@@ -744,6 +797,39 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         for (f32 c : xyz)
         {
             F32(out, c);
+        }
+        break;
+    }
+    case K::Rgba:
+    case K::Colour4:
+    {
+        const bool bytes = f.kind == K::Rgba;
+        std::array<f64, 4> c{0.0, 0.0, 0.0, bytes ? 255.0 : 1.0};
+        if (v != nullptr)
+        {
+            if (!v->is_array() || v->size() > 4)
+            {
+                Fail(m_asset, path, "must be up to four numbers");
+            }
+            else
+            {
+                const Field n = Num("", K::F32, 0.0, 0.0, bytes ? 255.0 : 1.0);
+                for (size_t i = 0; i < v->size(); i++)
+                {
+                    c[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? d : 0.0;
+                }
+            }
+        }
+        for (f64 x : c)
+        {
+            if (bytes)
+            {
+                out.push_back(u8(x + 0.5));
+            }
+            else
+            {
+                F32(out, f32(x));
+            }
         }
         break;
     }
@@ -1316,7 +1402,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 const auto sz = fields.find("size");
                 const bool given = sz != fields.end();
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha);
+                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
+                                      LitField(fields));
             }
             else if (shape == "skinned bar")
             {

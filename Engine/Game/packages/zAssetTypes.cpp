@@ -5,6 +5,8 @@
 #include "xRumble.h"
 
 #include "xDebug.h"
+#include "xFog.h"
+#include "xLight.h"
 #include "xLightKit.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
@@ -160,7 +162,7 @@ void Anim_Unload(void* data, u32 aid)
 
 void LightKit_Unload(void* data, u32)
 {
-    xLightKit_Destroy((xLightKit*)data);
+    xLightKit_Destroy(xLightKit_Find(data));
 }
 
 void MovePoint_Unload(void* data, u32)
@@ -206,6 +208,10 @@ void zAssetRegisterSchemas()
     // The environment.
     zEnvRegisterSchemas();
     zJSPExtraDataRegisterSchemas();
+    // Lights, light kits and fog.
+    xLightKitRegisterSchemas();
+    xLightRegisterSchemas();
+    xFogRegisterSchemas();
 }
 
 void zAssetStartup()

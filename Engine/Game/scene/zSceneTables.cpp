@@ -19,6 +19,8 @@
 #include "zMission.h"
 #include "zMovePoint.h"
 #include "zCheckpoint.h"
+#include "xFog.h"
+#include "xLight.h"
 #include "zConditional.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
@@ -204,7 +206,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr},
     {"Dispatcher", eBaseTypeDispatcher, xFourCC("DPAT"), (u32)sizeof(st_ZDISPATCH_DATA), zSceneInitFunc_Dispatcher,
      nullptr, nullptr, nullptr, nullptr},
-    {"Fog", eBaseTypeFog, xFourCC("FOG "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Fog", eBaseTypeFog, xFourCC("FOG "), (u32)sizeof(_xFog), zSceneInitFunc_Default, xFogInit, nullptr, nullptr,
+     nullptr},
     {"CutSceneMgr", eBaseTypeCutsceneMgr, xFourCC("CSNM"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Script", eBaseTypeScript, xFourCC("SCRP"), (u32)sizeof(_zScript), zSceneInitFunc_Default, zScriptInit, nullptr,
      nullptr, nullptr},
@@ -246,7 +249,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:water_body", eBaseTypeWaterBody, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
     {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:light", eBaseTypeLight, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},
     {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Light Effect Strobe", eBaseTypeLightEffectStrobe, 0, 0, nullptr, nullptr, nullptr},
     {"camera:transition_time", eBaseTypeCamTransitionTime, 0, 0, nullptr, nullptr, nullptr},

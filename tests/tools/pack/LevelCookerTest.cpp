@@ -7,7 +7,10 @@
 #include "xBase.h"
 #include "xEntBoulder.h"
 #include "xEvent.h"
+#include "xFog.h"
 #include "xGroup.h"
+#include "xLight.h"
+#include "xLightKit.h"
 #include "xNurbs.h"
 #include "xString.h"
 #include "xpkrschema.h"
@@ -122,6 +125,13 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box" or "skinned bar")"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
+        {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300]})",
+         R"(field "fogColor[1]": 300 is out of range)"},
+        {R"({"type": "FOG ", "name": "A", "fogStart": 1})", R"(field "fogStop": is required)"},
+        {R"({"type": "LKIT", "name": "A", "lights": [{"type": 5}]})", R"(field "lights[0].type": 5 is out of range)"},
+        {R"({"type": "LKIT", "name": "A", "lights": [{"type": 1, "color": [1, 1, 1, 1, 1]}]})",
+         R"(must be up to four numbers)"},
+        {R"({"type": "effect:light", "name": "A", "lightColor": [2]})", R"(field "lightColor[0]": 2 is out of range)"},
     };
     for (const Case& c : cases)
     {
@@ -312,6 +322,66 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
             EXPECT_EQ(level.pkgSpec.assets[l.assets[0]].name, "W CLUMP");
         }
     }
+}
+
+// Light kits, level lights and fog come out as the records their readers
+// take.
+TEST_F(LayoutTest, LightsKitsAndFogReadBackAsTheGamesRecords)
+{
+    xLightKitRegisterSchemas();
+    xLightRegisterSchemas();
+    xFogRegisterSchemas();
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "LKIT", "name": "K", "groupID": "G", "lights": [
+            {"type": 1, "color": [0.25, 0.5, 0.75]},
+            {"type": 3, "color": [1, 1, 1, 0.5], "pos": [1, 2, 3], "radius": 4}]},
+        {"type": "effect:light", "name": "L", "lightType": 1, "lightColor": [1, 0.5], "center": [1, 2, 3],
+         "radius": 6, "lightFlags": 16},
+        {"type": "FOG ", "name": "F", "fogColor": [10, 20, 30], "bkgndColor": [1, 2, 3, 4], "fogStart": 5,
+         "fogStop": 50, "transitionTime": 2, "fogType": 3,
+         "links": [{"srcEvent": "Scene Prepare", "dstEvent": "On", "dstAssetID": "F"}]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped k = SwapAsset(level, "K");
+    EXPECT_EQ(k.As<xLightKitAsset>().groupID, xStrHash("G"));
+    EXPECT_EQ(k.As<xLightKitAsset>().lightCount, 2u);
+    ASSERT_EQ(k.bytes.size() - 16, sizeof(xLightKitAsset) + 2 * sizeof(xLightKitLightAsset));
+    const auto* rec = reinterpret_cast<const xLightKitLightAsset*>(k.bytes.data() + sizeof(xLightKitAsset));
+    EXPECT_FLOAT_EQ(rec[0].color.blue, 0.75f);
+    EXPECT_FLOAT_EQ(rec[0].color.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(rec[0].matrix[0], 1.0f);
+    EXPECT_FLOAT_EQ(rec[0].matrix[10], 1.0f);
+    EXPECT_EQ(rec[1].type, 3u);
+    EXPECT_FLOAT_EQ(rec[1].matrix[14], 3.0f);
+    EXPECT_FLOAT_EQ(rec[1].radius, 4.0f);
+    EXPECT_EQ(rec[1].platLight, 0u);
+
+    const Swapped l = SwapAsset(level, "L");
+    EXPECT_EQ(l.As<xLightAsset>().head.type, xStrHash("effect:light"));
+    EXPECT_EQ(l.As<xLightAsset>().head.version, xLightAsset::VERSION);
+    EXPECT_EQ(l.As<xLightAsset>().lightType, 1u);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightColor.b, 0.0f);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightSphere.center.y, 2.0f);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightSphere.r, 6.0f);
+    EXPECT_EQ(l.As<xLightAsset>().lightFlags, 16u);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightCardScale, 1.0f);
+
+    const Swapped f = SwapAsset(level, "F");
+    EXPECT_EQ(f.As<xFogAsset>().base.baseType, eBaseTypeFog);
+    EXPECT_EQ(f.As<xFogAsset>().base.linkCount, 1);
+    EXPECT_EQ(f.As<xFogAsset>().fogColor[2], 30);
+    EXPECT_EQ(f.As<xFogAsset>().fogColor[3], 255);
+    EXPECT_EQ(f.As<xFogAsset>().bkgndColor[3], 4);
+    EXPECT_FLOAT_EQ(f.As<xFogAsset>().fogStop, 50.0f);
+    EXPECT_FLOAT_EQ(f.As<xFogAsset>().transitionTime, 2.0f);
+    EXPECT_EQ(f.As<xFogAsset>().fogType, 3);
+    EXPECT_EQ(f.bytes.size() - 16, sizeof(xFogAsset) + 32u);
 }
 
 // The demo disc's sources cook, and every asset of them fits the layout

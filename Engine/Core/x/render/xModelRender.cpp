@@ -6,6 +6,9 @@
 #include "RwFrame.h"
 #include "iModel.h"
 #include "xDebug.h"
+#include "xGlobals.h"
+#include "xLight.h"
+#include "xLightKit.h"
 #include "xMat.h"
 #include "xMath3.h"
 #include "xModel.h"
@@ -220,6 +223,7 @@ void xModelRenderSingle(xModelInstance* model)
     }
     if (!xModelCullSingle(model))
     {
+        xLightKit_Enable(*model, xglobals ? xglobals->currWorld : nullptr);
         bool changed = false;
         if (model->RedMultiplier != 1.0f || model->GreenMultiplier != 1.0f || model->BlueMultiplier != 1.0f)
         {
@@ -243,7 +247,9 @@ void xModelRenderSingle(xModelInstance* model)
         }
         else
         {
+            xLightAddLocal(model);
             iModelRender(model->Data, model->Mat);
+            xLightRemoveLocal(model);
         }
         if (changed)
         {
