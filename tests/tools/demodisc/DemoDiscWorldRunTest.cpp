@@ -157,8 +157,8 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     EXPECT_NE(out.find("sections 2 counts 1 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("doesn't exist"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("NO BSP"), std::string::npos) << out.substr(0, 4000);
-    EXPECT_EQ(out.find("ASSERTION FAILED (gCurEnv)"), out.rfind("ASSERTION FAILED (gCurEnv)"))
-        << "only DE02, which has no world, may lack an environment";
+    // Both playable scenes have their environment.
+    EXPECT_EQ(out.find("ASSERTION FAILED (gCurEnv)"), std::string::npos) << out.substr(0, 4000);
 
     Frame before, after;
     ASSERT_TRUE(before.Read(disc / "dump00000.bmp")) << out.substr(0, 4000);
