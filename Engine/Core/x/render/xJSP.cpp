@@ -7,7 +7,6 @@
 #include "xClumpColl.h"
 #include "xDebug.h"
 #include "xEnv.h"
-#include "xMemMgr.h"
 #include "xString.h"
 #include "xstransvc.h"
 
