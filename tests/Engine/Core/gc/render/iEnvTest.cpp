@@ -11,6 +11,8 @@
 #include "PlatformTest_mem.h"
 #include "GXState.h"
 #include "RwRenderState.h"
+#include "PlatformTest_gfx.h"
+#include "RpWorld.h"
 #include "iEnv.h"
 #include "xMemMgr.h"
 #include "xEnv.h"
@@ -325,4 +327,32 @@ TEST_F(EnvTest, PassesDrawEachNodeInItsFlagsState)
     iEnvRender(&env, true);
     ASSERT_EQ(sDraws.size(), 1u);
     EXPECT_EQ(sDraws[0].texture, "lightmap");
+}
+
+// The environment's world goes with the first of its sections to be
+// destroyed, or with the environment's free, whichever comes first.
+TEST_F(EnvTest, TheWorldGoesWithItsFirstSectionOrTheFree)
+{
+    xJSPHeader* a = Section({Node(0, 0, 0, "bricks")});
+    xJSPHeader* b = Section({Node(5, 0, 0, "bricks")});
+    ASSERT_TRUE(a && b);
+    Fill({a, b});
+    xEnv x{};
+    x.ienv = env;
+    x.geom = &x.ienv;
+    RwBBox box{{1000, 1000, 1000}, {-1000, -1000, -1000}};
+    x.ienv.world = RpWorldCreate(&box);
+    gCurXEnv = &x;
+    xJSP_Destroy(b);
+    mSections.pop_back();
+    EXPECT_EQ(x.ienv.world, nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITWORLD), 0u);
+    EXPECT_EQ(mList[1], nullptr);
+
+    x.ienv.world = RpWorldCreate(&box);
+    xEnvFree(&x);
+    EXPECT_EQ(x.geom, nullptr);
+    EXPECT_EQ(x.ienv.world, nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITWORLD), 0u);
+    gCurXEnv = nullptr;
 }
