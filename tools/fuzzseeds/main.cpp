@@ -8,6 +8,7 @@
 // and scene inputs of the asset target are generated with the writers the
 // tools share. Each target gets the folder <corpus-dir>/<target>.
 
+#include "CookAnim.h"
 #include "CookJsp.h"
 #include "MovieWriter.h"
 #include "PkgWriter.h"
@@ -65,6 +66,73 @@ void U32(std::vector<u8>& out, u32 v)
 void F32(std::vector<u8>& out, f32 v)
 {
     U32(out, std::bit_cast<u32>(v));
+}
+
+// ---- animation data -------------------------------------------------------
+
+// SKB animations (a second one from byte 0x400 on) and morph sequences with
+// their targets for a quad of four vertices.
+void AnimationInputs()
+{
+    pkgtool::SkbSpec swing;
+    swing.bones.resize(3);
+    for (u16 f = 0; f <= 12; f += 3)
+    {
+        pkgtool::SkbKeySpec k;
+        k.frame = f;
+        k.tran[0] = 0.1f * f;
+        k.tran[1] = 1.0f;
+        k.quat[1] = f % 2 ? -0.6f : 0.6f;
+        k.quat[3] = f % 2 ? -0.8f : 0.8f;
+        swing.bones[1].push_back(k);
+        swing.bones[2].push_back(k);
+    }
+    swing.bones[0] = {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{12}};
+    std::vector<u8> one = pkgtool::BuildSkb(swing);
+    Write("skb", "swing", one);
+    one.resize(0x400, 0);
+    swing.bones[1][2].tran[0] = 5.0f;
+    const std::vector<u8> next = pkgtool::BuildSkb(swing);
+    one.insert(one.end(), next.begin(), next.end());
+    Write("skb", "swing_and_next", one);
+    pkgtool::SkbSpec still;
+    still.bones = {{pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}, {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}};
+    Write("skb", "one_time", pkgtool::BuildSkb(still));
+
+    pkgtool::MorphTargetSpec t;
+    t.numVerts = 4;
+    for (u32 k = 0; k < 4; k++)
+    {
+        t.positions.push_back({1.0f + k, 0, 0, 0, 1.0f + k, 0, -1.0f - k, 0, 0, 0, -1.0f - k, 0});
+        t.normals.push_back({0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0});
+    }
+    pkgtool::MorphSeqSpec s;
+    s.times = {0.0f, 0.5f, 1.0f};
+    s.models = {0x10, 0x20};
+    for (u32 i = 0; i < 3; i++)
+    {
+        pkgtool::MorphFrameSpec f;
+        f.recipTime = i < 2 ? 2.0f : 0.0f;
+        f.scale = 1.0f / 1024.0f;
+        for (u32 k = 0; k < 4; k++)
+        {
+            f.targets[k] = k <= i + 1 ? k : 0xFFFFFFFF;
+            f.weightStart[k] = s16(256 * (k + 1));
+            f.weightEnd[k] = s16(1024 - 256 * k);
+        }
+        s.frames.push_back(f);
+    }
+    for (bool names : {false, true})
+    {
+        s.names = names ? std::vector<std::string>{"quad", "quad targets"} : std::vector<std::string>{};
+        const std::vector<u8> seq = pkgtool::BuildMorphSeq(s);
+        std::vector<u8> in;
+        U16(in, u16(seq.size()));
+        in.insert(in.end(), seq.begin(), seq.end());
+        const std::vector<u8> targets = pkgtool::BuildMorphTargets(t);
+        in.insert(in.end(), targets.begin(), targets.end());
+        Write("morph", names ? "three_frames_named" : "three_frames", in);
+    }
 }
 
 // ---- kit streams ----------------------------------------------------------
@@ -340,6 +408,7 @@ int main(int argc, char** argv)
     Write("rwstream", "textures", Textures());
     Write("rwstream", "world", World());
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
+    AnimationInputs();
     AssetInputs();
     {
         // A collision block: one branch node split on x with a leaf of two
@@ -374,24 +443,6 @@ int main(int argc, char** argv)
         Write("jspinfo", "version3", pkgtool::BuildJsp(nodes).info);
         Write("jspinfo", "version4_strips_extra", pkgtool::BuildJsp(nodes, {4, true, true}).info);
         Write("jspinfo", "version5", pkgtool::BuildJsp(nodes, {5, false, true}).info);
-    }
-    {
-        // Pipe tables (big-endian): two entries, and a count that claims
-        // more entries than the asset holds.
-        std::vector<u8> t;
-        U32(t, 2);
-        for (u32 i = 0; i < 2; i++)
-        {
-            U32(t, 0x4D4F4400u + i); // model
-            U32(t, 0x3u);            // sub-objects
-            U32(t, 0x00006500u | i); // pipe flags
-            U8(t, u8(5 * i));        // layer
-            U8(t, 0);                // alpha discard
-            U16(t, 0);
-        }
-        Write("pipetable", "two_entries", t);
-        t[3] = 9;
-        Write("pipetable", "count_past_end", t);
     }
     {
         // Light kits (big-endian): ambient and directional; point, soft spot,
@@ -438,6 +489,105 @@ int main(int argc, char** argv)
                    {9, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 1}},
                   3));
         Write("lightkit", "count_past_end", kit({{1, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0, 0, 0}, 0}}, 1000));
+    }
+    {
+        // Pipe tables (big-endian): two entries, and a count that claims
+        // more entries than the asset holds.
+        std::vector<u8> t;
+        U32(t, 2);
+        for (u32 i = 0; i < 2; i++)
+        {
+            U32(t, 0x4D4F4400u + i); // model
+            U32(t, 0x3u);            // sub-objects
+            U32(t, 0x00006500u | i); // pipe flags
+            U8(t, u8(5 * i));        // layer
+            U8(t, 0);                // alpha discard
+            U16(t, 0);
+        }
+        Write("pipetable", "two_entries", t);
+        t[3] = 9;
+        Write("pipetable", "count_past_end", t);
+    }
+    {
+        // Lens flares (records: kind, version, link count, length, data; ids
+        // 0x100 on): a location, two elements, a source on a group of the
+        // location and of the group itself, and the distances.
+        std::vector<u8> f;
+        auto record = [&](u8 kind, u8 version, const std::vector<u8>& d) {
+            U8(f, kind);
+            U8(f, version);
+            U8(f, 0);
+            U8(f, u8(d.size()));
+            f.insert(f.end(), d.begin(), d.end());
+        };
+        std::vector<u8> d;
+        F32(d, 2.0f), F32(d, 1.0f), F32(d, 10.0f);
+        record(3, 1, d); // 0x100 location
+        for (u32 i = 0; i < 2; i++)
+        {
+            d.clear();
+            U32(d, 0); // no texture
+            U32(d, 0);
+            F32(d, 1.0f - float(i)), F32(d, 0.1f), F32(d, 0.1f);
+            F32(d, 0.0f), F32(d, 0.0f), F32(d, 1.0f), F32(d, 1.0f);
+            U32(d, 0xFFFFFF), U32(d, i);
+            record(1, 1, d); // 0x101, 0x102 elements
+        }
+        d.clear();
+        U32(d, 0x100), U32(d, 0x103);
+        record(4, 0, d); // 0x103 group of the location and itself
+        d.clear();
+        U32(d, 0x103), U32(d, 0x101), U32(d, 0), U32(d, 0);
+        F32(d, 1.0f), F32(d, 1.0f), F32(d, 20.0f), U32(d, 1);
+        record(0, 3, d); // 0x104 source
+        d.clear();
+        F32(d, 40.0f), F32(d, 80.0f), F32(d, 0.0f), F32(d, 0.0f);
+        record(2, 1, d); // 0x105 distances
+        Write("lensflare", "group_source", f);
+        f[1] = 2; // the location as an old version
+        Write("lensflare", "old_location", f);
+    }
+    {
+        // Volumes and collision tables, behind the target's selector byte
+        // (even: a volume, odd: a table): a box volume with one link, and a
+        // table of two entries whose count is then made too large.
+        std::vector<u8> v;
+        U8(v, 0);
+        U32(v, 0x564F4C30u); // id
+        U8(v, 29);           // base type
+        U8(v, 1);            // links
+        U16(v, 1);           // flags
+        U32(v, 0);           // volume flags
+        for (u32 i = 0; i < 8; i++)
+        {
+            U8(v, 0);
+        }
+        for (u32 i = 0; i < 6; i++)
+        {
+            U32(v, 0);
+        }
+        U8(v, 2); // a box
+        U8(v, 0);
+        U16(v, 0);
+        for (u32 i = 0; i < 10 + 3; i++)
+        {
+            U32(v, std::bit_cast<u32>(f32(i)));
+        }
+        for (u32 i = 0; i < 8; i++)
+        {
+            U32(v, i);
+        }
+        Write("collgeom", "box_volume", v);
+        std::vector<u8> c;
+        U8(c, 1);
+        U32(c, 2);
+        for (u32 i = 0; i < 6; i++)
+        {
+            U32(c, 0x4D4F4400u + i);
+        }
+        Write("collgeom", "two_entries", c);
+        c[4] = 40;
+        Write("collgeom", "count_past_end", c);
     }
     {
         // Four frames of one slot: buttons, sticks and the two random words.

@@ -70,7 +70,8 @@ RwV3d Normal(const RwV3d& a, const RwV3d& b, const RwV3d& c)
 // Two triangles over the corners a, b, c, d (in order round the quad) with
 // their texture and lightmap coordinates, wound so that the face shows
 // towards `centre` (seen from inside) or away from it (seen from outside):
-// (b - a) x (c - a) points away from the side a face shows.
+// counter-clockwise seen from the side the face shows, (b - a) x (c - a)
+// pointing to that side, as models are.
 void Quad(JspNode& node, const RwV3d (&corner)[4], const RwTexCoords (&tex)[4], const RwTexCoords (&light)[4],
           bool lightmap, const RwV3d& centre, bool outside)
 {
@@ -78,7 +79,7 @@ void Quad(JspNode& node, const RwV3d (&corner)[4], const RwTexCoords (&tex)[4], 
     const RwV3d n = Normal(corner[0], corner[1], corner[2]);
     const RwV3d to = Sub(centre, corner[0]);
     const bool towards = n.x * to.x + n.y * to.y + n.z * to.z > 0.0f;
-    if (towards != outside)
+    if (towards == outside)
     {
         std::swap(order[1], order[3]);
     }
@@ -135,8 +136,7 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
         for (size_t i = 0; i + 2 < n.corners.size(); i += 3)
         {
             // Lit on the side the face shows.
-            const RwV3d back = Normal(n.corners[i], n.corners[i + 1], n.corners[i + 2]);
-            const RwV3d nn{-back.x, -back.y, -back.z};
+            const RwV3d nn = Normal(n.corners[i], n.corners[i + 1], n.corners[i + 2]);
             g.normals.insert(g.normals.end(), 3, nn);
             g.triangles.push_back(RpTriangle{{RwUInt16(i), RwUInt16(i + 1), RwUInt16(i + 2)}, 0});
         }
@@ -194,8 +194,8 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
                 Be16(coll, u16(3 * t));
             }
             // Collision takes (b - a) x (c - a) as the side a triangle
-            // faces: the flip bit turns it to the side the face shows.
-            coll.push_back(u8(nodes[j].collFlags | 0x02 | (++written < numTris ? 0x01 : 0x00)));
+            // faces, the side the face shows: no flip bit.
+            coll.push_back(u8(nodes[j].collFlags | (++written < numTris ? 0x01 : 0x00)));
             coll.push_back(0);
             Be16(coll, node);
         }

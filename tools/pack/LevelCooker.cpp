@@ -1,5 +1,7 @@
 #include "LevelCooker.h"
 
+#include "CookAnim.h"
+#include "CookAtbl.h"
 #include "CookJsp.h"
 
 #include "MovieWriter.h"
@@ -47,6 +49,7 @@ enum class K
     Bool,     // u8 0 or 1
     Vec3,     // three floats
     Param4,   // up to four floats, the rest 0
+    FloatSlots, // up to n floats, the rest 0
     Ref,      // u32 id of an asset named in the package or the resident packages
     Hash,     // u32 name hash of any text
     Var,      // u32 name hash of a variable the conditionals know
@@ -206,6 +209,10 @@ struct Kind
     bool texture = false;   // the data is a generated texture dictionary
     bool jsp = false;       // a generated world section: a clump stream and an info stream
     bool transform = false; // the reader has a read step for the type
+    bool animTable = false; // the data is an animation table (CookAtbl.h)
+    // Generated data (CookAnim.h): the asset's bytes from its fields.
+    std::vector<u8> (*generate)(const json& fields, const std::vector<u8>& written, std::string& field,
+                                std::string& error) = nullptr;
 };
 
 // The entity record every entity asset starts with, after its head.
@@ -284,6 +291,30 @@ Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields)
     k.links = true;
     k.fields = std::move(fields);
     return k;
+}
+
+// The screen effects' kinds: screen fade objects and lens flares (a flare
+// source on an object, its elements, the level's distances) and the bare
+// location they may sit on.
+void AddScreenFxKinds(std::vector<Kind>& v)
+{
+    Field dest = Of("dest", K::Struct);
+    dest.sub = {Num("r", K::U8, 0), Num("g", K::U8, 0), Num("b", K::U8, 0), Num("a", K::U8, 255)};
+    v.push_back(Dynamic("effect:ScreenFade", 1,
+                        {dest, Num("fadeDownTime", K::F32, 1.0, -1.0, 3600.0),
+                         Num("waitTime", K::F32, 0.0, -1.0, 3600.0), Num("fadeUpTime", K::F32, 1.0, -1.0, 3600.0)}));
+    v.push_back(Dynamic("effect:Lens Flare Source", 3,
+                        {Req(Of("object", K::Ref)), Req(Of("elementID", K::Ref)), Pad(8),
+                         Num("size", K::F32, 1.0, 0.0), Num("intensity", K::F32, 1.0, 0.0, 1.0),
+                         Num("coneAngle", K::F32, 20.0, 0.0, 180.0),
+                         Num("distanceAttenuationMode", K::U32, 0, 0, 1)}));
+    v.push_back(Dynamic("effect:Lens Flare Element", 1,
+                        {Req(Of("textureID", K::Ref)), Pad(4), Num("position", K::F32, 1.0, -10.0, 10.0),
+                         Num("width", K::F32, 0.1, 0.0, 10.0), Num("height", K::F32, 0.1, 0.0, 10.0),
+                         Of("uv", K::Param4), Num("color", K::U32, 0xFFFFFF), Num("mode", K::U32, 0, 0, 255)}));
+    v.push_back(Dynamic("effect:Lens Flare Params", 1,
+                        {Num("near_dist", K::F32, 40.0, 0.0), Num("far_dist", K::F32, 80.0, 0.0), Pad(8)}));
+    v.push_back(Dynamic("location", 1, {V3("loc")}));
 }
 
 // Level lights, light kits and fog. A kit light's rows are those of the
@@ -374,6 +405,26 @@ const std::vector<Kind>& Kinds()
                            Pad(3),
                            Num("uBoneIndex", K::U8, 0),
                            Num("fInitNonCollideTime", K::F32, 0.0, 0.0)}));
+        // A volume: its bound's type (1 sphere, 2 box, 3 cylinder), centre
+        // and shape (sphere: radius; box: upper and lower corners;
+        // cylinder: radius and half height). The quick-cull data is made
+        // when the scene is set up.
+        {
+            Field bound = Of("bound", K::Struct);
+            Field shape = Of("shape", K::FloatSlots);
+            shape.n = 6;
+            bound.sub = {Pad(32), Req(Num("type", K::U8, 1, 1, 3)), Pad(3), V3("center"), shape, Pad(4)};
+            v.push_back(Plain("VOLU", Head::Base, eBaseTypeVolume, true,
+                              {Num("flags", K::U32, 0), bound, Num("rot", K::F32, 0.0), Num("xpivot", K::F32, 0.0),
+                               Num("zpivot", K::F32, 0.0)}));
+        }
+        // Collision geometry: visible models paired with their collision
+        // and camera-collision models.
+        v.push_back(Plain("COLL", Head::None, 0, false,
+                          {CountOf(K::Count32, "", "entries"),
+                           RecordsOf("entries",
+                                     {Req(Of("baseModel", K::Ref)), Of("colModel", K::Ref), Of("camcolModel", K::Ref)},
+                                     4096)}));
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
                            Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));
@@ -423,12 +474,33 @@ const std::vector<Kind>& Kinds()
             // A generated model: a box of the given half sizes along x, y
             // and z, or a bar of two skinned bones ("shape": "skinned bar")
             // textured with the texture named by "texture", its materials'
-            // alpha "alpha" (255 opaque).
+            // alpha "alpha" (255 opaque); a box's material colour "color"
+            // (red, green, blue, 0 to 255).
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
-                            Num("alpha", K::U32, 255, 0, 255), Num("lit", K::Bool, 0)});
+                            Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
+                            Num("lit", K::Bool, 0)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
+            v.push_back(k);
+        }
+        {
+            // An animation table (tools/pack/CookAtbl.h).
+            Kind k = Plain(
+                "ATBL", Head::None, 0, false,
+                {Of("construct", K::Hash), ListOf(K::RefList, "raws", 1024),
+                 RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1), Num("timeOffset", K::F32, -1),
+                                     Num("width", K::U16, 1, 1, 255), Num("height", K::U16, 1, 1, 255),
+                                     ListOf(K::RefList, "raws", 1024)}),
+                 RecordsOf("states",
+                           {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
+                            Of("subState", K::Hash), Num("subStateCount", K::U32, 0),
+                            RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
+                                                  Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
+                                                  Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
+            k.animTable = true;
+            k.transform = true;
+            k.align = 4;
             v.push_back(k);
         }
         {
@@ -438,6 +510,37 @@ const std::vector<Kind>& Kinds()
                            {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256), Of("pattern", K::Text)});
             k.texture = true;
             k.layer = PKR_LTYPE_TEXTURE;
+            v.push_back(k);
+        }
+        {
+            // Generated animation data: an SKB animation of `bones` bones
+            // over `frames` frames, bone `bone` turning by `angle` degrees
+            // about `axis` and moving by `move` from `offset` (there and
+            // back with `swing`); morph targets of the box model of half
+            // sizes `size`, one per scale in `scales`; a morph sequence of
+            // `model` over the targets of `targets`, its `keys` giving the
+            // targets' weights (1 = whole) at each time.
+            Kind k = Plain("ANIM", Head::None, 0, false,
+                           {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
+                            Num("bone", K::U32, 1, 1, 99), V3("offset"), V3("axis", 0, 0, 1),
+                            Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0)});
+            k.transform = true;
+            k.align = 4;
+            k.generate = CookSkbAnimation;
+            v.push_back(k);
+            k = Plain("MPHT", Head::None, 0, false,
+                      {V3("size", 0.5f, 0.5f, 0.5f), Req(ListOf(K::Floats, "scales", 64))});
+            k.align = 4;
+            k.generate = CookMorphTargets;
+            v.push_back(k);
+            k = Plain("MPSQ", Head::None, 0, false,
+                      {Req(Of("model", K::Ref)), Req(Of("targets", K::Ref)),
+                       Req(RecordsOf("keys", {Req(Num("time", K::F32, 0.0, 0.0, 3600.0)), Of("weights", K::Param4)},
+                                     256))});
+            k.fourcc = xFourCC("ANIM");
+            k.transform = true;
+            k.align = 4;
+            k.generate = CookMorphSequence;
             v.push_back(k);
         }
         {
@@ -500,6 +603,7 @@ const std::vector<Kind>& Kinds()
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
                              Pad(1)}));
+        AddScreenFxKinds(v);
         LightKinds(v);
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
@@ -534,31 +638,32 @@ bool LitField(const json& fields)
     return it->is_boolean() ? it->get<bool>() : (it->is_number() && it->get<double>() != 0.0);
 }
 
-std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha, bool lit = false)
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha,
+                         RwRGBA color = RwRGBA{255, 255, 255, 255}, bool lit = false)
 {
-    const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
-                        {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
-    static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    // The corners in the order morph targets of the box are written.
     static const RwTexCoords faceUV[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    const std::vector<f32> v = BoxModelVertices(x, y, z);
     std::vector<RwV3d> corners;
     std::vector<RwTexCoords> uv;
-    for (const auto& f : faces)
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
     {
-        int k = 0;
-        for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]})
-        {
-            corners.push_back(c[i]);
-            uv.push_back(faceUV[k++]);
-        }
+        corners.push_back(RwV3d{v[i], v[i + 1], v[i + 2]});
+        uv.push_back(faceUV[(i / 3) % 6]);
     }
     RwClumpBuilder cb;
     cb.AddFrame(-1);
     RwClumpBuilder::Material material;
     material.texture = texture;
+    material.color = color;
     material.color.alpha = alpha;
     // Each face shows the whole texture when there is one.
     RwClumpBuilder::Geometry g =
         RwClumpBuilder::TriangleSoup(corners, material, texture.empty() ? std::vector<RwTexCoords>() : uv);
+    if (color.red != 255 || color.green != 255 || color.blue != 255)
+    {
+        g.flags |= rpGEOMETRYMODULATEMATERIALCOLOR; // drawn in its colour
+    }
     if (lit)
     {
         // Lit by the scene's lights: one normal per face.
@@ -834,13 +939,15 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         break;
     }
     case K::Param4:
+    case K::FloatSlots:
     {
-        std::array<f32, 4> p{};
+        const size_t slots = f.kind == K::Param4 ? 4 : f.n;
+        std::vector<f32> p(slots, 0.0f);
         if (v != nullptr)
         {
-            if (!v->is_array() || v->size() > 4)
+            if (!v->is_array() || v->size() > slots)
             {
-                Fail(m_asset, path, "must be up to four numbers");
+                Fail(m_asset, path, "must be up to " + std::to_string(slots) + " numbers");
             }
             else
             {
@@ -1386,6 +1493,20 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         const size_t before = m_errors.size();
         WriteFields(kind->fields, fields, "", asset.data);
         WriteLinks(links, asset.data);
+        if (kind->generate && m_errors.size() == before)
+        {
+            std::string field;
+            std::string error;
+            std::vector<u8> data = kind->generate(fields, asset.data, field, error);
+            if (error.empty())
+            {
+                asset.data = std::move(data);
+            }
+            else
+            {
+                Fail(m_asset, field, error);
+            }
+        }
         if (kind->movie && m_errors.size() == before)
         {
             const u32 w = fields.value("width", 160u);
@@ -1401,9 +1522,24 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 const auto sz = fields.find("size");
                 const bool given = sz != fields.end();
+                RwRGBA color{255, 255, 255, 255};
+                const auto col = fields.find("color");
+                if (col != fields.end())
+                {
+                    RwUInt8* out[3] = {&color.red, &color.green, &color.blue};
+                    for (int i = 0; i < 3; i++)
+                    {
+                        const f32 c = (*col)[size_t(i)].get<f32>();
+                        if (!(c >= 0.0f && c <= 255.0f))
+                        {
+                            Fail(m_asset, "color", "components must be 0 to 255");
+                        }
+                        *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                    }
+                }
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
                                       given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
-                                      LitField(fields));
+                                      color, LitField(fields));
             }
             else if (shape == "skinned bar")
             {
@@ -1421,6 +1557,12 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 Fail(m_asset, "shape", "must be \"box\" or \"skinned bar\"");
             }
+        }
+        if (kind->animTable && m_errors.size() == before)
+        {
+            asset.data = AtblFromSource(
+                fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
+                [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
         }
         if (kind->texture && m_errors.size() == before)
         {

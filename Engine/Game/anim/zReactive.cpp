@@ -20,3 +20,7 @@ bool zReactiveIsReactive(const xEnt*)
 {
     return false;
 }
+
+void zReactiveDamage(xEnt*, zHitSource, f32)
+{
+}

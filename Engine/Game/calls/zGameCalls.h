@@ -54,6 +54,15 @@ constexpr s32 k_ZEVENT_LOG_LINE_SIZE = 256;
 extern s32 g_dbdisp_stdlog;
 #ifdef X_DEBUG
 extern char zEventLogBuf[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
+// Camera and screen state the screen effects respect: the debug camera
+// (true while it flies; the effects then leave the camera alone; `mat`
+// gets its matrix), the UI's letterbox flag, and whether the current scene
+// draws at all (false without a scene).
+struct xMat4x3;
+bool zCamGetDebugMode(xMat4x3* mat);
+void zUIMgrSetScreenLetterBox(bool on);
+bool zUIMgrGetScreenLetterBox();
+bool zSceneDrawingEnabled();
 #endif
 
 // The game's globals record as the engine's globals. It is the record
@@ -106,6 +115,10 @@ void zGridUpdateEnt(xEnt* ent);
 // separate one was made) and the model of asset `id` (a model-info asset
 // is assembled, any other asset is loaded as a model).
 u32 zCollGeom_EntSetup(xEnt* ent);
+// Camera collision of an entity switched on (its collision model when it
+// has no camera-collision model) and off, by the camera-collide events.
+void zCollGeom_CamEnable(xEnt* ent);
+void zCollGeom_CamDisable(xEnt* ent);
 void zEntParseModelInfo(xEnt* ent, u32 id);
 
 // Surfaces: whether characters can stand on one (the core's collision
@@ -122,6 +135,19 @@ typedef void (*zDestructibleNotifyCallback)(zDestructible* d, void* context);
 void zDestructibleSetNotify(zDestructible* d, zDestructibleNotifyCallback notify, void* context);
 void* zDestructibleGetNotifyContext(const zDestructible* d);
 
+// Damage sources of the game's combat (the core's swept-sphere queries and
+// boulders hand them to the game).
+enum zHitSource
+{
+    zHS_GENERAL = 1,
+    zHS_EXPLOSION = 2,
+    zHS_PROJECTILE = 12,
+    zHS_FIRE = 25,
+    zHS_LASERBEAM = 26,
+    zHS_LASER = 29,
+    zHS_ENERGY = 30
+};
+
 // Players (the globals' container holds them as game records). The debug
 // displays read a player's entity; the controller checks find its pad; the
 // rumble emitters ask whether it is human, dead or on the floor; a falling
@@ -133,6 +159,15 @@ bool zPlayerIsHuman(zPlayer* player);
 bool zPlayerIsDead(zPlayer* player);
 bool zPlayerIsFloorColliding(zPlayer* player);
 s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
+// A boulder that harms players hands the player a hit from `from`.
+void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source);
+
+// Swept-sphere queries of the core: an NPC sweeping into a reactive prop
+// damages it instead of being stopped, and an NPC's sweep may pass
+// through goo.
+bool zReactiveIsReactive(const xEnt* ent);
+void zReactiveDamage(xEnt* ent, zHitSource source, f32 amount);
+bool zGooIs(const xEnt* ent);
 
 // A group of NPCs told to retreat to the cover points of `widget`: the
 // group's event handling passes that event on to the game's NPC cover.
@@ -226,4 +261,13 @@ const char* zStealthDebugGetAssertionInfo();
 // Set while the assertion box is shown: the loading screen does not draw.
 extern int gzAsyncRenderDisable;
 
+// Camera and screen state the screen effects respect: the debug camera
+// (true while it flies; the effects then leave the camera alone; `mat`
+// gets its matrix), the UI's letterbox flag, and whether the current scene
+// draws at all (false without a scene).
+struct xMat4x3;
+bool zCamGetDebugMode(xMat4x3* mat);
+void zUIMgrSetScreenLetterBox(bool on);
+bool zUIMgrGetScreenLetterBox();
+bool zSceneDrawingEnabled();
 #endif

@@ -107,6 +107,30 @@ const xMat4x3* zCamGetMatrix()
     return &sCameraMat;
 }
 
+xMat4x3* zCamGetGroupMatrix()
+{
+    return &sCameraMat;
+}
+
+namespace
+{
+bool sDebugMode = false;
+} // namespace
+
+void zCamSetDebugMode(bool on)
+{
+    sDebugMode = on;
+}
+
+bool zCamGetDebugMode(xMat4x3* mat)
+{
+    if (sDebugMode && mat != nullptr)
+    {
+        *mat = sCameraMat;
+    }
+    return sDebugMode;
+}
+
 void zCamSceneExit()
 {
     DropStandInWorld();

@@ -7,6 +7,7 @@
 // Following the players, presets and markers come with the camera system.
 
 #include "xTypes.h"
+#include "zGameCalls.h"
 
 struct zScene;
 struct xMat4x3;
@@ -17,6 +18,12 @@ void zCamSceneEnter(zScene& scene);
 void zCamSceneSetup();
 // The current camera matrix.
 const xMat4x3* zCamGetMatrix();
+// The camera group's matrix, which the frame's camera effects displace and
+// put back (the main loop's bracket around the frame).
+xMat4x3* zCamGetGroupMatrix();
+// The debug camera: zCamGetDebugMode (with the game calls) answers it; the
+// camera system's debug pad switches it, tests with this.
+void zCamSetDebugMode(bool on);
 void zCamSceneExit();
 void zCamReset(bool full);
 void zCamUpdate(f32 dt);

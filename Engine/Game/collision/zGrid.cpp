@@ -4,6 +4,8 @@
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xEntUpdate.h"
+#include "xIni.h"
+#include "xString.h"
 #include "xModel.h"
 #include "zBase.h"
 #include "zReactive.h"
@@ -16,6 +18,8 @@ xGrid colls_oso_grid = {};
 xGrid npcs_grid = {};
 xGrid grabbable_grid = {};
 s32 zGridInitted = 0;
+u32 special_models[k_ZGRID_MAX_SPECIAL_MODELS] = {};
+s32 special_models_count = 0;
 
 namespace
 {
@@ -73,12 +77,78 @@ void zGridInit(zScene* s)
     zGridReset(s);
 }
 
+void zGridParseINI(xIniFile* ini)
+{
+    special_models_count = 0;
+    const char* list = ini ? xIniGetString(ini, "ShadowModels", "") : "";
+    if (list == nullptr)
+    {
+        return;
+    }
+    const char* p = list;
+    while (*p)
+    {
+        while (*p == ' ' || *p == ',' || *p == '\t')
+        {
+            p++;
+        }
+        const char* start = p;
+        while (*p && *p != ' ' && *p != ',' && *p != '\t')
+        {
+            p++;
+        }
+        if (p == start)
+        {
+            break;
+        }
+        if (special_models_count >= k_ZGRID_MAX_SPECIAL_MODELS)
+        {
+            DBprintf(DBML_WARN, "ShadowModels: more than %d models; the rest are ignored\n",
+                     k_ZGRID_MAX_SPECIAL_MODELS);
+            break;
+        }
+        special_models[special_models_count++] = xStrHash(start, size_t(p - start));
+    }
+}
+
+void hack_flag_shadows(zScene* s)
+{
+    if (!s || !s->base || special_models_count == 0)
+    {
+        return;
+    }
+    for (s32 i = 0; i < s->num_base; i++)
+    {
+        xBase* b = s->base[i];
+        if (!b || !(b->baseFlags & k_XBASE_IS_ENTITY))
+        {
+            continue;
+        }
+        xEnt* ent = static_cast<xEnt*>(b);
+        if (!ent->asset)
+        {
+            continue;
+        }
+        for (s32 k = 0; k < special_models_count; k++)
+        {
+            if (ent->asset->modelInfoID == special_models[k])
+            {
+                ent->chkby |= 0x80;
+                ent->baseFlags |= k_XBASE_RECEIVES_SHADOWS;
+                ent->asset->base.baseFlags |= k_XBASE_RECEIVES_SHADOWS;
+                break;
+            }
+        }
+    }
+}
+
 void zGridReset(zScene* s)
 {
     if (!s || !s->base)
     {
         return;
     }
+    hack_flag_shadows(s);
     for (s32 i = 0; i < s->num_base; i++)
     {
         xBase* b = s->base[i];

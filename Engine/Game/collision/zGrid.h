@@ -24,4 +24,17 @@ void zGridExit(zScene* s);
 
 bool IsEntityGrabbable(const xEnt* ent);
 
+struct xIniFile;
+
+// Models whose entities always receive shadows and are checked by the
+// shadow caster: model-info ids from the configuration, none by default.
+constexpr s32 k_ZGRID_MAX_SPECIAL_MODELS = 58;
+extern u32 special_models[k_ZGRID_MAX_SPECIAL_MODELS];
+extern s32 special_models_count;
+// Reads "ShadowModels" from the game's configuration: asset names
+// separated by spaces or commas.
+void zGridParseINI(xIniFile* ini);
+// Flags the scene's entities whose model is one of the special models.
+void hack_flag_shadows(zScene* s);
+
 #endif

@@ -959,8 +959,8 @@ void zGameLoop()
             zCamUpdate(dt);
         }
         RwCamera* camera = globals.screen != nullptr ? globals.screen->icam : nullptr;
-        xCameraFXBegin(camera);
-        xCameraFXUpdate(camera, dt);
+        xCameraFXBegin(*zCamGetGroupMatrix());
+        xCameraFXUpdate(*zCamGetGroupMatrix(), camera, dt);
         if (!sPaused)
         {
             zScene_UpdateFlyToInterface(dt);
@@ -1015,7 +1015,7 @@ void zGameLoop()
         {
             iVSync();
         }
-        xCameraFXEnd(camera);
+        xCameraFXEnd(*zCamGetGroupMatrix(), camera);
 
         Step("zMusicUpdate");
         zMusicUpdate(dt);
@@ -1160,7 +1160,7 @@ void UpdateGameOver()
         sGameOverFrame = 1;
         const xColor_tag clear = {0, 0, 0, 0};
         const xColor_tag black = {0, 0, 0, 255};
-        xScrFxFade(clear, black, 0.9f * 5.0f, 1);
+        xScrFxFade(&clear, &black, 0.9f * 5.0f, 1);
         return;
     }
     sGameOverTimer -= sTimeElapsed;

@@ -24,6 +24,7 @@
 #include "zEconomics.h"
 #include "zGame.h"
 #include "zGlobals.h"
+#include "zGrid.h"
 #include "zMiniME.h"
 #include "zTalkBox.h"
 #include "zUIQuorvalians.h"
@@ -612,6 +613,7 @@ void zMainReadINI(const char* fileName)
             }
         }
         zDispatcherParseINI(ini);
+        zGridParseINI(ini);
         zEconomics::Init(ini);
 
         globals.enableHelperAI = Flag(ini, "EnableHelperAI", 0);

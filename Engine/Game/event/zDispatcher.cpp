@@ -1078,7 +1078,7 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
     {
         const xColor_tag clear = {0, 0, 0, 0};
         const xColor_tag black = {0, 0, 0, 255};
-        xScrFxFade(clear, black, p[0], 1);
+        xScrFxFade(&clear, &black, p[0], 1);
         break;
     }
     case eEventPlayMovie:

@@ -600,9 +600,9 @@ const char* const sEventTable[eEventCount] = {
     "SceneDisableDraw", // 586
     "LightningStart", // 587
     "LightningStop", // 588
-    "Event0589", // 589
-    "Event0590", // 590
-    "Event0591", // 591
+    "StartFade", // 589
+    "FadeDownDone", // 590
+    "FadeUpDone", // 591
     "SetCameraStartOrientation", // 592
     "Event0593", // 593
     "Event0594", // 594

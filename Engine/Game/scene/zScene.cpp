@@ -127,6 +127,11 @@ xBase* zSceneFindObject(u32 gameID)
     return zSceneObjHashtableGet(gameID);
 }
 
+bool zSceneDrawingEnabled()
+{
+    return globals.sceneCur != nullptr && globals.sceneCur->enableDrawing != 0;
+}
+
 xBase* zSceneGetObjects(u32 baseType, u32* count)
 {
     zScene* sc = globals.sceneCur;

@@ -1158,7 +1158,7 @@ void zSceneSetup()
     zModule::Mgr_ScenePostSetup();
     static const xColor_tag black = {0, 0, 0, 255};
     static const xColor_tag clear = {0, 0, 0, 0};
-    xScrFxFade(black, clear, 1.0f, 0);
+    xScrFxFade(&black, &clear, 1.0f, 0);
     zThrowableSystemFinishScenePrepare();
     xModelInstStaticAlloc = 0;
     zUIMgrEnableHDR(false);

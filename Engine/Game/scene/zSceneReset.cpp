@@ -57,6 +57,7 @@
 #include "zGlobals.h"
 #include "zProgressScript.h"
 #include "zTimer.h"
+#include "zVolume.h"
 #include "xGroup.h"
 #include "zGrapple.h"
 #include "zGrass.h"
@@ -294,6 +295,9 @@ void PersistObject(xBase* b, xSerial* s, bool save)
         return;
     case eBaseTypePortal:
         save ? zPortalSave(static_cast<_zPortal*>(b), s) : zPortalLoad(static_cast<_zPortal*>(b), s);
+        return;
+    case eBaseTypeVolume:
+        save ? static_cast<zVolume*>(b)->Save(s) : static_cast<zVolume*>(b)->Load(s);
         return;
     case eBaseTypeCounter:
         save ? xCounterSave(static_cast<_xCounter*>(b), s) : xCounterLoad(static_cast<_xCounter*>(b), s);

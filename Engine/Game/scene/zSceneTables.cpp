@@ -13,6 +13,7 @@
 #include "xMemMgr.h"
 #include "xGroup.h"
 #include "xRumble.h"
+#include "xScreenFade.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "zGlobals.h"
@@ -31,6 +32,7 @@
 #include "zScene.h"
 #include "zScript.h"
 #include "zTimer.h"
+#include "zVolume.h"
 
 namespace
 {
@@ -158,6 +160,29 @@ u32 zSceneInitFunc_Player(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
     return index;
 }
 
+// Volumes are made all at once in their own array, then entered one by one.
+u32 zSceneInitFunc_Volume(zScene* s, zSceneObjectInstanceDesc*, u32 index)
+{
+    if (!s)
+    {
+        return index;
+    }
+    zVolumeInit();
+    s->baseList[eBaseTypeVolume] = vols;
+    for (u16 i = 0; i < nvols; i++)
+    {
+        xBase* b = zVolumeGetVolume(i);
+        if (b == nullptr || static_cast<zVolume*>(b)->asset == nullptr)
+        {
+            continue; // a damaged asset (reported): nothing to enter
+        }
+        zSceneSet(b, (s32)index);
+        zSceneObjHashtableAdd(b->id, b);
+        index++;
+    }
+    return index;
+}
+
 u32 zSceneInitFunc_LobMaster(zScene*, zSceneObjectInstanceDesc*, u32 index)
 {
     return index;
@@ -197,7 +222,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Volume", eBaseTypeVolume, xFourCC("VOLU"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Volume", eBaseTypeVolume, xFourCC("VOLU"), (u32)sizeof(zVolume), zSceneInitFunc_Volume, nullptr, nullptr,
+     nullptr, nullptr},
     {"Conditional", eBaseTypeCond, xFourCC("COND"), (u32)sizeof(_zConditional), zSceneInitFunc_Default,
      zConditionalInit, nullptr, nullptr, nullptr},
     {"Lob Master", eBaseTypeLobMaster, xFourCC("LOBM"), 0, zSceneInitFunc_LobMaster, nullptr, nullptr, nullptr,
@@ -242,7 +268,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"ui:box", eBaseTypeUIBox, 0, 0, nullptr, nullptr, nullptr},
     {"ui:text:user string", eBaseTypeUIUserString, 0, 0, nullptr, nullptr, nullptr},
     {"ui:controller", eBaseTypeUIController, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:ScreenFade", eBaseTypeScreenFade, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:ScreenFade", eBaseTypeScreenFade, (u32)sizeof(xScreenFade), 0, xScreenFade::load, nullptr, nullptr},
     {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},

@@ -37,6 +37,8 @@
 #include "xScreenDump.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
+#include "xCamScreen.h"
+#include "zCamera.h"
 #include "xScreenWarp.h"
 #include "xShadow.h"
 #include "xSkyDome.h"
@@ -693,7 +695,7 @@ void zSceneRenderPreFX()
     zForceFieldEffect::RenderAll();
     zReticle_Render();
 
-    static const xMat4x3 cameraMat = {};
+    const xMat4x3& cameraMat = *zCamGetMatrix();
     zRenderState(eRenderStateGlare);
     xScrFXGlareRender(cameraMat);
     xScrFX_PulseGlaresRender(cameraMat);
@@ -741,7 +743,7 @@ void zSceneRenderPostFX()
         xScreenWarp::render(nullptr);
         xFXHighDynamicRangeRender(nullptr);
         zRenderStateSetDirty(8);
-        xScrFxLensFlare_Render(nullptr);
+        xScrFxLensFlare_Render(globals.screen != nullptr ? globals.screen->icam : nullptr);
     }
     zRenderState(eRenderStateScrFX);
     iScrFxBegin();
@@ -815,7 +817,7 @@ void zSceneRender()
     }
     if (gScreenDump == 2)
     {
-        static const xMat4x3 cameraMat = {};
+        const xMat4x3& cameraMat = *zCamGetMatrix();
         zRenderState(eRenderStateGlare);
         xScrFXGlareRender(cameraMat);
         xScrFXFullScreenGlareRender();

@@ -165,7 +165,7 @@ void BootSequence(bool& blank)
     if (zGameStateGet() == 0)
     {
         zGameStateSwitch(3);
-        xScrFxFade(g_CLEAR, g_BLACK, 0.0f, 1);
+        xScrFxFade(&g_CLEAR, &g_BLACK, 0.0f, 1);
         blank = true;
     }
     else if (zGameStateGet() == 3)
@@ -184,7 +184,7 @@ void BootSequence(bool& blank)
         holdTmr = 10.0f;
         zGameModeSwitch(eGameMode_Title);
         zGameStateSwitch(1);
-        xScrFxFade(g_BLACK, g_CLEAR, 0.1f, 1);
+        xScrFxFade(&g_BLACK, &g_CLEAR, 0.1f, 1);
     }
 }
 
@@ -403,7 +403,7 @@ unsigned int zMenuLoop(int blankFirstFrame)
     DBprintf(DBML_DBG, "zMenuLoop\n");
     time_last = Now() - SECS_PER_VBLANK;
     zGameExtras_NewGameReset();
-    xScrFxFade(g_BLACK, g_CLEAR, 0.0f, 1);
+    xScrFxFade(&g_BLACK, &g_CLEAR, 0.0f, 1);
     std::printf("========= BEGIN MENU LOOP (zMenuLoop) ==========\n");
     sAttractIndex = 0;
     s32 ostrichDelay = 10;

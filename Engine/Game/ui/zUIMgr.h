@@ -2,6 +2,7 @@
 #define ZUIMGR_H
 
 #include "xTypes.h"
+#include "zGameCalls.h"
 
 // UI manager switches used outside the UI. For now only the glow pass
 // switch, kept as a flag until the UI manager draws a glow pass.
@@ -9,9 +10,8 @@
 void zUIMgrEnableHDR(bool enable);
 bool zUIMgrHDREnabled();
 
-// The UI letterbox (bars drawn by UI screens).
-void zUIMgrSetScreenLetterBox(bool on);
-bool zUIMgrGetScreenLetterBox();
+// The UI letterbox (bars drawn by UI screens): zUIMgrSetScreenLetterBox
+// and zUIMgrGetScreenLetterBox, declared with the game calls.
 
 // The UI timer (seconds; a pause request waits until it is 0), and who
 // started the current pause: the controller port and the number of players

@@ -74,7 +74,7 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     char tmpl[] = "/tmp/demodisclights.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLightsChild.*");
-    EXPECT_NE(out.find("fog type 1 start 8.0 stop 24.0 colour 0 255 0"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("fog type 1 start 12.0 stop 24.0 colour 0 255 0"), std::string::npos) << out.substr(0, 4000);
 
     std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
     const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -87,8 +87,9 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     };
 
     // The two boxes are pure blue (the far one mixed with the green fog),
-    // the only pixels without red: the lit box on the right of the view, the
-    // far box on the left.
+    // the only pixels without red: the lit box on the left of the view (the
+    // camera looks along +z, so world +x is on the screen's left), the far
+    // box on the right.
     struct Side
     {
         long blue = 0, green = 0, count = 0;
@@ -104,7 +105,7 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
             {
                 continue;
             }
-            Side& s = x >= width / 2 ? nearBox : farBox;
+            Side& s = x < width / 2 ? nearBox : farBox;
             s.blue += bl;
             s.green += g;
             s.count++;
@@ -115,8 +116,8 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     ASSERT_GT(nearBox.count, 200) << out.substr(0, 4000);
     ASSERT_GT(farBox.count, 100) << out.substr(0, 4000);
 
-    // The near box stands to the right of the view, so the camera sees its
-    // face turned to world -x (the screen's left) beside its front face. The
+    // The near box stands to the left of the view, so the camera sees its
+    // face turned to world -x (the screen's right) beside its front face. The
     // kit's directional light shines along +x onto that side face; the front
     // face has the kit's ambient light (and a little of the point light).
     const u32 third = (nearBox.maxX - nearBox.minX) / 3;
@@ -136,7 +137,7 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     }
     ASSERT_GT(leftCount, 50);
     ASSERT_GT(rightCount, 50);
-    const long lit = leftBlue / leftCount, shaded = rightBlue / rightCount;
+    const long lit = rightBlue / rightCount, shaded = leftBlue / leftCount;
     EXPECT_GT(lit, shaded + 60) << "lit " << lit << " shaded " << shaded;
     // The kit's ambient light alone gives the front face a quarter of full
     // blue (64); the point light in front of the box, chosen for its model

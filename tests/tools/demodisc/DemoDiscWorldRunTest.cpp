@@ -11,7 +11,13 @@
 #include "ProgramRun.h"
 #include "iEnv.h"
 #include "xEnv.h"
+#include "xCameraFX.h"
+#include "xScrFx.h"
 #include "xScreenDump.h"
+#include "xScreenFade.h"
+#include "xString.h"
+#include "zBase.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zScene.h"
 
@@ -30,6 +36,31 @@ namespace
 const char* const kChildEnv = "DEMODISC_WORLD_CHILD";
 int sSceneUpdates = 0;
 
+// True while nothing moves or tints the whole picture: the level's
+// screen-fade object and camera shakes.
+bool StillPicture()
+{
+    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
+    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
+    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
+           (fade == nullptr || fade->state == eScreenFadeStateOff);
+}
+
+int sShots = 0;
+
+void Shot()
+{
+    const iEnv* env = globals.sceneCur && globals.sceneCur->env ? globals.sceneCur->env->geom : nullptr;
+    std::printf("sections %d counts", env ? env->jsp_count : -1);
+    for (s32 i = 0; env && i < env->jsp_count; i++)
+    {
+        std::printf(" %d", env->jsp_visibilityCount[i]);
+    }
+    std::printf("\n");
+    gScreenDump = XSCREENDUMP_NATIVE;
+    sShots++;
+}
+
 void StepHook(const char* step)
 {
     if (std::strcmp(step, "zSceneUpdate") != 0)
@@ -37,17 +68,20 @@ void StepHook(const char* step)
         return;
     }
     ++sSceneUpdates;
-    // Before the timer's second is up, and well after.
-    if (sSceneUpdates == 15 || sSceneUpdates == 60)
+    // Before the timer's second is up; the scene's fade from black is left
+    // out so that the room shows at once.
+    if (sSceneUpdates <= 15)
     {
-        const iEnv* env = globals.sceneCur && globals.sceneCur->env ? globals.sceneCur->env->geom : nullptr;
-        std::printf("sections %d counts", env ? env->jsp_count : -1);
-        for (s32 i = 0; env && i < env->jsp_count; i++)
-        {
-            std::printf(" %d", env->jsp_visibilityCount[i]);
-        }
-        std::printf("\n");
-        gScreenDump = XSCREENDUMP_NATIVE;
+        xScrFxStopFade();
+    }
+    if (sSceneUpdates == 15)
+    {
+        Shot();
+    }
+    // Well after it, in a frame the screen effects leave alone.
+    if (sShots == 1 && sSceneUpdates >= 45 && StillPicture())
+    {
+        Shot();
     }
 }
 

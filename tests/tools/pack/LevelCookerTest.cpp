@@ -23,6 +23,11 @@
 #include "zTimer.h"
 #include "xEnv.h"
 #include "zJSPExtraData.h"
+#include "xScrFx.h"
+#include "xScreenFade.h"
+#include "xEvent.h"
+#include "xVolume.h"
+#include "zCollGeom.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,7 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
         {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box" or "skinned bar")"},
+        {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
         {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300]})",
@@ -268,6 +274,111 @@ TEST_F(LayoutTest, CookedAssetsReadBackAsTheGamesRecords)
     const Swapped n = SwapAsset(level, "N");
     EXPECT_EQ(n.As<xNurbsAssetImage>().knotMaxIndex, 3);
     EXPECT_EQ(n.As<xNurbsAssetImage>().controlMaxIndex, 1);
+}
+
+// Volumes and collision tables read back through the game's own readers.
+TEST_F(LayoutTest, VolumesAndCollisionTablesReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "VOLU", "name": "V", "bound": {"type": 2, "center": [1, 2, 3], "shape": [0, 1, 2, 3, 4, 5]},
+         "rot": 0.5, "links": [{"srcEvent": "Reset", "dstEvent": "Reset", "dstAssetID": "V"}]},
+        {"type": "VOLU", "name": "S", "bound": {"type": 1, "center": [1, 0, 0], "shape": [2.5]}},
+        {"type": "MODL", "name": "A"},
+        {"type": "MODL", "name": "B", "size": [2, 2, 2]},
+        {"type": "COLL", "name": "T", "entries": [{"baseModel": "A", "colModel": "B"}, {"baseModel": "B", "camcolModel": "A"}]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped v = SwapAsset(level, "V");
+    ASSERT_TRUE(xVolumeAssetValid(v.bytes.data(), u32(v.bytes.size() - 16)));
+    const xVolumeAsset& va = v.As<xVolumeAsset>();
+    EXPECT_EQ(va.base.baseType, eBaseTypeVolume);
+    EXPECT_EQ(va.base.linkCount, 1);
+    EXPECT_EQ(va.bound.type, k_XBOUNDTYPE_BOX);
+    EXPECT_FLOAT_EQ(va.rot, 0.5f);
+    xVolume vol = {};
+    vol.Init(const_cast<xVolumeAsset*>(&va));
+    EXPECT_EQ(vol.id, xStrHash("V"));
+    ASSERT_NE(vol.link, nullptr);
+    EXPECT_EQ(vol.link->dstAssetID, xStrHash("V"));
+    EXPECT_FLOAT_EQ(vol.GetBound()->box.center.z, 3.0f);
+    EXPECT_FLOAT_EQ(vol.GetBound()->box.box.upper.y, 1.0f); // the upper corner first
+    EXPECT_FLOAT_EQ(vol.GetBound()->box.box.lower.z, 5.0f);
+
+    const Swapped sph = SwapAsset(level, "S");
+    vol.Init(const_cast<xVolumeAsset*>(&sph.As<xVolumeAsset>()));
+    EXPECT_EQ(vol.link, nullptr);
+    EXPECT_EQ(vol.GetBound()->type, k_XBOUNDTYPE_SPHERE);
+    EXPECT_FLOAT_EQ(vol.GetBound()->sph.r, 2.5f);
+
+    const Swapped t = SwapAsset(level, "T");
+    ASSERT_EQ(zCollGeomAssetEntries(t.bytes.data(), u32(t.bytes.size() - 16)), 2u);
+    const u32* words = reinterpret_cast<const u32*>(t.bytes.data());
+    EXPECT_EQ(words[1], xStrHash("A"));
+    EXPECT_EQ(words[2], xStrHash("B"));
+    EXPECT_EQ(words[3], 0u);
+    EXPECT_EQ(words[6], xStrHash("A"));
+}
+
+TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "effect:ScreenFade", "name": "F", "dest": {"r": 10, "b": 30, "a": 200}, "fadeDownTime": -1,
+         "waitTime": 0.5, "links": [{"srcEvent": "FadeDownDone", "dstEvent": "StartFade", "dstAssetID": "F"}]},
+        {"type": "location", "name": "L", "loc": [1, 2, 3]},
+        {"type": "RWTX", "name": "X", "texture": "t", "size": 8},
+        {"type": "effect:Lens Flare Element", "name": "E", "textureID": "X", "position": -0.5, "width": 0.2,
+         "uv": [0, 0, 0.5, 0.5], "color": 65280, "mode": 1},
+        {"type": "effect:Lens Flare Source", "name": "S", "object": "L", "elementID": "E", "coneAngle": 30,
+         "distanceAttenuationMode": 1},
+        {"type": "effect:Lens Flare Params", "name": "P", "near_dist": 10, "far_dist": 20}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped f = SwapAsset(level, "F");
+    const xScreenFade::asset_type& fade = f.As<xScreenFade::asset_type>();
+    EXPECT_EQ(fade.head.type, xStrHash("effect:ScreenFade"));
+    EXPECT_EQ(fade.head.version, xScreenFade::asset_type::VERSION);
+    EXPECT_EQ(fade.dest.r, 10);
+    EXPECT_EQ(fade.dest.g, 0);
+    EXPECT_EQ(fade.dest.b, 30);
+    EXPECT_EQ(fade.dest.a, 200);
+    EXPECT_FLOAT_EQ(fade.fadeDownTime, -1.0f);
+    EXPECT_FLOAT_EQ(fade.waitTime, 0.5f);
+    EXPECT_FLOAT_EQ(fade.fadeUpTime, 1.0f);
+    const auto& fadeLink = *reinterpret_cast<const xLinkAsset*>(f.bytes.data() + sizeof(xScreenFade::asset_type));
+    EXPECT_EQ(fadeLink.srcEvent, eEventFadeDownDone);
+    EXPECT_EQ(fadeLink.dstEvent, eEventStartFade);
+
+    const Swapped e = SwapAsset(level, "E");
+    const xScrFxLensFlareElement& element = e.As<xScrFxLensFlareElement>();
+    EXPECT_TRUE(xScrFxLensFlareElementCheck(e.bytes.data(), 60));
+    EXPECT_EQ(element.textureID, xStrHash("X"));
+    EXPECT_FLOAT_EQ(element.position, -0.5f);
+    EXPECT_FLOAT_EQ(element.width, 0.2f);
+    EXPECT_FLOAT_EQ(element.uv[2], 0.5f);
+    EXPECT_EQ(element.color, 65280u);
+    EXPECT_EQ(element.mode, 1u);
+
+    const Swapped src = SwapAsset(level, "S");
+    const xScrFxLensFlareSourceAsset& source = src.As<xScrFxLensFlareSourceAsset>();
+    EXPECT_TRUE(xScrFxLensFlareSourceCheck(src.bytes.data(), 48));
+    EXPECT_EQ(source.object, xStrHash("L"));
+    EXPECT_EQ(source.elementID, xStrHash("E"));
+    EXPECT_FLOAT_EQ(source.intensity, 1.0f);
+    EXPECT_FLOAT_EQ(source.coneAngle, 30.0f);
+    EXPECT_EQ(source.distanceAttenuationMode, 1u);
+
+    const Swapped pr = SwapAsset(level, "P");
+    EXPECT_TRUE(xScrFxLensFlareParamsCheck(pr.bytes.data(), 32));
+    EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(pr.bytes.data() + 16)[1], 20.0f);
+    EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(SwapAsset(level, "L").bytes.data() + 16)[2], 3.0f);
 }
 
 // The environment, its pairs and a generated world section: the section is

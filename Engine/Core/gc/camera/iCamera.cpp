@@ -5,6 +5,8 @@
 #include "RwRaster.h"
 #include "RwRenderState.h"
 #include "iAsync.h"
+#include "iScrFx.h"
+#include "xMath3.h"
 
 #include <cstdint>
 #include <cstring>
@@ -49,6 +51,7 @@ RwCamera* iCameraCreate(s32 width, s32 height, s32)
     RwCameraSetFrame(camera, frame);
     RwCameraSetRaster(camera, raster);
     RwCameraSetZRaster(camera, zRaster);
+    iScrFxCameraCreated(camera);
     RwCameraSetFarClipPlane(camera, sCameraFarClip);
     RwCameraSetNearClipPlane(camera, sCameraNearClip);
     return camera;
@@ -61,6 +64,7 @@ void iCameraDestroy(RwCamera* camera)
         return;
     }
     iAsyncLockRWSentry lock;
+    iScrFxCameraDestroyed(camera);
     RwFrame* frame = RwCameraGetFrame(camera);
     RwRaster* raster = RwCameraGetRaster(camera);
     RwRaster* zRaster = RwCameraGetZRaster(camera);
@@ -204,4 +208,21 @@ void iCameraUpdateFog(f32 dt)
 const iFogParams& iCameraGetFogParams()
 {
     return sFog;
+}
+
+void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat)
+{
+    if (camera == nullptr || mat == nullptr)
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    if (RwFrame* frame = RwCameraGetFrame(camera))
+    {
+        RwMatrix m;
+        static_assert(sizeof(m) == sizeof(*mat));
+        std::memcpy(&m, mat, sizeof(m));
+        m.flags = 0;
+        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
+    }
 }

@@ -18,6 +18,9 @@ extern RwCamera* globalCamera;
 RwCamera* iCameraCreate(s32 width, s32 height, s32 option);
 void iCameraDestroy(RwCamera* camera);
 void iCameraShowRaster(RwCamera* camera);
+// Places a camera's frame at a world matrix (nothing for a null camera).
+struct xMat4x3;
+void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat);
 
 // Scene fog handed to the camera (RenderWare fog type: 1 linear; 0 none).
 struct iFogParams

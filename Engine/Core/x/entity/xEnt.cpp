@@ -84,7 +84,7 @@ void xEntInit(xEnt* ent, xEntAsset* asset)
     ent->driven = nullptr;
     ent->model = nullptr;
     ent->collModel = nullptr;
-    ent->camcollModel = nullptr;
+    ent->camcolModel = nullptr;
     ent->frame = nullptr;
     ent->collis = nullptr;
     ent->simpShadow = nullptr;

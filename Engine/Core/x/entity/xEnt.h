@@ -200,7 +200,7 @@ struct xEnt : xBase
     xEntVisUpdateCallback visUpdate; // after show and hide, or null
     xModelInstance* model;           // root of the rendered model chain, or null
     xModelInstance* collModel;       // separate collision model, or null
-    xModelInstance* camcollModel;    // separate camera-collision model, or null
+    xModelInstance* camcolModel;    // separate camera-collision model, or null
     xEntUpdateCallback update;
     xEntUpdateCallback endUpdate; // last step of the end of update, or null
     xEntBoundUpdateCallback bupdate;

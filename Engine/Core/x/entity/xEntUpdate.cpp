@@ -574,9 +574,9 @@ void xEntEndUpdate(xEnt* ent, xScene* sc, f32 dt)
         {
             *ent->collModel->Mat = *modelMat;
         }
-        if (ent->camcollModel && ent->camcollModel != model && ent->camcollModel->Mat)
+        if (ent->camcolModel && ent->camcolModel != model && ent->camcolModel->Mat)
         {
-            *ent->camcollModel->Mat = *modelMat;
+            *ent->camcolModel->Mat = *modelMat;
         }
     }
 

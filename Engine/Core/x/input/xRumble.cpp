@@ -406,6 +406,7 @@ f32 effectInternal::GetIntensity(const xVec3& position)
         cameraEffect = xCameraFXShakeForever(magFraction * a->shakeMagnitude, a->shakeCycleMax,
                                              magFraction * a->shakeRotationalMagnitude, 0.0f, nullptr, nullptr,
                                              a->shakeY != 0);
+        cameraEffectHandle = xCameraFXHandle(cameraEffect);
     }
     prevMagFraction = magFraction;
     return strength;
@@ -414,7 +415,12 @@ f32 effectInternal::GetIntensity(const xVec3& position)
 void effectInternal::updateCameraShake(f32 magFraction)
 {
     const effectAsset* a = pEmitter->pEffectAsset;
-    cameraFXShake& shake = cameraEffect->shake;
+    cameraFX* fx = xCameraFXResolve(cameraEffectHandle);
+    if (fx == nullptr)
+    {
+        return; // the camera effects were killed and the slot may be another's now
+    }
+    cameraFXShake& shake = fx->shake;
     if (a->type == k_RUMBLE_PULSE && NearZero(magFraction))
     {
         if (NearZero(prevMagFraction))
@@ -438,9 +444,10 @@ void effectInternal::EndCameraShake()
     xASSERT(cameraEffect);
     if (cameraEffect)
     {
-        xCameraFXShakeEnd(cameraEffect, kShakeEndTime);
+        xCameraFXShakeEnd(cameraEffectHandle, kShakeEndTime);
     }
     cameraEffect = nullptr;
+    cameraEffectHandle = 0;
     prevMagFraction = 0.0f;
 }
 

@@ -148,6 +148,7 @@ struct effectInternal
     f32 timeToLive;
     f32 prevMagFraction;
     cameraFX* cameraEffect;
+    u32 cameraEffectHandle; // the shake's slot and generation: the slot may be freed under it
     u8 rumbleForever;
 
     bool Live() const

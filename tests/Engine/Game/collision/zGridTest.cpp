@@ -8,6 +8,8 @@
 #include "xModel.h"
 #include "xQuickCull.h"
 #include "zBase.h"
+#include "xIni.h"
+#include "xString.h"
 #include "zGrid.h"
 
 #include <memory>
@@ -229,5 +231,44 @@ TEST_F(SceneGridTest, InitFilesTheScenesEntitiesWithModelsThroughTheirBoundUpdat
     EXPECT_EQ(withModel->gridb.gx, gx);
     EXPECT_EQ(withModel->gridb.gz, gz);
     EXPECT_EQ(hookCalls, 2);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SceneGridTest, ConfiguredShadowModelsFlagTheirEntitiesOnReset)
+{
+    // None by default: nothing is flagged.
+    zGridParseINI(nullptr);
+    EXPECT_EQ(special_models_count, 0);
+    xEnt* plain = Ent(eBaseTypeStatic, V(0, 0, 0), 1.0f, 0);
+    xEnt* shadowed = Ent(eBaseTypeStatic, V(4, 0, 0), 1.0f, 0);
+    xEnt* other = Ent(eBaseTypeStatic, V(8, 0, 0), 1.0f, 0);
+    plain->asset->modelInfoID = xStrHash("crate");
+    shadowed->asset->modelInfoID = xStrHash("lamp.minf");
+    other->asset->modelInfoID = xStrHash("barrel");
+    objects[0] = plain;
+    objects[1] = shadowed;
+    objects[2] = other;
+    hack_flag_shadows(&scene);
+    EXPECT_EQ(shadowed->chkby & 0x80, 0);
+    EXPECT_EQ(shadowed->baseFlags & k_XBASE_RECEIVES_SHADOWS, 0);
+
+    char text[] = "ShadowModels = lamp.minf, barrel\n";
+    xIniFile* ini = xIniParse(text, s32(sizeof(text) - 1));
+    zGridParseINI(ini);
+    xIniDestroy(ini);
+    ASSERT_EQ(special_models_count, 2);
+
+    InitGrids(); // the reset flags them
+    for (xEnt* e : {shadowed, other})
+    {
+        EXPECT_EQ(e->chkby & 0x80, 0x80);
+        EXPECT_NE(e->baseFlags & k_XBASE_RECEIVES_SHADOWS, 0);
+        EXPECT_NE(e->asset->base.baseFlags & k_XBASE_RECEIVES_SHADOWS, 0);
+    }
+    EXPECT_EQ(plain->chkby & 0x80, 0);
+    EXPECT_EQ(plain->baseFlags & k_XBASE_RECEIVES_SHADOWS, 0);
+    zGridParseINI(nullptr);
 }
 } // namespace

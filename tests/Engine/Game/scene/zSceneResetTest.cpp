@@ -10,6 +10,7 @@
 #include "zPortal.h"
 #include "zSceneReset.h"
 #include "zTimer.h"
+#include "zVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,21 @@ TEST_F(SceneResetTest, SavedTimerKeepsItsStateAndTimeThroughAReset)
     zSceneReset();
     EXPECT_EQ(timer.state, k_XTIMER_RUNNING);
     EXPECT_FLOAT_EQ(timer.secondsLeft, 2.5f);
+}
+
+TEST_F(SceneResetTest, SavedVolumeKeepsItsEnabledStateThroughAReset)
+{
+    zVolume vol;
+    xVolumeAsset va = {};
+    va.base = Head(0xC3, eBaseTypeVolume, k_XBASE_ENABLED | k_XBASE_SAVED);
+    va.bound.type = k_XBOUNDTYPE_SPHERE;
+    AssetBytes asset = AssetBytes::Make(va, std::vector<u8>{}, {});
+    zVolumeInit(&vol, asset.As<xVolumeAsset>());
+    Add(&vol);
+    xBaseDisable(&vol);
+    zSceneReset(); // saved, reset to the asset's flags by its event, loaded
+    EXPECT_FALSE(xBaseIsEnabled(&vol));
+    EXPECT_NE(vol.baseFlags & k_XBASE_VALID, 0);
 }
 
 TEST_F(SceneResetTest, ResetKeepsProgressOfSavedObjectsOnly)

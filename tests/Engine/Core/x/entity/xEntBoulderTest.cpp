@@ -541,3 +541,27 @@ TEST_F(BoulderSceneTest, DebugPageSelectsScalesAndResets)
     ExpectVec(all[0]->vel, 0, 0, 0);
     DBShutdown();
 }
+
+// A boulder fast enough to jump past another in one frame is swept along
+// its move and stopped on its own side.
+TEST_F(BoulderSceneTest, AFastBoulderDoesNotTunnelThroughAnother)
+{
+    for (xEntBoulder* e : {b, c})
+    {
+        zEntEvent(e, eEventVisible);
+        zEntEvent(e, eEventReset);
+    }
+    PrintCapture capture;
+    capture.Begin();
+    Update(b, 0.001f); // places b's bound and grid cell
+    Update(c, 0.001f);
+    b->vel = {0.0f, 0.0f, 0.0f};
+    const f32 wallX = b->bound.sph.center.x;
+    const f32 startX = c->bound.sph.center.x;
+    c->vel = {-200.0f, 0.0f, 0.0f}; // 20 units this frame, past b (radii 1.5)
+    Update(c, 0.1f);
+    capture.End();
+    ASSERT_GT(startX, wallX + 3.0f);
+    EXPECT_GT(c->bound.sph.center.x, wallX + 1.5f);
+    EXPECT_GT(xEntGetPos(c)->x, wallX);
+}

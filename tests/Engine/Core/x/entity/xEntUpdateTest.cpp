@@ -507,7 +507,7 @@ TEST_F(EntUpdateTest, TheEndOfUpdateCanKeepTheModelsPlacement)
     Identity(collMat);
     coll.Mat = &collMat;
     t.ent.collModel = &coll;
-    t.ent.camcollModel = &t.model; // the same as the model: left alone
+    t.ent.camcolModel = &t.model; // the same as the model: left alone
 
     t.mats[0].pos = V(1, 2, 3);
     xEntBeginUpdate(&t.ent, &sc, 0.1f);

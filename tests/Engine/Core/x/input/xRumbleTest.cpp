@@ -354,6 +354,12 @@ TEST_F(RumbleTest, CameraShakeFollowsTheEffectAndEndsWithIt)
     Step(0.1f);
     Step(0.1f); // ran out: the shake ends
     EXPECT_EQ(nullptr, slot->cameraEffect);
+    // The shake fades out over the next frames and frees its slot.
+    EXPECT_EQ(before + 1, xCameraFXShakeCount());
+    xMat4x3 m{};
+    xCameraFXBegin(m);
+    xCameraFXUpdate(m, nullptr, 1.0f);
+    xCameraFXEnd(m, nullptr);
     EXPECT_EQ(before, xCameraFXShakeCount());
 }
 
