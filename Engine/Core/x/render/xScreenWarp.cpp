@@ -144,8 +144,11 @@ void set_location(warper* w, const xVec3& loc, s32 flags)
     }
 }
 
+// Truncates toward zero; values far off the grid are held a step outside
+// it first, so that no conversion overflows.
 s32 trunc_int(f32 x)
 {
+    x = x < -2.0f ? -2.0f : (x > 18.0f ? 18.0f : x);
     return (s32)x;
 }
 
@@ -534,7 +537,7 @@ void update(f32 dt)
                 if (w->life < 0.0f && w->iduration > 0.0f)
                 {
                     f32 x = w->life * w->iduration;
-                    x = x - ((f32)trunc_int(x) - 1.0f);
+                    x = x - (std::trunc(x) - 1.0f);
                     w->life = x / w->iduration;
                 }
             }
@@ -581,6 +584,10 @@ bool animate_uvmap(xVec2* grid, RwCamera* camera)
                 x = p.x * s;
                 y = p.y * s;
                 r = w->radius * s;
+            }
+            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r))
+            {
+                continue;
             }
             if (r <= tweaks.radius_cull || x - r > 1.0f || x + r < 0.0f || y - r > 1.0f || y + r < 0.0f)
             {
