@@ -270,4 +270,8 @@ bool zCamGetDebugMode(xMat4x3* mat);
 void zUIMgrSetScreenLetterBox(bool on);
 bool zUIMgrGetScreenLetterBox();
 bool zSceneDrawingEnabled();
+// Model blur captures its model under the game's blur-alpha render-state
+// preset (capture true) and puts the alpha-model preset back afterwards.
+void zRenderStateForModelBlur(bool capture);
+
 #endif
