@@ -226,6 +226,11 @@ void xModelBlur::interpolator::update(f32 dt)
 
 void xModelBlur::scene_enter()
 {
+    if (camtex_made)
+    {
+        camtex.destroy();
+        camtex_made = false;
+    }
     camtex = xFXCameraTexture{};
     camtex_made = camtex.create(TEXTURE_SIZE, TEXTURE_SIZE, true, 32, 32);
     if (camtex_made)

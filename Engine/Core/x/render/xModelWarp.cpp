@@ -170,6 +170,8 @@ void xModelWarpSetEffect(RpAtomic* atomic, const xBox* box, const _xFColor* colo
 
 void xModelWarpSceneEnter()
 {
+    // Whatever a scene that did not exit left behind goes first.
+    xModelWarpSceneExit();
     camtex = xFXCameraTexture{};
     camtex_made = camtex.create(512, 256, false, 32, 32);
     if (camtex_made)
