@@ -314,6 +314,11 @@ void AddScreenFxKinds(std::vector<Kind>& v)
                          Of("uv", K::Param4), Num("color", K::U32, 0xFFFFFF), Num("mode", K::U32, 0, 0, 255)}));
     v.push_back(Dynamic("effect:Lens Flare Params", 1,
                         {Num("near_dist", K::F32, 40.0, 0.0), Num("far_dist", K::F32, 80.0, 0.0), Pad(8)}));
+    v.push_back(Dynamic("Effect:Screen Warp", 1,
+                        {Num("effectType", K::U32, 3, 0, 5), Num("flags", K::U32, 1, 0, 1), V3("pos"),
+                         Num("radius", K::F32, 1.0, 0.0), Num("duration", K::F32, 1.0, 0.001, 3600.0),
+                         Num("repeatDelay", K::F32, 1.0, 0.0, 3600.0), Num("intensity", K::F32, 1.0),
+                         Num("frequency", K::F32, 1.0), Num("triggerDistance", K::F32, 100.0, 0.0)}));
     v.push_back(Dynamic("location", 1, {V3("loc")}));
 }
 

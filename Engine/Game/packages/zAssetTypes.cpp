@@ -5,6 +5,7 @@
 #include "xRumble.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
+#include "zScreenWarp.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -225,6 +226,7 @@ void zAssetRegisterSchemas()
     zLODRegisterSchemas();
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
+    zScreenWarp::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

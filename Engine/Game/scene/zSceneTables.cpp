@@ -30,6 +30,7 @@
 #include "zProgressScript.h"
 #include "zReference.h"
 #include "zScene.h"
+#include "zScreenWarp.h"
 #include "zScript.h"
 #include "zTimer.h"
 #include "zVolume.h"
@@ -292,7 +293,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:Screen Warp", eBaseTypeScreenWarp, 0, 0, nullptr, nullptr, nullptr},
+    {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
     {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, 0, 0, nullptr, nullptr, nullptr},
