@@ -318,7 +318,7 @@ void zPlayer::Reset()
     }
     xEntDriveInit(&drv, this);
     drv.flags = 1;
-    if (globals.sceneCur != nullptr)
+    if (globals.sceneCur != nullptr && collis != nullptr)
     {
         xEntBeginCollide(this, globals.sceneCur, 0.0f);
     }
