@@ -19,6 +19,7 @@
 #include "xScene.h"
 #include "xScrFx.h"
 #include "xSettings.h"
+#include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zConfig.h"
 #include "zCutsceneMgr.h"
@@ -117,6 +118,14 @@ s32 zPlayerEventHitSource(f32 param)
         return zHS_EVENT;
     }
     return s32(param);
+}
+
+void zPlayerRegisterSchemas()
+{
+    // The entity record, its links, then the light-kit word.
+    static const xPKRSchemaStep schema[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_Links(), xPKRS_U32(1),
+                                            xPKRS_End()};
+    xPKRSchemaRegister(xFourCC("PLYR"), schema);
 }
 
 // ---- construction and set-up -----------------------------------------------------

@@ -257,6 +257,9 @@ bool zPlayerIsLightKit(const void* data, u32 size);
 // The hit source an event's parameter names: 0..64, else zHS_EVENT.
 s32 zPlayerEventHitSource(f32 param);
 
+// The byte layout of player entity assets for the package reader.
+void zPlayerRegisterSchemas();
+
 // Entity callbacks.
 void zPlayerUpdate(xEnt* ent, xScene* scene, f32 dt);
 void zPlayerRender(xEnt* ent);
