@@ -21,6 +21,7 @@
 #include "xSettings.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
+#include "zCombat.h"
 #include "zConfig.h"
 #include "zCutsceneMgr.h"
 #include "xCutscene.h"
@@ -597,16 +598,18 @@ void zPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBase* para
 
 bool zPlayer::IsDead()
 {
-    return maxHitPoints > 0 && hitPoints <= 0;
+    return combat != nullptr && combat->currentHitPoints <= 0;
 }
 
 bool zPlayer::Damage(const zCombatDamageInfo& info)
 {
+    // The combat system's damage handling is not built yet: the hit comes
+    // off the hit points and counts as damage taken.
     playStats.damageTaken += info.damage;
-    if (maxHitPoints > 0)
+    if (combat != nullptr)
     {
-        const s32 hp = s32(hitPoints) - info.damage;
-        hitPoints = s16(hp < 0 ? 0 : hp);
+        const s32 hp = s32(combat->currentHitPoints) - info.damage;
+        combat->currentHitPoints = s16(hp < 0 ? 0 : hp);
     }
     return true;
 }
@@ -622,12 +625,12 @@ void zPlayer::ResetHealth()
 
 s32 zPlayer::GetCurrentHitPoints() const
 {
-    return maxHitPoints > 0 ? hitPoints : 0;
+    return combat != nullptr ? combat->currentHitPoints : 0;
 }
 
 s32 zPlayer::GetMaximumHitPoints() const
 {
-    return maxHitPoints;
+    return combat != nullptr ? combat->maxHitPoints : 0;
 }
 
 void zPlayer::ResetStats()

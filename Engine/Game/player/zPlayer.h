@@ -17,6 +17,7 @@
 #include "zSceneReset.h"
 
 class zCommonPlayer;
+struct zCombatComponent;
 class zPad;
 class xSerial;
 struct xModelAssetParam;
@@ -176,7 +177,8 @@ public:
     xModelInstance* GetLorezModel() const { return lorezModel; }
     void SetLorezModelID(u32 id) { lorezModelID = id; }
     void UseLorezModel(bool lorez);
-    // Hit points of the stand-in combat component; 0 without one.
+    zCombatComponent* GetCombat() const { return combat; }
+    // Hit points of the combat component; 0 without one.
     s32 GetCurrentHitPoints() const;
     s32 GetMaximumHitPoints() const;
     // Statistics of the current scene.
@@ -243,10 +245,7 @@ public:
     f32 idleSoundTimer = 0.0f;
     u32 oldSlidePen = 0;
     u32* hitSoundsMap = nullptr; // one sound per hit source
-    // Stand-in combat component: hit points (the combat system is not
-    // built yet); max 0 means the player has none.
-    s16 hitPoints = 0;
-    s16 maxHitPoints = 0;
+    zCombatComponent* combat = nullptr; // the player's combat component, or null
 };
 
 // The light kit of a player entity asset: the word after its links, when

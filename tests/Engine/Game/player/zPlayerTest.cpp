@@ -10,6 +10,7 @@
 #include "xScene.h"
 #include "zGameCalls.h"
 #include "zScene.h"
+#include "zCombat.h"
 #include "zCutsceneMgr.h"
 #include "zGlobals.h"
 #include "zNiloPlayer.h"
@@ -105,6 +106,9 @@ struct PlayerTest : ::testing::Test
     }
     void TearDown() override
     {
+        // The player lives on the test's heap, which goes without running
+        // destructors: its host-side record of hits goes first.
+        std::vector<zCombatDamageInfo>().swap(player->hits);
         globals.players.empty();
         globals.cmgr = nullptr;
         globals.sceneCur = nullptr;
@@ -269,8 +273,8 @@ TEST_F(PlayerTest, DamageEventKeepsItsHitSourceInsideTheHitTables)
 
 TEST_F(PlayerTest, KillEventSparesADeadPlayer)
 {
-    player->maxHitPoints = 5;
-    player->hitPoints = 5;
+    zCombatComponent combat{5, 5};
+    player->combat = &combat;
     player->HandleEvent(nullptr, eEventKill, nullptr, nullptr, 0);
     ASSERT_EQ(player->hits.size(), 1u);
     EXPECT_EQ(player->hits[0].damage, 5);
@@ -278,6 +282,7 @@ TEST_F(PlayerTest, KillEventSparesADeadPlayer)
     EXPECT_TRUE(player->IsDead());
     player->HandleEvent(nullptr, eEventKill, nullptr, nullptr, 0);
     EXPECT_EQ(player->hits.size(), 1u);
+    player->combat = nullptr;
 }
 
 TEST_F(PlayerTest, SetLightKitTakesOnlyALightKit)
