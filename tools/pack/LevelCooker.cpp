@@ -2,6 +2,7 @@
 
 #include "CookAnim.h"
 #include "CookAtbl.h"
+#include "CookFigure.h"
 #include "CookJsp.h"
 
 #include "MovieWriter.h"
@@ -204,6 +205,7 @@ struct Kind
     s32 layer = PKR_LTYPE_DEFAULT;
     s32 align = 16;
     std::vector<Field> fields;
+    std::vector<Field> afterLinks; // written after the links
     bool movie = false;     // the data is a generated movie
     bool model = false;     // the data is a generated model
     bool texture = false;   // the data is a generated texture dictionary
@@ -443,6 +445,13 @@ const std::vector<Kind>& Kinds()
                                          {Req(Of("baseBucket", K::Ref)), Num("noRenderDist", K::F32, 0.0, 0.0),
                                           Num("flags", K::U32, 0, 0, 1), Slots("lodBucket", 3), dist},
                                          4096)}));
+        }
+        {
+            // A player's entity: its entity record, its links, then the
+            // light kit its models take.
+            Kind k = Plain("PLYR", Head::Base, eBaseTypePlayer, true, {EntityPart()});
+            k.afterLinks = {Of("lightKitID", K::Ref)};
+            v.push_back(k);
         }
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
@@ -1483,9 +1492,12 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         for (auto it = fields.begin(); it != fields.end(); ++it)
         {
             bool known = false;
-            for (const Field& f : kind->fields)
+            for (const std::vector<Field>* list : {&kind->fields, &kind->afterLinks})
             {
-                known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
+                for (const Field& f : *list)
+                {
+                    known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
+                }
             }
             if (!known)
             {
@@ -1512,6 +1524,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         const size_t before = m_errors.size();
         WriteFields(kind->fields, fields, "", asset.data);
         WriteLinks(links, asset.data);
+        WriteFields(kind->afterLinks, fields, "", asset.data);
         if (kind->generate && m_errors.size() == before)
         {
             std::string field;
@@ -1572,9 +1585,20 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 }
                 asset.data = bar.Build();
             }
+            else if (shape == "figure")
+            {
+                const auto col = fields.find("color");
+                u8 rgb[3] = {255, 255, 255};
+                for (int i = 0; col != fields.end() && i < 3; i++)
+                {
+                    const f32 c = (*col)[size_t(i)].get<f32>();
+                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                }
+                asset.data = FigureModel(rgb[0], rgb[1], rgb[2]);
+            }
             else
             {
-                Fail(m_asset, "shape", "must be \"box\" or \"skinned bar\"");
+                Fail(m_asset, "shape", "must be \"box\", \"skinned bar\" or \"figure\"");
             }
         }
         if (kind->animTable && m_errors.size() == before)

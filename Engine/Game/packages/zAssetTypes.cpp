@@ -2,6 +2,7 @@
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
+#include "zPlayer.h"
 #include "xRumble.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
@@ -219,6 +220,7 @@ void zAssetRegisterSchemas()
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
+    zPlayerRegisterSchemas();
     // Collision.
     xVolumeRegisterSchemas();
     zCollGeomRegisterSchemas();

@@ -19,6 +19,7 @@
 #include "zConditional.h"
 #include "zEntModelInfo.h"
 #include "zMission.h"
+#include "zPlayer.h"
 #include "zScript.h"
 #include "zTimer.h"
 #include "xEnv.h"
@@ -129,7 +130,7 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(field "task": has 17 entries; at most 16)"},
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
-        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box" or "skinned bar")"},
+        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box", "skinned bar" or "figure")"},
         {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
@@ -532,6 +533,33 @@ TEST_F(LayoutTest, LightsKitsAndFogReadBackAsTheGamesRecords)
     EXPECT_EQ(f.bytes.size() - 16, sizeof(xFogAsset) + 32u);
 }
 
+// A player entity keeps its light kit after its links, where the player
+// reads it.
+TEST_F(LayoutTest, PlayerEntityKeepsItsLightKitAfterItsLinks)
+{
+    zPlayerRegisterSchemas();
+    xLightKitRegisterSchemas();
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "LKIT", "name": "K", "tagID": 1414089548, "lights": [{"type": 1}]},
+        {"type": "PLYR", "name": "P", "ent": {"flags": 1, "pos": [0, 0, 2]}, "lightKitID": "K",
+         "links": [{"srcEvent": "Scene Prepare", "dstEvent": "On", "dstAssetID": "K"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped p = SwapAsset(level, "P");
+    const u32 size = u32(p.bytes.size() - 16);
+    ASSERT_EQ(size, sizeof(xEntAsset) + 32u + 4u);
+    EXPECT_EQ(p.As<xEntAsset>().base.baseType, eBaseTypePlayer);
+    EXPECT_FLOAT_EQ(p.As<xEntAsset>().pos.z, 2.0f);
+    EXPECT_EQ(zPlayerAssetLightKitID(&p.As<xEntAsset>(), size), xStrHash("K"));
+    // Without the word the asset names no light kit.
+    EXPECT_EQ(zPlayerAssetLightKitID(&p.As<xEntAsset>(), size - 1), 0u);
+    const Swapped k = SwapAsset(level, "K");
+    EXPECT_TRUE(zPlayerIsLightKit(k.bytes.data(), u32(k.bytes.size() - 16)));
+}
+
 // The demo disc's sources cook, and every asset of them fits the layout
 // the game registers for its type.
 TEST_F(LayoutTest, TheDemoDiscsSourcesCookToAssetsTheGameReads)
@@ -554,7 +582,7 @@ TEST_F(LayoutTest, TheDemoDiscsSourcesCookToAssetsTheGameReads)
         ASSERT_TRUE(PkgReadDictionary(bytes.data(), bytes.size(), dict, error)) << p.file << ": " << error;
         EXPECT_TRUE(PkgCheckLayout(dict, bytes.data(), bytes.size(), error)) << p.file << ": " << error;
     }
-    for (const char* f : {"BOOT.VEP", "PLAT.VEP", "FONT.VEP", "MNUS.VEP", "MNUI.VEP", "DE01.VEP", "DE02.VEP"})
+    for (const char* f : {"BOOT.VEP", "PLAT.VEP", "FONT.VEP", "MNUS.VEP", "MNUI.VEP", "DE01.VEP", "DE02.VEP", "PLYR.VEP"})
     {
         EXPECT_EQ(files.count(f), 1u) << f;
     }
