@@ -143,10 +143,10 @@ void RegisterTweaks()
 
 // ---- the glow pass's pipeline programming ------------------------------------------
 
-void InitTexture(GXTexObj& obj, const void* texels, u16 w, u16 h)
+void InitTexture(GXTexObj& obj, const void* texels, u16 w, u16 h, GXTexFilter filter = GX_LINEAR)
 {
     GXInitTexObj(&obj, texels, w, h, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObjLOD(&obj, filter, filter, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
 }
 
 void DrawQuad(f32 w, f32 h)
@@ -384,11 +384,6 @@ void xFXHighDynamicRangeSetBackgroundDefault(s32 glow, s32 darken, bool reset)
 s32 xFXHighDynamicRangeGetBackgroundGlow()
 {
     return background_glow.value;
-}
-
-s32 xFXHighDynamicRangeGetBackgroundDarken()
-{
-    return background_darken.value;
 }
 
 void xFXHighDynamicRangeGetConfiguration(xFXHighDynamicRangeConfiguration& cfg)
@@ -641,7 +636,8 @@ void xFXHighDynamicRangeRender(RwCamera*)
     // 9. The saved quarter back in place.
     GXSetNumTevStages(1);
     SetSingleStage(GX_TEXMAP0);
-    InitTexture(obj, save, W0, H0);
+    // Texel for pixel: the quarter comes back exactly as it was.
+    InitTexture(obj, save, W0, H0, GX_NEAR);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_1);
     ColourStage(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);

@@ -82,7 +82,6 @@ void xFXHighDynamicRangeSetBackground(s32 glow, s32 darken, f32 seconds);
 // Normal values (clamped to 0..255); `reset` jumps to them.
 void xFXHighDynamicRangeSetBackgroundDefault(s32 glow, s32 darken, bool reset);
 s32 xFXHighDynamicRangeGetBackgroundGlow();
-s32 xFXHighDynamicRangeGetBackgroundDarken();
 
 void xFXHighDynamicRangeGetConfiguration(xFXHighDynamicRangeConfiguration& cfg);
 void xFXHighDynamicRangeSetConfiguration(const xFXHighDynamicRangeConfiguration& cfg);

@@ -145,6 +145,13 @@ protected:
     RwGameCubeDeviceConfig config{};
 };
 
+s32 Darken()
+{
+    xFXHighDynamicRangeConfiguration cfg{};
+    xFXHighDynamicRangeGetConfiguration(cfg);
+    return cfg.darken;
+}
+
 TEST_F(HdrTest, BackgroundRequests)
 {
     xFXHighDynamicRangeSetBackgroundDefault(30, 90, false);
@@ -154,21 +161,21 @@ TEST_F(HdrTest, BackgroundRequests)
     xFXHighDynamicRangeSetBackground(-1, -1, 2.0f);
     xFXHighDynamicRangeUpdate(1.0f);
     EXPECT_EQ(xFXHighDynamicRangeGetBackgroundGlow(), 16);
-    EXPECT_EQ(xFXHighDynamicRangeGetBackgroundDarken(), 86);
+    EXPECT_EQ(Darken(), 86);
     xFXHighDynamicRangeUpdate(1.0f);
     EXPECT_EQ(xFXHighDynamicRangeGetBackgroundGlow(), 30);
-    EXPECT_EQ(xFXHighDynamicRangeGetBackgroundDarken(), 90);
+    EXPECT_EQ(Darken(), 90);
 
     // Above 255 is 255, at once over no time.
     xFXHighDynamicRangeSetBackground(300, 0, 0.0f);
     EXPECT_EQ(xFXHighDynamicRangeGetBackgroundGlow(), 255);
-    EXPECT_EQ(xFXHighDynamicRangeGetBackgroundDarken(), 0);
+    EXPECT_EQ(Darken(), 0);
 
     // Defaults are clamped; a reset goes back to them.
     xFXHighDynamicRangeSetBackgroundDefault(-5, 999, false);
     xFXHighDynamicRangeReset();
     EXPECT_EQ(xFXHighDynamicRangeGetBackgroundGlow(), 0);
-    EXPECT_EQ(xFXHighDynamicRangeGetBackgroundDarken(), 255);
+    EXPECT_EQ(Darken(), 255);
 
     // The configuration carries the values without touching a fade.
     xFXHighDynamicRangeSetBackground(100, 100, 4.0f);
