@@ -163,6 +163,56 @@ void DrawQuad(f32 w, f32 h)
     GXEnd();
 }
 
+// Part of a full-frame quad: (x0, y0)-(x1, y1) of a w x h frame, with the
+// texture coordinates the whole quad has there.
+void DrawRect(f32 x0, f32 y0, f32 x1, f32 y1, f32 w, f32 h)
+{
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
+    GXPosition2f32(x0, y0);
+    GXTexCoord2f32(x0 / w, y0 / h);
+    GXPosition2f32(x1, y0);
+    GXTexCoord2f32(x1 / w, y0 / h);
+    GXPosition2f32(x0, y1);
+    GXTexCoord2f32(x0 / w, y1 / h);
+    GXPosition2f32(x1, y1);
+    GXTexCoord2f32(x1 / w, y1 / h);
+    GXEnd();
+}
+
+// The texel rectangle [x0, x1) x [y0, y1) holding every texel of an RGBA8
+// level whose colour is not black, grown by two texels for the filter and
+// kept within the level; false when the whole level is black.
+bool GlowBounds(const u8* texels, s32 w, s32 h, s32& x0, s32& y0, s32& x1, s32& y1)
+{
+    x0 = w;
+    y0 = h;
+    x1 = -1;
+    y1 = -1;
+    for (s32 y = 0; y < h; y++)
+    {
+        const u8* row = texels + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        for (s32 x = 0; x < w; x++)
+        {
+            if (row[x * 4] | row[x * 4 + 1] | row[x * 4 + 2])
+            {
+                x0 = x < x0 ? x : x0;
+                x1 = x > x1 ? x : x1;
+                y0 = y < y0 ? y : y0;
+                y1 = y > y1 ? y : y1;
+            }
+        }
+    }
+    if (x1 < 0)
+    {
+        return false;
+    }
+    x0 = x0 - 2 < 0 ? 0 : x0 - 2;
+    y0 = y0 - 2 < 0 ? 0 : y0 - 2;
+    x1 = x1 + 3 > w ? w : x1 + 3;
+    y1 = y1 + 3 > h ? h : y1 + 3;
+    return true;
+}
+
 void CopyOut(void* dest, u16 w, u16 h)
 {
     GXSetTexCopySrc(0, 0, w, h);
@@ -655,7 +705,27 @@ void xFXHighDynamicRangeRender(RwCamera*)
         ColourStage(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CS_SCALE_2);
         AlphaStage(0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0, GX_CS_SCALE_2);
         GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_SRCALPHA, GX_LO_CLEAR);
-        DrawQuad(static_cast<f32>(FB_XRES), static_cast<f32>(FB_YRES));
+        const f32 W = static_cast<f32>(FB_XRES);
+        const f32 H = static_cast<f32>(FB_YRES);
+        if (2 * s32(keep) >= 255)
+        {
+            // The picture is kept whole: only where the glow is not black
+            // does the composite change a pixel, so only that part of the
+            // frame is drawn (the pipeline here is the host's processor).
+            s32 tx0, ty0, tx1, ty1;
+            const LevelSize rs = sizes[result];
+            if (GlowBounds(texData[result], rs.w, rs.h, tx0, ty0, tx1, ty1))
+            {
+                const f32 kx = W / static_cast<f32>(rs.w);
+                const f32 ky = H / static_cast<f32>(rs.h);
+                DrawRect(static_cast<f32>(tx0) * kx, static_cast<f32>(ty0) * ky, static_cast<f32>(tx1) * kx,
+                         static_cast<f32>(ty1) * ky, W, H);
+            }
+        }
+        else
+        {
+            DrawQuad(W, H);
+        }
         GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
     }
     last_result_level = result;

@@ -274,6 +274,33 @@ TEST_F(HdrTest, GlowSpreadsRoundTheBrightSquareOnly)
     }
 }
 
+TEST_F(HdrTest, WithNothingBrightOnlyDarkeningChangesTheFrame)
+{
+    StartEngine();
+    const struct
+    {
+        s32 darken;
+        u32 red; // everywhere
+        bool composited;
+    } cases[] = {{80, 0x20, false}, {127, 0x20, false}, {255, 0x00, true}};
+    for (const auto& c : cases)
+    {
+        xFXHighDynamicRangeSetBackgroundDefault(0, c.darken, true);
+        PlatformTest_GXFillEfb(0xFF202020, 0xFFFFFF);
+        xFXHighDynamicRangeStartRender();
+        PlatformTest_GXSetDrawLog(true);
+        PlatformTest_GXClearDrawLog();
+        xFXHighDynamicRangeRender(camera);
+        PlatformTest_GXSetDrawLog(false);
+        ASSERT_FALSE(PlatformTest_GXDrawLog().empty());
+        EXPECT_EQ(PlatformTest_GXDrawLog().back().blendDst == GX_BL_SRCALPHA, c.composited) << c.darken;
+        for (const auto& p : {std::pair{0u, 0u}, std::pair{319u, 239u}, std::pair{320u, 240u}, std::pair{639u, 479u}})
+        {
+            EXPECT_EQ(Red(p.first, p.second), c.red) << "darken " << c.darken << " at " << p.first << "," << p.second;
+        }
+    }
+}
+
 TEST_F(HdrTest, LevelsAndTint)
 {
     StartEngine();
