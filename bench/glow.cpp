@@ -1,12 +1,15 @@
-// The glow pass on a 640 x 480 frame (half-size copy, the blurred levels,
-// recombine, the saved quarter put back and the full-frame composite),
-// against a plain copy of the same frame's RGBA8 words measured in the same
-// run. The counter ratio_to_copy is the pass's best time over the copy's.
+// The glow pass on a 640 x 480 frame with one bright 160 x 120 rectangle
+// in the middle and the scene darkened (so that the composite covers the
+// whole frame): half-size copy, the blurred levels, recombine, the saved
+// quarter put back and the composite. Against a plain copy of the same
+// frame's RGBA8 words measured in the same run; the counter ratio_to_copy
+// is the pass's best time over the copy's.
 
 #include "RwCamera.h"
 #include "RwDebug.h"
 #include "RwEngine.h"
 #include "RwFrame.h"
+#include "RwIm2D.h"
 #include "RwRaster.h"
 #include "VIRenderModes.h"
 #include "xFXHighDynamicRange.h"
@@ -67,13 +70,32 @@ double CopySeconds()
     return best;
 }
 
+// The glow mask filled, then a white rectangle drawn bright.
+void DrawFrame()
+{
+    xFXHighDynamicRangeStartRender();
+    xFXHighDynamicRangeBrighten(true, false);
+    RwIm2DVertex v[4] = {};
+    const f32 corners[4][2] = {{240, 180}, {240, 300}, {400, 180}, {400, 300}};
+    for (int i = 0; i < 4; i++)
+    {
+        v[i].x = corners[i][0];
+        v[i].y = corners[i][1];
+        v[i].r = v[i].g = v[i].b = v[i].a = 255;
+    }
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+    xFXHighDynamicRangeBrighten(false, false);
+}
+
 void BM_GlowPass(benchmark::State& state)
 {
     RwCamera* camera = Camera();
     const double copy = CopySeconds();
     double best = 1e9;
+    xFXHighDynamicRangeSetBackgroundDefault(0, 200, true);
     for (auto _ : state)
     {
+        DrawFrame();
         const auto t0 = std::chrono::steady_clock::now();
         xFXHighDynamicRangeRender(camera);
         benchmark::ClobberMemory();
