@@ -109,6 +109,41 @@ void ZCompLoc(bool beforeTexture)
     GXSetZCompLoc(beforeTexture ? GX_TRUE : GX_FALSE);
 }
 
+#ifdef X_DEBUG
+// Development entries kept so that a tweak file keeps its names; only the
+// test fade's values and the two buttons do anything.
+struct DevTweaks
+{
+    s32 preserve_glow = 0;
+    f32 blur_offset = 0.0f;
+    f32 random_blur_offset = 0.0f;
+    bool stress_test = false;
+    f32 stress_test_u = 0.0f, stress_test_v = 0.0f;
+    s32 optimal_dst_width = 32, optimal_src_width = 64;
+    bool strips = false;
+    s32 strip_width = 32;
+    f32 test_fade_time = 1.0f;
+    s32 test_fade_glow = 10;
+    s32 test_fade_darken = 80;
+    bool render_blur_texture0 = false;
+    f32 test_uoffset = 0.0f, test_voffset = 0.0f;
+};
+DevTweaks dev;
+
+void TestFade(const tweak_info&)
+{
+    xFXHighDynamicRangeSetBackground(dev.test_fade_glow, dev.test_fade_darken, dev.test_fade_time);
+}
+
+void ResetBackground(const tweak_info&)
+{
+    xFXHighDynamicRangeSetBackground(dev.test_fade_glow, dev.test_fade_darken, 1.0f);
+}
+
+const tweak_callback sTestFadeCB = tweak_callback::create(TestFade, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+const tweak_callback sResetBackgroundCB = tweak_callback::create(ResetBackground, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+#endif
+
 void RegisterTweaks()
 {
 #ifdef X_DEBUG
@@ -138,6 +173,24 @@ void RegisterTweaks()
     xDebugAddTweak("FX|HDR|debug::force_background_to_default", &tuning.force_background_to_default, nullptr,
                    nullptr, 0);
     xDebugAddTweak("FX|HDR|debug::skip_screen_render", &tuning.skip_screen_render, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|preserve_glow", &dev.preserve_glow, 0, 255, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blur_offset", &dev.blur_offset, -100.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|random_blur_offset", &dev.random_blur_offset, -100.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blit::stress_test", &dev.stress_test, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blit::stress_test_u", &dev.stress_test_u, -100.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blit::stress_test_v", &dev.stress_test_v, -100.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blit::optimal_dst_width", &dev.optimal_dst_width, 1, 1000, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blit::optimal_src_width", &dev.optimal_src_width, 1, 1000, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blit::strips", &dev.strips, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|blit::strip_width", &dev.strip_width, 1, 1000, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug::test_fade_time", &dev.test_fade_time, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug::test_fade_glow", &dev.test_fade_glow, 0, 255, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug::test_fade_darken", &dev.test_fade_darken, 0, 255, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug::render_blur_texture0", &dev.render_blur_texture0, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug::test_uoffset", &dev.test_uoffset, -100.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug::test_voffset", &dev.test_voffset, -100.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug|test_fade", "", &sTestFadeCB, nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug|reset_background", "", &sResetBackgroundCB, nullptr, 0);
 #endif
 }
 
