@@ -168,7 +168,7 @@ TEST(DemoDiscGlowChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = 120;
+    s.runFrames = 300;
     StartProgramHost(s);
     RunProgramEntry(StepHook);
     FAIL() << "the outer loop returned";
