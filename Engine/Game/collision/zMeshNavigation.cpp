@@ -1,7 +1,10 @@
 #include "zMeshNavigation.h"
 
 #include "xDebug.h"
+#ifdef X_DEBUG
+#include "iDebug.h"
 #include "xDebugTweak.h"
+#endif
 #include "xDraw.h"
 #include "xEnt.h"
 #include "xEvent.h"
@@ -193,9 +196,11 @@ bool zMeshNavigationGetDirection(const zMeshPosition& start, const zMeshPosition
 
 void zMeshNavigationAddTweaks()
 {
+#ifdef X_DEBUG
     xDebugAddTweak("Object Avoidance|Debug Render", &STEERING_DEBUG_RENDER, nullptr, nullptr, 0);
     xDebugAddTweak("Object Avoidance|Velocity", &STEERING_FAKE_VELOCITY, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Object Avoidance|PushVec Scale", &STEERING_PUSHVEC_SCALE, 0.0f, 100.0f, nullptr, nullptr, 0);
+#endif
 }
 
 // ---- avoidance ---------------------------------------------------------------------------------------
@@ -361,6 +366,9 @@ void zMeshNavigationCommon::DetermineSteeringDirection(xEnt* ent, zMeshCircle* s
         xDrawSetColor(255, 0, 0, 255);
         const xVec3 s{side.x, 0.0f, side.y};
         xDrawArrow(&self->center, &s, 5.0f);
+#ifdef X_DEBUG
+        iDebugNoteScreenDrawing();
+#endif
     }
 }
 
