@@ -90,8 +90,15 @@ TEST_F(DirectionTest, CyclicRoutingHeadsStraightOn)
         }
     }
     Activate();
-    const xVec2 d = Direction(3.5f, 1.0f, 1.0f, 3.5f, 0.0f);
-    EXPECT_NEAR(d.x * d.x + d.y * d.y, 1.0f, 1e-4f);
+    // Standing on the shared edge, no portal ever narrows the funnel.
+    const xVec3& a = s.vertices[NavMeshBuilder::Corner(s, from, e)];
+    const xVec3& b = s.vertices[NavMeshBuilder::Corner(s, from, (e + 1) % 3)];
+    const f32 x = 0.5f * (a.x + b.x);
+    const f32 z = 0.5f * (a.z + b.z);
+    const xVec2 d = Direction(x, z, 1.0f, 3.5f, 0.0f);
+    const xVec2 straight = Unit(1.0f - x, 3.5f - z);
+    EXPECT_NEAR(d.x, straight.x, 1e-4f);
+    EXPECT_NEAR(d.y, straight.y, 1e-4f);
 }
 
 TEST_F(DirectionTest, InvalidPositionsFail)
