@@ -136,4 +136,28 @@ TEST_F(SweptCircleTest, MoreThanThreeSubMeshesAreRefused)
     EXPECT_NE(printed.find("numSubMeshes > MAX_SUB_MESH_COUNT"), std::string::npos);
     EXPECT_EQ(sc.curDist, 10.0f);
 }
+// The visit stamps cover the largest sub-meshes the reader takes (253
+// triangles) in the last sub-mesh the searches take.
+TEST_F(NavMeshTest, SearchesReachTheLastTriangleOfTheLastSubMesh)
+{
+    for (int k = 0; k < 3; k++)
+    {
+        std::vector<xVec3> v;
+        std::vector<std::array<int, 3>> t;
+        NavMeshBuilder::Grid(v, t, 40.0f * f32(k), 0, 14, 9, 2);
+        t.push_back({0, 1, 15}); // overlapping extra: 253 triangles
+        nav.AddSub(v, t);
+    }
+    Activate();
+    ASSERT_EQ(nav.mesh.subMeshes[2].numTriangles, 253);
+    // Corner of the last sub-mesh, where its last grid triangles are.
+    zMeshPosition p = At(80.0f + 27.0f, 17.0f);
+    ASSERT_EQ(p.GetSubMeshIndex(), 2);
+    zMeshPosition q = p;
+    EXPECT_TRUE(zMeshCollisionSweptCircleEnemies(q, 0.5f, xVec2{-25.0f, -15.0f}, nullptr));
+    zMeshPosition r = p;
+    EXPECT_TRUE(zMeshCollisionDepenetrateEnemies(r, 1.5f, nullptr, -1));
+    EXPECT_NEAR(r.GetPoint().x, 80.0f + 26.5f, 1e-3f);
+    EXPECT_NEAR(r.GetPoint().z, 16.5f, 1e-3f);
+}
 } // namespace
