@@ -4,6 +4,7 @@
 #include "CookAtbl.h"
 #include "CookFigure.h"
 #include "CookJsp.h"
+#include "CookNgms.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -633,6 +634,23 @@ const std::vector<Kind>& Kinds()
                              Pad(1)}));
         AddScreenFxKinds(v);
         LightKinds(v);
+        {
+            // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
+            // vertices, its triangles as corner triples and its exits.
+            Kind k = Plain("NGMS", Head::Base, eBaseTypeNavigationMesh, false,
+                           {Req(RecordsOf("subMeshes",
+                                          {Req(ListOf(K::Vec3s, "vertices", 255)), Req(ListOf(K::Floats, "triangles", 759)),
+                                           RecordsOf("exits",
+                                                     {Req(Num("triangle", K::S32, 0, 0, 252)),
+                                                      Req(Num("dest", K::S32, 0, 0, 252)),
+                                                      Req(Num("subMesh", K::S32, 0, 0, 63))},
+                                                     64)},
+                                          64))});
+            k.transform = true;
+            k.align = 4;
+            k.generate = CookNavigationMesh;
+            v.push_back(k);
+        }
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));

@@ -19,6 +19,7 @@
 #include "zGlobals.h"
 #include "zMission.h"
 #include "zMovePoint.h"
+#include "zNavigationMesh.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -221,7 +222,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Camera", eBaseTypeCamera, xFourCC("CAM "), (u32)sizeof(zCamMarker), zSceneInitFunc_Default, zCamMarkerInit,
      nullptr, nullptr, nullptr},
     {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), (u32)sizeof(zNavigationMesh), zSceneInitFunc_Default,
+     zNavigationMesh_Init, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Volume", eBaseTypeVolume, xFourCC("VOLU"), (u32)sizeof(zVolume), zSceneInitFunc_Volume, nullptr, nullptr,
      nullptr, nullptr},

@@ -14,6 +14,7 @@
 #include "xNurbs.h"
 #include "xString.h"
 #include "xpkrschema.h"
+#include "zAssetReaders.h"
 #include "zAssetTypes.h"
 #include "zBase.h"
 #include "zConditional.h"
@@ -31,6 +32,7 @@
 #include "zCollGeom.h"
 #include "zLOD.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -471,6 +473,64 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
             EXPECT_EQ(level.pkgSpec.assets[l.assets[0]].name, "W CLUMP");
         }
     }
+}
+
+// A navigation mesh is cooked from its corners into what the mesh reader
+// accepts: triangles wound alike, linked across shared edges, routed, with
+// the exits and the route between sub-meshes.
+TEST_F(LayoutTest, NavigationMeshesReadBackLinkedAndRouted)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "NGMS", "name": "N", "baseFlags": 0, "subMeshes": [
+          {"vertices": [[0, 0, 0], [0, 0, 2], [2, 0, 0], [2, 0, 2], [4, 0, 0]],
+           "triangles": [0, 1, 2, 1, 2, 3, 2, 3, 4],
+           "exits": [{"triangle": 2, "dest": 0, "subMesh": 1}]},
+          {"vertices": [[2, 0, 0], [2, 0, 2], [4, 0, 0]], "triangles": [0, 1, 2]}]}
+    )",
+                     level, errors))
+        << errors[0];
+    Swapped n = SwapAsset(level, "N");
+    const u32 need = zNavigationMeshRecordSize(n.bytes.data(), u32(n.bytes.size() - 16));
+    ASSERT_NE(need, 0u);
+    std::vector<std::max_align_t> mem(need / sizeof(std::max_align_t) + 1);
+    const xNavigationMeshAsset* mesh = zNavigationMeshBuild(n.bytes.data(), u32(n.bytes.size() - 16), mem.data(), need);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->base.baseType, eBaseTypeNavigationMesh);
+    EXPECT_EQ(mesh->base.baseFlags & k_XBASE_ENABLED, 0);
+    ASSERT_EQ(mesh->numSubMeshes, 2);
+    const xNavigationMeshAssetSubMesh& s = mesh->subMeshes[0];
+    ASSERT_EQ(s.numTriangles, 3);
+    // Every triangle holds its own centre: all are wound the game's way.
+    for (int t = 0; t < 3; t++)
+    {
+        const auto& tri = s.triangles[t];
+        xVec3 c{(s.vertices[tri.a].x + s.vertices[tri.b].x + s.vertices[tri.c].x) / 3.0f, 0.0f,
+                (s.vertices[tri.a].z + s.vertices[tri.b].z + s.vertices[tri.c].z) / 3.0f};
+        EXPECT_TRUE(s.inTriangle(t, c)) << t;
+    }
+    // Triangle 0 reaches triangle 2 through triangle 1.
+    const int e = s.lookup_next(0, 2);
+    EXPECT_EQ(s.portal[e], 1);
+    EXPECT_EQ(s.portal[3 * 1 + s.lookup_next(1, 2)], 2);
+    ASSERT_EQ(s.numExits, 1);
+    EXPECT_EQ(s.exits[0].exitTriangleIndex, 2);
+    EXPECT_EQ(s.exits[0].neighborMeshIndex, 1);
+    EXPECT_EQ(s.levelTwoRouteExits[1], 0);
+
+    EXPECT_FALSE(Cook(R"({"type": "NGMS", "name": "M", "subMeshes": [
+          {"vertices": [[0, 0, 0], [0, 0, 2], [2, 0, 0]], "triangles": [0, 1, 2],
+           "exits": [{"triangle": 0, "dest": 4, "subMesh": 0}]}]})",
+                      level, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("subMeshes[0].exits[0]"), std::string::npos) << errors[0];
+    errors.clear();
+    EXPECT_FALSE(Cook(R"({"type": "NGMS", "name": "M", "subMeshes": [
+          {"vertices": [[0, 0, 0], [0, 0, 2], [2, 0, 0]], "triangles": [0, 1, 3]}]})",
+                      level, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("is not a vertex"), std::string::npos) << errors[0];
 }
 
 // Light kits, level lights and fog come out as the records their readers
