@@ -8,6 +8,7 @@
 // and scene inputs of the asset target are generated with the writers the
 // tools share. Each target gets the folder <corpus-dir>/<target>.
 
+#include "CookAnim.h"
 #include "MovieWriter.h"
 #include "PkgWriter.h"
 #include "RpWorldStream.h"
@@ -64,6 +65,73 @@ void U32(std::vector<u8>& out, u32 v)
 void F32(std::vector<u8>& out, f32 v)
 {
     U32(out, std::bit_cast<u32>(v));
+}
+
+// ---- animation data -------------------------------------------------------
+
+// SKB animations (a second one from byte 0x400 on) and morph sequences with
+// their targets for a quad of four vertices.
+void AnimationInputs()
+{
+    pkgtool::SkbSpec swing;
+    swing.bones.resize(3);
+    for (u16 f = 0; f <= 12; f += 3)
+    {
+        pkgtool::SkbKeySpec k;
+        k.frame = f;
+        k.tran[0] = 0.1f * f;
+        k.tran[1] = 1.0f;
+        k.quat[1] = f % 2 ? -0.6f : 0.6f;
+        k.quat[3] = f % 2 ? -0.8f : 0.8f;
+        swing.bones[1].push_back(k);
+        swing.bones[2].push_back(k);
+    }
+    swing.bones[0] = {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{12}};
+    std::vector<u8> one = pkgtool::BuildSkb(swing);
+    Write("skb", "swing", one);
+    one.resize(0x400, 0);
+    swing.bones[1][2].tran[0] = 5.0f;
+    const std::vector<u8> next = pkgtool::BuildSkb(swing);
+    one.insert(one.end(), next.begin(), next.end());
+    Write("skb", "swing_and_next", one);
+    pkgtool::SkbSpec still;
+    still.bones = {{pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}, {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}};
+    Write("skb", "one_time", pkgtool::BuildSkb(still));
+
+    pkgtool::MorphTargetSpec t;
+    t.numVerts = 4;
+    for (u32 k = 0; k < 4; k++)
+    {
+        t.positions.push_back({1.0f + k, 0, 0, 0, 1.0f + k, 0, -1.0f - k, 0, 0, 0, -1.0f - k, 0});
+        t.normals.push_back({0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0});
+    }
+    pkgtool::MorphSeqSpec s;
+    s.times = {0.0f, 0.5f, 1.0f};
+    s.models = {0x10, 0x20};
+    for (u32 i = 0; i < 3; i++)
+    {
+        pkgtool::MorphFrameSpec f;
+        f.recipTime = i < 2 ? 2.0f : 0.0f;
+        f.scale = 1.0f / 1024.0f;
+        for (u32 k = 0; k < 4; k++)
+        {
+            f.targets[k] = k <= i + 1 ? k : 0xFFFFFFFF;
+            f.weightStart[k] = s16(256 * (k + 1));
+            f.weightEnd[k] = s16(1024 - 256 * k);
+        }
+        s.frames.push_back(f);
+    }
+    for (bool names : {false, true})
+    {
+        s.names = names ? std::vector<std::string>{"quad", "quad targets"} : std::vector<std::string>{};
+        const std::vector<u8> seq = pkgtool::BuildMorphSeq(s);
+        std::vector<u8> in;
+        U16(in, u16(seq.size()));
+        in.insert(in.end(), seq.begin(), seq.end());
+        const std::vector<u8> targets = pkgtool::BuildMorphTargets(t);
+        in.insert(in.end(), targets.begin(), targets.end());
+        Write("morph", names ? "three_frames_named" : "three_frames", in);
+    }
 }
 
 // ---- kit streams ----------------------------------------------------------
@@ -339,6 +407,7 @@ int main(int argc, char** argv)
     Write("rwstream", "textures", Textures());
     Write("rwstream", "world", World());
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
+    AnimationInputs();
     AssetInputs();
     {
         // A collision block: one branch node split on x with a leaf of two

@@ -1,5 +1,7 @@
 #include "LevelCooker.h"
 
+#include "CookAnim.h"
+#include "CookAtbl.h"
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
 #include "RwStreamWrite.h"
@@ -202,6 +204,10 @@ struct Kind
     bool model = false;     // the data is a generated model
     bool texture = false;   // the data is a generated texture dictionary
     bool transform = false; // the reader has a read step for the type
+    bool animTable = false; // the data is an animation table (CookAtbl.h)
+    // Generated data (CookAnim.h): the asset's bytes from its fields.
+    std::vector<u8> (*generate)(const json& fields, const std::vector<u8>& written, std::string& field,
+                                std::string& error) = nullptr;
 };
 
 // The entity record every entity asset starts with, after its head.
@@ -443,12 +449,62 @@ const std::vector<Kind>& Kinds()
             v.push_back(k);
         }
         {
+            // An animation table (tools/pack/CookAtbl.h).
+            Kind k = Plain(
+                "ATBL", Head::None, 0, false,
+                {Of("construct", K::Hash), ListOf(K::RefList, "raws", 1024),
+                 RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1), Num("timeOffset", K::F32, -1),
+                                     Num("width", K::U16, 1, 1, 255), Num("height", K::U16, 1, 1, 255),
+                                     ListOf(K::RefList, "raws", 1024)}),
+                 RecordsOf("states",
+                           {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
+                            Of("subState", K::Hash), Num("subStateCount", K::U32, 0),
+                            RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
+                                                  Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
+                                                  Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
+            k.animTable = true;
+            k.transform = true;
+            k.align = 4;
+            v.push_back(k);
+        }
+        {
             // A generated texture dictionary of one checker texture: its
             // name inside the dictionary, its size in texels (a power of two).
             Kind k = Plain("RWTX", Head::None, 0, false,
                            {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256)});
             k.texture = true;
             k.layer = PKR_LTYPE_TEXTURE;
+            v.push_back(k);
+        }
+        {
+            // Generated animation data: an SKB animation of `bones` bones
+            // over `frames` frames, bone `bone` turning by `angle` degrees
+            // about `axis` and moving by `move` from `offset` (there and
+            // back with `swing`); morph targets of the box model of half
+            // sizes `size`, one per scale in `scales`; a morph sequence of
+            // `model` over the targets of `targets`, its `keys` giving the
+            // targets' weights (1 = whole) at each time.
+            Kind k = Plain("ANIM", Head::None, 0, false,
+                           {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
+                            Num("bone", K::U32, 1, 1, 99), V3("offset"), V3("axis", 0, 0, 1),
+                            Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0)});
+            k.transform = true;
+            k.align = 4;
+            k.generate = CookSkbAnimation;
+            v.push_back(k);
+            k = Plain("MPHT", Head::None, 0, false,
+                      {V3("size", 0.5f, 0.5f, 0.5f), Req(ListOf(K::Floats, "scales", 64))});
+            k.align = 4;
+            k.generate = CookMorphTargets;
+            v.push_back(k);
+            k = Plain("MPSQ", Head::None, 0, false,
+                      {Req(Of("model", K::Ref)), Req(Of("targets", K::Ref)),
+                       Req(RecordsOf("keys", {Req(Num("time", K::F32, 0.0, 0.0, 3600.0)), Of("weights", K::Param4)},
+                                     256))});
+            k.fourcc = xFourCC("ANIM");
+            k.transform = true;
+            k.align = 4;
+            k.generate = CookMorphSequence;
             v.push_back(k);
         }
         v.push_back(Dynamic("Checkpoint", 1,
@@ -513,20 +569,15 @@ const Kind* FindKind(const std::string& type)
 // clump stream.
 std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha)
 {
-    const RwV3d c[8] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
-                        {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
-    static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    // The corners in the order morph targets of the box are written.
     static const RwTexCoords faceUV[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    const std::vector<f32> v = BoxModelVertices(x, y, z);
     std::vector<RwV3d> corners;
     std::vector<RwTexCoords> uv;
-    for (const auto& f : faces)
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
     {
-        int k = 0;
-        for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]})
-        {
-            corners.push_back(c[i]);
-            uv.push_back(faceUV[k++]);
-        }
+        corners.push_back(RwV3d{v[i], v[i + 1], v[i + 2]});
+        uv.push_back(faceUV[(i / 3) % 6]);
     }
     RwClumpBuilder cb;
     cb.AddFrame(-1);
@@ -1312,6 +1363,20 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         const size_t before = m_errors.size();
         WriteFields(kind->fields, fields, "", asset.data);
         WriteLinks(links, asset.data);
+        if (kind->generate && m_errors.size() == before)
+        {
+            std::string field;
+            std::string error;
+            std::vector<u8> data = kind->generate(fields, asset.data, field, error);
+            if (error.empty())
+            {
+                asset.data = std::move(data);
+            }
+            else
+            {
+                Fail(m_asset, field, error);
+            }
+        }
         if (kind->movie && m_errors.size() == before)
         {
             const u32 w = fields.value("width", 160u);
@@ -1346,6 +1411,12 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 Fail(m_asset, "shape", "must be \"box\" or \"skinned bar\"");
             }
+        }
+        if (kind->animTable && m_errors.size() == before)
+        {
+            asset.data = AtblFromSource(
+                fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
+                [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
         }
         if (kind->texture && m_errors.size() == before)
         {

@@ -496,7 +496,7 @@ void zEntTransitionToState(xAnimPlay* play, xAnimState* state)
     trans->SrcTime = 0.0f;
     trans->DestTime = 0.0f;
     trans->BlendRecip = 5.0f;
-    trans->Flags = 0x01;
+    trans->Flags |= 0x01;
     xAnimPlayStartTransition(play, trans);
 }
 

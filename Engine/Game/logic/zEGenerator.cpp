@@ -1,6 +1,8 @@
 #include "zEGenerator.h"
 
 #include "xAnim.h"
+#include "xMorph.h"
+#include "zAssetAnimTable.h"
 #include "xBound.h"
 #include "xDebug.h"
 #include "xDraw.h"
@@ -21,6 +23,8 @@
 #include "zGlobals.h"
 #include "zLightning.h"
 #include "zScene.h"
+
+#include <cstring>
 
 namespace
 {
@@ -149,12 +153,24 @@ void zEGenerator_Init(zEGenerator* egen, xEntAsset* asset)
     egen->lfx[0] = egen->lfx[1] = nullptr;
 
     const u32 animID = egen->zasset->onAnimID;
-    void* anim = animID ? xSTFindAsset(animID) : nullptr;
+    u32 animSize = 0;
+    void* anim = animID ? xSTFindAsset(animID, &animSize) : nullptr;
     if (anim && egen->model)
     {
+        u32 magic = 0;
+        if (animSize >= 4)
+        {
+            std::memcpy(&magic, anim, 4);
+        }
+        if (magic == XANIM_MORPH_MAGIC)
+        {
+            // A morph sequence is bound to its models and targets first.
+            xMorphSeqSetup(anim, animSize, ATBL_FindAssetCB);
+        }
         egen->afile = xAnimFileNew(anim, "", 0, nullptr);
         xAnimTable* table = xAnimTableNew("", 0);
-        xAnimTableNewState(table, "On", XANIM_STATE_LOOP, 0, 1.0f, xAnimDefaultBeforeEnter);
+        xAnimTableNewState(table, "On", XANIM_STATE_LOOP, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                           xAnimDefaultBeforeEnter, nullptr, nullptr);
         xAnimTableAddFile(table, egen->afile, "On");
         zScene* sc = globals.sceneCur;
         egen->model->Anim = (table && sc) ? xAnimPoolAlloc(&sc->mempool, egen, table, egen->model) : nullptr;

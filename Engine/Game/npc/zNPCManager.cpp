@@ -56,3 +56,8 @@ void zNPCManagerSceneFinish()
 void zNPCManagerSceneReset()
 {
 }
+
+xAnimTable* zNPCManagerCreateAnimTable(s32)
+{
+    return nullptr;
+}

@@ -33,6 +33,11 @@ void zNPCManagerSceneExit();
 
 void zNPCManagerSceneFinish();
 
+struct xAnimTable;
+// The animation table of an NPC brain type (eBrainType). NPC types are
+// not built yet: no table.
+xAnimTable* zNPCManagerCreateAnimTable(s32 brainType);
+
 // Scene reset: back to the start state; nothing is kept here yet.
 void zNPCManagerSceneReset();
 

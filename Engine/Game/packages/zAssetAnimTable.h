@@ -1,13 +1,78 @@
 #ifndef ZASSETANIMTABLE_H
 #define ZASSETANIMTABLE_H
 
-// Animation table reader (asset type 'ATBL'). Until the animation
-// interface and the players exist, the reader declines: it builds no table
-// and creates no player, so the asset is left without data.
+// Animation table reader (asset type 'ATBL'). The asset lists raw
+// animations, the files made of them, and which state of a table built in
+// code plays which file, with its speed and timed effects (sounds). The
+// table itself comes from a named constructor or from the brain type the
+// asset names (players, NPCs).
+//
+// The asset stays big-endian in package memory and is read field by field;
+// every count, offset and index is checked against the asset before
+// anything is built, and a damaged table is refused with a report.
 
 #include "xTypes.h"
 
+struct xAnimTable;
+struct xAnimSingle;
+struct xAnimActiveEffect;
+
+// Sizes of the asset's records.
+constexpr u32 ATBL_HEADER_SIZE = 20;
+constexpr u32 ATBL_FILE_SIZE = 32;
+constexpr u32 ATBL_STATE_SIZE = 28;
+constexpr u32 ATBL_EFFECT_SIZE = 20;
+
+enum eBrainType
+{
+    eBrainType_Unknown = 0,
+    eBrainType_NPC_Thief = 1,
+    eBrainType_NPC_Chef = 2,
+    eBrainType_NPC_Alarmer = 3,
+    eBrainType_NPC_Waiter = 4,
+    eBrainType_CMG_StirringPlayer = 5,
+    eBrainType_CMG_StirringNilo = 6,
+    eBrainType_CMG_LeftArm = 7,
+    eBrainType_CMG_RightArm = 8,
+    eBrainType_CMG_PourNSwirl = 9,
+    eBrainType_NPC_SpringBoard = 10,
+    eBrainType_NPC_ContextSensitive = 11,
+    eBrainType_NPC_AnimViewer = 12,
+    eBrainType_NPC_SwarmOwl = 13,
+    eBrainType_NPC_Simpleton = 14,
+    eBrainType_Player_Nilo = 15,
+    eBrainType_Player_HumanVehicle = 16,
+    eBrainType_Player_Mibball = 17,
+    eBrainType_Player_MG1 = 18,
+    eBrainType_Player_MG2_MibOnball = 19,
+    eBrainType_Player_MG3_Rizidarizi = 20,
+    eBrainType_Player_MG4_GrapeStomper = 21,
+    eBrainType_Player_MG5_CongaLine = 22,
+    eBrainType_Player_MG6_AvoidTheStuff = 23
+};
+
 void ATBL_Init();
 void* ATBL_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
+
+// Builds the state machine for an asset's constructor hash; null when none
+// is built.
+typedef xAnimTable* (*ATBLConstructor)(u32 constructFunc, u32 aid);
+// The reader with the table's constructor given: ATBL_Read uses the named
+// constructors and the brain types.
+xAnimTable* ATBL_ReadWith(u32 aid, const void* data, u32 size, ATBLConstructor construct);
+
+eBrainType GetBrainType(u32 hash, u32 aid);
+const char* GetBrainName(eBrainType type);
+
+// Effect callbacks by effect type.
+u32 dummyEffectCB(u32 cbtype, xAnimActiveEffect* active, xAnimSingle* single, void* object);
+u32 soundEffectCB(u32 cbtype, xAnimActiveEffect* active, xAnimSingle* single, void* object);
+
+// Asset lookup for binding morph sequences: the asset `id` when it is of
+// package type `type`, with its size.
+void* ATBL_FindAssetCB(u32 id, const char* name, u32 type, u32* size);
+
+// Debug states made so far in this run (tests).
+void ATBL_ResetDebugStates();
 
 #endif

@@ -5,13 +5,16 @@
 #include "xScreenFade.h"
 
 #include "xDebug.h"
+#include "iAnim.h"
 #include "xLightKit.h"
+#include "xMorph.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
 #include "xRumble.h"
 #include "xSubTitles.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
+#include "zAssetAnim.h"
 #include "zAssetAnimTable.h"
 #include "zAssetReaders.h"
 #include "zMovePoint.h"
@@ -54,7 +57,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("JSP ", JSP_Read, JSP_Unload),
     Row("TXD ", nullptr, nullptr),
     Row("MODL", Model_Read, Model_Unload),
-    Row("ANIM", nullptr, Anim_Unload),
+    Row("ANIM", Anim_Read, Anim_Unload),
     Row("RWTX", RWTX_Read, TextureRW3_Unload),
     Row("LKIT", nullptr, LightKit_Unload),
     Row("CAM ", nullptr, nullptr),
@@ -156,8 +159,10 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
 void Anim_Unload(void* data, u32 aid)
 {
     xASSERTMSG(data != nullptr, "Anim_Unload: no data for 0x%08X", aid);
-    (void)data;
     (void)aid;
+    // The native records built for the asset go with it.
+    iAnimSKBUnload(data);
+    xMorphSeqForget(data);
 }
 
 void LightKit_Unload(void* data, u32)
@@ -177,6 +182,7 @@ void zAssetRegisterSchemas()
     xPKRSchemaRegister(xFourCC("TEXT"), s_textSchema);
     xPKRSchemaRegister(xFourCC("DYNA"), s_dynaSchema);
     zAssetReadersRegisterSchemas();
+    zAssetAnimRegisterSchemas();
     // Streams of the 3-D kit are little-endian and read by their own
     // readers; sound and movie data are byte streams.
     static const char* const streams[] = {"BSP ", "JSP ", "TXD ", "MODL", "RWTX", "SND ", "SNDS", "BINK"};
@@ -184,6 +190,9 @@ void zAssetRegisterSchemas()
     {
         xPKRSchemaRegister(xFourCC(tag[0], tag[1], tag[2], tag[3]), xPKRSchema_Bytes);
     }
+    // Animation tables stay big-endian: their reader reads them field by
+    // field, checking every offset against the asset.
+    xPKRSchemaRegister(xFourCC("ATBL"), xPKRSchema_Bytes);
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
     zMovePointRegisterSchemas();

@@ -345,6 +345,9 @@ struct Walk
             case PKRS_REST_U32:
                 Words((size - cur) / 4, 4);
                 break;
+            case PKRS_REST_U16:
+                Words((size - cur) / 2, 2);
+                break;
             case PKRS_REST_U8:
                 cur = size;
                 break;

@@ -41,7 +41,8 @@ enum en_PKRSCHEMA_OP
     PKRS_AT,       // move the cursor to byte n of the asset
     PKRS_REST_U32, // every whole 32-bit word left
     PKRS_REST_U8,  // the rest stays as bytes
-    PKRS_DYNAMIC   // 'DYNA': the registered layout of the head's type word
+    PKRS_DYNAMIC,  // 'DYNA': the registered layout of the head's type word
+    PKRS_REST_U16  // every whole 16-bit value left
 };
 
 struct xPKRSchemaStep;
@@ -90,6 +91,7 @@ constexpr xPKRSchemaStep xPKRS_Select(u32 selectorOffset, u8 fieldSize, const xP
 constexpr xPKRSchemaStep xPKRS_Align(u32 n) { return {PKRS_ALIGN, 0, 0, n, nullptr, nullptr}; }
 constexpr xPKRSchemaStep xPKRS_At(u32 offset) { return {PKRS_AT, 0, 0, offset, nullptr, nullptr}; }
 constexpr xPKRSchemaStep xPKRS_RestU32() { return {PKRS_REST_U32, 0, 0, 0, nullptr, nullptr}; }
+constexpr xPKRSchemaStep xPKRS_RestU16() { return {PKRS_REST_U16, 0, 0, 0, nullptr, nullptr}; }
 constexpr xPKRSchemaStep xPKRS_RestU8() { return {PKRS_REST_U8, 0, 0, 0, nullptr, nullptr}; }
 constexpr xPKRSchemaStep xPKRS_Dynamic() { return {PKRS_DYNAMIC, 0, 0, 0, nullptr, nullptr}; }
 

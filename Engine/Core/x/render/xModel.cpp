@@ -402,9 +402,13 @@ void xModelInstanceFreeDebug(xModelInstance* inst, bool freeAnim, const char* fi
     }
     if (freeAnim && inst->Anim)
     {
-        // Animation players go back to their pool with the animation
-        // system's pools; until then they stay with their heap.
+        // Players from a pool go back to it; others stay with their heap.
+        xAnimPlay* play = inst->Anim;
         inst->Anim = nullptr;
+        if (play->Pool)
+        {
+            xAnimPoolFree(play);
+        }
     }
     if (inst->Pool)
     {
@@ -448,6 +452,10 @@ void xModelUpdate(xModelInstance* model, f32 dt)
 {
     for (xModelInstance* m = model; m; m = m->Next)
     {
+        if (m->Anim && (m->Flags & ModelInstance_ChooseTransition))
+        {
+            xAnimPlayChooseTransition(m->Anim);
+        }
         if (m->Anim && (m->Flags & ModelInstance_AnimUpdate))
         {
             xAnimPlayUpdate(m->Anim, dt);

@@ -1,5 +1,7 @@
 #include "xModelRender.h"
 
+#include "xAnim.h"
+
 #include "RpClump.h"
 #include "xModelBucket.h"
 #include "RwCamera.h"
@@ -234,8 +236,8 @@ void xModelRenderSingle(xModelInstance* model)
         }
         if (model->Flags & ModelInstance_Morph)
         {
-            // Morph sequences are drawn by the animation player's morph
-            // targets, which do not exist yet: nothing is drawn.
+            // The player's morph layers draw their sequences' models.
+            xAnimPlayMorphRender(model->Anim, model->Mat);
         }
         else if (model->Flags & ModelInstance_Wireframe)
         {

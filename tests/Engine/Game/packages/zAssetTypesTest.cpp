@@ -28,7 +28,7 @@ TEST(zAssetTypes, HundredRowsInOrderWithTheirCallbacks)
         bool unload;
     };
     const Row withCallbacks[] = {
-        {0, "BSP ", true, true},  {1, "JSP ", true, true},  {3, "MODL", true, true},   {4, "ANIM", false, true},
+        {0, "BSP ", true, true},  {1, "JSP ", true, true},  {3, "MODL", true, true},   {4, "ANIM", true, true},
         {5, "RWTX", true, true},  {6, "LKIT", false, true}, {18, "ATBL", true, false}, {19, "MINF", true, false}, {24, "MVPT", false, true},
         {76, "NGMS", true, false}, {82, "SPLN", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
     };

@@ -153,12 +153,13 @@ TEST_F(SchemaTest, WordWideSwapMatchesElementByElement)
     static const xPKRSchemaStep sel[] = {xPKRS_U8(4), xPKRS_Select(3, 1, cases), xPKRS_U16(5), xPKRS_End()};
     static const xPKRSchemaStep ends[] = {xPKRS_DynHead(), xPKRS_F32(2), xPKRS_LinksAtEnd(), xPKRS_End()};
     static const xPKRSchemaStep rest[] = {xPKRS_U16(3), xPKRS_At(8), xPKRS_RestU32(), xPKRS_End()};
-    const xPKRSchemaStep* layouts[] = {headed, tail, sel, ends, rest};
+    static const xPKRSchemaStep rest16[] = {xPKRS_U32(1), xPKRS_RestU16(), xPKRS_End()};
+    const xPKRSchemaStep* layouts[] = {headed, tail, sel, ends, rest, rest16};
     std::mt19937 rng(27);
     int swapped = 0;
     for (int i = 0; i < 3000; i++)
     {
-        const xPKRSchemaStep* layout = layouts[i % 5];
+        const xPKRSchemaStep* layout = layouts[i % 6];
         const size_t size = rng() % 200;
         std::vector<u8> fast(size);
         for (u8& v : fast)

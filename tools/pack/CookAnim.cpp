@@ -1,0 +1,502 @@
+#include "CookAnim.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace pkgtool
+{
+namespace
+{
+using json = nlohmann::json;
+
+constexpr u32 kSkbMagic = 0x31424B53;
+constexpr u32 kMorphSeqMagic = 0x5153504D;
+constexpr u32 kMorphTargetMagic = 0x4D504854;
+constexpr u32 kNoTarget = 0xFFFFFFFF;
+
+// Appends values in either byte order.
+struct Out
+{
+    std::vector<u8>& b;
+    bool be;
+    void u16v(u16 v)
+    {
+        if (be)
+        {
+            b.push_back(u8(v >> 8));
+            b.push_back(u8(v));
+        }
+        else
+        {
+            b.push_back(u8(v));
+            b.push_back(u8(v >> 8));
+        }
+    }
+    void u32v(u32 v)
+    {
+        if (be)
+        {
+            u16v(u16(v >> 16));
+            u16v(u16(v));
+        }
+        else
+        {
+            u16v(u16(v));
+            u16v(u16(v >> 16));
+        }
+    }
+    void f32v(f32 v) { u32v(std::bit_cast<u32>(v)); }
+    void pad4()
+    {
+        while (b.size() % 4 != 0)
+        {
+            b.push_back(0);
+        }
+    }
+};
+
+s16 Trunc16(f32 v)
+{
+    if (!(v == v))
+    {
+        return 0;
+    }
+    return v >= 32767.0f ? s16(32767) : (v <= -32767.0f ? s16(-32767) : s16(v));
+}
+
+struct SkbParts
+{
+    std::vector<u16> times;
+    std::vector<std::array<s16, 3>> trans;
+    std::vector<u16> tranIndex; // per key, in key order
+    std::vector<u16> offsets;
+    f32 scale[3] = {1.0f, 1.0f, 1.0f};
+    u16 keyCount = 0;
+};
+
+SkbParts Parts(const SkbSpec& spec)
+{
+    SkbParts p;
+    std::set<u16> frames;
+    f32 maxAbs[3] = {0.0f, 0.0f, 0.0f};
+    for (const auto& bone : spec.bones)
+    {
+        for (const SkbKeySpec& k : bone)
+        {
+            frames.insert(u16(k.frame & 0x7FFF));
+            for (int a = 0; a < 3; a++)
+            {
+                maxAbs[a] = std::max(maxAbs[a], std::fabs(k.tran[a]));
+            }
+            p.keyCount++;
+        }
+    }
+    p.times.assign(frames.begin(), frames.end());
+    for (int a = 0; a < 3; a++)
+    {
+        p.scale[a] = maxAbs[a] > 0.0f ? maxAbs[a] / 32767.0f : 1.0f / 32767.0f;
+    }
+    std::map<std::array<s16, 3>, u16> shared;
+    for (const auto& bone : spec.bones)
+    {
+        for (const SkbKeySpec& k : bone)
+        {
+            std::array<s16, 3> t;
+            for (int a = 0; a < 3; a++)
+            {
+                t[a] = Trunc16(std::round(k.tran[a] / p.scale[a]));
+            }
+            auto it = shared.find(t);
+            if (it == shared.end())
+            {
+                it = shared.emplace(t, u16(p.trans.size())).first;
+                p.trans.push_back(t);
+            }
+            p.tranIndex.push_back(it->second);
+        }
+    }
+    // Key offsets: for each time, each bone's key that starts the interval
+    // holding it (a bone's last key starts none).
+    for (u16 t : p.times)
+    {
+        u16 first = 0;
+        for (const auto& bone : spec.bones)
+        {
+            u16 k = 0;
+            for (size_t j = 0; j + 1 < bone.size(); j++)
+            {
+                if (bone[j].frame <= t)
+                {
+                    k = u16(j);
+                }
+            }
+            p.offsets.push_back(u16(first + k));
+            first = u16(first + bone.size());
+        }
+    }
+    return p;
+}
+} // namespace
+
+SkbLayout SkbLayoutOf(const SkbSpec& spec)
+{
+    const SkbParts p = Parts(spec);
+    SkbLayout l{};
+    l.keyCount = p.keyCount;
+    l.timeCount = u16(p.times.size());
+    l.tranCount = u16(p.trans.size());
+    l.keys = 28;
+    l.times = l.keys + 10u * l.keyCount;
+    l.translations = l.times + ((2u * l.timeCount + 3u) & ~3u);
+    l.offsets = l.translations + ((6u * l.tranCount + 3u) & ~3u);
+    l.size = l.offsets + 2u * u32(spec.bones.size()) * l.timeCount;
+    return l;
+}
+
+std::vector<u8> BuildSkb(const SkbSpec& spec, bool bigEndian)
+{
+    const SkbParts p = Parts(spec);
+    std::vector<u8> b;
+    Out o{b, bigEndian};
+    o.u32v(kSkbMagic);
+    o.u32v(0);
+    o.u16v(u16(spec.bones.size()));
+    o.u16v(u16(p.times.size()));
+    o.u16v(p.keyCount);
+    o.u16v(u16(p.trans.size()));
+    for (f32 s : p.scale)
+    {
+        o.f32v(s);
+    }
+    size_t key = 0;
+    for (const auto& bone : spec.bones)
+    {
+        for (const SkbKeySpec& k : bone)
+        {
+            o.u16v(u16((k.frame & 0x7FFF) | (k.quat[3] < 0.0f ? 0x8000 : 0)));
+            o.u16v(p.tranIndex[key++]);
+            for (int a = 0; a < 3; a++)
+            {
+                o.u16v(u16(Trunc16(k.quat[a] * 32767.0f)));
+            }
+        }
+    }
+    // Times and translations each take a multiple of 4 bytes.
+    for (u16 t : p.times)
+    {
+        o.u16v(t);
+    }
+    if (p.times.size() % 2 != 0)
+    {
+        o.u16v(0);
+    }
+    for (const auto& t : p.trans)
+    {
+        for (s16 v : t)
+        {
+            o.u16v(u16(v));
+        }
+    }
+    if (p.trans.size() % 2 != 0)
+    {
+        o.u16v(0);
+    }
+    for (u16 v : p.offsets)
+    {
+        o.u16v(v);
+    }
+    return b;
+}
+
+std::vector<u8> BuildMorphSeq(const MorphSeqSpec& spec, bool bigEndian)
+{
+    std::vector<u8> b;
+    Out o{b, bigEndian};
+    o.u32v(kMorphSeqMagic);
+    o.u32v(spec.names.empty() ? 0u : 1u);
+    o.u32v(u32(spec.times.size()));
+    o.u32v(u32(spec.models.size() / 2));
+    for (f32 t : spec.times)
+    {
+        o.f32v(t);
+    }
+    for (const MorphFrameSpec& f : spec.frames)
+    {
+        o.u32v(f.model);
+        o.f32v(f.recipTime);
+        o.f32v(f.scale);
+        o.u16v(0);
+        o.u16v(0);
+        for (u32 t : f.targets)
+        {
+            o.u32v(t);
+        }
+        for (s16 w : f.weightStart)
+        {
+            o.u16v(u16(w));
+        }
+        for (s16 w : f.weightEnd)
+        {
+            o.u16v(u16(w));
+        }
+    }
+    for (u32 id : spec.models)
+    {
+        o.u32v(id);
+    }
+    for (const std::string& n : spec.names)
+    {
+        b.insert(b.end(), n.begin(), n.end());
+        b.push_back(0);
+    }
+    o.pad4();
+    return b;
+}
+
+f32 MorphTargetScale(const MorphTargetSpec& spec)
+{
+    f32 m = 0.0f;
+    for (const auto& t : spec.positions)
+    {
+        for (f32 v : t)
+        {
+            m = std::max(m, std::fabs(v));
+        }
+    }
+    return m > 0.0f ? m / 32767.0f : 1.0f;
+}
+
+std::vector<u8> BuildMorphTargets(const MorphTargetSpec& spec, bool bigEndian)
+{
+    const bool normals = !spec.normals.empty();
+    const f32 scale = MorphTargetScale(spec);
+    const u32 half = (3u * spec.numVerts + 7u) & ~7u;
+    std::vector<u8> b;
+    Out o{b, bigEndian};
+    o.u32v(kMorphTargetMagic);
+    o.u16v(u16(spec.positions.size()));
+    o.u16v(u16(spec.numVerts));
+    o.u32v(normals ? 1u : 0u);
+    o.f32v(scale);
+    // Centre and radius of the first target's positions.
+    f32 lo[3] = {0, 0, 0};
+    f32 hi[3] = {0, 0, 0};
+    if (!spec.positions.empty())
+    {
+        const auto& t = spec.positions[0];
+        for (u32 v = 0; v < spec.numVerts && 3 * v + 2 < t.size(); v++)
+        {
+            for (int a = 0; a < 3; a++)
+            {
+                lo[a] = v == 0 ? t[3 * v + a] : std::min(lo[a], t[3 * v + a]);
+                hi[a] = v == 0 ? t[3 * v + a] : std::max(hi[a], t[3 * v + a]);
+            }
+        }
+    }
+    f32 radius = 0.0f;
+    for (int a = 0; a < 3; a++)
+    {
+        o.f32v(0.5f * (lo[a] + hi[a]));
+        radius = std::max(radius, 0.5f * (hi[a] - lo[a]));
+    }
+    o.f32v(radius * std::sqrt(3.0f));
+    for (size_t i = 0; i < spec.positions.size(); i++)
+    {
+        const auto& t = spec.positions[i];
+        for (u32 k = 0; k < half; k++)
+        {
+            o.u16v(u16(k < t.size() && k < 3 * spec.numVerts ? Trunc16(std::round(t[k] / scale)) : 0));
+        }
+        if (normals)
+        {
+            const auto& n = spec.normals[i];
+            for (u32 k = 0; k < half; k++)
+            {
+                o.u16v(u16(k < n.size() && k < 3 * spec.numVerts ? Trunc16(std::round(n[k] * 16384.0f)) : 0));
+            }
+        }
+    }
+    return b;
+}
+
+std::vector<f32> BoxModelVertices(f32 x, f32 y, f32 z)
+{
+    const f32 c[8][3] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
+                         {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
+    static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    std::vector<f32> out;
+    for (const auto& f : faces)
+    {
+        for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]})
+        {
+            out.insert(out.end(), {c[i][0], c[i][1], c[i][2]});
+        }
+    }
+    return out;
+}
+
+namespace
+{
+std::array<f32, 3> Vec(const json& fields, const char* name, std::array<f32, 3> def)
+{
+    const auto it = fields.find(name);
+    if (it == fields.end() || !it->is_array() || it->size() != 3)
+    {
+        return def;
+    }
+    return {(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
+}
+
+void AxisAngle(const std::array<f32, 3>& axis, f32 radians, f32 q[4])
+{
+    const f32 len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    const f32 s = len > 0.0f ? std::sin(0.5f * radians) / len : 0.0f;
+    q[0] = axis[0] * s;
+    q[1] = axis[1] * s;
+    q[2] = axis[2] * s;
+    q[3] = std::cos(0.5f * radians);
+}
+
+u32 ReadU32BE(const std::vector<u8>& b, size_t at)
+{
+    return at + 4 <= b.size() ? (u32(b[at]) << 24) | (u32(b[at + 1]) << 16) | (u32(b[at + 2]) << 8) | b[at + 3] : 0;
+}
+} // namespace
+
+std::vector<u8> CookSkbAnimation(const json& fields, const std::vector<u8>&, std::string& field, std::string& error)
+{
+    const u32 bones = fields.value("bones", 2u);
+    const u32 frames = fields.value("frames", 31u);
+    const u32 bone = fields.value("bone", 1u);
+    if (bone >= bones)
+    {
+        field = "bone";
+        error = "must be below \"bones\" (" + std::to_string(bones) + ")";
+        return {};
+    }
+    const std::array<f32, 3> offset = Vec(fields, "offset", {0, 0, 0});
+    const std::array<f32, 3> axis = Vec(fields, "axis", {0, 0, 1});
+    const std::array<f32, 3> move = Vec(fields, "move", {0, 0, 0});
+    const f32 angle = fields.value("angle", 0.0f) * 3.14159265f / 180.0f;
+    const bool swing = fields.value("swing", 0u) != 0;
+    SkbSpec spec;
+    spec.bones.resize(bones);
+    for (u32 b = 0; b < bones; b++)
+    {
+        if (b != bone)
+        {
+            SkbKeySpec k;
+            spec.bones[b] = {k, k};
+            spec.bones[b][1].frame = u16(frames - 1);
+            continue;
+        }
+        // The moving bone: one key a frame, turning by `angle` about `axis`
+        // and moving by `move` from `offset` (there and back with swing).
+        for (u32 f = 0; f < frames; f++)
+        {
+            f32 u = f32(f) / f32(frames - 1);
+            if (swing)
+            {
+                u = u <= 0.5f ? 2.0f * u : 2.0f * (1.0f - u);
+            }
+            SkbKeySpec k;
+            k.frame = u16(f);
+            AxisAngle(axis, angle * u, k.quat);
+            for (int a = 0; a < 3; a++)
+            {
+                k.tran[a] = offset[a] + move[a] * u;
+            }
+            spec.bones[b].push_back(k);
+        }
+    }
+    return BuildSkb(spec);
+}
+
+std::vector<u8> CookMorphTargets(const json& fields, const std::vector<u8>&, std::string& field, std::string& error)
+{
+    const std::array<f32, 3> size = Vec(fields, "size", {0.5f, 0.5f, 0.5f});
+    const auto scales = fields.find("scales");
+    if (scales == fields.end() || !scales->is_array() || scales->empty())
+    {
+        field = "scales";
+        error = "must list at least one scale";
+        return {};
+    }
+    const std::vector<f32> box = BoxModelVertices(size[0], size[1], size[2]);
+    MorphTargetSpec spec;
+    spec.numVerts = u32(box.size() / 3);
+    for (const json& s : *scales)
+    {
+        std::vector<f32> t = box;
+        for (f32& v : t)
+        {
+            v *= s.get<f32>();
+        }
+        spec.positions.push_back(std::move(t));
+    }
+    return BuildMorphTargets(spec);
+}
+
+std::vector<u8> CookMorphSequence(const json& fields, const std::vector<u8>& written, std::string& field,
+                                  std::string& error)
+{
+    // The cooker wrote the model's and the target file's ids first.
+    const u32 model = ReadU32BE(written, 0);
+    const u32 targets = ReadU32BE(written, 4);
+    const auto keys = fields.find("keys");
+    if (keys == fields.end() || !keys->is_array() || keys->empty())
+    {
+        field = "keys";
+        error = "must list at least one key";
+        return {};
+    }
+    MorphSeqSpec spec;
+    spec.models = {model, targets};
+    std::vector<std::array<s16, 4>> weights;
+    u32 used = 1;
+    for (size_t i = 0; i < keys->size(); i++)
+    {
+        const json& k = (*keys)[i];
+        const f32 t = k.value("time", 0.0f);
+        if (i > 0 && !(t > spec.times.back()))
+        {
+            field = "keys[" + std::to_string(i) + "].time";
+            error = "must be after the time before it";
+            return {};
+        }
+        spec.times.push_back(t);
+        std::array<s16, 4> w{};
+        const auto ws = k.find("weights");
+        if (ws != k.end() && ws->is_array())
+        {
+            for (size_t j = 0; j < ws->size() && j < 4; j++)
+            {
+                w[j] = Trunc16(std::round((*ws)[j].get<f32>() * 1024.0f));
+            }
+            used = std::max(used, u32(std::min<size_t>(ws->size(), 4)));
+        }
+        weights.push_back(w);
+    }
+    // Frame i blends from key i's weights to key i + 1's; the last frame
+    // holds its key's weights.
+    for (size_t i = 0; i < spec.times.size(); i++)
+    {
+        MorphFrameSpec f;
+        const bool last = i + 1 == spec.times.size();
+        f.recipTime = last ? 0.0f : 1.0f / (spec.times[i + 1] - spec.times[i]);
+        f.scale = 1.0f / 1024.0f;
+        for (u32 k = 0; k < 4; k++)
+        {
+            f.targets[k] = k < used ? k : kNoTarget;
+            f.weightStart[k] = weights[i][k];
+            f.weightEnd[k] = last ? weights[i][k] : weights[i + 1][k];
+        }
+        spec.frames.push_back(f);
+    }
+    return BuildMorphSeq(spec);
+}
+} // namespace pkgtool

@@ -1,0 +1,180 @@
+#include "CookAtbl.h"
+
+#include "PkgAssetWriter.h"
+#include "xString.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pkgtool
+{
+using namespace logicpkg;
+
+std::vector<u8> AtblBuild(const AtblSpec& spec)
+{
+    constexpr u32 kHeader = 20, kFile = 32, kState = 28, kEffect = 20;
+    u32 at = kHeader + 4 * u32(spec.raws.size()) + kFile * u32(spec.files.size()) +
+             kState * u32(spec.states.size());
+    std::vector<u32> rawOffsets;
+    for (const AtblFile& f : spec.files)
+    {
+        rawOffsets.push_back(at);
+        at += 4 * u32(f.rawIndices.size());
+    }
+    std::vector<u32> effectOffsets;
+    for (const AtblState& s : spec.states)
+    {
+        effectOffsets.push_back(at);
+        for (const AtblEffect& e : s.effects)
+        {
+            at += kEffect + 4 * u32(e.userData.size());
+        }
+    }
+
+    std::vector<u8> out;
+    U32(out, 0x5441424C); // not checked by the reader
+    U32(out, u32(spec.raws.size()));
+    U32(out, u32(spec.files.size()));
+    U32(out, u32(spec.states.size()));
+    U32(out, spec.construct);
+    for (u32 id : spec.raws)
+    {
+        U32(out, id);
+    }
+    for (size_t i = 0; i < spec.files.size(); i++)
+    {
+        const AtblFile& f = spec.files[i];
+        U32(out, f.flags);
+        F32(out, f.duration);
+        F32(out, f.timeOffset);
+        U16(out, f.width);
+        U16(out, f.height);
+        U32(out, rawOffsets[i]);
+        U32(out, 0xFFFFFFFF); // Physics
+        U32(out, 0xFFFFFFFF); // StartPose
+        U32(out, 0xFFFFFFFF); // EndPose
+    }
+    for (size_t i = 0; i < spec.states.size(); i++)
+    {
+        const AtblState& s = spec.states[i];
+        U32(out, s.stateID);
+        U32(out, s.fileIndex);
+        U32(out, u32(s.effects.size()));
+        U32(out, effectOffsets[i]);
+        F32(out, s.speed);
+        U32(out, s.subStateID);
+        U32(out, s.subStateCount);
+    }
+    for (const AtblFile& f : spec.files)
+    {
+        for (u32 index : f.rawIndices)
+        {
+            U32(out, index);
+        }
+    }
+    for (const AtblState& s : spec.states)
+    {
+        for (const AtblEffect& e : s.effects)
+        {
+            U32(out, s.stateID);
+            F32(out, e.start);
+            F32(out, e.end);
+            U32(out, 4 * u32(e.userData.size()));
+            U8(out, e.flags);
+            U8(out, e.type);
+            U8(out, e.probability);
+            U8(out, 0);
+            for (u32 w : e.userData)
+            {
+                U32(out, w);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function<u32(const std::string&)>& ref,
+                               const std::function<void(const std::string&, const std::string&)>& fail)
+{
+    using json = nlohmann::json;
+    auto hashOf = [](const json& o, const char* key) {
+        const auto it = o.find(key);
+        return (it != o.end() && it->is_string() && !it->get<std::string>().empty())
+                   ? xStrHash(it->get<std::string>().c_str())
+                   : 0u;
+    };
+    AtblSpec spec;
+    spec.construct = hashOf(fields, "construct");
+    std::vector<std::string> rawNames;
+    if (const auto raws = fields.find("raws"); raws != fields.end())
+    {
+        for (const json& r : *raws)
+        {
+            rawNames.push_back(r.get<std::string>());
+            spec.raws.push_back(ref(rawNames.back()));
+        }
+    }
+    if (spec.raws.empty())
+    {
+        fail("raws", "must name at least one raw animation");
+    }
+    const json files = fields.value("files", json::array());
+    for (size_t i = 0; i < files.size(); i++)
+    {
+        const json& f = files[i];
+        const std::string at = "files[" + std::to_string(i) + "]";
+        AtblFile file;
+        file.flags = f.value("flags", 0u);
+        file.duration = f.value("duration", -1.0f);
+        file.timeOffset = f.value("timeOffset", -1.0f);
+        file.width = f.value("width", u16(1));
+        file.height = f.value("height", u16(1));
+        for (const json& r : f.value("raws", json::array()))
+        {
+            size_t k = 0;
+            while (k < rawNames.size() && rawNames[k] != r.get<std::string>())
+            {
+                k++;
+            }
+            if (k == rawNames.size())
+            {
+                fail(at + ".raws", "\"" + r.get<std::string>() + "\" is not in the table's raws");
+            }
+            file.rawIndices.push_back(u32(k));
+        }
+        if (file.rawIndices.size() != size_t(file.width) * file.height)
+        {
+            fail(at + ".raws", "must hold width x height = " + std::to_string(file.width * file.height) + " names");
+        }
+        spec.files.push_back(std::move(file));
+    }
+    const json states = fields.value("states", json::array());
+    for (size_t i = 0; i < states.size(); i++)
+    {
+        const json& s = states[i];
+        AtblState st;
+        st.stateID = hashOf(s, "state");
+        st.fileIndex = s.value("file", 0u);
+        if (st.fileIndex >= spec.files.size())
+        {
+            fail("states[" + std::to_string(i) + "].file", "names file " + std::to_string(st.fileIndex) + " of " +
+                                                               std::to_string(spec.files.size()));
+        }
+        st.speed = s.value("speed", 1.0f);
+        st.subStateID = hashOf(s, "subState");
+        st.subStateCount = s.value("subStateCount", 0u);
+        for (const json& e : s.value("effects", json::array()))
+        {
+            AtblEffect fx;
+            fx.start = e.value("start", 0.0f);
+            fx.end = e.value("end", 0.0f);
+            fx.flags = e.value("flags", u8(1));
+            fx.type = e.value("type", u8(1));
+            fx.probability = e.value("probability", u8(100));
+            fx.userData.push_back(hashOf(e, "sound"));
+            st.effects.push_back(std::move(fx));
+        }
+        spec.states.push_back(std::move(st));
+    }
+    return AtblBuild(spec);
+}
+} // namespace pkgtool
