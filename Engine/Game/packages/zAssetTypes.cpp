@@ -1,5 +1,6 @@
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
+#include "zAnimList.h"
 #include "xRumble.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
@@ -193,6 +194,10 @@ void zAssetRegisterSchemas()
     // Animation tables stay big-endian: their reader reads them field by
     // field, checking every offset against the asset.
     xPKRSchemaRegister(xFourCC("ATBL"), xPKRSchema_Bytes);
+    // So do jaw tables: their entries point anywhere in the asset and are
+    // checked one by one when a sound's stream is looked up.
+    xPKRSchemaRegister(xFourCC("JAW "), xPKRSchema_Bytes);
+    zAnimListRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
     zMovePointRegisterSchemas();
