@@ -3,6 +3,7 @@
 #include "iModel.h"
 #include "xAnim.h"
 #include "xDebug.h"
+#include "xOutput.h"
 #include "xModel.h"
 #include "zCombatAttack.h"
 
@@ -58,7 +59,7 @@ void fillInCache(zAnimCacheEntry& entry, RpAtomic* atomic, f32 start, f32 end)
     if (n < needed && !sFullReported)
     {
         sFullReported = true;
-        xprintf("The animation cache size needs to be increased to at least %i",
+        xOutWarn("ANIM", "The animation cache size needs to be increased to at least %i\n",
                 int(currentCacheIndex + (needed - n)));
     }
 }
@@ -75,7 +76,7 @@ void zAnimCacheCreateData(zCombatAttack* attacks, s32 count, xAnimPlay* play)
 {
     if (!attacks || !play)
     {
-        xprintf("Invalid data passed into zAnimCacheCreateData");
+        xOutWarn("ANIM", "Invalid data passed into zAnimCacheCreateData\n");
         return;
     }
     RpAtomic* atomic = play->ModelInst ? play->ModelInst->Data : nullptr;
@@ -101,7 +102,7 @@ void zAnimCacheCreateData(zCombatAttack* attacks, s32 count, xAnimPlay* play)
             xAnimState* state = xAnimTableGetStateID(play->Table, attack.state);
             if (!state || !state->Data)
             {
-                xprintf("Invalid animation ID in the attack table state");
+                xOutWarn("ANIM", "Invalid animation ID in the attack table state\n");
                 continue;
             }
             zAnimCacheEntry* found = nullptr;
@@ -117,7 +118,7 @@ void zAnimCacheCreateData(zCombatAttack* attacks, s32 count, xAnimPlay* play)
             {
                 if (cachedAnimations >= kMaxCachedAnimations)
                 {
-                    xprintf("Sorry, the animation cache entry table is full. Please increase the size");
+                    xOutWarn("ANIM", "Sorry, the animation cache entry table is full. Please increase the size\n");
                     continue;
                 }
                 found = &cachedEntry[cachedAnimations++];

@@ -2,6 +2,7 @@
 
 #include "xAnim.h"
 #include "xDebug.h"
+#include "xOutput.h"
 #include "xMemMgr.h"
 #include "xModel.h"
 
@@ -209,7 +210,7 @@ void zAnimCustomPlay(u32 id, xModelInstance* instance, u32 returnStateID, bool l
     zAnimCustomFile* custom = FindFile(id);
     if (!custom)
     {
-        xprintf("Requested custom animation not found.");
+        xOutWarn("ANIM", "Requested custom animation not found.\n");
         return;
     }
     xAnimPlay* play = instance ? instance->Anim : nullptr;

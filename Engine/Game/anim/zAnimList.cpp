@@ -2,6 +2,7 @@
 
 #include "xAnim.h"
 #include "xDebug.h"
+#include "xOutput.h"
 #include "xMemMgr.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
@@ -69,7 +70,7 @@ xAnimTable* BuildTable(u32 aid, const zAnimListAsset& a, s32& count)
     }
     if (a.ids[0] == 0)
     {
-        xprintf("Anim list 0x%08X (%s) has no animations", aid, xSTAssetNameOrID(aid));
+        xOutWarn("ANIM", "Anim list 0x%08X (%s) has no animations\n", aid, xSTAssetNameOrID(aid));
     }
     void* idleRaw = a.ids[0] ? zAnimList_internal::FindAsset(a.ids[0]) : nullptr;
     if (idleRaw)
