@@ -1,6 +1,7 @@
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
 #include "zAnimList.h"
+#include "zReactive.h"
 #include "xRumble.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
@@ -198,6 +199,7 @@ void zAssetRegisterSchemas()
     // checked one by one when a sound's stream is looked up.
     xPKRSchemaRegister(xFourCC("JAW "), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
+    zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
     zMovePointRegisterSchemas();
