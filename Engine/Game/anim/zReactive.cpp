@@ -199,7 +199,7 @@ xAnimState* add_anim_state(xAnimTable* table, u32 id, const char* name, xAnimSta
 
 void check_flammable(const zReactiveGenre& g)
 {
-    if (!xglobals->fromLauncher)
+    if (!globals.fromLauncher)
     {
         return;
     }
