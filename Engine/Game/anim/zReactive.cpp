@@ -802,17 +802,20 @@ void zReactiveSceneEnter()
 
 void zReactiveReset()
 {
-    for (u32 i = 0; i < activities_used;)
+    // Each owner once, in record order (freeing moves records about).
+    zEntSimpleObj* owners[ZREACTIVE_MAX_ACTIVE];
+    u32 n = 0;
+    for (u32 i = 0; i < activities_used && n < ZREACTIVE_MAX_ACTIVE; i++)
     {
-        zReactiveAnimationData& act = activities[i];
-        xASSERTMSG(act.owner != 0, "act->owner != 0");
-        if (!act.owner)
+        xASSERTMSG(activities[i].owner != 0, "act->owner != 0");
+        if (activities[i].owner)
         {
-            i++;
-            continue;
+            owners[n++] = activities[i].owner;
         }
-        // Freeing moves the last record into this slot.
-        deactivate_entity(*act.owner);
+    }
+    for (u32 i = 0; i < n; i++)
+    {
+        deactivate_entity(*owners[i]);
     }
     activities_used = 0;
     u32 count = 0;
