@@ -25,6 +25,7 @@
 #include "zPlayer.h"
 #include "zScene.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -857,7 +858,22 @@ bool zReactiveIsReactive(const zEntSimpleObj& ent) { return (ent.sflags & ZREACT
 
 bool zReactiveIsReactive(const xEnt* ent)
 {
-    return ent && ent->baseType == eBaseTypeStatic && zReactiveIsReactive(*static_cast<const zEntSimpleObj*>(ent));
+    if (!ent || ent->baseType != eBaseTypeStatic)
+    {
+        return false;
+    }
+    // Only the scene's simple objects carry the simple-object fields; any
+    // other entity of that base type is not reactive.
+    u32 count = 0;
+    const zEntSimpleObj* objs = SceneObjects(count);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(ent);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(objs);
+    if (!objs || at < first || at >= first + count * sizeof(zEntSimpleObj) ||
+        (at - first) % sizeof(zEntSimpleObj) != 0)
+    {
+        return false;
+    }
+    return zReactiveIsReactive(*static_cast<const zEntSimpleObj*>(ent));
 }
 
 // ---- simple-object manager hooks -----------------------------------------------------------

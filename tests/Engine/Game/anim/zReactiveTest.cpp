@@ -308,8 +308,8 @@ TEST_F(ReactiveTest, BadAssetsAreReportedAndNeverReadPastTheirRows)
         s32 genres;
     };
     std::vector<u8> shortRows = Ranm({GenreA(), GenreB()}, 40); // claims 40 rows, holds 2
-    std::vector<u8> cut = Ranm({GenreA(), GenreB()});
-    cut.resize(cut.size() - 10); // the second row cut short
+    const std::vector<u8> whole = Ranm({GenreA(), GenreB()});
+    const std::vector<u8> cut(whole.begin(), whole.end() - 10); // the second row cut short
     const Case cases[] = {
         {"count past the rows", shortRows, "Wrong asset size: 136 (expected 2416)", 2},
         {"last row cut short", cut, "Wrong asset size: 126 (expected 136)", 1},
