@@ -10,6 +10,9 @@
 #include "iAnim.h"
 #include "xAnim.h"
 #include "xBound.h"
+#include "xEnt.h"
+#include "xGrid.h"
+#include "xQuickCull.h"
 #include "xEvent.h"
 #include "xMemMgr.h"
 #include "xModel.h"
@@ -19,6 +22,7 @@
 #include "xpkrschema.h"
 #include "zEntSimpleObj.h"
 #include "zGlobals.h"
+#include "zGrid.h"
 #include "zHitSource.h"
 #include "zPlayer.h"
 #include "zReactive.h"
@@ -509,4 +513,51 @@ TEST_F(ReactiveTest, ResetFreesEveryRecordOnce)
     }
     xEnt* out2[1];
     EXPECT_EQ(zReactiveHitTestBound(out2, 0, xBound{}), 0);
+}
+
+TEST_F(ReactiveTest, HitTestsFindReactivePropsInTheCollisionGrids)
+{
+    AddRanm(Ranm({GenreA()}));
+    Enter(6, 0); // props 0 to 5 at x = 0 to 5, then a plain object at x = 6
+    xEntSceneInit();
+    for (zEntSimpleObj& p : props)
+    {
+        xEntGrowGlobalBoundingBox(&p.model->Mat[0].pos);
+    }
+    xBox box = *xEntGetAllEntsBox();
+    box.lower.y -= 10.0f;
+    box.upper.y += 10.0f;
+    xQuickCullInit(&box);
+    zGridInit(scene.get());
+    for (zEntSimpleObj& p : props)
+    {
+        p.chkby = 8; // the plain object is a collider too
+        xGridBoundInit(&p.gridb, &p);
+        xBoundFromSphere(p.bound, p.model->Mat[0].pos, 0.4f);
+        zGridUpdateEnt(&p);
+    }
+    struct Case
+    {
+        xSphere sphere;
+        s32 max;
+        s32 hits;
+    };
+    const Case cases[] = {
+        {{{2.0f, 0.0f, 0.0f}, 0.1f}, 8, 1},  // prop 2 alone
+        {{{2.5f, 0.0f, 0.0f}, 1.2f}, 8, 4},  // props 1 to 4
+        {{{2.5f, 0.0f, 0.0f}, 1.2f}, 2, 2},  // at most `max`
+        {{{5.8f, 0.0f, 0.0f}, 0.5f}, 8, 1},  // prop 5, not the plain object
+        {{{2.5f, 0.0f, 0.0f}, 50.0f}, 0, 0}, // max 0
+    };
+    for (const Case& c : cases)
+    {
+        xEnt* out[8] = {};
+        const s32 n = zReactiveHitTestSphere(out, c.max, c.sphere);
+        EXPECT_EQ(n, c.hits) << c.sphere.center.x << " r " << c.sphere.r << " max " << c.max;
+        for (s32 i = 0; i < n; i++)
+        {
+            EXPECT_TRUE(zReactiveIsReactive(out[i]));
+        }
+    }
+    zGridExit(scene.get());
 }
