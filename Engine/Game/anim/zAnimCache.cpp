@@ -29,28 +29,33 @@ void fillInCache(zAnimCacheEntry& entry, RpAtomic* atomic, f32 start, f32 end)
     {
         end = file->Duration;
     }
+    // Samples from start up to and including end (a span far beyond the
+    // cache is counted as such).
     u32 needed = 0;
     if (end >= start)
     {
-        needed = u32((end - start) * kAnimCacheRate + 1e-3f) + 1;
+        const f32 span = (end - start) * kAnimCacheRate + 1e-3f;
+        needed = span < 1e7f ? u32(span) + 1 : 10000000u;
     }
     entry.data = &cache[currentCacheIndex < kMaxSamples ? currentCacheIndex : kMaxSamples - 1];
     const u32 room = kMaxSamples - (currentCacheIndex < kMaxSamples ? currentCacheIndex : kMaxSamples);
     const u32 n = needed < room ? needed : room;
-    const u32 bones = file->BoneCount < XANIM_MAX_BONES ? file->BoneCount : XANIM_MAX_BONES;
+    // A file of more bones than a pose set holds has no path here.
+    const bool usable = file->BoneCount <= XANIM_MAX_BONES && entry.bone < file->BoneCount;
     for (u32 i = 0; i < n; i++)
     {
         const f32 t = start + f32(i) / kAnimCacheRate;
         xVec3& out = cache[currentCacheIndex + i];
         out = {0.0f, 0.0f, 0.0f};
-        if (entry.bone >= bones)
+        if (!usable)
         {
             continue;
         }
         xAnimFileEval(file, t, nullptr, 0, sTrans, sQuats);
         if (atomic)
         {
-            iModelAnimMatrices(atomic, sQuats, sTrans, sMats);
+            // Matrix 0 is the model's own; the bones follow.
+            iModelAnimMatrices(atomic, sQuats, sTrans, &sMats[1]);
             out = sMats[entry.bone + 1].pos;
         }
     }

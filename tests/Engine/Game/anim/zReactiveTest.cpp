@@ -23,6 +23,8 @@
 #include "zEntSimpleObj.h"
 #include "zGlobals.h"
 #include "zGrid.h"
+#include "zAnimCache.h"
+#include "zCombatAttack.h"
 #include "zHitSource.h"
 #include "zPlayer.h"
 #include "zReactive.h"
@@ -560,4 +562,55 @@ TEST_F(ReactiveTest, HitTestsFindReactivePropsInTheCollisionGrids)
         }
     }
     zGridExit(scene.get());
+}
+
+// The bone-path cache over a real skinned model: the model-space position
+// of the bone, sampled at 240 a second.
+using AnimCacheModelTest = ReactiveTest;
+
+TEST_F(AnimCacheModelTest, SamplesTheBonesModelSpacePath)
+{
+    // Bone 0 stands at y = 1; bone 1, one up from it, moves 3 along z
+    // over the second.
+    pkgtool::SkbSpec spec;
+    pkgtool::SkbKeySpec root0, root1{30};
+    root0.tran[1] = root1.tran[1] = 1.0f;
+    pkgtool::SkbKeySpec tip0, tip1{30};
+    tip0.tran[1] = tip1.tran[1] = 1.0f;
+    tip1.tran[2] = 3.0f;
+    spec.bones = {{root0, root1}, {tip0, tip1}};
+    std::vector<u8> skb = pkgtool::BuildSkb(spec, false);
+    ASSERT_TRUE(iAnimSKBLoad(skb.data(), u32(skb.size()), 0x777));
+
+    xAnimTable* table = xAnimTableNew("npc", 0);
+    xAnimState* attack = xAnimTableNewState(table, "Attack", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr);
+    xAnimFile* file = xAnimFileNew(skb.data(), "", 0, nullptr);
+    ASSERT_NE(file, nullptr);
+    xAnimTableAddFile(table, file, "Attack");
+    ASSERT_EQ(attack->Data, file);
+    ASSERT_EQ(attack->ID, xStrHash("Attack"));
+    xModelInstance* inst = xModelInstanceAlloc(gAtomics[A_BOUND], nullptr, 0, 0, nullptr);
+    ASSERT_NE(inst, nullptr);
+    xAnimPlay* play = xAnimPoolAlloc(&scene->mempool, nullptr, table, inst);
+    ASSERT_NE(play, nullptr);
+
+    zAnimCacheClear();
+    zCombatAttack attacks[1] = {};
+    attacks[0].state = xStrHash("Attack");
+    attacks[0].effect = 1;
+    attacks[0].effectStart = 0.25f;
+    attacks[0].effectEnd = 0.75f;
+    attacks[0].effectBones[0].bone = 1;
+    attacks[0].effectBones[1].bone = -1;
+    zAnimCacheCreateData(attacks, 1, play);
+    const zAnimCacheEntry* e = attacks[0].effectBones[0].cacheEntry;
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->numSamples, 121u);
+    for (u32 i : {0u, 60u, 120u})
+    {
+        const f32 t = 0.25f + f32(i) / 240.0f;
+        EXPECT_NEAR(e->data[i].y, 2.0f, 1e-3f) << i;
+        EXPECT_NEAR(e->data[i].z, 3.0f * t, 2e-2f) << i;
+    }
 }
