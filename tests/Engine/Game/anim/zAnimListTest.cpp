@@ -321,3 +321,18 @@ TEST_F(AnimCacheTest, StopsFillingAtItsSizeWithAReport)
     const std::string bad = CapturePrinted([&] { zAnimCacheCreateData(nullptr, 1, play); });
     EXPECT_NE(bad.find("Invalid data passed into zAnimCacheCreateData"), std::string::npos);
 }
+
+TEST_F(AnimCustomTest, ACustomListsPhysicsFlagExtractsRootMotion)
+{
+    zAnimListAsset custom = List({{0, 0x100}, {1, 0x101}}, 0xC0);
+    custom.stateHashes[1] = 0xC1;
+    custom.hasPhysics[1] = 1;
+    Load({{0x700, custom}});
+    zAnimCustomPlay(0xC0, &inst, 0, true, 0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(play->Single[0].State->ID, 0xC0u);
+    EXPECT_EQ(play->Single[0].State->Data->FileFlags & AnimFile_ExtractMask, 0u);
+    EXPECT_EQ(play->Single[0].State->Data->ID, 0x100u);
+    zAnimCustomPlay(0xC1, &inst, 0, true, 0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(play->Single[0].State->ID, 0xC1u);
+    EXPECT_EQ(play->Single[0].State->Data->FileFlags & AnimFile_ExtractMask, AnimFile_ExtractX | AnimFile_ExtractZ);
+}
