@@ -2,7 +2,8 @@
 // and jaw table at load: a headless run on the demo disc (in a child
 // process) reports what was read and captures two frames a sixth of a
 // second apart, between which the generator whose table comes from the
-// animation list (idle swinging the skinned bar) changes inside its box.
+// animation list (idle swinging the skinned bar) changes inside its box,
+// where the other animated generators' boxes do not reach.
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -36,6 +37,8 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_ALST_CHILD";
 const char* const kGenerator = "DE01 EGEN LIST";
+// The other animated generators: their boxes may overlap this one's.
+const char* const kOthers[] = {"DE01 EGEN BAR", "DE01 EGEN PULSE"};
 int sSceneUpdates = 0;
 
 // The generator's screen box (fractions of the raster) from a cube round
@@ -79,6 +82,10 @@ void StepHook(const char* step)
     if (sSceneUpdates == 60)
     {
         PrintBox(kGenerator);
+        for (const char* g : kOthers)
+        {
+            PrintBox(g);
+        }
         auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(kGenerator)));
         xAnimState* st = egen && egen->model && egen->model->Anim ? egen->model->Anim->Single[0].State : nullptr;
         f32 open = 0.0f;
@@ -172,24 +179,38 @@ TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
 
-    const std::string key = std::string("box ") + kGenerator + ": ";
-    const size_t at = out.find(key);
-    ASSERT_NE(at, std::string::npos) << out.substr(0, 4000);
-    double f[4] = {};
-    int anim = 0, morph = 0;
-    ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf anim %d morph %d", &f[0], &f[1], &f[2],
-                          &f[3], &anim, &morph),
-              6)
-        << out.substr(at, 200);
-    EXPECT_EQ(anim, 1);
-    auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
-    const Box box{px(f[0], a.width), px(f[1], a.height), px(f[2], a.width), px(f[3], a.height)};
+    auto boxOf = [&](const char* name, Box& box) {
+        const std::string key = std::string("box ") + name + ": ";
+        const size_t at = out.find(key);
+        ASSERT_NE(at, std::string::npos) << name << "\n" << out.substr(0, 4000);
+        double f[4] = {};
+        int anim = 0, morph = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf anim %d morph %d", &f[0], &f[1],
+                              &f[2], &f[3], &anim, &morph),
+                  6)
+            << out.substr(at, 200);
+        EXPECT_EQ(anim, 1) << name;
+        auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
+        // The view's x grows to the left of the picture (the demo camera's
+        // right is world -x while its view x is world +x).
+        box = {px(1.0 - f[2], a.width), px(f[1], a.height), px(1.0 - f[0], a.width), px(f[3], a.height)};
+    };
+    Box box{};
+    boxOf(kGenerator, box);
+    std::vector<Box> others;
+    for (const char* g : kOthers)
+    {
+        others.push_back({});
+        boxOf(g, others.back());
+    }
+    // Changes in the box that no other animated generator can have made.
     u32 changedInside = 0;
     for (u32 y = box.y0; y <= box.y1; y++)
     {
         for (u32 x = box.x0; x <= box.x1; x++)
         {
-            changedInside += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+            const bool other = std::any_of(others.begin(), others.end(), [&](const Box& o) { return o.Holds(x, y); });
+            changedInside += !other && a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
         }
     }
     EXPECT_GT(changedInside, 50u) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
