@@ -94,6 +94,17 @@ function(game_add_engine)
   target_include_directories(platform PUBLIC ${platform_dirs})
   target_link_libraries(platform PUBLIC game_config Threads::Threads)
   target_link_libraries(platform PRIVATE game_engine_flags)
+  # The window back end (Platform/host/window) needs SDL2; without it only
+  # the headless back end is built.
+  find_package(SDL2 CONFIG QUIET)
+  if(TARGET SDL2::SDL2)
+    target_link_libraries(platform PRIVATE SDL2::SDL2)
+    target_compile_definitions(platform PRIVATE GAME_HAVE_SDL2=1)
+    message(STATUS "Window back end: SDL2 ${SDL2_VERSION}")
+  else()
+    message(STATUS "Window back end: SDL2 not found, so only the headless back end is built "
+                   "(to add the window: apt-get install libsdl2-dev, then configure again)")
+  endif()
 
   file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS "${root}/Platform/test/*.cpp")
   add_library(platform_test STATIC ${test_srcs} "${root}/cmake/empty.cpp")
@@ -168,12 +179,19 @@ endfunction()
 # file comes from data/disc; the packages are cooked by the demodisc tool
 # from the level sources in data/packages. run-demo runs the program on it headless for
 # the frames platform.ini gives (run.frames) and says where its host output
-# went.
+# went; play-demo plays it in a window (platform-window.ini: the window back
+# end, no frame limit).
 function(game_add_demo_disc)
   get_property(program GLOBAL PROPERTY GAME_PROGRAM)
   set(disc "${CMAKE_BINARY_DIR}/disc")
   set(hostdir "${CMAKE_BINARY_DIR}/host")
   configure_file("${CMAKE_SOURCE_DIR}/data/platform.ini.in" "${CMAKE_BINARY_DIR}/platform.ini" @ONLY)
+  # The same settings for playing in a window: no frame limit (later lines
+  # of the file win).
+  file(READ "${CMAKE_BINARY_DIR}/platform.ini" ini)
+  file(WRITE "${CMAKE_BINARY_DIR}/platform-window.ini.tmp"
+    "${ini}\n; Playing in a window: the real clock, no frame limit.\nbackend=window\nclock=real\nrun.frames=0\n")
+  configure_file("${CMAKE_BINARY_DIR}/platform-window.ini.tmp" "${CMAKE_BINARY_DIR}/platform-window.ini" COPYONLY)
   add_custom_target(demo-disc
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
@@ -185,6 +203,13 @@ function(game_add_demo_disc)
   add_custom_target(run-demo
     COMMAND ${CMAKE_COMMAND} -E env "PLATFORM_INI=${CMAKE_BINARY_DIR}/platform.ini" $<TARGET_FILE:${program}>
     COMMAND ${CMAKE_COMMAND} -E echo "run-demo: host output (logs, tweak files, captures) is in ${hostdir}"
+    DEPENDS demo-disc ${program}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    USES_TERMINAL
+    VERBATIM)
+  add_custom_target(play-demo
+    COMMAND ${CMAKE_COMMAND} -E env "PLATFORM_INI=${CMAKE_BINARY_DIR}/platform-window.ini" $<TARGET_FILE:${program}>
+      -backend=window
     DEPENDS demo-disc ${program}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     USES_TERMINAL

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -28,6 +29,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (s.language > 5 || s.arenaMB < 24 || s.arenaMB > 2048 || s.fontEncoding > 1 || s.soundMode > 1 || s.hostlinkPort > 65535)
     {
         std::abort();
+    }
+    // The window settings: a scale the window can use, a port or none,
+    // named keys only, a bounded list of events.
+    if (s.windowScale < 1 || s.windowScale > 16 || s.windowKeyboardPort < -1 || s.windowKeyboardPort > 3 ||
+        s.windowInject.size() > kWindowInjectMax || (s.backend != "headless" && s.backend != "window"))
+    {
+        std::abort();
+    }
+    for (WindowKey k : s.windowKeys.keys)
+    {
+        if (std::strcmp(WindowKeyName(k), "?") == 0)
+        {
+            std::abort();
+        }
+    }
+    for (const WindowInjected& e : s.windowInject)
+    {
+        if (e.kind != WindowInjected::Close && std::strcmp(WindowKeyName(e.key), "?") == 0)
+        {
+            std::abort();
+        }
     }
     switch (s.video)
     {

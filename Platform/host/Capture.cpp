@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -133,12 +134,17 @@ std::string CaptureFilePath(const char* name)
 void CaptureShownFrame(CaptureFrame* out)
 {
     const bool pal = vi_internal::TvFormat() == VI_PAL;
+    const void* xfb = vi_internal::ShownBlack() ? nullptr : vi_internal::ShownFrameBuffer();
+    CapturePictureFromXfb(xfb, pal, vi_internal::ConfiguredMode(), out);
+}
+
+void CapturePictureFromXfb(const void* xfb, bool pal, const _GXRenderModeObj* mode, CaptureFrame* out)
+{
     out->width = kWindowWidth;
     out->height = pal ? kPalLines : kNtscLines;
     out->rgb.assign(size_t(out->width) * out->height * 3, 0);
 
-    const void* xfb = vi_internal::ShownFrameBuffer();
-    if (xfb == nullptr || vi_internal::ShownBlack())
+    if (xfb == nullptr)
     {
         return;
     }
@@ -150,7 +156,7 @@ void CaptureShownFrame(CaptureFrame* out)
     s32 y0 = 0;
     u32 viWidth = out->width;
     u32 viHeight = out->height;
-    if (const _GXRenderModeObj* m = vi_internal::ConfiguredMode())
+    if (const _GXRenderModeObj* m = mode)
     {
         if (m->fbWidth != 0 && m->xfbHeight != 0)
         {
@@ -166,6 +172,19 @@ void CaptureShownFrame(CaptureFrame* out)
         y0 = s32(m->viYOrigin) - (pal ? kCentredPalYOrigin : 0);
     }
     const u32 stride = (fbWidth + 15u) & ~15u; // frame-buffer rows are 16-pixel aligned
+    // The source column of each picture column (the same on every line).
+    u32 columns[kWindowWidth];
+    u32 firstX = out->width, endX = 0;
+    for (u32 x = 0; x < out->width; x++)
+    {
+        const s64 sx = s64(x) - x0;
+        if (sx >= 0 && sx < s64(viWidth))
+        {
+            columns[x] = u32(u64(sx) * fbWidth / viWidth);
+            firstX = std::min(firstX, x);
+            endX = x + 1;
+        }
+    }
     for (u32 y = 0; y < out->height; y++)
     {
         const s64 sy = s64(y) - y0;
@@ -174,15 +193,10 @@ void CaptureShownFrame(CaptureFrame* out)
             continue;
         }
         const u32 srcY = u32(u64(sy) * xfbHeight / viHeight);
-        for (u32 x = 0; x < out->width; x++)
+        u8* row = &out->rgb[size_t(y) * out->width * 3];
+        for (u32 x = firstX; x < endX; x++)
         {
-            const s64 sx = s64(x) - x0;
-            if (sx < 0 || sx >= s64(viWidth))
-            {
-                continue;
-            }
-            const u32 srcX = u32(u64(sx) * fbWidth / viWidth);
-            GXDecodeXfbPixel(xfb, stride, srcX, srcY, &out->rgb[(size_t(y) * out->width + x) * 3]);
+            GXDecodeXfbPixel(xfb, stride, columns[x], srcY, row + size_t(x) * 3);
         }
     }
 }

@@ -1,7 +1,7 @@
 #ifndef CAPTURE_H
 #define CAPTURE_H
 
-// Frame captures of the headless back end: the frame shown on the TV, as
+// Frame captures of the back ends: the frame shown on the TV, as
 // the back end presents it, written as a 24-bit BMP file
 // (docs/formats.md, "Captures"). Captures are asked for by the input
 // script (`capture name=...`), every N retraces by the setting
@@ -40,6 +40,11 @@ void CaptureFlush();
 
 // The picture presented now.
 void CaptureShownFrame(CaptureFrame* out);
+
+struct _GXRenderModeObj;
+// The picture a frame buffer (YUY2; null = blanked) makes on a TV of the
+// given standard with the configured render mode (null = the defaults).
+void CapturePictureFromXfb(const void* xfb, bool pal, const _GXRenderModeObj* mode, CaptureFrame* out);
 
 // Writes a frame as a 24-bit BMP; false (with a report) when the file
 // cannot be written.

@@ -4,6 +4,7 @@
 #include "Capture.h"
 #include "FrameDigest.h"
 #include "HostSettings.h"
+#include "HostWindow.h"
 #include "InputScript.h"
 #include "OSArena.h"
 #include "OSReport.h"
@@ -26,6 +27,72 @@ u32 s_frameLimit = 0;
 u32 s_assertions = 0;
 HostFlushHook s_flushHooks[16];
 int s_flushCount = 0;
+
+// The command line's back end switch, -backend=headless|window, over the
+// settings file's.
+void ApplyCommandLine(HostSettings* settings)
+{
+    FILE* f = std::fopen("/proc/self/cmdline", "rb");
+    if (!f)
+    {
+        return;
+    }
+    std::string arg;
+    int c;
+    bool first = true;
+    while ((c = std::fgetc(f)) != EOF)
+    {
+        if (c != 0)
+        {
+            arg.push_back((char)c);
+            continue;
+        }
+        if (!first && strncasecmp(arg.c_str(), "-backend=", 9) == 0)
+        {
+            const std::string v = arg.substr(9);
+            if (strcasecmp(v.c_str(), "window") == 0 || strcasecmp(v.c_str(), "headless") == 0)
+            {
+                settings->backend = strcasecmp(v.c_str(), "window") == 0 ? "window" : "headless";
+            }
+            else
+            {
+                OSReportError("platform: -backend=%s names no back end (headless or window); backend %s is used\n",
+                              v.c_str(), settings->backend.c_str());
+            }
+        }
+        first = false;
+        arg.clear();
+    }
+    std::fclose(f);
+}
+
+// Opens the window when the settings ask for one: it runs on the real
+// clock. Without a window the run ends with HOST_STATUS_NO_WINDOW, or goes
+// on headless when window.fallback says so.
+void StartBackend(HostSettings* settings)
+{
+    if (strcasecmp(settings->backend.c_str(), "window") != 0)
+    {
+        return;
+    }
+    std::string why;
+    if (HostWindowOpen(*settings, &why))
+    {
+        os_sched::SetClock(os_sched::Clock::Real);
+        return;
+    }
+    if (settings->windowFallback)
+    {
+        OSReportError("platform: cannot open a window: %s; running headless (window.fallback=headless)\n",
+                      why.c_str());
+        settings->backend = "headless";
+        return;
+    }
+    OSReportError("platform: cannot open a window: %s. Run with a display (DISPLAY), headless (backend=headless), "
+                  "or set window.fallback=headless to fall back on its own.\n",
+                  why.c_str());
+    HostEndRun(HOST_STATUS_NO_WINDOW);
+}
 
 std::string ExecutableDir()
 {
@@ -63,6 +130,7 @@ void HostEnsureStarted()
             HostLoadSettingsFile(beside.c_str(), &settings);
         }
     }
+    ApplyCommandLine(&settings);
     os_sched::SetClock(settings.clock == HostClock::Real ? os_sched::Clock::Real : os_sched::Clock::Fixed);
     s_frameLimit = settings.runFrames;
     os_internal::SetArenaSize((std::size_t)settings.arenaMB << 20);
@@ -70,6 +138,7 @@ void HostEnsureStarted()
     {
         InputScriptLoadFile(settings.inputScript.c_str());
     }
+    StartBackend(&settings);
 }
 
 bool HostStarted()
@@ -95,6 +164,7 @@ u32 HostGetFrameLimit()
 void HostOnRetrace(u32 retraceCount)
 {
     InputScriptOnRetrace(retraceCount);
+    HostWindowOnRetrace(retraceCount);
     CaptureOnRetrace(retraceCount);
     DigestOnRetrace(retraceCount);
     if (s_quitRequested || (s_frameLimit != 0 && retraceCount >= s_frameLimit))
@@ -174,5 +244,6 @@ void StartWith(const HostSettings& settings)
     {
         InputScriptLoadFile(settings.inputScript.c_str());
     }
+    StartBackend(&HostEditSettings());
 }
 } // namespace host_internal

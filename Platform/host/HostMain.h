@@ -22,13 +22,16 @@ void HostRequestQuit();
 void HostSetFrameLimit(u32 retraces); // 0 = none
 u32 HostGetFrameLimit();
 
-// True when nobody is there to answer a prompt (the headless back end).
+// True when nobody is there to answer a prompt (the headless back end; the
+// window back end has a player).
 bool HostIsHeadless();
 
 // Failed assertions of the run, as the program counts them. With the
 // setting run.fail_on_assert, a run that would end with status 0 after
 // any of them ends with HOST_STATUS_ASSERTS instead.
 constexpr int HOST_STATUS_ASSERTS = 3;
+// The exit status of a run that asked for a window and could open none.
+constexpr int HOST_STATUS_NO_WINDOW = 4;
 void HostCountAssertion();
 u32 HostAssertionCount();
 // The exit status a run ending with `status` gives (see above); reports

@@ -140,10 +140,10 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
         }
         else if (key == "backend")
         {
-            ok = strcasecmp(val.c_str(), "headless") == 0;
+            ok = strcasecmp(val.c_str(), "headless") == 0 || strcasecmp(val.c_str(), "window") == 0;
             if (ok)
             {
-                out->backend = "headless";
+                out->backend = strcasecmp(val.c_str(), "window") == 0 ? "window" : "headless";
             }
         }
         else if (key == "gx.threads")
@@ -252,6 +252,70 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
             if (ok)
             {
                 out->failOnAssert = n != 0;
+            }
+        }
+        else if (key == "window.scale")
+        {
+            ok = ParseUnsigned(val, 1, 16, &n);
+            if (ok)
+            {
+                out->windowScale = n;
+            }
+            else
+            {
+                OSReportError("%s(%d): window.scale must be a whole number from 1 to 16 (got \"%s\"); scale %u is "
+                              "used\n",
+                              source, lineNo, val.c_str(), out->windowScale);
+                problems++;
+                continue;
+            }
+        }
+        else if (key == "window.fallback")
+        {
+            ok = strcasecmp(val.c_str(), "headless") == 0 || strcasecmp(val.c_str(), "none") == 0;
+            if (ok)
+            {
+                out->windowFallback = strcasecmp(val.c_str(), "headless") == 0;
+            }
+        }
+        else if (key == "window.keyboard_port")
+        {
+            ok = strcasecmp(val.c_str(), "none") == 0 || ParseUnsigned(val, 0, 3, &n);
+            if (ok)
+            {
+                out->windowKeyboardPort = strcasecmp(val.c_str(), "none") == 0 ? -1 : s32(n);
+            }
+        }
+        else if (key.compare(0, 11, "window.key.") == 0)
+        {
+            WindowControl control;
+            if (!WindowControlFromName(key.substr(11), &control))
+            {
+                OSReportError("%s(%d): \"%s\" names no pad control or console key; ignored\n", source, lineNo,
+                              key.c_str());
+                problems++;
+                continue;
+            }
+            const WindowKey k = WindowKeyFromName(val);
+            if (k == 0)
+            {
+                OSReportError("%s(%d): %s: \"%s\" names no key; %s stays on %s\n", source, lineNo, key.c_str(),
+                              val.c_str(), WindowControlName(control),
+                              WindowKeyName(out->windowKeys.keys[u32(control)]));
+                problems++;
+                continue;
+            }
+            out->windowKeys.keys[u32(control)] = k;
+        }
+        else if (key == "window.inject")
+        {
+            std::string why;
+            if (!WindowParseInjected(val, &out->windowInject, &why))
+            {
+                OSReportError("%s(%d): window.inject: %s; no events are injected\n", source, lineNo, why.c_str());
+                out->windowInject.clear();
+                problems++;
+                continue;
             }
         }
         else

@@ -6,8 +6,10 @@
 // reported once and ignored; a bad value is reported and the default kept.
 
 #include "SDKTypes.h"
+#include "WindowKeys.h"
 
 #include <string>
+#include <vector>
 
 enum class HostClock
 {
@@ -28,7 +30,7 @@ struct HostSettings
     std::string discRoot = "disc"; // disc.root: the folder that is the disc
     std::string hostRoot = ".";    // host.root: the development host's folder
     HostClock clock = HostClock::Fixed;
-    std::string backend = "headless";
+    std::string backend = "headless"; // backend: headless or window (the command line's -backend= wins)
     u32 arenaMB = 96;              // os.arena_mb
     HostVideo video = HostVideo::Ntsc;
     u8 language = 0;               // os.language: english..dutch (0-5)
@@ -44,6 +46,12 @@ struct HostSettings
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
     u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core
+    // The window back end.
+    u32 windowScale = 1;           // window.scale: the picture's whole-number scale (1-16)
+    bool windowFallback = false;   // window.fallback: headless = run headless when no window can open; none
+    s32 windowKeyboardPort = 0;    // window.keyboard_port: the port the keyboard plays (0-3); none = -1
+    WindowKeyLayout windowKeys;    // window.key.<control>: the key of a control
+    std::vector<WindowInjected> windowInject; // window.inject: events pushed at retraces (for tests)
 };
 
 // The settings in force (defaults until platform.ini is read).

@@ -85,6 +85,10 @@ struct Script
     InputScriptRemoteHandler remoteHandler = nullptr;
     bool cardReported = false;
     bool remoteReported = false;
+    // Frames of the first and last line naming each pad.
+    bool padNamed[PAD_MAX_CONTROLLERS] = {};
+    u32 padFirst[PAD_MAX_CONTROLLERS] = {};
+    u32 padLast[PAD_MAX_CONTROLLERS] = {};
 };
 
 Script& S()
@@ -691,6 +695,23 @@ int InputScriptSetText(const char* text, const char* source)
     }
     std::stable_sort(s.lines.begin(), s.lines.end(),
                      [](const Line& a, const Line& b) { return a.frame < b.frame; });
+    for (s32 i = 0; i < PAD_MAX_CONTROLLERS; i++)
+    {
+        s.padNamed[i] = false;
+    }
+    for (const Line& line : s.lines)
+    {
+        if (line.device != Device::Pad)
+        {
+            continue;
+        }
+        if (!s.padNamed[line.index])
+        {
+            s.padNamed[line.index] = true;
+            s.padFirst[line.index] = line.frame;
+        }
+        s.padLast[line.index] = line.frame;
+    }
     return problems;
 }
 
@@ -756,6 +777,20 @@ void InputScriptOnRetrace(u32 retraceCount)
     S().frame = retraceCount;
     pad_internal::SetFrame(retraceCount);
     InputScriptApplyDue();
+}
+
+bool InputScriptDrivesPad(s32 port, u32 frame)
+{
+    const Script& s = S();
+    if (port < 0 || port >= PAD_MAX_CONTROLLERS || !s.padNamed[port])
+    {
+        return false;
+    }
+    if (s.stickRot[port].on || s.subRot[port].on)
+    {
+        return true;
+    }
+    return frame >= s.padFirst[port] && frame <= s.padLast[port];
 }
 
 u32 InputScriptFrame()

@@ -50,6 +50,11 @@ void InputScriptOnRetrace(u32 retraceCount);
 // Plays the lines due at the current retrace count (those of frame 0
 // before the first retrace); the controller reads call it.
 void InputScriptApplyDue();
+// True when the script drives pad `port` at retrace `frame`: from its
+// first line naming the port to its last, and while a rotation it started
+// turns the stick. A live pad (the window back end) leaves such a port to
+// the script.
+bool InputScriptDrivesPad(s32 port, u32 frame);
 // Retrace count last seen.
 u32 InputScriptFrame();
 // Forgets the script and the retrace count (a fresh console).

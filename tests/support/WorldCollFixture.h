@@ -150,17 +150,41 @@ inline void Append(std::vector<TreeSpec::Tri>& to, const std::vector<TreeSpec::T
     to.insert(to.end(), more.begin(), more.end());
 }
 
-// A scene's world geometry of one section over one tree.
+// The asset id of the section of OneSectionWorld: its triangles' material
+// ids are the hash continued from it.
+constexpr u32 kWorldSectionAid = 0x5EC71011;
+
+// A scene's world geometry of one section over one tree, the current
+// environment while it lives.
 struct OneSectionWorld
 {
     xJSPHeader jsp{};
     xBox bound{{1000, 1000, 1000}, {-1000, -1000, -1000}};
     xJSPHeader* list[1] = {&jsp};
     s32 visible[1] = {1};
-    iEnv ienv{1, list, &bound, visible};
-    xEnv env{&ienv};
+    u32 aid[1] = {kWorldSectionAid};
+    xEnv env{};
 
-    explicit OneSectionWorld(xClumpCollBSPTree* tree) { jsp.colltree = tree; }
+    explicit OneSectionWorld(xClumpCollBSPTree* tree)
+    {
+        jsp.colltree = tree;
+        env.ienv.jsp_count = 1;
+        env.ienv.jsp_aid = aid;
+        env.ienv.jsp_list = list;
+        env.ienv.jsp_bound = &bound;
+        env.ienv.jsp_visibilityCount = visible;
+        env.geom = &env.ienv;
+        gCurXEnv = &env;
+    }
+    ~OneSectionWorld()
+    {
+        if (gCurXEnv == &env)
+        {
+            gCurXEnv = nullptr;
+        }
+    }
+    OneSectionWorld(const OneSectionWorld&) = delete;
+    OneSectionWorld& operator=(const OneSectionWorld&) = delete;
 };
 
 // A model over the first atomic of a clump read from the writer's bytes.

@@ -431,6 +431,52 @@ int main(int argc, char** argv)
         Write("clumpcoll", "two_leaves", b);
     }
     {
+        // Light kits (big-endian): ambient and directional; point, soft spot,
+        // a colour above 1 and an unknown type; a count past the records.
+        struct L
+        {
+            u32 type;
+            f32 col[4];
+            f32 at[3];
+            f32 pos[3];
+            f32 radius;
+        };
+        auto kit = [](const std::vector<L>& lights, u32 count) {
+            std::vector<u8> b;
+            for (u32 w : {0x4C4B4954u, 0u, count, 0u, 0u})
+            {
+                U32(b, w);
+            }
+            for (const L& l : lights)
+            {
+                U32(b, l.type);
+                for (f32 c : l.col)
+                {
+                    F32(b, c);
+                }
+                const f32 m[16] = {1,       0,       0,       0, 0,        1,        0,        0,
+                                   l.at[0], l.at[1], l.at[2], 0, l.pos[0], l.pos[1], l.pos[2], 1};
+                for (f32 v : m)
+                {
+                    F32(b, v);
+                }
+                F32(b, l.radius);
+                F32(b, 0.5f);
+                U32(b, 0);
+            }
+            return b;
+        };
+        Write("lightkit", "ambient_directional",
+              kit({{1, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 1}, {0, 0, 0}, 0},
+                   {2, {0.8f, 0.8f, 0.7f, 1}, {0, -1, 1}, {0, 0, 0}, 0}},
+                  2));
+        Write("lightkit", "point_spot_bogus",
+              kit({{3, {2, 1, 0.5f, 1}, {0, 0, 1}, {1, 2, 3}, 5}, {4, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 4},
+                   {9, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 1}},
+                  3));
+        Write("lightkit", "count_past_end", kit({{1, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0, 0, 0}, 0}}, 1000));
+    }
+    {
         // Pipe tables (big-endian): two entries, and a count that claims
         // more entries than the asset holds.
         std::vector<u8> t;

@@ -3,6 +3,8 @@
 #include "CookAnim.h"
 #include "CookAtbl.h"
 #include "CookJaw.h"
+#include "CookJsp.h"
+
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
 #include "RwStreamWrite.h"
@@ -67,6 +69,8 @@ enum class K
     Vec3s,    // three floats each, as many as given
     Text,     // u32 length, the text, its NUL, zeros up to 4 bytes
     Params,   // model parameters: name hash, length in words, text
+    Rgba,     // four bytes from up to four numbers 0-255 (alpha 255 when not given)
+    Colour4,  // four floats 0-1 from up to four numbers (alpha 1 when not given)
 };
 
 struct Field
@@ -204,6 +208,7 @@ struct Kind
     bool movie = false;     // the data is a generated movie
     bool model = false;     // the data is a generated model
     bool texture = false;   // the data is a generated texture dictionary
+    bool jsp = false;       // a generated world section: a clump stream and an info stream
     bool transform = false; // the reader has a read step for the type
     bool animTable = false; // the data is an animation table (CookAtbl.h)
     // Generated data (CookAnim.h): the asset's bytes from its fields.
@@ -269,7 +274,7 @@ Kind Plain(const char* type, Head head, u8 baseType, bool links, std::vector<Fie
     k.links = links;
     k.fields = std::move(fields);
     // Types whose reader builds a record of their own.
-    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL", "RWTX"})
+    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL", "RWTX", "JSP "})
     {
         k.transform = k.transform || k.type == t;
     }
@@ -339,6 +344,35 @@ void AddScreenFxKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("effect:Lens Flare Params", 1,
                         {Num("near_dist", K::F32, 40.0, 0.0), Num("far_dist", K::F32, 80.0, 0.0), Pad(8)}));
     v.push_back(Dynamic("location", 1, {V3("loc")}));
+}
+
+// Level lights, light kits and fog. A kit light's rows are those of the
+// record: the light shines against "at", and right and at are turned round
+// when the kit light is made.
+void LightKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("effect:light", 2,
+                        {Num("lightType", K::U32, 3, 0, 3), Of("lightEffectID", K::Ref),
+                         Num("lightEffectSpeed", K::F32, 1.0), Num("lightFlags", K::U32, 0x1F, 0, 31),
+                         Of("lightColor", K::Colour4), V3("center"), Num("radius", K::F32, 5.0, 0.0),
+                         Of("attachID", K::Ref), Of("lightCardID", K::Ref), Num("lightCardScale", K::F32, 1.0, 0.0)}));
+    {
+        Kind k = Plain("LKIT", Head::None, 0, false,
+                       {Num("tagID", K::U32, 0), Of("groupID", K::Ref), CountOf(K::Count32, "", "lights"),
+                        Fixed(0), Fixed(0),
+                        RecordsOf("lights",
+                                  {Req(Num("type", K::U32, 1, 1, 4)), Of("color", K::Colour4), V3("right", 1, 0, 0),
+                                   Pad(4), V3("up", 0, 1, 0), Pad(4), V3("at", 0, 0, 1), Pad(4), V3("pos"),
+                                   Pad(4), Num("radius", K::F32, 0.0, 0.0), Num("angle", K::F32, 0.0, 0.0),
+                                   Fixed(0)},
+                                  256)});
+        k.align = 4;
+        v.push_back(k);
+    }
+    v.push_back(Plain("FOG ", Head::Base, eBaseTypeFog, true,
+                      {Of("bkgndColor", K::Rgba), Of("fogColor", K::Rgba), Num("fogDensity", K::F32, 1.0, 0.0),
+                       Req(Num("fogStart", K::F32, 0.0, 0.0)), Req(Num("fogStop", K::F32, 0.0, 0.0)),
+                       Num("transitionTime", K::F32, 0.0, 0.0), Num("fogType", K::U8, 1), Pad(3)}));
 }
 
 // Every asset kind the cooker writes: the package type (or dynamic type
@@ -420,6 +454,20 @@ const std::vector<Kind>& Kinds()
                            RecordsOf("entries",
                                      {Req(Of("baseModel", K::Ref)), Of("colModel", K::Ref), Of("camcolModel", K::Ref)},
                                      4096)}));
+        // Level-of-detail tables: per full-detail model, the distance past
+        // which it is not drawn, bit 0 of the flags to ignore the entity's
+        // scale, and up to three simpler models with the distances from
+        // which each is used.
+        {
+            Field dist = Of("lodDist", K::FloatSlots);
+            dist.n = 3;
+            v.push_back(Plain("LODT", Head::None, 0, false,
+                              {CountOf(K::Count32, "", "tables"),
+                               RecordsOf("tables",
+                                         {Req(Of("baseBucket", K::Ref)), Num("noRenderDist", K::F32, 0.0, 0.0),
+                                          Num("flags", K::U32, 0, 0, 1), Slots("lodBucket", 3), dist},
+                                         4096)}));
+        }
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
                            Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));
@@ -469,10 +517,12 @@ const std::vector<Kind>& Kinds()
             // A generated model: a box of the given half sizes along x, y
             // and z, or a bar of two skinned bones ("shape": "skinned bar")
             // textured with the texture named by "texture", its materials'
-            // alpha "alpha" (255 opaque).
+            // alpha "alpha" (255 opaque); a box's material colour "color"
+            // (red, green, blue, 0 to 255).
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
-                            Num("alpha", K::U32, 255, 0, 255)});
+                            Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
+                            Num("lit", K::Bool, 0)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -500,7 +550,7 @@ const std::vector<Kind>& Kinds()
             // A generated texture dictionary of one checker texture: its
             // name inside the dictionary, its size in texels (a power of two).
             Kind k = Plain("RWTX", Head::None, 0, false,
-                           {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256)});
+                           {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256), Of("pattern", K::Text)});
             k.texture = true;
             k.layer = PKR_LTYPE_TEXTURE;
             v.push_back(k);
@@ -536,6 +586,29 @@ const std::vector<Kind>& Kinds()
             k.generate = CookMorphSequence;
             v.push_back(k);
         }
+        {
+            // A generated world section (CookJsp.cpp): "shape" "room" (a
+            // closed box seen from inside, its floor lightmapped with the
+            // texture named by "lightmap") or "box" (seen from outside),
+            // centred on "pos" with half sizes "size", textured with
+            // "texture". Written as two assets: its clump stream, then its
+            // info stream under the section's name.
+            Kind k = Plain("JSP ", Head::None, 0, false,
+                           {Req(Of("shape", K::Text)), V3("pos"), V3("size", 1.0f, 1.0f, 1.0f), Of("texture", K::Text),
+                            Of("lightmap", K::Text)});
+            k.jsp = true;
+            k.layer = PKR_LTYPE_BSP;
+            k.align = 4;
+            v.push_back(k);
+        }
+        v.push_back(Plain("ENV ", Head::Base, eBaseTypeEnv, true,
+                          {Of("bspAssetID", K::Ref), Of("startCameraAssetID", K::Ref), Num("climateFlags", K::U32, 0),
+                           Num("climateStrengthMin", K::F32, 0.0), Num("climateStrengthMax", K::F32, 0.0),
+                           Of("bspLightKit", K::Ref), Of("objectLightKit", K::Ref), Num("flags", K::U32, 0),
+                           Of("bspCollisionAssetID", K::Ref), Of("bspFXAssetID", K::Ref), Of("bspCameraAssetID", K::Ref),
+                           Of("bspMapperID", K::Ref), Of("bspMapperCollisionID", K::Ref), Of("bspMapperFXID", K::Ref),
+                           Num("loldHeight", K::F32, 0.0), V3("minBounds"), V3("maxBounds")}));
+        v.push_back(Dynamic("JSP Extra Data", 1, {Req(Of("jspID", K::Ref)), Req(Of("groupID", K::Ref))}));
         v.push_back(Dynamic("Checkpoint", 1,
                             {Req(Num("number", K::U32, 1, 1, 255)), Of("triggerID", K::Ref), Of("scriptID", K::Ref),
                              Of("cameraID", K::Ref), Req(Of("pointerWixID", K::Ref)), Of("pointerGlacivoID", K::Ref)}));
@@ -575,6 +648,7 @@ const std::vector<Kind>& Kinds()
                              Pad(1)}));
         AddScreenFxKinds(v);
         AddAnimListKinds(v);
+        LightKinds(v);
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));
@@ -597,7 +671,19 @@ const Kind* FindKind(const std::string& type)
 
 // A closed box of twelve triangles around the origin, as a one-atomic
 // clump stream.
-std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha)
+// The "lit" field, given as true/false or 1/0 (the kind table checked it).
+bool LitField(const json& fields)
+{
+    const auto it = fields.find("lit");
+    if (it == fields.end())
+    {
+        return false;
+    }
+    return it->is_boolean() ? it->get<bool>() : (it->is_number() && it->get<double>() != 0.0);
+}
+
+std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha,
+                         RwRGBA color = RwRGBA{255, 255, 255, 255}, bool lit = false)
 {
     // The corners in the order morph targets of the box are written.
     static const RwTexCoords faceUV[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
@@ -613,10 +699,25 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt
     cb.AddFrame(-1);
     RwClumpBuilder::Material material;
     material.texture = texture;
+    material.color = color;
     material.color.alpha = alpha;
     // Each face shows the whole texture when there is one.
     RwClumpBuilder::Geometry g =
         RwClumpBuilder::TriangleSoup(corners, material, texture.empty() ? std::vector<RwTexCoords>() : uv);
+    if (color.red != 255 || color.green != 255 || color.blue != 255)
+    {
+        g.flags |= rpGEOMETRYMODULATEMATERIALCOLOR; // drawn in its colour
+    }
+    if (lit)
+    {
+        // Lit by the scene's lights: one normal per face.
+        static const RwV3d normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}};
+        for (const RwV3d& n : normals)
+        {
+            g.normals.insert(g.normals.end(), 6, n);
+        }
+        g.flags |= rpGEOMETRYNORMALS | rpGEOMETRYLIGHT;
+    }
     g.AddCollTree();
     cb.AddAtomic(0, cb.AddGeometry(g));
     return cb.Build();
@@ -631,6 +732,16 @@ std::vector<u8> CheckerTexture(const std::string& name, u32 size)
                                                          RwRGBA{40, 40, 200, 255}, 4);
     RwTexDictBuilder::AddMipLevels(checker);
     t.Add(checker);
+    return t.Build();
+}
+
+// A texture dictionary of one texture fading from bright to dim across,
+// for lightmaps.
+std::vector<u8> GradientTexture(const std::string& name, u32 size)
+{
+    RwTexDictBuilder t;
+    t.Add(RwTexDictBuilder::Gradient(name, (RwUInt16)size, (RwUInt16)size, RwRGBA{255, 255, 255, 255},
+                                     RwRGBA{140, 140, 140, 255}));
     return t.Build();
 }
 
@@ -835,6 +946,39 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         for (f32 c : xyz)
         {
             F32(out, c);
+        }
+        break;
+    }
+    case K::Rgba:
+    case K::Colour4:
+    {
+        const bool bytes = f.kind == K::Rgba;
+        std::array<f64, 4> c{0.0, 0.0, 0.0, bytes ? 255.0 : 1.0};
+        if (v != nullptr)
+        {
+            if (!v->is_array() || v->size() > 4)
+            {
+                Fail(m_asset, path, "must be up to four numbers");
+            }
+            else
+            {
+                const Field n = Num("", K::F32, 0.0, 0.0, bytes ? 255.0 : 1.0);
+                for (size_t i = 0; i < v->size(); i++)
+                {
+                    c[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? d : 0.0;
+                }
+            }
+        }
+        for (f64 x : c)
+        {
+            if (bytes)
+            {
+                out.push_back(u8(x + 0.5));
+            }
+            else
+            {
+                F32(out, f32(x));
+            }
         }
         break;
     }
@@ -1422,8 +1566,24 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 const auto sz = fields.find("size");
                 const bool given = sz != fields.end();
+                RwRGBA color{255, 255, 255, 255};
+                const auto col = fields.find("color");
+                if (col != fields.end())
+                {
+                    RwUInt8* out[3] = {&color.red, &color.green, &color.blue};
+                    for (int i = 0; i < 3; i++)
+                    {
+                        const f32 c = (*col)[size_t(i)].get<f32>();
+                        if (!(c >= 0.0f && c <= 255.0f))
+                        {
+                            Fail(m_asset, "color", "components must be 0 to 255");
+                        }
+                        *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                    }
+                }
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha);
+                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
+                                      color, LitField(fields));
             }
             else if (shape == "skinned bar")
             {
@@ -1457,7 +1617,42 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             }
             else
             {
-                asset.data = CheckerTexture(fields["texture"].get<std::string>(), size);
+                asset.data = fields.value("pattern", std::string()) == "gradient"
+                                 ? GradientTexture(fields["texture"].get<std::string>(), size)
+                                 : CheckerTexture(fields["texture"].get<std::string>(), size);
+            }
+        }
+        if (kind->jsp && m_errors.size() == before)
+        {
+            // The section's clump stream goes first, as its own asset.
+            auto vec = [&](const char* key, RwV3d def) {
+                const auto it = fields.find(key);
+                return it == fields.end() ? def
+                                          : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
+            };
+            JspStreams streams;
+            if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), vec("size", {1, 1, 1}),
+                                fields.value("texture", std::string()), fields.value("lightmap", std::string()),
+                                streams))
+            {
+                Fail(m_asset, "shape", "must be \"room\" or \"box\"");
+            }
+            else
+            {
+                PkgAsset clump = asset;
+                clump.name = m_asset + " CLUMP";
+                clump.id = xStrHash(clump.name.c_str());
+                clump.data = std::move(streams.clump);
+                asset.data = std::move(streams.info);
+                if (layerOf.count(kind->layer) == 0)
+                {
+                    layerOf[kind->layer] = pkgSpec.layers.size();
+                    PkgLayer layer;
+                    layer.type = kind->layer;
+                    pkgSpec.layers.push_back(layer);
+                }
+                pkgSpec.layers[layerOf[kind->layer]].assets.push_back(pkgSpec.assets.size());
+                pkgSpec.assets.push_back(std::move(clump));
             }
         }
         if (layerOf.count(kind->layer) == 0)

@@ -21,7 +21,6 @@
 #include "zFire.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zHitSource.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -1061,11 +1060,17 @@ bool zReactiveMoveThrough(zEntSimpleObj* ent, f32 speed)
     return true;
 }
 
-void zReactiveDamage(zEntSimpleObj* ent, u32 source, f32 amount)
+void zReactiveDamage(xEnt* e, zHitSource source, f32 amount)
 {
-    xASSERTMSG(ent && zReactiveIsReactive(*ent), "zReactiveIsReactive(ent)");
+    const bool reactive = zReactiveIsReactive(e);
+    xASSERTMSG(reactive, "zReactiveIsReactive(ent)");
+    if (!reactive)
+    {
+        return;
+    }
+    zEntSimpleObj* ent = static_cast<zEntSimpleObj*>(e);
     zReactiveGenre* g = get_genre(ent);
-    if (!g || !zReactiveIsReactive(*ent))
+    if (!g)
     {
         return;
     }

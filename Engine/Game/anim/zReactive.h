@@ -15,6 +15,7 @@
 
 #include "xMath3.h"
 #include "xTypes.h"
+#include "zGameCalls.h"
 
 struct RpAtomic;
 struct xAnimTable;
@@ -114,7 +115,9 @@ void zReactiveDeactivate(zEntSimpleObj* ent, bool immediate);
 s32 zReactiveHitTestBound(xEnt** out, s32 max, const xBound& bound);
 s32 zReactiveHitTestSphere(xEnt** out, s32 max, const xSphere& sphere);
 bool zReactiveMoveThrough(zEntSimpleObj* ent, f32 speed);
-void zReactiveDamage(zEntSimpleObj* ent, u32 source, f32 amount);
+// Damage from combat, explosions and swept spheres; `ent` must be a
+// reactive prop.
+void zReactiveDamage(xEnt* ent, zHitSource source, f32 amount);
 
 // Registers the asset's byte-order layout.
 void zReactiveRegisterSchemas();

@@ -135,6 +135,19 @@ typedef void (*zDestructibleNotifyCallback)(zDestructible* d, void* context);
 void zDestructibleSetNotify(zDestructible* d, zDestructibleNotifyCallback notify, void* context);
 void* zDestructibleGetNotifyContext(const zDestructible* d);
 
+// Damage sources of the game's combat (the core's swept-sphere queries and
+// boulders hand them to the game).
+enum zHitSource
+{
+    zHS_GENERAL = 1,
+    zHS_EXPLOSION = 2,
+    zHS_PROJECTILE = 12,
+    zHS_FIRE = 25,
+    zHS_LASERBEAM = 26,
+    zHS_LASER = 29,
+    zHS_ENERGY = 30
+};
+
 // Players (the globals' container holds them as game records). The debug
 // displays read a player's entity; the controller checks find its pad; the
 // rumble emitters ask whether it is human, dead or on the floor; a falling
@@ -146,6 +159,15 @@ bool zPlayerIsHuman(zPlayer* player);
 bool zPlayerIsDead(zPlayer* player);
 bool zPlayerIsFloorColliding(zPlayer* player);
 s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
+// A boulder that harms players hands the player a hit from `from`.
+void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source);
+
+// Swept-sphere queries of the core: an NPC sweeping into a reactive prop
+// damages it instead of being stopped, and an NPC's sweep may pass
+// through goo.
+bool zReactiveIsReactive(const xEnt* ent);
+void zReactiveDamage(xEnt* ent, zHitSource source, f32 amount);
+bool zGooIs(const xEnt* ent);
 
 // A group of NPCs told to retreat to the cover points of `widget`: the
 // group's event handling passes that event on to the game's NPC cover.
@@ -161,6 +183,10 @@ bool zNPCAsset_IsNPC(const xDynAsset& asset);
 // the one its perception targets first (null for none).
 u32 zNPCGetType(xEnt* npc);
 const xEnt* zNPCGetPriorityTarget(xEnt* npc);
+
+// The environment's visibility changes show (or hide) the level's groups
+// paired with a world section (zJSPExtraData::ShowAssociatedGroup).
+void zJSPExtraDataShowAssociatedGroup(u32 jspID, bool show);
 
 // Asset readers the core's texture manager and host link run themselves.
 void* RWTX_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
@@ -244,4 +270,7 @@ bool zCamGetDebugMode(xMat4x3* mat);
 void zUIMgrSetScreenLetterBox(bool on);
 bool zUIMgrGetScreenLetterBox();
 bool zSceneDrawingEnabled();
+// The camera group's matrix: the update culling measures distances from
+// its position.
+xMat4x3* zCamGetGroupMatrix();
 #endif

@@ -1,6 +1,7 @@
 #include "zCamera.h"
 
 #include "RwCamera.h"
+#include "RpWorld.h"
 #include "RwFrame.h"
 #include "iAsync.h"
 #include "iCamera.h"
@@ -23,6 +24,51 @@ void zCamSceneEnter(zScene&)
 
 namespace
 {
+// Light kits put their lights into the world the screen camera draws
+// with. A camera already in a world names it; otherwise, until the scene's
+// environment puts the camera into its world, the camera gets a world of
+// its own.
+RpWorld* sStandInWorld = nullptr;
+
+void UseStandInWorld(RwCamera* cam)
+{
+    if (globals.currWorld != nullptr || cam == nullptr)
+    {
+        return;
+    }
+    if (RpWorld* w = RwCameraGetWorld(cam))
+    {
+        globals.currWorld = w;
+        return;
+    }
+    RwBBox box{{1e6f, 1e6f, 1e6f}, {-1e6f, -1e6f, -1e6f}};
+    sStandInWorld = RpWorldCreate(&box);
+    if (sStandInWorld != nullptr)
+    {
+        RpWorldAddCamera(sStandInWorld, cam);
+        globals.currWorld = sStandInWorld;
+    }
+}
+
+void DropStandInWorld()
+{
+    RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
+    if (cam != nullptr && globals.currWorld == RwCameraGetWorld(cam))
+    {
+        globals.currWorld = nullptr;
+    }
+    if (sStandInWorld == nullptr)
+    {
+        return;
+    }
+    if (globals.currWorld == sStandInWorld)
+    {
+        globals.currWorld = nullptr;
+    }
+    RpWorldDestroy(sStandInWorld);
+    sStandInWorld = nullptr;
+}
+
 xMat4x3 sCameraMat = {{{1, 0, 0}, 0, {0, 1, 0}, 0, {0, 0, 1}, 0}, {0, 0, 0}, 0};
 } // namespace
 
@@ -30,6 +76,7 @@ void zCamSceneSetup()
 {
     RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
     globalCamera = cam;
+    UseStandInWorld(cam);
     zCamMarkerView view;
     if (cam == nullptr || !zCamMarkerFirstView(view))
     {
@@ -86,6 +133,7 @@ bool zCamGetDebugMode(xMat4x3* mat)
 
 void zCamSceneExit()
 {
+    DropStandInWorld();
     globalCamera = nullptr;
     if (globals.screen != nullptr)
     {

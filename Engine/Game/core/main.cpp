@@ -14,9 +14,10 @@ namespace
 {
 void PrintUsage(const char* program)
 {
-    std::printf("usage: %s [-ini=FILE] [-launcher=USER]\n"
+    std::printf("usage: %s [-ini=FILE] [-launcher=USER] [-backend=headless|window]\n"
                 "  -ini=FILE        configuration file to read instead of MIBS.INI\n"
                 "  -launcher=USER   started from the launcher by USER\n"
+                "  -backend=NAME    headless, or window to play in a window (over platform.ini's backend)\n"
                 "Host settings (disc folder, host folder, clock, back end, frame limit)\n"
                 "come from platform.ini, found through PLATFORM_INI or beside the program.\n",
                 program);

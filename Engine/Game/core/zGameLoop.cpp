@@ -14,6 +14,7 @@
 #include "iAsync.h"
 #include "iCamera.h"
 #include "iEnv.h"
+#include "xEnv.h"
 #include "iFile.h"
 #include "iSystem.h"
 #include "iTRC.h"
@@ -500,8 +501,12 @@ void zGameSetup()
     Step("zSceneSetup");
     zSceneSetup();
     zJSPExtraData::ShowAllAssociatedGroups(false);
-    xModel_SceneEnter(nullptr);
-    zFX_SceneEnter(nullptr);
+    // The environment's world holds the scene's cameras and lights.
+    RpWorld* world = globals.sceneCur && globals.sceneCur->env && globals.sceneCur->env->geom
+                         ? globals.sceneCur->env->geom->world
+                         : nullptr;
+    xModel_SceneEnter(world);
+    zFX_SceneEnter(world);
     xASSERT(gCurEnv);
     zEnvStartingCamera(gCurEnv);
     xScrFxReset();

@@ -537,8 +537,8 @@ const char* const sEventTable[eEventCount] = {
     "Event0523", // 523
     "TimerSet", // 524
     "TimerAdd", // 525
-    "Event0526", // 526
-    "Event0527", // 527
+    "JSPVisibilityIncrement", // 526
+    "JSPVisibilityDecrement", // 527
     "CreditsStart", // 528
     "CreditsStop", // 529
     "CreditsEnded", // 530

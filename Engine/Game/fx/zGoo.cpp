@@ -7,3 +7,8 @@ void zGooInit(s32)
 void zGooExit()
 {
 }
+
+bool zGooIs(const xEnt*)
+{
+    return false;
+}

@@ -10,4 +10,8 @@ void zGooInit(s32 count);
 
 void zGooExit();
 
+struct xEnt;
+// True for a goo entity; no goo exists yet.
+bool zGooIs(const xEnt* ent);
+
 #endif

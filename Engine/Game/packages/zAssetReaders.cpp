@@ -11,7 +11,9 @@
 #include "iModel.h"
 #include "xDebug.h"
 #include "xGlobals.h"
+#include "xEnv.h"
 #include "xJSP.h"
+#include "zScene.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "xOutput.h"
@@ -314,9 +316,15 @@ void* BSP_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
 
 void BSP_Unload(void* data, u32)
 {
-    // The scene's environment, which takes the world over, is not there
-    // yet: the world goes back to the kit here.
-    if (data)
+    // The scene's environment owns its world and frees it; a world read from
+    // this asset that the environment never took goes back to the kit here.
+    xEnv* env = xglobals && xglobals->sceneCur ? xglobals->sceneCur->env : nullptr;
+    const RpWorld* envWorld = env && env->geom ? env->geom->world : nullptr;
+    if (env)
+    {
+        xEnvFree(env);
+    }
+    if (data && data != envWorld)
     {
         iAsyncLockRWSentry lock;
         RpWorldDestroy(static_cast<RpWorld*>(data));

@@ -1,3 +1,5 @@
+#include "zEnv.h"
+#include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
 #include "zAnimList.h"
@@ -8,6 +10,8 @@
 
 #include "xDebug.h"
 #include "iAnim.h"
+#include "xFog.h"
+#include "xLight.h"
 #include "xLightKit.h"
 #include "xMorph.h"
 #include "xGroup.h"
@@ -37,6 +41,7 @@
 #include "zTimer.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
+#include "zLOD.h"
 
 namespace
 {
@@ -169,7 +174,7 @@ void Anim_Unload(void* data, u32 aid)
 
 void LightKit_Unload(void* data, u32)
 {
-    xLightKit_Destroy((xLightKit*)data);
+    xLightKit_Destroy(xLightKit_Find(data));
 }
 
 void MovePoint_Unload(void* data, u32)
@@ -223,9 +228,18 @@ void zAssetRegisterSchemas()
     // Collision.
     xVolumeRegisterSchemas();
     zCollGeomRegisterSchemas();
+    // Level-of-detail tables.
+    zLODRegisterSchemas();
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
     xScrFxRegisterSchemas();
+    // The environment.
+    zEnvRegisterSchemas();
+    zJSPExtraDataRegisterSchemas();
+    // Lights, light kits and fog.
+    xLightKitRegisterSchemas();
+    xLightRegisterSchemas();
+    xFogRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -193,3 +193,9 @@ s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres)
 {
     return player->GetCollisionSpheres(spheres);
 }
+
+void zPlayerDamage(zPlayer*, xBase*, f32, zHitSource)
+{
+    // The player's hit points and its reaction come with the player
+    // subsystem.
+}

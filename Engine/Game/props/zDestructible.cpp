@@ -15,3 +15,7 @@ void* zDestructibleGetNotifyContext(const zDestructible* d)
 {
     return d->notify_context;
 }
+
+void zDestructibleAsset_CopyLODDistances(xEnt*, zDestructible*)
+{
+}

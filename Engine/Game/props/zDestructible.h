@@ -16,4 +16,9 @@ struct zDestructible
     void* notify_context;
 };
 
+// A destructible takes its model's level-of-detail distances over for its
+// other models. The destructibles' models come with the props subsystem;
+// until then there is nothing to take over.
+void zDestructibleAsset_CopyLODDistances(xEnt* ent, zDestructible* d);
+
 #endif

@@ -1,20 +1,34 @@
 #ifndef ZENV_H
 #define ZENV_H
 
-// The scene's environment object. Not built yet: the current environment
-// `gCurEnv` is set when a scene's environment object is set up (null until
-// then), and its start camera is applied when the game sets the scene up.
+// The scene's environment object (base type Env, asset "ENV "): level
+// logic switches world sections on and off through it and chooses the
+// light kit. `gCurEnv` is the current scene's object (null until set up).
 
-struct _zEnv;
+#include "xBase.h"
+#include "xEnv.h"
+#include "xTypes.h"
+
+struct xSerial;
+struct xLightKit;
+
+struct _zEnv : xBase
+{
+    xEnvAsset* easset;
+};
 
 extern _zEnv* gCurEnv;
 
-void zEnvStartingCamera(_zEnv* env);
-
-struct xEnv;
-
+void zEnvInit(void* env, void* asset);
+void zEnvInit(_zEnv* env, xEnvAsset* asset);
 void zEnvSetup(_zEnv* env);
-
+void zEnvStartingCamera(_zEnv* env);
 void zEnvRender(xEnv* env);
+void zEnvSave(_zEnv* env, xSerial* s);
+void zEnvLoad(_zEnv* env, xSerial* s);
+void zEnvReset(_zEnv* env);
+s32 zEnvEventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);
+xLightKit* zEnvGetGlobalObjectLightKit();
+void zEnvRegisterSchemas();
 
 #endif

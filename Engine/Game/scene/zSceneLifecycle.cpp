@@ -991,11 +991,12 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
     const u32 lkit = xFourCC("LKIT");
     for (s32 i = 0; i < xSTAssetCountByType(lkit); i++)
     {
-        void* lkitData = xSTFindAssetByType(lkit, i);
+        u32 lkitSize = 0;
+        void* lkitData = xSTFindAssetByType(lkit, i, &lkitSize);
         xASSERTMSG(lkitData, "lkitData");
         if (lkitData)
         {
-            xLightKit_Prepare(lkitData);
+            xLightKit_Prepare(lkitData, lkitSize);
         }
     }
 
@@ -1199,7 +1200,7 @@ void zSceneExit(s32 beginReload)
     {
         zCutsceneMgrFinishExit(globals.cmgr);
     }
-    xLightKit_Enable(nullptr, nullptr);
+    xLightKit_Enable(nullptr, globals.currWorld);
     xLightSceneExit();
 
     xASSERTMSG(s, "s");
@@ -1209,8 +1210,8 @@ void zSceneExit(s32 beginReload)
     iFMVSceneExit();
     xSndMgrSceneExit();
     iSndSuspendCD(1);
-    xModel_SceneExit(nullptr);
-    zFX_SceneExit(nullptr);
+    xModel_SceneExit(s && s->env && s->env->geom ? s->env->geom->world : nullptr);
+    zFX_SceneExit(s && s->env && s->env->geom ? s->env->geom->world : nullptr);
     zFXRibbonPool_SceneReset();
     xFXHighDynamicRangeSceneExit();
     zNavigationMesh::SceneEnd();

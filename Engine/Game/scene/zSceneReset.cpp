@@ -13,6 +13,7 @@
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xFXHighDynamicRange.h"
+#include "xFog.h"
 #include "xLight.h"
 #include "xLightVolume.h"
 #include "xMat.h"
@@ -310,6 +311,11 @@ void PersistObject(xBase* b, xSerial* s, bool save)
         return;
     case eBaseTypeScript:
         save ? zScriptSave(static_cast<_zScript*>(b), s) : zScriptLoad(static_cast<_zScript*>(b), s);
+        return;
+    // The environment's row (eBaseTypeEnv: zEnvSave / zEnvLoad) comes with
+    // the environment module, beside the fog's.
+    case eBaseTypeFog:
+        save ? xFogSave(static_cast<_xFog*>(b), s) : xFogLoad(static_cast<_xFog*>(b), s);
         return;
     case eBaseTypeTimer:
         save ? xTimerSave(static_cast<xTimer*>(b), s) : xTimerLoad(static_cast<xTimer*>(b), s);

@@ -304,7 +304,7 @@ void zSceneResetLightKits()
             xBase* m = static_cast<xBase*>(xGroupGetItemPtr(g, k));
             if (m && (m->baseFlags & k_XBASE_IS_ENTITY) && static_cast<xEnt*>(m)->model)
             {
-                xModelSetLightKit(static_cast<xEnt*>(m)->model, static_cast<xLightKit*>(kit), 0.0f);
+                xModelSetLightKit(static_cast<xEnt*>(m)->model, xLightKit_Find(kit), 0.0f);
             }
         }
     }

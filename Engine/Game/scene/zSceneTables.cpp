@@ -1,6 +1,8 @@
 // The object type tables of the scene and the creation of the level's
 // objects from them.
 
+#include "zEnv.h"
+#include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "OSReport.h"
 #include "xDebug.h"
@@ -18,6 +20,8 @@
 #include "zMission.h"
 #include "zMovePoint.h"
 #include "zCheckpoint.h"
+#include "xFog.h"
+#include "xLight.h"
 #include "zConditional.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
@@ -224,10 +228,12 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      zConditionalInit, nullptr, nullptr, nullptr},
     {"Lob Master", eBaseTypeLobMaster, xFourCC("LOBM"), 0, zSceneInitFunc_LobMaster, nullptr, nullptr, nullptr,
      nullptr},
-    {"Env", eBaseTypeEnv, xFourCC("ENV "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Env", eBaseTypeEnv, xFourCC("ENV "), (u32)sizeof(_zEnv), zSceneInitFunc_Default, zEnvInit, nullptr, nullptr,
+     nullptr},
     {"Dispatcher", eBaseTypeDispatcher, xFourCC("DPAT"), (u32)sizeof(st_ZDISPATCH_DATA), zSceneInitFunc_Dispatcher,
      nullptr, nullptr, nullptr, nullptr},
-    {"Fog", eBaseTypeFog, xFourCC("FOG "), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Fog", eBaseTypeFog, xFourCC("FOG "), (u32)sizeof(_xFog), zSceneInitFunc_Default, xFogInit, nullptr, nullptr,
+     nullptr},
     {"CutSceneMgr", eBaseTypeCutsceneMgr, xFourCC("CSNM"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Script", eBaseTypeScript, xFourCC("SCRP"), (u32)sizeof(_zScript), zSceneInitFunc_Default, zScriptInit, nullptr,
      nullptr, nullptr},
@@ -265,11 +271,11 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:ScreenFade", eBaseTypeScreenFade, (u32)sizeof(xScreenFade), 0, xScreenFade::load, nullptr, nullptr},
     {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
-    {"JSP Extra Data", eBaseTypeJSPExtraData, 0, 0, nullptr, nullptr, nullptr},
+    {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},
     {"effect:water_body", eBaseTypeWaterBody, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
     {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:light", eBaseTypeLight, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},
     {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Light Effect Strobe", eBaseTypeLightEffectStrobe, 0, 0, nullptr, nullptr, nullptr},
     {"camera:transition_time", eBaseTypeCamTransitionTime, 0, 0, nullptr, nullptr, nullptr},

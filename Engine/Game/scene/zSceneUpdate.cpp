@@ -19,6 +19,7 @@
 #include "xEnv.h"
 #include "xFXHighDynamicRange.h"
 #include "xFXRibbon.h"
+#include "iCamera.h"
 #include "xFog.h"
 #include "xLight.h"
 #include "xLightKit.h"
@@ -292,7 +293,7 @@ void LayerAlpha(s32 layer)
 
 void LightKitOff()
 {
-    xLightKit_Enable(nullptr, nullptr);
+    xLightKit_Enable(nullptr, globals.currWorld);
 }
 
 bool CutsceneReady()
@@ -448,6 +449,7 @@ void zSceneUpdate(f32 elapsedSec)
         zReactiveUpdate(dt);
         zSpotlight::update_all(dt);
         xLightUpdateAll(dt);
+        iCameraUpdateFog(dt);
         zGlacivoIceUpdate(dt);
         zSmashRingUpdate(dt);
         zShrapnelEmitterUpdate(dt);

@@ -14,6 +14,8 @@
 #include "zGlobals.h"
 #include "zLOD.h"
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 using namespace zscene_internal;
@@ -91,9 +93,7 @@ u32 DistanceData(xEnt* ent)
             d2 = d * d;
         }
     }
-    u32 bits = 0;
-    std::memcpy(&bits, &d2, sizeof(bits));
-    return bits;
+    return std::bit_cast<u32>(d2);
 }
 } // namespace
 

@@ -433,6 +433,43 @@ RpAtomic* Render(RpAtomic* atomic)
             o.uv[1][1] = uv1 ? uv1[v].v : 0.0f;
         }
         const RwTexture* tex = mat->texture;
+        const RpMTMaterialData* mt = mat->multiTexture;
+        if (mt && mt->effect && mt->numTextures == 2 && mt->textures[0] && mt->textures[1] && uv0)
+        {
+            // The lightmap effect's two combiner stages, (vertex colour +
+            // texture 0) x texture 1, drawn as three passes over the same
+            // pixels: the vertex colour, texture 0 added, texture 1 multiplied.
+            RwPipeVertex* placed = sScratch.placed;
+            auto uvOf = [&](RwInt32 slot, RwInt32 v, RwReal out[2]) {
+                const RwTexCoords* set = mt->coordSets[slot] == 1 && uv1 ? uv1 : uv0;
+                out[0] = set[v].u;
+                out[1] = set[v].v;
+            };
+            UseTexture(nullptr);
+            Set(rwRENDERSTATEVERTEXALPHAENABLE, 0);
+            DrawTriangles(cam, g, mi, false);
+            for (RwInt32 v = 0; v < nv; v++)
+            {
+                placed[v].col[0] = placed[v].col[1] = placed[v].col[2] = placed[v].col[3] = 255.0f;
+                uvOf(0, v, placed[v].uv[0]);
+            }
+            UseTexture(mt->textures[0]);
+            Set(rwRENDERSTATEVERTEXALPHAENABLE, 1);
+            Set(rwRENDERSTATESRCBLEND, rwBLENDONE);
+            Set(rwRENDERSTATEDESTBLEND, rwBLENDONE);
+            Set(rwRENDERSTATEZWRITEENABLE, 0);
+            DrawTriangles(cam, g, mi, true);
+            for (RwInt32 v = 0; v < nv; v++)
+            {
+                uvOf(1, v, placed[v].uv[0]);
+            }
+            UseTexture(mt->textures[1]);
+            Set(rwRENDERSTATESRCBLEND, rwBLENDDESTCOLOR);
+            Set(rwRENDERSTATEDESTBLEND, rwBLENDZERO);
+            DrawTriangles(cam, g, mi, true);
+            Restore(saved);
+            continue;
+        }
         UseTexture(tex);
         Set(rwRENDERSTATEVERTEXALPHAENABLE, (modulate && mc.alpha < 255) || prelitAlpha ? 1 : 0);
         DrawTriangles(cam, g, mi, tex != nullptr && uv0 != nullptr);

@@ -2,8 +2,9 @@
 #define PAD_H
 
 // Controller library of the substitute console: four controller ports read
-// once a frame. The samples come from the input script (or, later, the
-// window back end); motor commands are kept per port.
+// once a frame. The samples come from the input script and, in a window
+// run, from the keyboard and game controllers; motor commands are kept per
+// port.
 
 #include "SDKTypes.h"
 

@@ -55,7 +55,7 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
 {
     HostSettings s;
     PlatformTest_OSReportCaptureBegin();
-    int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=window\n"
+    int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=tv\n"
                                      "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n"
                                      "hostlink.frame_ms=0\nhostlink.idle_ms=99\nrun.fail_on_assert=2\ngx.threads=65\n",
                                      "bad.ini", &s);

@@ -12,10 +12,15 @@
 #include "RwMatrix.h"
 #include "iCamera.h"
 #include "xAnim.h"
+#include "xCameraFX.h"
 #include "xModel.h"
+#include "xScrFx.h"
 #include "xScreenDump.h"
+#include "xScreenFade.h"
 #include "xString.h"
+#include "zBase.h"
 #include "zEGenerator.h"
+#include "zGameCalls.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +71,23 @@ void PrintBox(const char* name)
                 double(y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
 }
 
+// True while nothing but the generators changes the picture: the scene's
+// fade from black, the level's screen-fade object and camera shakes all
+// move or tint the whole frame.
+bool StillPicture()
+{
+    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
+    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
+    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
+           (fade == nullptr || fade->state == eScreenFadeStateOff);
+}
+
+int sFirstShot = -1;
+int sShots = 0;
+bool sWindowOver = false;
+
+// Captures every frame of the first still stretch of the scene (at most
+// ten): the parent compares the first capture with the last but one.
 void StepHook(const char* step)
 {
     if (std::strcmp(step, "zSceneUpdate") != 0)
@@ -73,18 +95,31 @@ void StepHook(const char* step)
         return;
     }
     ++sSceneUpdates;
-    if (sSceneUpdates == 60)
+    // The demo's lens flare brightens and dims with what covers its spot
+    // (the swinging bar among others): this run leaves it out.
+    sNumFlareSources = 0;
+    sNumFlares = 0;
+    if (sWindowOver || sSceneUpdates <= 20)
     {
+        return;
+    }
+    if (!StillPicture())
+    {
+        sWindowOver = sFirstShot >= 0;
+        return;
+    }
+    if (sFirstShot < 0)
+    {
+        sFirstShot = sSceneUpdates;
         for (const char* g : kGenerators)
         {
             PrintBox(g);
         }
-        std::fflush(stdout);
     }
-    if (sSceneUpdates == 60 || sSceneUpdates == 70)
-    {
-        gScreenDump = XSCREENDUMP_NATIVE;
-    }
+    std::printf("still shot %d at update %d\n", sShots, sSceneUpdates);
+    std::fflush(stdout);
+    gScreenDump = XSCREENDUMP_NATIVE;
+    sWindowOver = ++sShots == 10;
 }
 
 struct Bmp
@@ -149,10 +184,18 @@ TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAnimChild.*");
     EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);
+    int shots = 0;
+    while (std::filesystem::exists(disc / ("dump0000" + std::to_string(shots) + ".bmp")))
+    {
+        shots++;
+    }
+    ASSERT_GE(shots, 6) << "the scene held still for too few frames\n" << out.substr(0, 4000);
 
     Bmp a, b;
     ASSERT_TRUE(a.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
-    ASSERT_TRUE(b.Load(disc / "dump00001.bmp")) << out.substr(0, 4000);
+    // The last capture may hold the first frame of what ended the stretch
+    // (events of an update come after this run's look at it).
+    ASSERT_TRUE(b.Load(disc / ("dump0000" + std::to_string(shots - 2) + ".bmp"))) << out.substr(0, 4000);
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
 

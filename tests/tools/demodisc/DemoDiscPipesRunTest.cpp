@@ -61,7 +61,8 @@ TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
         GTEST_SKIP();
     }
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscPipesChild.*");
-    EXPECT_NE(out.find("pipe tables: 1 entries 3"), std::string::npos) << out;
+    // Five, then the level-of-detail models', whose fading needs a layer.
+    EXPECT_NE(out.find("pipe tables: 1 entries 7"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 BOX MODEL: yes flags 0x0 layer 0"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 MODL SKINBAR: yes flags 0x6500 layer 21"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 LAMP MODEL: yes flags 0x40 layer 0"), std::string::npos) << out;

@@ -2,7 +2,9 @@
 // marker's view: a headless run on the demo disc (in a child process)
 // captures a frame after the generators' models have been drawn for a
 // while; the picture's centre is not the clear colour, and the translucent
-// skinned bar shows its checker colours part way to the black background.
+// skinned bar shows its checker colours part way to the black background
+// (the world's sections are switched off for the captured frame, so that
+// the background is the clear colour).
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -10,6 +12,10 @@
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "iCamera.h"
+#include "iEnv.h"
+#include "xEnv.h"
+#include "zGlobals.h"
+#include "zScene.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "xScreenDump.h"
@@ -38,7 +44,15 @@ void StepHook(const char* step)
     {
         return;
     }
-    if (++sSceneUpdates == 60)
+    if (++sSceneUpdates == 59)
+    {
+        iEnv* env = globals.sceneCur && globals.sceneCur->env ? globals.sceneCur->env->geom : nullptr;
+        for (s32 i = 0; env && i < env->jsp_count; i++)
+        {
+            iEnvJSPOff(env, env->jsp_list[i]);
+        }
+    }
+    if (sSceneUpdates == 60)
     {
         const xMat4x3* m = zCamGetMatrix();
         std::printf("camera at %.1f %.1f %.1f main %d\n", double(m->pos.x), double(m->pos.y), double(m->pos.z),

@@ -38,6 +38,7 @@ const char* const kChildEnv = "DEMODISC_SCREENFX_CHILD";
 enum Shot
 {
     kBefore,
+    kNoFlare, // the frame after "before", drawn without the flare
     kDuring,
     kAfter,
     kShakeA,
@@ -82,8 +83,20 @@ void StepHook(const char* step)
     const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
     const eScreenFadeState state = fade ? fade->state : eScreenFadeStateOff;
     sFadeSeen = sFadeSeen || state != eScreenFadeStateOff;
+    static s32 flareSources = -1;
+    if (flareSources >= 0)
+    {
+        sNumFlareSources = flareSources;
+        flareSources = -1;
+    }
     switch (sNext)
     {
+    case kNoFlare:
+        flareSources = sNumFlareSources;
+        sNumFlareSources = 0;
+        sNumFlares = 0;
+        Capture("without the flare");
+        break;
     case kBefore:
         // The scene's own fade from black is over and the object's has not begun.
         if (sUpdates > 20 && !xScrFxFadeData().active && !sFadeSeen)
@@ -175,20 +188,33 @@ struct Bmp
         }
         return n;
     }
-    // The leftmost lit column of the rows [y0, y1), or -1.
-    int LeftEdge(int y0, int y1) const
+    // Pixels in the box of half sizes (rx, ry) around (x, y) at least 40
+    // brighter than in `o`.
+    int Brighter(const Bmp& o, int x, int y, int rx, int ry) const
     {
-        for (int x = 0; x < int(width); x++)
+        int n = 0;
+        for (int j = y - ry; j <= y + ry; j++)
         {
-            for (int y = y0; y < y1; y++)
+            for (int i = x - rx; i <= x + rx; i++)
             {
-                if (Max(x, y) > 20)
-                {
-                    return x;
-                }
+                n += Max(i, j) >= o.Max(i, j) + 40;
             }
         }
-        return -1;
+        return n;
+    }
+    // Pixels of the rows [y0, y1) that differ from `o`.
+    int Changed(const Bmp& o, int y0, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+        {
+            for (int x = 0; x < int(width); x++)
+            {
+                const size_t at = 54 + ((size_t)(height - 1 - u32(y)) * width + (size_t)x) * 3;
+                n += (b[at] != o.b[at] || b[at + 1] != o.b[at + 1] || b[at + 2] != o.b[at + 2]) ? 1 : 0;
+            }
+        }
+        return n;
     }
 };
 } // namespace
@@ -240,28 +266,30 @@ TEST(DemoDiscScreenFx, FadeFlareAndShakeShowInTheFrames)
     EXPECT_LT(shot[kDuring].Mean() + 2.0, shot[kAfter].Mean()) << shown;
 
     // The flare's elements: the glow on the spot (position 1) and the ring
-    // half way to the centre (position 0.5); nothing at the spot mirrored
-    // across the vertical centre line, which is off the flare's line.
+    // half way to the centre (position 0.5), found as what the next frame,
+    // drawn without the flare, lacks; nothing at the spot mirrored across
+    // the vertical centre line, which is off the flare's line.
     float fx = 0.0f, fy = 0.0f;
     const size_t at = out.find("flare at ");
     ASSERT_NE(at, std::string::npos) << shown;
     ASSERT_EQ(std::sscanf(out.c_str() + at, "flare at %f %f", &fx, &fy), 2);
     // The capture may be narrower than the 640-pixel frame buffer.
     const Bmp& b = shot[kBefore];
+    const Bmp& n = shot[kNoFlare];
     fx *= float(b.width) / 640.0f;
     fy *= float(b.height) / 480.0f;
     const int cx = int(b.width / 2), cy = int(b.height / 2);
-    EXPECT_GT(b.Bright(int(fx), int(fy), 8, 8), 20) << fx << " " << fy;
-    EXPECT_GT(b.Bright(int(cx + (fx - cx) * 0.5f), int(cy + (fy - cy) * 0.5f), 6, 6), 10);
-    EXPECT_EQ(b.Bright(int(2 * cx - fx), int(fy), 8, 8), 0);
+    EXPECT_GT(b.Brighter(n, int(fx), int(fy), 8, 8), 20) << fx << " " << fy;
+    EXPECT_GT(b.Brighter(n, int(cx + (fx - cx) * 0.5f), int(cy + (fy - cy) * 0.5f), 6, 6), 10);
+    EXPECT_EQ(b.Brighter(n, int(2 * cx - fx), int(fy), 8, 8), 0);
     EXPECT_EQ(shot[kDuring].Bright(int(fx), int(fy), 8, 8), 0);
 
-    // The shake moves the models' left edge between its frames.
-    const int edgeA = shot[kShakeA].LeftEdge(cy - 10, cy + 10);
-    const int edgeB = shot[kShakeB].LeftEdge(cy - 10, cy + 10);
-    ASSERT_GE(edgeA, 0);
-    ASSERT_GE(edgeB, 0);
-    EXPECT_NE(edgeA, edgeB) << shown;
+    // The shake moves the room: the floor along the bottom of the picture,
+    // which stands still from one frame to the next otherwise, changes
+    // between the shake's frames.
+    const int band = int(b.height) / 8;
+    EXPECT_LT(b.Changed(n, int(b.height) - band, int(b.height)), 50) << shown;
+    EXPECT_GT(shot[kShakeA].Changed(shot[kShakeB], int(b.height) - band, int(b.height)), 500) << shown;
 
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

@@ -7,7 +7,10 @@
 #include "xBase.h"
 #include "xEntBoulder.h"
 #include "xEvent.h"
+#include "xFog.h"
 #include "xGroup.h"
+#include "xLight.h"
+#include "xLightKit.h"
 #include "xNurbs.h"
 #include "xString.h"
 #include "xpkrschema.h"
@@ -18,14 +21,18 @@
 #include "zMission.h"
 #include "zScript.h"
 #include "zTimer.h"
+#include "xEnv.h"
+#include "zJSPExtraData.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xEvent.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
+#include "zLOD.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -123,8 +130,18 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
         {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box" or "skinned bar")"},
+        {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
+        {R"({"type": "LODT", "name": "A", "tables": [{"baseBucket": "A", "lodDist": [1, 2, 3, 4]}]})",
+         R"(field "tables[0].lodDist": must be up to 3 numbers)"},
+        {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300]})",
+         R"(field "fogColor[1]": 300 is out of range)"},
+        {R"({"type": "FOG ", "name": "A", "fogStart": 1})", R"(field "fogStop": is required)"},
+        {R"({"type": "LKIT", "name": "A", "lights": [{"type": 5}]})", R"(field "lights[0].type": 5 is out of range)"},
+        {R"({"type": "LKIT", "name": "A", "lights": [{"type": 1, "color": [1, 1, 1, 1, 1]}]})",
+         R"(must be up to four numbers)"},
+        {R"({"type": "effect:light", "name": "A", "lightColor": [2]})", R"(field "lightColor[0]": 2 is out of range)"},
     };
     for (const Case& c : cases)
     {
@@ -310,6 +327,39 @@ TEST_F(LayoutTest, VolumesAndCollisionTablesReadBack)
     EXPECT_EQ(words[6], xStrHash("A"));
 }
 
+// Level-of-detail tables read back as the game reads them.
+TEST_F(LayoutTest, LevelOfDetailTablesReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "A"},
+        {"type": "MODL", "name": "B"},
+        {"type": "LODT", "name": "T", "tables": [
+            {"baseBucket": "A", "noRenderDist": 50, "lodBucket": ["B"], "lodDist": [20]},
+            {"baseBucket": "B", "flags": 1, "lodBucket": ["A", "B", "A"], "lodDist": [1, 2, 3]}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped t = SwapAsset(level, "T");
+    ASSERT_EQ(zLODAssetTables(t.bytes.data(), u32(t.bytes.size() - 16)), 2u);
+    const u32* w = reinterpret_cast<const u32*>(t.bytes.data());
+    const auto f = [&](int i) { return std::bit_cast<f32>(w[i]); };
+    // Count, then 9 words a table: base, no-render distance, flags, three
+    // models, three distances.
+    EXPECT_EQ(w[1], xStrHash("A"));
+    EXPECT_FLOAT_EQ(f(2), 50.0f);
+    EXPECT_EQ(w[3], 0u);
+    EXPECT_EQ(w[4], xStrHash("B"));
+    EXPECT_EQ(w[5], 0u);
+    EXPECT_FLOAT_EQ(f(7), 20.0f);
+    EXPECT_FLOAT_EQ(f(8), 0.0f);
+    EXPECT_EQ(w[10], xStrHash("B"));
+    EXPECT_EQ(w[12], 1u);
+    EXPECT_EQ(w[15], xStrHash("A"));
+    EXPECT_FLOAT_EQ(f(18), 3.0f);
+}
+
 TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)
 {
     CookedLevel level;
@@ -366,6 +416,120 @@ TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)
     EXPECT_TRUE(xScrFxLensFlareParamsCheck(pr.bytes.data(), 32));
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(pr.bytes.data() + 16)[1], 20.0f);
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(SwapAsset(level, "L").bytes.data() + 16)[2], 3.0f);
+}
+
+// The environment, its pairs and a generated world section: the section is
+// two assets, its clump stream first, then its info stream under its name.
+TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "JSP ", "name": "W", "shape": "room", "size": [2, 1, 3], "texture": "t"},
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "ENV ", "name": "E", "bspAssetID": "W", "objectLightKit": "G", "flags": 1,
+         "minBounds": [-1, -2, -3], "maxBounds": [4, 5, 6],
+         "links": [{"srcEvent": "Scene Prepare", "dstEvent": "On", "dstAssetID": "E", "paramWidgetAssetID": "W"}]},
+        {"type": "JSP Extra Data", "name": "X", "jspID": "W", "groupID": "G"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped e = SwapAsset(level, "E");
+    const xEnvAsset& env = e.As<xEnvAsset>();
+    EXPECT_EQ(env.baseType, eBaseTypeEnv);
+    EXPECT_EQ(env.linkCount, 1);
+    EXPECT_EQ(env.bspAssetID, xStrHash("W"));
+    EXPECT_EQ(env.objectLightKit, xStrHash("G"));
+    EXPECT_EQ(env.flags, 1u);
+    EXPECT_FLOAT_EQ(env.minBounds.z, -3.0f);
+    EXPECT_FLOAT_EQ(env.maxBounds.x, 4.0f);
+    const xLinkAsset& link = *reinterpret_cast<const xLinkAsset*>(e.bytes.data() + sizeof(xEnvAsset));
+    EXPECT_EQ(link.dstEvent, eEventOn);
+    EXPECT_EQ(link.paramWidgetAssetID, xStrHash("W"));
+
+    const Swapped x = SwapAsset(level, "X");
+    EXPECT_EQ(x.As<zJSPExtraDataAsset>().dyn.type, xStrHash("JSP Extra Data"));
+    EXPECT_EQ(x.As<zJSPExtraDataAsset>().jspID, xStrHash("W"));
+    EXPECT_EQ(x.As<zJSPExtraDataAsset>().groupID, xStrHash("G"));
+
+    std::vector<std::string> sections;
+    for (const PkgAsset& a : level.pkgSpec.assets)
+    {
+        if (a.type == xFourCC("JSP "))
+        {
+            sections.push_back(a.name);
+            EXPECT_NE(a.infoflags & 4u, 0u) << a.name; // read by the section reader
+        }
+    }
+    EXPECT_EQ(sections, (std::vector<std::string>{"W CLUMP", "W"}));
+    for (const PkgLayer& l : level.pkgSpec.layers)
+    {
+        if (l.type == PKR_LTYPE_BSP)
+        {
+            ASSERT_EQ(l.assets.size(), 2u);
+            EXPECT_EQ(level.pkgSpec.assets[l.assets[0]].name, "W CLUMP");
+        }
+    }
+}
+
+// Light kits, level lights and fog come out as the records their readers
+// take.
+TEST_F(LayoutTest, LightsKitsAndFogReadBackAsTheGamesRecords)
+{
+    xLightKitRegisterSchemas();
+    xLightRegisterSchemas();
+    xFogRegisterSchemas();
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "LKIT", "name": "K", "groupID": "G", "lights": [
+            {"type": 1, "color": [0.25, 0.5, 0.75]},
+            {"type": 3, "color": [1, 1, 1, 0.5], "pos": [1, 2, 3], "radius": 4}]},
+        {"type": "effect:light", "name": "L", "lightType": 1, "lightColor": [1, 0.5], "center": [1, 2, 3],
+         "radius": 6, "lightFlags": 16},
+        {"type": "FOG ", "name": "F", "fogColor": [10, 20, 30], "bkgndColor": [1, 2, 3, 4], "fogStart": 5,
+         "fogStop": 50, "transitionTime": 2, "fogType": 3,
+         "links": [{"srcEvent": "Scene Prepare", "dstEvent": "On", "dstAssetID": "F"}]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped k = SwapAsset(level, "K");
+    EXPECT_EQ(k.As<xLightKitAsset>().groupID, xStrHash("G"));
+    EXPECT_EQ(k.As<xLightKitAsset>().lightCount, 2u);
+    ASSERT_EQ(k.bytes.size() - 16, sizeof(xLightKitAsset) + 2 * sizeof(xLightKitLightAsset));
+    const auto* rec = reinterpret_cast<const xLightKitLightAsset*>(k.bytes.data() + sizeof(xLightKitAsset));
+    EXPECT_FLOAT_EQ(rec[0].color.blue, 0.75f);
+    EXPECT_FLOAT_EQ(rec[0].color.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(rec[0].matrix[0], 1.0f);
+    EXPECT_FLOAT_EQ(rec[0].matrix[10], 1.0f);
+    EXPECT_EQ(rec[1].type, 3u);
+    EXPECT_FLOAT_EQ(rec[1].matrix[14], 3.0f);
+    EXPECT_FLOAT_EQ(rec[1].radius, 4.0f);
+    EXPECT_EQ(rec[1].platLight, 0u);
+
+    const Swapped l = SwapAsset(level, "L");
+    EXPECT_EQ(l.As<xLightAsset>().head.type, xStrHash("effect:light"));
+    EXPECT_EQ(l.As<xLightAsset>().head.version, xLightAsset::VERSION);
+    EXPECT_EQ(l.As<xLightAsset>().lightType, 1u);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightColor.b, 0.0f);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightSphere.center.y, 2.0f);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightSphere.r, 6.0f);
+    EXPECT_EQ(l.As<xLightAsset>().lightFlags, 16u);
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightCardScale, 1.0f);
+
+    const Swapped f = SwapAsset(level, "F");
+    EXPECT_EQ(f.As<xFogAsset>().base.baseType, eBaseTypeFog);
+    EXPECT_EQ(f.As<xFogAsset>().base.linkCount, 1);
+    EXPECT_EQ(f.As<xFogAsset>().fogColor[2], 30);
+    EXPECT_EQ(f.As<xFogAsset>().fogColor[3], 255);
+    EXPECT_EQ(f.As<xFogAsset>().bkgndColor[3], 4);
+    EXPECT_FLOAT_EQ(f.As<xFogAsset>().fogStop, 50.0f);
+    EXPECT_FLOAT_EQ(f.As<xFogAsset>().transitionTime, 2.0f);
+    EXPECT_EQ(f.As<xFogAsset>().fogType, 3);
+    EXPECT_EQ(f.bytes.size() - 16, sizeof(xFogAsset) + 32u);
 }
 
 // The demo disc's sources cook, and every asset of them fits the layout

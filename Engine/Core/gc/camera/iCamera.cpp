@@ -13,6 +13,13 @@
 
 RwCamera* globalCamera = nullptr;
 
+namespace
+{
+// Clip planes of every camera made here.
+f32 sCameraNearClip = 0.2f;
+f32 sCameraFarClip = 400.0f;
+} // namespace
+
 RwCamera* iCameraCreate(s32 width, s32 height, s32)
 {
     iAsyncLockRWSentry lock;
@@ -45,6 +52,8 @@ RwCamera* iCameraCreate(s32 width, s32 height, s32)
     RwCameraSetRaster(camera, raster);
     RwCameraSetZRaster(camera, zRaster);
     iScrFxCameraCreated(camera);
+    RwCameraSetFarClipPlane(camera, sCameraFarClip);
+    RwCameraSetNearClipPlane(camera, sCameraNearClip);
     return camera;
 }
 
@@ -84,18 +93,121 @@ void iCameraShowRaster(RwCamera* camera)
 
 namespace
 {
-// Whether the scene has fog to show; the camera subsystem sets it up.
-bool sSceneFog = false;
+// The fog in force, and the blend towards a new one.
+iFogParams sFog = {};
+iFogParams sFogFrom = {};
+iFogParams sFogTo = {};
+f32 sFogTimeLeft = 0.0f;
+f32 sFogTotalTime = 0.0f;
+bool Usable(const iFogParams& f)
+{
+    return f.type != rwFOGTYPENAFOGTYPE && f.start < f.stop;
+}
+
+f32 Mix(f32 a, f32 b, f32 t)
+{
+    return a + (b - a) * t;
+}
+
+RwUInt8 MixByte(RwUInt8 a, RwUInt8 b, f32 t)
+{
+    const f32 v = Mix(f32(a), f32(b), t) + 0.5f;
+    return RwUInt8(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+}
+
+RwRGBA MixColour(const RwRGBA& a, const RwRGBA& b, f32 t)
+{
+    return RwRGBA{MixByte(a.red, b.red, t), MixByte(a.green, b.green, t), MixByte(a.blue, b.blue, t),
+                  MixByte(a.alpha, b.alpha, t)};
+}
+
+void Set(RwRenderState s, std::uintptr_t v)
+{
+    RwRenderStateSet(s, reinterpret_cast<void*>(v));
+}
 } // namespace
 
 void iCameraSetFog(bool enable)
 {
-    RwRenderStateSet(rwRENDERSTATEFOGENABLE, reinterpret_cast<void*>(std::uintptr_t(enable && sSceneFog)));
+    if (Usable(sFog))
+    {
+        Set(rwRENDERSTATEFOGENABLE, enable ? 1 : 0);
+    }
 }
 
 void iCameraSetFogRenderStates()
 {
-    iCameraSetFog(true);
+    RwCamera* cam = RwCameraGetCurrentCamera();
+    if (!Usable(sFog))
+    {
+        Set(rwRENDERSTATEFOGENABLE, 0);
+        return;
+    }
+    if (cam)
+    {
+        RwCameraSetFogDistance(cam, sFog.start);
+        RwCameraSetFarClipPlane(cam, sFog.stop);
+    }
+    const RwRGBA& c = sFog.fogcolor;
+    Set(rwRENDERSTATEFOGCOLOR,
+        (std::uintptr_t(c.alpha) << 24) | (std::uintptr_t(c.red) << 16) | (std::uintptr_t(c.green) << 8) | c.blue);
+    Set(rwRENDERSTATEFOGTYPE, sFog.type);
+    std::uint32_t bits;
+    std::memcpy(&bits, &sFog.density, sizeof(bits));
+    Set(rwRENDERSTATEFOGDENSITY, bits);
+    Set(rwRENDERSTATEFOGENABLE, 1);
+}
+
+void iCameraSetFogParams(iFogParams* params, f32 transitionTime)
+{
+    if (!params || params->type == rwFOGTYPENAFOGTYPE)
+    {
+        sFog = iFogParams{};
+        sFogTimeLeft = 0.0f;
+        sFogTotalTime = 0.0f;
+        return;
+    }
+    if (transitionTime == 0.0f || params->type != sFog.type)
+    {
+        sFog = *params;
+        sFog.table = nullptr;
+        sFogTimeLeft = 0.0f;
+        sFogTotalTime = 0.0f;
+        return;
+    }
+    sFogFrom = sFog;
+    sFogTo = *params;
+    sFogTo.table = nullptr;
+    sFogTimeLeft = transitionTime;
+    sFogTotalTime = transitionTime;
+}
+
+void iCameraUpdateFog(f32 dt)
+{
+    if (sFogTotalTime <= 0.0f)
+    {
+        return;
+    }
+    sFogTimeLeft -= dt;
+    if (sFogTimeLeft <= 0.0f)
+    {
+        sFog = sFogTo;
+        sFogTimeLeft = 0.0f;
+        sFogTotalTime = 0.0f;
+        return;
+    }
+    const f32 t = 1.0f - sFogTimeLeft / sFogTotalTime;
+    sFog.type = sFogTo.type;
+    sFog.start = Mix(sFogFrom.start, sFogTo.start, t);
+    sFog.stop = Mix(sFogFrom.stop, sFogTo.stop, t);
+    sFog.density = Mix(sFogFrom.density, sFogTo.density, t);
+    sFog.fogcolor = MixColour(sFogFrom.fogcolor, sFogTo.fogcolor, t);
+    sFog.bgcolor = MixColour(sFogFrom.bgcolor, sFogTo.bgcolor, t);
+}
+
+const iFogParams& iCameraGetFogParams()
+{
+    return sFog;
 }
 
 void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat)

@@ -3,8 +3,9 @@
 
 // Console cameras: a 3-D kit camera with its frame, a frame-buffer raster
 // and a depth raster. For now only creation, destruction and showing; the
-// camera subsystem adds fog and the screen camera.
+// camera subsystem adds the screen camera. The scene's fog lives here.
 
+#include "RwTypes.h"
 #include "xTypes.h"
 
 struct RwCamera;
@@ -21,10 +22,31 @@ void iCameraShowRaster(RwCamera* camera);
 struct xMat4x3;
 void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat);
 
-// The camera's fog switch for the next draws, and the camera's fog render
-// states. Until the camera subsystem sets up a scene's fog there is no fog
-// to switch on, so both leave the kit's fog off.
+// Scene fog handed to the camera (RenderWare fog type: 1 linear; 0 none).
+struct iFogParams
+{
+    u32 type;
+    f32 start;
+    f32 stop;
+    f32 density;
+    RwRGBA fogcolor;
+    RwRGBA bgcolor;
+    u8* table; // not used (null)
+};
+
+// Switches the kit's fog on or off for the next draws when the scene has a
+// usable fog (start below stop); otherwise does nothing.
 void iCameraSetFog(bool enable);
+// Applies the scene fog to the current camera (fog distance, far plane and
+// fog states), or turns fog off when the scene has none.
 void iCameraSetFogRenderStates();
+// Null parameters or type 0 switch fog off at once; a transition time of 0
+// or a change of fog type applies the parameters at once; otherwise the fog
+// blends from the current to the new parameters over the time.
+void iCameraSetFogParams(iFogParams* params, f32 transitionTime);
+// Advances a fog blend by `dt` seconds.
+void iCameraUpdateFog(f32 dt);
+// The fog in force now (type 0: none).
+const iFogParams& iCameraGetFogParams();
 
 #endif

@@ -146,3 +146,62 @@ bool xSweptSphereToSphere(xSweptSphere& sws, const xVec3& center, f32 radius)
     sws.worldContact.AddScale(sws.dir, along + k * h);
     return true;
 }
+
+xSweptSphere::xSweptSphere(const xVec3& s, const xVec3& e, f32 r, u16 filterFlags)
+{
+    xSweptSpherePrepare(this, &s, &e, r, filterFlags);
+}
+
+void xSweptSphereDetectInitialPenetration(xSweptSphere& sws)
+{
+    sws.detect_initial_penetration = 1;
+}
+
+namespace
+{
+// A unit vector across `dir` (dir is a unit vector).
+xVec3 AcrossDir(const xVec3& dir)
+{
+    xVec3 axis;
+    if (dir.x > 0.8f || dir.x < -0.8f)
+    {
+        axis.assign(0.0f, 1.0f, 0.0f);
+    }
+    else
+    {
+        axis.assign(1.0f, 0.0f, 0.0f);
+    }
+    xVec3 right;
+    right.cross(dir, axis);
+    xVec3NormalizeSafe(right);
+    return right;
+}
+} // namespace
+
+void xSweptSphereGetResults(xSweptSphere& sws)
+{
+    sws.hitIt = 0;
+    if (sws.init_collide || sws.dist == 0.0f || sws.curdist == sws.dist)
+    {
+        return;
+    }
+    sws.hitIt = 1;
+    sws.worldPos.AddScale(sws.start, sws.dir, sws.curdist);
+    xVec3 n;
+    n.Sub(sws.worldPos, sws.worldContact);
+    xVec3NormalizeSafe(sws.worldNormal, n);
+    xVec3 t;
+    t.cross(sws.dir, sws.worldNormal);
+    if (t.length2() < 1e-7f)
+    {
+        // Moving along the normal: any direction across the motion.
+        t = AcrossDir(sws.dir);
+    }
+    xVec3 tan;
+    tan.cross(t, sws.worldNormal);
+    xVec3NormalizeSafe(sws.worldTangent, tan);
+    if (sws.worldTangent.dot(sws.dir) < 0.0f)
+    {
+        sws.worldTangent.negate();
+    }
+}

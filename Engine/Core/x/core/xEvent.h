@@ -339,6 +339,8 @@ enum en_xEventTags
     eEventCameraCollideOn = 521,
     eEventTimerSet = 524,
     eEventTimerAdd = 525,
+    eEventJSPVisibilityIncrement = 526,
+    eEventJSPVisibilityDecrement = 527,
     eEventCreditsStart = 528,
     eEventCreditsStop = 529,
     eEventCreditsEnded = 530,

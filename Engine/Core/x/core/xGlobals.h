@@ -73,6 +73,7 @@ struct xGlobals
     u8 skipAnimViewer;
     zScene* sceneCur;               // the current scene, null between scenes
     xCamScreen* screen;             // the render view (screen camera), null between scenes
+    struct RpWorld* currWorld;      // the world whose lights light kits act on, or null
     xUpdateCullMgr* updateMgr;      // update-cull manager of the current scene, may be null
     iDebugLink* debugLink;          // host debug link, null unless real-time updates are on
     s32 sceneFirst;                 // 1 from start-up on

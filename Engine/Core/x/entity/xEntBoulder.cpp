@@ -25,6 +25,8 @@
 #include "zGameCalls.h"
 #include "zPad.h"
 #include "xSurface.h"
+#include "xSweptSphere.h"
+#include "xSweptSphereScene.h"
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -273,12 +275,27 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
     }
 
     // A move of more than half a radius counts as fast: the bounce then
-    // applies whatever the approach angle. The scene sweep that keeps fast
-    // boulders from tunnelling needs the scene sweep query.
+    // applies whatever the approach angle, and the move is swept through
+    // the scene so that a fast boulder cannot pass through a thin wall.
     const f32 r = ent->bound.sph.r;
     const bool fastMove = xVec3Length2(&disp) > (0.5f * r) * (0.5f * r);
+    xSweptSphere sws;
+    xSweptSpherePrepare(&sws, &oldCenter, &center, r, 0);
 
     ent->collType = XENT_COLLTYPE_PLYR;
+    if (fastMove && xSweptSphereToScene(&sws, sc, ent, XENT_COLLTYPE_PLYR, 0))
+    {
+        const f32 travel = sws.dist;
+        if (travel - sws.curdist > 0.5f * r)
+        {
+            // Back to half a radius past the contact.
+            const f32 back = 1.0f - (sws.curdist + 0.5f * r) / travel;
+            xVec3AddScaled(&center, &disp, -back);
+            xVec3AddScaled(&oldCenter, &disp, -back);
+            ent->bound.sph.center = center;
+            RefreshCull(ent);
+        }
+    }
     xEntCollide(ent, sc, dt);
     ent->collType = XENT_COLLTYPE_DYN;
 
@@ -361,6 +378,25 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
             zEntEvent(ent, static_cast<xBase*>(c.optr), eEventHit, hitParams);
         }
         addDepen(c);
+    }
+
+    // The players: a slightly smaller sphere along the same move.
+    sws.radius *= 0.95f;
+    zPlayer* player = nullptr;
+    if (xSweptSphereToPlayer(&sws, sc, ent, &player, XENT_COLLTYPE_DYN, XENT_COLLTYPE_DYN) && player)
+    {
+        if (ba->flags & k_XBOULDER_HARMS_PLAYER)
+        {
+            zPlayerDamage(player, ent, f32(ba->hitpoints), zHS_PROJECTILE);
+        }
+        else
+        {
+            xSweptSphereGetResults(&sws);
+            xCollis c{};
+            xVec3Sub(&c.depen, &sws.worldPos, &sws.end);
+            c.norm = sws.worldNormal;
+            addDepen(c);
+        }
     }
 
     if (count)

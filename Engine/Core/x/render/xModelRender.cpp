@@ -8,6 +8,9 @@
 #include "RwFrame.h"
 #include "iModel.h"
 #include "xDebug.h"
+#include "xGlobals.h"
+#include "xLight.h"
+#include "xLightKit.h"
 #include "xMat.h"
 #include "xMath3.h"
 #include "xModel.h"
@@ -222,6 +225,7 @@ void xModelRenderSingle(xModelInstance* model)
     }
     if (!xModelCullSingle(model))
     {
+        xLightKit_Enable(*model, xglobals ? xglobals->currWorld : nullptr);
         bool changed = false;
         if (model->RedMultiplier != 1.0f || model->GreenMultiplier != 1.0f || model->BlueMultiplier != 1.0f)
         {
@@ -245,7 +249,9 @@ void xModelRenderSingle(xModelInstance* model)
         }
         else
         {
+            xLightAddLocal(model);
             iModelRender(model->Data, model->Mat);
+            xLightRemoveLocal(model);
         }
         if (changed)
         {

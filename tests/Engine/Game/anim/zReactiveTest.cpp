@@ -25,7 +25,6 @@
 #include "zGrid.h"
 #include "zAnimCache.h"
 #include "zCombatAttack.h"
-#include "zHitSource.h"
 #include "zPlayer.h"
 #include "zReactive.h"
 #include "zScene.h"

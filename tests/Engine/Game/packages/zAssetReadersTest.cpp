@@ -406,7 +406,7 @@ TEST_F(ReadersTest, ThreeJspPartsBuildOneHeader)
     EXPECT_EQ(std::memcmp(jsp->idtag, "JSP", 4), 0);
     EXPECT_EQ(jsp->version, 3u);
     EXPECT_EQ(jsp->jspNodeCount, 2u);
-    EXPECT_EQ(jsp->jspNodeList, parts[2].data() + parts[2].size() - 16);
+    EXPECT_EQ(static_cast<void*>(jsp->jspNodeList), parts[2].data() + parts[2].size() - 16);
     ASSERT_NE(jsp->clump, nullptr);
     EXPECT_EQ(RpClumpGetNumAtomics(jsp->clump), 2); // both parts' atomics
     EXPECT_EQ(PlatformTest_RwObjectCount(rwKITCLUMP), 1u);
@@ -431,7 +431,7 @@ TEST_F(ReadersTest, UnfinishedJspPartsGoWithTheirPackage)
     EXPECT_EQ(PlatformTest_RwObjectCount(rwKITCLUMP), 0u);
     EXPECT_EQ(PlatformTest_RwObjectCount(rwKITATOMIC), 0u);
 
-    std::vector<u8> parts[2] = {Clump(RwV3d{5, 0, 0}), JspInfo(3, 2)};
+    std::vector<u8> parts[2] = {Clump(RwV3d{5, 0, 0}), JspInfo(3, 1)};
     JSP_Read(nullptr, 0x52, parts[0].data(), u32(parts[0].size()), &out);
     xJSPHeader* jsp = static_cast<xJSPHeader*>(JSP_Read(nullptr, 0x53, parts[1].data(), u32(parts[1].size()), &out));
     ASSERT_NE(jsp, nullptr);

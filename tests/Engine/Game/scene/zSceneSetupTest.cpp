@@ -80,7 +80,7 @@ struct CullTest : ObjectsTest
     }
     s32 GroupOf(s32 i) const
     {
-        return globals.updateMgr->entGroup[i];
+        return globals.updateMgr->mgr[i]->groupIndex;
     }
 };
 } // namespace
@@ -94,7 +94,7 @@ TEST_F(CullTest, DriverChainsCullAsOneGroup)
     zSceneUpdateCullInit(&scene);
     ASSERT_NE(globals.updateMgr, nullptr);
     EXPECT_EQ(globals.updateMgr->entCount, 5u);
-    EXPECT_EQ(globals.updateMgr->groupCount, 2u);
+    EXPECT_EQ(globals.updateMgr->grpCount, 2u);
     EXPECT_EQ(GroupOf(0), GroupOf(1));
     EXPECT_EQ(GroupOf(1), GroupOf(2));
     EXPECT_EQ(GroupOf(3), GroupOf(4));
@@ -104,8 +104,8 @@ TEST_F(CullTest, DriverChainsCullAsOneGroup)
     {
         EXPECT_EQ(ents[i].isCulled, 0);
         // Without a level-of-detail record: 70 units.
-        EXPECT_EQ(globals.updateMgr->cb[i], xUpdateCull_DistanceSquaredCB);
-        EXPECT_EQ(std::bit_cast<f32>(globals.updateMgr->cbdata[i]), 4900.0f);
+        EXPECT_EQ(globals.updateMgr->mgr[i]->update_cull_cb, xUpdateCull_DistanceSquaredCB);
+        EXPECT_EQ(std::bit_cast<f32>(globals.updateMgr->mgr[i]->cbdata), 4900.0f);
     }
     globals.updateMgr = nullptr;
 }
@@ -136,7 +136,7 @@ TEST_F(CullTest, UpdateTogetherGroupTakesItsMembersOutOfDriverGroups)
     zSceneUpdateCullInit(&scene);
     ASSERT_NE(globals.updateMgr, nullptr);
     // Only the update-together group: the driver group of 0 lost its rider.
-    EXPECT_EQ(globals.updateMgr->groupCount, 1u);
+    EXPECT_EQ(globals.updateMgr->grpCount, 1u);
     EXPECT_EQ(GroupOf(1), 0);
     EXPECT_EQ(GroupOf(3), 0);
     EXPECT_EQ(GroupOf(0), -1);
@@ -152,7 +152,7 @@ TEST_F(CullTest, CircularDriverChainIsReportedAndEnds)
     const std::string out = Printed([&] { zSceneUpdateCullInit(&scene); });
     EXPECT_NE(out.find("have a circular reference. Check \"Driven By\" links for 0x100"), std::string::npos) << out;
     ASSERT_NE(globals.updateMgr, nullptr);
-    EXPECT_EQ(globals.updateMgr->groupCount, 0u);
+    EXPECT_EQ(globals.updateMgr->grpCount, 0u);
     for (s32 i = 0; i < 3; i++)
     {
         EXPECT_EQ(ents[i].isCulled, 0);

@@ -44,7 +44,7 @@ constexpr u32 ID_CURVE_RAIL = 0x3002;
 constexpr u32 ID_CURVE_OTHER = 0x3003;
 constexpr u32 ID_TRIG_USES = 0x4001;
 constexpr u32 ID_TRIG_PLAIN = 0x4002;
-constexpr u8 TYPE_PLAIN = 5; // no row of the scene tables
+constexpr u8 TYPE_PLAIN = 26; // surfaces: no row of the scene tables makes them
 
 void Put32(std::vector<u8>& v, size_t at, u32 x)
 {

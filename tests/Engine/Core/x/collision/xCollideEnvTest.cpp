@@ -72,7 +72,7 @@ TEST_F(SphereEnvTest, FloorAndWallGiveOneRecordEach)
     ExpectVec(floor.norm, 0, 1, 0);
     ExpectVec(floor.tohit, 0, -0.9f, 0);
     ExpectVec(floor.depen, 0, 0.1f, 0); // hdng * (dist - r)
-    EXPECT_EQ(floor.oid, xStrHashCat(0, "0"));
+    EXPECT_EQ(floor.oid, xStrHashCat(kWorldSectionAid, "0"));
     EXPECT_TRUE(wall.flags & k_HIT_IT);
     EXPECT_NEAR(wall.dist, 0.8f, 1e-5f);
     ExpectVec(wall.hdng, 1, 0, 0);
@@ -175,7 +175,7 @@ TEST_F(SphereEnvTest, SingleFormKeepsTheClosestContact)
     coll.optr = &coll;
     ASSERT_TRUE(xSphereHitsEnv(&s, &w.env, &coll));
     EXPECT_FLOAT_EQ(coll.dist, 0.9f);
-    EXPECT_EQ(coll.oid, xStrHashCat(0, "3"));
+    EXPECT_EQ(coll.oid, xStrHashCat(kWorldSectionAid, "3"));
     EXPECT_LT(coll.tri.index, 2u);
     EXPECT_EQ(coll.optr, nullptr);
     ExpectVec(coll.norm, 0, 1, 0);

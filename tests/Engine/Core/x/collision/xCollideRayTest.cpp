@@ -67,7 +67,7 @@ TEST_F(RayEnvTest, SegmentFollowsTheRayFlags)
         if (c.hit)
         {
             EXPECT_NEAR(coll.dist, c.dist, 1e-4f);
-            EXPECT_EQ(coll.oid, xStrHashCat(0, "7"));
+            EXPECT_EQ(coll.oid, xStrHashCat(kWorldSectionAid, "7"));
             EXPECT_NEAR(coll.norm.x, -1, 1e-5f);
         }
         else
@@ -88,7 +88,7 @@ TEST_F(RayEnvTest, NearestWallWinsAndBackFacingWallsAreFound)
     xCollis coll{};
     ASSERT_TRUE(xRayHitsEnv(&r, &w.env, &coll));
     EXPECT_NEAR(coll.dist, 2.5f, 1e-4f);
-    EXPECT_EQ(coll.oid, xStrHashCat(0, "2"));
+    EXPECT_EQ(coll.oid, xStrHashCat(kWorldSectionAid, "2"));
 }
 
 TEST_F(RayEnvTest, ObjectRaysPassThroughTrianglesNotMarkedForObjects)
@@ -106,7 +106,7 @@ TEST_F(RayEnvTest, ObjectRaysPassThroughTrianglesNotMarkedForObjects)
     obj.flags = k_HIT_OBJECT_TRIS | k_HIT_NOFLOOR; // a stale mark the skipped wall must not touch
     ASSERT_TRUE(xRayHitsEnv(&r, &w.env, &obj));
     EXPECT_NEAR(obj.dist, 3, 1e-4f);
-    EXPECT_EQ(obj.oid, xStrHashCat(0, "2"));
+    EXPECT_EQ(obj.oid, xStrHashCat(kWorldSectionAid, "2"));
     EXPECT_FALSE(obj.flags & k_HIT_NOFLOOR);
 }
 

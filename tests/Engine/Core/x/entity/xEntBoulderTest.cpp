@@ -460,11 +460,11 @@ TEST_F(BoulderSceneTest, UpdateDistanceGoesToTheUpdateCullManager)
     ASSERT_LT(at, mgr->entCount);
     const f32 far[4] = {5.0f, 0, 0, 0};
     zEntEvent(c, eEventSetUpdateDistance, far);
-    EXPECT_EQ(mgr->cb[at], xUpdateCull_DistanceSquaredCB);
-    EXPECT_EQ(mgr->cbdata[at], std::bit_cast<u32>(25.0f));
+    EXPECT_EQ(mgr->mgr[at]->update_cull_cb, xUpdateCull_DistanceSquaredCB);
+    EXPECT_EQ(mgr->mgr[at]->cbdata, std::bit_cast<u32>(25.0f));
     const f32 always[4] = {0.0f, 0, 0, 0};
     zEntEvent(c, eEventSetUpdateDistance, always);
-    EXPECT_EQ(mgr->cb[at], xUpdateCull_AlwaysTrueCB);
+    EXPECT_EQ(mgr->mgr[at]->update_cull_cb, xUpdateCull_AlwaysTrueCB);
 }
 
 // The boulder debug page: usage on L2, selection with left and right,
@@ -540,4 +540,28 @@ TEST_F(BoulderSceneTest, DebugPageSelectsScalesAndResets)
     frame(0);
     ExpectVec(all[0]->vel, 0, 0, 0);
     DBShutdown();
+}
+
+// A boulder fast enough to jump past another in one frame is swept along
+// its move and stopped on its own side.
+TEST_F(BoulderSceneTest, AFastBoulderDoesNotTunnelThroughAnother)
+{
+    for (xEntBoulder* e : {b, c})
+    {
+        zEntEvent(e, eEventVisible);
+        zEntEvent(e, eEventReset);
+    }
+    PrintCapture capture;
+    capture.Begin();
+    Update(b, 0.001f); // places b's bound and grid cell
+    Update(c, 0.001f);
+    b->vel = {0.0f, 0.0f, 0.0f};
+    const f32 wallX = b->bound.sph.center.x;
+    const f32 startX = c->bound.sph.center.x;
+    c->vel = {-200.0f, 0.0f, 0.0f}; // 20 units this frame, past b (radii 1.5)
+    Update(c, 0.1f);
+    capture.End();
+    ASSERT_GT(startX, wallX + 3.0f);
+    EXPECT_GT(c->bound.sph.center.x, wallX + 1.5f);
+    EXPECT_GT(xEntGetPos(c)->x, wallX);
 }

@@ -230,7 +230,7 @@ TEST_F(SceneRayTest, PlainQueryTakesTheNearestOfEntitiesAndWorld)
     xRayHitsScene(&sc, &r, &coll);
     ASSERT_TRUE(coll.flags & k_HIT_IT);
     EXPECT_NEAR(coll.dist, 20, 1e-4f);
-    EXPECT_EQ(coll.oid, xStrHashCat(0, "3"));
+    EXPECT_EQ(coll.oid, xStrHashCat(kWorldSectionAid, "3"));
     EXPECT_EQ(coll.optr, nullptr);
     EXPECT_EQ(coll.mptr, nullptr);
     EXPECT_NEAR(coll.norm.x, -1, 1e-5f);
@@ -296,7 +296,7 @@ TEST_F(SceneRayTest, FlaggedQueryTestsModelCollidersDownToTheirTriangles)
     ASSERT_TRUE(coll.flags & k_HIT_IT);
     EXPECT_NEAR(coll.dist, 20, 1e-4f);
     EXPECT_EQ(coll.optr, nullptr);
-    EXPECT_EQ(coll.oid, xStrHashCat(0, "4"));
+    EXPECT_EQ(coll.oid, xStrHashCat(kWorldSectionAid, "4"));
 
     // Masks select: without the world bit and with a check mask the entity lacks, nothing.
     wallModel.mat.pos = {0, 0, 0};
@@ -385,7 +385,7 @@ TEST_F(SceneRayTest, NearestFloorFindsEdgesAndCornersOfWorldFloors)
     EXPECT_NEAR(nf.nearpt.z, 0, 1e-4f);
     EXPECT_GE(nf.nearedge, 0);
     EXPECT_EQ(nf.nearvert, -1);
-    EXPECT_EQ(nf.oid, xStrHashCat(0, "5"));
+    EXPECT_EQ(nf.oid, xStrHashCat(kWorldSectionAid, "5"));
     EXPECT_EQ(nf.optr, nullptr);
     EXPECT_NEAR(nf.center.y, 0.5f, 1e-6f);
 

@@ -1,0 +1,155 @@
+// The whole program lights and fogs the demo scene: a headless run on the
+// demo disc (in a child process) captures a frame once the scene's fog is
+// on. The blue lit box near the camera is lit by the scene's light kit from
+// one side, so the face turned to the kit's directional light outshines the
+// face beside it, and the level's point light adds to the face turned away;
+// the blue box far down the view takes on the green fog colour, the near one
+// does not.
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "iCamera.h"
+#include "xScreenDump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_LIGHTS_CHILD";
+int sSceneUpdates = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    if (++sSceneUpdates == 60)
+    {
+        const iFogParams& f = iCameraGetFogParams();
+        std::printf("fog type %u start %.1f stop %.1f colour %u %u %u\n", f.type, double(f.start), double(f.stop),
+                    unsigned(f.fogcolor.red), unsigned(f.fogcolor.green), unsigned(f.fogcolor.blue));
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+} // namespace
+
+TEST(DemoDiscLightsChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscLights";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 300;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodisclights.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLightsChild.*");
+    EXPECT_NE(out.find("fog type 1 start 12.0 stop 24.0 colour 0 255 0"), std::string::npos) << out.substr(0, 4000);
+
+    std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(b.size(), 54u) << out.substr(0, 4000);
+    const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;
+    ASSERT_EQ(b.size(), width * height * 3u + 54u);
+    auto channel = [&](u32 x, u32 y, int c) {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        return int(b[at + 2 - c]);
+    };
+
+    // The two boxes are pure blue (the far one mixed with the green fog),
+    // the only pixels without red: the lit box on the left of the view (the
+    // camera looks along +z, so world +x is on the screen's left), the far
+    // box on the right.
+    struct Side
+    {
+        long blue = 0, green = 0, count = 0;
+        u32 minX = ~0u, maxX = 0;
+    };
+    Side nearBox, farBox;
+    for (u32 y = 0; y < height; y++)
+    {
+        for (u32 x = 0; x < width; x++)
+        {
+            const int r = channel(x, y, 0), g = channel(x, y, 1), bl = channel(x, y, 2);
+            if (r > 4 || bl < 24)
+            {
+                continue;
+            }
+            Side& s = x < width / 2 ? nearBox : farBox;
+            s.blue += bl;
+            s.green += g;
+            s.count++;
+            s.minX = std::min(s.minX, x);
+            s.maxX = std::max(s.maxX, x);
+        }
+    }
+    ASSERT_GT(nearBox.count, 200) << out.substr(0, 4000);
+    ASSERT_GT(farBox.count, 100) << out.substr(0, 4000);
+
+    // The near box stands to the left of the view, so the camera sees its
+    // face turned to world -x (the screen's right) beside its front face. The
+    // kit's directional light shines along +x onto that side face; the front
+    // face has the kit's ambient light (and a little of the point light).
+    const u32 third = (nearBox.maxX - nearBox.minX) / 3;
+    long leftBlue = 0, leftCount = 0, rightBlue = 0, rightCount = 0;
+    for (u32 y = 0; y < height; y++)
+    {
+        for (u32 x = nearBox.minX; x <= nearBox.maxX; x++)
+        {
+            const int r = channel(x, y, 0), g = channel(x, y, 1), bl = channel(x, y, 2);
+            if (r > 4 || g > 4 || bl < 12 || (x >= nearBox.minX + third && x <= nearBox.maxX - third))
+            {
+                continue;
+            }
+            (x < nearBox.minX + third ? leftBlue : rightBlue) += bl;
+            (x < nearBox.minX + third ? leftCount : rightCount)++;
+        }
+    }
+    ASSERT_GT(leftCount, 50);
+    ASSERT_GT(rightCount, 50);
+    const long lit = rightBlue / rightCount, shaded = leftBlue / leftCount;
+    EXPECT_GT(lit, shaded + 60) << "lit " << lit << " shaded " << shaded;
+    // The kit's ambient light alone gives the front face a quarter of full
+    // blue (64); the point light in front of the box, chosen for its model
+    // through the object grids, adds to it.
+    EXPECT_GT(shaded, 70) << "shaded " << shaded;
+
+    // Fog: the near box is inside the fog's start, the far one well past it.
+    const double nearGreen = double(nearBox.green) / double(nearBox.blue + nearBox.green);
+    const double farGreen = double(farBox.green) / double(farBox.blue + farBox.green);
+    EXPECT_LT(nearGreen, 0.05);
+    EXPECT_GT(farGreen, nearGreen + 0.2) << nearGreen << " " << farGreen;
+
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}

@@ -1,0 +1,383 @@
+// The whole program in a window: a run on the demo disc with the window
+// back end under a virtual X server (Xvfb, started by the test). Key
+// events go through the window's event queue and show in the pad the game
+// reads, an input script takes the pad over for the frames it names, the
+// window's pixels on the X server's screen are the frame buffer's colours,
+// and closing the window ends the run cleanly. Without a display the run
+// reports it and ends with its own status, or goes on headless when told.
+
+#include "DemoDisc.h"
+#include "HostMain.h"
+#include "HostSettings.h"
+#include "HostWindow.h"
+#include "InputScript.h"
+#include "PlatformTest_host.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xPad.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_WINDOW_CHILD";
+const char* const kScreenEnv = "DEMODISC_WINDOW_SCREEN"; // the X server's screen file
+const char* const kNoDisplayEnv = "DEMODISC_WINDOW_NODISPLAY";
+
+std::string FindProgram(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+    {
+        const std::string p = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(p.c_str(), X_OK) == 0)
+        {
+            return p;
+        }
+    }
+    return std::string();
+}
+
+// A virtual X server on a free display, its screen in a file (XWD layout).
+struct Xvfb
+{
+    pid_t pid = -1;
+    int display = -1;
+    std::string folder;
+
+    bool Start(std::string* why)
+    {
+        const std::string program = FindProgram("Xvfb");
+        if (program.empty())
+        {
+            *why = "Xvfb is not installed (apt-get install xvfb)";
+            return false;
+        }
+        char tmpl[] = "/tmp/xvfbscreen.XXXXXX";
+        if (!mkdtemp(tmpl))
+        {
+            *why = "no folder for the screen file";
+            return false;
+        }
+        folder = tmpl;
+        int fds[2];
+        if (pipe(fds) != 0)
+        {
+            *why = "no pipe";
+            return false;
+        }
+        pid = fork();
+        if (pid == 0)
+        {
+            close(fds[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-fbdir",
+                  folder.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0)
+        {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof(buf));
+            if (n <= 0)
+            {
+                break;
+            }
+            number.append(buf, size_t(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos)
+        {
+            *why = "Xvfb did not start";
+            return false;
+        }
+        display = std::atoi(number.c_str());
+        return true;
+    }
+
+    std::string Screen() const
+    {
+        return folder + "/Xvfb_screen0";
+    }
+
+    ~Xvfb()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!folder.empty())
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    }
+};
+
+// One pixel of an XWD screen file of 32-bit pixels, as 0xRRGGBB; -1 when
+// the file does not hold it.
+long ScreenPixel(const std::vector<unsigned char>& f, u32 x, u32 y)
+{
+    auto be32 = [&](size_t at) {
+        return u32(f[at]) << 24 | u32(f[at + 1]) << 16 | u32(f[at + 2]) << 8 | u32(f[at + 3]);
+    };
+    if (f.size() < 100)
+    {
+        return -1;
+    }
+    const u32 header = be32(0), width = be32(16), height = be32(20), byteOrder = be32(28), bpp = be32(44),
+              bpl = be32(48), colours = be32(76);
+    const size_t at = size_t(header) + size_t(colours) * 12 + size_t(y) * bpl + size_t(x) * 4;
+    if (bpp != 32 || x >= width || y >= height || at + 4 > f.size())
+    {
+        return -1;
+    }
+    const unsigned char* p = &f[at];
+    return byteOrder == 0 ? long(p[2]) << 16 | long(p[1]) << 8 | p[0] : long(p[1]) << 16 | long(p[2]) << 8 | p[3];
+}
+
+u32 sStart = 0;
+bool sPixelsDone = false;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    const u32 r = vi_internal::RetraceCount();
+    if (sStart == 0)
+    {
+        // Everything from the first frame of the scene on: loading takes
+        // real time in a window run.
+        sStart = r;
+        std::printf("scene start %u\n", r);
+        window_internal::Inject({r + 10, WindowInjected::KeyDown, WindowKeyFromName("X")});
+        window_internal::Inject({r + 80, WindowInjected::KeyUp, WindowKeyFromName("X")});
+        window_internal::Inject({r + 110, WindowInjected::Close, 0});
+        const std::string script =
+            std::to_string(r + 40) + " pad0 btn=B\n" + std::to_string(r + 60) + " pad0 btn=\n";
+        InputScriptSetText(script.c_str(), "window run");
+    }
+    std::printf("pad %u on=%x\n", r, unsigned(mPad[0].on));
+    if (!sPixelsDone && r >= sStart + 20)
+    {
+        sPixelsDone = true;
+        const char* screen = std::getenv(kScreenEnv);
+        std::ifstream in(screen ? screen : "", std::ios::binary);
+        const std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const window_internal::Geometry g = window_internal::GetGeometry();
+        const u32 points[][2] = {{320, 240}, {100, 100}, {540, 380}, {320, 60}, {50, 420}, {600, 20}};
+        for (const auto& p : points)
+        {
+            const u32 frame = PlatformTest_HostShownPixel(p[0], p[1]);
+            const long window = ScreenPixel(f, u32(g.x) + p[0] * g.scale, u32(g.y) + p[1] * g.scale);
+            std::printf("pixel %u,%u frame=%06x window=%06lx\n", p[0], p[1], frame, window);
+        }
+    }
+    std::fflush(stdout);
+}
+} // namespace
+
+TEST(DemoDiscWindowChild, Run)
+{
+    if (!std::getenv(kChildEnv))
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscWindow";
+    }
+    char tmpl[] = "/tmp/demodiscwindow.XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::filesystem::path disc = tmpl;
+    std::printf("disc folder: %s\n", disc.c_str());
+    std::fflush(stdout);
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 3600; // a minute of real time at most
+    s.backend = "window";
+    s.windowFallback = std::getenv(kNoDisplayEnv) && std::strcmp(std::getenv(kNoDisplayEnv), "fallback") == 0;
+    if (std::getenv(kNoDisplayEnv))
+    {
+        s.runFrames = 30;
+    }
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    if (!HostWindowBuilt())
+    {
+        GTEST_SKIP() << "this build has no window back end (SDL2 not found: apt-get install libsdl2-dev)";
+    }
+    Xvfb x;
+    std::string why;
+    if (!x.Start(&why))
+    {
+        GTEST_SKIP() << why;
+    }
+    const std::string display = ":" + std::to_string(x.display);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv(kScreenEnv, x.Screen().c_str(), 1);
+    const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscWindowChild.*");
+    unsetenv(kScreenEnv);
+    const std::string shown = out.substr(0, 6000);
+    // Closing the window ends the run as quit does.
+    ASSERT_NE(out.find("\nexit 0\n"), std::string::npos) << shown;
+    ASSERT_NE(out.find("window: 640x480 at "), std::string::npos) << shown;
+    const size_t startAt = out.find("scene start ");
+    ASSERT_NE(startAt, std::string::npos) << shown;
+    const u32 start = u32(std::strtoul(out.c_str() + startAt + 12, nullptr, 10));
+
+    // The pad the game read, frame by frame (relative to the scene's start):
+    // X (the A button) held from +10 to +80, the script's B from +40 to +60
+    // replacing the live pad, the window closed at +110.
+    std::map<u32, u32> pads;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        unsigned r = 0, on = 0;
+        if (std::sscanf(line.c_str(), "pad %u on=%x", &r, &on) == 2)
+        {
+            pads[r - start] = on;
+        }
+    }
+    ASSERT_FALSE(pads.empty()) << shown;
+    int seen[4] = {};
+    for (const auto& [f, on] : pads)
+    {
+        const bool a = (on & k_XPAD_A) != 0, b = (on & k_XPAD_D) != 0;
+        if (f < 10)
+        {
+            EXPECT_FALSE(a || b) << "frame +" << f;
+        }
+        else if (f >= 13 && f <= 37)
+        {
+            EXPECT_TRUE(a && !b) << "frame +" << f;
+            seen[0]++;
+        }
+        else if (f >= 43 && f <= 57)
+        {
+            EXPECT_TRUE(b && !a) << "frame +" << f;
+            seen[1]++;
+        }
+        else if (f >= 63 && f <= 77)
+        {
+            EXPECT_TRUE(a && !b) << "frame +" << f;
+            seen[2]++;
+        }
+        else if (f >= 83)
+        {
+            EXPECT_FALSE(a || b) << "frame +" << f;
+            seen[3]++;
+            EXPECT_LE(f, 112u) << "the run went on after the window was closed";
+        }
+    }
+    for (int i = 0; i < 4; i++)
+    {
+        EXPECT_GT(seen[i], 0) << "no frame of the game in stretch " << i << " (too slow a run?)\n" << shown;
+    }
+
+    // The window's pixels on the screen are the frame buffer's.
+    int pixels = 0, lit = 0;
+    std::istringstream again(out);
+    while (std::getline(again, line))
+    {
+        unsigned px = 0, py = 0, frame = 0;
+        long window = 0;
+        if (std::sscanf(line.c_str(), "pixel %u,%u frame=%x window=%lx", &px, &py, &frame, &window) == 4)
+        {
+            pixels++;
+            lit += frame != 0;
+            EXPECT_EQ(long(frame), window) << "at " << px << "," << py;
+        }
+    }
+    EXPECT_EQ(pixels, 6) << shown;
+    EXPECT_GT(lit, 0) << "every probe is black: nothing to compare";
+}
+
+TEST(DemoDiscWindow, WithoutADisplayTheRunReportsAndEndsOrFallsBackWhenAsked)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv(kNoDisplayEnv, "fail", 1);
+    std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscWindowChild.*");
+    EXPECT_NE(out.find("platform: cannot open a window: "), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("\nexit " + std::to_string(HOST_STATUS_NO_WINDOW) + "\n"), std::string::npos)
+        << out.substr(0, 4000);
+    EXPECT_EQ(out.find("scene start"), std::string::npos);
+
+    setenv(kNoDisplayEnv, "fallback", 1);
+    out = RunDemoDiscParent(kChildEnv, "DemoDiscWindowChild.*");
+    EXPECT_NE(out.find("running headless (window.fallback=headless)"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("\nexit 0\n"), std::string::npos) << out.substr(0, 4000);
+    unsetenv(kNoDisplayEnv);
+
+    // The program itself, asked for a window on its command line.
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = 0;
+    const std::string program = std::filesystem::path(exe).parent_path() / "game-dev";
+    if (access(program.c_str(), X_OK) == 0)
+    {
+        FILE* p = popen(("PLATFORM_INI=/dev/null timeout 120 '" + program + "' -backend=window 2>&1").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string text;
+        char buf[4096];
+        size_t got;
+        while ((got = std::fread(buf, 1, sizeof(buf), p)) > 0)
+        {
+            text.append(buf, got);
+        }
+        const int status = pclose(p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == HOST_STATUS_NO_WINDOW) << status << "\n" << text;
+        EXPECT_NE(text.find("platform: cannot open a window: "), std::string::npos) << text;
+    }
+    if (old)
+    {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+}

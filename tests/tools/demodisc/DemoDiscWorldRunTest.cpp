@@ -1,0 +1,192 @@
+// The whole program draws DE01's world: a headless run on the demo disc (in
+// a child process) captures a frame before and one after the timer's
+// expiry switches the room's second section (a box) on. The room fills the
+// view, so no pixel of the lower half keeps the clear colour, and the box's
+// tan colour shows only in the second frame.
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "iEnv.h"
+#include "xEnv.h"
+#include "xCameraFX.h"
+#include "xScrFx.h"
+#include "xScreenDump.h"
+#include "xScreenFade.h"
+#include "xString.h"
+#include "zBase.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_WORLD_CHILD";
+int sSceneUpdates = 0;
+
+// True while nothing moves or tints the whole picture: the level's
+// screen-fade object and camera shakes.
+bool StillPicture()
+{
+    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
+    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
+    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
+           (fade == nullptr || fade->state == eScreenFadeStateOff);
+}
+
+int sShots = 0;
+
+void Shot()
+{
+    const iEnv* env = globals.sceneCur && globals.sceneCur->env ? globals.sceneCur->env->geom : nullptr;
+    std::printf("sections %d counts", env ? env->jsp_count : -1);
+    for (s32 i = 0; env && i < env->jsp_count; i++)
+    {
+        std::printf(" %d", env->jsp_visibilityCount[i]);
+    }
+    std::printf("\n");
+    gScreenDump = XSCREENDUMP_NATIVE;
+    sShots++;
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    ++sSceneUpdates;
+    // Before the timer's second is up; the scene's fade from black is left
+    // out so that the room shows at once.
+    if (sSceneUpdates <= 15)
+    {
+        xScrFxStopFade();
+    }
+    if (sSceneUpdates == 15)
+    {
+        Shot();
+    }
+    // Well after it, in a frame the screen effects leave alone.
+    if (sShots == 1 && sSceneUpdates >= 45 && StillPicture())
+    {
+        Shot();
+    }
+}
+
+struct Frame
+{
+    u32 width = 0, height = 0;
+    std::vector<unsigned char> bytes;
+
+    bool Read(const std::filesystem::path& file)
+    {
+        std::ifstream f(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        if (bytes.size() < 54)
+        {
+            return false;
+        }
+        width = u32(bytes[18]) | u32(bytes[19]) << 8;
+        height = u32(bytes[22]) | u32(bytes[23]) << 8;
+        return bytes.size() == width * height * 3u + 54u;
+    }
+    // Red, green, blue of the pixel at (x, y), y from the top.
+    void At(u32 x, u32 y, unsigned c[3]) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        c[0] = bytes[at + 2];
+        c[1] = bytes[at + 1];
+        c[2] = bytes[at];
+    }
+    u32 Count(u32 y0, u32 y1, bool (*what)(const unsigned c[3])) const
+    {
+        u32 n = 0;
+        for (u32 y = y0; y < y1; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                unsigned c[3];
+                At(x, y, c);
+                n += what(c) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+};
+
+bool ClearColour(const unsigned c[3])
+{
+    return c[0] == 0 && c[1] == 0 && c[2] == 0;
+}
+
+// The box's pre-lit colour over the checker: clearly more red than blue,
+// which the room's blue and white checker never is.
+bool Tan(const unsigned c[3])
+{
+    return c[0] > c[2] + 40;
+}
+} // namespace
+
+TEST(DemoDiscWorldChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscWorld";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 300;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscworld.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWorldChild.*");
+    // Both sections load; the room is on from the scene's start, the box
+    // only once the timer has expired.
+    EXPECT_NE(out.find("sections 2 counts 1 0"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("sections 2 counts 1 1"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_EQ(out.find("doesn't exist"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_EQ(out.find("NO BSP"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_EQ(out.find("ASSERTION FAILED (gCurEnv)"), out.rfind("ASSERTION FAILED (gCurEnv)"))
+        << "only DE02, which has no world, may lack an environment";
+
+    Frame before, after;
+    ASSERT_TRUE(before.Read(disc / "dump00000.bmp")) << out.substr(0, 4000);
+    ASSERT_TRUE(after.Read(disc / "dump00001.bmp")) << out.substr(0, 4000);
+    for (const Frame* f : {&before, &after})
+    {
+        EXPECT_EQ(f->Count(f->height / 2, f->height, ClearColour), 0u);
+        EXPECT_EQ(f->Count(0, f->height / 2, ClearColour), 0u);
+    }
+    EXPECT_EQ(before.Count(0, before.height, Tan), 0u);
+    EXPECT_GT(after.Count(0, after.height, Tan), 500u);
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
