@@ -1,9 +1,10 @@
 // The whole program builds the demo scene's animation list, reactive genre
 // and jaw table at load: a headless run on the demo disc (in a child
-// process) reports what was read and captures two frames a sixth of a
-// second apart, between which the generator whose table comes from the
-// animation list (idle swinging the skinned bar) changes inside its box,
-// where the other animated generators' boxes do not reach.
+// process) reports what was read and captures frames a fifteenth of a
+// second apart, each followed by the same frame with the list generator
+// left out. Inside the generator's screen box the picture changes between
+// the two times where, without the generator, it stays the same: its idle
+// swings the skinned bar while other models of the room move too.
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -15,6 +16,7 @@
 #include "xAnim.h"
 #include "xJaw.h"
 #include "xModel.h"
+#include "xScrFx.h"
 #include "xScreenDump.h"
 #include "xString.h"
 #include "zAnimList.h"
@@ -37,9 +39,8 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_ALST_CHILD";
 const char* const kGenerator = "DE01 EGEN LIST";
-// The other animated generators: their boxes may overlap this one's.
-const char* const kOthers[] = {"DE01 EGEN BAR", "DE01 EGEN PULSE"};
 int sSceneUpdates = 0;
+int sStart = -1;
 
 // The generator's screen box (fractions of the raster) from a cube round
 // its model's bounding sphere, grown by half for the animation's reach.
@@ -72,6 +73,31 @@ void PrintBox(const char* name)
                 double(y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
 }
 
+// Leaves the generator's model out of the frame (a fade distance of 0) or
+// puts it back.
+void LeaveOut(bool out)
+{
+    static f32 sFade[2] = {};
+    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(kGenerator)));
+    xModelInstance* m = egen ? egen->model : nullptr;
+    if (!m)
+    {
+        return;
+    }
+    if (out)
+    {
+        sFade[0] = m->FadeStart;
+        sFade[1] = m->FadeEnd;
+        m->FadeStart = 0.0f;
+        m->FadeEnd = 0.0f;
+    }
+    else if (m->FadeEnd == 0.0f)
+    {
+        m->FadeStart = sFade[0];
+        m->FadeEnd = sFade[1];
+    }
+}
+
 void StepHook(const char* step)
 {
     if (std::strcmp(step, "zSceneUpdate") != 0)
@@ -79,13 +105,13 @@ void StepHook(const char* step)
         return;
     }
     ++sSceneUpdates;
-    if (sSceneUpdates == 60)
+    // Once the scene's opening fade is over: a frame as it is and one
+    // without the generator, then the same pair four frames later (before
+    // the scene's next screen effect).
+    if (sStart < 0 && sSceneUpdates > 20 && !xScrFxFadeData().active)
     {
+        sStart = sSceneUpdates;
         PrintBox(kGenerator);
-        for (const char* g : kOthers)
-        {
-            PrintBox(g);
-        }
         auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(kGenerator)));
         xAnimState* st = egen && egen->model && egen->model->Anim ? egen->model->Anim->Single[0].State : nullptr;
         f32 open = 0.0f;
@@ -99,9 +125,19 @@ void StepHook(const char* step)
                     int(zReactive_internal::GenreCount()), jaw ? jaw->NumSamples() : 0u, double(open));
         std::fflush(stdout);
     }
-    if (sSceneUpdates == 60 || sSceneUpdates == 70)
+    if (sStart < 0)
     {
+        return;
+    }
+    const int n = sSceneUpdates - sStart;
+    if (n == 0 || n == 1 || n == 4 || n == 5)
+    {
+        LeaveOut(n == 1 || n == 5);
         gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    else if (n == 2 || n == 6)
+    {
+        LeaveOut(false);
     }
 }
 
@@ -173,47 +209,47 @@ TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
     EXPECT_NE(out.find("alst used 2 state idle genres 1 jaw 13 open 1.000"), std::string::npos)
         << out.substr(0, 4000);
 
-    Bmp a, b;
-    ASSERT_TRUE(a.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
-    ASSERT_TRUE(b.Load(disc / "dump00001.bmp")) << out.substr(0, 4000);
-    ASSERT_EQ(a.width, b.width);
-    ASSERT_EQ(a.height, b.height);
-
-    auto boxOf = [&](const char* name, Box& box) {
-        const std::string key = std::string("box ") + name + ": ";
-        const size_t at = out.find(key);
-        ASSERT_NE(at, std::string::npos) << name << "\n" << out.substr(0, 4000);
-        double f[4] = {};
-        int anim = 0, morph = 0;
-        ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf anim %d morph %d", &f[0], &f[1],
-                              &f[2], &f[3], &anim, &morph),
-                  6)
-            << out.substr(at, 200);
-        EXPECT_EQ(anim, 1) << name;
-        auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
-        // The view's x grows to the left of the picture (the demo camera's
-        // right is world -x while its view x is world +x).
-        box = {px(1.0 - f[2], a.width), px(f[1], a.height), px(1.0 - f[0], a.width), px(f[3], a.height)};
-    };
-    Box box{};
-    boxOf(kGenerator, box);
-    std::vector<Box> others;
-    for (const char* g : kOthers)
+    Bmp shot[4];
+    for (int i = 0; i < 4; i++)
     {
-        others.push_back({});
-        boxOf(g, others.back());
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        ASSERT_TRUE(shot[i].Load(disc / name)) << name << "\n" << out.substr(0, 4000);
+        ASSERT_EQ(shot[i].width, shot[0].width);
+        ASSERT_EQ(shot[i].height, shot[0].height);
     }
-    // Changes in the box that no other animated generator can have made.
-    u32 changedInside = 0;
+
+    const std::string key = std::string("box ") + kGenerator + ": ";
+    const size_t at = out.find(key);
+    ASSERT_NE(at, std::string::npos) << out.substr(0, 4000);
+    double f[4] = {};
+    int anim = 0, morph = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf anim %d morph %d", &f[0], &f[1], &f[2],
+                          &f[3], &anim, &morph),
+              6)
+        << out.substr(at, 200);
+    EXPECT_EQ(anim, 1);
+    const u32 w = shot[0].width, h = shot[0].height;
+    auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
+    const Box box{px(f[0], w), px(f[1], h), px(f[2], w), px(f[3], h)};
+    // The frames with the generator differ from each other where the
+    // frames without it stay the same: the generator itself has moved.
+    // (Other models in the box animate too; only its own change is
+    // counted, give or take the edges of theirs.)
+    u32 drawn = 0, moved = 0;
     for (u32 y = box.y0; y <= box.y1; y++)
     {
         for (u32 x = box.x0; x <= box.x1; x++)
         {
-            const bool other = std::any_of(others.begin(), others.end(), [&](const Box& o) { return o.Holds(x, y); });
-            changedInside += !other && a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+            drawn += shot[0].Pixel(x, y) != shot[1].Pixel(x, y) ? 1 : 0;
+            const bool still = shot[1].Pixel(x, y) == shot[3].Pixel(x, y);
+            moved += still && shot[0].Pixel(x, y) != shot[2].Pixel(x, y) ? 1 : 0;
         }
     }
-    EXPECT_GT(changedInside, 50u) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
+    EXPECT_GT(drawn, 200u) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
+    // About 2,300 with the swing, about 250 with the generator standing
+    // still.
+    EXPECT_GT(moved, 1000u) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);
 }
