@@ -9,6 +9,7 @@
 // tools share. Each target gets the folder <corpus-dir>/<target>.
 
 #include "CookAnim.h"
+#include "CookJsp.h"
 #include "MovieWriter.h"
 #include "PkgWriter.h"
 #include "RpWorldStream.h"
@@ -429,6 +430,19 @@ int main(int argc, char** argv)
             U16(b, u16(i));
         }
         Write("clumpcoll", "two_leaves", b);
+    }
+    {
+        // World section info streams after the fuzz target's fixed clump of
+        // three nodes: every version.
+        std::vector<pkgtool::JspNode> nodes(3);
+        for (size_t k = 0; k < nodes.size(); k++)
+        {
+            const f32 x = f32(k) * 4.0f;
+            nodes[k].corners = {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 0, 1}, {x, 0, 0}, {x + 1, 0, 1}, {x, 0, 1}};
+        }
+        Write("jspinfo", "version3", pkgtool::BuildJsp(nodes).info);
+        Write("jspinfo", "version4_strips_extra", pkgtool::BuildJsp(nodes, {4, true, true}).info);
+        Write("jspinfo", "version5", pkgtool::BuildJsp(nodes, {5, false, true}).info);
     }
     {
         // Light kits (big-endian): ambient and directional; point, soft spot,

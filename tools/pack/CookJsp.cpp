@@ -67,33 +67,43 @@ RwV3d Normal(const RwV3d& a, const RwV3d& b, const RwV3d& c)
     return n;
 }
 
-// Two triangles over the corners a, b, c, d, the texture repeated `repeat`
-// times across.
-void Quad(JspNode& node, const RwV3d& a, const RwV3d& b, const RwV3d& c, const RwV3d& d, f32 repeat, bool lightmap,
-          const RwV3d& centre, bool outside)
+// Two triangles over the corners a, b, c, d (in order round the quad) with
+// their texture and lightmap coordinates, wound so that the face shows
+// towards `centre` (seen from inside) or away from it (seen from outside):
+// counter-clockwise seen from the side the face shows, (b - a) x (c - a)
+// pointing to that side, as models are.
+void Quad(JspNode& node, const RwV3d (&corner)[4], const RwTexCoords (&tex)[4], const RwTexCoords (&light)[4],
+          bool lightmap, const RwV3d& centre, bool outside)
 {
-    const RwTexCoords t[4] = {{0, repeat}, {repeat, repeat}, {repeat, 0}, {0, 0}};
-    const RwTexCoords l[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    RwV3d p[4] = {a, b, c, d};
-    // Wound so that the face shows towards the centre (seen from inside) or
-    // away from it (seen from outside): counter-clockwise seen from the side
-    // the face shows, (b - a) x (c - a) pointing to that side, as models are.
-    const RwV3d n = Normal(a, b, c);
-    const RwV3d to = Sub(centre, a);
+    int order[4] = {0, 1, 2, 3};
+    const RwV3d n = Normal(corner[0], corner[1], corner[2]);
+    const RwV3d to = Sub(centre, corner[0]);
     const bool towards = n.x * to.x + n.y * to.y + n.z * to.z > 0.0f;
     if (towards == outside)
     {
-        std::swap(p[1], p[3]);
+        std::swap(order[1], order[3]);
     }
     for (int i : {0, 1, 2, 0, 2, 3})
     {
-        node.corners.push_back(p[i]);
-        node.uv.push_back(t[i]);
+        const int k = order[i];
+        node.corners.push_back(corner[k]);
+        node.uv.push_back(tex[k]);
         if (lightmap)
         {
-            node.uv2.push_back(l[i]);
+            node.uv2.push_back(light[k]);
         }
     }
+}
+
+// The same with the texture repeated `repeat` times across and the lightmap
+// over the whole quad.
+void Quad(JspNode& node, const RwV3d& a, const RwV3d& b, const RwV3d& c, const RwV3d& d, f32 repeat, bool lightmap,
+          const RwV3d& centre, bool outside)
+{
+    const RwV3d p[4] = {a, b, c, d};
+    const RwTexCoords t[4] = {{0, repeat}, {repeat, repeat}, {repeat, 0}, {0, 0}};
+    const RwTexCoords l[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    Quad(node, p, t, l, lightmap, centre, outside);
 }
 
 // The eight corners of a box: bit 0 x, bit 1 y, bit 2 z (set: the upper side).
@@ -126,8 +136,7 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
         for (size_t i = 0; i + 2 < n.corners.size(); i += 3)
         {
             // Lit on the side the face shows.
-            const RwV3d back = Normal(n.corners[i], n.corners[i + 1], n.corners[i + 2]);
-            const RwV3d nn{-back.x, -back.y, -back.z};
+            const RwV3d nn = Normal(n.corners[i], n.corners[i + 1], n.corners[i + 2]);
             g.normals.insert(g.normals.end(), 3, nn);
             g.triangles.push_back(RpTriangle{{RwUInt16(i), RwUInt16(i + 1), RwUInt16(i + 2)}, 0});
         }
@@ -298,7 +307,35 @@ std::vector<JspNode> JspRoom(const RwV3d& c, const RwV3d& h, const std::string& 
     };
     const bool lit = !lightmap.empty();
     // Faces wound to be seen from inside.
-    face(0, 1, 5, 4, 4.0f, lit, RwRGBA{255, 255, 255, 255}, 1);      // floor (y low), normal +y
+    {
+        // The floor: cells of about 2 x 2, so that lights reaching its
+        // corners show across it; the texture repeats 4 times across, the
+        // lightmap spans it once.
+        JspNode n;
+        n.texture = texture;
+        n.originalMatIndex = 1;
+        if (lit)
+        {
+            n.lightmap = lightmap;
+        }
+        const int nx = std::max(1, int(h.x + 0.5f)), nz = std::max(1, int(h.z + 0.5f));
+        const f32 y = c.y - h.y;
+        for (int j = 0; j < nz; j++)
+        {
+            for (int i = 0; i < nx; i++)
+            {
+                const f32 u0 = f32(i) / f32(nx), u1 = f32(i + 1) / f32(nx);
+                const f32 v0 = f32(j) / f32(nz), v1 = f32(j + 1) / f32(nz);
+                const f32 x0 = c.x - h.x + 2 * h.x * u0, x1 = c.x - h.x + 2 * h.x * u1;
+                const f32 z0 = c.z - h.z + 2 * h.z * v0, z1 = c.z - h.z + 2 * h.z * v1;
+                const RwV3d p[4] = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
+                const RwTexCoords t[4] = {{4 * u0, 4 * v0}, {4 * u1, 4 * v0}, {4 * u1, 4 * v1}, {4 * u0, 4 * v1}};
+                const RwTexCoords l[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+                Quad(n, p, t, l, lit, c, false);
+            }
+        }
+        nodes.push_back(n);
+    }
     face(2, 6, 7, 3, 2.0f, false, RwRGBA{150, 150, 170, 255}, 2);    // ceiling, normal -y
     face(4, 5, 7, 6, 2.0f, false, RwRGBA{200, 200, 200, 255}, 3);    // far wall (z high), normal -z
     face(1, 0, 2, 3, 2.0f, false, RwRGBA{200, 200, 200, 255}, 3);    // near wall (z low), normal +z

@@ -740,8 +740,8 @@ std::vector<u8> CheckerTexture(const std::string& name, u32 size)
 std::vector<u8> GradientTexture(const std::string& name, u32 size)
 {
     RwTexDictBuilder t;
-    t.Add(RwTexDictBuilder::Gradient(name, (RwUInt16)size, (RwUInt16)size, RwRGBA{255, 255, 255, 255},
-                                     RwRGBA{140, 140, 140, 255}));
+    t.Add(RwTexDictBuilder::Gradient(name, (RwUInt16)size, (RwUInt16)size, RwRGBA{210, 210, 210, 255},
+                                     RwRGBA{120, 120, 120, 255}));
     return t.Build();
 }
 

@@ -1,6 +1,7 @@
 #include "zEnv.h"
 
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xJSP.h"
@@ -40,6 +41,10 @@ void zEnvInit(_zEnv* env, xEnvAsset* asset)
     env->easset = asset;
     env->eventFunc = zEnvEventCB;
     env->link = env->linkCount ? xBaseAssetLinks(asset, sizeof(xEnvAsset)) : nullptr;
+#ifdef X_DEBUG
+    xDebugAddTweak("Debugging Options|Show All JSPs", &iEnvAllJSPSActive, 0, 1, nullptr, nullptr, 0);
+    xDebugAddTweak("Debugging Options|Performance|Render JSPs", &renderJSPs, 0, 1, nullptr, nullptr, 0);
+#endif
     zScene* s = globals.sceneCur;
     if (s == nullptr)
     {
@@ -81,7 +86,6 @@ void zEnvStartingCamera(_zEnv* env)
 
 void zEnvRender(xEnv* env)
 {
-    extern s32 renderJSPs;
     if (!renderJSPs)
     {
         return;

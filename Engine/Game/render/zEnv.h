@@ -9,7 +9,7 @@
 #include "xEnv.h"
 #include "xTypes.h"
 
-struct xSerial;
+class xSerial;
 struct xLightKit;
 
 struct _zEnv : xBase

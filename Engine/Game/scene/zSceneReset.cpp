@@ -66,6 +66,7 @@
 #include "zHud.h"
 #include "zIcon.h"
 #include "zInteraction.h"
+#include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zLOD.h"
 #include "zLaserBeam.h"
@@ -308,6 +309,9 @@ void PersistObject(xBase* b, xSerial* s, bool save)
     case eBaseTypeCond:
         save ? zConditionalSave(static_cast<_zConditional*>(b), s)
              : zConditionalLoad(static_cast<_zConditional*>(b), s);
+        return;
+    case eBaseTypeEnv:
+        save ? zEnvSave(static_cast<_zEnv*>(b), s) : zEnvLoad(static_cast<_zEnv*>(b), s);
         return;
     case eBaseTypeScript:
         save ? zScriptSave(static_cast<_zScript*>(b), s) : zScriptLoad(static_cast<_zScript*>(b), s);
@@ -558,6 +562,7 @@ void ResetObjects(zScene* sc)
         switch (b->baseType)
         {
         case eBaseTypeEnv:
+            zEnvReset(static_cast<_zEnv*>(b));
             break;
         case eBaseTypePlatform:
             zPlatform_Reset(reinterpret_cast<zPlatform*>(b), sc);

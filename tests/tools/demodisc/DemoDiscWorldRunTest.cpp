@@ -2,13 +2,16 @@
 // a child process) captures a frame before and one after the timer's
 // expiry switches the room's second section (a box) on. The room fills the
 // view, so no pixel of the lower half keeps the clear colour, and the box's
-// tan colour shows only in the second frame.
+// tan colour shows only in the second frame. The scene's green fog, which
+// begins 8 units out, tints the far wall more than the side walls where
+// they meet the edges of the view.
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "iEnv.h"
 #include "xEnv.h"
+#include "xLight.h"
 #include "xCameraFX.h"
 #include "xScrFx.h"
 #include "xScreenDump.h"
@@ -80,6 +83,17 @@ void StepHook(const char* step)
     if (sShots == 1 && sSceneUpdates >= 45 && StillPicture())
     {
         Shot();
+        return;
+    }
+    // The next such frame with the point light switched off.
+    if (sShots == 2 && StillPicture())
+    {
+        xBase* b = zSceneFindObject(xStrHash("DE01 LIGHT POINT"));
+        if (b != nullptr && b->baseType == eBaseTypeLight)
+        {
+            xLightOn(static_cast<xLight*>(b), false, 0.0f);
+        }
+        Shot();
     }
 }
 
@@ -107,6 +121,35 @@ struct Frame
         c[0] = bytes[at + 2];
         c[1] = bytes[at + 1];
         c[2] = bytes[at];
+    }
+    // How much greener than red and blue a region is on average.
+    double Greenness(u32 x0, u32 x1, u32 y0, u32 y1) const
+    {
+        double sum = 0;
+        for (u32 y = y0; y < y1; y++)
+        {
+            for (u32 x = x0; x < x1; x++)
+            {
+                unsigned c[3];
+                At(x, y, c);
+                sum += double(c[1]) - 0.5 * (double(c[0]) + double(c[2]));
+            }
+        }
+        return sum / double((x1 - x0) * (y1 - y0));
+    }
+    // The mean of the three channels over columns [x0, x1) of rows [y0, y1).
+    double Mean(u32 x0, u32 x1, u32 y0, u32 y1) const
+    {
+        double sum = 0.0;
+        for (u32 y = y0; y < y1; y++)
+        {
+            for (u32 x = x0; x < x1; x++)
+            {
+                const size_t at = 54 + ((size_t)(height - 1 - y) * width + x) * 3;
+                sum += double(bytes[at]) + bytes[at + 1] + bytes[at + 2];
+            }
+        }
+        return sum / (3.0 * double(x1 - x0) * double(y1 - y0));
     }
     u32 Count(u32 y0, u32 y1, bool (*what)(const unsigned c[3])) const
     {
@@ -174,8 +217,8 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     EXPECT_NE(out.find("sections 2 counts 1 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("doesn't exist"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("NO BSP"), std::string::npos) << out.substr(0, 4000);
-    EXPECT_EQ(out.find("ASSERTION FAILED (gCurEnv)"), out.rfind("ASSERTION FAILED (gCurEnv)"))
-        << "only DE02, which has no world, may lack an environment";
+    // Both playable scenes have their environment.
+    EXPECT_EQ(out.find("ASSERTION FAILED (gCurEnv)"), std::string::npos) << out.substr(0, 4000);
 
     Frame before, after;
     ASSERT_TRUE(before.Read(disc / "dump00000.bmp")) << out.substr(0, 4000);
@@ -187,6 +230,22 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     }
     EXPECT_EQ(before.Count(0, before.height, Tan), 0u);
     EXPECT_GT(after.Count(0, after.height, Tan), 500u);
+    // The far wall above the middle of the view, and the side walls at the
+    // view's edges, nearer the camera.
+    const u32 w = after.width, h = after.height;
+    const double far = after.Greenness(w / 2 - 56, w / 2 + 56, h / 4, h * 3 / 8);
+    const double sides = 0.5 * (after.Greenness(0, 16, h / 4, h / 2) + after.Greenness(w - 16, w, h / 4, h / 2));
+    EXPECT_GT(far, sides + 40.0) << far << " " << sides;
+
+    // The point light stands over the floor right of the middle (world x −1;
+    // +x is on the screen's left): switching it off darkens the floor there
+    // more than the floor at the left edge, beyond its reach.
+    Frame dark;
+    ASSERT_TRUE(dark.Read(disc / "dump00002.bmp")) << out.substr(0, 4000);
+    const double nearGain = after.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h) - dark.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h);
+    const double farGain = after.Mean(0, w / 8, h * 3 / 4, h) - dark.Mean(0, w / 8, h * 3 / 4, h);
+    EXPECT_GT(nearGain, 10.0) << nearGain << " " << farGain;
+    EXPECT_GT(nearGain, farGain + 5.0) << nearGain << " " << farGain;
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);
 }

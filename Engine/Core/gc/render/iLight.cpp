@@ -1,4 +1,6 @@
 #include "iLight.h"
+#include "iEnv.h"
+#include "xEnv.h"
 
 #include "RpWorld.h"
 #include "RwFrame.h"
@@ -205,14 +207,21 @@ void iLightEnv(iLight* light, s32 mode)
 }
 
 // The world's sections take local lights through the environment, which
-// attaches them to its visible sections; until it does, the world pass is
-// lit without them.
-void iLightJSPPreRender(xEnv*, iLight*)
+// attaches them to its visible sections for the world pass.
+void iLightJSPPreRender(xEnv* env, iLight* light)
 {
+    if (env != nullptr && light != nullptr && light->hw != nullptr)
+    {
+        iEnvLightPreRender(env->geom, light->hw);
+    }
 }
 
-void iLightJSPPostRender(xEnv*)
+void iLightJSPPostRender(xEnv* env)
 {
+    if (env != nullptr)
+    {
+        iEnvLightPostRender(env->geom);
+    }
 }
 
 void iLightAddTweak(iLight* light, const char* prefix)

@@ -1,6 +1,7 @@
 #include "xEnv.h"
 
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xJSP.h"
 #include "xstransvc.h"
 
@@ -18,6 +19,9 @@ bool xEnvIsJSPActive(const xEnv* env, int i)
 void xEnvLoadJSPList(xEnv* env, s32 dataType)
 {
     DBprintf(DBML_DBG, "... entering xEnvLoadJSPList ...\n");
+#ifdef X_DEBUG
+    xDebugRemoveTweak("Debugging Options|JSP Visibility");
+#endif
     if (env == nullptr)
     {
         return;

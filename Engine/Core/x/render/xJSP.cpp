@@ -7,7 +7,6 @@
 #include "xClumpColl.h"
 #include "xDebug.h"
 #include "xEnv.h"
-#include "xMemMgr.h"
 #include "xString.h"
 #include "xstransvc.h"
 
@@ -55,6 +54,12 @@ void SwapNodeList(u8* p, u32 count)
         Swap16(p + 8 * i + 4);
         Swap16(p + 8 * i + 6);
     }
+}
+
+// Records used in place must lie on 4-byte boundaries.
+bool Aligned(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 3) == 0;
 }
 
 RpAtomic* KeepLast(RpAtomic* atomic, void* data)
@@ -263,6 +268,11 @@ bool ReadInfoStream(u8* p, u32 size, xJSPHeader* jsp, u32 assetID)
         xFAIL("JSP %s: collision chunk longer than its asset", name);
         return false;
     }
+    if (!Aligned(p) || (collLength & 3) != 0)
+    {
+        xFAIL("JSP %s: collision chunk off its 4-byte boundaries", name);
+        return false;
+    }
     xClumpCollBSPTree* tree = xClumpColl_StaticBufferInit(p + 12, collLength);
     if (tree)
     {
@@ -329,6 +339,11 @@ bool ReadInfoStream(u8* p, u32 size, xJSPHeader* jsp, u32 assetID)
             return false;
         }
         u8* nodes = info + infoLength - 8 * nodeCount;
+        if (!Aligned(nodes))
+        {
+            xFAIL("JSP %s: node list off its 4-byte boundaries", name);
+            return false;
+        }
         SwapNodeList(nodes, nodeCount);
         jsp->jspNodeList = reinterpret_cast<xJSPNodeInfo*>(nodes);
 
@@ -352,6 +367,11 @@ bool ReadInfoStream(u8* p, u32 size, xJSPHeader* jsp, u32 assetID)
                 return false;
             }
             const u32 count = Be32(verts);
+            if (!Aligned(verts))
+            {
+                xFAIL("JSP %s: strip vertices off their 4-byte boundaries", name);
+                return false;
+            }
             if (count > vertsLength / 12 || count != total)
             {
                 xFAIL("JSP %s: %u strip vertices where the atomics hold %u", name, count, u32(total));
@@ -414,6 +434,11 @@ bool ReadInfoStream(u8* p, u32 size, xJSPHeader* jsp, u32 assetID)
         // strip vertex count and vertices, all in the chunk.
         u64 at = 44;
         const u64 end = infoLength;
+        if (!Aligned(info))
+        {
+            xFAIL("JSP %s: node information off its 4-byte boundaries", name);
+            return false;
+        }
         if (at + 8ull * nodeCount + 16 > end)
         {
             xFAIL("JSP %s: %u nodes do not fit the node information", name, nodeCount);

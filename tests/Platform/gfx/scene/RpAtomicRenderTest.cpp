@@ -59,6 +59,7 @@ protected:
         RwTexDictBuilder tb;
         tb.Add(RwTexDictBuilder::Solid("red", 8, 8, RwRGBA{255, 0, 0, 255}));
         tb.Add(RwTexDictBuilder::Solid("green", 8, 8, RwRGBA{0, 255, 0, 255}));
+        tb.Add(RwTexDictBuilder::Solid("grey", 8, 8, RwRGBA{100, 100, 100, 255}));
         std::vector<RwUInt8> bytes = tb.Build();
         RwMemory mem{bytes.data(), RwUInt32(bytes.size())};
         RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &mem);
@@ -347,6 +348,39 @@ TEST_F(AtomicRenderTest, MaterialColourPrelightAndEffects)
         EXPECT_NEAR(p.blue, c.b, 3) << c.what;
         RpClumpDestroy(clump);
     }
+}
+
+// A material with two multi-texture slots and an effect draws (vertex
+// colour + texture 0) x texture 1, each texture with its slot's coordinate
+// set: a lightmap added to the lighting, then the base texture.
+TEST_F(AtomicRenderTest, TwoTextureEffectAddsTheFirstAndMultipliesByTheSecond)
+{
+    RwTexture* red = RwTexDictionaryFindNamedTexture(dict, "red");
+    RwTexture* grey = RwTexDictionaryFindNamedTexture(dict, "grey");
+    RwClumpBuilder::Geometry g = Quad(RwV3d{0, 0, 5}, 1.0f, rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED);
+    g.flags |= rpGEOMETRYTEXTURED2;
+    g.uv[1] = g.uv[0];
+    g.prelit.assign(4, RwRGBA{60, 60, 60, 255});
+    RpClump* clump = ReadClump(OneAtomic(g));
+    ASSERT_NE(clump, nullptr);
+    RpAtomic* a = FirstAtomic(clump);
+    RpMaterial* m = RpGeometryGetMaterial(RpAtomicGetGeometry(a), 0);
+    RpMTEffect* effect = RpMTEffectCreate("lightmap test");
+    ASSERT_NE(RpMaterialMTCreate(m, rwID_GAMECUBE, 2), nullptr);
+    RpMaterialMTSetEffect(m, effect);
+    RpMaterialMTSetTexture(m, 0, grey);
+    RpMaterialMTSetCoords(m, 0, 1);
+    RpMaterialMTSetTexture(m, 1, red);
+    RpMaterialMTSetCoords(m, 1, 0);
+    BeginFrame();
+    RpAtomicRender(a);
+    EndFrame();
+    const RwRGBA p = Pixel(32, 32);
+    EXPECT_NEAR(p.red, 160, 3);
+    EXPECT_NEAR(p.green, 0, 3);
+    EXPECT_NEAR(p.blue, 0, 3);
+    RpClumpDestroy(clump);
+    RpMTEffectDestroy(effect);
 }
 
 namespace

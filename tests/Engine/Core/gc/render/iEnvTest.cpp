@@ -9,6 +9,10 @@
 #include "RwRaster.h"
 #include "RwTexture.h"
 #include "PlatformTest_mem.h"
+#include "GXState.h"
+#include "RwRenderState.h"
+#include "PlatformTest_gfx.h"
+#include "RpWorld.h"
 #include "iEnv.h"
 #include "xMemMgr.h"
 #include "xEnv.h"
@@ -253,4 +257,102 @@ TEST_F(EnvTest, LoadingConvertsLightmapsAndBoundsTheSection)
     EXPECT_EQ(mBound[0].upper.x, 7.0f);
     EXPECT_EQ(mBound[0].upper.y, 3.0f);
     EXPECT_EQ(mBound[0].lower.x, -1.0f);
+}
+
+namespace
+{
+struct DrawState
+{
+    std::string texture;
+    s32 zWrite;
+    s32 cull;
+    u8 alphaRef;
+};
+std::vector<DrawState> sDraws;
+
+// Records the state each node is drawn in, drawing nothing.
+RpAtomic* RecordDraw(RpAtomic* atomic)
+{
+    const RpMaterial* m = RpGeometryGetMaterial(RpAtomicGetGeometry(atomic), 0);
+    const RwRenderStateVector& rs = rwRenderStateCurrent();
+    sDraws.push_back({RpMaterialGetTexture(m) ? RpMaterialGetTexture(m)->name : "", rs.zWrite, rs.cullMode,
+                      gGXState.alphaRef1});
+    return atomic;
+}
+
+RpAtomic* SetRecorder(RpAtomic* atomic, void*)
+{
+    RpAtomicSetRenderCallBack(atomic, RecordDraw);
+    return atomic;
+}
+} // namespace
+
+// Each node is drawn in the state its flags ask for: no depth writes (and
+// no alpha discard whatever its class) with bit 1, culling off with bit 2,
+// the discard of its class otherwise; the passes leave culling and depth
+// writes as they found them.
+TEST_F(EnvTest, PassesDrawEachNodeInItsFlagsState)
+{
+    const u16 class3 = 3u << XJSP_NODE_ALPHACLASS_SHIFT, class1 = 1u << XJSP_NODE_ALPHACLASS_SHIFT;
+    xJSPHeader* a = Section({Node(0, 0, class3, "bricks"), Node(4, 0, XJSP_NODE_NOZWRITE | class3, "glass"),
+                             Node(8, 0, XJSP_NODE_TWOSIDED | class1, "moss"), Node(12, 2, 0, "lightmap")});
+    ASSERT_NE(a, nullptr);
+    RpClumpForAllAtomics(a->clump, SetRecorder, nullptr);
+    xJSPHeader* b = Section({Node(20, 0, 0, "bricks")});
+    ASSERT_NE(b, nullptr);
+    RpClumpForAllAtomics(b->clump, SetRecorder, nullptr);
+    Fill({a, b});
+    mCount[0] = 1; // b stays off
+    iEnvMatOrderSetup(&env);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(uintptr_t(rwCULLMODECULLBACK)));
+    sDraws.clear();
+    iEnvRender(&env, false);
+    ASSERT_EQ(sDraws.size(), 3u);
+    EXPECT_EQ(sDraws[0].texture, "bricks");
+    EXPECT_EQ(sDraws[0].zWrite, 1);
+    EXPECT_EQ(sDraws[0].cull, rwCULLMODECULLBACK);
+    EXPECT_EQ(sDraws[0].alphaRef, 200);
+    EXPECT_EQ(sDraws[1].texture, "moss");
+    EXPECT_EQ(sDraws[1].cull, rwCULLMODECULLNONE);
+    EXPECT_EQ(sDraws[1].alphaRef, 100);
+    EXPECT_EQ(sDraws[2].texture, "glass");
+    EXPECT_EQ(sDraws[2].zWrite, 0);
+    // Class 3 is ignored without depth writes; its texture carries alpha
+    // (a raster with an alpha channel), which discards only alpha 0.
+    EXPECT_EQ(sDraws[2].alphaRef, 1);
+    EXPECT_EQ(rwRenderStateCurrent().zWrite, 1);
+    EXPECT_EQ(rwRenderStateCurrent().cullMode, rwCULLMODECULLBACK);
+
+    sDraws.clear();
+    iEnvRender(&env, true);
+    ASSERT_EQ(sDraws.size(), 1u);
+    EXPECT_EQ(sDraws[0].texture, "lightmap");
+}
+
+// The environment's world goes with the first of its sections to be
+// destroyed, or with the environment's free, whichever comes first.
+TEST_F(EnvTest, TheWorldGoesWithItsFirstSectionOrTheFree)
+{
+    xJSPHeader* a = Section({Node(0, 0, 0, "bricks")});
+    xJSPHeader* b = Section({Node(5, 0, 0, "bricks")});
+    ASSERT_TRUE(a && b);
+    Fill({a, b});
+    xEnv x{};
+    x.ienv = env;
+    x.geom = &x.ienv;
+    RwBBox box{{1000, 1000, 1000}, {-1000, -1000, -1000}};
+    x.ienv.world = RpWorldCreate(&box);
+    gCurXEnv = &x;
+    xJSP_Destroy(b);
+    mSections.pop_back();
+    EXPECT_EQ(x.ienv.world, nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITWORLD), 0u);
+    EXPECT_EQ(mList[1], nullptr);
+
+    x.ienv.world = RpWorldCreate(&box);
+    xEnvFree(&x);
+    EXPECT_EQ(x.geom, nullptr);
+    EXPECT_EQ(x.ienv.world, nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITWORLD), 0u);
+    gCurXEnv = nullptr;
 }

@@ -9,6 +9,8 @@
 #include "RpLight.h"
 #include "iEnv.h"
 #include "xClumpColl.h"
+#include "xCollide.h"
+#include "xCollideEnv.h"
 #include "xEnv.h"
 #include "xJSP.h"
 #include "xString.h"
@@ -186,6 +188,19 @@ TEST_F(JspTest, InconsistentInfoStreamsAreRefused)
         EXPECT_NE(printed.find(c.report), std::string::npos) << printed;
         EXPECT_EQ(PlatformTest_RwObjectCount(rwKITCLUMP), 0u);
     }
+}
+
+// Records used in place must be on 4-byte boundaries: a node information
+// chunk one byte longer puts its node list off them and is refused.
+TEST_F(JspTest, NodeListsOffTheirBoundariesAreRefused)
+{
+    JspStreams s = pkgtool::BuildJsp({Square(0, 0, 0, 1, 10)}, JspOptions{3, false, false});
+    const size_t chunk = 12 + 12 + 8 * 2;
+    s.info.insert(s.info.begin() + long(chunk + 12 + 12), u8(0));
+    s.info[chunk + 4] += 1;
+    std::string printed;
+    EXPECT_EQ(Read(s, &printed), nullptr);
+    EXPECT_NE(printed.find("node list off its 4-byte boundaries"), std::string::npos) << printed;
 }
 
 // A stored tree whose branch names a child outside its arrays, or a child
@@ -384,4 +399,46 @@ TEST_F(JspTest, MaterialIdsContinueTheSectionsId)
     EXPECT_EQ(get_matid(&listed, 3, 0), xStrHashCat(0x1234, "3"));
     EXPECT_EQ(get_matid(&unlisted, 3, 0), 0u);
     gCurXEnv = nullptr;
+}
+
+// A generated room collides as it is drawn: a sphere above its floor finds
+// the floor facing up, a sphere beside a wall finds the wall facing into
+// the room.
+TEST_F(JspTest, GeneratedRoomCollidesFacingInwards)
+{
+    xJSPHeader* jsp = Read(pkgtool::BuildJsp(pkgtool::JspRoom({0, 3, 0}, {8, 3, 8}, "t", "")));
+    ASSERT_NE(jsp, nullptr);
+    xBox bound{{8, 6, 8}, {-8, 0, -8}};
+    xJSPHeader* list[1] = {jsp};
+    u32 aid[1] = {0x100};
+    s32 visible[1] = {1};
+    xEnv env{};
+    env.ienv.jsp_count = 1;
+    env.ienv.jsp_list = list;
+    env.ienv.jsp_aid = aid;
+    env.ienv.jsp_bound = &bound;
+    env.ienv.jsp_visibilityCount = visible;
+    env.geom = &env.ienv;
+    struct Case
+    {
+        const char* what;
+        xVec3 centre;
+        xVec3 normal;
+    } cases[] = {
+        {"floor", {1, 0.5f, 2}, {0, 1, 0}},
+        {"ceiling", {1, 5.5f, 2}, {0, -1, 0}},
+        {"wall at x 8", {7.5f, 3, 1}, {-1, 0, 0}},
+        {"wall at z -8", {1, 3, -7.5f}, {0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        xCollis coll{};
+        coll.flags = k_HIT_CALC_NORM;
+        const xSphere s{c.centre, 1.0f};
+        ASSERT_TRUE(xSphereHitsEnv(&s, &env, &coll));
+        EXPECT_NEAR(coll.norm.x, c.normal.x, 1e-4f);
+        EXPECT_NEAR(coll.norm.y, c.normal.y, 1e-4f);
+        EXPECT_NEAR(coll.norm.z, c.normal.z, 1e-4f);
+    }
 }
