@@ -5,6 +5,10 @@
 
 #include "xpkrschema.h"
 #include "zAssetReaders.h"
+#include "zMeshCollision.h"
+#include "zMeshNavigation.h"
+#include "zMeshPosition.h"
+#include "zNavigationMesh.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +35,8 @@ void Inside(const void* p, size_t bytes, const std::vector<u8>& asset)
         abort();
     }
 }
+
+void FuzzWalkers(xNavigationMeshAsset* m);
 
 void FuzzNavMesh(const uint8_t* data, size_t size)
 {
@@ -88,6 +94,45 @@ void FuzzNavMesh(const uint8_t* data, size_t size)
             }
         }
     }
+    FuzzWalkers(m);
+}
+
+// Walkers on the mesh: finding, moving, pushing out and steering end and
+// stay inside the arrays whatever the links and routes say.
+void FuzzWalkers(xNavigationMeshAsset* m)
+{
+    zNavigationMesh::SceneEnd();
+    zNavigationMesh::switchedNotice = nullptr;
+    zNavigationMesh object{};
+    m->base.baseFlags |= 1; // the active mesh is enabled
+    zNavigationMesh_Init(&object, m);
+    for (s32 i = 0; i < m->numSubMeshes; i++)
+    {
+        const xNavigationMeshAssetSubMesh& s = m->subMeshes[i];
+        if (s.numTriangles == 0)
+        {
+            continue;
+        }
+        const xVec3& a = s.vertices[s.triangles[0].a];
+        const xVec3& b = s.vertices[s.triangles[s.numTriangles - 1].b];
+        zMeshPosition from;
+        if (!from.FindAnyValid(a, nullptr, nullptr, true) || !from.Valid())
+        {
+            continue;
+        }
+        zMeshPosition to = from;
+        to.UpdatePosition(b);
+        xVec3 dir;
+        if (to.Valid())
+        {
+            zMeshNavigationGetDirection(from, to, 0.5f, dir);
+        }
+        zMeshPosition moved = from;
+        zMeshCollisionSweptCircleEnemies(moved, 0.5f, xVec2{b.x - a.x, b.z - a.z}, nullptr);
+        zMeshPosition pushed = from;
+        zMeshCollisionDepenetrateEnemies(pushed, 1.0f, nullptr, -1);
+    }
+    zNavigationMesh::SceneEnd();
 }
 
 void FuzzCurveAndPath(const uint8_t* data, size_t size)

@@ -3,7 +3,9 @@
 #include "CookAnim.h"
 #include "CookAtbl.h"
 #include "CookJaw.h"
+#include "CookFigure.h"
 #include "CookJsp.h"
+#include "CookNgms.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -205,6 +207,7 @@ struct Kind
     s32 layer = PKR_LTYPE_DEFAULT;
     s32 align = 16;
     std::vector<Field> fields;
+    std::vector<Field> afterLinks; // written after the links
     bool movie = false;     // the data is a generated movie
     bool model = false;     // the data is a generated model
     bool texture = false;   // the data is a generated texture dictionary
@@ -343,6 +346,11 @@ void AddScreenFxKinds(std::vector<Kind>& v)
                          Of("uv", K::Param4), Num("color", K::U32, 0xFFFFFF), Num("mode", K::U32, 0, 0, 255)}));
     v.push_back(Dynamic("effect:Lens Flare Params", 1,
                         {Num("near_dist", K::F32, 40.0, 0.0), Num("far_dist", K::F32, 80.0, 0.0), Pad(8)}));
+    v.push_back(Dynamic("Effect:Screen Warp", 1,
+                        {Num("effectType", K::U32, 3, 0, 5), Num("flags", K::U32, 1, 0, 1), V3("pos"),
+                         Num("radius", K::F32, 1.0, 0.0), Num("duration", K::F32, 1.0, 0.001, 3600.0),
+                         Num("repeatDelay", K::F32, 1.0, 0.0, 3600.0), Num("intensity", K::F32, 1.0),
+                         Num("frequency", K::F32, 1.0), Num("triggerDistance", K::F32, 100.0, 0.0)}));
     v.push_back(Dynamic("location", 1, {V3("loc")}));
 }
 
@@ -467,6 +475,13 @@ const std::vector<Kind>& Kinds()
                                          {Req(Of("baseBucket", K::Ref)), Num("noRenderDist", K::F32, 0.0, 0.0),
                                           Num("flags", K::U32, 0, 0, 1), Slots("lodBucket", 3), dist},
                                          4096)}));
+        }
+        {
+            // A player's entity: its entity record, its links, then the
+            // light kit its models take.
+            Kind k = Plain("PLYR", Head::Base, eBaseTypePlayer, true, {EntityPart()});
+            k.afterLinks = {Of("lightKitID", K::Ref)};
+            v.push_back(k);
         }
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
@@ -649,6 +664,23 @@ const std::vector<Kind>& Kinds()
         AddScreenFxKinds(v);
         AddAnimListKinds(v);
         LightKinds(v);
+        {
+            // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
+            // vertices, its triangles as corner triples and its exits.
+            Kind k = Plain("NGMS", Head::Base, eBaseTypeNavigationMesh, false,
+                           {Req(RecordsOf("subMeshes",
+                                          {Req(ListOf(K::Vec3s, "vertices", 255)), Req(ListOf(K::Floats, "triangles", 759)),
+                                           RecordsOf("exits",
+                                                     {Req(Num("triangle", K::S32, 0, 0, 252)),
+                                                      Req(Num("dest", K::S32, 0, 0, 252)),
+                                                      Req(Num("subMesh", K::S32, 0, 0, 63))},
+                                                     64)},
+                                          64))});
+            k.transform = true;
+            k.align = 4;
+            k.generate = CookNavigationMesh;
+            v.push_back(k);
+        }
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));
@@ -1508,9 +1540,12 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         for (auto it = fields.begin(); it != fields.end(); ++it)
         {
             bool known = false;
-            for (const Field& f : kind->fields)
+            for (const std::vector<Field>* list : {&kind->fields, &kind->afterLinks})
             {
-                known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
+                for (const Field& f : *list)
+                {
+                    known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
+                }
             }
             if (!known)
             {
@@ -1537,6 +1572,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         const size_t before = m_errors.size();
         WriteFields(kind->fields, fields, "", asset.data);
         WriteLinks(links, asset.data);
+        WriteFields(kind->afterLinks, fields, "", asset.data);
         if (kind->generate && m_errors.size() == before)
         {
             std::string field;
@@ -1597,9 +1633,20 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 }
                 asset.data = bar.Build();
             }
+            else if (shape == "figure")
+            {
+                const auto col = fields.find("color");
+                u8 rgb[3] = {255, 255, 255};
+                for (int i = 0; col != fields.end() && i < 3; i++)
+                {
+                    const f32 c = (*col)[size_t(i)].get<f32>();
+                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                }
+                asset.data = FigureModel(rgb[0], rgb[1], rgb[2]);
+            }
             else
             {
-                Fail(m_asset, "shape", "must be \"box\" or \"skinned bar\"");
+                Fail(m_asset, "shape", "must be \"box\", \"skinned bar\" or \"figure\"");
             }
         }
         if (kind->animTable && m_errors.size() == before)

@@ -273,4 +273,8 @@ bool zSceneDrawingEnabled();
 // The camera group's matrix: the update culling measures distances from
 // its position.
 xMat4x3* zCamGetGroupMatrix();
+// Model blur captures its model under the game's blur-alpha render-state
+// preset (capture true) and puts the alpha-model preset back afterwards.
+void zRenderStateForModelBlur(bool capture);
+
 #endif

@@ -16,4 +16,12 @@ void zCombatSystemFrameStart();
 
 void zCombatSystemRenderEffects();
 
+// Stand-in for an entity's combat component: only its hit points, which
+// the players' damage entries read.
+struct zCombatComponent
+{
+    s16 currentHitPoints;
+    s16 maxHitPoints;
+};
+
 #endif

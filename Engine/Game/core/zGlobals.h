@@ -50,6 +50,8 @@ struct zGlobals : xGlobals
     u8 fmvJustFinished;        // a movie has just ended: the next frame uses a fixed step
     zCheckPoint checkPoint;
     u8 cameraAIFocus;          // the camera looks at the AI's focus
+    s32 firstPlayerBrainID;    // kind of the scene's first player: 15 main character, 16 vehicle; 0 other
+    u8 playerLoaded;           // 1 while the player packages are loaded
 };
 
 extern zGlobals globals;

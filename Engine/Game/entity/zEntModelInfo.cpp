@@ -14,6 +14,7 @@
 #include "zScene.h"
 
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -277,6 +278,12 @@ char* zParamGetString(xModelAssetParam* param, u32 size, char* tok, char* def)
     {
         if (param->HashID == hash)
         {
+            // The text must end inside its parameter.
+            const u32 room = zParamLength(param) - u32(offsetof(xModelAssetParam, String));
+            if (std::memchr(param->String, 0, room) == nullptr)
+            {
+                return def;
+            }
             return reinterpret_cast<char*>(param->String);
         }
         param = zParamGetNext(param, &left);

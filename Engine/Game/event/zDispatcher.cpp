@@ -1199,9 +1199,11 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
         const bool mesh = widget != nullptr && widget->baseType == eBaseTypeNavigationMesh;
         xASSERTMSG(mesh, "Dispatcher event SetActiveNavigationMesh expects a NavigationMesh type widget as a "
                          "parameter");
-        if (mesh)
+        // Only an object of the ring is a mesh record; a damaged asset may
+        // claim the type for something else.
+        if (mesh && zNavigationMesh::InRing(widget))
         {
-            zNavigationMesh::SetNavigationMeshActive(widget);
+            static_cast<zNavigationMesh*>(widget)->SetNavigationMeshActive();
         }
         break;
     }

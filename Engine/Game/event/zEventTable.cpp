@@ -917,7 +917,7 @@ const char* const sEventTable[eEventCount] = {
     "Event0903", // 903
     "Event0904", // 904
     "Event0905", // 905
-    "Event0906", // 906
+    "NPCAttackWidgetSmashMe", // 906
     "SmashMePleaseOn", // 907
     "SmashMePleaseOff", // 908
     "ChangeVolume", // 909

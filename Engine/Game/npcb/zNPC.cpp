@@ -26,6 +26,11 @@ void zNPCDodgeListInit()
 {
 }
 
+bool zNPCInSlowEnemyCollisionVolume(const xEnt*)
+{
+    return false;
+}
+
 u32 zNPCGetType(xEnt* npc)
 {
     return static_cast<zNPC::zNPCCommon*>(npc)->GetNPCType();

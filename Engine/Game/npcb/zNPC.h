@@ -35,4 +35,7 @@ public:
 // until the behaviour NPC system exists.
 void zNPCDodgeListInit();
 
+// The NPC stands in a volume that slows enemy collision; never yet.
+bool zNPCInSlowEnemyCollisionVolume(const xEnt* npc);
+
 #endif

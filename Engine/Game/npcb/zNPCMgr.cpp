@@ -64,3 +64,7 @@ void zNPCMgr_sceneFinish()
 void zNPCMgr_sceneReset()
 {
 }
+
+void zNPCMgr_switchedNavmeshes()
+{
+}

@@ -38,5 +38,7 @@ void zNPCMgr_sceneFinish();
 
 // Scene reset: back to the start state; nothing is kept here yet.
 void zNPCMgr_sceneReset();
+// The active navigation mesh changed: every NPC finds its place again.
+void zNPCMgr_switchedNavmeshes();
 
 #endif

@@ -1,4 +1,5 @@
 #include "zAssetAnimTable.h"
+#include "zNiloPlayer.h"
 
 #include "xAnim.h"
 #include "xDebug.h"
@@ -249,7 +250,11 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
                   GetBrainName(brain));
             return nullptr;
         }
-        // The player classes do not exist yet: no player, no table.
+        if (brain == eBrainType_Player_Nilo)
+        {
+            return zNiloPlayerCreate(brain);
+        }
+        // The other player classes do not exist yet: no player, no table.
         xFAIL("ATBL %s: %s players are not built yet", AssetName(aid), GetBrainName(brain));
         return nullptr;
     default:

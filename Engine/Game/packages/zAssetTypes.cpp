@@ -4,9 +4,11 @@
 #include "zAssetTypes.h"
 #include "zAnimList.h"
 #include "zReactive.h"
+#include "zPlayer.h"
 #include "xRumble.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
+#include "zScreenWarp.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -225,6 +227,7 @@ void zAssetRegisterSchemas()
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
     xEntBoulderRegisterSchemas();
+    zPlayerRegisterSchemas();
     // Collision.
     xVolumeRegisterSchemas();
     zCollGeomRegisterSchemas();
@@ -232,6 +235,7 @@ void zAssetRegisterSchemas()
     zLODRegisterSchemas();
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
+    zScreenWarp::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

@@ -4,11 +4,11 @@ void zCommonPlayer::DisableGravity(bool disable)
 {
     if (disable)
     {
-        playerFlags |= k_ZPLAYER_GRAVITY_DISABLED;
+        zPlayerFlags |= k_ZPLAYER_GRAVITY_DISABLED;
     }
     else
     {
-        playerFlags &= ~k_ZPLAYER_GRAVITY_DISABLED;
+        zPlayerFlags &= ~k_ZPLAYER_GRAVITY_DISABLED;
     }
 }
 

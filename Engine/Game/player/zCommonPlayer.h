@@ -7,8 +7,6 @@
 
 #include "zPlayer.h"
 
-// Player flag bit: gravity is switched off.
-constexpr u32 k_ZPLAYER_GRAVITY_DISABLED = 0x10;
 
 class zCommonPlayer : public zPlayer
 {

@@ -1,91 +1,273 @@
 #ifndef ZPLAYER_H
 #define ZPLAYER_H
 
-// The player entity. So far only what the controller layer asks of a
-// player: whether it is human-controlled, dead or on the floor, and its
-// virtual pad.
+// The player entity: the base of every body the user steers. A scene
+// entity with an animation table, an action manager holding the player's
+// actions, and the player's per-frame machinery (input, control owners,
+// events, drawing). Players are made by the animation-table reader when a
+// player package's table is read, and live in the globals' container.
 
 #include "xEnt.h"
+#include "xEntDrive.h"
+#include "xMath3.h"
 #include "xTypes.h"
+#include "zEnt.h"
+#include "zPlayerAction.h"
+#include "zPlayerInput.h"
+#include "zSceneReset.h"
 
 class zCommonPlayer;
+struct zCombatComponent;
 class zPad;
 class xSerial;
-struct zPlayerCheckPoint;
-struct zScene;
+struct xModelAssetParam;
 struct zScene;
 
-// Player flag bits.
-constexpr u32 k_ZPLAYER_HUMAN = 0x1;
+// Flag word `zPlayerFlags`.
+constexpr u32 k_ZPLAYER_SWITCH_TO_SLIDE = 0x1;
 constexpr u32 k_ZPLAYER_FLOOR_COLLISION = 0x2;
-constexpr u32 k_ZPLAYER_COLLISION_ON = 0x4;
+constexpr u32 k_ZPLAYER_FLOOR_INTERIOR = 0x4;
+constexpr u32 k_ZPLAYER_COLLISION_ON = 0x8;
+constexpr u32 k_ZPLAYER_GRAVITY_DISABLED = 0x10;
+constexpr u32 k_ZPLAYER_COLLISION_UNDERNEATH = 0x20;
+constexpr u32 k_ZPLAYER_VISIBLE = 0x40;
+constexpr u32 k_ZPLAYER_REFRACT = 0x80;
+constexpr u32 k_ZPLAYER_REFLECT = 0x100;
+constexpr u32 k_ZPLAYER_WAS_RENDERED = 0x200;
+constexpr u32 k_ZPLAYER_WAS_UPDATED = 0x400;
+constexpr u32 k_ZPLAYER_NEAR_ENEMY = 0x800;
+constexpr u32 k_ZPLAYER_NEAR_ENEMY_PREVIOUS = 0x1000;
+constexpr u32 k_ZPLAYER_FLOOR_IS_NPC = 0x2000;
+constexpr u32 k_ZPLAYER_CUTSCENE_READY = 0x4000;
+constexpr u32 k_ZPLAYER_DEFEATED = 0x8000;
+constexpr u32 k_ZPLAYER_CAMERA_FOCUS = 0x10000;
+constexpr u32 k_ZPLAYER_WALKING_ON = 0x20000;
+constexpr u32 k_ZPLAYER_HUMAN = 0x40000;
+constexpr u32 k_ZPLAYER_CAMERA_OVERRIDE_FOCUS = 0x80000;
+constexpr u32 k_ZPLAYER_NAV_MESH_COLLISION = 0x200000;
+constexpr u32 k_ZPLAYER_USE_BASE_SPHERE = 0x400000;
+constexpr u32 k_ZPLAYER_SETTLE_PASS = 0x800000;
 
-class zPlayer : public xEnt
+// Owners of a player's control (bits of `controlOff`): each owner sets and
+// clears only its own bit; the player is controllable while none is set.
+enum zControlOwner
+{
+    CONTROL_OWNER_GLOBAL = 0x1,
+    CONTROL_OWNER_EVENT = 0x2,
+    CONTROL_OWNER_OOB = 0x4,
+    CONTROL_OWNER_INTERACTION = 0x8,
+    CONTROL_OWNER_TALK_BOX = 0x10,
+    CONTROL_OWNER_BLAST_DOORS = 0x20,
+    CONTROL_OWNER_FLY_CAM = 0x200,
+    CONTROL_OWNER_TURRET = 0x800,
+    CONTROL_OWNER_REWARDANIM = 0x1000
+};
+
+// Hit sources the player's damage entries know (the combat system's list
+// has 65 of them, 0 to 64).
+constexpr u32 k_ZPLAYER_HIT_SOURCES = 65;
+constexpr s32 zHS_EVENT = 64;
+
+// One hit handed to a player's Damage.
+struct zCombatDamageInfo
+{
+    xBase* source;  // the sender, or null
+    s32 damage;     // hit points
+    s32 hitSource;  // zHitSource, 0..64
+    s32 targetKind; // 0: none
+    xVec3 knockback;
+    xVec3 hitLocation;
+    xVec3 hitDirection;
+    u32 flags;
+};
+
+// Play statistics of a player.
+struct PlayerStats
+{
+    s32 enemiesDefeated;
+    s32 meleeDamage;
+    s32 airMeleeDamage;
+    s32 rangeDamage;
+    s32 dodgeDamage;
+    s32 finishingMoves;
+    s32 damageTaken;
+    s32 biggestCombo;
+    s32 timesDefeated;
+};
+
+class zPlayer : public zEnt
 {
 public:
+    zPlayer();
     virtual ~zPlayer() = default;
+
     // The player as a walking player; null for a player that is not one.
     // (The engine is built without run-time type information.)
     virtual zCommonPlayer* AsCommonPlayer() { return nullptr; }
-    virtual bool IsDead();
-    virtual bool IsFloorColliding();
-    bool Get_humanPlayer();
-    // Hit points; kept by the player subsystem, 0 until it exists.
-    s32 GetCurrentHitPoints() const;
-    s32 GetMaximumHitPoints() const;
 
-    // Scene entry of the game loop: the player's asset, then the scene it
-    // enters. The player package and the players' own set-up come with the
-    // player subsystem.
+    // ---- the player's operations ----
     virtual void Init(xEntAsset* asset);
-    virtual void SceneEnter(zScene* scene);
-    // Statistics of the current scene (kept by the player subsystem).
-    void ResetStats();
-    void SetLorezModelID(u32 id);
-    // True while every player's control is switched off.
-    static bool AllControlOff();
-
-    u32 lorezModelID = 0;
-
-    // Scene hooks: set-up once every object of the scene exists, and the
-    // first step of the scene's exit.
     virtual void SceneSetup();
+    virtual void SceneEnter(zScene* scene);
     virtual void SceneExit(zScene* scene);
-    virtual void SetEnemyIsNear(bool nearby);
-    // Drawing: the player itself, its effects and its own 2-D interface;
-    // after the render passes each player that was drawn cleans up.
+    virtual void BoundUpdate(xVec3* pos);
+    virtual void BeginUpdate(f32 dt);
+    virtual void DefaultBeginUpdate(f32 dt);
+    virtual void Update(f32 dt);
+    virtual void DefaultUpdate(f32 dt);
+    virtual void EndUpdate(f32 dt);
+    virtual void DefaultEndUpdate(f32 dt);
+    virtual void Move(xScene* sc, f32 dt, xEntFrame* frame);
+    virtual void DefaultMove(xScene* sc, f32 dt, xEntFrame* frame);
     virtual void Render();
-    virtual void RenderEffects();
-    virtual void RenderCustomUI();
     virtual bool WasRendered() const;
-    virtual void PostRenderCleanup();
-    // The player's state in the players' save client, and its checkpoint
-    // (where it starts after the next scene reset). The player subsystem
-    // keeps both; nothing is kept yet.
+    virtual void HandleEvent(xBase* from, u32 event, const f32* params, xBase* paramWidget, u32 paramWidgetID);
+    virtual void Reset();
+    virtual bool IsDead();
+    virtual void Exit();
     virtual void Save(xSerial* s);
     virtual void Load(xSerial* s);
+    // Damage reaches the player here; the combat system is not built yet,
+    // so the base keeps only the statistics and the stand-in hit points.
+    virtual bool Damage(const zCombatDamageInfo& info);
+    virtual void PostRenderCleanup();
+    virtual void RenderCustomUI();
+    virtual bool CanTakeDamage();
     virtual void StoreCheckPoint(const zPlayerCheckPoint& checkPoint);
-    // Places the player at a checkpoint facing `yaw` (radians), and updates
-    // its bound for a position. Moving the player comes with the player
-    // subsystem; until then both leave it where it is.
+    // Places the player at a checkpoint facing `yaw` (radians).
     virtual void LoadCheckPointB(xVec3 position, f32 yaw);
-    virtual void BoundUpdate(xVec3* position);
+    virtual void RenderEffects();
+    virtual void SetupTweaks();
+    virtual void ResetHealth();
+    virtual const xVec3* GetFloorNormal();
+    virtual bool IsFloorColliding();
+    virtual const xVec3* GetFloorPosition();
+    virtual void RenderTransparent(f32 alpha);
+    virtual void SetEnemyIsNear(bool nearby);
+    virtual bool IsJumping();
+    virtual void ParseIni();
+    virtual void AddStates(xAnimTable* table);
+    virtual void AddTransitions(xAnimTable* table);
+    // Creates the player's actions (Init(count), then Add for each).
+    virtual void InitActions();
+    virtual void CollisionResponse(const xVec3& dir, const SphereCollisionResults& results, xVec3& response);
+    virtual bool DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
+                                          xVec3& response);
     // The player's collision spheres: their number, with the array in
-    // `spheres`. The player subsystem keeps them; none exist yet.
+    // `spheres` (the extra spheres subclasses place).
     virtual s32 GetCollisionSpheres(const xSphere** spheres);
-    bool Get_wasRendered() const;
-    void Set_wasUpdated(bool updated);
 
+    // ---- non-virtual ----
+    // Makes the animation table "Player" and lets the actions fill it.
+    xAnimTable* CreateAnimTable();
+    void TurnControlOff(zControlOwner owner) { controlOff |= u32(owner); }
+    void TurnControlOn(zControlOwner owner) { controlOff &= ~u32(owner); }
+    bool IsControlOn() const { return controlOff == 0; }
+    u32 GetControlOff() const { return controlOff; }
+    // Gives control back when an event asked for it (one update later).
+    void Update_Control();
+    bool GetCameraFocus() const;
+    zPad* GetPad() { return pad; }
+    zPlayerInput& GetPlayerInput() { return playerInput; }
+    xEntDrive* GetDrive() { return &drv; }
+    zPlayerCheckPoint& GetCheckPoint() { return checkPoint; }
+    f32 GetFallingTime() const { return fallingTime; }
+    bool IsCheating() const { return cheatMode != 0; }
+    xModelInstance* GetHirezModel() const { return hirezModel; }
+    xModelInstance* GetLorezModel() const { return lorezModel; }
+    void SetLorezModelID(u32 id) { lorezModelID = id; }
+    void UseLorezModel(bool lorez);
+    zCombatComponent* GetCombat() const { return combat; }
+    // Hit points of the combat component; 0 without one.
+    s32 GetCurrentHitPoints() const;
+    s32 GetMaximumHitPoints() const;
+    // Statistics of the current scene.
+    void ResetStats();
+    static bool AllControlOff();
+    static bool IsAnyCheating();
+    // The event callback the player's Init installs.
+    static s32 zPlayerEventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* paramWidget, u32 widgetID);
+
+    // Flag accessors.
+    bool GetFlag(u32 bit) const { return (zPlayerFlags & bit) != 0; }
+    void SetFlag(u32 bit, bool on) { zPlayerFlags = on ? (zPlayerFlags | bit) : (zPlayerFlags & ~bit); }
+    bool Get_humanPlayer() const { return GetFlag(k_ZPLAYER_HUMAN); }
+    bool Get_visible() const { return GetFlag(k_ZPLAYER_VISIBLE); }
+    bool Get_wasRendered() const { return GetFlag(k_ZPLAYER_WAS_RENDERED); }
+    void Set_wasUpdated(bool on) { SetFlag(k_ZPLAYER_WAS_UPDATED, on); }
+    bool Get_cutsceneReady() const { return GetFlag(k_ZPLAYER_CUTSCENE_READY); }
+    bool Get_nearEnemy() const { return GetFlag(k_ZPLAYER_NEAR_ENEMY); }
+    bool Get_collisionOn() const { return GetFlag(k_ZPLAYER_COLLISION_ON); }
+
+    zPlayerActionManager actionManager;
     s32 index = 0;
-    u32 playerFlags = 0;
+    xVec3 trigLastFramePos{};
+    xScene* sc = nullptr;
+    xMat4x3 lastmat{};
+    PlayerStats playStats{};
+    s32 brain_id = 0;
+    xVec3 floor_pos{};
+    xVec3 floor_normal{0.0f, 1.0f, 0.0f};
+    xSphere extraSpheres[5]{};
+    s32 numExtraSpheres = 0;
+    u32 zPlayerFlags = 0;
     zPad* pad = nullptr; // the virtual pad the player took
-    bool wasRendered = false;
-    bool wasUpdated = false;
+    f32 slipFadeTimer = 0.0f;
+    s32 slide = 0;
+    f32 slideTimer = 0.0f;
+    f32 controlOffTimer = 0.0f;
+    f32 controlOnTime = 0.0f;
+    u32 controlOff = 0;
+    u32 controlOnEvent = 0;
+    zPlayerCheckPoint checkPoint{};
+    u8 cheatMode = 0;
+    zPlayerInput playerInput;
+    xVec3 lastDeltaPos{};
+    f32 update_dt = 0.0f;
+    f32 last_update_dt = 0.0f;
+    xVec3 floorNorm{0.0f, 1.0f, 0.0f};
+    void* floor_bspTriangle = nullptr;
+    u8 currentIsNearLedge = 0;
+    u8 currentIsNearLedgeValid = 0;
+    f32 fallingTime = 0.0f;
+    f32 idleAnimationTimer = 0.0f;
+    u32 lorezModelID = 0;
+    xModelInstance* lorezModel = nullptr;
+    xModelInstance* hirezModel = nullptr;
+    f32 roundRobinTimeOut = 0.0f;
+    f32 enemyKilledComboTimer = 0.0f;
+    s32 enemyKilledCombo = 0;
+    f32 depenetration_velocity = -1.0f;
+    u32 loaded_assetid = 0;
+    xEntDrive drv{};
+    u16 parametersSize = 0;
+    xModelAssetParam* parameters = nullptr;
+    f32 idleSoundTimer = 0.0f;
+    u32 oldSlidePen = 0;
+    u32* hitSoundsMap = nullptr; // one sound per hit source
+    zCombatComponent* combat = nullptr; // the player's combat component, or null
 };
 
-// The player package of a scene and the players' scene hooks. The player
-// package and the player's scene state arrive with the player subsystem;
-// until then these have nothing to load or release.
+// The light kit of a player entity asset: the word after its links, when
+// the asset holds it (0 otherwise).
+u32 zPlayerAssetLightKitID(const xEntAsset* asset, u32 assetSize);
+// True when `data` of `size` bytes is a light kit (starts with 'TIKL').
+bool zPlayerIsLightKit(const void* data, u32 size);
+// The hit source an event's parameter names: 0..64, else zHS_EVENT.
+s32 zPlayerEventHitSource(f32 param);
+
+// The byte layout of player entity assets for the package reader.
+void zPlayerRegisterSchemas();
+
+// Entity callbacks.
+void zPlayerUpdate(xEnt* ent, xScene* scene, f32 dt);
+void zPlayerRender(xEnt* ent);
+void zPlayerMove(xEnt* ent, xScene* scene, f32 dt, xEntFrame* frame);
+void zPlayerReset(zPlayer* player);
+// The time-scale tweak of the player update (1: unchanged).
+extern f32 gPlayerTimeScale;
+
+// The player packages of a scene and the players' scene hooks.
 void zPlayerLoadVEP(u32 sceneID);
 void zPlayerUnloadVEP();
 void zPlayerSceneInit(u32 sceneID);
@@ -94,8 +276,5 @@ void zPlayerSceneExit();
 // Stores a checkpoint: the globals' checkpoint takes the initial camera and
 // each player, in container order, its record of `checkPoints`.
 void zPlayer_StoreCheckPoint(const zPlayerCheckPoint* checkPoints, u32 initialCameraID);
-
-// Puts a player back to its start state.
-void zPlayerReset(zPlayer* player);
 
 #endif

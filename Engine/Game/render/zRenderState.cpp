@@ -305,3 +305,8 @@ void zRenderStateSetDirty(u32 bits)
 {
     sRSBits |= bits;
 }
+
+void zRenderStateForModelBlur(bool capture)
+{
+    zRenderState(capture ? eRenderStateBlurAlpha : eRenderStateAlphaModels);
+}

@@ -19,6 +19,7 @@
 #include "zGlobals.h"
 #include "zMission.h"
 #include "zMovePoint.h"
+#include "zNavigationMesh.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -30,6 +31,7 @@
 #include "zProgressScript.h"
 #include "zReference.h"
 #include "zScene.h"
+#include "zScreenWarp.h"
 #include "zScript.h"
 #include "zTimer.h"
 #include "zVolume.h"
@@ -220,7 +222,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Camera", eBaseTypeCamera, xFourCC("CAM "), (u32)sizeof(zCamMarker), zSceneInitFunc_Default, zCamMarkerInit,
      nullptr, nullptr, nullptr},
     {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), (u32)sizeof(zNavigationMesh), zSceneInitFunc_Default,
+     zNavigationMesh_Init, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Volume", eBaseTypeVolume, xFourCC("VOLU"), (u32)sizeof(zVolume), zSceneInitFunc_Volume, nullptr, nullptr,
      nullptr, nullptr},
@@ -292,7 +295,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:Screen Warp", eBaseTypeScreenWarp, 0, 0, nullptr, nullptr, nullptr},
+    {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
     {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, 0, 0, nullptr, nullptr, nullptr},

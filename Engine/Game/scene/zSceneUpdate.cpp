@@ -740,7 +740,7 @@ void zSceneRenderPostFX()
     const bool drawing = s && s->enableDrawing;
     if (drawing)
     {
-        xScreenWarp::render(nullptr);
+        xScreenWarp::render(globals.screen != nullptr ? globals.screen->icam : nullptr);
         xFXHighDynamicRangeRender(nullptr);
         zRenderStateSetDirty(8);
         xScrFxLensFlare_Render(globals.screen != nullptr ? globals.screen->icam : nullptr);

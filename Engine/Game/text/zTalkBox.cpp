@@ -20,3 +20,7 @@ void ztalkbox::render_all()
 void ztalkbox::reset_all()
 {
 }
+
+void ztalkbox::end_conversation_all()
+{
+}

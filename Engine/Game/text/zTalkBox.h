@@ -18,6 +18,8 @@ struct ztalkbox
     static void render_all();
     // Scene reset: closes every talk box.
     static void reset_all();
+    // Ends every running conversation (none runs yet).
+    static void end_conversation_all();
 };
 
 #endif

@@ -21,6 +21,8 @@
 #include "zBase.h"
 #include "zEGenerator.h"
 #include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,12 @@ void StepHook(const char* step)
         return;
     }
     ++sSceneUpdates;
+    // The main character stands in front of the scene: this run leaves
+    // it out of the picture.
+    for (s32 i = 0; i < globals.players.size(); i++)
+    {
+        globals.players[i]->SetFlag(k_ZPLAYER_VISIBLE, false);
+    }
     // The demo's lens flare brightens and dims with what covers its spot
     // (the swinging bar among others): this run leaves it out.
     sNumFlareSources = 0;

@@ -1,7 +1,7 @@
 // The whole program builds the demo scene's render pipes: a headless run
 // on the demo disc (in a child process) reports, at the scene's first
 // update, the pipe table and the model buckets made from it (opaque,
-// alpha-layered and unlit models).
+// alpha-layered, unlit and glowing models).
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -30,7 +30,7 @@ void ReportPipes(const char* step)
         return;
     }
     OSReport("pipe tables: %d entries %d\n", xModelPipeNumTables, xModelPipeNumTables > 0 ? xModelPipeCount[0] : 0);
-    for (const char* name : {"DE01 BOX MODEL", "DE01 MODL SKINBAR", "DE01 LAMP MODEL"})
+    for (const char* name : {"DE01 BOX MODEL", "DE01 MODL SKINBAR", "DE01 LAMP MODEL", "DE01 GLOW MODEL"})
     {
         u32 size = 0;
         RpAtomic* model = static_cast<RpAtomic*>(xSTFindAsset(xStrHash(name), &size));
@@ -61,10 +61,13 @@ TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
         GTEST_SKIP();
     }
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscPipesChild.*");
-    // Five, then the level-of-detail models', whose fading needs a layer.
-    EXPECT_NE(out.find("pipe tables: 1 entries 7"), std::string::npos) << out;
+    // Five, the level-of-detail models' (their fading needs a layer), then
+    // the glowing model's.
+    EXPECT_NE(out.find("pipe tables: 1 entries 8"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 BOX MODEL: yes flags 0x0 layer 0"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 MODL SKINBAR: yes flags 0x6500 layer 21"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 LAMP MODEL: yes flags 0x40 layer 0"), std::string::npos) << out;
+    // Unlit, glowing, opaque in layer order.
+    EXPECT_NE(out.find("bucket DE01 GLOW MODEL: yes flags 0x2400040 layer 11"), std::string::npos) << out;
     EXPECT_EQ(out.find("refused"), std::string::npos) << out;
 }

@@ -14,6 +14,7 @@
 #include "PlatformTest_host.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
+#include "xFXHighDynamicRange.h"
 #include "xPad.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,9 @@ TEST(DemoDiscWindowChild, Run)
     {
         s.runFrames = 30;
     }
+    // The keys' timing is measured in frames of real time: the glow pass
+    // (a full-frame pass in software) is left out to keep them short.
+    xFXHighDynamicRangeGetTuning().render = false;
     StartProgramHost(s);
     RunProgramEntry(StepHook);
     FAIL() << "the outer loop returned";

@@ -20,6 +20,8 @@
 #include "zBase.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,12 @@ void StepHook(const char* step)
         return;
     }
     ++sSceneUpdates;
+    // The main character stands in front of the scene: this run leaves
+    // it out of the picture.
+    for (s32 i = 0; i < globals.players.size(); i++)
+    {
+        globals.players[i]->SetFlag(k_ZPLAYER_VISIBLE, false);
+    }
     // Before the timer's second is up; the scene's fade from black is left
     // out so that the room shows at once.
     if (sSceneUpdates <= 15)

@@ -14,11 +14,13 @@
 #include "xNurbs.h"
 #include "xString.h"
 #include "xpkrschema.h"
+#include "zAssetReaders.h"
 #include "zAssetTypes.h"
 #include "zBase.h"
 #include "zConditional.h"
 #include "zEntModelInfo.h"
 #include "zMission.h"
+#include "zPlayer.h"
 #include "zScript.h"
 #include "zTimer.h"
 #include "xEnv.h"
@@ -30,6 +32,7 @@
 #include "zCollGeom.h"
 #include "zLOD.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -129,7 +132,7 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(field "task": has 17 entries; at most 16)"},
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
-        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box" or "skinned bar")"},
+        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box", "skinned bar" or "figure")"},
         {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
@@ -472,6 +475,64 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
     }
 }
 
+// A navigation mesh is cooked from its corners into what the mesh reader
+// accepts: triangles wound alike, linked across shared edges, routed, with
+// the exits and the route between sub-meshes.
+TEST_F(LayoutTest, NavigationMeshesReadBackLinkedAndRouted)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "NGMS", "name": "N", "baseFlags": 0, "subMeshes": [
+          {"vertices": [[0, 0, 0], [0, 0, 2], [2, 0, 0], [2, 0, 2], [4, 0, 0]],
+           "triangles": [0, 1, 2, 1, 2, 3, 2, 3, 4],
+           "exits": [{"triangle": 2, "dest": 0, "subMesh": 1}]},
+          {"vertices": [[2, 0, 0], [2, 0, 2], [4, 0, 0]], "triangles": [0, 1, 2]}]}
+    )",
+                     level, errors))
+        << errors[0];
+    Swapped n = SwapAsset(level, "N");
+    const u32 need = zNavigationMeshRecordSize(n.bytes.data(), u32(n.bytes.size() - 16));
+    ASSERT_NE(need, 0u);
+    std::vector<std::max_align_t> mem(need / sizeof(std::max_align_t) + 1);
+    const xNavigationMeshAsset* mesh = zNavigationMeshBuild(n.bytes.data(), u32(n.bytes.size() - 16), mem.data(), need);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->base.baseType, eBaseTypeNavigationMesh);
+    EXPECT_EQ(mesh->base.baseFlags & k_XBASE_ENABLED, 0);
+    ASSERT_EQ(mesh->numSubMeshes, 2);
+    const xNavigationMeshAssetSubMesh& s = mesh->subMeshes[0];
+    ASSERT_EQ(s.numTriangles, 3);
+    // Every triangle holds its own centre: all are wound the game's way.
+    for (int t = 0; t < 3; t++)
+    {
+        const auto& tri = s.triangles[t];
+        xVec3 c{(s.vertices[tri.a].x + s.vertices[tri.b].x + s.vertices[tri.c].x) / 3.0f, 0.0f,
+                (s.vertices[tri.a].z + s.vertices[tri.b].z + s.vertices[tri.c].z) / 3.0f};
+        EXPECT_TRUE(s.inTriangle(t, c)) << t;
+    }
+    // Triangle 0 reaches triangle 2 through triangle 1.
+    const int e = s.lookup_next(0, 2);
+    EXPECT_EQ(s.portal[e], 1);
+    EXPECT_EQ(s.portal[3 * 1 + s.lookup_next(1, 2)], 2);
+    ASSERT_EQ(s.numExits, 1);
+    EXPECT_EQ(s.exits[0].exitTriangleIndex, 2);
+    EXPECT_EQ(s.exits[0].neighborMeshIndex, 1);
+    EXPECT_EQ(s.levelTwoRouteExits[1], 0);
+
+    EXPECT_FALSE(Cook(R"({"type": "NGMS", "name": "M", "subMeshes": [
+          {"vertices": [[0, 0, 0], [0, 0, 2], [2, 0, 0]], "triangles": [0, 1, 2],
+           "exits": [{"triangle": 0, "dest": 4, "subMesh": 0}]}]})",
+                      level, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("subMeshes[0].exits[0]"), std::string::npos) << errors[0];
+    errors.clear();
+    EXPECT_FALSE(Cook(R"({"type": "NGMS", "name": "M", "subMeshes": [
+          {"vertices": [[0, 0, 0], [0, 0, 2], [2, 0, 0]], "triangles": [0, 1, 3]}]})",
+                      level, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("is not a vertex"), std::string::npos) << errors[0];
+}
+
 // Light kits, level lights and fog come out as the records their readers
 // take.
 TEST_F(LayoutTest, LightsKitsAndFogReadBackAsTheGamesRecords)
@@ -532,6 +593,33 @@ TEST_F(LayoutTest, LightsKitsAndFogReadBackAsTheGamesRecords)
     EXPECT_EQ(f.bytes.size() - 16, sizeof(xFogAsset) + 32u);
 }
 
+// A player entity keeps its light kit after its links, where the player
+// reads it.
+TEST_F(LayoutTest, PlayerEntityKeepsItsLightKitAfterItsLinks)
+{
+    zPlayerRegisterSchemas();
+    xLightKitRegisterSchemas();
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "LKIT", "name": "K", "tagID": 1414089548, "lights": [{"type": 1}]},
+        {"type": "PLYR", "name": "P", "ent": {"flags": 1, "pos": [0, 0, 2]}, "lightKitID": "K",
+         "links": [{"srcEvent": "Scene Prepare", "dstEvent": "On", "dstAssetID": "K"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped p = SwapAsset(level, "P");
+    const u32 size = u32(p.bytes.size() - 16);
+    ASSERT_EQ(size, sizeof(xEntAsset) + 32u + 4u);
+    EXPECT_EQ(p.As<xEntAsset>().base.baseType, eBaseTypePlayer);
+    EXPECT_FLOAT_EQ(p.As<xEntAsset>().pos.z, 2.0f);
+    EXPECT_EQ(zPlayerAssetLightKitID(&p.As<xEntAsset>(), size), xStrHash("K"));
+    // Without the word the asset names no light kit.
+    EXPECT_EQ(zPlayerAssetLightKitID(&p.As<xEntAsset>(), size - 1), 0u);
+    const Swapped k = SwapAsset(level, "K");
+    EXPECT_TRUE(zPlayerIsLightKit(k.bytes.data(), u32(k.bytes.size() - 16)));
+}
+
 // The demo disc's sources cook, and every asset of them fits the layout
 // the game registers for its type.
 TEST_F(LayoutTest, TheDemoDiscsSourcesCookToAssetsTheGameReads)
@@ -554,7 +642,7 @@ TEST_F(LayoutTest, TheDemoDiscsSourcesCookToAssetsTheGameReads)
         ASSERT_TRUE(PkgReadDictionary(bytes.data(), bytes.size(), dict, error)) << p.file << ": " << error;
         EXPECT_TRUE(PkgCheckLayout(dict, bytes.data(), bytes.size(), error)) << p.file << ": " << error;
     }
-    for (const char* f : {"BOOT.VEP", "PLAT.VEP", "FONT.VEP", "MNUS.VEP", "MNUI.VEP", "DE01.VEP", "DE02.VEP"})
+    for (const char* f : {"BOOT.VEP", "PLAT.VEP", "FONT.VEP", "MNUS.VEP", "MNUI.VEP", "DE01.VEP", "DE02.VEP", "PLYR.VEP"})
     {
         EXPECT_EQ(files.count(f), 1u) << f;
     }

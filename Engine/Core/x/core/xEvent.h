@@ -506,6 +506,7 @@ enum en_xEventTags
     eEventScaleXDone = 900,
     eEventScaleYDone = 901,
     eEventScaleZDone = 902,
+    eEventNPCAttackWidgetSmashMe = 906,
     eEventSmashMePleaseOn = 907,
     eEventSmashMePleaseOff = 908,
     eEventChangeVolume = 909,

@@ -12,6 +12,7 @@
 #include "xDebug.h"
 #include "xDebugTweak.h"
 #include "xEntRender.h"
+#include "xFXHighDynamicRange.h"
 #include "xMath3.h"
 #include "xModelBucketModel.h"
 #include "xModelRender.h"
@@ -297,6 +298,10 @@ void RenderAlphaLayerInternal(s32 layer)
             {
                 SetFog(!(f & PIPE_FOG_OFF));
             }
+            if (changed & PIPE_BRIGHTEN)
+            {
+                xFXHighDynamicRangeBrighten((f & PIPE_BRIGHTEN) != 0, false);
+            }
             cur = f;
         }
 
@@ -375,6 +380,10 @@ void RenderAlphaLayerInternal(s32 layer)
         if (cur & PIPE_FOG_OFF)
         {
             SetFog(true);
+        }
+        if (cur & PIPE_BRIGHTEN)
+        {
+            xFXHighDynamicRangeBrighten(false, false);
         }
     }
     AlphaCompareDefault();
@@ -734,6 +743,10 @@ void xModelBucket_RenderOpaque(s32 maxLayer)
                 SetFog(false);
             }
             xModelBucket_SetBlendAndZModes(f);
+            if (f & PIPE_BRIGHTEN)
+            {
+                xFXHighDynamicRangeBrighten(true, false);
+            }
             if (f & PIPE_ZBIAS)
             {
                 xRenderStateSetZBias(1.0f);
@@ -742,6 +755,10 @@ void xModelBucket_RenderOpaque(s32 maxLayer)
             SetFog(true);
             SetCull(rwCULLMODECULLNONE);
             xModelBucket_ResetBlendAndZModes(f);
+            if (f & PIPE_BRIGHTEN)
+            {
+                xFXHighDynamicRangeBrighten(false, false);
+            }
             if (f & PIPE_ZBIAS)
             {
                 xRenderStateResetZBias();

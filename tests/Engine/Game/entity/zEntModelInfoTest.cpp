@@ -299,6 +299,20 @@ TEST_F(ModelInfoTest, ParameterBlockSizes)
     EXPECT_EQ(zParamGetInt(torn, size, "Cut", -1), -1);
 }
 
+TEST_F(ModelInfoTest, ParameterTextWithoutItsEndIsNotRead)
+{
+    // One parameter of one word ("abcdefg" with no zero inside its 7
+    // bytes): reading it as text would run past the block.
+    u32 block[3] = {xStrHash("Name"), 0, 0};
+    auto* p = reinterpret_cast<xModelAssetParam*>(block);
+    p->WordLength = 1;
+    std::memcpy(p->String, "abcdefg", 7);
+    EXPECT_STREQ(zParamGetString(p, sizeof(block), "Name", "def"), "def");
+    EXPECT_EQ(zParamGetInt(p, sizeof(block), "Name", -1), -1);
+    p->String[6] = '\0';
+    EXPECT_STREQ(zParamGetString(p, sizeof(block), "Name", "def"), "abcdef");
+}
+
 TEST_F(ModelInfoTest, FindingAModelSearchesNestedInfosToALimit)
 {
     u32 found = 0;

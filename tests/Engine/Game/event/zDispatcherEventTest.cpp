@@ -18,6 +18,7 @@
 #include "xTRC.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
+#include "zNavigationMesh.h"
 #include "zFMV.h"
 #include "zGame.h"
 #include "zMain.h"
@@ -308,6 +309,36 @@ TEST_F(DispatcherEventTest, UILockNeedsAUIElement)
     EXPECT_NE(nav.find("Dispatcher event SetActiveNavigationMesh expects a NavigationMesh type widget as a parameter"),
               std::string::npos)
         << nav;
+}
+
+TEST_F(DispatcherEventTest, SetActiveNavigationMeshSwitchesOnlyToMeshesOfTheScene)
+{
+    zNavigationMesh::SceneEnd();
+    auto* notice = zNavigationMesh::switchedNotice;
+    zNavigationMesh::switchedNotice = nullptr;
+    xNavigationMeshAsset a = {};
+    xNavigationMeshAsset b = {};
+    a.base = {0xA1, eBaseTypeNavigationMesh, 0, k_XBASE_ENABLED};
+    b.base = {0xB1, eBaseTypeNavigationMesh, 0, 0};
+    zNavigationMesh meshA{};
+    zNavigationMesh meshB{};
+    zNavigationMesh_Init(&meshA, &a);
+    zNavigationMesh_Init(&meshB, &b);
+    ASSERT_EQ(zNavigationMesh::activeNavMesh, &meshA);
+
+    Send(eEventSetActiveNavigationMesh, 0.0f, 0.0f, 0.0f, 0.0f, &meshB);
+    EXPECT_EQ(zNavigationMesh::activeNavMesh, &meshB);
+    EXPECT_FALSE(meshA.IsEnabled());
+
+    // An object whose asset claims the type but that is no mesh of the
+    // scene is not taken for one.
+    Recorder impostor = rec;
+    impostor.baseType = eBaseTypeNavigationMesh;
+    Send(eEventSetActiveNavigationMesh, 0.0f, 0.0f, 0.0f, 0.0f, &impostor);
+    EXPECT_EQ(zNavigationMesh::activeNavMesh, &meshB);
+
+    zNavigationMesh::SceneEnd();
+    zNavigationMesh::switchedNotice = notice;
 }
 
 TEST_F(DispatcherEventTest, SettingsOfTheGlobalsAndTheMiniGames)

@@ -74,7 +74,7 @@ struct AssetTypesTest : PkrTest
 
 TEST_F(AssetTypesTest, PlainTypesUnknownTypesAndTexts)
 {
-    constexpr u32 PLYR = xFourCC("PLYR");
+    constexpr u32 ITEM = xFourCC("ITEM");
     constexpr u32 QQQQ = xFourCC("QQQQ");
     pkgtool::PkgSpec s;
     std::vector<u8> text = Words({5});
@@ -83,7 +83,7 @@ TEST_F(AssetTypesTest, PlainTypesUnknownTypesAndTexts)
         text.push_back(u8(c));
     }
     text.resize(12, 0);
-    s.assets.push_back(Asset(0x11, PLYR, Words({0x01020304})));
+    s.assets.push_back(Asset(0x11, ITEM, Words({0x01020304})));
     s.assets.push_back(Asset(0x12, QQQQ, Pattern(8)));
     s.assets.push_back(Asset(0x13, xFourCC("TEXT"), text));
     s.assets.push_back(Asset(0x14, xFourCC("MODL"), Pattern(64), READ_TRANSFORM));
@@ -100,10 +100,10 @@ TEST_F(AssetTypesTest, PlainTypesUnknownTypesAndTexts)
     EXPECT_EQ(xSTSwitchScene(xFourCC("GAME"), nullptr, nullptr), 1);
 
     // A type without callbacks only becomes active.
-    st_PACKER_ATOC_NODE* plyr = xSTFindAssetNode(0x11);
-    ASSERT_NE(plyr, nullptr);
-    EXPECT_TRUE(plyr->loadflag & PKR_LDASS_ACTIVE);
-    EXPECT_EQ(plyr->x_size, 0);
+    st_PACKER_ATOC_NODE* item = xSTFindAssetNode(0x11);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->loadflag & PKR_LDASS_ACTIVE);
+    EXPECT_EQ(item->x_size, 0);
     // A tag the registry does not know is loaded and found by id, in the
     // unknown-type list.
     EXPECT_NE(xSTFindAsset(0x12), nullptr);

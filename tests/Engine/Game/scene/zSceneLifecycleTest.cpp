@@ -117,11 +117,11 @@ TEST_F(SceneLifecycleTest, InitSetupFramesAndExitInOrder)
     zScene* s = globals.sceneCur;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->sceneID, xFourCC("SC01"));
-    // The levels to pop back to: before the preload package and before
-    // the scene record.
-    EXPECT_EQ(sMemDepthSceneStart, base);
-    EXPECT_EQ(sMemDepthJustVEPStart, base + 1);
-    EXPECT_EQ(xMemGetBase(), base + 2);
+    // The levels to pop back to: the player packages' level comes first,
+    // then the ones before the preload package and before the scene record.
+    EXPECT_EQ(sMemDepthSceneStart, base + 1);
+    EXPECT_EQ(sMemDepthJustVEPStart, base + 2);
+    EXPECT_EQ(xMemGetBase(), base + 3);
     // No scene parameter asset: the defaults.
     ASSERT_NE(s->parameters, nullptr);
     EXPECT_EQ(s->parameters->bombCount, 20);

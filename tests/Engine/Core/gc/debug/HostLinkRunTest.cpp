@@ -18,6 +18,7 @@
 #include "PlatformTest_os.h"
 #include "ProgramRun.h"
 #include "iScreenshot.h"
+#include "xFXHighDynamicRange.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,9 @@ TEST(HostLinkRunChild, Run)
     s.arenaMB = 48;
     s.runFrames = 600;
     s.hostlinkIdleMs = 500;
+    // The run's time is the host link's to account for, not the drawing's:
+    // the glow pass (a full-frame composite in software) is left out.
+    xFXHighDynamicRangeGetTuning().render = false;
     StartProgramHost(s);
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);

@@ -326,10 +326,10 @@ TEST_F(RumbleTest, SphereFallOffAndBoxOnlyOnFloor)
     zPlayer second{};
     xEntCollis air{};
     second.collis = &air;
-    second.playerFlags = k_ZPLAYER_HUMAN;
+    second.zPlayerFlags = k_ZPLAYER_HUMAN;
     globals.players.PushBack(&second);
     EXPECT_FALSE(b->GetIntensity(xVec3{0.5f, 0.5f, 0.5f}, v));
-    second.playerFlags = 0;
+    second.zPlayerFlags = 0;
     EXPECT_TRUE(b->GetIntensity(xVec3{0.5f, 0.5f, 0.5f}, v));
 
     b->SetIntensity(0.25f); // shared by everything that uses the effect

@@ -1,11 +1,13 @@
 // Model buckets: opaque instances drawn per bucket (most recent first),
 // transparent ones by alpha, distance fade and pipe, sorted by layer and
-// depth, layered opaque buckets drawn with the alpha layers, the full alpha
-// list, and the hold-back of an entry without layer.
+// depth, layered opaque buckets drawn with the alpha layers, the glow mask
+// opened for glowing pipes, the full alpha list, and the hold-back of an
+// entry without layer.
 
 #include "PrintCapture.h"
 #include "RpClump.h"
 #include "RwRenderState.h"
+#include "xFXHighDynamicRange.h"
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelBucket.h"
@@ -24,6 +26,7 @@ struct Draw
     RpAtomic* atomic;
     s32 src, dest, cull;
     f32 alpha;
+    bool bright; // the glow mask open while it draws
 };
 std::vector<Draw> gDraws;
 std::vector<std::pair<RpAtomic*, xModelInstance*>> gOwners;
@@ -39,11 +42,12 @@ RpAtomic* Record(RpAtomic* atomic)
             alpha = inst->Alpha;
         }
     }
-    gDraws.push_back({atomic, v.srcBlend, v.destBlend, v.cullMode, alpha});
+    gDraws.push_back({atomic, v.srcBlend, v.destBlend, v.cullMode, alpha, xFXHighDynamicRangeIsBright()});
     return atomic;
 }
 
 constexpr u32 kOpaqueLayered = 0x2000000;
+constexpr u32 kGlow = 0x400000;
 
 class xModelBucketTest : public ::testing::Test
 {
@@ -240,6 +244,39 @@ TEST_F(xModelBucketTest, LayeredOpaqueBucketDrawsWithItsLayerBeforeItsTransparen
     EXPECT_EQ(gDraws[1].atomic, layered);
     EXPECT_EQ(gDraws[2].atomic, glass);
     xModelBucket_RenderAlphaEnd();
+}
+
+TEST_F(xModelBucketTest, GlowPipeBitOpensTheGlowMaskForItsModelsOnly)
+{
+    RpAtomic* glowing = Model(5.0f);
+    RpAtomic* plain = Model(6.0f);
+    RpAtomic* glowingGlass = Model(40.0f); // farther: drawn first of its layer
+    RpAtomic* glass = Model(20.0f);
+    const xModelPipe glowPipe = {kGlow, 0, 0, 0};
+    const xModelPipe glowGlassPipe = {kGlow, 4, 0, 0};
+    Build({{glowing, glowPipe}, {plain, {}}, {glowingGlass, glowGlassPipe}, {glass, {0, 4, 0, 0}}});
+    Queue(Instance(glowing, glowPipe));
+    Queue(Instance(plain));
+    Queue(Instance(glowingGlass, glowGlassPipe, 0.5f));
+    Queue(Instance(glass, {0, 4, 0, 0}, 0.5f));
+    xFXHighDynamicRangeBrighten(false, true);
+    RenderFrame();
+    ASSERT_EQ(gDraws.size(), 4u);
+    for (const Draw& d : gDraws)
+    {
+        EXPECT_EQ(d.bright, d.atomic == glowing || d.atomic == glowingGlass);
+    }
+    EXPECT_EQ(gDraws[2].atomic, glowingGlass);
+    EXPECT_FALSE(xFXHighDynamicRangeIsBright()) << "closed again after the passes";
+
+    // A glowing entry last in the alpha pass is closed by the pass's end.
+    gDraws.clear();
+    xModelBucket_Begin();
+    Queue(Instance(glowingGlass, glowGlassPipe, 0.5f));
+    RenderFrame();
+    ASSERT_EQ(gDraws.size(), 1u);
+    EXPECT_TRUE(gDraws[0].bright);
+    EXPECT_FALSE(xFXHighDynamicRangeIsBright());
 }
 
 TEST_F(xModelBucketTest, FullAlphaListDropsFurtherTransparentInstances)

@@ -1,0 +1,66 @@
+// Arbitrary bytes as what a player reads of its level data: a player
+// entity asset (the light-kit word after its links), a light-kit asset
+// found by that word, the hit source of a damage event, and a block of
+// model parameters (the walk and the named reads). Nothing may read
+// outside the bytes given. Seeds: fuzz/corpus/playerasset.
+
+#include "xEnt.h"
+#include "zEntModelInfo.h"
+#include "zPlayer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 16))
+    {
+        return 0;
+    }
+    // Exactly the bytes given, so that any read past them is caught.
+    std::vector<u8> bytes(data, data + size);
+    std::vector<u32> aligned((size + 3) / 4 + 1, 0);
+    std::memcpy(aligned.data(), data, size);
+
+    const auto* asset = reinterpret_cast<const xEntAsset*>(aligned.data());
+    const u32 kit = zPlayerAssetLightKitID(size >= sizeof(xEntAsset) ? asset : nullptr, u32(size));
+    if (size >= sizeof(xEntAsset))
+    {
+        const u64 end = u64(sizeof(xEntAsset)) + 32u * u64(asset->base.linkCount) + 4u;
+        if (end > size && kit != 0)
+        {
+            __builtin_trap();
+        }
+    }
+    (void)zPlayerIsLightKit(bytes.empty() ? nullptr : bytes.data(), u32(size));
+
+    f32 source = 0.0f;
+    if (size >= sizeof(source))
+    {
+        std::memcpy(&source, data, sizeof(source));
+    }
+    const s32 hs = zPlayerEventHitSource(source);
+    if (hs < 0 || hs >= s32(k_ZPLAYER_HIT_SOURCES))
+    {
+        __builtin_trap();
+    }
+
+    // The bytes as a model's parameter block.
+    if (size >= sizeof(xModelAssetParam))
+    {
+        std::vector<u32> block((size + 3) / 4, 0);
+        std::memcpy(block.data(), data, size);
+        auto* first = reinterpret_cast<xModelAssetParam*>(block.data());
+        u16 left = u16(size);
+        for (xModelAssetParam* p = first; p != nullptr; p = zParamGetNext(p, &left))
+        {
+        }
+        const u32 hash = first->HashID;
+        (void)hash;
+        (void)zParamGetString(first, u32(size), "Radius", "none");
+        (void)zParamGetInt(first, u32(size), "Health", 0);
+        (void)zParamGetFloat(first, u32(size), "Speed", 1.0f);
+    }
+    return 0;
+}

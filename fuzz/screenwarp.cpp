@@ -1,0 +1,108 @@
+// Arbitrary screen warp assets in a scene: the input is a list of records,
+// each four bytes (version, link count, data length, unused) and its data,
+// made into "Effect:Screen Warp" assets with proper heads (ids 0x100 on, in
+// order). The scene creates the objects, a camera at the origin looks along
+// +z, and a few frames run the objects' emission, the warpers' lives and
+// the grid they push about. Nothing may read outside an asset, crash or
+// hang.
+
+#include "FuzzScene.h"
+#include "PkgAssetWriter.h"
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "xCamScreen.h"
+#include "xScreenWarp.h"
+#include "zScreenWarp.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+u8 TypeIndex(u32 tag)
+{
+    for (u32 i = 0; i < ZASSET_TYPE_COUNT; i++)
+    {
+        if (assetTypeHandlers[i].typetag == tag)
+        {
+            return u8(i);
+        }
+    }
+    return 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 14))
+    {
+        return 0;
+    }
+    const u8 dyna = TypeIndex(xFourCC("DYNA"));
+    std::vector<u8> in; // the scene harness's input form
+    size_t at = 0;
+    u32 index = 0;
+    while (at + 4 <= size && index < 32)
+    {
+        const u8 version = data[at];
+        const u8 links = data[at + 1] % 4;
+        size_t len = data[at + 2];
+        at += 4;
+        len = len > size - at ? size - at : len;
+        std::vector<u8> a;
+        logicpkg::DynHead(a, 0x100 + index++, zScreenWarpAsset::type_name(), version, links);
+        a.insert(a.end(), data + at, data + at + len);
+        at += len;
+        in.push_back(dyna);
+        in.push_back(0x10); // the id is the data's first word
+        in.push_back(u8(a.size() >> 8));
+        in.push_back(u8(a.size()));
+        in.insert(in.end(), a.begin(), a.end());
+    }
+    std::vector<u8> pkg;
+    std::vector<u32> ids;
+    std::vector<u8> types;
+    if (!fuzzscene::BuildPackage(in.data(), in.size(), pkg, ids, types))
+    {
+        return 0;
+    }
+    fuzzscene::Scene scene;
+    if (scene.Start(pkg))
+    {
+        RwCamera* cam = RwCameraCreate();
+        RwFrame* frame = RwFrameCreate();
+        if (cam != nullptr && frame != nullptr)
+        {
+            RwCameraSetFrame(cam, frame);
+            const RwV2d vw{0.5f, 0.375f};
+            RwCameraSetViewWindow(cam, &vw);
+            xCamScreen screen{};
+            screen.icam = cam;
+            xCamScreen* const held = globals.screen;
+            globals.screen = &screen;
+            RwCameraBeginUpdate(cam);
+            RwCameraEndUpdate(cam);
+            xVec2 grid[290];
+            for (int i = 0; i < 4; i++)
+            {
+                zScreenWarp::UpdateAll(0.25f);
+                xScreenWarp::update(0.25f);
+                volatile bool touched = xScreenWarp::animate_uvmap(grid, cam);
+                (void)touched;
+            }
+            zScreenWarp::ResetAll();
+            globals.screen = held;
+        }
+        if (cam != nullptr)
+        {
+            RwCameraSetFrame(cam, nullptr);
+            RwCameraDestroy(cam);
+        }
+        if (frame != nullptr)
+        {
+            RwFrameDestroy(frame);
+        }
+    }
+    scene.Stop();
+    return 0;
+}

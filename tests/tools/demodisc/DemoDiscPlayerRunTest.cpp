@@ -1,0 +1,200 @@
+// The whole program shows the demo disc's main character: a headless run
+// on the demo disc (in a child process) with DE01 mapped to the player
+// package PLYR. The figure's colour is on screen, its pixels move between
+// two captures half a second apart (the idle plays), and the memory the
+// scene took, players included, is given back when the scene exits.
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "xAnim.h"
+#include "xEvent.h"
+#include "xModel.h"
+#include "xMemMgr.h"
+#include "xScrFx.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_PLAYER_CHILD";
+// Captures at these updates of the first visit: after the reset's fade
+// from black, half a second apart (the scene updates 30 times a second).
+const int kShotAt[] = {80, 95};
+
+int sUpdates = 0;
+int sSceneInits = 0;
+bool sHeld = false;
+
+struct HeapLevel
+{
+    s32 depth;
+    u32 used;
+};
+
+HeapLevel Level()
+{
+    const xMemHeap& h = gxHeap[gActiveHeap];
+    return {xMemGetBase(), h.state[h.state_idx].used};
+}
+
+xBase* Script()
+{
+    return zSceneFindObject(xStrHash("DE01 SCRIPT"));
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        const HeapLevel l = Level();
+        std::printf("heap before scene %d: %d %u\n", sSceneInits++, l.depth, l.used);
+        std::fflush(stdout);
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    sNumFlareSources = 0;
+    sNumFlares = 0;
+    xBase* script = Script();
+    if (sUpdates == 1 && script != nullptr)
+    {
+        // The level's script (screen fade, camera shake, portal) waits
+        // until the captures are taken.
+        xBaseDisable(script);
+        sHeld = true;
+        std::printf("players %d visible %d\n", globals.players.size(),
+                    globals.players.size() > 0 ? int(globals.players[0]->Get_visible()) : 0);
+    }
+    for (int at : kShotAt)
+    {
+        if (sUpdates == at)
+        {
+            zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+            const xAnimSingle* single = p && p->model && p->model->Anim ? p->model->Anim->Single : nullptr;
+            std::printf("shot at %d fade %d action %d state %s time %.3f\n", at, xScrFxFadeData().active ? 1 : 0,
+                        p ? p->actionManager.GetCurrentActionID() : -2,
+                        single && single->State && single->State->Name ? single->State->Name : "-",
+                        single ? double(single->Time) : -1.0);
+            std::fflush(stdout);
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    if (sUpdates == kShotAt[1] + 2 && sHeld && script != nullptr)
+    {
+        xBaseEnable(script);
+        zEntEvent(script, eEventRun);
+        sHeld = false;
+    }
+}
+
+struct Bmp
+{
+    u32 width = 0, height = 0;
+    std::vector<unsigned char> b;
+    bool Load(const std::filesystem::path& p)
+    {
+        std::ifstream f(p, std::ios::binary);
+        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        if (b.size() < 54)
+        {
+            return false;
+        }
+        width = u32(b[18]) | u32(b[19]) << 8;
+        height = u32(b[22]) | u32(b[23]) << 8;
+        return b.size() == width * height * 3u + 54u;
+    }
+    // The figure's orange (255, 140, 0), allowing for filtering.
+    bool Figure(u32 x, u32 y) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        const int r = b[at + 2], g = b[at + 1], bl = b[at];
+        return r > 220 && g > 110 && g < 170 && bl < 40;
+    }
+};
+} // namespace
+
+TEST(DemoDiscPlayerChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscPlayer";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 500;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscPlayer, FigureIdlesOnScreenAndItsSceneGivesBackItsMemory)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscplayer.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPlayerChild.*");
+    EXPECT_NE(out.find("players 1 visible 1"), std::string::npos) << out.substr(0, 4000);
+
+    Bmp a, b;
+    ASSERT_TRUE(a.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
+    ASSERT_TRUE(b.Load(disc / "dump00001.bmp")) << out.substr(0, 4000);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    u32 inA = 0, inB = 0, differ = 0;
+    for (u32 y = 0; y < a.height; y++)
+    {
+        for (u32 x = 0; x < a.width; x++)
+        {
+            inA += a.Figure(x, y);
+            inB += b.Figure(x, y);
+            differ += a.Figure(x, y) != b.Figure(x, y);
+        }
+    }
+    EXPECT_GT(inA, 500u);
+    EXPECT_GT(inB, 500u);
+    EXPECT_GT(differ, 50u) << "the figure held still";
+
+    // The heap level before DE01 and before the scene after it.
+    int depth[2] = {-1, -2};
+    unsigned used[2] = {0, 1};
+    for (int i = 0; i < 2; i++)
+    {
+        const std::string key = "heap before scene " + std::to_string(i) + ": ";
+        const size_t at = out.find(key);
+        ASSERT_NE(at, std::string::npos) << key << "\n" << out.substr(0, 4000);
+        ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%d %u", &depth[i], &used[i]), 2);
+    }
+    EXPECT_EQ(depth[1], depth[0]);
+    EXPECT_EQ(used[1], used[0]);
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}

@@ -1,0 +1,256 @@
+// The whole program plays the demo scene's screen warp: a timer turns the
+// warp object on, and it emits one shockwave. A headless run on the demo
+// disc (in a child process) captures two frames during the shockwave; they
+// differ inside the ring round the warper's screen position and agree far
+// from it (away from the animated generators; the lens flare is left out).
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "RpClump.h"
+#include "RwCamera.h"
+#include "RwMatrix.h"
+#include "iCamera.h"
+#include "xCameraFX.h"
+#include "xModel.h"
+#include "xScrFx.h"
+#include "xScreenDump.h"
+#include "xScreenFade.h"
+#include "xScreenWarp.h"
+#include "xString.h"
+#include "zBase.h"
+#include "zEGenerator.h"
+#include "zGameCalls.h"
+#include "zScene.h"
+#include "zScreenWarp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_WARP_CHILD";
+const char* const kGenerators[] = {"DE01 EGEN BAR", "DE01 EGEN PULSE"};
+int sSceneUpdates = 0;
+int sShots = 0;
+int sFirstShot = -1;
+
+// The generator's screen box (fractions of the raster) from a cube round
+// its model's bounding sphere, grown by half for the animation's reach.
+void PrintBox(const char* name)
+{
+    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(name)));
+    xModelInstance* m = egen ? egen->model : nullptr;
+    RwCamera* cam = globalCamera;
+    if (!m || !m->Mat || !m->Data || !cam)
+    {
+        std::printf("box %s: none\n", name);
+        return;
+    }
+    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
+    RwV3d c;
+    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
+    const f32 r = 1.5f * s->radius;
+    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; i++)
+    {
+        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
+        RwV3d v;
+        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
+        x0 = std::min(x0, v.x / v.z);
+        x1 = std::max(x1, v.x / v.z);
+        y0 = std::min(y0, v.y / v.z);
+        y1 = std::max(y1, v.y / v.z);
+    }
+    std::printf("box %s: %.4f %.4f %.4f %.4f\n", name, double(x0), double(y0), double(x1), double(y1));
+}
+
+// The warper's centre (fractions of the raster) and radius (a fraction of
+// the raster's width), as the warp module projects it.
+void PrintWarper()
+{
+    auto* w = reinterpret_cast<zScreenWarp*>(zSceneFindObject(xStrHash("DE01 WARP")));
+    RwCamera* cam = globalCamera;
+    if (!w || !w->asset || !cam)
+    {
+        std::printf("warper none\n");
+        return;
+    }
+    const RwV3d p{w->asset->pos.x, w->asset->pos.y, w->asset->pos.z};
+    RwV3d v;
+    RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
+    std::printf("warper %.4f %.4f %.4f\n", double(v.x / v.z), double(v.y / v.z), double(w->asset->radius / v.z));
+}
+
+bool StillPicture()
+{
+    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
+    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
+    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
+           (fade == nullptr || fade->state == eScreenFadeStateOff);
+}
+
+// Captures the first two frames (two updates apart) of the shockwave.
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    ++sSceneUpdates;
+    // The lens flare brightens and dims with what covers its spot.
+    sNumFlareSources = 0;
+    sNumFlares = 0;
+    if (sShots >= 2)
+    {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    if (xScreenWarp::live_count() == 0 || !StillPicture())
+    {
+        return;
+    }
+    if (sFirstShot < 0)
+    {
+        sFirstShot = sSceneUpdates;
+        for (const char* g : kGenerators)
+        {
+            PrintBox(g);
+        }
+        PrintWarper();
+    }
+    else if (sSceneUpdates < sFirstShot + 2)
+    {
+        return;
+    }
+    std::printf("warp shot %d at update %d\n", sShots, sSceneUpdates);
+    std::fflush(stdout);
+    gScreenDump = XSCREENDUMP_NATIVE;
+    sShots++;
+}
+
+struct Bmp
+{
+    u32 width = 0, height = 0;
+    std::vector<unsigned char> b;
+    bool Load(const std::filesystem::path& p)
+    {
+        std::ifstream f(p, std::ios::binary);
+        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        if (b.size() < 54)
+        {
+            return false;
+        }
+        width = u32(b[18]) | u32(b[19]) << 8;
+        height = u32(b[22]) | u32(b[23]) << 8;
+        return b.size() == width * height * 3u + 54u;
+    }
+    unsigned Pixel(u32 x, u32 y) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
+    }
+};
+
+struct Box
+{
+    u32 x0, y0, x1, y1;
+    bool Holds(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+} // namespace
+
+TEST(DemoDiscWarpChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscWarp";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 300;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscWarp, ShockwaveMovesTheRingOnly)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscwarp.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWarpChild.*");
+    const std::string shown = out.substr(0, 4000);
+    Bmp a, b;
+    ASSERT_TRUE(a.Load(disc / "dump00000.bmp")) << shown;
+    ASSERT_TRUE(b.Load(disc / "dump00001.bmp")) << shown;
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+
+    std::vector<Box> boxes;
+    for (const char* g : kGenerators)
+    {
+        const std::string key = std::string("box ") + g + ": ";
+        const size_t at = out.find(key);
+        ASSERT_NE(at, std::string::npos) << g << "\n" << shown;
+        double f[4] = {};
+        ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3]), 4);
+        auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
+        boxes.push_back({px(f[0], a.width), px(f[1], a.height), px(f[2], a.width), px(f[3], a.height)});
+    }
+    const size_t at = out.find("warper ");
+    ASSERT_NE(at, std::string::npos) << shown;
+    double wx = 0, wy = 0, wr = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "warper %lf %lf %lf", &wx, &wy, &wr), 3) << out.substr(at, 100);
+    // The grid is laid in widths of the raster both ways, so the ring is
+    // round in pixels; grid cells reach a little past it.
+    const double cx = wx * a.width, cy = wy * a.height, r = wr * a.width;
+    const double reach = r + 2.0 * a.width / 16.0;
+
+    u32 inside = 0, far = 0;
+    for (u32 y = 0; y < a.height; y++)
+    {
+        for (u32 x = 0; x < a.width; x++)
+        {
+            if (a.Pixel(x, y) == b.Pixel(x, y))
+            {
+                continue;
+            }
+            const double d = std::hypot(x - cx, y - cy);
+            if (d < r)
+            {
+                inside++;
+                continue;
+            }
+            const bool generator =
+                std::any_of(boxes.begin(), boxes.end(), [&](const Box& bx) { return bx.Holds(x, y); });
+            if (d > reach && !generator)
+            {
+                far++;
+            }
+        }
+    }
+    EXPECT_GT(inside, 500u) << "centre " << cx << "," << cy << " radius " << r << "\n" << shown;
+    EXPECT_EQ(far, 0u) << "centre " << cx << "," << cy << " radius " << r;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
