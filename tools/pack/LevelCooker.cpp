@@ -2,6 +2,7 @@
 
 #include "CookAnim.h"
 #include "CookAtbl.h"
+#include "CookJaw.h"
 #include "CookFigure.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
@@ -299,6 +300,34 @@ Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields)
 // The screen effects' kinds: screen fade objects and lens flares (a flare
 // source on an object, its elements, the level's distances) and the bare
 // location they may sit on.
+// Animation lists (an ordinary list: ten animation slots, the first the
+// idle), reactive prop genres and jaw tables (CookJaw.h).
+void AddAnimListKinds(std::vector<Kind>& v)
+{
+    Kind alst = Plain("ALST", Head::None, 0, false, {Slots("ids", 10), Fixed(0xA0F81E55), Pad(36), Pad(12)});
+    alst.align = 4;
+    v.push_back(alst);
+    Kind ranm = Plain("RANM", Head::Base, 0, false,
+                      {Fixed(5), CountOf(K::Count32, "", "rows"),
+                       RecordsOf("rows",
+                                 {Req(Of("model_static", K::Ref)), Req(Of("model_bound", K::Ref)),
+                                  Num("lod_dist", K::F32, 10.0, 0.0), Of("anim_idle", K::Hash),
+                                  Of("anim_move_through", K::Hash), Of("anim_hit", K::Hash),
+                                  Of("sound_idle", K::Hash), Of("sound_move_through", K::Hash),
+                                  Of("sound_hit", K::Hash), Of("model_burnt", K::Ref), Of("anim_burn", K::Hash),
+                                  Num("burn_fuel", K::F32, 1.0, 0.001), Num("burn_flame_size", K::F32, 0.0, 0.0),
+                                  Num("burn_emit_scale", K::F32, 0.0, 0.0),
+                                  Num("move_through_radius", K::F32, 1.0, 0.0)},
+                                 1024)});
+    ranm.align = 4;
+    v.push_back(ranm);
+    Kind jaw = Plain("JAW ", Head::None, 0, false,
+                     {RecordsOf("entries", {Req(Of("sound", K::Hash)), ListOf(K::Floats, "samples", 65535)}, 4096)});
+    jaw.align = 4;
+    jaw.generate = pkgtool::CookJawTable;
+    v.push_back(jaw);
+}
+
 void AddScreenFxKinds(std::vector<Kind>& v)
 {
     Field dest = Of("dest", K::Struct);
@@ -633,6 +662,7 @@ const std::vector<Kind>& Kinds()
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
                              Pad(1)}));
         AddScreenFxKinds(v);
+        AddAnimListKinds(v);
         LightKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its

@@ -2,6 +2,8 @@
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zAssetTypes.h"
+#include "zAnimList.h"
+#include "zReactive.h"
 #include "zPlayer.h"
 #include "xRumble.h"
 #include "xScrFx.h"
@@ -200,6 +202,11 @@ void zAssetRegisterSchemas()
     // Animation tables stay big-endian: their reader reads them field by
     // field, checking every offset against the asset.
     xPKRSchemaRegister(xFourCC("ATBL"), xPKRSchema_Bytes);
+    // So do jaw tables: their entries point anywhere in the asset and are
+    // checked one by one when a sound's stream is looked up.
+    xPKRSchemaRegister(xFourCC("JAW "), xPKRSchema_Bytes);
+    zAnimListRegisterSchemas();
+    zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
     zMovePointRegisterSchemas();

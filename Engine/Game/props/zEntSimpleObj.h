@@ -4,11 +4,46 @@
 // Simple objects and their manager.
 // Each entry does nothing until the props subsystem exists.
 
+#include "xMath3.h"
 #include "xTypes.h"
+#include "zEnt.h"
 
 struct zScene;
 struct RpWorld;
-struct zEntSimpleObj;
+struct RpAtomic;
+struct xModelInstance;
+struct zReactiveAnimationData;
+struct zReactiveGenre;
+
+// A simple-object manager: draws its objects' static models by distance.
+// The fields others read so far.
+struct zSimpleMgr
+{
+    u32 flags;            // bit 0: enabled
+    RpAtomic* lodAtomic[2];
+    xMat4x3* mat;
+    xModelInstance* model;
+    xSphere worldBound;
+    f32 noRenderDist;
+};
+
+// Animation data of a simple object; reactive props keep their state here.
+struct zEntAnimData
+{
+    zReactiveAnimationData* reactiveAnimationData; // active record, or null
+    zReactiveGenre* reactGenre;                    // null for other objects
+    zSimpleMgr* smgrExtra;                         // second manager of a flammable prop
+};
+
+// A simple object: the fields others read so far.
+struct zEntSimpleObj : zEnt
+{
+    void* sasset;
+    u32 sflags; // 0x200: reactive
+    void* destructible;
+    zSimpleMgr* smgr;
+    zEntAnimData anim;
+};
 
 void zEntSimpleObj_Setup(zEntSimpleObj* obj);
 

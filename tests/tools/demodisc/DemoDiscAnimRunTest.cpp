@@ -39,7 +39,7 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_ANIM_CHILD";
-const char* const kGenerators[] = {"DE01 EGEN BAR", "DE01 EGEN PULSE"};
+const char* const kGenerators[] = {"DE01 EGEN BAR", "DE01 EGEN PULSE", "DE01 EGEN LIST"};
 int sSceneUpdates = 0;
 
 // The generator's screen box (fractions of the raster) from a cube round

@@ -1,0 +1,255 @@
+// The whole program builds the demo scene's animation list, reactive genre
+// and jaw table at load: a headless run on the demo disc (in a child
+// process) reports what was read and captures frames a fifteenth of a
+// second apart, each followed by the same frame with the list generator
+// left out. Inside the generator's screen box the picture changes between
+// the two times where, without the generator, it stays the same: its idle
+// swings the skinned bar while other models of the room move too.
+
+#include "DemoDisc.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "RpClump.h"
+#include "RwCamera.h"
+#include "RwMatrix.h"
+#include "iCamera.h"
+#include "xAnim.h"
+#include "xJaw.h"
+#include "xModel.h"
+#include "xScrFx.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "zAnimList.h"
+#include "zEGenerator.h"
+#include "zReactive.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_ALST_CHILD";
+const char* const kGenerator = "DE01 EGEN LIST";
+int sSceneUpdates = 0;
+int sStart = -1;
+
+// The generator's screen box (fractions of the raster) from a cube round
+// its model's bounding sphere, grown by half for the animation's reach.
+void PrintBox(const char* name)
+{
+    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(name)));
+    xModelInstance* m = egen ? egen->model : nullptr;
+    RwCamera* cam = globalCamera;
+    if (!m || !m->Mat || !m->Data || !cam)
+    {
+        std::printf("box %s: none\n", name);
+        return;
+    }
+    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
+    RwV3d c;
+    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
+    const f32 r = 1.5f * s->radius;
+    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; i++)
+    {
+        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
+        RwV3d v;
+        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
+        x0 = std::min(x0, v.x / v.z);
+        x1 = std::max(x1, v.x / v.z);
+        y0 = std::min(y0, v.y / v.z);
+        y1 = std::max(y1, v.y / v.z);
+    }
+    std::printf("box %s: %.4f %.4f %.4f %.4f anim %d morph %d\n", name, double(x0), double(y0), double(x1),
+                double(y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
+}
+
+// Leaves the generator's model out of the frame (a fade distance of 0) or
+// puts it back.
+void LeaveOut(bool out)
+{
+    static f32 sFade[2] = {};
+    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(kGenerator)));
+    xModelInstance* m = egen ? egen->model : nullptr;
+    if (!m)
+    {
+        return;
+    }
+    if (out)
+    {
+        sFade[0] = m->FadeStart;
+        sFade[1] = m->FadeEnd;
+        m->FadeStart = 0.0f;
+        m->FadeEnd = 0.0f;
+    }
+    else if (m->FadeEnd == 0.0f)
+    {
+        m->FadeStart = sFade[0];
+        m->FadeEnd = sFade[1];
+    }
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    ++sSceneUpdates;
+    // Once the scene's opening fade is over: a frame as it is and one
+    // without the generator, then the same pair four frames later (before
+    // the scene's next screen effect).
+    if (sStart < 0 && sSceneUpdates > 20 && !xScrFxFadeData().active)
+    {
+        sStart = sSceneUpdates;
+        PrintBox(kGenerator);
+        auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(kGenerator)));
+        xAnimState* st = egen && egen->model && egen->model->Anim ? egen->model->Anim->Single[0].State : nullptr;
+        f32 open = 0.0f;
+        const xJawData* jaw = xJawData::Find(xStrHash("DE01 VOICE"));
+        if (jaw)
+        {
+            jaw->Eval(4.0f / 60.0f, open);
+        }
+        std::printf("alst used %d state %s genres %d jaw %u open %.3f\n",
+                    int(zAnimListGetNumUsed(xStrHash("DE01 ALST"))), st && st->Name ? st->Name : "none",
+                    int(zReactive_internal::GenreCount()), jaw ? jaw->NumSamples() : 0u, double(open));
+        std::fflush(stdout);
+    }
+    if (sStart < 0)
+    {
+        return;
+    }
+    const int n = sSceneUpdates - sStart;
+    if (n == 0 || n == 1 || n == 4 || n == 5)
+    {
+        LeaveOut(n == 1 || n == 5);
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    else if (n == 2 || n == 6)
+    {
+        LeaveOut(false);
+    }
+}
+
+struct Bmp
+{
+    u32 width = 0, height = 0;
+    std::vector<unsigned char> b;
+    bool Load(const std::filesystem::path& p)
+    {
+        std::ifstream f(p, std::ios::binary);
+        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        if (b.size() < 54)
+        {
+            return false;
+        }
+        width = u32(b[18]) | u32(b[19]) << 8;
+        height = u32(b[22]) | u32(b[23]) << 8;
+        return b.size() == width * height * 3u + 54u;
+    }
+    unsigned Pixel(u32 x, u32 y) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
+    }
+};
+
+struct Box
+{
+    u32 x0, y0, x1, y1;
+    bool Holds(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+} // namespace
+
+TEST(DemoDiscAnimListChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscAnimList";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 300;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscalst.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAnimListChild.*");
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_EQ(out.find("Missing animation"), std::string::npos) << out.substr(0, 4000);
+    // Two animations (idle and loop1/stop1), the generator idling; one
+    // genre; the voice's 13 samples, sample 4 fully open.
+    EXPECT_NE(out.find("alst used 2 state idle genres 1 jaw 13 open 1.000"), std::string::npos)
+        << out.substr(0, 4000);
+
+    Bmp shot[4];
+    for (int i = 0; i < 4; i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        ASSERT_TRUE(shot[i].Load(disc / name)) << name << "\n" << out.substr(0, 4000);
+        ASSERT_EQ(shot[i].width, shot[0].width);
+        ASSERT_EQ(shot[i].height, shot[0].height);
+    }
+
+    const std::string key = std::string("box ") + kGenerator + ": ";
+    const size_t at = out.find(key);
+    ASSERT_NE(at, std::string::npos) << out.substr(0, 4000);
+    double f[4] = {};
+    int anim = 0, morph = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf anim %d morph %d", &f[0], &f[1], &f[2],
+                          &f[3], &anim, &morph),
+              6)
+        << out.substr(at, 200);
+    EXPECT_EQ(anim, 1);
+    const u32 w = shot[0].width, h = shot[0].height;
+    auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
+    const Box box{px(f[0], w), px(f[1], h), px(f[2], w), px(f[3], h)};
+    // The frames with the generator differ from each other where the
+    // frames without it stay the same: the generator itself has moved.
+    // (Other models in the box animate too; only its own change is
+    // counted, give or take the edges of theirs.)
+    u32 drawn = 0, moved = 0;
+    for (u32 y = box.y0; y <= box.y1; y++)
+    {
+        for (u32 x = box.x0; x <= box.x1; x++)
+        {
+            drawn += shot[0].Pixel(x, y) != shot[1].Pixel(x, y) ? 1 : 0;
+            const bool still = shot[1].Pixel(x, y) == shot[3].Pixel(x, y);
+            moved += still && shot[0].Pixel(x, y) != shot[2].Pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 200u) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
+    // About 2,300 with the swing, about 250 with the generator standing
+    // still.
+    EXPECT_GT(moved, 1000u) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
