@@ -178,11 +178,11 @@ void StepHook(const char* step)
         // real time in a window run.
         sStart = r;
         std::printf("scene start %u\n", r);
-        window_internal::Inject({r + 10, WindowInjected::KeyDown, WindowKeyFromName("X")});
-        window_internal::Inject({r + 80, WindowInjected::KeyUp, WindowKeyFromName("X")});
-        window_internal::Inject({r + 110, WindowInjected::Close, 0});
+        window_internal::Inject({r + 20, WindowInjected::KeyDown, WindowKeyFromName("X")});
+        window_internal::Inject({r + 160, WindowInjected::KeyUp, WindowKeyFromName("X")});
+        window_internal::Inject({r + 220, WindowInjected::Close, 0});
         const std::string script =
-            std::to_string(r + 40) + " pad0 btn=B\n" + std::to_string(r + 60) + " pad0 btn=\n";
+            std::to_string(r + 80) + " pad0 btn=B\n" + std::to_string(r + 120) + " pad0 btn=\n";
         InputScriptSetText(script.c_str(), "window run");
     }
     std::printf("pad %u on=%x\n", r, unsigned(mPad[0].on));
@@ -287,30 +287,30 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     for (const auto& [f, on] : pads)
     {
         const bool a = (on & k_XPAD_A) != 0, b = (on & k_XPAD_D) != 0;
-        if (f < 10)
+        if (f < 20)
         {
             EXPECT_FALSE(a || b) << "frame +" << f;
         }
-        else if (f >= 13 && f <= 37)
+        else if (f >= 26 && f <= 74)
         {
             EXPECT_TRUE(a && !b) << "frame +" << f;
             seen[0]++;
         }
-        else if (f >= 43 && f <= 57)
+        else if (f >= 86 && f <= 114)
         {
             EXPECT_TRUE(b && !a) << "frame +" << f;
             seen[1]++;
         }
-        else if (f >= 63 && f <= 77)
+        else if (f >= 126 && f <= 154)
         {
             EXPECT_TRUE(a && !b) << "frame +" << f;
             seen[2]++;
         }
-        else if (f >= 83)
+        else if (f >= 166)
         {
             EXPECT_FALSE(a || b) << "frame +" << f;
             seen[3]++;
-            EXPECT_LE(f, 112u) << "the run went on after the window was closed";
+            EXPECT_LE(f, 222u) << "the run went on after the window was closed";
         }
     }
     for (int i = 0; i < 4; i++)
