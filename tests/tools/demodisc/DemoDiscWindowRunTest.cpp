@@ -13,6 +13,7 @@
 #include "InputScript.h"
 #include "PlatformTest_host.h"
 #include "ProgramRun.h"
+#include "SanitizedBuild.h"
 #include "VIInternal.h"
 #include "xFXHighDynamicRange.h"
 #include "xPad.h"
@@ -34,6 +35,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
 
 namespace
 {
@@ -248,6 +250,10 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     if (!HostWindowBuilt())
     {
         GTEST_SKIP() << "this build has no window back end (SDL2 not found: apt-get install libsdl2-dev)";
+    }
+    if (kSanitized)
+    {
+        GTEST_SKIP() << "the key stretches are timed in real frames, which a sanitizer build is too slow to show";
     }
     Xvfb x;
     std::string why;

@@ -17,6 +17,7 @@
 #include "PlatformTest_gx.h"
 #include "PlatformTest_os.h"
 #include "ProgramRun.h"
+#include "SanitizedBuild.h"
 #include "iScreenshot.h"
 #include "xFXHighDynamicRange.h"
 
@@ -245,7 +246,10 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     // (4 ms) and the idle one nothing. A game held by the slow tool's
     // reads would run until the tools give up (40 s). The bound leaves room
     // for a machine busy with other tests.
-    EXPECT_LT(ms, 25000.0);
+    if (!kSanitized)
+    {
+        EXPECT_LT(ms, 25000.0);
+    }
 }
 
 // The host tool hears the refusal when another tool is served, and gets in
