@@ -36,7 +36,6 @@
 #include <string>
 #include <vector>
 
-
 namespace
 {
 const char* const kChildEnv = "DEMODISC_WINDOW_CHILD";
