@@ -41,6 +41,10 @@ case_ "no frames at all"          ""  1 "hold no frames" "" ""
 R=--release
 case_ "release: debug screens left out, pictures held longer" $R 0 "agree: 2 pictures compared, 2 frames with debug drawing left out" \
   'frame 1 aa|frame 2 dd debug|frame 3 dd debug|frame 4 aa|frame 5 bb|frame 6 bb' 'frame 1 aa|frame 2 bb|frame 3 bb|frame 4 bb|frame 5 bb|frame 6 bb'
+case_ "release: a picture under debug drawing is passed over" $R 0 "agree: 2 pictures compared, 1 frames with debug drawing left out (1 pictures under debug drawing)" \
+  'frame 1 aa|frame 2 dd debug|frame 3 cc' 'frame 1 aa|frame 2 bb|frame 3 cc'
+case_ "release: after debug drawing the next picture still counts" $R 1 "first differing frame: picture 2, frame 3 of" \
+  'frame 1 aa|frame 2 dd debug|frame 3 cc' 'frame 1 aa|frame 2 bb|frame 3 ee'
 case_ "release: a picture differs" $R 1 "first differing frame: picture 2, frame 3 of" \
   'frame 1 aa|frame 2 aa|frame 3 bb' 'frame 1 aa|frame 2 cc|frame 3 cc'
 case_ "release: a picture is missing" $R 1 "frame 3 of $work/a shows picture 3" \

@@ -12,8 +12,10 @@
 #       the development build's debug screens hold the picture for frames
 #       of their own (the build banner shows for five), the two runs are
 #       compared as the sequences of pictures they show, each picture once
-#       however many frames it stays; streams only one file has are not
-#       compared.
+#       however many frames it stays; a picture the development run covered
+#       with debug drawing (the release run shows it just before the one
+#       that follows the debug frames) is passed over; streams only one file
+#       has are not compared.
 #
 #   detcheck.sh run PROGRAM INI OUTDIR [options] [-- PROGRAM-ARGS]
 #       Runs PROGRAM once with the settings of INI plus those the check
@@ -71,32 +73,37 @@ compare() {
       na = frames[1] + 0; nb = frames[2] + 0
       compared = 0; skipped = 0; ahead = 0
       if (release) {
-        # The pictures each run shows, in order, without debug frames.
+        # The pictures each run shows, in order, without debug frames. The
+        # first picture after debug drawing is marked: the debug drawing
+        # may have covered a picture of the game itself (a debug shape drawn
+        # for one frame), which the release run shows just before it.
         for (f = 1; f <= 2; f++) {
-          np[f] = 0
+          np[f] = 0; pending = 0
           for (i = 1; i <= frames[f]; i++) {
-            if (dbg[f, i]) { skipped++; continue }
-            if (np[f] > 0 && pic[f, np[f]] == dig[f, i]) continue
-            np[f]++; pic[f, np[f]] = dig[f, i]; at[f, np[f]] = num[f, i]
+            if (dbg[f, i]) { skipped++; pending = 1; continue }
+            if (np[f] > 0 && pic[f, np[f]] == dig[f, i]) { pending = 0; continue }
+            np[f]++; pic[f, np[f]] = dig[f, i]; at[f, np[f]] = num[f, i]; after[f, np[f]] = pending
+            pending = 0
           }
         }
-        m = np[1] < np[2] ? np[1] : np[2]
-        for (i = 1; i <= m; i++) {
-          if (pic[1, i] != pic[2, i]) {
-            printf "detcheck: first differing frame: picture %d, frame %s of %s (%s) against frame %s of %s (%s)\n", i, at[1, i], A, pic[1, i], at[2, i], B, pic[2, i]
+        i = 1; j = 1
+        while (i <= np[1] && j <= np[2]) {
+          if (pic[1, i] != pic[2, j]) {
+            if (after[1, i] && j < np[2] && pic[2, j + 1] == pic[1, i]) { j++; covered++; continue }
+            printf "detcheck: first differing frame: picture %d, frame %s of %s (%s) against frame %s of %s (%s)\n", i, at[1, i], A, pic[1, i], at[2, j], B, pic[2, j]
             exit 1
           }
-          compared++
+          compared++; i++; j++
         }
         # The release run is ahead of the development run (which shows its
         # debug screens first): at the frame limit it may have gone on to
         # pictures the development run did not reach.
-        if (np[1] != np[2] && np[2] > np[1]) ahead = np[2] - np[1]
-        else if (np[1] != np[2]) {
-          f = np[1] > np[2] ? 1 : 2
-          printf "detcheck: first differing frame: frame %s of %s shows picture %d, which %s never shows\n", at[f, m + 1], (f == 1 ? A : B), m + 1, (f == 1 ? B : A)
+        if (i > np[1] && j <= np[2]) ahead = np[2] - j + 1
+        else if (i <= np[1]) {
+          printf "detcheck: first differing frame: frame %s of %s shows picture %d, which %s never shows\n", at[1, i], A, i, B
           exit 1
         }
+        m = compared
         na = nb = m
       }
       m = na < nb ? na : nb
@@ -140,6 +147,7 @@ compare() {
       }
       if (release) printf "detcheck: agree: %d pictures compared, %d frames with debug drawing left out", compared, skipped
       else printf "detcheck: agree: %d frames compared", compared
+      if (release && covered) printf " (%d pictures under debug drawing)", covered
       if (release && ahead) printf " (%s reached %d more by the frame limit)", B, ahead
       printf "; streams:%s\n", (streams == "" ? " none" : streams)
     }
