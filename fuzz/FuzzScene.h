@@ -83,7 +83,7 @@ inline constexpr size_t kMaxAssets = 24;
 inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out, std::vector<u32>& ids,
                          std::vector<u8>& types, bool idsFromNames = false)
 {
-    pkgtool::PkgSpec pkgSpec;
+    pkgtool::PkgDesc pkgDesc;
     std::set<u32> used;
     s32 layerOf[8];
     for (s32& l : layerOf)
@@ -91,7 +91,7 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         l = -1;
     }
     size_t at = 0;
-    while (at + 4 <= size && pkgSpec.assets.size() < kMaxAssets)
+    while (at + 4 <= size && pkgDesc.assets.size() < kMaxAssets)
     {
         const u8 type = data[at] % ZASSET_TYPE_COUNT;
         const u8 flags = data[at + 1];
@@ -105,7 +105,7 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         a.type = assetTypeHandlers[type].typetag;
         a.data.assign(data + at, data + at + len);
         at += len;
-        a.name = "a" + std::to_string(pkgSpec.assets.size());
+        a.name = "a" + std::to_string(pkgDesc.assets.size());
         u32 id = idsFromNames ? xStrHash(a.name.c_str()) : 0;
         if (!idsFromNames && (flags & 0x10) && len >= 4)
         {
@@ -113,7 +113,7 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         }
         if (id == 0 || used.count(id))
         {
-            id = 0x1000u + 2u * u32(pkgSpec.assets.size());
+            id = 0x1000u + 2u * u32(pkgDesc.assets.size());
         }
         used.insert(id);
         a.id = id;
@@ -131,23 +131,23 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         }
         if (layerOf[l] < 0)
         {
-            layerOf[l] = s32(pkgSpec.layers.size());
+            layerOf[l] = s32(pkgDesc.layers.size());
             pkgtool::PkgLayer layer;
             layer.type = kLayers[l];
-            pkgSpec.layers.push_back(layer);
+            pkgDesc.layers.push_back(layer);
         }
-        pkgSpec.layers[(size_t)layerOf[l]].assets.push_back(pkgSpec.assets.size());
-        pkgSpec.assets.push_back(std::move(a));
+        pkgDesc.layers[(size_t)layerOf[l]].assets.push_back(pkgDesc.assets.size());
+        pkgDesc.assets.push_back(std::move(a));
         ids.push_back(id);
         types.push_back(type);
     }
-    if (pkgSpec.assets.empty())
+    if (pkgDesc.assets.empty())
     {
         return false;
     }
-    pkgSpec.cltver = VEP_ASSET_VERSION;
+    pkgDesc.cltver = VEP_ASSET_VERSION;
     std::string error;
-    return pkgtool::PkgWrite(pkgSpec, out, error);
+    return pkgtool::PkgWrite(pkgDesc, out, error);
 }
 
 inline void SetUpOnce()

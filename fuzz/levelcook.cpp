@@ -150,7 +150,7 @@ void CookAndRead(const std::string& text)
     }
     std::vector<u8> bytes;
     std::string error;
-    if (!pkgtool::PkgWrite(level.pkgSpec, bytes, error))
+    if (!pkgtool::PkgWrite(level.pkgDesc, bytes, error))
     {
         return;
     }
@@ -160,7 +160,7 @@ void CookAndRead(const std::string& text)
         pkgtool::PkgCheckLayout(dict, bytes.data(), bytes.size(), error);
     }
     ReadThroughEngine(bytes);
-    for (const pkgtool::PkgAsset& a : level.pkgSpec.assets)
+    for (const pkgtool::PkgAsset& a : level.pkgDesc.assets)
     {
         std::vector<u8> data = a.data;
         xPKRSchemaSwap(a.type, data.data(), (s32)data.size());

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    pkgtool::PkgSpec pkgSpec;
+    pkgtool::PkgDesc pkgDesc;
     std::string error;
-    if (!pkgtool::PkgParseManifest(text, folder, pkgSpec, error))
+    if (!pkgtool::PkgParseManifest(text, folder, pkgDesc, error))
     {
         if (error.empty())
         {
@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     std::vector<u8> bytes;
-    pkgtool::PkgWrite(pkgSpec, bytes, error);
+    pkgtool::PkgWrite(pkgDesc, bytes, error);
     return 0;
 }

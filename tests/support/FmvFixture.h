@@ -125,10 +125,10 @@ struct FmvTest : PkrTest
         Put(name, bytes);
     }
 
-    void PutScene(const pkgtool::PkgSpec& pkgSpec)
+    void PutScene(const pkgtool::PkgDesc& pkgDesc)
     {
         std::filesystem::create_directories(disc / "AB");
-        Put("AB/AB01.VEP", pkrtest::Bytes(pkgSpec));
+        Put("AB/AB01.VEP", pkrtest::Bytes(pkgDesc));
     }
 
     void TearDown() override

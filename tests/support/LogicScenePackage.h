@@ -115,8 +115,8 @@ struct LogicScenePackageTest : PkgDiscTest
 private:
     void WritePackage(const char* sceneID, const std::vector<logicpkg::Asset>& assets)
     {
-        pkgtool::PkgSpec pkgSpec;
-        pkgSpec.cltver = VEP_ASSET_VERSION;
+        pkgtool::PkgDesc pkgDesc;
+        pkgDesc.cltver = VEP_ASSET_VERSION;
         pkgtool::PkgLayer layer;
         layer.type = PKR_LTYPE_DEFAULT;
         for (const logicpkg::Asset& in : assets)
@@ -127,13 +127,13 @@ private:
             a.data = in.data;
             a.name = in.name.empty() ? "logic" + std::to_string(in.id) : in.name;
             a.source = "src/" + a.name;
-            layer.assets.push_back((u32)pkgSpec.assets.size());
-            pkgSpec.assets.push_back(std::move(a));
+            layer.assets.push_back((u32)pkgDesc.assets.size());
+            pkgDesc.assets.push_back(std::move(a));
         }
-        pkgSpec.layers.push_back(layer);
+        pkgDesc.layers.push_back(layer);
         std::vector<u8> bytes;
         std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
+        ASSERT_TRUE(pkgtool::PkgWrite(pkgDesc, bytes, error)) << error;
         Put(std::string(sceneID) + ".VEP", bytes);
         Mount();
     }

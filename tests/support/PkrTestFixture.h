@@ -115,11 +115,11 @@ inline pkgtool::PkgLayer Layer(s32 type, std::vector<size_t> assets)
     return l;
 }
 
-inline std::vector<u8> Bytes(const pkgtool::PkgSpec& pkgSpec)
+inline std::vector<u8> Bytes(const pkgtool::PkgDesc& pkgDesc)
 {
     std::vector<u8> out;
     std::string error;
-    EXPECT_TRUE(pkgtool::PkgWrite(pkgSpec, out, error)) << error;
+    EXPECT_TRUE(pkgtool::PkgWrite(pkgDesc, out, error)) << error;
     return out;
 }
 

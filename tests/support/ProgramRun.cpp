@@ -61,7 +61,7 @@ bool WriteDemoDiscQuietScene(const std::string& disc, std::string& error)
     pkgtool::CookedLevel level;
     std::vector<std::string> errors;
     std::vector<u8> bytes;
-    if (!pkgtool::CookLevel(source, "DE01.json", {}, level, errors) || !pkgtool::PkgWrite(level.pkgSpec, bytes, error) ||
+    if (!pkgtool::CookLevel(source, "DE01.json", {}, level, errors) || !pkgtool::PkgWrite(level.pkgDesc, bytes, error) ||
         !pkgtool::CookWriteFile(disc + "/DE01.VEP", bytes))
     {
         error = errors.empty() ? "cannot write the quiet scene: " + error : errors[0];

@@ -30,7 +30,7 @@ inline u32 BranchRef(u32 node, u32 axis = 0)
     return node << 12 | axis << 2 | xCLUMPCOLL_NODE_BRANCH;
 }
 
-struct TreeSpec
+struct TreeDesc
 {
     struct Tri
     {
@@ -100,7 +100,7 @@ struct BuiltTree
     std::vector<RwV3d> verts;
     xClumpCollBSPTree* tree = nullptr;
 
-    explicit BuiltTree(const TreeSpec& desc)
+    explicit BuiltTree(const TreeDesc& desc)
     {
         block = desc.Block();
         for (const auto& t : desc.tris)
@@ -128,7 +128,7 @@ inline RwV3d Rw(f32 x, f32 y, f32 z)
 
 // Two triangles of a square of half size s centred on q, facing along n
 // (unit); both wound so that their normal is n.
-inline std::vector<TreeSpec::Tri> Quad(const xVec3& q, const xVec3& n, f32 s, u16 mat = 0)
+inline std::vector<TreeDesc::Tri> Quad(const xVec3& q, const xVec3& n, f32 s, u16 mat = 0)
 {
     xVec3 a = std::fabs(n.y) < 0.9f ? xVec3{0, 1, 0} : xVec3{1, 0, 0};
     xVec3 u, v;
@@ -139,13 +139,13 @@ inline std::vector<TreeSpec::Tri> Quad(const xVec3& q, const xVec3& n, f32 s, u1
         return Rw(q.x + (u.x * du + v.x * dv) * s, q.y + (u.y * du + v.y * dv) * s, q.z + (u.z * du + v.z * dv) * s);
     };
     // (u x v) = n: counter-clockwise in (u, v) faces n.
-    TreeSpec::Tri t0{{corner(-1, -1), corner(1, -1), corner(1, 1)}};
-    TreeSpec::Tri t1{{corner(-1, -1), corner(1, 1), corner(-1, 1)}};
+    TreeDesc::Tri t0{{corner(-1, -1), corner(1, -1), corner(1, 1)}};
+    TreeDesc::Tri t1{{corner(-1, -1), corner(1, 1), corner(-1, 1)}};
     t0.matIndex = t1.matIndex = mat;
     return {t0, t1};
 }
 
-inline void Append(std::vector<TreeSpec::Tri>& to, const std::vector<TreeSpec::Tri>& more)
+inline void Append(std::vector<TreeDesc::Tri>& to, const std::vector<TreeDesc::Tri>& more)
 {
     to.insert(to.end(), more.begin(), more.end());
 }
@@ -223,7 +223,7 @@ protected:
         StartKit();
     }
 
-    static RpClump* ClumpOf(const std::vector<TreeSpec::Tri>& tris)
+    static RpClump* ClumpOf(const std::vector<TreeDesc::Tri>& tris)
     {
         std::vector<RwV3d> corners;
         for (const auto& t : tris)
@@ -240,9 +240,9 @@ class OneSectionWorldTest : public WorldCollTest
 {
 protected:
     // The one section over the triangles, in their order, one leaf.
-    OneSectionWorld& World(const std::vector<TreeSpec::Tri>& tris)
+    OneSectionWorld& World(const std::vector<TreeDesc::Tri>& tris)
     {
-        TreeSpec s;
+        TreeDesc s;
         s.AddLeaf(tris);
         built = std::make_unique<BuiltTree>(s);
         EXPECT_NE(built->tree, nullptr);

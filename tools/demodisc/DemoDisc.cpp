@@ -95,7 +95,7 @@ bool CookDemoDisc(const std::string& sourceFolder, std::vector<DiscPackage>& out
         }
         DiscPackage p;
         p.file = stem + ".VEP";
-        p.pkgSpec = std::move(level.pkgSpec);
+        p.pkgDesc = std::move(level.pkgDesc);
         out.push_back(std::move(p));
     }
     if (!errors.empty())
@@ -126,7 +126,7 @@ bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder,
     for (const DiscPackage& p : packages)
     {
         std::vector<u8> bytes;
-        if (!pkgtool::PkgWrite(p.pkgSpec, bytes, error))
+        if (!pkgtool::PkgWrite(p.pkgDesc, bytes, error))
         {
             error = p.file + ": " + error;
             return false;

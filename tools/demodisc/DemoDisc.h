@@ -20,7 +20,7 @@ namespace demodisc
 struct DiscPackage
 {
     std::string file;
-    pkgtool::PkgSpec pkgSpec;
+    pkgtool::PkgDesc pkgDesc;
 };
 
 // The scene id of the playable scene (the configuration's BOOT key).

@@ -74,11 +74,11 @@ void F32(std::vector<u8>& out, f32 v)
 // their targets for a quad of four vertices.
 void AnimationInputs()
 {
-    pkgtool::SkbSpec swing;
+    pkgtool::SkbDesc swing;
     swing.bones.resize(3);
     for (u16 f = 0; f <= 12; f += 3)
     {
-        pkgtool::SkbKeySpec k;
+        pkgtool::SkbKeyDesc k;
         k.frame = f;
         k.tran[0] = 0.1f * f;
         k.tran[1] = 1.0f;
@@ -87,7 +87,7 @@ void AnimationInputs()
         swing.bones[1].push_back(k);
         swing.bones[2].push_back(k);
     }
-    swing.bones[0] = {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{12}};
+    swing.bones[0] = {pkgtool::SkbKeyDesc{0}, pkgtool::SkbKeyDesc{12}};
     std::vector<u8> one = pkgtool::BuildSkb(swing);
     Write("skb", "swing", one);
     one.resize(0x400, 0);
@@ -95,23 +95,23 @@ void AnimationInputs()
     const std::vector<u8> next = pkgtool::BuildSkb(swing);
     one.insert(one.end(), next.begin(), next.end());
     Write("skb", "swing_and_next", one);
-    pkgtool::SkbSpec still;
-    still.bones = {{pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}, {pkgtool::SkbKeySpec{0}, pkgtool::SkbKeySpec{0}}};
+    pkgtool::SkbDesc still;
+    still.bones = {{pkgtool::SkbKeyDesc{0}, pkgtool::SkbKeyDesc{0}}, {pkgtool::SkbKeyDesc{0}, pkgtool::SkbKeyDesc{0}}};
     Write("skb", "one_time", pkgtool::BuildSkb(still));
 
-    pkgtool::MorphTargetSpec t;
+    pkgtool::MorphTargetDesc t;
     t.numVerts = 4;
     for (u32 k = 0; k < 4; k++)
     {
         t.positions.push_back({1.0f + k, 0, 0, 0, 1.0f + k, 0, -1.0f - k, 0, 0, 0, -1.0f - k, 0});
         t.normals.push_back({0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0});
     }
-    pkgtool::MorphSeqSpec s;
+    pkgtool::MorphSeqDesc s;
     s.times = {0.0f, 0.5f, 1.0f};
     s.models = {0x10, 0x20};
     for (u32 i = 0; i < 3; i++)
     {
-        pkgtool::MorphFrameSpec f;
+        pkgtool::MorphFrameDesc f;
         f.recipTime = i < 2 ? 2.0f : 0.0f;
         f.scale = 1.0f / 1024.0f;
         for (u32 k = 0; k < 4; k++)

@@ -78,14 +78,14 @@ struct SkbParts
     u16 keyCount = 0;
 };
 
-SkbParts Parts(const SkbSpec& spec)
+SkbParts Parts(const SkbDesc& desc)
 {
     SkbParts p;
     std::set<u16> frames;
     f32 maxAbs[3] = {0.0f, 0.0f, 0.0f};
-    for (const auto& bone : spec.bones)
+    for (const auto& bone : desc.bones)
     {
-        for (const SkbKeySpec& k : bone)
+        for (const SkbKeyDesc& k : bone)
         {
             frames.insert(u16(k.frame & 0x7FFF));
             for (int a = 0; a < 3; a++)
@@ -101,9 +101,9 @@ SkbParts Parts(const SkbSpec& spec)
         p.scale[a] = maxAbs[a] > 0.0f ? maxAbs[a] / 32767.0f : 1.0f / 32767.0f;
     }
     std::map<std::array<s16, 3>, u16> shared;
-    for (const auto& bone : spec.bones)
+    for (const auto& bone : desc.bones)
     {
-        for (const SkbKeySpec& k : bone)
+        for (const SkbKeyDesc& k : bone)
         {
             std::array<s16, 3> t;
             for (int a = 0; a < 3; a++)
@@ -124,7 +124,7 @@ SkbParts Parts(const SkbSpec& spec)
     for (u16 t : p.times)
     {
         u16 first = 0;
-        for (const auto& bone : spec.bones)
+        for (const auto& bone : desc.bones)
         {
             u16 k = 0;
             for (size_t j = 0; j + 1 < bone.size(); j++)
@@ -142,9 +142,9 @@ SkbParts Parts(const SkbSpec& spec)
 }
 } // namespace
 
-SkbLayout SkbLayoutOf(const SkbSpec& spec)
+SkbLayout SkbLayoutOf(const SkbDesc& desc)
 {
-    const SkbParts p = Parts(spec);
+    const SkbParts p = Parts(desc);
     SkbLayout l{};
     l.keyCount = p.keyCount;
     l.timeCount = u16(p.times.size());
@@ -153,18 +153,18 @@ SkbLayout SkbLayoutOf(const SkbSpec& spec)
     l.times = l.keys + 10u * l.keyCount;
     l.translations = l.times + ((2u * l.timeCount + 3u) & ~3u);
     l.offsets = l.translations + ((6u * l.tranCount + 3u) & ~3u);
-    l.size = l.offsets + 2u * u32(spec.bones.size()) * l.timeCount;
+    l.size = l.offsets + 2u * u32(desc.bones.size()) * l.timeCount;
     return l;
 }
 
-std::vector<u8> BuildSkb(const SkbSpec& spec, bool bigEndian)
+std::vector<u8> BuildSkb(const SkbDesc& desc, bool bigEndian)
 {
-    const SkbParts p = Parts(spec);
+    const SkbParts p = Parts(desc);
     std::vector<u8> b;
     Out o{b, bigEndian};
     o.u32v(kSkbMagic);
     o.u32v(0);
-    o.u16v(u16(spec.bones.size()));
+    o.u16v(u16(desc.bones.size()));
     o.u16v(u16(p.times.size()));
     o.u16v(p.keyCount);
     o.u16v(u16(p.trans.size()));
@@ -173,9 +173,9 @@ std::vector<u8> BuildSkb(const SkbSpec& spec, bool bigEndian)
         o.f32v(s);
     }
     size_t key = 0;
-    for (const auto& bone : spec.bones)
+    for (const auto& bone : desc.bones)
     {
-        for (const SkbKeySpec& k : bone)
+        for (const SkbKeyDesc& k : bone)
         {
             o.u16v(u16((k.frame & 0x7FFF) | (k.quat[3] < 0.0f ? 0x8000 : 0)));
             o.u16v(p.tranIndex[key++]);
@@ -212,19 +212,19 @@ std::vector<u8> BuildSkb(const SkbSpec& spec, bool bigEndian)
     return b;
 }
 
-std::vector<u8> BuildMorphSeq(const MorphSeqSpec& spec, bool bigEndian)
+std::vector<u8> BuildMorphSeq(const MorphSeqDesc& desc, bool bigEndian)
 {
     std::vector<u8> b;
     Out o{b, bigEndian};
     o.u32v(kMorphSeqMagic);
-    o.u32v(spec.names.empty() ? 0u : 1u);
-    o.u32v(u32(spec.times.size()));
-    o.u32v(u32(spec.models.size() / 2));
-    for (f32 t : spec.times)
+    o.u32v(desc.names.empty() ? 0u : 1u);
+    o.u32v(u32(desc.times.size()));
+    o.u32v(u32(desc.models.size() / 2));
+    for (f32 t : desc.times)
     {
         o.f32v(t);
     }
-    for (const MorphFrameSpec& f : spec.frames)
+    for (const MorphFrameDesc& f : desc.frames)
     {
         o.u32v(f.model);
         o.f32v(f.recipTime);
@@ -244,11 +244,11 @@ std::vector<u8> BuildMorphSeq(const MorphSeqSpec& spec, bool bigEndian)
             o.u16v(u16(w));
         }
     }
-    for (u32 id : spec.models)
+    for (u32 id : desc.models)
     {
         o.u32v(id);
     }
-    for (const std::string& n : spec.names)
+    for (const std::string& n : desc.names)
     {
         b.insert(b.end(), n.begin(), n.end());
         b.push_back(0);
@@ -257,10 +257,10 @@ std::vector<u8> BuildMorphSeq(const MorphSeqSpec& spec, bool bigEndian)
     return b;
 }
 
-f32 MorphTargetScale(const MorphTargetSpec& spec)
+f32 MorphTargetScale(const MorphTargetDesc& desc)
 {
     f32 m = 0.0f;
-    for (const auto& t : spec.positions)
+    for (const auto& t : desc.positions)
     {
         for (f32 v : t)
         {
@@ -270,25 +270,25 @@ f32 MorphTargetScale(const MorphTargetSpec& spec)
     return m > 0.0f ? m / 32767.0f : 1.0f;
 }
 
-std::vector<u8> BuildMorphTargets(const MorphTargetSpec& spec, bool bigEndian)
+std::vector<u8> BuildMorphTargets(const MorphTargetDesc& desc, bool bigEndian)
 {
-    const bool normals = !spec.normals.empty();
-    const f32 scale = MorphTargetScale(spec);
-    const u32 half = (3u * spec.numVerts + 7u) & ~7u;
+    const bool normals = !desc.normals.empty();
+    const f32 scale = MorphTargetScale(desc);
+    const u32 half = (3u * desc.numVerts + 7u) & ~7u;
     std::vector<u8> b;
     Out o{b, bigEndian};
     o.u32v(kMorphTargetMagic);
-    o.u16v(u16(spec.positions.size()));
-    o.u16v(u16(spec.numVerts));
+    o.u16v(u16(desc.positions.size()));
+    o.u16v(u16(desc.numVerts));
     o.u32v(normals ? 1u : 0u);
     o.f32v(scale);
     // Centre and radius of the first target's positions.
     f32 lo[3] = {0, 0, 0};
     f32 hi[3] = {0, 0, 0};
-    if (!spec.positions.empty())
+    if (!desc.positions.empty())
     {
-        const auto& t = spec.positions[0];
-        for (u32 v = 0; v < spec.numVerts && 3 * v + 2 < t.size(); v++)
+        const auto& t = desc.positions[0];
+        for (u32 v = 0; v < desc.numVerts && 3 * v + 2 < t.size(); v++)
         {
             for (int a = 0; a < 3; a++)
             {
@@ -304,19 +304,19 @@ std::vector<u8> BuildMorphTargets(const MorphTargetSpec& spec, bool bigEndian)
         radius = std::max(radius, 0.5f * (hi[a] - lo[a]));
     }
     o.f32v(radius * std::sqrt(3.0f));
-    for (size_t i = 0; i < spec.positions.size(); i++)
+    for (size_t i = 0; i < desc.positions.size(); i++)
     {
-        const auto& t = spec.positions[i];
+        const auto& t = desc.positions[i];
         for (u32 k = 0; k < half; k++)
         {
-            o.u16v(u16(k < t.size() && k < 3 * spec.numVerts ? Trunc16(std::round(t[k] / scale)) : 0));
+            o.u16v(u16(k < t.size() && k < 3 * desc.numVerts ? Trunc16(std::round(t[k] / scale)) : 0));
         }
         if (normals)
         {
-            const auto& n = spec.normals[i];
+            const auto& n = desc.normals[i];
             for (u32 k = 0; k < half; k++)
             {
-                o.u16v(u16(k < n.size() && k < 3 * spec.numVerts ? Trunc16(std::round(n[k] * 16384.0f)) : 0));
+                o.u16v(u16(k < n.size() && k < 3 * desc.numVerts ? Trunc16(std::round(n[k] * 16384.0f)) : 0));
             }
         }
     }
@@ -383,15 +383,15 @@ std::vector<u8> CookSkbAnimation(const json& fields, const std::vector<u8>&, std
     const std::array<f32, 3> move = Vec(fields, "move", {0, 0, 0});
     const f32 angle = fields.value("angle", 0.0f) * 3.14159265f / 180.0f;
     const bool swing = fields.value("swing", 0u) != 0;
-    SkbSpec spec;
-    spec.bones.resize(bones);
+    SkbDesc desc;
+    desc.bones.resize(bones);
     for (u32 b = 0; b < bones; b++)
     {
         if (b != bone)
         {
-            SkbKeySpec k;
-            spec.bones[b] = {k, k};
-            spec.bones[b][1].frame = u16(frames - 1);
+            SkbKeyDesc k;
+            desc.bones[b] = {k, k};
+            desc.bones[b][1].frame = u16(frames - 1);
             continue;
         }
         // The moving bone: one key a frame, turning by `angle` about `axis`
@@ -403,17 +403,17 @@ std::vector<u8> CookSkbAnimation(const json& fields, const std::vector<u8>&, std
             {
                 u = u <= 0.5f ? 2.0f * u : 2.0f * (1.0f - u);
             }
-            SkbKeySpec k;
+            SkbKeyDesc k;
             k.frame = u16(f);
             AxisAngle(axis, angle * u, k.quat);
             for (int a = 0; a < 3; a++)
             {
                 k.tran[a] = offset[a] + move[a] * u;
             }
-            spec.bones[b].push_back(k);
+            desc.bones[b].push_back(k);
         }
     }
-    return BuildSkb(spec);
+    return BuildSkb(desc);
 }
 
 std::vector<u8> CookMorphTargets(const json& fields, const std::vector<u8>&, std::string& field, std::string& error)
@@ -427,8 +427,8 @@ std::vector<u8> CookMorphTargets(const json& fields, const std::vector<u8>&, std
         return {};
     }
     const std::vector<f32> box = BoxModelVertices(size[0], size[1], size[2]);
-    MorphTargetSpec spec;
-    spec.numVerts = u32(box.size() / 3);
+    MorphTargetDesc desc;
+    desc.numVerts = u32(box.size() / 3);
     for (const json& s : *scales)
     {
         std::vector<f32> t = box;
@@ -436,9 +436,9 @@ std::vector<u8> CookMorphTargets(const json& fields, const std::vector<u8>&, std
         {
             v *= s.get<f32>();
         }
-        spec.positions.push_back(std::move(t));
+        desc.positions.push_back(std::move(t));
     }
-    return BuildMorphTargets(spec);
+    return BuildMorphTargets(desc);
 }
 
 std::vector<u8> CookMorphSequence(const json& fields, const std::vector<u8>& written, std::string& field,
@@ -454,21 +454,21 @@ std::vector<u8> CookMorphSequence(const json& fields, const std::vector<u8>& wri
         error = "must list at least one key";
         return {};
     }
-    MorphSeqSpec spec;
-    spec.models = {model, targets};
+    MorphSeqDesc desc;
+    desc.models = {model, targets};
     std::vector<std::array<s16, 4>> weights;
     u32 used = 1;
     for (size_t i = 0; i < keys->size(); i++)
     {
         const json& k = (*keys)[i];
         const f32 t = k.value("time", 0.0f);
-        if (i > 0 && !(t > spec.times.back()))
+        if (i > 0 && !(t > desc.times.back()))
         {
             field = "keys[" + std::to_string(i) + "].time";
             error = "must be after the time before it";
             return {};
         }
-        spec.times.push_back(t);
+        desc.times.push_back(t);
         std::array<s16, 4> w{};
         const auto ws = k.find("weights");
         if (ws != k.end() && ws->is_array())
@@ -483,11 +483,11 @@ std::vector<u8> CookMorphSequence(const json& fields, const std::vector<u8>& wri
     }
     // Frame i blends from key i's weights to key i + 1's; the last frame
     // holds its key's weights.
-    for (size_t i = 0; i < spec.times.size(); i++)
+    for (size_t i = 0; i < desc.times.size(); i++)
     {
-        MorphFrameSpec f;
-        const bool last = i + 1 == spec.times.size();
-        f.recipTime = last ? 0.0f : 1.0f / (spec.times[i + 1] - spec.times[i]);
+        MorphFrameDesc f;
+        const bool last = i + 1 == desc.times.size();
+        f.recipTime = last ? 0.0f : 1.0f / (desc.times[i + 1] - desc.times[i]);
         f.scale = 1.0f / 1024.0f;
         for (u32 k = 0; k < 4; k++)
         {
@@ -495,8 +495,8 @@ std::vector<u8> CookMorphSequence(const json& fields, const std::vector<u8>& wri
             f.weightStart[k] = weights[i][k];
             f.weightEnd[k] = last ? weights[i][k] : weights[i + 1][k];
         }
-        spec.frames.push_back(f);
+        desc.frames.push_back(f);
     }
-    return BuildMorphSeq(spec);
+    return BuildMorphSeq(desc);
 }
 } // namespace pkgtool

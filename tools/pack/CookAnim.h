@@ -18,7 +18,7 @@ namespace pkgtool
 {
 // One key of a bone: its frame, rotation (x, y, z, w; unit length) and
 // translation.
-struct SkbKeySpec
+struct SkbKeyDesc
 {
     u16 frame = 0;
     f32 quat[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -27,16 +27,16 @@ struct SkbKeySpec
 
 // The keys of every bone, each bone's in ascending frames. The times are
 // every distinct key frame; a file of one time needs two keys per bone.
-struct SkbSpec
+struct SkbDesc
 {
-    std::vector<std::vector<SkbKeySpec>> bones;
+    std::vector<std::vector<SkbKeyDesc>> bones;
 };
 
 // The SKB bytes, big-endian as on disc (or in host order). Identical
 // translations are stored once and shared by their keys.
-std::vector<u8> BuildSkb(const SkbSpec& spec, bool bigEndian = true);
+std::vector<u8> BuildSkb(const SkbDesc& desc, bool bigEndian = true);
 
-// Byte offsets of the parts of an SKB built from `spec`.
+// Byte offsets of the parts of an SKB built from `desc`.
 struct SkbLayout
 {
     u32 keys;
@@ -48,12 +48,12 @@ struct SkbLayout
     u16 timeCount;
     u16 tranCount;
 };
-SkbLayout SkbLayoutOf(const SkbSpec& spec);
+SkbLayout SkbLayoutOf(const SkbDesc& desc);
 
 // One frame of a morph sequence: the model-table entry, the span's
 // reciprocal length, the position scale, the four target numbers
 // (0xFFFFFFFF for none) and the weights at the span's start and end.
-struct MorphFrameSpec
+struct MorphFrameDesc
 {
     u32 model = 0;
     f32 recipTime = 0.0f;
@@ -63,27 +63,27 @@ struct MorphFrameSpec
     s16 weightEnd[4] = {};
 };
 
-struct MorphSeqSpec
+struct MorphSeqDesc
 {
     std::vector<f32> times;
-    std::vector<MorphFrameSpec> frames; // as many as times
+    std::vector<MorphFrameDesc> frames; // as many as times
     std::vector<u32> models;            // {model id, target file id} pairs, flattened
     std::vector<std::string> names;     // empty, or one per models entry
 };
-std::vector<u8> BuildMorphSeq(const MorphSeqSpec& spec, bool bigEndian = true);
+std::vector<u8> BuildMorphSeq(const MorphSeqDesc& desc, bool bigEndian = true);
 
 // A morph target file: targets of `numVerts` vertices, positions (3 per
 // vertex) quantised by one scale for the file, normals (when given, 3 per
 // vertex each, unit length) stored * 16384.
-struct MorphTargetSpec
+struct MorphTargetDesc
 {
     u32 numVerts = 0;
     std::vector<std::vector<f32>> positions;
     std::vector<std::vector<f32>> normals; // empty, or one per target
 };
-std::vector<u8> BuildMorphTargets(const MorphTargetSpec& spec, bool bigEndian = true);
+std::vector<u8> BuildMorphTargets(const MorphTargetDesc& desc, bool bigEndian = true);
 // The scale BuildMorphTargets stores for these positions.
-f32 MorphTargetScale(const MorphTargetSpec& spec);
+f32 MorphTargetScale(const MorphTargetDesc& desc);
 
 // The corners the level cooker's box model is made of, in vertex order.
 std::vector<f32> BoxModelVertices(f32 x, f32 y, f32 z);

@@ -9,19 +9,19 @@ namespace pkgtool
 {
 using namespace logicpkg;
 
-std::vector<u8> AtblBuild(const AtblSpec& spec)
+std::vector<u8> AtblBuild(const AtblDesc& desc)
 {
     constexpr u32 kHeader = 20, kFile = 32, kState = 28, kEffect = 20;
-    u32 at = kHeader + 4 * u32(spec.raws.size()) + kFile * u32(spec.files.size()) +
-             kState * u32(spec.states.size());
+    u32 at = kHeader + 4 * u32(desc.raws.size()) + kFile * u32(desc.files.size()) +
+             kState * u32(desc.states.size());
     std::vector<u32> rawOffsets;
-    for (const AtblFile& f : spec.files)
+    for (const AtblFile& f : desc.files)
     {
         rawOffsets.push_back(at);
         at += 4 * u32(f.rawIndices.size());
     }
     std::vector<u32> effectOffsets;
-    for (const AtblState& s : spec.states)
+    for (const AtblState& s : desc.states)
     {
         effectOffsets.push_back(at);
         for (const AtblEffect& e : s.effects)
@@ -32,17 +32,17 @@ std::vector<u8> AtblBuild(const AtblSpec& spec)
 
     std::vector<u8> out;
     U32(out, 0x5441424C); // not checked by the reader
-    U32(out, u32(spec.raws.size()));
-    U32(out, u32(spec.files.size()));
-    U32(out, u32(spec.states.size()));
-    U32(out, spec.construct);
-    for (u32 id : spec.raws)
+    U32(out, u32(desc.raws.size()));
+    U32(out, u32(desc.files.size()));
+    U32(out, u32(desc.states.size()));
+    U32(out, desc.construct);
+    for (u32 id : desc.raws)
     {
         U32(out, id);
     }
-    for (size_t i = 0; i < spec.files.size(); i++)
+    for (size_t i = 0; i < desc.files.size(); i++)
     {
-        const AtblFile& f = spec.files[i];
+        const AtblFile& f = desc.files[i];
         U32(out, f.flags);
         F32(out, f.duration);
         F32(out, f.timeOffset);
@@ -53,9 +53,9 @@ std::vector<u8> AtblBuild(const AtblSpec& spec)
         U32(out, 0xFFFFFFFF); // StartPose
         U32(out, 0xFFFFFFFF); // EndPose
     }
-    for (size_t i = 0; i < spec.states.size(); i++)
+    for (size_t i = 0; i < desc.states.size(); i++)
     {
-        const AtblState& s = spec.states[i];
+        const AtblState& s = desc.states[i];
         U32(out, s.stateID);
         U32(out, s.fileIndex);
         U32(out, u32(s.effects.size()));
@@ -64,14 +64,14 @@ std::vector<u8> AtblBuild(const AtblSpec& spec)
         U32(out, s.subStateID);
         U32(out, s.subStateCount);
     }
-    for (const AtblFile& f : spec.files)
+    for (const AtblFile& f : desc.files)
     {
         for (u32 index : f.rawIndices)
         {
             U32(out, index);
         }
     }
-    for (const AtblState& s : spec.states)
+    for (const AtblState& s : desc.states)
     {
         for (const AtblEffect& e : s.effects)
         {
@@ -102,18 +102,18 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
                    ? xStrHash(it->get<std::string>().c_str())
                    : 0u;
     };
-    AtblSpec spec;
-    spec.construct = hashOf(fields, "construct");
+    AtblDesc desc;
+    desc.construct = hashOf(fields, "construct");
     std::vector<std::string> rawNames;
     if (const auto raws = fields.find("raws"); raws != fields.end())
     {
         for (const json& r : *raws)
         {
             rawNames.push_back(r.get<std::string>());
-            spec.raws.push_back(ref(rawNames.back()));
+            desc.raws.push_back(ref(rawNames.back()));
         }
     }
-    if (spec.raws.empty())
+    if (desc.raws.empty())
     {
         fail("raws", "must name at least one raw animation");
     }
@@ -145,7 +145,7 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
         {
             fail(at + ".raws", "must hold width x height = " + std::to_string(file.width * file.height) + " names");
         }
-        spec.files.push_back(std::move(file));
+        desc.files.push_back(std::move(file));
     }
     const json states = fields.value("states", json::array());
     for (size_t i = 0; i < states.size(); i++)
@@ -154,10 +154,10 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
         AtblState st;
         st.stateID = hashOf(s, "state");
         st.fileIndex = s.value("file", 0u);
-        if (st.fileIndex >= spec.files.size())
+        if (st.fileIndex >= desc.files.size())
         {
             fail("states[" + std::to_string(i) + "].file", "names file " + std::to_string(st.fileIndex) + " of " +
-                                                               std::to_string(spec.files.size()));
+                                                               std::to_string(desc.files.size()));
         }
         st.speed = s.value("speed", 1.0f);
         st.subStateID = hashOf(s, "subState");
@@ -173,8 +173,8 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
             fx.userData.push_back(hashOf(e, "sound"));
             st.effects.push_back(std::move(fx));
         }
-        spec.states.push_back(std::move(st));
+        desc.states.push_back(std::move(st));
     }
-    return AtblBuild(spec);
+    return AtblBuild(desc);
 }
 } // namespace pkgtool

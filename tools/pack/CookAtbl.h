@@ -49,7 +49,7 @@ struct AtblFile
     u16 height = 1;
     std::vector<u32> rawIndices; // width x height indices into the raw list
 };
-struct AtblSpec
+struct AtblDesc
 {
     u32 construct = 0; // name hash of the constructor or brain
     std::vector<u32> raws; // asset ids
@@ -59,7 +59,7 @@ struct AtblSpec
 
 // The asset's bytes: header, raw ids, file records, state records, then
 // each file's raw indices and each state's effects.
-std::vector<u8> AtblBuild(const AtblSpec& spec);
+std::vector<u8> AtblBuild(const AtblDesc& desc);
 
 // The asset from a source's fields (already checked against the kind's
 // layout by the cooker): `ref` gives an asset name's id, `fail` reports a

@@ -1475,10 +1475,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         names[i] = name;
     }
 
-    PkgSpec& pkgSpec = out.pkgSpec;
-    pkgSpec.cltver = (s32)version;
-    pkgSpec.compatver = (s32)version;
-    pkgSpec.created = "cooked from " + m_file;
+    PkgDesc& pkgDesc = out.pkgDesc;
+    pkgDesc.cltver = (s32)version;
+    pkgDesc.compatver = (s32)version;
+    pkgDesc.created = "cooked from " + m_file;
     std::map<s32, size_t> layerOf;
     for (size_t i = 0; i < assets->size(); i++)
     {
@@ -1693,27 +1693,27 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 asset.data = std::move(streams.info);
                 if (layerOf.count(kind->layer) == 0)
                 {
-                    layerOf[kind->layer] = pkgSpec.layers.size();
+                    layerOf[kind->layer] = pkgDesc.layers.size();
                     PkgLayer layer;
                     layer.type = kind->layer;
-                    pkgSpec.layers.push_back(layer);
+                    pkgDesc.layers.push_back(layer);
                 }
-                pkgSpec.layers[layerOf[kind->layer]].assets.push_back(pkgSpec.assets.size());
-                pkgSpec.assets.push_back(std::move(clump));
+                pkgDesc.layers[layerOf[kind->layer]].assets.push_back(pkgDesc.assets.size());
+                pkgDesc.assets.push_back(std::move(clump));
             }
         }
         if (layerOf.count(kind->layer) == 0)
         {
-            layerOf[kind->layer] = pkgSpec.layers.size();
+            layerOf[kind->layer] = pkgDesc.layers.size();
             PkgLayer layer;
             layer.type = kind->layer;
-            pkgSpec.layers.push_back(layer);
+            pkgDesc.layers.push_back(layer);
         }
-        pkgSpec.layers[layerOf[kind->layer]].assets.push_back(pkgSpec.assets.size());
-        pkgSpec.assets.push_back(std::move(asset));
+        pkgDesc.layers[layerOf[kind->layer]].assets.push_back(pkgDesc.assets.size());
+        pkgDesc.assets.push_back(std::move(asset));
         out.names.push_back(m_asset);
     }
-    if (pkgSpec.assets.empty() && m_errors.empty())
+    if (pkgDesc.assets.empty() && m_errors.empty())
     {
         Fail("", "assets", "must hold at least one asset");
     }

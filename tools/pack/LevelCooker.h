@@ -29,7 +29,7 @@ namespace pkgtool
 {
 struct CookedLevel
 {
-    PkgSpec pkgSpec;
+    PkgDesc pkgDesc;
     std::vector<std::string> names; // the asset names of the package, in source order
 };
 

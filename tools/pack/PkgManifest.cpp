@@ -72,9 +72,9 @@ bool ReadFile(const std::string& path, std::vector<u8>& out)
 }
 } // namespace
 
-bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpec& pkgSpec, std::string& error)
+bool PkgParseManifest(const std::string& text, const std::string& folder, PkgDesc& pkgDesc, std::string& error)
 {
-    pkgSpec = PkgSpec{};
+    pkgDesc = PkgDesc{};
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -114,7 +114,7 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
                 {
                     return fail("subversion must be 1, 2 or 3");
                 }
-                pkgSpec.subver = s32(v);
+                pkgDesc.subver = s32(v);
             }
             else if (key == "client")
             {
@@ -122,15 +122,15 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
                 {
                     return fail("client version must not be 0");
                 }
-                pkgSpec.cltver = s32(v);
+                pkgDesc.cltver = s32(v);
             }
             else if (key == "compatible")
             {
-                pkgSpec.compatver = s32(v);
+                pkgDesc.compatver = s32(v);
             }
             else
             {
-                pkgSpec.time_mod = s32(v);
+                pkgDesc.time_mod = s32(v);
             }
         }
         else if (key == "flags")
@@ -139,7 +139,7 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail("flags takes one number");
             }
-            pkgSpec.flags = u32(v);
+            pkgDesc.flags = u32(v);
         }
         else if (key == "created")
         {
@@ -147,11 +147,11 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail("created takes a time in seconds and an optional text");
             }
-            pkgSpec.time_made = s32(v);
-            pkgSpec.created.clear();
+            pkgDesc.time_made = s32(v);
+            pkgDesc.created.clear();
             for (size_t i = 2; i < w.size(); i++)
             {
-                pkgSpec.created += (i > 2 ? " " : "") + w[i];
+                pkgDesc.created += (i > 2 ? " " : "") + w[i];
             }
         }
         else if (key == "platform" || key == "video" || key == "language" || key == "title")
@@ -160,10 +160,10 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail(key + " takes one word");
             }
-            (key == "platform" ? pkgSpec.platform
-             : key == "video"  ? pkgSpec.video
-             : key == "language" ? pkgSpec.language
-                                 : pkgSpec.title) = w[1];
+            (key == "platform" ? pkgDesc.platform
+             : key == "video"  ? pkgDesc.video
+             : key == "language" ? pkgDesc.language
+                                 : pkgDesc.title) = w[1];
         }
         else if (key == "layer")
         {
@@ -174,11 +174,11 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             }
             PkgLayer layer;
             layer.type = type;
-            pkgSpec.layers.push_back(layer);
+            pkgDesc.layers.push_back(layer);
         }
         else if (key == "asset")
         {
-            if (pkgSpec.layers.empty())
+            if (pkgDesc.layers.empty())
             {
                 return fail("asset before the first layer line");
             }
@@ -249,8 +249,8 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpe
             {
                 return fail("asset file \"" + file + "\" is too large");
             }
-            pkgSpec.layers.back().assets.push_back(pkgSpec.assets.size());
-            pkgSpec.assets.push_back(std::move(a));
+            pkgDesc.layers.back().assets.push_back(pkgDesc.assets.size());
+            pkgDesc.assets.push_back(std::move(a));
         }
         else
         {

@@ -14,7 +14,7 @@ namespace pkgtool
 // Parses the manifest text; asset files are read from `folder` (paths in
 // the manifest are relative to it and may not leave it). False with the
 // reason (and its line) on a bad manifest or an unreadable file.
-bool PkgParseManifest(const std::string& text, const std::string& folder, PkgSpec& pkgSpec, std::string& error);
+bool PkgParseManifest(const std::string& text, const std::string& folder, PkgDesc& pkgDesc, std::string& error);
 
 } // namespace pkgtool
 

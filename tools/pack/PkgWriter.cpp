@@ -66,29 +66,29 @@ void SerializeInto(const PkgChunk& c, std::vector<u8>& out)
     }
 }
 
-bool CheckSpec(const PkgSpec& pkgSpec, std::string& error)
+bool CheckDesc(const PkgDesc& pkgDesc, std::string& error)
 {
-    if (pkgSpec.subver < PKR_SUBVER_BASELINE)
+    if (pkgDesc.subver < PKR_SUBVER_BASELINE)
     {
         error = "sub-version must be 1 or above";
         return false;
     }
-    if (pkgSpec.cltver == 0)
+    if (pkgDesc.cltver == 0)
     {
         error = "client version must not be 0";
         return false;
     }
-    if (pkgSpec.assets.size() >= size_t(PKR_MAX_ARRAY))
+    if (pkgDesc.assets.size() >= size_t(PKR_MAX_ARRAY))
     {
         error = "too many assets (at most 4095)";
         return false;
     }
-    if (pkgSpec.layers.empty() || pkgSpec.layers.size() >= size_t(PKR_MAX_ARRAY))
+    if (pkgDesc.layers.empty() || pkgDesc.layers.size() >= size_t(PKR_MAX_ARRAY))
     {
         error = "a package needs 1 to 4095 layers";
         return false;
     }
-    for (const std::string* s : {&pkgSpec.platform, &pkgSpec.video, &pkgSpec.language, &pkgSpec.title})
+    for (const std::string* s : {&pkgDesc.platform, &pkgDesc.video, &pkgDesc.language, &pkgDesc.title})
     {
         if (s->size() > size_t(PKR_PLATSTR_MAX))
         {
@@ -96,13 +96,13 @@ bool CheckSpec(const PkgSpec& pkgSpec, std::string& error)
             return false;
         }
     }
-    if (pkgSpec.created.size() > size_t(PKR_DATESTR_MAX))
+    if (pkgDesc.created.size() > size_t(PKR_DATESTR_MAX))
     {
         error = "creation text is longer than 255 characters";
         return false;
     }
     std::set<u32> ids;
-    for (const PkgAsset& a : pkgSpec.assets)
+    for (const PkgAsset& a : pkgDesc.assets)
     {
         if (a.id == 0)
         {
@@ -120,8 +120,8 @@ bool CheckSpec(const PkgSpec& pkgSpec, std::string& error)
             return false;
         }
     }
-    std::vector<int> used(pkgSpec.assets.size(), 0);
-    for (const PkgLayer& l : pkgSpec.layers)
+    std::vector<int> used(pkgDesc.assets.size(), 0);
+    for (const PkgLayer& l : pkgDesc.layers)
     {
         if (l.type < 0 || l.type >= PKR_LTYPE_NOMORE)
         {
@@ -131,19 +131,19 @@ bool CheckSpec(const PkgSpec& pkgSpec, std::string& error)
         for (size_t k = 0; k < l.assets.size(); k++)
         {
             const size_t i = l.assets[k];
-            if (i >= pkgSpec.assets.size())
+            if (i >= pkgDesc.assets.size())
             {
                 error = "layer lists an asset that does not exist";
                 return false;
             }
             if (++used[i] > 1)
             {
-                error = "asset \"" + pkgSpec.assets[i].name + "\" is in more than one layer";
+                error = "asset \"" + pkgDesc.assets[i].name + "\" is in more than one layer";
                 return false;
             }
-            if (k == 0 && pkgSpec.assets[i].data.empty())
+            if (k == 0 && pkgDesc.assets[i].data.empty())
             {
-                error = "layer begins with the empty asset \"" + pkgSpec.assets[i].name + "\"";
+                error = "layer begins with the empty asset \"" + pkgDesc.assets[i].name + "\"";
                 return false;
             }
         }
@@ -152,7 +152,7 @@ bool CheckSpec(const PkgSpec& pkgSpec, std::string& error)
     {
         if (!used[i])
         {
-            error = "asset \"" + pkgSpec.assets[i].name + "\" is in no layer";
+            error = "asset \"" + pkgDesc.assets[i].name + "\" is in no layer";
             return false;
         }
     }
@@ -160,51 +160,51 @@ bool CheckSpec(const PkgSpec& pkgSpec, std::string& error)
 }
 
 // The dictionary with the placement filled in (zeros before layout).
-void BuildDictionary(const PkgSpec& pkgSpec, const PkgPlacement& pl, std::vector<PkgChunk>& top)
+void BuildDictionary(const PkgDesc& pkgDesc, const PkgPlacement& pl, std::vector<PkgChunk>& top)
 {
-    const bool v2 = pkgSpec.subver >= PKR_SUBVER_CHECKSUMS;
+    const bool v2 = pkgDesc.subver >= PKR_SUBVER_CHECKSUMS;
     top.clear();
     top.push_back(Leaf(VEP_ID_VEPA));
 
     PkgChunk pack = Leaf(VEP_ID_PACK);
     PkgChunk pver = Leaf(VEP_ID_PVER);
-    PkgPutU32(pver.body, u32(pkgSpec.subver));
-    PkgPutU32(pver.body, u32(pkgSpec.cltver));
+    PkgPutU32(pver.body, u32(pkgDesc.subver));
+    PkgPutU32(pver.body, u32(pkgDesc.cltver));
     if (v2)
     {
-        PkgPutU32(pver.body, u32(pkgSpec.compatver));
+        PkgPutU32(pver.body, u32(pkgDesc.compatver));
     }
     pack.kids.push_back(pver);
-    pack.kids.push_back(LeafU32(VEP_ID_PFLG, pkgSpec.flags));
+    pack.kids.push_back(LeafU32(VEP_ID_PFLG, pkgDesc.flags));
     PkgChunk pcnt = Leaf(VEP_ID_PCNT);
-    PkgPutU32(pcnt.body, u32(pkgSpec.assets.size()));
-    PkgPutU32(pcnt.body, u32(pkgSpec.layers.size()));
+    PkgPutU32(pcnt.body, u32(pkgDesc.assets.size()));
+    PkgPutU32(pcnt.body, u32(pkgDesc.layers.size()));
     PkgPutU32(pcnt.body, 0);
     PkgPutU32(pcnt.body, 0);
     PkgPutU32(pcnt.body, 0);
     pack.kids.push_back(pcnt);
     PkgChunk pcrt = Leaf(VEP_ID_PCRT);
-    PkgPutU32(pcrt.body, u32(pkgSpec.time_made));
+    PkgPutU32(pcrt.body, u32(pkgDesc.time_made));
     if (v2)
     {
-        PkgPutString(pcrt.body, pkgSpec.created);
+        PkgPutString(pcrt.body, pkgDesc.created);
     }
     pack.kids.push_back(pcrt);
-    pack.kids.push_back(LeafU32(VEP_ID_PMOD, u32(pkgSpec.time_mod)));
+    pack.kids.push_back(LeafU32(VEP_ID_PMOD, u32(pkgDesc.time_mod)));
     PkgChunk plat = Leaf(VEP_ID_PLAT);
-    PkgPutString(plat.body, pkgSpec.platform);
-    PkgPutString(plat.body, pkgSpec.video);
-    PkgPutString(plat.body, pkgSpec.language);
-    PkgPutString(plat.body, pkgSpec.title);
+    PkgPutString(plat.body, pkgDesc.platform);
+    PkgPutString(plat.body, pkgDesc.video);
+    PkgPutString(plat.body, pkgDesc.language);
+    PkgPutString(plat.body, pkgDesc.title);
     pack.kids.push_back(plat);
     top.push_back(pack);
 
     PkgChunk dict = Leaf(VEP_ID_DICT);
     PkgChunk atoc = Leaf(VEP_ID_ATOC);
     atoc.kids.push_back(LeafU32(VEP_ID_AINF, 0));
-    for (size_t i = 0; i < pkgSpec.assets.size(); i++)
+    for (size_t i = 0; i < pkgDesc.assets.size(); i++)
     {
-        const PkgAsset& a = pkgSpec.assets[i];
+        const PkgAsset& a = pkgDesc.assets[i];
         PkgChunk ahdr = Leaf(VEP_ID_AHDR);
         PkgPutU32(ahdr.body, a.id);
         PkgPutU32(ahdr.body, a.type);
@@ -227,15 +227,15 @@ void BuildDictionary(const PkgSpec& pkgSpec, const PkgPlacement& pl, std::vector
 
     PkgChunk ltoc = Leaf(VEP_ID_LTOC);
     ltoc.kids.push_back(LeafU32(VEP_ID_LINF, 0));
-    for (size_t l = 0; l < pkgSpec.layers.size(); l++)
+    for (size_t l = 0; l < pkgDesc.layers.size(); l++)
     {
-        const PkgLayer& layer = pkgSpec.layers[l];
+        const PkgLayer& layer = pkgDesc.layers[l];
         PkgChunk lhdr = Leaf(VEP_ID_LHDR);
         PkgPutU32(lhdr.body, u32(layer.type));
         PkgPutU32(lhdr.body, u32(layer.assets.size()));
         for (size_t i : layer.assets)
         {
-            PkgPutU32(lhdr.body, i < pkgSpec.assets.size() ? pkgSpec.assets[i].id : 0);
+            PkgPutU32(lhdr.body, i < pkgDesc.assets.size() ? pkgDesc.assets[i].id : 0);
         }
         PkgChunk ldbg = Leaf(VEP_ID_LDBG);
         if (v2)
@@ -305,20 +305,20 @@ s32 PkgLayerTypeFromName(const std::string& name)
     return -1;
 }
 
-bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error)
+bool PkgBuild(const PkgDesc& pkgDesc, PkgImage& out, std::string& error)
 {
     out = PkgImage{};
-    if (!pkgSpec.allowInvalid && !CheckSpec(pkgSpec, error))
+    if (!pkgDesc.allowInvalid && !CheckDesc(pkgDesc, error))
     {
         return false;
     }
     PkgPlacement& pl = out.placement;
-    pl.offset.assign(pkgSpec.assets.size(), 0);
-    pl.plus.assign(pkgSpec.assets.size(), 0);
+    pl.offset.assign(pkgDesc.assets.size(), 0);
+    pl.plus.assign(pkgDesc.assets.size(), 0);
 
     // The dictionary's size does not depend on the placement: measure it
     // with zeros, then place the data behind it.
-    BuildDictionary(pkgSpec, pl, out.top);
+    BuildDictionary(pkgDesc, pl, out.top);
     size_t dictEnd = 0;
     for (const PkgChunk& c : out.top)
     {
@@ -329,7 +329,7 @@ bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error)
 
     s64 cursor = RoundUp(dataStart, PKR_LAYER_ALIGN);
     s64 fileEnd = cursor;
-    for (const PkgLayer& layer : pkgSpec.layers)
+    for (const PkgLayer& layer : pkgDesc.layers)
     {
         const s64 start = RoundUp(cursor, PKR_LAYER_ALIGN);
         s64 at = start;
@@ -338,17 +338,17 @@ bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error)
         for (size_t k = 0; k < layer.assets.size(); k++)
         {
             const size_t i = layer.assets[k];
-            if (i >= pkgSpec.assets.size())
+            if (i >= pkgDesc.assets.size())
             {
                 continue;
             }
-            const PkgAsset& a = pkgSpec.assets[i];
+            const PkgAsset& a = pkgDesc.assets[i];
             const s64 align = IsPowerOfTwo(a.align) ? a.align : 1;
             const s64 off = start + RoundUp(at - start, align);
             if (k > 0)
             {
                 const size_t prev = layer.assets[k - 1];
-                if (prev < pkgSpec.assets.size())
+                if (prev < pkgDesc.assets.size())
                 {
                     pl.plus[prev] = s32(off - lastEnd);
                     sum += pl.plus[prev];
@@ -361,7 +361,7 @@ bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error)
         }
         // The last asset's plus runs to the next layer's start.
         const s64 next = RoundUp(lastEnd, PKR_LAYER_ALIGN);
-        if (!layer.assets.empty() && layer.assets.back() < pkgSpec.assets.size())
+        if (!layer.assets.empty() && layer.assets.back() < pkgDesc.assets.size())
         {
             pl.plus[layer.assets.back()] = s32(next - lastEnd);
         }
@@ -370,7 +370,7 @@ bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error)
         pl.layerLoadSize.push_back(load);
         cursor = next;
         fileEnd = std::max(fileEnd, next);
-        if (pkgSpec.padToLayerEnd && !layer.assets.empty())
+        if (pkgDesc.padToLayerEnd && !layer.assets.empty())
         {
             fileEnd = std::max(fileEnd, start + load);
         }
@@ -384,29 +384,29 @@ bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error)
 
     // The data image, from the file start (only the data part is used).
     std::vector<u8> image(size_t(fileEnd), 0);
-    for (size_t i = 0; i < pkgSpec.assets.size(); i++)
+    for (size_t i = 0; i < pkgDesc.assets.size(); i++)
     {
-        const PkgAsset& a = pkgSpec.assets[i];
+        const PkgAsset& a = pkgDesc.assets[i];
         if (!a.data.empty() && pl.offset[i] > 0)
         {
             std::memcpy(image.data() + pl.offset[i], a.data.data(), a.data.size());
         }
     }
-    for (size_t l = 0; l < pkgSpec.layers.size(); l++)
+    for (size_t l = 0; l < pkgDesc.layers.size(); l++)
     {
-        const PkgLayer& layer = pkgSpec.layers[l];
+        const PkgLayer& layer = pkgDesc.layers[l];
         u32 crc = PkgChecksum(nullptr, 0);
-        if (!layer.assets.empty() && layer.assets.back() < pkgSpec.assets.size())
+        if (!layer.assets.empty() && layer.assets.back() < pkgDesc.assets.size())
         {
             const size_t last = layer.assets.back();
-            const s64 end = s64(pl.offset[last]) + s64(pkgSpec.assets[last].data.size());
+            const s64 end = s64(pl.offset[last]) + s64(pkgDesc.assets[last].data.size());
             const s64 start = pl.layerStart[l];
             crc = PkgChecksum(image.data() + start, size_t(end - start));
         }
         pl.layerChecksum.push_back(crc);
     }
 
-    BuildDictionary(pkgSpec, pl, out.top);
+    BuildDictionary(pkgDesc, pl, out.top);
     PkgChunk strm = Leaf(VEP_ID_STRM);
     strm.kids.push_back(LeafU32(VEP_ID_DHDR, 0));
     PkgChunk dpak = Leaf(VEP_ID_DPAK);
@@ -426,10 +426,10 @@ std::vector<u8> PkgSerialize(const std::vector<PkgChunk>& chunks)
     return out;
 }
 
-bool PkgWrite(const PkgSpec& pkgSpec, std::vector<u8>& out, std::string& error)
+bool PkgWrite(const PkgDesc& pkgDesc, std::vector<u8>& out, std::string& error)
 {
     PkgImage image;
-    if (!PkgBuild(pkgSpec, image, error))
+    if (!PkgBuild(pkgDesc, image, error))
     {
         return false;
     }

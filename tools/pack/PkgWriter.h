@@ -31,10 +31,10 @@ struct PkgAsset
 struct PkgLayer
 {
     s32 type = PKR_LTYPE_DEFAULT;
-    std::vector<size_t> assets; // indices into PkgSpec::assets, in file order
+    std::vector<size_t> assets; // indices into PkgDesc::assets, in file order
 };
 
-struct PkgSpec
+struct PkgDesc
 {
     s32 subver = PKR_SUBVER_LAYERED;
     s32 cltver = 1;
@@ -85,13 +85,13 @@ struct PkgImage
 
 // Builds the tree. False (with a reason) when the package description breaks the format
 // and allowInvalid is not set.
-bool PkgBuild(const PkgSpec& pkgSpec, PkgImage& out, std::string& error);
+bool PkgBuild(const PkgDesc& pkgDesc, PkgImage& out, std::string& error);
 
 // The bytes of a chunk list.
 std::vector<u8> PkgSerialize(const std::vector<PkgChunk>& chunks);
 
 // Build and serialise.
-bool PkgWrite(const PkgSpec& pkgSpec, std::vector<u8>& out, std::string& error);
+bool PkgWrite(const PkgDesc& pkgDesc, std::vector<u8>& out, std::string& error);
 
 // The n-th chunk with `id` among `chunks` (no descent), or null.
 PkgChunk* PkgFindChunk(std::vector<PkgChunk>& chunks, u32 id, size_t n = 0);

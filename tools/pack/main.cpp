@@ -51,15 +51,15 @@ int Build(const std::string& manifestPath, const std::string& outPath)
     }
     const size_t slash = manifestPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : manifestPath.substr(0, slash);
-    pkgtool::PkgSpec pkgSpec;
+    pkgtool::PkgDesc pkgDesc;
     std::string error;
-    if (!pkgtool::PkgParseManifest(std::string(text.begin(), text.end()), folder, pkgSpec, error))
+    if (!pkgtool::PkgParseManifest(std::string(text.begin(), text.end()), folder, pkgDesc, error))
     {
         std::fprintf(stderr, "pack: %s: %s\n", manifestPath.c_str(), error.c_str());
         return 1;
     }
     std::vector<u8> bytes;
-    if (!pkgtool::PkgWrite(pkgSpec, bytes, error))
+    if (!pkgtool::PkgWrite(pkgDesc, bytes, error))
     {
         std::fprintf(stderr, "pack: %s: %s\n", manifestPath.c_str(), error.c_str());
         return 1;
@@ -71,8 +71,8 @@ int Build(const std::string& manifestPath, const std::string& outPath)
         std::fprintf(stderr, "pack: cannot write \"%s\"\n", outPath.c_str());
         return 1;
     }
-    std::printf("pack: wrote %s (%zu assets, %zu layers, %zu bytes)\n", outPath.c_str(), pkgSpec.assets.size(),
-                pkgSpec.layers.size(), bytes.size());
+    std::printf("pack: wrote %s (%zu assets, %zu layers, %zu bytes)\n", outPath.c_str(), pkgDesc.assets.size(),
+                pkgDesc.layers.size(), bytes.size());
     return 0;
 }
 
@@ -153,14 +153,14 @@ int Cook(const std::string& sourcePath, const std::string& outPath, const std::v
     }
     std::vector<u8> bytes;
     std::string error;
-    if (!pkgtool::PkgWrite(level.pkgSpec, bytes, error))
+    if (!pkgtool::PkgWrite(level.pkgDesc, bytes, error))
     {
         std::fprintf(stderr, "pack: %s: %s\n", sourcePath.c_str(), error.c_str());
         return 1;
     }
     if (outPath.empty())
     {
-        std::printf("pack: %s is sound (%zu assets)\n", sourcePath.c_str(), level.pkgSpec.assets.size());
+        std::printf("pack: %s is sound (%zu assets)\n", sourcePath.c_str(), level.pkgDesc.assets.size());
         return 0;
     }
     if (!pkgtool::CookWriteFile(outPath, bytes))
@@ -169,7 +169,7 @@ int Cook(const std::string& sourcePath, const std::string& outPath, const std::v
         return 1;
     }
     std::printf("pack: cooked %s into %s (%zu assets, %zu bytes)\n", sourcePath.c_str(), outPath.c_str(),
-                level.pkgSpec.assets.size(), bytes.size());
+                level.pkgDesc.assets.size(), bytes.size());
     return 0;
 }
 

@@ -37,7 +37,7 @@ protected:
     // The cooked asset in host order (as the package reader leaves it).
     std::vector<u8> Swapped(const std::string& name)
     {
-        for (const PkgAsset& a : level.pkgSpec.assets)
+        for (const PkgAsset& a : level.pkgDesc.assets)
         {
             if (a.name == name)
             {

@@ -74,7 +74,7 @@ protected:
     // The cooked asset `name` in host order, kept by the fixture.
     std::vector<u8>& Swapped(const std::string& name, u32* type = nullptr)
     {
-        for (const PkgAsset& a : level.pkgSpec.assets)
+        for (const PkgAsset& a : level.pkgDesc.assets)
         {
             if (a.name == name)
             {

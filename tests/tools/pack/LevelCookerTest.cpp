@@ -63,7 +63,7 @@ struct Swapped
 
 Swapped SwapAsset(const CookedLevel& level, const std::string& name)
 {
-    for (const PkgAsset& a : level.pkgSpec.assets)
+    for (const PkgAsset& a : level.pkgDesc.assets)
     {
         if (a.name == name)
         {
@@ -151,7 +151,7 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         CookedLevel out;
         std::vector<std::string> errors;
         EXPECT_FALSE(Cook(c.assets, out, errors)) << c.assets;
-        EXPECT_TRUE(out.pkgSpec.assets.empty() && out.names.empty()) << c.assets;
+        EXPECT_TRUE(out.pkgDesc.assets.empty() && out.names.empty()) << c.assets;
         ASSERT_EQ(errors.size(), 1u) << c.assets << (errors.empty() ? "" : "\n" + errors[0] + "\n" + errors.back());
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
         EXPECT_EQ(errors[0].rfind("t.json: asset \"", 0), 0u) << errors[0];
@@ -456,7 +456,7 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
     EXPECT_EQ(x.As<zJSPExtraDataAsset>().groupID, xStrHash("G"));
 
     std::vector<std::string> sections;
-    for (const PkgAsset& a : level.pkgSpec.assets)
+    for (const PkgAsset& a : level.pkgDesc.assets)
     {
         if (a.type == xFourCC("JSP "))
         {
@@ -465,12 +465,12 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
         }
     }
     EXPECT_EQ(sections, (std::vector<std::string>{"W CLUMP", "W"}));
-    for (const PkgLayer& l : level.pkgSpec.layers)
+    for (const PkgLayer& l : level.pkgDesc.layers)
     {
         if (l.type == PKR_LTYPE_BSP)
         {
             ASSERT_EQ(l.assets.size(), 2u);
-            EXPECT_EQ(level.pkgSpec.assets[l.assets[0]].name, "W CLUMP");
+            EXPECT_EQ(level.pkgDesc.assets[l.assets[0]].name, "W CLUMP");
         }
     }
 }
@@ -631,13 +631,13 @@ TEST_F(LayoutTest, TheDemoDiscsSourcesCookToAssetsTheGameReads)
     for (const demodisc::DiscPackage& p : disc)
     {
         files.insert(p.file);
-        for (const PkgAsset& a : p.pkgSpec.assets)
+        for (const PkgAsset& a : p.pkgDesc.assets)
         {
             std::vector<u8> bytes = a.data;
             EXPECT_EQ(xPKRSchemaSwap(a.type, bytes.data(), (s32)bytes.size()), PKRS_SWAPPED) << p.file << " " << a.name;
         }
         std::vector<u8> bytes;
-        ASSERT_TRUE(PkgWrite(p.pkgSpec, bytes, error)) << p.file << ": " << error;
+        ASSERT_TRUE(PkgWrite(p.pkgDesc, bytes, error)) << p.file << ": " << error;
         PkgDict dict;
         ASSERT_TRUE(PkgReadDictionary(bytes.data(), bytes.size(), dict, error)) << p.file << ": " << error;
         EXPECT_TRUE(PkgCheckLayout(dict, bytes.data(), bytes.size(), error)) << p.file << ": " << error;

@@ -32,9 +32,9 @@ PkgAsset Asset(u32 id, size_t size, s32 align = 32, const char* type = "TEXT")
     return a;
 }
 
-PkgSpec ThreeAssetLayer()
+PkgDesc ThreeAssetLayer()
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets = {Asset(1, 100), Asset(2, 0), Asset(3, 50)};
     PkgLayer l;
     l.assets = {0, 1, 2};
@@ -77,7 +77,7 @@ TEST(PkgWriter, ThreeAssetsOf100_0_50BytesGetPlus28_0_14AndLoad2048)
 
 TEST(PkgWriter, LayersStartOn32ByteBoundariesRightAfterTheLayerBefore)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets = {Asset(1, 33, 1), Asset(2, 7, 4), Asset(3, 2049, 64), Asset(4, 1, 1)};
     PkgLayer a, b, c;
     a.assets = {0, 1};
@@ -107,7 +107,7 @@ TEST(PkgWriter, LayersStartOn32ByteBoundariesRightAfterTheLayerBefore)
 
 TEST(PkgWriter, SubVersionOneCarriesNoChecksumsCompatibleVersionOrDateText)
 {
-    PkgSpec s = ThreeAssetLayer();
+    PkgDesc s = ThreeAssetLayer();
     s.created = "today";
     for (s32 subver : {1, 2, 3})
     {
@@ -163,7 +163,7 @@ TEST(PkgWriter, ChecksumsAreThePackageCrcOfTheData)
 {
     const u8 digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(PkgChecksum(digits, 9), 0x0376E6E7u);
-    PkgSpec s = ThreeAssetLayer();
+    PkgDesc s = ThreeAssetLayer();
     std::vector<u8> bytes;
     std::string error;
     ASSERT_TRUE(PkgWrite(s, bytes, error));
@@ -176,15 +176,15 @@ TEST(PkgWriter, ChecksumsAreThePackageCrcOfTheData)
     EXPECT_NE(error.find("checksum"), std::string::npos);
 }
 
-TEST(PkgWriter, SpecsThatBreakTheFormatAreRefused)
+TEST(PkgWriter, DescriptionsThatBreakTheFormatAreRefused)
 {
     struct Case
     {
         const char* what;
-        void (*change)(PkgSpec&);
+        void (*change)(PkgDesc&);
     };
     const Case cases[] = {
-        {"4096 assets", [](PkgSpec& s) {
+        {"4096 assets", [](PkgDesc& s) {
              s.assets.clear();
              s.layers[0].assets.clear();
              for (u32 i = 0; i < 4096; i++)
@@ -193,25 +193,25 @@ TEST(PkgWriter, SpecsThatBreakTheFormatAreRefused)
                  s.layers[0].assets.push_back(i);
              }
          }},
-        {"no layers", [](PkgSpec& s) { s.layers.clear(); }},
-        {"layer begins with an empty asset", [](PkgSpec& s) { std::swap(s.layers[0].assets[0], s.layers[0].assets[1]); }},
-        {"asset id 0", [](PkgSpec& s) { s.assets[0].id = 0; }},
-        {"repeated id", [](PkgSpec& s) { s.assets[2].id = s.assets[0].id; }},
-        {"asset in two layers", [](PkgSpec& s) {
+        {"no layers", [](PkgDesc& s) { s.layers.clear(); }},
+        {"layer begins with an empty asset", [](PkgDesc& s) { std::swap(s.layers[0].assets[0], s.layers[0].assets[1]); }},
+        {"asset id 0", [](PkgDesc& s) { s.assets[0].id = 0; }},
+        {"repeated id", [](PkgDesc& s) { s.assets[2].id = s.assets[0].id; }},
+        {"asset in two layers", [](PkgDesc& s) {
              PkgLayer l;
              l.assets = {0};
              s.layers.push_back(l);
          }},
-        {"asset in no layer", [](PkgSpec& s) { s.layers[0].assets.pop_back(); }},
-        {"alignment 3", [](PkgSpec& s) { s.assets[0].align = 3; }},
-        {"layer type 12", [](PkgSpec& s) { s.layers[0].type = PKR_LTYPE_NOMORE; }},
-        {"client version 0", [](PkgSpec& s) { s.cltver = 0; }},
-        {"long designator", [](PkgSpec& s) { s.title = std::string(32, 'Q'); }},
+        {"asset in no layer", [](PkgDesc& s) { s.layers[0].assets.pop_back(); }},
+        {"alignment 3", [](PkgDesc& s) { s.assets[0].align = 3; }},
+        {"layer type 12", [](PkgDesc& s) { s.layers[0].type = PKR_LTYPE_NOMORE; }},
+        {"client version 0", [](PkgDesc& s) { s.cltver = 0; }},
+        {"long designator", [](PkgDesc& s) { s.title = std::string(32, 'Q'); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        PkgSpec s = ThreeAssetLayer();
+        PkgDesc s = ThreeAssetLayer();
         c.change(s);
         std::vector<u8> out;
         std::string error;
@@ -225,7 +225,7 @@ TEST(PkgWriter, SpecsThatBreakTheFormatAreRefused)
 
 TEST(PkgWriter, AMalformedVariantCanBeWrittenOnPurposeAndIsRefused)
 {
-    PkgSpec s = ThreeAssetLayer();
+    PkgDesc s = ThreeAssetLayer();
     s.allowInvalid = true;
     std::swap(s.layers[0].assets[0], s.layers[0].assets[1]);
     std::vector<u8> bytes;
@@ -265,7 +265,7 @@ TEST_F(ManifestTest, AManifestDescribesTheSettingsLayersAndAssets)
                              "asset MODL art/hero.dff transform align=64\n"
                              "layer sram\n"
                              "asset SND beep.snd id=0x1234 name=Beep\n";
-    PkgSpec s;
+    PkgDesc s;
     std::string error;
     ASSERT_TRUE(PkgParseManifest(text, dir.string(), s, error)) << error;
     EXPECT_EQ(s.subver, 2);
@@ -313,7 +313,7 @@ TEST_F(ManifestTest, BadLinesAndPathsOutsideTheFolderAreRefused)
     for (const char* text : bad)
     {
         SCOPED_TRACE(text);
-        PkgSpec s;
+        PkgDesc s;
         std::string error;
         EXPECT_FALSE(PkgParseManifest(text, dir.string(), s, error));
         EXPECT_EQ(error.rfind("line ", 0), 0u);

@@ -114,10 +114,10 @@ s32 LogEvent(xBase*, xBase* to, u32 event, const f32*, xBase*, u32)
 // An SKB of two still bones lasting `seconds` (30 frames a second).
 std::vector<u8> Skb(f32 seconds)
 {
-    pkgtool::SkbSpec spec;
+    pkgtool::SkbDesc desc;
     const u16 last = u16(seconds * 30.0f + 0.5f);
-    spec.bones.assign(2, {pkgtool::SkbKeySpec{}, pkgtool::SkbKeySpec{last}});
-    return pkgtool::BuildSkb(spec, false);
+    desc.bones.assign(2, {pkgtool::SkbKeyDesc{}, pkgtool::SkbKeyDesc{last}});
+    return pkgtool::BuildSkb(desc, false);
 }
 
 void Put32(std::vector<u8>& b, u32 v)
@@ -571,14 +571,14 @@ TEST_F(AnimCacheModelTest, SamplesTheBonesModelSpacePath)
 {
     // Bone 0 stands at y = 1; bone 1, one up from it, moves 3 along z
     // over the second.
-    pkgtool::SkbSpec spec;
-    pkgtool::SkbKeySpec root0, root1{30};
+    pkgtool::SkbDesc desc;
+    pkgtool::SkbKeyDesc root0, root1{30};
     root0.tran[1] = root1.tran[1] = 1.0f;
-    pkgtool::SkbKeySpec tip0, tip1{30};
+    pkgtool::SkbKeyDesc tip0, tip1{30};
     tip0.tran[1] = tip1.tran[1] = 1.0f;
     tip1.tran[2] = 3.0f;
-    spec.bones = {{root0, root1}, {tip0, tip1}};
-    std::vector<u8> skb = pkgtool::BuildSkb(spec, false);
+    desc.bones = {{root0, root1}, {tip0, tip1}};
+    std::vector<u8> skb = pkgtool::BuildSkb(desc, false);
     ASSERT_TRUE(iAnimSKBLoad(skb.data(), u32(skb.size()), 0x777));
 
     xAnimTable* table = xAnimTableNew("npc", 0);

@@ -58,7 +58,7 @@ TEST(LanguageRunChild, Run)
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The language screen's package (its flag textures are left out) and
     // the attract movie in the default region's language.
-    pkgtool::PkgSpec mnls;
+    pkgtool::PkgDesc mnls;
     mnls.cltver = 0x000A0000;
     mnls.compatver = 0x000A0000;
     pkgtool::PkgAsset text;

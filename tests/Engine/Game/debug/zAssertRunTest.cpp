@@ -75,17 +75,17 @@ void WriteDisc(const std::filesystem::path& disc, bool withScript)
         {
             continue;
         }
-        p.pkgSpec.assets.push_back(AssertingDispatcher());
-        for (pkgtool::PkgLayer& layer : p.pkgSpec.layers)
+        p.pkgDesc.assets.push_back(AssertingDispatcher());
+        for (pkgtool::PkgLayer& layer : p.pkgDesc.layers)
         {
             if (layer.type == PKR_LTYPE_DEFAULT)
             {
-                layer.assets.push_back(p.pkgSpec.assets.size() - 1);
+                layer.assets.push_back(p.pkgDesc.assets.size() - 1);
                 break;
             }
         }
         std::vector<u8> bytes;
-        ASSERT_TRUE(pkgtool::PkgWrite(p.pkgSpec, bytes, error)) << error;
+        ASSERT_TRUE(pkgtool::PkgWrite(p.pkgDesc, bytes, error)) << error;
         std::ofstream(disc / p.file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                             (std::streamsize)bytes.size());
     }

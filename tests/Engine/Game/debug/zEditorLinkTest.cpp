@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace pkrtest;
-using pkgtool::PkgSpec;
+using pkgtool::PkgDesc;
 
 namespace
 {
@@ -41,7 +41,7 @@ struct EditorLinkTest : PkrTest
     // neighbour, then the editor's files.
     void Start(const std::string& updated, const std::vector<u8>* data)
     {
-        PkgSpec s;
+        PkgDesc s;
         s.cltver = 1;
         s.assets.push_back(Asset(id, T_WORD, Words({1, 2}), 0, kName));
         s.assets.push_back(Asset(id + 1, T_WORD, Words({3, 4})));

@@ -116,7 +116,7 @@ protected:
         PkrTest::TearDown();
     }
 
-    void Load(const pkgtool::PkgSpec& package)
+    void Load(const pkgtool::PkgDesc& package)
     {
         Put("GAME.VEP", Bytes(package));
         Start();
@@ -134,9 +134,9 @@ protected:
         add_scene_tweaks();
     }
 
-    static pkgtool::PkgSpec Fixture()
+    static pkgtool::PkgDesc Fixture()
     {
-        pkgtool::PkgSpec s;
+        pkgtool::PkgDesc s;
         s.assets.push_back(Asset(xStrHash("rock"), RWTX, Texture(64, 64, 8), READ_TRANSFORM, "rock"));
         s.assets.push_back(Asset(xStrHash("Moss"), RWTX, Texture(32, 32, 32), READ_TRANSFORM, "Moss"));
         s.assets.push_back(Asset(42, RWTX, Texture(16, 16, 32), READ_TRANSFORM, ""));
@@ -291,7 +291,7 @@ TEST_F(SceneTweaksTest, BaseTypeAndAssetTypeLists)
 
 TEST_F(SceneTweaksTest, ASceneWithoutTexturesHasTheNoneEntryOnly)
 {
-    pkgtool::PkgSpec s;
+    pkgtool::PkgDesc s;
     s.assets.push_back(Asset(0x51, TRIG, Pattern(8), 0, "b"));
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));
     Load(s);

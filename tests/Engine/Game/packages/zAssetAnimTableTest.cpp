@@ -25,8 +25,8 @@ constexpr u32 kSkb = 0x534B0001;
 // One second (frames 0 to 30); bone 1 moves 3 units along z.
 std::vector<u8> SkbBytes()
 {
-    pkgtool::SkbSpec s;
-    pkgtool::SkbKeySpec a, b, c, d;
+    pkgtool::SkbDesc s;
+    pkgtool::SkbKeyDesc a, b, c, d;
     b.frame = 30;
     d.frame = 30;
     d.tran[2] = 3.0f;
@@ -55,9 +55,9 @@ xAnimTable* WalkIntoRun(u32 c, u32 aid)
     return t;
 }
 
-pkgtool::AtblSpec Spec()
+pkgtool::AtblDesc Desc()
 {
-    pkgtool::AtblSpec s;
+    pkgtool::AtblDesc s;
     s.raws = {kRawA, kRawB};
     pkgtool::AtblFile a;
     a.rawIndices = {0};
@@ -139,7 +139,7 @@ struct AtblTest : LogicScenePackageTest
 
 TEST_F(AtblTest, FilesStatesSpeedsAndTheDefaultFile)
 {
-    xAnimTable* t = Read(pkgtool::AtblBuild(Spec()));
+    xAnimTable* t = Read(pkgtool::AtblBuild(Desc()));
     ASSERT_NE(t, nullptr);
     xAnimState* walk = xAnimTableGetState(t, "Walk");
     ASSERT_NE(walk->Data, nullptr);
@@ -158,7 +158,7 @@ TEST_F(AtblTest, FilesStatesSpeedsAndTheDefaultFile)
 
 TEST_F(AtblTest, MissingRawIsReplacedByTheFirstFoundWithOneWarning)
 {
-    pkgtool::AtblSpec s = Spec();
+    pkgtool::AtblDesc s = Desc();
     s.raws = {kRawA, kMissing};
     std::string printed;
     xAnimTable* t = Read(pkgtool::AtblBuild(s), &printed);
@@ -173,7 +173,7 @@ TEST_F(AtblTest, MissingRawIsReplacedByTheFirstFoundWithOneWarning)
 
 TEST_F(AtblTest, UnknownStatesGetDebugStatesThatLeadToTheFirstState)
 {
-    pkgtool::AtblSpec s = Spec();
+    pkgtool::AtblDesc s = Desc();
     pkgtool::AtblState unknown;
     unknown.stateID = 0x12345678;
     unknown.fileIndex = 0;
@@ -199,7 +199,7 @@ TEST_F(AtblTest, UnknownStatesGetDebugStatesThatLeadToTheFirstState)
 
 TEST_F(AtblTest, DebugStatesStopAt99)
 {
-    pkgtool::AtblSpec s = Spec();
+    pkgtool::AtblDesc s = Desc();
     for (u32 i = 0; i < 100; i++)
     {
         pkgtool::AtblState unknown;
@@ -221,7 +221,7 @@ TEST_F(AtblTest, DebugStatesStopAt99)
 
 TEST_F(AtblTest, EffectsAreAttachedSortedWithTheirUserDataInHostOrder)
 {
-    pkgtool::AtblSpec s = Spec();
+    pkgtool::AtblDesc s = Desc();
     pkgtool::AtblEffect late;
     late.start = 0.8f;
     late.end = 0.9f;
@@ -269,9 +269,9 @@ TEST_F(AtblTest, SoundEffectPlaysByProbability)
 
 TEST_F(AtblTest, DamagedTablesAreRefused)
 {
-    pkgtool::AtblSpec spec = Spec();
-    spec.states[0].effects.push_back({});
-    const std::vector<u8> good = pkgtool::AtblBuild(spec);
+    pkgtool::AtblDesc desc = Desc();
+    desc.states[0].effects.push_back({});
+    const std::vector<u8> good = pkgtool::AtblBuild(desc);
     // Offsets in the built asset: header 20, raws 2 x 4, files 2 x 32, state 28.
     constexpr size_t kFile0 = 28, kState0 = 28 + 64;
     struct Case
@@ -313,7 +313,7 @@ TEST_F(AtblTest, DamagedTablesAreRefused)
 
 TEST_F(AtblTest, FifthPlayerIsRefused)
 {
-    pkgtool::AtblSpec s = Spec();
+    pkgtool::AtblDesc s = Desc();
     s.construct = xStrHash("PLAYER_TYPE_NILO");
     globals.players.numPlayers = 4;
     std::string printed;
@@ -337,7 +337,7 @@ TEST_F(AtblTest, BrainNames)
 TEST_F(AtblTest, FileTimesAndRootMotionTowardsTheDefaultDestination)
 {
     ASSERT_TRUE(iAnimSKBLoaded(xSTFindAsset(kSkb)));
-    pkgtool::AtblSpec s;
+    pkgtool::AtblDesc s;
     s.raws = {kSkb};
     pkgtool::AtblFile own; // TimeOffset -1: the raw's own length
     own.duration = 5.0f;

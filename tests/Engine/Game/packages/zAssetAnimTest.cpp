@@ -21,13 +21,13 @@ namespace
 constexpr u32 ANIM = xFourCC("ANIM");
 constexpr u32 MPHT = xFourCC("MPHT");
 
-pkgtool::SkbSpec Swing()
+pkgtool::SkbDesc Swing()
 {
-    pkgtool::SkbSpec s;
+    pkgtool::SkbDesc s;
     s.bones.resize(2);
     for (u16 f = 0; f <= 10; f += 5)
     {
-        pkgtool::SkbKeySpec k;
+        pkgtool::SkbKeyDesc k;
         k.frame = f;
         k.tran[1] = 1.0f + 0.1f * f;
         k.quat[2] = f == 5 ? -0.6f : 0.0f;
@@ -35,19 +35,19 @@ pkgtool::SkbSpec Swing()
         s.bones[1].push_back(k);
         if (f != 5)
         {
-            s.bones[0].push_back(pkgtool::SkbKeySpec{f});
+            s.bones[0].push_back(pkgtool::SkbKeyDesc{f});
         }
     }
     return s;
 }
 
-pkgtool::MorphSeqSpec Pulse()
+pkgtool::MorphSeqDesc Pulse()
 {
-    pkgtool::MorphSeqSpec s;
+    pkgtool::MorphSeqDesc s;
     s.times = {0.0f, 0.5f};
     s.models = {0x10, 0x20};
     s.names = {"box", "box targets"};
-    pkgtool::MorphFrameSpec f;
+    pkgtool::MorphFrameDesc f;
     f.recipTime = 2.0f;
     f.targets[0] = 0;
     f.weightStart[0] = 1024;
@@ -56,9 +56,9 @@ pkgtool::MorphSeqSpec Pulse()
     return s;
 }
 
-pkgtool::MorphTargetSpec Targets()
+pkgtool::MorphTargetDesc Targets()
 {
-    pkgtool::MorphTargetSpec t;
+    pkgtool::MorphTargetDesc t;
     t.numVerts = 3;
     t.positions = {{1, 2, 3, 4, 5, 6, 7, 8, 9}};
     t.normals = {{0, 0, 1, 0, 1, 0, 1, 0, 0}};
@@ -120,7 +120,7 @@ TEST_F(AnimSchemaTest, LayoutsGiveTheWritersHostOrder)
 
 TEST_F(AnimPackageTest, SkbAnimationsAreCheckedWhenLoaded)
 {
-    pkgtool::PkgSpec s;
+    pkgtool::PkgDesc s;
     std::vector<u8> damaged = pkgtool::BuildSkb(Swing());
     const pkgtool::SkbLayout l = pkgtool::SkbLayoutOf(Swing());
     damaged[l.offsets] = 0x7F; // key offset far past the keys

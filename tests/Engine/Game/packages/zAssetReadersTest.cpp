@@ -277,7 +277,7 @@ struct ReadersTest : PkrTest
         ASSERT_TRUE(RwEngineOpen(&p));
         ASSERT_TRUE(RwEngineStart());
     }
-    void LoadScene(const pkgtool::PkgSpec& s)
+    void LoadScene(const pkgtool::PkgDesc& s)
     {
         Put("GAME.VEP", Bytes(s));
         Start();
@@ -442,7 +442,7 @@ TEST_F(ReadersTest, UnfinishedJspPartsGoWithTheirPackage)
 
 TEST_F(ReadersTest, NavigationMeshArraysArePointedIntoTheAsset)
 {
-    pkgtool::PkgSpec s;
+    pkgtool::PkgDesc s;
     s.assets.push_back(Asset(0x70, NGMS, NavMesh(TwoSubMeshes()), READ_TRANSFORM));
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));
     LoadScene(s);
@@ -544,7 +544,7 @@ TEST_F(ReadersTest, MalformedNavigationMeshesAreRefused)
 
 TEST_F(ReadersTest, SplinePathsResolveCurvesAndPathsOfTheirLayer)
 {
-    pkgtool::PkgSpec s;
+    pkgtool::PkgDesc s;
     // Paths first, so that they reach the curve and each other before those
     // are transformed.
     s.assets.push_back(Asset(0x60, SPLP, SplinePath(0x60, 0x50, {0x61, 0x99}, {0x60}), READ_TRANSFORM));

@@ -76,7 +76,7 @@ TEST_F(AssetTypesTest, PlainTypesUnknownTypesAndTexts)
 {
     constexpr u32 ITEM = xFourCC("ITEM");
     constexpr u32 QQQQ = xFourCC("QQQQ");
-    pkgtool::PkgSpec s;
+    pkgtool::PkgDesc s;
     std::vector<u8> text = Words({5});
     for (char c : std::string("Hello"))
     {

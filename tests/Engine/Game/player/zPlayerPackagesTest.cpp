@@ -34,21 +34,21 @@ struct PlayerPackagesTest : PkgDiscTest
     void SetUp() override
     {
         PkgDiscTest::SetUp();
-        pkgtool::PkgSpec pkgSpec;
+        pkgtool::PkgDesc pkgDesc;
         pkgtool::PkgAsset a;
         a.id = 0x601;
         a.type = xFourCC("TEXT");
         a.data = {'h', 'i', 0, 0};
         a.name = "text";
         a.source = "src/text";
-        pkgSpec.assets.push_back(a);
+        pkgDesc.assets.push_back(a);
         pkgtool::PkgLayer layer;
         layer.type = PKR_LTYPE_DEFAULT;
         layer.assets = {0};
-        pkgSpec.layers.push_back(layer);
+        pkgDesc.layers.push_back(layer);
         std::vector<u8> bytes;
         std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
+        ASSERT_TRUE(pkgtool::PkgWrite(pkgDesc, bytes, error)) << error;
         Put("PLYR.VEP", bytes);
         Put("PLYH.VEP", bytes);
         Mount();

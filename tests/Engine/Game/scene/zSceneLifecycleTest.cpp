@@ -55,22 +55,22 @@ struct SceneLifecycleTest : PkgDiscTest
     void SetUp() override
     {
         PkgDiscTest::SetUp();
-        pkgtool::PkgSpec pkgSpec;
-        pkgSpec.cltver = VEP_ASSET_VERSION;
+        pkgtool::PkgDesc pkgDesc;
+        pkgDesc.cltver = VEP_ASSET_VERSION;
         pkgtool::PkgAsset a;
         a.id = 0x501;
         a.type = T_DYNA;
         a.data = Rumble(0x501);
         a.name = "rumble";
         a.source = "src/rumble";
-        pkgSpec.assets.push_back(a);
+        pkgDesc.assets.push_back(a);
         pkgtool::PkgLayer layer;
         layer.type = PKR_LTYPE_DEFAULT;
         layer.assets = {0};
-        pkgSpec.layers.push_back(layer);
+        pkgDesc.layers.push_back(layer);
         std::vector<u8> bytes;
         std::string error;
-        ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
+        ASSERT_TRUE(pkgtool::PkgWrite(pkgDesc, bytes, error)) << error;
         Put("SC01.VEP", bytes);
         Put("SC02.VEP", bytes);
         Mount();

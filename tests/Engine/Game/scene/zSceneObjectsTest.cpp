@@ -266,8 +266,8 @@ struct DynSceneTest : PkgDiscTest
 
 TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
 {
-    pkgtool::PkgSpec pkgSpec;
-    pkgSpec.cltver = 1;
+    pkgtool::PkgDesc pkgDesc;
+    pkgDesc.cltver = 1;
     auto add = [&](u32 id, std::vector<u8> data) {
         pkgtool::PkgAsset a;
         a.id = id;
@@ -275,7 +275,7 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
         a.data = std::move(data);
         a.name = "dyn" + std::to_string(id);
         a.source = "src/" + a.name;
-        pkgSpec.assets.push_back(std::move(a));
+        pkgDesc.assets.push_back(std::move(a));
     };
     add(0x501, RumbleEffect(0x501, 3));
     add(0x502, OtherDyn(0x502));
@@ -285,10 +285,10 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     pkgtool::PkgLayer layer;
     layer.type = PKR_LTYPE_DEFAULT;
     layer.assets = {0, 1, 2, 3, 4};
-    pkgSpec.layers.push_back(layer);
+    pkgDesc.layers.push_back(layer);
     std::vector<u8> bytes;
     std::string error;
-    ASSERT_TRUE(pkgtool::PkgWrite(pkgSpec, bytes, error)) << error;
+    ASSERT_TRUE(pkgtool::PkgWrite(pkgDesc, bytes, error)) << error;
     Put("DY01.VEP", bytes);
     Mount();
     PlatformTest_OSArenaCreate(std::size_t(32) << 20);

@@ -13,16 +13,16 @@
 #include <cstring>
 #include <vector>
 
-using pkgtool::SkbKeySpec;
-using pkgtool::SkbSpec;
+using pkgtool::SkbKeyDesc;
+using pkgtool::SkbDesc;
 
 namespace
 {
 constexpr f32 kPi = 3.14159265f;
 
-SkbKeySpec Key(u16 frame, f32 x, f32 y = 0.0f, f32 z = 0.0f, const f32 q[4] = nullptr)
+SkbKeyDesc Key(u16 frame, f32 x, f32 y = 0.0f, f32 z = 0.0f, const f32 q[4] = nullptr)
 {
-    SkbKeySpec k;
+    SkbKeyDesc k;
     k.frame = frame;
     k.tran[0] = x;
     k.tran[1] = y;
@@ -36,9 +36,9 @@ SkbKeySpec Key(u16 frame, f32 x, f32 y = 0.0f, f32 z = 0.0f, const f32 q[4] = nu
 
 // A still bone 0 (two keys over the whole length) and the given keys for
 // bone 1.
-SkbSpec WithBone1(const std::vector<SkbKeySpec>& keys)
+SkbDesc WithBone1(const std::vector<SkbKeyDesc>& keys)
 {
-    SkbSpec s;
+    SkbDesc s;
     s.bones.push_back({Key(0, 0), Key(keys.back().frame, 0)});
     s.bones.push_back(keys);
     return s;
@@ -80,7 +80,7 @@ protected:
         }
         return b.data();
     }
-    void* Load(const SkbSpec& s) { return Load(pkgtool::BuildSkb(s, false)); }
+    void* Load(const SkbDesc& s) { return Load(pkgtool::BuildSkb(s, false)); }
 
     // Bone `b` of `raw` at `time`.
     static xVec3 Tran(void* raw, f32 time, u32 b = 1)
@@ -106,7 +106,7 @@ TEST_F(SkbTest, TimeSearchFindsTheIntervalOfEveryTime)
 {
     // Values that zigzag, so that a wrong interval gives a wrong value.
     void* three = Load(WithBone1({Key(0, 0.0f), Key(10, 3.0f), Key(20, 1.0f)}));
-    std::vector<SkbKeySpec> many;
+    std::vector<SkbKeyDesc> many;
     for (u16 i = 0; i <= 8; i++)
     {
         many.push_back(Key(u16(5 * i), (i % 2) ? 2.0f : 0.0f));
@@ -146,7 +146,7 @@ TEST_F(SkbTest, RotationsInterpolateAndBit15GivesANegativeW)
 
     // One time: each bone's pose is its first key, as stored.
     const f32 neg[4] = {0.6f, 0.0f, 0.0f, -0.8f};
-    SkbSpec one;
+    SkbDesc one;
     one.bones.push_back({Key(0, 1.0f), Key(0, 9.0f)});
     one.bones.push_back({Key(0, 2.0f, 0, 0, neg), Key(0, 9.0f)});
     void* still = Load(one);
@@ -159,7 +159,7 @@ TEST_F(SkbTest, RotationsInterpolateAndBit15GivesANegativeW)
 
 TEST_F(SkbTest, FlagsChooseTheBonesWritten)
 {
-    SkbSpec s;
+    SkbDesc s;
     for (u16 b = 0; b < 4; b++)
     {
         s.bones.push_back({Key(0, f32(b + 1)), Key(10, f32(b + 1))});
@@ -188,8 +188,8 @@ TEST_F(SkbTest, FlagsChooseTheBonesWritten)
 
 TEST_F(SkbTest, DamagedFilesAreRefusedAtLoad)
 {
-    const SkbSpec spec = WithBone1({Key(0, 0.0f), Key(10, 3.0f), Key(20, 1.0f)});
-    const pkgtool::SkbLayout l = pkgtool::SkbLayoutOf(spec);
+    const SkbDesc desc = WithBone1({Key(0, 0.0f), Key(10, 3.0f), Key(20, 1.0f)});
+    const pkgtool::SkbLayout l = pkgtool::SkbLayoutOf(desc);
     auto put16 = [](std::vector<u8>& b, u32 at, u16 v) { std::memcpy(b.data() + at, &v, 2); };
     struct Case
     {
@@ -226,7 +226,7 @@ TEST_F(SkbTest, DamagedFilesAreRefusedAtLoad)
     };
     for (const Case& c : cases)
     {
-        std::vector<u8> b = pkgtool::BuildSkb(spec, false);
+        std::vector<u8> b = pkgtool::BuildSkb(desc, false);
         c.damage(b, l);
         bool ok = true;
         void* raw = nullptr;
@@ -242,7 +242,7 @@ TEST_F(SkbTest, DamagedFilesAreRefusedAtLoad)
 
     // The last row of key offsets is never read, so whatever it holds is
     // accepted.
-    std::vector<u8> b = pkgtool::BuildSkb(spec, false);
+    std::vector<u8> b = pkgtool::BuildSkb(desc, false);
     put16(b, l.offsets + 2u * 2u * (l.timeCount - 1), 0xFFFF);
     bool ok = false;
     void* raw = Load(b, &ok);
@@ -250,7 +250,7 @@ TEST_F(SkbTest, DamagedFilesAreRefusedAtLoad)
     EXPECT_NEAR(Tran(raw, 1.0f).x, 1.0f, 1e-3f);
 
     // One time needs two keys a bone.
-    SkbSpec one;
+    SkbDesc one;
     one.bones.push_back({Key(0, 1.0f), Key(0, 1.0f)});
     one.bones.push_back({Key(0, 1.0f)});
     CapturePrinted([&] { Load(pkgtool::BuildSkb(one, false), &ok); });
@@ -335,7 +335,7 @@ TEST_F(SkbTest, YawQuaternionsAndProducts)
 TEST_F(SkbTest, RootMotionTakesTheMoveOutOfTheData)
 {
     // Bone 1 moves 3 units along z over 31 frames from z = 1.
-    std::vector<SkbKeySpec> keys;
+    std::vector<SkbKeyDesc> keys;
     for (u16 f = 0; f <= 30; f++)
     {
         keys.push_back(Key(f, 0.5f, 0.0f, 1.0f + 0.1f * f));
@@ -393,15 +393,15 @@ TEST_F(SkbTest, NextFileGlideAndScaleGrowth)
     for (const Case& c : cases)
     {
         iAnimSKBUnloadAll();
-        std::vector<SkbKeySpec> keys;
+        std::vector<SkbKeyDesc> keys;
         for (u16 f = 0; f <= 30; f++)
         {
             keys.push_back(Key(f, 2.0f * f / 30.0f));
         }
-        SkbSpec own;
+        SkbDesc own;
         own.bones.push_back({Key(0, 0.5f), Key(30, 0.5f)});
         own.bones.push_back(keys);
-        SkbSpec next;
+        SkbDesc next;
         next.bones.push_back({Key(0, 0.0f), Key(30, 0.0f)});
         next.bones.push_back({Key(0, c.further), Key(30, c.further)});
         void* raw = Load(own);
@@ -425,7 +425,7 @@ TEST_F(SkbTest, NextFileGlideAndScaleGrowth)
 TEST_F(SkbTest, YawExtraction)
 {
     // Bone 1 turns a quarter turn about y over 31 frames, tilted about x.
-    std::vector<SkbKeySpec> keys;
+    std::vector<SkbKeyDesc> keys;
     for (u16 f = 0; f <= 30; f++)
     {
         f32 y[4];
@@ -476,8 +476,8 @@ TEST_F(SkbTest, YawGlideTakesTheShortWayRound)
 
 TEST_F(SkbTest, GridAnimationsMustMatchTheFirst)
 {
-    std::vector<SkbKeySpec> a;
-    std::vector<SkbKeySpec> b;
+    std::vector<SkbKeyDesc> a;
+    std::vector<SkbKeyDesc> b;
     for (u16 f = 0; f <= 30; f++)
     {
         a.push_back(Key(f, 0.1f * f));

@@ -25,7 +25,7 @@
 #include <vector>
 
 using namespace pkrtest;
-using pkgtool::PkgSpec;
+using pkgtool::PkgDesc;
 
 namespace
 {
@@ -216,7 +216,7 @@ struct DebugLinkTest : PkrTest
     // Loads the scene package, builds its objects and starts the link.
     void Start(bool connect = true, bool overTcp = false)
     {
-        PkgSpec s;
+        PkgDesc s;
         s.cltver = 1;
         auto add = [&](u32 id, u32 type, std::vector<u8> data) {
             s.assets.push_back(Asset(id, type, std::move(data)));

@@ -12,7 +12,7 @@
 
 using namespace fmvtest;
 using namespace pkrtest;
-using pkgtool::PkgSpec;
+using pkgtool::PkgDesc;
 
 namespace
 {
@@ -21,9 +21,9 @@ constexpr u32 kW = 320;
 constexpr u32 kH = 240;
 constexpr u32 kFrames = 6;
 
-PkgSpec MovieScene(u32 animBytes)
+PkgDesc MovieScene(u32 animBytes)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.cltver = 1;
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {}));
     for (u32 i = 0; i < 3; i++)
@@ -90,7 +90,7 @@ TEST(MovieTextureSizeTest, NextPow2)
 
 TEST_F(MovieTextureTest, SceneWithoutMoviesHasNoRecords)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.cltver = 1;
     s.assets.push_back(Asset(0x100, T_ANIM, Pattern(64)));
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));

@@ -5,15 +5,15 @@
 
 using namespace fmvtest;
 using namespace pkrtest;
-using pkgtool::PkgSpec;
+using pkgtool::PkgDesc;
 
 namespace
 {
 // A scene whose ANIM assets sit between DATA assets, so that each ANIM
 // asset gets a range of its own.
-PkgSpec SeparateAnims(u32 anims, u32 animBytes = 32)
+PkgDesc SeparateAnims(u32 anims, u32 animBytes = 32)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.cltver = 1;
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {}));
     for (u32 i = 0; i < anims; i++)
@@ -91,7 +91,7 @@ TEST(ARAMTmpRangeTest, RangesMergeWhenTheyTouchOrOverlap)
 
 TEST_F(ARAMTmpTest, ParkedAssetsAreLentAndComeBackWithTheirChecksum)
 {
-    PkgSpec s = SeparateAnims(3, 100);
+    PkgDesc s = SeparateAnims(3, 100);
     PutScene(s);
     Start();
     LoadScene();

@@ -23,10 +23,10 @@ void Capture(xAnimPlay*, xQuat* q, xVec3* t, int n)
 // standing `lift` higher per bone.
 std::vector<u8> Skb(u32 bones, f32 angle, f32 lift = 0.25f)
 {
-    pkgtool::SkbSpec s;
+    pkgtool::SkbDesc s;
     for (u32 b = 0; b < bones; b++)
     {
-        pkgtool::SkbKeySpec k0, k1;
+        pkgtool::SkbKeyDesc k0, k1;
         k1.frame = 30;
         k1.quat[2] = std::sin(0.5f * angle);
         k1.quat[3] = std::cos(0.5f * angle);
@@ -168,8 +168,8 @@ TEST_F(AnimEvalTest, CrossFadeMixesFromThePartnerToTheNewState)
 TEST_F(AnimEvalTest, RootMotionOfALoopingStateAcrossTheWrap)
 {
     // Bone 1 moves 3 units along z over 30 frames (0.1 a frame).
-    pkgtool::SkbSpec s;
-    pkgtool::SkbKeySpec still0, still1, move0, move1;
+    pkgtool::SkbDesc s;
+    pkgtool::SkbKeyDesc still0, still1, move0, move1;
     still1.frame = 30;
     move1.frame = 30;
     move1.tran[2] = 3.0f;

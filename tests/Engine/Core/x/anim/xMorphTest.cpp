@@ -93,7 +93,7 @@ protected:
     // target k's normals all along axis k % 3.
     void AddTargets(bool normals, u32 vertsOverride = 0)
     {
-        pkgtool::MorphTargetSpec t;
+        pkgtool::MorphTargetDesc t;
         t.numVerts = 4;
         for (u32 k = 0; k < 4; k++)
         {
@@ -121,14 +121,14 @@ protected:
 
     // A sequence over the times with one frame each, frame i blending
     // from weights[i] to weights[i + 1] (the last holds its weights).
-    static pkgtool::MorphSeqSpec Seq(const std::vector<f32>& times, const std::vector<std::array<s16, 4>>& weights)
+    static pkgtool::MorphSeqDesc Seq(const std::vector<f32>& times, const std::vector<std::array<s16, 4>>& weights)
     {
-        pkgtool::MorphSeqSpec s;
+        pkgtool::MorphSeqDesc s;
         s.times = times;
         s.models = {kModelId, kTargetId};
         for (size_t i = 0; i < times.size(); i++)
         {
-            pkgtool::MorphFrameSpec f;
+            pkgtool::MorphFrameDesc f;
             const bool last = i + 1 == times.size();
             f.recipTime = last ? 0.0f : 1.0f / (times[i + 1] - times[i]);
             f.scale = 1.0f / 1024.0f;
@@ -170,7 +170,7 @@ TEST_F(MorphTest, SetupBindsOnceAndLeavesTheAssetAlone)
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
     AddTargets(false);
-    pkgtool::MorphSeqSpec s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
+    pkgtool::MorphSeqDesc s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
     s.frames[1].targets[1] = 0xFFFFFFFF;
     s.names = {"quad", "quad targets"};
     void* data = Setup(pkgtool::BuildMorphSeq(s, false));
@@ -204,23 +204,23 @@ TEST_F(MorphTest, DamagedSequencesAreRefused)
 {
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
-    using Spec = pkgtool::MorphSeqSpec;
+    using Desc = pkgtool::MorphSeqDesc;
     using Bytes = std::vector<u8>;
     struct Case
     {
         const char* what;
         const char* report;
-        void (*spec)(Spec&);
+        void (*desc)(Desc&);
         void (*bytes)(Bytes& seq, Bytes& targets);
         u32 targetVerts;
     } cases[] = {
-        {"model index", "uses model", [](Spec& s) { s.frames[0].model = 1; }, [](Bytes&, Bytes&) {}, 0},
-        {"target number", "uses target", [](Spec& s) { s.frames[1].targets[2] = 4; }, [](Bytes&, Bytes&) {}, 0},
-        {"target file of another model", "vertices", [](Spec&) {}, [](Bytes&, Bytes&) {}, 2},
-        {"target file short of its targets", "does not hold", [](Spec&) {},
+        {"model index", "uses model", [](Desc& s) { s.frames[0].model = 1; }, [](Bytes&, Bytes&) {}, 0},
+        {"target number", "uses target", [](Desc& s) { s.frames[1].targets[2] = 4; }, [](Bytes&, Bytes&) {}, 0},
+        {"target file of another model", "vertices", [](Desc&) {}, [](Bytes&, Bytes&) {}, 2},
+        {"target file short of its targets", "does not hold", [](Desc&) {},
          [](Bytes&, Bytes& t) { t.resize(t.size() - 2); }, 0},
-        {"counts past the end", "do not fit", [](Spec&) {}, [](Bytes& b, Bytes&) { b.resize(b.size() - 4); }, 0},
-        {"name past the end", "runs past", [](Spec& s) { s.names = {"quad", "unterminated"}; },
+        {"counts past the end", "do not fit", [](Desc&) {}, [](Bytes& b, Bytes&) { b.resize(b.size() - 4); }, 0},
+        {"name past the end", "runs past", [](Desc& s) { s.names = {"quad", "unterminated"}; },
          [](Bytes& b, Bytes&) {
              while (b.back() == 0)
              {
@@ -228,13 +228,13 @@ TEST_F(MorphTest, DamagedSequencesAreRefused)
              }
          },
          0},
-        {"magic", "xMAGIC", [](Spec&) {}, [](Bytes& b, Bytes&) { b[0] ^= 1; }, 0},
+        {"magic", "xMAGIC", [](Desc&) {}, [](Bytes& b, Bytes&) { b[0] ^= 1; }, 0},
     };
     for (const Case& c : cases)
     {
         AddTargets(false, c.targetVerts);
-        Spec s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
-        c.spec(s);
+        Desc s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
+        c.desc(s);
         Bytes bytes = pkgtool::BuildMorphSeq(s, false);
         c.bytes(bytes, targets);
         sAssets[kTargetId].size = u32(targets.size());
@@ -255,7 +255,7 @@ TEST_F(MorphTest, UnresolvedAssetsAreReported)
     sAssets[kModelId] = {quad, 0, kMODL};
     AddTargets(false);
     // The target file's id names a model: not found as a target file.
-    pkgtool::MorphSeqSpec s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
+    pkgtool::MorphSeqDesc s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
     s.models = {kModelId, kModelId};
     void* data = nullptr;
     std::string printed = CapturePrinted([&] { data = Setup(pkgtool::BuildMorphSeq(s, false)); });

@@ -18,24 +18,24 @@ protected:
     }
 };
 
-TreeSpec::Tri Tri(RwV3d a, RwV3d b, RwV3d c, u8 flags = XCLUMPCOLL_TRI_SOLID)
+TreeDesc::Tri Tri(RwV3d a, RwV3d b, RwV3d c, u8 flags = XCLUMPCOLL_TRI_SOLID)
 {
-    TreeSpec::Tri t{{a, b, c}};
+    TreeDesc::Tri t{{a, b, c}};
     t.flags = flags;
     return t;
 }
 
 // A small triangle around x = cx in the plane z = 0.
-TreeSpec::Tri TriAtX(f32 cx, u8 flags = XCLUMPCOLL_TRI_SOLID)
+TreeDesc::Tri TriAtX(f32 cx, u8 flags = XCLUMPCOLL_TRI_SOLID)
 {
     return Tri(Rw(cx - 0.5f, -1, 0), Rw(cx + 0.5f, -1, 0), Rw(cx, 1, 0), flags);
 }
 
 // One split along x: left leaf (triangle 0) up to `left`, right leaf
 // (triangle 1) from `right`.
-TreeSpec SplitX(f32 left, f32 right)
+TreeDesc SplitX(f32 left, f32 right)
 {
-    TreeSpec s;
+    TreeDesc s;
     s.nodes.push_back({});
     const u32 l = s.AddLeaf({TriAtX(left - 1)});
     const u32 r = s.AddLeaf({TriAtX(right + 1)});
@@ -116,7 +116,7 @@ RpIntersection LineIsx(RwV3d a, RwV3d b)
 
 TEST_F(ClumpCollTest, BlockInDiscOrderIsMadeNativeOnce)
 {
-    TreeSpec s = SplitX(2.5f, 1.5f);
+    TreeDesc s = SplitX(2.5f, 1.5f);
     s.tris[1].matIndex = 0x1234;
     s.tris[1].flags |= XCLUMPCOLL_TRI_CAMERA;
     BuiltTree t(s);
@@ -145,40 +145,40 @@ TEST_F(ClumpCollTest, DamagedBlocksAreRefused)
     struct Case
     {
         const char* what;
-        void (*damage)(TreeSpec&, std::vector<u8>&);
+        void (*damage)(TreeDesc&, std::vector<u8>&);
     };
     const Case cases[] = {
-        {"shorter than its counts", [](TreeSpec&, std::vector<u8>& b) { b.resize(b.size() - 1); }},
-        {"shorter than a header", [](TreeSpec&, std::vector<u8>& b) { b.resize(8); }},
-        {"no triangle", [](TreeSpec& s, std::vector<u8>& b) {
+        {"shorter than its counts", [](TreeDesc&, std::vector<u8>& b) { b.resize(b.size() - 1); }},
+        {"shorter than a header", [](TreeDesc&, std::vector<u8>& b) { b.resize(8); }},
+        {"no triangle", [](TreeDesc& s, std::vector<u8>& b) {
              s.tris.clear();
              s.nodes.clear();
              b = s.Block();
          }},
-        {"leaf past the triangles", [](TreeSpec& s, std::vector<u8>& b) {
+        {"leaf past the triangles", [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].rightInfo = LeafRef(2);
              b = s.Block();
          }},
-        {"branch past the nodes", [](TreeSpec& s, std::vector<u8>& b) {
+        {"branch past the nodes", [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].rightInfo = BranchRef(1);
              b = s.Block();
          }},
-        {"branch looping back", [](TreeSpec& s, std::vector<u8>& b) {
+        {"branch looping back", [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].leftInfo = BranchRef(0);
              b = s.Block();
          }},
-        {"unknown child kind", [](TreeSpec& s, std::vector<u8>& b) {
+        {"unknown child kind", [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].rightInfo = 3;
              b = s.Block();
          }},
-        {"huge counts", [](TreeSpec&, std::vector<u8>& b) {
+        {"huge counts", [](TreeDesc&, std::vector<u8>& b) {
              b[4] = 0x7F;
              b[8] = 0x7F;
          }},
     };
     for (const Case& c : cases)
     {
-        TreeSpec s = SplitX(1, 1);
+        TreeDesc s = SplitX(1, 1);
         std::vector<u8> b = s.Block();
         c.damage(s, b);
         EXPECT_EQ(xClumpColl_StaticBufferInit(b.data(), u32(b.size())), nullptr) << c.what;
@@ -214,7 +214,7 @@ TEST_F(ClumpCollTest, FilterDecidesWhichTrianglesTakePart)
 
 TEST_F(ClumpCollTest, TreeWithoutBranchesDeliversItsOneLeaf)
 {
-    TreeSpec s;
+    TreeDesc s;
     s.AddLeaf({TriAtX(0), TriAtX(5)});
     BuiltTree t(s);
     ASSERT_NE(t.tree, nullptr);
@@ -268,7 +268,7 @@ TEST_F(ClumpCollTest, LineWalkCutsTheSegmentForNestedSplits)
     // Root splits on x at 0 (no overlap); its right child splits on y at 0.
     // The segment from (-1, -10) to (1, 10) crosses x = 0 at y = 0, so its
     // right part runs from y = 0 up and only reaches the upper leaf.
-    TreeSpec s;
+    TreeDesc s;
     s.nodes.resize(2);
     const u32 left = s.AddLeaf({TriAtX(-5)});
     const u32 low = s.AddLeaf({TriAtX(5)});
@@ -283,11 +283,11 @@ TEST_F(ClumpCollTest, LineWalkCutsTheSegmentForNestedSplits)
 
 TEST_F(ClumpCollTest, LineQueryReportsFractionsAndHonoursFlags)
 {
-    TreeSpec s;
-    TreeSpec::Tri plain = TriAtX(0);
+    TreeDesc s;
+    TreeDesc::Tri plain = TriAtX(0);
     plain.matIndex = 7;
-    TreeSpec::Tri objects = Tri(Rw(-1, -1, 2), Rw(1, -1, 2), Rw(0, 1, 2), XCLUMPCOLL_TRI_OBJECTS);
-    TreeSpec::Tri flipped = Tri(Rw(-1, -1, 4), Rw(1, -1, 4), Rw(0, 1, 4), XCLUMPCOLL_TRI_SOLID | XCLUMPCOLL_TRI_FLIP);
+    TreeDesc::Tri objects = Tri(Rw(-1, -1, 2), Rw(1, -1, 2), Rw(0, 1, 2), XCLUMPCOLL_TRI_OBJECTS);
+    TreeDesc::Tri flipped = Tri(Rw(-1, -1, 4), Rw(1, -1, 4), Rw(0, 1, 4), XCLUMPCOLL_TRI_SOLID | XCLUMPCOLL_TRI_FLIP);
     s.AddLeaf({plain, objects, flipped});
     BuiltTree t(s);
     ASSERT_NE(t.tree, nullptr);
@@ -310,7 +310,7 @@ TEST_F(ClumpCollTest, LineQueryReportsFractionsAndHonoursFlags)
 
 TEST_F(ClumpCollTest, LineQueryKeepsHitsJustPastTheEnd)
 {
-    TreeSpec s;
+    TreeDesc s;
     s.AddLeaf({TriAtX(0)});
     BuiltTree t(s);
     ASSERT_NE(t.tree, nullptr);
@@ -325,7 +325,7 @@ TEST_F(ClumpCollTest, LineQueryKeepsHitsJustPastTheEnd)
 
 TEST_F(ClumpCollTest, SphereAndBoxQueries)
 {
-    TreeSpec s;
+    TreeDesc s;
     s.AddLeaf({TriAtX(0), TriAtX(10)});
     BuiltTree t(s);
     ASSERT_NE(t.tree, nullptr);
@@ -359,7 +359,7 @@ TEST_F(ClumpCollTest, SphereAndBoxQueries)
 
 TEST_F(ClumpCollTest, CallbackStopsTheWalk)
 {
-    TreeSpec s;
+    TreeDesc s;
     s.AddLeaf({TriAtX(0), TriAtX(0.1f)});
     BuiltTree t(s);
     ASSERT_NE(t.tree, nullptr);

@@ -15,16 +15,16 @@ void ExpectVec(const xVec3& v, f32 x, f32 y, f32 z, f32 tol = 1e-4f)
     EXPECT_NEAR(v.z, z, tol);
 }
 
-std::vector<TreeSpec::Tri> Floor(f32 y, u16 mat = 0)
+std::vector<TreeDesc::Tri> Floor(f32 y, u16 mat = 0)
 {
     return Quad(xVec3{0, y, 0}, xVec3{0, 1, 0}, 10, mat);
 }
-std::vector<TreeSpec::Tri> Ceiling(f32 y, u16 mat = 0)
+std::vector<TreeDesc::Tri> Ceiling(f32 y, u16 mat = 0)
 {
     return Quad(xVec3{0, y, 0}, xVec3{0, -1, 0}, 10, mat);
 }
 // A wall across the x axis at x, facing -x.
-std::vector<TreeSpec::Tri> WallX(f32 x, u16 mat = 0)
+std::vector<TreeDesc::Tri> WallX(f32 x, u16 mat = 0)
 {
     return Quad(xVec3{x, 0, 0}, xVec3{-1, 0, 0}, 10, mat);
 }
@@ -33,7 +33,7 @@ using CapsuleTest = OneSectionWorldTest;
 
 TEST_F(CapsuleTest, NearestTriangleWithinRadius)
 {
-    std::vector<TreeSpec::Tri> tris = Floor(0, 7);
+    std::vector<TreeDesc::Tri> tris = Floor(0, 7);
     Append(tris, Ceiling(3, 9));
     OneSectionWorld& w = World(tris);
     const xCapsule cap{{-2, 1, 0}, {2, 0.5f, 0}, 1.0f};
@@ -58,7 +58,7 @@ TEST_F(CapsuleTest, TouchingContactNearestTheStartWinsWhateverTheOrder)
     // The segment pierces walls at x = -2 (s = 0.3) and x = 3 (s = 0.8).
     for (bool nearFirst : {true, false})
     {
-        std::vector<TreeSpec::Tri> tris;
+        std::vector<TreeDesc::Tri> tris;
         Append(tris, nearFirst ? WallX(-2, 1) : WallX(3, 2));
         Append(tris, nearFirst ? WallX(3, 2) : WallX(-2, 1));
         OneSectionWorld& w = World(tris);
@@ -81,7 +81,7 @@ TEST_F(CapsuleTest, DebugFilterTestsOnlyTheChosenTriangle)
 {
     // Four floors at different heights, all within reach; the third is not
     // the nearest.
-    std::vector<TreeSpec::Tri> tris;
+    std::vector<TreeDesc::Tri> tris;
     const f32 heights[4] = {0.9f, 0.8f, 0.4f, 0.95f};
     for (int i = 0; i < 4; i++)
     {
@@ -139,7 +139,7 @@ TEST_F(CapsuleTest, ParabolaThrownStraightUpFindsCeilingAndFloor)
     struct Case
     {
         const char* what;
-        std::vector<TreeSpec::Tri> tris;
+        std::vector<TreeDesc::Tri> tris;
         f32 time;
         f32 ny;
     };
@@ -164,7 +164,7 @@ TEST_F(CapsuleTest, ParabolaThrownStraightUpFindsCeilingAndFloor)
 
 TEST_F(CapsuleTest, ParabolaRecenterKeepsTheHitPoint)
 {
-    std::vector<TreeSpec::Tri> tris = Floor(0);
+    std::vector<TreeDesc::Tri> tris = Floor(0);
     Append(tris, WallX(6));
     OneSectionWorld& w = World(tris);
     xParabola p{{0, 2, 1}, {3, 4, 0.5f}, 9.8f, 0, 5};

@@ -25,11 +25,11 @@ xVec3 Dir(f32 degrees) // horizontal direction at an angle from +x toward +z
 }
 
 // A wall facing the centre, `dist` away along h.
-std::vector<TreeSpec::Tri> Wall(const xVec3& c, const xVec3& h, f32 dist, u16 mat = 0)
+std::vector<TreeDesc::Tri> Wall(const xVec3& c, const xVec3& h, f32 dist, u16 mat = 0)
 {
     return Quad(Add(c, h, dist), xVec3{-h.x, -h.y, -h.z}, 10, mat);
 }
-std::vector<TreeSpec::Tri> Floor(f32 y, u16 mat = 0)
+std::vector<TreeDesc::Tri> Floor(f32 y, u16 mat = 0)
 {
     return Quad(xVec3{0, y, 0}, xVec3{0, 1, 0}, 10, mat);
 }
@@ -58,7 +58,7 @@ using SphereEnvTest = OneSectionWorldTest;
 TEST_F(SphereEnvTest, FloorAndWallGiveOneRecordEach)
 {
     const xVec3 c{0.3f, 0.9f, -0.2f};
-    std::vector<TreeSpec::Tri> tris = Floor(0);
+    std::vector<TreeDesc::Tri> tris = Floor(0);
     Append(tris, Wall(c, xVec3{1, 0, 0}, 0.8f));
     OneSectionWorld& w = World(tris);
     Records r(k_HIT_CALC_MASK);
@@ -86,7 +86,7 @@ TEST_F(SphereEnvTest, NearTieOfFloorsGoesToTheMoreUpwardNormal)
     xVec3 tilt{0.05f, 1, 0};
     xVec3Normalize(&tilt, &tilt);
     // The tilted floor is found first and is slightly closer.
-    std::vector<TreeSpec::Tri> tris = Quad(Add(c, tilt, -0.5f), tilt, 10);
+    std::vector<TreeDesc::Tri> tris = Quad(Add(c, tilt, -0.5f), tilt, 10);
     Append(tris, Floor(c.y - 0.5005f));
     OneSectionWorld& w = World(tris);
     Records r(k_HIT_CALC_MASK);
@@ -100,7 +100,7 @@ TEST_F(SphereEnvTest, WallContactsMergeWhenAThirdLiesBetweenThem)
 {
     const xVec3 c{0, 5, 0};
     const xSphere s{c, 1.0f};
-    std::vector<TreeSpec::Tri> tris = Wall(c, Dir(80), 0.95f);
+    std::vector<TreeDesc::Tri> tris = Wall(c, Dir(80), 0.95f);
     Append(tris, Wall(c, Dir(0), 0.9f));
     {
         OneSectionWorld& w = World(tris);
@@ -124,7 +124,7 @@ TEST_F(SphereEnvTest, MergeKeepsTheFloorWhenItHoldsTheLastRecord)
 {
     const xVec3 c{0, 0.9f, 0};
     const xSphere s{c, 1.0f};
-    std::vector<TreeSpec::Tri> tris = Wall(c, Dir(80), 0.95f);
+    std::vector<TreeDesc::Tri> tris = Wall(c, Dir(80), 0.95f);
     Append(tris, Wall(c, Dir(0), 0.9f));
     Append(tris, Quad(xVec3{0.3f, 0, -0.2f}, xVec3{0, 1, 0}, 10)); // floor in record 2
     Append(tris, Wall(c, Dir(40), 0.7f));
@@ -145,7 +145,7 @@ TEST_F(SphereEnvTest, MergeKeepsTheFloorWhenItHoldsTheLastRecord)
 TEST_F(SphereEnvTest, CapacityAndExactRadius)
 {
     const xVec3 c{0.3f, 1.0f, -0.2f};
-    std::vector<TreeSpec::Tri> tris = Floor(0);
+    std::vector<TreeDesc::Tri> tris = Floor(0);
     Append(tris, Wall(c, xVec3{1, 0, 0}, 0.8f));
     OneSectionWorld& w = World(tris);
     const xSphere s{c, 1.0f};
@@ -166,7 +166,7 @@ TEST_F(SphereEnvTest, CapacityAndExactRadius)
 TEST_F(SphereEnvTest, SingleFormKeepsTheClosestContact)
 {
     const xVec3 c{0.3f, 0.9f, -0.2f};
-    std::vector<TreeSpec::Tri> tris = Floor(0, 3);
+    std::vector<TreeDesc::Tri> tris = Floor(0, 3);
     Append(tris, Wall(c, xVec3{1, 0, 0}, 0.95f, 5));
     OneSectionWorld& w = World(tris);
     const xSphere s{c, 1.0f};
@@ -233,7 +233,7 @@ TEST_F(SphereModelTest, ScaledModelReportsWorldUnitsAndAnchorsTheContact)
 TEST_F(SphereModelTest, MultiFormAgainstAMovedModel)
 {
     const xVec3 local{0.3f, 0.9f, -0.2f};
-    std::vector<TreeSpec::Tri> tris = Floor(0);
+    std::vector<TreeDesc::Tri> tris = Floor(0);
     Append(tris, Wall(local, xVec3{1, 0, 0}, 0.8f));
     ClumpModel m(ClumpOf(tris));
     ASSERT_NE(m.model.Data, nullptr);

@@ -10,7 +10,7 @@
 
 namespace
 {
-std::vector<TreeSpec::Tri> Floor(f32 y)
+std::vector<TreeDesc::Tri> Floor(f32 y)
 {
     return Quad(xVec3{0, y, 0}, xVec3{0, 1, 0}, 10);
 }
@@ -69,7 +69,7 @@ struct EntFixture
 TEST_F(OBBTest, ModelLevelEntityNeedsItsTriangles)
 {
     // One small triangle near (3, 0, 3), inside the entity's bound sphere.
-    std::vector<TreeSpec::Tri> tri = {TreeSpec::Tri{{Rw(2.5f, 0, 2.5f), Rw(3.5f, 0, 2.5f), Rw(3, 0, 3.5f)}}};
+    std::vector<TreeDesc::Tri> tri = {TreeDesc::Tri{{Rw(2.5f, 0, 2.5f), Rw(3.5f, 0, 2.5f), Rw(3, 0, 3.5f)}}};
     ClumpModel m(ClumpOf(tri));
     ASSERT_NE(m.model.Data, nullptr);
     EntFixture model(XENT_COLLLEV_MODEL, &m.model);

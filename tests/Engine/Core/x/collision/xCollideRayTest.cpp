@@ -13,7 +13,7 @@
 namespace
 {
 // A wall across +x at x = at, facing back toward the origin.
-std::vector<TreeSpec::Tri> WallX(f32 at, u8 flags = XCLUMPCOLL_TRI_SOLID, u16 mat = 0)
+std::vector<TreeDesc::Tri> WallX(f32 at, u8 flags = XCLUMPCOLL_TRI_SOLID, u16 mat = 0)
 {
     auto q = Quad(xVec3{at, 0, 0}, xVec3{-1, 0, 0}, 5, mat);
     for (auto& t : q)
@@ -79,7 +79,7 @@ TEST_F(RayEnvTest, SegmentFollowsTheRayFlags)
 
 TEST_F(RayEnvTest, NearestWallWinsAndBackFacingWallsAreFound)
 {
-    std::vector<TreeSpec::Tri> tris = WallX(4, XCLUMPCOLL_TRI_SOLID, 1);
+    std::vector<TreeDesc::Tri> tris = WallX(4, XCLUMPCOLL_TRI_SOLID, 1);
     // Facing away from the ray: the tree's line test is double-sided.
     auto away = Quad(xVec3{2.5f, 0, 0}, xVec3{1, 0, 0}, 5, 2);
     Append(tris, away);
@@ -93,7 +93,7 @@ TEST_F(RayEnvTest, NearestWallWinsAndBackFacingWallsAreFound)
 
 TEST_F(RayEnvTest, ObjectRaysPassThroughTrianglesNotMarkedForObjects)
 {
-    std::vector<TreeSpec::Tri> tris = WallX(2, XCLUMPCOLL_TRI_SOLID, 1);
+    std::vector<TreeDesc::Tri> tris = WallX(2, XCLUMPCOLL_TRI_SOLID, 1);
     Append(tris, WallX(3, XCLUMPCOLL_TRI_SOLID | XCLUMPCOLL_TRI_OBJECTS, 2));
     OneSectionWorld& w = World(tris);
     const xRay3 r = RayX(XRAY3_USE_MAX, 0, 10);

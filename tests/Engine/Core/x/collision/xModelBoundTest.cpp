@@ -24,9 +24,9 @@ void ExpectVec(const xVec3& v, f32 x, f32 y, f32 z, f32 tol = 1e-4f)
     EXPECT_NEAR(v.z, z, tol);
 }
 
-TreeSpec::Tri Tri(RwV3d a, RwV3d b, RwV3d c)
+TreeDesc::Tri Tri(RwV3d a, RwV3d b, RwV3d c)
 {
-    return TreeSpec::Tri{{a, b, c}};
+    return TreeDesc::Tri{{a, b, c}};
 }
 
 TEST_F(ModelBoundTest, BoxForTriangle)
@@ -77,8 +77,8 @@ TEST_F(ModelBoundTest, ModelBoxesAreLocalThickAndIgnoreRotation)
 
 TEST_F(ModelBoundTest, SphereHoldsEveryVertexOfTheChain)
 {
-    const std::vector<TreeSpec::Tri> a = {Tri(Rw(-1, 0, -2), Rw(3, 0, -2), Rw(0, 1, 4))};
-    const std::vector<TreeSpec::Tri> b = {Tri(Rw(8, 8, 8), Rw(9, 8, 8), Rw(8, 9, 8))};
+    const std::vector<TreeDesc::Tri> a = {Tri(Rw(-1, 0, -2), Rw(3, 0, -2), Rw(0, 1, 4))};
+    const std::vector<TreeDesc::Tri> b = {Tri(Rw(8, 8, 8), Rw(9, 8, 8), Rw(8, 9, 8))};
     ClumpModel ma(ClumpOf(a));
     ClumpModel mb(ClumpOf(b));
     ma.model.Next = &mb.model;

@@ -36,7 +36,7 @@ xSweptSphere Sweep(xVec3 start, xVec3 end, f32 r, u16 filter = 0)
     return s;
 }
 
-std::vector<TreeSpec::Tri> Floor(f32 y, u16 mat)
+std::vector<TreeDesc::Tri> Floor(f32 y, u16 mat)
 {
     return Quad(xVec3{0, y, 0}, xVec3{0, 1, 0}, 10, mat);
 }
@@ -54,17 +54,17 @@ struct TwoSections
     iEnv ienv{};
     xEnv env{};
 
-    TwoSections(const std::vector<TreeSpec::Tri>& a, const std::vector<TreeSpec::Tri>& b)
+    TwoSections(const std::vector<TreeDesc::Tri>& a, const std::vector<TreeDesc::Tri>& b)
     {
         ienv.jsp_count = 2;
         ienv.jsp_list = list;
         ienv.jsp_bound = bound;
         ienv.jsp_visibilityCount = visible;
         env.geom = &ienv;
-        const std::vector<TreeSpec::Tri>* src[2] = {&a, &b};
+        const std::vector<TreeDesc::Tri>* src[2] = {&a, &b};
         for (int i = 0; i < 2; i++)
         {
-            TreeSpec s;
+            TreeDesc s;
             s.AddLeaf(*src[i]);
             trees[i] = std::make_unique<BuiltTree>(s);
             jsp[i].colltree = trees[i]->tree;

@@ -551,7 +551,7 @@ class EntCollEnvTest : public WorldCollTest
 
 TEST_F(EntCollEnvTest, TheWorldKeepsTheLastThreeSlotsAfterEntityContacts)
 {
-    TreeSpec s;
+    TreeDesc s;
     auto tris = Quad(xVec3{0, 0, 0}, xVec3{0, 1, 0}, 10);
     Append(tris, Quad(xVec3{0.5f, 0, 0}, xVec3{-1, 0, 0}, 10));
     Append(tris, Quad(xVec3{0, 0, 0.5f}, xVec3{0, 0, -1}, 10));

@@ -16,9 +16,9 @@ using namespace pkgtool;
 
 namespace
 {
-PkgSpec SampleSpec(s32 subver)
+PkgDesc SampleDesc(s32 subver)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.subver = subver;
     s.cltver = 0x00010002;
     s.compatver = 7;
@@ -63,36 +63,36 @@ TEST_F(ReadBackTest, EverySubVersionReadsBackThroughTheChunkReader)
     {
         std::vector<u8> bytes;
         std::string error;
-        ASSERT_TRUE(PkgWrite(SampleSpec(subver), bytes, error)) << error;
+        ASSERT_TRUE(PkgWrite(SampleDesc(subver), bytes, error)) << error;
         Put("V" + std::to_string(subver) + ".VEP", bytes);
     }
     Mount();
     for (s32 subver = 1; subver <= 3; subver++)
     {
         SCOPED_TRACE(subver);
-        const PkgSpec pkgSpec = SampleSpec(subver);
+        const PkgDesc pkgDesc = SampleDesc(subver);
         PkgDict d;
         std::string error;
         ASSERT_TRUE(PkgReadDictionaryThroughEngine(("V" + std::to_string(subver) + ".VEP").c_str(), 0, d, error))
             << error;
         EXPECT_TRUE(d.warnings.empty());
         EXPECT_EQ(d.subver, subver);
-        EXPECT_EQ(d.cltver, pkgSpec.cltver);
+        EXPECT_EQ(d.cltver, pkgDesc.cltver);
         EXPECT_EQ(d.compatver, subver >= 2 ? 7 : 1) << "read as 1 when PVER ends before it";
-        EXPECT_EQ(d.flags, pkgSpec.flags);
+        EXPECT_EQ(d.flags, pkgDesc.flags);
         EXPECT_EQ(d.asscnt, 5);
         EXPECT_EQ(d.laycnt, 3);
-        EXPECT_EQ(d.time_made, pkgSpec.time_made);
-        EXPECT_EQ(d.time_mod, pkgSpec.time_mod);
-        EXPECT_EQ(d.created, subver >= 2 ? pkgSpec.created : "");
+        EXPECT_EQ(d.time_made, pkgDesc.time_made);
+        EXPECT_EQ(d.time_mod, pkgDesc.time_mod);
+        EXPECT_EQ(d.created, subver >= 2 ? pkgDesc.created : "");
         EXPECT_EQ(d.platform, "GC");
         EXPECT_EQ(d.video, "NTSC");
         EXPECT_EQ(d.language, "US");
         EXPECT_EQ(d.title, "Quorvalians");
-        ASSERT_EQ(d.assets.size(), pkgSpec.assets.size());
-        for (size_t i = 0; i < pkgSpec.assets.size(); i++)
+        ASSERT_EQ(d.assets.size(), pkgDesc.assets.size());
+        for (size_t i = 0; i < pkgDesc.assets.size(); i++)
         {
-            const PkgAsset& a = pkgSpec.assets[i];
+            const PkgAsset& a = pkgDesc.assets[i];
             EXPECT_EQ(d.assets[i].id, a.id);
             EXPECT_EQ(d.assets[i].type, a.type);
             EXPECT_EQ(d.assets[i].size, s32(a.data.size()));
@@ -114,10 +114,10 @@ TEST_F(ReadBackTest, EverySubVersionReadsBackThroughTheChunkReader)
 
 TEST_F(ReadBackTest, ALayerReadWholeInBypassHoldsItsAssetsAtTheirOffsets)
 {
-    const PkgSpec pkgSpec = SampleSpec(3);
+    const PkgDesc pkgDesc = SampleDesc(3);
     PkgImage image;
     std::string error;
-    ASSERT_TRUE(PkgBuild(pkgSpec, image, error)) << error;
+    ASSERT_TRUE(PkgBuild(pkgDesc, image, error)) << error;
     Put("LAYER.VEP", PkgSerialize(image.top));
     Mount();
     st_VEPLOADFUNCS* f = get_VEPLFuncs();
@@ -127,7 +127,7 @@ TEST_F(ReadBackTest, ALayerReadWholeInBypassHoldsItsAssetsAtTheirOffsets)
     ASSERT_EQ(f->enter(ld), VEP_ID_VEPA);
     f->exit(ld);
     ASSERT_EQ(f->setBypass(ld, 1, 1), 1);
-    for (size_t l = 0; l < pkgSpec.layers.size(); l++)
+    for (size_t l = 0; l < pkgDesc.layers.size(); l++)
     {
         SCOPED_TRACE(l);
         const s32 start = image.placement.layerStart[l];
@@ -144,9 +144,9 @@ TEST_F(ReadBackTest, ALayerReadWholeInBypassHoldsItsAssetsAtTheirOffsets)
             s = f->pollRead(ld);
         }
         ASSERT_EQ(s, VEP_RDSTAT_SUCCESS);
-        for (size_t i : pkgSpec.layers[l].assets)
+        for (size_t i : pkgDesc.layers[l].assets)
         {
-            const PkgAsset& a = pkgSpec.assets[i];
+            const PkgAsset& a = pkgDesc.assets[i];
             const s32 at = image.placement.offset[i] - start;
             ASSERT_GE(at, 0);
             ASSERT_LE(at + s32(a.data.size()), size);
@@ -226,7 +226,7 @@ TEST_F(ReadBackTest, DamagedPackagesAreRefusedByBothReaders)
     {
         PkgImage image;
         std::string error;
-        ASSERT_TRUE(PkgBuild(SampleSpec(3), image, error));
+        ASSERT_TRUE(PkgBuild(SampleDesc(3), image, error));
         if (kDamages[i].tree)
         {
             kDamages[i].tree(image.top);
@@ -261,7 +261,7 @@ TEST_F(ReadBackTest, EveryCutOfTheDictionaryIsRefusedAndRandomDamageNeverCrashes
 {
     std::vector<u8> good;
     std::string error;
-    ASSERT_TRUE(PkgWrite(SampleSpec(2), good, error));
+    ASSERT_TRUE(PkgWrite(SampleDesc(2), good, error));
     PkgDict d;
     ASSERT_TRUE(PkgReadDictionary(good.data(), good.size(), d, error)) << error;
     ASSERT_TRUE(PkgCheckLayout(d, good.data(), good.size(), error)) << error;

@@ -217,7 +217,7 @@ TEST_F(SchemaTest, DataThatDoesNotFitIsRefused)
 TEST_F(PkrTest, ReaderSwapsOnceAndReportsMissingLayoutsOnce)
 {
     using namespace pkrtest;
-    pkgtool::PkgSpec s;
+    pkgtool::PkgDesc s;
     s.assets.push_back(Asset(0x1, T_WORD, Words({0x11223344})));
     s.assets.push_back(Asset(0x2, T_LOAD, Words({0x55667788})));
     s.assets.push_back(Asset(0x3, T_LOAD, Words({0x55667788})));

@@ -13,16 +13,16 @@ using pkgtool::PkgFindPath;
 using pkgtool::PkgImage;
 using pkgtool::PkgPatchU32;
 using pkgtool::PkgSerialize;
-using pkgtool::PkgSpec;
+using pkgtool::PkgDesc;
 
 namespace
 {
 // Default layer: plain bytes, words and an empty asset; a model layer with
 // a copying transform; a general-heap layer big enough that the sound layer
 // behind it lies past the dictionary read; a skipped sound layer.
-PkgSpec BasicSpec()
+PkgDesc BasicDesc()
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets.push_back(Asset(0x100, T_DATA, Pattern(100)));
     s.assets.push_back(Asset(0x102, T_WORD, Words({0x01020304u, 0xA0B0C0D0u})));
     s.assets.push_back(Asset(0x104, T_DATA, {}));
@@ -36,18 +36,18 @@ PkgSpec BasicSpec()
     return s;
 }
 
-PkgImage Build(const PkgSpec& pkgSpec)
+PkgImage Build(const PkgDesc& pkgDesc)
 {
     PkgImage img;
     std::string error;
-    EXPECT_TRUE(pkgtool::PkgBuild(pkgSpec, img, error)) << error;
+    EXPECT_TRUE(pkgtool::PkgBuild(pkgDesc, img, error)) << error;
     return img;
 }
 } // namespace
 
 TEST_F(PkrTest, LoadStepsPlaceAssetsAtTheirLayerOffsets)
 {
-    const PkgImage img = Build(BasicSpec());
+    const PkgImage img = Build(BasicDesc());
     Put("BASIC.VEP", PkgSerialize(img.top));
     Start();
     s32 cltver = 0;
@@ -122,7 +122,7 @@ TEST_F(PkrTest, LoadStepsPlaceAssetsAtTheirLayerOffsets)
 
 TEST_F(PkrTest, HandOffLayerRaisesTheLevelOnlyWhileItLoads)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets.push_back(Asset(0x10, T_COPY, Pattern(3000), READ_TRANSFORM));
     s.layers.push_back(Layer(PKR_LTYPE_TEXTURE, {0}));
     Put("HAND.VEP", Bytes(s));
@@ -142,7 +142,7 @@ TEST_F(PkrTest, HandOffLayerRaisesTheLevelOnlyWhileItLoads)
 
 TEST_F(PkrTest, ReadTransformRules)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets.push_back(Asset(0x1, T_COPY, Pattern(40), READ_TRANSFORM));  // a: copied
     s.assets.push_back(Asset(0x2, T_COPY, Pattern(40), 0));               // b: unflagged, runs anyway
     s.assets.push_back(Asset(0x3, T_INPL, Pattern(40), READ_TRANSFORM));  // c: in place, kept
@@ -206,12 +206,12 @@ TEST_F(PkrTest, ReadTransformRules)
 
 TEST_F(PkrTest, DuplicatesResolveByLoadState)
 {
-    PkgSpec a;
+    PkgDesc a;
     a.assets.push_back(Asset(0x500, T_DATA, Pattern(32, 1)));
     a.assets.push_back(Asset(0x501, T_SND, Pattern(64)));
     a.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));
     a.layers.push_back(Layer(PKR_LTYPE_SNDTOC, {1}));
-    PkgSpec b = a;
+    PkgDesc b = a;
     b.assets[0].data = Pattern(48, 2);
     xOutEnable("PACKER", xOutSevBabble);
     Put("A.VEP", Bytes(a));
@@ -252,7 +252,7 @@ TEST_F(PkrTest, DuplicatesResolveByLoadState)
 
 TEST_F(PkrTest, ActivationWithARefusingCallback)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets.push_back(Asset(0x10, T_LOAD, Pattern(8)));
     s.assets.push_back(Asset(0x11, T_LOAD, Pattern(8))); // odd ids are refused
     s.assets.push_back(Asset(0x12, T_LOAD, Pattern(8)));
@@ -292,7 +292,7 @@ TEST_F(PkrTest, ActivationWithARefusingCallback)
 
 TEST_F(PkrTest, UnloadCallsEveryAssetInReverseAlsoWithoutData)
 {
-    Put("BASIC.VEP", Bytes(BasicSpec()));
+    Put("BASIC.VEP", Bytes(BasicDesc()));
     Start();
     st_PACKER_READ_DATA* pr = Open("BASIC.VEP");
     LoadAll();
@@ -315,13 +315,13 @@ TEST_F(PkrTest, UnloadCallsEveryAssetInReverseAlsoWithoutData)
 
 TEST_F(PkrTest, ReadFailureRequeuesTheSameLayer)
 {
-    PkgSpec a;
+    PkgDesc a;
     a.assets.push_back(Asset(0x1, T_DATA, Pattern(3000, 1)));
     a.assets.push_back(Asset(0x2, T_DATA, Pattern(3000, 2)));
     a.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));
     a.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {1}));
     const PkgImage ia = Build(a);
-    PkgSpec b;
+    PkgDesc b;
     b.assets.push_back(Asset(0x3, T_DATA, Pattern(3000, 3)));
     b.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));
     Put("A.VEP", PkgSerialize(ia.top));
@@ -376,7 +376,7 @@ TEST_F(PkrTest, ReadFailureRequeuesTheSameLayer)
 
 TEST_F(PkrTest, LookupsByTypeAndIndex)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets.push_back(Asset(0x30, T_WORD, Words({3})));
     s.assets.push_back(Asset(0x10, T_WORD, Words({1})));
     s.assets.push_back(Asset(0x20, T_WORD, Words({2})));
@@ -427,7 +427,7 @@ TEST_F(PkrTest, LookupsByTypeAndIndex)
 
 TEST_F(PkrTest, NotAPackageStaysOpenWithoutAssets)
 {
-    std::vector<u8> bytes = Bytes(BasicSpec());
+    std::vector<u8> bytes = Bytes(BasicDesc());
     // Drop the marker chunk (8 bytes): the file now begins with PACK.
     bytes.erase(bytes.begin(), bytes.begin() + 8);
     Put("NOTVEP.VEP", bytes);
@@ -447,23 +447,23 @@ TEST_F(PkrTest, NotAPackageStaysOpenWithoutAssets)
 // Damaged dictionaries: refused or the bad part marked unusable, never trusted.
 TEST_F(PkrTest, DamagedDictionariesAreRefused)
 {
-    const PkgSpec pkgSpec = BasicSpec();
+    const PkgDesc pkgDesc = BasicDesc();
 
     // More asset headers than the count: the extra one is ignored.
     {
-        PkgImage img = Build(pkgSpec);
+        PkgImage img = Build(pkgDesc);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_PACK, VEP_ID_PCNT})->body, 0, 5);
         Put("MORE.VEP", PkgSerialize(img.top));
     }
     // The second asset of the default layer placed far outside its layer.
     {
-        PkgImage img = Build(pkgSpec);
+        PkgImage img = Build(pkgDesc);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 1)->body, 8, 0x7FFF0000);
         Put("OUTSIDE.VEP", PkgSerialize(img.top));
     }
     // The default layer lists an unknown id and the same id twice.
     {
-        PkgImage img = Build(pkgSpec);
+        PkgImage img = Build(pkgDesc);
         std::vector<u8>& body = PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 0)->body;
         PkgPatchU32(body, 8 + 4, 0xBADBAD);
         PkgPatchU32(body, 8 + 8, 0x100);
@@ -471,13 +471,13 @@ TEST_F(PkrTest, DamagedDictionariesAreRefused)
     }
     // A layer that starts past the end of the file.
     {
-        PkgImage img = Build(pkgSpec);
+        PkgImage img = Build(pkgDesc);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 3)->body, 8, 0x7FFFFFE0);
         Put("PASTEND.VEP", PkgSerialize(img.top));
     }
     // No layers.
     {
-        PkgImage img = Build(pkgSpec);
+        PkgImage img = Build(pkgDesc);
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_PACK, VEP_ID_PCNT})->body, 4, 0);
         Put("NOLAYER.VEP", PkgSerialize(img.top));
     }
@@ -538,7 +538,7 @@ TEST_F(PkrTest, UnknownLayerTypesAreRefused)
     const s32 bad[] = {99, PKR_LTYPE_NOMORE, PKR_LTYPE_ALL, 15, (s32)0x80000000, 32, PKR_LTYPE_MODEL | 0x100};
     for (size_t i = 0; i < std::size(bad); i++)
     {
-        PkgImage img = Build(BasicSpec());
+        PkgImage img = Build(BasicDesc());
         PkgPatchU32(PkgFindPath(img.top, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 1)->body, 0, (u32)bad[i]);
         Put("LT" + std::to_string(i) + ".VEP", PkgSerialize(img.top));
     }
@@ -572,7 +572,7 @@ TEST_F(PkrTest, UnknownLayerTypesAreRefused)
 // unloaded; the layers before it load.
 TEST_F(PkrTest, LayerCutShortByTheEndOfTheFileIsReported)
 {
-    const PkgImage img = Build(BasicSpec());
+    const PkgImage img = Build(BasicDesc());
     std::vector<u8> bytes = PkgSerialize(img.top);
     // Inside the general-heap layer's 40000-byte asset.
     bytes.resize((size_t)img.placement.layerStart[2] + 1000);
@@ -613,7 +613,7 @@ TEST_F(PkrTest, ReadFuncsTableAndStartupCount)
 
 TEST_F(PkrTest, DisconnectFinishesTheLayerInFlight)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets.push_back(Asset(0x1, T_DATA, Pattern(5000)));
     s.assets.push_back(Asset(0x2, T_DATA, Pattern(100)));
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));

@@ -7,16 +7,16 @@
 #include "xstransvc.h"
 
 using namespace pkrtest;
-using pkgtool::PkgSpec;
+using pkgtool::PkgDesc;
 
 namespace
 {
 constexpr u32 AB01 = xFourCC("AB01");
 constexpr u32 BOOT = xFourCC("BOOT");
 
-PkgSpec OneAsset(u32 id, u32 type, std::vector<u8> data, s32 cltver = 1)
+PkgDesc OneAsset(u32 id, u32 type, std::vector<u8> data, s32 cltver = 1)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.cltver = cltver;
     s.assets.push_back(Asset(id, type, std::move(data)));
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));
@@ -135,13 +135,13 @@ TEST_F(StmTest, TwoPackageSceneLoadedStepByStep)
 {
     // Resident package: asset 0x10 and three words; scene: its own 0x10, four
     // words, a companion and a localised package with one activation each.
-    PkgSpec boot = OneAsset(0x10, T_DATA, Pattern(16, 1));
+    PkgDesc boot = OneAsset(0x10, T_DATA, Pattern(16, 1));
     for (u32 i = 0; i < 3; i++)
     {
         boot.assets.push_back(Asset(0x100 + i, T_WORD, Words({100 + i})));
         boot.layers[0].assets.push_back(boot.assets.size() - 1);
     }
-    PkgSpec scene = OneAsset(0x10, T_DATA, Pattern(16, 2));
+    PkgDesc scene = OneAsset(0x10, T_DATA, Pattern(16, 2));
     for (u32 i = 0; i < 4; i++)
     {
         scene.assets.push_back(Asset(0x200 + i, T_WORD, Words({200 + i})));
@@ -237,7 +237,7 @@ TEST_F(StmTest, LocalisationAndDiscLanguages)
 
 TEST_F(StmTest, TextAssetsValidAndInvalidBySize)
 {
-    PkgSpec s;
+    PkgDesc s;
     s.assets.push_back(Asset(xStrHash("HELLO_12"), T_TEXT, TextAsset("Hello", 12, 5)));
     s.assets.push_back(Asset(xStrHash("HELLO_16"), T_TEXT, TextAsset("Hello", 16, 5)));
     s.assets.push_back(Asset(xStrHash("LONG_LEN"), T_TEXT, TextAsset("Hello", 12, 50)));

@@ -16,7 +16,7 @@
 
 using namespace fmvtest;
 using namespace pkrtest;
-using pkgtool::PkgSpec;
+using pkgtool::PkgDesc;
 
 namespace
 {
@@ -50,9 +50,9 @@ std::vector<u8> Texture(const std::string& name, RwUInt16 size, RwUInt8 shade)
     return b.Build();
 }
 
-PkgSpec Scene()
+PkgDesc Scene()
 {
-    PkgSpec s;
+    PkgDesc s;
     s.cltver = 1;
     s.assets.push_back(Asset(kResident, T_RWTX, Texture("resident", 8, 9), READ_TRANSFORM));
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0}));

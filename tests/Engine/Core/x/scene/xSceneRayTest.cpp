@@ -88,9 +88,9 @@ protected:
         EXPECT_NE(xGridAdd(&g, &e.e), 0);
         return e;
     }
-    OneSectionWorld& World(const std::vector<TreeSpec::Tri>& tris)
+    OneSectionWorld& World(const std::vector<TreeDesc::Tri>& tris)
     {
-        TreeSpec s;
+        TreeDesc s;
         s.AddLeaf(tris);
         built = std::make_unique<BuiltTree>(s);
         EXPECT_NE(built->tree, nullptr);
@@ -373,7 +373,7 @@ xNearFloorPoly Query(const xVec3& c, f32 half)
 TEST_F(SceneRayTest, NearestFloorFindsEdgesAndCornersOfWorldFloors)
 {
     // A floor square with corners at (+-2, 0, +-2), split along x = z.
-    std::vector<TreeSpec::Tri> tris = Quad(xVec3{0, 0, 0}, xVec3{0, 1, 0}, 2, 5);
+    std::vector<TreeDesc::Tri> tris = Quad(xVec3{0, 0, 0}, xVec3{0, 1, 0}, 2, 5);
     Append(tris, Quad(xVec3{2.5f, 0, 0}, xVec3{-1, 0, 0}, 2, 6)); // a wall: too steep
     World(tris);
 
