@@ -7,6 +7,7 @@
 // swings the skinned bar while other models of the room move too.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
@@ -141,28 +142,7 @@ void StepHook(const char* step)
     }
 }
 
-struct Bmp
-{
-    u32 width = 0, height = 0;
-    std::vector<unsigned char> b;
-    bool Load(const std::filesystem::path& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (b.size() < 54)
-        {
-            return false;
-        }
-        width = u32(b[18]) | u32(b[19]) << 8;
-        height = u32(b[22]) | u32(b[23]) << 8;
-        return b.size() == width * height * 3u + 54u;
-    }
-    unsigned Pixel(u32 x, u32 y) const
-    {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
-    }
-};
+using Bmp = DemoCapture;
 
 struct Box
 {

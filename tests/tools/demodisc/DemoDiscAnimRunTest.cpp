@@ -5,6 +5,7 @@
 // inside their screen boxes; outside the boxes the frames agree.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
@@ -73,17 +74,6 @@ void PrintBox(const char* name)
                 double(y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
 }
 
-// True while nothing but the generators changes the picture: the scene's
-// fade from black, the level's screen-fade object and camera shakes all
-// move or tint the whole frame.
-bool StillPicture()
-{
-    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
-    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
-    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
-           (fade == nullptr || fade->state == eScreenFadeStateOff);
-}
-
 int sFirstShot = -1;
 int sShots = 0;
 bool sWindowOver = false;
@@ -111,7 +101,7 @@ void StepHook(const char* step)
     {
         return;
     }
-    if (!StillPicture())
+    if (!DemoSceneStill())
     {
         sWindowOver = sFirstShot >= 0;
         return;
@@ -130,28 +120,7 @@ void StepHook(const char* step)
     sWindowOver = ++sShots == 10;
 }
 
-struct Bmp
-{
-    u32 width = 0, height = 0;
-    std::vector<unsigned char> b;
-    bool Load(const std::filesystem::path& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (b.size() < 54)
-        {
-            return false;
-        }
-        width = u32(b[18]) | u32(b[19]) << 8;
-        height = u32(b[22]) | u32(b[23]) << 8;
-        return b.size() == width * height * 3u + 54u;
-    }
-    unsigned Pixel(u32 x, u32 y) const
-    {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
-    }
-};
+using Bmp = DemoCapture;
 
 struct Box
 {

@@ -5,6 +5,7 @@
 // from it the two frames agree.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
@@ -70,14 +71,6 @@ void PrintBox()
     std::printf("glow box: %.4f %.4f %.4f %.4f\n", double(bx0), double(by0), double(bx1), double(by1));
 }
 
-bool StillPicture()
-{
-    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
-    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
-    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
-           (fade == nullptr || fade->state == eScreenFadeStateOff);
-}
-
 bool sGlowOff = false;
 
 // Captures the first still frame after the scene has settled.
@@ -91,7 +84,7 @@ void StepHook(const char* step)
     xFXHighDynamicRangeGetTuning().render = !sGlowOff;
     sNumFlareSources = 0;
     sNumFlares = 0;
-    if (sShot || sSceneUpdates <= 20 || !StillPicture())
+    if (sShot || sSceneUpdates <= 20 || !DemoSceneStill())
     {
         return;
     }
@@ -102,23 +95,8 @@ void StepHook(const char* step)
     sShot = true;
 }
 
-struct Bmp
+struct Bmp : DemoCapture
 {
-    u32 width = 0, height = 0;
-    std::vector<unsigned char> b;
-    bool Load(const std::filesystem::path& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (b.size() < 54)
-        {
-            return false;
-        }
-        width = u32(b[18]) | u32(b[19]) << 8;
-        height = u32(b[22]) | u32(b[23]) << 8;
-        return b.size() == width * height * 3u + 54u;
-    }
-    size_t At(u32 x, u32 y) const { return 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3; }
     unsigned Red(u32 x, u32 y) const { return b[At(x, y) + 2]; }
     unsigned Green(u32 x, u32 y) const { return b[At(x, y) + 1]; }
     unsigned Blue(u32 x, u32 y) const { return b[At(x, y)]; }

@@ -5,6 +5,7 @@
 // scene took, players included, is given back when the scene exits.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "xAnim.h"
@@ -105,22 +106,8 @@ void StepHook(const char* step)
     }
 }
 
-struct Bmp
+struct Bmp : DemoCapture
 {
-    u32 width = 0, height = 0;
-    std::vector<unsigned char> b;
-    bool Load(const std::filesystem::path& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (b.size() < 54)
-        {
-            return false;
-        }
-        width = u32(b[18]) | u32(b[19]) << 8;
-        height = u32(b[22]) | u32(b[23]) << 8;
-        return b.size() == width * height * 3u + 54u;
-    }
     // The figure's orange (255, 140, 0), allowing for filtering.
     bool Figure(u32 x, u32 y) const
     {

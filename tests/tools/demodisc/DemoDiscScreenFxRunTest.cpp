@@ -7,6 +7,7 @@
 // between the shake's frames.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
@@ -139,33 +140,8 @@ void StepHook(const char* step)
     }
 }
 
-struct Bmp
+struct Bmp : DemoCapture
 {
-    std::vector<unsigned char> b;
-    u32 width = 0, height = 0;
-
-    bool Load(const std::filesystem::path& file)
-    {
-        std::ifstream f(file, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (b.size() < 54)
-        {
-            return false;
-        }
-        width = u32(b[18]) | u32(b[19]) << 8;
-        height = u32(b[22]) | u32(b[23]) << 8;
-        return b.size() == width * height * 3u + 54u;
-    }
-    // The brightest channel at (x, y), 0 outside.
-    unsigned Max(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= int(width) || y >= int(height))
-        {
-            return 0;
-        }
-        const size_t at = 54 + ((size_t)(height - 1 - u32(y)) * width + (size_t)x) * 3;
-        return std::max({unsigned(b[at]), unsigned(b[at + 1]), unsigned(b[at + 2])});
-    }
     double Mean() const
     {
         double sum = 0.0;

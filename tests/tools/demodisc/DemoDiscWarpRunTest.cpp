@@ -5,6 +5,7 @@
 // from it (away from the animated generators; the lens flare is left out).
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
@@ -91,14 +92,6 @@ void PrintWarper()
     std::printf("warper %.4f %.4f %.4f\n", double(v.x / v.z), double(v.y / v.z), double(w->asset->radius / v.z));
 }
 
-bool StillPicture()
-{
-    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
-    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
-    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
-           (fade == nullptr || fade->state == eScreenFadeStateOff);
-}
-
 // Captures the first two frames (two updates apart) of the shockwave.
 void StepHook(const char* step)
 {
@@ -115,7 +108,7 @@ void StepHook(const char* step)
         std::fflush(nullptr);
         std::_Exit(0);
     }
-    if (xScreenWarp::live_count() == 0 || !StillPicture())
+    if (xScreenWarp::live_count() == 0 || !DemoSceneStill())
     {
         return;
     }
@@ -138,28 +131,7 @@ void StepHook(const char* step)
     sShots++;
 }
 
-struct Bmp
-{
-    u32 width = 0, height = 0;
-    std::vector<unsigned char> b;
-    bool Load(const std::filesystem::path& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (b.size() < 54)
-        {
-            return false;
-        }
-        width = u32(b[18]) | u32(b[19]) << 8;
-        height = u32(b[22]) | u32(b[23]) << 8;
-        return b.size() == width * height * 3u + 54u;
-    }
-    unsigned Pixel(u32 x, u32 y) const
-    {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
-    }
-};
+using Bmp = DemoCapture;
 
 struct Box
 {

@@ -7,6 +7,7 @@
 // they meet the edges of the view.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "iEnv.h"
@@ -38,16 +39,6 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_WORLD_CHILD";
 int sSceneUpdates = 0;
-
-// True while nothing moves or tints the whole picture: the level's
-// screen-fade object and camera shakes.
-bool StillPicture()
-{
-    xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
-    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
-    return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
-           (fade == nullptr || fade->state == eScreenFadeStateOff);
-}
 
 int sShots = 0;
 
@@ -88,13 +79,13 @@ void StepHook(const char* step)
         Shot();
     }
     // Well after it, in a frame the screen effects leave alone.
-    if (sShots == 1 && sSceneUpdates >= 45 && StillPicture())
+    if (sShots == 1 && sSceneUpdates >= 45 && DemoSceneStill())
     {
         Shot();
         return;
     }
     // The next such frame with the point light switched off.
-    if (sShots == 2 && StillPicture())
+    if (sShots == 2 && DemoSceneStill())
     {
         xBase* b = zSceneFindObject(xStrHash("DE01 LIGHT POINT"));
         if (b != nullptr && b->baseType == eBaseTypeLight)
