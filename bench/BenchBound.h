@@ -35,4 +35,26 @@ inline double BestMemsetSeconds(std::size_t bytes, int reps)
     return best;
 }
 
+// The mean time, in seconds, of one call of `work` over the benchmark's
+// loop (the clock stops before the memory barrier).
+template <typename F> double SecondsPerIteration(benchmark::State& state, F work)
+{
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::ClobberMemory();
+    }
+    return state.iterations() ? total / double(state.iterations()) : 0.0;
+}
+
+// Reports `seconds` over the bound's `boundSeconds` as the counter `name`
+// (0 while the bound has not run).
+inline void ReportRatio(benchmark::State& state, const char* name, double seconds, double boundSeconds)
+{
+    state.counters[name] = boundSeconds > 0.0 ? seconds / boundSeconds : 0.0;
+}
+
 #endif

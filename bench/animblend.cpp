@@ -8,6 +8,7 @@
 // ratio_to_slerp is its time per iteration divided by the slerp run's,
 // measured in the same run.
 
+#include "BenchBound.h"
 #include "RtQuat.h"
 #include "iAnim.h"
 #include "xAnim.h"
@@ -138,18 +139,10 @@ Rig& TheRig()
 
 template <typename F> void Run(benchmark::State& state, F work, bool eval)
 {
-    double total = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::ClobberMemory();
-    }
-    const double per = state.iterations() ? total / double(state.iterations()) : 0.0;
+    const double per = SecondsPerIteration(state, work);
     if (eval)
     {
-        state.counters["ratio_to_slerp"] = g_slerpSeconds > 0.0 ? per / g_slerpSeconds : 0.0;
+        ReportRatio(state, "ratio_to_slerp", per, g_slerpSeconds);
     }
     else
     {

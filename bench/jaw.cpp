@@ -6,6 +6,7 @@
 // evaluation run's counter ratio_to_plain is its time per iteration
 // divided by the plain run's, measured in the same run.
 
+#include "BenchBound.h"
 #include "xJaw.h"
 
 #include <benchmark/benchmark.h>
@@ -57,18 +58,10 @@ Voice& TheVoice()
 
 template <typename F> void Run(benchmark::State& state, F work, bool eval)
 {
-    double total = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::ClobberMemory();
-    }
-    const double per = state.iterations() ? total / double(state.iterations()) : 0.0;
+    const double per = SecondsPerIteration(state, work);
     if (eval)
     {
-        state.counters["ratio_to_plain"] = g_plainSeconds > 0.0 ? per / g_plainSeconds : 0.0;
+        ReportRatio(state, "ratio_to_plain", per, g_plainSeconds);
     }
     else
     {

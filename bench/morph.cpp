@@ -7,6 +7,7 @@
 // (FastS16weight2, FastS16weight4). Each blend's counter ratio_to_copy is
 // its time per iteration divided by the copy's, measured in the same run.
 
+#include "BenchBound.h"
 #include "iMorph.h"
 
 #include <benchmark/benchmark.h>
@@ -46,20 +47,14 @@ Data& TheData()
 
 template <typename F> void Run(benchmark::State& state, F work, bool blend)
 {
-    double total = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
+    const double per = SecondsPerIteration(state, [&] {
         work();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(TheData().out.data());
-    }
-    const double per = state.iterations() ? total / double(state.iterations()) : 0.0;
+    });
     state.SetItemsProcessed(int64_t(state.iterations()) * kValues);
     if (blend)
     {
-        state.counters["ratio_to_copy"] = g_copySeconds > 0.0 ? per / g_copySeconds : 0.0;
+        ReportRatio(state, "ratio_to_copy", per, g_copySeconds);
     }
     else
     {

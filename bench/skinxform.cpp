@@ -6,6 +6,7 @@
 // The skinning run's counter ratio_to_place is its time per iteration
 // divided by the placing run's, measured in the same run.
 
+#include "BenchBound.h"
 #include "RwMatrix.h"
 #include "iModel.h"
 
@@ -59,19 +60,14 @@ Mesh& TheMesh()
 
 template <typename F> void Run(benchmark::State& state, F work, bool skinning)
 {
-    double total = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
+    const double per = SecondsPerIteration(state, [&] {
         work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(TheMesh().dst.data());
-    }
-    const double per = state.iterations() ? total / double(state.iterations()) : 0.0;
+    });
     state.SetItemsProcessed(int64_t(state.iterations()) * kVerts);
     if (skinning)
     {
-        state.counters["ratio_to_place"] = g_placeSeconds > 0.0 ? per / g_placeSeconds : 0.0;
+        ReportRatio(state, "ratio_to_place", per, g_placeSeconds);
     }
     else
     {
