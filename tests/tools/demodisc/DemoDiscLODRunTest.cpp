@@ -128,9 +128,10 @@ struct Bmp : DemoCapture
         const float sx = float(width) / 640.0f;
         const float sy = float(height) / 480.0f;
         int n = 0;
-        for (int y = int(y0 * sy); y <= int(y1 * sy) && y < int(height); y++)
+        // A box reaching past the frame's edges counts only inside it.
+        for (int y = std::max(0, int(y0 * sy)); y <= int(y1 * sy) && y < int(height); y++)
         {
-            for (int x = int(x0 * sx); x <= int(x1 * sx) && x < int(width); x++)
+            for (int x = std::max(0, int(x0 * sx)); x <= int(x1 * sx) && x < int(width); x++)
             {
                 const size_t at = 54 + ((size_t)(height - 1 - u32(y)) * width + (size_t)x) * 3;
                 bool differs = false;
