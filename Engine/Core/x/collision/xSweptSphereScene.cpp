@@ -829,14 +829,14 @@ s32 xSweptSphereToNPC(xSweptSphere* sws, xScene* sc, xEnt* mover, u8 collType, s
     return sCtx.sSweptSphereEntFound;
 }
 
-s32 xSweptSphereToPlayer(xSweptSphere* sws, xScene*, xEnt* mover, u8 collType, s32 penby)
+namespace
 {
-    sCtx.sSweptSphereEntFound = 0;
-    StoreStatics(mover, collType, penby);
-    if (sws == nullptr || xglobals == nullptr)
-    {
-        return 0;
-    }
+// Sweeps against the collision spheres of every player but the mover,
+// recording each hit; with `first`, stops at the first player hit and
+// names it through `player`. True when a player was hit.
+bool SweepPlayers(xSweptSphere* sws, xEnt* mover, bool first, zPlayer** player)
+{
+    bool hit = false;
     const zPlayerContainer& players = xglobals->players;
     for (s32 i = 0; i < players.size(); i++)
     {
@@ -856,9 +856,31 @@ s32 xSweptSphereToPlayer(xSweptSphere* sws, xScene*, xEnt* mover, u8 collType, s
                 sws->oid = pe->id;
                 sws->optr = pe;
                 sCtx.sSweptSphereEntFound = 1;
+                hit = true;
+                if (first)
+                {
+                    if (player)
+                    {
+                        *player = p;
+                    }
+                    return true;
+                }
             }
         }
     }
+    return hit;
+}
+} // namespace
+
+s32 xSweptSphereToPlayer(xSweptSphere* sws, xScene*, xEnt* mover, u8 collType, s32 penby)
+{
+    sCtx.sSweptSphereEntFound = 0;
+    StoreStatics(mover, collType, penby);
+    if (sws == nullptr || xglobals == nullptr)
+    {
+        return 0;
+    }
+    SweepPlayers(sws, mover, false, nullptr);
     return sCtx.sSweptSphereEntFound;
 }
 
@@ -869,32 +891,5 @@ s32 xSweptSphereToPlayer(xSweptSphere* sws, xScene*, xEnt* mover, zPlayer** play
     {
         return 0;
     }
-    const zPlayerContainer& players = xglobals->players;
-    for (s32 i = 0; i < players.size(); i++)
-    {
-        zPlayer* p = players[i];
-        xEnt* pe = p ? zPlayerGetEnt(p) : nullptr;
-        if (pe == nullptr || pe == mover)
-        {
-            continue;
-        }
-        const xSphere* spheres;
-        const s32 n = PlayerSpheres(p, &spheres);
-        for (s32 k = 0; k < n; k++)
-        {
-            if (xSweptSphereToSphere(*sws, spheres[k].center, spheres[k].r))
-            {
-                sws->mptr = pe->model;
-                sws->oid = pe->id;
-                sws->optr = pe;
-                sCtx.sSweptSphereEntFound = 1;
-                if (player)
-                {
-                    *player = p;
-                }
-                return 1;
-            }
-        }
-    }
-    return 0;
+    return SweepPlayers(sws, mover, true, player) ? 1 : 0;
 }

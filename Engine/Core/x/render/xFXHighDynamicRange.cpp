@@ -308,22 +308,8 @@ void AlphaStage(u32 i, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevA
 
 void SetCommonState()
 {
-    Mtx44 proj;
-    C_MTXOrtho(proj, 0.0f, static_cast<f32>(FB_YRES), 0.0f, static_cast<f32>(FB_XRES), 0.0f, 1.0f);
-    GXSetProjection(proj, GX_ORTHOGRAPHIC);
-    Mtx id;
-    C_MTXIdentity(id);
-    GXLoadPosMtxImm(id, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(0);
+    iGXSetScreenSpaceQuads(static_cast<f32>(FB_XRES), static_cast<f32>(FB_YRES));
     AlphaCompare(GX_ALWAYS, 0);
-    GXSetCullMode(GX_CULL_NONE);
     GXSetViewport(0.0f, 0.0f, static_cast<f32>(FB_XRES), static_cast<f32>(FB_YRES), 0.0f, 1.0f);
     GXSetScissor(0, 0, FB_XRES, FB_YRES);
     GXSetAlphaUpdate(GX_TRUE);

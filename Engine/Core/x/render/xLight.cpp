@@ -781,6 +781,21 @@ void xLightPrepLocal()
     }
 }
 
+namespace
+{
+// The platform lights of the model's nearest level lights, in order.
+s32 ModelLights(const xModelInstance* model, iLight* (&lights)[4])
+{
+    s32 n = 0;
+    while (n < 4 && model->lights[n])
+    {
+        lights[n] = &model->lights[n]->light;
+        n++;
+    }
+    return n;
+}
+} // namespace
+
 void xLightAddLocal(xModelInstance* model)
 {
     if (!model)
@@ -788,12 +803,7 @@ void xLightAddLocal(xModelInstance* model)
         return;
     }
     iLight* lights[4];
-    s32 n = 0;
-    while (n < 4 && model->lights[n])
-    {
-        lights[n] = &model->lights[n]->light;
-        n++;
-    }
+    const s32 n = ModelLights(model, lights);
     if (n > 0)
     {
         iLightAddForModel(model, lights, n);
@@ -807,12 +817,7 @@ void xLightRemoveLocal(xModelInstance* model)
         return;
     }
     iLight* lights[4];
-    s32 n = 0;
-    while (n < 4 && model->lights[n])
-    {
-        lights[n] = &model->lights[n]->light;
-        n++;
-    }
+    const s32 n = ModelLights(model, lights);
     if (n > 0)
     {
         iLightRemoveFromModel(model, lights, n);

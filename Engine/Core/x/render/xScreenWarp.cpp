@@ -330,22 +330,8 @@ void render_uvmap(const xVec2* grid)
     GXCopyTex(copy, GX_FALSE);
     GXPixModeSync();
 
-    Mtx44 proj;
-    C_MTXOrtho(proj, 0.0f, (f32)h, 0.0f, (f32)w, 0.0f, 1.0f);
-    GXSetProjection(proj, GX_ORTHOGRAPHIC);
-    Mtx id;
-    C_MTXIdentity(id);
-    GXLoadPosMtxImm(id, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(0);
+    iGXSetScreenSpaceQuads((f32)w, (f32)h);
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetCullMode(GX_CULL_NONE);
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
