@@ -11,6 +11,7 @@
 #include "xFog.h"
 #include "xLight.h"
 #include "xLightKit.h"
+#include "xShadowSimple.h"
 #include "xMorph.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
@@ -228,6 +229,7 @@ void zAssetRegisterSchemas()
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();
+    xShadowSimple_RegisterSchema();
     xLightRegisterSchemas();
     xFogRegisterSchemas();
 }

@@ -1364,8 +1364,8 @@ void xShadowManager_Render()
         {
             continue;
         }
-        s32 culled = 0;
-        if (xModelCullGroupPlusShadow(e->model, CastDepth(e), &culled))
+        s32 shadowOutside = 0;
+        if (xModelCullGroupPlusShadow(e->model, CastDepth(e), &shadowOutside) && shadowOutside)
         {
             continue;
         }
