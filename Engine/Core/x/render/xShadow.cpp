@@ -861,6 +861,19 @@ void xShadowInit()
     xASSERT(gc_saveraster != nullptr);
 }
 
+void xShadowExit()
+{
+    ShadowCameraDestroy(ShadowCamera);
+    ShadowCamera = nullptr;
+    ShadowCameraRaster = nullptr;
+    ShadowRenderRaster = nullptr;
+    if (gc_saveraster)
+    {
+        RwRasterDestroy(gc_saveraster);
+        gc_saveraster = nullptr;
+    }
+}
+
 s32 xShadowCameraCreate()
 {
     return SetupShadow();
@@ -882,13 +895,10 @@ void xShadowSetLight(const xVec3* pos, const xVec3* dir, f32)
     }
     RwFrame* frame = RwCameraGetFrame(ShadowCamera);
     xMat4x3* m = AsX(RwFrameGetMatrix(frame));
-    xVec3 d = *dir;
-    const f32 len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (len > 0.0f)
-    {
-        d = {d.x / len, d.y / len, d.z / len};
-    }
-    xMat3x3LookVec(m, &d);
+    // xMat3x3LookVec turns its at vector against the direction it is
+    // given; the camera must look along the light, so it gets the reverse.
+    const xVec3 back{-dir->x, -dir->y, -dir->z};
+    xMat3x3LookVec(m, &back);
     m->pos = *pos;
     RwMatrixOrthoNormalize(RwFrameGetMatrix(frame), RwFrameGetMatrix(frame));
     RwMatrixUpdate(RwFrameGetMatrix(frame));
@@ -1014,7 +1024,7 @@ void xShadowVertical_FillCache(xShadowCache* cache, const xVec3* centre, f32 rad
     {
         if (MAX_CACHE_POLYS != 0)
         {
-            xprintf("SHADOW CACHE OVERFLOW  %d\n", MAX_CACHE_POLYS);
+            DBprintf(DBML_WARN, "SHADOW CACHE OVERFLOW  %d\n", MAX_CACHE_POLYS);
         }
         f32 sorted[5];
         std::memcpy(sorted, cache->polyRayDepth, sizeof(sorted));
@@ -1039,7 +1049,7 @@ void xShadowVertical_FillCache(xShadowCache* cache, const xVec3* centre, f32 rad
     }
     else if (MAX_CACHE_POLYS != 0)
     {
-        xprintf("SHADOW CACHE OVERFLOW  %d\n", MAX_CACHE_POLYS);
+        DBprintf(DBML_WARN, "SHADOW CACHE OVERFLOW  %d\n", MAX_CACHE_POLYS);
     }
     cache->castOnEnt = cache->entCount != 0;
     cache->castOnPoly = cache->polyCount != 0;

@@ -83,6 +83,8 @@ constexpr f32 SHADOW_MINNORMY = 0.0871557f;
 // Start-up (the graphics start-up; safe to call again).
 void xShadowInit();
 s32 xShadowCameraCreate();
+// Releases the camera and its rasters (the end of a run, and tests).
+void xShadowExit();
 void xShadowSetWorld(RpWorld* world);
 
 // Per caster: point the light, render the caster, then project.

@@ -277,7 +277,7 @@ bool xShadowSimple_FindInTable(const void* table, u32 size, u32 modelID, zSimple
     u32 num = head.num;
     if (num > room || size != sizeof(head) + u64(num) * sizeof(zSimpleShadow))
     {
-        xprintf("zSimpleShadow def mismatch! (%u records in %u bytes)\n", head.num, size);
+        DBprintf(DBML_WARN, "zSimpleShadow def mismatch! (%u records in %u bytes)\n", head.num, size);
         if (num > room)
         {
             num = room;
