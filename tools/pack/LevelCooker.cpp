@@ -2,6 +2,7 @@
 
 #include "CookAnim.h"
 #include "CookAtbl.h"
+#include "CookBlob.h"
 #include "CookJsp.h"
 
 #include "MovieWriter.h"
@@ -605,6 +606,16 @@ const std::vector<Kind>& Kinds()
                              Pad(1)}));
         AddScreenFxKinds(v);
         LightKinds(v);
+        {
+            // Simple-shadow table: which blob texture each model's shadow
+            // uses, and flags for its blob cache.
+            Kind k = Plain("SHDW", Head::None, 0, false,
+                           {CountOf(K::Count32, "", "shadows"),
+                            RecordsOf("shadows", {Req(Of("modelID", K::Ref)), Req(Of("shadowID", K::Ref)),
+                                                  Num("flags", K::U32, 0)})});
+            k.align = 4;
+            v.push_back(k);
+        }
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));
@@ -1573,9 +1584,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             }
             else
             {
-                asset.data = fields.value("pattern", std::string()) == "gradient"
-                                 ? GradientTexture(fields["texture"].get<std::string>(), size)
-                                 : CheckerTexture(fields["texture"].get<std::string>(), size);
+                const std::string pattern = fields.value("pattern", std::string());
+                asset.data = pattern == "gradient" ? GradientTexture(fields["texture"].get<std::string>(), size)
+                             : pattern == "round"  ? RoundBlobTexture(fields["texture"].get<std::string>(), size)
+                                                   : CheckerTexture(fields["texture"].get<std::string>(), size);
             }
         }
         if (kind->jsp && m_errors.size() == before)
