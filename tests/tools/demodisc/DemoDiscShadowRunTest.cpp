@@ -1,12 +1,13 @@
-// The whole program lays a blob shadow under the rolling boulder: a
-// headless run on the demo disc (in a child process) keeps the picture of
-// the last still frame before the boulder appears (nothing but the screen
-// effects moves the fixed camera's picture), then, in the still frames
-// that show the boulder, compares the floor in front of it (inside the
-// blob; the box itself hides the blob's middle) and the floor well beside
-// it with the same pixels of that earlier picture. The blob must darken
-// the floor under the boulder and nothing beside it, wherever the boulder
-// is.
+// The whole program shadows the floor under two boulders: the rolling one
+// lays a blob, the floating one (handed to the shadow manager) casts a
+// projected shadow straight down. A headless run on the demo disc (in a
+// child process) keeps the picture of the last still frame before the
+// boulders appear (nothing but the screen effects moves the fixed camera's
+// picture), then, in the still frames that show them, compares the floor
+// under each (for the blob: in front of the box, which hides the blob's
+// middle) and the floor well beside it with the same pixels of that
+// earlier picture. The shadows must darken the floor under the boulders
+// and nothing beside them, and the blob must follow its boulder.
 
 #include "DemoDisc.h"
 #include "HostSettings.h"
@@ -137,6 +138,15 @@ void Look(const char* step)
     Patch({p.x, h, p.z - 0.7f}, "blob");
     Patch({p.x + 2.5f, h, p.z - 0.7f}, "beside");
     Patch({p.x - 2.5f, h, p.z - 0.7f}, "beside");
+    if (auto* caster = reinterpret_cast<xEnt*>(zSceneFindObject(xStrHash("DE01 CASTER")));
+        caster && caster->model && caster->model->Mat && xEntIsVisible(caster))
+    {
+        // The projected shadow falls straight down onto the floor (y 0).
+        const xVec3& q = caster->model->Mat->pos;
+        std::printf("caster %.3f %.3f %.3f\n", double(q.x), double(q.y), double(q.z));
+        Patch({q.x, 0.0f, q.z}, "cast");
+        Patch({q.x - 2.0f, 0.0f, q.z}, "castbeside");
+    }
     std::fflush(stdout);
     if (++sLooks == 3)
     {
@@ -157,7 +167,7 @@ TEST(DemoDiscShadowChild, Run)
     FAIL() << error;
 }
 
-TEST(DemoDiscShadow, TheBlobDarkensTheFloorUnderTheBoulder)
+TEST(DemoDiscShadow, ShadowsDarkenTheFloorUnderTheBoulders)
 {
     if (std::getenv(kChildEnv))
     {
@@ -170,6 +180,8 @@ TEST(DemoDiscShadow, TheBlobDarkensTheFloorUnderTheBoulder)
         u32 blobX = 0, blobNow = 0, blobThen = 0;
         u32 besideNow = 0, besideThen = 0;
         bool blob = false;
+        u32 castNow = 0, castThen = 0, castBesideNow = 0, castBesideThen = 0;
+        bool cast = false, castBeside = false;
     };
     std::vector<Look> looks;
     size_t at = 0;
@@ -194,6 +206,18 @@ TEST(DemoDiscShadow, TheBlobDarkensTheFloorUnderTheBoulder)
                 l.blobNow = now;
                 l.blobThen = then;
             }
+            else if (std::strcmp(what, "cast") == 0)
+            {
+                l.cast = true;
+                l.castNow = now;
+                l.castThen = then;
+            }
+            else if (std::strcmp(what, "castbeside") == 0)
+            {
+                l.castBeside = true;
+                l.castBesideNow = now;
+                l.castBesideThen = then;
+            }
             else
             {
                 l.besideNow += now;
@@ -209,6 +233,10 @@ TEST(DemoDiscShadow, TheBlobDarkensTheFloorUnderTheBoulder)
         // Black at alpha 80 of the blob texture: clearly darker.
         EXPECT_LT(l.blobNow, l.blobThen * 9 / 10) << "the floor under the boulder is not darkened";
         EXPECT_EQ(l.besideNow, l.besideThen) << "the floor beside the boulder changed";
+        // The projected shadow: 0.3 strength, a third darker.
+        ASSERT_TRUE(l.cast && l.castBeside);
+        EXPECT_LT(l.castNow, l.castThen * 9 / 10) << "the floor under the caster is not darkened";
+        EXPECT_EQ(l.castBesideNow, l.castBesideThen) << "the floor beside the caster changed";
     }
     // The boulder rolls between the first and the last look (towards -x,
     // the right of the screen) and the blob goes with it.
