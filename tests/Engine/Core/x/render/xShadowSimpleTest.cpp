@@ -197,7 +197,10 @@ std::vector<u8> Table(u32 num, const std::vector<zSimpleShadow>& recs)
 {
     std::vector<u8> t(4 + 12 * recs.size());
     std::memcpy(t.data(), &num, 4);
-    std::memcpy(t.data() + 4, recs.data(), 12 * recs.size());
+    if (!recs.empty())
+    {
+        std::memcpy(t.data() + 4, recs.data(), 12 * recs.size());
+    }
     return t;
 }
 
