@@ -134,6 +134,17 @@ void Look(const char* step)
     }
     const xVec3& p = ent->model->Mat->pos;
     const f32 h = c.shadowHeight + 0.02f;
+    // The shadow camera draws in the frame buffer's top-left corner; the
+    // frame must get that corner back (its upper rows show only the room).
+    u32 cornerChanged = 0;
+    for (u32 y = 0; y < 96; y++)
+    {
+        for (u32 x = 0; x < 128; x++)
+        {
+            cornerChanged += Luma(x, y) != sBefore[y * sW + x];
+        }
+    }
+    std::printf("corner changed %u\n", cornerChanged);
     std::printf("look %d boulder %.3f %.3f\n", sFrames, double(p.x), double(p.z));
     Patch({p.x, h, p.z - 0.7f}, "blob");
     Patch({p.x + 2.5f, h, p.z - 0.7f}, "beside");
@@ -226,6 +237,16 @@ TEST(DemoDiscShadow, ShadowsDarkenTheFloorUnderTheBoulders)
         }
     }
     ASSERT_GE(looks.size(), 2u) << out.substr(0, 4000);
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
+        {
+            n++;
+        }
+        return n;
+    };
+    EXPECT_GE(count("corner changed "), looks.size());
+    EXPECT_EQ(count("corner changed 0\n"), count("corner changed ")) << "the frame buffer's corner was not restored";
     for (const Look& l : looks)
     {
         SCOPED_TRACE(l.boulderX);

@@ -232,8 +232,15 @@ void GCRestoreFrameBuffer()
     RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, V(rwFILTERNEAREST));
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, gc_saveraster);
     RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, V(0));
+    const s32 cull = StateGet(rwRENDERSTATECULLMODE);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, V(rwCULLMODECULLNONE));
     const f32 size = f32(SHADOW_RASTER_SIZE);
-    Im2DRenderQuad(0.0f, 0.0f, size, size, RwIm2DGetFarScreenZ(), 1.0f, 0.5f / size);
+    // This rasterizer samples at pixel centres already: the copy goes back
+    // texel for texel without the console's half-texel shift, which here
+    // would move the corner by a row and read past its last one.
+    RwRenderStateSet(rwRENDERSTATETEXTUREADDRESS, V(rwTEXTUREADDRESSCLAMP));
+    Im2DRenderQuad(0.0f, 0.0f, size, size, RwIm2DGetFarScreenZ(), 1.0f, 0.0f);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, V(cull));
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
     RwRenderStateSet(rwRENDERSTATEALPHATESTFUNCTION,
                      V(alphaFunc < 1 ? s32(rwALPHATESTFUNCTIONGREATEREQUAL) : alphaFunc));
@@ -262,7 +269,10 @@ void InvertRaster(RwCamera* camera)
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
     RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, V(1));
     xRenderStateBlendAndZModesSet(rwBLENDINVDESTCOLOR, rwBLENDZERO, 0, 0);
+    const s32 cull = StateGet(rwRENDERSTATECULLMODE);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, V(rwCULLMODECULLNONE));
     RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, V(cull));
     xRenderStateBlendAndZModesSet(rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, 1, 1);
 }
 
@@ -1228,6 +1238,14 @@ void xShadowManager_Init(s32 mgrTotal, s32 polysPerCache, s32 cacheCount)
         std::memset(&sCacheList[i], 0, sizeof(xShadowCache));
         sCacheList[i].poly = polys ? polys + i * SHADOW_CACHE_POLY_MAX : nullptr;
     }
+}
+
+void xShadowManager_SceneExit()
+{
+    sMgrList = nullptr;
+    sCacheList = nullptr;
+    sMgrCount = 0;
+    sMgrTotal = 0;
 }
 
 void xShadowManager_Add(xEnt* ent)

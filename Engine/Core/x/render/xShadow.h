@@ -106,6 +106,8 @@ u32 xShadowLastTriangleCount();
 // The manager.
 void xShadowManager_Init(s32 mgrTotal, s32 polysPerCache, s32 cacheCount);
 void xShadowManager_Add(xEnt* ent);
+// The scene is left: its records, caches and triangles go with its memory.
+void xShadowManager_SceneExit();
 void xShadowManager_PreRender();
 void xShadowManager_Render();
 s32 CmpShadowMgr(const void* a, const void* b);
