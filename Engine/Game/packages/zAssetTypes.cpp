@@ -15,6 +15,7 @@
 #include "xFog.h"
 #include "xLight.h"
 #include "xLightKit.h"
+#include "xShadowSimple.h"
 #include "xMorph.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
@@ -242,6 +243,7 @@ void zAssetRegisterSchemas()
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();
+    xShadowSimple_RegisterSchema();
     xLightRegisterSchemas();
     xFogRegisterSchemas();
 }

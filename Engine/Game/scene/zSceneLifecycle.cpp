@@ -1202,6 +1202,7 @@ void zSceneExit(s32 beginReload)
     }
     xLightKit_Enable(nullptr, globals.currWorld);
     xLightSceneExit();
+    xShadowManager_SceneExit();
 
     xASSERTMSG(s, "s");
     zGridExit(s);
