@@ -20,6 +20,7 @@
 #include "SanitizedBuild.h"
 #include "iScreenshot.h"
 #include "xFXHighDynamicRange.h"
+#include "xShadow.h"
 
 #include <gtest/gtest.h>
 
@@ -217,8 +218,10 @@ TEST(HostLinkRunChild, Run)
     s.runFrames = 600;
     s.hostlinkIdleMs = 500;
     // The run's time is the host link's to account for, not the drawing's:
-    // the glow pass (a full-frame composite in software) is left out.
+    // the glow pass (a full-frame composite in software) and the projected
+    // shadows (textured passes over the floor) are left out.
     xFXHighDynamicRangeGetTuning().render = false;
+    no_shadows = 1;
     StartProgramHost(s);
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
