@@ -14,6 +14,7 @@
 #include "iAnim.h"
 #include "xFog.h"
 #include "xLight.h"
+#include "xLightEffect.h"
 #include "xLightKit.h"
 #include "xMorph.h"
 #include "xGroup.h"
@@ -243,6 +244,7 @@ void zAssetRegisterSchemas()
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();
     xLightRegisterSchemas();
+    xLightEffectRegisterSchemas();
     xFogRegisterSchemas();
 }
 
