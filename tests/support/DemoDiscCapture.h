@@ -6,6 +6,8 @@
 // shows a quiet frame (no fade, no screen-fade object at work, no shake).
 
 #include "xCameraFX.h"
+#include "xLight.h"
+#include "xLightEffect.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xString.h"
@@ -63,6 +65,19 @@ inline bool DemoSceneStill()
     const xScreenFade* fade = o != nullptr && o->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(o) : nullptr;
     return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
            (fade == nullptr || fade->state == eScreenFadeStateOff);
+}
+
+// Holds the demo scene's point light at its own colour: its flicker is
+// stopped and the colour restored, for runs that compare frames pixel by
+// pixel away from what they watch.
+inline void DemoSceneHoldLights()
+{
+    xBase* o = zSceneFindObject(xStrHash("DE01 LIGHT POINT"));
+    xLight* l = o != nullptr && o->baseType == eBaseTypeLight ? static_cast<xLight*>(o) : nullptr;
+    if (l != nullptr && l->lightEffect != nullptr && l->lightEffectRunning)
+    {
+        l->lightEffect->StopEffect(*l, true);
+    }
 }
 
 #endif

@@ -365,6 +365,16 @@ void LightKinds(std::vector<Kind>& v)
                          Num("lightEffectSpeed", K::F32, 1.0), Num("lightFlags", K::U32, 0x1F, 0, 31),
                          Of("lightColor", K::Colour4), V3("center"), Num("radius", K::F32, 5.0, 0.0),
                          Of("attachID", K::Ref), Of("lightCardID", K::Ref), Num("lightCardScale", K::F32, 1.0, 0.0)}));
+    // Light effects a level light names in lightEffectID: times in seconds.
+    v.push_back(Dynamic("effect:Light Effect Flicker", 1,
+                        {Of("maxColorVariation", K::Colour4), Num("flickerRate", K::F32, 0.1, 0.0, 3600.0),
+                         Num("randomFlickerRate", K::F32, 0.1, 0.0, 3600.0),
+                         Num("blendTime", K::F32, 0.05, 0.0, 3600.0), Num("flags", K::U32, 0, 0, 1)}));
+    v.push_back(Dynamic("effect:Light Effect Strobe", 1,
+                        {Of("minColor", K::Colour4), Num("fadeUpTime", K::F32, 0.1, 0.0, 3600.0),
+                         Num("fadeDownTime", K::F32, 0.1, 0.0, 3600.0), Num("timeMax", K::F32, 0.5, 0.0, 3600.0),
+                         Num("timeMin", K::F32, 0.5, 0.0, 3600.0), Num("randomTimeMax", K::F32, 0.0, 0.0, 3600.0),
+                         Num("randomTimeMin", K::F32, 0.0, 0.0, 3600.0)}));
     {
         Kind k = Plain("LKIT", Head::None, 0, false,
                        {Num("tagID", K::U32, 0), Of("groupID", K::Ref), CountOf(K::Count32, "", "lights"),

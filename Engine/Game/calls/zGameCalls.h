@@ -276,5 +276,11 @@ xMat4x3* zCamGetGroupMatrix();
 // Model blur captures its model under the game's blur-alpha render-state
 // preset (capture true) and puts the alpha-model preset back afterwards.
 void zRenderStateForModelBlur(bool capture);
+// The sky dome draws its layers under the game's three sky-dome presets:
+// the outermost layer, the flat layers after it, and the layers with depth.
+constexpr s32 k_SKYDOME_STATE_BACK = 0;
+constexpr s32 k_SKYDOME_STATE_FLAT = 1;
+constexpr s32 k_SKYDOME_STATE_3D = 2;
+void zRenderStateForSkyDome(s32 which);
 
 #endif

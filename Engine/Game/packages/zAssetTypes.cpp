@@ -14,6 +14,7 @@
 #include "iAnim.h"
 #include "xFog.h"
 #include "xLight.h"
+#include "xLightEffect.h"
 #include "xLightKit.h"
 #include "xShadowSimple.h"
 #include "xMorph.h"
@@ -245,6 +246,7 @@ void zAssetRegisterSchemas()
     xLightKitRegisterSchemas();
     xShadowSimple_RegisterSchema();
     xLightRegisterSchemas();
+    xLightEffectRegisterSchemas();
     xFogRegisterSchemas();
 }
 

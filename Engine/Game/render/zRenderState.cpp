@@ -3,6 +3,7 @@
 #include "iCamera.h"
 #include "xDebug.h"
 #include "xRenderState.h"
+#include "zGameCalls.h"
 
 namespace
 {
@@ -309,4 +310,11 @@ void zRenderStateSetDirty(u32 bits)
 void zRenderStateForModelBlur(bool capture)
 {
     zRenderState(capture ? eRenderStateBlurAlpha : eRenderStateAlphaModels);
+}
+
+void zRenderStateForSkyDome(s32 which)
+{
+    zRenderState(which == k_SKYDOME_STATE_3D     ? eRenderStateSkyDome3D
+                 : which == k_SKYDOME_STATE_FLAT ? eRenderStateSkyDomeFlat
+                                                 : eRenderStateSkyDomeBack);
 }

@@ -23,6 +23,7 @@
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
+#include "xLightEffect.h"
 #include "zConditional.h"
 #include "zCounter.h"
 #include "zDispatcher.h"
@@ -279,8 +280,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
     {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
     {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},
-    {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:Light Effect Strobe", eBaseTypeLightEffectStrobe, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, (u32)sizeof(xLightEffectFlicker), 0,
+     xLightEffectFlicker::Init, zSceneRecordHead<xLightEffectFlicker>, zSceneRecordOf<xLightEffectFlicker>},
+    {"effect:Light Effect Strobe", eBaseTypeLightEffectStrobe, (u32)sizeof(xLightEffectStrobe), 0,
+     xLightEffectStrobe::Init, zSceneRecordHead<xLightEffectStrobe>, zSceneRecordOf<xLightEffectStrobe>},
     {"camera:transition_time", eBaseTypeCamTransitionTime, 0, 0, nullptr, nullptr, nullptr},
     {"camera:transition_path", eBaseTypeCamTransitionPath, 0, 0, nullptr, nullptr, nullptr},
     {"camera:binary_poi", eBaseTypeCamBinaryPOI, 0, 0, nullptr, nullptr, nullptr},

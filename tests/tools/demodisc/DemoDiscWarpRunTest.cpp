@@ -103,6 +103,8 @@ void StepHook(const char* step)
     // The lens flare brightens and dims with what covers its spot.
     sNumFlareSources = 0;
     sNumFlares = 0;
+    // The point light's flicker is left out too.
+    DemoSceneHoldLights();
     if (sShots >= 2)
     {
         std::fflush(nullptr);

@@ -10,6 +10,7 @@
 #include "xFog.h"
 #include "xGroup.h"
 #include "xLight.h"
+#include "xLightEffect.h"
 #include "xLightKit.h"
 #include "xNurbs.h"
 #include "xString.h"
@@ -591,6 +592,52 @@ TEST_F(LayoutTest, LightsKitsAndFogReadBackAsTheGamesRecords)
     EXPECT_FLOAT_EQ(f.As<xFogAsset>().transitionTime, 2.0f);
     EXPECT_EQ(f.As<xFogAsset>().fogType, 3);
     EXPECT_EQ(f.bytes.size() - 16, sizeof(xFogAsset) + 32u);
+}
+
+// Light effects come out as the records the flicker and strobe objects take.
+TEST_F(LayoutTest, LightEffectsReadBackAsTheGamesRecords)
+{
+    xLightEffectRegisterSchemas();
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "effect:Light Effect Flicker", "name": "FL", "maxColorVariation": [0.5, 0.25, 1],
+         "flickerRate": 0.2, "randomFlickerRate": 0.3, "blendTime": 0.1, "flags": 1},
+        {"type": "effect:Light Effect Strobe", "name": "ST", "minColor": [0.1, 0.2, 0.3], "fadeUpTime": 1,
+         "fadeDownTime": 2, "timeMax": 3, "timeMin": 4, "randomTimeMax": 5, "randomTimeMin": 6},
+        {"type": "effect:light", "name": "L", "lightEffectID": "FL", "lightEffectSpeed": 2}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped f = SwapAsset(level, "FL");
+    ASSERT_EQ(f.bytes.size() - 16, sizeof(xLightEffectFlickerAsset));
+    const auto& fa = f.As<xLightEffectFlickerAsset>();
+    EXPECT_EQ(fa.head.type, xStrHash(xLightEffectFlickerAsset::type_name()));
+    EXPECT_EQ(fa.head.version, xLightEffectFlickerAsset::VERSION);
+    EXPECT_FLOAT_EQ(fa.maxColorVariation.g, 0.25f);
+    EXPECT_FLOAT_EQ(fa.maxColorVariation.b, 1.0f);
+    EXPECT_FLOAT_EQ(fa.flickerRate, 0.2f);
+    EXPECT_FLOAT_EQ(fa.randomFlickerRate, 0.3f);
+    EXPECT_FLOAT_EQ(fa.blendTime, 0.1f);
+    EXPECT_EQ(fa.flags, 1u);
+
+    const Swapped s = SwapAsset(level, "ST");
+    ASSERT_EQ(s.bytes.size() - 16, sizeof(xLightEffectStrobeAsset));
+    const auto& sa = s.As<xLightEffectStrobeAsset>();
+    EXPECT_EQ(sa.head.type, xStrHash(xLightEffectStrobeAsset::type_name()));
+    EXPECT_FLOAT_EQ(sa.minColor.b, 0.3f);
+    EXPECT_FLOAT_EQ(sa.minColor.a, 1.0f);
+    EXPECT_FLOAT_EQ(sa.fadeUpTime, 1.0f);
+    EXPECT_FLOAT_EQ(sa.fadeDownTime, 2.0f);
+    EXPECT_FLOAT_EQ(sa.timeMax, 3.0f);
+    EXPECT_FLOAT_EQ(sa.timeMin, 4.0f);
+    EXPECT_FLOAT_EQ(sa.randomTimeMax, 5.0f);
+    EXPECT_FLOAT_EQ(sa.randomTimeMin, 6.0f);
+
+    xLightRegisterSchemas();
+    const Swapped l = SwapAsset(level, "L");
+    EXPECT_EQ(l.As<xLightAsset>().lightEffectID, xStrHash("FL"));
+    EXPECT_FLOAT_EQ(l.As<xLightAsset>().lightEffectSpeed, 2.0f);
 }
 
 // A player entity keeps its light kit after its links, where the player

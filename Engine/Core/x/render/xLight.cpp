@@ -12,6 +12,7 @@
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xGrid.h"
+#include "xLightEffect.h"
 #include "xMat.h"
 #include "xModel.h"
 #include "zBase.h"
@@ -275,6 +276,7 @@ void xLightSceneExit()
 {
     xLightDestroyAll();
     iLightDeinit();
+    xLightEffectSceneExit();
 #ifdef X_DEBUG
     xDebugRemoveTweak("Widgets|Lights");
 #endif
@@ -543,9 +545,9 @@ void xLightSetEffect(xLight* l, u32 effectID)
     if (effectID)
     {
         xBase* e = zSceneFindObject(effectID);
-        if (e && (e->baseType == eBaseTypeLightEffectFlicker || e->baseType == eBaseTypeLightEffectStrobe))
+        if (xLightEffectIsValid(e))
         {
-            l->lightEffect = e;
+            l->lightEffect = static_cast<xLightEffectBase*>(e);
         }
         else
         {
@@ -563,9 +565,9 @@ void xLightResetEffect(xLight* l)
     }
     l->lightEffectSpeed = l->tasset->lightEffectSpeed > 0.0f ? l->tasset->lightEffectSpeed : 1.0f;
     l->lightCardScale = l->tasset->lightCardScale;
-    l->lightEffectRunning = 1;
+    l->lightEffect->StartEffect(*l, true);
 #ifdef X_DEBUG
-    std::snprintf(l->effectName, sizeof(l->effectName), "%s", LightName(l->lightEffect));
+    std::snprintf(l->effectName, sizeof(l->effectName), "%s", l->lightEffect->GetEffectName());
 #endif
 }
 
@@ -679,6 +681,10 @@ void xLightUpdateAll(f32 dt)
         if (!l || !IsOn(l))
         {
             continue;
+        }
+        if (l->lightEffect && l->lightEffectRunning && l->lightEffectSpeed != 0.0f)
+        {
+            l->lightEffect->UpdateEffect(*l, dt / l->lightEffectSpeed);
         }
         if (l->transTimeLeft != 0.0f)
         {

@@ -14,6 +14,7 @@
 
 struct xEnv;
 struct xModelInstance;
+class xLightEffectBase;
 
 enum eLightType
 {
@@ -58,6 +59,21 @@ constexpr s32 k_MAX_X_LIGHTS = 128;
 constexpr s32 k_MAX_TEMP_LIGHTS = 16;
 constexpr s32 k_MAX_LIGHT_FLASHES = 4;
 
+// A light's state under its running effect (only one effect runs on a
+// light at a time, so the two share one area).
+struct xLightEffectFlickerData
+{
+    _xFColor initialColor;
+    f32 time;
+};
+
+struct xLightEffectStrobeData
+{
+    _xFColor maxColor;
+    f32 time;
+    u8 stage; // 1 at or going to the maximum, 0 at or going to the minimum
+};
+
 struct xLight : xBase
 {
     u32 flags;
@@ -71,9 +87,14 @@ struct xLight : xBase
     _xFColor endColor;
     f32 transTimeLeft;
     f32 totalTransTime;
-    xBase* lightEffect; // the light-effect object, when one is set
-    u8 lightEffectRunning;
+    xLightEffectBase* lightEffect; // the light-effect object, when one is set
+    u8 lightEffectRunning;         // kept by the effect
     f32 lightEffectSpeed;
+    union
+    {
+        xLightEffectFlickerData flickerData;
+        xLightEffectStrobeData strobeData;
+    };
 #ifdef X_DEBUG
     char effectName[64];
     char attachedToName[64];

@@ -154,7 +154,9 @@ xTextureManager* xTextureManager::Get()
 
 s32 xTextureManager::GetLRU()
 {
-    return ++m_lru;
+    // Counted modulo 2^32: stamps are compared by their age, never by value.
+    m_lru = (s32)((u32)m_lru + 1u);
+    return m_lru;
 }
 
 void xTextureManager::AddTexture(xTextureHandle* pHandle, const PKRAssetTOCInfo* info)
@@ -267,6 +269,10 @@ void xTextureManager::reload(xTextureHandle* pHandle)
     const u64 doubleSize = 2 * (u64)size;
     xASSERTMSG(doubleSize <= m_maxPoolSize,
                "This image can't fit in the shared pool even if it kicked out all the other images");
+    if (doubleSize > m_maxPoolSize)
+    {
+        return; // evicting everything would not make room: leave the others loaded
+    }
     while (m_currentPoolSize + doubleSize > m_maxPoolSize)
     {
         if (!freeElement(pHandle->m_pPrevNode))
@@ -284,7 +290,7 @@ void xTextureManager::reload(xTextureHandle* pHandle)
         return;
     }
     m_currentPoolSize += size;
-    pNode->LRU = (u16)GetLRU();
+    pNode->LRU = (u32)GetLRU();
     xFileSetUserData(file, pNode);
 
     const char* path = xST_xAssetID_VEPFullPath(pNode->info.aid);
@@ -359,14 +365,17 @@ bool xTextureManager::freeElement(xInternalTextureNode* protectedNode)
             return true;
         }
     }
-    // Then the least recently used one, referenced or not.
-    s32 best = m_lru + 1;
+    // Then the least recently used one, referenced or not: the oldest stamp
+    // is the one furthest behind the counter (the first in array order on a
+    // tie), which stays right when the counter wraps.
+    s64 bestAge = -1;
     xInternalTextureNode* pick = nullptr;
     for (xInternalTextureNode& node : m_texture_nodes)
     {
-        if (&node != protectedNode && node.Ready() && (s32)node.LRU < best)
+        const s64 age = (s64)(u32)((u32)m_lru - node.LRU);
+        if (&node != protectedNode && node.Ready() && age > bestAge)
         {
-            best = node.LRU;
+            bestAge = age;
             pick = &node;
         }
     }
@@ -507,7 +516,7 @@ bool xTextureHandle::IsReady()
             xTextureManager::Get()->reload(this);
             return false;
         }
-        m_pNode->LRU = (u16)xTextureManager::Get()->GetLRU();
+        m_pNode->LRU = (u32)xTextureManager::Get()->GetLRU();
         return m_pNode->Ready();
     }
     return true;
@@ -549,7 +558,7 @@ void xTextureHandle::dereference(bool dropPrevious)
         else
         {
             m_pPrevNode = m_pNode;
-            m_pNode->LRU = (u16)xTextureManager::Get()->GetLRU();
+            m_pNode->LRU = (u32)xTextureManager::Get()->GetLRU();
         }
     }
     if (m_pMovie)

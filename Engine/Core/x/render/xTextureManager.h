@@ -45,7 +45,7 @@ struct xInternalTextureNode
         void* pAssetMemory;  // while loading: the buffer receiving the asset's bytes
         RwTexture* pTexture; // when loaded: the texture made from them
     };
-    u16 LRU;     // last-use stamp: low 16 bits of a GetLRU() value
+    u32 LRU;     // last-use stamp: a GetLRU() value
     u8 refCount; // handles referencing the node
     s8 state;    // NOT_LOADED, LOADED or LOADING
     u8 used;     // assigned to the asset in info (for the rest of the run)

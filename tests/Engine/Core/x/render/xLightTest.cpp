@@ -9,6 +9,7 @@
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xLight.h"
+#include "xLightEffect.h"
 #include "xLightKit.h"
 #include "xMemMgr.h"
 #include "xModel.h"
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -397,8 +399,13 @@ TEST_F(LightTest, LightCardFacesTheCameraInTheLightsColourAtFullBrightness)
 
 TEST_F(LightTest, EffectSpeedOfZeroOrLessRunsAtNormalSpeed)
 {
-    xBase effect{};
-    effect.baseType = eBaseTypeLightEffectFlicker;
+    xLightEffectFlickerAsset fa{};
+    fa.head.base.id = 0x901;
+    fa.head.type = xStrHash(xLightEffectFlickerAsset::type_name());
+    fa.head.version = xLightEffectFlickerAsset::VERSION;
+    alignas(xLightEffectFlicker) u8 record[sizeof(xLightEffectFlicker)];
+    xLightEffectFlicker::Init(record, &fa.head, u32(sizeof(fa)));
+    xLightEffectFlicker* effect = std::launder(reinterpret_cast<xLightEffectFlicker*>(record));
     const struct
     {
         f32 asset;
@@ -410,7 +417,7 @@ TEST_F(LightTest, EffectSpeedOfZeroOrLessRunsAtNormalSpeed)
         a.lightEffectSpeed = c.asset;
         a.lightCardScale = 2.5f;
         xLight* l = Make(a);
-        l->lightEffect = &effect;
+        l->lightEffect = effect;
         l->lightCardScale = 1.0f;
         xLightResetEffect(l);
         EXPECT_FLOAT_EQ(l->lightEffectSpeed, c.used) << c.asset;

@@ -332,12 +332,19 @@ TEST_F(TextureManagerTest, FullBudgetEvictsTheLeastRecentlyUsedBeforeTheOwnPrevi
 TEST_F(TextureManagerTest, TextureTooBigForTheBudgetIsReportedAndNeverLoads)
 {
     ASSERT_GT(2 * Charge(kHuge), 0x60000u);
-    xTextureHandle h;
-    h.Reference(kHuge, true);
+    // Two textures are loaded, one of them the handle's previous image: the
+    // refusal comes before any eviction, so both stay.
+    xTextureHandle other, h;
+    other.Reference(kTex[1], true);
+    h.Reference(kTex[0], true);
+    ASSERT_STREQ("t2", Name(Show(other)));
+    ASSERT_STREQ("t1", Name(Show(h)));
+    const u32 charged = mgr->m_currentPoolSize;
+    h.Reference(kHuge, false);
     BeginCapture();
     for (s32 frame = 0; frame < 3; frame++)
     {
-        EXPECT_EQ(nullptr, h.GetTexture());
+        EXPECT_STREQ("t1", Name(h.GetTexture()));
         Tick();
     }
     const std::string out = EndCapture();
@@ -345,7 +352,9 @@ TEST_F(TextureManagerTest, TextureTooBigForTheBudgetIsReportedAndNeverLoads)
     EXPECT_NE(std::string::npos,
               out.find("This image can't fit in the shared pool even if it kicked out all the other images"));
     EXPECT_TRUE(h.m_pNode->Unloaded());
-    EXPECT_EQ(0u, mgr->m_currentPoolSize);
+    EXPECT_TRUE(NodeOf(kTex[0])->Ready());
+    EXPECT_TRUE(NodeOf(kTex[1])->Ready());
+    EXPECT_EQ(charged, mgr->m_currentPoolSize);
     EXPECT_FALSE(ReadsInFlight());
 }
 
@@ -422,7 +431,7 @@ TEST_F(TextureManagerTest, EvictionOrder)
     {
         u8 refCount;
         s8 state;
-        u16 LRU;
+        u32 LRU;
     };
     struct Case
     {
@@ -435,7 +444,9 @@ TEST_F(TextureManagerTest, EvictionOrder)
         {"unreferenced first, in array order", 50, {{1, 1, 1}, {0, 1, 40}, {0, 1, 30}, {0, 1, 2}}, 3, 1},
         {"unloaded and loading ones are skipped", 50, {{0, 0, 1}, {0, 2, 1}, {1, 1, 9}, {1, 1, 8}}, 3, 2},
         {"then the oldest stamp", 50, {{1, 1, 30}, {2, 1, 20}, {1, 1, 20}, {0, 1, 1}}, 3, 1},
-        {"a wrapped stamp counts as older", 65537, {{1, 1, 0xFFFF}, {1, 1, 1}, {0, 1, 0}}, 2, 1},
+        {"stamps past 16 bits keep their order", 65537, {{1, 1, 0xFFFF}, {1, 1, 65537}, {0, 1, 0}}, 2, 0},
+        {"a counter wrapped past 2^32 still finds the oldest", 3,
+         {{1, 1, 2}, {1, 1, 0xFFFFFFF0u}, {1, 1, 1}, {0, 1, 0}}, 3, 1},
         {"the protected one last", 50, {{0, 0, 1}, {1, 1, 5}}, 1, 1},
         {"nothing loaded", 50, {{0, 0, 1}, {1, 2, 5}}, 1, -1},
         {"no protected node: nothing", 50, {{0, 1, 1}}, -1, -1},
