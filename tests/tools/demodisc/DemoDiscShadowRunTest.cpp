@@ -52,12 +52,13 @@ bool StillPicture()
 }
 
 // The demo shakes the camera and warps the screen just as the boulder
-// starts to roll; this run stops both so the rolling boulder is seen in
-// still pictures.
+// starts to roll, and its point light flickers; this run stops all three
+// so the rolling boulder is seen in still pictures.
 void QuietTheScreen()
 {
     xCameraFXKill();
     xScreenWarp::reset();
+    DemoSceneHoldLights();
 }
 
 u32 Luma(u32 x, u32 y)
