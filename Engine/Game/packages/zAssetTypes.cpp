@@ -37,6 +37,7 @@
 #include "zProgressScript.h"
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
+#include "zEntTrigger.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -226,6 +227,7 @@ void zAssetRegisterSchemas()
     zProgressScriptRegisterSchemas();
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
+    zEntTriggerRegisterSchemas();
     xEntBoulderRegisterSchemas();
     zPlayerRegisterSchemas();
     // Collision.
