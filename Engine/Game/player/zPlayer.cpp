@@ -254,6 +254,9 @@ void zPlayer::SceneSetup()
 void zPlayer::SetupTweaks()
 {
     xDebugAddTweak("Debugging Options|Player|Draw Lorez", &sDrawLorez, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|LEDGE_UP_BIAS", &LEDGE_UP_BIAS, 0.0f, 10.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|LEDGE_DOWN_BIAS", &LEDGE_DOWN_BIAS, 0.0f, 10.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|LEDGE_FORWARD_BIAS", &LEDGE_FORWARD_BIAS, 0.0f, 10.0f, nullptr, nullptr, 0);
     actionManager.AddTweaks();
 }
 
