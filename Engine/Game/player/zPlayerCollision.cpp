@@ -207,10 +207,11 @@ void GatherGrid(zPlayer* p, xGrid& grid, const xSphere& s, u8 mask, xEntCollis* 
 
 s32 zPlayer::GetCollisionSpheres(const xSphere** spheres)
 {
-    xASSERTMSG(numExtraSpheres >= 0 || numExtraSpheres <= MAX_EXTRA_SPHERES,
+    // (The check wants both limits; the count is clamped to them anyway.)
+    xASSERTMSG(numExtraSpheres >= 0 && numExtraSpheres <= MAX_EXTRA_SPHERES,
                "numExtraSpheres >= 0 || numExtraSpheres <= MAX_EXTRA_SPHERES");
     s32 n = 0;
-    if (GetFlag(k_ZPLAYER_USE_BASE_SPHERE))
+    if (GetFlag(k_ZPLAYER_USE_BASE_SPHERE) && bound.type != k_XBOUNDTYPE_NONE)
     {
         xBoundGetSphere(collisionSpheres[n], bound);
         n++;
