@@ -549,3 +549,14 @@ TEST_F(PlayerCollision, IsNearLedgeCastsOneRayPerUpdate)
     EXPECT_FALSE(player->IsNearLedge());
     EXPECT_EQ(xscRayscNchks - before, 2u);
 }
+
+TEST_F(PlayerCollision, ALowStepTurnsTheSlideUpOverItsEdge)
+{
+    // A step 0.1 high ahead of the sphere's lowest point.
+    Box({1, -2, -5}, {3, -0.4f, 5});
+    const xVec3 d = Slide({1, 0, 0});
+    EXPECT_GT(d.x, 0.5f);
+    EXPECT_GT(d.y, 0.0f);
+    EXPECT_LE(d.length(), 1.0f + 1e-4f);
+    EXPECT_EQ(player->collisionFlags, k_ZPLAYER_COLL_OBJECT);
+}
