@@ -6,6 +6,7 @@
 // shows a quiet frame (no fade, no screen-fade object at work, no shake).
 
 #include "xCameraFX.h"
+#include "xEvent.h"
 #include "xLight.h"
 #include "xLightEffect.h"
 #include "xScrFx.h"
@@ -67,16 +68,23 @@ inline bool DemoSceneStill()
            (fade == nullptr || fade->state == eScreenFadeStateOff);
 }
 
-// Holds the demo scene's point light at its own colour: its flicker is
-// stopped and the colour restored, for runs that compare frames pixel by
-// pixel away from what they watch.
-inline void DemoSceneHoldLights()
+// Holds DE01's lights still for runs that compare frames pixel by pixel
+// away from what they watch: the point light's flicker is stopped and its
+// colour restored, and the start light (which the start trigger switches
+// on with a two-second fade) is kept dark unless `startLightToo` is false.
+// Call it at each scene update.
+inline void DemoSceneHoldLights(bool startLightToo = true)
 {
     xBase* o = zSceneFindObject(xStrHash("DE01 LIGHT POINT"));
     xLight* l = o != nullptr && o->baseType == eBaseTypeLight ? static_cast<xLight*>(o) : nullptr;
     if (l != nullptr && l->lightEffect != nullptr && l->lightEffectRunning)
     {
         l->lightEffect->StopEffect(*l, true);
+    }
+    xBase* light = startLightToo ? zSceneFindObject(xStrHash("DE01 LIGHT START")) : nullptr;
+    if (light != nullptr)
+    {
+        zEntEvent(light, eEventOff);
     }
 }
 

@@ -39,6 +39,7 @@
 #include "zProgressScript.h"
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
+#include "zEntTrigger.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -228,6 +229,7 @@ void zAssetRegisterSchemas()
     zProgressScriptRegisterSchemas();
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
+    zEntTriggerRegisterSchemas();
     xEntBoulderRegisterSchemas();
     zPlayerRegisterSchemas();
     // Collision.

@@ -97,7 +97,7 @@ void StepHook(const char* step)
     // (the swinging bar among others): this run leaves it out.
     sNumFlareSources = 0;
     sNumFlares = 0;
-    // The point light's flicker is left out too.
+    // The lights are held still too.
     DemoSceneHoldLights();
     if (sWindowOver || sSceneUpdates <= 20)
     {
