@@ -39,11 +39,13 @@ xVec3 Mul(const xVec3& a, f32 k)
     return xVec3{a.x * k, a.y * k, a.z * k};
 }
 
+#ifdef X_DEBUG
 const char* Join(char* buf, size_t size, const char* prefix, const char* name)
 {
     std::snprintf(buf, size, "%s%s", prefix ? prefix : "", name);
     return buf;
 }
+#endif
 } // namespace
 
 // Base camera.
