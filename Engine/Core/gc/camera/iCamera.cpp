@@ -10,6 +10,7 @@
 #include "RwRenderState.h"
 #include "iAsync.h"
 #include "iEnv.h"
+#include "iMemMgr.h"
 #include "iScrFx.h"
 #include "xDebug.h"
 #include "xGlobals.h"
@@ -106,6 +107,12 @@ void iCameraDestroy(RwCamera* camera)
         return;
     }
     iAsyncLockRWSentry lock;
+    // Bring the kit's dirty frames up to date before this camera's frame
+    // goes, with the renderer's memory workaround on around it.
+    const bool hack = sMemMgrEnableRenderWareMemoryHack;
+    iMemMgrEnableRenderWareMemoryHack(true);
+    _rwFrameSyncDirty();
+    iMemMgrEnableRenderWareMemoryHack(hack);
     if (RpWorld* world = RwCameraGetWorld(camera))
     {
         RpWorldRemoveCamera(world, camera);
