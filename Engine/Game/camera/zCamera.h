@@ -46,8 +46,8 @@ void zCamEndRender();
 // players' listener lies from the look-at player toward the camera, whether
 // the camera looks at a player and whether it is changing focus.
 // Makes the camera with that id the current one (checkpoint restarts).
-// Choosing among the scene's cameras comes with the camera system; until
-// then the screen camera stays.
+// Switching to a level camera comes with the level cameras; until then the
+// view stays as it is.
 void zCamSetCamera(u32 cameraID, bool);
 // The default camera's start orientation from a pointer asset, and the
 // vertical tracking of the player; both take effect with the camera system.
