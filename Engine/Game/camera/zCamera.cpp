@@ -2,24 +2,44 @@
 
 #include "RwCamera.h"
 #include "RpWorld.h"
-#include "RwFrame.h"
-#include "iAsync.h"
 #include "iCamera.h"
-#include "xMath3.h"
-#include "zCamMarker.h"
-
-#include <cmath>
-#include <cstring>
+#include "xCam.h"
 #include "xCamScreen.h"
+#include "xDebugTweak.h"
+#include "xEnv.h"
+#include "xMath3.h"
+#include "xMemMgr.h"
+#include "zCamPlayer.h"
 #include "zGlobals.h"
 #include "zMain.h"
+#include "zScene.h"
 
-void zCamSceneEnter(zScene&)
+namespace
 {
-    if (globals.screen == nullptr)
-    {
-        globals.screen = xCamScreen::create((s32)FB_XRES, (s32)FB_YRES);
-    }
+xCamScreen global_screen = {};
+xCamGroup global_cam = {};
+zCamPlayer* follow_cam = nullptr;
+} // namespace
+
+void zCamSceneEnter(zScene& scene)
+{
+    xCam::scene_enter();
+    globals.screen = &global_screen;
+    global_screen.create((s32)FB_XRES, (s32)FB_YRES);
+    // The screen camera stays out of the environment's world: the scene's
+    // lights act on the world the camera is in (zCamSceneSetup).
+    (void)scene;
+    // Before the configuration is read (tools, tests) the configuration's
+    // default stands.
+    global_screen.set_fov(globals.settings.CameraFOV > 0.0f ? globals.settings.CameraFOV : 75.0f * 0.017453292f);
+    globals.cam = &global_cam;
+    global_cam.create();
+    global_cam.fov_default = global_screen.fov;
+    follow_cam = new (xMemStaticType{}, 0, 0) zCamPlayer;
+    follow_cam->create();
+    follow_cam->owner = XCAM_OWNER_DEFAULT;
+    follow_cam->add_tweaks("Camera|Follow|");
+    zCamReset(false);
 }
 
 namespace
@@ -69,47 +89,51 @@ void DropStandInWorld()
     sStandInWorld = nullptr;
 }
 
-xMat4x3 sCameraMat = {{{1, 0, 0}, 0, {0, 1, 0}, 0, {0, 0, 1}, 0}, {0, 0, 0}, 0};
 } // namespace
 
 void zCamSceneSetup()
 {
-    RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
+    RwCamera* cam = global_screen.icam;
     globalCamera = cam;
     UseStandInWorld(cam);
-    zCamMarkerView view;
-    if (cam == nullptr || !zCamMarkerFirstView(view))
+}
+
+void zCamAdd(xCam& cam, bool cut)
+{
+    global_cam.add(cam, cut);
+}
+
+void zCamRemove(xCam& cam, bool cut)
+{
+    global_cam.remove(cam, cut);
+}
+
+xCam* zCamGetPrimary()
+{
+    return global_cam.primary;
+}
+
+zCamPlayer* zCamGetDefault()
+{
+    return follow_cam;
+}
+
+void zCamStartDefaultCamera()
+{
+    if (follow_cam != nullptr)
     {
-        return;
+        global_cam.transition_to(*follow_cam, nullptr, true, true);
     }
-    sCameraMat.right = view.right;
-    sCameraMat.up = view.up;
-    sCameraMat.at = view.at;
-    sCameraMat.pos = view.pos;
-    iAsyncLockRWSentry lock;
-    if (RwFrame* frame = RwCameraGetFrame(cam))
-    {
-        RwMatrix m;
-        std::memcpy(&m, &sCameraMat, sizeof(m));
-        m.flags = 0;
-        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
-    }
-    // The field of view spans the width; the height follows the frame
-    // buffer's shape.
-    const f32 fov = (view.fov > 1.0f && view.fov < 179.0f) ? view.fov : 75.0f;
-    const f32 w = std::tan(0.5f * fov * 0.017453293f);
-    const RwV2d window{w, w * f32(FB_YRES) / f32(FB_XRES)};
-    RwCameraSetViewWindow(cam, &window);
 }
 
 const xMat4x3* zCamGetMatrix()
 {
-    return &sCameraMat;
+    return &global_cam.mat;
 }
 
 xMat4x3* zCamGetGroupMatrix()
 {
-    return &sCameraMat;
+    return &global_cam.mat;
 }
 
 namespace
@@ -126,59 +150,80 @@ bool zCamGetDebugMode(xMat4x3* mat)
 {
     if (sDebugMode && mat != nullptr)
     {
-        *mat = sCameraMat;
+        *mat = global_cam.mat;
     }
     return sDebugMode;
 }
 
 void zCamSceneExit()
 {
+#ifdef X_DEBUG
+    xDebugRemoveTweak("Camera|Follow|");
+#endif
     DropStandInWorld();
+    global_cam.destroy();
+    global_screen.destroy();
     globalCamera = nullptr;
-    if (globals.screen != nullptr)
+    globals.screen = nullptr;
+    globals.cam = nullptr;
+    follow_cam = nullptr;
+    xCam::scene_exit();
+}
+
+void zCamReset(bool start)
+{
+    global_cam.reset();
+    if (start)
     {
-        globals.screen->destroy();
-        globals.screen = nullptr;
+        zCamStartDefaultCamera();
     }
 }
 
-void zCamReset(bool)
+void zCamUpdate(f32 dt)
 {
-}
-
-void zCamUpdate(f32)
-{
+    if (globals.sceneCur == nullptr)
+    {
+        return;
+    }
+    global_cam.update(*globals.sceneCur, dt);
+    if (global_screen.icam == nullptr)
+    {
+        return;
+    }
+    if (global_screen.fov != global_cam.fov)
+    {
+        global_screen.set_fov(global_cam.fov);
+    }
+    global_screen.set_world_matrix(global_cam.mat);
 }
 
 void zCamPrepareRender()
 {
+    if (globals.screen != nullptr)
+    {
+        globals.screen->prepare_render();
+    }
 }
 
 void zCamBeginRender()
 {
-    if (globals.screen == nullptr || globals.screen->icam == nullptr)
+    if (globals.screen != nullptr && globals.screen->icam != nullptr)
     {
-        return;
+        globals.screen->begin_render(false);
     }
-    iAsyncLockRWSentry lock;
-    RwRGBA black = {0, 0, 0, 255};
-    RwCameraClear(globals.screen->icam, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-    RwCameraBeginUpdate(globals.screen->icam);
 }
 
 void zCamEndRender()
 {
-    if (globals.screen == nullptr || globals.screen->icam == nullptr)
+    if (globals.screen != nullptr && globals.screen->icam != nullptr)
     {
-        return;
+        globals.screen->end_render();
     }
-    iAsyncLockRWSentry lock;
-    RwCameraEndUpdate(globals.screen->icam);
 }
 
 f32 zCamGetCameraPlayerAudioBias()
 {
-    return 0.0f;
+    return global_cam.cameraPlayerAudioBias;
 }
 
 bool zCamLookPlayer()

@@ -1,21 +1,32 @@
 #ifndef ZCAMERA_H
 #define ZCAMERA_H
 
-// The game camera. Not built yet beyond what the game loop needs to show a
-// frame: scene entry makes the screen camera (`globals.screen`), the render
-// begins by clearing it and ends its update, and scene exit destroys it.
-// Following the players, presets and markers come with the camera system.
+// The game camera manager: scene entry makes the screen camera
+// (`globals.screen`), the scene's camera group (`globals.cam`) and the
+// default camera; each frame the group updates and hands its matrix and
+// field of view to the screen camera, which brackets the frame's
+// rendering. Other cameras take the view through the group (zCamAdd,
+// zCamRemove) and hand it back.
 
 #include "xTypes.h"
 #include "zGameCalls.h"
 
 struct zScene;
 struct xMat4x3;
+class xCam;
+class zCamPlayer;
 
 void zCamSceneEnter(zScene& scene);
-// Places the screen camera at the scene's first camera marker (the screen
-// camera becomes the main camera).
+// Makes the screen camera the one the scene's lights and effects use.
 void zCamSceneSetup();
+// A camera takes the view at once (a transient one hands it back through
+// get_next); removing it stops it.
+void zCamAdd(xCam& cam, bool cut);
+void zCamRemove(xCam& cam, bool cut);
+xCam* zCamGetPrimary();
+zCamPlayer* zCamGetDefault();
+// Restarts the default camera (a forced cut).
+void zCamStartDefaultCamera();
 // The current camera matrix.
 const xMat4x3* zCamGetMatrix();
 // The camera group's matrix, which the frame's camera effects displace and
@@ -35,8 +46,8 @@ void zCamEndRender();
 // players' listener lies from the look-at player toward the camera, whether
 // the camera looks at a player and whether it is changing focus.
 // Makes the camera with that id the current one (checkpoint restarts).
-// Choosing among the scene's cameras comes with the camera system; until
-// then the screen camera stays.
+// Switching to a level camera comes with the level cameras; until then the
+// view stays as it is.
 void zCamSetCamera(u32 cameraID, bool);
 // The default camera's start orientation from a pointer asset, and the
 // vertical tracking of the player; both take effect with the camera system.

@@ -449,7 +449,6 @@ void zSceneUpdate(f32 elapsedSec)
         zReactiveUpdate(dt);
         zSpotlight::update_all(dt);
         xLightUpdateAll(dt);
-        iCameraUpdateFog(dt);
         zGlacivoIceUpdate(dt);
         zSmashRingUpdate(dt);
         zShrapnelEmitterUpdate(dt);

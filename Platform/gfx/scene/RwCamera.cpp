@@ -194,8 +194,18 @@ RwCamera* RwCameraClone(RwCamera* camera)
         c->sequence = seq;
         c->world = nullptr;
         c->worldNext = nullptr;
+        c->extension = nullptr; // the game's record belongs to the original
     }
     return c;
+}
+
+void** RwCameraGetExtensionSlot(RwCamera* camera, RwUInt32 pluginID)
+{
+    if (!camera || pluginID != rwCAMERAEXTENSIONID)
+    {
+        return nullptr;
+    }
+    return &camera->extension;
 }
 
 RwCamera* RwCameraSetFrame(RwCamera* camera, RwFrame* frame)

@@ -115,6 +115,11 @@ const RwV2d* RwCameraGetViewOffset(const RwCamera* camera);
 RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection);
 RwCameraProjection RwCameraGetProjection(const RwCamera* camera);
 
+// The game's extension slot of a camera (plug-in id 0x509, pointer-sized,
+// null when the camera is created or cloned); null for any other id.
+constexpr RwUInt32 rwCAMERAEXTENSIONID = 0x509;
+void** RwCameraGetExtensionSlot(RwCamera* camera, RwUInt32 pluginID);
+
 RwCamera* RwCameraBeginUpdate(RwCamera* camera);
 RwCamera* RwCameraEndUpdate(RwCamera* camera);
 RwCamera* RwCameraGetCurrentCamera();

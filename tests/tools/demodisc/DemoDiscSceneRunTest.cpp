@@ -112,20 +112,23 @@ TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
         const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
         return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
     };
-    // The frame is cleared to black; the models stand in the middle.
+    // The frame is cleared to the clear colour (128, 0, 128); the models
+    // stand in the middle.
+    const unsigned clear = 0x800080;
     u32 lit = 0;
     for (u32 y = height / 2 - 8; y < height / 2 + 8; y++)
     {
         for (u32 x = width / 2 - 8; x < width / 2 + 8; x++)
         {
-            lit += pixel(x, y) != 0;
+            lit += pixel(x, y) != clear;
         }
     }
     EXPECT_GT(lit, 0u);
 
     // The bar's material alpha is 128 and its pipe blends: its pixels are its
-    // checker colours scaled towards black, strictly between the two. Opaque
-    // models show the full colours or mixtures of the two (never a scaled one).
+    // checker colours scaled down plus a share of the clear colour behind
+    // (whose green is 0). Opaque models show the full colours or mixtures of
+    // the two (never a blended one).
     const unsigned checker[2][3] = {{240, 240, 240}, {40, 40, 200}};
     u32 between = 0, minX = width, maxX = 0;
     for (u32 y = 0; y < height; y++)
@@ -136,12 +139,12 @@ TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
             const unsigned c[3] = {p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF};
             for (const auto& k : checker)
             {
-                const double share = double(c[2]) / double(k[2]);
-                bool scaled = share > 0.1 && share < 0.9;
-                for (int i = 0; i < 3 && scaled; i++)
-                {
-                    scaled = c[i] > 0 && c[i] < k[i] && std::abs(double(c[i]) - share * double(k[i])) <= 3.0;
-                }
+                const double share = double(c[1]) / double(k[1]);
+                const double behind0 = double(c[0]) - share * double(k[0]);
+                const double behind2 = double(c[2]) - share * double(k[2]);
+                const double behind = behind0 / 128.0;
+                const bool scaled = share > 0.1 && share < 0.9 && behind > 0.1 && behind < 0.9 &&
+                                    std::abs(behind0 - behind2) <= 4.0;
                 if (scaled)
                 {
                     between++;

@@ -1,89 +1,180 @@
 #include "iCamera.h"
 
+#include "OSTime.h"
+#include "RpWorld.h"
 #include "RwCamera.h"
+#include "RwEngine.h"
 #include "RwFrame.h"
+#include "RwMatrix.h"
 #include "RwRaster.h"
 #include "RwRenderState.h"
 #include "iAsync.h"
+#include "iEnv.h"
+#include "iMemMgr.h"
 #include "iScrFx.h"
+#include "xDebug.h"
+#include "xGlobals.h"
 #include "xMath3.h"
+#include "xSettings.h"
+#include "zGameCalls.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 RwCamera* globalCamera = nullptr;
+f32 iCameraClearTime = 0.0f;
+f32 iCameraClearTimeLast = 0.0f;
 
 namespace
 {
-// Clip planes of every camera made here.
-f32 sCameraNearClip = 0.2f;
-f32 sCameraFarClip = 400.0f;
+constexpr f32 kDefaultNearClip = 0.2f;
+constexpr f32 kDefaultFarClip = 400.0f;
+
+f32 sCameraNearClip = kDefaultNearClip;
+f32 sCameraFarClip = kDefaultFarClip;
+RwCamera* sMainGameCamera = nullptr;
+RwRGBA hotPink = {128, 0, 128, 255};
+
+// The renderer's scratch block of each camera it creates: 200 bytes, 50
+// entries.
+constexpr RwUInt32 kScratchBytes = 200;
+constexpr u32 kScratchCount = 50;
+
+void FreeScratch(RwCamera* camera)
+{
+    void** slot = RwCameraGetExtensionSlot(camera, ICAMERA_EXTENSION_ID);
+    if (slot == nullptr || *slot == nullptr)
+    {
+        return;
+    }
+    iCameraScratch* s = static_cast<iCameraScratch*>(*slot);
+    if (s->block != nullptr)
+    {
+        RwFree(s->block);
+    }
+    RwFree(s);
+    *slot = nullptr;
+}
 } // namespace
 
-RwCamera* iCameraCreate(s32 width, s32 height, s32)
+RwCamera* iCameraCreate(s32 width, s32 height, s32 main)
 {
     iAsyncLockRWSentry lock;
     RwCamera* camera = RwCameraCreate();
-    if (!camera)
+    xASSERTMSG(camera, "camera");
+    if (camera == nullptr)
     {
         return nullptr;
     }
     RwFrame* frame = RwFrameCreate();
-    RwRaster* raster = RwRasterCreate(width, height, 0, rwRASTERTYPECAMERA);
-    RwRaster* zRaster = RwRasterCreate(width, height, 0, rwRASTERTYPEZBUFFER);
-    if (!frame || !raster || !zRaster)
+    xASSERTMSG(frame, "cameraFrame");
+    if (frame != nullptr)
     {
-        if (frame)
-        {
-            RwFrameDestroy(frame);
-        }
-        if (raster)
-        {
-            RwRasterDestroy(raster);
-        }
-        if (zRaster)
-        {
-            RwRasterDestroy(zRaster);
-        }
-        RwCameraDestroy(camera);
-        return nullptr;
+        RwCameraSetFrame(camera, frame);
     }
-    RwCameraSetFrame(camera, frame);
-    RwCameraSetRaster(camera, raster);
-    RwCameraSetZRaster(camera, zRaster);
-    iScrFxCameraCreated(camera);
+    RwRaster* raster = RwRasterCreate(width, height, 0, rwRASTERTYPECAMERA);
+    xASSERTMSG(raster != nullptr, "cameraRaster != NULL");
+    RwRaster* zRaster = RwRasterCreate(width, height, 0, rwRASTERTYPEZBUFFER);
+    xASSERTMSG(zRaster != nullptr, "zbuffer != NULL");
+    if (raster != nullptr)
+    {
+        RwCameraSetRaster(camera, raster);
+    }
+    if (zRaster != nullptr)
+    {
+        RwCameraSetZRaster(camera, zRaster);
+    }
     RwCameraSetFarClipPlane(camera, sCameraFarClip);
     RwCameraSetNearClipPlane(camera, sCameraNearClip);
+    const RwV2d window{1.0f, 1.0f};
+    RwCameraSetViewWindow(camera, &window);
+    if (main)
+    {
+        // A second main camera is reported and replaces the first.
+        xASSERTMSG(sMainGameCamera == nullptr, "sMainGameCamera == 0");
+        iScrFxCameraCreated(camera);
+        sMainGameCamera = camera;
+    }
     return camera;
 }
 
 void iCameraDestroy(RwCamera* camera)
 {
-    if (!camera)
+    xASSERTMSG(camera, "camera");
+    if (camera == nullptr)
     {
         return;
     }
     iAsyncLockRWSentry lock;
-    iScrFxCameraDestroyed(camera);
+    // Bring the kit's dirty frames up to date before this camera's frame
+    // goes, with the renderer's memory workaround on around it.
+    const bool hack = sMemMgrEnableRenderWareMemoryHack;
+    iMemMgrEnableRenderWareMemoryHack(true);
+    _rwFrameSyncDirty();
+    iMemMgrEnableRenderWareMemoryHack(hack);
+    if (RpWorld* world = RwCameraGetWorld(camera))
+    {
+        RpWorldRemoveCamera(world, camera);
+    }
+    if (camera == sMainGameCamera)
+    {
+        iScrFxCameraDestroyed(camera);
+        sMainGameCamera = nullptr;
+    }
+    if (camera == globalCamera)
+    {
+        globalCamera = nullptr;
+    }
     RwFrame* frame = RwCameraGetFrame(camera);
     RwRaster* raster = RwCameraGetRaster(camera);
     RwRaster* zRaster = RwCameraGetZRaster(camera);
     RwCameraSetFrame(camera, nullptr);
     RwCameraSetRaster(camera, nullptr);
     RwCameraSetZRaster(camera, nullptr);
-    if (frame)
+    if (frame != nullptr)
     {
         RwFrameDestroy(frame);
     }
-    if (raster)
+    if (raster != nullptr)
     {
         RwRasterDestroy(raster);
     }
-    if (zRaster)
+    if (zRaster != nullptr)
     {
         RwRasterDestroy(zRaster);
     }
+    FreeScratch(camera);
     RwCameraDestroy(camera);
+}
+
+void iCameraBegin(RwCamera* camera, s32)
+{
+    if (camera == nullptr)
+    {
+        return;
+    }
+    const bool playingMovie = gGameOstrich == eGameOstrich_PlayingMovie;
+    const bool dumping = xglobals != nullptr && xglobals->dumpCutscene != 0;
+    if (!playingMovie && !dumping)
+    {
+        const OSTime t0 = OSGetTime();
+        RwCameraClear(camera, &hotPink, rwCAMERACLEARIMAGE | rwCAMERACLEARZ | rwCAMERACLEARSTENCIL);
+        iCameraClearTimeLast = iCameraClearTime;
+        iCameraClearTime = f32(OSGetTime() - t0) / f32(OS_TIMER_CLOCK);
+    }
+    RwCameraSetNearClipPlane(camera, sCameraNearClip);
+    RwCameraBeginUpdateWrapper(camera);
+}
+
+void iCameraEnd(RwCamera* camera)
+{
+    if (camera == nullptr)
+    {
+        return;
+    }
+    iScrFxCameraEndScene(camera);
+    RwCameraEndUpdate(camera);
 }
 
 void iCameraShowRaster(RwCamera* camera)
@@ -91,34 +182,202 @@ void iCameraShowRaster(RwCamera* camera)
     RwCameraShowRaster(camera, nullptr, rwRASTERFLIPWAITVSYNC);
 }
 
+void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat)
+{
+    xASSERTMSG(camera, "cam");
+    xASSERTMSG(mat, "pos");
+    if (camera == nullptr || mat == nullptr)
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    RwFrame* frame = RwCameraGetFrame(camera);
+    xASSERTMSG(frame, "f");
+    if (frame == nullptr)
+    {
+        return;
+    }
+    RwMatrix* m = RwFrameGetMatrix(frame);
+    xASSERTMSG(m, "m");
+    if (m == nullptr)
+    {
+        return;
+    }
+    static_assert(sizeof(RwMatrix) == sizeof(xMat4x3));
+    RwMatrix placed;
+    std::memcpy(&placed, mat, sizeof(placed));
+    placed.flags = 0;
+    RwMatrixOrthoNormalize(&placed, &placed);
+    RwFrameTransform(frame, &placed, rwCOMBINEREPLACE);
+}
+
+void iCameraSetFOV(RwCamera* camera, f32 degrees)
+{
+    if (camera == nullptr)
+    {
+        return;
+    }
+    const f32 w = std::tan(0.5f * degrees * 0.017453292f);
+    const RwV2d window{w, w * iCameraGetAspectRatio()};
+    RwCameraSetViewWindow(camera, &window);
+}
+
+f32 iCameraGetAspectRatio()
+{
+    return FB_XRES != 0 ? f32(FB_YRES) / f32(FB_XRES) : 0.75f;
+}
+
+void iCameraAssignEnv(RwCamera* camera, iEnv* env)
+{
+    xASSERTMSG(env, "env_geom");
+    xASSERTMSG(env == nullptr || env->world, "env_geom->world");
+    if (camera == nullptr || env == nullptr || env->world == nullptr)
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    globalCamera = camera;
+    if (RwCameraGetWorld(camera) != env->world)
+    {
+        if (RpWorld* old = RwCameraGetWorld(camera))
+        {
+            RpWorldRemoveCamera(old, camera);
+        }
+        RpWorldAddCamera(env->world, camera);
+    }
+}
+
+void iCamGetViewMatrix(RwCamera* camera, xMat4x3* out)
+{
+    if (camera == nullptr || out == nullptr)
+    {
+        return;
+    }
+    const RwMatrix* v = RwCameraGetViewMatrix(camera);
+    std::memcpy(out, v, sizeof(*out));
+    out->flags = 0;
+    out->pad1 = 0;
+    out->pad2 = 0;
+    out->pad3 = 0;
+}
+
+void iCameraSetNearFarClip(f32 nearClip, f32 farClip)
+{
+    sCameraNearClip = nearClip > 0.0f ? nearClip : kDefaultNearClip;
+    sCameraFarClip = farClip > 0.0f ? farClip : kDefaultFarClip;
+}
+
+void iCameraGetNearFarClip(f32& nearClip, f32& farClip)
+{
+    nearClip = sCameraNearClip;
+    farClip = sCameraFarClip;
+}
+
+void iCameraSetOrthoProjection(RwCamera* camera, bool ortho)
+{
+    if (camera == nullptr)
+    {
+        return;
+    }
+    const bool current = RwCameraGetCurrentCamera() == camera;
+    if (current)
+    {
+        RwCameraEndUpdate(camera);
+    }
+    RwCameraSetProjection(camera, ortho ? rwPARALLEL : rwPERSPECTIVE);
+    if (current)
+    {
+        RwCameraBeginUpdate(camera);
+    }
+}
+
+void RwCameraBeginUpdateWrapper(RwCamera* camera)
+{
+    RwCameraBeginUpdate(camera);
+}
+
+void iCameraPerformRenderWareHack(RwCamera* camera)
+{
+    void** slot = RwCameraGetExtensionSlot(camera, ICAMERA_EXTENSION_ID);
+    if (slot == nullptr)
+    {
+        return;
+    }
+    FreeScratch(camera);
+    iCameraScratch* s = static_cast<iCameraScratch*>(RwMalloc(sizeof(iCameraScratch)));
+    if (s == nullptr)
+    {
+        return;
+    }
+    s->block = RwMalloc(kScratchBytes);
+    s->count = kScratchCount;
+    *slot = s;
+}
+
+const iCameraScratch* iCameraGetScratch(const RwCamera* camera)
+{
+    void** slot = RwCameraGetExtensionSlot(const_cast<RwCamera*>(camera), ICAMERA_EXTENSION_ID);
+    return slot != nullptr ? static_cast<const iCameraScratch*>(*slot) : nullptr;
+}
+
+RwCamera* iCameraGetMainGameCamera()
+{
+    return sMainGameCamera;
+}
+
+// Fog. The fog in effect, a blend's start and target and the blend's time
+// stamps are the engine globals'; without globals (tools and tests that
+// run no game) a record of this module stands in.
+
 namespace
 {
-// The fog in force, and the blend towards a new one.
-iFogParams sFog = {};
-iFogParams sFogFrom = {};
-iFogParams sFogTo = {};
-f32 sFogTimeLeft = 0.0f;
-f32 sFogTotalTime = 0.0f;
-bool Usable(const iFogParams& f)
+struct FogState
+{
+    iFogParams fog;
+    iFogParams fogA;
+    iFogParams fogB;
+    s64 fog_t0;
+    s64 fog_t1;
+};
+FogState sLocalFog = {};
+
+struct FogRefs
+{
+    iFogParams& fog;
+    iFogParams& fogA;
+    iFogParams& fogB;
+    s64& fog_t0;
+    s64& fog_t1;
+};
+
+FogRefs Fog()
+{
+    if (xglobals != nullptr)
+    {
+        return FogRefs{xglobals->fog, xglobals->fogA, xglobals->fogB, xglobals->fog_t0, xglobals->fog_t1};
+    }
+    return FogRefs{sLocalFog.fog, sLocalFog.fogA, sLocalFog.fogB, sLocalFog.fog_t0, sLocalFog.fog_t1};
+}
+
+bool InEffect(const iFogParams& f)
 {
     return f.type != rwFOGTYPENAFOGTYPE && f.start < f.stop;
 }
 
-f32 Mix(f32 a, f32 b, f32 t)
+f32 Lerp(f32 a, f32 b, f32 u)
 {
-    return a + (b - a) * t;
+    return a + (b - a) * u;
 }
 
-RwUInt8 MixByte(RwUInt8 a, RwUInt8 b, f32 t)
+RwUInt8 LerpByte(RwUInt8 a, RwUInt8 b, f32 u)
 {
-    const f32 v = Mix(f32(a), f32(b), t) + 0.5f;
-    return RwUInt8(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+    return RwUInt8(f32(a) + (f32(b) - f32(a)) * u);
 }
 
-RwRGBA MixColour(const RwRGBA& a, const RwRGBA& b, f32 t)
+RwRGBA LerpColour(const RwRGBA& a, const RwRGBA& b, f32 u)
 {
-    return RwRGBA{MixByte(a.red, b.red, t), MixByte(a.green, b.green, t), MixByte(a.blue, b.blue, t),
-                  MixByte(a.alpha, b.alpha, t)};
+    return RwRGBA{LerpByte(a.red, b.red, u), LerpByte(a.green, b.green, u), LerpByte(a.blue, b.blue, u),
+                  LerpByte(a.alpha, b.alpha, u)};
 }
 
 void Set(RwRenderState s, std::uintptr_t v)
@@ -127,102 +386,95 @@ void Set(RwRenderState s, std::uintptr_t v)
 }
 } // namespace
 
-void iCameraSetFog(bool enable)
+void iCameraSetFogParams(iFogParams* p, f32 seconds)
 {
-    if (Usable(sFog))
+    FogRefs f = Fog();
+    if (p == nullptr || p->type == rwFOGTYPENAFOGTYPE)
     {
-        Set(rwRENDERSTATEFOGENABLE, enable ? 1 : 0);
+        f.fog.type = rwFOGTYPENAFOGTYPE;
+        f.fogA.type = rwFOGTYPENAFOGTYPE;
+        return;
+    }
+    if (seconds == 0.0f || p->type != f.fogA.type)
+    {
+        f.fog = *p;
+        f.fogA = *p;
+        f.fog_t0 = 0;
+        return;
+    }
+    f.fogA = f.fog;
+    f.fogB = *p;
+    const OSTime now = OSGetTime();
+    f.fog_t0 = now != 0 ? now : 1; // 0 means no blend
+    f.fog_t1 = f.fog_t0 + OSTime(f64(seconds) * f64(OS_TIMER_CLOCK));
+}
+
+void iCameraUpdateFog(RwCamera*, long long)
+{
+    FogRefs f = Fog();
+    if (f.fog.type == rwFOGTYPENAFOGTYPE || f.fog_t0 == 0)
+    {
+        return;
+    }
+    const s64 span = f.fog_t1 - f.fog_t0;
+    f32 u = span > 0 ? f32(f64(OSGetTime() - f.fog_t0) / f64(span)) : 1.0f;
+    u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
+    f.fog.type = f.fogB.type;
+    f.fog.table = f.fogB.table;
+    f.fog.start = Lerp(f.fogA.start, f.fogB.start, u);
+    f.fog.stop = Lerp(f.fogA.stop, f.fogB.stop, u);
+    f.fog.density = Lerp(f.fogA.density, f.fogB.density, u);
+    f.fog.fogcolor = LerpColour(f.fogA.fogcolor, f.fogB.fogcolor, u);
+    f.fog.bgcolor = LerpColour(f.fogA.bgcolor, f.fogB.bgcolor, u);
+    if (u == 1.0f)
+    {
+        f.fog_t0 = 0;
+        f.fogA = f.fogB;
     }
 }
 
 void iCameraSetFogRenderStates()
 {
+    const iFogParams& fog = Fog().fog;
     RwCamera* cam = RwCameraGetCurrentCamera();
-    if (!Usable(sFog))
+    if (!InEffect(fog))
     {
+        if (cam != nullptr)
+        {
+            RwCameraSetFarClipPlane(cam, fog.type == rwFOGTYPENAFOGTYPE ? sCameraFarClip : fog.stop);
+        }
         Set(rwRENDERSTATEFOGENABLE, 0);
         return;
     }
-    if (cam)
+    if (cam != nullptr)
     {
-        RwCameraSetFogDistance(cam, sFog.start);
-        RwCameraSetFarClipPlane(cam, sFog.stop);
+        RwCameraSetFarClipPlane(cam, fog.stop);
+        RwCameraSetFogDistance(cam, fog.start);
     }
-    const RwRGBA& c = sFog.fogcolor;
+    const RwRGBA& c = fog.fogcolor;
     Set(rwRENDERSTATEFOGCOLOR,
         (std::uintptr_t(c.alpha) << 24) | (std::uintptr_t(c.red) << 16) | (std::uintptr_t(c.green) << 8) | c.blue);
-    Set(rwRENDERSTATEFOGTYPE, sFog.type);
     std::uint32_t bits;
-    std::memcpy(&bits, &sFog.density, sizeof(bits));
+    std::memcpy(&bits, &fog.density, sizeof(bits));
     Set(rwRENDERSTATEFOGDENSITY, bits);
+    Set(rwRENDERSTATEFOGTYPE, fog.type);
     Set(rwRENDERSTATEFOGENABLE, 1);
 }
 
-void iCameraSetFogParams(iFogParams* params, f32 transitionTime)
+void iCameraSetFog(bool on)
 {
-    if (!params || params->type == rwFOGTYPENAFOGTYPE)
+    if (InEffect(Fog().fog))
     {
-        sFog = iFogParams{};
-        sFogTimeLeft = 0.0f;
-        sFogTotalTime = 0.0f;
-        return;
+        Set(rwRENDERSTATEFOGENABLE, on ? 1 : 0);
     }
-    if (transitionTime == 0.0f || params->type != sFog.type)
-    {
-        sFog = *params;
-        sFog.table = nullptr;
-        sFogTimeLeft = 0.0f;
-        sFogTotalTime = 0.0f;
-        return;
-    }
-    sFogFrom = sFog;
-    sFogTo = *params;
-    sFogTo.table = nullptr;
-    sFogTimeLeft = transitionTime;
-    sFogTotalTime = transitionTime;
 }
 
-void iCameraUpdateFog(f32 dt)
+void iCameraFogOffWrapper()
 {
-    if (sFogTotalTime <= 0.0f)
-    {
-        return;
-    }
-    sFogTimeLeft -= dt;
-    if (sFogTimeLeft <= 0.0f)
-    {
-        sFog = sFogTo;
-        sFogTimeLeft = 0.0f;
-        sFogTotalTime = 0.0f;
-        return;
-    }
-    const f32 t = 1.0f - sFogTimeLeft / sFogTotalTime;
-    sFog.type = sFogTo.type;
-    sFog.start = Mix(sFogFrom.start, sFogTo.start, t);
-    sFog.stop = Mix(sFogFrom.stop, sFogTo.stop, t);
-    sFog.density = Mix(sFogFrom.density, sFogTo.density, t);
-    sFog.fogcolor = MixColour(sFogFrom.fogcolor, sFogTo.fogcolor, t);
-    sFog.bgcolor = MixColour(sFogFrom.bgcolor, sFogTo.bgcolor, t);
+    Set(rwRENDERSTATEFOGENABLE, 0);
 }
 
 const iFogParams& iCameraGetFogParams()
 {
-    return sFog;
-}
-
-void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat)
-{
-    if (camera == nullptr || mat == nullptr)
-    {
-        return;
-    }
-    iAsyncLockRWSentry lock;
-    if (RwFrame* frame = RwCameraGetFrame(camera))
-    {
-        RwMatrix m;
-        static_assert(sizeof(m) == sizeof(*mat));
-        std::memcpy(&m, mat, sizeof(m));
-        m.flags = 0;
-        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
-    }
+    return Fog().fog;
 }

@@ -1,28 +1,22 @@
 #ifndef ICAMERA_H
 #define ICAMERA_H
 
-// Console cameras: a 3-D kit camera with its frame, a frame-buffer raster
-// and a depth raster. For now only creation, destruction and showing; the
-// camera subsystem adds the screen camera. The scene's fog lives here.
+// Console cameras: every 3-D kit camera of the program (the screen camera,
+// the loading screen's, the movie player's, shadows, screenshots) is made
+// and destroyed here with its frame, colour raster and depth raster. The
+// layer also begins, ends and shows a camera's frame, places it, sets its
+// field of view, clip planes and projection, and applies the scene's fog,
+// including a timed blend from one fog to another.
 
 #include "RwTypes.h"
 #include "xTypes.h"
 
 struct RwCamera;
-
-// Creates the camera under the 3-D kit lock; null on failure. `option` is
-// not used (callers pass 0).
-// The main camera: the one the scene's view is drawn through.
-extern RwCamera* globalCamera;
-
-RwCamera* iCameraCreate(s32 width, s32 height, s32 option);
-void iCameraDestroy(RwCamera* camera);
-void iCameraShowRaster(RwCamera* camera);
-// Places a camera's frame at a world matrix (nothing for a null camera).
+struct iEnv;
 struct xMat4x3;
-void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat);
 
-// Scene fog handed to the camera (RenderWare fog type: 1 linear; 0 none).
+// Scene fog (RenderWare fog type: 0 none, 1 linear, 2 exponential, 3
+// exponential squared).
 struct iFogParams
 {
     u32 type;
@@ -31,22 +25,75 @@ struct iFogParams
     f32 density;
     RwRGBA fogcolor;
     RwRGBA bgcolor;
-    u8* table; // not used (null)
+    u8* table; // passed through
 };
 
-// Switches the kit's fog on or off for the next draws when the scene has a
-// usable fog (start below stop); otherwise does nothing.
-void iCameraSetFog(bool enable);
-// Applies the scene fog to the current camera (fog distance, far plane and
-// fog states), or turns fog off when the scene has none.
+// The camera last given a world (read by the lens flare and environment
+// renderers).
+extern RwCamera* globalCamera;
+// Seconds the last and the previous frame clear took.
+extern f32 iCameraClearTime;
+extern f32 iCameraClearTimeLast;
+
+// The extension slot of a camera that holds its scratch record.
+constexpr RwUInt32 ICAMERA_EXTENSION_ID = 0x509;
+
+// Creates a camera with its frame and rasters of the given size under the
+// renderer lock; failures are reported and leave the camera without the
+// part that failed. `main` makes it the main game camera (at most one).
+RwCamera* iCameraCreate(s32 width, s32 height, s32 main);
+void iCameraDestroy(RwCamera* camera);
+// Clears the camera (unless a movie plays or a cutscene is dumped), sets
+// the near clip plane and begins the camera's update. The integer has no
+// effect.
+void iCameraBegin(RwCamera* camera, s32 unused);
+void iCameraEnd(RwCamera* camera);
+void iCameraShowRaster(RwCamera* camera);
+// Places a camera's frame at a world matrix.
+void iCameraUpdatePos(RwCamera* camera, const xMat4x3* mat);
+// View window (w, w * aspect) with w = tan(degrees / 2).
+void iCameraSetFOV(RwCamera* camera, f32 degrees);
+// Height over width of the frame buffer the scene is drawn into (0.75 for
+// 640 x 480), so that a pixel of the picture is square.
+f32 iCameraGetAspectRatio();
+void iCameraAssignEnv(RwCamera* camera, iEnv* env);
+// The view matrix (right, up, at, position) of the camera.
+void iCamGetViewMatrix(RwCamera* camera, xMat4x3* out);
+// A value <= 0 selects the default (0.2 near, 400 far). The far plane takes
+// effect when a camera is created and when fog is applied, the near one
+// when a camera begins.
+void iCameraSetNearFarClip(f32 nearClip, f32 farClip);
+void iCameraGetNearFarClip(f32& nearClip, f32& farClip);
+void iCameraSetOrthoProjection(RwCamera* camera, bool ortho);
+// Begins a camera update (every game render of a camera goes through it).
+void RwCameraBeginUpdateWrapper(RwCamera* camera);
+// Gives a camera made by the rendering layer its scratch record.
+void iCameraPerformRenderWareHack(RwCamera* camera);
+// A camera's scratch record (null when it has none).
+struct iCameraScratch
+{
+    void* block;
+    u32 count;
+};
+const iCameraScratch* iCameraGetScratch(const RwCamera* camera);
+// The main game camera, or null.
+RwCamera* iCameraGetMainGameCamera();
+
+// Null parameters or type 0 switch fog off; a time of 0 or a change of fog
+// type applies the parameters at once; otherwise the fog blends from the
+// fog in effect to the new parameters over the time.
+void iCameraSetFogParams(iFogParams* params, f32 seconds);
+// Advances a running fog blend by the clock (the time argument has no
+// effect).
+void iCameraUpdateFog(RwCamera* camera, long long unused);
+// Applies the fog in effect to the current camera: far clip plane, fog
+// distance, colour, density and type, or fog off.
 void iCameraSetFogRenderStates();
-// Null parameters or type 0 switch fog off at once; a transition time of 0
-// or a change of fog type applies the parameters at once; otherwise the fog
-// blends from the current to the new parameters over the time.
-void iCameraSetFogParams(iFogParams* params, f32 transitionTime);
-// Advances a fog blend by `dt` seconds.
-void iCameraUpdateFog(f32 dt);
-// The fog in force now (type 0: none).
+// Switches the fog render state when fog is in effect (type set and start
+// below stop); otherwise does nothing.
+void iCameraSetFog(bool on);
+void iCameraFogOffWrapper();
+// The fog in effect (type 0: none).
 const iFogParams& iCameraGetFogParams();
 
 #endif

@@ -5,10 +5,12 @@
 // points to the one in use (null until the game sets it up). Fields are
 // added here as the modules that keep them arrive.
 
+#include "iCamera.h"
 #include "xTypes.h"
 #include "zPlayerContainer.h"
 
 struct iDebugLink;
+class xCamGroup;
 struct xCamScreen;
 struct xUpdateCullMgr;
 struct zCutsceneMgr;
@@ -73,6 +75,12 @@ struct xGlobals
     u8 skipAnimViewer;
     zScene* sceneCur;               // the current scene, null between scenes
     xCamScreen* screen;             // the render view (screen camera), null between scenes
+    xCamGroup* cam;                 // the scene's camera group, null between scenes
+    iFogParams fog;                 // the fog in effect
+    iFogParams fogA;                // a fog blend's start
+    iFogParams fogB;                // a fog blend's target
+    s64 fog_t0;                     // timer ticks at the blend's start; 0: no blend runs
+    s64 fog_t1;                     // timer ticks at the blend's end
     struct RpWorld* currWorld;      // the world whose lights light kits act on, or null
     xUpdateCullMgr* updateMgr;      // update-cull manager of the current scene, may be null
     iDebugLink* debugLink;          // host debug link, null unless real-time updates are on

@@ -82,14 +82,18 @@ void SendButtons(s32 port, u16 buttons)
 
 struct FullScreenMovieTest : FmvTest
 {
+    xCamScreen screen{};
+
     void StartPlayer(s32 vidMode = 0)
     {
         Start(true);
         gVidMode = vidMode;
         globals.noMovies = 0;
         globals.fmvJustFinished = 0;
-        globals.screen = xCamScreen::create(640, 480);
-        ASSERT_NE(nullptr, globals.screen);
+        screen = xCamScreen{};
+        screen.create(640, 480);
+        ASSERT_NE(nullptr, screen.icam);
+        globals.screen = &screen;
         PlatformTest_PADReset();
         xPadInit();
         for (s32 p = 0; p < 4; p++)

@@ -2,7 +2,9 @@
 // off, the linear type whatever the asset says, and the render states the
 // camera applies.
 
+#include "OSTime.h"
 #include "SceneFixture.h"
+#include "VIVideo.h"
 #include "iCamera.h"
 #include "xEvent.h"
 #include "xFog.h"
@@ -12,6 +14,7 @@
 #include "xpkrschema.h"
 #include "zBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +39,16 @@ xFogAsset Asset(u32 id, u8 r, f32 start, f32 stop, f32 transition, u8 type = 1)
 void Send(_xFog& fog, u32 event)
 {
     xFogEventCB(nullptr, &fog, event, nullptr, nullptr, 0);
+}
+
+// Lets the console clock run on by whole retraces.
+void Advance(f32 seconds)
+{
+    const OSTime until = OSGetTime() + OSTime(f64(seconds) * f64(OS_TIMER_CLOCK));
+    while (OSGetTime() < until)
+    {
+        VIWaitForRetrace();
+    }
 }
 } // namespace
 
@@ -89,21 +102,26 @@ TEST_F(FogTest, SecondFogBlendsOverItsTransitionTime)
     _xFog fb = Make(b);
     Send(fa, eEventOn);
     Send(fb, eEventOn);
-    struct Step
+    const OSTime t0 = OSGetTime();
+    // The blend runs on the console clock: linear in the time since it
+    // began, truncated per colour byte, and exactly the new fog from its
+    // end on.
+    for (f32 dt : {0.0f, 0.5f, 1.0f, 0.5f, 1.0f})
     {
-        f32 dt;
-        f32 start, stop;
-        u8 red;
-    };
-    const Step steps[] = {{0.0f, 10, 20, 0}, {0.5f, 15, 30, 50}, {1.0f, 25, 50, 150}, {0.5f, 30, 60, 200},
-                          {1.0f, 30, 60, 200}};
-    for (const Step& s : steps)
-    {
-        iCameraUpdateFog(s.dt);
+        Advance(dt);
+        iCameraUpdateFog(nullptr, 0);
+        const f64 u = std::min(1.0, f64(OSGetTime() - t0) / (2.0 * f64(OS_TIMER_CLOCK)));
         const iFogParams& p = iCameraGetFogParams();
-        EXPECT_NEAR(p.start, s.start, 1e-4f);
-        EXPECT_NEAR(p.stop, s.stop, 1e-4f);
-        EXPECT_EQ(p.fogcolor.red, s.red);
+        if (u >= 1.0)
+        {
+            EXPECT_EQ(p.start, 30.0f);
+            EXPECT_EQ(p.stop, 60.0f);
+            EXPECT_EQ(p.fogcolor.red, 200);
+            continue;
+        }
+        EXPECT_NEAR(p.start, 10.0 + 20.0 * u, 1e-3);
+        EXPECT_NEAR(p.stop, 20.0 + 40.0 * u, 1e-3);
+        EXPECT_NEAR(p.fogcolor.red, 200.0 * u, 1.0);
     }
     // A transition time of 0 applies at once.
     a.transitionTime = 0.0f;
