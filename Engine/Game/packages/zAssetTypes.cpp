@@ -9,6 +9,7 @@
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "zScreenWarp.h"
+#include "zWaterBody.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -237,6 +238,7 @@ void zAssetRegisterSchemas()
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
+    zWaterBody::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();
