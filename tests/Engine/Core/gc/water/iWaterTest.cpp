@@ -258,6 +258,39 @@ TEST_F(WaterTest, NinthWaterEntityIsReportedAndNotStored)
     }
 }
 
+TEST_F(WaterTest, EffectThatCannotBeMadeLeavesTheSceneWithoutWater)
+{
+    // Every effect slot of the kit taken: the water's effect cannot be made.
+    std::vector<RpMTEffect*> taken;
+    while (RpMTEffect* e = RpMTEffectCreate("taken"))
+    {
+        taken.push_back(e);
+    }
+    xEnt* e = Entity(0xF001);
+    Bodies({0xF001});
+    RpAtomicCallBackRender before = RpAtomicGetRenderCallBack(e->model->Data);
+    const std::string printed = Enter();
+    EXPECT_NE(printed.find("no water in this scene"), std::string::npos) << printed;
+    EXPECT_EQ(1, gGCwaterDisable);
+    EXPECT_EQ(nullptr, iWaterEMBM);
+    EXPECT_EQ(nullptr, bumpTex);
+    EXPECT_EQ(nullptr, iWaterDirectionalLight);
+    // The updates leave the model alone.
+    iWaterUpdate(0.0f);
+    EXPECT_EQ(nullptr, RpGeometryGetMaterial(RpAtomicGetGeometry(e->model->Data), 0)->multiTexture);
+    EXPECT_EQ(before, RpAtomicGetRenderCallBack(e->model->Data));
+    iWaterSceneExit();
+    EXPECT_EQ(0, gGCwaterDisable);
+    for (RpMTEffect* t : taken)
+    {
+        RpMTEffectDestroy(t);
+    }
+    // With room again the same scene has its water.
+    Enter();
+    EXPECT_EQ(0, gGCwaterDisable);
+    EXPECT_NE(nullptr, iWaterEMBM);
+}
+
 TEST_F(WaterTest, ScenePresetAndGooPoolChoice)
 {
     // The goo pools around the origin; the player's position decides.
