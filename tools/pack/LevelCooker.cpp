@@ -5,6 +5,7 @@
 #include "CookBlob.h"
 #include "CookJaw.h"
 #include "CookFigure.h"
+#include "CookPlane.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
 
@@ -353,6 +354,9 @@ void AddScreenFxKinds(std::vector<Kind>& v)
                          Num("repeatDelay", K::F32, 1.0, 0.0, 3600.0), Num("intensity", K::F32, 1.0),
                          Num("frequency", K::F32, 1.0), Num("triggerDistance", K::F32, 100.0, 0.0)}));
     v.push_back(Dynamic("location", 1, {V3("loc")}));
+    // A water body names the entity whose model is the water.
+    v.push_back(Dynamic("Effect:water_body", 1,
+                        {Num("flags", K::U32, 1, 0, 3), Pad(4), Req(Of("body_id", K::Ref)), Pad(12)}));
 }
 
 // Level lights, light kits and fog. A kit light's rows are those of the
@@ -550,11 +554,13 @@ const std::vector<Kind>& Kinds()
             // and z, or a bar of two skinned bones ("shape": "skinned bar")
             // textured with the texture named by "texture", its materials'
             // alpha "alpha" (255 opaque); a box's material colour "color"
-            // (red, green, blue, 0 to 255).
+            // (red, green, blue, 0 to 255). A "plane" is a flat square grid
+            // in xz of the half sizes x and z, facing up, its texture
+            // coordinates running from 0 to "uvSpan".
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
                             Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
-                            Num("lit", K::Bool, 0)});
+                            Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -1671,9 +1677,16 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 }
                 asset.data = FigureModel(rgb[0], rgb[1], rgb[2]);
             }
+            else if (shape == "plane")
+            {
+                const auto sz = fields.find("size");
+                const bool given = sz != fields.end();
+                asset.data = PlaneModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[2].get<f32>() : 0.5f, 4,
+                                        fields.value("uvSpan", 1.0f), fields.value("texture", std::string()), alpha);
+            }
             else
             {
-                Fail(m_asset, "shape", "must be \"box\", \"skinned bar\" or \"figure\"");
+                Fail(m_asset, "shape", "must be \"box\", \"skinned bar\", \"figure\" or \"plane\"");
             }
         }
         if (kind->animTable && m_errors.size() == before)

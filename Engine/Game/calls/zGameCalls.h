@@ -89,6 +89,12 @@ const char* zSceneGetName(u32 gameID);
 // The scene's block of objects of one base type and their count (null and
 // 0 without a scene): the boulder debug page walks the scene's boulders.
 xBase* zSceneGetObjects(u32 baseType, u32* count);
+// Water surfaces. The water module's scene entry reads the body id (the
+// asset id of the entity whose model is the water) of each of the scene's
+// water bodies, index 0 to the count zSceneGetObjects gives for their base
+// type; and flags a water entity that is a simple object as water.
+u32 zSceneGetWaterBodyID(u32 index);
+void zEntSimpleObjSetWaterFlag(xEnt* ent);
 // True while a scene package is loading: the auxiliary-memory scratch is
 // then in use by the loader.
 bool zSceneIsLoadingPackFile();

@@ -9,6 +9,7 @@
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "zScreenWarp.h"
+#include "zWaterBody.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -240,6 +241,7 @@ void zAssetRegisterSchemas()
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
+    zWaterBody::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

@@ -34,6 +34,7 @@
 #include "zReference.h"
 #include "zScene.h"
 #include "zScreenWarp.h"
+#include "zWaterBody.h"
 #include "zScript.h"
 #include "zTimer.h"
 #include "zVolume.h"
@@ -278,7 +279,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},
-    {"effect:water_body", eBaseTypeWaterBody, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:water_body", eBaseTypeWaterBody, (u32)sizeof(zWaterBody), 0, zWaterBody::load, nullptr, nullptr},
     {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
     {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
     {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},

@@ -214,6 +214,7 @@ RpMTEffect* RpMTEffectCreate(const RwChar* name)
         RWMSG("RpMTEffectCreate", "out of memory");
         return nullptr;
     }
+    *e = RpMTEffect{};
     e->refCount = 1;
     e->sequence = rwKitNextSequence();
     RpMTEffectSetName(e, name);
@@ -238,8 +239,52 @@ RwBool RpMTEffectDestroy(RpMTEffect* effect)
             e = nullptr;
         }
     }
+    if (effect->gc)
+    {
+        rwKitFree(effect->gc);
+    }
     rwKitFree(effect);
     return 1;
+}
+
+RpMTEffect* RpGameCubeMTEffectCreate(RwInt32 numStages, RwInt32 numTexGens, RwInt32 numTexMatrices,
+                                     RwInt32 numIndStages, RwInt32 numIndMatrices)
+{
+    const bool fits = numStages >= 0 && numStages <= rpGCMTMAXSTAGES && numTexGens >= 0 &&
+                      numTexGens <= rpGCMTMAXTEXGENS && numTexMatrices >= 0 &&
+                      numTexMatrices <= rpGCMTMAXTEXMATRICES && numIndStages >= 0 &&
+                      numIndStages <= rpGCMTMAXINDSTAGES && numIndMatrices >= 0 &&
+                      numIndMatrices <= rpGCMTMAXINDMATRICES;
+    if (!fits)
+    {
+        RWMSG("RpGameCubeMTEffectCreate", "counts past the pipeline's limits");
+        return nullptr;
+    }
+    RpGameCubeMTConfig* gc = static_cast<RpGameCubeMTConfig*>(rwKitMalloc(sizeof(RpGameCubeMTConfig)));
+    if (!gc)
+    {
+        RWMSG("RpGameCubeMTEffectCreate", "out of memory");
+        return nullptr;
+    }
+    *gc = RpGameCubeMTConfig{};
+    gc->maxStages = RwUInt8(numStages);
+    gc->maxTexGens = RwUInt8(numTexGens);
+    gc->maxTexMatrices = RwUInt8(numTexMatrices);
+    gc->maxIndStages = RwUInt8(numIndStages);
+    gc->maxIndMatrices = RwUInt8(numIndMatrices);
+    RpMTEffect* e = RpMTEffectCreate(nullptr);
+    if (!e)
+    {
+        rwKitFree(gc);
+        return nullptr;
+    }
+    e->gc = gc;
+    return e;
+}
+
+RpGameCubeMTConfig* RpGameCubeMTEffectGetConfig(RpMTEffect* effect)
+{
+    return effect ? effect->gc : nullptr;
 }
 
 RpMTEffect* RpMTEffectAddRef(RpMTEffect* effect)

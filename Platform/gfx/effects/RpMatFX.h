@@ -91,7 +91,100 @@ struct RpMTEffect
     // texture generators, combiner stages, texture matrices, indirect
     // stages and matrices).
     RwUInt8 numTexGens, numStages, numTexMatrices, numIndStages, numIndMatrices;
+    // The console pipeline's configuration (RpGameCubeMTEffectCreate), or
+    // null for an effect made by name only.
+    struct RpGameCubeMTConfig* gc;
 };
+
+// ---- console multi-texture configuration ------------------------------------
+//
+// Values are the console pipeline's own codes (texture-matrix ids, texture
+// generator sources, combiner inputs, indirect formats). The renderer
+// realises the bump-mapped environment map (three slots, one indirect
+// stage) with passes of its own; the rest is kept for the owner.
+
+enum
+{
+    rpGCMTMAXSTAGES = 16,
+    rpGCMTMAXTEXGENS = 8,
+    rpGCMTMAXTEXMATRICES = 8,
+    rpGCMTMAXINDSTAGES = 4,
+    rpGCMTMAXINDMATRICES = 3
+};
+
+// Reference frames of texture and indirect matrices.
+enum RpGameCubeMTRefFrame : RwUInt32
+{
+    rpGCMTREFFRAMENONE = 0,
+    rpGCMTREFFRAMECAMERA = 3,
+    rpGCMTREFFRAMEMISC0 = 16 // misc frame 0 (RpGameCubeMTSetMiscFrameArray); 17 is frame 1, ...
+};
+
+struct RpGameCubeMTTexMatrix
+{
+    RwUInt32 gxMatrix; // texture matrix id (30, 33, 36, ...)
+    RwUInt32 refFrame; // RpGameCubeMTRefFrame
+    RwUInt32 flags;
+    RwReal m[2][4]; // 2 rows x 4 columns
+};
+
+struct RpGameCubeMTTexGen
+{
+    RwUInt32 type;       // generator kind (2 x 4 matrix: 1)
+    RwUInt32 src;        // source: normal 1, binormal 2, tangent 3, texture coordinates 0: 4, ...
+    RwUInt32 matrix;     // texture matrix id, or the identity (60)
+    RwUInt32 postMatrix; // post matrix id (identity 125)
+};
+
+struct RpGameCubeMTIndStage
+{
+    RwUInt32 coord, map, scaleS, scaleT;
+};
+
+struct RpGameCubeMTIndMatrix
+{
+    RwUInt32 id, refFrame, flags;
+    RwInt32 scale;
+    RwReal m[2][3];
+};
+
+struct RpGameCubeMTTevIndirect
+{
+    RwBool enabled;
+    RwUInt32 indStage, format, bias, matrix, wrapS, wrapT, addPrev, utcLod, alphaSel;
+};
+
+struct RpGameCubeMTTevStage
+{
+    RwUInt32 coord, map, channel;
+    RwUInt32 colorIn[4]; // a, b, c, d: d + (1 - c) a + c b
+    RwUInt32 alphaIn[4];
+    RwUInt32 colorOp, colorBias, colorScale, colorClamp, colorOut;
+    RwUInt32 alphaOp, alphaBias, alphaScale, alphaClamp, alphaOut;
+    RwUInt32 konstColorSel, konstAlphaSel;
+    RpGameCubeMTTevIndirect ind;
+};
+
+struct RpGameCubeMTConfig
+{
+    RwUInt32 flags;
+    RwRGBA colorRegs[3];
+    RwRGBA konstRegs[4];
+    // Room the effect was created with, then the counts in use.
+    RwUInt8 maxStages, maxTexGens, maxTexMatrices, maxIndStages, maxIndMatrices;
+    RwUInt8 numStages, numTexGens, numTexMatrices, numIndStages, numIndMatrices;
+    RpGameCubeMTTexMatrix texMatrices[rpGCMTMAXTEXMATRICES];
+    RpGameCubeMTTexGen texGens[rpGCMTMAXTEXGENS];
+    RpGameCubeMTTevStage stages[rpGCMTMAXSTAGES];
+    RpGameCubeMTIndStage indStages[rpGCMTMAXINDSTAGES];
+    RpGameCubeMTIndMatrix indMatrices[rpGCMTMAXINDMATRICES];
+};
+
+// An effect with room for the given counts (null when a count is past the
+// pipeline's limits or memory runs out); its configuration starts zeroed.
+RpMTEffect* RpGameCubeMTEffectCreate(RwInt32 numStages, RwInt32 numTexGens, RwInt32 numTexMatrices,
+                                     RwInt32 numIndStages, RwInt32 numIndMatrices);
+RpGameCubeMTConfig* RpGameCubeMTEffectGetConfig(RpMTEffect* effect);
 
 typedef void (*RpMTCallBack)(RpMaterial* material, void* data);
 

@@ -703,6 +703,42 @@ RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
     return raster;
 }
 
+void rwRasterRebuildMipmaps(RwRaster* r)
+{
+    if (!r || r->gcExt.format != GX_TF_RGBA8 || r->gcExt.mipLevels < 2 ||
+        !((RwUInt32(r->cFormat) << 8) & rwRASTERFORMATAUTOMIPMAP))
+    {
+        return;
+    }
+    for (RwInt32 l = 1; l < r->gcExt.mipLevels; l++)
+    {
+        const RwInt32 pw = LevelDim(r->width, l - 1), ph = LevelDim(r->height, l - 1);
+        const RwInt32 w = LevelDim(r->width, l), h = LevelDim(r->height, l);
+        const RwUInt8* src = rwRasterLevelPixels(r, l - 1);
+        RwUInt8* dst = rwRasterLevelPixels(r, l);
+        if (!src || !dst)
+        {
+            return;
+        }
+        for (RwInt32 y = 0; y < h; y++)
+        {
+            for (RwInt32 x = 0; x < w; x++)
+            {
+                const RwInt32 x0 = x * 2 < pw ? x * 2 : pw - 1, x1 = x * 2 + 1 < pw ? x * 2 + 1 : pw - 1;
+                const RwInt32 y0 = y * 2 < ph ? y * 2 : ph - 1, y1 = y * 2 + 1 < ph ? y * 2 + 1 : ph - 1;
+                for (RwInt32 c = 0; c < 4; c++)
+                {
+                    const RwUInt32 sum = src[RwUInt32(y0 * pw + x0) * 4 + RwUInt32(c)] +
+                                         src[RwUInt32(y0 * pw + x1) * 4 + RwUInt32(c)] +
+                                         src[RwUInt32(y1 * pw + x0) * 4 + RwUInt32(c)] +
+                                         src[RwUInt32(y1 * pw + x1) * 4 + RwUInt32(c)];
+                    dst[RwUInt32(y * w + x) * 4 + RwUInt32(c)] = RwUInt8((sum + 2) / 4);
+                }
+            }
+        }
+    }
+}
+
 RwRaster* RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool)
 {
     if (!raster || (raster->cType & rwRASTERTYPEMASK) != rwRASTERTYPECAMERATEXTURE || !rwRasterLevelPixels(raster, 0))
@@ -719,6 +755,7 @@ RwRaster* RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool)
             rwRasterWritePixel(raster, x, y, c);
         }
     }
+    rwRasterRebuildMipmaps(raster);
     return raster;
 }
 

@@ -153,6 +153,9 @@ RwRaster* rwRasterCreateNative(RwInt32 width, RwInt32 height, RwUInt8 gxFormat, 
 // and test hooks). False outside the raster or without pixels.
 bool rwRasterReadPixel(RwRaster* raster, RwInt32 x, RwInt32 y, RwRGBA& out);
 bool rwRasterWritePixel(RwRaster* raster, RwInt32 x, RwInt32 y, const RwRGBA& in);
+// A raster created with automatic mipmaps gets its lower levels again from
+// level 0 (2 x 2 averages; 32-bit rasters) after level 0 was written.
+void rwRasterRebuildMipmaps(RwRaster* raster);
 // Bytes of one level of a memory raster; 0 when the level does not exist.
 RwUInt32 rwRasterLevelBytes(const RwRaster* raster, RwInt32 level);
 // Pointer to a level of the raster's pixel store (owned or the caller's).

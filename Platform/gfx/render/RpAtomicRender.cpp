@@ -340,6 +340,79 @@ void DrawTriangles(const RwPipeCamera& cam, const RpGeometry* g, RwInt32 materia
     GXRasterEndBatch();
 }
 
+// Texture matrix `m` (2 x 4) applied to (x, y, z, 1).
+inline void TexMatrix(const RpGameCubeMTTexMatrix& m, RwReal x, RwReal y, RwReal z, RwReal out[2])
+{
+    out[0] = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z + m.m[0][3];
+    out[1] = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2] * z + m.m[1][3];
+}
+
+// The bump-mapped environment map of a three-slot multi-texture, as passes
+// over the same pixels (the vertices placed and lit for the base): the lit
+// base texture; the bump texture over coordinates set 0 through texture
+// matrix 0, brightening the base by up to half again; the environment
+// texture over normal-derived coordinates (texture matrix 2 in its
+// reference frame: the camera's or a misc frame's axes), blended over by
+// constant register 0's alpha, or multiplied in when the last stage takes
+// the previous colour as its weight.
+void DrawBumpEnvMap(const RwPipeCamera& cam, const RpGeometry* g, RwInt32 mi, const RpMTMaterialData& mt,
+                    const RpGameCubeMTConfig& gc, const RwTexture* base, const RwTexCoords* uv0, bool alpha)
+{
+    const RwInt32 nv = g->numVertices;
+    RwPipeVertex* placed = sScratch.placed;
+    UseTexture(base);
+    Set(rwRENDERSTATEVERTEXALPHAENABLE, alpha ? 1 : 0);
+    DrawTriangles(cam, g, mi, base != nullptr);
+
+    const RwTexCoords* set1 = mt.coordSets[1] == 1 && g->numTexCoordSets > 1 ? g->texCoords[1] : uv0;
+    for (RwInt32 v = 0; v < nv; v++)
+    {
+        placed[v].col[0] = placed[v].col[1] = placed[v].col[2] = 128.0f;
+        placed[v].col[3] = 255.0f;
+        TexMatrix(gc.texMatrices[0], set1[v].u, set1[v].v, 1.0f, placed[v].uv[0]);
+    }
+    UseTexture(mt.textures[1]);
+    Set(rwRENDERSTATEVERTEXALPHAENABLE, 1);
+    Set(rwRENDERSTATESRCBLEND, rwBLENDDESTCOLOR);
+    Set(rwRENDERSTATEDESTBLEND, rwBLENDONE);
+    Set(rwRENDERSTATEZWRITEENABLE, 0);
+    DrawTriangles(cam, g, mi, true);
+
+    const RpGameCubeMTTexMatrix& m2 = gc.texMatrices[2];
+    RwV3d ax = cam.right, ay = cam.up, az = cam.at;
+    if (m2.refFrame >= rpGCMTREFFRAMEMISC0)
+    {
+        const RwFrame* f = rpMTMiscFrame(RwInt32(m2.refFrame - rpGCMTREFFRAMEMISC0));
+        if (f)
+        {
+            const RwMatrix fm = FrameMatrix(f);
+            ax = Unit(fm.right);
+            ay = Unit(fm.up);
+            az = Unit(fm.at);
+        }
+    }
+    else if (m2.refFrame == rpGCMTREFFRAMENONE)
+    {
+        ax = RwV3d{1, 0, 0};
+        ay = RwV3d{0, 1, 0};
+        az = RwV3d{0, 0, 1};
+    }
+    const RpGameCubeMTTevStage& last = gc.stages[gc.numStages - 1];
+    const bool multiply = last.colorIn[2] == 0; // the previous colour as the weight
+    const RwReal k = multiply ? 255.0f : RwReal(gc.konstRegs[0].alpha);
+    for (RwInt32 v = 0; v < nv; v++)
+    {
+        const RwV3d& n = sScratch.nrm[v];
+        placed[v].col[0] = placed[v].col[1] = placed[v].col[2] = 255.0f;
+        placed[v].col[3] = k;
+        TexMatrix(m2, Dot(n, ax), Dot(n, ay), Dot(n, az), placed[v].uv[0]);
+    }
+    UseTexture(mt.textures[2]);
+    Set(rwRENDERSTATESRCBLEND, multiply ? rwBLENDDESTCOLOR : rwBLENDSRCALPHA);
+    Set(rwRENDERSTATEDESTBLEND, multiply ? rwBLENDZERO : rwBLENDINVSRCALPHA);
+    DrawTriangles(cam, g, mi, true);
+}
+
 RpAtomic* Render(RpAtomic* atomic)
 {
     const RpGeometry* g = atomic ? atomic->geometry : nullptr;
@@ -467,6 +540,15 @@ RpAtomic* Render(RpAtomic* atomic)
             Set(rwRENDERSTATESRCBLEND, rwBLENDDESTCOLOR);
             Set(rwRENDERSTATEDESTBLEND, rwBLENDZERO);
             DrawTriangles(cam, g, mi, true);
+            Restore(saved);
+            continue;
+        }
+        const RpGameCubeMTConfig* gc = mt && mt->effect ? mt->effect->gc : nullptr;
+        if (gc && mt->numTextures >= 3 && gc->numIndStages >= 1 && gc->numStages >= 4 && gc->numTexMatrices >= 3 &&
+            mt->textures[1] && mt->textures[2] && uv0 && g->morphTarget->normals)
+        {
+            DrawBumpEnvMap(cam, g, mi, *mt, *gc, mt->textures[0] ? mt->textures[0] : tex, uv0,
+                           (modulate && mc.alpha < 255) || prelitAlpha);
             Restore(saved);
             continue;
         }

@@ -1,6 +1,7 @@
 // Rasters, textures, images and the raster context.
 
 #include "GfxFixture.h"
+#include "GXState.h"
 #include "RwCamera.h"
 #include "RwImage.h"
 #include "RwTexture.h"
@@ -107,4 +108,36 @@ TEST_F(GfxTest, RasterCreationRefusesWhatItCannotHold)
     PlatformTest_RwFailAllocation(2);
     EXPECT_EQ(RwRasterCreate(64, 64, 32, 0x504), nullptr);
     EXPECT_EQ(PlatformTest_RwObjectCount(rwKITRASTER), 0u);
+}
+
+TEST_F(GfxTest, CameraTextureFlushRebuildsAutomaticMipmaps)
+{
+    Start();
+    const RwInt32 flags = s32(rwRASTERTYPECAMERATEXTURE) | s32(rwRASTERFORMAT8888) | s32(rwRASTERFORMATMIPMAP);
+    RwRaster* automatic = RwRasterCreate(4, 4, 32, flags | s32(rwRASTERFORMATAUTOMIPMAP));
+    RwRaster* manual = RwRasterCreate(4, 4, 32, flags);
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_NE(manual, nullptr);
+    // The frame buffer's corner: columns alternating 0 and 200 in red.
+    for (u32 y = 0; y < 4; y++)
+    {
+        for (u32 x = 0; x < 4; x++)
+        {
+            gGXEfbColor[y * GX_EFB_WIDTH + x] = (x & 1) ? 0xFFC80000u : 0xFF000000u;
+        }
+    }
+    std::memset(rwRasterLevelPixels(manual, 1), 7, rwRasterLevelBytes(manual, 1));
+    ASSERT_EQ(RwGameCubeCameraTextureFlush(automatic, 0), automatic);
+    ASSERT_EQ(RwGameCubeCameraTextureFlush(manual, 0), manual);
+    // Level 1 (2 x 2) of the automatic one: each the average of a 2 x 2 block.
+    const RwUInt8* l1 = rwRasterLevelPixels(automatic, 1);
+    EXPECT_EQ(100, l1[0]);
+    EXPECT_EQ(100, l1[4 * 3]);
+    EXPECT_EQ(255, l1[3]);
+    // Level 2 (1 x 1) from level 1.
+    EXPECT_EQ(100, rwRasterLevelPixels(automatic, 2)[0]);
+    // Without automatic mipmaps the lower levels are left as they were.
+    EXPECT_EQ(7, rwRasterLevelPixels(manual, 1)[0]);
+    RwRasterDestroy(automatic);
+    RwRasterDestroy(manual);
 }
