@@ -44,6 +44,7 @@
 #include "xVolume.h"
 #include "zCollGeom.h"
 #include "zLOD.h"
+#include "zCutsceneMgr.h"
 
 namespace
 {
@@ -244,6 +245,8 @@ void zAssetRegisterSchemas()
     xLightKitRegisterSchemas();
     xLightRegisterSchemas();
     xFogRegisterSchemas();
+    // Cutscene managers.
+    zCutsceneMgrRegisterSchemas();
 }
 
 void zAssetStartup()
