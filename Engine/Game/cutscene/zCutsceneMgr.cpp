@@ -30,3 +30,7 @@ bool zCutsceneMgrHasCutscene(const zCutsceneMgr* mgr)
 {
     return mgr->csn != nullptr;
 }
+
+void zCutsceneMgr_Started()
+{
+}

@@ -206,6 +206,9 @@ void zAssetRegisterSchemas()
     // So do jaw tables: their entries point anywhere in the asset and are
     // checked one by one when a sound's stream is looked up.
     xPKRSchemaRegister(xFourCC("JAW "), xPKRSchema_Bytes);
+    // Cutscene tables of contents are read field by field into native
+    // records when a cutscene is created, each count checked against them.
+    xPKRSchemaRegister(xFourCC("CTOC"), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.

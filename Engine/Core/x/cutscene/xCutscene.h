@@ -232,6 +232,12 @@ struct xCutscene
     // A read failed or could not be queued: the cutscene ends at the next
     // update (and loading reports ready so that its manager sees the end).
     u32 Failed;
+    // The read in flight: where it goes, its size, and for a time chunk
+    // its number (checked and put in host order when it arrives).
+    void* PendingBuf;
+    u32 PendingSize;
+    u32 PendingIsChunk;
+    u32 PendingChunk;
 
     static void NoseySet(XCSNNosey* nosey);
     static void NoseyClear();
@@ -239,7 +245,7 @@ struct xCutscene
 
 // Scene setup.
 void xCutscene_InitBegin();
-void xCutscene_InitTOC(void* toc, u32 size = 0xFFFFFFFF);
+void xCutscene_InitTOC(void* toc, u32 size);
 void xCutscene_InitEnd();
 
 xCutscene* xCutscene_Create(u32 id, u32 subtitles);
