@@ -2,6 +2,7 @@
 
 #include "CookAnim.h"
 #include "CookAtbl.h"
+#include "CookBlob.h"
 #include "CookJaw.h"
 #include "CookFigure.h"
 #include "CookJsp.h"
@@ -679,6 +680,16 @@ const std::vector<Kind>& Kinds()
             k.transform = true;
             k.align = 4;
             k.generate = CookNavigationMesh;
+            v.push_back(k);
+        }
+        {
+            // Simple-shadow table: which blob texture each model's shadow
+            // uses, and flags for its blob cache.
+            Kind k = Plain("SHDW", Head::None, 0, false,
+                           {CountOf(K::Count32, "", "shadows"),
+                            RecordsOf("shadows", {Req(Of("modelID", K::Ref)), Req(Of("shadowID", K::Ref)),
+                                                  Num("flags", K::U32, 0)})});
+            k.align = 4;
             v.push_back(k);
         }
         v.push_back(Dynamic("pointer", 1,
@@ -1664,9 +1675,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             }
             else
             {
-                asset.data = fields.value("pattern", std::string()) == "gradient"
-                                 ? GradientTexture(fields["texture"].get<std::string>(), size)
-                                 : CheckerTexture(fields["texture"].get<std::string>(), size);
+                const std::string pattern = fields.value("pattern", std::string());
+                asset.data = pattern == "gradient" ? GradientTexture(fields["texture"].get<std::string>(), size)
+                             : pattern == "round"  ? RoundBlobTexture(fields["texture"].get<std::string>(), size)
+                                                   : CheckerTexture(fields["texture"].get<std::string>(), size);
             }
         }
         if (kind->jsp && m_errors.size() == before)

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include "xCamScreen.h"
+#include "xCamCutscene.h"
 #include "zGlobals.h"
 #include "zMain.h"
 
@@ -72,6 +73,81 @@ void DropStandInWorld()
 xMat4x3 sCameraMat = {{{1, 0, 0}, 0, {0, 1, 0}, 0, {0, 0, 1}, 0}, {0, 0, 0}, 0};
 } // namespace
 
+namespace
+{
+// The camera group. Until the camera system arrives the group holds only
+// the cutscene camera while a cutscene plays; the screen camera follows it
+// and gets its view back when it leaves.
+xCam* sGroupCam = nullptr;
+f32 sGroupSavedFov = 0.0f;
+f32 sViewFov = 75.0f * 0.017453293f;
+
+// Puts the screen camera at sCameraMat with a field of view (radians,
+// across the width).
+void ApplyView(RwCamera* cam, f32 fov)
+{
+    if (cam == nullptr)
+    {
+        return;
+    }
+    sViewFov = fov;
+    iAsyncLockRWSentry lock;
+    if (RwFrame* frame = RwCameraGetFrame(cam))
+    {
+        RwMatrix m;
+        std::memcpy(&m, &sCameraMat, sizeof(m));
+        m.flags = 0;
+        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
+    }
+    const f32 w = std::tan(0.5f * fov);
+    const RwV2d window{w, w * f32(FB_YRES) / f32(FB_XRES)};
+    RwCameraSetViewWindow(cam, &window);
+}
+
+RwCamera* ScreenCamera()
+{
+    return globals.screen != nullptr ? globals.screen->icam : nullptr;
+}
+} // namespace
+
+xCam* zCamGetPrimary()
+{
+    // The primary camera object comes with the camera system.
+    return nullptr;
+}
+
+void zCamAdd(xCam* cam, bool start)
+{
+    xCamCutscene* cc = xCamCutscene::instance();
+    if (cam != cc)
+    {
+        return;
+    }
+    cc->mat = sCameraMat;
+    if (start)
+    {
+        cc->start();
+    }
+    sGroupSavedFov = sViewFov;
+    sGroupCam = cam;
+}
+
+void zCamRemove(xCam* cam, bool stop)
+{
+    if (cam == nullptr || cam != sGroupCam)
+    {
+        return;
+    }
+    xCamCutscene* cc = xCamCutscene::instance();
+    if (stop)
+    {
+        cc->stop();
+    }
+    sGroupCam = nullptr;
+    sCameraMat = cc->mat;
+    ApplyView(ScreenCamera(), sGroupSavedFov);
+}
+
 void zCamSceneSetup()
 {
     RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
@@ -86,20 +162,10 @@ void zCamSceneSetup()
     sCameraMat.up = view.up;
     sCameraMat.at = view.at;
     sCameraMat.pos = view.pos;
-    iAsyncLockRWSentry lock;
-    if (RwFrame* frame = RwCameraGetFrame(cam))
-    {
-        RwMatrix m;
-        std::memcpy(&m, &sCameraMat, sizeof(m));
-        m.flags = 0;
-        RwFrameTransform(frame, &m, rwCOMBINEREPLACE);
-    }
     // The field of view spans the width; the height follows the frame
     // buffer's shape.
     const f32 fov = (view.fov > 1.0f && view.fov < 179.0f) ? view.fov : 75.0f;
-    const f32 w = std::tan(0.5f * fov * 0.017453293f);
-    const RwV2d window{w, w * f32(FB_YRES) / f32(FB_XRES)};
-    RwCameraSetViewWindow(cam, &window);
+    ApplyView(cam, fov * 0.017453293f);
 }
 
 const xMat4x3* zCamGetMatrix()
@@ -133,6 +199,7 @@ bool zCamGetDebugMode(xMat4x3* mat)
 
 void zCamSceneExit()
 {
+    sGroupCam = nullptr;
     DropStandInWorld();
     globalCamera = nullptr;
     if (globals.screen != nullptr)
@@ -146,8 +213,15 @@ void zCamReset(bool)
 {
 }
 
-void zCamUpdate(f32)
+void zCamUpdate(f32 dt)
 {
+    xCamCutscene* cc = xCamCutscene::instance();
+    if (sGroupCam == cc && cc->csn != nullptr)
+    {
+        cc->update(nullptr, dt);
+        sCameraMat = cc->mat;
+        ApplyView(ScreenCamera(), cc->fov);
+    }
 }
 
 void zCamPrepareRender()

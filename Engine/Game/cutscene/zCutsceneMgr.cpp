@@ -616,3 +616,7 @@ bool zCutsceneMgrHasCutscene(const zCutsceneMgr* mgr)
 {
     return mgr->csn != nullptr;
 }
+
+void zCutsceneMgr_Started()
+{
+}

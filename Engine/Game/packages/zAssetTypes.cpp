@@ -15,6 +15,7 @@
 #include "xFog.h"
 #include "xLight.h"
 #include "xLightKit.h"
+#include "xShadowSimple.h"
 #include "xMorph.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
@@ -206,6 +207,9 @@ void zAssetRegisterSchemas()
     // So do jaw tables: their entries point anywhere in the asset and are
     // checked one by one when a sound's stream is looked up.
     xPKRSchemaRegister(xFourCC("JAW "), xPKRSchema_Bytes);
+    // Cutscene tables of contents are read field by field into native
+    // records when a cutscene is created, each count checked against them.
+    xPKRSchemaRegister(xFourCC("CTOC"), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
@@ -243,6 +247,7 @@ void zAssetRegisterSchemas()
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();
+    xShadowSimple_RegisterSchema();
     xLightRegisterSchemas();
     xFogRegisterSchemas();
     // Cutscene managers.

@@ -1082,9 +1082,10 @@ void zSceneSetup()
     const u32 ctoc = xFourCC("CTOC");
     for (s32 i = 0; i < xSTAssetCountByType(ctoc); i++)
     {
-        if (void* toc = xSTFindAssetByType(ctoc, i))
+        u32 size = 0;
+        if (void* toc = xSTFindAssetByType(ctoc, i, &size))
         {
-            xCutscene_InitTOC(toc);
+            xCutscene_InitTOC(toc, size);
         }
     }
     xCutscene_InitEnd();
@@ -1202,6 +1203,7 @@ void zSceneExit(s32 beginReload)
     }
     xLightKit_Enable(nullptr, globals.currWorld);
     xLightSceneExit();
+    xShadowManager_SceneExit();
 
     xASSERTMSG(s, "s");
     zGridExit(s);

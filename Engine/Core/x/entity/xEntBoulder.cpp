@@ -14,6 +14,9 @@
 #include "xMemMgrUsageTracker.h"
 #include "xModel.h"
 #include "xModelRender.h"
+#include "iModel.h"
+#include "xShadowSimple.h"
+#include "xShadow.h"
 #include "xPad.h"
 #include "RpClump.h"
 #include "xQuickCull.h"
@@ -97,8 +100,14 @@ void xEntBoulder_InitNoEntInit(xEntBoulder* ent, xEntAsset* asset)
 
     zEntParseModelInfo(ent, asset->modelInfoID);
 
-    // The shadow records belong to the renderer; the boulder keeps none of
-    // its own until that exists.
+    // Shadow records: the blob cache and the projected-shadow record live
+    // in the boulder.
+    ent->entShadow = &ent->entShadow_embedded;
+    ent->simpShadow = &ent->simpShadow_embedded;
+    xShadowSimple_CacheInit(ent->simpShadow, ent, 80);
+    ent->entShadow_embedded = xEntShadow{};
+    ent->entShadow_embedded.pos = asset->pos;
+    ent->entShadow_embedded.vec = {0.0f, 1.0f, 0.0f};
     ent->frame = static_cast<xEntFrame*>(
         xMemAlloc(gActiveHeap, (u32)sizeof(xEntFrame), 0, eMemMgrTag_Anim, 0, __FILE__, __func__, __LINE__));
     static_assert(sizeof(xEntFrame) <= 240);
@@ -599,7 +608,37 @@ void xEntBoulder_Render(xEnt* ent)
     {
         return;
     }
-    xModelRender(ent->model);
+    if (ent->flags & 0x20)
+    {
+        xModelRender(ent->model);
+        return;
+    }
+    // Culled together with a shadow point 10 units below the boulder.
+    xSphere sph;
+    iModelWorldBoundSphere(ent->model->Data, ent->model->Mat, &sph);
+    const xVec3 shadowPoint{ent->model->Mat->pos.x, ent->model->Mat->pos.y - 10.0f, ent->model->Mat->pos.z};
+    s32 shadowCulled = 0;
+    if (!xModelSphereCullPlusShadow(&sph, shadowPoint, &shadowCulled))
+    {
+        xModelRender(ent->model);
+    }
+    if (shadowCulled)
+    {
+        return;
+    }
+    if (ent->flags & 0x10)
+    {
+        if (ent->entShadow)
+        {
+            xShadowManager_Add(ent);
+        }
+    }
+    else if (ent->simpShadow)
+    {
+        const RwSphere* own = RpAtomicGetBoundingSphere(ent->model->Data);
+        const f32 r = own ? own->radius : 0.0f;
+        xShadowSimple_Add(ent->simpShadow, ent, 2.0f * (r < 0.75f ? r : 0.75f), 1.0f);
+    }
 }
 
 void xEntBoulder_BUpdate(xEnt*, xVec3*)

@@ -6,6 +6,8 @@
 // that recycle and throw them.
 
 #include "xEnt.h"
+#include "xEntRender.h"
+#include "xShadowSimple.h"
 #include "xDynAsset.h"
 #include "xTypes.h"
 
@@ -73,6 +75,8 @@ struct xEntBoulder : xEnt
     u32 rollingID;
     u8 collis_chk;
     u8 collis_pen;
+    xShadowSimpleCache simpShadow_embedded; // simpShadow points here
+    xEntShadow entShadow_embedded;          // entShadow points here
 };
 
 void xEntBoulder_Init(void* ent, void* asset);

@@ -327,6 +327,7 @@ xModelInstance* xModelInstanceAllocReuse(RpAtomic* data, void* object, u16 flags
     inst->BoneRemap = boneRemap;
     inst->modelID = 0;
     inst->shadowID = 0xDEADBEEF;
+    inst->shadowRaster = nullptr;
     inst->Scale[0] = inst->Scale[1] = inst->Scale[2] = 0.0f;
     inst->RedMultiplier = inst->GreenMultiplier = inst->BlueMultiplier = 1.0f;
     xASSERTMSG(RpAtomicGetGeometry(data), "data->geometry");

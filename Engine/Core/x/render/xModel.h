@@ -105,7 +105,8 @@ struct xModelInstance
     f32 Scale[3];     // x = 0: no scale
     xBox* combinedAnimBound; // on a root, the chain's animated bound (upper x -1e38: empty); points at ownBound
     u32 modelID;      // cFreeID while free in its pool
-    u32 shadowID;
+    u32 shadowID;             // blob texture id; 0xDEADBEEF until the blob cache resolves it
+    struct RwRaster* shadowRaster; // the resolved blob texture (null until then)
     struct
     {
         xVec3* verts;

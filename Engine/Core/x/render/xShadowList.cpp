@@ -6,7 +6,7 @@ xEnt* sList[XSHADOW_LIST_MAX];
 u32 sCount = 0;
 } // namespace
 
-void xShadow_ListAdd(xEnt* ent)
+void xShadow_ListNote(xEnt* ent)
 {
     if (ent && sCount < XSHADOW_LIST_MAX)
     {

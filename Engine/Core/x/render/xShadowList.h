@@ -1,9 +1,9 @@
 #ifndef XSHADOWLIST_H
 #define XSHADOWLIST_H
 
-// The frame's list of entities that cast a shadow: filled while entities
-// render, read and emptied by the shadow manager (which asks each listed
-// entity for its shadow parameters).
+// The entity-render entry point of the shadow manager. xShadow_ListAdd
+// hands the entity to xShadowManager_Add and also notes it on this frame's
+// list (emptied by xShadowManager_Render), which the debug display reads.
 
 #include "xTypes.h"
 
@@ -11,8 +11,10 @@ struct xEnt;
 
 constexpr u32 XSHADOW_LIST_MAX = 64;
 
-// Puts the entity on this frame's list; a full list drops it.
+// Registers the entity with the shadow manager and notes it on this
+// frame's list; a full list drops the note only.
 void xShadow_ListAdd(xEnt* ent);
+void xShadow_ListNote(xEnt* ent);
 u32 xShadow_ListCount();
 xEnt* xShadow_ListGet(u32 index);
 void xShadow_ListClear();

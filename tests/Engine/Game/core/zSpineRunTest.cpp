@@ -165,7 +165,7 @@ TEST(SpineRunChild, Run)
     s.runFrames = std::strcmp(mode, "gameover") == 0 ? 1400 : 900;
     if (std::strcmp(mode, "pause") == 0)
     {
-        std::ofstream(disc / "input.txt") << "0 pad0 err=0\n120 pad0 btn=START\n122 pad0 btn=\n";
+        std::ofstream(disc / "input.txt") << "0 pad0 err=0\n240 pad0 btn=START\n242 pad0 btn=\n";
         s.inputScript = (disc / "input.txt").string();
     }
     sAction = std::strcmp(mode, "gameover") == 0      ? Action::GameOver

@@ -1,0 +1,39 @@
+#include "CookBlob.h"
+
+#include "RwStreamWrite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pkgtool
+{
+std::vector<u8> RoundBlobTexture(const std::string& name, u32 size)
+{
+    RwTexDictTexture t;
+    t.name = name;
+    t.width = RwUInt16(size);
+    t.height = RwUInt16(size);
+    t.hasAlpha = true;
+    t.addressU = 3; // clamped: the rim stays clear
+    t.addressV = 3;
+    std::vector<RwUInt8> texels(size_t(size) * size * 4);
+    const f32 c = 0.5f * f32(size);
+    for (u32 y = 0; y < size; y++)
+    {
+        for (u32 x = 0; x < size; x++)
+        {
+            const f32 dx = (f32(x) + 0.5f - c) / c;
+            const f32 dy = (f32(y) + 0.5f - c) / c;
+            const f32 r = std::sqrt(dx * dx + dy * dy);
+            const f32 a = std::clamp(1.0f - r, 0.0f, 1.0f);
+            RwUInt8* p = &texels[(size_t(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = RwUInt8(std::lround(255.0f * std::min(1.0f, 1.5f * a)));
+        }
+    }
+    t.levels.push_back(texels);
+    RwTexDictBuilder b;
+    b.Add(t);
+    return b.Build();
+}
+} // namespace pkgtool

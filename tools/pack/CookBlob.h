@@ -1,0 +1,19 @@
+#ifndef COOKBLOB_H
+#define COOKBLOB_H
+
+// Round blob textures for simple shadows: an `RWTX` source with
+// "pattern": "round" becomes a white disc whose alpha is full at the centre
+// and falls to nothing at the rim.
+
+#include "xTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace pkgtool
+{
+// A texture dictionary of one `size` x `size` round blob texture.
+std::vector<u8> RoundBlobTexture(const std::string& name, u32 size);
+} // namespace pkgtool
+
+#endif
