@@ -478,6 +478,19 @@ const std::vector<Kind>& Kinds()
                                          4096)}));
         }
         {
+            // A cutscene manager: the cutscene stream it plays, its
+            // subtitles, and up to 15 particle emitters each switched on
+            // from startTime to endTime of cutscene time.
+            Field start = Of("startTime", K::FloatSlots);
+            start.n = 15;
+            Field end = Of("endTime", K::FloatSlots);
+            end.n = 15;
+            v.push_back(Plain("CSNM", Head::Base, eBaseTypeCutsceneMgr, true,
+                              {Req(Of("cutsceneAssetID", K::Ref)), Num("flags", K::U32, 0),
+                               Num("interpSpeed", K::F32, 1.0), Of("uSubtitlesID", K::Ref), start, end,
+                               Slots("emitID", 15)}));
+        }
+        {
             // A player's entity: its entity record, its links, then the
             // light kit its models take.
             Kind k = Plain("PLYR", Head::Base, eBaseTypePlayer, true, {EntityPart()});

@@ -6,6 +6,7 @@
 // and stopped by cutscene time, and an observer on the cutscene hands the
 // running entries the pose of their model and a call at render time.
 
+#include "xCutscene.h"
 #include "xTypes.h"
 #include "xVec3.h"
 
@@ -149,18 +150,15 @@ extern NCINMap* g_cutmap[k_NCIN_MAX_MAPS];
 // The observer of the playing cutscene's rendering: hands the running
 // entries of the manager's table each posed model and the end of the
 // cutscene's rendering.
-class NCINBeNosey
+class NCINBeNosey : public XCSNNosey
 {
 public:
-    void* userdata = nullptr;
-    s32 flg_nosey = 0; // bit 0: CanRenderNow, bit 1: UpdatedAnimated
     const zCutsceneMgr* use_csnmgr = nullptr;
     NCINEntry* use_fxtab = nullptr;
 
-    virtual ~NCINBeNosey() = default;
-    virtual void CanRenderNow();
-    virtual void UpdatedAnimated(RpAtomic* model, RwMatrixTag* mats, u32 modelIndex, u32 recordIndex,
-                                 u32& visibleMask);
+    void CanRenderNow() override;
+    void UpdatedAnimated(RpAtomic* model, RwMatrixTag* mats, u32 modelIndex, u32 recordIndex,
+                         u32& visibleMask) override;
 
     void Init(const zCutsceneMgr* mgr, NCINEntry* fxtab, s32 flags);
     void Done();

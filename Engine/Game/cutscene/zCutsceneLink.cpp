@@ -1,96 +1,87 @@
 #include "zCutsceneLink.h"
 
 #include "xCutscene.h"
+#include "zCineFX.h"
 
 namespace
 {
-// Until cutscene streaming is in, no table of contents holds a cutscene:
-// creating one finds nothing, so a manager reports it and stays idle.
-xCutscene* DefCreate(u32, u32)
+u32 Ready(const xCutscene* csn)
 {
-    return nullptr;
+    return csn->Ready;
 }
 
-u32 DefLoadStart(xCutscene*)
+u32 Started(const xCutscene* csn)
 {
-    return 0;
+    return csn->started;
 }
 
-u32 DefLoadStep(xCutscene* csn)
+u32 Waiting(const xCutscene* csn)
 {
-    return csn && csn->Ready ? 1 : 0;
+    return csn->Waiting;
 }
 
-u32 DefUpdate(xCutscene*, f32)
+f32 Time(const xCutscene* csn)
 {
-    return 0;
+    return csn->Time;
 }
 
-u32 DefDestroy(xCutscene*)
+u32 AssetID(const xCutscene* csn)
 {
-    return 1;
+    return csn->Info ? csn->Info->AssetID : 0;
 }
 
-u32 DefReady(const xCutscene* csn)
+void NoseySet(xCutscene*, NCINBeNosey* nosey)
 {
-    return csn && csn->Ready ? 1 : 0;
+    xCutscene::NoseySet(nosey);
 }
 
-u32 DefStarted(const xCutscene*)
+void NoseyClear(xCutscene*)
 {
-    return 0;
+    xCutscene::NoseyClear();
 }
 
-u32 DefWaiting(const xCutscene*)
+u32 DataCount(const xCutscene* csn)
 {
-    return 0;
+    return csn->Info && csn->Data ? csn->Info->NumData : 0;
 }
 
-f32 DefTime(const xCutscene*)
+u32 DataAssetID(const xCutscene* csn, u32 i)
 {
-    return 0.0f;
+    return i < DataCount(csn) ? csn->Data[i].AssetID : 0;
 }
 
-u32 DefAssetID(const xCutscene*)
+u32 DataType(const xCutscene* csn, u32 i)
 {
-    return 0;
+    return i < DataCount(csn) ? csn->Data[i].DataType : 0;
 }
 
-void DefNoseySet(xCutscene*, NCINBeNosey*)
+void* DataPtr(const xCutscene* csn, u32 i)
 {
+    return i < DataCount(csn) ? csn->Data[i].DataPtr : nullptr;
 }
 
-void DefNoseyClear(xCutscene*)
+void DataSetFlags(xCutscene* csn, u32 i, u32 bits)
 {
+    if (i < DataCount(csn))
+    {
+        csn->Data[i].DataType |= bits;
+    }
 }
 
-u32 DefDataCount(const xCutscene*)
+void SetModelHack(xCutscene* csn, u32 i, const xModelPipe* pipe)
 {
-    return 0;
+    // The entry's render settings: the fix-up row's first pipe setting.
+    if (csn->ModelHack && i < DataCount(csn))
+    {
+        csn->ModelHack[i] = reinterpret_cast<xCutsceneModelHack*>(const_cast<xModelPipe*>(pipe));
+    }
 }
 
-u32 DefDataWord(const xCutscene*, u32)
-{
-    return 0;
-}
-
-void* DefDataPtr(const xCutscene*, u32)
-{
-    return nullptr;
-}
-
-void DefDataSetFlags(xCutscene*, u32, u32)
-{
-}
-
-void DefSetModelHack(xCutscene*, u32, const xModelPipe*)
-{
-}
-
-const zCutsceneLink sDefault = {DefCreate,    DefLoadStart, DefLoadStep,    DefUpdate,       DefDestroy,
-                                DefReady,     DefStarted,   DefWaiting,     DefTime,         DefAssetID,
-                                DefNoseySet,  DefNoseyClear, DefDataCount,  DefDataWord,     DefDataWord,
-                                DefDataPtr,   DefDataSetFlags, DefSetModelHack};
+const zCutsceneLink sDefault = {xCutscene_Create, xCutscene_LoadStart, iCSLoadStep, xCutscene_Update,
+                                xCutscene_Destroy, Ready,               Started,     Waiting,
+                                Time,              AssetID,             NoseySet,    NoseyClear,
+                                DataCount,         DataAssetID,         DataType,    DataPtr,
+                                DataSetFlags,      SetModelHack};
 
 const zCutsceneLink* sLink = &sDefault;
 } // namespace

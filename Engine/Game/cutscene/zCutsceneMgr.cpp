@@ -616,7 +616,3 @@ bool zCutsceneMgrHasCutscene(const zCutsceneMgr* mgr)
 {
     return mgr->csn != nullptr;
 }
-
-void zCutsceneMgr_Started()
-{
-}
