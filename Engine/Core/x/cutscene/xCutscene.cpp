@@ -3,6 +3,7 @@
 #include "iAnim.h"
 #include "iFile.h"
 #include "iModel.h"
+#include "iConsole.h"
 #include "xDebug.h"
 #include "xMemMgr.h"
 #include "xRegion.h"
@@ -37,6 +38,25 @@ u32 sModelHackCount = 0;
 
 // The native copy of the active cutscene's header and tables (one block).
 void* sNative = nullptr;
+
+// Which of the two buffer halves holds a checked chunk in host order
+// (whose animations have native records to release).
+bool sPrepared[2] = {false, false};
+
+u32 Half(const xCutscene* csn, const void* buffer)
+{
+    return buffer == csn->AlignBuf ? 0 : 1;
+}
+
+void Unprepare(xCutscene* csn, xCutsceneTime* buffer)
+{
+    bool& p = sPrepared[Half(csn, buffer)];
+    if (p)
+    {
+        xCutsceneChunkRelease(buffer);
+        p = false;
+    }
+}
 
 // Repeat-frame counter and last-frame flag of the time stepping.
 s32 sRepeatFrames = 0;
@@ -123,7 +143,7 @@ void xCutscene_InitTOC(void* toc, u32 size)
     const u8* base = static_cast<const u8*>(toc);
     if (size < 4)
     {
-        xprintf("Cutscene table of %u bytes is too small; not used\n", size);
+        OSReport("Cutscene table of %u bytes is too small; not used\n", size);
         return;
     }
     const u32 count = Rd32(base);
@@ -135,7 +155,7 @@ void xCutscene_InitTOC(void* toc, u32 size)
         const u32 len = CheckHeader(base + off, size - off);
         if (len == 0)
         {
-            xprintf("Cutscene table: header %u of %u is damaged; the rest is not used\n", good, count);
+            OSReport("Cutscene table: header %u of %u is damaged; the rest is not used\n", good, count);
             break;
         }
         off += len;
@@ -147,7 +167,7 @@ void xCutscene_InitTOC(void* toc, u32 size)
     sNumTables++;
     if (sNumTables >= k_XCUTSCENE_MAX_TABLES)
     {
-        xprintf("Cutscene table overflow - increase MAX_CUTSCENE_TABLES\n");
+        OSReport("Cutscene table overflow - increase MAX_CUTSCENE_TABLES\n");
         sNumTables = k_XCUTSCENE_MAX_TABLES - 1;
     }
 }
@@ -329,6 +349,7 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
     csn->SubTitlesID = subtitles;
     sRepeatFrames = 0;
     sLastFrame = true;
+    sPrepared[0] = sPrepared[1] = false;
     return csn;
 }
 
@@ -443,9 +464,10 @@ void ReadDone(xCutscene* csn, bool ok)
     {
         xCutsceneTime* t = static_cast<xCutsceneTime*>(csn->PendingBuf);
         ok = xCutsceneChunkPrepare(t, csn->PendingSize, csn->PendingChunk);
+        sPrepared[Half(csn, t)] = ok;
         if (!ok)
         {
-            xprintf("Cutscene 0x%08X: time chunk %u is damaged\n", csn->Info->AssetID, csn->PendingChunk);
+            OSReport("Cutscene 0x%08X: time chunk %u is damaged\n", csn->Info->AssetID, csn->PendingChunk);
         }
     }
     if (!ok)
@@ -469,11 +491,12 @@ void ReadChunk(xCutscene* csn, xCutsceneTime* buffer, u32 index)
     const u32 half = (index & 1) ? csn->BufOdd : csn->BufEven;
     if (b <= a || b - a > half || b - a < sizeof(xCutsceneTime))
     {
-        xprintf("Cutscene 0x%08X: time chunk %u does not fit its buffer\n", csn->Info->AssetID, index);
+        OSReport("Cutscene 0x%08X: time chunk %u does not fit its buffer\n", csn->Info->AssetID, index);
         csn->Failed = 1;
         return;
     }
     // The sound feed must never take this buffer for the chunk it held.
+    Unprepare(csn, buffer);
     buffer->ChunkIndex = 0xFFFFFFFF;
     csn->PendingIsChunk = 1;
     csn->PendingChunk = index;
@@ -493,7 +516,7 @@ void* LoadDeltaModel(const void* src, u32 size)
     std::memcpy(p, src, size);
     if (!xCutsceneDeltaModelPrepare(p, size))
     {
-        xprintf("Cutscene delta model of %u bytes is damaged; not used\n", size);
+        OSReport("Cutscene delta model of %u bytes is damaged; not used\n", size);
         RwFree(p);
         return nullptr;
     }
@@ -527,7 +550,7 @@ u32 iCSLoadStep(xCutscene* csn)
             {
                 if (found == nullptr)
                 {
-                    xprintf("WARNING:  Model id 0x%08x missing!\n", d.AssetID);
+                    OSReport("WARNING:  Model id 0x%08x missing!\n", d.AssetID);
                 }
                 d.DataPtr = found;
                 skip += Up2048(d.ChunkSize);
@@ -556,7 +579,7 @@ u32 iCSLoadStep(xCutscene* csn)
                     if (!once)
                     {
                         once = true;
-                        xprintf("%s(%d) : (csn->Data[csn->DataLoading].DataPtr) in '%s'\n", __FILE_NAME__, __LINE__,
+                        OSReport("%s(%d) : (csn->Data[csn->DataLoading].DataPtr) in '%s'\n", __FILE_NAME__, __LINE__,
                                 __FUNCTION__);
                     }
                 }
@@ -762,7 +785,7 @@ void* iCSSoundGetData(u32 soundID, u32* size)
             return p;
         }
     }
-    xprintf("ERROR called cutscene streaming but no data at all!\n");
+    OSReport("ERROR called cutscene streaming but no data at all!\n");
     return nullptr;
 }
 
@@ -908,7 +931,7 @@ u32 xCutscene_Destroy(xCutscene* csn)
         }
         if (d.DataPtr == nullptr)
         {
-            xprintf("CutSceneDestroy skipped unload model at idx %d\n", s32(i));
+            OSReport("CutSceneDestroy skipped unload model at idx %d\n", s32(i));
         }
         else if ((d.DataType & XCSN_DATA_KIND_MASK) == XCSN_DATA_DELTAMODEL)
         {
@@ -921,8 +944,8 @@ u32 xCutscene_Destroy(xCutscene* csn)
         d.DataPtr = nullptr;
         d.DataType &= ~u32(XCSN_DATA_FLAGS_MASK);
     }
-    xCutsceneChunkRelease(csn->Play);
-    xCutsceneChunkRelease(csn->Stream);
+    Unprepare(csn, csn->Play);
+    Unprepare(csn, csn->Stream);
     RwFree(csn->RawBuf);
     if (sNative != nullptr)
     {

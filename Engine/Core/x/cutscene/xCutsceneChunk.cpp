@@ -133,9 +133,12 @@ bool xCutsceneChunkPrepare(xCutsceneTime* chunk, u32 size, u32 index)
     u32 at = sizeof(xCutsceneTime);
     for (u32 i = 0; i < chunk->NumData; i++)
     {
+        // A record head or payload past the chunk ends the chunk's records
+        // there; the records before it still play.
         if (at > size || size - at < sizeof(xCutsceneRecord))
         {
-            return false;
+            chunk->NumData = i;
+            return true;
         }
         u8* rec = base + at;
         SwapWords(rec, 4);
@@ -143,7 +146,8 @@ bool xCutsceneChunkPrepare(xCutsceneTime* chunk, u32 size, u32 index)
         const u64 next = u64(at) + 16 + ((u64(r->Size) + 15) & ~u64(15));
         if (u64(at) + 16 + r->Size > size)
         {
-            return false;
+            chunk->NumData = i;
+            return true;
         }
         u8* payload = rec + 16;
         bool ok = true;

@@ -4,6 +4,7 @@
 #include "iMemMgr.h"
 #include "iModel.h"
 #include "iMorph.h"
+#include "iConsole.h"
 #include "xDebug.h"
 #include "xLightKit.h"
 #include "xMat.h"
@@ -578,7 +579,7 @@ void xCutscene_Render(xCutscene* csn, xEnt**, s32*, f32*)
                 if (!sFakeOverflowReported)
                 {
                     sFakeOverflowReported = true;
-                    xprintf("More than %d models being render.  Increase FAKE_MAX if you need to render more.\n",
+                    OSReport("More than %d models being render.  Increase FAKE_MAX if you need to render more.\n",
                             s32(FAKE_MAX));
                 }
                 continue;
