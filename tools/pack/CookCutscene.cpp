@@ -1,6 +1,11 @@
 #include "CookCutscene.h"
 
+#include "CookAnim.h"
 #include "PkgWriter.h"
+#include "RwStreamWrite.h"
+#include "xString.h"
+
+#include <cmath>
 
 #include <cstring>
 
@@ -211,5 +216,88 @@ std::vector<u8> BuildCutsceneStream(const CsnDesc& d)
         out.insert(out.end(), c.begin(), c.end());
     }
     return out;
+}
+
+bool CookCutsceneSource(const std::string& name, const f32 seconds, const f32 modelSize[3], const f32 modelPos[3],
+                        const u8 color[3], const f32 cameraPos[3], f32 fov, CookedCutscene& out, std::string& error)
+{
+    if (!(seconds >= 0.2f && seconds <= 20.0f))
+    {
+        error = "must be 0.2 to 20";
+        return false;
+    }
+    if (!(fov > 1.0f && fov < 179.0f))
+    {
+        error = "must be between 1 and 179";
+        return false;
+    }
+    const u32 modelID = xStrHash((name + " MODEL").c_str());
+    const u32 soundID = xStrHash((name + " SOUND").c_str());
+    CsnDesc& d = out.desc;
+    d = CsnDesc();
+    d.assetID = xStrHash(name.c_str());
+
+    // The box model, in its colour, read from the stream.
+    const std::vector<f32> v = BoxModelVertices(modelSize[0], modelSize[1], modelSize[2]);
+    std::vector<RwV3d> corners;
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
+    {
+        corners.push_back(RwV3d{v[i], v[i + 1], v[i + 2]});
+    }
+    RwClumpBuilder cb;
+    cb.AddFrame(-1);
+    RwClumpBuilder::Material material;
+    material.color = RwRGBA{color[0], color[1], color[2], 255};
+    RwClumpBuilder::Geometry g = RwClumpBuilder::TriangleSoup(corners, material, {});
+    g.flags |= rpGEOMETRYMODULATEMATERIALCOLOR;
+    cb.AddAtomic(0, cb.AddGeometry(g));
+    CsnItemDesc model;
+    model.dataType = 1;
+    model.assetID = modelID;
+    model.bytes = cb.Build();
+    d.items.push_back(model);
+
+    // Two chunks, each with the model's animation (it rises by a tenth of
+    // its height over the chunk), the camera's keys and a silent sound.
+    const f32 half = seconds * 0.5f;
+    const s32 frames = s32(std::lround(seconds * 30.0f));
+    const f32 focal = 12.7f / std::tan(0.5f * fov * 3.14159265f / 180.0f);
+    for (u32 c = 0; c < 2; c++)
+    {
+        CsnChunkDesc chunk;
+        chunk.start = c * half;
+        chunk.end = (c + 1) * half;
+        SkbDesc skb;
+        const u16 last = u16(std::lround(half * 30.0f));
+        SkbKeyDesc k0, k1;
+        k0.frame = 0;
+        k1.frame = last;
+        k0.tran[1] = 0.1f * modelSize[1] * f32(c);
+        k1.tran[1] = 0.1f * modelSize[1] * f32(c + 1);
+        skb.bones = {{k0, k1}};
+        chunk.records.push_back(CsnAnimRecord(modelID, 0, modelPos, BuildSkb(skb)));
+        // One key a frame, from the chunk's first frame to its last; the
+        // camera's rows as the game camera's (right and at as the
+        // playback negates them).
+        std::vector<CsnCamKeyDesc> keys;
+        const s32 f0 = s32(std::lround(chunk.start * 30.0f));
+        const s32 f1 = c == 1 ? frames : s32(std::lround(chunk.end * 30.0f));
+        for (s32 f = f0; f <= f1; f++)
+        {
+            CsnCamKeyDesc k;
+            k.frame = f;
+            const f32 rows[4][3] = {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {cameraPos[0], cameraPos[1], cameraPos[2]}};
+            std::memcpy(k.mat, rows, sizeof(rows));
+            k.aperture = 1.0f;
+            k.focal = focal;
+            keys.push_back(k);
+        }
+        chunk.records.push_back(CsnCameraRecord(keys));
+        chunk.records.push_back(CsnSoundRecord(soundID, std::vector<u8>(64, 0)));
+        d.chunks.push_back(chunk);
+    }
+    out.stream = BuildCutsceneStream(d);
+    out.toc = BuildCutsceneToc({d});
+    return true;
 }
 } // namespace pkgtool

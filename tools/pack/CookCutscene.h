@@ -86,6 +86,23 @@ std::vector<u8> BuildCutsceneToc(const std::vector<CsnDesc>& descs);
 std::vector<u8> BuildCutsceneStream(const CsnDesc& desc);
 // Byte offset of chunk i in the stream, and the chunk's size.
 u32 CutsceneChunkOffset(const CsnDesc& desc, u32 chunk);
+
+// The level cooker's cutscene ('CSN ' in a source): two time chunks of a
+// box model (read from the stream) whose SKB per chunk lifts it, camera
+// keys one per frame, and a silent sound record. Fields: `seconds` (the
+// length, default 2), `modelSize` (half sizes), `modelPos`, `color`
+// (0-255), `cameraPos` and `fov` (degrees across the width; the camera
+// looks along +z). The stream asset is `name`, its table of contents
+// `name` + " TOC", the model `name` + " MODEL" and the sound `name` +
+// " SOUND".
+struct CookedCutscene
+{
+    CsnDesc desc;
+    std::vector<u8> stream;
+    std::vector<u8> toc;
+};
+bool CookCutsceneSource(const std::string& name, const f32 seconds, const f32 modelSize[3], const f32 modelPos[3],
+                        const u8 color[3], const f32 cameraPos[3], f32 fov, CookedCutscene& out, std::string& error);
 } // namespace pkgtool
 
 #endif

@@ -210,6 +210,9 @@ void zAssetRegisterSchemas()
     // Cutscene tables of contents are read field by field into native
     // records when a cutscene is created, each count checked against them.
     xPKRSchemaRegister(xFourCC("CTOC"), xPKRSchema_Bytes);
+    // Cutscene streams are read from the package file by the cutscene
+    // player, chunk by chunk.
+    xPKRSchemaRegister(xFourCC("CSN "), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
