@@ -334,7 +334,10 @@ void JDeltaEval(RpAtomic* atomic, const void* jdtmBlock, const void* jdtaBlock, 
                 }
             }
         }
-        at += At<s32>(at);
+        if (tg + 1 < numTargets)
+        {
+            at += At<s32>(at);
+        }
     }
     RpGeometryUnlock(g);
 }
