@@ -96,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // The chunk goes where a read would put it: the first half.
         const u32 n = u32(chunk.size() < csn->BufEven ? chunk.size() : csn->BufEven);
-        std::memcpy(csn->Play, chunk.data(), n);
+        if (n > 0)
+        {
+            std::memcpy(csn->Play, chunk.data(), n);
+        }
         if (n >= sizeof(xCutsceneTime) && xCutsceneChunkPrepare(csn->Play, n, 0))
         {
             const bool deltaOk = xCutsceneDeltaModelPrepare(jdtm.data(), u32(jdtm.size()));

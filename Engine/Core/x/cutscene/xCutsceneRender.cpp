@@ -361,7 +361,7 @@ bool xCutsceneVertexMorph(RpAtomic* atomic, const u8* p, u32 size, f32 t)
     const u32 vcount = iModelVertCount(atomic);
     const s32 lastIdx = At<s32>(runs + 8 * (nr - 1));
     const s32 lastCt = At<s32>(runs + 8 * (nr - 1) + 4);
-    xASSERTMSG(lastIdx + lastCt - 1 < s32(vcount),
+    xASSERTMSG(s64(lastIdx) + lastCt - 1 < s64(vcount),
                "mphRun[numRun-1].VertIdx + mphRun[numRun-1].VertCt - 1 < (S32)iModelVertCount(model)");
     xASSERTMSG(numVerts < k_MAX_MORPH_VERTS, "mphFile->NumVerts < sizeof(gRenderArr)/sizeof(xVec3)-1");
     if (numVerts >= k_MAX_MORPH_VERTS)
@@ -402,8 +402,8 @@ bool xCutsceneVertexMorph(RpAtomic* atomic, const u8* p, u32 size, f32 t)
     }
     const f32 t0 = At<f32>(frames + 8 * (j - 1));
     const f32 t1 = At<f32>(frames + 8 * j);
-    s32 w1 = t1 > t0 ? s32(16384.0f * (t - t0) / (t1 - t0)) : 16384;
-    w1 = w1 > 16384 ? 16384 : (w1 < 0 ? 0 : w1);
+    const f32 e = t1 > t0 ? 16384.0f * (t - t0) / (t1 - t0) : 16384.0f;
+    const s32 w1 = !(e > 0.0f) ? 0 : (e >= 16384.0f ? 16384 : s32(e));
     const s16 weights[2] = {s16(16384 - w1), s16(w1)};
     const s16* data[2] = {reinterpret_cast<const s16*>(vb + 32 + frameBytes * (j - 1)),
                           reinterpret_cast<const s16*>(vb + 32 + frameBytes * j)};
@@ -451,8 +451,7 @@ u32 xCutsceneVisibleMask(const xCutscene* csn, u32 k, f32 t)
         if (model == k && atomic < 32)
         {
             const f32 ft = 30.0f * t;
-            u32 f = ft > 0.0f ? u32(ft) : 0;
-            f = f > span ? span : f;
+            const u32 f = !(ft > 0.0f) ? 0 : (ft >= f32(span) ? span : u32(ft));
             if (!(vis[at + 2 + (f >> 5)] & (1u << (f & 31))))
             {
                 mask &= ~(1u << atomic);
