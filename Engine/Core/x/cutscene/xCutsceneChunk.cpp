@@ -9,7 +9,7 @@ namespace
 {
 // SKB animation: magic, extracted-data word, four counts, three scales,
 // then 16-bit keys, times, translations and offsets.
-const xPKRSchemaStep s_skb[] = {xPKRS_U32(1), xPKRS_U16(4), xPKRS_F32(3), xPKRS_RestU16(), xPKRS_End()};
+const xPKRSchemaStep s_skb[] = {xPKRS_U32(2), xPKRS_U16(4), xPKRS_F32(3), xPKRS_RestU16(), xPKRS_End()};
 
 u32 Swap32(u32 v)
 {

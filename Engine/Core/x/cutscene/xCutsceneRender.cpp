@@ -562,11 +562,23 @@ void xCutscene_Render(xCutscene* csn, xEnt**, s32*, f32*)
                 }
                 else
                 {
+                    // Never culled; its sphere widens the model's box.
                     iModelWorldBoundSphere(a, &mats[0], nullptr);
+                    xSphere sph;
+                    iModelWorldBoundSphere(a, &mats[0], &sph);
+                    const xVec3 hi{sph.center.x + sph.r, sph.center.y + sph.r, sph.center.z + sph.r};
+                    const xVec3 lo{sph.center.x - sph.r, sph.center.y - sph.r, sph.center.z - sph.r};
                     if (modelBox.upper.x == -1e38f)
                     {
-                        xBox box;
-                        iModelAnimBoundWorld(&box, &modelBox, a, &mats[0], &mats[1]);
+                        modelBox.upper = hi;
+                        modelBox.lower = lo;
+                    }
+                    else
+                    {
+                        modelBox.upper = {std::fmax(modelBox.upper.x, hi.x), std::fmax(modelBox.upper.y, hi.y),
+                                          std::fmax(modelBox.upper.z, hi.z)};
+                        modelBox.lower = {std::fmin(modelBox.lower.x, lo.x), std::fmin(modelBox.lower.y, lo.y),
+                                          std::fmin(modelBox.lower.z, lo.z)};
                     }
                 }
                 if (!culled)

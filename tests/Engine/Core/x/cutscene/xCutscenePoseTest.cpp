@@ -1,4 +1,5 @@
 #include "CookAnim.h"
+#include "CookCutscene.h"
 #include "ModelFixture.h"
 #include "PlatformTest_mem.h"
 #include "xMemMgr.h"
@@ -208,4 +209,153 @@ TEST_F(CutscenePoseTest, VertexMorphsThatFailTheirChecksAreSkipped)
     verts[0] = RwV3d{9, 9, 9};
     EXPECT_FALSE(xCutsceneVertexMorph(quad, p.data(), u32(p.size() - 2), 0.5f));
     EXPECT_FLOAT_EQ(9.0f, verts[0].x);
+}
+
+namespace
+{
+// Counts the observer's calls; clears mask bits on request.
+class CountingNosey : public XCSNNosey
+{
+public:
+    u32 renders = 0;
+    u32 animated = 0;
+    u32 clearMask = 0;
+    void CanRenderNow() override { renders++; }
+    void UpdatedAnimated(RpAtomic*, RwMatrixTag*, u32, u32, u32& visible) override
+    {
+        animated++;
+        visible &= ~clearMask;
+    }
+};
+
+constexpr u32 kBoxID = 0xB0B0B0B0;
+constexpr u32 kCsnID2 = 0xC5C50002;
+} // namespace
+
+// A cutscene whose chunk 0 poses a box model at (0, 0, 5) in front of the
+// fixture's camera, drawn without streaming: the chunk is put in the play
+// buffer as a read would leave it.
+class CutsceneRenderTest : public CutscenePoseTest
+{
+protected:
+    CsnDesc desc;
+    std::vector<u8> toc;
+    xCutscene* csn = nullptr;
+    RpAtomic* box = nullptr;
+
+    void Make(u32 dataFlags, std::vector<u32> visibility = {}, u32 visCount = 0)
+    {
+        RwClumpBuilder b;
+        b.AddFrame(-1);
+        RwClumpBuilder::Material m;
+        m.color = RwRGBA{255, 0, 255, 255};
+        std::vector<RwV3d> corners;
+        const std::vector<f32> v = BoxModelVertices(1.0f, 1.0f, 1.0f);
+        for (size_t i = 0; i + 2 < v.size(); i += 3)
+        {
+            corners.push_back(RwV3d{v[i], v[i + 1], v[i + 2]});
+        }
+        RwClumpBuilder::Geometry g = RwClumpBuilder::TriangleSoup(corners, m);
+        g.flags |= rpGEOMETRYMODULATEMATERIALCOLOR;
+        b.AddAtomic(0, b.AddGeometry(g));
+        box = Load(b);
+        ASSERT_NE(nullptr, box);
+
+        desc.assetID = kCsnID2;
+        CsnItemDesc item;
+        item.dataType = XCSN_DATA_MODEL | dataFlags;
+        item.assetID = kBoxID;
+        item.chunkSize = 0;
+        desc.items = {item};
+        desc.visibility = std::move(visibility);
+        desc.visCount = visCount;
+        CsnChunkDesc c;
+        c.start = 0.0f;
+        c.end = 1.0f;
+        const f32 at[3] = {0, 0, 5};
+        c.records.push_back(CsnAnimRecord(kBoxID, 0, at, BuildSkb(Still({{0.0f, {0, 0, 0}}}))));
+        desc.chunks = {c};
+        toc = BuildCutsceneToc({desc});
+        xCutscene_InitBegin();
+        xCutscene_InitTOC(toc.data(), u32(toc.size()));
+        xCutscene_InitEnd();
+        csn = xCutscene_Create(kCsnID2, 0);
+        ASSERT_NE(nullptr, csn);
+        const std::vector<u8> stream = BuildCutsceneStream(desc);
+        const u32 from = CutsceneChunkOffset(desc, 0);
+        const u32 size = CutsceneChunkOffset(desc, 1) - from;
+        ASSERT_LE(size, csn->BufEven);
+        std::memcpy(csn->Play, stream.data() + from, size);
+        ASSERT_TRUE(xCutsceneChunkPrepare(csn->Play, size, 0));
+        csn->Data[0].DataPtr = box;
+        csn->Ready = 1;
+    }
+
+    u32 Draw()
+    {
+        BeginFrame();
+        xCutscene_Render(csn, nullptr, nullptr, nullptr);
+        EndFrame();
+        return Covered(kSize / 2 - 8, kSize / 2 - 8, 16, 16);
+    }
+
+    void TearDown() override
+    {
+        if (csn != nullptr)
+        {
+            xCutsceneChunkRelease(csn->Play);
+            csn->Play->ChunkIndex = 0xFFFFFFFF;
+            csn->Data[0].DataPtr = nullptr;
+            xCutscene_Destroy(csn);
+        }
+        xCutscene_InitBegin();
+        CutscenePoseTest::TearDown();
+    }
+};
+
+TEST_F(CutsceneRenderTest, PosedModelCoversItsPlaceAndTheObserverSeesIt)
+{
+    Make(XCSN_DATA_NOSHADOW);
+    // The box spans 2 of the 5 units the view shows at its depth: about
+    // 26 pixels round the centre, nothing at the edges.
+    EXPECT_EQ(256u, Draw());
+    EXPECT_EQ(0u, Covered(0, 0, 16, 16));
+    struct Case
+    {
+        s32 flags;
+        u32 clearMask;
+        u32 renders, animated, covered;
+    } cases[] = {
+        {0, 0, 0, 0, 256},  // an observer that asks for nothing is never called
+        {1, 0, 1, 0, 256},  // end of the frame only
+        {2, 0, 0, 1, 256},  // every posed model
+        {3, 1, 1, 1, 0},    // the observer hides atomic 0
+    };
+    for (const Case& c : cases)
+    {
+        CountingNosey n;
+        n.flg_nosey = c.flags;
+        n.clearMask = c.clearMask;
+        xCutscene::NoseySet(&n);
+        EXPECT_EQ(c.covered, Draw()) << c.flags;
+        EXPECT_EQ(c.renders, n.renders) << c.flags;
+        EXPECT_EQ(c.animated, n.animated) << c.flags;
+        xCutscene::NoseyClear();
+    }
+}
+
+TEST_F(CutsceneRenderTest, VisibilityHidesTheAtomicAtFrameZero)
+{
+    // Model 0 atomic 0 over frames 0..1: hidden at frame 0, shown at 1.
+    Make(XCSN_DATA_NOSHADOW, {0x00000000, 1u << 16, 0x2}, 1);
+    EXPECT_EQ(0u, Draw());
+    csn->CamTime = 1.0f / 30.0f + 0.001f;
+    EXPECT_EQ(256u, Draw());
+}
+
+TEST_F(CutsceneRenderTest, AModelNeitherInTheTableNorResidentIsSkipped)
+{
+    Make(XCSN_DATA_NOSHADOW);
+    csn->Data[0].DataPtr = nullptr;
+    EXPECT_EQ(0u, Draw());
 }
