@@ -5,6 +5,7 @@
 #include "xMemMgr.h"
 #include "iAnim.h"
 #include "xCutscene.h"
+#include "xModel.h"
 #include "xCutsceneLocal.h"
 
 #include <cmath>
@@ -243,7 +244,7 @@ protected:
     xCutscene* csn = nullptr;
     RpAtomic* box = nullptr;
 
-    void Make(u32 dataFlags, std::vector<u32> visibility = {}, u32 visCount = 0)
+    void Make(u32 dataFlags, std::vector<u32> visibility = {}, u32 visCount = 0, u32 models = 1)
     {
         RwClumpBuilder b;
         b.AddFrame(-1);
@@ -273,7 +274,10 @@ protected:
         c.start = 0.0f;
         c.end = 1.0f;
         const f32 at[3] = {0, 0, 5};
-        c.records.push_back(CsnAnimRecord(kBoxID, 0, at, BuildSkb(Still({{0.0f, {0, 0, 0}}}))));
+        for (u32 i = 0; i < models; i++)
+        {
+            c.records.push_back(CsnAnimRecord(kBoxID, 0, at, BuildSkb(Still({{0.0f, {0, 0, 0}}}))));
+        }
         desc.chunks = {c};
         toc = BuildCutsceneToc({desc});
         xCutscene_InitBegin();
@@ -358,4 +362,24 @@ TEST_F(CutsceneRenderTest, AModelNeitherInTheTableNorResidentIsSkipped)
     Make(XCSN_DATA_NOSHADOW);
     csn->Data[0].DataPtr = nullptr;
     EXPECT_EQ(0u, Draw());
+}
+
+TEST_F(CutsceneRenderTest, TheSixtyFifthBucketedAtomicIsNotDrawn)
+{
+    // A blending pipe sends the box's atomic to the buckets through a
+    // spare instance; 65 posed copies need one more than there are.
+    xModelPipeTable table{kBoxID, 0xFFFFFFFF, xModelPipe{0x0100, 0, 0, 0}};
+    xModelPipeNumTables = 1;
+    xModelPipeCount[0] = 1;
+    xModelPipeData[0] = &table;
+    Make(XCSN_DATA_NOSHADOW, {}, 0, 65);
+    const std::string printed = CapturePrinted([&] { Draw(); });
+    EXPECT_EQ(64u, xCutsceneFakeUsed());
+    EXPECT_NE(std::string::npos,
+              printed.find("More than 64 models being render.  Increase FAKE_MAX if you need to render more."));
+    // Reported once a run.
+    EXPECT_EQ(std::string::npos, CapturePrinted([&] { Draw(); }).find("More than"));
+    xModelPipeNumTables = 0;
+    xModelPipeCount[0] = 0;
+    xModelPipeData[0] = nullptr;
 }
