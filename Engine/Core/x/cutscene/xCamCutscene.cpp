@@ -79,7 +79,10 @@ bool xCamCutsceneEvalKeys(const u8* p, u32 size, f32 camTime, xMat4x3* out, f32*
     };
     const xCutsceneCamKey firstKey = key(0);
     const xCutsceneCamKey lastKey = key(count - 1);
-    const f32 ft = 30.0f * camTime;
+    // Frames far outside any key range (or no number at all) clamp to the
+    // ends before they become integers.
+    f32 ft = 30.0f * camTime;
+    ft = !(ft > -1e9f) ? -1e9f : (ft > 1e9f ? 1e9f : ft);
     const s32 f = s32(std::floor(ft));
     u32 a;
     f32 u;

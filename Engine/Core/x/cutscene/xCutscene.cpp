@@ -307,7 +307,10 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
 
     // The buffer holds both chunk halves, and every model item read whole
     // (whole sectors), whatever MaxModel says.
-    u64 halves = u64(info->MaxBufEven) + info->MaxBufOdd;
+    // The odd half starts on a 64-byte boundary whatever the even
+    // half's size (chunks are whole sectors on a good disc).
+    const u64 even = (u64(info->MaxBufEven) + 63) & ~u64(63);
+    u64 halves = even + info->MaxBufOdd;
     u64 size = halves > info->MaxModel ? halves : info->MaxModel;
     for (u32 i = 0; i < numData; i++)
     {
@@ -329,7 +332,7 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
         a += 4;
     }
     csn->AlignBuf = reinterpret_cast<void*>(a);
-    csn->BufEven = info->MaxBufEven;
+    csn->BufEven = u32(even);
     csn->BufOdd = info->MaxBufOdd;
     csn->BufSize = u32(size);
 
@@ -339,7 +342,7 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
     csn->Visibility = vis;
     csn->BreakList = breaks;
     csn->Play = static_cast<xCutsceneTime*>(csn->AlignBuf);
-    csn->Stream = reinterpret_cast<xCutsceneTime*>(static_cast<u8*>(csn->AlignBuf) + info->MaxBufEven);
+    csn->Stream = reinterpret_cast<xCutsceneTime*>(static_cast<u8*>(csn->AlignBuf) + csn->BufEven);
     csn->started = 0;
     csn->ModelHack = sModelHack;
     if (sModelHack != nullptr)

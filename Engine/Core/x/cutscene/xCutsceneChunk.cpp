@@ -9,7 +9,7 @@ namespace
 {
 // SKB animation: magic, extracted-data word, four counts, three scales,
 // then 16-bit keys, times, translations and offsets.
-const xPKRSchemaStep s_skb[] = {xPKRS_U32(1), xPKRS_U16(4), xPKRS_F32(3), xPKRS_RestU16(), xPKRS_End()};
+const xPKRSchemaStep s_skb[] = {xPKRS_U32(2), xPKRS_U16(4), xPKRS_F32(3), xPKRS_RestU16(), xPKRS_End()};
 
 u32 Swap32(u32 v)
 {
@@ -223,6 +223,21 @@ bool xCutsceneDeltaModelPrepare(void* block, u32 size)
             return false;
         }
         SwapWords(p + at + 16, u32(runs) * 2);
+        // The runs together never cover more vertices than the target holds.
+        u64 covered = 0;
+        for (s32 r = 0; r < runs; r++)
+        {
+            const s32 vc = s32(Word(p + at + 16 + 8 * u64(r) + 4));
+            if (vc < 0)
+            {
+                return false;
+            }
+            covered += u64(vc);
+        }
+        if (covered > u64(verts))
+        {
+            return false;
+        }
         const u64 values = (at + 16 + 8 * u64(runs) + 15) & ~u64(15);
         const u64 bytes = u64(verts) * 3 * (scale == 0.0f ? 4 : 2);
         if (values + bytes > size)

@@ -334,7 +334,10 @@ void JDeltaEval(RpAtomic* atomic, const void* jdtmBlock, const void* jdtaBlock, 
                 }
             }
         }
-        at += At<s32>(at);
+        if (tg + 1 < numTargets)
+        {
+            at += At<s32>(at);
+        }
     }
     RpGeometryUnlock(g);
 }
@@ -358,7 +361,7 @@ bool xCutsceneVertexMorph(RpAtomic* atomic, const u8* p, u32 size, f32 t)
     const u32 vcount = iModelVertCount(atomic);
     const s32 lastIdx = At<s32>(runs + 8 * (nr - 1));
     const s32 lastCt = At<s32>(runs + 8 * (nr - 1) + 4);
-    xASSERTMSG(lastIdx + lastCt - 1 < s32(vcount),
+    xASSERTMSG(s64(lastIdx) + lastCt - 1 < s64(vcount),
                "mphRun[numRun-1].VertIdx + mphRun[numRun-1].VertCt - 1 < (S32)iModelVertCount(model)");
     xASSERTMSG(numVerts < k_MAX_MORPH_VERTS, "mphFile->NumVerts < sizeof(gRenderArr)/sizeof(xVec3)-1");
     if (numVerts >= k_MAX_MORPH_VERTS)
@@ -399,8 +402,8 @@ bool xCutsceneVertexMorph(RpAtomic* atomic, const u8* p, u32 size, f32 t)
     }
     const f32 t0 = At<f32>(frames + 8 * (j - 1));
     const f32 t1 = At<f32>(frames + 8 * j);
-    s32 w1 = t1 > t0 ? s32(16384.0f * (t - t0) / (t1 - t0)) : 16384;
-    w1 = w1 > 16384 ? 16384 : (w1 < 0 ? 0 : w1);
+    const f32 e = t1 > t0 ? 16384.0f * (t - t0) / (t1 - t0) : 16384.0f;
+    const s32 w1 = !(e > 0.0f) ? 0 : (e >= 16384.0f ? 16384 : s32(e));
     const s16 weights[2] = {s16(16384 - w1), s16(w1)};
     const s16* data[2] = {reinterpret_cast<const s16*>(vb + 32 + frameBytes * (j - 1)),
                           reinterpret_cast<const s16*>(vb + 32 + frameBytes * j)};
@@ -448,8 +451,7 @@ u32 xCutsceneVisibleMask(const xCutscene* csn, u32 k, f32 t)
         if (model == k && atomic < 32)
         {
             const f32 ft = 30.0f * t;
-            u32 f = ft > 0.0f ? u32(ft) : 0;
-            f = f > span ? span : f;
+            const u32 f = !(ft > 0.0f) ? 0 : (ft >= f32(span) ? span : u32(ft));
             if (!(vis[at + 2 + (f >> 5)] & (1u << (f & 31))))
             {
                 mask &= ~(1u << atomic);
@@ -560,11 +562,23 @@ void xCutscene_Render(xCutscene* csn, xEnt**, s32*, f32*)
                 }
                 else
                 {
+                    // Never culled; its sphere widens the model's box.
                     iModelWorldBoundSphere(a, &mats[0], nullptr);
+                    xSphere sph;
+                    iModelWorldBoundSphere(a, &mats[0], &sph);
+                    const xVec3 hi{sph.center.x + sph.r, sph.center.y + sph.r, sph.center.z + sph.r};
+                    const xVec3 lo{sph.center.x - sph.r, sph.center.y - sph.r, sph.center.z - sph.r};
                     if (modelBox.upper.x == -1e38f)
                     {
-                        xBox box;
-                        iModelAnimBoundWorld(&box, &modelBox, a, &mats[0], &mats[1]);
+                        modelBox.upper = hi;
+                        modelBox.lower = lo;
+                    }
+                    else
+                    {
+                        modelBox.upper = {std::fmax(modelBox.upper.x, hi.x), std::fmax(modelBox.upper.y, hi.y),
+                                          std::fmax(modelBox.upper.z, hi.z)};
+                        modelBox.lower = {std::fmin(modelBox.lower.x, lo.x), std::fmin(modelBox.lower.y, lo.y),
+                                          std::fmin(modelBox.lower.z, lo.z)};
                     }
                 }
                 if (!culled)
