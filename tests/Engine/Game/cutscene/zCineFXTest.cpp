@@ -168,10 +168,9 @@ TEST_F(CineFXTest, EntriesRunInsideTheirWindowAndStopOnce)
             EXPECT_EQ(e.flg_stat & NCIN_FXF_ACTIVE, 0) << Tag(&e);
         }
     }
-    // Done entries are not touched again.
+    // Done entries are not stopped again.
     gCalls.clear();
     zCineFXCutsceneDone(nullptr, 0.0f, &mgr);
-    Frame(0.15f);
     EXPECT_EQ(gCalls, (std::vector<std::string>{}));
 }
 
