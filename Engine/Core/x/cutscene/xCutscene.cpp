@@ -262,8 +262,6 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
         return nullptr;
     }
     xCutsceneInfo* info = reinterpret_cast<xCutsceneInfo*>(nat);
-    const u32* words = nullptr;
-    (void)words;
     u32* infoWords = reinterpret_cast<u32*>(info);
     for (u32 w = 0; w < 12; w++)
     {

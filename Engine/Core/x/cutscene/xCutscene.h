@@ -273,7 +273,7 @@ void iCSAsyncReadCB(tag_xFile* file);
 void iCSSoundSetup(xCutscene* csn);
 void* iCSSoundGetData(u32 soundID, u32* size);
 
-// The number of model records and the table slots in use (tests, managers).
+// The number of tables of contents in use (tests).
 u32 xCutscene_TableCount();
 
 #endif

@@ -383,3 +383,34 @@ TEST_F(CutsceneRenderTest, TheSixtyFifthBucketedAtomicIsNotDrawn)
     xModelPipeCount[0] = 0;
     xModelPipeData[0] = nullptr;
 }
+
+TEST_F(CutscenePoseTest, RootFixFoldsBoneTwoIntoBoneOne)
+{
+    // The bar with a third node below its second.
+    RwClumpBuilder b = RwClumpBuilder::TwoBoneBar(2.0f, 0.1f, 2);
+    b.AddFrame(1, RwV3d{0.0f, 0.5f, 0.0f});
+    b.frames[0].hierarchy.ids = {0, 1, 2};
+    b.frames[0].hierarchy.nodeFlags = {rpHANIMPUSHPARENTMATRIX, 0, rpHANIMPOPPARENTMATRIX};
+    b.frames[2].nodeId = 2;
+    RpAtomic* bar = Load(b);
+    ASSERT_NE(nullptr, bar);
+    ASSERT_EQ(3, iModelNumBones(bar));
+    // Bone 0 turns (so root motion stops there); bone 1 only moves; bone 2
+    // moves and turns a quarter about z.
+    AnimRecord r(0, {0, 0, 0}, Still({{30.0f, {0, 0, 0}}, {0.0f, {0, 1, 0}}, {90.0f, {0, 0.5f, 0.25f}}}));
+    ASSERT_TRUE(iAnimSKBLoad(r.Skb(), u32(r.bytes.size() - sizeof(xCutsceneAnimHdr)), 1));
+    xMat4x3 plain[k_XCUTSCENE_POSE_MATS];
+    xMat4x3 fixed[k_XCUTSCENE_POSE_MATS];
+    xcsCalcAnimMatrices(plain, bar, r.Hdr(), u32(r.bytes.size()), 0.5f, 0);
+    xcsCalcAnimMatrices(fixed, bar, r.Hdr(), u32(r.bytes.size()), 0.5f, 1);
+    // Bone 0 is untouched; bone 1 now stands where bone 2 stood, turned as
+    // it was, and bone 2 adds nothing to it.
+    ExpectNearVec(fixed[1].pos, plain[1].pos.x, plain[1].pos.y, plain[1].pos.z);
+    for (const xMat4x3* m : {&fixed[2], &fixed[3]})
+    {
+        ExpectNearVec(m->pos, plain[3].pos.x, plain[3].pos.y, plain[3].pos.z);
+        ExpectNearVec(m->right, plain[3].right.x, plain[3].right.y, plain[3].right.z);
+        ExpectNearVec(m->up, plain[3].up.x, plain[3].up.y, plain[3].up.z);
+    }
+    iAnimSKBUnload(r.Skb());
+}

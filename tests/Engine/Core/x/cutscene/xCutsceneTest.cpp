@@ -126,6 +126,17 @@ struct CutsceneTest : FmvTest
         return out;
     }
 
+    static void ExpectNearCamera(const xMat4x3& m, f32 fov)
+    {
+        EXPECT_NEAR(1.0f, m.right.x, 1e-4f);
+        EXPECT_NEAR(1.0f, m.up.y, 1e-4f);
+        EXPECT_NEAR(1.0f, m.at.z, 1e-4f);
+        EXPECT_NEAR(0.0f, m.pos.x, 1e-4f);
+        EXPECT_NEAR(1.0f, m.pos.y, 1e-4f);
+        EXPECT_NEAR(-6.0f, m.pos.z, 1e-4f);
+        EXPECT_NEAR(60.0f * 3.14159265f / 180.0f, fov, 1e-4f);
+    }
+
     void TearDown() override
     {
         if (csn != nullptr && csn->Info != nullptr)
@@ -547,4 +558,50 @@ TEST_F(CutsceneTest, VisibilityBitsAndRecordsPastTheBlock)
     {
         EXPECT_EQ(c.want, xCutsceneVisibleMask(csn, c.model, c.t)) << c.model << " " << c.t;
     }
+}
+
+TEST_F(CutsceneTest, CookedCutscenePlaysThroughWithItsModelAndCamera)
+{
+    // The level cooker's cutscene as DE01 holds it.
+    CookedCutscene cooked;
+    std::string error;
+    const f32 size[3] = {0.6f, 0.6f, 0.6f};
+    const f32 pos[3] = {0, 1, -2};
+    const u8 color[3] = {255, 0, 255};
+    const f32 cam[3] = {0, 1, -6};
+    ASSERT_TRUE(CookCutsceneSource("DE01 CUTSCENE", 2.0f, size, pos, color, cam, 60.0f, cooked, error)) << error;
+    desc = cooked.desc;
+    // The stream's id is the one the tests name.
+    desc.assetID = kCsnID;
+    Build();
+    ASSERT_TRUE(Load());
+    // The model came from the stream and is released with the cutscene.
+    ASSERT_NE(nullptr, csn->Data[0].DataPtr);
+    EXPECT_EQ(u32(XCSN_DATA_LOADED) | XCSN_DATA_MODEL, csn->Data[0].DataType);
+    EXPECT_EQ(2u, csn->Info->NumTime);
+    u32 frames = 0;
+    bool sawCamera = false;
+    while (frames < 200)
+    {
+        Tick();
+        if (!xCutscene_Update(csn, 1.0f / 30.0f))
+        {
+            break;
+        }
+        frames++;
+        xCamCutscene* c = xCamCutscene::instance();
+        c->csn = csn;
+        c->update(nullptr, 1.0f / 30.0f);
+        c->csn = nullptr;
+        // The keys give the scene camera's view: at (0, 1, -6) along +z,
+        // 60 degrees across.
+        ExpectNearCamera(c->mat, c->fov);
+        sawCamera = true;
+    }
+    EXPECT_TRUE(sawCamera);
+    // Two seconds at 30 frames, the first frame held at 0 and one more
+    // frame at the end.
+    EXPECT_EQ(62u, frames);
+    EXPECT_EQ(1u, csn->PlayIndex);
+    EXPECT_FLOAT_EQ(2.0f, csn->Time);
 }
