@@ -2,6 +2,7 @@
 
 #include "CookAnim.h"
 #include "CookAtbl.h"
+#include "CookCutscene.h"
 #include "CookBlob.h"
 #include "CookJaw.h"
 #include "CookFigure.h"
@@ -216,6 +217,7 @@ struct Kind
     bool jsp = false;       // a generated world section: a clump stream and an info stream
     bool transform = false; // the reader has a read step for the type
     bool animTable = false; // the data is an animation table (CookAtbl.h)
+    bool cutscene = false;  // a generated cutscene stream and its table of contents (CookCutscene.h)
     // Generated data (CookAnim.h): the asset's bytes from its fields.
     std::vector<u8> (*generate)(const json& fields, const std::vector<u8>& written, std::string& field,
                                 std::string& error) = nullptr;
@@ -492,6 +494,19 @@ const std::vector<Kind>& Kinds()
                                          4096)}));
         }
         {
+            // A cutscene manager: the cutscene stream it plays, its
+            // subtitles, and up to 15 particle emitters each switched on
+            // from startTime to endTime of cutscene time.
+            Field start = Of("startTime", K::FloatSlots);
+            start.n = 15;
+            Field end = Of("endTime", K::FloatSlots);
+            end.n = 15;
+            v.push_back(Plain("CSNM", Head::Base, eBaseTypeCutsceneMgr, true,
+                              {Req(Of("cutsceneAssetID", K::Ref)), Num("flags", K::U32, 0),
+                               Num("interpSpeed", K::F32, 1.0), Of("uSubtitlesID", K::Ref), start, end,
+                               Slots("emitID", 15)}));
+        }
+        {
             // A player's entity: its entity record, its links, then the
             // light kit its models take.
             Kind k = Plain("PLYR", Head::Base, eBaseTypePlayer, true, {EntityPart()});
@@ -686,6 +701,15 @@ const std::vector<Kind>& Kinds()
                              Pad(1)}));
         AddScreenFxKinds(v);
         AddAnimListKinds(v);
+        {
+            Kind k = Plain("CSN ", Head::None, 0, false,
+                           {Num("seconds", K::F32, 2.0, 0.2, 20.0), V3("modelSize", 0.5f, 0.5f, 0.5f), V3("modelPos"),
+                            V3("color", 255.0f, 255.0f, 255.0f), V3("cameraPos", 0.0f, 1.0f, -6.0f),
+                            Num("fov", K::F32, 60.0, 1.0, 179.0)});
+            k.align = 32; // read from the file from its own sector
+            k.cutscene = true;
+            v.push_back(k);
+        }
         LightKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
@@ -1708,6 +1732,50 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 asset.data = pattern == "gradient" ? GradientTexture(fields["texture"].get<std::string>(), size)
                              : pattern == "round"  ? RoundBlobTexture(fields["texture"].get<std::string>(), size)
                                                    : CheckerTexture(fields["texture"].get<std::string>(), size);
+            }
+        }
+        if (kind->cutscene && m_errors.size() == before)
+        {
+            auto vec = [&](const char* key, f32 x, f32 y, f32 z, f32* o) {
+                const auto it = fields.find(key);
+                o[0] = it == fields.end() ? x : (*it)[0].get<f32>();
+                o[1] = it == fields.end() ? y : (*it)[1].get<f32>();
+                o[2] = it == fields.end() ? z : (*it)[2].get<f32>();
+            };
+            f32 size[3], pos[3], col[3], cam[3];
+            vec("modelSize", 0.5f, 0.5f, 0.5f, size);
+            vec("modelPos", 0.0f, 0.0f, 0.0f, pos);
+            vec("color", 255.0f, 255.0f, 255.0f, col);
+            vec("cameraPos", 0.0f, 1.0f, -6.0f, cam);
+            u8 rgb[3];
+            for (int i = 0; i < 3; i++)
+            {
+                rgb[i] = u8(col[i] >= 0.0f && col[i] <= 255.0f ? col[i] : 0.0f);
+            }
+            CookedCutscene cooked;
+            std::string error;
+            if (!CookCutsceneSource(m_asset, fields.value("seconds", 2.0f), size, pos, rgb, cam,
+                                    fields.value("fov", 60.0f), cooked, error))
+            {
+                Fail(m_asset, "seconds", error);
+            }
+            else
+            {
+                asset.data = std::move(cooked.stream);
+                PkgAsset toc = asset;
+                toc.name = m_asset + " TOC";
+                toc.id = xStrHash(toc.name.c_str());
+                toc.type = xFourCC("CTOC");
+                toc.data = std::move(cooked.toc);
+                if (layerOf.count(kind->layer) == 0)
+                {
+                    layerOf[kind->layer] = pkgDesc.layers.size();
+                    PkgLayer layer;
+                    layer.type = kind->layer;
+                    pkgDesc.layers.push_back(layer);
+                }
+                pkgDesc.layers[layerOf[kind->layer]].assets.push_back(pkgDesc.assets.size());
+                pkgDesc.assets.push_back(std::move(toc));
             }
         }
         if (kind->jsp && m_errors.size() == before)

@@ -12,6 +12,14 @@ void zMusicKill()
 {
 }
 
+void zMusicPause()
+{
+}
+
+void zMusicUnpause()
+{
+}
+
 void zMusicNewSongEvent(const f32*, u32)
 {
 }

@@ -9,6 +9,9 @@
 void zMusicInit();
 void zMusicUpdate(f32 dt);
 void zMusicKill();
+// Around a cutscene: pause the music, and resume what was paused.
+void zMusicPause();
+void zMusicUnpause();
 // Level data's music requests (parameters and widget id of the sending
 // link): a new track, a temporary track over the current one, and the end
 // of the temporary track. No track plays until music exists.

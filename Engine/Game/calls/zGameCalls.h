@@ -80,6 +80,16 @@ xEnt** zSceneGetSpecialTriggers(const zScene* scene, u16* count);
 // writing frames then.
 bool zCutsceneMgrHasCutscene(const zCutsceneMgr* mgr);
 
+// Cutscene playback: the cutscene camera goes on the game's camera group
+// while a cutscene plays (remembering the primary camera it replaces), and
+// the cutscene managers hear when playback started. `cut` switches without
+// a blend.
+class xCam;
+xCam* zCamGetPrimary();
+void zCamAdd(xCam& cam, bool cut);
+void zCamRemove(xCam& cam, bool cut);
+void zCutsceneMgr_Started();
+
 // Scene objects. The game owns the scene's id table and names; the core
 // resolves the ids in its assets (links, group members, boulder targets)
 // and names objects in its reports through these.

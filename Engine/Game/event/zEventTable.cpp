@@ -36,7 +36,7 @@ const char* const sEventTable[eEventCount] = {
     "Destroy", // 22
     "Pause", // 23
     "Play", // 24
-    "Event0025", // 25
+    "Preload", // 25
     "PlayMaybe", // 26
     "Event0027", // 27
     "Event0028", // 28

@@ -48,6 +48,7 @@
 #include "xVolume.h"
 #include "zCollGeom.h"
 #include "zLOD.h"
+#include "zCutsceneMgr.h"
 
 namespace
 {
@@ -209,6 +210,12 @@ void zAssetRegisterSchemas()
     // So do jaw tables: their entries point anywhere in the asset and are
     // checked one by one when a sound's stream is looked up.
     xPKRSchemaRegister(xFourCC("JAW "), xPKRSchema_Bytes);
+    // Cutscene tables of contents are read field by field into native
+    // records when a cutscene is created, each count checked against them.
+    xPKRSchemaRegister(xFourCC("CTOC"), xPKRSchema_Bytes);
+    // Cutscene streams are read from the package file by the cutscene
+    // player, chunk by chunk.
+    xPKRSchemaRegister(xFourCC("CSN "), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
@@ -252,6 +259,8 @@ void zAssetRegisterSchemas()
     xLightRegisterSchemas();
     xLightEffectRegisterSchemas();
     xFogRegisterSchemas();
+    // Cutscene managers.
+    zCutsceneMgrRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -1082,9 +1082,10 @@ void zSceneSetup()
     const u32 ctoc = xFourCC("CTOC");
     for (s32 i = 0; i < xSTAssetCountByType(ctoc); i++)
     {
-        if (void* toc = xSTFindAssetByType(ctoc, i))
+        u32 size = 0;
+        if (void* toc = xSTFindAssetByType(ctoc, i, &size))
         {
-            xCutscene_InitTOC(toc);
+            xCutscene_InitTOC(toc, size);
         }
     }
     xCutscene_InitEnd();

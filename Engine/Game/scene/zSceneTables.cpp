@@ -27,6 +27,7 @@
 #include "xLightEffect.h"
 #include "zConditional.h"
 #include "zCounter.h"
+#include "zCutsceneMgr.h"
 #include "zDispatcher.h"
 #include "zPlayer.h"
 #include "zPortal.h"
@@ -241,7 +242,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr, nullptr, nullptr, nullptr},
     {"Fog", eBaseTypeFog, xFourCC("FOG "), (u32)sizeof(_xFog), zSceneInitFunc_Default, xFogInit, nullptr, nullptr,
      nullptr},
-    {"CutSceneMgr", eBaseTypeCutsceneMgr, xFourCC("CSNM"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"CutSceneMgr", eBaseTypeCutsceneMgr, xFourCC("CSNM"), (u32)sizeof(zCutsceneMgr), zSceneInitFunc_Default,
+     zCutsceneMgrInit, nullptr, nullptr, nullptr},
     {"Script", eBaseTypeScript, xFourCC("SCRP"), (u32)sizeof(_zScript), zSceneInitFunc_Default, zScriptInit, nullptr,
      nullptr, nullptr},
     {"Zip Line", eBaseTypeZipLine, xFourCC("ZLIN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},

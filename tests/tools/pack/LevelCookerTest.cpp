@@ -32,6 +32,7 @@
 #include "xVolume.h"
 #include "zCollGeom.h"
 #include "zLOD.h"
+#include "zCutsceneMgr.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -139,6 +140,9 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
         {R"({"type": "LODT", "name": "A", "tables": [{"baseBucket": "A", "lodDist": [1, 2, 3, 4]}]})",
          R"(field "tables[0].lodDist": must be up to 3 numbers)"},
+        {R"({"type": "CSNM", "name": "A", "cutsceneAssetID": "A", "endTime": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]})",
+         R"(field "endTime": must be up to 15 numbers)"},
+        {R"({"type": "CSNM", "name": "A"})", R"(field "cutsceneAssetID": is required)"},
         {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300]})",
          R"(field "fogColor[1]": 300 is out of range)"},
         {R"({"type": "FOG ", "name": "A", "fogStart": 1})", R"(field "fogStop": is required)"},
@@ -362,6 +366,38 @@ TEST_F(LayoutTest, LevelOfDetailTablesReadBack)
     EXPECT_EQ(w[12], 1u);
     EXPECT_EQ(w[15], xStrHash("A"));
     EXPECT_FLOAT_EQ(f(18), 3.0f);
+}
+
+// Cutscene managers read back as the game's manager asset, links after it.
+TEST_F(LayoutTest, CutsceneManagersReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "CNTR", "name": "CSN"},
+        {"type": "CNTR", "name": "E1"},
+        {"type": "CSNM", "name": "M", "cutsceneAssetID": "CSN", "startTime": [2], "endTime": [3],
+         "emitID": ["E1"],
+         "links": [{"srcEvent": "Done", "dstEvent": "Increment", "dstAssetID": "E1"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped m = SwapAsset(level, "M");
+    ASSERT_EQ(m.bytes.size() - 16, sizeof(xCutsceneMgrAsset) + sizeof(xLinkAsset));
+    const xCutsceneMgrAsset& a = m.As<xCutsceneMgrAsset>();
+    EXPECT_EQ(a.base.baseType, eBaseTypeCutsceneMgr);
+    EXPECT_EQ(a.base.linkCount, 1);
+    EXPECT_EQ(a.cutsceneAssetID, xStrHash("CSN"));
+    EXPECT_EQ(a.uSubtitlesID, 0u);
+    EXPECT_FLOAT_EQ(a.interpSpeed, 1.0f);
+    EXPECT_EQ(a.emitID[0], xStrHash("E1"));
+    EXPECT_EQ(a.emitID[1], 0u);
+    EXPECT_FLOAT_EQ(a.startTime[0], 2.0f);
+    EXPECT_FLOAT_EQ(a.endTime[0], 3.0f);
+    EXPECT_FLOAT_EQ(a.endTime[14], 0.0f);
+    const auto& link = *reinterpret_cast<const xLinkAsset*>(m.bytes.data() + sizeof(xCutsceneMgrAsset));
+    EXPECT_EQ(link.srcEvent, eEventDone);
+    EXPECT_EQ(link.dstAssetID, xStrHash("E1"));
 }
 
 TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)

@@ -48,6 +48,13 @@ void xSndMgrPauseSounds(short category, bool pause, bool keep)
     xSndMgr_SetPaused(category, pause && keep);
 }
 
+void xSndMgrCutscenePause(short category, bool pause, bool keep)
+{
+    // No voice plays until the audio subsystem exists, so only the mark
+    // changes.
+    xSndMgr_SetPaused(category, pause && keep);
+}
+
 void xSndMgrStopSounds(short, bool, bool)
 {
     // No voice plays until the audio subsystem exists.

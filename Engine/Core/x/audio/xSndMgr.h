@@ -19,6 +19,10 @@ void xSndMgrPauseSounds(short category, bool pause, bool keep);
 // Stops the voices of a category.
 void xSndMgrStopSounds(short category, bool keepPaused, bool noWait);
 void xSndMgr_SetPaused(short category, bool paused);
+// Around a cutscene: pauses or resumes the looping sounds of a category and
+// stops its other sounds when pausing (the cutscene's own category 5 is
+// left alone), then sets the category's paused mark to pause && keep.
+void xSndMgrCutscenePause(short category, bool pause, bool keep);
 bool xSndMgrIsPaused(short category);
 
 struct xIniFile;

@@ -27,6 +27,7 @@ enum en_xEventTags
     eEventDestroy = 22,
     eEventPause = 23,
     eEventPlay = 24,
+    eEventPreload = 25,
     eEventPlayMaybe = 26,
     eEventUntilt = 30,
     eEventArrive = 31,
