@@ -1,6 +1,7 @@
 #include "zCutsceneMgr.h"
 
 #include "RpClump.h"
+#include "iCamera.h"
 #include "iFile.h"
 #include "iSystem.h"
 #include "iTRC.h"
@@ -8,6 +9,7 @@
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xCamScreen.h"
 #include "xParEmitter.h"
 #include "xpkrschema.h"
 #include "xScrFx.h"
@@ -142,6 +144,10 @@ void EndCutscene(zCutsceneMgr* t, xScene* sc)
     zCutsceneMgrKillFX(t);
     t->csn = nullptr;
     globals.cmgr = nullptr;
+    if (globals.screen != nullptr && t->oldfov > 0.0f)
+    {
+        globals.screen->set_fov(t->oldfov);
+    }
     if (t->pausedMusic)
     {
         zMusicUnpause();
@@ -149,6 +155,7 @@ void EndCutscene(zCutsceneMgr* t, xScene* sc)
     EventAllPlayers(eEventControlOn);
     EventAllPlayers(eEventVisible);
     zEntEvent(t, t, eEventDone);
+    iCameraSetNearFarClip(0.0f, 0.0f);
 }
 
 #ifdef X_DEBUG
@@ -338,6 +345,7 @@ s32 zCutsceneMgrEventCB(xBase*, xBase* to, u32 event, const f32* params, xBase*,
             return 1;
         }
         globals.cmgr = t;
+        t->oldfov = globals.screen != nullptr ? globals.screen->fov : 0.0f;
         if (zGameStateGet() == eGameState_Play && (!params || params[1] != 0.0f))
         {
             iTime last = iTimeGet();

@@ -1,4 +1,5 @@
 #include "xCutsceneLocal.h"
+#include "xSndMgr.h"
 
 #include "iAnim.h"
 #include "xpkrschema.h"
@@ -287,7 +288,10 @@ void xCutsceneStopVoice(xSndHandle& handle)
 
 void xCutsceneSetExternalCallback(bool) {}
 
-void xCutsceneSoundsOver() {}
+void xCutsceneSoundsOver()
+{
+    xSndMgrCutscenePause(-3, false, true);
+}
 
 bool xCutsceneSoakTesting()
 {

@@ -1,4 +1,6 @@
 #include "CutsceneFake.h"
+#include "iCamera.h"
+#include "xCamScreen.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xParEmitter.h"
@@ -155,6 +157,30 @@ TEST_F(CutsceneMgrTest, APreloadedCutsceneLoadsPlaysAndSendsDone)
     EXPECT_EQ(Log(), (std::vector<std::string>{"0 Preload", "2 Play", "5 Done"}));
     EXPECT_FALSE(shown.flags & XENT_FLAG_HIDDEN);
     EXPECT_FALSE(stays.flags & XENT_FLAG_HIDDEN);
+}
+
+TEST_F(CutsceneMgrTest, TheScreensFieldOfViewAndClipPlanesComeBackAfterTheCutscene)
+{
+    xCamScreen screen{};
+    screen.fov = 1.25f;
+    globals.screen = &screen;
+    fake.end = 0.5f;
+    Send(&mgr, eEventPreload);
+    EXPECT_FLOAT_EQ(mgr.oldfov, 1.25f);
+    // The cutscene's camera narrows the view and moves the clip planes.
+    screen.fov = 0.5f;
+    iCameraSetNearFarClip(1.0f, 50.0f);
+    for (s32 i = 0; i < 10 && globals.cmgr; i++)
+    {
+        Frame();
+    }
+    globals.screen = nullptr;
+    EXPECT_EQ(globals.cmgr, nullptr);
+    EXPECT_FLOAT_EQ(screen.fov, 1.25f);
+    f32 nearClip = 0.0f, farClip = 0.0f;
+    iCameraGetNearFarClip(nearClip, farClip);
+    EXPECT_FLOAT_EQ(nearClip, 0.2f);
+    EXPECT_FLOAT_EQ(farClip, 400.0f);
 }
 
 TEST_F(CutsceneMgrTest, AfterTheCutsceneEveryEntityIsShownEvenOneHiddenByOthers)
