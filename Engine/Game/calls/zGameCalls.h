@@ -21,6 +21,8 @@ struct xScene;
 struct zCutsceneMgr;
 struct zScene;
 struct xSphere;
+struct xModelInstance;
+struct xVec3;
 class zPad;
 class zPlayer;
 
@@ -161,6 +163,10 @@ bool zPlayerIsFloorColliding(zPlayer* player);
 s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
 // A boulder that harms players hands the player a hit from `from`.
 void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source);
+
+// A boulder told to launch shrapnel runs the shrapnel asset's spawn routine
+// (its `initCB`, when set) from its model with its velocity.
+void zShrapnel_CallInitCB(void* shrapnelAsset, xModelInstance* parent, xVec3* vel);
 
 // Swept-sphere queries of the core: an NPC sweeping into a reactive prop
 // damages it instead of being stopped, and an NPC's sweep may pass

@@ -7,6 +7,7 @@
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xGroup.h"
+#include "xLightKit.h"
 #include "xMat.h"
 #include "xMath.h"
 #include "zGameCalls.h"
@@ -732,12 +733,21 @@ s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* 
         }
         break;
     case eEventLaunchShrapnel:
-        break;
-    case eEventSetLightKit:
-        // The parameter widget is the light-kit asset itself.
+        // The parameter widget is the shrapnel asset.
         if (s->model && paramWidget)
         {
-            xModelSetLightKit(s->model, reinterpret_cast<xLightKit*>(paramWidget), param ? param[0] : 0.0f);
+            zShrapnel_CallInitCB(paramWidget, s->model, &s->vel);
+        }
+        break;
+    case eEventSetLightKit:
+        // Level data may name anything as the widget: only a prepared light
+        // kit is taken.
+        if (s->model)
+        {
+            if (xLightKit* kit = xLightKit_Find(paramWidget))
+            {
+                xModelSetLightKit(s->model, kit, param ? param[0] : 0.0f);
+            }
         }
         break;
     default:
