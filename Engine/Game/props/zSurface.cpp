@@ -1,5 +1,9 @@
 #include "zSurface.h"
 
+#include "xCollide.h"
+#include "xModel.h"
+#include "zGameCalls.h"
+
 void zSurfaceInit()
 {
 }
@@ -19,4 +23,10 @@ void zSurfaceUpdate(xBase*, xScene*, f32)
 bool zSurfaceGetStandOn(const xSurface*)
 {
     return true;
+}
+
+xSurface* zSurfaceGetSurface(const xCollis* coll)
+{
+    // Until the material mapper exists only a hit model names its surface.
+    return coll && coll->mptr ? coll->mptr->Surf : nullptr;
 }

@@ -340,6 +340,11 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
         {
             continue;
         }
+        if (other && other->baseType == eBaseTypeButton)
+        {
+            zEntButton_Press(reinterpret_cast<_zEntButton*>(other), 0);
+            zEntButton_Hold(reinterpret_cast<_zEntButton*>(other), 0);
+        }
         if (other && other->baseType == eBaseTypeBoulder && other != ent)
         {
             xEntBoulder* ob = static_cast<xEntBoulder*>(other);
@@ -385,7 +390,9 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
         xCollis& c = coll->colls[i];
         if ((ba->flags & k_XBOULDER_HARMS_NPC) && c.optr)
         {
-            zEntEvent(ent, static_cast<xBase*>(c.optr), eEventHit, hitParams);
+            xEnt* npc = static_cast<xEnt*>(c.optr);
+            zNPCCommon_Damage(npc, ent, (s32)ba->hitpoints, zHS_PROJECTILE);
+            zEntEvent(ent, npc, eEventHit, hitParams);
         }
         addDepen(c);
     }
@@ -537,9 +544,51 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
 
 s32 xEntBoulder_KilledBySurface(xEntBoulder* ent, xScene*, float)
 {
-    // Surface wear and surface kills read the contact's surface record,
-    // which the surface service does not hand out yet: no surface kills.
-    (void)ent;
+    const u32 flags = ent->basset->flags;
+    if (!(flags & (k_XBOULDER_SURFACE_WEAR | k_XBOULDER_SURFACE_KILL | k_XBOULDER_SURFACE_TEST)) || !ent->collis)
+    {
+        return 0;
+    }
+    const xEntCollis* coll = ent->collis;
+    const u32 filled = coll->idx < k_XENT_MAX_COLL ? coll->idx : k_XENT_MAX_COLL;
+    for (u32 i = 0; i < filled; i++)
+    {
+        const xCollis& c = coll->colls[i];
+        if (!(c.flags & k_HIT_IT))
+        {
+            continue;
+        }
+        const xSurface* surf = zSurfaceGetSurface(&c);
+        if (!surf || surf->state != 0 || !surf->moprops || !surf->moprops->asset)
+        {
+            continue;
+        }
+        const zSurfaceAsset* sa = surf->moprops->asset;
+        bool kill = false;
+        if (flags & k_XBOULDER_SURFACE_WEAR)
+        {
+            // 5 crushes at once; 1 to 4 and 6 wear one hit point away.
+            const u8 type = sa->game_damage_type;
+            if (type == 5)
+            {
+                kill = true;
+            }
+            else if ((type >= 1 && type <= 4) || type == 6)
+            {
+                ent->hitpoints--;
+                kill = ent->hitpoints <= 0;
+            }
+        }
+        if (!kill && (flags & k_XBOULDER_SURFACE_KILL) && (sa->phys_flags & 0x10))
+        {
+            kill = true;
+        }
+        if (kill)
+        {
+            zEntEvent(ent, ent, eEventKill);
+            return 1;
+        }
+    }
     return 0;
 }
 
