@@ -1,6 +1,12 @@
 #include "xEntBoulder.h"
 
 #include "xDebug.h"
+#include "RwFrame.h"
+#include "RwCamera.h"
+#include "xCamScreen.h"
+#include "iDebug.h"
+#include "xDebugMode.h"
+#include "xDraw.h"
 #include "xEntCollide.h"
 #include "xEntDebug.h"
 #include "xEntUpdate.h"
@@ -820,6 +826,65 @@ namespace
 {
 bool sBoulderShowUsage = false;
 s32 sBoulderSelected = -1; // index among the scene's boulders; -1 for none
+bool sBoulderWireframe = false;
+// Camera snap: the view follows the selected boulder, which is hidden
+// meanwhile; it ends when the debug mode changes or nothing is selected.
+bool sBoulderSnap = false;
+s32 sSnapMode = -1;
+xEntBoulder* sSnapHidden = nullptr;
+f32 sSnapYaw = 0.0f;
+f32 sSnapPitch = 0.0f;
+
+void SnapForward(xVec3* fwd)
+{
+    *fwd = {std::sin(sSnapYaw) * std::cos(sSnapPitch), -std::sin(sSnapPitch),
+            std::cos(sSnapYaw) * std::cos(sSnapPitch)};
+}
+
+void SnapRight(xVec3* right)
+{
+    *right = {std::cos(sSnapYaw), 0.0f, -std::sin(sSnapYaw)};
+}
+
+void EndSnap()
+{
+    if (sSnapHidden)
+    {
+        xEntShow(sSnapHidden);
+        sSnapHidden = nullptr;
+    }
+    sBoulderSnap = false;
+}
+
+void DrawWireframe(xEntBoulder* b)
+{
+    const xVec3 c = *xBoundCenter(&b->bound);
+    xDrawSetColor(255, 255, 255, 255);
+    xDrawSphere(&c, b->bound.sph.r, 12);
+    // Rolling axis (red, scaled by the angular speed), velocity (green),
+    // frame to centre (blue).
+    xVec3 end = c;
+    xVec3AddScaled(&end, &b->rotVec, b->angVel);
+    xDrawSetColor(255, 0, 0, 255);
+    xDrawLine(&c, &end);
+    end = c;
+    end += b->vel;
+    xDrawSetColor(0, 255, 0, 255);
+    xDrawLine(&c, &end);
+    xDrawSetColor(0, 0, 255, 255);
+    xDrawLine(xEntGetPos(b), &c);
+    if ((b->basset->flags & k_XBOULDER_AXLE) && b->model && b->model->Mat)
+    {
+        const xMat4x3* m = b->model->Mat;
+        xVec3 axle = (b->basset->flags & k_XBOULDER_AXLE_RIGHT) ? m->right
+                     : (b->basset->flags & k_XBOULDER_AXLE_UP)  ? m->up
+                                                                : m->at;
+        SafeNormalize(axle);
+        xDrawSetColor(255, 255, 0, 255);
+        xDrawArrow(&c, &axle, b->bound.sph.r);
+        xDrawSphere(&c, b->basset->fSphereRadius, 12);
+    }
+}
 
 // The scene's boulders: one block of records, `count` long.
 xEntBoulder* SceneBoulders(u32& count)
@@ -871,6 +936,11 @@ void xEntBoulderDebugModeCB()
         xprintf("  LEFT  Select previous boulder\n");
         xprintf("  RIGHT Select next boulder\n");
         xprintf("  R3    Toggle camera snap\n");
+        if (sBoulderSnap)
+        {
+            xprintf("  Left stick pushes\n");
+            xprintf("  Right stick moves camera\n");
+        }
     }
 
     // Selection runs through the boulders and "none".
@@ -921,6 +991,70 @@ void xEntBoulderDebugModeCB()
         }
     }
 
+    if (DebugPressed(k_XPAD_R2))
+    {
+        sBoulderWireframe = !sBoulderWireframe;
+    }
+    if (DebugPressed(k_XPAD_R3))
+    {
+        if (sBoulderSnap)
+        {
+            EndSnap();
+        }
+        else
+        {
+            sBoulderSnap = true;
+            sSnapMode = xDebugModeGet();
+        }
+    }
+    if (sBoulderSnap && (!selected || sSnapHidden != selected))
+    {
+        if (sSnapHidden)
+        {
+            xEntShow(sSnapHidden);
+            sSnapHidden = nullptr;
+        }
+        if (!selected)
+        {
+            EndSnap();
+        }
+        else
+        {
+            sSnapHidden = selected;
+            xEntHide(selected);
+        }
+    }
+    zPad* pad = zPad::GetDebugPad();
+    if (sBoulderSnap && selected && pad && pad->Active())
+    {
+        f32 x = 0.0f;
+        f32 y = 0.0f;
+        pad->analog2.Get(x, y);
+        sSnapYaw = std::fmod(sSnapYaw + 0.05f * x, 2.0f * xPI);
+        if (sSnapYaw < 0.0f)
+        {
+            sSnapYaw += 2.0f * xPI;
+        }
+        sSnapPitch += 0.05f * y;
+        sSnapPitch = sSnapPitch > 0.5f * xPI ? 0.5f * xPI : (sSnapPitch < -0.5f * xPI ? -0.5f * xPI : sSnapPitch);
+        pad->analog1.Get(x, y);
+        xVec3 right;
+        xVec3 fwd;
+        SnapRight(&right);
+        SnapForward(&fwd);
+        xVec3AddScaled(&selected->vel, &right, 0.15f * x);
+        xVec3AddScaled(&selected->vel, &fwd, -0.15f * y);
+    }
+
+    if (sBoulderWireframe)
+    {
+        for (u32 i = 0; i < count; i++)
+        {
+            DrawWireframe(&boulders[i]);
+        }
+        iDebugNoteScreenDrawing();
+    }
+
     if (selected)
     {
         const xVec3* c = xBoundCenter(&selected->bound);
@@ -931,4 +1065,38 @@ void xEntBoulderDebugModeCB()
 
 void xEntBoulder_SetSnapCamera()
 {
+#ifdef X_DEBUG
+    if (!sBoulderSnap)
+    {
+        return;
+    }
+    u32 count = 0;
+    xEntBoulder* boulders = SceneBoulders(count);
+    if (xDebugModeGet() != sSnapMode || sBoulderSelected < 0 || sBoulderSelected >= (s32)count)
+    {
+        EndSnap();
+        return;
+    }
+    const xEntBoulder* b = &boulders[sBoulderSelected];
+    xCamScreen* screen = xglobals ? xglobals->screen : nullptr;
+    RwFrame* frame = (screen && screen->icam) ? RwCameraGetFrame(screen->icam) : nullptr;
+    if (!frame)
+    {
+        return;
+    }
+    // From half a radius above the centre, along the view.
+    xVec3 fwd;
+    xVec3 right;
+    SnapForward(&fwd);
+    SnapRight(&right);
+    xVec3 up;
+    xVec3Cross(&up, &fwd, &right);
+    const xVec3 c = *xBoundCenter(&b->bound);
+    RwMatrix* m = RwFrameGetMatrix(frame);
+    m->right = {right.x, right.y, right.z};
+    m->up = {up.x, up.y, up.z};
+    m->at = {fwd.x, fwd.y, fwd.z};
+    m->pos = {c.x, c.y + 0.5f * b->bound.sph.r, c.z};
+    RwFrameUpdateObjects(frame);
+#endif
 }

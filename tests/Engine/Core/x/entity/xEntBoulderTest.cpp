@@ -738,3 +738,61 @@ TEST_F(BoulderSceneTest, EventTable)
     }
     capture.End();
 }
+
+// The boulder debug page's camera snap: R3 hides the selected boulder and
+// lists the stick keys, the left stick pushes it along the view, R3 again
+// (or losing the selection) shows it again; R2 draws the wireframe.
+TEST_F(BoulderSceneTest, DebugPageSnapsToTheSelectedBoulder)
+{
+    xTRCInit();
+    xTRCPadInsert(0);
+    zPad* pad = zPad::GetDebugPad();
+    ASSERT_NE(pad, nullptr);
+    pad->used = 1;
+    pad->enable = 1;
+    pad->padPort = 0;
+    std::memset(&mPad[0], 0, sizeof(mPad[0]));
+    mPad[0].state = ePad_Enabled;
+    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    auto frame = [&](u32 pressed) {
+        mPad[0].pressed = pressed;
+        xSBReset(&screenSB);
+        xEntBoulderDebugModeCB();
+        return std::string(screenSB.buf ? screenSB.buf : "");
+    };
+    // From no selection (the page keeps its state) to the first boulder.
+    for (int i = 0; i < 4 && frame(k_XPAD_LEFT).find("<") != std::string::npos; i++)
+    {
+    }
+    frame(k_XPAD_RIGHT);
+    xEntBoulder* first = &static_cast<xEntBoulder*>(globals.sceneCur->baseList[eBaseTypeBoulder])[0];
+    zEntEvent(first, eEventVisible);
+    first->vel = {0.0f, 0.0f, 0.0f};
+
+    if (frame(0).find("Double speed") == std::string::npos)
+    {
+        frame(k_XPAD_L2); // usage on
+    }
+    std::string text = frame(k_XPAD_R3);
+    EXPECT_FALSE(xEntIsVisible(first));
+    text = frame(0);
+    EXPECT_NE(text.find("  Left stick pushes\n  Right stick moves camera\n"), std::string::npos) << text;
+
+    // Full deflection: 0.15 per unit along the view's right axis (the pad
+    // control reads a raw push to +x as -1).
+    mPad[0].analog1.x = 127;
+    frame(0);
+    mPad[0].analog1.x = 0;
+    EXPECT_NEAR(first->vel.x, -0.15f, 1e-4f);
+    EXPECT_NEAR(first->vel.z, 0.0f, 1e-4f);
+    xEntBoulder_SetSnapCamera(); // no screen camera here: nothing to place
+
+    frame(k_XPAD_R3);
+    EXPECT_TRUE(xEntIsVisible(first));
+    EXPECT_EQ(frame(0).find("Left stick pushes"), std::string::npos);
+
+    // The wireframe is screen drawing.
+    frame(k_XPAD_R2);
+    frame(k_XPAD_R2);
+    DBShutdown();
+}
