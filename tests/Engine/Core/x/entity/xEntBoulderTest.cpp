@@ -411,7 +411,7 @@ TEST_F(BoulderSceneTest, LaunchReachesThePointUnderGravity)
 // neither boulder and passes no impulse on.
 TEST_F(BoulderSceneTest, SwimmableContactsAreSkipped)
 {
-    zSurfaceAsset water = {0, 1};
+    zSurfaceAsset water = {0, 1, 0};
     zSurfaceProps props;
     props.asset = &water;
     xSurface surf = {};
