@@ -6,6 +6,7 @@
 // shows a quiet frame (no fade, no screen-fade object at work, no shake).
 
 #include "xCameraFX.h"
+#include "xEvent.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xString.h"
@@ -63,6 +64,18 @@ inline bool DemoSceneStill()
     const xScreenFade* fade = o != nullptr && o->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(o) : nullptr;
     return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
            (fade == nullptr || fade->state == eScreenFadeStateOff);
+}
+
+// Keeps DE01's start light dark: the start trigger switches it on with a
+// two-second fade, which changes the floor from frame to frame while the
+// scene shows. Tests that compare frames for something else call this at
+// each scene update.
+inline void DemoHoldStartLight()
+{
+    if (xBase* light = zSceneFindObject(xStrHash("DE01 LIGHT START")))
+    {
+        zEntEvent(light, eEventOff);
+    }
 }
 
 #endif

@@ -487,6 +487,12 @@ const std::vector<Kind>& Kinds()
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
                            Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));
+        // A trigger volume: the entity record (subtype 0 box, 1 sphere),
+        // the shape's points (box: opposite corners p0 and p1; sphere:
+        // centre p0, radius p1's x), the one-way direction and the flags.
+        v.push_back(Plain("TRIG", Head::Base, eBaseTypeTrigger, true,
+                          {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"), V3("direction"),
+                           Num("flags", K::U16, 0), Num("safeAreaRadius", K::U16, 0)}));
         {
             Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,
                            {Req(Num("degree", K::S32, 3, 0, 4)), CountOf(K::MaxIndex, "", "knots"),

@@ -165,8 +165,9 @@ bool zPlayerIsHuman(zPlayer* player);
 bool zPlayerIsDead(zPlayer* player);
 bool zPlayerIsFloorColliding(zPlayer* player);
 s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
-// A boulder that harms players hands the player a hit from `from`.
-void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source);
+// A boulder that harms players hands the player a hit from `from` (target
+// general, the knockback given or none, no hit location or direction).
+void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source, const xVec3* knockback = nullptr);
 
 // A boulder told to launch shrapnel runs the shrapnel asset's spawn routine
 // (its `initCB`, when set) from its model with its velocity.

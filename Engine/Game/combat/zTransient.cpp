@@ -40,3 +40,8 @@ void reset()
     xTransient::reset();
 }
 } // namespace zTransient
+
+s32 zTransient::check_damage(damage_result*, const xBox&, s32, u32, u32)
+{
+    return 0;
+}

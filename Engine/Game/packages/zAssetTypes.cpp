@@ -38,6 +38,7 @@
 #include "zProgressScript.h"
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
+#include "zEntTrigger.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -227,6 +228,7 @@ void zAssetRegisterSchemas()
     zProgressScriptRegisterSchemas();
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
+    zEntTriggerRegisterSchemas();
     xEntBoulderRegisterSchemas();
     zPlayerRegisterSchemas();
     // Collision.

@@ -76,9 +76,9 @@ void BoundUpdateCB(xEnt* ent, xVec3* pos)
 zCombatDamageInfo EventHit(xBase* from, s32 damage, s32 source)
 {
     zCombatDamageInfo info{};
-    info.source = from;
+    info.from = from;
     info.damage = damage;
-    info.hitSource = source;
+    info.source = source;
     info.knockback = xVec3{0.0f, 1.0f, 0.0f};
     return info;
 }
@@ -254,6 +254,9 @@ void zPlayer::SceneSetup()
 void zPlayer::SetupTweaks()
 {
     xDebugAddTweak("Debugging Options|Player|Draw Lorez", &sDrawLorez, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|LEDGE_UP_BIAS", &LEDGE_UP_BIAS, 0.0f, 10.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|LEDGE_DOWN_BIAS", &LEDGE_DOWN_BIAS, 0.0f, 10.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|LEDGE_FORWARD_BIAS", &LEDGE_FORWARD_BIAS, 0.0f, 10.0f, nullptr, nullptr, 0);
     actionManager.AddTweaks();
 }
 
@@ -397,10 +400,6 @@ void zPlayer::CollisionResponse(const xVec3& dir, const SphereCollisionResults& 
     actionManager.CollisionResponse(dir, results, response);
 }
 
-bool zPlayer::DefaultCollisionResponse(const xVec3&, const SphereCollisionResults&, xVec3&)
-{
-    return false;
-}
 
 void zPlayer::DefaultBeginUpdate(f32 dt)
 {
@@ -460,6 +459,7 @@ void zPlayer::DefaultUpdate(f32 dt)
         controlOnTime += dt;
     }
     currentIsNearLedgeValid = 0;
+    Update_MiscDamage(dt);
 }
 
 void zPlayer::DefaultEndUpdate(f32 dt)
@@ -601,19 +601,6 @@ bool zPlayer::IsDead()
     return combat != nullptr && combat->currentHitPoints <= 0;
 }
 
-bool zPlayer::Damage(const zCombatDamageInfo& info)
-{
-    // The combat system's damage handling is not built yet: the hit comes
-    // off the hit points and counts as damage taken.
-    playStats.damageTaken += info.damage;
-    if (combat != nullptr)
-    {
-        const s32 hp = s32(combat->currentHitPoints) - info.damage;
-        combat->currentHitPoints = s16(hp < 0 ? 0 : hp);
-    }
-    return true;
-}
-
 bool zPlayer::CanTakeDamage()
 {
     return false;
@@ -643,9 +630,6 @@ void zPlayer::StoreCheckPoint(const zPlayerCheckPoint& cp)
     checkPoint = cp;
 }
 
-void zPlayer::LoadCheckPointB(xVec3, f32)
-{
-}
 
 void zPlayer::Exit()
 {
@@ -685,14 +669,6 @@ void zPlayer::SetEnemyIsNear(bool nearby)
     SetFlag(k_ZPLAYER_NEAR_ENEMY, nearby);
 }
 
-s32 zPlayer::GetCollisionSpheres(const xSphere** spheres)
-{
-    if (spheres)
-    {
-        *spheres = numExtraSpheres > 0 ? extraSpheres : nullptr;
-    }
-    return numExtraSpheres;
-}
 
 // ---- drawing ---------------------------------------------------------------------
 
@@ -1004,7 +980,15 @@ s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres)
     return player->GetCollisionSpheres(spheres);
 }
 
-void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source)
+void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source, const xVec3* knockback)
 {
-    player->Damage(EventHit(from, s32(damage), s32(source)));
+    zCombatDamageInfo info{};
+    info.from = from;
+    info.damage = s32(damage);
+    info.source = s32(source);
+    if (knockback != nullptr)
+    {
+        info.knockback = *knockback;
+    }
+    player->Damage(info);
 }

@@ -22,6 +22,10 @@ class zPad;
 class xSerial;
 struct xModelAssetParam;
 struct zScene;
+struct xSurface;
+struct xSweptSphere;
+struct xJSPHeader;
+struct xClumpCollBSPTriangle;
 
 // Flag word `zPlayerFlags`.
 constexpr u32 k_ZPLAYER_SWITCH_TO_SLIDE = 0x1;
@@ -68,18 +72,48 @@ enum zControlOwner
 constexpr u32 k_ZPLAYER_HIT_SOURCES = 65;
 constexpr s32 zHS_EVENT = 64;
 
+// Hit sources the player's statistics tell apart (more of zHitSource).
+constexpr s32 zHS_THROW = 11;
+constexpr s32 zHS_FINISHING_MOVE_1 = 13;
+constexpr s32 zHS_FINISHING_MOVE_2 = 14;
+constexpr s32 zHS_QUORVALSLAM_LEVEL1 = 15;
+constexpr s32 zHS_ICE_GLIDE_LEVEL3 = 20;
+constexpr s32 zHS_DODGE_ROLL_LEVEL1 = 21;
+constexpr s32 zHS_DODGE_ROLL_LEVEL2 = 22;
+constexpr s32 zHS_DODGE_ROLL_LEVEL3 = 23;
+constexpr s32 zHS_QUORVALSLAM_FALL_LEVEL1 = 36;
+constexpr s32 zHS_QUORVALSLAM_FALL_LEVEL3 = 38;
+
+// Damage record bit: fire damage.
+constexpr s32 k_ZCOMBAT_DAMAGE_FIRE = 0x1;
+
 // One hit handed to a player's Damage.
 struct zCombatDamageInfo
 {
-    xBase* source;  // the sender, or null
-    s32 damage;     // hit points
-    s32 hitSource;  // zHitSource, 0..64
-    s32 targetKind; // 0: none
+    s32 flags;   // k_ZCOMBAT_DAMAGE_FIRE, ...
+    xBase* from; // the attacker, or null
+    s32 damage;  // hit points
+    s32 source;  // zHitSource, 0..64
+    s32 target;  // 0: none
     xVec3 knockback;
     xVec3 hitLocation;
-    xVec3 hitDirection;
-    u32 flags;
+    xVec3 direction;
 };
+
+// The most extra collision spheres a player places.
+constexpr s32 MAX_EXTRA_SPHERES = 5;
+
+// Kinds of thing a slide contact touched (SphereCollisionResults::collisionFlags).
+constexpr s32 k_ZPLAYER_COLL_ENV = 0x1;
+constexpr s32 k_ZPLAYER_COLL_NPC = 0x2;
+constexpr s32 k_ZPLAYER_COLL_OBJECT = 0x4;
+constexpr s32 k_ZPLAYER_COLL_PLAYER = 0x20;
+constexpr s32 k_ZPLAYER_COLL_FAR_WALL = 0x80;
+
+// Ledge probe placement (tweaks "Player|...").
+extern f32 LEDGE_UP_BIAS;
+extern f32 LEDGE_DOWN_BIAS;
+extern f32 LEDGE_FORWARD_BIAS;
 
 // Play statistics of a player.
 struct PlayerStats
@@ -154,8 +188,51 @@ public:
     virtual bool DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
                                           xVec3& response);
     // The player's collision spheres: their number, with the array in
-    // `spheres` (the extra spheres subclasses place).
+    // `spheres`: the entity's bound sphere (while `useBaseSphere` is set),
+    // then the extra spheres subclasses place.
     virtual s32 GetCollisionSpheres(const xSphere** spheres);
+
+    // ---- collision and depenetration (zPlayerCollision.cpp) ----
+    void HandleCollision(xScene* scene, f32 dt, f32 settleSpeed);
+    void Collide(xScene* scene, f32 dt, f32 settleSpeed, f32 maxSnap, f32 minFloorCos);
+    // The slide: `dpos` in, the requested displacement; out, the allowed one.
+    void SweptSphereCollide(const xSphere* spheres, s32 count, const xVec3& offset, xVec3& dpos);
+    // The nearest contact of any sphere moved along `dir` over `maxDist`.
+    bool FindShortestCollision(const xSphere* spheres, s32 count, const xVec3& offset, const xVec3& dir,
+                               f32 maxDist, SphereCollisionResults& out);
+    // The nearest contact of one sweep with everything; `kinds` the kinds hit.
+    virtual bool FindShortestCollision(xSweptSphere& sweep, u32& kinds, s32 penetrationMask, bool unused);
+    void SweptSphereCollideCheckFloor(const SphereCollisionResults& c);
+    void SweptSphereCollideComputeResponse(s32 stuckCount, SphereCollisionResults* contacts, s32 index,
+                                           const xVec3& dir, xVec3& remaining);
+    void ComputeDepenetration(const xSphere* spheres, s32 count, xVec3 dpos, xVec3& depen);
+    void AdjustDepenetration(xVec3& depen, f32 dt);
+    // Fills the entity's collision record with the overlaps of the spheres
+    // taken at centre + dpos + offset.
+    virtual void FindStaticCollisions(const xSphere* spheres, s32 count, const xVec3& dpos, const xVec3& offset);
+    void CollideSettle(bool wasOnFloor, f32 dt, f32 settleSpeed, f32 maxSnap, f32 minFloorCos);
+    virtual void RegisterCollision(const SphereCollisionResults& results);
+    virtual bool StayOnGround();
+    virtual bool CollideWithNPC();
+    virtual f32 InitialDepenetrationVelocity();
+    virtual bool IsSwimming();
+    // Trigger enter and exit events for this frame's move.
+    void CollideTrigger(xScene* scene);
+    // The bit this player records in a trigger's `entered`.
+    u32 TriggerInsideBit() const;
+    bool IsNearLedgeNow();
+    bool IsNearLedge();
+    // Widens the bound's quick-cull data over the extra spheres.
+    void QuickCullMergeExtraSpheres();
+
+    // ---- damage and checkpoints ----
+    // Damage this player dealt to another, into the statistics.
+    void RegisterDamage(s32 amount, s32 source);
+    // Hazard damage of the frame.
+    void Update_MiscDamage(f32 dt);
+    virtual void LoadCheckPoint();
+    virtual void GiveHealth(s32 amount, bool effects);
+    virtual bool NeedsHealth();
 
     // ---- non-virtual ----
     // Makes the animation table "Player" and lets the actions fill it.
@@ -170,7 +247,7 @@ public:
     zPad* GetPad() { return pad; }
     zPlayerInput& GetPlayerInput() { return playerInput; }
     xEntDrive* GetDrive() { return &drv; }
-    zPlayerCheckPoint& GetCheckPoint() { return checkPoint; }
+    const zPlayerCheckPoint& GetCheckPoint() const { return checkPoint; }
     f32 GetFallingTime() const { return fallingTime; }
     bool IsCheating() const { return cheatMode != 0; }
     xModelInstance* GetHirezModel() const { return hirezModel; }
@@ -198,6 +275,8 @@ public:
     bool Get_cutsceneReady() const { return GetFlag(k_ZPLAYER_CUTSCENE_READY); }
     bool Get_nearEnemy() const { return GetFlag(k_ZPLAYER_NEAR_ENEMY); }
     bool Get_collisionOn() const { return GetFlag(k_ZPLAYER_COLLISION_ON); }
+    bool Get_floor_collision() const { return GetFlag(k_ZPLAYER_FLOOR_COLLISION); }
+    bool Get_collision_underneath() const { return GetFlag(k_ZPLAYER_COLLISION_UNDERNEATH); }
 
     zPlayerActionManager actionManager;
     s32 index = 0;
@@ -208,7 +287,7 @@ public:
     s32 brain_id = 0;
     xVec3 floor_pos{};
     xVec3 floor_normal{0.0f, 1.0f, 0.0f};
-    xSphere extraSpheres[5]{};
+    xSphere extraSpheres[MAX_EXTRA_SPHERES]{};
     s32 numExtraSpheres = 0;
     u32 zPlayerFlags = 0;
     zPad* pad = nullptr; // the virtual pad the player took
@@ -226,7 +305,18 @@ public:
     f32 update_dt = 0.0f;
     f32 last_update_dt = 0.0f;
     xVec3 floorNorm{0.0f, 1.0f, 0.0f};
-    void* floor_bspTriangle = nullptr;
+    xClumpCollBSPTriangle* floor_bspTriangle = nullptr;
+    xJSPHeader* floor_jsp = nullptr;
+    f32 floor_collision_timer = 0.0f;
+    f32 floor_distance = 0.0f;
+    xEnt* floor_entity = nullptr;
+    u32 floor_oid = 0;
+    xSurface* floor_surface = nullptr;
+    s32 collisionFlags = 0; // kinds touched by this frame's slide
+    f32 collision_underneath_height = 0.0f;
+    f32 collision_underneath_time = 0.0f;
+    // The sphere list GetCollisionSpheres hands out.
+    xSphere collisionSpheres[1 + MAX_EXTRA_SPHERES]{};
     u8 currentIsNearLedge = 0;
     u8 currentIsNearLedgeValid = 0;
     f32 fallingTime = 0.0f;
@@ -255,6 +345,17 @@ u32 zPlayerAssetLightKitID(const xEntAsset* asset, u32 assetSize);
 bool zPlayerIsLightKit(const void* data, u32 size);
 // The hit source an event's parameter names: 0..64, else zHS_EVENT.
 s32 zPlayerEventHitSource(f32 param);
+
+namespace zTransient
+{
+struct damage_result;
+}
+// The damage a hazard deals to the first of the spheres it touches; false
+// when it touches none.
+bool zPlayerHazardDamage(const zTransient::damage_result& r, const xSphere* spheres, s32 count,
+                         zCombatDamageInfo& out);
+// The smallest axis-aligned box holding every sphere.
+void zPlayerSpheresBox(const xSphere* spheres, s32 count, xBox& box);
 
 // The byte layout of player entity assets for the package reader.
 void zPlayerRegisterSchemas();

@@ -10,18 +10,12 @@
 #include "xAnim.h"
 #include "xMath3.h"
 #include "xTypes.h"
+#include "zMeshNavigation.h" // SphereCollisionResults: one contact of a slide pass
 
 class zPlayer;
 class zPlayerActionManager;
 struct xScene;
 struct xEntFrame;
-
-// One contact of the player's slide pass, handed to the actions.
-struct SphereCollisionResults
-{
-    xVec3 contact; // the contact point
-    xVec3 normal;  // the surface normal there
-};
 
 class zPlayerAction
 {

@@ -4,6 +4,11 @@
 #include "xModel.h"
 #include "zGameCalls.h"
 
+namespace
+{
+xSurface sDefaultSurface{};
+} // namespace
+
 void zSurfaceInit()
 {
 }
@@ -25,8 +30,21 @@ bool zSurfaceGetStandOn(const xSurface*)
     return true;
 }
 
+xSurface* zSurfaceGetDefault()
+{
+    return &sDefaultSurface;
+}
+
+xSurface* zSurfaceGetSurface(u32, const void*, const xModelInstance* mptr)
+{
+    if (mptr != nullptr && mptr->Surf != nullptr)
+    {
+        return mptr->Surf;
+    }
+    return zSurfaceGetDefault();
+}
+
 xSurface* zSurfaceGetSurface(const xCollis* coll)
 {
-    // Until the material mapper exists only a hit model names its surface.
-    return coll && coll->mptr ? coll->mptr->Surf : nullptr;
+    return coll ? zSurfaceGetSurface(coll->oid, coll->optr, coll->mptr) : nullptr;
 }

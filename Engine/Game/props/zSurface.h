@@ -11,6 +11,7 @@
 
 struct xScene;
 struct xBase;
+struct xModelInstance;
 
 void zSurfaceInit();
 
@@ -19,5 +20,11 @@ void zSurfaceExit();
 void zSurfaceSetup(xSurface* surf);
 
 void zSurfaceUpdate(xBase* surf, xScene* sc, f32 dt);
+
+// The scene's default surface.
+xSurface* zSurfaceGetDefault();
+// The surface of a contact: the hit model's own surface, else the default
+// (surface maps come with the surface module).
+xSurface* zSurfaceGetSurface(u32 oid, const void* optr, const xModelInstance* mptr);
 
 #endif

@@ -10,6 +10,7 @@
 #include "xEntBoulder.h"
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
+#include "zEntTrigger.h"
 #include "xMemMgr.h"
 #include "xGroup.h"
 #include "xRumble.h"
@@ -194,7 +195,8 @@ u32 zSceneInitFunc_LobMaster(zScene*, zSceneObjectInstanceDesc*, u32 index)
 // in the program yet have no creation function here: their objects are
 // counted and create nothing.
 zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
-    {"Trig", eBaseTypeTrigger, xFourCC("TRIG"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Trig", eBaseTypeTrigger, xFourCC("TRIG"), (u32)sizeof(zEntTrigger), zSceneInitFunc_DefaultEnt, zEntTriggerInit,
+     nullptr, nullptr, nullptr},
     {"Move Point", eBaseTypeMovePoint, xFourCC("MVPT"), (u32)sizeof(zMovePoint), zSceneInitFunc_MovePoint, nullptr,
      nullptr, nullptr, nullptr},
     {"ParticleSystem", eBaseTypeParticleSystem, xFourCC("PARS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -87,6 +87,7 @@ void StepHook(const char* step)
         return;
     }
     ++sSceneUpdates;
+    DemoHoldStartLight();
     // The main character stands in front of the scene: this run leaves
     // it out of the picture.
     for (s32 i = 0; i < globals.players.size(); i++)

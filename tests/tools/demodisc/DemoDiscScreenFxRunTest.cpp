@@ -80,6 +80,7 @@ void StepHook(const char* step)
         return;
     }
     ++sUpdates;
+    DemoHoldStartLight();
     xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
     const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
     const eScreenFadeState state = fade ? fade->state : eScreenFadeStateOff;

@@ -655,6 +655,10 @@ void xEntBoulder_ApplyForces(zPlayer* player, xEntCollis* collis)
             f.z = -f.z;
         }
         xEntBoulder_AddForce(static_cast<xEntBoulder*>(other), &f);
+        if (player && (static_cast<xEntBoulder*>(other)->basset->flags & k_XBOULDER_HARMS_PLAYER))
+        {
+            zPlayerDamage(player, other, 1.0f, zHS_PROJECTILE, &f);
+        }
     }
 }
 

@@ -247,7 +247,7 @@ TEST_F(PlayerTest, HitEventsDealTheirDamage)
         player->HandleEvent(nullptr, c.event, c.params, nullptr, 0);
         ASSERT_EQ(player->hits.size(), 1u);
         EXPECT_EQ(player->hits[0].damage, c.damage);
-        EXPECT_EQ(player->hits[0].hitSource, c.source);
+        EXPECT_EQ(player->hits[0].source, c.source);
         EXPECT_EQ(player->hits[0].knockback.y, 1.0f);
     }
 }
@@ -267,7 +267,7 @@ TEST_F(PlayerTest, DamageEventKeepsItsHitSourceInsideTheHitTables)
         player->HandleEvent(nullptr, eEventDamagePlayer, params, nullptr, 0);
         ASSERT_EQ(player->hits.size(), 1u);
         EXPECT_EQ(player->hits[0].damage, 3);
-        EXPECT_EQ(player->hits[0].hitSource, c.expected) << c.source;
+        EXPECT_EQ(player->hits[0].source, c.expected) << c.source;
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(PlayerTest, KillEventSparesADeadPlayer)
     player->HandleEvent(nullptr, eEventKill, nullptr, nullptr, 0);
     ASSERT_EQ(player->hits.size(), 1u);
     EXPECT_EQ(player->hits[0].damage, 5);
-    EXPECT_EQ(player->hits[0].hitSource, zHS_EXPLOSION);
+    EXPECT_EQ(player->hits[0].source, zHS_EXPLOSION);
     EXPECT_TRUE(player->IsDead());
     player->HandleEvent(nullptr, eEventKill, nullptr, nullptr, 0);
     EXPECT_EQ(player->hits.size(), 1u);

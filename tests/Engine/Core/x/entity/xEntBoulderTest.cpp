@@ -612,9 +612,11 @@ TEST_F(BoulderSceneTest, MeetingThePlayerDamagesItOrStopsTheBoulder)
         if (harms)
         {
             ASSERT_EQ(player.hits.size(), 1u);
-            EXPECT_EQ(player.hits[0].source, c);
+            EXPECT_EQ(player.hits[0].from, c);
             EXPECT_EQ(player.hits[0].damage, 1);
-            EXPECT_EQ(player.hits[0].hitSource, zHS_PROJECTILE);
+            EXPECT_EQ(player.hits[0].source, zHS_PROJECTILE);
+            EXPECT_EQ(player.hits[0].target, 0); // general
+            ExpectVec(player.hits[0].knockback, 0, 0, 0);
             EXPECT_NEAR(c->bound.sph.center.x, 5.0f, 1e-3f);
         }
         else
@@ -622,6 +624,29 @@ TEST_F(BoulderSceneTest, MeetingThePlayerDamagesItOrStopsTheBoulder)
             EXPECT_TRUE(player.hits.empty());
             // Stopped at the player's sphere (radius 0.5 + 0.95 x 1.5).
             EXPECT_GT(c->bound.sph.center.x, 5.5f);
+        }
+    }
+
+    // The player pushing a boulder: a push of 5 against the contact normal,
+    // and with the harm flag a hit of 1 with that push as knockback.
+    xEntCollis pc{};
+    pc.dyn_sidx = 0;
+    pc.dyn_eidx = 1;
+    pc.colls[0].optr = c;
+    pc.colls[0].norm = {1.0f, 0.0f, 0.0f};
+    for (bool harms : {false, true})
+    {
+        c->basset->flags = harms ? (flags | k_XBOULDER_HARMS_PLAYER) : flags;
+        player.hits.clear();
+        c->force = {};
+        xEntBoulder_ApplyForces(&player, &pc);
+        ExpectVec(c->force, -5, 0, 0);
+        ASSERT_EQ(player.hits.size(), harms ? 1u : 0u);
+        if (harms)
+        {
+            EXPECT_EQ(player.hits[0].from, c);
+            EXPECT_EQ(player.hits[0].damage, 1);
+            ExpectVec(player.hits[0].knockback, -5, 0, 0);
         }
     }
     c->basset->flags = flags;

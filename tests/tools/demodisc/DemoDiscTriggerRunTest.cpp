@@ -1,0 +1,141 @@
+// The whole program fires a trigger volume: a headless run on the demo disc
+// (in a child process). The player starts inside DE01's start trigger, so
+// its first update sends the enter events, and the trigger's link switches
+// on a red level light near the floor in front of the player, fading in
+// over two seconds. A quiet frame early in that fade and a late one (the
+// scene's script takes the player to DE02 at 1.5 s, so the later frame is
+// the first quiet one from 70 updates on) are captured: the floor the
+// light reaches (on the screen's left, world +x) grows redder, the floor
+// on the other side hardly changes.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "xScreenDump.h"
+#include "zEntTrigger.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_TRIGGER_CHILD";
+int sUpdates = 0;
+int sShots = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0)
+    {
+        return;
+    }
+    ++sUpdates;
+    // Past the scene's fade from black: the first quiet frame, then the
+    // first quiet frame from 70 updates on.
+    const int from = sShots == 0 ? 12 : 70;
+    if (sShots < 2 && sUpdates >= from && DemoSceneStill())
+    {
+        xBase* t = zSceneFindObject(xStrHash("DE01 START TRIGGER"));
+        const u32 entered = t != nullptr && t->baseType == eBaseTypeTrigger
+                                ? static_cast<zEntTrigger*>(static_cast<xEnt*>(t))->entered
+                                : 0xFFFFFFFFu;
+        std::printf("capture %d at update %d entered 0x%x\n", sShots, sUpdates, entered);
+        gScreenDump = XSCREENDUMP_NATIVE;
+        sShots++;
+    }
+}
+
+// Mean of each channel over a box of the frame (fractions of its size).
+struct Mean
+{
+    double r = 0, g = 0, b = 0;
+};
+Mean Region(const DemoCapture& c, double x0, double y0, double x1, double y1)
+{
+    Mean m;
+    long n = 0;
+    for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)
+    {
+        for (u32 x = u32(x0 * c.width); x < u32(x1 * c.width); x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            m.r += double(p >> 16);
+            m.g += double((p >> 8) & 0xFF);
+            m.b += double(p & 0xFF);
+            n++;
+        }
+    }
+    if (n > 0)
+    {
+        m.r /= double(n);
+        m.g /= double(n);
+        m.b /= double(n);
+    }
+    return m;
+}
+} // namespace
+
+TEST(DemoDiscTriggerChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscTrigger";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 400;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscTrigger, TheStartTriggerSwitchesOnTheLightThroughItsLinks)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodisctrigger.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscTriggerChild.*");
+    const std::string shown = out.substr(0, 4000);
+    // The main character is inside the trigger (bits 0x01 and 0x08).
+    EXPECT_NE(out.find("capture 1 at update"), std::string::npos) << shown;
+    EXPECT_NE(out.find("entered 0x9"), std::string::npos) << shown;
+
+    DemoCapture early, late;
+    ASSERT_TRUE(early.Load(disc / "dump00000.bmp")) << shown;
+    ASSERT_TRUE(late.Load(disc / "dump00001.bmp")) << shown;
+
+    // The floor in front of the player on the screen's left, where the
+    // light reaches, against the same floor on the right.
+    const Mean litEarly = Region(early, 0.05, 0.80, 0.30, 0.98);
+    const Mean litLate = Region(late, 0.05, 0.80, 0.30, 0.98);
+    const Mean otherEarly = Region(early, 0.70, 0.80, 0.95, 0.98);
+    const Mean otherLate = Region(late, 0.70, 0.80, 0.95, 0.98);
+    const double litGain = litLate.r - litEarly.r;
+    const double otherGain = otherLate.r - otherEarly.r;
+    EXPECT_GT(litGain, 6.0) << litEarly.r << " " << litLate.r;
+    EXPECT_GT(litGain, 2.0 * otherGain + 3.0) << litGain << " " << otherGain;
+    // The light is red: green barely moves where it shines.
+    EXPECT_LT(std::abs(litLate.g - litEarly.g), 3.0) << litEarly.g << " " << litLate.g;
+
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
