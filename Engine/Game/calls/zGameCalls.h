@@ -21,6 +21,8 @@ struct xScene;
 struct zCutsceneMgr;
 struct zScene;
 struct xSphere;
+struct xModelInstance;
+struct xVec3;
 class zPad;
 class zPlayer;
 
@@ -140,6 +142,10 @@ void zEntParseModelInfo(xEnt* ent, u32 id);
 // Surfaces: whether characters can stand on one (the core's collision
 // decides standing with it).
 bool zSurfaceGetStandOn(const xSurface* surf);
+// The surface of a contact, or null: boulders wear or die on what they
+// touch.
+struct xCollis;
+xSurface* zSurfaceGetSurface(const xCollis* coll);
 
 // Destructibles: the record of an entity that has one, else null (rays and
 // entity stacks treat those entities apart).
@@ -175,8 +181,22 @@ bool zPlayerIsHuman(zPlayer* player);
 bool zPlayerIsDead(zPlayer* player);
 bool zPlayerIsFloorColliding(zPlayer* player);
 s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres);
-// A boulder that harms players hands the player a hit from `from`.
-void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source);
+// A boulder that harms players hands the player a hit from `from` (target
+// general, the knockback given or none, no hit location or direction).
+void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source, const xVec3* knockback = nullptr);
+
+// A boulder told to launch shrapnel runs the shrapnel asset's spawn routine
+// (its `initCB`, when set) from its model with its velocity.
+void zShrapnel_CallInitCB(void* shrapnelAsset, xModelInstance* parent, xVec3* vel);
+
+// A boulder pressing a button holds it down this frame.
+struct _zEntButton;
+void zEntButton_Press(_zEntButton* button, u32 mask);
+void zEntButton_Hold(_zEntButton* button, u32 mask);
+
+// A boulder that harms NPCs hands the NPC a hit from `from` through the
+// NPC's damage operation.
+void zNPCCommon_Damage(xEnt* npc, xBase* from, s32 damage, zHitSource source);
 
 // Swept-sphere queries of the core: an NPC sweeping into a reactive prop
 // damages it instead of being stopped, and an NPC's sweep may pass

@@ -846,9 +846,7 @@ void WarpGo(const f32* params, xBase* widget)
     }
     else if (counter)
     {
-        // The counter's count picks the scene of the progression's table
-        // (a count cannot hold a scene id).
-        zUIQuorvaliansWarpDirect((u32)static_cast<_xCounter*>(widget)->count);
+        zUIQuorvaliansWarp(static_cast<_xCounter*>(widget));
     }
     else if (params[0] != 0.0f)
     {

@@ -9,6 +9,7 @@
 #include "xEntRender.h"
 #include "xEntUpdate.h"
 #include "xEvent.h"
+#include "xLightKit.h"
 #include "xMat.h"
 #include "xModel.h"
 #include "xMovePoint.h"
@@ -22,6 +23,7 @@
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zLightning.h"
+#include "zShrapnel.h"
 #include "zScene.h"
 
 #include <cstring>
@@ -409,8 +411,29 @@ void zEGenerator_ToggleOn(zEGenerator* egen)
     }
 }
 
-s32 zEGeneratorEventCB(xBase*, xBase* to, u32 toEvent, const f32*, xBase*, u32)
+namespace
 {
+void BoundUpdate(zEGenerator* egen)
+{
+    if (egen->bupdate && egen->model && egen->model->Mat)
+    {
+        egen->bupdate(egen, &egen->model->Mat->pos);
+    }
+}
+
+u8 ResetChkby(const zEGenerator* egen)
+{
+    return (egen->asset->moreFlags & 0x4) ? 0 : u8(XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR);
+}
+} // namespace
+
+s32 zEGeneratorEventCB(xBase*, xBase* to, u32 toEvent, const f32* param, xBase* paramWidget, u32)
+{
+    xASSERTMSG(to, "egen");
+    if (!to)
+    {
+        return 1;
+    }
     zEGenerator* egen = static_cast<zEGenerator*>(static_cast<zEnt*>(static_cast<xEnt*>(to)));
     switch (toEvent)
     {
@@ -424,13 +447,63 @@ s32 zEGeneratorEventCB(xBase*, xBase* to, u32 toEvent, const f32*, xBase*, u32)
         zEGenerator_ToggleOn(egen);
         break;
     case eEventReset:
+    case eEventDebugReset:
         zEGenerator_Reset(egen, globals.sceneCur);
+        break;
+    case eEventVisible:
+    case eEventFastVisible:
+        xEntShow(egen);
+        break;
+    case eEventInvisible:
+    case eEventFastInvisible:
+        xEntHide(egen);
+        break;
+    case eEventCollisionOn:
+        egen->chkby = XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR;
+        BoundUpdate(egen);
+        break;
+    case eEventCollisionOff:
+        egen->chkby = 0;
+        break;
+    case eEventCollision_Visible_On:
+        xEntShow(egen);
+        egen->chkby = XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR;
+        BoundUpdate(egen);
+        break;
+    case eEventCollision_Visible_Off:
+        xEntHide(egen);
+        egen->chkby = 0;
+        break;
+    case eEventCollisionReset:
+        egen->chkby = ResetChkby(egen);
+        BoundUpdate(egen);
         break;
     case eEventCameraCollideOn:
         zCollGeom_CamEnable(egen);
         break;
     case eEventCameraCollideOff:
         zCollGeom_CamDisable(egen);
+        break;
+    case eEventLaunchShrapnel:
+        if (paramWidget && egen->model)
+        {
+            zShrapnelAsset* shrap = reinterpret_cast<zShrapnelAsset*>(paramWidget);
+            if (zShrapnelInitCallback init = zShrapnel_GetInitCB(shrap))
+            {
+                init(shrap, egen->model, nullptr, nullptr, nullptr);
+            }
+        }
+        break;
+    case eEventSetLightKit:
+        // Level data may name anything as the widget: only a prepared light
+        // kit is taken.
+        if (egen->model)
+        {
+            if (xLightKit* kit = xLightKit_Find(paramWidget))
+            {
+                xModelSetLightKit(egen->model, kit, param ? param[0] : 0.0f);
+            }
+        }
         break;
     default:
         break;

@@ -980,7 +980,15 @@ s32 zPlayerGetCollisionSpheres(zPlayer* player, const xSphere** spheres)
     return player->GetCollisionSpheres(spheres);
 }
 
-void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source)
+void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source, const xVec3* knockback)
 {
-    player->Damage(EventHit(from, s32(damage), s32(source)));
+    zCombatDamageInfo info{};
+    info.from = from;
+    info.damage = s32(damage);
+    info.source = s32(source);
+    if (knockback != nullptr)
+    {
+        info.knockback = *knockback;
+    }
+    player->Damage(info);
 }

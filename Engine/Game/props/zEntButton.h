@@ -13,4 +13,8 @@ void zEntButton_Reset(_zEntButton* button, xScene* sc);
 
 void zEntButton_Setup(_zEntButton* button, xScene* sc);
 
+// Press a button as if stepped on, and hold it down this frame (`mask`
+// names who presses). Declared with the game's calls.
+#include "zGameCalls.h"
+
 #endif

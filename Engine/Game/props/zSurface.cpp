@@ -1,6 +1,8 @@
 #include "zSurface.h"
 
+#include "xCollide.h"
 #include "xModel.h"
+#include "zGameCalls.h"
 
 namespace
 {
@@ -40,4 +42,9 @@ xSurface* zSurfaceGetSurface(u32, const void*, const xModelInstance* mptr)
         return mptr->Surf;
     }
     return zSurfaceGetDefault();
+}
+
+xSurface* zSurfaceGetSurface(const xCollis* coll)
+{
+    return coll ? zSurfaceGetSurface(coll->oid, coll->optr, coll->mptr) : nullptr;
 }

@@ -21,6 +21,7 @@
 #include "xOutput.h"
 #include "OSReport.h"
 #include "iTime.h"
+#include "xModel.h"
 #include "xModelBlur.h"
 #include "xOneLiner.h"
 #include "xParticleBatch.h"
@@ -815,6 +816,21 @@ void FaceAngle(xEntFrame* frame, f32 angle)
     frame->rot.angle = angle;
     xMat3x3Euler(&frame->mat, angle, 0.0f, 0.0f);
 }
+
+xMat4x3* ModelMat(zPlayer* player)
+{
+    return player->model != nullptr ? player->model->Mat : nullptr;
+}
+
+// The player's model takes the position too.
+void PlaceAt(zPlayer* player, const xVec3& pos)
+{
+    player->frame->mat.pos = pos;
+    if (xMat4x3* m = ModelMat(player))
+    {
+        m->pos = pos;
+    }
+}
 } // namespace
 
 void zSceneSwitch(_zPortal* p, s32 forceSameScene, bool sameScene, s32 playerNum)
@@ -871,7 +887,7 @@ void zSceneSwitch(_zPortal* p, s32 forceSameScene, bool sameScene, s32 playerNum
         }
         else if (movable && marker.pos != nullptr)
         {
-            frame->mat.pos = *marker.pos;
+            PlaceAt(player, *marker.pos);
         }
     }
     else if (marker.pointer != nullptr)
@@ -880,6 +896,10 @@ void zSceneSwitch(_zPortal* p, s32 forceSameScene, bool sameScene, s32 playerNum
         {
             frame->mat.pos = marker.pointer->loc;
             FaceAngle(frame, marker.pointer->yaw * k_DEG2RAD);
+            if (xMat4x3* m = ModelMat(player))
+            {
+                *m = frame->mat;
+            }
         }
         if (!sameScene)
         {
@@ -894,13 +914,17 @@ void zSceneSwitch(_zPortal* p, s32 forceSameScene, bool sameScene, s32 playerNum
             xFAIL("Use pointers instead of markers for portals.");
             if (movable)
             {
-                frame->mat.pos = *marker.pos;
+                PlaceAt(player, *marker.pos);
             }
             zCamReset(true);
         }
         if (movable)
         {
             FaceAngle(frame, pa->ang * k_DEG2RAD);
+            if (xMat4x3* m = ModelMat(player))
+            {
+                static_cast<xMat3x3&>(*m) = static_cast<const xMat3x3&>(frame->mat);
+            }
         }
         zCamReset(true);
     }

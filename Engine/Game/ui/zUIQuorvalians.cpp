@@ -7,6 +7,7 @@
 #include "zSceneReset.h"
 #include "zPortal.h"
 #include "zBase.h"
+#include "zCounter.h"
 #include "xString.h"
 
 #include <cstring>
@@ -17,6 +18,7 @@ namespace
 {
 Scene scenes[Scene::MAX_SCENES];
 s32 numScenes = 1;
+zUISceneGroups sSceneGroups;
 
 u32 SceneID(const Scene& s)
 {
@@ -42,6 +44,7 @@ void zUIQuorvaliansInitINI(xIniFile*)
     scenes[1].flags = 3;
     numScenes = 1;
     allsoaklevels[0] = nullptr;
+    sSceneGroups.Clear();
 }
 
 s32 zUIQuorvaliansGetNumScenes()
@@ -75,11 +78,66 @@ void zUIAddScene(u32 sceneID)
         OSReport("WARNING: Too many scenes. Max is %d!", Scene::MAX_SCENES);
         return;
     }
+    sSceneGroups.AddSceneGroup(sceneID);
     Scene& s = scenes[numScenes];
     std::memset(&s, 0, sizeof(s));
     std::memcpy(s.levelCode, text, 5);
     allsoaklevels[numScenes - 1] = s.levelCode;
     numScenes++;
+}
+
+void zUISceneGroups::AddSceneGroup(u32 id)
+{
+    const char code[2] = {(char)(id >> 24), (char)(id >> 16)};
+    AddSceneGroup(code);
+}
+
+void zUISceneGroups::AddSceneGroup(const char* code)
+{
+    for (u32 i = 0; i < numSceneGroups; i++)
+    {
+        if (groups[i].code[0] == code[0] && groups[i].code[1] == code[1])
+        {
+            return;
+        }
+    }
+    xASSERTMSG(numSceneGroups < MAX_SCENE_GROUPS, "numSceneGroups < MAX_SCENE_GROUPS");
+    if (numSceneGroups < MAX_SCENE_GROUPS)
+    {
+        groups[numSceneGroups].code[0] = code[0];
+        groups[numSceneGroups].code[1] = code[1];
+        numSceneGroups++;
+    }
+}
+
+zUISceneGroups::Group& zUISceneGroups::operator[](u32 index)
+{
+    xASSERTMSG(index < numSceneGroups, "index < numSceneGroups");
+    return groups[index < MAX_SCENE_GROUPS ? index : 0];
+}
+
+u32 zUISceneNumberFromCounter(_xCounter* counter)
+{
+    if (!counter)
+    {
+        return 0;
+    }
+    const s32 c = counter->count;
+    const s32 g = c / 100;
+    // A negative count names no group either.
+    if (g < 0 || (u32)g >= sSceneGroups.NumGroups())
+    {
+        return 0;
+    }
+    const zUISceneGroups::Group& group = sSceneGroups[(u32)g];
+    const u32 id = ((u32)(u8)group.code[0] << 24) | ((u32)(u8)group.code[1] << 16) |
+                   ((u32)(u8)('0' + (c % 100) / 10) << 8) | (u32)(u8)('0' + c % 10);
+    return zUIGetSceneNumberByID(id);
+}
+
+bool zUISceneExists(_xCounter* counter)
+{
+    return zUISceneNumberFromCounter(counter) != 0;
 }
 
 void zUIAllScenesAdded()
@@ -197,6 +255,12 @@ void zUIQuorvaliansWarpDirect(u32 sceneIndex)
     {
         zUIQuorvaliansWarp(SceneID(scenes[sceneIndex]));
     }
+}
+
+void zUIQuorvaliansWarp(_xCounter* counter)
+{
+    xASSERTMSG(counter && counter->count != 0, "counter->count != 0");
+    zUIQuorvaliansWarpDirect(zUISceneNumberFromCounter(counter));
 }
 
 s32 zUIQuorvaliansGetTotalCheckpoints()

@@ -32,6 +32,34 @@ void zUIAllScenesAdded();
 // Number (1 on) of the scene with that id, or 0.
 u32 zUIGetSceneNumberByID(u32 sceneID);
 
+// The groups of the scene ids (their first two characters), in the order
+// the scenes were added; a level-select counter names a scene by group and
+// two digits.
+class zUISceneGroups
+{
+public:
+    static constexpr u32 MAX_SCENE_GROUPS = 20;
+    struct Group
+    {
+        char code[2];
+    };
+    void AddSceneGroup(u32 id);
+    void AddSceneGroup(const char* code);
+    Group& operator[](u32 index);
+    u32 NumGroups() const { return numSceneGroups; }
+    void Clear() { numSceneGroups = 0; }
+
+private:
+    Group groups[MAX_SCENE_GROUPS] = {};
+    u32 numSceneGroups = 0;
+};
+
+struct _xCounter;
+// The scene number that a level-select counter's count names (count 102:
+// group 1's two characters and the digits "02"), or 0.
+u32 zUISceneNumberFromCounter(_xCounter* counter);
+bool zUISceneExists(_xCounter* counter);
+
 // Number of the loaded scene in the table: 1 for the menu scene, 0 (after
 // an assertion) when the scene is not listed.
 u32 zUIQuorvaliansGetCurrentSceneNumber();
@@ -83,6 +111,8 @@ void zUIQuorvaliansWarp(u32 sceneID);
 // Switches to scene `sceneIndex` of the scene table (1 or more and below the
 // scene count, else an assertion and no switch).
 void zUIQuorvaliansWarpDirect(u32 sceneIndex);
+// Switches to the scene that a level-select counter names.
+void zUIQuorvaliansWarp(_xCounter* counter);
 
 class xSerial;
 // The game progression in the progression save client; written and read

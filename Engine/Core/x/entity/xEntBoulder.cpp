@@ -1,12 +1,19 @@
 #include "xEntBoulder.h"
 
 #include "xDebug.h"
+#include "RwFrame.h"
+#include "RwCamera.h"
+#include "xCamScreen.h"
+#include "iDebug.h"
+#include "xDebugMode.h"
+#include "xDraw.h"
 #include "xEntCollide.h"
 #include "xEntDebug.h"
 #include "xEntUpdate.h"
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xGroup.h"
+#include "xLightKit.h"
 #include "xMat.h"
 #include "xMath.h"
 #include "zGameCalls.h"
@@ -339,6 +346,11 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
         {
             continue;
         }
+        if (other && other->baseType == eBaseTypeButton)
+        {
+            zEntButton_Press(reinterpret_cast<_zEntButton*>(other), 0);
+            zEntButton_Hold(reinterpret_cast<_zEntButton*>(other), 0);
+        }
         if (other && other->baseType == eBaseTypeBoulder && other != ent)
         {
             xEntBoulder* ob = static_cast<xEntBoulder*>(other);
@@ -384,7 +396,9 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
         xCollis& c = coll->colls[i];
         if ((ba->flags & k_XBOULDER_HARMS_NPC) && c.optr)
         {
-            zEntEvent(ent, static_cast<xBase*>(c.optr), eEventHit, hitParams);
+            xEnt* npc = static_cast<xEnt*>(c.optr);
+            zNPCCommon_Damage(npc, ent, (s32)ba->hitpoints, zHS_PROJECTILE);
+            zEntEvent(ent, npc, eEventHit, hitParams);
         }
         addDepen(c);
     }
@@ -536,9 +550,51 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
 
 s32 xEntBoulder_KilledBySurface(xEntBoulder* ent, xScene*, float)
 {
-    // Surface wear and surface kills read the contact's surface record,
-    // which the surface service does not hand out yet: no surface kills.
-    (void)ent;
+    const u32 flags = ent->basset->flags;
+    if (!(flags & (k_XBOULDER_SURFACE_WEAR | k_XBOULDER_SURFACE_KILL | k_XBOULDER_SURFACE_TEST)) || !ent->collis)
+    {
+        return 0;
+    }
+    const xEntCollis* coll = ent->collis;
+    const u32 filled = coll->idx < k_XENT_MAX_COLL ? coll->idx : k_XENT_MAX_COLL;
+    for (u32 i = 0; i < filled; i++)
+    {
+        const xCollis& c = coll->colls[i];
+        if (!(c.flags & k_HIT_IT))
+        {
+            continue;
+        }
+        const xSurface* surf = zSurfaceGetSurface(&c);
+        if (!surf || surf->state != 0 || !surf->moprops || !surf->moprops->asset)
+        {
+            continue;
+        }
+        const zSurfaceAsset* sa = surf->moprops->asset;
+        bool kill = false;
+        if (flags & k_XBOULDER_SURFACE_WEAR)
+        {
+            // 5 crushes at once; 1 to 4 and 6 wear one hit point away.
+            const u8 type = sa->game_damage_type;
+            if (type == 5)
+            {
+                kill = true;
+            }
+            else if ((type >= 1 && type <= 4) || type == 6)
+            {
+                ent->hitpoints--;
+                kill = ent->hitpoints <= 0;
+            }
+        }
+        if (!kill && (flags & k_XBOULDER_SURFACE_KILL) && (sa->phys_flags & 0x10))
+        {
+            kill = true;
+        }
+        if (kill)
+        {
+            zEntEvent(ent, ent, eEventKill);
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -599,6 +655,10 @@ void xEntBoulder_ApplyForces(zPlayer* player, xEntCollis* collis)
             f.z = -f.z;
         }
         xEntBoulder_AddForce(static_cast<xEntBoulder*>(other), &f);
+        if (player && (static_cast<xEntBoulder*>(other)->basset->flags & k_XBOULDER_HARMS_PLAYER))
+        {
+            zPlayerDamage(player, other, 1.0f, zHS_PROJECTILE, &f);
+        }
     }
 }
 
@@ -732,12 +792,21 @@ s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* 
         }
         break;
     case eEventLaunchShrapnel:
-        break;
-    case eEventSetLightKit:
-        // The parameter widget is the light-kit asset itself.
+        // The parameter widget is the shrapnel asset.
         if (s->model && paramWidget)
         {
-            xModelSetLightKit(s->model, reinterpret_cast<xLightKit*>(paramWidget), param ? param[0] : 0.0f);
+            zShrapnel_CallInitCB(paramWidget, s->model, &s->vel);
+        }
+        break;
+    case eEventSetLightKit:
+        // Level data may name anything as the widget: only a prepared light
+        // kit is taken.
+        if (s->model)
+        {
+            if (xLightKit* kit = xLightKit_Find(paramWidget))
+            {
+                xModelSetLightKit(s->model, kit, param ? param[0] : 0.0f);
+            }
         }
         break;
     default:
@@ -761,6 +830,65 @@ namespace
 {
 bool sBoulderShowUsage = false;
 s32 sBoulderSelected = -1; // index among the scene's boulders; -1 for none
+bool sBoulderWireframe = false;
+// Camera snap: the view follows the selected boulder, which is hidden
+// meanwhile; it ends when the debug mode changes or nothing is selected.
+bool sBoulderSnap = false;
+s32 sSnapMode = -1;
+xEntBoulder* sSnapHidden = nullptr;
+f32 sSnapYaw = 0.0f;
+f32 sSnapPitch = 0.0f;
+
+void SnapForward(xVec3* fwd)
+{
+    *fwd = {std::sin(sSnapYaw) * std::cos(sSnapPitch), -std::sin(sSnapPitch),
+            std::cos(sSnapYaw) * std::cos(sSnapPitch)};
+}
+
+void SnapRight(xVec3* right)
+{
+    *right = {std::cos(sSnapYaw), 0.0f, -std::sin(sSnapYaw)};
+}
+
+void EndSnap()
+{
+    if (sSnapHidden)
+    {
+        xEntShow(sSnapHidden);
+        sSnapHidden = nullptr;
+    }
+    sBoulderSnap = false;
+}
+
+void DrawWireframe(xEntBoulder* b)
+{
+    const xVec3 c = *xBoundCenter(&b->bound);
+    xDrawSetColor(255, 255, 255, 255);
+    xDrawSphere(&c, b->bound.sph.r, 12);
+    // Rolling axis (red, scaled by the angular speed), velocity (green),
+    // frame to centre (blue).
+    xVec3 end = c;
+    xVec3AddScaled(&end, &b->rotVec, b->angVel);
+    xDrawSetColor(255, 0, 0, 255);
+    xDrawLine(&c, &end);
+    end = c;
+    end += b->vel;
+    xDrawSetColor(0, 255, 0, 255);
+    xDrawLine(&c, &end);
+    xDrawSetColor(0, 0, 255, 255);
+    xDrawLine(xEntGetPos(b), &c);
+    if ((b->basset->flags & k_XBOULDER_AXLE) && b->model && b->model->Mat)
+    {
+        const xMat4x3* m = b->model->Mat;
+        xVec3 axle = (b->basset->flags & k_XBOULDER_AXLE_RIGHT) ? m->right
+                     : (b->basset->flags & k_XBOULDER_AXLE_UP)  ? m->up
+                                                                : m->at;
+        SafeNormalize(axle);
+        xDrawSetColor(255, 255, 0, 255);
+        xDrawArrow(&c, &axle, b->bound.sph.r);
+        xDrawSphere(&c, b->basset->fSphereRadius, 12);
+    }
+}
 
 // The scene's boulders: one block of records, `count` long.
 xEntBoulder* SceneBoulders(u32& count)
@@ -812,6 +940,11 @@ void xEntBoulderDebugModeCB()
         xprintf("  LEFT  Select previous boulder\n");
         xprintf("  RIGHT Select next boulder\n");
         xprintf("  R3    Toggle camera snap\n");
+        if (sBoulderSnap)
+        {
+            xprintf("  Left stick pushes\n");
+            xprintf("  Right stick moves camera\n");
+        }
     }
 
     // Selection runs through the boulders and "none".
@@ -862,6 +995,70 @@ void xEntBoulderDebugModeCB()
         }
     }
 
+    if (DebugPressed(k_XPAD_R2))
+    {
+        sBoulderWireframe = !sBoulderWireframe;
+    }
+    if (DebugPressed(k_XPAD_R3))
+    {
+        if (sBoulderSnap)
+        {
+            EndSnap();
+        }
+        else
+        {
+            sBoulderSnap = true;
+            sSnapMode = xDebugModeGet();
+        }
+    }
+    if (sBoulderSnap && (!selected || sSnapHidden != selected))
+    {
+        if (sSnapHidden)
+        {
+            xEntShow(sSnapHidden);
+            sSnapHidden = nullptr;
+        }
+        if (!selected)
+        {
+            EndSnap();
+        }
+        else
+        {
+            sSnapHidden = selected;
+            xEntHide(selected);
+        }
+    }
+    zPad* pad = zPad::GetDebugPad();
+    if (sBoulderSnap && selected && pad && pad->Active())
+    {
+        f32 x = 0.0f;
+        f32 y = 0.0f;
+        pad->analog2.Get(x, y);
+        sSnapYaw = std::fmod(sSnapYaw + 0.05f * x, 2.0f * xPI);
+        if (sSnapYaw < 0.0f)
+        {
+            sSnapYaw += 2.0f * xPI;
+        }
+        sSnapPitch += 0.05f * y;
+        sSnapPitch = sSnapPitch > 0.5f * xPI ? 0.5f * xPI : (sSnapPitch < -0.5f * xPI ? -0.5f * xPI : sSnapPitch);
+        pad->analog1.Get(x, y);
+        xVec3 right;
+        xVec3 fwd;
+        SnapRight(&right);
+        SnapForward(&fwd);
+        xVec3AddScaled(&selected->vel, &right, 0.15f * x);
+        xVec3AddScaled(&selected->vel, &fwd, -0.15f * y);
+    }
+
+    if (sBoulderWireframe)
+    {
+        for (u32 i = 0; i < count; i++)
+        {
+            DrawWireframe(&boulders[i]);
+        }
+        iDebugNoteScreenDrawing();
+    }
+
     if (selected)
     {
         const xVec3* c = xBoundCenter(&selected->bound);
@@ -872,4 +1069,38 @@ void xEntBoulderDebugModeCB()
 
 void xEntBoulder_SetSnapCamera()
 {
+#ifdef X_DEBUG
+    if (!sBoulderSnap)
+    {
+        return;
+    }
+    u32 count = 0;
+    xEntBoulder* boulders = SceneBoulders(count);
+    if (xDebugModeGet() != sSnapMode || sBoulderSelected < 0 || sBoulderSelected >= (s32)count)
+    {
+        EndSnap();
+        return;
+    }
+    const xEntBoulder* b = &boulders[sBoulderSelected];
+    xCamScreen* screen = xglobals ? xglobals->screen : nullptr;
+    RwFrame* frame = (screen && screen->icam) ? RwCameraGetFrame(screen->icam) : nullptr;
+    if (!frame)
+    {
+        return;
+    }
+    // From half a radius above the centre, along the view.
+    xVec3 fwd;
+    xVec3 right;
+    SnapForward(&fwd);
+    SnapRight(&right);
+    xVec3 up;
+    xVec3Cross(&up, &fwd, &right);
+    const xVec3 c = *xBoundCenter(&b->bound);
+    RwMatrix* m = RwFrameGetMatrix(frame);
+    m->right = {right.x, right.y, right.z};
+    m->up = {up.x, up.y, up.z};
+    m->at = {fwd.x, fwd.y, fwd.z};
+    m->pos = {c.x, c.y + 0.5f * b->bound.sph.r, c.z};
+    RwFrameUpdateObjects(frame);
+#endif
 }

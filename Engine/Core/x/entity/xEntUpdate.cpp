@@ -627,10 +627,11 @@ bool xEntTurnToFace(xEnt* ent, const xVec3* target, f32 speedLimit, f32 dt)
     }
 
     // The turn happens about the existing axis of rot in the next rotation
-    // step.
+    // step. The turn is the frame's only request: an Euler frame would add
+    // the zero axis and never turn.
     frame->drot.axis.assign(0.0f, 0.0f, 0.0f);
     frame->drot.angle = angle;
-    frame->mode |= XENT_MODE_DROT;
+    frame->mode = XENT_MODE_DROT;
     return false;
 }
 

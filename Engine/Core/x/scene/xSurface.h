@@ -14,6 +14,7 @@ struct zSurfaceAsset
 {
     u8 phys_flags;        // 0x80: admitted to the nearest floor search
     u8 swimmable_surface; // non-zero for a surface one can swim in
+    u8 game_damage_type;  // damage the surface deals (0: none; 5 crushes)
 };
 struct RwTexture;
 struct xVec3;
@@ -46,6 +47,7 @@ struct xSurface : xBase
     u32 type; // 1: owned by one entity; 3: keeps updating while the game is paused
     xBase* ent; // the owning entity when type is 1
     zSurfaceProps* moprops = nullptr; // the surface's properties, or null
+    u32 state = 0; // 0: active
 };
 
 #endif

@@ -174,6 +174,7 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
     zUIQuorvaliansInitINI(nullptr);
     zUIAddScene(xFourCC("AB01"));
     zUIAddScene(xFourCC("AB02"));
+    zUIAddScene(xFourCC("CD05"));
     zUIAllScenesAdded();
     auto pendingScene = [&] {
         return scene.pendingPortal != nullptr ? scene.pendingPortal->passet->sceneID : 0u;
@@ -188,15 +189,27 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
     Send(eEventWarpGo, 2.0f);
     EXPECT_EQ(pendingScene(), xFourCC("AB02"));
 
-    // A counter picks the table index by its count.
+    // A counter names the scene as a level select does: count / 100 picks
+    // the group of scene ids (the first two characters, in the order added),
+    // the last two digits end the id.
     _xCounter counter = {};
     counter.id = 0xC1;
     counter.baseType = eBaseTypeCounter;
     counter.baseFlags = k_XBASE_ENABLED;
-    counter.count = 1;
-    scene.pendingPortal = nullptr;
-    Send(eEventWarpGo, 0.0f, 0.0f, 0.0f, 0.0f, &counter);
-    EXPECT_EQ(pendingScene(), xFourCC("AB01"));
+    struct
+    {
+        s16 count;
+        u32 scene; // 0: no switch
+    } const byCounter[] = {{1, xFourCC("AB01")}, {105, xFourCC("CD05")}, {2, xFourCC("AB02")},
+                           {103, 0},            {200, 0},              {-5, 0}};
+    for (const auto& row : byCounter)
+    {
+        SCOPED_TRACE(row.count);
+        counter.count = row.count;
+        scene.pendingPortal = nullptr;
+        SendPrinted(eEventWarpGo, 0.0f, 0.0f, &counter);
+        EXPECT_EQ(pendingScene(), row.scene);
+    }
 
     // An index past the table is asserted and goes nowhere.
     scene.pendingPortal = nullptr;

@@ -9,7 +9,9 @@
 #include "zCounter.h"
 #include "zDispatcher.h"
 #include "zEvent.h"
+#include "xModel.h"
 #include "zPlayer.h"
+#include "zPortal.h"
 #include "zScene.h"
 #include "zSceneReset.h"
 #include "zUIQuorvalians.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cstring>
 #include <vector>
 
 using namespace logicpkg;
@@ -213,4 +216,38 @@ TEST_F(DispatcherSceneTest, SeveralPlayersTakeTheirPointersFromAGroup)
     EXPECT_EQ(wix.stored.size(), 1u);
     EXPECT_EQ(glacivo.stored.size(), 1u);
     EXPECT_EQ(zUIQuorvaliansGetHitCheckpoints(), 1);
+}
+
+// A portal move within the scene places the player's model with its frame:
+// the whole matrix for a pointer, the position alone when only position is
+// asked.
+TEST_F(DispatcherSceneTest, PortalMoveWithinTheScenePlacesFrameAndModel)
+{
+    xEntFrame frame = {};
+    xMat4x3 modelMat[2] = {};
+    xModelInstance model = {};
+    model.Mat = modelMat;
+    wix.frame = &frame;
+    wix.model = &model;
+    globals.players.PushBack(&wix);
+
+    xPortalAsset asset = {};
+    asset.sceneID = globals.sceneCur->sceneID;
+    asset.assetMarkerID = kPtrA; // at (1, 2, 3) facing 90 degrees
+    _zPortal portal = {};
+    portal.passet = &asset;
+    CapturePrinted([&] { zSceneSwitch(&portal, 0, true, 0); });
+    EXPECT_EQ(frame.mat.pos.x, 1.0f);
+    EXPECT_EQ(frame.mat.pos.z, 3.0f);
+    EXPECT_NEAR(frame.mat.at.x, 1.0f, 1e-6f);
+    EXPECT_EQ(std::memcmp(&modelMat[0], &frame.mat, sizeof(xMat4x3)), 0);
+
+    // Position only: the pointer's place, no turn.
+    modelMat[0] = {};
+    frame.mat.pos = {};
+    asset.ang = 1000.0f;
+    CapturePrinted([&] { zSceneSwitch(&portal, 0, true, 0); });
+    EXPECT_EQ(frame.mat.pos.x, 1.0f);
+    wix.frame = nullptr;
+    wix.model = nullptr;
 }

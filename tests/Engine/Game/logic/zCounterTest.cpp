@@ -267,3 +267,41 @@ TEST_F(CounterTest, TweakShowsTheCountAndGoesAtTheNextSceneInit)
     EXPECT_EQ(xDebugGetTweak(name), nullptr);
 }
 #endif
+
+// Every event of the counter's table in turn, from a counter of 5: the
+// count and state after each.
+TEST_F(CounterTest, EventTable)
+{
+    Make(5);
+    MakeOther(9);
+    struct Row
+    {
+        u32 event;
+        f32 param;
+        xBase* widget;
+        s16 count;
+        u8 state;
+    };
+    const Row rows[] = {
+        {eEventIncrement, 0, nullptr, 6, 0},
+        {eEventDecrement, 0, nullptr, 5, 0},
+        {eEventSetCount, 3.7f, nullptr, 3, 0},
+        {eEventSetCount, 0, &other, 9, 0},
+        {eEventCount1 + 6, 0, nullptr, 7, 0},
+        {eEventCount20, 0, nullptr, 20, 0},
+        {eEventCount0, 0, nullptr, 0, 0},
+        {eEventExpired, 0, nullptr, 0, 1},
+        {eEventReset, 0, nullptr, 5, 0},
+        {eEventExpired, 0, nullptr, 0, 1},
+        {eEventDebugReset, 0, nullptr, 5, 0},
+        {eEventOn, 0, nullptr, 5, 0}, // not the counter's: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        const f32 params[4] = {r.param, 0, 0, 0};
+        zEntEvent(&counter, r.event, params, r.widget, r.widget ? r.widget->id : 0);
+        EXPECT_EQ(counter.count, r.count);
+        EXPECT_EQ(counter.state, r.state);
+    }
+}

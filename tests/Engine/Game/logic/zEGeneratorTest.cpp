@@ -19,6 +19,7 @@
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zShrapnel.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,73 @@ TEST_F(EGeneratorSceneTest, EventsSwitchAndToggle)
     // A scene reset puts it back on.
     zEntEvent(on, eEventReset);
     EXPECT_EQ(on->flags & ZEGEN_FLAG_ON, ZEGEN_FLAG_ON);
+}
+
+// Every event the generator answers, in order, on the generator that is
+// off at reset and not checked by movers (`moreFlags` bit 0x4) and on the
+// one that is on at reset: visibility, on or off, and `chkby` after each.
+TEST_F(EGeneratorSceneTest, EventTable)
+{
+    struct Row
+    {
+        u32 event;
+        bool visible;
+        bool isOn;
+        u8 chkbyOff; // the generator off at reset
+        u8 chkbyOn;  // the generator on at reset
+    };
+    constexpr u8 k18 = XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR;
+    static_assert(k18 == 0x18);
+    const Row rows[] = {
+        {eEventInvisible, false, false, 0, k18},
+        {eEventVisible, true, false, 0, k18},
+        {eEventFastInvisible, false, false, 0, k18},
+        {eEventFastVisible, true, false, 0, k18},
+        {eEventCollisionOn, true, false, k18, k18},
+        {eEventCollisionOff, true, false, 0, 0},
+        {eEventCollision_Visible_On, true, false, k18, k18},
+        {eEventCollision_Visible_Off, false, false, 0, 0},
+        {eEventCollisionReset, false, false, 0, k18},
+        {eEventCollisionOn, false, false, k18, k18},
+        {eEventCollisionReset, false, false, 0, k18},
+        {eEventOn, false, true, 0, k18},
+        {eEventOff, false, false, 0, k18},
+        {eEventToggle, false, true, 0, k18},
+        {eEventToggle, false, false, 0, k18},
+        {eEventCameraCollideOn, false, false, 0, k18},
+        {eEventCameraCollideOff, false, false, 0, k18},
+        {eEventLaunchShrapnel, false, false, 0, k18},
+        {eEventSetLightKit, false, false, 0, k18},
+        {eEventGenerateBoulder, false, false, 0, k18}, // not the generator's: ignored
+    };
+    zShrapnelAsset shrap = {0, 0, 0};
+    const f32 params[4] = {0.5f, 0, 0, 0};
+    PrintCapture capture;
+    capture.Begin();
+    zEntEvent(on, eEventOff);
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        for (zEGenerator* g : {off, on})
+        {
+            zEntEvent(g, r.event, params, reinterpret_cast<xBase*>(&shrap), 0);
+            EXPECT_EQ(xEntIsVisible(g) != 0, r.visible);
+            EXPECT_EQ((g->flags & ZEGEN_FLAG_ON) != 0, r.isOn);
+            EXPECT_EQ(g->chkby, g == off ? r.chkbyOff : r.chkbyOn);
+        }
+    }
+    // A debug reset is a reset: the asset's on flag decides, the collision
+    // goes back to the asset's.
+    zEntEvent(off, eEventCollisionOn);
+    zEntEvent(on, eEventCollisionOff);
+    zEntEvent(off, eEventDebugReset);
+    zEntEvent(on, eEventDebugReset);
+    capture.End();
+    EXPECT_EQ(off->flags & ZEGEN_FLAG_ON, 0);
+    EXPECT_EQ(off->chkby, 0);
+    EXPECT_EQ(on->flags & ZEGEN_FLAG_ON, ZEGEN_FLAG_ON);
+    EXPECT_EQ(on->chkby, k18);
+    EXPECT_EQ(on->dst, zSceneFindObject(kPoint));
 }
 
 TEST_F(EGeneratorSceneTest, SwitchesItselfOffAfterItsOnTime)

@@ -174,3 +174,38 @@ TEST_F(TimerTest, AReceiverThatIsNoTimerIsReported)
     EXPECT_NE(out.find("t->baseType == eBaseTypeTimer"), std::string::npos) << out;
     EXPECT_EQ(timer.state, k_XTIMER_IDLE);
 }
+
+// Every event of the timer's table in turn: state and time left after each.
+TEST_F(TimerTest, EventTable)
+{
+    Make(4.0f);
+    struct Row
+    {
+        u32 event;
+        f32 param;
+        s32 state;
+        f32 secondsLeft;
+    };
+    const Row rows[] = {
+        {eEventRun, 0, 1, 4.0f},
+        {eEventTimerAdd, 1.5f, 1, 5.5f},
+        {eEventTimerSet, 2.0f, 1, 2.0f},
+        {eEventStop, 0, 0, 2.0f},
+        {eEventStop, 0, 0, 2.0f},
+        {eEventRun, 0, 1, 2.0f},
+        {eEventExpired, 0, 0, 2.0f},
+        {eEventRun, 0, 1, 2.0f},
+        {eEventReset, 0, 0, 4.0f},
+        {eEventTimerSet, 1.0f, 0, 1.0f},
+        {eEventDebugReset, 0, 0, 4.0f},
+        {eEventOn, 0, 0, 4.0f}, // not the timer's: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        const f32 params[4] = {r.param, 0, 0, 0};
+        zEntEvent(&timer, r.event, params);
+        EXPECT_EQ(s32(timer.state), r.state);
+        EXPECT_FLOAT_EQ(timer.secondsLeft, r.secondsLeft);
+    }
+}

@@ -16,6 +16,8 @@
 #include "zGlobals.h"
 #include "zScene.h"
 #include "zPad.h"
+#include "zPlayer.h"
+#include "zShrapnel.h"
 #include "zSurface.h"
 #include "xDebug.h"
 #include "xPad.h"
@@ -409,7 +411,7 @@ TEST_F(BoulderSceneTest, LaunchReachesThePointUnderGravity)
 // neither boulder and passes no impulse on.
 TEST_F(BoulderSceneTest, SwimmableContactsAreSkipped)
 {
-    zSurfaceAsset water = {0, 1};
+    zSurfaceAsset water = {0, 1, 0};
     zSurfaceProps props;
     props.asset = &water;
     xSurface surf = {};
@@ -564,4 +566,258 @@ TEST_F(BoulderSceneTest, AFastBoulderDoesNotTunnelThroughAnother)
     ASSERT_GT(startX, wallX + 3.0f);
     EXPECT_GT(c->bound.sph.center.x, wallX + 1.5f);
     EXPECT_GT(xEntGetPos(c)->x, wallX);
+}
+
+namespace
+{
+// A player with one collision sphere that keeps the hits it is handed.
+struct HitPlayer : zPlayer
+{
+    xSphere sphere = {{4.0f, 10.0f, 0.0f}, 0.5f};
+    std::vector<zCombatDamageInfo> hits;
+    s32 GetCollisionSpheres(const xSphere** spheres) override
+    {
+        *spheres = &sphere;
+        return 1;
+    }
+    bool Damage(const zCombatDamageInfo& info) override
+    {
+        hits.push_back(info);
+        return true;
+    }
+};
+} // namespace
+
+// A boulder that meets the player along its move: with the harm flag the
+// hit reaches the player's damage entry and the boulder rolls on; without
+// it the player stops the boulder.
+TEST_F(BoulderSceneTest, MeetingThePlayerDamagesItOrStopsTheBoulder)
+{
+    HitPlayer player;
+    player.baseType = eBaseTypePlayer;
+    globals.players.PushBack(&player);
+    const u32 flags = c->basset->flags;
+    for (bool harms : {true, false})
+    {
+        SCOPED_TRACE(harms ? "harms" : "blocked");
+        c->basset->flags = harms ? (flags | k_XBOULDER_HARMS_PLAYER) : flags;
+        player.hits.clear();
+        zEntEvent(c, eEventVisible);
+        zEntEvent(c, eEventReset);
+        PrintCapture capture;
+        capture.Begin();
+        c->vel = {-40.0f, 0.0f, 0.0f}; // 4 units this frame, into the player
+        Update(c, 0.1f);
+        capture.End();
+        if (harms)
+        {
+            ASSERT_EQ(player.hits.size(), 1u);
+            EXPECT_EQ(player.hits[0].from, c);
+            EXPECT_EQ(player.hits[0].damage, 1);
+            EXPECT_EQ(player.hits[0].source, zHS_PROJECTILE);
+            EXPECT_EQ(player.hits[0].target, 0); // general
+            ExpectVec(player.hits[0].knockback, 0, 0, 0);
+            EXPECT_NEAR(c->bound.sph.center.x, 5.0f, 1e-3f);
+        }
+        else
+        {
+            EXPECT_TRUE(player.hits.empty());
+            // Stopped at the player's sphere (radius 0.5 + 0.95 x 1.5).
+            EXPECT_GT(c->bound.sph.center.x, 5.5f);
+        }
+    }
+
+    // The player pushing a boulder: a push of 5 against the contact normal,
+    // and with the harm flag a hit of 1 with that push as knockback.
+    xEntCollis pc{};
+    pc.dyn_sidx = 0;
+    pc.dyn_eidx = 1;
+    pc.colls[0].optr = c;
+    pc.colls[0].norm = {1.0f, 0.0f, 0.0f};
+    for (bool harms : {false, true})
+    {
+        c->basset->flags = harms ? (flags | k_XBOULDER_HARMS_PLAYER) : flags;
+        player.hits.clear();
+        c->force = {};
+        xEntBoulder_ApplyForces(&player, &pc);
+        ExpectVec(c->force, -5, 0, 0);
+        ASSERT_EQ(player.hits.size(), harms ? 1u : 0u);
+        if (harms)
+        {
+            EXPECT_EQ(player.hits[0].from, c);
+            EXPECT_EQ(player.hits[0].damage, 1);
+            ExpectVec(player.hits[0].knockback, -5, 0, 0);
+        }
+    }
+    c->basset->flags = flags;
+    globals.players = {};
+}
+
+// The surface test: what the boulder touches (here b's model surface)
+// wears it by damage type, or kills it by its out-of-bounds flag, while the
+// surface is active.
+TEST_F(BoulderSceneTest, SurfacesWearOrKill)
+{
+    struct Row
+    {
+        u32 flags;
+        u8 damageType;
+        u8 physFlags;
+        u32 state;
+        bool killed;
+        s32 hitpoints; // left, when alive
+    };
+    const Row rows[] = {
+        {k_XBOULDER_SURFACE_WEAR, 5, 0, 0, true, 0},
+        {k_XBOULDER_SURFACE_WEAR, 2, 0, 0, true, 0}, // one hit point away, none left
+        {k_XBOULDER_SURFACE_WEAR, 6, 0, 0, true, 0},
+        {k_XBOULDER_SURFACE_WEAR, 0, 0, 0, false, 1},
+        {k_XBOULDER_SURFACE_WEAR, 7, 0x10, 0, false, 1}, // the kill rule needs its own flag
+        {k_XBOULDER_SURFACE_WEAR, 5, 0, 1, false, 1},    // inactive surface
+        {k_XBOULDER_SURFACE_KILL, 5, 0x10, 0, true, 1},
+        {k_XBOULDER_SURFACE_KILL, 5, 0x08, 0, false, 1},
+        {k_XBOULDER_SURFACE_TEST, 5, 0x10, 0, false, 1},
+        {0, 5, 0x10, 0, false, 1},
+    };
+    zSurfaceAsset asset = {};
+    zSurfaceProps props;
+    props.asset = &asset;
+    xSurface surf = {};
+    surf.moprops = &props;
+    const u32 flags = c->basset->flags;
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << r.flags << " type " << int(r.damageType));
+        asset.game_damage_type = r.damageType;
+        asset.phys_flags = r.physFlags;
+        surf.state = r.state;
+        c->basset->flags = flags | r.flags;
+        for (xEntBoulder* e : {b, c})
+        {
+            zEntEvent(e, eEventVisible);
+            zEntEvent(e, eEventReset);
+        }
+        b->model->Surf = &surf;
+        PrintCapture capture;
+        capture.Begin();
+        Update(b, 0.001f);
+        xEntGetPos(c)->x = 7.0f; // overlapping b from the side
+        c->bound.sph.center.x = 7.0f;
+        Update(c, 0.01f);
+        capture.End();
+        EXPECT_EQ(c->update == nullptr, r.killed);
+        if (!r.killed)
+        {
+            EXPECT_EQ(c->hitpoints, r.hitpoints);
+        }
+    }
+    b->model->Surf = nullptr;
+    c->basset->flags = flags;
+}
+
+// Each event of the boulder's table, in order, and its effect.
+TEST_F(BoulderSceneTest, EventTable)
+{
+    zEntEvent(c, eEventVisible);
+    zEntEvent(c, eEventReset);
+    struct Row
+    {
+        u32 event;
+        bool visible;
+        u8 chkby;
+        bool live;
+    };
+    const Row rows[] = {
+        {eEventInvisible, false, 0x1C, true},
+        {eEventVisible, true, 0x1C, true},
+        {eEventFastInvisible, false, 0x1C, true},
+        {eEventFastVisible, true, 0x1C, true},
+        {eEventCollisionOff, true, 0x0C, true},
+        {eEventCollisionOn, true, 0x1C, true},
+        {eEventCollision_Visible_Off, false, 0x0C, true},
+        {eEventCollision_Visible_On, true, 0x1C, true},
+        {eEventCollisionOff, true, 0x0C, true},
+        {eEventCollisionReset, true, 0x1C, true},
+        {eEventCameraCollideOn, true, 0x1C, true},
+        {eEventCameraCollideOff, true, 0x1C, true},
+        {eEventLaunchShrapnel, true, 0x1C, true},
+        {eEventSetLightKit, true, 0x1C, true}, // the widget is no light kit: ignored
+        {eEventKill, false, 0x00, false},
+        {eEventVisible, true, 0x00, false},
+        {eEventReset, true, 0x1C, true}, // the entity reset shows it: live again
+        {eEventKill, false, 0x00, false},
+        {eEventDebugReset, true, 0x1C, true},
+        {eEventOn, true, 0x1C, true}, // not the boulder's: ignored
+    };
+    zShrapnelAsset shrap = {0, 0, 0};
+    const f32 params[4] = {0.5f, 0, 0, 0};
+    PrintCapture capture;
+    capture.Begin();
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        zEntEvent(c, r.event, params, reinterpret_cast<xBase*>(&shrap), 0);
+        EXPECT_EQ(xEntIsVisible(c) != 0, r.visible);
+        EXPECT_EQ(c->chkby, r.chkby);
+        EXPECT_EQ(c->update != nullptr, r.live);
+    }
+    capture.End();
+}
+
+// The boulder debug page's camera snap: R3 hides the selected boulder and
+// lists the stick keys, the left stick pushes it along the view, R3 again
+// (or losing the selection) shows it again; R2 draws the wireframe.
+TEST_F(BoulderSceneTest, DebugPageSnapsToTheSelectedBoulder)
+{
+    xTRCInit();
+    xTRCPadInsert(0);
+    zPad* pad = zPad::GetDebugPad();
+    ASSERT_NE(pad, nullptr);
+    pad->used = 1;
+    pad->enable = 1;
+    pad->padPort = 0;
+    std::memset(&mPad[0], 0, sizeof(mPad[0]));
+    mPad[0].state = ePad_Enabled;
+    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    auto frame = [&](u32 pressed) {
+        mPad[0].pressed = pressed;
+        xSBReset(&screenSB);
+        xEntBoulderDebugModeCB();
+        return std::string(screenSB.buf ? screenSB.buf : "");
+    };
+    // From no selection (the page keeps its state) to the first boulder.
+    for (int i = 0; i < 4 && frame(k_XPAD_LEFT).find("<") != std::string::npos; i++)
+    {
+    }
+    frame(k_XPAD_RIGHT);
+    xEntBoulder* first = &static_cast<xEntBoulder*>(globals.sceneCur->baseList[eBaseTypeBoulder])[0];
+    zEntEvent(first, eEventVisible);
+    first->vel = {0.0f, 0.0f, 0.0f};
+
+    if (frame(0).find("Double speed") == std::string::npos)
+    {
+        frame(k_XPAD_L2); // usage on
+    }
+    std::string text = frame(k_XPAD_R3);
+    EXPECT_FALSE(xEntIsVisible(first));
+    text = frame(0);
+    EXPECT_NE(text.find("  Left stick pushes\n  Right stick moves camera\n"), std::string::npos) << text;
+
+    // Full deflection: 0.15 per unit along the view's right axis (the pad
+    // control reads a raw push to +x as -1).
+    mPad[0].analog1.x = 127;
+    frame(0);
+    mPad[0].analog1.x = 0;
+    EXPECT_NEAR(first->vel.x, -0.15f, 1e-4f);
+    EXPECT_NEAR(first->vel.z, 0.0f, 1e-4f);
+    xEntBoulder_SetSnapCamera(); // no screen camera here: nothing to place
+
+    frame(k_XPAD_R3);
+    EXPECT_TRUE(xEntIsVisible(first));
+    EXPECT_EQ(frame(0).find("Left stick pushes"), std::string::npos);
+
+    // The wireframe is screen drawing.
+    frame(k_XPAD_R2);
+    frame(k_XPAD_R2);
+    DBShutdown();
 }

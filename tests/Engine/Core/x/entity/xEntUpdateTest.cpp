@@ -560,10 +560,13 @@ TEST_F(EntUpdateTest, TurnToFaceRequestsALimitedTurn)
     EXPECT_FALSE(xEntTurnToFace(&t.ent, &near, 1.0f, 0.1f));
     EXPECT_NEAR(t.frame.drot.angle, -0.05f, 1e-4f);
 
-    // Applied by the next rotation step about the axis of rot.
+    // Applied by the next rotation step about the axis of rot. The turn
+    // replaces the frame's requests, Euler mode included, so that it turns.
     t.frame.rot.axis = V(0, 1, 0);
     t.frame.rot.angle = 0.0f;
+    t.frame.mode = XENT_MODE_EULER | XENT_MODE_DPOS;
     xEntTurnToFace(&t.ent, &right, 100.0f, 0.1f);
+    EXPECT_EQ(t.frame.mode, XENT_MODE_DROT);
     xEntRotationToMatrix(&t.frame);
     ExpectVec(t.frame.mat.at, 1, 0, 0, 1e-4f);
 }

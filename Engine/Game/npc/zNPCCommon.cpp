@@ -1,0 +1,5 @@
+#include "zNPCCommon.h"
+
+void zNPCCommon_Damage(xEnt*, xBase*, s32, zHitSource)
+{
+}
