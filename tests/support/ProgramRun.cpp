@@ -102,19 +102,25 @@ bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames
         error = "cannot make a disc folder";
         return false;
     }
-    const std::filesystem::path disc = tmpl;
-    std::printf("disc folder: %s\n", disc.c_str());
+    std::printf("disc folder: %s\n", tmpl.c_str());
     std::fflush(stdout);
-    if (!demodisc::WriteDemoDisc(disc.string(), error))
+    return RunDemoDiscChildIn(tmpl, extraIni, runFrames, stepHook, error);
+}
+
+bool RunDemoDiscChildIn(const std::string& disc, const char* extraIni, unsigned runFrames,
+                        void (*stepHook)(const char* step), std::string& error)
+{
+    if (!demodisc::WriteDemoDisc(disc, error))
     {
         return false;
     }
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n"
-                                     << extraIni;
+    std::ofstream(std::filesystem::path(disc) / "MIBS.INI")
+        << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+           "VideoSystem=NTSC\n"
+        << extraIni;
     HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
+    s.discRoot = disc;
+    s.hostRoot = disc;
     s.arenaMB = 48;
     s.runFrames = runFrames;
     StartProgramHost(s);

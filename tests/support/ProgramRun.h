@@ -42,6 +42,11 @@ bool WriteDemoDiscQuietScene(const std::string& disc, std::string& error);
 bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames,
                       void (*stepHook)(const char* step), std::string& error);
 
+// The same in a disc folder the parent chose (it reads what the run left
+// there, screen dumps among them).
+bool RunDemoDiscChildIn(const std::string& disc, const char* extraIni, unsigned runFrames,
+                        void (*stepHook)(const char* step), std::string& error);
+
 // In the parent: runs the child test `gtestFilter` (RunTestChild with the
 // value "1"), removes the disc folder the child printed, and returns what
 // the child printed.

@@ -92,19 +92,9 @@ TEST(DemoDiscTriggerChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscTrigger";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 400;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 400, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscTrigger, TheStartTriggerSwitchesOnTheLightThroughItsLinks)

@@ -255,14 +255,9 @@ void RegisterOnceTweaks()
 #endif
 }
 
-// What scene entry made, undone: the scene goes on without water.
-void DropWater()
+// The bump texture (or its bare raster) and the water light, released.
+void ReleaseBumpAndLight()
 {
-    if (iWaterEMBM)
-    {
-        FxClose();
-        iWaterEMBM = nullptr;
-    }
     if (bumpTex)
     {
         RwTextureDestroy(bumpTex);
@@ -275,6 +270,8 @@ void DropWater()
     bumpRaster = nullptr;
     if (iWaterDirectionalLight)
     {
+        // The effects' misc frames no longer refer to the light's frame.
+        RpGameCubeMTSetMiscFrameArray(nullptr, 0);
         RwFrame* f = RpLightGetFrame(iWaterDirectionalLight);
         RpLightSetFrame(iWaterDirectionalLight, nullptr);
         if (f)
@@ -284,6 +281,17 @@ void DropWater()
         RpLightDestroy(iWaterDirectionalLight);
         iWaterDirectionalLight = nullptr;
     }
+}
+
+// What scene entry made, undone: the scene goes on without water.
+void DropWater()
+{
+    if (iWaterEMBM)
+    {
+        FxClose();
+        iWaterEMBM = nullptr;
+    }
+    ReleaseBumpAndLight();
     numWaterObjects = 0;
     gGCwaterDisable = 1;
 }
@@ -941,27 +949,5 @@ void iWaterSceneExit()
     bumpCamera = nullptr;
     saveCamera = nullptr;
     saveBump = nullptr;
-    if (bumpTex)
-    {
-        RwTextureDestroy(bumpTex);
-    }
-    else if (bumpRaster)
-    {
-        RwRasterDestroy(bumpRaster);
-    }
-    bumpTex = nullptr;
-    bumpRaster = nullptr;
-    if (iWaterDirectionalLight)
-    {
-        // The effects' misc frames no longer refer to the light's frame.
-        RpGameCubeMTSetMiscFrameArray(nullptr, 0);
-        RwFrame* f = RpLightGetFrame(iWaterDirectionalLight);
-        RpLightSetFrame(iWaterDirectionalLight, nullptr);
-        if (f)
-        {
-            RwFrameDestroy(f);
-        }
-        RpLightDestroy(iWaterDirectionalLight);
-        iWaterDirectionalLight = nullptr;
-    }
+    ReleaseBumpAndLight();
 }
