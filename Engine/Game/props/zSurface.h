@@ -27,4 +27,14 @@ xSurface* zSurfaceGetDefault();
 // (surface maps come with the surface module).
 xSurface* zSurfaceGetSurface(u32 oid, const void* optr, const xModelInstance* mptr);
 
+// The surface's asset record, or null.
+const zSurfaceAsset* zSurfaceGetAsset(const xSurface* surf);
+// Damage of a touch: hit points (0: harmless) and the hit source.
+s32 zSurfaceGetDamageAmount(const xSurface* surf);
+s32 zSurfaceGetDamageType(const xSurface* surf);
+// True for a surface that puts a swimmer out of the level.
+bool zSurfaceOutOfBounds(const xSurface* surf);
+// Ledge-grabbable surface (asset physics flag 0x80).
+bool zSurfaceLedgeGrabbable(const xSurface* surf);
+
 #endif

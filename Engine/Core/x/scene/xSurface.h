@@ -14,6 +14,9 @@ struct zSurfaceAsset
 {
     u8 phys_flags;        // 0x80: admitted to the nearest floor search
     u8 swimmable_surface; // non-zero for a surface one can swim in
+    u8 out_of_bounds = 0; // non-zero: touching it puts a swimmer out of the level
+    s32 damage_amount = 0; // hit points a touch costs; 0: harmless
+    s32 damage_type = 0;   // the hit source of that damage
 };
 struct RwTexture;
 struct xVec3;
