@@ -90,14 +90,15 @@ void zPlayerConstrainer::GetDefaults(f32& nearWall, f32& farWall)
 
 void zPlayerConstrainer::FrustrumSideNormals(const xMat4x3& m, f32 fov, xVec3& left, xVec3& right)
 {
-    // The right axis turned about the up axis by half the field of view
-    // (Rodrigues' rotation; right is perpendicular to up).
+    // The right axis turned about the up axis by half the field of view,
+    // toward the view direction (right x up), so that both normals point
+    // out of the view.
     const f32 a = 0.5f * fov;
     const f32 c = std::cos(a);
     const f32 s = std::sin(a);
-    xVec3 upCrossRight;
-    upCrossRight.cross(m.up, m.right);
-    const xVec3 t = Add(Add(Mul(m.right, c), Mul(upCrossRight, s)), Mul(m.up, m.up.dot(m.right) * (1.0f - c)));
+    xVec3 rightCrossUp;
+    rightCrossUp.cross(m.right, m.up);
+    const xVec3 t = Add(Mul(m.right, c), Mul(rightCrossUp, s));
     right = Sub(Mul(m.right, 2.0f * t.dot(m.right)), t);
     left = Mul(t, -1.0f);
 }
