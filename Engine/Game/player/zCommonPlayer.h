@@ -179,6 +179,9 @@ public:
 
     // ---- collision, floors and ledges (zCommonPlayerColl.cpp) ----
     void DoCollision(f32 dt);
+    // After the collision pass: a damaging floor (or goo) kills, else the
+    // worst damaging contact of the pass deals its amount.
+    void ApplySurfaceDamage();
     bool OnLedge() const { return ledge.state != LedgeState_None; }
     void Init_Ledge();
     void Update_Ledge(f32 dt);

@@ -65,6 +65,15 @@ void zCommonPlayer::DoCollision(f32 dt)
 {
     surfaceDamage = 0;
     HandleCollision(sc != nullptr ? sc : globals.sceneCur, dt, 10.0f);
+    ApplySurfaceDamage();
+    if (OnLedge())
+    {
+        LedgeMove(dt);
+    }
+}
+
+void zCommonPlayer::ApplySurfaceDamage()
+{
     if (!GetFlag(k_ZPLAYER_DEFEATED) && !IsDead())
     {
         const s32 floorDamage = zSurfaceGetDamageAmount(floor_surface);
@@ -73,7 +82,7 @@ void zCommonPlayer::DoCollision(f32 dt)
         {
             zCombatDamageInfo info{};
             info.flags = 0xE;
-            info.damage = std::max(1, GetMaximumHitPoints());
+            info.damage = GetMaximumHitPoints();
             info.source = goo ? zHS_SURFACE : zSurfaceGetDamageType(floor_surface);
             currentHitType = eHitType_FallInGoo;
             Damage(info);
@@ -86,10 +95,6 @@ void zCommonPlayer::DoCollision(f32 dt)
             info.knockback = surfaceKnockback;
             Damage(info);
         }
-    }
-    if (OnLedge())
-    {
-        LedgeMove(dt);
     }
 }
 
