@@ -2,7 +2,8 @@
 // on the demo disc (in a child process) with DE01 mapped to the player
 // package PLYR and an input script that pushes the stick sideways for a
 // moment. The figure's pixels move across the frame between a capture
-// before the push and one after it.
+// before the push and one after it, and the figure's model info carries
+// its movement parameters.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -14,6 +15,7 @@
 #include "xString.h"
 #include "xGlobals.h"
 #include "xTRC.h"
+#include "zCommonPlayer.h"
 #include "zGameCalls.h"
 #include "zPad.h"
 #include "zGlobals.h"
@@ -84,8 +86,10 @@ void StepHook(const char* step)
             zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
             if (p != nullptr && p->frame != nullptr)
             {
-                std::printf("shot at %d player %.3f %.3f %.3f\n", at, double(p->frame->mat.pos.x),
-                            double(p->frame->mat.pos.y), double(p->frame->mat.pos.z));
+                const zCommonPlayer* c = p->AsCommonPlayer();
+                std::printf("shot at %d player %.3f %.3f %.3f run reference %.3f\n", at,
+                            double(p->frame->mat.pos.x), double(p->frame->mat.pos.y), double(p->frame->mat.pos.z),
+                            c != nullptr ? double(c->animRun[0]) : -1.0);
                 std::fflush(stdout);
             }
             gScreenDump = XSCREENDUMP_NATIVE;
@@ -154,6 +158,9 @@ TEST(DemoDiscSteer, TheStickMovesTheFigureAcrossTheFrame)
     char tmpl[] = "/tmp/demodiscsteer.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSteerChild.*");
+
+    // The figure's model info carries its movement parameters.
+    EXPECT_NE(out.find("run reference 7.000"), std::string::npos) << out.substr(0, 4000);
 
     Bmp a, b;
     ASSERT_TRUE(a.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
