@@ -13,6 +13,8 @@
 struct pointer_asset;
 struct xAnimState;
 struct xNearFloorPoly;
+struct xSweptSphere;
+struct xEnv;
 class zInteraction;
 
 // Six floats: [0] unused by the movement, walk speed, run speed, walk
@@ -178,6 +180,14 @@ public:
     void DisableGravity(bool disable);
 
     // ---- collision, floors and ledges (zCommonPlayerColl.cpp) ----
+    // The combat system's environment filter: does an attack's sweep hit
+    // this contact? Never the floor stood on, nor floor or ceiling faces,
+    // nor anything while an enemy is near.
+    virtual bool EnvCollision(const xSweptSphere* sweep, const xEnv* env);
+    // The bound sphere of radius r resting on the player's position.
+    void BoundUpdateBottomSphere(f32 r);
+    // Where enemies aim: the first extra sphere's centre, else the bound's.
+    xVec3 get_target() const;
     void DoCollision(f32 dt);
     // After the collision pass: a damaging floor (or goo) kills, else the
     // worst damaging contact of the pass deals its amount.

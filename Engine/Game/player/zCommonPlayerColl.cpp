@@ -9,6 +9,9 @@
 #include "xMath.h"
 #include "xScene.h"
 #include "xSceneRay.h"
+#include "xSweptSphere.h"
+#include "xBound.h"
+#include "xModel.h"
 #include "zBase.h"
 #include "zCommonPlayer.h"
 #include "zGameCalls.h"
@@ -138,6 +141,53 @@ bool zCommonPlayer::DefaultCollisionResponse(const xVec3& dir, const SphereColli
         vel.AddScale(r.normal, -vel.dot(r.normal));
     }
     return true;
+}
+
+bool zCommonPlayer::EnvCollision(const xSweptSphere* sweep, const xEnv*)
+{
+    if (sweep == nullptr || Get_nearEnemy())
+    {
+        return false;
+    }
+    if (std::fabs(sweep->worldNormal.y) > 0.707f)
+    {
+        return false;
+    }
+    if (floor_oid != 0)
+    {
+        return sweep->oid != floor_oid;
+    }
+    if (floor_entity != nullptr)
+    {
+        return sweep->optr != static_cast<void*>(floor_entity);
+    }
+    return true;
+}
+
+void zCommonPlayer::BoundUpdateBottomSphere(f32 r)
+{
+    if (frame == nullptr)
+    {
+        return;
+    }
+    xVec3 up = kUp;
+    if (model != nullptr && model->Mat != nullptr)
+    {
+        up = model->Mat->up;
+    }
+    bound.type = k_XBOUNDTYPE_SPHERE;
+    bound.sph.center = frame->mat.pos;
+    bound.sph.center.AddScale(up, r);
+    bound.sph.r = r;
+}
+
+xVec3 zCommonPlayer::get_target() const
+{
+    if (numExtraSpheres > 0)
+    {
+        return extraSpheres[0].center;
+    }
+    return bound.type == k_XBOUNDTYPE_SPHERE ? bound.sph.center : bound.box.center;
 }
 
 // ---- interactions -----------------------------------------------------------------------

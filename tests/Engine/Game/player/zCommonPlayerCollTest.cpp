@@ -278,6 +278,44 @@ TEST_F(CommonPlayerColl, ADamagingFloorKillsWhileADamagingWallDealsItsAmount)
     player->combat = nullptr;
 }
 
+TEST_F(CommonPlayerColl, AttacksNeverHitTheFloorStoodOnNorFloorsAndCeilings)
+{
+    xEnt standOn{};
+    xEnt other{};
+    struct Case
+    {
+        f32 normalY;
+        u32 floorOid, hitOid;
+        xEnt* floorEnt;
+        xEnt* hitEnt;
+        bool nearEnemy;
+        bool hits;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 0, nullptr, nullptr, false, true},      // a wall, standing on nothing known
+        {0.8f, 0, 0, nullptr, nullptr, false, false},     // a floor face
+        {-0.8f, 0, 0, nullptr, nullptr, false, false},    // a ceiling face
+        {0.0f, 0, 0, nullptr, nullptr, true, false},      // an enemy is near
+        {0.0f, 7, 7, nullptr, nullptr, false, false},     // the object stood on (by id)
+        {0.0f, 7, 8, nullptr, nullptr, false, true},
+        {0.0f, 0, 0, &standOn, &standOn, false, false},   // the floor entity
+        {0.0f, 0, 0, &standOn, &other, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.normalY << " " << c.floorOid << " " << c.nearEnemy);
+        xSweptSphere sweep{};
+        sweep.worldNormal = {std::sqrt(1.0f - c.normalY * c.normalY), c.normalY, 0.0f};
+        sweep.oid = c.hitOid;
+        sweep.optr = c.hitEnt;
+        player->floor_oid = c.floorOid;
+        player->floor_entity = c.floorEnt;
+        player->SetFlag(k_ZPLAYER_NEAR_ENEMY, c.nearEnemy);
+        EXPECT_EQ(player->EnvCollision(&sweep, nullptr), c.hits);
+    }
+    player->floor_entity = nullptr;
+}
+
 TEST_F(CommonPlayerColl, ContactsTakeAwayTheVelocityAlongTheirNormal)
 {
     SphereCollisionResults wall{};
