@@ -6,6 +6,7 @@
 
 #include "xEnt.h"
 #include "zEntModelInfo.h"
+#include "zCommonPlayer.h"
 #include "zPlayer.h"
 
 #include <cstdint>
@@ -61,6 +62,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)zParamGetString(first, u32(size), "Radius", "none");
         (void)zParamGetInt(first, u32(size), "Health", 0);
         (void)zParamGetFloat(first, u32(size), "Speed", 1.0f);
+
+        // The movement parameters a walking player reads: the tables must
+        // stay usable whatever the lists hold.
+        static zCommonPlayer player;
+        player.parameters = first;
+        player.parametersSize = u16(size);
+        player.ParseIni();
+        if (!zCommonPlayerMoveTableValid(player.moveSpeedNormal) ||
+            !zCommonPlayerMoveTableValid(player.moveSpeedJump))
+        {
+            __builtin_trap();
+        }
+        player.parameters = nullptr;
+        player.parametersSize = 0;
+    }
+
+    // The bytes as the text of a float list.
+    std::vector<char> text(data, data + size);
+    text.push_back('\0');
+    f32 six[k_MOVE_SPEED_COUNT] = {};
+    if (zCommonPlayerParseFloatList(text.data(), six, k_MOVE_SPEED_COUNT) > k_MOVE_SPEED_COUNT)
+    {
+        __builtin_trap();
     }
     return 0;
 }

@@ -1,9 +1,297 @@
 #include "zCommonPlayer.h"
 
+#include "xAnim.h"
+#include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEntUpdate.h"
+#include "xEvent.h"
+#include "xMat.h"
+#include "xMath.h"
+#include "xModel.h"
 #include "xScene.h"
+#include "zCamera.h"
+#include "zDispatcher.h"
+#include "zEntModelInfo.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zInteraction.h"
 #include "zScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+const f32 kDefaultMoveSpeed[k_MOVE_SPEED_COUNT] = {0.6f, 3.0f, 7.0f, 0.1f, 0.5f, 1.0f};
+const f32 kDefaultAnimSpeed[k_ANIM_SPEED_COUNT] = {3.0f, 0.5f, 2.5f};
+
+f32 FAST_RUN_TURN_FACTOR = 1.0f;
+f32 MIN_WALK_ANALOGMAG = 0.76f;
+f32 GLIDE_DAMP_FACTOR = 0.45f;
+f32 THROW_TURN_SPEED = 15.0f;
+f32 MIN_MOVEMENT_ANGLE = 1.0471976f;
+f32 MIN_ANIMATE_MOVEMENT_ANGLE = 0.0872665f;
+f32 MAX_TURN_INPLACE_TIME = 0.3f;
+f32 LEAN_MIN_ANGLE = 0.0872665f;
+f32 LEAN_MAX_ANGLE = 0.6981317f;
+f32 LEAN_SMOOTH_CONSTANT = 20.0f;
+f32 LEAN_SMOOTH_MINRATE = 1.0f;
+f32 LEAN_MOVE_MAXDEFLECT = 0.5f;
+f32 sAutoMoveMaxParam = 4.0f;
+f32 SLIDE_AIR_FADE_TIME = 2.15f;
+f32 SLIDE_GROUND_FADE_TIME = 0.4f;
+f32 MAX_VEL_DOT_NORM = 0.9659259f;
+bool WALK_USE_MINSPEED = false;
+
+namespace
+{
+constexpr f32 kPi = 3.14159265f;
+constexpr f32 kTwoPi = 6.2831853f;
+constexpr f32 kMaxRunAngle = 0.5235988f;
+constexpr f32 kAutoInterpSpeed = 5.0f;
+constexpr f32 kPushOffSpeed = 5.0f;
+
+f32 Wrap2Pi(f32 a)
+{
+    if (!std::isfinite(a))
+    {
+        return 0.0f;
+    }
+    a = std::fmod(a, kTwoPi);
+    if (a < 0.0f)
+    {
+        a += kTwoPi;
+    }
+    return a;
+}
+
+f32 Approach(f32 value, f32 target, f32 step)
+{
+    if (value < target)
+    {
+        return std::min(target, value + step);
+    }
+    return std::max(target, value - step);
+}
+
+// Parses a move or animation table parameter into `table`; a table that
+// cannot be divided by falls back to the defaults with a report.
+void ReadTable(xModelAssetParam* params, u32 size, const char* name, f32* table, s32 count, bool isMoveTable)
+{
+    const char* text = zParamGetString(params, size, name, static_cast<const char*>(nullptr));
+    if (text == nullptr)
+    {
+        return;
+    }
+    f32 parsed[k_MOVE_SPEED_COUNT];
+    std::memcpy(parsed, table, sizeof(f32) * u32(count));
+    zCommonPlayerParseFloatList(text, parsed, count);
+    if (isMoveTable && !zCommonPlayerMoveTableValid(parsed))
+    {
+        DBprintf(DBML_WARN, "Player: \"%s\" cannot be used (a divisor is zero or not finite); using the defaults\n", name);
+        std::memcpy(table, kDefaultMoveSpeed, sizeof(kDefaultMoveSpeed));
+        return;
+    }
+    std::memcpy(table, parsed, sizeof(f32) * u32(count));
+}
+} // namespace
+
+f32 zCommonPlayerWrapPi(f32 a)
+{
+    if (!std::isfinite(a))
+    {
+        return 0.0f;
+    }
+    a = std::fmod(a + kPi, kTwoPi);
+    if (a < 0.0f)
+    {
+        a += kTwoPi;
+    }
+    return a - kPi;
+}
+
+s32 zCommonPlayerParseFloatList(const char* text, f32* out, s32 count)
+{
+    if (text == nullptr || out == nullptr)
+    {
+        return 0;
+    }
+    // A bounded copy: parameter texts are short.
+    char buf[128];
+    std::size_t n = 0;
+    while (n < sizeof(buf) - 1 && text[n] != '\0')
+    {
+        buf[n] = text[n];
+        n++;
+    }
+    buf[n] = '\0';
+    s32 read = 0;
+    const char* p = buf;
+    for (s32 i = 0; i < count; i++)
+    {
+        while (*p == ' ' || *p == '\t' || *p == ',')
+        {
+            p++;
+        }
+        if (*p == '\0')
+        {
+            break;
+        }
+        char* end = nullptr;
+        const f32 v = std::strtof(p, &end);
+        if (end == p)
+        {
+            // Not a number: skip the entry, keep the default.
+            while (*p != '\0' && *p != ',' && *p != ' ' && *p != '\t')
+            {
+                p++;
+            }
+            continue;
+        }
+        if (std::isfinite(v))
+        {
+            out[i] = v;
+            read++;
+        }
+        p = end;
+    }
+    return read;
+}
+
+bool zCommonPlayerMoveTableValid(const f32* t)
+{
+    for (s32 i = 0; i < k_MOVE_SPEED_COUNT; i++)
+    {
+        if (!std::isfinite(t[i]))
+        {
+            return false;
+        }
+    }
+    const f32 divisors[] = {t[4], t[4] - t[3], t[5] - t[4], 1.0f - t[4]};
+    for (f32 d : divisors)
+    {
+        if (d == 0.0f || !std::isfinite(d))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- life cycle --------------------------------------------------------------------
+
+void zCommonPlayer::Init(xEntAsset* a)
+{
+    zPlayer::Init(a);
+    uCommonPlayerFlags = 0;
+    Init_Ledge();
+    collisionMasterRadius = 0.55f;
+    pushedPlayerLastFrame = 0;
+}
+
+void zCommonPlayer::ParseIni()
+{
+    zPlayer::ParseIni();
+    xModelAssetParam* p = parameters;
+    const u32 size = parametersSize;
+    if (p == nullptr || size == 0)
+    {
+        return;
+    }
+    surfAccelWalk = zParamGetFloat(p, size, "SurfAccelWalk", surfAccelWalk);
+    surfAccelRun = zParamGetFloat(p, size, "SurfAccelRun", surfAccelRun);
+    surfDecelIdle = zParamGetFloat(p, size, "SurfDecelIdle", surfDecelIdle);
+    surfDecelSkid = zParamGetFloat(p, size, "SurfDecelSkid", surfDecelSkid);
+    normalTurnFactor = zParamGetFloat(p, size, "NormalTurnFactor", normalTurnFactor);
+    stoppedTurnSpeedUp = zParamGetFloat(p, size, "StoppedTurnSpeedUp", stoppedTurnSpeedUp);
+    attackTurnFactor = zParamGetFloat(p, size, "AttackTurnFactor", attackTurnFactor);
+    airTurnFactor = zParamGetFloat(p, size, "AirTurnFactor", airTurnFactor);
+    ReadTable(p, size, "MoveSpeedNormal", moveSpeedNormal, k_MOVE_SPEED_COUNT, true);
+    ReadTable(p, size, "MoveSpeedJump", moveSpeedJump, k_MOVE_SPEED_COUNT, true);
+    ReadTable(p, size, "AnimWalk", animWalk, k_ANIM_SPEED_COUNT, false);
+    ReadTable(p, size, "AnimRun", animRun, k_ANIM_SPEED_COUNT, false);
+    moveAcceleration = zParamGetFloat(p, size, "MoveAcceleration", moveAcceleration);
+    moveDeceleration = zParamGetFloat(p, size, "MoveDeceleration", moveDeceleration);
+    skidStopDeceleration = zParamGetFloat(p, size, "SkidStopDeceleration", skidStopDeceleration);
+    skidStopDecelTime = zParamGetFloat(p, size, "SkidStopDecelTime", skidStopDecelTime);
+    skidStopLerpTime = zParamGetFloat(p, size, "SkidStopLerpTime", skidStopLerpTime);
+    minimumRunTime = zParamGetFloat(p, size, "MinimumRunTime", minimumRunTime);
+    WALK_USE_MINSPEED = zParamGetInt(p, size, "UseMinimumWalkSpeed", WALK_USE_MINSPEED ? 1 : 0) != 0;
+}
+
+void zCommonPlayer::Reset()
+{
+    ledge.state = LedgeState_None;
+    zPlayer::Reset();
+    ResetHealth();
+    currentHitType = eHitType_None;
+    speed = 0;
+    extraIdleTimer = 0.0f;
+    walkLerp = 0.0f;
+    runTimer = 0.0f;
+    turnInPlaceTimer = 0.0f;
+    lastMag = 0.0f;
+    lastAngle = 0.0f;
+    SetFlagC(k_CPLAYER_STOPPING, false);
+    numExtraSpheres = 0;
+    if (const xMat4x3* cam = zCamGetMatrix())
+    {
+        playerAbsMat = *cam;
+    }
+    surfSlickRatio = 0.0f;
+    maxVelmag = 10.0f;
+    leanLerp = 0.0f;
+    autoMoveMode = eAutoMoveOff;
+    shouldTurnToFace = 0;
+    DisableGravity(false);
+    move_supress.num_segments = 0;
+    stickMagnitude = 0.0f;
+    stickAngle = 0.0f;
+    if (frame != nullptr)
+    {
+        BoundUpdate(&frame->mat.pos);
+    }
+    SetFlagC(k_CPLAYER_UP_CLOSE | k_CPLAYER_USE_MID_SPHERE, true);
+    currAction = nullptr;
+    walkToActionTimer = -1.0f;
+    springboard = nullptr;
+    interactingNPC = nullptr;
+}
+
+void zCommonPlayer::SetupTweaks()
+{
+    zPlayer::SetupTweaks();
+    zPlayerConstrainer::SetupTweaks("Player|");
+#ifdef X_DEBUG
+    xDebugAddTweak("Player|Turn Rates|THROW_TURN_SPEED", &THROW_TURN_SPEED, 0.0f, 1000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Turn Rates|LEAN_SMOOTH_CONSTANT", &LEAN_SMOOTH_CONSTANT, 0.0f, 1000.0f, nullptr, nullptr,
+                   0);
+    xDebugAddTweak("Player|Turn Rates|LEAN_MOVE_MAXDEFLECT", &LEAN_MOVE_MAXDEFLECT, 0.0f, 1.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Move Speeds|MAX_TURN_INPLACE_TIME", &MAX_TURN_INPLACE_TIME, 0.0f, 10000.0f, nullptr,
+                   nullptr, 0);
+    xDebugAddTweak("Player|AutoMove|maxParam", &sAutoMoveMaxParam, 1.0f, 1000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Run|Min Walk Magnitude", &MIN_WALK_ANALOGMAG, 0.0f, 1.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Run|Use Minimum Magnitude", &WALK_USE_MINSPEED, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Glide|Damp Factor", &GLIDE_DAMP_FACTOR, 0.0f, 1.0f, nullptr, nullptr, 0);
+#endif
+}
+
+void zCommonPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBase* paramWidget, u32 paramWidgetID)
+{
+    switch (event)
+    {
+    case eEventControlOff:
+    case eEventControlOn:
+    case eEventControlOffNoLetterbox:
+        autoMoveMode = eAutoMoveOff;
+        break;
+    default:
+        break;
+    }
+    zPlayer::HandleEvent(from, event, params, paramWidget, paramWidgetID);
+}
+
+// ---- the frame -----------------------------------------------------------------------
 
 void zCommonPlayer::DefaultBeginUpdate(f32 dt)
 {
@@ -13,23 +301,45 @@ void zCommonPlayer::DefaultBeginUpdate(f32 dt)
         return;
     }
     BoundUpdate(&frame->mat.pos);
+    const xVec3 before = frame->mat.pos;
     xEntMove(this, sc != nullptr ? sc : globals.sceneCur, dt);
+    update_motion.Sub(frame->mat.pos, before);
 }
 
 void zCommonPlayer::DefaultUpdate(f32 dt)
 {
+    last_dt = dt;
+    Update_MoveSupression(dt);
     zPlayer::DefaultUpdate(dt);
+    if (hitTimer > 0.0f)
+    {
+        hitTimer -= dt;
+        if (hitTimer <= 0.0f)
+        {
+            hitJuggleCount = 0;
+        }
+    }
+    extraIdleTimer += dt;
     xScene* scene = sc != nullptr ? sc : globals.sceneCur;
     if (scene != nullptr)
     {
         CollideTrigger(scene);
     }
+    Update_Ledge(dt);
     Update_Control();
 }
 
-void zCommonPlayer::DefaultMove(xScene* scene, f32 dt, xEntFrame*)
+void zCommonPlayer::DefaultEndUpdate(f32 dt)
 {
-    HandleCollision(scene, dt, 10.0f);
+    Update_Velocity(dt);
+    zPlayer::DefaultEndUpdate(dt);
+}
+
+void zCommonPlayer::DefaultMove(xScene* scene, f32 dt, xEntFrame* f)
+{
+    HandleControl(dt);
+    HandleMovement(scene, dt, f);
+    DoCollision(dt);
 }
 
 void zCommonPlayer::BoundUpdate(xVec3* pos)
@@ -38,23 +348,14 @@ void zCommonPlayer::BoundUpdate(xVec3* pos)
     QuickCullMergeExtraSpheres();
 }
 
-bool zCommonPlayer::DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
-                                             xVec3& response)
-{
-    zPlayer::DefaultCollisionResponse(dir, results, response);
-    return true;
-}
-
 void zCommonPlayer::DisableGravity(bool disable)
 {
-    if (disable)
-    {
-        zPlayerFlags |= k_ZPLAYER_GRAVITY_DISABLED;
-    }
-    else
-    {
-        zPlayerFlags &= ~k_ZPLAYER_GRAVITY_DISABLED;
-    }
+    SetFlag(k_ZPLAYER_GRAVITY_DISABLED, disable);
+}
+
+bool zCommonPlayer::StayOnGround()
+{
+    return !IsJumping() && currentHitType != eHitType_FrontAir && currentHitType != eHitType_BackAir;
 }
 
 s32 zCommonPlayer::GetExperiencePoints() const
@@ -70,4 +371,740 @@ s32 zCommonPlayer::GetExperiencePointsToUpgrade() const
 s32 zCommonPlayer::GetAvailableUpgradePoints() const
 {
     return 0;
+}
+
+// ---- movement --------------------------------------------------------------------------
+
+xAnimState* zCommonPlayer::CurrentState() const
+{
+    if (model == nullptr || model->Anim == nullptr || model->Anim->Single == nullptr)
+    {
+        return nullptr;
+    }
+    return model->Anim->Single->State;
+}
+
+u32 zCommonPlayer::MoveKind() const
+{
+    const xAnimState* s = CurrentState();
+    return s != nullptr ? (s->UserFlags & k_MOVE_KIND_MASK) : 0;
+}
+
+f32 zCommonPlayer::GetHeading() const
+{
+    if (frame == nullptr)
+    {
+        return 0.0f;
+    }
+    return std::atan2(frame->mat.at.x, frame->mat.at.z);
+}
+
+void zCommonPlayer::CalcAnimSpeed(f32 moveSpeed, const f32* table)
+{
+    if (table[0] == 0.0f || model == nullptr || model->Anim == nullptr || model->Anim->Single == nullptr)
+    {
+        return;
+    }
+    xAnimSingle* single = model->Anim->Single;
+    if (single->State == nullptr)
+    {
+        return;
+    }
+    const f32 scale = std::clamp(moveSpeed / table[0], table[1], std::max(table[1], table[2]));
+    single->CurrentSpeed = single->State->Speed * scale;
+}
+
+namespace
+{
+// Turns the frame by `delta` radians about the world up axis.
+void RotateFrame(xEntFrame* f, f32 delta)
+{
+    if (f == nullptr || delta == 0.0f)
+    {
+        return;
+    }
+    const f32 yaw = std::atan2(f->mat.at.x, f->mat.at.z) + delta;
+    xMat3x3Euler(&f->mat, yaw, 0.0f, 0.0f);
+    f->rot.axis.assign(0.0f, 1.0f, 0.0f);
+    f->rot.angle = Wrap2Pi(yaw);
+}
+} // namespace
+
+void zCommonPlayer::HandleControl(f32 dt)
+{
+    const xAnimState* s = CurrentState();
+    if (IsDead() || ledge.state == LedgeState_Grab || (s != nullptr && (s->UserFlags & k_STATE_NO_CONTROL)))
+    {
+        speed = 0;
+        return;
+    }
+    AbsControl(playerInput.stick1.x, playerInput.stick1.y, dt);
+}
+
+void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
+{
+    if (frame == nullptr)
+    {
+        return;
+    }
+    facingAngleValid = 0;
+    maxVelmag = 0.0f;
+    const xAnimState* state = CurrentState();
+    const u32 userFlags = state != nullptr ? state->UserFlags : 0;
+    const u32 K = userFlags & k_MOVE_KIND_MASK;
+    u32 blendFlags = 0;
+    if (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr &&
+        model->Anim->Single->Blend != nullptr && model->Anim->Single->Blend->State != nullptr)
+    {
+        blendFlags = model->Anim->Single->Blend->State->UserFlags;
+    }
+    const u32 B = blendFlags & k_MOVE_KIND_MASK;
+
+    if ((x < -0.15f || x > 0.15f) && allowTurnToFaceAbort)
+    {
+        shouldTurnToFace = 0;
+    }
+
+    // Turn factor.
+    f32 T = normalTurnFactor;
+    bool plainTurn = false;
+    switch (K)
+    {
+    case 8: T = attackTurnFactor; break;
+    case 4: T = airTurnFactor; break;
+    case 5: T = FAST_RUN_TURN_FACTOR; break;
+    case 7: T = 8.0f; break;
+    default: plainTurn = true; break;
+    }
+
+    frame->dpos.assign(0.0f, 0.0f, 0.0f);
+    if (IsControlOn())
+    {
+        autoMoveMode = eAutoMoveOff;
+    }
+    if (autoMoveMode != eAutoMoveOff && currAction != nullptr && walkToActionTimer > 0.0f)
+    {
+        walkToActionTimer -= dt;
+        if (walkToActionTimer <= 0.0f)
+        {
+            zEntEvent(this, currAction, eEventStop);
+            currAction = nullptr;
+            walkToActionTimer = -1.0f;
+        }
+    }
+
+    // Input.
+    f32 A = 0.0f;
+    f32 M = 0.0f;
+    bool moving = false;
+    const bool autoWalk = autoMoveMode != eAutoMoveOff;
+    if (autoWalk)
+    {
+        moving = AutoDampenControls(&A, &M, dt);
+    }
+    else
+    {
+        A = std::atan2(x, y);
+        M = std::max(std::fabs(x), std::fabs(y));
+        moving = M > 0.0f;
+        if (M != 0.0f && WALK_USE_MINSPEED)
+        {
+            M = std::max(M, MIN_WALK_ANALOGMAG);
+        }
+    }
+    stickMagnitude = M;
+    stickAngle = A;
+    const f32 R = M;
+    M = ApplyMoveSupression(M);
+    if (const xMat4x3* cam = zCamGetMatrix())
+    {
+        playerAbsMat = *cam;
+    }
+    if (!autoWalk)
+    {
+        A = Wrap2Pi(A - std::atan2(playerAbsMat.right.z, playerAbsMat.right.x));
+    }
+
+    // Acceleration limits.
+    SetFlagC(k_CPLAYER_STOPPING, false);
+    if (!IsCheating() && autoMoveMode != eAutoMoveInterp && M != lastMag)
+    {
+        if (M < lastMag)
+        {
+            const bool stopping = M <= 0.001f;
+            SetFlagC(k_CPLAYER_STOPPING, stopping);
+            const f32 D = moveDeceleration * dt;
+            if (lastMag - M > D && !IsNearLedge())
+            {
+                M = lastMag - D;
+                moving = true;
+            }
+            if (stopping)
+            {
+                A = lastAngle;
+            }
+        }
+        else
+        {
+            M = std::min(M, lastMag + moveAcceleration * dt);
+        }
+    }
+    lastMag = M;
+    lastAngle = A;
+    const u8 S0 = speed;
+    speed = 0;
+    SetFlagC(k_CPLAYER_TURNING, false);
+    const bool stopping = GetFlagC(k_CPLAYER_STOPPING);
+
+    // Stick flick.
+    if (R < 0.2f)
+    {
+        stickFlickMinTimer = 0.0f;
+        stickFlickMaxTimer += dt;
+    }
+    else if (R > 0.8f)
+    {
+        if (stickFlickMaxTimer != 0.0f)
+        {
+            stickFlickAngle = A;
+            stickFlickUnit[0] = std::sin(A);
+            stickFlickUnit[1] = std::cos(A);
+        }
+        stickFlickMinTimer += dt;
+        stickFlickMaxTimer = 0.0f;
+    }
+    else
+    {
+        stickFlickMinTimer += dt;
+        stickFlickMaxTimer += dt;
+    }
+
+    const f32* P = (K == 4 || K == 8) ? moveSpeedJump : moveSpeedNormal;
+    maxVelmag = moveSpeedNormal[1];
+    f32 V = moveSpeedNormal[4] != 0.0f ? M * moveSpeedNormal[1] / moveSpeedNormal[4] : M;
+
+    f32 delta = 0.0f;
+    f32 F = 1.0f;
+    bool turnInPlace = false;
+    if (moving)
+    {
+        if (autoMoveMode == eAutoMoveInterp && autoMovePointer != nullptr)
+        {
+            // Final approach: turn to the pointer's yaw and step onto it.
+            const f32 d = zCommonPlayerWrapPi(A - GetHeading());
+            const f32 maxTurn = T * dt;
+            const f32 turn = std::clamp(d, -maxTurn, maxTurn);
+            RotateFrame(frame, turn);
+            xVec3 to;
+            to.Sub(autoMovePointer->loc, frame->mat.pos);
+            to.y = 0.0f;
+            const f32 dist = to.length();
+            const f32 step = kAutoInterpSpeed * dt;
+            if (dist > step)
+            {
+                to.Scale(step / dist);
+            }
+            frame->dpos = to;
+            frame->mode |= XENT_MODE_DPOS;
+            if (std::fabs(d) <= maxTurn && dist <= step)
+            {
+                HandleArrive(autoMoveSender);
+            }
+            return;
+        }
+        if (!(userFlags & (k_STATE_NO_STICK_TURN | k_STATE_NO_CONTROL)))
+        {
+            delta = zCommonPlayerWrapPi(A - GetHeading());
+            if (std::fabs(delta) > MIN_MOVEMENT_ANGLE)
+            {
+                turnInPlaceTimer += dt;
+                turnInPlace = turnInPlaceTimer < MAX_TURN_INPLACE_TIME;
+            }
+            if (std::fabs(delta) > MIN_ANIMATE_MOVEMENT_ANGLE)
+            {
+                SetFlagC(k_CPLAYER_TURNING, true);
+                extraIdleTimer = 0.0f;
+            }
+            F = std::cos(delta);
+            f32 rot = delta * T * dt * R;
+            if (S0 == 0 && turnInPlace && plainTurn)
+            {
+                rot *= stoppedTurnSpeedUp;
+            }
+            // Never past the stick's direction.
+            if (std::fabs(rot) > std::fabs(delta))
+            {
+                rot = delta;
+            }
+            RotateFrame(frame, rot);
+        }
+        const bool holdForTurn = turnInPlace && S0 == 0;
+        if (M > P[3] && !holdForTurn)
+        {
+            f32 W = 0.0f;
+            if (M <= P[4])
+            {
+                speed = 1;
+                maxVelmag = P[1];
+                V = M * P[1] / P[4];
+                W = 0.5f * (M - P[3]) / (P[4] - P[3]);
+            }
+            else
+            {
+                speed = 2;
+                maxVelmag = P[2];
+                const f32 t = std::min(1.0f, (M - P[4]) / (P[5] - P[4]));
+                V = P[1] + t * (P[2] - P[1]);
+                W = 0.5f + 0.5f * (M - P[4]) / (1.0f - P[4]);
+            }
+            extraIdleTimer = 0.0f;
+            const f32 step = std::max(0.05f, std::fabs(20.0f * dt * (W - walkLerp)));
+            walkLerp = Approach(walkLerp, W, step);
+        }
+        else if (holdForTurn)
+        {
+            V = 0.0f;
+        }
+    }
+    else
+    {
+        walkLerp = 0.0f;
+    }
+
+    if (!turnInPlace)
+    {
+        turnInPlaceTimer = 0.0f;
+    }
+    if (speed == 2)
+    {
+        runTimer += dt;
+    }
+    else if (!stopping)
+    {
+        runTimer = 0.0f;
+    }
+    if (K == 6)
+    {
+        runTimer = 0.0f;
+    }
+    if (stopping)
+    {
+        speed = 0;
+        F = 1.0f;
+    }
+    frame->mode &= ~XENT_MODE_DPOS;
+    DisableGravity(false);
+
+    if (!((K == 0 && B == 0) || (userFlags & k_STATE_NO_STICK_MOVE)) && (moving || stopping))
+    {
+        const u32 E = K != 0 ? K : B;
+        bool stop = false;
+        f32 dist = V;
+        switch (E)
+        {
+        case 6:
+            stop = true;
+            break;
+        case 1: case 2: case 7: case 9: case 10: case 13:
+            stop = F <= 0.0f;
+            dist = V * F;
+            break;
+        case 14:
+            stop = F <= 0.0f;
+            dist = V * F * GLIDE_DAMP_FACTOR;
+            break;
+        case 3: case 5: case 11: case 12:
+        {
+            const f32 h = GetHeading();
+            const f32 d = zCommonPlayerWrapPi(A - h);
+            A = h + std::clamp(d, -kMaxRunAngle, kMaxRunAngle);
+            stop = M == 0.0f;
+            break;
+        }
+        case 4: case 8:
+            stop = F <= 0.0f && !IsCheating();
+            dist = V * F;
+            break;
+        default:
+            stop = true;
+            break;
+        }
+        if (stopping && E != 6)
+        {
+            stop = M <= 0.0f;
+        }
+        if (!stop)
+        {
+            if (K == 1 || K == 2)
+            {
+                CalcAnimSpeed(dist, animWalk);
+            }
+            else if (K == 3 || K == 12)
+            {
+                CalcAnimSpeed(dist, animRun);
+            }
+            f32 step = dist * dt;
+            if (IsCheating())
+            {
+                step *= 3.0f;
+            }
+            frame->dpos.assign(std::sin(A) * step, 0.0f, std::cos(A) * step);
+            frame->mode |= XENT_MODE_DPOS;
+            if (autoMoveMode == eAutoMoveMoving && autoMovePointer != nullptr)
+            {
+                xVec3 to;
+                to.Sub(autoMovePointer->loc, frame->mat.pos);
+                to.y = 0.0f;
+                const f32 remain = to.length();
+                if (remain < step)
+                {
+                    frame->dpos = to;
+                }
+                if (remain < autoMoveDist)
+                {
+                    autoMoveMode = eAutoMoveInterp;
+                    autoMoveSpeed = 0.0f;
+                }
+            }
+        }
+    }
+    LeanUpdate(delta * R, dt);
+}
+
+void zCommonPlayer::LeanUpdate(f32 turn, f32 dt)
+{
+    const f32 a = std::fabs(turn);
+    f32 lean = 0.0f;
+    if (a >= LEAN_MAX_ANGLE)
+    {
+        lean = 1.0f;
+    }
+    else if (a > LEAN_MIN_ANGLE)
+    {
+        lean = (a - LEAN_MIN_ANGLE) / (LEAN_MAX_ANGLE - LEAN_MIN_ANGLE);
+    }
+    if (turn > 0.0f)
+    {
+        lean = -lean;
+    }
+    const u32 K = MoveKind();
+    if (K == 2 || K == 3 || K == 10 || K == 11 || K == 12)
+    {
+        lean *= LEAN_MOVE_MAXDEFLECT;
+    }
+    const f32 target = lean + 1.0f;
+    const f32 step = std::max(std::fabs(LEAN_SMOOTH_CONSTANT * (target - leanLerp) * dt), LEAN_SMOOTH_MINRATE * dt);
+    leanLerp = Approach(leanLerp, target, step);
+}
+
+f32 zCommonPlayer::Update_MoveSupression(f32 dt)
+{
+    MoveSupressParams& m = move_supress;
+    if (m.num_segments == 0)
+    {
+        return 1.0f;
+    }
+    m.cur_time += dt;
+    const u32 last = std::min<u32>(m.num_segments, 2);
+    if (m.cur_time >= m.points[last][1])
+    {
+        m.num_segments = 0;
+        m.cur_supression = 1.0f;
+        return 1.0f;
+    }
+    for (u32 i = 0; i < last; i++)
+    {
+        const f32 t0 = m.points[i][1];
+        const f32 t1 = m.points[i + 1][1];
+        if (m.cur_time <= t1)
+        {
+            const f32 s = t1 > t0 ? std::clamp((m.cur_time - t0) / (t1 - t0), 0.0f, 1.0f) : 1.0f;
+            m.cur_supression = m.points[i][0] + s * (m.points[i + 1][0] - m.points[i][0]);
+            break;
+        }
+    }
+    return m.cur_supression;
+}
+
+f32 zCommonPlayer::ApplyMoveSupression(f32 magnitude)
+{
+    MoveSupressParams& m = move_supress;
+    if (m.num_segments == 0)
+    {
+        return magnitude;
+    }
+    if (!m.verified_init)
+    {
+        const u32 last = std::min<u32>(m.num_segments, 2);
+        for (u32 i = 0; i <= last; i++)
+        {
+            if (!m.pointsInitialized[i])
+            {
+                DBprintf(DBML_WARN, "Player: movement suppression point %u is not set\n", i);
+                m.verified_init = 1;
+                m.num_segments = 0;
+                return magnitude;
+            }
+        }
+        m.verified_init = 1;
+    }
+    return magnitude * m.cur_supression;
+}
+
+bool zCommonPlayer::AutoDampenControls(f32* angle, f32* magnitude, f32)
+{
+    const pointer_asset* ptr = autoMovePointer;
+    if (ptr == nullptr || frame == nullptr)
+    {
+        *angle = GetHeading();
+        *magnitude = 0.0f;
+        return true;
+    }
+    const f32 Y = ptr->yaw * 0.017453292f;
+    if (autoMoveMode == eAutoMoveInterp)
+    {
+        *magnitude = 0.0f;
+        *angle = Y;
+        return true;
+    }
+    xVec3 d;
+    d.Sub(frame->mat.pos, ptr->loc);
+    d.y = 0.0f;
+    const f32 len = d.length();
+    if (len < 1e-5f)
+    {
+        autoMoveMode = eAutoMoveInterp;
+        autoMoveSpeed = 0.0f;
+        *magnitude = 0.0f;
+        *angle = Y;
+        return true;
+    }
+    const f32 p = std::min(len, sAutoMoveMaxParam);
+    xVec3 approach;
+    approach.assign(std::sin(Y), 0.0f, std::cos(Y));
+    // d runs from the pointer to the player; the player is "behind" when it
+    // lies on the far side of the approach direction.
+    if (approach.dot(d) > -1e-5f)
+    {
+        xVec3 side = d;
+        side.AddScale(approach, -approach.dot(d));
+        const f32 sl = side.length();
+        if (sl > 1e-5f)
+        {
+            approach = side;
+            approach.Scale(-1.0f / sl);
+        }
+        else
+        {
+            approach.assign(-std::cos(Y), 0.0f, std::sin(Y));
+        }
+    }
+    // Per horizontal axis a cubic from the pointer (s = 0, slope -approach)
+    // to the player (s = p, free end: no bend there). Its slope at the
+    // player is 1.5 d / p - 0.5 slope(0); the player walks against it, so it
+    // curls round to come in along the approach direction.
+    const f32 sx = -(1.5f * d.x / p + 0.5f * approach.x);
+    const f32 sz = -(1.5f * d.z / p + 0.5f * approach.z);
+    *angle = Wrap2Pi(std::atan2(sx, sz));
+    const f32* P = moveSpeedNormal;
+    if (autoMoveSpeed < 2.0f)
+    {
+        *magnitude = P[3] + (autoMoveSpeed - 1.0f) * (P[4] - P[3]);
+    }
+    else
+    {
+        *magnitude = P[4] + (autoMoveSpeed - 2.0f) * (P[5] - P[4]);
+    }
+    return true;
+}
+
+void zCommonPlayer::HandleArrive(xBase* sender)
+{
+    autoMoveMode = eAutoMoveOff;
+    if (currAction == nullptr && sender != nullptr)
+    {
+        zEntEvent(this, sender, eEventArrive);
+    }
+}
+
+void zCommonPlayer::MoveToTarget(const f32* params, const pointer_asset* pointer, xBase* sender)
+{
+    if (IsControlOn() || pointer == nullptr)
+    {
+        return;
+    }
+    autoMoveSpeed = std::clamp(1.0f + (params != nullptr ? params[0] : 0.0f), 1.0f, 3.0f);
+    autoMoveDist = params != nullptr ? params[1] : 0.0f;
+    autoMovePointer = pointer;
+    autoMoveSender = sender;
+    autoMoveMode = eAutoMoveMoving;
+    walkToActionTimer = -1.0f;
+}
+
+void zCommonPlayer::ApplyAnimPhysics(f32)
+{
+    if (model == nullptr || model->Anim == nullptr || model->Anim->Single == nullptr || frame == nullptr)
+    {
+        return;
+    }
+    xAnimSingle* single = model->Anim->Single;
+    if (!(single->SingleFlags & 0x4))
+    {
+        return;
+    }
+    if (single->YawDisp != 0.0f)
+    {
+        RotateFrame(frame, single->YawDisp);
+    }
+    xVec3 world;
+    xMat3x3RMulVec(&world, &frame->mat, &single->PhysDisp);
+    frame->dpos += world;
+    frame->mode |= XENT_MODE_DPOS;
+    single->PhysDisp.assign(0.0f, 0.0f, 0.0f);
+    single->YawDisp = 0.0f;
+    single->SingleFlags &= ~0x4u;
+}
+
+void zCommonPlayer::HandleMovement(xScene* scene, f32 dt, xEntFrame* f)
+{
+    if (f == nullptr)
+    {
+        return;
+    }
+    f32* comps[] = {&f->dpos.x, &f->dpos.y, &f->dpos.z};
+    for (f32* c : comps)
+    {
+        if (std::isnan(*c))
+        {
+            DBprintf(DBML_WARN, "*always* Player: movement displacement is not a number; set to 0\n");
+            *c = 0.0f;
+        }
+    }
+    if (!(flags & 0x1))
+    {
+        return;
+    }
+    if (shouldTurnToFace)
+    {
+        const f32 d = zCommonPlayerWrapPi(turnToFaceAngle - GetHeading());
+        if (std::fabs(d) > 0.0001f)
+        {
+            const f32 lim = turnToFaceSpeed * dt;
+            RotateFrame(f, std::clamp(d, -lim, lim));
+        }
+        else
+        {
+            shouldTurnToFace = 0;
+        }
+    }
+    const bool onFlatFloor = Get_floor_collision() && floorNorm.y >= 0.85f;
+    if (!IsCheating() && !GetFlag(k_ZPLAYER_GRAVITY_DISABLED) && !onFlatFloor && scene != nullptr)
+    {
+        f->vel.y += scene->gravity * dt;
+        f->mode |= 0x4;
+    }
+    if (!(CurrentState() != nullptr && (CurrentState()->UserFlags & k_STATE_NO_LEDGE_DISPLACEMENT) && IsNearLedge()))
+    {
+        ApplyAnimPhysics(dt);
+    }
+    if (scene != nullptr)
+    {
+        xEntApplyPhysics(this, scene, dt);
+    }
+    // Pushed off an NPC or a player stood on: a push stand-in (no NPC here
+    // pushes) that keeps last frame's push running one more frame.
+    bool pushed = false;
+    if (floor_entity != nullptr && floor_entity->baseType == eBaseTypePlayer && floor_entity != this &&
+        floor_entity->frame != nullptr)
+    {
+        pushedPlayerEnemyPos = floor_entity->frame->mat.pos;
+        pushed = true;
+    }
+    if (pushed || pushedPlayerLastFrame)
+    {
+        xVec3 away;
+        away.Sub(f->mat.pos, pushedPlayerEnemyPos);
+        away.y = 0.0f;
+        if (away.length() < 1e-5f)
+        {
+            away = f->mat.at;
+            away.y = 0.0f;
+        }
+        away.safe_normalize(f->mat.at);
+        f->dpos.AddScale(away, kPushOffSpeed * dt);
+        f->mode |= XENT_MODE_DPOS;
+    }
+    pushedPlayerLastFrame = pushed ? 1 : 0;
+}
+
+void zCommonPlayer::Update_Velocity(f32 dt)
+{
+    if (frame == nullptr)
+    {
+        return;
+    }
+    xVec3& vel = frame->vel;
+    if (IsCheating())
+    {
+        vel.assign(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const bool knockedInAir = currentHitType == eHitType_FrontAir || currentHitType == eHitType_BackAir;
+    if (slideTimer <= 0.0f && slipFadeTimer <= 0.0f)
+    {
+        if (!knockedInAir && Get_floor_collision())
+        {
+            vel.assign(0.0f, 0.0f, 0.0f);
+        }
+        return;
+    }
+    if (slide == 0 && slideTimer > 0.0f)
+    {
+        const f32 r = SLIDE_AIR_FADE_TIME - slideTimer;
+        if (!IsJumping())
+        {
+            vel.y = 0.0f;
+            if (r < SLIDE_GROUND_FADE_TIME)
+            {
+                const f32 a = SLIDE_GROUND_FADE_TIME - r;
+                vel.x *= a / (a + dt);
+                vel.z *= a / (a + dt);
+            }
+            else
+            {
+                vel.x = vel.z = 0.0f;
+                return;
+            }
+        }
+        else if (r < SLIDE_AIR_FADE_TIME)
+        {
+            const f32 a = SLIDE_AIR_FADE_TIME - r;
+            vel.x *= a / (a + dt);
+            vel.z *= a / (a + dt);
+        }
+        else
+        {
+            vel.x = vel.z = 0.0f;
+            return;
+        }
+    }
+    if (vel.length2() < 0.0001f)
+    {
+        vel.assign(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    if (slide == 0)
+    {
+        if (slipFadeTimer > 0.0f)
+        {
+            const f32 fdt = slipFadeTimer / (slipFadeTimer + dt);
+            vel.x *= fdt;
+            vel.z *= fdt;
+        }
+        else
+        {
+            vel.x = vel.z = 0.0f;
+            return;
+        }
+    }
 }

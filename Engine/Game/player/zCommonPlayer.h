@@ -1,34 +1,294 @@
 #ifndef ZCOMMONPLAYER_H
 #define ZCOMMONPLAYER_H
 
-// The walking player that every player character derives from. So far the
-// gravity switch the front end uses and the frame steps that run the
-// collision pass and the trigger test; movement, control and the rest
-// arrive with the player subsystem.
+// The walking player that every player character derives from: the stick
+// to motion model (turning, walk and run speeds, acceleration, automatic
+// walks to a target), gravity, the post-collision velocity clean-up, the
+// collision response, damaging floors and ledge grabbing.
 
+#include "xMath3.h"
 #include "zPlayer.h"
+#include "zPlayerConstrainer.h"
 
+struct pointer_asset;
+struct xAnimState;
+struct xNearFloorPoly;
+struct xSweptSphere;
+struct xEnv;
+class zInteraction;
+
+// Six floats: [0] unused by the movement, walk speed, run speed, walk
+// start, run start and full-run stick magnitudes.
+constexpr s32 k_MOVE_SPEED_COUNT = 6;
+// Three floats: reference speed, minimum and maximum playback scale.
+constexpr s32 k_ANIM_SPEED_COUNT = 3;
+
+extern const f32 kDefaultMoveSpeed[k_MOVE_SPEED_COUNT];
+extern const f32 kDefaultAnimSpeed[k_ANIM_SPEED_COUNT];
+
+// Movement constants (tweakable in development builds).
+extern f32 FAST_RUN_TURN_FACTOR;
+extern f32 MIN_WALK_ANALOGMAG;
+extern f32 GLIDE_DAMP_FACTOR;
+extern f32 THROW_TURN_SPEED;
+extern f32 MIN_MOVEMENT_ANGLE;
+extern f32 MIN_ANIMATE_MOVEMENT_ANGLE;
+extern f32 MAX_TURN_INPLACE_TIME;
+extern f32 LEAN_MIN_ANGLE;
+extern f32 LEAN_MAX_ANGLE;
+extern f32 LEAN_SMOOTH_CONSTANT;
+extern f32 LEAN_SMOOTH_MINRATE;
+extern f32 LEAN_MOVE_MAXDEFLECT;
+extern f32 sAutoMoveMaxParam;
+extern f32 SLIDE_AIR_FADE_TIME;
+extern f32 SLIDE_GROUND_FADE_TIME;
+extern f32 MAX_VEL_DOT_NORM;
+extern bool WALK_USE_MINSPEED;
+
+// Ledge constants.
+extern f32 LEDGE_GRAB_OFFSET_UP;
+extern f32 LEDGE_GRAB_OFFSET_AT;
+extern f32 LEDGE_BOXWIDTH;
+extern f32 LEDGE_BOXHEIGHT;
+extern f32 LEDGE_MIN_COSANGLE;
+extern f32 LEDGE_GRAB_HEIGHT;
+extern f32 LEDGE_GROUNDRAY_AT;
+extern f32 LEDGE_GROUNDRAY_LENGTH;
+extern f32 LEDGE_HAND_BOX_AT;
+extern f32 LEDGE_HAND_BOX_RIGHT;
+extern f32 LEDGE_HAND_BOX_UP;
+extern f32 LEDGE_HAND_BOX_WIDTH;
+extern f32 LEDGE_MOVE_SPEED;
+extern f32 LEDGE_TURN_SPEED;
+extern f32 BOULDER_FORCE_MAX;
+
+constexpr s32 INSTANT_KILL_DAMAGE = 10000;
+
+// `uCommonPlayerFlags` bits.
+constexpr u32 k_CPLAYER_UP_CLOSE = 0x1;
+constexpr u32 k_CPLAYER_TURNING = 0x2;
+constexpr u32 k_CPLAYER_STOPPING = 0x10;
+constexpr u32 k_CPLAYER_FADE_IN = 0x1000;
+constexpr u32 k_CPLAYER_INVINCIBILITY = 0x2000;
+constexpr u32 k_CPLAYER_USE_MID_SPHERE = 0x4000;
+constexpr u32 k_CPLAYER_HIDDEN = 0x8000;
+
+// Animation state user flags the movement reads.
+constexpr u32 k_MOVE_KIND_MASK = 0xF;
+constexpr u32 k_STATE_BLENDED_LOCOMOTION = 0x10;
+constexpr u32 k_STATE_NO_STICK_TURN = 0x20;
+constexpr u32 k_STATE_NO_CONTROL = 0x80;
+constexpr u32 k_STATE_THROW_TURN = 0x800;
+constexpr u32 k_STATE_NO_STICK_MOVE = 0x2000;
+constexpr u32 k_STATE_IDLE = 0x2000000;
+constexpr u32 k_STATE_NO_LEDGE_DISPLACEMENT = 0x4000000;
+
+enum HitType
+{
+    eHitType_None = -1,
+    eHitType_BackGround = 0,
+    eHitType_FrontGround = 1,
+    eHitType_BackAir = 2,
+    eHitType_FrontAir = 3,
+    eHitType_BackPlayerHit = 4,
+    eHitType_FrontPlayerHit = 5,
+    eHitType_InfiniteFall = 6,
+    eHitType_FallInGoo = 7
+};
+
+enum AutoMoveMode
+{
+    eAutoMoveOff = 0,
+    eAutoMoveMoving = 1,
+    eAutoMoveInterp = 2
+};
+
+enum LedgeState
+{
+    LedgeState_None = 0,
+    LedgeState_JumpInterp = 1,
+    LedgeState_Grab = 2
+};
+
+constexpr u8 k_LEDGE_HAS_GRABBED = 0x80;
+constexpr u8 k_LEDGE_IN_ANIM = 0x40;
+constexpr u8 k_LEDGE_FOUND_VALID = 0x20;
+
+struct LedgeGrabParams
+{
+    LedgeState state;
+    u8 flags;
+    f32 delay;
+    xVec3 playerToLedge;
+    xVec3 grab_position;
+    xVec3 flipUpTrans;
+};
+
+// Scripted suppression of the stick: a piecewise-linear factor over time.
+struct MoveSupressParams
+{
+    f32 points[3][2]; // value, time
+    u8 pointsInitialized[3];
+    u8 verified_init;
+    u32 num_segments;
+    f32 cur_time;
+    f32 cur_supression;
+};
 
 class zCommonPlayer : public zPlayer
 {
 public:
     zCommonPlayer* AsCommonPlayer() override { return this; }
-    // Begin: the base's start of frame, the bound, then the entity move
-    // step (movement and the collision pass run in its move callback).
+
+    void Init(xEntAsset* asset) override;
+    void Reset() override;
+    void ParseIni() override;
+    void SetupTweaks() override;
+    void HandleEvent(xBase* from, u32 event, const f32* params, xBase* paramWidget, u32 paramWidgetID) override;
     void DefaultBeginUpdate(f32 dt) override;
-    // Middle: the base's work, the trigger test, then control.
     void DefaultUpdate(f32 dt) override;
-    // Move: the collision step (control and movement come with their parts).
+    void DefaultEndUpdate(f32 dt) override;
+    // The move of actions without their own: control, movement, collision.
     void DefaultMove(xScene* sc, f32 dt, xEntFrame* frame) override;
     void BoundUpdate(xVec3* pos) override;
     bool DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
                                   xVec3& response) override;
-    // Sets (true) or clears (false) the gravity-disabled flag.
+    void RegisterCollision(const SphereCollisionResults& results) override;
+    bool StayOnGround() override;
+
+    // ---- movement and control (zCommonPlayerMove.cpp) ----
+    void HandleControl(f32 dt);
+    virtual void AbsControl(f32 x, f32 y, f32 dt);
+    void HandleMovement(xScene* scene, f32 dt, xEntFrame* frame);
+    void ApplyAnimPhysics(f32 dt);
+    void Update_Velocity(f32 dt);
+    void LeanUpdate(f32 turn, f32 dt);
+    // Always reports movement; see the automatic walk.
+    bool AutoDampenControls(f32* angle, f32* magnitude, f32 dt);
+    void HandleArrive(xBase* sender);
+    // Starts an automatic walk to `pointer` (the move-to-target request):
+    // params[0] the speed above 1, params[1] the arrival distance.
+    void MoveToTarget(const f32* params, const pointer_asset* pointer, xBase* sender);
+    f32 Update_MoveSupression(f32 dt);
+    f32 ApplyMoveSupression(f32 magnitude);
+    // The player's animation state and its movement kind (0 without one).
+    xAnimState* CurrentState() const;
+    u32 MoveKind() const;
+    f32 GetHeading() const;
+    // Sets the playing animation's speed from the move speed and a table.
+    void CalcAnimSpeed(f32 moveSpeed, const f32* table);
     void DisableGravity(bool disable);
+
+    // ---- collision, floors and ledges (zCommonPlayerColl.cpp) ----
+    // The combat system's environment filter: does an attack's sweep hit
+    // this contact? Never the floor stood on, nor floor or ceiling faces,
+    // nor anything while an enemy is near.
+    virtual bool EnvCollision(const xSweptSphere* sweep, const xEnv* env);
+    // The bound sphere of radius r resting on the player's position.
+    void BoundUpdateBottomSphere(f32 r);
+    // Where enemies aim: the first extra sphere's centre, else the bound's.
+    xVec3 get_target() const;
+    void DoCollision(f32 dt);
+    // After the collision pass: a damaging floor (or goo) kills, else the
+    // worst damaging contact of the pass deals its amount.
+    void ApplySurfaceDamage();
+    bool OnLedge() const { return ledge.state != LedgeState_None; }
+    void Init_Ledge();
+    void Update_Ledge(f32 dt);
+    bool LedgeMove(f32 dt);
+    // Handle test of one nearest-floor result: true when settled.
+    bool Update_LedgeHandleDetect(const xNearFloorPoly& poly, const xVec3& hand);
+    static bool IsLedgeGrabbable(const xNearFloorPoly& poly);
+    bool GotoInteraction(zInteraction* interaction, const pointer_asset* pointer);
+    void StopInteraction(zInteraction* interaction);
+    virtual bool AllowInteraction(zInteraction*) { return true; }
+
     // Experience and upgrades; the player keeps none yet, so all are 0.
     s32 GetExperiencePoints() const;
     s32 GetExperiencePointsToUpgrade() const;
     s32 GetAvailableUpgradePoints() const;
+
+    bool GetFlagC(u32 bit) const { return (uCommonPlayerFlags & bit) != 0; }
+    void SetFlagC(u32 bit, bool on) { uCommonPlayerFlags = on ? (uCommonPlayerFlags | bit) : (uCommonPlayerFlags & ~bit); }
+
+    f32 stickFlickMinTimer = 0.0f;
+    f32 stickFlickMaxTimer = 0.0f;
+    f32 stickFlickAngle = 0.0f;
+    f32 stickFlickUnit[2]{};
+    LedgeGrabParams ledge{};
+    f32 collisionMasterRadius = 0.0f;
+    s32 surfaceDamage = 0;
+    s32 surfaceSource = 0;
+    xVec3 surfaceKnockback{};
+    f32 surfAccelWalk = 4.0f;
+    f32 surfAccelRun = 8.0f;
+    f32 surfDecelIdle = 2.0f;
+    f32 surfDecelSkid = 8.0f;
+    f32 surfSlickRatio = 0.0f;
+    f32 hangTimer = 0.0f;
+    f32 last_dt = 0.0f;
+    HitType currentHitType = eHitType_None;
+    xVec3 damageVec{};
+    f32 hitTimer = 0.0f;
+    s32 hitJuggleCount = 0;
+    MoveSupressParams move_supress{};
+    zInteraction* currAction = nullptr;
+    f32 walkToActionTimer = -1.0f;
+    f32 autoMoveSpeed = 1.0f;
+    AutoMoveMode autoMoveMode = eAutoMoveOff;
+    f32 autoMoveDist = 0.0f;
+    const pointer_asset* autoMovePointer = nullptr;
+    xBase* autoMoveSender = nullptr;
+    f32 extraIdleTimer = 0.0f;
+    xBase* springboard = nullptr;
+    xBase* interactingNPC = nullptr;
+    f32 walkLerp = 0.0f;
+    u8 speed = 0;
+    u32 uCommonPlayerFlags = 0;
+    xMat4x3 playerAbsMat{};
+    f32 maxVelmag = 10.0f;
+    f32 leanLerp = 0.0f;
+    f32 moveSpeedNormal[k_MOVE_SPEED_COUNT]{0.6f, 3.0f, 7.0f, 0.1f, 0.5f, 1.0f};
+    f32 moveSpeedJump[k_MOVE_SPEED_COUNT]{0.6f, 3.0f, 7.0f, 0.1f, 0.5f, 1.0f};
+    f32 normalTurnFactor = 6.0f;
+    f32 attackTurnFactor = 2.0f;
+    f32 airTurnFactor = 5.0f;
+    f32 stoppedTurnSpeedUp = 1.0f;
+    f32 animWalk[k_ANIM_SPEED_COUNT]{3.0f, 0.5f, 2.5f};
+    f32 animRun[k_ANIM_SPEED_COUNT]{3.0f, 0.5f, 2.5f};
+    u8 shouldTurnToFace = 0;
+    u8 allowTurnToFaceAbort = 0;
+    f32 turnToFaceAngle = 0.0f;
+    f32 turnToFaceSpeed = 0.0f;
+    f32 lastMag = 0.0f;
+    f32 lastAngle = 0.0f;
+    f32 moveAcceleration = 10000.0f;
+    f32 moveDeceleration = 10000.0f;
+    f32 runTimer = 0.0f;
+    f32 minimumRunTime = -1.0f;
+    f32 turnInPlaceTimer = 0.0f;
+    f32 stickMagnitude = 0.0f;
+    f32 stickAngle = 0.0f;
+    f32 facingAngle = 0.0f;
+    u8 facingAngleValid = 0;
+    u8 useThrowTarget = 0;
+    xVec3 throwTarget{};
+    f32 skidStopDeceleration = 10000.0f;
+    f32 skidStopDecelTime = 0.0f;
+    f32 skidStopLerpTime = 0.0f;
+    u8 pushedPlayerLastFrame = 0;
+    xVec3 pushedPlayerEnemyPos{};
+    xVec3 update_motion{};
 };
+
+// Reads a list of `count` floats from `text` into `out`: at most `count`
+// entries separated by commas or blanks; entries that are missing or not
+// numbers keep what `out` holds. Returns the number read.
+s32 zCommonPlayerParseFloatList(const char* text, f32* out, s32 count);
+// True when a move speed table can be divided by: run start, run start -
+// walk start, full run - run start and 1 - run start are finite and not 0.
+bool zCommonPlayerMoveTableValid(const f32* table);
+// Wraps an angle to [-pi, pi].
+f32 zCommonPlayerWrapPi(f32 a);
 
 #endif

@@ -124,7 +124,9 @@ void NullAction::AddStates(xAnimTable* table)
 {
     if (m_id == 0)
     {
-        NewState(table, "Idle01", 0x10, 0x2000000, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
+        // The idle pose stands in for walking and running too: movement
+        // kind 2 (walk) lets the common player's default move steer it.
+        NewState(table, "Idle01", 0x10, 0x2000002, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
                  nullptr, nullptr);
     }
 }

@@ -27,4 +27,15 @@ xSurface* zSurfaceGetDefault();
 // (surface maps come with the surface module).
 xSurface* zSurfaceGetSurface(u32 oid, const void* optr, const xModelInstance* mptr);
 
+// The surface's asset record, or null.
+const zSurfaceAsset* zSurfaceGetAsset(const xSurface* surf);
+// Hit points a touch costs a player (0: harmless).
+s32 zSurfaceGetDamageAmount(const xSurface* surf);
+// The surface's damage type (non-zero for a damaging surface).
+s32 zSurfaceGetDamageType(const xSurface* surf);
+// True for a surface marked out of bounds (asset physics flag 0x10).
+bool zSurfaceOutOfBounds(const xSurface* surf);
+// Ledge-grabbable surface (asset physics flag 0x80).
+bool zSurfaceLedgeGrabbable(const xSurface* surf);
+
 #endif

@@ -15,6 +15,8 @@ struct zSurfaceAsset
     u8 phys_flags;        // 0x80: admitted to the nearest floor search
     u8 swimmable_surface; // non-zero for a surface one can swim in
     u8 game_damage_type;  // damage the surface deals (0: none; 5 crushes)
+    s32 damage_amount = 0; // hit points a touch costs a player; 0: harmless
+    s32 damage_type = 0;   // the hit source of that damage
 };
 struct RwTexture;
 struct xVec3;

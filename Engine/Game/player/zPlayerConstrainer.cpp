@@ -1,0 +1,220 @@
+#include "zPlayerConstrainer.h"
+
+#include "xCam.h"
+#include "xDebugTweak.h"
+#include "xMath.h"
+#include "zGlobals.h"
+#include "zMeshNavigation.h"
+#include "zPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+xVec3 V(f32 x, f32 y, f32 z)
+{
+    xVec3 v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    return v;
+}
+xVec3 Add(const xVec3& a, const xVec3& b)
+{
+    return V(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+xVec3 Sub(const xVec3& a, const xVec3& b)
+{
+    return V(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+xVec3 Mul(const xVec3& a, f32 s)
+{
+    return V(a.x * s, a.y * s, a.z * s);
+}
+} // namespace
+
+f32 zPlayerConstrainer::sDefaultNearWall = 5.0f;
+f32 zPlayerConstrainer::sDefaultFarWall = 20.0f;
+f32 zPlayerConstrainer::sNearWall = 5.0f;
+f32 zPlayerConstrainer::sFarWall = 20.0f;
+f32 zPlayerConstrainer::cPlayerRadius = 0.65f;
+f32 zPlayerConstrainer::cCamMotionMarginAngle = 0.0698f;
+bool zPlayerConstrainer::sDebugRender = false;
+bool zPlayerConstrainer::sCameraDisable = false;
+
+void zPlayerConstrainer::OOBExtent::init()
+{
+    flags = 0;
+    nearFarDist = 0.0f;
+    sideDist = 0.0f;
+    magDepen = 0.0f;
+    leftXMargin = 1e38f;
+    rightXMargin = 1e38f;
+}
+
+bool zPlayerConstrainer::OOBExtent::CalcDepen(f32& margin, const xMat4x3& camMat, const xVec3& toPlayer,
+                                              const xVec3& sideNormal, u32 mode)
+{
+    const f32 s = toPlayer.dot(sideNormal) - cPlayerRadius;
+    if (s >= 0.0f)
+    {
+        margin = 0.0f;
+        return true;
+    }
+    if (mode & mode_SideMargins)
+    {
+        margin = std::fabs(s * camMat.right.dot(sideNormal));
+    }
+    return false;
+}
+
+zPlayerConstrainer::zPlayerConstrainer()
+{
+    sDebugRender = false;
+    sCameraDisable = false;
+}
+
+void zPlayerConstrainer::SetConstraints(f32 nearWall, f32 farWall)
+{
+    sNearWall = nearWall;
+    sFarWall = farWall;
+}
+
+void zPlayerConstrainer::GetDefaults(f32& nearWall, f32& farWall)
+{
+    nearWall = sDefaultNearWall;
+    farWall = sDefaultFarWall;
+}
+
+void zPlayerConstrainer::FrustrumSideNormals(const xMat4x3& m, f32 fov, xVec3& left, xVec3& right)
+{
+    // The right axis turned about the up axis by half the field of view,
+    // toward the view direction (right x up), so that both normals point
+    // out of the view.
+    const f32 a = 0.5f * fov;
+    const f32 c = std::cos(a);
+    const f32 s = std::sin(a);
+    xVec3 rightCrossUp;
+    rightCrossUp.cross(m.right, m.up);
+    const xVec3 t = Add(Mul(m.right, c), Mul(rightCrossUp, s));
+    right = Sub(Mul(m.right, 2.0f * t.dot(m.right)), t);
+    left = Mul(t, -1.0f);
+}
+
+u32 zPlayerConstrainer::PositionOOB(OOBExtent& ext, const xMat4x3& camMat, f32 fov, const xVec3&, const xVec3& pos,
+                                    u32 mode)
+{
+    if (sCameraDisable)
+    {
+        return 0;
+    }
+    const f32 r = cPlayerRadius;
+    xVec3 d = Sub(pos, camMat.pos);
+    d.y = 0.0f;
+    xVec3 forward = camMat.at;
+    forward.y = 0.0f;
+    const f32 flen = forward.length();
+    if (flen > 1e-6f)
+    {
+        forward.Scale(1.0f / flen);
+    }
+    ext.magDepen = 0.0f;
+    u32 flags = 0;
+
+    const f32 far = sFarWall - r;
+    const f32 h2 = d.x * d.x + d.z * d.z;
+    if (h2 > far * far)
+    {
+        flags |= flag_OOBFar;
+        ext.nearFarDist = std::sqrt(h2) - far;
+    }
+    const f32 a = forward.dot(d) - r;
+    if (a < sNearWall)
+    {
+        flags |= flag_OOBNear;
+        ext.nearFarDist = sNearWall - a;
+    }
+
+    xVec3 nl;
+    xVec3 nr;
+    FrustrumSideNormals(camMat, fov, nl, nr);
+    if (ext.CalcDepen(ext.leftXMargin, camMat, d, nl, mode))
+    {
+        flags |= flag_OOBLeft;
+    }
+    if (ext.CalcDepen(ext.rightXMargin, camMat, d, nr, mode))
+    {
+        flags |= flag_OOBRight;
+    }
+    ext.flags = flags;
+    if (flags != 0)
+    {
+        ext.position = pos;
+    }
+    return flags;
+}
+
+u32 zPlayerConstrainer::PlayersOOB(OOBExtent& ext, const xCam& cam, const xVec3& dir, u32 mode)
+{
+    ext.init();
+    u32 result = 0;
+    bool positionTaken = false;
+    for (s32 i = 0; i < globals.players.size(); i++)
+    {
+        zPlayer* p = globals.players[i];
+        if (p == nullptr || !p->GetCameraFocus() || p->frame == nullptr)
+        {
+            continue;
+        }
+        OOBExtent e;
+        const u32 f = PositionOOB(e, cam.coll_mat, cam.fov - cCamMotionMarginAngle, dir, p->frame->mat.pos, mode);
+        result |= f;
+        ext.flags |= f;
+        ext.leftXMargin = std::min(ext.leftXMargin, e.leftXMargin);
+        ext.rightXMargin = std::min(ext.rightXMargin, e.rightXMargin);
+        if (f != 0 && !positionTaken)
+        {
+            positionTaken = true;
+            ext.position = e.position;
+            ext.nearFarDist = e.nearFarDist;
+        }
+    }
+    return result;
+}
+
+void zPlayerConstrainer::FarWallCollisionResponse(const xVec3&, const SphereCollisionResults& hit, xVec3& motion)
+{
+    if (globals.cam == nullptr)
+    {
+        return;
+    }
+    const xVec3 c = globals.cam->coll_mat.pos;
+    const xVec3 p = hit.contact;
+    const xVec3 q = Add(p, motion);
+    const f32 qc = Sub(q, c).length();
+    if (qc < 1e-6f)
+    {
+        return;
+    }
+    const f32 pc = Sub(p, c).length();
+    motion = Sub(Add(c, Mul(Sub(q, c), pc / qc)), p);
+}
+
+void zPlayerConstrainer::SetupTweaks(const char* prefix)
+{
+#ifdef X_DEBUG
+    const std::string p = prefix != nullptr ? prefix : "";
+    xDebugAddTweak((p + "Constraints|Near Wall").c_str(), &sDefaultNearWall, 0.1f, 20.0f, nullptr, nullptr, 0);
+    xDebugAddTweak((p + "Constraints|Far Wall").c_str(), &sDefaultFarWall, 0.1f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak((p + "Constraints|Debug Render").c_str(), &sDebugRender, nullptr, nullptr, 0);
+    xDebugAddTweak((p + "Constraints|Camera Disable").c_str(), &sCameraDisable, nullptr, nullptr, 0);
+    xDebugAddTweak((p + "Constraints|Player Radius (for rail camera motion)").c_str(), &cPlayerRadius, 0.0f, 3.0f,
+                   nullptr, nullptr, 0);
+    xDebugAddTweak((p + "Constraints|Camera Margin Angle").c_str(), &cCamMotionMarginAngle, 0.0f,
+                   15.0f * 0.017453292f, nullptr, nullptr, 0);
+#else
+    (void)prefix;
+#endif
+}

@@ -1,0 +1,271 @@
+// The common player's stick to motion model: the square stick, the speed
+// tables from model parameters, turning in place, gravity on floors and
+// slopes, and the automatic walk.
+
+#include "xAnim.h"
+#include "xBase.h"
+#include "xEnt.h"
+#include "xEvent.h"
+#include "xMath3.h"
+#include "xModel.h"
+#include "xScene.h"
+#include "xString.h"
+#include "zCamera.h"
+#include "zCommonPlayer.h"
+#include "zDispatcher.h"
+#include "zEntModelInfo.h"
+#include "zGlobals.h"
+#include "zInteraction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<u32> gEvents;
+
+s32 RecordCB(xBase*, xBase*, u32 event, const f32*, xBase*, u32)
+{
+    gEvents.push_back(event);
+    return 1;
+}
+
+class CommonPlayerMove : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gEvents.clear();
+        xMat4x3* cam = zCamGetGroupMatrix();
+        *cam = xMat4x3{};
+        cam->right = {1, 0, 0};
+        cam->up = {0, 1, 0};
+        cam->at = {0, 0, 1};
+        cam->pos = {0, 1, -6};
+        frame.mat.right = {1, 0, 0};
+        frame.mat.up = {0, 1, 0};
+        frame.mat.at = {0, 0, 1};
+        p.frame = &frame;
+        p.flags |= 0x1;
+        state.UserFlags = 2; // walking
+        single.State = &state;
+        play.Single = &single;
+        inst.Anim = &play;
+        p.model = &inst;
+        scene.gravity = -10.0f;
+    }
+    void TearDown() override { p.model = nullptr; }
+
+    // One control frame; returns the displacement asked for.
+    xVec3 Step(f32 x, f32 y, f32 dt)
+    {
+        frame.dpos = {};
+        frame.mode = 0;
+        p.AbsControl(x, y, dt);
+        const xVec3 d = frame.dpos;
+        frame.mat.pos.x += d.x;
+        frame.mat.pos.z += d.z;
+        return d;
+    }
+
+    xEntFrame frame{};
+    xAnimState state{};
+    xAnimSingle single{};
+    xAnimPlay play{};
+    xModelInstance inst{};
+    xScene scene{};
+    zCommonPlayer p{};
+};
+
+TEST_F(CommonPlayerMove, SquareStickAndSpeedTables)
+{
+    struct Case
+    {
+        f32 x, y;
+        f32 magnitude;
+        f32 unitsPerSecond; // along the heading
+        u8 speed;
+    };
+    const Case cases[] = {
+        {0.7f, 0.7f, 0.7f, -1.0f, 0},
+        {0.0f, 0.5f, 0.5f, 3.0f, 1},
+        {0.0f, 0.75f, 0.75f, 5.0f, 2},
+        {0.0f, 1.0f, 1.0f, 7.0f, 2},
+        {0.0f, 0.05f, 0.05f, -1.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        p.lastMag = 0.0f;
+        p.speed = 0;
+        frame.mat.at = {0, 0, 1};
+        frame.mat.right = {1, 0, 0};
+        const f32 dt = 0.02f;
+        const xVec3 d = Step(c.x, c.y, dt);
+        EXPECT_FLOAT_EQ(p.stickMagnitude, c.magnitude);
+        if (c.unitsPerSecond >= 0.0f)
+        {
+            EXPECT_NEAR(d.z / dt, c.unitsPerSecond, 1e-3f);
+            EXPECT_NEAR(d.x, 0.0f, 1e-6f);
+            EXPECT_EQ(p.speed, c.speed);
+        }
+    }
+}
+
+TEST_F(CommonPlayerMove, AStickFarOffTheHeadingTurnsInPlaceAtMostAThirdOfASecond)
+{
+    p.normalTurnFactor = 0.5f; // slow enough that the timer, not the turn, ends it
+    const f32 dt = 0.05f;
+    f32 t = 0.0f;
+    f32 stood = 0.0f;
+    f32 firstHeading = 0.0f;
+    for (s32 i = 0; i < 20; i++)
+    {
+        const xVec3 d = Step(1.0f, 0.0f, dt); // world +x: 90 degrees off
+        t += dt;
+        if (i == 0)
+        {
+            firstHeading = p.GetHeading();
+        }
+        if (d.x * d.x + d.z * d.z > 0.0f)
+        {
+            break;
+        }
+        stood = t;
+    }
+    EXPECT_GT(stood, 0.0f);
+    EXPECT_LE(stood, 0.3f + 1e-4f);
+    EXPECT_GT(firstHeading, 0.0f); // it turned toward +x meanwhile
+}
+
+TEST_F(CommonPlayerMove, ADodgeNeitherSteersNorRuns)
+{
+    state.UserFlags = 6;
+    p.runTimer = 1.0f;
+    const xVec3 d = Step(0.0f, 1.0f, 0.05f);
+    EXPECT_EQ(d.z, 0.0f);
+    EXPECT_EQ(p.runTimer, 0.0f);
+}
+
+TEST_F(CommonPlayerMove, GravityOnlyOffAFlatEnoughFloor)
+{
+    struct Case
+    {
+        bool floor;
+        f32 normalY;
+        bool gravity;
+    };
+    const Case cases[] = {{true, 1.0f, false}, {true, 0.85f, false}, {true, 0.8f, true}, {false, 1.0f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.normalY);
+        frame.vel = {};
+        frame.oldvel = {};
+        p.SetFlag(k_ZPLAYER_FLOOR_COLLISION, c.floor);
+        p.floorNorm = {0.0f, c.normalY, std::sqrt(1.0f - c.normalY * c.normalY)};
+        p.HandleMovement(&scene, 0.1f, &frame);
+        EXPECT_NEAR(frame.vel.y, c.gravity ? -1.0f : 0.0f, 1e-6f);
+    }
+}
+
+TEST_F(CommonPlayerMove, AnAutomaticWalkArrivesAndTellsItsSender)
+{
+    pointer_asset target{};
+    target.loc = {0.0f, 0.0f, 2.0f};
+    target.yaw = 0.0f;
+    xBase sender{};
+    sender.eventFunc = RecordCB;
+    sender.baseFlags = k_XBASE_ENABLED;
+    p.TurnControlOff(CONTROL_OWNER_EVENT);
+    const f32 params[2] = {1.0f, 0.5f};
+    p.MoveToTarget(params, &target, &sender);
+    ASSERT_EQ(p.autoMoveMode, eAutoMoveMoving);
+    for (s32 i = 0; i < 600 && p.autoMoveMode != eAutoMoveOff; i++)
+    {
+        Step(0.0f, 0.0f, 1.0f / 60.0f);
+    }
+    EXPECT_EQ(p.autoMoveMode, eAutoMoveOff);
+    EXPECT_NEAR(frame.mat.pos.z, 2.0f, 1e-3f);
+    ASSERT_EQ(gEvents.size(), 1u);
+    EXPECT_EQ(gEvents[0], u32(eEventArrive));
+}
+
+TEST_F(CommonPlayerMove, AWalkToAnInteractionGivesUpAfterThreeSeconds)
+{
+    pointer_asset far{};
+    far.loc = {0.0f, 0.0f, 500.0f};
+    zInteraction interaction{};
+    interaction.eventFunc = RecordCB;
+    interaction.baseFlags = k_XBASE_ENABLED;
+    ASSERT_TRUE(p.GotoInteraction(&interaction, &far));
+    f32 t = 0.0f;
+    while (p.currAction != nullptr && t < 10.0f)
+    {
+        Step(0.0f, 0.0f, 0.1f);
+        t += 0.1f;
+    }
+    EXPECT_NEAR(t, 3.0f, 0.11f);
+    ASSERT_EQ(gEvents.size(), 1u);
+    EXPECT_EQ(gEvents[0], u32(eEventStop));
+    EXPECT_EQ(p.walkToActionTimer, -1.0f);
+}
+
+// A parameter block as the model info holds it.
+std::vector<u32> ParamBlock(const std::vector<std::pair<std::string, std::string>>& params)
+{
+    std::vector<u8> bytes;
+    for (const auto& [name, text] : params)
+    {
+        const u32 words = text.size() + 1 > 3 ? u32((text.size() + 1 - 3 + 3) / 4) : 0u;
+        const u32 len = 4 * words + 8;
+        std::vector<u8> one(len, 0);
+        const u32 hash = xStrHash(name.c_str());
+        std::memcpy(one.data(), &hash, 4);
+        one[4] = u8(words);
+        std::memcpy(one.data() + 5, text.c_str(), text.size());
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    std::vector<u32> block((bytes.size() + 3) / 4, 0);
+    std::memcpy(block.data(), bytes.data(), bytes.size());
+    return block;
+}
+
+TEST_F(CommonPlayerMove, MoveTablesFromModelParametersAreBoundedAndChecked)
+{
+    struct Case
+    {
+        const char* text;
+        f32 walk, run, runStart; // what the table holds afterwards
+    };
+    const Case cases[] = {
+        {"0.6, 4.0, 8.0, 0.1, 0.5, 1.0", 4.0f, 8.0f, 0.5f},
+        {"0.6 2.0", 2.0f, 7.0f, 0.5f},                         // missing entries keep their defaults
+        {"0.6, 4.0, 8.0, 0.1, 0.0, 1.0", 3.0f, 7.0f, 0.5f},    // run start 0
+        {"0.6, 4.0, 8.0, 0.3, 0.3, 1.0", 3.0f, 7.0f, 0.5f},    // run start = walk start
+        {"0.6, 4.0, 8.0, 0.1, 1.0, 1.0", 3.0f, 7.0f, 0.5f},    // run start 1
+        {"0.6, 4.0, 8.0, 0.1, 0.6, 0.6", 3.0f, 7.0f, 0.5f},    // full run = run start
+        {"0.6, 4.0, 8.0, 0.1, 1e39, 1.0", 4.0f, 8.0f, 0.5f},   // an infinite entry is not read
+        {"0.6, 4.0, 8.0, 0.1, 0.5, 1.0, 9, 9, 9, 9", 4.0f, 8.0f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::vector<u32> block = ParamBlock({{"MoveSpeedNormal", c.text}, {"AnimWalk", "2.0, 0.25"}});
+        zCommonPlayer q{};
+        q.parameters = reinterpret_cast<xModelAssetParam*>(block.data());
+        q.parametersSize = u16(block.size() * 4);
+        q.ParseIni();
+        EXPECT_FLOAT_EQ(q.moveSpeedNormal[1], c.walk);
+        EXPECT_FLOAT_EQ(q.moveSpeedNormal[2], c.run);
+        EXPECT_FLOAT_EQ(q.moveSpeedNormal[4], c.runStart);
+        EXPECT_FLOAT_EQ(q.animWalk[0], 2.0f);
+        EXPECT_FLOAT_EQ(q.animWalk[1], 0.25f);
+        EXPECT_FLOAT_EQ(q.animWalk[2], 2.5f);
+        EXPECT_TRUE(zCommonPlayerMoveTableValid(q.moveSpeedNormal));
+    }
+}
+} // namespace

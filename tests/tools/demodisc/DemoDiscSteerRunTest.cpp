@@ -1,0 +1,179 @@
+// The whole program steers the demo disc's main character: a headless run
+// on the demo disc (in a child process) with DE01 mapped to the player
+// package PLYR and an input script that pushes the stick sideways for a
+// moment. The figure's pixels move across the frame between a capture
+// before the push and one after it, and the figure's model info carries
+// its movement parameters.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xGlobals.h"
+#include "xTRC.h"
+#include "zCommonPlayer.h"
+#include "zGameCalls.h"
+#include "zPad.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_STEER_CHILD";
+// Captures at these updates of the first visit: after the reset's fade,
+// before the push, and well after it.
+const int kShotAt[] = {80, 130};
+const int kPushAt = 82;
+
+int sUpdates = 0;
+int sSceneInits = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
+    if (sUpdates == 1 && script != nullptr)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        xBaseDisable(script);
+    }
+    if (sUpdates == 1)
+    {
+        // A pad in port 0, pushed sideways for about a quarter of a second from about update
+        // 81 on (two retraces an update).
+        const u32 r = vi_internal::RetraceCount();
+        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" + std::to_string(r + 2 * kPushAt) +
+                                 " pad0 stick=-40,0\n" + std::to_string(r + 2 * kPushAt + 16) + " pad0 stick=0,0\n";
+        InputScriptSetText(text.c_str(), "steer run");
+    }
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    for (int at : kShotAt)
+    {
+        if (sUpdates == at)
+        {
+            zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+            if (p != nullptr && p->frame != nullptr)
+            {
+                const zCommonPlayer* c = p->AsCommonPlayer();
+                std::printf("shot at %d player %.3f %.3f %.3f run reference %.3f\n", at,
+                            double(p->frame->mat.pos.x), double(p->frame->mat.pos.y), double(p->frame->mat.pos.z),
+                            c != nullptr ? double(c->animRun[0]) : -1.0);
+                std::fflush(stdout);
+            }
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+}
+
+struct Bmp : DemoCapture
+{
+    // The figure's orange (255, 140, 0), allowing for filtering.
+    bool Figure(u32 x, u32 y) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        const int r = b[at + 2], g = b[at + 1], bl = b[at];
+        return r > 220 && g > 110 && g < 170 && bl < 40;
+    }
+    // The mean column of the figure's pixels and their count.
+    double MeanX(u32& count) const
+    {
+        double sum = 0.0;
+        count = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Figure(x, y))
+                {
+                    sum += x;
+                    count++;
+                }
+            }
+        }
+        return count != 0 ? sum / count : 0.0;
+    }
+};
+} // namespace
+
+TEST(DemoDiscSteerChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscSteer";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 700;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscSteer, TheStickMovesTheFigureAcrossTheFrame)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscsteer.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSteerChild.*");
+
+    // The figure's model info carries its movement parameters.
+    EXPECT_NE(out.find("run reference 7.000"), std::string::npos) << out.substr(0, 4000);
+
+    Bmp a, b;
+    ASSERT_TRUE(a.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
+    ASSERT_TRUE(b.Load(disc / "dump00001.bmp")) << out.substr(0, 4000);
+    u32 inA = 0, inB = 0;
+    const double xa = a.MeanX(inA);
+    const double xb = b.MeanX(inB);
+    EXPECT_GT(inA, 300u);
+    EXPECT_GT(inB, 300u);
+    // World +x shows on the screen's left: the push moves the figure left.
+    const size_t shots = out.find("shot at");
+    const std::string where = shots != std::string::npos ? out.substr(shots, 200) : out.substr(0, 4000);
+    EXPECT_LT(xb, xa - 20.0) << where;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
