@@ -21,6 +21,7 @@
 #include "xCutsceneLocal.h"
 #include "xMath3.h"
 #include "xMemMgr.h"
+#include "xScene.h"
 
 #include <cmath>
 #include <cstdint>
@@ -116,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 xCamCutscene* cam = xCamCutscene::instance();
                 cam->csn = csn;
                 csn->CamTime = t;
-                cam->update(nullptr, 0.0f);
+                xScene scene{};
+                cam->update(scene, 0.0f);
                 cam->csn = nullptr;
                 xCutsceneRecordIter it(csn->Play);
                 while (const xCutsceneRecord* r = it.Next())
