@@ -49,9 +49,9 @@ void zCineFXTweakThisTable(const char* menu, NCINEntry* table)
         std::snprintf(path, sizeof(path), "%s|%03d %s", menu, n, e->info.twk_name);
         char item[300];
         std::snprintf(item, sizeof(item), "%s|\x02Info|tym_beg", path);
-        xDebugAddTweak(item, &e->info.tym_beg, 0.0f, 1e9f, nullptr, nullptr, 0);
+        xDebugAddTweak(item, &e->info.tym_beg, 0.0f, 1e9f, nullptr, nullptr, DTF_BUFFER);
         std::snprintf(item, sizeof(item), "%s|\x02Info|tym_end", path);
-        xDebugAddTweak(item, &e->info.tym_end, 0.0f, 1e9f, nullptr, nullptr, 0);
+        xDebugAddTweak(item, &e->info.tym_end, 0.0f, 1e9f, nullptr, nullptr, DTF_BUFFER);
         zCinFX_BasicInput_Twk(path, e);
         zCinFX_IndexInput_Twk(path, e);
         if (e->cb.tweaks)

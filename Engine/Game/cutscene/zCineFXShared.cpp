@@ -112,14 +112,14 @@ void AddVec(const char* path, const char* group, const char* item, xVec3* v)
 {
     char name[300];
     std::snprintf(name, sizeof(name), "%s|%s|%s", path, group, item);
-    xDebugAddTweak(name, v, nullptr, nullptr, 0);
+    xDebugAddTweak(name, v, nullptr, nullptr, DTF_BUFFER);
 }
 
 void AddInt(const char* path, const char* group, const char* item, s32* v)
 {
     char name[300];
     std::snprintf(name, sizeof(name), "%s|%s|%s", path, group, item);
-    xDebugAddTweak(name, v, 0, 1000, nullptr, nullptr, 0);
+    xDebugAddTweak(name, v, 0, 1000, nullptr, nullptr, DTF_BUFFER);
 }
 } // namespace
 
@@ -131,7 +131,7 @@ void zCinFX_BoneProbe_Twk(const char* path, NCINEntry* fxrec)
     AddVec(path, "Probe", "pos_B[1] - unused", &fxrec->basic.pos_B[1]);
     char name[300];
     std::snprintf(name, sizeof(name), "%s|Probe|render", path);
-    xDebugAddTweak(name, &fxrec->fxdata.probedata.render, (u8)0, (u8)1, nullptr, nullptr, 0);
+    xDebugAddTweak(name, &fxrec->fxdata.probedata.render, (u8)0, (u8)1, nullptr, nullptr, DTF_BUFFER);
 }
 
 void zCinFX_BasicInput_Twk(const char* path, NCINEntry* fxrec)

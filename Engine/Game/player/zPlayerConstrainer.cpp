@@ -206,14 +206,14 @@ void zPlayerConstrainer::SetupTweaks(const char* prefix)
 {
 #ifdef X_DEBUG
     const std::string p = prefix != nullptr ? prefix : "";
-    xDebugAddTweak((p + "Constraints|Near Wall").c_str(), &sDefaultNearWall, 0.1f, 20.0f, nullptr, nullptr, 0);
-    xDebugAddTweak((p + "Constraints|Far Wall").c_str(), &sDefaultFarWall, 0.1f, 100.0f, nullptr, nullptr, 0);
-    xDebugAddTweak((p + "Constraints|Debug Render").c_str(), &sDebugRender, nullptr, nullptr, 0);
-    xDebugAddTweak((p + "Constraints|Camera Disable").c_str(), &sCameraDisable, nullptr, nullptr, 0);
+    xDebugAddTweak((p + "Constraints|Near Wall").c_str(), &sDefaultNearWall, 0.1f, 20.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak((p + "Constraints|Far Wall").c_str(), &sDefaultFarWall, 0.1f, 100.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak((p + "Constraints|Debug Render").c_str(), &sDebugRender, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak((p + "Constraints|Camera Disable").c_str(), &sCameraDisable, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak((p + "Constraints|Player Radius (for rail camera motion)").c_str(), &cPlayerRadius, 0.0f, 3.0f,
-                   nullptr, nullptr, 0);
+                   nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak((p + "Constraints|Camera Margin Angle").c_str(), &cCamMotionMarginAngle, 0.0f,
-                   15.0f * 0.017453292f, nullptr, nullptr, 0);
+                   15.0f * 0.017453292f, nullptr, nullptr, DTF_BUFFER);
 #else
     (void)prefix;
 #endif
