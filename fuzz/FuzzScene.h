@@ -79,6 +79,31 @@ inline constexpr s32 kLayers[8] = {PKR_LTYPE_DEFAULT, PKR_LTYPE_TEXTURE, PKR_LTY
                         PKR_LTYPE_JSPINFO, PKR_LTYPE_ANIMATION, PKR_LTYPE_CUTSCENETOC, PKR_LTYPE_DEFAULT};
 inline constexpr size_t kMaxAssets = 24;
 
+// The index of an asset type in the game's asset table (0 when absent), for
+// targets that build the harness's input themselves.
+inline u8 TypeIndex(u32 tag)
+{
+    for (u32 i = 0; i < ZASSET_TYPE_COUNT; i++)
+    {
+        if (assetTypeHandlers[i].typetag == tag)
+        {
+            return u8(i);
+        }
+    }
+    return 0;
+}
+
+// Appends one asset to the harness's input: its type index, the flag that
+// takes the id from the data's first word, its length and its bytes.
+inline void AppendAsset(std::vector<u8>& in, u8 typeIndex, const std::vector<u8>& asset)
+{
+    in.push_back(typeIndex);
+    in.push_back(0x10);
+    in.push_back(u8(asset.size() >> 8));
+    in.push_back(u8(asset.size()));
+    in.insert(in.end(), asset.begin(), asset.end());
+}
+
 // Asset i is named "a<i>"; with `idsFromNames` its id is the name's hash.
 inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out, std::vector<u32>& ids,
                          std::vector<u8>& types, bool idsFromNames = false)

@@ -13,21 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace
-{
-u8 TypeIndex(u32 tag)
-{
-    for (u32 i = 0; i < ZASSET_TYPE_COUNT; i++)
-    {
-        if (assetTypeHandlers[i].typetag == tag)
-        {
-            return u8(i);
-        }
-    }
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 14))
@@ -36,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     static const char* const kTypes[] = {"effect:Lens Flare Source", "effect:Lens Flare Element",
                                          "effect:Lens Flare Params", "location"};
-    const u8 dyna = TypeIndex(xFourCC("DYNA"));
-    const u8 grup = TypeIndex(xFourCC("GRUP"));
+    const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
+    const u8 grup = fuzzscene::TypeIndex(xFourCC("GRUP"));
     std::vector<u8> in; // the scene harness's input form
     size_t at = 0;
     u32 index = 0;
@@ -63,11 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         a.insert(a.end(), data + at, data + at + len);
         at += len;
-        in.push_back(kind < 4 ? dyna : grup);
-        in.push_back(0x10); // the id is the data's first word
-        in.push_back(u8(a.size() >> 8));
-        in.push_back(u8(a.size()));
-        in.insert(in.end(), a.begin(), a.end());
+        fuzzscene::AppendAsset(in, kind < 4 ? dyna : grup, a);
     }
     std::vector<u8> pkg;
     std::vector<u32> ids;
