@@ -6,6 +6,7 @@
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "WorldCollFixture.h"
 #include "xEnt.h"
 #include "xEntBoulder.h"
 #include "xEvent.h"
@@ -568,6 +569,46 @@ TEST_F(BoulderSceneTest, AFastBoulderDoesNotTunnelThroughAnother)
     EXPECT_GT(xEntGetPos(c)->x, wallX);
 }
 
+// A boulder fast enough to cross a thin wall of world geometry in one
+// frame is stopped on its own side of it.
+TEST_F(BoulderSceneTest, AFastBoulderStopsAtAThinWorldWall)
+{
+    // The collision tree takes its memory through the kit's functions.
+    const RwMemoryFunctions memory = RecordingMemory::Functions();
+    ASSERT_TRUE(RwEngineInit(&memory, rwENGINEINITNOFREELISTS, 4096));
+    struct KitReset
+    {
+        ~KitReset() { PlatformTest_RwReset(); }
+    } kitReset;
+    // Two faces 0.1 apart at x = 0, each facing out of the wall.
+    std::vector<TreeDesc::Tri> wall = Quad(xVec3{0.05f, 10, 0}, xVec3{1, 0, 0}, 20);
+    Append(wall, Quad(xVec3{-0.05f, 10, 0}, xVec3{-1, 0, 0}, 20));
+    TreeDesc desc;
+    desc.AddLeaf(wall);
+    BuiltTree tree(desc);
+    ASSERT_NE(tree.tree, nullptr);
+    OneSectionWorld world(tree.tree);
+    xScene* sc = reinterpret_cast<xScene*>(globals.sceneCur);
+    xEnv* const env = sc->env;
+
+    zEntEvent(c, eEventVisible);
+    zEntEvent(c, eEventReset);
+    PrintCapture capture;
+    capture.Begin();
+    Update(c, 0.001f);
+    const f32 startX = c->bound.sph.center.x;
+    sc->env = &world.env;
+    c->vel = {-200.0f, 0.0f, 0.0f}; // 20 units this frame, through the wall
+    Update(c, 0.1f);
+    sc->env = env;
+    capture.End();
+    ASSERT_GT(startX, 3.0f);
+    EXPECT_GT(c->bound.sph.center.x, 0.05f);
+    EXPECT_GT(xEntGetPos(c)->x, 0.05f);
+    // At the wall, not short of it: within a radius of its face.
+    EXPECT_LT(c->bound.sph.center.x, 0.05f + 2.0f * c->bound.sph.r);
+}
+
 namespace
 {
 // A player with one collision sphere that keeps the hits it is handed.
@@ -760,6 +801,55 @@ TEST_F(BoulderSceneTest, EventTable)
         EXPECT_EQ(xEntIsVisible(c) != 0, r.visible);
         EXPECT_EQ(c->chkby, r.chkby);
         EXPECT_EQ(c->update != nullptr, r.live);
+    }
+    capture.End();
+}
+
+// Each event of the generator's table, in order: which of its boulders is
+// thrown and with what velocity (from the marker at (100, 52, 0), gravity
+// 10), or that a reset kills them all.
+TEST_F(BoulderSceneTest, GeneratorEventTable)
+{
+    const xVec3 widgetPos = *xEntGetPos(c);
+    const xVec3 playerPos = c->model && c->model->Mat ? c->model->Mat->pos : widgetPos;
+    // The launch velocity that reaches `t` from the marker in `time`.
+    auto toward = [](const xVec3& t, f32 time) {
+        return xVec3{(t.x - 100.0f) / time, (t.y - 52.0f) / time + 5.0f * time, t.z / time};
+    };
+    struct Row
+    {
+        u32 event;
+        f32 params[4];
+        xEntBoulder* thrown; // null: none thrown
+        xVec3 vel;
+        bool allDead;
+    };
+    const Row rows[] = {
+        {eEventGenerateBoulder, {}, a, {3, 4, 0}, false},
+        {eEventLaunchBoulderAtPoint, {100, 42, 10, 2}, b, {0, 5, 5}, false},
+        {eEventLaunchBoulderAtWidget, {2, 0, 0, 0}, a, toward(widgetPos, 2), false},
+        {eEventLaunchBoulderAtPlayer, {1, 0, 0, 0}, b, toward(playerPos, 1), false},
+        {eEventReset, {}, nullptr, {}, true},
+        {eEventGenerateBoulder, {}, a, {3, 4, 0}, false},
+        {eEventDebugReset, {}, nullptr, {}, true},
+        {eEventOn, {}, nullptr, {}, true}, // not the generator's: ignored
+    };
+    PrintCapture capture;
+    capture.Begin();
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        zEntEvent(nullptr, 0, gen, r.event, r.params, c, kBoulderC, FE_NO);
+        if (r.thrown)
+        {
+            EXPECT_NE(r.thrown->update, nullptr);
+            ExpectVec(r.thrown->vel, r.vel.x, r.vel.y, r.vel.z);
+        }
+        if (r.allDead)
+        {
+            EXPECT_EQ(a->update, nullptr);
+            EXPECT_EQ(b->update, nullptr);
+        }
     }
     capture.End();
 }
