@@ -4,6 +4,7 @@
 // forms and the scene-wide broadcasts.
 
 #include "PlatformTest_mem.h"
+#include "PrintCapture.h"
 #include "xAnim.h"
 #include "xEnt.h"
 #include "xEvent.h"
@@ -398,6 +399,40 @@ TEST_F(ZEntTest, AutomaticFormIsChosenAtResetAndSetsLoopFlags)
     zEntAnimEvent(&ent, eEventAnimStop, nullptr);
     EXPECT_STREQ(a.Current(), "Idle01");
     EXPECT_FLOAT_EQ(a.single.CurrentSpeed, 0.0f);
+}
+
+// Every animation event of the list form in turn: the state and the speed
+// of the single animation after each.
+TEST_F(ZEntTest, AnimationEventTable)
+{
+    Anims a({"idle", "stop1", "stop2", "loop2", "stop3"});
+    struct Row
+    {
+        u32 event;
+        f32 params[4];
+        const char* state;
+        f32 speed;
+    };
+    const Row rows[] = {
+        {eEventAnimPlay, {3, 0, 0.5f, 0}, "stop2", 0.5f},
+        {eEventAnimPlayLoop, {3, 0, 0, 0}, "loop2", 1.0f},
+        {eEventAnimPause, {}, "loop2", 0.0f},
+        {eEventAnimResume, {}, "loop2", 1.0f},
+        {eEventAnimTogglePause, {}, "loop2", 0.0f},
+        {eEventAnimTogglePause, {}, "loop2", 1.0f},
+        {eEventAnimStop, {}, "stop2", 0.5f}, // set directly: the speed stop2 was last played at
+        {eEventAnimPlayRandom, {4, 4, 0, 0}, "stop3", 1.0f},
+        {eEventAnimPlayMaybe, {2, 100, 0, 0}, "stop1", 1.0f}, // a sure chance (reported)
+        {eEventAnimPlayMaybe, {3, 0, 0, 0}, "stop1", 1.0f},   // no chance (reported)
+        {eEventRun, {3, 0, 0, 0}, "stop1", 1.0f},             // no animation event: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        CapturePrinted([&] { zEntAnimEventCore(&a.model.inst, &a.table, r.event, r.params, nullptr); });
+        EXPECT_STREQ(a.Current(), r.state);
+        EXPECT_FLOAT_EQ(a.single.CurrentSpeed, r.speed);
+    }
 }
 
 std::vector<u32> gReceived;
