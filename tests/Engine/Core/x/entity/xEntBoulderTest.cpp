@@ -788,7 +788,10 @@ TEST_F(BoulderSceneTest, EventTable)
         {eEventReset, true, 0x1C, true}, // the entity reset shows it: live again
         {eEventKill, false, 0x00, false},
         {eEventDebugReset, true, 0x1C, true},
-        {eEventOn, true, 0x1C, true}, // not the boulder's: ignored
+        {eEventHit, false, 0x00, false}, // no sender: its one hit point is lost and it dies
+        {eEventDebugReset, true, 0x1C, true},
+        {eEventSetUpdateDistance, true, 0x1C, true}, // followed in UpdateDistanceGoesToTheUpdateCullManager
+        {eEventOn, true, 0x1C, true},                // not the boulder's: ignored
     };
     zShrapnelAsset shrap = {0, 0, 0};
     const f32 params[4] = {0.5f, 0, 0, 0};
