@@ -9,6 +9,8 @@
 #include "WorldCollFixture.h"
 #include "xEnt.h"
 #include "xEntBoulder.h"
+#include "xQuickCull.h"
+#include "xGrid.h"
 #include "xEvent.h"
 #include "xModel.h"
 #include "xScene.h"
@@ -606,6 +608,41 @@ TEST_F(BoulderSceneTest, AFastBoulderStopsAtAThinWorldWall)
     EXPECT_GT(c->bound.sph.center.x, 0.05f);
     EXPECT_GT(xEntGetPos(c)->x, 0.05f);
     // At the wall, not short of it: within a radius of its face.
+    EXPECT_LT(c->bound.sph.center.x, 0.05f + 2.0f * c->bound.sph.r);
+}
+
+// The same against a thin wall of entity collision: a static entity whose
+// box bound is 0.1 thick, filed in the scene's collision grid.
+TEST_F(BoulderSceneTest, AFastBoulderStopsAtAThinEntityWall)
+{
+    xEnt wall = {};
+    wall.id = 0xB00000F0;
+    wall.baseType = eBaseTypeStatic;
+    wall.baseFlags = k_XBASE_ENABLED | k_XBASE_IS_ENTITY;
+    wall.flags = XENT_FLAG_VISIBLE;
+    wall.collType = XENT_COLLTYPE_STAT;
+    wall.chkby = 0xFF;
+    wall.penby = 0xFF;
+    wall.bound.type = k_XBOUNDTYPE_BOX;
+    wall.bound.box.box = {{0.05f, 30.0f, 20.0f}, {-0.05f, -10.0f, -20.0f}};
+    wall.bound.box.center = {0.0f, 10.0f, 0.0f};
+    xQuickCullForBound(&wall.bound.qcd, &wall.bound);
+    xGridBoundInit(&wall.gridb, &wall);
+
+    zEntEvent(c, eEventVisible);
+    zEntEvent(c, eEventReset);
+    PrintCapture capture;
+    capture.Begin();
+    Update(c, 0.001f);
+    const f32 startX = c->bound.sph.center.x;
+    xGridAdd(&colls_grid, &wall);
+    c->vel = {-200.0f, 0.0f, 0.0f}; // 20 units this frame, through the wall
+    Update(c, 0.1f);
+    xGridRemove(&wall.gridb);
+    capture.End();
+    ASSERT_GT(startX, 3.0f);
+    EXPECT_GT(c->bound.sph.center.x, 0.05f);
+    EXPECT_GT(xEntGetPos(c)->x, 0.05f);
     EXPECT_LT(c->bound.sph.center.x, 0.05f + 2.0f * c->bound.sph.r);
 }
 
