@@ -4,6 +4,7 @@
 // forms and the scene-wide broadcasts.
 
 #include "PlatformTest_mem.h"
+#include "PrintCapture.h"
 #include "xAnim.h"
 #include "xEnt.h"
 #include "xEvent.h"
@@ -398,6 +399,83 @@ TEST_F(ZEntTest, AutomaticFormIsChosenAtResetAndSetsLoopFlags)
     zEntAnimEvent(&ent, eEventAnimStop, nullptr);
     EXPECT_STREQ(a.Current(), "Idle01");
     EXPECT_FLOAT_EQ(a.single.CurrentSpeed, 0.0f);
+}
+
+// Every animation event of the list form in turn: the state and the speed
+// of the single animation after each.
+TEST_F(ZEntTest, AnimationEventTable)
+{
+    Anims a({"idle", "stop1", "stop2", "loop2", "stop3"});
+    struct Row
+    {
+        u32 event;
+        f32 params[4];
+        const char* state;
+        f32 speed;
+    };
+    const Row rows[] = {
+        {eEventAnimPlay, {3, 0, 0.5f, 0}, "stop2", 0.5f},
+        {eEventAnimPlayLoop, {3, 0, 0, 0}, "loop2", 1.0f},
+        {eEventAnimPause, {}, "loop2", 0.0f},
+        {eEventAnimResume, {}, "loop2", 1.0f},
+        {eEventAnimTogglePause, {}, "loop2", 0.0f},
+        {eEventAnimTogglePause, {}, "loop2", 1.0f},
+        {eEventAnimStop, {}, "stop2", 0.5f}, // set directly: the speed stop2 was last played at
+        {eEventAnimPlayRandom, {4, 4, 0, 0}, "stop3", 1.0f},
+        {eEventAnimPlayMaybe, {2, 100, 0, 0}, "stop1", 1.0f}, // a sure chance (reported)
+        {eEventAnimPlayMaybe, {3, 0, 0, 0}, "stop1", 1.0f},   // no chance (reported)
+        {eEventRun, {3, 0, 0, 0}, "stop1", 1.0f},             // no animation event: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        CapturePrinted([&] { zEntAnimEventCore(&a.model.inst, &a.table, r.event, r.params, nullptr); });
+        EXPECT_STREQ(a.Current(), r.state);
+        EXPECT_FLOAT_EQ(a.single.CurrentSpeed, r.speed);
+    }
+}
+
+// Every animation event of the automatic form in turn: the state, the speed
+// and the once/loop flags of the state played after each.
+TEST_F(ZEntTest, AutomaticAnimationEventTable)
+{
+    Anims a({"Idle01", "Anim02", "Anim03", "Anim04", "Anim05"}, "xEntAutoEventSimple");
+    asset.modelInfoID = 0x55;
+    zEnt ent = {};
+    xEntInit(&ent, &asset);
+    ent.model = &a.model.inst;
+    zEntReset(&ent);
+    ASSERT_TRUE(ent.miscflags & XENT_MISC_AUTO_ANIM);
+    struct Row
+    {
+        u32 event;
+        f32 params[4];
+        const char* state;
+        f32 speed;
+        u32 flags; // of the current state, masked with 0x30
+    };
+    const Row rows[] = {
+        {eEventAnimPlay, {3, 0, 0, 0}, "Anim03", 1.0f, 0x20},
+        {eEventAnimPlayLoop, {3, 0, 0, 0}, "Anim03", 1.0f, 0x10},
+        {eEventAnimPause, {}, "Anim03", 0.0f, 0x10},
+        {eEventAnimResume, {}, "Anim03", 1.0f, 0x10},
+        {eEventAnimTogglePause, {}, "Anim03", 0.0f, 0x10},
+        {eEventAnimTogglePause, {}, "Anim03", 1.0f, 0x10},
+        {eEventAnimStop, {}, "Idle01", 0.0f, 0x00},
+        {eEventAnimPlayRandom, {4, 4, 0, 0}, "Anim04", 1.0f, 0x20},
+        {eEventAnimPlayRandom, {4, 7, 0, 0}, "Anim04", 1.0f, 0x20}, // past the five states: reported, nothing
+        {eEventAnimPlayMaybe, {2, 100, 0, 0}, "Anim02", 1.0f, 0x20}, // a sure chance
+        {eEventAnimPlayMaybe, {5, 0, 0, 0}, "Anim02", 1.0f, 0x20},   // no chance
+        {eEventRun, {3, 0, 0, 0}, "Anim02", 1.0f, 0x20},             // no animation event: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        CapturePrinted([&] { zEntAnimEvent(&ent, r.event, r.params); });
+        EXPECT_STREQ(a.Current(), r.state);
+        EXPECT_FLOAT_EQ(a.single.CurrentSpeed, r.speed);
+        EXPECT_EQ(a.single.State->Flags & 0x30u, r.flags);
+    }
 }
 
 std::vector<u32> gReceived;

@@ -312,3 +312,40 @@ TEST_F(MovePointTest, PoolIndexesAndGoesWithItsLevel)
     EXPECT_NE(gone.find("g_mvpt_list"), std::string::npos) << gone;
     EXPECT_EQ(zMovePoint_FindByAsset(Asset(0)), nullptr);
 }
+
+// Every event of the move point's table in turn: `on`, the delay and the
+// enabled flag after each (the asset has the point on with a delay of 2).
+TEST_F(MovePointTest, EventTable)
+{
+    Build({{0x10, V(0, 0, 0), 1, 1, 0, {}, {}, 2.0f}});
+    zMovePoint& m = pool[0];
+    struct Row
+    {
+        u32 event;
+        u8 on;
+        f32 delay;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {eEventOff, 0, 9, true},
+        {eEventArrive, 0, 9, true}, // nothing of its own
+        {eEventOn, 1, 9, true},
+        {eEventOff, 0, 9, true},
+        {eEventReset, 1, 2, true},
+        {eEventOff, 0, 9, true},
+        {eEventDebugReset, 1, 2, true},
+        {eEventDisable, 1, 9, false},
+        {eEventOff, 1, 9, false},      // a disabled point's callback is not reached
+        {eEventDebugReset, 1, 2, true}, // but the debug reset reaches it
+        {eEventRun, 1, 9, true},        // not the point's: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        m.delay = 9.0f;
+        zEntEvent(&m, r.event);
+        EXPECT_EQ(m.on, r.on);
+        EXPECT_EQ(m.delay, r.delay);
+        EXPECT_EQ(xBaseIsEnabled(&m) != 0, r.enabled);
+    }
+}

@@ -9,6 +9,11 @@
 #include "PadFixture.h"
 #include "PlatformTest_pad.h"
 #include "xDebug.h"
+#include "zScene.h"
+#include "zUIMgr.h"
+#include "xScrFx.h"
+#include "xFXHighDynamicRange.h"
+#include "xCameraFX.h"
 #include "xEvent.h"
 #include "xPad.h"
 #include "xRumble.h"
@@ -35,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -489,4 +495,195 @@ TEST_F(VibrationEventTest, SwitchingOnStartsTheWidgetsRumbleOnlyFromOff)
     EXPECT_NE(out.find("port >= 0 && port < k_XPAD_MAX"), std::string::npos) << out;
     ASSERT_EQ(rec.log.size(), 2u);
     EXPECT_EQ(rec.log[1].param0, -1.0f);
+}
+
+// Every event of the dispatcher's table in turn, as a link sends it: none is
+// reported as unknown, and each whose service keeps state shows its effect
+// (rows without a check go to services that keep none yet; the checkpoint
+// store is followed through the scene in the dispatcher's scene tests).
+TEST_F(VibrationEventTest, EventTable)
+{
+    gGameMode = eGameMode_Game;
+    globals.option_vibration_p2 = 0;
+    _xCounter counter = {};
+    counter.id = 0xC3;
+    counter.baseType = eBaseTypeCounter;
+    counter.baseFlags = k_XBASE_ENABLED;
+    counter.count = 2;
+    zUI ui = {};
+    ui.id = 0xF1;
+    ui.baseType = eBaseTypeUI;
+    zUIQuorvaliansInitINI(nullptr);
+    zUIAddScene(xFourCC("AB01"));
+    zUIAllScenesAdded();
+    auto pending = [&] { return scene.pendingPortal ? scene.pendingPortal->passet->sceneID : 0u; };
+    const f32 sceneBits = std::bit_cast<f32>(xFourCC("ZZ09"));
+
+    struct Row
+    {
+        u32 event;
+        f32 p[4];
+        xBase* widget;
+        std::function<void()> before;
+        std::function<bool()> after;
+    };
+    const std::vector<Row> rows = {
+        {eEventDebugReset, {}, nullptr, [&] { dsp.baseFlags &= u16(~k_XBASE_VALID); },
+         [&] { return (dsp.baseFlags & k_XBASE_VALID) != 0; }},
+        {eEventReset, {}, nullptr, [&] { dsp.baseFlags &= u16(~k_XBASE_VALID); },
+         [&] { return (dsp.baseFlags & k_XBASE_VALID) != 0; }},
+        {eEventSceneBegin, {}, nullptr, nullptr, nullptr},
+        {eEventSceneEnd, {}, nullptr, nullptr, nullptr},
+        {eEventRoomBegin, {}, nullptr, nullptr, nullptr},
+        {eEventRoomEnd, {}, nullptr, nullptr, nullptr},
+        {eEventNPCPlayAnim, {}, nullptr, nullptr, nullptr},
+        {eEventEnable, {1, 0, 0, 0}, nullptr, nullptr, nullptr},
+        {eEventCookingMinigameStart, {1, 0, 0, 0}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PadCfg_PresetA, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PadCfg_PresetB, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PadCfg_PresetC, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PadCfg_PresetD, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PadVibrateOn_P1, {}, &rec, [&] { rec.log.clear(); },
+         [&] { return globals.option_vibration_p1 == 1 && rec.Events() == std::vector<u32>{eEventStartRumbleEffect}; }},
+        {eEventDispatcher_PadVibrateOff_P1, {}, nullptr, nullptr, [&] { return globals.option_vibration_p1 == 0; }},
+        {eEventDispatcher_PadVibrateOn_P2, {}, nullptr, nullptr, [&] { return globals.option_vibration_p2 == 1; }},
+        {eEventDispatcher_PadVibrateOff_P2, {}, nullptr, nullptr, [&] { return globals.option_vibration_p2 == 0; }},
+        {eEventDispatcher_SoundMono, {}, nullptr, nullptr, [&] { return zVarEntryCB_SndMode(nullptr) == 0; }},
+        {eEventDispatcher_SoundStereo, {}, nullptr, nullptr, [&] { return zVarEntryCB_SndMode(nullptr) == 1; }},
+        {eEventDispatcher_SoundMasterIncrease, {}, nullptr, nullptr,
+         [&] { return WRAP_xsnd_getMusicVolume() == 10 && WRAP_xsnd_getSFXVolume() == 10; }},
+        {eEventDispatcher_SoundMasterDecrease, {}, nullptr, nullptr,
+         [&] { return WRAP_xsnd_getMusicVolume() == 10 && WRAP_xsnd_getSFXVolume() == 10; }},
+        {eEventDispatcher_SoundMusicDecrease, {}, nullptr, nullptr, [&] { return WRAP_xsnd_getMusicVolume() == 9; }},
+        {eEventDispatcher_SoundMusicIncrease, {}, nullptr, nullptr, [&] { return WRAP_xsnd_getMusicVolume() == 10; }},
+        {eEventDispatcher_SoundSFXDecrease, {}, nullptr, nullptr, [&] { return WRAP_xsnd_getSFXVolume() == 9; }},
+        {eEventDispatcher_SoundSFXIncrease, {}, nullptr, nullptr, [&] { return WRAP_xsnd_getSFXVolume() == 10; }},
+        {eEventDispatcher_SubtitlesOn, {}, nullptr, nullptr, [&] { return globals.option_subtitles == 1; }},
+        {eEventDispatcher_SubtitlesOff, {}, nullptr, nullptr, [&] { return globals.option_subtitles == 0; }},
+        {eEventDispatcher_SetSoundEffect, {1, 0, 0, 0}, nullptr, nullptr,
+         [&] { return xSndMgrGetEffect() == (xSndEffect)1; }},
+        {eEventDispatcher_SetGameState_Play, {}, nullptr, nullptr,
+         [&] { return zGameModeGet() == eGameMode_Game && zGameStateGet() == (s32)eGameState_Play; }},
+        {eEventDispatcher_SetGameState_FirstTime, {}, nullptr, [&] { globals.autoSaveFeature = 1; },
+         [&] { return globals.autoSaveFeature == 0 && zGameStateGet() == (s32)eGameState_FirstTime; }},
+        {eEventDispatcher_DisableAutoSave, {}, nullptr, [&] { globals.autoSaveFeature = 1; },
+         [&] { return globals.autoSaveFeature == 0; }},
+        {eEventAutoSave, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_SLBack, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_SLCancel, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_SLRetry, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_SLSelectCard, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_SLSelectSlot, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_SLOkay, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_UserSelectYes, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_UserSelectNo, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_UserSelectBack, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_UserSelectionReset, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_LoadSavePromptDead, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PromptExiting, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PromptForceExit, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_PauseGame_Safe, {}, nullptr, [&] { gGameMode = eGameMode_Game; },
+         [&] { return zGameModeGet() == eGameMode_Pause; }},
+        {eEventDispatcher_PauseGame, {}, nullptr, [&] { gGameMode = eGameMode_Game; },
+         [&] { return zGameModeGet() == eGameMode_Pause; }},
+        {eEventDispatcher_SetPauseType, {2, 0, 0, 0}, nullptr, nullptr,
+         [&] { return zUIQuorvaliansGetPauseType() == PAUSE_UPGRADE; }},
+        {eEventDispatcher_StoreCheckPoint, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_ShowHud, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_HideHud, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcher_FadeOut, {0.5f, 0, 0, 0}, nullptr, nullptr,
+         [&] {
+             const _xFadeData& f = xScrFxFadeData();
+             return f.active && f.hold_at_dest && f.time_total == 0.5f && f.dest.a == 255;
+         }},
+        {eEventPlayMovie, {3, 0, 0, 0}, nullptr, nullptr, [&] { return zUIQuorvaliansIsMoviePlayed(3); }},
+        {eEventMusicNewSong, {}, nullptr, nullptr, nullptr},
+        {eEventMusicTempSong, {}, nullptr, nullptr, nullptr},
+        {eEventMusicTempSongStop, {}, nullptr, nullptr, nullptr},
+        {eEventDispatcherScreenAdjustON, {}, nullptr, [&] { enableScreenAdj = 0; },
+         [&] { return enableScreenAdj == 1; }},
+        {eEventDispatcherScreenAdjustOFF, {}, nullptr, nullptr, [&] { return enableScreenAdj == 0; }},
+        {eEventCameraFXShake, {1, 0.5f, 0.1f, 0}, nullptr, nullptr, [&] { return xCameraFXShakeCount() > 0; }},
+        {eEventCreditsStart, {}, nullptr, nullptr, nullptr},
+        {eEventCreditsStop, {}, nullptr, nullptr, nullptr},
+        {eEventCreditsSetDest, {}, nullptr, nullptr, nullptr},
+        {eEventWarpSetWorld, {3, 0, 0, 0}, nullptr, nullptr, [&] { return currentWorld == 2; }},
+        {eEventWarpSetTask, {3.2f, 0, 0, 0}, nullptr, nullptr,
+         [&] { return currentTask == 2 && currentPointer == 1; }},
+        {eEventWarpGo, {sceneBits, 1, 0, 0}, nullptr, [&] { scene.pendingPortal = nullptr; },
+         [&] { return pending() == xFourCC("ZZ09"); }},
+        {eEventDispatcherAssert, {}, nullptr, nullptr, nullptr},
+        {eEventSceneDisableDraw, {}, nullptr, [&] { scene.pendingPortal = nullptr; },
+         [&] { return scene.enableDrawing == 0; }},
+        {eEventSceneEnableDraw, {}, nullptr, nullptr, [&] { return scene.enableDrawing == 1; }},
+        {eEventSetCameraStartOrientation, {}, nullptr, nullptr, nullptr},
+        {eEventHDRFade, {0, 200, 0, 0}, nullptr, nullptr,
+         [&] { return xFXHighDynamicRangeGetBackgroundGlow() == 200; }},
+        {eEventUIDisableHDR, {}, nullptr, nullptr, [&] { return !zUIMgrHDREnabled(); }},
+        {eEventUIEnableHDR, {}, nullptr, nullptr, [&] { return zUIMgrHDREnabled(); }},
+        {eEventAllowAttractMode, {}, nullptr, nullptr, nullptr},
+        {eEventDisallowAttractMode, {}, nullptr, nullptr, nullptr},
+        {eEventUIXboxDemoExitToLauncher, {}, nullptr, nullptr, nullptr}, // not a demo: nothing
+        {eEventOpenBonus, {-4, 0, 0, 0}, nullptr, nullptr, [&] { return zUIQuorvaliansIsMoviePlayed(4); }},
+        {eEventOpenBonus, {4, 0, 0, 0}, nullptr, nullptr, [&] { return zUIQuorvaliansIsBonusOpen(4); }},
+        {eEventUIResetUnlockables, {}, nullptr, nullptr,
+         [&] { return !zUIQuorvaliansIsBonusOpen(4) && !zUIQuorvaliansIsMoviePlayed(4); }},
+        {eEventUILock, {}, &ui, nullptr, [&] { return ui.locked == 1; }},
+        {eEventUIUnlock, {}, &ui, nullptr, [&] { return ui.locked == 0; }},
+        {eEventSetActiveNavigationMesh, {}, nullptr, nullptr, nullptr}, // no mesh: reported
+        {eEventCameraFocusOnAI, {}, nullptr, nullptr, [&] { return globals.cameraAIFocus == 1; }},
+        {eEventCameraFocusOnAIReset, {}, nullptr, nullptr, [&] { return globals.cameraAIFocus == 0; }},
+        {eEventCameraYTrackingOn, {}, nullptr, nullptr, nullptr},
+        {eEventCameraYTrackingReset, {}, nullptr, nullptr, nullptr},
+        {eEventMiniGameSetPlayerCount, {}, &counter, nullptr, [&] { return mgManager.userSetPlayerCount == 2; }},
+        {eEventForceSceneReset, {}, nullptr, nullptr, nullptr},
+        {eEventMiniGameReset, {}, nullptr, nullptr, nullptr},
+    };
+    const int level = g_msglvl;
+    g_msglvl = DBML_VDBG;
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        if (r.before)
+        {
+            r.before();
+        }
+        const std::string out = Printed([&] { Send(r.event, r.p[0], r.p[1], r.p[2], r.p[3], r.widget); });
+        EXPECT_EQ(out.find("ZDSP: Unknown event " + std::to_string(r.event) + "\n"), std::string::npos) << out;
+        if (r.after)
+        {
+            EXPECT_TRUE(r.after());
+        }
+    }
+    // The game-state events of the other modes.
+    for (u32 e = eEventDispatcher_SetIntroState_Sony; e <= eEventDispatcher_SetGameState_Exit; e++)
+    {
+        if (e == eEventDispatcher_SetGameState_GameStats || e == eEventDispatcher_SetGameState_FirstTime)
+        {
+            continue;
+        }
+        SCOPED_TRACE(e);
+        const std::string out = Printed([&] { Send(e); });
+        EXPECT_EQ(out.find("ZDSP: Unknown event " + std::to_string(e) + "\n"), std::string::npos) << out;
+        // The count markers and the exit notify event are in the dispatcher's
+        // range but name no state: the switch reports them and changes nothing.
+        const bool noState = e == eEventDispatcher_SetIntroState_Count || e == eEventDispatcher_SetTitleState_Count ||
+                             e == eEventDispatcher_SetLoadState_Count || e == eEventDispatcher_SetOptionsState_Count ||
+                             e == eEventDispatcher_SetSaveState_Count || e == eEventDispatcher_SetPauseState_Count ||
+                             e == eEventDispatcher_GameState_Exit;
+        EXPECT_EQ(out.find("requests no game state") != std::string::npos, noState) << out;
+    }
+    // Not the dispatcher's: reported, and its links would still fire.
+    const std::string out = Printed([&] { Send(eEventRun); });
+    EXPECT_NE(out.find("ZDSP: Unknown event " + std::to_string(eEventRun) + "\n"), std::string::npos) << out;
+    g_msglvl = level;
+
+    gGameMode = eGameMode_Boot;
+    scene.pendingPortal = nullptr;
+    mgManager.userSetPlayerCount = 0;
+    xSndMgrSetEffect(xSndEffect_NONE);
+    zUIQuorvaliansSetPauseType(PAUSE_NORMAL);
+    xScrFxStopFade();
+    zUIQuorvaliansInitINI(nullptr);
+    currentWorld = currentTask = currentPointer = 0;
 }

@@ -346,3 +346,42 @@ TEST_F(FunctionGeneratorTest, ADamagedAssetGivesAnIdleGenerator)
     }
 }
 } // namespace
+
+// Every event of the generator's table in turn: started, enabled, override
+// and the current widths after each.
+TEST_F(FunctionGeneratorTest, EventTable)
+{
+    Make({});
+    struct Row
+    {
+        u32 event;
+        f32 p0, p1;
+        bool started;
+        bool enabled;
+        bool override;
+        f32 cycle, pulse;
+    };
+    const Row rows[] = {
+        {eEventStart, 0, 0, true, true, false, 1.0f, 0.25f},
+        {eEventOverrideFreqency, 2.0f, 0.5f, true, true, true, 2.0f, 0.5f},
+        {eEventResetFrequency, 0, 0, true, true, false, 2.0f, 0.5f}, // the ramp takes over at the update
+        {eEventStop, 0, 0, false, true, false, 2.0f, 0.5f},
+        {eEventStart, 0, 0, true, true, false, 1.0f, 0.25f},
+        {eEventReset, 0, 0, false, true, false, 1.0f, 0.25f},
+        {eEventStart, 0, 0, true, true, false, 1.0f, 0.25f},
+        {eEventDebugReset, 0, 0, false, true, false, 1.0f, 0.25f},
+        {eEventDisable, 0, 0, false, false, false, 1.0f, 0.25f},
+        {eEventEnable, 0, 0, false, true, false, 1.0f, 0.25f},
+        {eEventOn, 0, 0, false, true, false, 1.0f, 0.25f}, // not the generator's: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        Send(r.event, r.p0, r.p1);
+        EXPECT_EQ(gen->IsStarted(), r.started);
+        EXPECT_EQ(xBaseIsEnabled(gen) != 0, r.enabled);
+        EXPECT_EQ(gen->override != 0, r.override);
+        EXPECT_FLOAT_EQ(gen->currentCycleWidth, r.cycle);
+        EXPECT_FLOAT_EQ(gen->currentPulseWidth, r.pulse);
+    }
+}

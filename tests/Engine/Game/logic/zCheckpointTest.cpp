@@ -165,3 +165,34 @@ TEST_F(CheckpointTest, AReceiverThatIsNoCheckpointIsReported)
     EXPECT_NE(out.find("checkpoint.baseType == eBaseTypeCheckpoint"), std::string::npos) << out;
     EXPECT_EQ(zCheckpoint::currentActive, 0u);
 }
+
+// Every event of the checkpoint's table in turn, sent straight to it: the
+// active checkpoint after each.
+TEST_F(CheckpointTest, EventTable)
+{
+    Trigger(0x902);
+    Trigger(0x903);
+    zCheckpoint& cp2 = Make(0x912, 2, 0x902);
+    zCheckpoint& cp3 = Make(0x913, 3, 0x903);
+    struct Row
+    {
+        zCheckpoint* to;
+        u32 event;
+        u32 active;
+    };
+    const Row rows[] = {
+        {&cp2, eEventCheckpointActivate, 2},
+        {&cp3, eEventCheckpointActivate, 3},
+        {&cp2, eEventCheckpointActivate, 3}, // a lower number does not take over
+        {&cp2, eEventReset, 3},              // not the checkpoint's: ignored
+        {&cp2, eEventDebugReset, 3},
+        {&cp2, eEventRun, 3},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        zEntEvent(r.to, r.event);
+        EXPECT_EQ(zCheckpoint::currentActive, r.active);
+    }
+    EXPECT_EQ(player.placed, 0); // events never restart the players
+}

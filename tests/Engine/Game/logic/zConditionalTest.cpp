@@ -201,3 +201,40 @@ TEST_F(ConditionalTest, SaveAndLoadKeepTheEnabledBit)
     zConditionalLoad(&cond, &in);
     EXPECT_TRUE(cond.baseFlags & k_XBASE_ENABLED);
 }
+
+// Every event of the conditional's table in turn, with the counter's value
+// before it: what the conditional said through its links and whether it is
+// enabled afterwards.
+TEST_F(ConditionalTest, EventTable)
+{
+    Make("Counter Value", k_ZCOND_LT, 5);
+    struct Row
+    {
+        u32 event;
+        s16 count;
+        std::vector<u32> answers;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {eEventEvaluate, 3, {eEventTrue}, true},
+        {eEventEvaluate, 5, {eEventFalse}, true},
+        {eEvaluateCounterValue, 7, {eEventCount7}, true},
+        {eEvaluateCounterValue, 0, {eEventCount0}, true},
+        {eEvaluateCounterValue, 21, {}, true},
+        {eEventDisable, 3, {}, false},
+        {eEventEvaluate, 3, {}, false}, // a disabled conditional does not answer
+        {eEventReset, 3, {}, false},    // a disabled conditional's callback is not reached
+        {eEventDebugReset, 3, {}, true}, // but the debug reset reaches it: the asset's flags
+        {eEventReset, 3, {}, true},
+        {eEventOn, 3, {}, true}, // not the conditional's: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        rec.log.clear();
+        counter.count = r.count;
+        zEntEvent(&cond, r.event);
+        EXPECT_EQ(rec.Events(), r.answers);
+        EXPECT_EQ(xBaseIsEnabled(&cond) != 0, r.enabled);
+    }
+}

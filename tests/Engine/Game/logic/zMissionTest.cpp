@@ -205,8 +205,12 @@ TEST_F(MissionTest, ARequiredTaskCompletedWhileUnavailableIsMadeAvailableFirst)
 
 TEST_F(MissionTest, FailingACompletedTaskKeepsTheMissionCompleted)
 {
+    // m needs mission r, which stays unlocked while its task is open, so a
+    // locked m stays locked.
     zTask& t = Task(0x801, true);
-    zMission& m = Mission(0x811, {0x801}, {}, eMS_Unlocked);
+    Task(0x802, true);
+    Mission(0x812, {0x802}, {}, eMS_Unlocked);
+    zMission& m = Mission(0x811, {0x801}, {0x812}, eMS_Unlocked);
     SetupScene();
     zEntEvent(&t, eEventTaskComplete);
     ASSERT_EQ(m.missionStatus, eMS_Completed);
@@ -363,4 +367,47 @@ TEST_F(MissionTest, AWrongVersionIsReportedAndTheObjectBuiltAnyway)
     EXPECT_EQ(shortTask.asset, nullptr);
     EXPECT_EQ(shortTask.id, 0x801u);
     EXPECT_FALSE(shortTask.IsRequired());
+}
+
+// Every event of the task's and the mission's tables in turn: the task's
+// completion, the mission's status and the self-sent events after each.
+TEST_F(MissionTest, EventTable)
+{
+    // m needs mission r, which stays unlocked while its task is open, so a
+    // locked m stays locked.
+    zTask& t = Task(0x801, true);
+    Task(0x802, true);
+    Mission(0x812, {0x802}, {}, eMS_Unlocked);
+    zMission& m = Mission(0x811, {0x801}, {0x812}, eMS_Unlocked);
+    SetupScene();
+    Seen();
+    struct Row
+    {
+        xBase* to;
+        u32 event;
+        s32 task;
+        s32 mission;
+        std::vector<std::pair<u32, u32>> seen;
+    };
+    const Row rows[] = {
+        {&t, eEventTaskComplete, eTCS_Completed, eMS_Completed,
+         {{0x801, eEventTaskWasCompleted}, {0x811, eEventMissionWasCompleted}}},
+        {&t, eEventTaskFail, eTCS_Incomplete, eMS_Completed, {{0x801, eEventTaskWasFailed}}},
+        {&t, eEventReset, eTCS_Incomplete, eMS_Completed, {}},
+        {&m, eEventMissionLock, eTCS_Incomplete, eMS_Locked, {}},
+        {&m, eEventMissionUnlock, eTCS_Incomplete, eMS_Unlocked, {}},
+        {&m, eEventReset, eTCS_Incomplete, eMS_Unlocked, {}},
+        {&t, eEventTaskComplete, eTCS_Completed, eMS_Completed,
+         {{0x801, eEventTaskWasCompleted}, {0x811, eEventMissionWasCompleted}}},
+        {&t, eEventOn, eTCS_Completed, eMS_Completed, {}}, // not theirs: ignored
+        {&m, eEventOn, eTCS_Completed, eMS_Completed, {}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        Printed([&] { zEntEvent(r.to, r.event); });
+        EXPECT_EQ(t.completionStatus, r.task);
+        EXPECT_EQ(m.missionStatus, r.mission);
+        EXPECT_EQ(Seen(), r.seen);
+    }
 }

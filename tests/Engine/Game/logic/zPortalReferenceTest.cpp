@@ -272,3 +272,72 @@ TEST(Symbols, SceneInitClearsTheTable)
     z::symbol::init();
     EXPECT_EQ(z::symbol::map, nullptr);
 }
+
+// Every event of the portal's table in turn: the pending portal and the
+// enabled flag after each.
+TEST_F(PortalTest, EventTable)
+{
+    Make(xFourCC("CD01"));
+    struct Row
+    {
+        u32 event;
+        f32 p0, p1;
+        bool pending;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {eEventTeleportPlayer, 0, 0, true, true},
+        {eEventTeleportPlayer, 0, 1, false, true}, // moved within the scene
+        {eEventDisable, 0, 0, false, false},
+        {eEventReset, 0, 0, false, false}, // a disabled portal's callback is not reached
+        {eEventDebugReset, 0, 0, false, true},
+        {eEventDisable, 0, 0, false, false},
+        {eEventEnable, 0, 0, false, true},
+        {eEventOn, 0, 0, false, true}, // not the portal's: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        scene.pendingPortal = nullptr;
+        Printed([&] { zEntEvent(&portal, r.event, r.p0, r.p1, 0, 0); });
+        EXPECT_EQ(scene.pendingPortal != nullptr, r.pending);
+        EXPECT_EQ(xBaseIsEnabled(&portal) != 0, r.enabled);
+    }
+    scene.pendingPortal = nullptr;
+}
+
+// Every event of the reference's table in turn: its target and what the
+// recorder saw after each.
+TEST_F(ReferenceTest, EventTable)
+{
+    Make(ref, refAsset, kRef, kRec);
+    Make(ref2, ref2Asset, kRef2, kCounter);
+    struct Row
+    {
+        u32 event;
+        xBase* widget;
+        xBase* current;
+        std::vector<u32> seen;
+    };
+    const Row rows[] = {
+        {eEventRun, nullptr, &rec, {eEventRun}},
+        {eEventSetReference, &ref2, &ref2, {}},
+        {eEventCopyReference, &ref2, &counter, {}},
+        {eEventSetReference, &rec, &rec, {}},
+        {eEventEnable, nullptr, &rec, {eEventEnable}},
+        {eEventDisable, nullptr, &rec, {}},
+        {eEventRun, nullptr, &rec, {}}, // disabled: nothing passes
+        {eEventDebugReset, nullptr, &rec, {eEventDebugReset}},
+        {eEventEnable, nullptr, &rec, {eEventEnable}},
+        {eEventSetReference, nullptr, nullptr, {}},
+        {eEventRun, nullptr, nullptr, {}}, // no target: goes nowhere
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        rec.log.clear();
+        zEntEvent(nullptr, 0, &ref, r.event, nullptr, r.widget, r.widget ? r.widget->id : 0, FE_NO);
+        EXPECT_EQ(ref.current, r.current);
+        EXPECT_EQ(rec.Events(), r.seen);
+    }
+}

@@ -310,3 +310,54 @@ TEST_F(ScriptTest, AccelScriptsSpeedsUpWhileTheButtonIsHeld)
     mPad[port].on = held;
     xTRCPadSetState(0, before);
 }
+
+// Every event of the script's table in turn, on a looping script with
+// events at 0 and 2 seconds: state, clock, scale and what the timeline has
+// sent after each.
+TEST_F(ScriptTest, EventTable)
+{
+    Make({Ev(0, kRec, eEventOn, 1), Ev(2, kRec, eEventOn, 2)}, 1.0f, 1);
+    struct Row
+    {
+        u32 event;
+        f32 param;
+        u8 state;
+        f32 time;
+        f32 scale;
+        std::vector<f32> sent;
+    };
+    const f32 t0 = k_ZSCRIPT_START_TIME;
+    const Row rows[] = {
+        {eEventRun, 0, k_ZSCRIPT_RUNNING, t0, 1, {1}},
+        {eEventPause, 0, k_ZSCRIPT_PAUSED, t0, 1, {1}},
+        {eEventUnpause, 0, k_ZSCRIPT_RUNNING, t0, 1, {1}},
+        {eEventSetScaleFactor, 2, k_ZSCRIPT_RUNNING, t0, 2, {1}},
+        {eEventTimerSet, 1.5f, k_ZSCRIPT_RUNNING, 1.5f, 2, {1}},
+        {eEventStop, 0, k_ZSCRIPT_STOPPED, 1.5f, 2, {1}},
+        {eEventRun, 0, k_ZSCRIPT_RUNNING, 1.5f, 2, {1}}, // the clock is not at 0: nothing at once
+        {eEventExpired, 0, k_ZSCRIPT_RUNNING, 0, 1, {1}}, // looping: reset and running
+        {eEventScriptReset, 0, k_ZSCRIPT_STOPPED, 0, 1, {1}},
+        {eEventRun, 0, k_ZSCRIPT_RUNNING, t0, 1, {1, 1}},
+        {eEventReset, 0, k_ZSCRIPT_STOPPED, 0, 1, {1, 1}},
+        {eEventRun, 0, k_ZSCRIPT_RUNNING, t0, 1, {1, 1, 1}},
+        {eEventDebugReset, 0, k_ZSCRIPT_STOPPED, 0, 1, {1, 1, 1}},
+        {eEventOn, 0, k_ZSCRIPT_STOPPED, 0, 1, {1, 1, 1}}, // not the script's: ignored
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        const f32 params[4] = {r.param, 0, 0, 0};
+        zEntEvent(&script, r.event, params);
+        EXPECT_EQ(script.state, r.state);
+        EXPECT_FLOAT_EQ(script.time, r.time);
+        EXPECT_FLOAT_EQ(script.scaleFactor, r.scale);
+        EXPECT_EQ(Seen(rec), r.sent);
+    }
+    // After the timer set to 1.5 the next update sends only the event at 2.
+    zEntEvent(&script, eEventRun);
+    const f32 at[4] = {1.5f, 0, 0, 0};
+    zEntEvent(&script, eEventTimerSet, at);
+    rec.log.clear();
+    Update(1.0f);
+    EXPECT_EQ(Seen(rec), std::vector<f32>{2});
+}

@@ -6,8 +6,11 @@
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "WorldCollFixture.h"
 #include "xEnt.h"
 #include "xEntBoulder.h"
+#include "xQuickCull.h"
+#include "xGrid.h"
 #include "xEvent.h"
 #include "xModel.h"
 #include "xScene.h"
@@ -568,6 +571,81 @@ TEST_F(BoulderSceneTest, AFastBoulderDoesNotTunnelThroughAnother)
     EXPECT_GT(xEntGetPos(c)->x, wallX);
 }
 
+// A boulder fast enough to cross a thin wall of world geometry in one
+// frame is stopped on its own side of it.
+TEST_F(BoulderSceneTest, AFastBoulderStopsAtAThinWorldWall)
+{
+    // The collision tree takes its memory through the kit's functions.
+    const RwMemoryFunctions memory = RecordingMemory::Functions();
+    ASSERT_TRUE(RwEngineInit(&memory, rwENGINEINITNOFREELISTS, 4096));
+    struct KitReset
+    {
+        ~KitReset() { PlatformTest_RwReset(); }
+    } kitReset;
+    // Two faces 0.1 apart at x = 0, each facing out of the wall.
+    std::vector<TreeDesc::Tri> wall = Quad(xVec3{0.05f, 10, 0}, xVec3{1, 0, 0}, 20);
+    Append(wall, Quad(xVec3{-0.05f, 10, 0}, xVec3{-1, 0, 0}, 20));
+    TreeDesc desc;
+    desc.AddLeaf(wall);
+    BuiltTree tree(desc);
+    ASSERT_NE(tree.tree, nullptr);
+    OneSectionWorld world(tree.tree);
+    xScene* sc = reinterpret_cast<xScene*>(globals.sceneCur);
+    xEnv* const env = sc->env;
+
+    zEntEvent(c, eEventVisible);
+    zEntEvent(c, eEventReset);
+    PrintCapture capture;
+    capture.Begin();
+    Update(c, 0.001f);
+    const f32 startX = c->bound.sph.center.x;
+    sc->env = &world.env;
+    c->vel = {-200.0f, 0.0f, 0.0f}; // 20 units this frame, through the wall
+    Update(c, 0.1f);
+    sc->env = env;
+    capture.End();
+    ASSERT_GT(startX, 3.0f);
+    EXPECT_GT(c->bound.sph.center.x, 0.05f);
+    EXPECT_GT(xEntGetPos(c)->x, 0.05f);
+    // At the wall, not short of it: within a radius of its face.
+    EXPECT_LT(c->bound.sph.center.x, 0.05f + 2.0f * c->bound.sph.r);
+}
+
+// The same against a thin wall of entity collision: a static entity whose
+// box bound is 0.1 thick, filed in the scene's collision grid.
+TEST_F(BoulderSceneTest, AFastBoulderStopsAtAThinEntityWall)
+{
+    xEnt wall = {};
+    wall.id = 0xB00000F0;
+    wall.baseType = eBaseTypeStatic;
+    wall.baseFlags = k_XBASE_ENABLED | k_XBASE_IS_ENTITY;
+    wall.flags = XENT_FLAG_VISIBLE;
+    wall.collType = XENT_COLLTYPE_STAT;
+    wall.chkby = 0xFF;
+    wall.penby = 0xFF;
+    wall.bound.type = k_XBOUNDTYPE_BOX;
+    wall.bound.box.box = {{0.05f, 30.0f, 20.0f}, {-0.05f, -10.0f, -20.0f}};
+    wall.bound.box.center = {0.0f, 10.0f, 0.0f};
+    xQuickCullForBound(&wall.bound.qcd, &wall.bound);
+    xGridBoundInit(&wall.gridb, &wall);
+
+    zEntEvent(c, eEventVisible);
+    zEntEvent(c, eEventReset);
+    PrintCapture capture;
+    capture.Begin();
+    Update(c, 0.001f);
+    const f32 startX = c->bound.sph.center.x;
+    xGridAdd(&colls_grid, &wall);
+    c->vel = {-200.0f, 0.0f, 0.0f}; // 20 units this frame, through the wall
+    Update(c, 0.1f);
+    xGridRemove(&wall.gridb);
+    capture.End();
+    ASSERT_GT(startX, 3.0f);
+    EXPECT_GT(c->bound.sph.center.x, 0.05f);
+    EXPECT_GT(xEntGetPos(c)->x, 0.05f);
+    EXPECT_LT(c->bound.sph.center.x, 0.05f + 2.0f * c->bound.sph.r);
+}
+
 namespace
 {
 // A player with one collision sphere that keeps the hits it is handed.
@@ -747,7 +825,10 @@ TEST_F(BoulderSceneTest, EventTable)
         {eEventReset, true, 0x1C, true}, // the entity reset shows it: live again
         {eEventKill, false, 0x00, false},
         {eEventDebugReset, true, 0x1C, true},
-        {eEventOn, true, 0x1C, true}, // not the boulder's: ignored
+        {eEventHit, false, 0x00, false}, // no sender: its one hit point is lost and it dies
+        {eEventDebugReset, true, 0x1C, true},
+        {eEventSetUpdateDistance, true, 0x1C, true}, // followed in UpdateDistanceGoesToTheUpdateCullManager
+        {eEventOn, true, 0x1C, true},                // not the boulder's: ignored
     };
     zShrapnelAsset shrap = {0, 0, 0};
     const f32 params[4] = {0.5f, 0, 0, 0};
@@ -760,6 +841,55 @@ TEST_F(BoulderSceneTest, EventTable)
         EXPECT_EQ(xEntIsVisible(c) != 0, r.visible);
         EXPECT_EQ(c->chkby, r.chkby);
         EXPECT_EQ(c->update != nullptr, r.live);
+    }
+    capture.End();
+}
+
+// Each event of the generator's table, in order: which of its boulders is
+// thrown and with what velocity (from the marker at (100, 52, 0), gravity
+// 10), or that a reset kills them all.
+TEST_F(BoulderSceneTest, GeneratorEventTable)
+{
+    const xVec3 widgetPos = *xEntGetPos(c);
+    const xVec3 playerPos = c->model && c->model->Mat ? c->model->Mat->pos : widgetPos;
+    // The launch velocity that reaches `t` from the marker in `time`.
+    auto toward = [](const xVec3& t, f32 time) {
+        return xVec3{(t.x - 100.0f) / time, (t.y - 52.0f) / time + 5.0f * time, t.z / time};
+    };
+    struct Row
+    {
+        u32 event;
+        f32 params[4];
+        xEntBoulder* thrown; // null: none thrown
+        xVec3 vel;
+        bool allDead;
+    };
+    const Row rows[] = {
+        {eEventGenerateBoulder, {}, a, {3, 4, 0}, false},
+        {eEventLaunchBoulderAtPoint, {100, 42, 10, 2}, b, {0, 5, 5}, false},
+        {eEventLaunchBoulderAtWidget, {2, 0, 0, 0}, a, toward(widgetPos, 2), false},
+        {eEventLaunchBoulderAtPlayer, {1, 0, 0, 0}, b, toward(playerPos, 1), false},
+        {eEventReset, {}, nullptr, {}, true},
+        {eEventGenerateBoulder, {}, a, {3, 4, 0}, false},
+        {eEventDebugReset, {}, nullptr, {}, true},
+        {eEventOn, {}, nullptr, {}, true}, // not the generator's: ignored
+    };
+    PrintCapture capture;
+    capture.Begin();
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        zEntEvent(nullptr, 0, gen, r.event, r.params, c, kBoulderC, FE_NO);
+        if (r.thrown)
+        {
+            EXPECT_NE(r.thrown->update, nullptr);
+            ExpectVec(r.thrown->vel, r.vel.x, r.vel.y, r.vel.z);
+        }
+        if (r.allDead)
+        {
+            EXPECT_EQ(a->update, nullptr);
+            EXPECT_EQ(b->update, nullptr);
+        }
     }
     capture.End();
 }

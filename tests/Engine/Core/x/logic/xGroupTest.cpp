@@ -307,3 +307,48 @@ TEST_F(GroupTest, AnIndexPastTheEndIsReported)
     EXPECT_EQ(id, 0u);
     EXPECT_EQ(xGroupGetItemPtr(&group, 1), nullptr);
 }
+
+// Every event of the group's table in turn: what its items saw, whether the
+// first item and the group are enabled, and whether the group's own link for
+// the event fired (it reaches the watcher as eEventRun).
+TEST_F(GroupTest, EventTable)
+{
+    std::vector<xLinkAsset> links;
+    for (u32 e : {eEventDisableGroupContents, eEventEnableGroupContents, eEventReset, eEventDebugReset, eEventOn,
+                  eEventFastVisible, eEventNPCRetreatToCover})
+    {
+        links.push_back(Link(e, eEventRun, kWatch));
+    }
+    Make({kItem[0], kItem[1]}, 0, links);
+    struct Row
+    {
+        u32 event;
+        std::vector<std::pair<u32, u32>> seen; // items first, then the watcher
+        bool itemEnabled;
+        bool groupEnabled;
+    };
+    const std::pair<u32, u32> run = {kWatch, eEventRun};
+    const Row rows[] = {
+        // A disabled item's callback does not see its disable.
+        {eEventDisableGroupContents, {run}, false, true},
+        {eEventEnableGroupContents, {{kItem[0], eEventEnable}, {kItem[1], eEventEnable}, run}, true, true},
+        {eEventReset, {{kItem[0], eEventReset}, {kItem[1], eEventReset}, run}, true, true},
+        {eEventDebugReset, {{kItem[0], eEventDebugReset}, {kItem[1], eEventDebugReset}, run}, true, true},
+        {eEventOn, {{kItem[0], eEventOn}, {kItem[1], eEventOn}, run}, true, true},
+        // Items that are no entities get the visibility events as events.
+        {eEventFastVisible, {{kItem[0], eEventFastVisible}, {kItem[1], eEventFastVisible}, run}, true, true},
+        {eEventNPCRetreatToCover, {run}, true, true},
+        {eEventDisable, {}, true, false},
+        {eEventOn, {}, true, false}, // a disabled group passes nothing on
+        {eEventDebugReset, {{kItem[0], eEventDebugReset}, {kItem[1], eEventDebugReset}, run}, true, true},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.event);
+        gSeen.clear();
+        zEntEvent(&group, r.event);
+        EXPECT_EQ(gSeen, r.seen);
+        EXPECT_EQ(xBaseIsEnabled(&items[0]) != 0, r.itemEnabled);
+        EXPECT_EQ(xBaseIsEnabled(&group) != 0, r.groupEnabled);
+    }
+}
