@@ -15,6 +15,7 @@
 #include "xMovePoint.h"
 #include "xRand.h"
 #include "xScene.h"
+#include "xShadowList.h"
 #include "xString.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
@@ -153,6 +154,13 @@ void zEGenerator_Init(zEGenerator* egen, xEntAsset* asset)
     egen->dst_off = {};
     egen->dst = nullptr;
     egen->lfx[0] = egen->lfx[1] = nullptr;
+    egen->entShadow_embedded = xEntShadow{};
+    if (asset->flags & ZEGEN_ENT_FLAG_CASTS_SHADOW)
+    {
+        egen->entShadow = &egen->entShadow_embedded;
+        egen->entShadow_embedded.pos = asset->pos;
+        egen->entShadow_embedded.vec = {0.0f, 1.0f, 0.0f};
+    }
 
     const u32 animID = egen->zasset->onAnimID;
     u32 animSize = 0;
@@ -283,6 +291,13 @@ void zEGenerator_Move(zEGenerator*, xScene*, f32, xEntFrame*)
 void zEGenerator_Render(zEGenerator* egen)
 {
     xEntRender(egen);
+    // A casting generator that was drawn goes on this frame's shadow list.
+    xEnt* ent = egen;
+    if ((ent->flags & ZEGEN_ENT_FLAG_CASTS_SHADOW) && ent->entShadow && ent->model && xEntIsVisible(ent) &&
+        !ent->isCulled)
+    {
+        xShadow_ListAdd(ent);
+    }
 }
 
 void zEGenerator_TurnOn(zEGenerator* egen)

@@ -7,6 +7,7 @@
 // by events; can switch themselves off after a set time and play a
 // one-state "On" animation while on.
 
+#include "xEntRender.h"
 #include "xMath3.h"
 #include "xTypes.h"
 #include "zEnt.h"
@@ -38,6 +39,10 @@ static_assert(offsetof(zEGenAsset, flags) == 93 && offsetof(zEGenAsset, ontime) 
 static_assert(offsetof(zEGenAsset, onAnimID) == 100);
 
 constexpr u16 ZEGEN_FLAG_ON = 0x0001;
+// Entity flag (the entity asset's `flags`, owned by the entity's type): the
+// generator casts a projected shadow through the shadow manager, as a
+// flagged boulder does.
+constexpr u8 ZEGEN_ENT_FLAG_CASTS_SHADOW = 0x10;
 constexpr s32 ZEGEN_NUM_ARCS = 2;
 
 struct zEGenerator : zEnt
@@ -52,6 +57,7 @@ struct zEGenerator : zEnt
     xVec3 dst_off; // offset on the target
     xBase* dst;    // chosen target or null
     zLightning* lfx[ZEGEN_NUM_ARCS];
+    xEntShadow entShadow_embedded; // entShadow points here when the generator casts
 };
 
 // Scene-table entry.

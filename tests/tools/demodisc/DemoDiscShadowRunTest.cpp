@@ -1,13 +1,14 @@
-// The whole program shadows the floor under two boulders: the rolling one
-// lays a blob, the floating one (handed to the shadow manager) casts a
-// projected shadow straight down. A headless run on the demo disc (in a
-// child process) keeps the picture of the last still frame before the
-// boulders appear (nothing but the screen effects moves the fixed camera's
-// picture), then, in the still frames that show them, compares the floor
-// under each (for the blob: in front of the box, which hides the blob's
-// middle) and the floor well beside it with the same pixels of that
-// earlier picture. The shadows must darken the floor under the boulders
-// and nothing beside them, and the blob must follow its boulder.
+// The whole program shadows the floor under a rolling boulder and an
+// electric generator: the boulder lays a blob, the generator (handed to
+// the shadow manager, lit by the room's light kit) casts a projected shadow
+// straight down. A headless run on the demo disc (in a child process)
+// keeps the picture of the last still frame before the two appear (nothing
+// but the screen effects moves the fixed camera's picture), then, in the
+// still frames that show them, compares the floor under each (for the
+// blob: in front of the box, which hides the blob's middle) and the floor
+// well beside it with the same pixels of that earlier picture. The shadows
+// must darken the floor under the boulder and the generator and nothing
+// beside them, and the blob must follow its boulder.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -45,10 +46,16 @@ int sLooks = 0;
 
 int sVisibleFrames = 0; // frames the rolling boulder has been shown in a row
 
-// Screen fades, shakes and warps move the whole picture.
+// Screen fades, shakes and warps move the whole picture, and the first
+// frame after a warped one still differs from the still frames around it
+// near the floor's middle.
+bool sLastWarped = false;
 bool StillPicture()
 {
-    return DemoSceneStill() && xScreenWarp::live_count() == 0;
+    const bool warped = xScreenWarp::live_count() != 0;
+    const bool still = DemoSceneStill() && !warped && !sLastWarped;
+    sLastWarped = warped;
+    return still;
 }
 
 // The demo shakes the camera and warps the screen just as the boulder
@@ -168,7 +175,8 @@ void Look(const char* step)
     Patch({p.x + 2.5f, h, p.z - 0.7f}, "beside");
     Patch({p.x - 2.5f, h, p.z - 0.7f}, "beside");
     if (auto* caster = reinterpret_cast<xEnt*>(zSceneFindObject(xStrHash("DE01 CASTER")));
-        caster && caster->model && caster->model->Mat && xEntIsVisible(caster))
+        caster && caster->baseType == eBaseTypeEGenerator && caster->model && caster->model->Mat &&
+        xEntIsVisible(caster))
     {
         // The projected shadow falls straight down onto the floor (y 0).
         const xVec3& q = caster->model->Mat->pos;
@@ -196,7 +204,7 @@ TEST(DemoDiscShadowChild, Run)
     FAIL() << error;
 }
 
-TEST(DemoDiscShadow, ShadowsDarkenTheFloorUnderTheBoulders)
+TEST(DemoDiscShadow, ShadowsDarkenTheFloorUnderTheBoulderAndTheGenerator)
 {
     if (std::getenv(kChildEnv))
     {
@@ -274,8 +282,8 @@ TEST(DemoDiscShadow, ShadowsDarkenTheFloorUnderTheBoulders)
         EXPECT_EQ(l.besideNow, l.besideThen) << "the floor beside the boulder changed";
         // The projected shadow: 0.3 strength, a third darker.
         ASSERT_TRUE(l.cast && l.castBeside);
-        EXPECT_LT(l.castNow, l.castThen * 9 / 10) << "the floor under the caster is not darkened";
-        EXPECT_EQ(l.castBesideNow, l.castBesideThen) << "the floor beside the caster changed";
+        EXPECT_LT(l.castNow, l.castThen * 9 / 10) << "the floor under the generator is not darkened";
+        EXPECT_EQ(l.castBesideNow, l.castBesideThen) << "the floor beside the generator changed";
     }
     // The boulder rolls between the first and the last look (towards -x,
     // the right of the screen; it slows down against the wall) and the

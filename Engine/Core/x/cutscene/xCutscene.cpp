@@ -307,8 +307,12 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
     // (whole sectors), whatever MaxModel says.
     // The odd half starts on a 64-byte boundary whatever the even
     // half's size (chunks are whole sectors on a good disc).
-    const u64 even = (u64(info->MaxBufEven) + 63) & ~u64(63);
-    u64 halves = even + info->MaxBufOdd;
+    // Each half holds at least a chunk head, which the loader marks and the
+    // sound feed reads whatever the header's sizes say.
+    const u64 head = sizeof(xCutsceneTime);
+    const u64 even = ((info->MaxBufEven > head ? u64(info->MaxBufEven) : head) + 63) & ~u64(63);
+    const u64 odd = info->MaxBufOdd > head ? u64(info->MaxBufOdd) : head;
+    u64 halves = even + odd;
     u64 size = halves > info->MaxModel ? halves : info->MaxModel;
     for (u32 i = 0; i < numData; i++)
     {
@@ -331,7 +335,7 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
     }
     csn->AlignBuf = reinterpret_cast<void*>(a);
     csn->BufEven = u32(even);
-    csn->BufOdd = info->MaxBufOdd;
+    csn->BufOdd = u32(odd);
     csn->BufSize = u32(size);
 
     csn->Info = info;
@@ -489,6 +493,10 @@ void ReadChunk(xCutscene* csn, xCutsceneTime* buffer, u32 index)
 {
     const u32 a = csn->TimeChunkOffs[index];
     const u32 b = csn->TimeChunkOffs[index + 1];
+    // The sound feed must never take this buffer for the chunk it held, nor
+    // a refused one for any chunk.
+    Unprepare(csn, buffer);
+    buffer->ChunkIndex = 0xFFFFFFFF;
     const u32 half = (index & 1) ? csn->BufOdd : csn->BufEven;
     if (b <= a || b - a > half || b - a < sizeof(xCutsceneTime))
     {
@@ -496,9 +504,6 @@ void ReadChunk(xCutscene* csn, xCutsceneTime* buffer, u32 index)
         csn->Failed = 1;
         return;
     }
-    // The sound feed must never take this buffer for the chunk it held.
-    Unprepare(csn, buffer);
-    buffer->ChunkIndex = 0xFFFFFFFF;
     csn->PendingIsChunk = 1;
     csn->PendingChunk = index;
     iCSFileAsyncRead(csn, buffer, b - a);

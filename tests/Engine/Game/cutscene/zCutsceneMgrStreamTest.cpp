@@ -2,6 +2,7 @@
 
 #include "CookCutscene.h"
 #include "FmvFixture.h"
+#include "iFile.h"
 #include "PlatformTest_dvd.h"
 #include "xCutscene.h"
 #include "xEvent.h"
@@ -12,6 +13,7 @@
 #include "zEvent.h"
 #include "zGlobals.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,61 @@ CsnDesc Cutscene(u32 id)
     }
     return d;
 }
+
+// Reads that hold every slot of the file layer's queue (the drive delays
+// them) until they are drained.
+struct QueueBlockers
+{
+    tag_xFile files[IFILE_QUEUE_SIZE]{};
+    alignas(32) u8 bufs[IFILE_QUEUE_SIZE][64]{};
+    u32 done = 0;
+    bool held = false;
+
+    static void Done(tag_xFile*) { sDone++; }
+    static u32 sDone;
+
+    // Fills the queue; false when a slot could not be taken.
+    bool Hold()
+    {
+        PlatformTest_DVDFault slow;
+        slow.path = "AB/AB01.VEP";
+        slow.from = 0;
+        slow.to = 64;
+        slow.extraLatency = OSSecondsToTicks(OSTime(1));
+        PlatformTest_DVDAddFault(slow);
+        sDone = 0;
+        for (tag_xFile& f : files)
+        {
+            if (iFileOpen("AB/AB01.VEP", IFILE_READ, &f) != 0)
+            {
+                return false;
+            }
+        }
+        for (u32 i = 0; i < IFILE_QUEUE_SIZE; i++)
+        {
+            if (iFileReadAsync(&files[i], bufs[i], 64, Done, 0) == -1)
+            {
+                return false;
+            }
+        }
+        held = true;
+        return true;
+    }
+
+    template <typename TickFn> void Drain(TickFn tick)
+    {
+        for (u32 i = 0; held && i < 1000000 && sDone < IFILE_QUEUE_SIZE; i++)
+        {
+            tick();
+        }
+        for (tag_xFile& f : files)
+        {
+            iFileClose(&f);
+        }
+        held = false;
+    }
+};
+u32 QueueBlockers::sDone = 0;
 
 struct CutsceneMgrStreamTest : FmvTest
 {
@@ -149,5 +206,99 @@ TEST_F(CutsceneMgrStreamTest, AFailedReadEndsTheCutsceneWithItsDoneEvent)
     ASSERT_FALSE(gLog.empty());
     EXPECT_EQ(gLog.back(), "Done");
     EXPECT_EQ(globals.cmgr, nullptr);
+}
+TEST_F(CutsceneMgrStreamTest, AChunkThatCannotBeReadEndsTheCutsceneWithItsDoneEvent)
+{
+    // A chunk larger than the buffer half it goes into (a header whose
+    // largest-chunk sizes are too small), or a read the file layer has no
+    // queue slot for: the read is not made and the cutscene ends.
+    enum Fault
+    {
+        kEvenHalf,
+        kOddHalf,
+        kNoSlot
+    };
+    struct Case
+    {
+        const char* what;
+        Fault fault;
+        u32 chunk;
+    } cases[] = {
+        {"chunk 0 larger than the even half", kEvenHalf, 0},
+        {"chunk 1 larger than the odd half", kOddHalf, 1},
+        {"no queue slot for chunk 0", kNoSlot, 0},
+        {"no queue slot for chunk 1", kNoSlot, 1},
+    };
+    const CsnDesc d = Cutscene(kCsnID);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.fault != kNoSlot)
+        {
+            // MaxBufEven / MaxBufOdd of the first header: 64 bytes is less
+            // than either sound chunk.
+            const u32 at = 4 + (c.fault == kEvenHalf ? 20 : 24);
+            const u32 chunkSize = CutsceneChunkOffset(d, c.chunk + 1) - CutsceneChunkOffset(d, c.chunk);
+            ASSERT_GT(chunkSize, 64u);
+            toc[at] = toc[at + 1] = toc[at + 2] = 0;
+            toc[at + 3] = 64;
+            xCutscene_InitBegin();
+            xCutscene_InitTOC(toc.data(), u32(toc.size()));
+            xCutscene_InitEnd();
+        }
+        PlatformTest_DVDClearTransfers();
+        zEntEvent(&mgr, eEventPreload);
+        ASSERT_EQ(globals.cmgr, &mgr);
+        xCutscene* csn = mgr.csn;
+        ASSERT_NE(csn, nullptr);
+        QueueBlockers blockers;
+        u32 frames = 0;
+        std::string out = CapturePrinted([&] {
+            while (globals.cmgr && frames < 2000)
+            {
+                Tick();
+                // Chunk 0 is read on the first update; chunk 1 on the update
+                // after chunk 0 is in.
+                const bool chunk1Next = csn->Info && csn->DataLoading == -1 && csn->GotData && !csn->Waiting;
+                if (c.fault == kNoSlot && !blockers.held && (c.chunk == 0 ? frames == 0 : chunk1Next))
+                {
+                    ASSERT_TRUE(blockers.Hold());
+                }
+                zCutsceneMgrUpdate(globals.cmgr, nullptr, kDt);
+                frames++;
+            }
+        });
+        EXPECT_LT(frames, 2000u);
+        if (c.fault != kNoSlot)
+        {
+            EXPECT_NE(out.find("does not fit its buffer"), std::string::npos) << out;
+        }
+        ASSERT_FALSE(gLog.empty());
+        EXPECT_EQ(gLog.front(), "Preload");
+        EXPECT_EQ(gLog.back(), "Done");
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "Done"), 1);
+        EXPECT_EQ(globals.cmgr, nullptr);
+        EXPECT_EQ(mgr.csn, nullptr);
+        EXPECT_EQ(xCutscene_CurrentCutscene()->Info, nullptr);
+        EXPECT_EQ(blockers.held, c.fault == kNoSlot);
+        blockers.Drain([&] { Tick(); });
+        // The chunk that could not be read never reached the drive; the one
+        // before it did.
+        const u32 from = streamAt + CutsceneChunkOffset(d, c.chunk);
+        const u32 to = streamAt + CutsceneChunkOffset(d, c.chunk + 1);
+        bool before = c.chunk == 0;
+        for (const PlatformTest_DVDTransfer& t : PlatformTest_DVDTransfers())
+        {
+            if (t.offset < 0)
+            {
+                continue;
+            }
+            EXPECT_FALSE(u32(t.offset) < to && u32(t.offset + t.length) > from) << t.offset;
+            before = before || (u32(t.offset) >= streamAt && u32(t.offset) < from);
+        }
+        EXPECT_TRUE(before);
+        TearDown();
+        SetUp();
+    }
 }
 } // namespace

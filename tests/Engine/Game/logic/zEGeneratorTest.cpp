@@ -13,6 +13,7 @@
 #include "xMemMgr.h"
 #include "xModel.h"
 #include "xScene.h"
+#include "xShadowList.h"
 #include "zBase.h"
 #include "zCounter.h"
 #include "zEGenerator.h"
@@ -34,6 +35,7 @@ namespace
 {
 constexpr u32 kGenOn = 0xE0000001;
 constexpr u32 kGenOff = 0xE0000002;
+constexpr u32 kGenCast = 0xE0000003;
 constexpr u32 kPoint = 0xE0000010;
 constexpr u32 kTimer = 0xE0000011;
 constexpr u32 kCounter = 0xE0000012;
@@ -54,11 +56,12 @@ void Link(std::vector<u8>& out, u16 src, u16 dst, u32 dstID, xVec3 off = {})
     U32(out, 0);
 }
 
-std::vector<u8> GeneratorAsset(u32 id, u8 moreFlags, xVec3 pos, u8 flags, f32 ontime, u32 anim, u8 links)
+std::vector<u8> GeneratorAsset(u32 id, u8 moreFlags, xVec3 pos, u8 flags, f32 ontime, u32 anim, u8 links,
+                               u8 entFlags = 0x01)
 {
     std::vector<u8> out;
     BaseHead(out, id, eBaseTypeEGenerator, links);
-    U8(out, 0x01); // visible
+    U8(out, entFlags); // 0x01 visible
     U8(out, 0);
     U8(out, 0);
     U8(out, moreFlags);
@@ -112,6 +115,7 @@ struct EGeneratorSceneTest : LogicScenePackageTest
 {
     zEGenerator* on = nullptr;
     zEGenerator* off = nullptr;
+    zEGenerator* cast = nullptr; // visible, flagged to cast a projected shadow
     _xCounter* counter = nullptr;
 
     void SetUp() override
@@ -128,6 +132,7 @@ struct EGeneratorSceneTest : LogicScenePackageTest
         // Off at reset, not checked by movers, with an "On" animation and
         // no targets.
         std::vector<u8> genOff = GeneratorAsset(kGenOff, 0x04, {0, 0, 0}, 0, 0.0f, kAnim, 0);
+        std::vector<u8> genCast = GeneratorAsset(kGenCast, 0, {0, 3, 0}, 0, 0.0f, 0, 0, 0x11);
         std::vector<u8> anim(16, 0xAB);
         MakeScene("EG01",
                   {{kModel, "MODL", FixtureModelAsset(1), ""},
@@ -136,7 +141,8 @@ struct EGeneratorSceneTest : LogicScenePackageTest
                    {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""},
                    {kCounter, "CNTR", CounterAsset(), ""},
                    {kGenOn, "EGEN", genOn, ""},
-                   {kGenOff, "EGEN", genOff, ""}},
+                   {kGenOff, "EGEN", genOff, ""},
+                   {kGenCast, "EGEN", genCast, ""}},
                   {xFourCC("MODL"), xFourCC("ANIM"), xFourCC("MVPT"), xFourCC("TIMR"), xFourCC("CNTR"),
                    xFourCC("EGEN")});
         typeTable[0].readXForm = FixtureModelRead;
@@ -149,9 +155,11 @@ struct EGeneratorSceneTest : LogicScenePackageTest
         ASSERT_NE(globals.sceneCur, nullptr);
         on = static_cast<zEGenerator*>(zSceneFindObject(kGenOn));
         off = static_cast<zEGenerator*>(zSceneFindObject(kGenOff));
+        cast = static_cast<zEGenerator*>(zSceneFindObject(kGenCast));
         counter = static_cast<_xCounter*>(zSceneFindObject(kCounter));
         ASSERT_NE(on, nullptr);
         ASSERT_NE(off, nullptr);
+        ASSERT_NE(cast, nullptr);
         ASSERT_NE(counter, nullptr);
     }
 
@@ -205,6 +213,48 @@ TEST_F(EGeneratorSceneTest, BuiltFromThePackageAndResetOnOrOff)
     ASSERT_NE(off->model->Anim->Table->StateList, nullptr);
     EXPECT_STREQ(off->model->Anim->Table->StateList->Name, "On");
     EXPECT_EQ(off->model->Anim->Table->StateList->Flags, 0x10u);
+}
+
+// Entity flag 0x10 makes the generator a caster of a projected shadow: it
+// has its shadow record and, when drawn, goes on the frame's shadow list.
+TEST_F(EGeneratorSceneTest, AGeneratorFlaggedToCastGoesOnTheShadowListWhenDrawn)
+{
+    ASSERT_EQ(cast->entShadow, &cast->entShadow_embedded);
+    ExpectVec(cast->entShadow->pos, 0, 3, 0);
+    ExpectVec(cast->entShadow->vec, 0, 1, 0);
+    EXPECT_EQ(cast->entShadow->shadowModel, nullptr);
+    EXPECT_EQ(on->entShadow, nullptr);
+    struct Case
+    {
+        const char* what;
+        zEGenerator* gen;
+        bool hidden;
+        bool listed;
+    } cases[] = {
+        {"flagged", cast, false, true},
+        {"flagged but hidden", cast, true, false},
+        {"not flagged", on, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        xShadow_ListClear();
+        if (c.hidden)
+        {
+            xEntHide(c.gen);
+        }
+        c.gen->render(c.gen);
+        ASSERT_EQ(xShadow_ListCount(), c.listed ? 1u : 0u);
+        if (c.listed)
+        {
+            EXPECT_EQ(xShadow_ListGet(0), static_cast<xEnt*>(c.gen));
+        }
+        xEntShow(c.gen);
+    }
+    xShadow_ListClear();
+    // A reset keeps the record.
+    zEntEvent(cast, eEventReset);
+    EXPECT_EQ(cast->entShadow, &cast->entShadow_embedded);
 }
 
 TEST_F(EGeneratorSceneTest, EventsSwitchAndToggle)

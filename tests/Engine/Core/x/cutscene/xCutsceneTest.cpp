@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace pkgtool;
 using namespace pkrtest;
@@ -438,6 +439,53 @@ TEST_F(CutsceneTest, FailedReadEndsTheCutsceneWithoutParsingTheFill)
         if (c.chunk == 0)
         {
             EXPECT_EQ(nullptr, iCSSoundGetData(kSoundL, nullptr));
+        }
+        xCutscene_Destroy(csn);
+        csn = nullptr;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CutsceneTest, AChunkLargerThanItsBufferHalfIsNotRead)
+{
+    // The header's largest-chunk size of one parity (MaxBufEven at byte 20,
+    // MaxBufOdd at 24) says less than the chunk holds; at 0 the half still
+    // has room for the chunk head it is marked in.
+    struct Case
+    {
+        u32 chunk;
+        u32 field;
+        u8 size;
+    } cases[] = {{0, 20, 64}, {1, 24, 64}, {0, 20, 0}, {1, 24, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "chunk " << c.chunk << " half " << u32(c.size));
+        desc = TwoChunks();
+        Build();
+        toc[4 + c.field] = toc[4 + c.field + 1] = toc[4 + c.field + 2] = 0;
+        toc[4 + c.field + 3] = c.size;
+        xCutscene_InitBegin();
+        xCutscene_InitTOC(toc.data(), u32(toc.size()));
+        xCutscene_InitEnd();
+        PlatformTest_DVDClearTransfers();
+        std::string out;
+        out = CapturePrinted([&] { ASSERT_TRUE(Load()); });
+        for (u32 i = 0; i < 200 && csn->Waiting; i++)
+        {
+            Tick();
+        }
+        EXPECT_NE(std::string::npos, out.find("time chunk " + std::to_string(c.chunk) + " does not fit its buffer"));
+        EXPECT_EQ(1u, csn->Failed);
+        EXPECT_EQ(0u, xCutscene_Update(csn, 1.0f / 30.0f));
+        EXPECT_GE(csn->BufEven, u32(sizeof(xCutsceneTime)));
+        EXPECT_GE(csn->BufOdd, u32(sizeof(xCutsceneTime)));
+        EXPECT_GE(csn->BufSize, csn->BufEven + csn->BufOdd);
+        // The refused half reads as unread; nothing of the chunk was read.
+        EXPECT_EQ(0xFFFFFFFFu, (c.chunk == 0 ? csn->Play : csn->Stream)->ChunkIndex);
+        for (auto [at, n] : StreamReads())
+        {
+            EXPECT_LE(at + n, s32(CutsceneChunkOffset(desc, c.chunk)));
         }
         xCutscene_Destroy(csn);
         csn = nullptr;
