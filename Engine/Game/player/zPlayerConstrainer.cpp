@@ -212,8 +212,9 @@ void zPlayerConstrainer::SetupTweaks(const char* prefix)
     xDebugAddTweak((p + "Constraints|Camera Disable").c_str(), &sCameraDisable, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak((p + "Constraints|Player Radius (for rail camera motion)").c_str(), &cPlayerRadius, 0.0f, 3.0f,
                    nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak((p + "Constraints|Camera Margin Angle").c_str(), &cCamMotionMarginAngle, 0.0f,
-                   15.0f * 0.017453292f, nullptr, nullptr, DTF_BUFFER);
+    // Shown and edited in degrees.
+    xDebugAddTweak((p + "Constraints|Camera Margin Angle").c_str(), &cCamMotionMarginAngle, 0.0f, 15.0f,
+                   &cb_tweak_convert_degrees, nullptr, DTF_BUFFER);
 #else
     (void)prefix;
 #endif
