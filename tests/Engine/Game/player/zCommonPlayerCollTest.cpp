@@ -80,8 +80,7 @@ protected:
         xSweptSphereResetContext();
         xglobals = nullptr;
         player.reset();
-        world.reset();
-        built.reset();
+        quadWorld.Reset();
         xMemExit();
         WorldCollTest::TearDown();
     }
@@ -89,17 +88,7 @@ protected:
     // Squares of half size 5: centre and normal.
     void World(const std::vector<std::pair<xVec3, xVec3>>& quads)
     {
-        std::vector<TreeDesc::Tri> tris;
-        for (const auto& q : quads)
-        {
-            Append(tris, Quad(q.first, q.second, 5));
-        }
-        TreeDesc d;
-        d.AddLeaf(tris);
-        world.reset();
-        built = std::make_unique<BuiltTree>(d);
-        world = std::make_unique<OneSectionWorld>(built->tree);
-        scene.env = &world->env;
+        scene.env = quadWorld.Build(quads);
     }
 
     void Face(f32 yawDegrees)
@@ -109,8 +98,7 @@ protected:
         frame.mat.right = {std::cos(a), 0, -std::sin(a)};
     }
 
-    std::unique_ptr<BuiltTree> built;
-    std::unique_ptr<OneSectionWorld> world;
+    QuadWorld quadWorld;
     xScene scene{};
     xGlobals globals{};
     xEntFrame frame{};
