@@ -21,6 +21,7 @@
 #include "zPlayer.h"
 
 #include "BenchBound.h"
+#include "BenchWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,15 +31,7 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
-
-void Put32(std::vector<u8>& b, u32 v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-    {
-        b.push_back(u8(v >> s));
-    }
-}
+using bench::Put32;
 
 struct Sweep
 {
@@ -86,13 +79,7 @@ struct World
 {
     std::vector<RwV3d> verts;
     std::vector<u8> block;
-    xClumpCollBSPTree* tree = nullptr;
-    xJSPHeader jsp{};
-    xJSPHeader* list[1] = {&jsp};
-    xBox bound{{1000, 1000, 1000}, {-1000, -1000, -1000}};
-    s32 visible[1] = {1};
-    iEnv ienv{};
-    xEnv env{};
+    bench::OneSection section;
     xScene scene{};
     xEntFrame frame{};
     xEntCollis collis{};
@@ -126,13 +113,7 @@ World& W()
     }
     ready = true;
     xMemInit();
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    bench::StartKit();
 
     Quad(w.verts, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 5);   // wall at x = 1
     Quad(w.verts, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5);   // wall at x = -1
@@ -150,18 +131,8 @@ World& W()
         w.block.push_back(0);
         w.block.push_back(0);
     }
-    w.tree = xClumpColl_StaticBufferInit(w.block.data(), u32(w.block.size()));
-    for (s32 i = 0; w.tree && i < w.tree->numTriangles; i++)
-    {
-        xClumpColl_SetTriangleVertices(w.tree, i, &w.verts[size_t(i) * 3]);
-    }
-    w.jsp.colltree = w.tree;
-    w.ienv.jsp_count = 1;
-    w.ienv.jsp_list = w.list;
-    w.ienv.jsp_bound = &w.bound;
-    w.ienv.jsp_visibilityCount = w.visible;
-    w.env.geom = &w.ienv;
-    w.scene.env = &w.env;
+    w.section.Build(w.block, w.verts);
+    w.scene.env = &w.section.env;
 
     w.player = new BenchPlayer();
     w.player->frame = &w.frame;
@@ -208,7 +179,7 @@ double g_querySeconds = 0.0;
 void BM_QueriesAlone(benchmark::State& state)
 {
     World& w = W();
-    if (w.tree == nullptr)
+    if (w.section.tree == nullptr)
     {
         state.SkipWithError("the pocket's tree was refused");
         return;
@@ -232,7 +203,7 @@ BENCHMARK(BM_QueriesAlone);
 void BM_CollideInPocket(benchmark::State& state)
 {
     World& w = W();
-    if (w.tree == nullptr)
+    if (w.section.tree == nullptr)
     {
         state.SkipWithError("the pocket's tree was refused");
         return;

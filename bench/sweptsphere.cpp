@@ -19,6 +19,8 @@
 #include "xSweptSphere.h"
 #include "xSweptSphereScene.h"
 
+#include "BenchWorld.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,17 +44,9 @@ struct Section
     std::vector<Tri> tris;
     std::vector<u8> block;
     std::vector<RwV3d> verts;
-    xClumpCollBSPTree* tree = nullptr;
-    xJSPHeader jsp{};
-    xJSPHeader* list[1] = {&jsp};
-    xBox bound{{1000, 1000, 1000}, {-1000, -1000, -1000}};
-    s32 visible[1] = {1};
-    iEnv ienv{};
-    xEnv env{};
+    bench::OneSection section;
     std::vector<xSweptSphere> sweeps;
 };
-
-void Quiet(RwDebugType, const RwChar*) {}
 
 f32 Height(f32 x, f32 z)
 {
@@ -134,13 +128,7 @@ struct TreeWriter
     }
 };
 
-void Put32(std::vector<u8>& b, u32 v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-    {
-        b.push_back(u8(v >> s));
-    }
-}
+using bench::Put32;
 
 Section& S()
 {
@@ -151,13 +139,7 @@ Section& S()
         return s;
     }
     ready = true;
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    bench::StartKit();
 
     const f32 cell = 2.0f;
     auto at = [&](int x, int z) {
@@ -220,17 +202,7 @@ Section& S()
     {
         s.verts.insert(s.verts.end(), t.p, t.p + 3);
     }
-    s.tree = xClumpColl_StaticBufferInit(s.block.data(), u32(s.block.size()));
-    for (s32 i = 0; s.tree && i < s.tree->numTriangles; i++)
-    {
-        xClumpColl_SetTriangleVertices(s.tree, i, &s.verts[size_t(i) * 3]);
-    }
-    s.jsp.colltree = s.tree;
-    s.ienv.jsp_count = 1;
-    s.ienv.jsp_list = s.list;
-    s.ienv.jsp_bound = &s.bound;
-    s.ienv.jsp_visibilityCount = s.visible;
-    s.env.geom = &s.ienv;
+    s.section.Build(s.block, s.verts);
 
     unsigned seed = 33;
     auto rnd = [&] {
@@ -253,7 +225,7 @@ f32 TreePass(Section& s)
     f32 sum = 0.0f;
     for (xSweptSphere sws : s.sweeps)
     {
-        xSweptSphereToEnv(&sws, &s.env);
+        xSweptSphereToEnv(&sws, &s.section.env);
         sum += sws.curdist;
     }
     return sum;
@@ -286,7 +258,7 @@ double g_bruteSeconds = 0.0;
 void BM_SweepThroughTree(benchmark::State& state)
 {
     Section& s = S();
-    if (s.tree == nullptr)
+    if (s.section.tree == nullptr)
     {
         state.SkipWithError("the section's tree was refused");
         return;

@@ -9,6 +9,7 @@
 #include "zCommonPlayer.h"
 #include "zPlayer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -81,10 +82,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The bytes as the text of a float list.
     std::vector<char> text(data, data + size);
     text.push_back('\0');
-    f32 six[k_MOVE_SPEED_COUNT] = {};
-    if (zCommonPlayerParseFloatList(text.data(), six, k_MOVE_SPEED_COUNT) > k_MOVE_SPEED_COUNT)
+    // Six floats (a move table) and three (an animation table), each with a
+    // guard after it: a list never writes past its count, and what it
+    // reads is finite.
+    f32 six[k_MOVE_SPEED_COUNT + 1] = {};
+    f32 three[k_ANIM_SPEED_COUNT + 1] = {};
+    six[k_MOVE_SPEED_COUNT] = 12345.0f;
+    three[k_ANIM_SPEED_COUNT] = 12345.0f;
+    const s32 readSix = zCommonPlayerParseFloatList(text.data(), six, k_MOVE_SPEED_COUNT);
+    const s32 readThree = zCommonPlayerParseFloatList(text.data(), three, k_ANIM_SPEED_COUNT);
+    if (readSix > k_MOVE_SPEED_COUNT || readThree > k_ANIM_SPEED_COUNT || six[k_MOVE_SPEED_COUNT] != 12345.0f ||
+        three[k_ANIM_SPEED_COUNT] != 12345.0f)
     {
         __builtin_trap();
+    }
+    for (f32 v : six)
+    {
+        if (!std::isfinite(v))
+        {
+            __builtin_trap();
+        }
+    }
+    for (f32 v : three)
+    {
+        if (!std::isfinite(v))
+        {
+            __builtin_trap();
+        }
     }
     return 0;
 }

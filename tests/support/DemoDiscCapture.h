@@ -5,7 +5,9 @@
 // captured (a 24-bit bitmap stored bottom-up), and whether the demo scene
 // shows a quiet frame (no fade, no screen-fade object at work, no shake).
 
+#include "iEnv.h"
 #include "xCameraFX.h"
+#include "xEnv.h"
 #include "xEvent.h"
 #include "xLight.h"
 #include "xLightEffect.h"
@@ -14,6 +16,8 @@
 #include "xString.h"
 #include "zBase.h"
 #include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zScene.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -85,6 +89,31 @@ inline void DemoSceneHoldLights(bool startLightToo = true)
     if (light != nullptr)
     {
         zEntEvent(light, eEventOff);
+    }
+}
+
+// Switches off DE01's walking geometry (the walls, step, ledge box and
+// slope in the left and right foreground) for runs that watch what lies
+// behind it: the floor under the caster box and the water. Call it at each
+// scene update.
+inline void DemoSceneHideWalkingGeometry()
+{
+    xEnv* env = globals.sceneCur != nullptr ? globals.sceneCur->env : nullptr;
+    iEnv* geom = env != nullptr ? env->geom : nullptr;
+    if (geom == nullptr || geom->jsp_aid == nullptr || geom->jsp_list == nullptr)
+    {
+        return;
+    }
+    for (const char* name : {"DE01 WALL ALONG", "DE01 WALL CORNER", "DE01 STEP", "DE01 LEDGE BOX", "DE01 STEEP SLOPE"})
+    {
+        const u32 id = xStrHash(name);
+        for (s32 i = 0; i < geom->jsp_count; i++)
+        {
+            if (geom->jsp_aid[i] == id && geom->jsp_visibilityCount[i] > 0)
+            {
+                iEnvJSPOff(geom, geom->jsp_list[i]);
+            }
+        }
     }
 }
 

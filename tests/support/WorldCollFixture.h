@@ -187,6 +187,35 @@ struct OneSectionWorld
     OneSectionWorld& operator=(const OneSectionWorld&) = delete;
 };
 
+// A world of squares (each through a point, facing along a normal, of one
+// half size) in one section over one leaf; Build replaces the last one.
+struct QuadWorld
+{
+    std::unique_ptr<BuiltTree> built;
+    std::unique_ptr<OneSectionWorld> world;
+
+    // The world's environment, for the scene.
+    xEnv* Build(const std::vector<std::pair<xVec3, xVec3>>& quads, f32 half = 5.0f)
+    {
+        std::vector<TreeDesc::Tri> tris;
+        for (const auto& q : quads)
+        {
+            Append(tris, Quad(q.first, q.second, half));
+        }
+        TreeDesc d;
+        d.AddLeaf(tris);
+        world.reset();
+        built = std::make_unique<BuiltTree>(d);
+        world = std::make_unique<OneSectionWorld>(built->tree);
+        return &world->env;
+    }
+    void Reset()
+    {
+        world.reset();
+        built.reset();
+    }
+};
+
 // A model over the first atomic of a clump read from the writer's bytes.
 struct ClumpModel
 {

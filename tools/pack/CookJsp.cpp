@@ -107,6 +107,21 @@ void Quad(JspNode& node, const RwV3d& a, const RwV3d& b, const RwV3d& c, const R
 }
 
 // The eight corners of a box: bit 0 x, bit 1 y, bit 2 z (set: the upper side).
+// One triangle seen from outside a solid round `centre`.
+void Tri(JspNode& node, const RwV3d& a, const RwV3d& b, const RwV3d& c, const RwV3d& centre)
+{
+    const RwV3d n = Normal(a, b, c);
+    const RwV3d to = Sub(centre, a);
+    const bool towards = n.x * to.x + n.y * to.y + n.z * to.z > 0.0f;
+    const RwV3d p[3] = {a, towards ? c : b, towards ? b : c};
+    const RwTexCoords t[3] = {{0, 1}, {1, 1}, {0, 0}};
+    for (int i = 0; i < 3; i++)
+    {
+        node.corners.push_back(p[i]);
+        node.uv.push_back(t[i]);
+    }
+}
+
 RwV3d Corner(const RwV3d& c, const RwV3d& h, int bits)
 {
     return RwV3d{c.x + ((bits & 1) ? h.x : -h.x), c.y + ((bits & 2) ? h.y : -h.y), c.z + ((bits & 4) ? h.z : -h.z)};
@@ -359,6 +374,23 @@ std::vector<JspNode> JspBox(const RwV3d& c, const RwV3d& h, const std::string& t
     Quad(n, Corner(c, h, 1), Corner(c, h, 5), Corner(c, h, 7), Corner(c, h, 3), 1.0f, false, c, true); // x high
     return {n};
 }
+std::vector<JspNode> JspRamp(const RwV3d& c, const RwV3d& h, const std::string& texture)
+{
+    JspNode n;
+    n.texture = texture;
+    n.prelit = RwRGBA{220, 180, 120, 255};
+    n.originalMatIndex = 5;
+    const f32 x0 = c.x - h.x, x1 = c.x + h.x, y0 = c.y - h.y, y1 = c.y + h.y, z0 = c.z - h.z, z1 = c.z + h.z;
+    // Inside the wedge, for the winding.
+    const RwV3d mid{x0 + (x1 - x0) / 3.0f, y0 + (y1 - y0) / 3.0f, c.z};
+    Quad(n, {x0, y1, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y1, z1}, 1.0f, false, mid, true); // slope
+    Quad(n, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, 1.0f, false, mid, true); // bottom
+    Quad(n, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, 1.0f, false, mid, true); // high end
+    Tri(n, {x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, mid);                                   // z low side
+    Tri(n, {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, mid);                                   // z high side
+    return {n};
+}
+
 bool CookJspSection(const std::string& shape, const RwV3d& centre, const RwV3d& half, const std::string& texture,
                     const std::string& lightmap, JspStreams& out)
 {
@@ -370,6 +402,11 @@ bool CookJspSection(const std::string& shape, const RwV3d& centre, const RwV3d& 
     if (shape == "box")
     {
         out = BuildJsp(JspBox(centre, half, texture));
+        return true;
+    }
+    if (shape == "ramp")
+    {
+        out = BuildJsp(JspRamp(centre, half, texture));
         return true;
     }
     return false;

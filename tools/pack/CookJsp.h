@@ -54,12 +54,17 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
 // with half sizes `half` (the floor at centre.y - half.y).
 std::vector<JspNode> JspRoom(const RwV3d& centre, const RwV3d& half, const std::string& texture,
                              const std::string& lightmap);
-// The streams of a section of the given shape ("room" or "box"); false
+// The streams of a section of the given shape ("room", "box" or "ramp");
+// false
 // for another shape.
 bool CookJspSection(const std::string& shape, const RwV3d& centre, const RwV3d& half, const std::string& texture,
                     const std::string& lightmap, JspStreams& out);
 // A closed box seen from outside, one node.
 std::vector<JspNode> JspBox(const RwV3d& centre, const RwV3d& half, const std::string& texture);
+// A solid wedge in the box of `half` round `centre`, seen from outside:
+// its top slopes from full height at the low-x end down to the bottom at
+// the high-x end.
+std::vector<JspNode> JspRamp(const RwV3d& centre, const RwV3d& half, const std::string& texture);
 } // namespace pkgtool
 
 #endif

@@ -642,7 +642,8 @@ const std::vector<Kind>& Kinds()
         {
             // A generated world section (CookJsp.cpp): "shape" "room" (a
             // closed box seen from inside, its floor lightmapped with the
-            // texture named by "lightmap") or "box" (seen from outside),
+            // texture named by "lightmap"), "box" (seen from outside) or
+            // "ramp" (a wedge seen from outside, sloping down toward +x),
             // centred on "pos" with half sizes "size", textured with
             // "texture". Written as two assets: its clump stream, then its
             // info stream under the section's name.
@@ -1791,7 +1792,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                                 fields.value("texture", std::string()), fields.value("lightmap", std::string()),
                                 streams))
             {
-                Fail(m_asset, "shape", "must be \"room\" or \"box\"");
+                Fail(m_asset, "shape", "must be \"room\", \"box\" or \"ramp\"");
             }
             else
             {

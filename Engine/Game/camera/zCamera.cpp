@@ -247,3 +247,11 @@ void zCamSetStartOrientation(u32)
 void zCamSetYTracking(bool)
 {
 }
+
+void zCamPlayerTrackTarget(zCamPlayer*)
+{
+}
+
+void zCamPlayerTrackGround(zCamPlayer*)
+{
+}

@@ -23,3 +23,7 @@ void zCombatSystemFrameStart()
 void zCombatSystemRenderEffects()
 {
 }
+
+void zCombatSystemUpdateEntity(xEnt*, f32)
+{
+}

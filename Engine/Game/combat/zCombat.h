@@ -16,6 +16,11 @@ void zCombatSystemFrameStart();
 
 void zCombatSystemRenderEffects();
 
+struct xEnt;
+// The combat system's per-frame step of one fighting entity; nothing to do
+// until the combat system exists.
+void zCombatSystemUpdateEntity(xEnt* ent, f32 dt);
+
 // Stand-in for an entity's combat component: only its hit points, which
 // the players' damage entries read.
 struct zCombatComponent

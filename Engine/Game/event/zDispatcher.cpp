@@ -670,8 +670,8 @@ bool ReceiverIsDispatcher(const xBase* xb)
     return true;
 }
 
-// A pointer asset by id; only an asset big enough to hold the record is
-// looked at.
+} // namespace
+
 const pointer_asset* FindPointerAsset(u32 id)
 {
     if (id == 0)
@@ -686,6 +686,9 @@ const pointer_asset* FindPointerAsset(u32 id)
     }
     return static_cast<const pointer_asset*>(data);
 }
+
+namespace
+{
 
 // One player's checkpoint from pointer `id`; false when it is not a pointer.
 bool CheckPointFromPointer(zPlayerCheckPoint& cp, u32 id, const xBase* from)

@@ -61,6 +61,9 @@ struct pointer_asset
 };
 static_assert(std::is_standard_layout_v<pointer_asset> && sizeof(pointer_asset) == 40);
 static_assert(offsetof(pointer_asset, loc) == 16 && offsetof(pointer_asset, yaw) == 28);
+// A pointer asset by id (null for 0 or an asset too small to hold the
+// record; `valid` tells whether it is one).
+const pointer_asset* FindPointerAsset(u32 id);
 
 struct zScene;
 struct zSceneObjectInstanceDesc;

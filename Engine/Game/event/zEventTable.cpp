@@ -52,7 +52,7 @@ const char* const sEventTable[eEventCount] = {
     "On", // 38
     "Off", // 39
     "NPCPatrol", // 40
-    "Event0041", // 41
+    "NPCPatrolOff", // 41
     "Event0042", // 42
     "Event0043", // 43
     "NPCDetectOn", // 44
@@ -1088,8 +1088,8 @@ const char* const sEventTable[eEventCount] = {
     "DistractionStarted", // 1074
     "Event1075", // 1075
     "HUDCompassSwapTexture", // 1076
-    "Event1077", // 1077
-    "Event1078", // 1078
+    "MoveToTarget", // 1077
+    "FirstLedgeGrab", // 1078
     "Event1079", // 1079
     "Event1080", // 1080
     "ControlOffNoLetterbox", // 1081

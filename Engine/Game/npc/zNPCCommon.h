@@ -7,4 +7,19 @@
 
 #include "zGameCalls.h"
 
+struct xEnt;
+struct SphereCollisionResults;
+
+// What a player asks of the NPC an entity belongs to. No component NPC
+// exists yet: none pushes a player off, none interacts.
+namespace zINPC
+{
+// True when the NPC stood on pushes the player off.
+bool PushOffPlayer(const xEnt* npc);
+// True when the NPC can be interacted with.
+bool IsInteractingNPC(const xEnt* npc);
+// True when the NPC's logic takes up an interaction with this contact.
+bool InteractionCheck(xEnt* npc, const SphereCollisionResults& contact);
+} // namespace zINPC
+
 #endif

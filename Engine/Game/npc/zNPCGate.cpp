@@ -12,6 +12,10 @@ void zNPCGateMgr::SceneUpdate()
 {
 }
 
+void zNPCGateMgr::HandlePlayerCollisions(zPlayer*)
+{
+}
+
 void zNPCGate::Setup(xBase*)
 {
 }

@@ -7,12 +7,15 @@
 #include "xTypes.h"
 
 struct xBase;
+class zPlayer;
 
 namespace zNPCGateMgr
 {
 void SceneSetup();
 void SceneExit();
 void SceneUpdate();
+// The player's collisions with the gates of the scene.
+void HandlePlayerCollisions(zPlayer* player);
 } // namespace zNPCGateMgr
 
 namespace zNPCGate

@@ -3,24 +3,37 @@
 #include "xAnim.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xDraw.h"
+#include "xEntBoulder.h"
+#include "xEntDrive.h"
 #include "xEntUpdate.h"
 #include "xEvent.h"
 #include "xMat.h"
 #include "xMath.h"
 #include "xModel.h"
 #include "xScene.h"
+#include "xString.h"
+#include "xstransvc.h"
 #include "zCamera.h"
 #include "zDispatcher.h"
 #include "zEntModelInfo.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zCombat.h"
+#include "zContextObjectManager.h"
+#include "zEntButton.h"
+#include "zPickup.h"
 #include "zInteraction.h"
+#include "zNPCCommon.h"
+#include "zPad.h"
+#include "zPlayerAction.h"
 #include "zScene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 const f32 kDefaultMoveSpeed[k_MOVE_SPEED_COUNT] = {0.6f, 3.0f, 7.0f, 0.1f, 0.5f, 1.0f};
 const f32 kDefaultAnimSpeed[k_ANIM_SPEED_COUNT] = {3.0f, 0.5f, 2.5f};
@@ -42,6 +55,10 @@ f32 SLIDE_AIR_FADE_TIME = 2.15f;
 f32 SLIDE_GROUND_FADE_TIME = 0.4f;
 f32 MAX_VEL_DOT_NORM = 0.9659259f;
 bool WALK_USE_MINSPEED = false;
+bool sDrawAnimPhysics = false;
+CarryRunMoveParams CARRY_RUN_MOVE_PARAMS = {0.1f, 1.0f, 1.0f};
+f32 LEVITATE_RATE = 1.56f;
+f32 SOME_MOVE_CONSTANT = 7.0f;
 
 namespace
 {
@@ -158,6 +175,11 @@ s32 zCommonPlayerParseFloatList(const char* text, f32* out, s32 count)
     return read;
 }
 
+u32 zPlayerCarryAnimCode(const zCommonPlayer*)
+{
+    return 0;
+}
+
 bool zCommonPlayerMoveTableValid(const f32* t)
 {
     for (s32 i = 0; i < k_MOVE_SPEED_COUNT; i++)
@@ -263,23 +285,111 @@ void zCommonPlayer::SetupTweaks()
     zPlayer::SetupTweaks();
     zPlayerConstrainer::SetupTweaks("Player|");
 #ifdef X_DEBUG
-    xDebugAddTweak("Player|Turn Rates|THROW_TURN_SPEED", &THROW_TURN_SPEED, 0.0f, 1000.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Turn Rates|LEAN_SMOOTH_CONSTANT", &LEAN_SMOOTH_CONSTANT, 0.0f, 1000.0f, nullptr, nullptr,
-                   0);
-    xDebugAddTweak("Player|Turn Rates|LEAN_MOVE_MAXDEFLECT", &LEAN_MOVE_MAXDEFLECT, 0.0f, 1.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Move Speeds|MAX_TURN_INPLACE_TIME", &MAX_TURN_INPLACE_TIME, 0.0f, 10000.0f, nullptr,
-                   nullptr, 0);
-    xDebugAddTweak("Player|AutoMove|maxParam", &sAutoMoveMaxParam, 1.0f, 1000.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Run|Min Walk Magnitude", &MIN_WALK_ANALOGMAG, 0.0f, 1.0f, nullptr, nullptr, 0);
+    const tweak_callback* deg = &cb_tweak_convert_degrees;
+    auto f = [](const std::string& name, f32* v, f32 lo, f32 hi, const tweak_callback* cb = nullptr) {
+        xDebugAddTweak(name.c_str(), v, lo, hi, cb, nullptr, DTF_BUFFER);
+    };
+    const std::string P = "Player|";
+    f(P + "Turn Rates|THROW_TURN_SPEED", &THROW_TURN_SPEED, 0.0f, 1000.0f);
+    // The lean values appear twice in the menu, once under a doubled prefix.
+    for (const std::string& L : {P, P + "Player|"})
+    {
+        f(L + "Turn Rates|LEAN_MIN_ANGLE", &LEAN_MIN_ANGLE, 0.0f, 360.0f, deg);
+        f(L + "Turn Rates|LEAN_MAX_ANGLE", &LEAN_MAX_ANGLE, 0.0f, 360.0f, deg);
+        f(L + "Turn Rates|LEAN_SMOOTH_CONSTANT", &LEAN_SMOOTH_CONSTANT, 0.0f, 1000.0f);
+        f(L + "Turn Rates|LEAN_MOVE_MAXDEFLECT", &LEAN_MOVE_MAXDEFLECT, 0.0f, 1.0f);
+    }
+    f(P + "Player|Turn Rates|LEAN_SMOOTH_MINRATE", &LEAN_SMOOTH_MINRATE, 0.0f, 1000.0f);
+    f(P + "Turn Rates|MIN_MOVEMENT_ANGLE", &MIN_MOVEMENT_ANGLE, 0.0f, 360.0f, deg);
+    f(P + "Turn Rates|MIN_ANIMATE_MOVEMENT_ANGLE", &MIN_ANIMATE_MOVEMENT_ANGLE, 0.0f, 360.0f, deg);
+    f(P + "Move Speeds|MAX_TURN_INPLACE_TIME", &MAX_TURN_INPLACE_TIME, 0.0f, 10000.0f);
+    f(P + "AutoMove|maxParam", &sAutoMoveMaxParam, 1.0f, 1000.0f);
+    f(P + "Run|Min Walk Magnitude", &MIN_WALK_ANALOGMAG, 0.0f, 1.0f);
     xDebugAddTweak("Player|Run|Use Minimum Magnitude", &WALK_USE_MINSPEED, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Glide|Damp Factor", &GLIDE_DAMP_FACTOR, 0.0f, 1.0f, nullptr, nullptr, 0);
+    f(P + "Glide|Damp Factor", &GLIDE_DAMP_FACTOR, 0.0f, 1.0f);
+
+    const std::string carry = "Player|Move Speeds|Carry Run|";
+    f(carry + "stickMagMin", &CARRY_RUN_MOVE_PARAMS.stickMagMin, 0.0f, 1.0f);
+    f(carry + "stickMagMax", &CARRY_RUN_MOVE_PARAMS.stickMagMax, 0.0f, 1.0f);
+    f(carry + "moveSpeedMax", &CARRY_RUN_MOVE_PARAMS.moveSpeedMax, 0.0f, 100.0f);
+
+    // This player's own tables, under its name.
+    const char* assetName = xSTAssetName(id);
+    const std::string me =
+        P + ((assetName != nullptr && assetName[0] != '\0') ? std::string(assetName)
+                                                            : "Player" + std::to_string(index)) + "|";
+    struct MoveTable
+    {
+        const char* name;
+        f32* table;
+    };
+    for (const MoveTable& t : {MoveTable{"Move Speeds|Normal", moveSpeedNormal},
+                               MoveTable{"Move Speeds|Normal Jump", moveSpeedJump}})
+    {
+        const std::string b = me + t.name + "|";
+        f(b + "Walk Speed", &t.table[1], 0.0f, 1000.0f);
+        f(b + "Run Speed", &t.table[2], 0.0f, 1000.0f);
+        f(b + "Walk Start", &t.table[3], 0.0f, 1.0f);
+        f(b + "Run Start", &t.table[4], 0.0f, 1.0f);
+    }
+    f(me + "Move Speeds|Normal|MinimumRunTime", &minimumRunTime, -1.0f, 1000.0f);
+    for (const MoveTable& t : {MoveTable{"Animation Speeds|Walk", animWalk}, MoveTable{"Animation Speeds|Run", animRun}})
+    {
+        const std::string b = me + t.name + "|";
+        f(b + "Scale", &t.table[0], 0.0f, 1000.0f);
+        f(b + "Min", &t.table[1], 0.0f, 1000.0f);
+        f(b + "Max", &t.table[2], 0.0f, 1000.0f);
+    }
+    f(me + "Turn Rates|NormalTurnFactor", &normalTurnFactor, 0.0f, 1000.0f);
+    f(me + "Turn Rates|StoppedTurnSpeedUp", &stoppedTurnSpeedUp, 0.0f, 1000.0f);
+    f(me + "Turn Rates|AttackTurnFactor", &attackTurnFactor, 0.0f, 1000.0f);
+    f(me + "Turn Rates|AirTurnFactor", &airTurnFactor, 0.0f, 1000.0f);
+    f(me + "Turn Rates|FastRunTurnFactor", &FAST_RUN_TURN_FACTOR, 0.0f, 1000.0f);
+    f(me + "Slippery|Walk Acceleration", &surfAccelWalk, 0.0f, 10000.0f);
+    f(me + "Slippery|Run Acceleration", &surfAccelRun, 0.0f, 10000.0f);
+    f(me + "Slippery|Idle Deceleration", &surfDecelIdle, 0.0f, 10000.0f);
+    f(me + "Slippery|Skid Deceleration", &surfDecelSkid, 0.0f, 10000.0f);
+    f(me + "Move Speeds|Move Acceleration", &moveAcceleration, 0.0f, 10000.0f);
+    f(me + "Move Speeds|Move Deceleration", &moveDeceleration, 0.0f, 10000.0f);
+    f(me + "Move Speeds|Skid stop decel", &skidStopDeceleration, 0.0f, 10000.0f);
+    f(me + "Move Speeds|Skid stop time", &skidStopDecelTime, 0.0f, 10000.0f);
+    f(me + "Move Speeds|Skid stop lerp time", &skidStopLerpTime, 0.0f, 10000.0f);
+    xDebugAddTweak("Player|Draw Anim Physics", &sDrawAnimPhysics, nullptr, nullptr, 0);
 #endif
+    SetupCollisionTweaks();
 }
 
 void zCommonPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBase* paramWidget, u32 paramWidgetID)
 {
     switch (event)
     {
+    case eEventMoveToTarget:
+    {
+        // The pointer comes as the parameter widget's id; a walk this
+        // player asked itself for carries the pointer it was given.
+        const pointer_asset* ptr = nullptr;
+        if (pendingMovePointer != nullptr && pendingMovePointer->head.base.id == paramWidgetID)
+        {
+            ptr = pendingMovePointer;
+        }
+        else
+        {
+            ptr = FindPointerAsset(paramWidgetID);
+            if (ptr != nullptr && !ptr->valid())
+            {
+                ptr = nullptr;
+            }
+        }
+        pendingMovePointer = nullptr;
+        MoveToTarget(params, ptr, from);
+        return;
+    }
+    case eEventNPCPatrolOff:
+        autoMoveMode = eAutoMoveOff;
+        return;
+    case eEventFirstLedgeGrab:
+        ledge.flags |= k_LEDGE_HAS_GRABBED;
+        return;
     case eEventControlOff:
     case eEventControlOn:
     case eEventControlOffNoLetterbox:
@@ -293,24 +403,102 @@ void zCommonPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBase
 
 // ---- the frame -----------------------------------------------------------------------
 
+void zCommonPlayer::BeginUpdate(f32 dt)
+{
+    zContextObjectManager::BeginUpdate(this, dt);
+    zPlayer::BeginUpdate(dt);
+}
+
 void zCommonPlayer::DefaultBeginUpdate(f32 dt)
 {
+    CheckFlyCheat();
     zPlayer::DefaultBeginUpdate(dt);
     if (dt < 0.00001f || frame == nullptr)
     {
         return;
     }
-    BoundUpdate(&frame->mat.pos);
+    xScene* scene = sc != nullptr ? sc : globals.sceneCur;
+    xEntDriveUpdate(&drv, scene, dt, nullptr);
+    BoundUpdate(model != nullptr && model->Mat != nullptr ? &model->Mat->pos : &frame->mat.pos);
     const xVec3 before = frame->mat.pos;
-    xEntMove(this, sc != nullptr ? sc : globals.sceneCur, dt);
+    xEntMove(this, scene, dt);
+    if (collis != nullptr)
+    {
+        xASSERTMSG(collis->idx <= 18,
+                   "The collision index is off, which could potentially cause a bad array access. Please fix this "
+                   "immediately!");
+        xEntBoulder_ApplyForces(this, collis);
+    }
     update_motion.Sub(frame->mat.pos, before);
+}
+
+void zCommonPlayer::SetFlyCheat(bool on)
+{
+    if (on == IsCheating())
+    {
+        return;
+    }
+    cheatMode = on ? 1 : 0;
+    if (on)
+    {
+        currentHitType = eHitType_None;
+        if (frame != nullptr)
+        {
+            frame->vel.assign(0.0f, 0.0f, 0.0f);
+        }
+        if (collis != nullptr)
+        {
+            collis->chk = 0;
+        }
+        if (currAction != nullptr)
+        {
+            zEntEvent(this, currAction, eEventStop);
+        }
+    }
+    else if (collis != nullptr)
+    {
+        collis->chk = 0x4E;
+    }
+}
+
+void zCommonPlayer::CheckFlyCheat()
+{
+#ifdef X_DEBUG
+    zPad* p = GetPad();
+    if (p == nullptr || !globals.bAllowMasterCheats)
+    {
+        return;
+    }
+    const bool toggle = globals.enableFriendlyFly
+                            ? p->Pressed(k_FLY_TOGGLE_FRIENDLY)
+                            : (p->On(0x100) && p->On(0x1000) && p->Pressed(k_FLY_TOGGLE_PRESS));
+    if (toggle)
+    {
+        SetFlyCheat(!IsCheating());
+    }
+#endif
 }
 
 void zCommonPlayer::DefaultUpdate(f32 dt)
 {
+    if ((GetControlOff() & ~u32(CONTROL_OWNER_INTERACTION)) != 0 || globals.cmgr != nullptr)
+    {
+        controlOffTimer = 1.0f;
+    }
     last_dt = dt;
+    zPickup::TryBeGrabbedAll(this);
     Update_MoveSupression(dt);
     zPlayer::DefaultUpdate(dt);
+    xAnimState* now = CurrentState();
+    if (now != lastState)
+    {
+        for (s32 i = 15; i > 0; i--)
+        {
+            stateStack[i] = stateStack[i - 1];
+        }
+        stateStack[0] = now;
+        lastState = now;
+    }
     if (hitTimer > 0.0f)
     {
         hitTimer -= dt;
@@ -325,6 +513,10 @@ void zCommonPlayer::DefaultUpdate(f32 dt)
     {
         CollideTrigger(scene);
     }
+    if (Get_floor_collision() && floor_entity != nullptr && floor_entity->baseType == eBaseTypeButton)
+    {
+        zEntButton_Hold(reinterpret_cast<_zEntButton*>(floor_entity), 0x400);
+    }
     Update_Ledge(dt);
     Update_Control();
 }
@@ -332,6 +524,7 @@ void zCommonPlayer::DefaultUpdate(f32 dt)
 void zCommonPlayer::DefaultEndUpdate(f32 dt)
 {
     Update_Velocity(dt);
+    zCombatSystemUpdateEntity(this, dt);
     zPlayer::DefaultEndUpdate(dt);
 }
 
@@ -346,6 +539,26 @@ void zCommonPlayer::BoundUpdate(xVec3* pos)
 {
     xEntDefaultBoundUpdate(this, pos);
     QuickCullMergeExtraSpheres();
+    if (sDrawPlayerBounds)
+    {
+        if (GetFlag(k_ZPLAYER_USE_BASE_SPHERE) && bound.type == k_XBOUNDTYPE_SPHERE)
+        {
+            if (GetFlag(k_ZPLAYER_COLLISION_ON))
+            {
+                xDrawSetColor(0, 0, 255, 255);
+            }
+            else
+            {
+                xDrawSetColor(0, 255, 0, 255);
+            }
+            xDrawSphere(&bound.sph, 0);
+        }
+        xDrawSetColor(255, 0, 255, 255);
+        for (s32 i = 0; i < numExtraSpheres; i++)
+        {
+            xDrawSphere(&extraSpheres[i], 0);
+        }
+    }
 }
 
 void zCommonPlayer::DisableGravity(bool disable)
@@ -355,7 +568,33 @@ void zCommonPlayer::DisableGravity(bool disable)
 
 bool zCommonPlayer::StayOnGround()
 {
-    return !IsJumping() && currentHitType != eHitType_FrontAir && currentHitType != eHitType_BackAir;
+    return !IsJumping() && !AnimDrivesHeight() && currentHitType != eHitType_FrontAir &&
+           currentHitType != eHitType_BackAir;
+}
+
+bool zCommonPlayer::IsJumping()
+{
+    return actionManager.GetCurrentActionID() == k_PLAYER_ACTION_JUMP;
+}
+
+bool zCommonPlayer::IsFloorColliding()
+{
+    return zPlayer::IsFloorColliding() || actionManager.GetCurrentActionID() == k_PLAYER_ACTION_TIGHTROPE;
+}
+
+const xVec3* zCommonPlayer::GetFloorPosition()
+{
+    if (actionManager.GetCurrentActionID() == k_PLAYER_ACTION_TIGHTROPE && frame != nullptr)
+    {
+        return &frame->mat.pos;
+    }
+    return zPlayer::GetFloorPosition();
+}
+
+bool zCommonPlayer::AnimDrivesHeight() const
+{
+    const xAnimState* s = CurrentState();
+    return s != nullptr && s->Data != nullptr && (s->Data->FileFlags & k_ANIMFILE_DRIVES_HEIGHT);
 }
 
 s32 zCommonPlayer::GetExperiencePoints() const
@@ -525,6 +764,16 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
         A = Wrap2Pi(A - std::atan2(playerAbsMat.right.z, playerAbsMat.right.x));
     }
 
+    // A skid stop holds the heading until its deceleration has run.
+    const f32 animTime =
+        (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr) ? model->Anim->Single->Time
+                                                                                        : 0.0f;
+    if (K == 9 && animTime < skidStopDecelTime + skidStopLerpTime)
+    {
+        A = Wrap2Pi(GetHeading());
+        lastAngle = A;
+    }
+
     // Acceleration limits.
     SetFlagC(k_CPLAYER_STOPPING, false);
     if (!IsCheating() && autoMoveMode != eAutoMoveInterp && M != lastMag)
@@ -533,7 +782,20 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
         {
             const bool stopping = M <= 0.001f;
             SetFlagC(k_CPLAYER_STOPPING, stopping);
-            const f32 D = moveDeceleration * dt;
+            f32 D = moveDeceleration * dt;
+            if (K == 9)
+            {
+                // Skid stop: its own deceleration, blending into the normal
+                // one over the lerp time once the decel time has passed.
+                f32 b = 0.0f;
+                if (animTime >= skidStopDecelTime)
+                {
+                    b = skidStopLerpTime <= 1e-6f
+                            ? 1.0f
+                            : std::min(1.0f, (animTime - skidStopDecelTime) / skidStopLerpTime);
+                }
+                D = dt * ((1.0f - b) * skidStopDeceleration + b * moveDeceleration);
+            }
             if (lastMag - M > D && !IsNearLedge())
             {
                 M = lastMag - D;
@@ -582,6 +844,27 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
     const f32* P = (K == 4 || K == 8) ? moveSpeedJump : moveSpeedNormal;
     maxVelmag = moveSpeedNormal[1];
     f32 V = moveSpeedNormal[4] != 0.0f ? M * moveSpeedNormal[1] / moveSpeedNormal[4] : M;
+
+    // Throw aim: turn toward the target at a limited rate.
+    if ((userFlags & k_STATE_THROW_TURN) && useThrowTarget)
+    {
+        const f32 want = std::atan2(throwTarget.x - frame->mat.pos.x, throwTarget.z - frame->mat.pos.z);
+        const f32 d = zCommonPlayerWrapPi(want - GetHeading());
+        const f32 lim = THROW_TURN_SPEED * dt;
+        RotateFrame(frame, std::clamp(d, -lim, lim));
+    }
+    // Hit turn: face into a front hit, away from a back hit, at once.
+    if (currentHitType == eHitType_BackGround || currentHitType == eHitType_FrontGround ||
+        currentHitType == eHitType_BackAir || currentHitType == eHitType_FrontAir)
+    {
+        const bool back = currentHitType == eHitType_BackGround || currentHitType == eHitType_BackAir;
+        const f32 dx = back ? damageVec.x : -damageVec.x;
+        const f32 dz = back ? damageVec.z : -damageVec.z;
+        if (dx * dx + dz * dz > 1e-10f)
+        {
+            RotateFrame(frame, zCommonPlayerWrapPi(std::atan2(dx, dz) - GetHeading()));
+        }
+    }
 
     f32 delta = 0.0f;
     f32 F = 1.0f;
@@ -639,7 +922,33 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
             RotateFrame(frame, rot);
         }
         const bool holdForTurn = turnInPlace && S0 == 0;
-        if (M > P[3] && !holdForTurn)
+        bool carryRun = false;
+        if (K == 12)
+        {
+            const zPlayerAction* act = actionManager.GetCurrentAction();
+            const bool carrying = act != nullptr && act->GetID() == u32(k_PLAYER_ACTION_CARRY);
+            xASSERTMSG(carrying,
+                       "In order to use this flag the player should have the carry action and should be carrying "
+                       "something");
+            carryRun = carrying && zPlayerCarryAnimCode(this) == xStrHash("Large");
+        }
+        if (carryRun)
+        {
+            // A large object: one gait up to the carry run's top speed.
+            const CarryRunMoveParams& c = CARRY_RUN_MOVE_PARAMS;
+            if (M > c.stickMagMin && !holdForTurn)
+            {
+                maxVelmag = c.moveSpeedMax;
+                speed = 1;
+                V = c.stickMagMax != 0.0f ? M * c.moveSpeedMax / c.stickMagMax : c.moveSpeedMax;
+                extraIdleTimer = 0.0f;
+            }
+            else if (holdForTurn)
+            {
+                V = 0.0f;
+            }
+        }
+        else if (M > P[3] && !holdForTurn)
         {
             f32 W = 0.0f;
             if (M <= P[4])
@@ -743,13 +1052,26 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
             {
                 CalcAnimSpeed(dist, animRun);
             }
+            else if (K == 5 && model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
+            {
+                model->Anim->Single->CurrentSpeed = 1.0f;
+            }
             f32 step = dist * dt;
             if (IsCheating())
             {
                 step *= 3.0f;
+                if (GetPad() != nullptr && GetPad()->On(k_FLY_FAST))
+                {
+                    step *= 4.0f;
+                }
             }
-            frame->dpos.assign(std::sin(A) * step, 0.0f, std::cos(A) * step);
-            frame->mode |= XENT_MODE_DPOS;
+            const bool physPending = model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr &&
+                                     (model->Anim->Single->SingleFlags & 0x4);
+            if (!physPending)
+            {
+                frame->dpos.assign(std::sin(A) * step, 0.0f, std::cos(A) * step);
+                frame->mode |= XENT_MODE_DPOS;
+            }
             if (autoMoveMode == eAutoMoveMoving && autoMovePointer != nullptr)
             {
                 xVec3 to;
@@ -769,6 +1091,32 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
         }
     }
     LeanUpdate(delta * R, dt);
+    if (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
+    {
+        UpdateBlendAxes(model->Anim->Single, x);
+        UpdateBlendAxes(model->Anim->Single->Blend, x);
+    }
+}
+
+void zCommonPlayer::UpdateBlendAxes(xAnimSingle* single, f32 stickX)
+{
+    if (single == nullptr || single->State == nullptr || !(single->State->UserFlags & k_STATE_BLENDED_LOCOMOTION))
+    {
+        return;
+    }
+    const xAnimFile* file = single->State->Data;
+    if (file != nullptr && file->NumAnims[1] == 2)
+    {
+        single->BilinearLerp[1] = walkLerp;
+    }
+    if (single->State->UserFlags & k_STATE_IDLE)
+    {
+        single->BilinearLerp[0] = stickX < 0.0f ? 0.0f : 2.0f;
+    }
+    else
+    {
+        single->BilinearLerp[0] = leanLerp;
+    }
 }
 
 void zCommonPlayer::LeanUpdate(f32 turn, f32 dt)
@@ -960,6 +1308,14 @@ void zCommonPlayer::ApplyAnimPhysics(f32)
     xMat3x3RMulVec(&world, &frame->mat, &single->PhysDisp);
     frame->dpos += world;
     frame->mode |= XENT_MODE_DPOS;
+    if (sDrawAnimPhysics)
+    {
+        xVec3 to = frame->mat.pos;
+        to += world;
+        xDrawSetColor(255, 255, 0, 255);
+        xDrawLine(&frame->mat.pos, &to);
+        DBprintf(DBML_DBG, "AnimPhysics -> (%4.2f, %4.2f, %4.2f)\n", world.x, world.y, world.z);
+    }
     single->PhysDisp.assign(0.0f, 0.0f, 0.0f);
     single->YawDisp = 0.0f;
     single->SingleFlags &= ~0x4u;
@@ -984,6 +1340,20 @@ void zCommonPlayer::HandleMovement(xScene* scene, f32 dt, xEntFrame* f)
     {
         return;
     }
+    if (IsCheating() && GetPad() != nullptr)
+    {
+        // Levitation while flying.
+        const f32 rise = LEVITATE_RATE * SOME_MOVE_CONSTANT * dt;
+        if (GetPad()->On(k_FLY_UP))
+        {
+            f->dpos.y += rise;
+        }
+        if (GetPad()->On(k_FLY_DOWN))
+        {
+            f->dpos.y -= rise;
+        }
+        f->mode |= XENT_MODE_DPOS;
+    }
     if (shouldTurnToFace)
     {
         const f32 d = zCommonPlayerWrapPi(turnToFaceAngle - GetHeading());
@@ -998,7 +1368,8 @@ void zCommonPlayer::HandleMovement(xScene* scene, f32 dt, xEntFrame* f)
         }
     }
     const bool onFlatFloor = Get_floor_collision() && floorNorm.y >= 0.85f;
-    if (!IsCheating() && !GetFlag(k_ZPLAYER_GRAVITY_DISABLED) && !onFlatFloor && scene != nullptr)
+    if (!IsCheating() && !GetFlag(k_ZPLAYER_GRAVITY_DISABLED) && !onFlatFloor && !AnimDrivesHeight() &&
+        scene != nullptr)
     {
         f->vel.y += scene->gravity * dt;
         f->mode |= 0x4;
@@ -1011,11 +1382,12 @@ void zCommonPlayer::HandleMovement(xScene* scene, f32 dt, xEntFrame* f)
     {
         xEntApplyPhysics(this, scene, dt);
     }
-    // Pushed off an NPC or a player stood on: a push stand-in (no NPC here
-    // pushes) that keeps last frame's push running one more frame.
+    // Pushed off an NPC that pushes or a player stood on; last frame's push
+    // runs one more frame.
     bool pushed = false;
-    if (floor_entity != nullptr && floor_entity->baseType == eBaseTypePlayer && floor_entity != this &&
-        floor_entity->frame != nullptr)
+    if (floor_entity != nullptr && floor_entity != this && floor_entity->frame != nullptr &&
+        (floor_entity->baseType == eBaseTypePlayer ||
+         (floor_entity->baseType == eBaseTypeNPC && zINPC::PushOffPlayer(floor_entity))))
     {
         pushedPlayerEnemyPos = floor_entity->frame->mat.pos;
         pushed = true;
@@ -1035,6 +1407,8 @@ void zCommonPlayer::HandleMovement(xScene* scene, f32 dt, xEntFrame* f)
         f->mode |= XENT_MODE_DPOS;
     }
     pushedPlayerLastFrame = pushed ? 1 : 0;
+    zContextObjectManager::Update(this, dt);
+    zContextObjectManager::UpdateProximityFX(this, dt);
 }
 
 void zCommonPlayer::Update_Velocity(f32 dt)
@@ -1106,5 +1480,44 @@ void zCommonPlayer::Update_Velocity(f32 dt)
             vel.x = vel.z = 0.0f;
             return;
         }
+    }
+    // What is left slides along the walls touched: a contact square against
+    // the motion stops it, a glancing one takes half the normal part away.
+    if (collis == nullptr)
+    {
+        return;
+    }
+    const f32 radius = bound.type == k_XBOUNDTYPE_SPHERE ? bound.sph.r : 0.0f;
+    const s32 count = std::min<s32>(6, s32(collis->idx));
+    for (s32 i = 0; i < count; i++)
+    {
+        const xCollis& c = collis->colls[i];
+        if (!(c.flags & 0x1) || c.dist >= radius)
+        {
+            continue;
+        }
+        const xBase* other = static_cast<const xBase*>(c.optr);
+        if (other != nullptr && other->baseType == eBaseTypeVillain)
+        {
+            continue;
+        }
+        if (vel.dot(c.hdng) < 0.0f)
+        {
+            continue;
+        }
+        const f32 n = vel.dot(c.norm);
+        if (n > 0.0f)
+        {
+            DBprintf(DBML_WARN, "zPlayer::VelUpdate: unexpected inverted normal ... bailing.\n");
+            continue;
+        }
+        // Within 15 degrees of head-on (the cosine of the angle between the
+        // motion and the wall's inward normal) the motion stops.
+        if (-n >= MAX_VEL_DOT_NORM * vel.length())
+        {
+            vel.assign(0.0f, 0.0f, 0.0f);
+            return;
+        }
+        vel.AddScale(c.norm, -0.5f * n);
     }
 }

@@ -12,6 +12,7 @@
 
 struct pointer_asset;
 struct xAnimState;
+struct xAnimSingle;
 struct xNearFloorPoly;
 struct xSweptSphere;
 struct xEnv;
@@ -62,7 +63,40 @@ extern f32 LEDGE_MOVE_SPEED;
 extern f32 LEDGE_TURN_SPEED;
 extern f32 BOULDER_FORCE_MAX;
 
+// Development drawing switches.
+extern bool sDrawAnimPhysics;
+extern bool sDrawLedgeTests;
+extern bool sDrawLedgeGroundRays;
+extern bool sDrawLedgeLanding;
+extern bool sDrawPlayerBounds;
+
 constexpr s32 INSTANT_KILL_DAMAGE = 10000;
+
+// Action ids the common player asks about.
+constexpr s32 k_PLAYER_ACTION_RUN = 3;
+constexpr s32 k_PLAYER_ACTION_JUMP = 5;
+constexpr s32 k_PLAYER_ACTION_TIGHTROPE = 18;
+constexpr s32 k_PLAYER_ACTION_CARRY = 35;
+
+// Moving while carrying a large object: stick magnitude where the carry
+// run starts and where it is full, and its top speed.
+struct CarryRunMoveParams
+{
+    f32 stickMagMin;
+    f32 stickMagMax;
+    f32 moveSpeedMax;
+};
+extern CarryRunMoveParams CARRY_RUN_MOVE_PARAMS;
+extern f32 LEVITATE_RATE;
+extern f32 SOME_MOVE_CONSTANT;
+
+// Virtual pad buttons of the fly cheat.
+constexpr u32 k_FLY_TOGGLE_FRIENDLY = 0x200;
+constexpr u32 k_FLY_TOGGLE_HOLD = 0x100 | 0x1000;
+constexpr u32 k_FLY_TOGGLE_PRESS = 0x40;
+constexpr u32 k_FLY_FAST = 0x3300;
+constexpr u32 k_FLY_UP = 0x40000;
+constexpr u32 k_FLY_DOWN = 0x80000;
 
 // `uCommonPlayerFlags` bits.
 constexpr u32 k_CPLAYER_UP_CLOSE = 0x1;
@@ -81,6 +115,8 @@ constexpr u32 k_STATE_NO_CONTROL = 0x80;
 constexpr u32 k_STATE_THROW_TURN = 0x800;
 constexpr u32 k_STATE_NO_STICK_MOVE = 0x2000;
 constexpr u32 k_STATE_IDLE = 0x2000000;
+// Animation file flag: the animation drives the height.
+constexpr u32 k_ANIMFILE_DRIVES_HEIGHT = 0x100000;
 constexpr u32 k_STATE_NO_LEDGE_DISPLACEMENT = 0x4000000;
 
 enum HitType
@@ -145,6 +181,7 @@ public:
     void ParseIni() override;
     void SetupTweaks() override;
     void HandleEvent(xBase* from, u32 event, const f32* params, xBase* paramWidget, u32 paramWidgetID) override;
+    void BeginUpdate(f32 dt) override;
     void DefaultBeginUpdate(f32 dt) override;
     void DefaultUpdate(f32 dt) override;
     void DefaultEndUpdate(f32 dt) override;
@@ -155,6 +192,15 @@ public:
                                   xVec3& response) override;
     void RegisterCollision(const SphereCollisionResults& results) override;
     bool StayOnGround() override;
+    bool IsJumping() override;
+    // On the tightrope the player's own position is the floor.
+    bool IsFloorColliding() override;
+    const xVec3* GetFloorPosition() override;
+
+    // The fly cheat (development): toggled from the pad when cheats are
+    // allowed; on, the player flies without collision.
+    void CheckFlyCheat();
+    void SetFlyCheat(bool on);
 
     // ---- movement and control (zCommonPlayerMove.cpp) ----
     void HandleControl(f32 dt);
@@ -178,6 +224,10 @@ public:
     // Sets the playing animation's speed from the move speed and a table.
     void CalcAnimSpeed(f32 moveSpeed, const f32* table);
     void DisableGravity(bool disable);
+    // True while the playing animation drives the height.
+    bool AnimDrivesHeight() const;
+    // Sets the blend axes of a blended locomotion state (lean, walk-run).
+    void UpdateBlendAxes(xAnimSingle* single, f32 stickX);
 
     // ---- collision, floors and ledges (zCommonPlayerColl.cpp) ----
     // The combat system's environment filter: does an attack's sweep hit
@@ -188,7 +238,14 @@ public:
     void BoundUpdateBottomSphere(f32 r);
     // Where enemies aim: the first extra sphere's centre, else the bound's.
     xVec3 get_target() const;
+    // World position of bone 0 less the player's position.
+    xVec3 GetBoundOffset() const;
+    // Appends an extra sphere on a bone (with UseMidSphere set), raised so
+    // that its bottom is not below the main bound sphere's.
+    void BoundUpdateMidSphere(s32 bone, f32 r);
     void DoCollision(f32 dt);
+    // The ledge and collision tweaks and drawing switches.
+    void SetupCollisionTweaks();
     // After the collision pass: a damaging floor (or goo) kills, else the
     // worst damaging contact of the pass deals its amount.
     void ApplySurfaceDamage();
@@ -279,6 +336,12 @@ public:
     u8 pushedPlayerLastFrame = 0;
     xVec3 pushedPlayerEnemyPos{};
     xVec3 update_motion{};
+    // The last distinct animation states, newest first.
+    xAnimState* lastState = nullptr;
+    xAnimState* stateStack[16]{};
+    // The pointer of a walk this player asked itself for (by event), until
+    // the event arrives.
+    const pointer_asset* pendingMovePointer = nullptr;
 };
 
 // Reads a list of `count` floats from `text` into `out`: at most `count`
@@ -288,6 +351,9 @@ s32 zCommonPlayerParseFloatList(const char* text, f32* out, s32 count);
 // True when a move speed table can be divided by: run start, run start -
 // walk start, full run - run start and 1 - run start are finite and not 0.
 bool zCommonPlayerMoveTableValid(const f32* table);
+// The current carry action's animation code (the carried object's size
+// class hash); 0 for now: no carry action is built yet.
+u32 zPlayerCarryAnimCode(const zCommonPlayer* player);
 // Wraps an angle to [-pi, pi].
 f32 zCommonPlayerWrapPi(f32 a);
 

@@ -12,13 +12,24 @@
 #include "xSweptSphere.h"
 #include "xBound.h"
 #include "xModel.h"
+#include "iAnim.h"
+#include "xAnim.h"
+#include "xDebugTweak.h"
+#include "xDraw.h"
+#include "xMat.h"
 #include "zBase.h"
+#include "zCamera.h"
 #include "zCommonPlayer.h"
+#include "zDispatcher.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zInteraction.h"
 #include "zMeshNavigation.h"
+#include "zNPCCommon.h"
+#include "zNPCGate.h"
+#include "zRubbleGenerator.h"
 #include "zScene.h"
+#include "zSpringboard.h"
 #include "zSurface.h"
 
 #include <algorithm>
@@ -39,6 +50,10 @@ f32 LEDGE_HAND_BOX_WIDTH = 0.3f;
 f32 LEDGE_MOVE_SPEED = 10.0f;
 f32 LEDGE_TURN_SPEED = 10.0f;
 f32 BOULDER_FORCE_MAX = 5.0f;
+bool sDrawLedgeTests = false;
+bool sDrawLedgeGroundRays = false;
+bool sDrawLedgeLanding = false;
+bool sDrawPlayerBounds = false;
 
 namespace
 {
@@ -67,6 +82,7 @@ const xVec3 kUp = {0.0f, 1.0f, 0.0f};
 void zCommonPlayer::DoCollision(f32 dt)
 {
     surfaceDamage = 0;
+    zNPCGateMgr::HandlePlayerCollisions(this);
     HandleCollision(sc != nullptr ? sc : globals.sceneCur, dt, 10.0f);
     ApplySurfaceDamage();
     if (OnLedge())
@@ -127,6 +143,20 @@ void zCommonPlayer::RegisterCollision(const SphereCollisionResults& r)
         surfaceDamage = INSTANT_KILL_DAMAGE;
         surfaceSource = zHS_GENERAL;
     }
+    else
+    {
+        xBase* obj = static_cast<xBase*>(r.optr);
+        if (obj != nullptr && obj->baseType == eBaseTypeRubbleChunk && zRubble::HitPlayer(obj))
+        {
+            zCombatDamageInfo info{};
+            info.from = obj;
+            info.damage = 1;
+            info.source = zHS_GENERAL;
+            info.flags = 0x10;
+            info.hitLocation = r.contact;
+            Damage(info);
+        }
+    }
 }
 
 bool zCommonPlayer::DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& r, xVec3& vel)
@@ -140,6 +170,19 @@ bool zCommonPlayer::DefaultCollisionResponse(const xVec3& dir, const SphereColli
             xVec3 force = r.normal;
             force.Scale(-BOULDER_FORCE_MAX);
             xEntBoulder_AddInstantForce(boulder, &force);
+        }
+    }
+    if (obj != nullptr && obj->baseType == eBaseTypeSpringboard && zSpringboard::GetType(obj) != 2 &&
+        zSpringboard::Mount(obj, r))
+    {
+        springboard = obj;
+    }
+    if (obj != nullptr && obj->baseType == eBaseTypeNPC)
+    {
+        auto* npc = static_cast<xEnt*>(obj);
+        if (zINPC::IsInteractingNPC(npc) && zINPC::InteractionCheck(npc, r))
+        {
+            interactingNPC = obj;
         }
     }
     if (r.collisionFlags & k_ZPLAYER_COLL_FAR_WALL)
@@ -191,6 +234,48 @@ void zCommonPlayer::BoundUpdateBottomSphere(f32 r)
     bound.sph.r = r;
 }
 
+xVec3 zCommonPlayer::GetBoundOffset() const
+{
+    xVec3 off{};
+    if (frame == nullptr || model == nullptr || model->Mat == nullptr)
+    {
+        return off;
+    }
+    // Bone 0 in world space: the root matrix applied to the bone's place.
+    const xMat4x3& root = model->Mat[0];
+    const xVec3& b = model->BoneCount > 0 ? model->Mat[1].pos : off;
+    xVec3 world;
+    xMat3x3RMulVec(&world, &root, &b);
+    world += root.pos;
+    off.Sub(world, frame->mat.pos);
+    return off;
+}
+
+void zCommonPlayer::BoundUpdateMidSphere(s32 bone, f32 r)
+{
+    if (!GetFlagC(k_CPLAYER_USE_MID_SPHERE) || numExtraSpheres >= MAX_EXTRA_SPHERES || model == nullptr ||
+        model->Mat == nullptr || bone < 0 || bone >= s32(model->BoneCount))
+    {
+        return;
+    }
+    const xMat4x3& root = model->Mat[0];
+    xVec3 centre;
+    xMat3x3RMulVec(&centre, &root, &model->Mat[1 + bone].pos);
+    centre += root.pos;
+    centre += GetBoundOffset();
+    if (bound.type == k_XBOUNDTYPE_SPHERE)
+    {
+        const f32 mainBottom = bound.sph.center.y - bound.sph.r;
+        if (centre.y - r < mainBottom)
+        {
+            centre.y = mainBottom + r;
+        }
+    }
+    xSphere& s = extraSpheres[numExtraSpheres++];
+    s.center = centre;
+    s.r = r;
+}
+
 xVec3 zCommonPlayer::get_target() const
 {
     if (numExtraSpheres > 0)
@@ -198,6 +283,42 @@ xVec3 zCommonPlayer::get_target() const
         return extraSpheres[0].center;
     }
     return bound.type == k_XBOUNDTYPE_SPHERE ? bound.sph.center : bound.box.center;
+}
+
+void zCommonPlayer::SetupCollisionTweaks()
+{
+#ifdef X_DEBUG
+    struct Entry
+    {
+        const char* name;
+        f32* value;
+    };
+    const Entry ledge[] = {
+        {"Player|ledge grab|BOXHEIGHT", &LEDGE_BOXHEIGHT},
+        {"Player|ledge grab|BOXWIDTH", &LEDGE_BOXWIDTH},
+        {"Player|ledge grab|GRAB_HEIGHT", &LEDGE_GRAB_HEIGHT},
+        {"Player|ledge grab|GROUNDRAY_AT", &LEDGE_GROUNDRAY_AT},
+        {"Player|ledge grab|GROUNDRAY_LENGTH", &LEDGE_GROUNDRAY_LENGTH},
+        {"Player|ledge grab|HAND_BOX_AT", &LEDGE_HAND_BOX_AT},
+        {"Player|ledge grab|HAND_BOX_RIGHT", &LEDGE_HAND_BOX_RIGHT},
+        {"Player|ledge grab|HAND_BOX_UP", &LEDGE_HAND_BOX_UP},
+        {"Player|ledge grab|HAND_BOX_WIDTH", &LEDGE_HAND_BOX_WIDTH},
+        {"Player|ledge grab|MIN_COSANGLE", &LEDGE_MIN_COSANGLE},
+        {"Player|ledge grab|MOVE_SPEED", &LEDGE_MOVE_SPEED},
+        {"Player|ledge grab|TURN_SPEED", &LEDGE_TURN_SPEED},
+    };
+    for (const Entry& e : ledge)
+    {
+        xDebugAddTweak(e.name, e.value, 0.0f, 1000.0f, nullptr, nullptr, 0);
+    }
+    xDebugAddTweak("Player|ledge grab|GRAB_OFFSET_UP", &LEDGE_GRAB_OFFSET_UP, -1e38f, 1e38f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|ledge grab|GRAB_OFFSET_AT", &LEDGE_GRAB_OFFSET_AT, -1e38f, 1e38f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Collision|Boulder Force Max", &BOULDER_FORCE_MAX, 0.0f, 10000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Draw Ledge Tests", &sDrawLedgeTests, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Draw Ledge Ground Rays", &sDrawLedgeGroundRays, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Draw Ledge Landing", &sDrawLedgeLanding, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Draw Player Bounds", &sDrawPlayerBounds, nullptr, nullptr, 0);
+#endif
 }
 
 // ---- interactions -----------------------------------------------------------------------
@@ -210,8 +331,12 @@ bool zCommonPlayer::GotoInteraction(zInteraction* interaction, const pointer_ass
     }
     TurnControlOff(CONTROL_OWNER_INTERACTION);
     currAction = interaction;
+    // A run at full speed that ends half a unit from the pointer.
     const f32 params[4] = {2.0f, 0.5f, 0.0f, 0.0f};
-    MoveToTarget(params, pointer, this);
+    pendingMovePointer = pointer;
+    zEntEvent(this, 0, this, eEventMoveToTarget, params, nullptr, pointer != nullptr ? pointer->head.base.id : 0u,
+              FE_NO);
+    pendingMovePointer = nullptr;
     walkToActionTimer = 3.0f;
     return true;
 }
@@ -231,8 +356,16 @@ void zCommonPlayer::StopInteraction(zInteraction* interaction)
 
 void zCommonPlayer::Init_Ledge()
 {
-    // The climb-up translation comes with the ledge action's animation.
+    // The climb-up translation: the last key of the climb-up animation's
+    // physics track.
     ledge.flipUpTrans.assign(0.0f, 0.0f, 0.0f);
+    xAnimTable* table = (model != nullptr && model->Anim != nullptr) ? model->Anim->Table : nullptr;
+    const xAnimState* up = table != nullptr ? xAnimTableGetState(table, "LedgeUp01") : nullptr;
+    if (up != nullptr && up->Data != nullptr && up->Data->PhysicsData != nullptr &&
+        up->Data->PhysicsData->tranTable != nullptr && up->Data->PhysicsData->tranCount > 0)
+    {
+        ledge.flipUpTrans = up->Data->PhysicsData->tranTable[up->Data->PhysicsData->tranCount - 1];
+    }
     ledge.delay = 0.0f;
     ledge.state = LedgeState_None;
     ledge.flags &= ~k_LEDGE_IN_ANIM;
@@ -252,7 +385,19 @@ void zCommonPlayer::Update_Ledge(f32 dt)
     ledge.flags &= ~k_LEDGE_FOUND_VALID;
     const xAnimState* st = CurrentState();
     const bool noControl = st != nullptr && (st->UserFlags & k_STATE_NO_CONTROL);
-    // The follow camera tracks the target while hanging (once it exists).
+    // The follow camera tracks the player while in a ledge animation and
+    // the ground again once out of it.
+    if (noControl != ((ledge.flags & k_LEDGE_IN_ANIM) != 0))
+    {
+        if (noControl)
+        {
+            zCamPlayerTrackTarget(zCamGetDefault());
+        }
+        else
+        {
+            zCamPlayerTrackGround(zCamGetDefault());
+        }
+    }
     ledge.flags = noControl ? (ledge.flags | k_LEDGE_IN_ANIM) : (ledge.flags & ~k_LEDGE_IN_ANIM);
     if (IsCheating())
     {
@@ -283,6 +428,11 @@ void zCommonPlayer::Update_Ledge(f32 dt)
         q.facingVec = frame->mat.at;
         q.facingDot = -1.0f;
         q.floorDot = 0.866f;
+        if (sDrawLedgeTests)
+        {
+            xDrawSetColor(255, 255, 0, 255);
+            xDrawBox(&q.box);
+        }
         if (xSceneNearestFloorPoly(scene, &q, 16, 70) && !Update_LedgeHandleDetect(q, hand))
         {
             const xVec3 at = frame->mat.at;
@@ -378,6 +528,13 @@ bool zCommonPlayer::Update_LedgeHandleDetect(const xNearFloorPoly& poly, const x
         {
             xRayHitsSceneFlags(scene, &ray, &coll, 16, 70);
         }
+        if (sDrawLedgeGroundRays)
+        {
+            xVec3 end = ray.origin;
+            end.y -= rayLen;
+            xDrawSetColor((coll.flags & k_HIT_IT) ? 255 : 0, (coll.flags & k_HIT_IT) ? 0 : 255, 0, 255);
+            xDrawLine(&ray.origin, &end);
+        }
         if (coll.flags & k_HIT_IT)
         {
             return true;
@@ -464,6 +621,12 @@ bool zCommonPlayer::LedgeMove(f32 dt)
     T.AddScale(ledge.playerToLedge, -LEDGE_GRAB_OFFSET_AT);
     xVec3 D;
     D.Sub(T, frame->mat.pos);
+    if (sDrawLedgeLanding)
+    {
+        xDrawSetColor(0, 255, 255, 255);
+        xDrawSphere(&T, 0.1f, 0);
+        xDrawLine(&frame->mat.pos, &T);
+    }
     if (ledge.state == LedgeState_JumpInterp && update_motion.y < 0.0f &&
         frame->mat.pos.y <= T.y + LEDGE_GRAB_HEIGHT)
     {

@@ -2,7 +2,9 @@
 
 #include "xCam.h"
 #include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xMath.h"
+#include "xSettings.h"
 #include "zGlobals.h"
 #include "zMeshNavigation.h"
 #include "zPlayer.h"
@@ -103,6 +105,57 @@ void zPlayerConstrainer::FrustrumSideNormals(const xMat4x3& m, f32 fov, xVec3& l
     left = Mul(t, -1.0f);
 }
 
+namespace
+{
+// Development drawing of the bounds: the side planes as grids and, from the
+// camera, the side normals, the view edges (blue left, red right) and the
+// forward axis (white), arrows 4 long. Once per frame.
+void DrawBounds(const xMat4x3& m, const xVec3& nl, const xVec3& nr)
+{
+    static u32 drawnFrame = ~0u;
+    if (drawnFrame == gFrameCount)
+    {
+        return;
+    }
+    drawnFrame = gFrameCount;
+    const xVec3& c = m.pos;
+    auto arrow = [&](const xVec3& dir) {
+        const xVec3 end = Add(c, Mul(dir, 4.0f));
+        xDrawLine(&c, &end);
+    };
+    // A view edge lies in its plane, at right angles to the up axis.
+    xVec3 leftEdge;
+    leftEdge.cross(m.up, nl);
+    xVec3 rightEdge;
+    rightEdge.cross(nr, m.up);
+    xDrawSetColor(0, 0, 255, 255);
+    arrow(nl);
+    arrow(leftEdge);
+    xDrawSetColor(255, 0, 0, 255);
+    arrow(nr);
+    arrow(rightEdge);
+    xDrawSetColor(255, 255, 255, 255);
+    arrow(m.at);
+    // Each side plane as a grid of lines along its edge and up axis.
+    for (const xVec3* edge : {&leftEdge, &rightEdge})
+    {
+        xDrawSetColor(128, 128, 128, 255);
+        for (s32 i = -4; i <= 4; i++)
+        {
+            const xVec3 a0 = Add(c, Mul(m.up, f32(i)));
+            const xVec3 a1 = Add(a0, Mul(*edge, 8.0f));
+            xDrawLine(&a0, &a1);
+        }
+        for (s32 j = 0; j <= 8; j++)
+        {
+            const xVec3 b0 = Add(Add(c, Mul(*edge, f32(j))), Mul(m.up, -4.0f));
+            const xVec3 b1 = Add(b0, Mul(m.up, 8.0f));
+            xDrawLine(&b0, &b1);
+        }
+    }
+}
+} // namespace
+
 u32 zPlayerConstrainer::PositionOOB(OOBExtent& ext, const xMat4x3& camMat, f32 fov, const xVec3&, const xVec3& pos,
                                     u32 mode)
 {
@@ -140,6 +193,10 @@ u32 zPlayerConstrainer::PositionOOB(OOBExtent& ext, const xMat4x3& camMat, f32 f
     xVec3 nl;
     xVec3 nr;
     FrustrumSideNormals(camMat, fov, nl, nr);
+    if (sDebugRender)
+    {
+        DrawBounds(camMat, nl, nr);
+    }
     if (ext.CalcDepen(ext.leftXMargin, camMat, d, nl, mode))
     {
         flags |= flag_OOBLeft;
@@ -212,8 +269,9 @@ void zPlayerConstrainer::SetupTweaks(const char* prefix)
     xDebugAddTweak((p + "Constraints|Camera Disable").c_str(), &sCameraDisable, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak((p + "Constraints|Player Radius (for rail camera motion)").c_str(), &cPlayerRadius, 0.0f, 3.0f,
                    nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak((p + "Constraints|Camera Margin Angle").c_str(), &cCamMotionMarginAngle, 0.0f,
-                   15.0f * 0.017453292f, nullptr, nullptr, DTF_BUFFER);
+    // Shown and edited in degrees.
+    xDebugAddTweak((p + "Constraints|Camera Margin Angle").c_str(), &cCamMotionMarginAngle, 0.0f, 15.0f,
+                   &cb_tweak_convert_degrees, nullptr, DTF_BUFFER);
 #else
     (void)prefix;
 #endif

@@ -26,3 +26,7 @@ void ResetAll()
 {
 }
 } // namespace zPickup
+
+void zPickup::TryBeGrabbedAll(zPlayer*)
+{
+}

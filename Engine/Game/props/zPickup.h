@@ -6,6 +6,8 @@
 
 #include "xTypes.h"
 
+class zPlayer;
+
 namespace zPickup
 {
 void SceneSetup();
@@ -13,6 +15,9 @@ void SceneExit();
 void UpdateAll(f32 dt);
 void RenderAll();
 void UpdateFlyToInterfaceAll(f32 dt);
+// Pickups near the player that can be grabbed are; none is grabbable
+// that way yet.
+void TryBeGrabbedAll(zPlayer* player);
 } // namespace zPickup
 
 namespace zPickup

@@ -15,3 +15,8 @@ void zRubbleGeneratorRender()
 void zRubbleGeneratorReset(zScene*)
 {
 }
+
+bool zRubble::HitPlayer(const xBase*)
+{
+    return false;
+}

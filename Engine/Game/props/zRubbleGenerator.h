@@ -17,4 +17,13 @@ void zRubbleGeneratorRender();
 // Scene reset: back to the start state; nothing is kept here yet.
 void zRubbleGeneratorReset(zScene* scene);
 
+struct xBase;
+
+namespace zRubble
+{
+// True when a rubble chunk touching the player hurts it; no generator
+// makes chunks yet, so none does.
+bool HitPlayer(const xBase* chunk);
+} // namespace zRubble
+
 #endif

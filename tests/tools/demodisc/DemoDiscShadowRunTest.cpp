@@ -66,6 +66,8 @@ void QuietTheScreen()
     xCameraFXKill();
     xScreenWarp::reset();
     DemoSceneHoldLights();
+    // The walking geometry stands between the camera and the caster's floor.
+    DemoSceneHideWalkingGeometry();
 }
 
 u32 Luma(u32 x, u32 y)

@@ -90,6 +90,8 @@ void Look(const char* step)
     // Shakes and warps move the whole picture; this run stops them.
     xCameraFXKill();
     xScreenWarp::reset();
+    // The walking geometry stands between the camera and the water.
+    DemoSceneHideWalkingGeometry();
     if (!globalCamera || !still || sFrames < 30 || (sFrames % 7) != 0)
     {
         return;

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,12 +151,14 @@ struct Frame
         }
         return sum / (3.0 * double(x1 - x0) * double(y1 - y0));
     }
-    u32 Count(u32 y0, u32 y1, bool (*what)(const unsigned c[3])) const
+    // Pixels that are `what` in rows [y0, y1) and columns [x0, x1) (all
+    // columns by default).
+    u32 Count(u32 y0, u32 y1, bool (*what)(const unsigned c[3]), u32 x0 = 0, u32 x1 = ~0u) const
     {
         u32 n = 0;
         for (u32 y = y0; y < y1; y++)
         {
-            for (u32 x = 0; x < width; x++)
+            for (u32 x = x0; x < std::min(x1, width); x++)
             {
                 unsigned c[3];
                 At(x, y, c);
@@ -210,10 +213,11 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     char tmpl[] = "/tmp/demodiscworld.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWorldChild.*");
-    // Both sections load; the room is on from the scene's start, the box
-    // only once the timer has expired.
-    EXPECT_NE(out.find("sections 2 counts 1 0"), std::string::npos) << out.substr(0, 4000);
-    EXPECT_NE(out.find("sections 2 counts 1 1"), std::string::npos) << out.substr(0, 4000);
+    // All sections load; the room and the walking geometry (walls, step,
+    // ledge box, slope) are on from the scene's start, the pillar box only
+    // once the timer has expired.
+    EXPECT_NE(out.find("sections 7 counts 1 0 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("sections 7 counts 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("doesn't exist"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("NO BSP"), std::string::npos) << out.substr(0, 4000);
     // Both playable scenes have their environment.
@@ -227,8 +231,10 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
         EXPECT_EQ(f->Count(f->height / 2, f->height, ClearColour), 0u);
         EXPECT_EQ(f->Count(0, f->height / 2, ClearColour), 0u);
     }
-    EXPECT_EQ(before.Count(0, before.height, Tan), 0u);
-    EXPECT_GT(after.Count(0, after.height, Tan), 500u);
+    // The pillar box shows in the upper right quarter of the view (the
+    // walking geometry is below or left of it).
+    EXPECT_EQ(before.Count(0, before.height / 2, Tan, before.width / 2), 0u);
+    EXPECT_GT(after.Count(0, after.height / 2, Tan, after.width / 2), 500u);
     // The far wall above the middle of the view, and the side walls at the
     // view's edges, nearer the camera.
     const u32 w = after.width, h = after.height;

@@ -80,8 +80,7 @@ protected:
         xSweptSphereResetContext();
         xglobals = nullptr;
         player.reset();
-        world.reset();
-        built.reset();
+        quadWorld.Reset();
         xMemExit();
         WorldCollTest::TearDown();
     }
@@ -89,17 +88,7 @@ protected:
     // Squares of half size 5: centre and normal.
     void World(const std::vector<std::pair<xVec3, xVec3>>& quads)
     {
-        std::vector<TreeDesc::Tri> tris;
-        for (const auto& q : quads)
-        {
-            Append(tris, Quad(q.first, q.second, 5));
-        }
-        TreeDesc d;
-        d.AddLeaf(tris);
-        world.reset();
-        built = std::make_unique<BuiltTree>(d);
-        world = std::make_unique<OneSectionWorld>(built->tree);
-        scene.env = &world->env;
+        scene.env = quadWorld.Build(quads);
     }
 
     void Face(f32 yawDegrees)
@@ -109,8 +98,7 @@ protected:
         frame.mat.right = {std::cos(a), 0, -std::sin(a)};
     }
 
-    std::unique_ptr<BuiltTree> built;
-    std::unique_ptr<OneSectionWorld> world;
+    QuadWorld quadWorld;
     xScene scene{};
     xGlobals globals{};
     xEntFrame frame{};
@@ -324,5 +312,75 @@ TEST_F(CommonPlayerColl, ContactsTakeAwayTheVelocityAlongTheirNormal)
     EXPECT_TRUE(player->DefaultCollisionResponse({1, 0, 0}, wall, vel));
     EXPECT_NEAR(vel.x, 0.0f, 1e-6f);
     EXPECT_NEAR(vel.z, 1.0f, 1e-6f);
+}
+TEST_F(CommonPlayerColl, ASlidingPlayerKeepsSlidingAlongWallsButStopsHeadOn)
+{
+    // One wall contact facing -x, inside the bound sphere.
+    struct Case
+    {
+        xVec3 vel;
+        xVec3 after;
+    };
+    const Case cases[] = {
+        {{4.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},       // head-on and fast: stops
+        {{0.5f, 0.0f, 0.866f}, {0.25f, 0.0f, 0.866f}},  // slow and glancing: half the push is taken away
+        {{2.0f, 0.0f, 3.4641f}, {1.0f, 0.0f, 3.4641f}}, // fast and glancing
+        {{-1.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 1.0f}},     // moving away from the contact
+    };
+    player->slide = 1;
+    player->slideTimer = 1.0f;
+    collis.idx = 1;
+    xCollis& c = collis.colls[0];
+    c.flags = 0x1;
+    c.dist = 0.2f;
+    c.norm = {-1.0f, 0.0f, 0.0f};
+    c.hdng = {1.0f, 0.0f, 0.0f};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(testing::Message() << k.vel.x << "," << k.vel.z);
+        frame.vel = k.vel;
+        player->Update_Velocity(1.0f / 60.0f);
+        EXPECT_NEAR(frame.vel.x, k.after.x, 1e-4f);
+        EXPECT_NEAR(frame.vel.z, k.after.z, 1e-4f);
+    }
+    player->slide = 0;
+    player->slideTimer = 0.0f;
+    collis.idx = 0;
+}
+
+TEST_F(CommonPlayerColl, TheMidSphereSitsOnItsBoneButNeverBelowTheBound)
+{
+    xMat4x3 mats[3]{};
+    for (xMat4x3& m : mats)
+    {
+        m.right = {1, 0, 0};
+        m.up = {0, 1, 0};
+        m.at = {0, 0, 1};
+    }
+    mats[0].pos = {1.0f, 0.0f, 0.0f}; // the model root, at the player
+    mats[1].pos = {0.0f, 0.25f, 0.0f}; // bone 0
+    mats[2].pos = {0.0f, 1.5f, 0.0f};  // bone 1
+    inst.Mat = mats;
+    inst.BoneCount = 2;
+    frame.mat.pos = {1.0f, 0.0f, 0.0f};
+    player->BoundUpdateBottomSphere(0.5f);
+    const xVec3 off = player->GetBoundOffset();
+    EXPECT_NEAR(off.y, 0.25f, 1e-6f);
+
+    player->SetFlagC(k_CPLAYER_USE_MID_SPHERE, false);
+    player->BoundUpdateMidSphere(1, 0.4f);
+    EXPECT_EQ(player->numExtraSpheres, 0);
+
+    player->SetFlagC(k_CPLAYER_USE_MID_SPHERE, true);
+    player->BoundUpdateMidSphere(1, 0.4f);
+    ASSERT_EQ(player->numExtraSpheres, 1);
+    EXPECT_NEAR(player->extraSpheres[0].center.y, 1.75f, 1e-6f);
+    EXPECT_NEAR(player->get_target().y, 1.75f, 1e-6f);
+    // A low bone: raised until both bottoms meet.
+    player->BoundUpdateMidSphere(0, 0.6f);
+    ASSERT_EQ(player->numExtraSpheres, 2);
+    EXPECT_NEAR(player->extraSpheres[1].center.y - 0.6f, 0.0f, 1e-6f);
+    inst.Mat = nullptr;
+    inst.BoneCount = 0;
 }
 } // namespace

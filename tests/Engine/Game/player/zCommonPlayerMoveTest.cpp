@@ -51,6 +51,8 @@ protected:
         frame.mat.at = {0, 0, 1};
         p.frame = &frame;
         p.flags |= 0x1;
+        p.eventFunc = zPlayer::zPlayerEventCB;
+        p.baseFlags |= k_XBASE_ENABLED;
         state.UserFlags = 2; // walking
         single.State = &state;
         play.Single = &single;
@@ -267,5 +269,154 @@ TEST_F(CommonPlayerMove, MoveTablesFromModelParametersAreBoundedAndChecked)
         EXPECT_FLOAT_EQ(q.animWalk[2], 2.5f);
         EXPECT_TRUE(zCommonPlayerMoveTableValid(q.moveSpeedNormal));
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(CommonPlayerMove, ASkidStopHoldsTheHeadingAndDeceleratesAtItsOwnRate)
+{
+    state.UserFlags = 9; // skid stop
+    p.skidStopDeceleration = 1.0f;
+    p.skidStopDecelTime = 1.0f;
+    p.skidStopLerpTime = 1.0f;
+    p.speed = 2;
+    struct Case
+    {
+        f32 animTime;
+        f32 magAfter; // from 1.0 in 0.1 s
+    };
+    // Its own rate first, then half way through the blend, then the normal
+    // rate (10000 a second: at once).
+    const Case cases[] = {{0.5f, 0.9f}, {1.5f, 1.0f - 0.1f * 5000.5f}, {2.5f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.animTime);
+        single.Time = c.animTime;
+        p.lastMag = 1.0f;
+        frame.mat.at = {0, 0, 1};
+        frame.mat.right = {1, 0, 0};
+        // A stick off to the side does not steer during the skid.
+        const xVec3 d = Step(0.05f, 0.0f, 0.1f);
+        EXPECT_NEAR(p.lastMag, std::max(0.05f, c.magAfter), 1e-4f);
+        if (c.animTime < 2.0f)
+        {
+            EXPECT_NEAR(d.x, 0.0f, 1e-6f);
+            EXPECT_GT(d.z, 0.0f);
+        }
+    }
+}
+
+TEST_F(CommonPlayerMove, ThrowAimAndHitsTurnThePlayer)
+{
+    // Throw aim: toward the target at 15 rad/s at most.
+    state.UserFlags = 0x800;
+    p.useThrowTarget = 1;
+    p.throwTarget = {10.0f, 0.0f, 0.0f};
+    Step(0.0f, 0.0f, 0.01f);
+    EXPECT_NEAR(p.GetHeading(), 0.15f, 1e-4f);
+    for (s32 i = 0; i < 20; i++)
+    {
+        Step(0.0f, 0.0f, 0.01f);
+    }
+    EXPECT_NEAR(p.GetHeading(), 1.5707963f, 1e-4f);
+    p.useThrowTarget = 0;
+
+    // Hits: at once, into a front hit and away from a back hit.
+    state.UserFlags = 0;
+    struct Case
+    {
+        HitType type;
+        f32 heading;
+    };
+    const Case cases[] = {{eHitType_FrontGround, -1.5707963f},
+                          {eHitType_FrontAir, -1.5707963f},
+                          {eHitType_BackGround, 1.5707963f},
+                          {eHitType_BackAir, 1.5707963f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.type));
+        frame.mat.at = {0, 0, 1};
+        frame.mat.right = {1, 0, 0};
+        p.currentHitType = c.type;
+        p.damageVec = {3.0f, 1.0f, 0.0f};
+        Step(0.0f, 0.0f, 1.0f / 60.0f);
+        EXPECT_NEAR(p.GetHeading(), c.heading, 1e-4f);
+    }
+}
+
+TEST_F(CommonPlayerMove, BlendedLocomotionFollowsLeanAndWalkBlend)
+{
+    xAnimFile file{};
+    file.NumAnims[0] = 3;
+    file.NumAnims[1] = 2;
+    state.Data = &file;
+    state.UserFlags = 2 | 0x10;
+    for (s32 i = 0; i < 10; i++)
+    {
+        Step(0.4f, 0.4f, 0.05f);
+    }
+    EXPECT_GT(p.walkLerp, 0.0f);
+    EXPECT_FLOAT_EQ(single.BilinearLerp[1], p.walkLerp);
+    EXPECT_FLOAT_EQ(single.BilinearLerp[0], p.leanLerp);
+
+    // Idle: the first axis says which side the stick leans to.
+    state.UserFlags = 0x2000000 | 0x10;
+    Step(-0.3f, 0.0f, 0.05f);
+    EXPECT_EQ(single.BilinearLerp[0], 0.0f);
+    Step(0.3f, 0.0f, 0.05f);
+    EXPECT_EQ(single.BilinearLerp[0], 2.0f);
+    state.Data = nullptr;
+}
+
+TEST_F(CommonPlayerMove, WalkRequestsByEvent)
+{
+    // A walk to an interaction goes through the move-to-target request.
+    pointer_asset target{};
+    target.head.base.id = 0x1234;
+    target.loc = {0.0f, 0.0f, 3.0f};
+    zInteraction interaction{};
+    interaction.eventFunc = RecordCB;
+    interaction.baseFlags = k_XBASE_ENABLED;
+    ASSERT_TRUE(p.GotoInteraction(&interaction, &target));
+    EXPECT_EQ(p.autoMoveMode, eAutoMoveMoving);
+    EXPECT_EQ(p.autoMovePointer, &target);
+    EXPECT_FLOAT_EQ(p.autoMoveSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(p.autoMoveDist, 0.5f);
+
+    // An NPC patrol stop ends it; so does giving control back.
+    p.HandleEvent(nullptr, eEventNPCPatrolOff, nullptr, nullptr, 0);
+    EXPECT_EQ(p.autoMoveMode, eAutoMoveOff);
+
+    // A request naming no pointer asset starts nothing.
+    const f32 params[4] = {1.0f, 0.5f, 0.0f, 0.0f};
+    p.HandleEvent(nullptr, eEventMoveToTarget, params, nullptr, 0xBADu);
+    EXPECT_EQ(p.autoMoveMode, eAutoMoveOff);
+
+    // The first ledge grab is remembered.
+    EXPECT_FALSE(p.ledge.flags & k_LEDGE_HAS_GRABBED);
+    p.HandleEvent(nullptr, eEventFirstLedgeGrab, nullptr, nullptr, 0);
+    EXPECT_TRUE(p.ledge.flags & k_LEDGE_HAS_GRABBED);
+}
+
+TEST_F(CommonPlayerMove, TheFlyCheatTurnsCollisionOffAndBack)
+{
+    xEntCollis collis{};
+    collis.chk = 0x4E;
+    p.collis = &collis;
+    frame.vel = {1.0f, 2.0f, 3.0f};
+    p.currentHitType = eHitType_BackAir;
+    p.SetFlyCheat(true);
+    EXPECT_TRUE(p.IsCheating());
+    EXPECT_EQ(collis.chk, 0);
+    EXPECT_EQ(frame.vel.length2(), 0.0f);
+    EXPECT_EQ(p.currentHitType, eHitType_None);
+    // Flying moves three times as far and needs no facing.
+    state.UserFlags = 4;
+    const xVec3 d = Step(0.0f, 1.0f, 0.1f);
+    EXPECT_NEAR(d.z, 0.1f * 7.0f * 3.0f, 1e-3f);
+    p.SetFlyCheat(false);
+    EXPECT_EQ(collis.chk, 0x4E);
+    p.collis = nullptr;
 }
 } // namespace

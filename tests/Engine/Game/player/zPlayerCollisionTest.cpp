@@ -136,8 +136,7 @@ protected:
         globals.players.numPlayers = 0;
         xglobals = nullptr;
         player.reset();
-        world.reset();
-        built.reset();
+        quadWorld.Reset();
         xMemExit();
         WorldCollTest::TearDown();
     }
@@ -174,17 +173,7 @@ protected:
     // through a point, facing along a normal.
     void World(const std::vector<std::pair<xVec3, xVec3>>& walls)
     {
-        std::vector<TreeDesc::Tri> tris;
-        for (const auto& w : walls)
-        {
-            Append(tris, Quad(w.first, w.second, 5));
-        }
-        TreeDesc d;
-        d.AddLeaf(tris);
-        world.reset();
-        built = std::make_unique<BuiltTree>(d);
-        world = std::make_unique<OneSectionWorld>(built->tree);
-        scene.env = &world->env;
+        scene.env = quadWorld.Build(walls);
     }
 
     xVec3 Slide(xVec3 dpos)
@@ -239,8 +228,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<BuiltTree> built;
-    std::unique_ptr<OneSectionWorld> world;
+    QuadWorld quadWorld;
     xScene scene{};
     xGlobals globals{};
     xEntFrame frame{};

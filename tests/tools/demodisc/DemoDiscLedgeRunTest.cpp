@@ -1,0 +1,271 @@
+// The whole program walks the demo figure along DE01's wall and off its
+// ledge box: a headless run on the demo disc (in a child process) with DE01
+// mapped to the player package PLYR. The stick runs the figure screen-left
+// (world +x) with a slight push into the wall behind it, up the step onto
+// the ledge box and into the inside corner, then toward the camera off the
+// ledge box's front edge. The figure's pixels move across the frame, never
+// pass the corner wall's pixels, and after the drop its lowest pixel row is
+// lower: it stands on the floor below.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_LEDGE_CHILD";
+// Updates of the first visit (two retraces each): the run along the wall
+// starts at kRunAt, the walk toward the camera at kOffAt; captures before
+// the run, along the wall, in the corner, and on the floor after the drop.
+const int kWalkAt = 82;
+const int kRunAt = 100;
+const int kOffAt = 120;
+const int kStopAt = 134;
+const int kShotAt[] = {80, 95, 118, 145};
+// Screen rows of the wall's face above the ledge box's front and below the
+// horizon (the camera's height is the wall's top).
+const u32 kWallRows[2] = {240, 330};
+
+int sUpdates = 0;
+int sSceneInits = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    DemoSceneHoldLights();
+    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
+    if (sUpdates == 1 && script != nullptr)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        xBaseDisable(script);
+    }
+    if (sUpdates == 1)
+    {
+        const u32 r = vi_internal::RetraceCount();
+        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
+        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" + at(kWalkAt) + " pad0 stick=-60,16\n" +
+                                 at(kRunAt) + " pad0 stick=-110,30\n" +
+                                 at(kOffAt) + " pad0 stick=60,-14\n" + at(kStopAt) + " pad0 stick=0,0\n";
+        InputScriptSetText(text.c_str(), "ledge run");
+    }
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    if (player != nullptr && player->frame != nullptr && sUpdates >= 80 && sUpdates <= 165)
+    {
+        std::printf("update %d player %.3f %.3f %.3f\n", sUpdates, double(player->frame->mat.pos.x),
+                    double(player->frame->mat.pos.y), double(player->frame->mat.pos.z));
+        std::fflush(stdout);
+    }
+    for (int shot : kShotAt)
+    {
+        if (sUpdates == shot)
+        {
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+}
+
+struct Bmp : DemoCapture
+{
+    // The figure's orange (255, 140, 0), allowing for filtering and light.
+    bool Figure(u32 x, u32 y) const
+    {
+        const size_t at = At(x, y);
+        const int r = b[at + 2], g = b[at + 1], bl = b[at];
+        return r > 200 && g > 90 && g < 180 && bl < 50;
+    }
+    // The walls' and boxes' own colour (220, 180, 120).
+    bool Wall(u32 x, u32 y) const
+    {
+        const size_t at = At(x, y);
+        const int r = b[at + 2], g = b[at + 1], bl = b[at];
+        return std::abs(r - 220) <= 8 && std::abs(g - 180) <= 8 && std::abs(bl - 120) <= 8;
+    }
+    // The leftmost wall pixel in rows [y0, y1).
+    int WallLeft(u32 y0, u32 y1) const
+    {
+        int left = int(width);
+        for (u32 y = y0; y < y1 && y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Wall(x, y))
+                {
+                    left = std::min(left, int(x));
+                    break;
+                }
+            }
+        }
+        return left;
+    }
+    // The figure's leftmost pixel in rows [y0, y1).
+    int FigureLeft(u32 y0, u32 y1) const
+    {
+        int left = int(width);
+        for (u32 y = y0; y < y1 && y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Figure(x, y))
+                {
+                    left = std::min(left, int(x));
+                    break;
+                }
+            }
+        }
+        return left;
+    }
+    // The figure's pixels: count, mean column, leftmost column, lowest row.
+    void FigureExtent(u32& count, double& meanX, int& minX, int& maxY) const
+    {
+        double sum = 0.0;
+        count = 0;
+        minX = int(width);
+        maxY = -1;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Figure(x, y))
+                {
+                    sum += x;
+                    count++;
+                    minX = std::min(minX, int(x));
+                    maxY = std::max(maxY, int(y));
+                }
+            }
+        }
+        meanX = count != 0 ? sum / count : 0.0;
+    }
+};
+
+struct Shot
+{
+    int leftInWallRows = 0;
+    u32 count = 0;
+    double meanX = 0.0;
+    int minX = 0;
+    int maxY = 0;
+};
+} // namespace
+
+TEST(DemoDiscLedgeChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscLedge";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 700;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscledge.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLedgeChild.*");
+    const size_t first = out.find("update ");
+    const std::string where = first != std::string::npos ? out.substr(first, 6000) : out.substr(0, 4000);
+
+    Shot shots[4];
+    for (int i = 0; i < 4; i++)
+    {
+        Bmp bmp;
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        ASSERT_TRUE(bmp.Load(disc / name)) << where;
+        bmp.FigureExtent(shots[i].count, shots[i].meanX, shots[i].minX, shots[i].maxY);
+        shots[i].leftInWallRows = bmp.FigureLeft(kWallRows[0], kWallRows[1]);
+        EXPECT_GT(shots[i].count, 300u) << i;
+        std::printf("shot %d: %u pixels, mean x %.1f, left %d (%d by the wall), lowest %d\n", i, shots[i].count,
+                    shots[i].meanX, shots[i].minX, shots[i].leftInWallRows, shots[i].maxY);
+    }
+    // The figure runs across the frame to the left (world +x), then walks
+    // back to the right off the ledge box.
+    EXPECT_LT(shots[1].meanX, shots[0].meanX - 100.0) << where;
+    EXPECT_GT(shots[3].meanX, shots[2].meanX + 60.0) << where;
+    // The wall along its way ends in the inside corner: the wall's face
+    // (above the ledge box's front, below the horizon) shows up to the
+    // corner, and the figure never shows left of it.
+    Bmp before;
+    ASSERT_TRUE(before.Load(disc / "dump00000.bmp"));
+    const int wallLeft = before.WallLeft(kWallRows[0], kWallRows[1]);
+    EXPECT_LT(wallLeft, 80) << "no wall on the screen's left";
+    for (int i = 0; i < 4; i++)
+    {
+        EXPECT_GE(shots[i].leftInWallRows, wallLeft) << "shot " << i << "\n" << where;
+    }
+    // Off the ledge the figure stands lower: its lowest pixel row is lower
+    // on the screen, and it is on the floor.
+    EXPECT_GT(shots[3].maxY, shots[2].maxY + 10) << where;
+    auto height = [&](int update) {
+        const std::string key = "update " + std::to_string(update) + " player ";
+        const size_t at = out.find(key);
+        double x = 0.0, y = -1.0, z = 0.0;
+        if (at != std::string::npos)
+        {
+            std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf", &x, &y, &z);
+        }
+        return y;
+    };
+    EXPECT_NEAR(height(kShotAt[2]), 0.15, 0.02) << where;
+    EXPECT_NEAR(height(kShotAt[3]), 0.0, 0.01) << where;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
