@@ -7,6 +7,7 @@
 // does not.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "iCamera.h"
@@ -32,6 +33,12 @@ void StepHook(const char* step)
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
+    }
+    // The shadow caster floats in front of the lit box once the script
+    // shows it; this run studies the box, so the caster stays hidden.
+    if (xBase* caster = zSceneFindObject(xStrHash("DE01 CASTER")))
+    {
+        zEntEvent(caster, eEventInvisible);
     }
     if (++sSceneUpdates == 60)
     {
