@@ -1,5 +1,7 @@
 #include "zCommonPlayer.h"
 
+#include "xEntDrive.h"
+
 #include "xAnim.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
@@ -187,6 +189,9 @@ void zCommonPlayer::Init(xEntAsset* a)
     Init_Ledge();
     collisionMasterRadius = 0.55f;
     pushedPlayerLastFrame = 0;
+    oneLiner.player = this;
+    stepfx.Init_StepFX();
+    SetupRumbles();
 }
 
 void zCommonPlayer::ParseIni()
@@ -256,12 +261,21 @@ void zCommonPlayer::Reset()
     walkToActionTimer = -1.0f;
     springboard = nullptr;
     interactingNPC = nullptr;
+    oneLiner.Reset();
+    dust_emit_time = 0.1f;
+    dust_time = 0.0f;
+    smoke_emit_increment = 0.5f;
+    max_smoke_emit_time = 2.0f;
+    smoke_offset = 1.6f;
+    smoke_emit_timer = 0.0f;
+    smoke_emit_remaining = 0.0f;
 }
 
 void zCommonPlayer::SetupTweaks()
 {
     zPlayer::SetupTweaks();
     zPlayerConstrainer::SetupTweaks("Player|");
+    SetupDamageTweaks();
 #ifdef X_DEBUG
     xDebugAddTweak("Player|Turn Rates|THROW_TURN_SPEED", &THROW_TURN_SPEED, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Turn Rates|LEAN_SMOOTH_CONSTANT", &LEAN_SMOOTH_CONSTANT, 0.0f, 1000.0f, nullptr, nullptr,
@@ -300,10 +314,12 @@ void zCommonPlayer::DefaultBeginUpdate(f32 dt)
     {
         return;
     }
+    xEntDriveUpdate(&drv, sc != nullptr ? sc : globals.sceneCur, dt, nullptr);
     BoundUpdate(&frame->mat.pos);
     const xVec3 before = frame->mat.pos;
     xEntMove(this, sc != nullptr ? sc : globals.sceneCur, dt);
     update_motion.Sub(frame->mat.pos, before);
+    UpdatePlayerDrive(dt);
 }
 
 void zCommonPlayer::DefaultUpdate(f32 dt)
@@ -320,12 +336,16 @@ void zCommonPlayer::DefaultUpdate(f32 dt)
         }
     }
     extraIdleTimer += dt;
+    EGenUpdate();
+    Update_DustAndSmoke(dt);
+    oneLiner.Update(dt);
     xScene* scene = sc != nullptr ? sc : globals.sceneCur;
     if (scene != nullptr)
     {
         CollideTrigger(scene);
     }
     Update_Ledge(dt);
+    UpdateFade(dt);
     Update_Control();
 }
 
@@ -356,21 +376,6 @@ void zCommonPlayer::DisableGravity(bool disable)
 bool zCommonPlayer::StayOnGround()
 {
     return !IsJumping() && currentHitType != eHitType_FrontAir && currentHitType != eHitType_BackAir;
-}
-
-s32 zCommonPlayer::GetExperiencePoints() const
-{
-    return 0;
-}
-
-s32 zCommonPlayer::GetExperiencePointsToUpgrade() const
-{
-    return 0;
-}
-
-s32 zCommonPlayer::GetAvailableUpgradePoints() const
-{
-    return 0;
 }
 
 // ---- movement --------------------------------------------------------------------------
