@@ -32,11 +32,11 @@ struct zEconomics
         s32 Above;
     };
 
-    Range thresholdPointsRange[LEVEL_COUNT];
-    Award NPCAwardXP[NPC_KIND_COUNT][LEVEL_COUNT]; // kind 0 is not filled
-    s32 missionCompleteBonus[LEVEL_COUNT];
-    Award NPCCombo[COMBO_COUNT];
-    s32 upgrades[MAX_UPGRADES]; // each upgrade's own cost
+    Range thresholdPointsRange[LEVEL_COUNT]{};
+    Award NPCAwardXP[NPC_KIND_COUNT][LEVEL_COUNT]{}; // kind 0 is not filled
+    s32 missionCompleteBonus[LEVEL_COUNT]{};
+    Award NPCCombo[COMBO_COUNT]{};
+    s32 upgrades[MAX_UPGRADES]{}; // each upgrade's own cost
 
     static s32 instanceCount;
     static s32 lastUpgradeValue; // the twelve costs together

@@ -58,6 +58,11 @@ protected:
 
     zGlobalSettings savedSettings{};
     zEconomics* savedEconomics = nullptr;
+    // Each test makes its own economy in place of the program's one.
+    struct OneEconomy
+    {
+        OneEconomy() { zEconomics::instanceCount = 0; }
+    } one;
     zEconomics economy{};
     xEntFrame frame{};
     zCombat combat{};

@@ -55,6 +55,11 @@ protected:
         xIniDestroy(ini);
     }
 
+    // Each test makes its own economy in place of the program's one.
+    struct OneEconomy
+    {
+        OneEconomy() { zEconomics::instanceCount = 0; }
+    } one;
     zEconomics e{};
     zEconomics* saved = nullptr;
     std::vector<char> buffer;
