@@ -2,13 +2,10 @@
 
 #include "xDebug.h"
 #include "xIni.h"
-#include "xMemMgr.h"
-#include "xMemMgrUsageTracker.h"
 #include "zGlobals.h"
 #include "zScene.h"
 
 #include <cstdio>
-#include <new>
 
 s32 zEconomics::instanceCount = 0;
 s32 zEconomics::lastUpgradeValue = 0;
@@ -42,14 +39,9 @@ void zEconomics::Init(xIniFile* ini)
 {
     if (globals.economics == nullptr)
     {
-        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zEconomics)), 0, eMemMgrTag_Player, 0, "zEconomics.cpp",
-                              "zEconomics::Init", __LINE__);
-        if (mem == nullptr)
-        {
-            xFAIL("zEconomics");
-            return;
-        }
-        globals.economics = new (mem) zEconomics();
+        // Made on the first call and kept for the whole run.
+        static zEconomics instance;
+        globals.economics = &instance;
     }
     ParseINI(ini);
     CalcLastUpgradeValue();
