@@ -754,6 +754,7 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
 
 // ---- tweaks ---------------------------------------------------------------------------------
 
+#ifdef X_DEBUG
 namespace
 {
 void ReapplyUpgrades(const tweak_info&)
@@ -767,6 +768,7 @@ void ReapplyUpgrades(const tweak_info&)
     }
 }
 } // namespace
+#endif
 
 void zCommonPlayer::SetupDamageTweaks()
 {

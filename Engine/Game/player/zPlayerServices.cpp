@@ -75,7 +75,9 @@ f32 sBlurAlpha = 1.0f;
 f32 sBlurCardDist = 0.05f;
 f32 sBlurZBias = 0.0f;
 f32 sBlurLifetime = 0.15f;
+#ifdef X_DEBUG
 bool sBlurTweaksAdded = false;
+#endif
 
 zPlatform* AsPlatform(xEnt* e)
 {
