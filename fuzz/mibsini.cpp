@@ -1,6 +1,7 @@
 // Fuzz target for the configuration file: whatever bytes MIBS.INI holds,
 // reading it (every key, the boot list, the scene mapping, the world
-// table) stays inside its buffers and fields and ends.
+// table, the points economy) stays inside its buffers and fields and ends,
+// and the economy's answers stay in range.
 
 #include "HostSettings.h"
 #include "PlatformTest_dvd.h"
@@ -8,6 +9,7 @@
 #include "PlatformTest_os.h"
 #include "iFile.h"
 #include "iMemMgr.h"
+#include "zEconomics.h"
 #include "zGame.h"
 #include "zGlobals.h"
 #include "zMain.h"
@@ -56,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::fclose(f);
 
+    // The economy is made once at start-up and then only read again.
+    zEconomics* const economy = globals.economics;
     globals = zGlobals{};
+    globals.economics = economy;
     PlatformTest_DVDMount(s_disc);
     iFileInit();
     PlatformTest_OSReportCaptureBegin();
@@ -75,5 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         abort();
     }
+    // Whatever the costs, the cap of experience is never negative and the
+    // number of upgrades bought stays 0..12.
+    if (globals.economics == nullptr || zEconomics::lastUpgradeValue < 0)
+    {
+        abort();
+    }
+    for (s32 points : {0, 1, 1000, zEconomics::lastUpgradeValue, 0x7FFFFFFF})
+    {
+        const s32 earned = zEconomics::GetUpgradesEarned(points);
+        if (earned < 0 || earned > zEconomics::MAX_UPGRADES)
+        {
+            abort();
+        }
+    }
+    (void)zEconomics::GetLevelCompletionBonus();
+    (void)zEconomics::GetTotalPoints2UpgradeLevel(zEconomics::MAX_UPGRADES);
     return 0;
 }

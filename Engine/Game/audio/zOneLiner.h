@@ -6,9 +6,15 @@
 
 #include "xTypes.h"
 
+class zPlayer;
+
 void zOneLinerSystemSetup();
 
 // Scene reset: back to the start state; nothing is kept here yet.
 void zOneLinerSystemReset();
+
+// Asks for a line of `type` spoken by `player`; for now only reported on
+// the debug output, as no lines are loaded.
+void zOneLinerSystemPlay(zPlayer* player, s32 type);
 
 #endif

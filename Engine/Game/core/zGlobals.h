@@ -34,6 +34,8 @@ struct zCheckPoint
     u32 initCamID; // camera that starts the scene after the reset
 };
 
+struct zEconomics;
+
 struct zGlobals : xGlobals
 {
     zGlobalSettings settings;
@@ -52,6 +54,7 @@ struct zGlobals : xGlobals
     u8 cameraAIFocus;          // the camera looks at the AI's focus
     s32 firstPlayerBrainID;    // kind of the scene's first player: 15 main character, 16 vehicle; 0 other
     u8 playerLoaded;           // 1 while the player packages are loaded
+    zEconomics* economics;     // the points economy (made by the start-up INI reading)
 };
 
 extern zGlobals globals;

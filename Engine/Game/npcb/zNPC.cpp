@@ -22,6 +22,9 @@ unsigned int zNPC::zNPCCommon::GetNPCType()
     return 0;
 }
 
+zNPC::zNPCCommon* gSurroundedBy[k_NPC_SURROUND_MAX];
+s32 gSurroundedByTotal = 0;
+
 void zNPCDodgeListInit()
 {
 }

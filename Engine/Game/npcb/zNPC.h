@@ -26,10 +26,18 @@ public:
     // The NPC's type number; selects the NPC's bit of a mesh circle's
     // activity flags.
     virtual unsigned int GetNPCType();
+    // Whether the NPC attacks from afar; none does until NPC weapons exist.
+    virtual bool HasRangeWeapon() { return false; }
 
     zNPCPerception perception;
 };
 } // namespace zNPC
+
+// The NPCs standing round a player this frame (filled by the NPC
+// manager's surround update, which comes with the behaviour NPCs).
+constexpr s32 k_NPC_SURROUND_MAX = 32;
+extern zNPC::zNPCCommon* gSurroundedBy[k_NPC_SURROUND_MAX];
+extern s32 gSurroundedByTotal;
 
 // The list of things NPCs dodge, emptied for a new scene. Nothing is on it
 // until the behaviour NPC system exists.

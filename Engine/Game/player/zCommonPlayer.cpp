@@ -1,5 +1,7 @@
 #include "zCommonPlayer.h"
 
+#include "xEntDrive.h"
+
 #include "xAnim.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
@@ -57,8 +59,6 @@ f32 MAX_VEL_DOT_NORM = 0.9659259f;
 bool WALK_USE_MINSPEED = false;
 bool sDrawAnimPhysics = false;
 CarryRunMoveParams CARRY_RUN_MOVE_PARAMS = {0.1f, 1.0f, 1.0f};
-f32 LEVITATE_RATE = 1.56f;
-f32 SOME_MOVE_CONSTANT = 7.0f;
 
 namespace
 {
@@ -209,6 +209,9 @@ void zCommonPlayer::Init(xEntAsset* a)
     Init_Ledge();
     collisionMasterRadius = 0.55f;
     pushedPlayerLastFrame = 0;
+    oneLiner.player = this;
+    stepfx.Init_StepFX();
+    SetupRumbles();
 }
 
 void zCommonPlayer::ParseIni()
@@ -278,12 +281,21 @@ void zCommonPlayer::Reset()
     walkToActionTimer = -1.0f;
     springboard = nullptr;
     interactingNPC = nullptr;
+    oneLiner.Reset();
+    dust_emit_time = 0.1f;
+    dust_time = 0.0f;
+    smoke_emit_increment = 0.5f;
+    max_smoke_emit_time = 2.0f;
+    smoke_offset = 1.6f;
+    smoke_emit_timer = 0.0f;
+    smoke_emit_remaining = 0.0f;
 }
 
 void zCommonPlayer::SetupTweaks()
 {
     zPlayer::SetupTweaks();
     zPlayerConstrainer::SetupTweaks("Player|");
+    SetupDamageTweaks();
 #ifdef X_DEBUG
     const tweak_callback* deg = &cb_tweak_convert_degrees;
     auto f = [](const std::string& name, f32* v, f32 lo, f32 hi, const tweak_callback* cb = nullptr) {
@@ -430,6 +442,7 @@ void zCommonPlayer::DefaultBeginUpdate(f32 dt)
         xEntBoulder_ApplyForces(this, collis);
     }
     update_motion.Sub(frame->mat.pos, before);
+    UpdatePlayerDrive(dt);
 }
 
 void zCommonPlayer::SetFlyCheat(bool on)
@@ -508,6 +521,9 @@ void zCommonPlayer::DefaultUpdate(f32 dt)
         }
     }
     extraIdleTimer += dt;
+    EGenUpdate();
+    Update_DustAndSmoke(dt);
+    oneLiner.Update(dt);
     xScene* scene = sc != nullptr ? sc : globals.sceneCur;
     if (scene != nullptr)
     {
@@ -518,6 +534,7 @@ void zCommonPlayer::DefaultUpdate(f32 dt)
         zEntButton_Hold(reinterpret_cast<_zEntButton*>(floor_entity), 0x400);
     }
     Update_Ledge(dt);
+    UpdateFade(dt);
     Update_Control();
 }
 
@@ -595,21 +612,6 @@ bool zCommonPlayer::AnimDrivesHeight() const
 {
     const xAnimState* s = CurrentState();
     return s != nullptr && s->Data != nullptr && (s->Data->FileFlags & k_ANIMFILE_DRIVES_HEIGHT);
-}
-
-s32 zCommonPlayer::GetExperiencePoints() const
-{
-    return 0;
-}
-
-s32 zCommonPlayer::GetExperiencePointsToUpgrade() const
-{
-    return 0;
-}
-
-s32 zCommonPlayer::GetAvailableUpgradePoints() const
-{
-    return 0;
 }
 
 // ---- movement --------------------------------------------------------------------------

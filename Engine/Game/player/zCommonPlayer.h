@@ -7,8 +7,10 @@
 // collision response, damaging floors and ledge grabbing.
 
 #include "xMath3.h"
+#include "xRumble.h"
 #include "zPlayer.h"
 #include "zPlayerConstrainer.h"
+#include "zPlayerOneLinerData.h"
 
 struct pointer_asset;
 struct xAnimState;
@@ -17,6 +19,68 @@ struct xNearFloorPoly;
 struct xSweptSphere;
 struct xEnv;
 class zInteraction;
+struct zCombatAttack;
+struct zSurfaceAsset;
+
+// Upgrade kinds and their levels.
+enum zCommonPlayerUpgradeType
+{
+    ezCommonPlayerUpgradeType_Melee = 0,
+    ezCommonPlayerUpgradeType_AirMelee = 1,
+    ezCommonPlayerUpgradeType_Distance = 2,
+    ezCommonPlayerUpgradeType_Health = 3,
+    ezCommonPlayerUpgradeType_NukeCnt = 4,
+    ezCommonPlayerUpgradeType_Count = 5
+};
+enum zCommonPlayerUpgradeLevel
+{
+    ezCommonPlayerUpgradeLevel_Normal = 0,
+    ezCommonPlayerUpgradeLevel_Level1 = 1,
+    ezCommonPlayerUpgradeLevel_Level2 = 2,
+    ezCommonPlayerUpgradeLevel_Count = 3
+};
+// Maximum hit points by health level.
+extern const s16 HIT_POINT_LEVEL[5];
+// Pad rumbles of a hit: light, medium, heavy.
+constexpr u32 ezCommonPlayerRumbleType_Count = 3;
+
+// Damage record flags the common player reads.
+constexpr s32 k_DAMAGE_KNOCKBACK = 0x1;
+constexpr s32 k_DAMAGE_FORCED = 0x2;
+constexpr s32 k_DAMAGE_NO_RUMBLE = 0x4;
+constexpr s32 k_DAMAGE_NO_REACTION = 0x8;
+constexpr s32 k_DAMAGE_FROM_LOCATION = 0x10;
+
+// Damage constants (tweakable in development builds).
+extern s32 MAX_JUGGLE_COUNT;
+extern f32 KNOCKBACK_HORIZ;
+extern f32 KNOCKBACK_VERT;
+extern s32 LOW_HEALTH_THRESHOLD;
+extern bool NO_HIT_POINT_DAMAGE;
+extern f32 FADE_IN_TIME;
+
+// Footstep effects: which foot stepped, and the floor surfaces under it.
+struct zFootstepDetect
+{
+    xVec3 last_emit_position;
+    u8 was_lifted;
+};
+struct StepFX
+{
+    const zSurfaceAsset* currentSurface;
+    const zSurfaceAsset* lastSurface;
+    f32 lastSurfaceTime;
+    zFootstepDetect footsteps[2];
+    f32 dust_emit_time_L, dust_time_L, dust_emit_remaining_L;
+    f32 dust_emit_time_R, dust_time_R, dust_emit_remaining_R;
+
+    void Init_StepFX();
+    void Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s32 toeBoneB, zCommonPlayer* player);
+    // True when the foot set down again after a lift, far enough from its
+    // last step.
+    static bool Update_StepFXDetect(zFootstepDetect& foot, const xVec3& footPos, const xVec3& toePos,
+                                    const xVec3& floorPos);
+};
 
 // Six floats: [0] unused by the movement, walk speed, run speed, walk
 // start, run start and full-run stick magnitudes.
@@ -87,8 +151,6 @@ struct CarryRunMoveParams
     f32 moveSpeedMax;
 };
 extern CarryRunMoveParams CARRY_RUN_MOVE_PARAMS;
-extern f32 LEVITATE_RATE;
-extern f32 SOME_MOVE_CONSTANT;
 
 // Virtual pad buttons of the fly cheat.
 constexpr u32 k_FLY_TOGGLE_FRIENDLY = 0x200;
@@ -260,10 +322,48 @@ public:
     void StopInteraction(zInteraction* interaction);
     virtual bool AllowInteraction(zInteraction*) { return true; }
 
-    // Experience and upgrades; the player keeps none yet, so all are 0.
+    // ---- damage, health, upgrades, effects (zCommonPlayerDamage.cpp) ----
+    bool Damage(const zCombatDamageInfo& info) override;
+    bool IsDead() override;
+    bool CanTakeDamage() override;
+    f32 GetHealthPercentage();
+    void GiveHealth(s32 amount, bool fromPickup) override;
+    void ResetHealth() override;
+    bool NeedsHealth() override;
+    bool IsBadlyHurt();
+    void ResetInvincibilityTimer();
+    void EnemyKilled(zNPC::zNPCCommon* npc) override;
+    void Save(xSerial* s) override;
+    void Load(xSerial* s) override;
+    // Makes the combat record (once, from the character's Init).
+    void InitCombat(zCombatAttack* attacks, u16 count);
+    s32 GetUpgradeLevel(zCommonPlayerUpgradeType type) const;
+    virtual void SetUpgrade(zCommonPlayerUpgradeType type, s32 level);
+    virtual void LoadUpgrades();
+    virtual void LoadSetupUpgrades();
+    // The starting levels of the configuration file (each held to 0..2).
+    void LoadINIUpgrades(const s32 levels[ezCommonPlayerUpgradeType_Count]);
     s32 GetExperiencePoints() const;
     s32 GetExperiencePointsToUpgrade() const;
+    void GiveExperiencePoints(u32 points);
     s32 GetAvailableUpgradePoints() const;
+    void ClearExperiencePoints() { expPoints = 0; }
+    void SetExperiencePointsToUpgrade(u32 points) { expPointsToUpgrade = points; }
+    void ClearNukes() { nukes = 0; }
+    virtual void Rumble(u32 type);
+    virtual void SetupRumbles();
+    // The player that is not this one (player 1 for player 0, else 0).
+    zCommonPlayer* GetOtherPlayer();
+    void EmitDust() { dust_time = dust_emit_time; }
+    void Update_DustAndSmoke(f32 dt);
+    void SetModelAlpha(f32 alpha);
+    void SetExternalColorControl(bool on);
+    void ResetFade();
+    void StartFadeIn();
+    void UpdateFade(f32 dt);
+    // Electric generators of the scene touching the player hurt it.
+    void EGenUpdate();
+    void SetupDamageTweaks();
 
     bool GetFlagC(u32 bit) const { return (uCommonPlayerFlags & bit) != 0; }
     void SetFlagC(u32 bit, bool on) { uCommonPlayerFlags = on ? (uCommonPlayerFlags | bit) : (uCommonPlayerFlags & ~bit); }
@@ -342,6 +442,26 @@ public:
     // The pointer of a walk this player asked itself for (by event), until
     // the event arrives.
     const pointer_asset* pendingMovePointer = nullptr;
+
+    // Damage, health and upgrades.
+    zPlayerOneLinerData oneLiner{};
+    u32 powerUpTbl[ezCommonPlayerUpgradeType_Count]{};
+    u32 expPoints = 0;
+    u32 expPointsToUpgrade = 0;
+    u32 nukes = 0;
+    u8 has_picked_up_health = 0;
+    xRumble::effectAsset rumbleAssets[ezCommonPlayerRumbleType_Count]{};
+    xRumble::effect rumbleEffects[ezCommonPlayerRumbleType_Count]{};
+    StepFX stepfx{};
+    f32 dust_emit_time = 0.1f;
+    f32 dust_time = 0.0f;
+    f32 dust_emit_remaining = 0.0f;
+    f32 smoke_emit_increment = 0.5f;
+    f32 max_smoke_emit_time = 2.0f;
+    f32 smoke_offset = 1.6f;
+    f32 smoke_emit_timer = 0.0f;
+    f32 smoke_emit_remaining = 0.0f;
+    f32 fadeAlpha = 1.0f;
 };
 
 // Reads a list of `count` floats from `text` into `out`: at most `count`

@@ -4,6 +4,20 @@
 #include "xMemMgrUsageTracker.h"
 #include "zGlobals.h"
 
+void zNiloPlayer::Init(xEntAsset* a)
+{
+    zCommonPlayer::Init(a);
+    // No attack table yet: the punches come with the punch actions.
+    InitCombat(nullptr, 0);
+    LoadSetupUpgrades();
+}
+
+void zNiloPlayer::LoadSetupUpgrades()
+{
+    zCommonPlayer::LoadSetupUpgrades();
+    LoadINIUpgrades(globals.initialNiloPowerUp);
+}
+
 void zNiloPlayer::InitActions()
 {
     actionManager.Init(k_ZNILOPLAYER_ACTIONS);

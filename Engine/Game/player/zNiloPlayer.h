@@ -11,7 +11,9 @@ constexpr u32 k_ZNILOPLAYER_ACTIONS = 44;
 class zNiloPlayer : public zCommonPlayer
 {
 public:
+    void Init(xEntAsset* asset) override;
     void InitActions() override;
+    void LoadSetupUpgrades() override;
 };
 
 // Creates the main character for the animation-table reader: appends it to

@@ -21,6 +21,7 @@
 #include "xSettings.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
+#include "zCheats.h"
 #include "zCombat.h"
 #include "zConfig.h"
 #include "zCutsceneMgr.h"
@@ -235,15 +236,8 @@ void zPlayer::Init(xEntAsset* a)
     idleSoundTimer = 5.0f + 5.0f * xurand();
     update_dt = last_update_dt = SECS_PER_VBLANK;
 
-    if (hitSoundsMap == nullptr)
-    {
-        hitSoundsMap = static_cast<u32*>(xMemAlloc(gActiveHeap, k_ZPLAYER_HIT_SOURCES * u32(sizeof(u32)), 0,
-                                                   eMemMgrTag_Player, 0, "zPlayer.cpp", "zPlayer::Init", __LINE__));
-        if (hitSoundsMap != nullptr)
-        {
-            std::memset(hitSoundsMap, 0, k_ZPLAYER_HIT_SOURCES * sizeof(u32));
-        }
-    }
+    InitHitSoundsMap();
+    mblur_setup();
 }
 
 void zPlayer::SceneSetup()
@@ -289,12 +283,19 @@ void zPlayer::Reset()
     oldSlidePen = 0;
     SetFlag(k_ZPLAYER_FLOOR_COLLISION, false);
 
+    for (zNPCAttackerData& d : npcAttacker)
+    {
+        d.npcAttackerTotal = 0;
+        d.npcAttackerTotalLastFrame = 0;
+    }
     roundRobinTimeOut = 0.0f;
     enemyKilledComboTimer = 0.0f;
     enemyKilledCombo = 0;
 
     trigLastFramePos = xVec3{1e38f, 0.0f, 0.0f};
     SetFlag(k_ZPLAYER_COLLISION_ON, true);
+    predictCurrDir = xVec3{0.0f, 1.0f, 0.0f};
+    predictCurrVel = 0.0f;
 
     update = zPlayerUpdate;
     move = zPlayerMove;
@@ -367,6 +368,7 @@ void zPlayer::Reset()
     floorNorm = xVec3{0.0f, 1.0f, 0.0f};
     floor_bspTriangle = nullptr;
     currentIsNearLedgeValid = 0;
+    mblur_reset();
 }
 
 // ---- per frame -------------------------------------------------------------------
@@ -421,11 +423,18 @@ void zPlayer::DefaultBeginUpdate(f32 dt)
     {
         lastmat = frame->mat;
     }
+    Update_PlaySoundInIdleAnim(dt);
+    Update_Prediction(dt);
     xEntBeginUpdate(this, globals.sceneCur, dt);
 }
 
 void zPlayer::DefaultUpdate(f32 dt)
 {
+    if (gCheats.chronos)
+    {
+        mblur_activate(1.0f, 0.05f);
+    }
+    EnemyKilledComboUpdate(dt);
     SetFlag(k_ZPLAYER_NEAR_ENEMY_PREVIOUS, GetFlag(k_ZPLAYER_NEAR_ENEMY));
     if (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr &&
         model->Anim->Single->State != nullptr && (model->Anim->Single->State->UserFlags & 0x2000000) != 0)
@@ -458,6 +467,19 @@ void zPlayer::DefaultUpdate(f32 dt)
     {
         controlOnTime += dt;
     }
+    // Reactive props part for a player moving faster than a unit a second.
+    if (frame != nullptr && dt > 0.0f)
+    {
+        const xVec3 d{frame->mat.pos.x - frame->oldmat.pos.x, frame->mat.pos.y - frame->oldmat.pos.y,
+                      frame->mat.pos.z - frame->oldmat.pos.z};
+        const f32 speed = d.length() / dt;
+        if (speed > 1.0f)
+        {
+            const f32 r = 0.3f + 0.7f * (speed - 1.0f) / 3.0f;
+            reactiveAnimSpeed = r < 1.0f ? r : 1.0f;
+            ReactiveAnimationCollision();
+        }
+    }
     currentIsNearLedgeValid = 0;
     Update_MiscDamage(dt);
 }
@@ -471,6 +493,7 @@ void zPlayer::DefaultEndUpdate(f32 dt)
         const xVec3& b = frame->oldmat.pos;
         lastDeltaPos = xVec3{a.x - b.x, a.y - b.y, a.z - b.z};
     }
+    mblur_update(dt);
 }
 
 void zPlayer::Update_Control()
@@ -617,7 +640,7 @@ s32 zPlayer::GetCurrentHitPoints() const
 
 s32 zPlayer::GetMaximumHitPoints() const
 {
-    return combat != nullptr ? combat->maxHitPoints : 0;
+    return combat != nullptr ? combat->maximumHitPoints : 0;
 }
 
 void zPlayer::ResetStats()

@@ -17,7 +17,7 @@
 #include "zSceneReset.h"
 
 class zCommonPlayer;
-struct zCombatComponent;
+struct zCombat;
 class zPad;
 class xSerial;
 struct xModelAssetParam;
@@ -99,6 +99,28 @@ struct zCombatDamageInfo
     xVec3 hitLocation;
     xVec3 direction;
 };
+
+// NPCs attacking a player, by kind.
+enum ezNPCAttackerType
+{
+    ezNPCAT_Melee = 0,
+    ezNPCAT_Range = 1,
+    ezNPCAT_All = 2,
+    ezNPCAT_Count = 3
+};
+constexpr s32 zPLAYER_MAX_ATTACKERS = 128;
+namespace zNPC
+{
+class zNPCCommon;
+}
+struct zNPCAttackerData
+{
+    zNPC::zNPCCommon* npcAttacker[zPLAYER_MAX_ATTACKERS];
+    s32 npcAttackerTotal;
+    s32 npcAttackerTotalLastFrame;
+};
+// The after-image (model blur) of a player.
+struct mblur_data;
 
 // The most extra collision spheres a player places.
 constexpr s32 MAX_EXTRA_SPHERES = 5;
@@ -234,6 +256,42 @@ public:
     virtual void GiveHealth(s32 amount, bool effects);
     virtual bool NeedsHealth();
 
+    // ---- services (zPlayerServices.cpp) ----
+    void Update_Prediction(f32 dt);
+    // Where the player will be in t x s seconds.
+    void Predict(xVec3* out, f32 t, f32 s, bool useTurn, bool predictY);
+    virtual f32 PredictY(f32 t);
+    // Riding: mounts and dismounts drivers by the floor entity.
+    void UpdatePlayerDrive(f32 dt);
+    void NPCAttackerAdd(zNPC::zNPCCommon* npc);
+    void NPCAttackerReset();
+    s32 NPCAttackerGetTotal(ezNPCAttackerType type) const;
+    virtual void EnemyKilled(zNPC::zNPCCommon* npc);
+    virtual void EnemyKilledComboUpdate(f32 dt);
+    void mblur_setup();
+    void mblur_reset();
+    bool mblur_active() const;
+    bool mblur_activate(f32 a, f32 b);
+    void mblur_update(f32 dt);
+    void mblur_get_center(xVec3& out);
+    void mblur_set_default_config();
+    void mblur_set_config(f32 radius, f32 red, f32 green, f32 blue, f32 alpha, f32 cardDist, f32 zbias,
+                          s32 maxCardRenders);
+    void mblur_set_lifetime(f32 a, f32 b);
+    void mblur_set_alpha(f32 a, f32 b);
+    void mblur_refresh_test();
+    void ReactiveAnimationCollision();
+    virtual void ReactiveAnimationCollided() {}
+    // The fly cheat's free movement; returns IsCheating().
+    bool HandleFlyCheat(xScene* scene, f32 dt, xEntFrame* frame);
+    void Update_PlaySoundInIdleAnim(f32 dt);
+    void InitHitSoundsMap();
+    const u32* GetHitSoundsMap() const { return hitSoundsMap; }
+    void GetParameter(const char* name, bool* out, bool def);
+    void GetParameter(const char* name, f32* out, f32 def);
+    void GetParameterList(const char* name, f32* out, s32 count, const f32* defaults);
+    xVec3 get_bone_world_position(s32 bone) const;
+
     // ---- non-virtual ----
     // Makes the animation table "Player" and lets the actions fill it.
     xAnimTable* CreateAnimTable();
@@ -254,7 +312,7 @@ public:
     xModelInstance* GetLorezModel() const { return lorezModel; }
     void SetLorezModelID(u32 id) { lorezModelID = id; }
     void UseLorezModel(bool lorez);
-    zCombatComponent* GetCombat() const { return combat; }
+    zCombat* GetCombat() const { return combat; }
     // Hit points of the combat component; 0 without one.
     s32 GetCurrentHitPoints() const;
     s32 GetMaximumHitPoints() const;
@@ -335,8 +393,22 @@ public:
     f32 idleSoundTimer = 0.0f;
     u32 oldSlidePen = 0;
     u32* hitSoundsMap = nullptr; // one sound per hit source
-    zCombatComponent* combat = nullptr; // the player's combat component, or null
+    zCombat* combat = nullptr; // the player's combat component, or null
+    xVec3 predictRotate{};
+    xVec3 predictTranslate{};
+    f32 predictAngV = 0.0f;
+    xVec3 predictCurrDir{0.0f, 1.0f, 0.0f};
+    f32 predictCurrVel = 0.0f;
+    zNPCAttackerData npcAttacker[ezNPCAT_Count]{};
+    mblur_data* mblur = nullptr;
 };
+
+// Motion prediction smoothing (per second) and the fly cheat's rates.
+extern f32 PREDICT_SMOOTH;
+constexpr f32 LEVITATE_RATE = 1.56f;
+constexpr f32 SOME_MOVE_CONSTANT = 7.0f;
+// Playback speed of reactive props the player pushes through.
+extern f32 reactiveAnimSpeed;
 
 // The light kit of a player entity asset: the word after its links, when
 // the asset holds it (0 otherwise).

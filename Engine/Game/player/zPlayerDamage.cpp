@@ -74,14 +74,9 @@ void zPlayerSpheresBox(const xSphere* spheres, s32 count, xBox& box)
 
 bool zPlayer::Damage(const zCombatDamageInfo& info)
 {
+    // Hit points are the subclasses' (the common player takes them off
+    // before it calls this); the base counts and announces.
     playStats.damageTaken += info.damage;
-    // The combat component's hit points (the combat system is not built
-    // yet, so the base takes the hit off them).
-    if (combat != nullptr)
-    {
-        const s32 hp = s32(combat->currentHitPoints) - info.damage;
-        combat->currentHitPoints = s16(hp < 0 ? 0 : hp);
-    }
     if (IsDead())
     {
         if (driver != nullptr)

@@ -227,7 +227,8 @@ TEST_F(CommonPlayerColl, LedgeMoveReachesTheHangPointAndSnapsThere)
 
 TEST_F(CommonPlayerColl, ADamagingFloorKillsWhileADamagingWallDealsItsAmount)
 {
-    zCombatComponent combat{40, 40};
+    zCombat combat{};
+    combat.currentHitPoints = combat.maximumHitPoints = 40;
     player->combat = &combat;
     zSurfaceAsset hurts{};
     hurts.damage_amount = 7;

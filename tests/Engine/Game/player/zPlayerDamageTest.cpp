@@ -142,7 +142,8 @@ TEST_F(PlayerDamage, DamageDealtCountsBySource)
 
 TEST_F(PlayerDamage, APlayerKilledWhileRidingStopsRidingAndStandsStill)
 {
-    zCombatComponent combat{3, 3};
+    zCombat combat{};
+    combat.currentHitPoints = combat.maximumHitPoints = 3;
     player->combat = &combat;
     xEnt platform{};
     platform.driving_count = 1;
@@ -157,6 +158,7 @@ TEST_F(PlayerDamage, APlayerKilledWhileRidingStopsRidingAndStandsStill)
     EXPECT_EQ(player->playStats.damageTaken, 1);
 
     hit.damage = 5;
+    combat.currentHitPoints = 0; // a subclass took the hit points
     player->Damage(hit);
     EXPECT_TRUE(player->IsDead());
     EXPECT_EQ(player->driver, nullptr);

@@ -78,6 +78,12 @@ public:
     bool Damage(const zCombatDamageInfo& info) override
     {
         hits.push_back(info);
+        // Hit points are a subclass's to take.
+        if (combat != nullptr)
+        {
+            const s32 hp = s32(combat->currentHitPoints) - info.damage;
+            combat->currentHitPoints = s16(hp < 0 ? 0 : hp);
+        }
         return zPlayer::Damage(info);
     }
     std::vector<zCombatDamageInfo> hits;
@@ -273,7 +279,8 @@ TEST_F(PlayerTest, DamageEventKeepsItsHitSourceInsideTheHitTables)
 
 TEST_F(PlayerTest, KillEventSparesADeadPlayer)
 {
-    zCombatComponent combat{5, 5};
+    zCombat combat{};
+    combat.currentHitPoints = combat.maximumHitPoints = 5;
     player->combat = &combat;
     player->HandleEvent(nullptr, eEventKill, nullptr, nullptr, 0);
     ASSERT_EQ(player->hits.size(), 1u);
