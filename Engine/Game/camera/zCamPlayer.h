@@ -17,7 +17,7 @@
 #include "xCam.h"
 #include "xCamSupport.h"
 
-class xEnt;
+struct xEnt;
 
 // Camera flags of the follow camera (the flags word of xCam).
 enum : s32
