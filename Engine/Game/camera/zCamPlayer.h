@@ -253,6 +253,58 @@ private:
     void update_graphs();
 };
 
+// The follow camera's module tunables (development tweaks under the
+// camera's tweak root). Angles in radians.
+struct zCamPlayerTunables
+{
+    f32 rest_dist_accel;
+    f32 rest_dist_max_vel;
+    f32 rest_phi_accel;
+    f32 rest_phi_max_vel;
+    f32 look_offset_min;
+    f32 look_offset_max;
+    f32 pitch_clamp_min;
+    f32 pitch_clamp_max;
+    f32 escape_dist;
+    f32 escape_accel;
+    f32 escape_max_vel;
+    f32 target_max_vel_y;
+    f32 target_max_vel_xz;
+    f32 mount_min_offset;
+    f32 mount_max_offset;
+    f32 zone_above_phi, zone_above_pitch_offset;
+    f32 zone_below_phi, zone_below_pitch_offset;
+    f32 zone_rest_phi, zone_rest_pitch_offset;
+    f32 zone_rest_dist;
+    f32 input_x_accel;
+    f32 input_x_vel;
+    f32 aggression_dist_start;
+    f32 aggression_dist_stop;
+    f32 aggression_delay_start;
+    f32 aggression_theta_vel;
+    f32 blend_speed_rest_phi;
+    f32 blend_speed_input_phi;
+    f32 blend_speed_input_pitch_offset;
+    f32 blend_speed_target_y;
+    f32 blend_speed_target_xz;
+    f32 blend_speed_pitch_rest;
+    f32 blend_speed_pitch_clamp;
+    f32 blend_speed_mount;
+    f32 blend_speed_lazy_yaw_offset;
+    f32 blend_speed_lazy_pitch_offset;
+    bool debug_track_in_y;
+    bool debug_strafe;
+    bool debug_render_secondary;
+    bool debug_disable_secondary;
+    // A test secondary target: the entity's bound sphere (radius overridden
+    // when test_radius >= 0) framed regardless of the camera's flag.
+    bool test_secondary_force;
+    const xEnt* test_secondary_entity;
+    f32 test_secondary_radius;
+    f32 test_secondary_margin_angle;
+};
+extern zCamPlayerTunables zCamPlayerTune;
+
 // Added to the minimum mount offset; player actions raise or lower it
 // (gliding, wall climbing). Every reset puts it back to 0.
 extern f32 sCamPlayerTweakMountMinOffset;
