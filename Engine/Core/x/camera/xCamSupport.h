@@ -105,12 +105,12 @@ public:
     static void compute_weights(f32* w, s32 n, f32 f);
     // Clears the module's smoothing history (tests).
     static void reset_smooth_history();
-};
 
-// Ring capacity the follow cameras ask for: 128 nodes in release builds,
-// 1024 in development builds. Tests may pin it.
-s32 xCamSupportPathRingSize();
-void xCamSupportPathSetRingSize(s32 size); // 0 restores the build's default
+    // Whether create() carries the longer development ring: on in
+    // development builds, never in release builds. Tests pin it off to see
+    // the release ring.
+    static bool use_debug_ring;
+};
 
 class xCamSupportLOSBar
 {
@@ -171,5 +171,11 @@ extern xCamSupportLOSBarTweak losbar_tweak;
 // radius R about m's position in m's local x-y plane (from local x towards
 // local y), stands r in front of the plane n.p = d.
 f32 arc_sphere_to_plane(const xMat4x3& m, f32 R, f32 r, const xVec3& n, f32 d);
+
+// The bar's turn about its pivot P until it is tangent to a ball of radius
+// r round the contact H (tohit: from the bar to H), keeping its length L.
+// False, and `stern` left alone, when P lies within r of H: there is no
+// tangent then.
+bool xCamSupportTangentStern(xVec3& stern, const xVec3& P, const xVec3& H, const xVec3& tohit, f32 L, f32 r);
 
 #endif

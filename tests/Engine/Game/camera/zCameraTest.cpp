@@ -11,6 +11,7 @@
 #include "iCamera.h"
 #include "xCam.h"
 #include "xCamScreen.h"
+#include "xMath.h"
 #include "xMemMgr.h"
 #include "xSettings.h"
 #include "zCamPlayer.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -127,4 +129,174 @@ TEST_F(CameraManagerTest, AnAddedCameraTakesTheViewAndHandsItBack)
     zCamRemove(other, false);
     EXPECT_FALSE(other.started());
     EXPECT_EQ(other.group, nullptr);
+}
+
+namespace
+{
+// A camera that records the steps it is updated with.
+class StepCam : public TakeOverCam
+{
+public:
+    std::vector<f32> steps;
+    void update(xScene& sc, f32 dt) override
+    {
+        steps.push_back(dt);
+        TakeOverCam::update(sc, dt);
+    }
+};
+} // namespace
+
+TEST_F(CameraManagerTest, LongFramesRunInSixtiethSteps)
+{
+    StepCam cam;
+    zCamAdd(cam, true);
+    struct Case
+    {
+        f32 dt;
+        std::vector<f32> steps;
+    };
+    const f32 s = 1.0f / 60.0f;
+    for (const Case& c : {Case{0.1f, {s, s, s, s, s, 0.1f - 5 * s}}, Case{0.02f, {0.02f}}, Case{0.04f, {s, s, 0.04f - 2 * s}}})
+    {
+        cam.steps.clear();
+        zCamUpdate(c.dt);
+        ASSERT_EQ(cam.steps.size(), c.steps.size()) << c.dt;
+        for (size_t i = 0; i < c.steps.size(); i++)
+        {
+            EXPECT_NEAR(cam.steps[i], c.steps[i], 1e-5f) << c.dt << " step " << i;
+        }
+    }
+    allow60fpsEmulation = false;
+    cam.steps.clear();
+    zCamUpdate(0.1f);
+    allow60fpsEmulation = true;
+    ASSERT_EQ(cam.steps.size(), 1u);
+    EXPECT_FLOAT_EQ(cam.steps[0], 0.1f);
+}
+
+TEST_F(CameraManagerTest, AnotherPrimarySeesANeutralStick)
+{
+    globals.cam->analog.mag = 0.7f;
+    globals.cam->analog.dir = {0.0f, 0.0f};
+    TakeOverCam cam;
+    zCamAdd(cam, true);
+    zCamUpdate(1.0f / 60.0f);
+    EXPECT_EQ(globals.cam->analog.mag, 0.0f);
+    EXPECT_EQ(globals.cam->analog.ang, 0.0f);
+    EXPECT_EQ(globals.cam->analog.dir.x, 1.0f);
+    EXPECT_EQ(globals.cam->analog.dir.y, 0.0f);
+    EXPECT_EQ(globals.cam->analog.offset.x, 0.0f);
+}
+
+TEST_F(CameraManagerTest, SetCameraZeroRestartsTheDefaultCamera)
+{
+    TakeOverCam cam;
+    zCamAdd(cam, true);
+    ASSERT_EQ(zCamGetPrimary(), &cam);
+    zCamSetCamera(0, true);
+    EXPECT_EQ(zCamGetPrimary(), zCamGetDefault());
+    EXPECT_FALSE(cam.started());
+    // And again while it already is the primary: a forced restart.
+    zCamSetCamera(0, false);
+    EXPECT_EQ(zCamGetPrimary(), zCamGetDefault());
+    EXPECT_TRUE(zCamGetDefault()->started());
+}
+
+TEST(CameraTargetBlender, FollowsTheGoalAndBlendsWhenThePlayersChange)
+{
+    zTargetBlender b;
+    b.SetBlendTime(1.0f, false);
+    b.Reset();
+    b.SetGoal(xVec3{2, 0, 0}, 2); // only player 1 has focus
+    EXPECT_EQ(b.Update(0.1f).x, 2.0f);
+    EXPECT_FALSE(b.IsBlending());
+    b.SetGoal(xVec3{3, 0, 0}, 2);
+    EXPECT_EQ(b.Update(0.1f).x, 3.0f);
+    // Both players: blend from 3 to the new goal over the blend time.
+    b.SetGoal(xVec3{5, 0, 0}, 3);
+    EXPECT_NEAR(b.Update(0.25f).x, 3.5f, 1e-5f);
+    EXPECT_TRUE(b.IsBlending());
+    b.SetGoal(xVec3{7, 0, 0}, 3);
+    EXPECT_NEAR(b.Update(0.25f).x, 3.0f * 0.5f + 7.0f * 0.5f, 1e-5f);
+    EXPECT_NEAR(b.Update(0.5f).x, 7.0f, 1e-5f);
+    EXPECT_FALSE(b.IsBlending());
+    EXPECT_EQ(b.mNumTargets, 3);
+    // A lazy blend pauses while its goal stands still.
+    b.SetBlendTime(1.0f, true);
+    b.SetGoal(xVec3{9, 0, 0}, 1);
+    EXPECT_NEAR(b.Update(0.5f).x, 7.0f, 1e-5f);
+    EXPECT_NEAR(b.Update(0.5f).x, 7.0f, 1e-5f);
+    b.SetGoal(xVec3{11, 0, 0}, 1);
+    EXPECT_NEAR(b.Update(0.5f).x, 9.0f, 1e-5f);
+    zTargetBlender::sBlendTime = 1.5f;
+}
+
+TEST(CameraHalfAngleIntercept, Cases)
+{
+    struct Case
+    {
+        xVec3 cam, a, b, expect;
+    };
+    const Case cases[] = {
+        {{0, 0, -5}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 0}},    // symmetric: the middle
+        {{0, 0, 0}, {0, 0, 2}, {0, 0, 2}, {0, 0, 2}},      // a and b coincide: a
+        {{1, 0, 0}, {1, 0, 0}, {4, 0, 0}, {1, 0, 0}},      // camera on a
+        {{4, 0, 0}, {1, 0, 0}, {4, 0, 0}, {4, 0, 0}},      // camera on b
+        {{-1, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}},     // on the line: the nearer end
+        // Right angle at a with |ca| = |ab| = 1: the bisector of 45 degrees.
+        {{0, 0, -1}, {0, 0, 0}, {1, 0, 0}, {std::tan(xPI / 8.0f), 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        xVec3 out{-9, -9, -9};
+        zCamHalfAngleIntercept(out, c.cam, c.a, c.b);
+        EXPECT_NEAR(out.x, c.expect.x, 1e-5f);
+        EXPECT_NEAR(out.y, c.expect.y, 1e-5f);
+        EXPECT_NEAR(out.z, c.expect.z, 1e-5f);
+    }
+}
+
+namespace
+{
+class PoolCam : public xCam
+{
+public:
+    int creates = 0;
+    void create() override
+    {
+        xCam::create();
+        creates++;
+    }
+    void update(xScene&, f32) override {}
+};
+} // namespace
+
+TEST(CameraPool, HandsOutCamerasRoundRobinAndNoneWhenAllAreStarted)
+{
+    PoolCam cams[5];
+    zCamPoolBase pool;
+    for (PoolCam& c : cams)
+    {
+        pool.AddCamera(&c, nullptr);
+    }
+    EXPECT_EQ(pool.mNumCameras, 4); // the fifth is ignored
+    EXPECT_EQ(cams[4].creates, 0);
+    EXPECT_EQ(cams[0].creates, 1);
+    EXPECT_EQ(pool.GetNextCamera(), &cams[0]);
+    EXPECT_EQ(pool.GetNextCamera(), &cams[1]);
+    cams[2].flags |= XCAM_FLAG_STARTED;
+    EXPECT_EQ(pool.GetNextCamera(), &cams[3]);
+    EXPECT_EQ(pool.GetNextCamera(), &cams[0]);
+    for (PoolCam& c : cams)
+    {
+        c.flags |= XCAM_FLAG_STARTED;
+    }
+    const s32 cursor = pool.mNextCamera;
+    EXPECT_EQ(pool.GetNextCamera(), nullptr);
+    EXPECT_EQ(pool.mNextCamera, cursor); // a full turn
+    cams[1].flags &= ~XCAM_FLAG_STARTED;
+    EXPECT_EQ(pool.GetNextCamera(), &cams[1]);
+    pool.SceneExit();
+    EXPECT_EQ(pool.mNumCameras, 0);
+    EXPECT_EQ(pool.GetNextCamera(), nullptr);
 }
