@@ -12,6 +12,7 @@
 #include "xSpringyVec3.h"
 #include "xString.h"
 #include "zCameraTweak.h"
+#include "zCamera.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 
@@ -226,7 +227,7 @@ void zCamPlayer::create()
     blend_speed.collide_dist = kDefaultBlendSpeedCollideDist;
 
     // Development builds carry the longer ring.
-    path.create(xCamSupportPathRingSize(), xCamSupportPathRingSize());
+    path.create(128, 1024);
     path.cfg.min_segment_dist = 0.05f;
     path.cfg.smooth_factor = 0.9f;
     path.cfg.smooth_passes = 9;
@@ -296,7 +297,7 @@ void zCamPlayer::reset()
     dist_extend = dist_extend_vel = 0.0f;
 
     // Target.
-    target_goal.loc = globals.cameraLookAt;
+    target_goal.loc = cameraLookAt;
     target_goal.vel = target_goal.motion = target_goal.extra_motion = xVec3{};
     target = target_goal;
     look_loc = target.loc;
@@ -361,7 +362,7 @@ void zCamPlayer::snap_reset(const xMat4x3& m)
     r.pitch_offset = (which & ZCAMPLAYER_START_PITCH_OFFSET) ? start_zone.pitch_offset : 0.0f;
     zone.start = zone.cur = zone.end = r;
 
-    target_goal.loc = globals.cameraLookAt;
+    target_goal.loc = cameraLookAt;
     target_goal.vel = target_goal.motion = target_goal.extra_motion = xVec3{};
     target = target_goal;
     look_loc = target.loc;

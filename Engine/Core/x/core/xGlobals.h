@@ -7,7 +7,6 @@
 
 #include "iCamera.h"
 #include "xTypes.h"
-#include "xVec3.h"
 #include "zPlayerContainer.h"
 
 struct iDebugLink;
@@ -77,8 +76,6 @@ struct xGlobals
     zScene* sceneCur;               // the current scene, null between scenes
     xCamScreen* screen;             // the render view (screen camera), null between scenes
     xCamGroup* cam;                 // the scene's camera group, null between scenes
-    xVec3 cameraLookAt;             // the camera manager's blended look-at point
-    xVec3 cameraPlayersMidpoint;    // the camera manager's blended players' midpoint
     iFogParams fog;                 // the fog in effect
     iFogParams fogA;                // a fog blend's start
     iFogParams fogB;                // a fog blend's target

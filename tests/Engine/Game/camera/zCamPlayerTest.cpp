@@ -9,6 +9,7 @@
 #include "xModel.h"
 #include "xScene.h"
 #include "zCamPlayer.h"
+#include "zCamera.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 
@@ -55,7 +56,7 @@ protected:
         player.model = &inst;
         globals.players.empty();
         globals.players.PushBack(&player);
-        globals.cameraLookAt = {};
+        cameraLookAt = {};
         cam = new (xMemStaticType{}, 0, 0) zCamPlayer;
         cam->create();
         cam->owner = XCAM_OWNER_DEFAULT;
@@ -75,7 +76,7 @@ protected:
 
     void Start()
     {
-        globals.cameraLookAt = playerMat.pos;
+        cameraLookAt = playerMat.pos;
         cam->start();
     }
     void Step(s32 frames = 1, f32 dt = kDt)

@@ -104,7 +104,8 @@ TEST_F(CameraManagerTest, AnAddedCameraTakesTheViewAndHandsItBack)
     zCamUpdate(1.0f / 30.0f);
     const xVec3 fixed = ScreenPos();
     const f32 fixedWindow = RwCameraGetViewWindow(globals.screen->icam)->x;
-    EXPECT_NEAR(fixedWindow, std::tan(30.0f * 0.017453292f), 1e-5f);
+    // The follow camera's own field of view.
+    EXPECT_NEAR(fixedWindow, std::tan(0.5f * zCamGetDefault()->defaultFOV), 1e-5f);
 
     TakeOverCam cut;
     cut.back = zCamGetPrimary();
