@@ -3,6 +3,7 @@
 // and the start heading.
 
 #include "PlatformTest_mem.h"
+#include "WorldCollFixture.h"
 #include "xCam.h"
 #include "xCamSupport.h"
 #include "xMemMgr.h"
@@ -12,6 +13,7 @@
 #include "zCamera.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
+#include "zScene.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ public:
     const xVec3* GetFloorPosition() override { return &floorPos; }
 };
 
-class CamPlayerTest : public ::testing::Test
+// The camera started on player 0 over the test base `Base`.
+template <class Base> class CamRig : public Base
 {
 protected:
     ScriptedPlayer player;
@@ -48,6 +51,7 @@ protected:
     {
         PlatformTest_OSArenaCreate(std::size_t(16) << 20);
         xMemInit();
+        Base::SetUp();
         zCamPlayer::reset_tunables();
         playerMat.right = {1, 0, 0};
         playerMat.up = {0, 1, 0};
@@ -71,6 +75,7 @@ protected:
         player.model = nullptr;
         globals.players.empty();
         zCamPlayer::reset_tunables();
+        Base::TearDown();
         xMemExit();
     }
 
@@ -102,6 +107,8 @@ protected:
         return std::hypot(a.x - b.x, a.z - b.z);
     }
 };
+
+using CamPlayerTest = CamRig<::testing::Test>;
 } // namespace
 
 TEST_F(CamPlayerTest, StartsBehindThePlayerAtTheRestConfiguration)
@@ -350,4 +357,100 @@ TEST_F(CamPlayerTest, TheCameraTravelsToItsWantedPositionAlongThePath)
     {
         EXPECT_TRUE(std::isfinite(v));
     }
+}
+
+namespace
+{
+// The camera with its line-of-sight bar on, in a scene whose environment is
+// one section of the test's triangles.
+class CamPlayerWorldTest : public CamRig<OneSectionWorldTest>
+{
+protected:
+    zScene zscene{};
+
+    void SetUp() override
+    {
+        CamRig<OneSectionWorldTest>::SetUp();
+        globals.sceneCur = &zscene;
+        xCamSupportLOSBar::reset_cache();
+        cam->flags &= ~ZCAMPLAYER_FLAG_NO_COLLISION;
+    }
+    void TearDown() override
+    {
+        globals.sceneCur = nullptr;
+        CamRig<OneSectionWorldTest>::TearDown();
+    }
+    void Use(const std::vector<TreeDesc::Tri>& tris) { zscene.env = &World(tris).env; }
+    bool Finite() const
+    {
+        const xMat4x3& m = cam->mat;
+        for (f32 v : {m.pos.x, m.pos.y, m.pos.z, m.at.x, m.at.y, m.at.z, m.up.y, cam->basis.dist})
+        {
+            if (!std::isfinite(v))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(CamPlayerWorldTest, SqueezedByAWallTheCameraCirclesUntilItStandsClear)
+{
+    // A wall across the view 1.5 behind the player.
+    Use(Quad(xVec3{0, 0, -1.5f}, xVec3{0, 0, 1}, 50));
+    Start();
+    bool swung = false;
+    f32 turned = 0.0f;
+    for (s32 i = 0; i < 240; i++)
+    {
+        const f32 theta = cam->basis.theta;
+        Step();
+        ASSERT_TRUE(Finite()) << i;
+        if (cam->aggression.theta_vel != 0.0f)
+        {
+            swung = true;
+            EXPECT_NEAR(std::fabs(cam->aggression.theta_vel), kPi, 1e-6f);
+            turned += std::fabs(std::remainder(cam->basis.theta - theta, 2.0f * kPi));
+        }
+        // Never in front of the wall's far side.
+        EXPECT_GT(cam->basis.loc.z, -1.5f - 1e-3f) << i;
+    }
+    EXPECT_TRUE(swung);
+    EXPECT_GT(turned, 0.25f);
+    // It ends clear of the wall (turned and risen along it), held out at
+    // least at the stop distance.
+    EXPECT_EQ(cam->aggression.theta_vel, 0.0f);
+    EXPECT_GE(cam->basis.dist, 2.5f - 1e-3f);
+}
+
+TEST_F(CamPlayerWorldTest, AnObstacleBesideThePivotKeepsAFiniteView)
+{
+    // A post 0.3 beside the pivot, across the start of the bar, while the
+    // camera stands still and then turns past it.
+    std::vector<TreeDesc::Tri> post = Quad(xVec3{0.3f, 2.2f, -0.4f}, xVec3{-1, 0, 0}, 0.3f);
+    Use(post);
+    Start();
+    for (s32 i = 0; i < 60; i++)
+    {
+        Step();
+        ASSERT_TRUE(Finite()) << i;
+    }
+    cam->analog.offset = {1.0f, 0.0f};
+    for (s32 i = 0; i < 60; i++)
+    {
+        Step();
+        ASSERT_TRUE(Finite()) << i;
+    }
+}
+
+TEST_F(CamPlayerWorldTest, NothingNearLeavesTheOpenAirPath)
+{
+    Use(Quad(xVec3{0, -50, 0}, xVec3{0, 1, 0}, 1));
+    Start();
+    Step(30);
+    EXPECT_NEAR(cam->basis.dist, 4.5f, 1e-4f);
+    EXPECT_NEAR(HorizontalDist(cam->result.loc, cam->basis.loc), 0.0f, 1e-3f);
+    EXPECT_TRUE(Finite());
 }
