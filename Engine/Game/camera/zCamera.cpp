@@ -509,9 +509,13 @@ void zCamCollideTriggersCamTarget(xScene& sc)
                 {
                     return;
                 }
-                xVec3 s0, s1;
-                xMat4x3ToLocal(&s0, &t.frame->mat, &lastCameraLookAt);
-                xMat4x3ToLocal(&s1, &t.frame->mat, &cameraLookAt);
+                // Into the box's frame, as the trigger's own point test does.
+                const xMat4x3& m = t.frame->mat;
+                xVec3 d0, d1, s0, s1;
+                d0.Sub(lastCameraLookAt, m.pos);
+                d1.Sub(cameraLookAt, m.pos);
+                xMat3x3LMulVec(&s0, &m, &d0);
+                xMat3x3LMulVec(&s1, &m, &d1);
                 hit = xRayHitsTrigger(s0, s1, t.triggerBox, inside);
             }
             else

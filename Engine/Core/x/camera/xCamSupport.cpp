@@ -7,6 +7,7 @@
 #include "xCollideFast.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xDraw.h"
 #include "iEnv.h"
 #include "xEnt.h"
 #include "xEnv.h"
@@ -501,8 +502,17 @@ void xCamSupportPath::add_tweaks(const char* prefix, const char* debug_prefix)
 
 void xCamSupportPath::debug_render()
 {
-    // The path's segments are drawn by the development line drawer once the
-    // camera debug drawing exists; nothing here changes results.
+#ifdef X_DEBUG
+    if ((debug_flags & DEBUG_FLAG_RENDER) == 0 || path == nullptr)
+    {
+        return;
+    }
+    xDrawSetColor(255, 255, 0, 255);
+    for (s32 k = 0; k + 1 < used; k++)
+    {
+        xDrawLine(&node(k), &node(k + 1));
+    }
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -1021,6 +1031,15 @@ bool xCamSupportLOSBar::collide_pivot()
     const f32 ts = hs.tuv.t;
     xVec3 H = LerpPoint(S, E, ts);
     H += hs.tohit;
+#ifdef X_DEBUG
+    if (losbar_tweak.render_coll_pivot)
+    {
+        // The bar being resolved and its contact.
+        xDrawSetColor(255, 0, 0, 255);
+        xDrawCapsule(&S, &E, r, 8);
+        xDrawSphere2(&H, 0.05f, 6);
+    }
+#endif
     xVec3 n = Normalised(hs.tohit);
     n.Negate();
     const f32 d = n.dot(H);
@@ -1095,6 +1114,15 @@ bool xCamSupportLOSBar::collide_compress()
     }
     stern_loc = S;
     stern_loc.AddScale(sws.dir, x);
+#ifdef X_DEBUG
+    if (losbar_tweak.render_coll_compress)
+    {
+        // The swept part of the bar and where the stern was pulled to.
+        xDrawSetColor(255, 128, 0, 255);
+        xDrawCapsule(&S, &stern_loc, cfg.compress_bar_radius, 8);
+        xDrawSphere2(&stern_loc, cfg.compress_ball_radius, 8);
+    }
+#endif
     return true;
 }
 
@@ -1126,10 +1154,11 @@ void xCamSupportLOSBar::add_tweaks(const char* prefix, const char* debug_prefix)
                    reinterpret_cast<bool*>(&losbar_tweak.render_coll_pivot), nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), dp, "render_coll_compress"),
                    reinterpret_cast<bool*>(&losbar_tweak.render_coll_compress), nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymin"), &cfg.rail_ymin, -10.0f, 10.0f, nullptr, nullptr,
-                   DTF_BUFFER);
-    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymax"), &cfg.rail_ymax, -10.0f, 10.0f, nullptr, nullptr,
-                   DTF_BUFFER);
+    // Each rail end is kept on its side of the other.
+    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymin"), &cfg.rail_ymin, -10.0f, 10.0f,
+                   &cb_tweak_force_lteq, &cfg.rail_ymax, DTF_BUFFER);
+    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymax"), &cfg.rail_ymax, -10.0f, 10.0f,
+                   &cb_tweak_force_gteq, &cfg.rail_ymin, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), prefix, "pivot_bar_radius"), &cfg.pivot_bar_radius, 0.0f, 10.0f, nullptr,
                    nullptr, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), prefix, "compress_bar_radius"), &cfg.compress_bar_radius, 0.0f, 10.0f,
@@ -1146,6 +1175,17 @@ void xCamSupportLOSBar::add_tweaks(const char* prefix, const char* debug_prefix)
 
 void xCamSupportLOSBar::debug_render()
 {
-    // Drawing of the cached bounds and the tested capsules comes with the
-    // camera debug drawing; nothing here changes results.
+#ifdef X_DEBUG
+    if (!losbar_tweak.render_coll_cache_ent)
+    {
+        return;
+    }
+    xDrawSetColor(0, 255, 255, 255);
+    for (s32 i = 0; i < ent_cache_size; i++)
+    {
+        xBox box;
+        xBoundGetBox(box, ent_cache[i]->bound);
+        xDrawBox(&box);
+    }
+#endif
 }

@@ -15,13 +15,17 @@
 #include "xMemMgr.h"
 #include "xSettings.h"
 #include "zCamPlayer.h"
+#include "zBase.h"
 #include "zCamera.h"
+#include "zEntTrigger.h"
+#include "xEvent.h"
 #include "zGlobals.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -300,4 +304,128 @@ TEST(CameraPool, HandsOutCamerasRoundRobinAndNoneWhenAllAreStarted)
     pool.SceneExit();
     EXPECT_EQ(pool.mNumCameras, 0);
     EXPECT_EQ(pool.GetNextCamera(), nullptr);
+}
+
+namespace
+{
+std::vector<u32> sEvents;
+s32 RecordEvent(xBase*, xBase*, u32 event, const f32*, xBase*, u32)
+{
+    sEvents.push_back(event);
+    return 1;
+}
+
+// The manager with trigger volumes in the scene: each records the events it
+// is sent.
+class CameraTriggerTest : public CameraManagerTest
+{
+protected:
+    std::vector<zEntTriggerFullAsset> assets;
+    std::vector<zEntTrigger> trigs;
+    std::vector<xEnt*> list;
+    xLinkAsset links[2] = {};
+
+    void SetUp() override
+    {
+        CameraManagerTest::SetUp();
+        sEvents.clear();
+        links[0].srcEvent = eEventEnterCamera;
+        links[1].srcEvent = eEventExitCamera;
+        assets.reserve(4);
+        trigs.reserve(4);
+    }
+    void TearDown() override
+    {
+        scene.trigs = nullptr;
+        scene.numTrigs = 0;
+        CameraManagerTest::TearDown();
+    }
+    zEntTrigger& Add(u8 shape, xVec3 lo, xVec3 hi, u16 flags = 0, xVec3 dir = {1, 0, 0})
+    {
+        zEntTriggerFullAsset a;
+        std::memset(&a, 0, sizeof(a));
+        a.ent.base.id = 0x900 + u32(assets.size());
+        a.ent.base.baseType = eBaseTypeTrigger;
+        a.ent.base.baseFlags = k_XBASE_ENABLED;
+        a.ent.subtype = shape;
+        a.ent.pos = shape == eEntTriggerTypeBox ? xVec3{0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)}
+                                               : lo;
+        a.ent.scale = {1, 1, 1};
+        a.trig.p[0] = lo;
+        a.trig.p[1] = hi;
+        a.trig.flags = flags;
+        a.trig.direction = dir;
+        assets.push_back(a);
+        trigs.emplace_back();
+        zEntTrigger& t = trigs.back();
+        zEntTriggerInit(&t, &assets.back().ent, u32(sizeof(a)));
+        t.eventFunc = RecordEvent;
+        list.push_back(&t);
+        scene.trigs = list.data();
+        scene.numTrigs = u16(list.size());
+        return t;
+    }
+};
+} // namespace
+
+TEST_F(CameraTriggerTest, ALookAtPointCrossingAVolumeInOneFrameSendsEnterThenExit)
+{
+    Add(eEntTriggerTypeBox, {-1, -1, -1}, {1, 1, 1});
+    cameraLookAt = {-5, 0, 0};
+    zCamUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(sEvents.empty());
+    cameraLookAt = {5, 0, 0};
+    zCamCollideTriggersCamTarget(scene);
+    EXPECT_EQ(sEvents, (std::vector<u32>{eEventEnterCameraTarget, eEventExitCameraTarget}));
+    EXPECT_EQ(trigs[0].entered & k_ZENTTRIGGER_ENTERED_CAMERA_TARGET, 0u);
+
+    // Stopping inside sends enter only and keeps the mark until it leaves.
+    sEvents.clear();
+    zCamUpdate(1.0f / 60.0f);
+    cameraLookAt = {0, 0, 0};
+    zCamCollideTriggersCamTarget(scene);
+    EXPECT_EQ(sEvents, (std::vector<u32>{eEventEnterCameraTarget}));
+    EXPECT_NE(trigs[0].entered & k_ZENTTRIGGER_ENTERED_CAMERA_TARGET, 0u);
+    sEvents.clear();
+    zCamUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(sEvents.empty());
+}
+
+TEST_F(CameraTriggerTest, ADirectionalVolumeIgnoresMovesAlongItsDirection)
+{
+    Add(eEntTriggerTypeSphere, {0, 0, 0}, {1, 0, 0}, eDirectionalTrigger, {1, 0, 0});
+    cameraLookAt = {-5, 0, 0};
+    zCamUpdate(1.0f / 60.0f);
+    cameraLookAt = {5, 0, 0};
+    zCamCollideTriggersCamTarget(scene);
+    EXPECT_TRUE(sEvents.empty());
+    zCamUpdate(1.0f / 60.0f);
+    cameraLookAt = {-5, 0, 0};
+    zCamCollideTriggersCamTarget(scene);
+    EXPECT_EQ(sEvents, (std::vector<u32>{eEventEnterCameraTarget, eEventExitCameraTarget}));
+}
+
+TEST_F(CameraTriggerTest, CameraVolumesWithCameraLinksSeeTheCameraComeAndGo)
+{
+    TakeOverCam cam; // stands at (5, 2, 1)
+    zCamAdd(cam, true);
+    zEntTrigger& linked = Add(eEntTriggerTypeBox, {4, 1, 0}, {6, 3, 2});
+    linked.link = links;
+    linked.linkCount = 2;
+    zEntTrigger& unlinked = Add(eEntTriggerTypeBox, {4, 1, 0}, {6, 3, 2});
+    zEntTrigger& special = Add(eEntTriggerTypeBox, {4, 1, 0}, {6, 3, 2}, eDirectionalTrigger);
+    special.link = links;
+    special.linkCount = 2;
+    zCamUpdate(1.0f / 60.0f);
+    EXPECT_EQ(sEvents, (std::vector<u32>{eEventEnterCamera}));
+    EXPECT_NE(linked.entered & k_ZENTTRIGGER_ENTERED_CAMERA, 0u);
+    EXPECT_EQ(unlinked.entered & k_ZENTTRIGGER_ENTERED_CAMERA, 0u);
+    EXPECT_EQ(special.entered & k_ZENTTRIGGER_ENTERED_CAMERA, 0u);
+    sEvents.clear();
+    zCamUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(sEvents.empty());
+    cam.cart(cam.spatial) = xVec3{20, 2, 1};
+    zCamUpdate(1.0f / 60.0f);
+    EXPECT_EQ(sEvents, (std::vector<u32>{eEventExitCamera}));
+    EXPECT_EQ(linked.entered & k_ZENTTRIGGER_ENTERED_CAMERA, 0u);
 }

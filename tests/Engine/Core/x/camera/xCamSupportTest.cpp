@@ -5,7 +5,10 @@
 #include "PlatformTest_os.h"
 #include "WorldCollFixture.h"
 #include "xCamSupport.h"
+#include "xEnt.h"
+#include "xGrid.h"
 #include "xMath.h"
+#include "xQuickCull.h"
 #include "xMemMgr.h"
 #include "zGlobals.h"
 #include "zScene.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -411,3 +415,93 @@ TEST_F(LOSBarTest, TangentStepWithThePivotInsideTheContactBallLeavesTheStern)
     EXPECT_LT(stern.x, 0.0f); // away from the contact
 }
 } // namespace
+
+namespace
+{
+// The bar with entities filed in the collision grids: a wall model seen
+// through each entity's camera collision model.
+class LOSBarEntityTest : public LOSBarTest
+{
+protected:
+    std::vector<std::unique_ptr<xEnt>> ents;
+    std::vector<std::unique_ptr<ClumpModel>> models;
+
+    void SetUp() override
+    {
+        LOSBarTest::SetUp();
+        PlatformTest_OSArenaCreate(std::size_t(8) << 20);
+        xMemInit();
+        xMath3Init();
+        const xBox all{{100, 100, 100}, {-100, -100, -100}};
+        xQuickCullInit(&all);
+        const xBox area{{40, 10, 40}, {-40, -10, -40}};
+        xGridInit(&colls_grid, &area, 8, 8, 1);
+        xGridInit(&colls_oso_grid, &area, 1, 1, 2);
+        losbar_tweak.enable_coll_entity = 1;
+        // The world itself is far away.
+        Use(Quad(xVec3{0, -50, 0}, xVec3{0, 1, 0}, 1));
+    }
+    void TearDown() override
+    {
+        for (auto& e : ents)
+        {
+            xGridRemove(&e->gridb);
+        }
+        xGridKill(&colls_grid);
+        xGridKill(&colls_oso_grid);
+        xCamSupportLOSBar::reset_cache();
+        losbar_tweak.enable_coll_entity = 1;
+        models.clear();
+        xMemExit();
+        LOSBarTest::TearDown();
+    }
+    // An entity with a sphere bound at c; with `wall`, its camera collision
+    // model is a wall across z at zWall facing the target.
+    xEnt* Ent(xVec3 c, f32 r, u8 chkby, bool wall, f32 zWall = 0.0f, u8 flags = XENT_FLAG_VISIBLE)
+    {
+        ents.push_back(std::make_unique<xEnt>());
+        xEnt* e = ents.back().get();
+        *e = {};
+        e->id = 0x200 + u32(ents.size());
+        e->flags = flags;
+        e->chkby = chkby;
+        xGridBoundInit(&e->gridb, e);
+        xBoundFromSphere(e->bound, c, r);
+        xQuickCullForBound(&e->bound.qcd, &e->bound);
+        if (wall)
+        {
+            models.push_back(std::make_unique<ClumpModel>(ClumpOf(Quad(xVec3{0, 0, zWall}, xVec3{0, 0, 1}, 3))));
+            e->camcolModel = &models.back()->model;
+        }
+        xGridAdd(&colls_grid, e);
+        return e;
+    }
+};
+} // namespace
+
+TEST_F(LOSBarEntityTest, PrecollideCachesCameraBlockersNearTheBar)
+{
+    xEnt* blocker = Ent({0, 0, -4}, 1.5f, 0x01, true, -4.2f);
+    Ent({0, 0, -3}, 1.0f, 0x01, false);                            // no camera model
+    Ent({0, 0, -3}, 1.0f, 0x02, true, -3.0f);                      // not checked by the camera
+    xEnt* seen = Ent({1, 0, -3}, 1.0f, 0x10, true, -9.0f);          // checked while visible
+    Ent({1, 0, -3}, 1.0f, 0x10, true, -9.0f, XENT_FLAG_VISIBLE | XENT_FLAG_HIDDEN);
+    Ent({30, 0, 30}, 1.0f, 0x01, true, 30.0f);                     // far from the bar
+    Start({0, 0, 0}, {0, 0, -10});
+    // In the grid's cell order.
+    ASSERT_EQ(xCamSupportLOSBar::cache_size(), 2);
+    const xEnt* a = xCamSupportLOSBar::cache_entry(0);
+    const xEnt* b = xCamSupportLOSBar::cache_entry(1);
+    EXPECT_TRUE((a == blocker && b == seen) || (a == seen && b == blocker));
+
+    // The cached wall stops the compression sweep as the world's would.
+    ASSERT_TRUE(bar.collide_compress());
+    ExpectVec(bar.stern_loc, 0, 0, -1.0f - 2.995f, 1e-3f);
+
+    // With entity gathering off only the world counts.
+    losbar_tweak.enable_coll_entity = 0;
+    Start({0, 0, 0}, {0, 0, -10});
+    EXPECT_EQ(xCamSupportLOSBar::cache_size(), 0);
+    EXPECT_FALSE(bar.collide_compress());
+    ExpectVec(bar.stern_loc, 0, 0, -10);
+}
