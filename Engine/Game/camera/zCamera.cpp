@@ -14,6 +14,7 @@
 #include "xEvent.h"
 #include "xMat.h"
 #include "xMath.h"
+#include "xModel.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "zCamPlayer.h"
@@ -55,9 +56,19 @@ zPlayer* Player(s32 i)
     return i < globals.players.size() ? globals.players[i] : nullptr;
 }
 
-const xVec3& PlayerPos(const zPlayer& p)
+// Where the player stands: its frame, else its model; null for a player not
+// placed yet (nothing to follow).
+const xVec3* PlayerPos(const zPlayer& p)
 {
-    return p.frame != nullptr ? p.frame->mat.pos : *xEntGetPos(&p);
+    if (p.frame != nullptr)
+    {
+        return &p.frame->mat.pos;
+    }
+    if (p.model != nullptr && p.model->Mat != nullptr)
+    {
+        return xEntGetPos(&p);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -287,10 +298,10 @@ void zCamDoAnalogInput()
 
 namespace
 {
-f32 GetTargetFloorHeight(zPlayer& p)
+f32 GetTargetFloorHeight(zPlayer& p, const xVec3& pos)
 {
     const xVec3* floor = p.GetFloorPosition();
-    const f32 y = PlayerPos(p).y;
+    const f32 y = pos.y;
     const f32 F = floor != nullptr ? floor->y : y;
     if (p.actionManager.GetCurrentActionID() == k_LEDGE_ACTION)
     {
@@ -335,8 +346,13 @@ void zCamUpdateBlendedTargets(f32 dt)
     if (mask != 3)
     {
         zPlayer& p = *(mask == 1 ? p0 : p1);
-        const f32 f = GetTargetFloorHeight(p);
-        const xVec3& pos = PlayerPos(p);
+        const xVec3* at = PlayerPos(p);
+        if (at == nullptr)
+        {
+            return;
+        }
+        const xVec3 pos = *at;
+        const f32 f = GetTargetFloorHeight(p, pos);
         const xVec3 flat{pos.x, f, pos.z};
         blendedFloorMount.SetGoal(xVec3{0.0f, f, 0.0f}, mask);
         blendedMidPoint.SetGoal(flat, mask);
@@ -344,10 +360,16 @@ void zCamUpdateBlendedTargets(f32 dt)
     }
     else
     {
-        const f32 f0 = GetTargetFloorHeight(*p0);
-        const f32 f1 = GetTargetFloorHeight(*p1);
-        const xVec3& a = PlayerPos(*p0);
-        const xVec3& b = PlayerPos(*p1);
+        const xVec3* pa = PlayerPos(*p0);
+        const xVec3* pb = PlayerPos(*p1);
+        if (pa == nullptr || pb == nullptr)
+        {
+            return;
+        }
+        const xVec3 a = *pa;
+        const xVec3 b = *pb;
+        const f32 f0 = GetTargetFloorHeight(*p0, a);
+        const f32 f1 = GetTargetFloorHeight(*p1, b);
         const xVec3 A{a.x, f0, a.z};
         const xVec3 B{b.x, f1, b.z};
         blendedFloorMount.SetGoal(xVec3{0.0f, 0.5f * (f0 + f1), 0.0f}, 3);
