@@ -537,36 +537,17 @@ bool EnvUsable(const xEnv* env)
     return env != nullptr && env->geom != nullptr;
 }
 
-// Ray from r.origin along r.dir within [min_t, max_t] against b grown by
-// `grow`.
+// The ray against the bound grown by `grow`; an oriented box whose axes are
+// not scaled alike is reported once per axis.
 bool RayHitsBoundInflated(const xRay3& r, const xBound& b, f32 grow)
 {
-    switch (b.type)
-    {
-    case k_XBOUNDTYPE_SPHERE:
-    {
-        xSphere s = b.sph;
-        s.r += grow;
-        return xRayHitsSphereFast(&r, &s);
-    }
-    case k_XBOUNDTYPE_BOX:
-    {
-        xBox box = b.box.box;
-        box.lower -= grow;
-        box.upper += grow;
-        return xRayHitsBoxFast(&r, &box);
-    }
-    case k_XBOUNDTYPE_OBB:
-    {
-        if (b.mat == nullptr)
-        {
-            return false;
-        }
-        const xMat4x3& m = *b.mat;
-        const f32 scale = m.right.length();
 #ifdef X_DEBUG
+    if (b.type == k_XBOUNDTYPE_OBB && b.mat != nullptr)
+    {
         static bool reportedUp = false;
         static bool reportedAt = false;
+        const xMat4x3& m = *b.mat;
+        const f32 scale = m.right.length();
         if (!reportedUp && xabs(scale * scale - m.up.length2()) > 1e-3f)
         {
             reportedUp = true;
@@ -579,27 +560,9 @@ bool RayHitsBoundInflated(const xRay3& r, const xBound& b, f32 grow)
             DBprintf(DBML_VALID, "%s(%d) : (xeq(scale*scale, xVec3Length2(&bound.mat->at), 1e-3f)) in '%s'\n",
                      __FILE_NAME__, __LINE__, __FUNCTION__);
         }
+    }
 #endif
-        if (!(scale > 0.0f))
-        {
-            return false;
-        }
-        xRay3 local = r;
-        xMat4x3ToLocal(&local.origin, &m, &r.origin);
-        xMat3x3 rot;
-        xMat3x3Normalize(&rot, &m);
-        xMat3x3LMulVec(&local.dir, &rot, &r.dir);
-        local.min_t = r.min_t / scale;
-        local.max_t = r.max_t / scale;
-        const f32 g = grow / scale;
-        xBox box = b.box.box;
-        box.lower -= g;
-        box.upper += g;
-        return xRayHitsBoxFast(&local, &box);
-    }
-    default:
-        return false;
-    }
+    return xRayHitsBoundGrown(r, b, grow);
 }
 
 xModelInstance* CamModel(xEnt* ent)
