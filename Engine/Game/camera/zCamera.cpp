@@ -60,21 +60,6 @@ const xVec3& PlayerPos(const zPlayer& p)
     return p.frame != nullptr ? p.frame->mat.pos : *xEntGetPos(&p);
 }
 
-// The follow camera's start heading. The follow camera's setter comes
-// with its class; the fixed-view camera it replaces has none.
-template <class Cam>
-void SetStartTheta(Cam& cam, f32 theta)
-{
-    if constexpr (requires { cam.set_start_theta(theta); })
-    {
-        cam.set_start_theta(theta);
-    }
-    else
-    {
-        (void)cam;
-        (void)theta;
-    }
-}
 } // namespace
 
 void zCamSceneEnter(zScene& scene)
@@ -197,7 +182,7 @@ void zCamStartDefaultCamera()
     if (const zPlayer* p = Player(0); p != nullptr && p->frame != nullptr)
     {
         const xVec3& at = p->frame->mat.at;
-        SetStartTheta(*follow_cam, xAngleClamp(std::atan2(at.x, at.z) + xPI));
+        follow_cam->set_start_theta(xAngleClamp(std::atan2(at.x, at.z) + xPI));
     }
     global_cam.transition_to(*follow_cam, nullptr, true, true);
 }
@@ -710,20 +695,24 @@ void zCamSetStartOrientation(u32 pointerID)
         DBprintf(DBML_WARN, "SetCameraStartOrientation: Cannot find pointer widget 0x%x.\n", pointerID);
         return;
     }
+    // Each mismatch is reported; only a whole pointer of this layout is read.
     const xDynAsset* head = static_cast<const xDynAsset*>(data);
-    if (!xDynAssetCheck<pointer_asset>(head, size))
+    const bool whole = xDynAssetCheck<pointer_asset>(head, size);
+    if (!whole || head->version != pointer_asset::VERSION || head->type != xStrHash(pointer_asset::type_name()))
     {
         return;
     }
     const pointer_asset* p = static_cast<const pointer_asset*>(data);
-    zCamSetStartOrientation(p->yaw, p->pitch, p->roll);
+    // The level holds degrees; the camera turns in radians.
+    const f32 toRad = xPI / 180.0f;
+    zCamSetStartOrientation(p->yaw * toRad, p->pitch * toRad, p->roll * toRad);
 }
 
 void zCamSetStartOrientation(f32 yaw, f32, f32)
 {
     if (follow_cam != nullptr)
     {
-        SetStartTheta(*follow_cam, xPI + yaw);
+        follow_cam->set_start_theta(xPI + yaw);
     }
 }
 

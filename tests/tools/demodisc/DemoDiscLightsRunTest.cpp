@@ -7,6 +7,7 @@
 // does not.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "iCamera.h"
@@ -33,6 +34,8 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The captures look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     if (++sSceneUpdates == 60)
     {
         const iFogParams& f = iCameraGetFogParams();

@@ -5,6 +5,8 @@
 
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "xMath.h"
+#include "zCamPlayer.h"
 #include "zCamera.h"
 #include "zDispatcher.h"
 
@@ -61,6 +63,21 @@ struct CamStartOrientationTest : LogicScenePackageTest
     }
 };
 } // namespace
+
+TEST_F(CamStartOrientationTest, TheFollowCameraStartsOppositeThePointersYaw)
+{
+    zCamSceneEnter(*globals.sceneCur);
+    zCamPlayer* cam = zCamGetDefault();
+    ASSERT_NE(cam, nullptr);
+    zCamSetStartOrientation(kGood); // yaw 90 degrees
+    EXPECT_NE(cam->start_zone.which & ZCAMPLAYER_START_THETA, 0u);
+    EXPECT_NEAR(cam->start_zone.theta, 1.5f * xPI, 1e-5f);
+    // A bad pointer leaves it alone.
+    cam->start_zone.theta = 0.25f;
+    CapturePrinted([] { zCamSetStartOrientation(kOldVersion); });
+    EXPECT_EQ(cam->start_zone.theta, 0.25f);
+    zCamSceneExit();
+}
 
 TEST_F(CamStartOrientationTest, BadPointersAreReportedByKind)
 {

@@ -20,6 +20,7 @@
 #include "zEntTrigger.h"
 #include "xEvent.h"
 #include "zGlobals.h"
+#include "zPlayer.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
@@ -428,4 +429,105 @@ TEST_F(CameraTriggerTest, CameraVolumesWithCameraLinksSeeTheCameraComeAndGo)
     zCamUpdate(1.0f / 60.0f);
     EXPECT_EQ(sEvents, (std::vector<u32>{eEventExitCamera}));
     EXPECT_EQ(linked.entered & k_ZENTTRIGGER_ENTERED_CAMERA, 0u);
+}
+
+namespace
+{
+// A player standing where it is put, on a floor at the given height.
+struct StandingPlayer : zPlayer
+{
+    xEntFrame fr{};
+    StandingPlayer(xVec3 at, f32 floorY, bool focus)
+    {
+        frame = &fr;
+        fr.mat.right = {1, 0, 0};
+        fr.mat.up = {0, 1, 0};
+        fr.mat.at = {0, 0, 1};
+        fr.mat.pos = at;
+        floor_pos = {at.x, floorY, at.z};
+        SetFlag(k_ZPLAYER_CAMERA_FOCUS, focus);
+    }
+};
+
+class CameraTargetsTest : public CameraManagerTest
+{
+protected:
+    void TearDown() override
+    {
+        globals.players = {};
+        CameraManagerTest::TearDown();
+    }
+};
+
+void ExpectNear(const xVec3& v, f32 x, f32 y, f32 z)
+{
+    EXPECT_NEAR(v.x, x, 1e-4f);
+    EXPECT_NEAR(v.y, y, 1e-4f);
+    EXPECT_NEAR(v.z, z, 1e-4f);
+}
+} // namespace
+
+TEST_F(CameraTargetsTest, OneFocusedPlayerOfTwoIsFollowedAloneThenBothBlendBackIn)
+{
+    StandingPlayer p0({0, 0, 0}, 0.0f, false);
+    StandingPlayer p1({4, 0, 2}, 0.0f, true);
+    globals.players = {};
+    globals.players.PushBack(&p0);
+    globals.players.PushBack(&p1);
+    zCamReset(true);
+    ExpectNear(cameraLookAt, 4, 0, 2);
+    ExpectNear(cameraPlayersMidpoint, 4, 0, 2);
+    EXPECT_FALSE(zCamIsChangingFocus());
+
+    // Both in focus: the blend to the pair takes the blend time (1 s after
+    // a reset).
+    p0.SetFlag(k_ZPLAYER_CAMERA_FOCUS, true);
+    zCamUpdateBlendedTargets(0.5f);
+    EXPECT_TRUE(zCamIsChangingFocus());
+    ExpectNear(cameraPlayersMidpoint, 3, 0, 1.5f);
+    zCamUpdateBlendedTargets(0.5f);
+    EXPECT_FALSE(zCamIsChangingFocus());
+    ExpectNear(cameraPlayersMidpoint, 2, 0, 1);
+
+    // Neither in focus: nothing moves.
+    p0.SetFlag(k_ZPLAYER_CAMERA_FOCUS, false);
+    p1.SetFlag(k_ZPLAYER_CAMERA_FOCUS, false);
+    p1.fr.mat.pos = {9, 0, 9};
+    zCamUpdateBlendedTargets(0.5f);
+    ExpectNear(cameraPlayersMidpoint, 2, 0, 1);
+}
+
+TEST_F(CameraTargetsTest, APlayerHighAboveHisFloorIsTrackedAtHisOwnHeight)
+{
+    StandingPlayer p0({1, 3.0f, 1}, 0.0f, true);
+    globals.players = {};
+    globals.players.PushBack(&p0);
+    zCamReset(true);
+    ExpectNear(cameraLookAt, 1, 0, 1); // 3 above: still the floor
+    EXPECT_NEAR(zCamFloorMountY(), 0.0f, 1e-5f);
+    p0.fr.mat.pos.y = 4.0f;
+    zCamUpdateBlendedTargets(1.0f / 60.0f);
+    ExpectNear(cameraLookAt, 1, 4, 1);
+    // Below the floor only while tracking below the floor is on.
+    p0.fr.mat.pos.y = -1.0f;
+    zCamUpdateBlendedTargets(1.0f / 60.0f);
+    ExpectNear(cameraLookAt, 1, 0, 1);
+    zCamSetYTracking(true);
+    zCamUpdateBlendedTargets(1.0f / 60.0f);
+    ExpectNear(cameraLookAt, 1, -1, 1);
+    // Every reset turns it off again.
+    zCamReset(false);
+    zCamUpdateBlendedTargets(1.0f / 60.0f);
+    ExpectNear(cameraLookAt, 1, 0, 1);
+}
+
+TEST_F(CameraTargetsTest, TheDefaultCameraStartsBehindPlayerZero)
+{
+    StandingPlayer p0({0, 0, 0}, 0.0f, true);
+    p0.fr.mat.at = {1, 0, 0}; // facing +x
+    globals.players = {};
+    globals.players.PushBack(&p0);
+    zCamSetCamera(0, true);
+    EXPECT_EQ(zCamGetPrimary(), zCamGetDefault());
+    EXPECT_NEAR(zCamGetDefault()->start_zone.theta, 1.5f * xPI, 1e-5f);
 }
