@@ -5,6 +5,7 @@
 #include "xDraw.h"
 #include "xEnt.h"
 #include "xEntDrive.h"
+#include "xGraph.h"
 #include "xMat.h"
 #include "xMath.h"
 #include "xQuat.h"
@@ -215,6 +216,7 @@ void zCamPlayer::create()
     dist_extend = dist_extend_vel = 0.0f;
     rest_dist = rest_dist_vel = rest_phi = rest_phi_vel = 0.0f;
     floor_height = mount_height = mount_offset = last_mount_offset = 0.0f;
+    graph_ydelta = graph_height = graph_path_dist = 0.0f;
     was_colliding = false;
     first_frame = true;
     snap_mat = {};
@@ -1256,6 +1258,10 @@ void zCamPlayer::apply_basis()
 
 void zCamPlayer::update_graphs()
 {
+    graph_ydelta = last_result.loc.y - result.loc.y;
+    graph_height = result.loc.y - result.origin.y -
+                   (get_current_default_height() + zone.cur.dist * std::sin(zCamPlayerTune.zone_rest_phi));
+    graph_path_dist = path.total_distance();
 }
 
 void zCamPlayer::debug_render()
@@ -1380,6 +1386,19 @@ void zCamPlayer::add_tweaks(const char* prefix)
     char sub[192];
     path.add_tweaks(Join(sub, sizeof(sub), prefix, "\x01" "path|"), debug_prefix);
     losbar.add_tweaks(Join(sub, sizeof(sub), prefix, "\x01" "collide|"), debug_prefix);
+
+    const struct
+    {
+        const char* name;
+        const f32* value;
+    } graphs[] = {{"\x01graph_pitch", &result_pitch},          {"\x01graph_ydelta", &graph_ydelta},
+                  {"\x01graph_height", &graph_height},         {"\x01graph_path_dist", &graph_path_dist},
+                  {"\x01graph_polar_dist", &basis.dist},       {"\x01graph_mount_offset", &mount_offset}};
+    for (const auto& g : graphs)
+    {
+        xDebugGraphBind(Join(sub, sizeof(sub), debug_prefix, g.name), g.value, 0.0f);
+    }
+    xDebugGraphSetScale(Join(sub, sizeof(sub), debug_prefix, "\x01graph_pitch"), 0.5f * xPI);
 #else
     (void)prefix;
 #endif

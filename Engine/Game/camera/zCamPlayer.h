@@ -174,6 +174,11 @@ public:
         f32 collide_dist;
     } blend_speed;
 
+    // Values the development graphs plot, refreshed at the end of every update.
+    f32 graph_ydelta;
+    f32 graph_height;
+    f32 graph_path_dist;
+
     void create() override;
     void start() override;
     void update(xScene& scene, f32 dt) override;

@@ -6,6 +6,7 @@
 #include "WorldCollFixture.h"
 #include "xCam.h"
 #include "xCamSupport.h"
+#include "xMat.h"
 #include "xMemMgr.h"
 #include "xModel.h"
 #include "xScene.h"
@@ -136,6 +137,37 @@ TEST_F(CamPlayerTest, StartThetaIsUsedOnceThenTheHeadingOfTheCurrentView)
     cam->mat.at = {1, 0, 0};
     cam->reset();
     EXPECT_NEAR(cam->basis.theta, kPi / 2.0f + kPi, 1e-5f);
+}
+
+TEST_F(CamPlayerTest, SnapStartStandsWhereTheMatrixPutsItAndLooksItsWay)
+{
+    // A view up and to the side of the player, turned 0.2 off the pivot and
+    // pitched 0.1 further down than looking at it.
+    const xVec3 pos{3.0f, 4.0f, -3.0f};
+    const xVec3 pivot{0.0f, 2.2f, 0.0f};
+    const f32 yaw = std::atan2(pivot.x - pos.x, pivot.z - pos.z) + 0.2f;
+    const f32 pitch = std::atan2(pos.y - pivot.y, std::hypot(pos.x, pos.z)) + 0.1f;
+    xMat4x3 m{};
+    xMat3x3Euler(&m, yaw, pitch, 0.0f);
+    m.pos = pos;
+    cam->snap_mat = m;
+    cam->flags |= ZCAMPLAYER_FLAG_SNAP_START;
+    Start();
+    EXPECT_EQ(cam->flags & ZCAMPLAYER_FLAG_SNAP_START, 0);
+    EXPECT_NEAR(cam->basis.loc.x, pos.x, 1e-4f);
+    EXPECT_NEAR(cam->basis.loc.y, pos.y, 1e-4f);
+    EXPECT_NEAR(cam->basis.loc.z, pos.z, 1e-4f);
+    Step();
+    EXPECT_NEAR(cam->mat.pos.x, pos.x, 1e-3f);
+    EXPECT_NEAR(cam->mat.pos.y, pos.y, 1e-3f);
+    EXPECT_NEAR(cam->mat.pos.z, pos.z, 1e-3f);
+    EXPECT_NEAR(cam->mat.at.x, m.at.x, 1e-2f);
+    EXPECT_NEAR(cam->mat.at.y, m.at.y, 1e-2f);
+    EXPECT_NEAR(cam->mat.at.z, m.at.z, 1e-2f);
+    // The rest configuration it returns to is the default, lazily.
+    EXPECT_FLOAT_EQ(cam->zone.end.dist, 4.5f);
+    EXPECT_FLOAT_EQ(cam->zone.end.yaw_offset, 0.0f);
+    EXPECT_NEAR(cam->zone.cur.yaw_offset, 0.2f, 1e-3f);
 }
 
 TEST_F(CamPlayerTest, WalkingAtTheCameraKeepsItAtTheRestDistanceAndAWallSqueezeRestoresAtTwoUnitsASecond)
