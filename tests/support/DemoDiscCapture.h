@@ -6,6 +6,7 @@
 // shows a quiet frame (no fade, no screen-fade object at work, no shake).
 
 #include "iEnv.h"
+#include "xCam.h"
 #include "xCameraFX.h"
 #include "xEnv.h"
 #include "xEvent.h"
@@ -15,6 +16,8 @@
 #include "xScreenFade.h"
 #include "xString.h"
 #include "zBase.h"
+#include "zCamMarker.h"
+#include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zScene.h"
@@ -114,6 +117,66 @@ inline void DemoSceneHideWalkingGeometry()
                 iEnvJSPOff(geom, geom->jsp_list[i]);
             }
         }
+    }
+}
+
+// A camera that holds DE01's camera marker view: (0, 1, -6) looking +z,
+// its field of view from the marker.
+class DemoMarkerCam : public xCam
+{
+public:
+    DemoMarkerCam()
+    {
+        create();
+        owner = 0x444D524B; // DMRK
+        set_forms(XCAM_COORD_CART, XCAM_ORIENT_EULER);
+    }
+    void start() override
+    {
+        xCam::start();
+        update_view();
+    }
+    void update(xScene&, f32) override { update_view(); }
+
+private:
+    void update_view()
+    {
+        zCamMarkerView view;
+        if (zCamMarkerFirstView(view))
+        {
+            xMat3x3 m = {};
+            m.right = view.right;
+            m.up = view.up;
+            m.at = view.at;
+            cart(spatial) = view.pos;
+            orient_to_local(euler(spatial), m);
+            fov = (view.fov > 1.0f && view.fov < 179.0f ? view.fov : 75.0f) * 0.017453292f;
+        }
+        refresh_mat();
+    }
+};
+
+// Runs that look at the level from its camera marker rather than through
+// the follow camera: call it at each scene update. The marker camera takes
+// the view (again after every reset or new scene).
+inline void DemoSceneHoldMarkerView()
+{
+    static DemoMarkerCam cam;
+    if (globals.cam == nullptr || zCamGetPrimary() == &cam)
+    {
+        return;
+    }
+    if (cam.group != globals.cam)
+    {
+        // Left over from an earlier scene's group.
+        cam.flags &= ~XCAM_FLAG_STARTED;
+        cam.group = nullptr;
+        cam.blender = nullptr;
+        cam.group_flags = 0;
+    }
+    if (!cam.started())
+    {
+        zCamAdd(cam, true);
     }
 }
 

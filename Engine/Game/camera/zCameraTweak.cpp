@@ -7,3 +7,18 @@ void zCameraTweakGlobal_Init()
 void zCameraTweakGlobal_Reset()
 {
 }
+
+f32 zCameraTweakGlobal_GetPitch()
+{
+    return 0.0f;
+}
+
+f32 zCameraTweakGlobal_GetPivotHeight()
+{
+    return 0.0f;
+}
+
+f32 zCameraTweakGlobal_GetFOV()
+{
+    return 0.0f;
+}

@@ -9,4 +9,10 @@ void zCameraTweakGlobal_Init();
 
 void zCameraTweakGlobal_Reset();
 
+// Offsets the active camera tweak adds to the follow camera's pitch, pivot
+// height and field of view; 0 until the camera tweaks exist.
+f32 zCameraTweakGlobal_GetPitch();
+f32 zCameraTweakGlobal_GetPivotHeight();
+f32 zCameraTweakGlobal_GetFOV();
+
 #endif

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <type_traits>
 
-struct xCamTransition;
+class xCamTransition;
 struct xScene;
 
 // Shapes (the entity asset's subtype).

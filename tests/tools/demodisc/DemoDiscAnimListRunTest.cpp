@@ -105,6 +105,8 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The captures look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     ++sSceneUpdates;
     // Once the scene's opening fade is over: a frame as it is and one
     // without the generator, then the same pair four frames later (before

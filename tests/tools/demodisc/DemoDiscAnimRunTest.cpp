@@ -86,6 +86,8 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The captures look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     ++sSceneUpdates;
     // The main character stands in front of the scene: this run leaves
     // it out of the picture.

@@ -48,6 +48,8 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The captures look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     ++sUpdates;
     // The main character stands in front of the far wall: this run leaves
     // it out of the picture, and the scene's fade from black.

@@ -97,6 +97,8 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The captures look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     ++sUpdates;
     if (sCaptured < 0 && sUpdates > 20 && !xScrFxFadeData().active)
     {

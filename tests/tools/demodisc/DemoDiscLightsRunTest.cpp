@@ -40,6 +40,8 @@ void StepHook(const char* step)
     {
         zEntEvent(caster, eEventInvisible);
     }
+    // The captures look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     if (++sSceneUpdates == 60)
     {
         const iFogParams& f = iCameraGetFogParams();

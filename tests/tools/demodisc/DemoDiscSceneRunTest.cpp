@@ -7,6 +7,7 @@
 // the background is the clear colour).
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HostSettings.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
@@ -44,6 +45,8 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The captures look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     if (++sSceneUpdates == 59)
     {
         iEnv* env = globals.sceneCur && globals.sceneCur->env ? globals.sceneCur->env->geom : nullptr;

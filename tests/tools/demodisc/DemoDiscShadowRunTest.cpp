@@ -121,6 +121,8 @@ void Look(const char* step)
     {
         return;
     }
+    // The frames look at the level from its camera marker.
+    DemoSceneHoldMarkerView();
     ++sFrames;
     const bool still = StillPicture();
     QuietTheScreen();

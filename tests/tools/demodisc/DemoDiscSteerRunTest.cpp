@@ -53,6 +53,9 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The figure is watched from the level's camera marker, which does not
+    // follow it.
+    DemoSceneHoldMarkerView();
     ++sUpdates;
     xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
     if (sUpdates == 1 && script != nullptr)

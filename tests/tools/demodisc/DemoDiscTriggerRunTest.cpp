@@ -107,9 +107,14 @@ TEST(DemoDiscTrigger, TheStartTriggerSwitchesOnTheLightThroughItsLinks)
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscTriggerChild.*");
     const std::string shown = out.substr(0, 4000);
-    // The main character is inside the trigger (bits 0x01 and 0x08).
+    // The main character is inside the trigger (bits 0x01 and 0x08; the
+    // camera's look-at point at his feet adds 0x20).
     EXPECT_NE(out.find("capture 1 at update"), std::string::npos) << shown;
-    EXPECT_NE(out.find("entered 0x9"), std::string::npos) << shown;
+    const size_t at = out.find("entered 0x");
+    unsigned entered = 0;
+    ASSERT_NE(at, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "entered 0x%x", &entered), 1) << shown;
+    EXPECT_EQ(entered & 0x9u, 0x9u) << shown;
 
     DemoCapture early, late;
     ASSERT_TRUE(early.Load(disc / "dump00000.bmp")) << shown;

@@ -513,3 +513,30 @@ void xCam::spring_interp(xVec3& value, f32& vel, const xVec3& from, const xVec3&
         value = Add(to, Mul(d, x / len));
     }
 }
+
+void xCam::spring_interp_xz(xVec3& value, f32& vel, const xVec3& from, const xVec3& to, f32 dt, f32 k)
+{
+    const f32 dx = from.x - to.x;
+    const f32 dz = from.z - to.z;
+    const f32 len = std::sqrt(dx * dx + dz * dz);
+    if (len < 0.0001f)
+    {
+        value.x = to.x;
+        value.z = to.z;
+        vel = 0.0f;
+        return;
+    }
+    f32 x = len;
+    xDampSpring(x, vel, dt, k);
+    if (vel > 0.0f)
+    {
+        vel = 0.0f;
+    }
+    if (x <= 0.0f)
+    {
+        value = to;
+        return;
+    }
+    value.x = to.x + dx * x / len;
+    value.z = to.z + dz * x / len;
+}

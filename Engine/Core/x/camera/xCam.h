@@ -240,6 +240,9 @@ public:
     static void spring_interp(xVec3& value, f32& vel, const xVec3& from, const xVec3& to, f32 dt, f32 k, f32 c);
     // Turns from toward to along a critically damped spring on the angle
     // between them; v carries the angular velocity between calls.
+    // The vector spring on x and z only; y is kept unless the spring
+    // arrives, when `value` becomes `to` in all three coordinates.
+    static void spring_interp_xz(xVec3& value, f32& vel, const xVec3& from, const xVec3& to, f32 dt, f32 k);
     static void spring_interp(xQuat& q, f32& v, const xQuat& from, const xQuat& to, f32 dt, f32 w, f32 c);
 };
 

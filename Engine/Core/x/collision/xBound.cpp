@@ -2,6 +2,7 @@
 
 #include "iMath3.h"
 #include "xBox.h"
+#include "xCollideFast.h"
 #include "xCollideEnv.h"
 #include "xDebug.h"
 #include "xDraw.h"
@@ -570,5 +571,51 @@ void xBoundDraw(const xBound* b)
     default:
         DBprintf(DBML_DBG, "xBoundDraw: unsupported bound type %d\n", (int)b->type);
         break;
+    }
+}
+
+bool xRayHitsBoundGrown(const xRay3& ray, const xBound& b, f32 grow)
+{
+    switch (b.type)
+    {
+    case k_XBOUNDTYPE_SPHERE:
+    {
+        xSphere s = b.sph;
+        s.r += grow;
+        return xRayHitsSphereFast(&ray, &s);
+    }
+    case k_XBOUNDTYPE_BOX:
+    {
+        xBox box = b.box.box;
+        box.lower -= grow;
+        box.upper += grow;
+        return xRayHitsBoxFast(&ray, &box);
+    }
+    case k_XBOUNDTYPE_OBB:
+    {
+        if (b.mat == nullptr)
+        {
+            return false;
+        }
+        const xMat4x3& m = *b.mat;
+        const f32 ms = m.right.length();
+        if (!(ms > 0.0f))
+        {
+            return false;
+        }
+        xRay3 local = ray;
+        xMat4x3ToLocal(&local.origin, &m, &ray.origin);
+        xVec3 d;
+        xMat3x3LMulVec(&d, &m, &ray.dir);
+        xVec3NormalizeSafe(local.dir, d);
+        local.min_t = ray.min_t / ms;
+        local.max_t = ray.max_t / ms;
+        xBox box = b.box.box;
+        box.lower -= grow / ms;
+        box.upper += grow / ms;
+        return xRayHitsBoxFast(&local, &box);
+    }
+    default:
+        return false;
     }
 }

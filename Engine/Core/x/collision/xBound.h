@@ -78,6 +78,11 @@ void xBoundHitsModel(const xBound* b, const xModelInstance* m, xCollis* colls, u
 void xSphereHitsBound(const xSphere* o, const xBound* b, xCollis* c);
 void xBoundSphereHitsOBB(const xSphere* s, const xBox* box, const xMat4x3* mat, xCollis* c);
 void xRayHitsBound(const xRay3* r, const xBound* b, xCollis* c);
+// The ray against the bound grown by `grow` on every side: a sphere by its
+// radius, a box by each face, an oriented box in its own frame (its matrix
+// scaled alike on every axis, by the right row's length). Cylinders and
+// other types do not hit.
+bool xRayHitsBoundGrown(const xRay3& ray, const xBound& b, f32 grow);
 void xVecHitsBound(const xVec3* v, const xBound* b, xCollis* c);
 
 // Tests without a record.

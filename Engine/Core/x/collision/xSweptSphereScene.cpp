@@ -251,65 +251,37 @@ bool PassesFilter(const xSweptSphere& sws, const xEnt* ent)
 // the sphere's radius.
 bool RayPreTest(const xSweptSphere& sws, xEnt* ent, xRay3* ray)
 {
-    xBound& b = ent->bound;
+    const xBound& b = ent->bound;
     switch (b.type)
     {
-    case k_XBOUNDTYPE_SPHERE:
-    {
-        xSphere s = b.sph;
-        s.r += sws.radius;
-        return xRayHitsSphereFast(ray, &s);
-    }
-    case k_XBOUNDTYPE_BOX:
-    {
-        xBox box = b.box.box;
-        box.lower -= sws.radius;
-        box.upper += sws.radius;
-        return xRayHitsBoxFast(ray, &box);
-    }
     case k_XBOUNDTYPE_OBB:
     {
-        if (b.mat == nullptr)
-        {
-            return false;
-        }
-        const xMat4x3& m = *b.mat;
-        const f32 ms = m.right.length();
 #ifdef X_DEBUG
-        if (!sCtx.reportedUpScale && xabs(ms * ms - m.up.length2()) > 1e-3f)
+        if (b.mat != nullptr)
         {
-            sCtx.reportedUpScale = true;
-            DBprintf(DBML_VALID, "%s(%d) : (xeq(ms*ms,xVec3Length2(&ent->bound.mat->up),1e-3f)) in '%s'\n",
-                     __FILE_NAME__, __LINE__, __FUNCTION__);
-        }
-        if (!sCtx.reportedAtScale && xabs(ms * ms - m.at.length2()) > 1e-3f)
-        {
-            sCtx.reportedAtScale = true;
-            DBprintf(DBML_VALID, "%s(%d) : (xeq(ms*ms,xVec3Length2(&ent->bound.mat->at),1e-3f)) in '%s'\n",
-                     __FILE_NAME__, __LINE__, __FUNCTION__);
+            const xMat4x3& m = *b.mat;
+            const f32 ms = m.right.length();
+            if (!sCtx.reportedUpScale && xabs(ms * ms - m.up.length2()) > 1e-3f)
+            {
+                sCtx.reportedUpScale = true;
+                DBprintf(DBML_VALID, "%s(%d) : (xeq(ms*ms,xVec3Length2(&ent->bound.mat->up),1e-3f)) in '%s'\n",
+                         __FILE_NAME__, __LINE__, __FUNCTION__);
+            }
+            if (!sCtx.reportedAtScale && xabs(ms * ms - m.at.length2()) > 1e-3f)
+            {
+                sCtx.reportedAtScale = true;
+                DBprintf(DBML_VALID, "%s(%d) : (xeq(ms*ms,xVec3Length2(&ent->bound.mat->at),1e-3f)) in '%s'\n",
+                         __FILE_NAME__, __LINE__, __FUNCTION__);
+            }
         }
 #endif
-        if (!(ms > 0.0f))
-        {
-            return false;
-        }
-        xRay3 local = *ray;
-        xMat4x3ToLocal(&local.origin, &m, &ray->origin);
-        xVec3 d;
-        xMat3x3LMulVec(&d, &m, &ray->dir);
-        xVec3NormalizeSafe(local.dir, d);
-        local.min_t = ray->min_t / ms;
-        local.max_t = ray->max_t / ms;
-        xBox box = b.box.box;
-        box.lower -= sws.radius / ms;
-        box.upper += sws.radius / ms;
-        return xRayHitsBoxFast(&local, &box);
+        return xRayHitsBoundGrown(*ray, b, sws.radius);
     }
     case k_XBOUNDTYPE_CYL:
         xFAIL("Unsupported bound type!!!");
         return false;
     default:
-        return false;
+        return xRayHitsBoundGrown(*ray, b, sws.radius);
     }
 }
 

@@ -1,0 +1,209 @@
+// The whole program's follow camera on the demo disc: a headless run (in a
+// child process) with DE01 mapped to the player package PLYR, the level's
+// script kept off, and an input script that walks the figure round the room
+// and turns the camera stick on the way. Every capture shows the figure in
+// the central third of the frame, and the camera ends up turned away from
+// where it started.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zCamera.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_FOLLOWCAM_CHILD";
+// Updates (two retraces each) at which the frame is captured.
+const int kShotAt[] = {80, 120, 160, 200, 240, 280, 320, 360, 400};
+constexpr int kShots = int(sizeof(kShotAt) / sizeof(kShotAt[0]));
+
+int sUpdates = 0;
+int sSceneInits = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        xBaseDisable(script);
+    }
+    if (sUpdates == 1)
+    {
+        // Walk ahead, turn the camera while walking, walk to the side and
+        // back, turning the camera the other way. Times in updates.
+        const u32 r = vi_internal::RetraceCount();
+        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
+        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" +      //
+                                 at(82) + " pad0 stick=0,90\n" +                                   //
+                                 at(122) + " pad0 stick=0,90 sub=100,0\n" +                        //
+                                 at(162) + " pad0 stick=90,0 sub=0,0\n" +                          //
+                                 at(202) + " pad0 stick=0,-90\n" +                                 //
+                                 at(242) + " pad0 stick=-90,0 sub=-100,0\n" +                      //
+                                 at(282) + " pad0 stick=0,0 sub=-100,0\n" +                        //
+                                 at(322) + " pad0 stick=rot:90,8 sub=0,0\n" +                      //
+                                 at(362) + " pad0 stick=0,0\n";
+        InputScriptSetText(text.c_str(), "follow camera run");
+    }
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    for (int shot : kShotAt)
+    {
+        if (sUpdates == shot)
+        {
+            const xMat4x3* m = zCamGetMatrix();
+            if (player != nullptr && player->frame != nullptr && m != nullptr)
+            {
+                std::printf("shot at %d still %d player %.3f %.3f %.3f camera %.3f %.3f %.3f at %.3f %.3f %.3f\n", shot,
+                            int(DemoSceneStill()), double(player->frame->mat.pos.x),
+                            double(player->frame->mat.pos.y), double(player->frame->mat.pos.z), double(m->pos.x),
+                            double(m->pos.y), double(m->pos.z), double(m->at.x), double(m->at.y), double(m->at.z));
+                std::fflush(stdout);
+            }
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+}
+
+struct Bmp : DemoCapture
+{
+    // The figure's orange (255, 140, 0), allowing for filtering and light.
+    bool Figure(u32 x, u32 y) const
+    {
+        const unsigned p = Pixel(x, y);
+        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
+        return r > 200 && g > 100 && g < 180 && bl < 60;
+    }
+    // The centre of the figure's pixels and their count.
+    void Centre(double& cx, double& cy, u32& count) const
+    {
+        double sx = 0.0, sy = 0.0;
+        count = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Figure(x, y))
+                {
+                    sx += x;
+                    sy += y;
+                    count++;
+                }
+            }
+        }
+        cx = count != 0 ? sx / count : -1.0;
+        cy = count != 0 ? sy / count : -1.0;
+    }
+};
+} // namespace
+
+TEST(DemoDiscFollowCamChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscFollowCam";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 2 * 410 + 60;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscfollowcam.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscFollowCamChild.*");
+    const size_t shots = out.find("shot at");
+    const std::string where = shots != std::string::npos ? out.substr(shots, 2000) : out.substr(0, 4000);
+
+    for (int i = 0; i < kShots; i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        Bmp b;
+        ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
+        double cx = 0, cy = 0;
+        u32 n = 0;
+        b.Centre(cx, cy, n);
+        EXPECT_GT(n, 150u) << "shot " << kShotAt[i] << "\n" << where;
+        EXPECT_GT(cx, b.width / 3.0) << "shot " << kShotAt[i] << "\n" << where;
+        EXPECT_LT(cx, 2.0 * b.width / 3.0) << "shot " << kShotAt[i] << "\n" << where;
+        EXPECT_GT(cy, b.height / 3.0) << "shot " << kShotAt[i] << "\n" << where;
+        EXPECT_LT(cy, 2.0 * b.height / 3.0) << "shot " << kShotAt[i] << "\n" << where;
+    }
+
+    // The figure walked, and the camera's heading changed on the way.
+    double px[kShots] = {}, pz[kShots] = {}, ax[kShots] = {}, az[kShots] = {};
+    int found = 0;
+    for (size_t at = out.find("shot at"); at != std::string::npos && found < kShots; at = out.find("shot at", at + 1))
+    {
+        int shot = 0, still = 0;
+        double y = 0, cxw = 0, cyw = 0, czw = 0, ay = 0;
+        if (std::sscanf(out.c_str() + at, "shot at %d still %d player %lf %lf %lf camera %lf %lf %lf at %lf %lf %lf",
+                        &shot, &still, &px[found], &y, &pz[found], &cxw, &cyw, &czw, &ax[found], &ay,
+                        &az[found]) == 11)
+        {
+            found++;
+        }
+    }
+    ASSERT_EQ(found, kShots) << where;
+    EXPECT_GT(std::hypot(px[2] - px[0], pz[2] - pz[0]), 1.0) << where;
+    EXPECT_GT(std::fabs(std::remainder(std::atan2(ax[2], az[2]) - std::atan2(ax[1], az[1]), 2.0 * 3.14159265358979)), 0.2)
+        << where;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
