@@ -7,3 +7,7 @@ void zOneLinerSystemSetup()
 void zOneLinerSystemReset()
 {
 }
+
+void zOneLinerSystemPlay(zPlayer*, zOneLinerTypes)
+{
+}

@@ -353,6 +353,11 @@ void zCommonPlayer::DisableGravity(bool disable)
     SetFlag(k_ZPLAYER_GRAVITY_DISABLED, disable);
 }
 
+bool zCommonPlayer::IsJumping()
+{
+    return actionManager.GetCurrentActionID() == 5; // the jump
+}
+
 bool zCommonPlayer::StayOnGround()
 {
     return !IsJumping() && currentHitType != eHitType_FrontAir && currentHitType != eHitType_BackAir;

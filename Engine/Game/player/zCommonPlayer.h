@@ -208,6 +208,20 @@ public:
     s32 GetExperiencePointsToUpgrade() const;
     s32 GetAvailableUpgradePoints() const;
 
+    // True while the current action is the jump.
+    bool IsJumping() override;
+    // Fewer than a quarter of the hit points left.
+    bool IsBadlyHurt() const { return GetCurrentHitPoints() < GetMaximumHitPoints() / 4; }
+    // Starts the landing dust.
+    void EmitDust() { dust_time = dust_emit_time; }
+    u8 GetSpeed() const { return speed; }
+    f32 GetSurfSlickRatio() const { return surfSlickRatio; }
+    f32 GetMinimumRunTime() const { return minimumRunTime; }
+    f32 GetRunTimer() const { return runTimer; }
+    bool Get_stopping() const { return GetFlagC(k_CPLAYER_STOPPING); }
+    void Set_Invincibility() { SetFlagC(k_CPLAYER_INVINCIBILITY, true); }
+    void Clear_Invincibility() { SetFlagC(k_CPLAYER_INVINCIBILITY, false); }
+
     bool GetFlagC(u32 bit) const { return (uCommonPlayerFlags & bit) != 0; }
     void SetFlagC(u32 bit, bool on) { uCommonPlayerFlags = on ? (uCommonPlayerFlags | bit) : (uCommonPlayerFlags & ~bit); }
 
@@ -279,6 +293,8 @@ public:
     u8 pushedPlayerLastFrame = 0;
     xVec3 pushedPlayerEnemyPos{};
     xVec3 update_motion{};
+    f32 dust_emit_time = 0.1f;
+    f32 dust_time = 0.0f;
 };
 
 // Reads a list of `count` floats from `text` into `out`: at most `count`

@@ -277,6 +277,9 @@ public:
     bool Get_collisionOn() const { return GetFlag(k_ZPLAYER_COLLISION_ON); }
     bool Get_floor_collision() const { return GetFlag(k_ZPLAYER_FLOOR_COLLISION); }
     bool Get_collision_underneath() const { return GetFlag(k_ZPLAYER_COLLISION_UNDERNEATH); }
+    bool Get_floor_is_npc() const { return GetFlag(k_ZPLAYER_FLOOR_IS_NPC); }
+    void Clear_collisionOn() { SetFlag(k_ZPLAYER_COLLISION_ON, false); }
+    void Set_gravityDisabled() { SetFlag(k_ZPLAYER_GRAVITY_DISABLED, true); }
 
     zPlayerActionManager actionManager;
     s32 index = 0;
