@@ -396,6 +396,12 @@ TEST_F(CommonActions, EntryTransitionsCarryTheirBlendsAndPriorities)
         {"Idle01", "Fall01", 1000, 0.1f},
         {"Jump*", "Land01", 1000, 0.05f},
         {"Run01", "Walk01", 1100, 0.0f},
+        // End transitions: the landing's usual exits put the slip 100
+        // above the others; the jump start ends in the fall of its number.
+        {"Land01", "Slip01", 1100, 0.0f},
+        {"Land01", "Idle01", 1000, 0.0f},
+        {"JumpStart02", "Fall02", 1000, 0.0f},
+        {"Fall01", "FallHigh01", 1000, 0.1f},
     };
     auto* walkStart = Get<zPlayerWalkStart>(33);
     walkStart->AddTransitionsFrom(table, "Idle03", 1000, 0.5f, 0, 0);
@@ -405,13 +411,16 @@ TEST_F(CommonActions, EntryTransitionsCarryTheirBlendsAndPriorities)
         const xAnimState* src = xAnimTableGetState(table, std::string(c.from) == "Jump*" ? "JumpStart01" : c.from);
         ASSERT_NE(src, nullptr);
         const xAnimTransition* found = nullptr;
-        for (const xAnimTransitionList* l = src->List; l != nullptr; l = l->Next)
+        for (const xAnimTransitionList* list : {src->List, src->Default})
         {
-            // The list runs from the highest priority down: the first is
-            // the one tried first.
-            if (found == nullptr && l->T->Dest != nullptr && std::string(l->T->Dest->Name) == c.to)
+            for (const xAnimTransitionList* l = list; l != nullptr; l = l->Next)
             {
-                found = l->T;
+                // The lists run from the highest priority down: the first
+                // is the one tried first.
+                if (found == nullptr && l->T->Dest != nullptr && std::string(l->T->Dest->Name) == c.to)
+                {
+                    found = l->T;
+                }
             }
         }
         ASSERT_NE(found, nullptr);
