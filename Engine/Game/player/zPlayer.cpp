@@ -15,6 +15,8 @@
 #include "xModel.h"
 #include "xModelRender.h"
 #include "xRand.h"
+#include "xString.h"
+#include "xSndMgr.h"
 #include "xRenderState.h"
 #include "xScene.h"
 #include "xScrFx.h"
@@ -421,7 +423,33 @@ void zPlayer::DefaultBeginUpdate(f32 dt)
     {
         lastmat = frame->mat;
     }
+    Update_PlaySoundInIdleAnim(dt);
     xEntBeginUpdate(this, globals.sceneCur, dt);
+}
+
+void zPlayer::Update_PlaySoundInIdleAnim(f32 dt)
+{
+    const xAnimState* state = (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
+                                  ? model->Anim->Single->State
+                                  : nullptr;
+    if (state == nullptr || (state->UserFlags & 0x2000000) == 0)
+    {
+        idleSoundTimer = 1.0f + xurand();
+        return;
+    }
+    static const u32 sIdle01 = xStrHash("Idle01");
+    if (state->ID != sIdle01)
+    {
+        return;
+    }
+    idleSoundTimer -= dt;
+    if (idleSoundTimer < 0.0f)
+    {
+        char name[] = "WIX_idle0";
+        name[8] = char('0' + s32(0.99f + 5.0f * xurand()));
+        xSndMgrPlay(xSndMgrGetSoundGroup(name), 0x800000, nullptr, nullptr, this);
+        idleSoundTimer = 5.0f + 5.0f * xurand();
+    }
 }
 
 void zPlayer::DefaultUpdate(f32 dt)

@@ -225,6 +225,10 @@ public:
     // Widens the bound's quick-cull data over the extra spheres.
     void QuickCullMergeExtraSpheres();
 
+    // Idle chatter: in Idle01 a "WIX_idleN" sound every 5 to 10 seconds;
+    // outside idle states the countdown restarts at 1 to 2 seconds.
+    void Update_PlaySoundInIdleAnim(f32 dt);
+
     // ---- damage and checkpoints ----
     // Damage this player dealt to another, into the statistics.
     void RegisterDamage(s32 amount, s32 source);

@@ -520,6 +520,27 @@ TEST_F(CommonActions, IdleAndLandingVariantsByTheirCodes)
     land1->MultiFile = nullptr;
 }
 
+TEST_F(CommonActions, IdleChatterCountsDownOnlyInIdle01)
+{
+    xrand_RandomInit();
+    p->idleSoundTimer = 0.05f;
+    p->Update_PlaySoundInIdleAnim(0.1f); // Idle01: due, a new wait of 5 to 10 s
+    EXPECT_GE(p->idleSoundTimer, 5.0f);
+    EXPECT_LE(p->idleSoundTimer, 10.0f);
+    const f32 waiting = p->idleSoundTimer;
+    p->Update_PlaySoundInIdleAnim(0.5f);
+    EXPECT_NEAR(p->idleSoundTimer, waiting - 0.5f, 1e-5f);
+
+    xAnimPlaySetState(Single(), xAnimTableGetState(table, "Idle03"), 0.0f);
+    p->Update_PlaySoundInIdleAnim(1.0f); // another idle state: left alone
+    EXPECT_NEAR(p->idleSoundTimer, waiting - 0.5f, 1e-5f);
+
+    xAnimPlaySetState(Single(), xAnimTableGetState(table, "Walk01"), 0.0f);
+    p->Update_PlaySoundInIdleAnim(1.0f); // not idle: 1 to 2 s once back
+    EXPECT_GE(p->idleSoundTimer, 1.0f);
+    EXPECT_LE(p->idleSoundTimer, 2.0f);
+}
+
 TEST(JumpCurve, DefaultsAndTheSharedRecalculation)
 {
     const f32 saved[] = {JUMP_TIME_TOTAL, JUMP_TIME_DECEL, JUMP_HEIGHT};
