@@ -1,7 +1,7 @@
 // The whole program plays the main character's ground and air actions on
 // the demo disc: a headless run (in a child process) in DE01 with the
 // player package PLYR and an input script that walks, runs, stops, jumps
-// and double-jumps. The child prints each change of (action, state); the
+// and double-jumps, then stands until the scene's extra idle plays. The child prints each change of (action, state); the
 // parent checks the order of the actions and the captured figure: legs
 // apart while walking and running, the idle stance again after the stop,
 // and the whole figure above its standing row while in the air.
@@ -17,6 +17,7 @@
 #include "xScreenDump.h"
 #include "xString.h"
 #include "xTRC.h"
+#include "xstransvc.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPad.h"
@@ -140,6 +141,14 @@ void StepHook(const char* step)
     if (action != sLastAction || state != sLastState)
     {
         std::printf("trace %d %d %s\n", sUpdates, action, state != nullptr ? state->Name : "-");
+        if (state != nullptr && std::strcmp(state->Name, "Idle03") == 0)
+        {
+            // The scene's own extra idle plays.
+            const void* extra = xSTFindAsset(xStrHash("DE01 ANIM IDLE EXTRA"));
+            const bool scenes = state->Data != nullptr && state->Data->RawData != nullptr &&
+                                state->Data->RawData[0] == extra && extra != nullptr;
+            std::printf("idle03 plays the scene's extra: %s\n", scenes ? "yes" : "no");
+        }
         sLastAction = action;
         sLastState = state;
     }
@@ -278,7 +287,7 @@ TEST(DemoDiscActionsChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = 700;
+    s.runFrames = 1000;
     StartProgramHost(s);
     RunProgramEntry(StepHook);
     FAIL() << "the outer loop returned";
@@ -312,8 +321,13 @@ TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)
                                 {5, "JumpStart01"},
                                 {6, "DoubleJump01"},
                                 {8, "Land01"},
+                                {0, "Idle01"},
+                                {0, "Idle03"},
                                 {0, "Idle01"}}))
         << shown;
+
+    // After the scene's five seconds the extra idle comes from the scene.
+    EXPECT_NE(out.find("idle03 plays the scene's extra: yes"), std::string::npos) << shown;
 
     std::vector<Figure> shots(std::size(kShots));
     for (size_t i = 0; i < shots.size(); i++)
