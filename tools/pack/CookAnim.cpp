@@ -367,48 +367,110 @@ u32 ReadU32BE(const std::vector<u8>& b, size_t at)
 }
 } // namespace
 
+namespace
+{
+// `v` turned by the unit quaternion `q`.
+std::array<f32, 3> Rotate(const f32 q[4], const std::array<f32, 3>& v)
+{
+    const f32 x = q[0], y = q[1], z = q[2], w = q[3];
+    // t = 2 (q.xyz x v); v' = v + w t + q.xyz x t
+    const f32 tx = 2.0f * (y * v[2] - z * v[1]);
+    const f32 ty = 2.0f * (z * v[0] - x * v[2]);
+    const f32 tz = 2.0f * (x * v[1] - y * v[0]);
+    return {v[0] + w * tx + (y * tz - z * ty), v[1] + w * ty + (z * tx - x * tz), v[2] + w * tz + (x * ty - y * tx)};
+}
+
+// One moving bone of a generated animation.
+struct BoneMove
+{
+    u32 bone = 1;
+    std::array<f32, 3> offset{};
+    std::array<f32, 3> axis{0, 0, 1};
+    std::array<f32, 3> move{};
+    std::array<f32, 3> pivot{};
+    f32 angle = 0.0f; // radians at the end (or the middle, with swing)
+    bool swing = false;
+};
+
+BoneMove ReadMove(const json& f, const BoneMove& def)
+{
+    BoneMove m;
+    m.bone = f.value("bone", def.bone);
+    m.offset = Vec(f, "offset", def.offset);
+    m.axis = Vec(f, "axis", def.axis);
+    m.move = Vec(f, "move", def.move);
+    m.pivot = Vec(f, "pivot", def.pivot);
+    m.angle = f.contains("angle") ? f.value("angle", 0.0f) * 3.14159265f / 180.0f : def.angle;
+    m.swing = f.contains("swing") ? f.value("swing", 0u) != 0 : def.swing;
+    return m;
+}
+} // namespace
+
 std::vector<u8> CookSkbAnimation(const json& fields, const std::vector<u8>&, std::string& field, std::string& error)
 {
     const u32 bones = fields.value("bones", 2u);
     const u32 frames = fields.value("frames", 31u);
-    const u32 bone = fields.value("bone", 1u);
-    if (bone >= bones)
+    // The moving bones: the asset's own fields, or its "moves" list (each
+    // entry's missing fields taken from the asset's).
+    const BoneMove top = ReadMove(fields, BoneMove{});
+    std::vector<BoneMove> moves;
+    const auto list = fields.find("moves");
+    if (list != fields.end() && list->is_array() && !list->empty())
     {
-        field = "bone";
-        error = "must be below \"bones\" (" + std::to_string(bones) + ")";
-        return {};
+        for (const json& m : *list)
+        {
+            moves.push_back(ReadMove(m, top));
+        }
     }
-    const std::array<f32, 3> offset = Vec(fields, "offset", {0, 0, 0});
-    const std::array<f32, 3> axis = Vec(fields, "axis", {0, 0, 1});
-    const std::array<f32, 3> move = Vec(fields, "move", {0, 0, 0});
-    const f32 angle = fields.value("angle", 0.0f) * 3.14159265f / 180.0f;
-    const bool swing = fields.value("swing", 0u) != 0;
+    else
+    {
+        moves.push_back(top);
+    }
+    for (size_t i = 0; i < moves.size(); i++)
+    {
+        if (moves[i].bone >= bones)
+        {
+            field = list != fields.end() ? "moves[" + std::to_string(i) + "].bone" : "bone";
+            error = "must be below \"bones\" (" + std::to_string(bones) + ")";
+            return {};
+        }
+    }
     SkbDesc desc;
     desc.bones.resize(bones);
     for (u32 b = 0; b < bones; b++)
     {
-        if (b != bone)
+        const BoneMove* m = nullptr;
+        for (const BoneMove& c : moves)
+        {
+            if (c.bone == b)
+            {
+                m = &c;
+            }
+        }
+        if (m == nullptr)
         {
             SkbKeyDesc k;
             desc.bones[b] = {k, k};
             desc.bones[b][1].frame = u16(frames - 1);
             continue;
         }
-        // The moving bone: one key a frame, turning by `angle` about `axis`
-        // and moving by `move` from `offset` (there and back with swing).
+        // A moving bone: one key a frame, turning by `angle` about `axis`
+        // through `pivot` and moving by `move` from `offset` (there and
+        // back with swing).
         for (u32 f = 0; f < frames; f++)
         {
             f32 u = f32(f) / f32(frames - 1);
-            if (swing)
+            if (m->swing)
             {
                 u = u <= 0.5f ? 2.0f * u : 2.0f * (1.0f - u);
             }
             SkbKeyDesc k;
             k.frame = u16(f);
-            AxisAngle(axis, angle * u, k.quat);
+            AxisAngle(m->axis, m->angle * u, k.quat);
+            const std::array<f32, 3> turned = Rotate(k.quat, m->pivot);
             for (int a = 0; a < 3; a++)
             {
-                k.tran[a] = offset[a] + move[a] * u;
+                k.tran[a] = m->offset[a] + m->move[a] * u + m->pivot[a] - turned[a];
             }
             desc.bones[b].push_back(k);
         }

@@ -161,6 +161,19 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
         }
         st.speed = s.value("speed", 1.0f);
         st.subStateID = hashOf(s, "subState");
+        // A four-character code in place of a hashed name ("DFLT").
+        if (const auto code = s.find("subStateCode"); code != s.end() && code->is_string())
+        {
+            const std::string c = code->get<std::string>();
+            if (c.size() != 4)
+            {
+                fail("states[" + std::to_string(i) + "].subStateCode", "must be four characters");
+            }
+            else
+            {
+                st.subStateID = (u32(u8(c[0])) << 24) | (u32(u8(c[1])) << 16) | (u32(u8(c[2])) << 8) | u8(c[3]);
+            }
+        }
         st.subStateCount = s.value("subStateCount", 0u);
         for (const json& e : s.value("effects", json::array()))
         {

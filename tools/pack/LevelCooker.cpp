@@ -590,7 +590,7 @@ const std::vector<Kind>& Kinds()
                                      ListOf(K::RefList, "raws", 1024)}),
                  RecordsOf("states",
                            {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
-                            Of("subState", K::Hash), Num("subStateCount", K::U32, 0),
+                            Of("subState", K::Hash), Of("subStateCode", K::Text), Num("subStateCount", K::U32, 0),
                             RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
                                                   Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
                                                   Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
@@ -611,15 +611,20 @@ const std::vector<Kind>& Kinds()
         {
             // Generated animation data: an SKB animation of `bones` bones
             // over `frames` frames, bone `bone` turning by `angle` degrees
-            // about `axis` and moving by `move` from `offset` (there and
-            // back with `swing`); morph targets of the box model of half
+            // about `axis` through `pivot` and moving by `move` from
+            // `offset` (there and back with `swing`), or each bone of
+            // `moves` so; morph targets of the box model of half
             // sizes `size`, one per scale in `scales`; a morph sequence of
             // `model` over the targets of `targets`, its `keys` giving the
             // targets' weights (1 = whole) at each time.
             Kind k = Plain("ANIM", Head::None, 0, false,
                            {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
                             Num("bone", K::U32, 1, 1, 99), V3("offset"), V3("axis", 0, 0, 1),
-                            Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0)});
+                            Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0),
+                            V3("pivot"),
+                            RecordsOf("moves", {Num("bone", K::U32, 1, 1, 99), V3("offset"), V3("axis", 0, 0, 1),
+                                                Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"),
+                                                Num("swing", K::Bool, 0), V3("pivot")})});
             k.transform = true;
             k.align = 4;
             k.generate = CookSkbAnimation;
@@ -663,6 +668,20 @@ const std::vector<Kind>& Kinds()
                            Of("bspMapperID", K::Ref), Of("bspMapperCollisionID", K::Ref), Of("bspMapperFXID", K::Ref),
                            Num("loldHeight", K::F32, 0.0), V3("minBounds"), V3("maxBounds")}));
         v.push_back(Dynamic("JSP Extra Data", 1, {Req(Of("jspID", K::Ref)), Req(Of("groupID", K::Ref))}));
+        // The level's parameters. Its extra idles for the third idle follow
+        // the fixed record (88 bytes past the head); the fourth idle takes
+        // none here.
+        v.push_back(Dynamic("Property:Scene", 1,
+                            {CountOf(K::Count32, "idle03ExtraCount", "idle03Extras"), Fixed(88), Fixed(0), Fixed(0),
+                             Num("bombCount", K::U8, 20), Num("extraIdleDelay", K::U8, 5), Num("hdrGlow", K::U8, 10),
+                             Num("hdrDarken", K::U8, 80), Of("defaultMusic", K::Hash), Num("flags", K::U32, 0),
+                             Num("waterTileWidth", K::F32, 0.0), Num("lodFadeDistance", K::F32, 4.0),
+                             Num("waterTileOffsetX", K::F32, 0.0), Num("waterTileOffsetZ", K::F32, 0.0),
+                             Num("numCheckpoints", K::U8, 0), Pad(3), Num("grassDistFade", K::F32, 0.0),
+                             Num("grassDistCull", K::F32, 0.0), Num("piggybank", K::U32, 0),
+                             Num("maxAnimationMem", K::U32, 0), Num("maxArtMem", K::U32, 0),
+                             Num("maxDesignMem", K::U32, 0), Num("maxProgrammingMem", K::U32, 0), Pad(12),
+                             ListOf(K::RefList, "idle03Extras", 36)}));
         v.push_back(Dynamic("Checkpoint", 1,
                             {Req(Num("number", K::U32, 1, 1, 255)), Of("triggerID", K::Ref), Of("scriptID", K::Ref),
                              Of("cameraID", K::Ref), Req(Of("pointerWixID", K::Ref)), Of("pointerGlacivoID", K::Ref)}));

@@ -254,6 +254,7 @@ public:
                                   xVec3& response) override;
     void RegisterCollision(const SphereCollisionResults& results) override;
     bool StayOnGround() override;
+    // True while the current action is the jump.
     bool IsJumping() override;
     // On the tightrope the player's own position is the floor.
     bool IsFloorColliding() override;
@@ -354,6 +355,7 @@ public:
     virtual void SetupRumbles();
     // The player that is not this one (player 1 for player 0, else 0).
     zCommonPlayer* GetOtherPlayer();
+    // Starts the landing dust.
     void EmitDust() { dust_time = dust_emit_time; }
     void Update_DustAndSmoke(f32 dt);
     void SetModelAlpha(f32 alpha);
@@ -364,6 +366,16 @@ public:
     // Electric generators of the scene touching the player hurt it.
     void EGenUpdate();
     void SetupDamageTweaks();
+
+    // Fewer than a quarter of the hit points left.
+    bool IsBadlyHurt() const { return GetCurrentHitPoints() < GetMaximumHitPoints() / 4; }
+    u8 GetSpeed() const { return speed; }
+    f32 GetSurfSlickRatio() const { return surfSlickRatio; }
+    f32 GetMinimumRunTime() const { return minimumRunTime; }
+    f32 GetRunTimer() const { return runTimer; }
+    bool Get_stopping() const { return GetFlagC(k_CPLAYER_STOPPING); }
+    void Set_Invincibility() { SetFlagC(k_CPLAYER_INVINCIBILITY, true); }
+    void Clear_Invincibility() { SetFlagC(k_CPLAYER_INVINCIBILITY, false); }
 
     bool GetFlagC(u32 bit) const { return (uCommonPlayerFlags & bit) != 0; }
     void SetFlagC(u32 bit, bool on) { uCommonPlayerFlags = on ? (uCommonPlayerFlags | bit) : (uCommonPlayerFlags & ~bit); }

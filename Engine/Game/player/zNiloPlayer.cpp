@@ -1,5 +1,7 @@
 #include "zNiloPlayer.h"
 
+#include "zCommonPlayerActions.h"
+
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "zGlobals.h"
@@ -21,9 +23,24 @@ void zNiloPlayer::LoadSetupUpgrades()
 void zNiloPlayer::InitActions()
 {
     actionManager.Init(k_ZNILOPLAYER_ACTIONS);
+    auto add = [this](zPlayerAction* action) { actionManager.Add(this, action); };
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerIdle());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerSkidStop());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerWalk());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerRun());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerSlip());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerJump());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerDoubleJump());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerFall());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerLand());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerWalkStart());
+    // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {
-        actionManager.Add(this, new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));
+        if (id > ePlayerAction_Land && id != ePlayerAction_WalkStart)
+        {
+            add(new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 #include "xModel.h"
 #include "xModelRender.h"
 #include "xRand.h"
+#include "xString.h"
+#include "xSndMgr.h"
 #include "xRenderState.h"
 #include "xScene.h"
 #include "xScrFx.h"

@@ -247,6 +247,10 @@ public:
     // Widens the bound's quick-cull data over the extra spheres.
     void QuickCullMergeExtraSpheres();
 
+    // Idle chatter: in Idle01 a "WIX_idleN" sound every 5 to 10 seconds;
+    // outside idle states the countdown restarts at 1 to 2 seconds.
+    void Update_PlaySoundInIdleAnim(f32 dt);
+
     // ---- damage and checkpoints ----
     // Damage this player dealt to another, into the statistics.
     void RegisterDamage(s32 amount, s32 source);
@@ -284,7 +288,6 @@ public:
     virtual void ReactiveAnimationCollided() {}
     // The fly cheat's free movement; returns IsCheating().
     bool HandleFlyCheat(xScene* scene, f32 dt, xEntFrame* frame);
-    void Update_PlaySoundInIdleAnim(f32 dt);
     void InitHitSoundsMap();
     const u32* GetHitSoundsMap() const { return hitSoundsMap; }
     void GetParameter(const char* name, bool* out, bool def);
@@ -335,6 +338,9 @@ public:
     bool Get_collisionOn() const { return GetFlag(k_ZPLAYER_COLLISION_ON); }
     bool Get_floor_collision() const { return GetFlag(k_ZPLAYER_FLOOR_COLLISION); }
     bool Get_collision_underneath() const { return GetFlag(k_ZPLAYER_COLLISION_UNDERNEATH); }
+    bool Get_floor_is_npc() const { return GetFlag(k_ZPLAYER_FLOOR_IS_NPC); }
+    void Clear_collisionOn() { SetFlag(k_ZPLAYER_COLLISION_ON, false); }
+    void Set_gravityDisabled() { SetFlag(k_ZPLAYER_GRAVITY_DISABLED, true); }
 
     zPlayerActionManager actionManager;
     s32 index = 0;

@@ -11,6 +11,7 @@ class zPlayer;
 
 // One-liner types asked for here and by the common player.
 constexpr s32 k_ONELINER_HURT = 3;
+constexpr s32 k_ONELINER_IDLE = 8; // a remark while standing idle
 constexpr s32 k_ONELINER_MANY_KILLS = 16;
 constexpr s32 k_ONELINER_SEVERE_DAMAGE = 17;
 constexpr s32 k_ONELINER_LOW_HEALTH = 18;

@@ -231,8 +231,9 @@ void zSceneSortDriven(xBase** list, u32 count);
 // The update-culling groups of the scene set-up, then the manager.
 void zSceneUpdateCullInit(zScene* s);
 
-// The extra idle animations of the scene parameters that were found (the
-// animation assets; dropped ids leave no entry).
+// The extra idle animations of the scene parameters that were found, as
+// animation files (xAnimFile) of the animation assets; ids that are missing
+// or not animations leave no entry.
 struct zSceneExtraIdles
 {
     void** anim;

@@ -275,11 +275,18 @@ void ResolveExtraIdles(zSceneParameters* p, u32 assetSize, u32 countOffset, zSce
     {
         u32 id = 0;
         std::memcpy(&id, reinterpret_cast<u8*>(p) + start + 4ull * i, 4);
-        void* raw = xSTFindAsset(id);
+        u32 rawSize = 0;
+        void* raw = xSTFindAsset(id, &rawSize);
         xASSERTMSG(raw != nullptr, "Extra animation %08X not found", id);
-        if (raw)
+        PKRAssetTOCInfo info{};
+        const bool isAnim = raw != nullptr && rawSize != 0 && xSTGetAssetInfo(id, &info) && info.typeref != nullptr &&
+                            info.typeref->typetag == xFourCC("ANIM");
+        xASSERTMSG(raw == nullptr || isAnim, "Extra animation %08X is not an animation", id);
+        // The idle chooser plays them as animation files of their own.
+        xAnimFile* file = isAnim ? xAnimFileNew(raw, "", 0, nullptr) : nullptr;
+        if (file)
         {
-            out.anim[out.count++] = raw;
+            out.anim[out.count++] = file;
         }
     }
 }

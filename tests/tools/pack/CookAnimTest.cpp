@@ -171,6 +171,33 @@ TEST_F(CookAnimTest, GeneratedAnimationDataPlaysBack)
     }
 }
 
+TEST_F(CookAnimTest, SeveralBonesTurnAboutTheirPivots)
+{
+    // Two bones of one animation, each turning about its own pivot: a
+    // turn of angle a about z through p puts the bone at p - R(a) p.
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "ANIM", "name": "LEGS", "bones": 4, "frames": 31,
+         "moves": [{"bone": 1, "axis": [0, 0, 1], "angle": 90, "pivot": [0, 1, 0], "swing": 1},
+                   {"bone": 3, "axis": [0, 0, 1], "angle": -90, "pivot": [0, 1, 0], "swing": 1}]}
+    )",
+                     errors))
+        << errors[0];
+    std::vector<u8>& legs = Swapped("LEGS");
+    ASSERT_TRUE(iAnimSKBLoad(legs.data(), u32(legs.size()), 1));
+    xVec3 t[4];
+    xQuat q[4];
+    iAnimEval(legs.data(), 0.5f, 0, t, q);
+    EXPECT_NEAR(t[1].x, 1.0f, 1e-3f);
+    EXPECT_NEAR(t[1].y, 1.0f, 1e-3f);
+    EXPECT_NEAR(t[3].x, -1.0f, 1e-3f);
+    EXPECT_NEAR(t[3].y, 1.0f, 1e-3f);
+    EXPECT_NEAR(q[2].s, 1.0f, 1e-4f); // not listed: holds still
+    iAnimEval(legs.data(), 0.0f, 0, t, q);
+    EXPECT_NEAR(t[1].x, 0.0f, 1e-3f);
+    EXPECT_NEAR(t[1].y, 0.0f, 1e-3f);
+}
+
 TEST_F(CookAnimTest, FaultsNameTheField)
 {
     struct Case
@@ -180,6 +207,11 @@ TEST_F(CookAnimTest, FaultsNameTheField)
     } cases[] = {
         {R"({"type": "ANIM", "name": "A", "bones": 2, "bone": 2})", "field \"bone\": must be below"},
         {R"({"type": "ANIM", "name": "A", "frames": 1})", "field \"frames\""},
+        {R"({"type": "ANIM", "name": "A", "bones": 3, "moves": [{"bone": 1}, {"bone": 5}]})",
+         "field \"moves[1].bone\": must be below"},
+        {R"({"type": "ANIM", "name": "R"}, {"type": "ATBL", "name": "T", "raws": ["R"], "files": [{"raws": ["R"]}],
+            "states": [{"state": "Land01", "subStateCode": "ABC", "subStateCount": 1}]})",
+         "subStateCode\": must be four characters"},
         {R"({"type": "MPHT", "name": "A"})", "field \"scales\""},
         {R"({"type": "MPHT", "name": "A", "scales": []})", "field \"scales\": must list"},
         {R"({"type": "MODL", "name": "M"}, {"type": "MPHT", "name": "T", "scales": [1]},

@@ -1,0 +1,570 @@
+// The ground and air actions of the main character: traces of (action,
+// state) under a scripted stick and jump button, the guards that decide
+// jumps, landings, double jumps, idles and slips, the jump curve and the
+// idle and landing variant choosers.
+
+#include "PlatformTest_mem.h"
+#include "xAnim.h"
+#include "xEnt.h"
+#include "xMemMgr.h"
+#include "xModel.h"
+#include "xRand.h"
+#include "xScene.h"
+#include "zBase.h"
+#include "zCamera.h"
+#include "zCommonPlayer.h"
+#include "zCommonPlayerActions.h"
+#include "zGlobals.h"
+#include "zNiloPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr f32 kDt = 1.0f / 60.0f;
+
+// One frame of the script: the stick, the jump button (pressed this
+// frame) and whether the player stands on a floor after its move.
+struct Input
+{
+    f32 x = 0.0f;
+    f32 y = 0.0f;
+    bool jump = false;
+    bool floor = true;
+};
+
+using Trace = std::vector<std::pair<s32, std::string>>;
+
+struct CommonActions : ::testing::Test
+{
+    zCommonPlayer* p = nullptr;
+    xAnimTable* table = nullptr;
+    xMemPool pool{};
+    xModelInstance inst{};
+    xEntFrame frame{};
+    xScene scene{};
+    zScene zscene{};
+    zSceneParameters params{};
+    Trace trace;
+
+    void SetUp() override
+    {
+        PlatformTest_OSArenaCreate(std::size_t(16) << 20);
+        xMemInit();
+        xAnimInit();
+        xAnimTempTransitionInit(16);
+        xAnimTempStateInit(16);
+        globals.players.empty();
+        params.extraIdleDelay = 5;
+        zscene.parameters = &params;
+        zscene.gravity = -10.0f;
+        globals.sceneCur = &zscene;
+        zSceneIdle03Extras = {};
+        zSceneIdle04Extras = {};
+        xMat4x3* cam = zCamGetGroupMatrix();
+        *cam = xMat4x3{};
+        cam->right = {1, 0, 0};
+        cam->up = {0, 1, 0};
+        cam->at = {0, 0, 1};
+        cam->pos = {0, 1, -6};
+
+        table = zNiloPlayerCreate(0);
+        ASSERT_NE(table, nullptr);
+        p = globals.players[0]->AsCommonPlayer();
+        ASSERT_NE(p, nullptr);
+        // Every state gets an animation of its own length.
+        for (xAnimState* s = table->StateList; s != nullptr; s = s->Next)
+        {
+            xAnimTableAddFileID(table, File(Length(s->Name)), s->ID, 0, 0);
+        }
+        xAnimPoolInit(&pool, 1, 1, 1, 4);
+        ASSERT_NE(xAnimPoolAlloc(&pool, p, table, &inst), nullptr);
+        p->model = &inst;
+        p->atbl = table;
+        frame.mat.right = {1, 0, 0};
+        frame.mat.up = {0, 1, 0};
+        frame.mat.at = {0, 0, 1};
+        p->frame = &frame;
+        scene.gravity = -10.0f;
+        p->SetFlag(k_ZPLAYER_FLOOR_COLLISION, true);
+        p->actionManager.Reset();
+        p->Clear_collisionOn(); // the script says where the floor is
+    }
+    void TearDown() override
+    {
+        globals.players.empty();
+        globals.sceneCur = nullptr;
+        zSceneIdle03Extras = {};
+        xMemExit();
+    }
+
+    static f32 Length(const std::string& state)
+    {
+        if (state.rfind("StartWalk", 0) == 0 || state.rfind("SkidStop", 0) == 0)
+        {
+            return 0.3f;
+        }
+        if (state.rfind("JumpStart", 0) == 0 || state.rfind("Land", 0) == 0 || state.rfind("DoubleJump", 0) == 0)
+        {
+            return 0.2f;
+        }
+        return 1.0f;
+    }
+    xAnimFile* File(f32 duration)
+    {
+        xAnimFile* f = xAnimFileNew(nullptr, "", 0, nullptr);
+        f->Duration = duration;
+        return f;
+    }
+    xAnimSingle* Single() { return &inst.Anim->Single[0]; }
+    std::string State() { return Single()->State != nullptr ? Single()->State->Name : "(none)"; }
+    s32 Action() { return p->actionManager.GetCurrentActionID(); }
+    template <class A>
+    A* Get(u32 id)
+    {
+        return static_cast<A*>(p->actionManager.GetAction(id));
+    }
+
+    // One frame as the player runs it: every action's time step, the
+    // current action's move (stick to motion), the floor, the update and
+    // the animation's transitions.
+    void Step(const Input& in)
+    {
+        zPlayerInput& pin = p->GetPlayerInput();
+        pin.stick1 = {in.x, in.y};
+        pin.pressed.jump = in.jump;
+        for (u32 id = 0; id < p->actionManager.GetListSize(); id++)
+        {
+            p->actionManager.GetAction(id)->Timestep(kDt);
+        }
+        frame.dpos = {};
+        p->actionManager.Move(&scene, kDt, &frame);
+        frame.mat.pos.x += frame.dpos.x;
+        frame.mat.pos.y += frame.dpos.y;
+        frame.mat.pos.z += frame.dpos.z;
+        p->SetFlag(k_ZPLAYER_FLOOR_COLLISION, in.floor);
+        if (in.floor)
+        {
+            frame.vel.y = 0.0f;
+        }
+        p->actionManager.Update(kDt);
+        xAnimPlayChooseTransition(inst.Anim);
+        xAnimPlayUpdate(inst.Anim, kDt);
+        const std::pair<s32, std::string> now{Action(), State()};
+        if (trace.empty() || trace.back() != now)
+        {
+            trace.push_back(now);
+        }
+    }
+    void Run(const Input& in, f32 seconds)
+    {
+        const s32 n = s32(std::lround(seconds / kDt));
+        for (s32 i = 0; i < n; i++)
+        {
+            Step(in);
+        }
+    }
+    bool Saw(s32 action, const std::string& state) const
+    {
+        for (const auto& t : trace)
+        {
+            if (t.first == action && t.second == state)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::string Show(const Trace& t)
+    {
+        std::string s;
+        for (const auto& e : t)
+        {
+            s += std::to_string(e.first) + ":" + e.second + " ";
+        }
+        return s;
+    }
+};
+
+const Input kStill{};
+const Input kWalk{0.0f, 0.4f};
+const Input kRun{0.0f, 1.0f};
+const Input kJump{0.0f, 0.0f, true, true};
+const Input kAir{0.0f, 0.0f, false, false};
+const Input kAirJump{0.0f, 0.0f, true, false};
+} // namespace
+
+TEST_F(CommonActions, WalkRunAndStopFollowTheGuards)
+{
+    struct Case
+    {
+        f32 minimumRunTime;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {0.5f,
+         {{0, "Idle01"}, {33, "StartWalk01"}, {2, "Walk01"}, {3, "Run01"}, {1, "SkidStop01"}, {0, "Idle01"}}},
+        {-1.0f, {{0, "Idle01"}, {33, "StartWalk01"}, {2, "Walk01"}, {3, "Run01"}, {0, "Idle01"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.minimumRunTime);
+        p->minimumRunTime = c.minimumRunTime;
+        p->actionManager.Reset();
+        trace.clear();
+        Run(kStill, 0.2f);
+        Run(kWalk, 1.0f);
+        Run(kRun, 1.0f);
+        Run(kStill, 1.0f);
+        EXPECT_EQ(trace, c.expected) << Show(trace);
+    }
+}
+
+TEST_F(CommonActions, SlowingFromARunPlaysWalkWhileRunStaysCurrent)
+{
+    Run(kWalk, 1.0f);
+    Run(kRun, 0.5f);
+    ASSERT_EQ(Action(), 3);
+    trace.clear();
+    Step(kWalk);
+    EXPECT_EQ(Action(), 3);
+    EXPECT_EQ(State(), "Walk01");
+    // Running again goes back through the run's own entry.
+    Run(kRun, 0.1f);
+    EXPECT_EQ(Action(), 3);
+    EXPECT_EQ(State(), "Run01");
+}
+
+TEST_F(CommonActions, AJumpRisesFallsAndLands)
+{
+    Run(kStill, 0.1f);
+    trace.clear();
+    Step(kJump);
+    Run(kAir, 0.6f);
+    Run(kStill, 0.1f);
+    const Trace expected{{5, "JumpStart01"}, {7, "Fall01"}, {8, "Land01"}};
+    EXPECT_EQ(trace, expected) << Show(trace);
+    EXPECT_GT(p->dust_time, 0.0f); // the landing raised dust
+    // The landing ends in the idle.
+    Run(kStill, 0.3f);
+    EXPECT_EQ(Action(), 0);
+}
+
+TEST_F(CommonActions, JumpFallAndLandGuards)
+{
+    struct Case
+    {
+        const char* what;
+        f32 offEdge;     // seconds without floor before the press (-1: none)
+        bool onNPC;
+        bool jumpHeldLong; // the jump start outlasts the ascent
+        s32 expected;    // action after the press
+    };
+    const Case cases[] = {
+        {"jump 0.15 s after leaving an edge", 0.15f, false, false, 5},
+        {"0.25 s after leaving an edge only the double jump is left", 0.25f, false, false, 6},
+        {"standing on an NPC never jumps", -1.0f, true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        p->actionManager.Reset();
+        p->fallingTime = 0.0f;
+        xEnt npc{};
+        npc.baseType = eBaseTypeNPC;
+        p->floor_entity = c.onNPC ? &npc : nullptr;
+        Run(kStill, 0.1f);
+        if (c.offEdge >= 0.0f)
+        {
+            Run(kAir, c.offEdge);
+        }
+        Step(c.offEdge >= 0.0f ? kAirJump : kJump);
+        EXPECT_EQ(Action(), c.expected);
+        p->floor_entity = nullptr;
+    }
+}
+
+TEST_F(CommonActions, AJumpCannotLandDuringItsAscentEvenOnAFloor)
+{
+    table->StateList->Data->Duration = 1.0f; // keep every state long enough
+    for (xAnimState* s = table->StateList; s != nullptr; s = s->Next)
+    {
+        if (std::string(s->Name).rfind("JumpStart", 0) == 0)
+        {
+            s->Data->Duration = 1.0f;
+        }
+    }
+    Run(kStill, 0.1f);
+    Step(kJump);
+    f32 t = kDt;
+    const Input floorAfterJump{0.0f, 0.0f, false, true};
+    while (Action() == 5 && t < 1.0f)
+    {
+        Step(floorAfterJump);
+        t += kDt;
+    }
+    EXPECT_EQ(Action(), 8);
+    EXPECT_GT(Get<zPlayerJump>(5)->time, JUMP_TIME_TOTAL);
+    EXPECT_LT(Get<zPlayerJump>(5)->time, JUMP_TIME_TOTAL + 2.5f * kDt);
+}
+
+TEST_F(CommonActions, OneDoubleJumpPerAirbornePhaseReArmedByLanding)
+{
+    Run(kStill, 0.1f);
+    Step(kJump);
+    Run(kAir, 0.1f);
+    Step(kAirJump);
+    ASSERT_EQ(Action(), 6);
+    EXPECT_NEAR(frame.vel.y, std::sqrt(2.0f * DOUBLE_JUMP_HEIGHT * 10.0f), 1e-4f);
+    Run(kAir, 0.3f); // the double jump ends in a fall
+    ASSERT_EQ(Action(), 7);
+    Step(kAirJump);
+    EXPECT_EQ(Action(), 7); // used up
+    Run(kStill, 0.5f);      // land, back to idle
+    EXPECT_EQ(Get<zPlayerDoubleJump>(6)->doubleJumped, 0);
+    Step(kJump);
+    Run(kAir, 0.1f);
+    Step(kAirJump);
+    EXPECT_EQ(Action(), 6);
+}
+
+TEST_F(CommonActions, IdleVariantsFollowEnemiesInactivityAndHits)
+{
+    // An enemy near switches at once, its leaving switches back.
+    Run(kStill, 0.1f);
+    p->SetFlag(k_ZPLAYER_NEAR_ENEMY, true);
+    Step(kStill);
+    EXPECT_EQ(State(), "Idle02");
+    p->SetFlag(k_ZPLAYER_NEAR_ENEMY, false);
+    Step(kStill);
+    EXPECT_EQ(State(), "Idle01");
+
+    // After the scene's delay Idle01's end leads to Idle03, played from
+    // the scene's extras only, then back to Idle01.
+    xAnimFile* extras[2] = {File(0.5f), File(0.5f)};
+    void* list[2] = {extras[0], extras[1]};
+    zSceneIdle03Extras = {list, 2};
+    trace.clear();
+    Run(kStill, 4.9f);
+    EXPECT_FALSE(Saw(0, "Idle03"));
+    Run(kStill, 1.2f);
+    ASSERT_TRUE(Saw(0, "Idle03")) << Show(trace);
+    const xAnimState* idle3 = xAnimTableGetState(table, "Idle03");
+    EXPECT_TRUE(idle3->Data == extras[0] || idle3->Data == extras[1]);
+    Run(kStill, 0.6f);
+    EXPECT_EQ(State(), "Idle01");
+
+    // A hit from another player plays its reaction and clears the hit.
+    p->currentHitType = eHitType_BackPlayerHit;
+    Step(kStill);
+    EXPECT_EQ(State(), "IdlePlayerHitB01");
+    EXPECT_EQ(p->currentHitType, eHitType_None);
+}
+
+TEST_F(CommonActions, ASlickFloorEntersSlipAheadOfTheWalk)
+{
+    Run(kStill, 0.1f);
+    p->surfSlickRatio = 0.5f;
+    Step(kWalk); // both the walk start and the slip apply: the slip wins
+    EXPECT_EQ(Action(), 4);
+    EXPECT_EQ(State(), "Slip01");
+    Run(kRun, 0.2f); // a run on it is a slip too
+    EXPECT_EQ(Action(), 4);
+    EXPECT_EQ(State(), "Slip01");
+}
+
+TEST_F(CommonActions, EntryTransitionsCarryTheirBlendsAndPriorities)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        u16 priority;
+        f32 blend;
+    };
+    const Case cases[] = {
+        {"Idle01", "StartWalk01", 1000, 0.05f}, // whatever the caller passes
+        {"Idle01", "Slip01", 1100, 0.15f},
+        {"Idle01", "Fall01", 1000, 0.1f},
+        {"Jump*", "Land01", 1000, 0.05f},
+        {"Run01", "Walk01", 1100, 0.0f},
+        // End transitions: the landing's usual exits put the slip 100
+        // above the others; the jump start ends in the fall of its number.
+        {"Land01", "Slip01", 1100, 0.0f},
+        {"Land01", "Idle01", 1000, 0.0f},
+        {"JumpStart02", "Fall02", 1000, 0.0f},
+        {"Fall01", "FallHigh01", 1000, 0.1f},
+    };
+    auto* walkStart = Get<zPlayerWalkStart>(33);
+    walkStart->AddTransitionsFrom(table, "Idle03", 1000, 0.5f, 0, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        const xAnimState* src = xAnimTableGetState(table, std::string(c.from) == "Jump*" ? "JumpStart01" : c.from);
+        ASSERT_NE(src, nullptr);
+        const xAnimTransition* found = nullptr;
+        for (const xAnimTransitionList* list : {src->List, src->Default})
+        {
+            for (const xAnimTransitionList* l = list; l != nullptr; l = l->Next)
+            {
+                // The lists run from the highest priority down: the first
+                // is the one tried first.
+                if (found == nullptr && l->T->Dest != nullptr && std::string(l->T->Dest->Name) == c.to)
+                {
+                    found = l->T;
+                }
+            }
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Priority, c.priority);
+        EXPECT_NEAR(found->BlendRecip, c.blend > 0.0f ? 1.0f / c.blend : 0.0f, 1e-3f);
+    }
+    const xAnimState* idle3 = xAnimTableGetState(table, "Idle03");
+    bool sawWalkStart = false;
+    for (const xAnimTransitionList* l = idle3->List; l != nullptr; l = l->Next)
+    {
+        if (std::string(l->T->Dest->Name) == "StartWalk01")
+        {
+            sawWalkStart = true;
+            EXPECT_NEAR(l->T->BlendRecip, 20.0f, 1e-3f);
+        }
+    }
+    EXPECT_TRUE(sawWalkStart);
+}
+
+TEST_F(CommonActions, IdleChooserLooksAtNoMoreThan36Candidates)
+{
+    // A scene list or a multi-file table longer than the chooser's list is
+    // cut to its size instead of overrunning it.
+    std::vector<xAnimFile*> files;
+    std::vector<void*> list;
+    for (u32 i = 0; i < 40; i++)
+    {
+        files.push_back(File(1.0f));
+        list.push_back(files.back());
+    }
+    auto* idle = Get<zPlayerIdle>(0);
+    xAnimState* idle3 = xAnimTableGetState(table, "Idle03");
+    std::set<u32> picked;
+    xrand_RandomInit();
+    for (u32 round = 0; round < 400; round++)
+    {
+        idle->IdleBeforeHandler(nullptr, idle3, list.data(), u32(list.size()));
+        u32 at = 0;
+        while (at < files.size() && files[at] != idle3->Data)
+        {
+            at++;
+        }
+        ASSERT_LT(at, files.size());
+        picked.insert(at);
+    }
+    EXPECT_LT(*picked.rbegin(), k_IDLE_MAX_CANDIDATES);
+    EXPECT_GT(picked.size(), 20u);
+
+    // The same from a multi-file table.
+    std::vector<xAnimMultiFileEntry> entries(40);
+    for (u32 i = 0; i < 40; i++)
+    {
+        entries[i] = {i + 1, files[i]};
+    }
+    xAnimMultiFile mf{40, 40, entries.data()};
+    idle3->MultiFile = &mf;
+    for (u32 round = 0; round < 200; round++)
+    {
+        idle->IdleBeforeHandler(nullptr, idle3, nullptr, 0);
+        u32 at = 0;
+        while (at < files.size() && files[at] != idle3->Data)
+        {
+            at++;
+        }
+        EXPECT_LT(at, k_IDLE_MAX_CANDIDATES);
+    }
+    idle3->MultiFile = nullptr;
+}
+
+TEST_F(CommonActions, IdleAndLandingVariantsByTheirCodes)
+{
+    xAnimFile* normal = File(1.0f);
+    xAnimFile* hurt = File(1.0f);
+    xAnimMultiFileEntry idleEntries[2] = {{k_IDLE_CODE_HURT, hurt}, {k_IDLE_CODE_NORMAL, normal}};
+    xAnimMultiFile idleMf{2, 2, idleEntries};
+    xAnimState* idle1 = xAnimTableGetState(table, "Idle01");
+    idle1->MultiFile = &idleMf;
+    Get<zPlayerIdle>(0)->IdleBeforeHandler12(nullptr, idle1);
+    EXPECT_EQ(idle1->Data, normal);
+    idle1->MultiFile = nullptr;
+
+    xAnimFile* first = File(0.2f);
+    xAnimFile* last = File(0.2f);
+    xAnimFile* other = File(0.2f);
+    xAnimMultiFileEntry landEntries[3] = {
+        {k_LAND_CODE_DEFAULT, first}, {0x1234, other}, {k_LAND_CODE_DEFAULT, last}};
+    xAnimMultiFile landMf{3, 3, landEntries};
+    xAnimState* land1 = xAnimTableGetState(table, "Land01");
+    land1->MultiFile = &landMf;
+    auto* land = Get<zPlayerLand>(8);
+    land->LandBeforeEnter(nullptr, land1);
+    EXPECT_EQ(land1->Data, last); // the last match wins
+    land->landHint = 0x1234;
+    land->LandBeforeEnter(nullptr, land1);
+    EXPECT_EQ(land1->Data, other);
+    EXPECT_EQ(land->landHint, 0u); // used once
+    land1->MultiFile = nullptr;
+}
+
+TEST_F(CommonActions, IdleChatterCountsDownOnlyInIdle01)
+{
+    xrand_RandomInit();
+    p->idleSoundTimer = 0.05f;
+    p->Update_PlaySoundInIdleAnim(0.1f); // Idle01: due, a new wait of 5 to 10 s
+    EXPECT_GE(p->idleSoundTimer, 5.0f);
+    EXPECT_LE(p->idleSoundTimer, 10.0f);
+    const f32 waiting = p->idleSoundTimer;
+    p->Update_PlaySoundInIdleAnim(0.5f);
+    EXPECT_NEAR(p->idleSoundTimer, waiting - 0.5f, 1e-5f);
+
+    xAnimPlaySetState(Single(), xAnimTableGetState(table, "Idle03"), 0.0f);
+    p->Update_PlaySoundInIdleAnim(1.0f); // another idle state: left alone
+    EXPECT_NEAR(p->idleSoundTimer, waiting - 0.5f, 1e-5f);
+
+    xAnimPlaySetState(Single(), xAnimTableGetState(table, "Walk01"), 0.0f);
+    p->Update_PlaySoundInIdleAnim(1.0f); // not idle: 1 to 2 s once back
+    EXPECT_GE(p->idleSoundTimer, 1.0f);
+    EXPECT_LE(p->idleSoundTimer, 2.0f);
+}
+
+TEST(JumpCurve, DefaultsAndTheSharedRecalculation)
+{
+    const f32 saved[] = {JUMP_TIME_TOTAL, JUMP_TIME_DECEL, JUMP_HEIGHT};
+    RecalcJumpParams();
+    EXPECT_NEAR(JUMP_VELOCITY, 12.6f, 1e-4f);
+    EXPECT_NEAR(JUMP_TIME_CONST, 0.2f, 1e-6f);
+    EXPECT_NEAR(JUMP_DECEL, 126.0f, 1e-3f);
+    zPlayerJump jump;
+    jump.y = 1.0f;
+    EXPECT_NEAR(jump.GetY(0.25f), 1.0f + 2.9925f, 1e-4f);
+    EXPECT_NEAR(jump.GetY(0.3f), 1.0f + 3.15f, 1e-4f);
+    EXPECT_NEAR(jump.GetY(0.1f), 1.0f + 1.26f, 1e-4f);
+
+    // A new height changes speed and deceleration at once; a hand edit of
+    // the derived deceleration is recomputed away.
+    JUMP_HEIGHT = 6.3f;
+    RecalcJumpParams();
+    EXPECT_NEAR(JUMP_VELOCITY, 25.2f, 1e-3f);
+    EXPECT_NEAR(JUMP_DECEL, 252.0f, 1e-2f);
+    JUMP_DECEL = 1.0f;
+    RecalcJumpParams();
+    EXPECT_NEAR(JUMP_DECEL, 252.0f, 1e-2f);
+    JUMP_TIME_TOTAL = saved[0];
+    JUMP_TIME_DECEL = saved[1];
+    JUMP_HEIGHT = saved[2];
+    RecalcJumpParams();
+}

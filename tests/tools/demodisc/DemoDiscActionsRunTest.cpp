@@ -1,0 +1,389 @@
+// The whole program plays the main character's ground and air actions on
+// the demo disc: a headless run (in a child process) in DE01 with the
+// player package PLYR and an input script that walks, runs, stops, jumps
+// and double-jumps, then stands until the scene's extra idle plays. The child prints each change of (action, state); the
+// parent checks the order of the actions and the captured figure: legs
+// apart while walking and running, the idle stance again after the stop,
+// and the whole figure above its standing row while in the air.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xModel.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "xstransvc.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_ACTIONS_CHILD";
+
+// Scene updates (two retraces each) of the first visit.
+constexpr int kWalkAt = 82;
+constexpr int kWalkEnd = 100;
+constexpr int kRunAt = 112;
+constexpr int kStopAt = 129;
+// While paused after the walk the player is set back to screen right, so
+// that the run to screen left stays in view.
+constexpr int kPlaceAt = 106;
+constexpr int kJumpAt = 180;
+constexpr int kDoubleJumpAt = 192;
+
+// Captures, in the order of the dump files.
+struct Shot
+{
+    int at;
+    const char* what;
+};
+const Shot kShots[] = {
+    {80, "idle"},  {90, "walk"},  {93, "walk"},  {96, "walk"},  {99, "walk"},  {120, "run"},
+    {123, "run"},  {126, "run"},  {129, "run"},  {175, "stop"},  {183, "jump"}, {184, "jump"},
+    {185, "jump"}, {186, "jump"}, {187, "jump"}, {208, "jump"}, {210, "jump"}, {212, "jump"},
+    {260, "landed"},
+};
+
+int sUpdates = 0;
+int sSceneInits = 0;
+s32 sLastAction = -2;
+const xAnimState* sLastState = nullptr;
+
+// The input script from retrace `r` on: stick and button lines at updates.
+std::string Script(u32 r)
+{
+    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
+    std::ostringstream s;
+    s << r + 1 << " pad0 err=0\n";
+    // A walk to screen left, a pause, then a light run the same way: the
+    // legs show from the side.
+    s << at(kWalkAt) << " pad0 stick=-14,0\n";
+    s << at(kWalkEnd) << " pad0 stick=0,0\n";
+    s << at(kRunAt) << " pad0 stick=-18,0\n";
+    s << at(kStopAt) << " pad0 stick=0,0\n";
+    s << at(kJumpAt) << " pad0 btn=A\n" << at(kJumpAt, 2) << " pad0 btn=\n";
+    s << at(kDoubleJumpAt) << " pad0 btn=A\n" << at(kDoubleJumpAt, 2) << " pad0 btn=\n";
+    return s.str();
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    if (sUpdates == 1)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
+        {
+            xBaseDisable(script);
+        }
+        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "actions run");
+        // The small generator beside the start would stop the walk: the
+        // player passes through it in this run.
+        if (xBase* egen = zSceneFindObject(xStrHash("DE01 EGEN LOD NEAR")))
+        {
+            static_cast<xEnt*>(egen)->penby = 0;
+        }
+    }
+    DemoSceneHoldLights();
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    if (player == nullptr)
+    {
+        return;
+    }
+    if (sUpdates == kPlaceAt && player->frame != nullptr)
+    {
+        const xMat4x3& m = player->frame->mat;
+        player->LoadCheckPointB(xVec3{-0.45f, m.pos.y, m.pos.z}, std::atan2(m.at.x, m.at.z));
+    }
+    const s32 action = player->actionManager.GetCurrentActionID();
+    const xAnimState* state = (player->model != nullptr && player->model->Anim != nullptr)
+                                  ? player->model->Anim->Single->State
+                                  : nullptr;
+    if (action != sLastAction || state != sLastState)
+    {
+        std::printf("trace %d %d %s\n", sUpdates, action, state != nullptr ? state->Name : "-");
+        if (state != nullptr && std::strcmp(state->Name, "Idle03") == 0)
+        {
+            // The scene's own extra idle plays.
+            const void* extra = xSTFindAsset(xStrHash("DE01 ANIM IDLE EXTRA"));
+            const bool scenes = state->Data != nullptr && state->Data->RawData != nullptr &&
+                                state->Data->RawData[0] == extra && extra != nullptr;
+            std::printf("idle03 plays the scene's extra: %s\n", scenes ? "yes" : "no");
+        }
+        sLastAction = action;
+        sLastState = state;
+    }
+    for (const Shot& s : kShots)
+    {
+        if (sUpdates == s.at)
+        {
+            const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
+            std::printf("shot %d %s at %.3f %.3f %.3f\n", s.at, s.what, double(pos.x), double(pos.y), double(pos.z));
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    std::fflush(stdout);
+}
+
+struct Figure : DemoCapture
+{
+    // The figure's orange (255, 140, 0), allowing for filtering and light.
+    bool At(u32 x, u32 y) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        const int r = b[at + 2], g = b[at + 1], bl = b[at];
+        return r > 150 && g > 60 && g < r - 60 && bl < 60;
+    }
+    // Rows of the figure (top and bottom, inclusive) and pixel count.
+    void Rows(int& top, int& bottom, u32& count) const
+    {
+        top = int(height);
+        bottom = -1;
+        count = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (At(x, y))
+                {
+                    top = std::min(top, int(y));
+                    bottom = std::max(bottom, int(y));
+                    count++;
+                }
+            }
+        }
+    }
+    // The width of the lowest quarter of the figure over its height: the
+    // spread of the legs.
+    double LegSpread() const
+    {
+        int top = 0, bottom = 0;
+        u32 count = 0;
+        Rows(top, bottom, count);
+        if (count == 0 || bottom <= top)
+        {
+            return 0.0;
+        }
+        const int from = bottom - (bottom - top) / 4;
+        int left = int(width), right = -1;
+        for (int y = from; y <= bottom; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (At(x, u32(y)))
+                {
+                    left = std::min(left, int(x));
+                    right = std::max(right, int(x));
+                }
+            }
+        }
+        return right >= left ? double(right - left + 1) / double(bottom - top + 1) : 0.0;
+    }
+};
+
+// The (action, state) changes the child printed.
+std::vector<std::pair<int, std::string>> Trace(const std::string& out)
+{
+    std::vector<std::pair<int, std::string>> t;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int update = 0, action = 0;
+        char name[64] = {};
+        if (std::sscanf(line.c_str(), "trace %d %d %63s", &update, &action, name) == 3)
+        {
+            t.emplace_back(action, name);
+        }
+    }
+    return t;
+}
+
+// The player's height the child printed with the shot at `update`.
+double ShotHeight(const std::string& out, int update)
+{
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int at = 0;
+        char what[16] = {};
+        double x = 0.0, y = -1.0, z = 0.0;
+        if (std::sscanf(line.c_str(), "shot %d %15s at %lf %lf %lf", &at, what, &x, &y, &z) == 5 && at == update)
+        {
+            return y;
+        }
+    }
+    return -1.0;
+}
+
+// True when `want` appears in `t` in order (other entries between).
+bool InOrder(const std::vector<std::pair<int, std::string>>& t, const std::vector<std::pair<int, std::string>>& want)
+{
+    size_t k = 0;
+    for (const auto& e : t)
+    {
+        if (k < want.size() && e == want[k])
+        {
+            k++;
+        }
+    }
+    return k == want.size();
+}
+} // namespace
+
+TEST(DemoDiscActionsChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscActions";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 1000;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscactions.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscActionsChild.*");
+    const auto trace = Trace(out);
+    std::string shown;
+    for (const auto& e : trace)
+    {
+        shown += std::to_string(e.first) + ":" + e.second + " ";
+    }
+
+    // The actions in their order: walk start, walk, run, the skid stop (the
+    // model info's minimum run time is 0.5 s), idle, jump, the double jump,
+    // the fall and the landing.
+    EXPECT_TRUE(InOrder(trace, {{0, "Idle01"},
+                                {33, "StartWalk01"},
+                                {2, "Walk01"},
+                                {3, "Run01"},
+                                {1, "SkidStop01"},
+                                {0, "Idle01"},
+                                {5, "JumpStart01"},
+                                {6, "DoubleJump01"},
+                                {8, "Land01"},
+                                {0, "Idle01"},
+                                {0, "Idle03"},
+                                {0, "Idle01"}}))
+        << shown;
+
+    // After the scene's five seconds the extra idle comes from the scene.
+    EXPECT_NE(out.find("idle03 plays the scene's extra: yes"), std::string::npos) << shown;
+
+    std::vector<Figure> shots(std::size(kShots));
+    for (size_t i = 0; i < shots.size(); i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+        ASSERT_TRUE(shots[i].Load(disc / name)) << name << "\n" << shown << "\n" << out.substr(0, 3000);
+    }
+    std::string spreads;
+    double walkMax = 0.0, runMax = 0.0;
+    for (size_t i = 0; i < shots.size(); i++)
+    {
+        const double s = shots[i].LegSpread();
+        spreads += std::string(kShots[i].what) + "=" + std::to_string(s) + " ";
+        if (std::strcmp(kShots[i].what, "walk") == 0)
+        {
+            walkMax = std::max(walkMax, s);
+        }
+        if (std::strcmp(kShots[i].what, "run") == 0)
+        {
+            runMax = std::max(runMax, s);
+        }
+    }
+    const size_t stop = 9; // the shot after the stop
+    const size_t landed = std::size(kShots) - 1;
+    const double idleSpread = shots[stop].LegSpread();
+    // Legs apart while walking and running; together again once stopped.
+    EXPECT_GT(walkMax, idleSpread * 1.3) << spreads;
+    EXPECT_GT(runMax, idleSpread * 1.3) << spreads;
+    EXPECT_NEAR(shots[landed].LegSpread(), idleSpread, idleSpread * 0.2) << spreads;
+
+    // In the air the figure's lowest row is above its standing row (the
+    // shots where the figure is low enough to be in view).
+    int top = 0, standing = 0;
+    u32 count = 0;
+    shots[stop].Rows(top, standing, count);
+    EXPECT_GT(count, 100u);
+    int inAir = 0;
+    for (size_t i = 0; i < shots.size(); i++)
+    {
+        const double y = ShotHeight(out, kShots[i].at);
+        if (std::strcmp(kShots[i].what, "jump") != 0 || y < 0.3 || y > 1.5)
+        {
+            continue;
+        }
+        int t = 0, bottom = 0;
+        u32 n = 0;
+        shots[i].Rows(t, bottom, n);
+        EXPECT_GT(n, 100u) << kShots[i].at;
+        EXPECT_LT(bottom, standing - 5) << "shot at " << kShots[i].at << "\n" << shown;
+        inAir++;
+    }
+    EXPECT_GE(inAir, 2) << out.substr(0, 3000);
+    int t = 0, bottom = 0;
+    shots[landed].Rows(t, bottom, count);
+    EXPECT_NEAR(bottom, standing, 2);
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
