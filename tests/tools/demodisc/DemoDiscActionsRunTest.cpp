@@ -115,6 +115,8 @@ void StepHook(const char* step)
         }
     }
     DemoSceneHoldLights();
+    // The captures look at the figure from the level's camera marker.
+    DemoSceneHoldMarkerView();
     zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
     if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
     {

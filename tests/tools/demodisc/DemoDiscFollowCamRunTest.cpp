@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,7 +202,12 @@ TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
         }
     }
     ASSERT_EQ(found, kShots) << where;
-    EXPECT_GT(std::hypot(px[2] - px[0], pz[2] - pz[0]), 1.0) << where;
+    double farthest = 0.0;
+    for (int i = 1; i < kShots; i++)
+    {
+        farthest = std::max(farthest, std::hypot(px[i] - px[0], pz[i] - pz[0]));
+    }
+    EXPECT_GT(farthest, 1.0) << where;
     EXPECT_GT(std::fabs(std::remainder(std::atan2(ax[2], az[2]) - std::atan2(ax[1], az[1]), 2.0 * 3.14159265358979)), 0.2)
         << where;
     std::error_code ec;

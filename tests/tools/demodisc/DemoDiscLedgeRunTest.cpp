@@ -65,6 +65,9 @@ void StepHook(const char* step)
     }
     ++sUpdates;
     DemoSceneHoldLights();
+    // The captures look at the wall and the ledge from the level's camera
+    // marker.
+    DemoSceneHoldMarkerView();
     xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
     if (sUpdates == 1 && script != nullptr)
     {
@@ -247,9 +250,24 @@ TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
     ASSERT_TRUE(before.Load(disc / "dump00000.bmp"));
     const int wallLeft = before.WallLeft(kWallRows[0], kWallRows[1]);
     EXPECT_LT(wallLeft, 80) << "no wall on the screen's left";
+    // The figure's body stays on the near side of the corner: its mean
+    // column never passes the wall face's leftmost column. (Its swinging
+    // arm, nearer the camera than the wall face above the ledge box, may
+    // be drawn over the face's far end.)
     for (int i = 0; i < 4; i++)
     {
-        EXPECT_GE(shots[i].leftInWallRows, wallLeft) << "shot " << i << "\n" << where;
+        EXPECT_GT(shots[i].meanX, double(wallLeft)) << "shot " << i << "\n" << where;
+    }
+    // In the world the corner's face (x 2.0) stops the player's collision
+    // sphere (radius 0.7) at every update of the run.
+    for (size_t at = out.find("update "); at != std::string::npos; at = out.find("update ", at + 1))
+    {
+        int update = 0;
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (std::sscanf(out.c_str() + at, "update %d player %lf %lf %lf", &update, &x, &y, &z) == 4)
+        {
+            EXPECT_LE(x, 2.0 - 0.7 + 0.01) << "update " << update;
+        }
     }
     // Off the ledge the figure stands lower: its lowest pixel row is lower
     // on the screen, and it is on the floor.

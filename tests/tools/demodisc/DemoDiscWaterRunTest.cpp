@@ -23,6 +23,8 @@
 #include "xScreenWarp.h"
 #include "xString.h"
 #include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,15 @@ u32 Luma(u32 x, u32 y)
 
 void Look(const char* step)
 {
-    if (std::strcmp(step, "zCamEndRender") != 0)
+    // The looks are taken on the first visit of DE01 (the scene's script
+    // portals to DE02 and back later).
+    static int sSceneInits = 0;
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zCamEndRender") != 0 || sSceneInits > 1)
     {
         return;
     }
@@ -92,6 +102,14 @@ void Look(const char* step)
     xScreenWarp::reset();
     // The walking geometry stands between the camera and the water.
     DemoSceneHideWalkingGeometry();
+    // The captures look at the water from the level's camera marker.
+    DemoSceneHoldMarkerView();
+    // The main character walks about in front of the water: this run
+    // leaves it out of the picture.
+    for (s32 i = 0; i < globals.players.size(); i++)
+    {
+        globals.players[i]->SetFlag(k_ZPLAYER_VISIBLE, false);
+    }
     if (!globalCamera || !still || sFrames < 30 || (sFrames % 7) != 0)
     {
         return;

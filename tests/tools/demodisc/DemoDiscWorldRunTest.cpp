@@ -63,6 +63,8 @@ void StepHook(const char* step)
         return;
     }
     ++sSceneUpdates;
+    // The captures look at the room from the level's camera marker.
+    DemoSceneHoldMarkerView();
     // The main character stands in front of the scene: this run leaves
     // it out of the picture.
     for (s32 i = 0; i < globals.players.size(); i++)
