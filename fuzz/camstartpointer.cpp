@@ -13,28 +13,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace
-{
-u8 TypeIndex(u32 tag)
-{
-    for (u32 i = 0; i < ZASSET_TYPE_COUNT; i++)
-    {
-        if (assetTypeHandlers[i].typetag == tag)
-        {
-            return u8(i);
-        }
-    }
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 14))
     {
         return 0;
     }
-    const u8 dyna = TypeIndex(xFourCC("DYNA"));
+    const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
     std::vector<u8> in; // the scene harness's input form
     size_t at = 0;
     u32 index = 0;
@@ -49,11 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         logicpkg::DynHead(a, 0x100 + index++, pointer_asset::type_name(), version, links);
         a.insert(a.end(), data + at, data + at + len);
         at += len;
-        in.push_back(dyna);
-        in.push_back(0x10); // the id is the data's first word
-        in.push_back(u8(a.size() >> 8));
-        in.push_back(u8(a.size()));
-        in.insert(in.end(), a.begin(), a.end());
+        fuzzscene::AppendAsset(in, dyna, a);
     }
     std::vector<u8> pkg;
     std::vector<u32> ids;

@@ -893,11 +893,3 @@ void zCamPoolBase::CheckCameraFlags()
         }
     }
 }
-
-void zCamPlayerTrackTarget(zCamPlayer*)
-{
-}
-
-void zCamPlayerTrackGround(zCamPlayer*)
-{
-}

@@ -28,11 +28,6 @@ void zCamAdd(xCam& cam, bool cut);
 void zCamRemove(xCam& cam, bool cut);
 xCam* zCamGetPrimary();
 zCamPlayer* zCamGetDefault();
-// The follow camera's vertical tracking: of the player (while hanging on
-// a ledge) or of the ground. They do nothing until the follow camera is
-// built; the camera then takes them as its track_target/track_ground.
-void zCamPlayerTrackTarget(zCamPlayer* cam);
-void zCamPlayerTrackGround(zCamPlayer* cam);
 // Restarts the default camera (a forced cut).
 void zCamStartDefaultCamera();
 // The current camera matrix.

@@ -18,6 +18,7 @@
 #include "xDraw.h"
 #include "xMat.h"
 #include "zBase.h"
+#include "zCamPlayer.h"
 #include "zCamera.h"
 #include "zCommonPlayer.h"
 #include "zDispatcher.h"
@@ -389,13 +390,13 @@ void zCommonPlayer::Update_Ledge(f32 dt)
     // the ground again once out of it.
     if (noControl != ((ledge.flags & k_LEDGE_IN_ANIM) != 0))
     {
-        if (noControl)
+        if (zCamPlayer* cam = zCamGetDefault(); cam != nullptr && noControl)
         {
-            zCamPlayerTrackTarget(zCamGetDefault());
+            cam->track_target();
         }
-        else
+        else if (cam != nullptr)
         {
-            zCamPlayerTrackGround(zCamGetDefault());
+            cam->track_ground();
         }
     }
     ledge.flags = noControl ? (ledge.flags | k_LEDGE_IN_ANIM) : (ledge.flags & ~k_LEDGE_IN_ANIM);
