@@ -9,6 +9,7 @@
 // for a tool that went silent.
 
 #include "DemoDisc.h"
+#include "DemoDiscCapture.h"
 #include "HIO.h"
 #include "HIOSocket.h"
 #include "HostLinkClient.h"
@@ -115,6 +116,14 @@ std::vector<u8> ReadSome(int fd, size_t want, size_t step, int pauseMs, Clock::t
     return got;
 }
 
+void MarkerView(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") == 0)
+    {
+        DemoSceneHoldMarkerView();
+    }
+}
+
 void Tools(u32 port)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kToolDeadlineMs);
@@ -219,14 +228,16 @@ TEST(HostLinkRunChild, Run)
     s.hostlinkIdleMs = 500;
     // The run's time is the host link's to account for, not the drawing's:
     // the glow pass (a full-frame composite in software) and the projected
-    // shadows (textured passes over the floor) are left out.
+    // shadows (textured passes over the floor) are left out, and the view
+    // is the level's camera marker's (the follow camera looks down on the
+    // floor, which fills the frame with textured pixels).
     xFXHighDynamicRangeGetTuning().render = false;
     no_shadows = 1;
     StartProgramHost(s);
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
     std::thread(Tools, port).detach();
-    RunProgramEntry(nullptr);
+    RunProgramEntry(MarkerView);
     FAIL() << "the outer loop returned";
 }
 
