@@ -236,7 +236,10 @@ TEST(HostLinkRunChild, Run)
     StartProgramHost(s);
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
-    std::thread(Tools, port).detach();
+    if (std::strcmp(mode, "tools") == 0)
+    {
+        std::thread(Tools, port).detach();
+    }
     RunProgramEntry(MarkerView);
     FAIL() << "the outer loop returned";
 }
@@ -247,6 +250,11 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     {
         GTEST_SKIP();
     }
+    // The same run without tools first: what the tools may cost is measured
+    // against it, on a machine however busy.
+    std::string plainOut;
+    const double plainMs = TimedChild("plain", plainOut);
+    ASSERT_NE(plainOut.find("exit 0"), std::string::npos) << plainOut.substr(0, 4000);
     std::string out;
     const double ms = TimedChild("tools", out);
     ASSERT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
@@ -258,11 +266,11 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     }
     // 600 fields take 10 s; the slow tool may cost one frame's allowance
     // (4 ms) and the idle one nothing. A game held by the slow tool's
-    // reads would run until the tools give up (40 s). The bound leaves room
-    // for a machine busy with other tests.
+    // reads would run until the tools give up (40 s), far longer than the
+    // run without tools. The margin leaves room for a busy machine.
     if (!kSanitized)
     {
-        EXPECT_LT(ms, 25000.0);
+        EXPECT_LT(ms, plainMs + 10000.0) << "without tools " << plainMs << " ms";
     }
 }
 
