@@ -251,10 +251,15 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
         GTEST_SKIP();
     }
     // The same run without tools first: what the tools may cost is measured
-    // against it, on a machine however busy.
-    std::string plainOut;
-    const double plainMs = TimedChild("plain", plainOut);
-    ASSERT_NE(plainOut.find("exit 0"), std::string::npos) << plainOut.substr(0, 4000);
+    // against it, on a machine however busy. Sanitizer builds run too slowly
+    // for any time bound, so they make only the run with tools.
+    double plainMs = 0.0;
+    if (!kSanitized)
+    {
+        std::string plainOut;
+        plainMs = TimedChild("plain", plainOut);
+        ASSERT_NE(plainOut.find("exit 0"), std::string::npos) << plainOut.substr(0, 4000);
+    }
     std::string out;
     const double ms = TimedChild("tools", out);
     ASSERT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
