@@ -14,6 +14,7 @@
 #include "DVD.h"
 #include "HostSettings.h"
 #include "OSReportSink.h"
+#include "PkgAssetWriter.h"
 #include "PkgWriter.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_gfx.h"
@@ -102,6 +103,31 @@ inline void AppendAsset(std::vector<u8>& in, u8 typeIndex, const std::vector<u8>
     in.push_back(u8(asset.size() >> 8));
     in.push_back(u8(asset.size()));
     in.insert(in.end(), asset.begin(), asset.end());
+}
+
+// The harness input of a list of records of one dynamic type: each record is
+// four bytes (version, link count, data length, unused) and its data, made
+// into an asset with a proper head (ids 0x100 on, in order), at most `max`.
+inline std::vector<u8> DynRecords(const uint8_t* data, size_t size, const char* typeName, u32 max)
+{
+    const u8 dyna = TypeIndex(xFourCC("DYNA"));
+    std::vector<u8> in;
+    size_t at = 0;
+    u32 index = 0;
+    while (at + 4 <= size && index < max)
+    {
+        const u8 version = data[at];
+        const u8 links = data[at + 1] % 4;
+        size_t len = data[at + 2];
+        at += 4;
+        len = len > size - at ? size - at : len;
+        std::vector<u8> a;
+        logicpkg::DynHead(a, 0x100 + index++, typeName, version, links);
+        a.insert(a.end(), data + at, data + at + len);
+        at += len;
+        AppendAsset(in, dyna, a);
+    }
+    return in;
 }
 
 // Asset i is named "a<i>"; with `idsFromNames` its id is the name's hash.

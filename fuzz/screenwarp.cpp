@@ -23,23 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
-    std::vector<u8> in; // the scene harness's input form
-    size_t at = 0;
-    u32 index = 0;
-    while (at + 4 <= size && index < 32)
-    {
-        const u8 version = data[at];
-        const u8 links = data[at + 1] % 4;
-        size_t len = data[at + 2];
-        at += 4;
-        len = len > size - at ? size - at : len;
-        std::vector<u8> a;
-        logicpkg::DynHead(a, 0x100 + index++, zScreenWarpAsset::type_name(), version, links);
-        a.insert(a.end(), data + at, data + at + len);
-        at += len;
-        fuzzscene::AppendAsset(in, dyna, a);
-    }
+    const std::vector<u8> in = fuzzscene::DynRecords(data, size, zScreenWarpAsset::type_name(), 32);
     std::vector<u8> pkg;
     std::vector<u32> ids;
     std::vector<u8> types;
