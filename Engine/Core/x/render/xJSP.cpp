@@ -196,6 +196,7 @@ void Release(xJSPHeader* jsp)
     {
         RwFree(jsp->stripVecList);
     }
+    RwFree(jsp->infoData);
     std::memset(jsp, 0, sizeof(*jsp));
 }
 
@@ -764,7 +765,21 @@ void xJSP_MultiStreamRead(void* data, u32 size, xJSPHeader** jsp, u32 assetID)
         xFAIL("JSP %s: a second info stream for one header", xSTAssetNameOrID(assetID));
         return;
     }
-    if (!ReadInfoStream(p, size, *jsp, assetID))
+    // The header keeps pointers into the stream (node list, trees, strip
+    // vertices), but the stream lives in package memory that is handed back
+    // once the world layer is read: the header reads and keeps a copy.
+    u8* copy = static_cast<u8*>(RwMalloc(size, 0));
+    if (copy == nullptr)
+    {
+        xFAIL("JSP %s: out of memory for the info stream", xSTAssetNameOrID(assetID));
+        Release(*jsp);
+        RwFree(*jsp);
+        *jsp = nullptr;
+        return;
+    }
+    std::memcpy(copy, p, size);
+    (*jsp)->infoData = copy;
+    if (!ReadInfoStream(copy, size, *jsp, assetID))
     {
         // Refused: nothing of it is kept, and the next JSP starts afresh.
         Release(*jsp);

@@ -108,6 +108,8 @@ struct xJSPHeader
     xJSPNodeTree* nodetree;
     xJSPNodeLight* nodelight;
     bool stripVecOwned; // the strip list was built here (not in the asset)
+    void* infoData;     // the reader's own copy of the info stream, which the node list,
+                        // node tree, strip vertices and collision branches point into
 };
 
 struct xJSPExtraInfo

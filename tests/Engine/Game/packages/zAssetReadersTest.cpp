@@ -406,7 +406,8 @@ TEST_F(ReadersTest, ThreeJspPartsBuildOneHeader)
     EXPECT_EQ(std::memcmp(jsp->idtag, "JSP", 4), 0);
     EXPECT_EQ(jsp->version, 3u);
     EXPECT_EQ(jsp->jspNodeCount, 2u);
-    EXPECT_EQ(static_cast<void*>(jsp->jspNodeList), parts[2].data() + parts[2].size() - 16);
+    // The node records end the info stream, in the header's own copy of it.
+    EXPECT_EQ(static_cast<void*>(jsp->jspNodeList), static_cast<u8*>(jsp->infoData) + parts[2].size() - 16);
     ASSERT_NE(jsp->clump, nullptr);
     EXPECT_EQ(RpClumpGetNumAtomics(jsp->clump), 2); // both parts' atomics
     EXPECT_EQ(PlatformTest_RwObjectCount(rwKITCLUMP), 1u);

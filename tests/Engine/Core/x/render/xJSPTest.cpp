@@ -135,10 +135,8 @@ TEST_F(JspTest, EveryVersionReadsTheSameSection)
             EXPECT_EQ(jsp->colltree->triangles[i].matIndex, u16(n.originalMatIndex));
             EXPECT_NE(static_cast<void*>(jsp->colltree->triangles), static_cast<void*>(&mBytes.back()[24]));
         }
-        // The block's triangles still name their nodes.
-        xClumpCollBSPTriangle inAsset;
-        std::memcpy(&inAsset, &mBytes.back()[24], sizeof inAsset);
-        EXPECT_EQ(inAsset.matIndex, 2u);
+        // The stream itself stays as read.
+        EXPECT_EQ(mBytes.back(), s.info);
         ASSERT_NE(jsp->nodetree, nullptr);
         const xJSPExtraInfo& ex = reinterpret_cast<xJSPHeaderEx*>(jsp)->extraInfo;
         if (c.extra)
@@ -150,6 +148,40 @@ TEST_F(JspTest, EveryVersionReadsTheSameSection)
         {
             EXPECT_EQ(ex.bounds.upper.x, 0.0f);
         }
+    }
+}
+
+// The world layer's memory is handed back once the layer is read: nothing
+// the header keeps may point into the streams, and the section reads the
+// same after the streams' bytes are overwritten.
+TEST_F(JspTest, SectionOutlivesItsStreams)
+{
+    const std::vector<JspNode> nodes = {Square(0, 0, 0, 1, 10), Square(5, 0, 0, 1, 11), Square(10, 2, 0, 1, 12)};
+    for (const JspOptions& o : {JspOptions{3, false, false}, JspOptions{4, true, true}, JspOptions{5, false, true}})
+    {
+        SCOPED_TRACE(o.version);
+        xJSPHeader* jsp = Read(pkgtool::BuildJsp(nodes, o));
+        ASSERT_NE(jsp, nullptr);
+        std::vector<u8>& info = mBytes.back();
+        const u8* lo = info.data();
+        const u8* hi = lo + info.size();
+        auto outside = [&](const void* ptr) {
+            const u8* b = static_cast<const u8*>(ptr);
+            return b == nullptr || b < lo || b >= hi;
+        };
+        EXPECT_TRUE(outside(jsp->jspNodeList));
+        EXPECT_TRUE(outside(jsp->stripVecList));
+        ASSERT_NE(jsp->colltree, nullptr);
+        EXPECT_TRUE(outside(jsp->colltree->branchNodes));
+        EXPECT_TRUE(outside(jsp->colltree->triangles));
+        std::memset(info.data(), 0xCD, info.size());
+        std::memset(mBytes[mBytes.size() - 2].data(), 0xCD, mBytes[mBytes.size() - 2].size());
+        for (u32 k = 0; k < 3; k++)
+        {
+            EXPECT_EQ(jsp->jspNodeList[k].originalMatIndex, nodes[2 - k].originalMatIndex);
+            EXPECT_EQ(jsp->jspNodeList[k].nodeFlags, 0u);
+        }
+        EXPECT_TRUE(Same(jsp->colltree->triVerts[0][0], nodes[0].corners[0]));
     }
 }
 
