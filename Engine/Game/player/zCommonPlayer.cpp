@@ -253,6 +253,8 @@ void zCommonPlayer::Reset()
     speed = 0;
     extraIdleTimer = 0.0f;
     walkLerp = 0.0f;
+    finishingMove = 0;
+    lastHitNPC = nullptr;
     runTimer = 0.0f;
     turnInPlaceTimer = 0.0f;
     lastMag = 0.0f;

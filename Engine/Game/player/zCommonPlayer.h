@@ -233,6 +233,24 @@ struct MoveSupressParams
     f32 cur_supression;
 };
 
+// One row of a character's attack effects: while state `anim` plays
+// between `start` and `end`, effects follow `bone`, whose model-space
+// matrix is sampled every `dt` seconds into `mat` (`num` samples) once at
+// start-up. `upgrade` is a mask of the punch levels the row shows at.
+struct AttackFX
+{
+    u32 anim;
+    f32 start;
+    f32 end;
+    u16 flags;
+    u8 upgrade;
+    u8 bone;
+    f32 dt;
+    xMat4x3* mat;
+    u32 num;
+    void* data;
+};
+
 class zCommonPlayer : public zPlayer
 {
 public:
@@ -300,7 +318,7 @@ public:
     // The bound sphere of radius r resting on the player's position.
     void BoundUpdateBottomSphere(f32 r);
     // Where enemies aim: the first extra sphere's centre, else the bound's.
-    xVec3 get_target() const;
+    virtual xVec3 get_target() const;
     // World position of bone 0 less the player's position.
     xVec3 GetBoundOffset() const;
     // Appends an extra sphere on a bone (with UseMidSphere set), raised so
@@ -338,6 +356,12 @@ public:
     void Load(xSerial* s) override;
     // Makes the combat record (once, from the character's Init).
     void InitCombat(zCombatAttack* attacks, u16 count);
+    // Samples the hand matrices of every row of an attack effect table
+    // (once, from the character's Init). Rows of one state, window and step
+    // share their samples.
+    void InitAttackFX(AttackFX* table, u32 count);
+    // The character's attack effects of this frame.
+    virtual void UpdateAttackFX(f32) {}
     s32 GetUpgradeLevel(zCommonPlayerUpgradeType type) const;
     virtual void SetUpgrade(zCommonPlayerUpgradeType type, s32 level);
     virtual void LoadUpgrades();
@@ -412,6 +436,10 @@ public:
     xBase* springboard = nullptr;
     xBase* interactingNPC = nullptr;
     f32 walkLerp = 0.0f;
+    // Non-zero while a finishing move is pending (set by the combat code).
+    s32 finishingMove = 0;
+    // The NPC the last punch hit.
+    zNPC::zNPCCommon* lastHitNPC = nullptr;
     u8 speed = 0;
     u32 uCommonPlayerFlags = 0;
     xMat4x3 playerAbsMat{};
