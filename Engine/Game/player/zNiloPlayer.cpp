@@ -231,12 +231,10 @@ void zNiloPlayer::SetUpgrade(zCommonPlayerUpgradeType type, s32 level)
     {
         if (zNiloPlayerPunch* punch = PunchAction(actionManager))
         {
-            // Outside 0..2 the punches keep their rating; the common player
-            // reports and holds the stored level.
-            if (level >= 0 && level < s32(ezCommonPlayerUpgradeLevel_Count))
-            {
-                punch->SetUpgradeLevel(niloAttackStates, level);
-            }
+            // The punch tables hold levels 0..2; the common player reports a
+            // level outside them and stores the same held level.
+            const s32 held = level < 0 ? 0 : (level > 2 ? 2 : level);
+            punch->SetUpgradeLevel(niloAttackStates, held);
         }
     }
     zCommonPlayer::SetUpgrade(type, level);
