@@ -5,6 +5,7 @@
 namespace
 {
 u32 sPunchStarCalls = 0;
+u32 sLightDustCalls = 0;
 } // namespace
 
 void zFX_SceneEnter(RpWorld*)
@@ -33,6 +34,19 @@ void zFXScreenRender()
 
 void zFX::light_dust::setup()
 {
+}
+
+void zFX::light_dust::emit(const xVec3&, const xVec3&, f32& remaining, const xVec3&, f32 dt, const config& cfg,
+                           f32, f32)
+{
+    sLightDustCalls++;
+    const f32 due = remaining + cfg.emit_rate * dt;
+    remaining = due - f32(s32(due));
+}
+
+u32 zFX::light_dust::emit_calls()
+{
+    return sLightDustCalls;
 }
 
 void zFX_SceneReset()
