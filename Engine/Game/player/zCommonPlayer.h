@@ -393,6 +393,10 @@ public:
     void Load(xSerial* s) override;
     // Makes the combat record (once, from the character's Init).
     void InitCombat(zCombatAttack* attacks, u16 count);
+    // The character's bone names (null-ended) and the radius of its
+    // hierarchy bound, for its combat record.
+    virtual const char* const* GetBoneNames() const { return nullptr; }
+    virtual f32 GetHierarchyMasterRadius() const { return collisionMasterRadius; }
     // Samples the hand matrices of every row of an attack effect table
     // (once, from the character's Init). Rows of one state, window and step
     // share their samples.

@@ -377,8 +377,8 @@ void zCommonPlayer::InitCombat(zCombatAttack* attacks, u16 count)
     combat->Setup(this);
     user_data = combat;
     const u32 health = powerUpTbl[ezCommonPlayerUpgradeType_Health];
-    combat->Init(collisionMasterRadius, attacks, count, HIT_POINT_LEVEL[health < 5 ? health : 0], 1.0f, "Player",
-                 nullptr);
+    combat->Init(GetHierarchyMasterRadius(), attacks, count, HIT_POINT_LEVEL[health < 5 ? health : 0], 1.0f,
+                 "Player", GetBoneNames());
     combat->owner = this;
 }
 

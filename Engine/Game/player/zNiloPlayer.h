@@ -75,6 +75,8 @@ public:
     void SetUpgrade(zCommonPlayerUpgradeType type, s32 level) override;
     void UpdateAttackFX(f32 dt) override;
     void LoadSetupUpgrades() override;
+    const char* const* GetBoneNames() const override { return niloBoneNames; }
+    f32 GetHierarchyMasterRadius() const override { return 1.15f; }
 
     // True while an object is carried.
     bool Carrying() const;
