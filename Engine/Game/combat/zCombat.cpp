@@ -2,6 +2,7 @@
 
 #include "xEnt.h"
 #include "xString.h"
+#include "zQuorvalSlamMgr.h"
 
 #include <cstring>
 
@@ -62,6 +63,7 @@ void zCombatSystemUpdate(f32)
 
 void zCombatInit()
 {
+    zQuorvalSlamMgr::Init();
 }
 
 void zCombatSystemReset()

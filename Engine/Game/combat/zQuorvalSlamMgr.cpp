@@ -32,6 +32,11 @@ void zQuorvalSlamMgr::Render()
 {
 }
 
+void zQuorvalSlamMgr::Init()
+{
+    sSlamCount = 0;
+}
+
 void zQuorvalSlamMgr::Reset()
 {
     for (s32 i = 0; i < sSlamCount; i++)

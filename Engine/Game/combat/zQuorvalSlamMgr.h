@@ -52,6 +52,8 @@ namespace zQuorvalSlamMgr
 {
 void Update(f32 dt);
 void Render();
+// Scene start: the pool is emptied (its objects belong to the scene).
+void Init();
 // Scene reset: every slam object goes idle.
 void Reset();
 // Takes a slam object from the pool (null, reported, when it is full).

@@ -179,10 +179,13 @@ TEST_F(NiloPlayer, PunchUpgradeRatesTheAttacksAtOnceAndOutOfRangeLevelsAreHeld)
 
 TEST_F(NiloPlayer, AnUppercutOrFinishMeetingNothingSlamsAndAHitThrowsStars)
 {
+    // A scene's start empties the slam pool; the character takes its three.
+    zQuorvalSlamMgr::Init();
     for (s32 i = 0; i < 3; i++)
     {
-        zQuorvalSlamMgr::New();
+        ASSERT_NE(zQuorvalSlamMgr::New(), nullptr);
     }
+    EXPECT_EQ(zQuorvalSlamMgr::SlamCount(), 3);
     zQuorvalSlamMgr::Reset();
     const xVec3 hit{1.0f, 0.0f, 2.0f};
     const xVec3 normal{0.0f, 0.0f, 1.0f};
