@@ -185,14 +185,14 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
     // 8. The object matrix.
     rot.s = -rot.s;
     xMat4x3 m{};
-    xQuatToMat(&rot, reinterpret_cast<xMat3x3*>(&m));
+    xQuatToMat(&rot, &m);
     m.pos = pos;
     // 9. A boulder is held by its sphere.
     xVec3 centre{};
     f32 lower = 0.0f;
     if (b != nullptr && obj->model != nullptr && obj->model->Mat != nullptr)
     {
-        xMat3x3RMulVec(&centre, reinterpret_cast<const xMat3x3*>(obj->model->Mat), &b->localCenter);
+        xMat3x3RMulVec(&centre, obj->model->Mat, &b->localCenter);
         const f32 r = obj->bound.sph.r;
         const f32 d2 = r * r - CARRY_SPHERE_CORRECTION;
         lower = d2 > 0.0f ? std::sqrt(d2) : 0.0f;
@@ -237,7 +237,7 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
         xQuat q;
         xQuatSlerp(&q, &carry.startQuat, &carry.endQuat, t);
         xMat4x3 spin{};
-        xQuatToMat(&q, reinterpret_cast<xMat3x3*>(&spin));
+        xQuatToMat(&q, &spin);
         spin.right *= carry.objScale.x;
         spin.up *= carry.objScale.y;
         spin.at *= carry.objScale.z;
@@ -272,7 +272,7 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
         m.pos.y += lower;
         obj->bound.sph.center = m.pos;
         xVec3 c;
-        xMat3x3RMulVec(&c, reinterpret_cast<const xMat3x3*>(&m), &b->localCenter);
+        xMat3x3RMulVec(&c, &m, &b->localCenter);
         m.pos -= c;
     }
     // 15. Place it.
