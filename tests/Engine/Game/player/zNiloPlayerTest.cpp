@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -307,4 +308,38 @@ TEST_F(NiloPlayer, AttackStatesPushOutHarder)
     EXPECT_FLOAT_EQ(p->InitialDepenetrationVelocity(), 20.0f);
     Play("Idle01", 0.1f);
     EXPECT_FLOAT_EQ(p->InitialDepenetrationVelocity(), normal);
+}
+
+namespace
+{
+// Records the rumbles the hit callback asks of its attacker.
+struct RumbleSpy : zNiloPlayer
+{
+    std::vector<u32> rumbles;
+    void Rumble(u32 type) override { rumbles.push_back(type); }
+};
+} // namespace
+
+TEST(NiloMeleeHitRumble, OnlyNormalAndHugeHitsRumble)
+{
+    RumbleSpy spy;
+    spy.baseType = eBaseTypePlayer;
+    xEnt target{};
+    const xVec3 hit{0.0f, 1.0f, 0.0f};
+    const xVec3 normal{0.0f, 0.0f, -1.0f};
+    struct Case
+    {
+        u16 hitEffect;
+        std::vector<u32> rumbles;
+    };
+    const Case cases[] = {{zAHE_NONE, {}}, {zAHE_PUNCH_SMALL, {}}, {zAHE_PUNCH_NORMAL, {0}}, {zAHE_PUNCH_HUGE, {1}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hitEffect);
+        spy.rumbles.clear();
+        zCombatAttack attack{};
+        attack.hitEffect = c.hitEffect;
+        NiloMeleeHit(&spy, &attack, &target, &hit, &normal);
+        EXPECT_EQ(spy.rumbles, c.rumbles);
+    }
 }
