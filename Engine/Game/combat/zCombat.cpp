@@ -77,3 +77,18 @@ void zCombatSystemFrameStart()
 void zCombatSystemRenderEffects()
 {
 }
+
+namespace
+{
+xColor_tag sPunchEffectColor = {255, 255, 255, 255};
+} // namespace
+
+void zCombatEffects::PunchEffect::SetPunchEffectColor(const xColor_tag& colour)
+{
+    sPunchEffectColor = colour;
+}
+
+const xColor_tag& zCombatEffects::PunchEffect::GetPunchEffectColor()
+{
+    return sPunchEffectColor;
+}

@@ -6,6 +6,7 @@
 // four-character codes. Attack sweeps, slams and the damage entry's
 // dispatch come with the rest of the combat system.
 
+#include "xColor.h"
 #include "xTypes.h"
 
 struct xEnt;
@@ -80,6 +81,17 @@ struct zCombat
     void Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoints, f32 scale, const char* name,
               const char* const* boneNames);
 };
+
+// The combat effects' punch hit effect: only its colour is kept until the
+// combat effects are built.
+namespace zCombatEffects
+{
+namespace PunchEffect
+{
+void SetPunchEffectColor(const xColor_tag& colour);
+const xColor_tag& GetPunchEffectColor();
+} // namespace PunchEffect
+} // namespace zCombatEffects
 
 // The entity's combat record (its user data, set by its owner), or null.
 zCombat* zCombatGetFrom(xEnt* ent);

@@ -207,7 +207,9 @@ void zNiloPlayer::Init(xEntAsset* a)
 
 void zNiloPlayer::SceneSetup()
 {
+    zCombatEffects::PunchEffect::SetPunchEffectColor(xColor_tag{255, 0, 0, 255});
     zPlayer::SceneSetup();
+    // The punch streak's ribbon comes with the ribbon effects.
 }
 
 void zNiloPlayer::LoadSetupUpgrades()
