@@ -65,6 +65,42 @@ struct DemoCapture
     }
 };
 
+// True when pixel (x, y) of a capture shows the player figure's orange
+// (255, 140, 0), allowing for filtering and light.
+inline bool DemoFigurePixel(const DemoCapture& c, u32 x, u32 y)
+{
+    const size_t at = c.At(x, y);
+    const int r = c.b[at + 2], g = c.b[at + 1], bl = c.b[at];
+    return r > 150 && g > 60 && g < r - 60 && bl < 60;
+}
+
+// The bounding box of the figure's pixels in a capture (inclusive); count
+// 0 when the figure is not in view.
+struct DemoFigureBox
+{
+    int left = 0, top = 0, right = -1, bottom = -1;
+    u32 count = 0;
+    explicit DemoFigureBox(const DemoCapture& c)
+    {
+        left = int(c.width);
+        top = int(c.height);
+        for (u32 y = 0; y < c.height; y++)
+        {
+            for (u32 x = 0; x < c.width; x++)
+            {
+                if (DemoFigurePixel(c, x, y))
+                {
+                    left = std::min(left, int(x));
+                    right = std::max(right, int(x));
+                    top = std::min(top, int(y));
+                    bottom = std::max(bottom, int(y));
+                    count++;
+                }
+            }
+        }
+    }
+};
+
 // True while nothing moves or tints the whole picture of DE01: the scene's
 // fade from black, its screen-fade object and camera shakes.
 inline bool DemoSceneStill()

@@ -2,6 +2,7 @@
 
 #include "xEnt.h"
 #include "xString.h"
+#include "zQuorvalSlamMgr.h"
 
 #include <cstring>
 
@@ -62,6 +63,7 @@ void zCombatSystemUpdate(f32)
 
 void zCombatInit()
 {
+    zQuorvalSlamMgr::Init();
 }
 
 void zCombatSystemReset()
@@ -74,4 +76,19 @@ void zCombatSystemFrameStart()
 
 void zCombatSystemRenderEffects()
 {
+}
+
+namespace
+{
+xColor_tag sPunchEffectColor = {255, 255, 255, 255};
+} // namespace
+
+void zCombatEffects::PunchEffect::SetPunchEffectColor(const xColor_tag& colour)
+{
+    sPunchEffectColor = colour;
+}
+
+const xColor_tag& zCombatEffects::PunchEffect::GetPunchEffectColor()
+{
+    return sPunchEffectColor;
 }

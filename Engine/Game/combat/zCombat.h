@@ -6,6 +6,7 @@
 // four-character codes. Attack sweeps, slams and the damage entry's
 // dispatch come with the rest of the combat system.
 
+#include "xColor.h"
 #include "xTypes.h"
 
 struct xEnt;
@@ -38,6 +39,9 @@ constexpr s32 zHS_DEATHPLANE = 33;
 constexpr s32 zHS_KNOCKBACK = 34;
 constexpr s32 zHS_INFINITE_FALL = 35;
 constexpr s32 zHS_PUNCH_WIX_1_LEVEL1 = 39;
+constexpr s32 zHS_PUNCH_WIX_2_LEVEL1 = 42;
+constexpr s32 zHS_PUNCH_WIX_3_LEVEL1 = 45;
+constexpr s32 zHS_PUNCH_WIX_4_LEVEL1 = 48;
 constexpr s32 zHS_PUNCH_WIX_4_LEVEL3 = 50;
 constexpr s32 zHS_COUNT = 65;
 // Hit target kinds.
@@ -60,6 +64,9 @@ struct zCombat
     s32 lastHitTarget;
     zCombatAttack* attacks; // the character's attack table, or null
     u16 attackCount;
+    // The attack of the table now in its hit window, or null; the combat
+    // pass that sets it comes with the attack sweeps.
+    const zCombatAttack* runningAttack;
     f32 masterRadius; // radius of the hierarchy bound
     f32 scale;
     const char* name;
@@ -74,6 +81,17 @@ struct zCombat
     void Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoints, f32 scale, const char* name,
               const char* const* boneNames);
 };
+
+// The combat effects' punch hit effect: only its colour is kept until the
+// combat effects are built.
+namespace zCombatEffects
+{
+namespace PunchEffect
+{
+void SetPunchEffectColor(const xColor_tag& colour);
+const xColor_tag& GetPunchEffectColor();
+} // namespace PunchEffect
+} // namespace zCombatEffects
 
 // The entity's combat record (its user data, set by its owner), or null.
 zCombat* zCombatGetFrom(xEnt* ent);

@@ -1,27 +1,62 @@
 #ifndef ZCOMBATATTACK_H
 #define ZCOMBATATTACK_H
 
-// An attack of a combat table, as far as the animation cache reads it: the
-// animation state it plays, whether it traces bone paths (effect 1), when,
-// and which bones.
+// One attack of a character's attack table: the animation state in which
+// it hits, its hit window, reach, bones, damage and hit source, and the
+// effects it shows (bone paths for effect 1, cached by the animation
+// cache). Built with the default constructor: no state, no bones.
 
 #include "xTypes.h"
 
+struct xEnt;
+struct xVec3;
 struct zAnimCacheEntry;
+struct zCombatAttack;
+
+// Effect bits.
+constexpr u16 zAE_SIMPLE_STREAK = 1;
+// What a connecting attack looks and feels like.
+enum zAttackHitEffect : u16
+{
+    zAHE_NONE = 0,
+    zAHE_PUNCH_SMALL = 1,
+    zAHE_PUNCH_NORMAL = 2,
+    zAHE_PUNCH_HUGE = 3
+};
+
+constexpr u32 k_ZCOMBAT_HIT_BONES = 32;
+constexpr u32 k_ZCOMBAT_EFFECT_BONES = 8;
+constexpr u16 k_ZCOMBAT_NO_BONE = 0xFFFF;
+
+// Called when an attack connects; `target` is null when it met no entity.
+typedef void (*zCombatAttackHitCallback)(xEnt* attacker, const zCombatAttack* attack, xEnt* target,
+                                         const xVec3* hitPos, const xVec3* hitNormal);
 
 struct zCombatAttackBone
 {
-    s16 bone; // -1: none
-    zAnimCacheEntry* cacheEntry;
+    s16 bone = -1; // -1: none
+    zAnimCacheEntry* cacheEntry = nullptr;
 };
 
 struct zCombatAttack
 {
-    u32 state;  // animation state id
-    u16 effect; // 1: cached bone paths
-    f32 effectStart;
-    f32 effectEnd; // negative: the end of the animation file
-    zCombatAttackBone effectBones[2];
+    u32 state = 0; // animation state id
+    f32 attackStart = 0.0f;
+    f32 attackEnd = 0.0f;
+    f32 attackRadius = 0.0f;
+    u16 hitBones[k_ZCOMBAT_HIT_BONES] = {};
+    s16 damage = 0;
+    u16 source = 0;
+    f32 velocityUp = 0.0f;
+    f32 velocityAway = 0.0f;
+    u32 flags = 0;
+    u16 effect = 0;    // zAE_ bits; 1: cached bone paths
+    u16 hitEffect = 0; // zAttackHitEffect
+    f32 effectStart = 0.0f;
+    f32 effectEnd = 0.0f; // negative: the end of the animation file
+    // Slot 0 is the effect's bone, slot 4 the last bone of its path.
+    zCombatAttackBone effectBones[k_ZCOMBAT_EFFECT_BONES];
+    zCombatAttackHitCallback hitCB = nullptr;
 };
 
 #endif

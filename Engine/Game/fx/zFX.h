@@ -3,6 +3,7 @@
 
 // Not built yet: the game's effects; scene entry with the scene's world.
 
+#include "xMath3.h"
 #include "xTypes.h"
 
 struct RpWorld;
@@ -24,7 +25,55 @@ namespace zFX
 namespace light_dust
 {
 void setup();
+struct config
+{
+    f32 min_life = 0.5f, max_life = 1.0f;
+    f32 min_size = 0.25f, max_size = 0.5f;
+    f32 velocity_min = 1.0f, velocity_max = 2.0f;
+    f32 emit_rate = 100.0f;
+    f32 slow = 0.0f;
+    f32 fade_start = 0.0f;
+    f32 glow = 0.0f;
+    f32 size_delta = 0.0f;
+};
+// Dust puffs at a position along a direction, carrying the emission
+// remainder between calls. The particles come with the particle systems;
+// for now each call is counted (emit_calls) and nothing is drawn.
+void emit(const xVec3& pos, const xVec3& dir, f32& remaining, const xVec3& vel, f32 dt, const config& cfg,
+          f32 scaleA, f32 scaleB);
+u32 emit_calls();
 } // namespace light_dust
+
+// Star sparks: along a punching hand and at the point of a hit.
+namespace punch_stars
+{
+struct config
+{
+    f32 min_life = 0.5f, max_life = 1.0f;
+    f32 min_size = 0.5f, max_size = 1.0f;
+    f32 emit_rate = 30.0f;
+    f32 emit_radius = 0.0f;
+    f32 slow = 0.0f;
+    f32 fade_start = 0.0f;
+    f32 gravity = 0.0f;
+    u8 r = 255, g = 255, b = 255;
+    f32 glow = 0.0f;
+    f32 min_rot = 0.0f, max_rot = 0.0f;
+    f32 size_delta = 0.0f;
+    f32 vel_at = 0.0f, vel_up = 0.0f, vel_right = 0.0f;
+    f32 nrm_at = 0.0f, nrm_up = 0.0f, nrm_right = 0.0f;
+    f32 cone_rnd = 0.0f, cone_vel = 0.0f;
+    f32 remaining = 0.0f; // the configuration's own running emission remainder
+};
+extern const config default_config;
+void setup();
+// Emits the stars due over dt at emit_rate, carrying `remaining`. The
+// particles come with the particle systems; for now each call is counted
+// (emit_calls) and nothing is drawn.
+void emit(const xVec3& pos, const xVec3& dir, f32& remaining, const xVec3& vel, f32 dt, const config& cfg);
+u32 emit_calls();
+void add_tweaks(const char* prefix, config& cfg);
+} // namespace punch_stars
 } // namespace zFX
 
 // Scene reset: back to the start state; nothing is kept here yet.

@@ -28,6 +28,9 @@ public:
     virtual unsigned int GetNPCType();
     // Whether the NPC attacks from afar; none does until NPC weapons exist.
     virtual bool HasRangeWeapon() { return false; }
+    // Whether the NPC is in its carried state; NPCs have no such state
+    // until the behaviour NPCs exist, so none is.
+    virtual bool carried() const { return false; }
 
     zNPCPerception perception;
 };

@@ -253,6 +253,9 @@ void zCommonPlayer::Reset()
     speed = 0;
     extraIdleTimer = 0.0f;
     walkLerp = 0.0f;
+    carry.Reset();
+    finishingMove = 0;
+    lastHitNPC = nullptr;
     runTimer = 0.0f;
     turnInPlaceTimer = 0.0f;
     lastMag = 0.0f;
@@ -296,6 +299,7 @@ void zCommonPlayer::SetupTweaks()
     zPlayer::SetupTweaks();
     zPlayerConstrainer::SetupTweaks("Player|");
     SetupDamageTweaks();
+    SetupCarryTweaks();
 #ifdef X_DEBUG
     const tweak_callback* deg = &cb_tweak_convert_degrees;
     auto f = [](const std::string& name, f32* v, f32 lo, f32 hi, const tweak_callback* cb = nullptr) {
@@ -543,6 +547,10 @@ void zCommonPlayer::DefaultEndUpdate(f32 dt)
     Update_Velocity(dt);
     zCombatSystemUpdateEntity(this, dt);
     zPlayer::DefaultEndUpdate(dt);
+    if (carry.grabbed != nullptr)
+    {
+        UpdateGrabObject(dt);
+    }
 }
 
 void zCommonPlayer::DefaultMove(xScene* scene, f32 dt, xEntFrame* f)

@@ -233,6 +233,61 @@ struct MoveSupressParams
     f32 cur_supression;
 };
 
+// One row of a character's attack effects: while state `anim` plays
+// between `start` and `end`, effects follow `bone`, whose model-space
+// matrix is sampled every `dt` seconds into `mat` (`num` samples) once at
+// start-up. `upgrade` is a mask of the punch levels the row shows at.
+struct AttackFX
+{
+    u32 anim;
+    f32 start;
+    f32 end;
+    u16 flags;
+    u8 upgrade;
+    u8 bone;
+    f32 dt;
+    xMat4x3* mat;
+    u32 num;
+    void* data;
+};
+
+// The object a common player holds in its hands. The carry actions fill
+// it and start the pick-up; the common player keeps the object at the
+// hands every frame (UpdateGrabObject) until RemoveCarriedObject.
+struct zPlayerCarryInfo
+{
+    xEnt* grabbed;          // the carried entity; null when nothing is carried
+    u32 grabbedModelID;     // its model id (set at pick-up)
+    u32 animCode;           // hash of its size class: picks the carry animations
+    xVec3 targetVelocity;   // velocity record of the carry actions
+    u32 lerpedIn;           // pick-up progress flag of the carry actions
+    xMat4x3 spin;           // orientation and scale relative to the hands
+    xQuat startQuat;        // orientation at the start and at the end of
+    xQuat endQuat;          // the pick-up (with orientToPlayer)
+    xVec3 objScale;         // per-axis scale folded into spin
+    xVec3 physicsTranslation; // animation-driven displacement since the pick-up
+    f32 radius;
+    u8 orientToPlayer;      // spin is rebuilt each frame from the quaternions
+    u8 destroyed;           // destroyed while carried
+    f32 targetRot;          // yaw the character turns to during the pick-up
+    f32 startRot;
+    u32 grabTarget;         // non-zero while the pick-up alignment runs
+    xVec3 grabOffset;       // hand reference minus object position at the start
+    f32 grabLerpLast;       // seconds of the pick-up used for the alignment (0..0.2)
+    u32 grabYclear;         // the hands came above the object's resting height
+    f32 grab_emit_remaining;
+    f32 grab_dust_time;     // count-down of the grab dust
+
+    void Reset();
+};
+
+// Lowering of a carried boulder's sphere during the lift test.
+extern f32 CARRY_SPHERE_CORRECTION;
+// Alignment time of a pick-up; reference animations are sampled one frame
+// (at 29.97 frames a second) ahead of the playing time.
+constexpr f32 k_CARRY_ALIGN_TIME = 0.2f;
+constexpr f32 k_CARRY_REFERENCE_LEAD = 0.033366669f;
+
 class zCommonPlayer : public zPlayer
 {
 public:
@@ -300,7 +355,7 @@ public:
     // The bound sphere of radius r resting on the player's position.
     void BoundUpdateBottomSphere(f32 r);
     // Where enemies aim: the first extra sphere's centre, else the bound's.
-    xVec3 get_target() const;
+    virtual xVec3 get_target() const;
     // World position of bone 0 less the player's position.
     xVec3 GetBoundOffset() const;
     // Appends an extra sphere on a bone (with UseMidSphere set), raised so
@@ -338,6 +393,26 @@ public:
     void Load(xSerial* s) override;
     // Makes the combat record (once, from the character's Init).
     void InitCombat(zCombatAttack* attacks, u16 count);
+    // The character's bone names (null-ended) and the radius of its
+    // hierarchy bound, for its combat record.
+    virtual const char* const* GetBoneNames() const { return nullptr; }
+    virtual f32 GetHierarchyMasterRadius() const { return collisionMasterRadius; }
+    // Samples the hand matrices of every row of an attack effect table
+    // (once, from the character's Init). Rows of one state, window and step
+    // share their samples.
+    void InitAttackFX(AttackFX* table, u32 count);
+    // The character's attack effects of this frame.
+    virtual void UpdateAttackFX(f32) {}
+
+    // ---- carried object (zCommonPlayerCarry.cpp) ----
+    // Places the carried object where the reference animation of the
+    // playing state puts the hands; lets it go when it cannot be carried.
+    void UpdateGrabObject(f32 dt);
+    // Ends carrying (nothing when nothing is carried); the object stays
+    // where it was last placed.
+    void RemoveCarriedObject();
+    f32 GetCarrySphereCorrection() const { return CARRY_SPHERE_CORRECTION; }
+    void SetupCarryTweaks();
     s32 GetUpgradeLevel(zCommonPlayerUpgradeType type) const;
     virtual void SetUpgrade(zCommonPlayerUpgradeType type, s32 level);
     virtual void LoadUpgrades();
@@ -412,6 +487,11 @@ public:
     xBase* springboard = nullptr;
     xBase* interactingNPC = nullptr;
     f32 walkLerp = 0.0f;
+    // Non-zero while a finishing move is pending (set by the combat code).
+    s32 finishingMove = 0;
+    // The NPC the last punch hit.
+    zNPC::zNPCCommon* lastHitNPC = nullptr;
+    zPlayerCarryInfo carry{};
     u8 speed = 0;
     u32 uCommonPlayerFlags = 0;
     xMat4x3 playerAbsMat{};

@@ -1122,3 +1122,255 @@ void zPlayerLand::anLandBeforeEnter(xAnimPlay* play, xAnimState* state, void*)
 {
     BeforeEnter<zPlayerLand, &zPlayerLand::LandBeforeEnter>(play, state);
 }
+
+// ---- punch ---------------------------------------------------------------------------------------
+
+f32 zPlayerPunchInterruptTime = 0.275f;
+bool zPlayerPunchForceFinishingMoves = false;
+f32 zPlayerPunchStartLerp = 0.7f;
+
+namespace
+{
+constexpr f32 kPunchBlend = 0.08f;
+constexpr u32 kPunchStateUserFlags = 0x4000007;
+
+const char* const kPunchStates[] = {"AttackPunch1L01", "AttackPunch2L01", "AttackPunch3L01", "AttackPunch4L01",
+                                    "AttackPunch1R01", "AttackPunch2R01", "AttackPunch3R01", "AttackPunch4R01"};
+
+bool ActionPressed(zPlayer* p)
+{
+    return p != nullptr && p->GetPlayerInput().pressed.actionMove != 0;
+}
+} // namespace
+
+void zPlayerPunch::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                      u32 userFlags)
+{
+    AddActionTransition(table, source, "AttackPunch1L01", anPunchButtonCheck, priority, blend, flags, userFlags);
+}
+
+void zPlayerPunch::AddStates(xAnimTable* table)
+{
+    for (const char* name : kPunchStates)
+    {
+        NewState(table, name, AnimState_EndTransition, kPunchStateUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr,
+                 xAnimDefaultBeforeEnter, nullptr, nullptr);
+    }
+}
+
+void zPlayerPunch::AddInternalTransitions(xAnimTable* table)
+{
+    struct Row
+    {
+        const char* from;
+        const char* to;
+        xAnimTransitionConditionalCallback guard;
+        xAnimTransitionCallback callback;
+        u16 priority;
+    };
+    // A pending finishing move advances the combo on the other hand;
+    // otherwise the other hand starts again with its first punch.
+    const Row rows[] = {
+        {"AttackPunch1L01", "AttackPunch2R01", anPunchFinishCheck, anPunch2CB, 1000},
+        {"AttackPunch1L01", "AttackPunch1R01", anPunchNoFinishCheck, anPunch1CB, 1000},
+        {"AttackPunch1R01", "AttackPunch2L01", anPunchFinishCheck, anPunch2CB, 1000},
+        {"AttackPunch1R01", "AttackPunch1L01", anPunchNoFinishCheck, anPunch1CB, 1000},
+        {"AttackPunch2L01", "AttackPunch3R01", anPunchFinishCheck, anPunch3CB, 1010},
+        {"AttackPunch2L01", "AttackPunch1R01", anPunchNoFinishCheck, anPunch1CB, 1000},
+        {"AttackPunch2R01", "AttackPunch3L01", anPunchFinishCheck, anPunch3CB, 1000},
+        {"AttackPunch2R01", "AttackPunch1L01", anPunchNoFinishCheck, anPunch1CB, 1000},
+        {"AttackPunch3L01", "AttackPunch4R01", anPunchFinishCheck, anPunch4CB, 1000},
+        {"AttackPunch3L01", "AttackPunch1R01", anPunchNoFinishCheck, anPunch1CB, 1000},
+        {"AttackPunch3R01", "AttackPunch4L01", anPunchFinishCheck, anPunch4CB, 1000},
+        {"AttackPunch3R01", "AttackPunch1L01", anPunchNoFinishCheck, anPunch1CB, 1000},
+        {"AttackPunch4L01", "AttackPunch1R01", anPunchNoFinishCheck, anPunch1CB, 1000},
+        {"AttackPunch4R01", "AttackPunch1L01", anPunchNoFinishCheck, anPunch1CB, 1000},
+    };
+    for (const Row& r : rows)
+    {
+        xAnimTableNewTransition(table, r.from, r.to, r.guard, r.callback, 0, 0, 0.0f, 0.0f, r.priority, 0,
+                                kPunchBlend, nullptr);
+    }
+}
+
+void zPlayerPunch::AddActionTransitions(xAnimTable* table)
+{
+    const char* src = GetTransitionString();
+    zCommonPlayerActionsNormalTransitions(manager, table, src, 1000, 0.15f, 0, 0);
+    StandardTo(manager, table, src,
+               {ePlayerAction_Jump, ePlayerAction_Slip, ePlayerAction_Hit, ePlayerAction_Launch,
+                ePlayerAction_Defeated, ePlayerAction_Dodge});
+}
+
+void zPlayerPunch::Update(f32 dt)
+{
+    zCommonPlayer* p = GetCommonPlayer();
+    if (xAnimSingle* single = FirstSingle(player); single != nullptr && p != nullptr)
+    {
+        f32 lerp = 0.0f;
+        const u8 speed = p->GetSpeed();
+        if (speed == 1 || speed == 2)
+        {
+            lerp = (2.0f - zPlayerPunchStartLerp) * p->walkLerp + zPlayerPunchStartLerp;
+        }
+        else if (speed != 0)
+        {
+            xFAIL("Unknown player speed %d", int(speed));
+        }
+        single->BilinearLerp[0] = lerp;
+    }
+    player->DefaultUpdate(dt);
+}
+
+void zPlayerPunch::Begin()
+{
+    Punch1CB(nullptr, nullptr);
+    if (zCommonPlayer* p = GetCommonPlayer())
+    {
+        p->lastHitNPC = nullptr;
+    }
+}
+
+void zPlayerPunch::AddTweaks()
+{
+#ifdef X_DEBUG
+    xDebugAddTweak("Player|Melee|Punch Delay", &zPlayerPunchInterruptTime, 0.0f, 10.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Melee|Force Finishing Moves", &zPlayerPunchForceFinishingMoves, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Melee|Start Lerp", &zPlayerPunchStartLerp, 0.1f, 1.0f, nullptr, nullptr, 0);
+#endif
+}
+
+u32 zPlayerPunch::PunchButtonCheck(xAnimTransition*, xAnimSingle*)
+{
+    return ActionPressed(player);
+}
+
+u32 zPlayerPunch::PunchInterruptCheck(xAnimTransition*, xAnimSingle* single)
+{
+    return single != nullptr && single->Time >= zPlayerPunchInterruptTime;
+}
+
+u32 zPlayerPunch::PunchNoFinishCheck(xAnimTransition* t, xAnimSingle* single)
+{
+    const zCommonPlayer* p = GetCommonPlayer();
+    return PunchInterruptCheck(t, single) && p != nullptr && p->finishingMove == 0 && ActionPressed(player);
+}
+
+u32 zPlayerPunch::PunchFinishCheck(xAnimTransition* t, xAnimSingle* single)
+{
+    const zCommonPlayer* p = GetCommonPlayer();
+    return PunchInterruptCheck(t, single) && ActionPressed(player) && p != nullptr &&
+           (p->finishingMove != 0 || zPlayerPunchForceFinishingMoves);
+}
+
+u32 zPlayerPunch::PunchCB(s32 oneLinerType)
+{
+    if (zCommonPlayer* p = GetCommonPlayer())
+    {
+        p->finishingMove = 0;
+    }
+    zOneLinerSystemPlay(player, oneLinerType);
+    return 0;
+}
+
+u32 zPlayerPunch::Punch1CB(xAnimTransition*, xAnimSingle*)
+{
+    return PunchCB(0);
+}
+u32 zPlayerPunch::Punch2CB(xAnimTransition*, xAnimSingle*)
+{
+    return PunchCB(0);
+}
+u32 zPlayerPunch::Punch3CB(xAnimTransition*, xAnimSingle*)
+{
+    return PunchCB(1);
+}
+u32 zPlayerPunch::Punch4CB(xAnimTransition*, xAnimSingle*)
+{
+    return PunchCB(2);
+}
+
+u32 zPlayerPunch::anPunchButtonCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Dest<zPlayerPunch, &zPlayerPunch::PunchButtonCheck>(t, s);
+}
+u32 zPlayerPunch::anPunchInterruptCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    // Also guards other actions' entries from a punch: the punch is the
+    // state being left, so its action decides.
+    if (s == nullptr || s->State == nullptr || s->State->CallbackData == nullptr)
+    {
+        return 0;
+    }
+    return ActionOf<zPlayerPunch>(s->State->CallbackData)->PunchInterruptCheck(t, s);
+}
+u32 zPlayerPunch::anPunchNoFinishCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Asserting<zPlayerPunch, &zPlayerPunch::PunchNoFinishCheck>(t, s);
+}
+u32 zPlayerPunch::anPunchFinishCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Asserting<zPlayerPunch, &zPlayerPunch::PunchFinishCheck>(t, s);
+}
+u32 zPlayerPunch::anPunch1CB(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Asserting<zPlayerPunch, &zPlayerPunch::Punch1CB>(t, s);
+}
+u32 zPlayerPunch::anPunch2CB(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Asserting<zPlayerPunch, &zPlayerPunch::Punch2CB>(t, s);
+}
+u32 zPlayerPunch::anPunch3CB(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Asserting<zPlayerPunch, &zPlayerPunch::Punch3CB>(t, s);
+}
+u32 zPlayerPunch::anPunch4CB(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Asserting<zPlayerPunch, &zPlayerPunch::Punch4CB>(t, s);
+}
+
+// ---- cheat ---------------------------------------------------------------------------------------
+
+void zPlayerCheat::AddStates(xAnimTable* table)
+{
+    NewState(table, "Cheat01", AnimState_EndLoop, 2, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
+             nullptr, nullptr);
+}
+
+void zPlayerCheat::AddActionTransitions(xAnimTable* table)
+{
+    // Above every other transition of the common actions.
+    AddActionTransition(table, "*", "Cheat01", anCheatBeginCheck, 0xFA00, 0.0f, 0, 0);
+    AddActionTransition(table, "Cheat01", "Idle01", anCheatEndCheck, 0xFA00, 0.0f, 0, 0);
+}
+
+u32 zPlayerCheat::CheatBeginCheck(xAnimTransition* tran, xAnimSingle* single)
+{
+    // "*" takes in Cheat01 itself: entering it again would restart the
+    // loop every frame.
+    if (tran != nullptr && single != nullptr && single->State == tran->Dest)
+    {
+        return 0;
+    }
+    return player != nullptr && player->IsCheating();
+}
+
+u32 zPlayerCheat::CheatEndCheck(xAnimTransition*, xAnimSingle*)
+{
+    return player != nullptr && !player->IsCheating();
+}
+
+u32 zPlayerCheat::anCheatBeginCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Dest<zPlayerCheat, &zPlayerCheat::CheatBeginCheck>(t, s);
+}
+
+u32 zPlayerCheat::anCheatEndCheck(xAnimTransition*, xAnimSingle* s, void*)
+{
+    // Leaving Cheat01 for another action's state: the cheat action decides.
+    if (s == nullptr || s->State == nullptr || s->State->CallbackData == nullptr)
+    {
+        return 0;
+    }
+    return ActionOf<zPlayerCheat>(s->State->CallbackData)->CheatEndCheck(nullptr, s);
+}

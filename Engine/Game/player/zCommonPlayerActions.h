@@ -83,6 +83,11 @@ extern const char* const JUMP_START_DEFAULT_STATE;
 // Recomputes the jump's speed, constant-speed time and deceleration.
 void RecalcJumpParams();
 
+// Punch tunables.
+extern f32 zPlayerPunchInterruptTime;
+extern bool zPlayerPunchForceFinishingMoves;
+extern f32 zPlayerPunchStartLerp;
+
 // Locomotion tunables.
 extern f32 PLAYER_WALK_MIN_TIME;
 extern f32 FAST_RUN_STICK_THRESHOLD;
@@ -339,6 +344,69 @@ public:
     static void anLandBeforeEnter(xAnimPlay* play, xAnimState* state, void* data);
 
     u32 landHint = 0; // landing variant to play; 0 for the default
+};
+
+// ---- attacks and cheats -----------------------------------------------------------
+
+struct zCombatAttack;
+
+// The melee combo: four punches per hand chained by the action button. A
+// press after the interrupt time moves on to the next punch of the other
+// hand while a finishing move is pending, else to the first punch of the
+// other hand.
+class zPlayerPunch : public zCommonPlayerAction
+{
+public:
+    static const char* GetTransitionString() { return "AttackPunch*"; }
+    void AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                            u32 userFlags) override;
+    u32 GetID() const override { return ePlayerAction_Punch; }
+    void AddStates(xAnimTable* table) override;
+    void AddInternalTransitions(xAnimTable* table) override;
+    void AddActionTransitions(xAnimTable* table) override;
+    void Update(f32 dt) override;
+    void Begin() override;
+    void End() override {}
+    void AddTweaks() override;
+    // Re-rates the character's punch attacks for a punch upgrade level.
+    virtual void SetUpgradeLevel(zCombatAttack*, s32) {}
+
+    u32 PunchButtonCheck(xAnimTransition* tran, xAnimSingle* single);
+    u32 PunchInterruptCheck(xAnimTransition* tran, xAnimSingle* single);
+    u32 PunchNoFinishCheck(xAnimTransition* tran, xAnimSingle* single);
+    u32 PunchFinishCheck(xAnimTransition* tran, xAnimSingle* single);
+    u32 Punch1CB(xAnimTransition* tran, xAnimSingle* single);
+    u32 Punch2CB(xAnimTransition* tran, xAnimSingle* single);
+    u32 Punch3CB(xAnimTransition* tran, xAnimSingle* single);
+    u32 Punch4CB(xAnimTransition* tran, xAnimSingle* single);
+
+    static u32 anPunchButtonCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anPunchInterruptCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anPunchNoFinishCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anPunchFinishCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anPunch1CB(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anPunch2CB(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anPunch3CB(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anPunch4CB(xAnimTransition* tran, xAnimSingle* single, void* data);
+
+private:
+    // Clears the pending finishing move and asks for the punch's one-liner.
+    u32 PunchCB(s32 oneLinerType);
+};
+
+// Holds the player in a looping state while its cheat mode is on.
+class zPlayerCheat : public zPlayerAction
+{
+public:
+    void AddTransitionsFrom(xAnimTable*, const char*, u16, f32, u32, u32) override {}
+    u32 GetID() const override { return ePlayerAction_Cheat; }
+    void AddStates(xAnimTable* table) override;
+    void AddActionTransitions(xAnimTable* table) override;
+
+    u32 CheatBeginCheck(xAnimTransition* tran, xAnimSingle* single);
+    u32 CheatEndCheck(xAnimTransition* tran, xAnimSingle* single);
+    static u32 anCheatBeginCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anCheatEndCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
 };
 
 #endif

@@ -6,7 +6,12 @@
 
 #include "zCommonPlayer.h"
 
+#include "iModel.h"
+#include "xAnim.h"
 #include "xDebug.h"
+#include "xOutput.h"
+#include "zAnimCache.h"
+#include "zCombatAttack.h"
 #include "xDebugTweak.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
@@ -354,6 +359,10 @@ zCommonPlayer* zCommonPlayer::GetOtherPlayer()
 
 void zCommonPlayer::InitCombat(zCombatAttack* attacks, u16 count)
 {
+    if (attacks != nullptr && model != nullptr && model->Anim != nullptr)
+    {
+        zAnimCacheCreateData(attacks, count, model->Anim);
+    }
     if (combat == nullptr)
     {
         void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zCombat)), 0, eMemMgrTag_Player, 0, "zCommonPlayerDamage.cpp",
@@ -368,9 +377,83 @@ void zCommonPlayer::InitCombat(zCombatAttack* attacks, u16 count)
     combat->Setup(this);
     user_data = combat;
     const u32 health = powerUpTbl[ezCommonPlayerUpgradeType_Health];
-    combat->Init(collisionMasterRadius, attacks, count, HIT_POINT_LEVEL[health < 5 ? health : 0], 1.0f, "Player",
-                 nullptr);
+    combat->Init(GetHierarchyMasterRadius(), attacks, count, HIT_POINT_LEVEL[health < 5 ? health : 0], 1.0f,
+                 "Player", GetBoneNames());
     combat->owner = this;
+}
+
+namespace
+{
+// Scratch pose of one sample.
+xQuat sFXQuats[XANIM_MAX_BONES];
+xVec3 sFXTrans[XANIM_MAX_BONES];
+xMat4x3 sFXMats[XANIM_MAX_BONES + 1];
+} // namespace
+
+void zCommonPlayer::InitAttackFX(AttackFX* table, u32 count)
+{
+    if (table == nullptr || model == nullptr)
+    {
+        return;
+    }
+    RpAtomic* atomic = model->Data;
+    const s32 boneCount = atomic != nullptr ? iModelNumBones(atomic) : 0;
+    for (u32 i = 0; i < count; i++)
+    {
+        AttackFX& fx = table[i];
+        fx.mat = nullptr;
+        fx.num = 0;
+        if (!(s32(fx.bone) < boneCount))
+        {
+            xFAIL("atk->bone < model bone count");
+            continue;
+        }
+        const xAnimState* state = atbl != nullptr ? xAnimTableGetStateID(atbl, fx.anim) : nullptr;
+        if (state == nullptr || state->Data == nullptr || fx.dt <= 0.0f || !(fx.end > fx.start))
+        {
+            continue;
+        }
+        bool shared = false;
+        for (u32 j = 0; j < i; j++)
+        {
+            const AttackFX& e = table[j];
+            if (e.anim == fx.anim && e.start == fx.start && e.end == fx.end && e.dt == fx.dt && e.mat != nullptr)
+            {
+                fx.mat = e.mat;
+                fx.num = e.num;
+                xprintf("### attackFX anim cache saved %5d bytes\n", int(fx.num * sizeof(xMat4x3)));
+                shared = true;
+                break;
+            }
+        }
+        if (shared)
+        {
+            continue;
+        }
+        const u32 num = u32((fx.end - fx.start) / fx.dt + 0.5f);
+        xAnimFile* file = state->Data;
+        if (num == 0 || file->BoneCount > XANIM_MAX_BONES || s32(file->BoneCount) > boneCount)
+        {
+            continue;
+        }
+        void* mem = xMemAlloc(gActiveHeap, u32(num * sizeof(xMat4x3)), 0, eMemMgrTag_Player, 0,
+                              "zCommonPlayerDamage.cpp", "zCommonPlayer::InitAttackFX", __LINE__);
+        if (mem == nullptr)
+        {
+            continue;
+        }
+        fx.mat = static_cast<xMat4x3*>(mem);
+        fx.num = num;
+        xprintf("### attackFX anim cache anim %08X dt %6.3f:  %5d bytes\n", fx.anim, fx.dt,
+                int(num * sizeof(xMat4x3)));
+        for (u32 k = 0; k < num; k++)
+        {
+            xAnimFileEval(file, fx.start + f32(k) * fx.dt, nullptr, 0, sFXTrans, sFXQuats);
+            // Matrix 0 is the model's own; the bones follow.
+            iModelAnimMatrices(atomic, sFXQuats, sFXTrans, &sFXMats[1]);
+            fx.mat[k] = sFXMats[1 + fx.bone];
+        }
+    }
 }
 
 // ---- upgrades and experience -------------------------------------------------------------

@@ -1,17 +1,215 @@
 #include "zNiloPlayer.h"
 
+#include "zCombat.h"
 #include "zCommonPlayerActions.h"
+#include "zNiloPlayerActions.h"
 
+#include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xMat.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
+#include "xModel.h"
+#include "xRand.h"
+#include "xString.h"
+#include "zBase.h"
 #include "zGlobals.h"
+
+f32 PLSBOUND_RADIUS = 0.65f;
+f32 PLSBOUND_MIDRADIUS = 0.58f;
+f32 PLSBOUND_SCOOT_BACK = 0.4f;
+s32 NUM_HIT_STARS = 20;
+
+zCombatAttack niloAttackStates[k_NILO_ATTACKS];
+
+namespace
+{
+constexpr f32 kFXStep = 0.004f;
+
+u32 H(const char* s)
+{
+    return xStrHash(s);
+}
+
+// Bone of the head (middle sphere) and of the two punching hands.
+constexpr s32 kHeadBone = 6;
+constexpr u8 kRightHand = 18;
+constexpr u8 kLeftHand = 29;
+// Movement kind of the dodge roll.
+constexpr u32 kMoveKindDodgeRoll = 6;
+constexpr u32 kAttackStateFlag = 0x4000000;
+
+AttackFX Row(const char* state, f32 start, f32 end, u8 bone, u16 flags, u8 upgrade)
+{
+    return AttackFX{H(state), start, end, flags, upgrade, bone, kFXStep, nullptr, 0, nullptr};
+}
+
+const NiloSlamData kUppercutSlam{1.0f, 10, &uppercut_slam_config};
+const NiloSlamData kFinishSlam{3.0f, 30, &finish_slam_config};
+
+// The composite effect of rumble type 3 has no components: it plays no
+// vibration.
+constexpr u32 kNiloRumbleType = 3;
+
+const char* const kCrouchDodges[] = {"CrouchDodgeFront01", "CrouchDodgeBack01", "CrouchDodgeLeft01",
+                                     "CrouchDodgeRight01"};
+} // namespace
+
+AttackFX AttackFXList[k_NILO_ATTACK_FX] = {
+    Row("AttackPunch1L01", 0.14f, 0.24f, kLeftHand, 0x101, 7),
+    Row("AttackPunch1R01", 0.14f, 0.24f, kRightHand, 0x201, 7),
+    Row("AttackPunch2R01", 0.07f, 0.14f, kRightHand, 0x201, 7),
+    Row("AttackPunch3L01", 0.07f, 0.26f, kLeftHand, 0x101, 7),
+    Row("AttackPunch4R01", 0.14f, 0.25f, kRightHand, 0x201, 7),
+    Row("AttackPunch1L01", 0.14f, 0.24f, kLeftHand, 0x102, 6),
+    Row("AttackPunch1R01", 0.14f, 0.24f, kRightHand, 0x202, 6),
+    Row("AttackPunch2R01", 0.07f, 0.14f, kRightHand, 0x202, 6),
+    Row("AttackPunch3L01", 0.07f, 0.26f, kLeftHand, 0x102, 6),
+    Row("AttackPunch4R01", 0.14f, 0.25f, kRightHand, 0x202, 6),
+    Row("AttackPunch1L01", 0.14f, 0.24f, kLeftHand, 0x104, 7),
+    Row("AttackPunch1R01", 0.14f, 0.24f, kRightHand, 0x204, 7),
+    Row("AttackPunch2R01", 0.14f, 0.24f, kRightHand, 0x204, 7),
+    Row("AttackPunch3L01", 0.07f, 0.26f, kLeftHand, 0x104, 7),
+    Row("AttackPunch4R01", 0.14f, 0.25f, kRightHand, 0x204, 7),
+};
+
+HitFX HitFXList[k_NILO_HIT_FX] = {
+    {H("AttackPunch3L01"), 0.0f, 0.26f, 1, &kUppercutSlam},
+    {H("AttackPunch4R01"), 0.14f, 0.25f, 1, &kFinishSlam},
+};
+
+const char* const niloBoneNames[k_NILO_BONES + 1] = {
+    "GROUP", "REF__ROOT_REAL", "REF__BACK_1_REAL", "REF__BACK_2_REAL", "REF__CHEST_REAL", "REF__NECK_REAL",
+    "REF__HEAD_REAL", "REF__NOSE_BASE_REAL", "REF__NOSE_REAL", "REF__NOSE_END_REAL", "REF__EAR_L_REAL",
+    "REF__EAR_R_REAL", "REF__EYE_L_REAL", "REF__EYE_R_REAL", "REF__JAW_REAL", "REF__ARM_R_REAL",
+    "REF__ARM_R_FORE_REAL", "REF__ARM_R_WRIST_REAL", "REF__FINGER_R_LITTLE_1", "REF__FINGER_R_LITTLE_2",
+    "REF__FINGER_R_MIDDLE_1", "REF__FINGER_R_MIDDLE_2", "REF__FINGER_R_INDEX_1", "REF__FINGER_R_INDEX_2",
+    "REF__FINGER_R_THUMB_1", "REF__FINGER_R_THUMB_2", "REF__ARM_L_REAL", "REF__ARM_L_FORE_REAL",
+    "REF__ARM_L_WRIST_REAL", "REF__FINGER_L_THUMB_1", "REF__FINGER_L_THUMB_2", "REF__FINGER_L_INDEX_1",
+    "REF__FINGER_L_INDEX_2", "REF__FINGER_L_MIDDLE_1", "REF__FINGER_L_MIDDLE_2", "REF__FINGER_L_LITTLE_1",
+    "REF__FINGER_L_LITTLE_2", "REF__TAIL_1_REAL", "REF__TAIL_2_REAL", "REF__TAIL_3_REAL", "REF__TAIL_4_REAL",
+    "REF__TAIL_5_REAL", "REF__ROOT_REAL_REF__PELVIS", "REF__LEG_R_HIP_REAL", "REF__LEG_R_KNEE_REAL",
+    "REF__ANKLE_R_REAL", "REF__FOOT_R_REAL", "REF__LEG_L_HIP_REAL", "REF__LEG_L_KNEE_REAL", "REF__ANKLE_L_REAL",
+    "REF__FOOT_L_REAL", nullptr};
+
+zFX::punch_stars::config punch_stars_config;
+zFX::punch_stars::config hit_stars_config;
+zQuorvalSlamConfig uppercut_slam_config;
+zQuorvalSlamConfig finish_slam_config;
+
+namespace
+{
+void BuildEffectConfigs()
+{
+    zFX::punch_stars::config& p = punch_stars_config;
+    p = zFX::punch_stars::default_config;
+    p.min_life = 0.4f;
+    p.max_life = 0.4f;
+    p.min_size = 0.8f;
+    p.max_size = 0.8f;
+    p.emit_rate = 40.0f;
+    p.emit_radius = 0.1f;
+    p.fade_start = 0.0f;
+    p.gravity = 0.0f;
+    p.r = 255;
+    p.g = 128;
+    p.b = 64;
+    p.glow = 0.25f;
+    p.min_rot = 0.0f;
+    p.max_rot = 0.0f;
+    p.size_delta = -8.0f;
+    p.vel_at = 0.0f;
+    p.vel_up = 0.0f;
+    p.vel_right = 1.0f;
+    p.nrm_at = 0.0f;
+    p.nrm_up = 0.0f;
+    p.nrm_right = 0.0f;
+
+    zFX::punch_stars::config& h = hit_stars_config;
+    h = zFX::punch_stars::default_config;
+    h.min_life = 0.2f;
+    h.max_life = 0.4f;
+    h.min_size = 0.25f;
+    h.max_size = 0.5f;
+    h.emit_rate = 60.0f;
+    h.fade_start = 0.1f;
+    h.gravity = 0.0f;
+    h.glow = 0.5f;
+    h.min_rot = 15.0f;
+    h.max_rot = -15.0f;
+    h.size_delta = 0.0f;
+    h.cone_rnd = 1.0f;
+    h.cone_vel = 10.0f;
+
+    zQuorvalSlamConfig& u = uppercut_slam_config;
+    u = zQuorvalSlamConfig{};
+    u.num_waves = 1;
+    u.use_scroll = false;
+    u.shake_camera = false;
+    u.start_alpha = 1.0f;
+    u.crack_size = 1.0f;
+    u.waveParams.height = 0.8f;
+    u.waveParams.speed = 40.0f;
+    u.center.velAdd.y = 4.0f;
+
+    zQuorvalSlamConfig& f = finish_slam_config;
+    f = zQuorvalSlamConfig{};
+    f.use_scroll = false;
+    f.shake_camera = true;
+    f.crack_size = 3.0f;
+    f.waveParams.height = 1.2f;
+    f.waveParams.speed = 120.0f;
+}
+
+f32 Rand01()
+{
+    return xurand();
+}
+
+xAnimSingle* PlayingSingle(const zPlayer* p)
+{
+    return p->model != nullptr && p->model->Anim != nullptr ? p->model->Anim->Single : nullptr;
+}
+
+zNiloPlayerPunch* PunchAction(zPlayerActionManager& m)
+{
+    zPlayerAction* a = m.GetAction(ePlayerAction_Punch);
+    return a != nullptr && a->GetID() == ePlayerAction_Punch ? static_cast<zNiloPlayerPunch*>(a) : nullptr;
+}
+} // namespace
+
+// ---- life cycle ---------------------------------------------------------------------------------
 
 void zNiloPlayer::Init(xEntAsset* a)
 {
     zCommonPlayer::Init(a);
-    // No attack table yet: the punches come with the punch actions.
-    InitCombat(nullptr, 0);
+    // The ground hits start slams on these.
+    for (s32 i = 0; i < 3; i++)
+    {
+        zQuorvalSlamMgr::New();
+    }
+    for (zCombatAttack& atk : niloAttackStates)
+    {
+        atk = zCombatAttack{};
+    }
+    if (zNiloPlayerPunch* punch = PunchAction(actionManager))
+    {
+        punch->AddAttacks(niloAttackStates, NiloMeleeHit);
+    }
+    // The dodge rolls (8..11), the ledge climb (12) and the swipe (13) are
+    // added by their actions as they are built.
+    InitCombat(niloAttackStates, u16(k_NILO_ATTACKS));
     LoadSetupUpgrades();
+    zFX::punch_stars::setup();
+    BuildEffectConfigs();
+    InitAttackFX(AttackFXList, k_NILO_ATTACK_FX);
+}
+
+void zNiloPlayer::SceneSetup()
+{
+    zCombatEffects::PunchEffect::SetPunchEffectColor(xColor_tag{255, 0, 0, 255});
+    zPlayer::SceneSetup();
+    // The punch streak's ribbon comes with the ribbon effects.
 }
 
 void zNiloPlayer::LoadSetupUpgrades()
@@ -20,28 +218,300 @@ void zNiloPlayer::LoadSetupUpgrades()
     LoadINIUpgrades(globals.initialNiloPowerUp);
 }
 
+void zNiloPlayer::LoadUpgrades()
+{
+    if (zNiloPlayerPunch* punch = PunchAction(actionManager))
+    {
+        punch->SetUpgradeLevel(niloAttackStates, GetUpgradeLevel(ezCommonPlayerUpgradeType_Melee));
+    }
+    zCommonPlayer::LoadUpgrades();
+}
+
+void zNiloPlayer::SetUpgrade(zCommonPlayerUpgradeType type, s32 level)
+{
+    if (type == ezCommonPlayerUpgradeType_Melee)
+    {
+        if (zNiloPlayerPunch* punch = PunchAction(actionManager))
+        {
+            // The punch tables hold levels 0..2; the common player reports a
+            // level outside them and stores the same held level.
+            const s32 held = level < 0 ? 0 : (level > 2 ? 2 : level);
+            punch->SetUpgradeLevel(niloAttackStates, held);
+        }
+    }
+    zCommonPlayer::SetUpgrade(type, level);
+}
+
 void zNiloPlayer::InitActions()
 {
     actionManager.Init(k_ZNILOPLAYER_ACTIONS);
     auto add = [this](zPlayerAction* action) { actionManager.Add(this, action); };
-    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerIdle());
-    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerSkidStop());
-    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerWalk());
-    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerRun());
-    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerSlip());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerIdle());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerSkidStop());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerWalk());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerRun());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerSlip());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerJump());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerDoubleJump());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerFall());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerLand());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerWalkStart());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerPunch());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerCheat());
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {
-        if (id > ePlayerAction_Land && id != ePlayerAction_WalkStart)
+        if (id > ePlayerAction_Land && id != ePlayerAction_WalkStart && id != ePlayerAction_Punch &&
+            id != ePlayerAction_Cheat)
         {
             add(new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));
         }
     }
+}
+
+// ---- bound, target, interactions ----------------------------------------------------------------
+
+void zNiloPlayer::BoundUpdate(xVec3* pos)
+{
+    BoundUpdateBottomSphere(PLSBOUND_RADIUS);
+    numExtraSpheres = 0;
+    if (MoveKind() != kMoveKindDodgeRoll && !OnLedge())
+    {
+        BoundUpdateMidSphere(kHeadBone, PLSBOUND_MIDRADIUS);
+    }
+    // The carried object's own sphere comes with the carry action.
+    if (OnLedge())
+    {
+        xASSERTMSG(numExtraSpheres == 0, "We shouldn't have extra spheres in this case");
+        if (model != nullptr && model->Mat != nullptr && bound.type == k_XBOUNDTYPE_SPHERE)
+        {
+            bound.sph.center.AddScale(model->Mat->at, -PLSBOUND_SCOOT_BACK);
+        }
+    }
+    // The bound is placed: the common step only refreshes it and culls the
+    // extra spheres.
+    (void)pos;
+    zCommonPlayer::BoundUpdate(nullptr);
+}
+
+xVec3 zNiloPlayer::get_target() const
+{
+    xVec3 t = zCommonPlayer::get_target();
+    if (Carrying())
+    {
+        t.y -= 0.5f;
+    }
+    return t;
+}
+
+bool zNiloPlayer::Carrying() const
+{
+    // The carry action is not built yet: nothing is ever carried.
+    return false;
+}
+
+bool zNiloPlayer::AllowInteraction(zInteraction*)
+{
+    if (currAction != nullptr || currentHitType != eHitType_None || Carrying())
+    {
+        return false;
+    }
+    if (combat != nullptr && combat->runningAttack != nullptr)
+    {
+        return false;
+    }
+    if (const xAnimState* s = CurrentState())
+    {
+        for (const char* name : kCrouchDodges)
+        {
+            if (s->ID == xStrHash(name))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+f32 zNiloPlayer::InitialDepenetrationVelocity()
+{
+    const xAnimState* s = CurrentState();
+    if (s != nullptr && (s->UserFlags & kAttackStateFlag) != 0)
+    {
+        return 20.0f;
+    }
+    return zPlayer::InitialDepenetrationVelocity();
+}
+
+// ---- per frame ----------------------------------------------------------------------------------
+
+void zNiloPlayer::DefaultUpdate(f32 dt)
+{
+    zCommonPlayer::DefaultUpdate(dt);
+    stepfx.Update_StepFX(dt, 50, 51, 46, 47, this);
+    UpdateAttackFX(dt);
+}
+
+void zNiloPlayer::UpdateAttackFX(f32 dt)
+{
+    const xAnimState* state = CurrentState();
+    const xAnimSingle* single = PlayingSingle(this);
+    if (state == nullptr || single == nullptr || (state->UserFlags & kAttackStateFlag) == 0)
+    {
+        return;
+    }
+    const s32 level = GetUpgradeLevel(ezCommonPlayerUpgradeType_Melee);
+    const u32 mask = 1u << u32(level);
+    const f32 t = single->Time;
+    for (AttackFX& atk : AttackFXList)
+    {
+        if (atk.anim != state->ID || t < atk.start || t > atk.end || (atk.upgrade & mask) == 0)
+        {
+            continue;
+        }
+        if (!(atk.start < atk.end))
+        {
+            xFAIL("atk->start < atk->end");
+            continue;
+        }
+        if (atk.mat == nullptr || atk.num == 0)
+        {
+            continue;
+        }
+        const f32 dtR = atk.dt;
+        const s32 firstRaw = s32((t - atk.start - dt) / dtR);
+        const u32 first = firstRaw > 0 ? u32(firstRaw) : 0u;
+        const u32 lastRaw = u32((t - atk.start) / dtR);
+        const u32 last = lastRaw < atk.num - 1 ? lastRaw : atk.num - 1;
+        if ((atk.flags & k_ATTACKFX_PUNCH_STARS) != 0 && model != nullptr && model->Mat != nullptr)
+        {
+            const zFX::punch_stars::config& c = punch_stars_config;
+            for (u32 i = first; i < last; i++)
+            {
+                xMat4x3 m;
+                xMat4x3Mul(&m, &atk.mat[i], model->Mat);
+                xVec3 vel{};
+                vel.AddScale(m.at, c.vel_at);
+                vel.AddScale(m.up, c.vel_up);
+                vel.AddScale(m.right, c.vel_right);
+                xVec3 dir{};
+                dir.AddScale(m.at, c.nrm_at);
+                dir.AddScale(m.up, c.nrm_up);
+                dir.AddScale(m.right, c.nrm_right);
+                xVec3 pos = m.pos;
+                pos.x += c.emit_radius * (Rand01() - 0.5f);
+                pos.y += c.emit_radius * (Rand01() - 0.5f);
+                pos.z += c.emit_radius * (Rand01() - 0.5f);
+                zFX::punch_stars::emit(pos, dir, punch_stars_config.remaining, vel, dt, c);
+            }
+        }
+        // The punch streak (flag 0x4) needs the ribbon effects, which are
+        // not built yet; flag 0x2 rows show nothing.
+    }
+}
+
+void NiloMeleeHit(xEnt* attacker, const zCombatAttack* attack, xEnt* target, const xVec3* hitPos,
+                  const xVec3* hitNormal)
+{
+    if (target == nullptr)
+    {
+        if (globals.players.size() == 0 || hitPos == nullptr)
+        {
+            return;
+        }
+        zPlayer* first = globals.players[0];
+        const zCommonPlayer* cp = first != nullptr ? first->AsCommonPlayer() : nullptr;
+        const xAnimState* state = cp != nullptr ? cp->CurrentState() : nullptr;
+        const xAnimSingle* single = first != nullptr ? PlayingSingle(first) : nullptr;
+        if (state == nullptr || single == nullptr)
+        {
+            return;
+        }
+        for (const HitFX& row : HitFXList)
+        {
+            if (row.anim != state->ID || single->Time < row.start || single->Time > row.end ||
+                (row.flags & 0x1) == 0 || row.data == nullptr)
+            {
+                continue;
+            }
+            xMat4x3 m{};
+            if (attacker != nullptr && attacker->frame != nullptr)
+            {
+                m = attacker->frame->mat;
+            }
+            else if (attacker != nullptr && attacker->model != nullptr && attacker->model->Mat != nullptr)
+            {
+                m = *attacker->model->Mat;
+            }
+            m.pos = *hitPos;
+            zQuorvalSlamMgr::StartSlam(m, row.data->radius, row.data->damage, row.data->cfg, first, true,
+                                       zHS_QUORVALSLAM_LEVEL1);
+        }
+        return;
+    }
+    if (attack != nullptr && attacker != nullptr && attacker->baseType == eBaseTypePlayer)
+    {
+        zCommonPlayer* cp = static_cast<zPlayer*>(attacker)->AsCommonPlayer();
+        if (cp != nullptr)
+        {
+            if (attack->hitEffect == zAHE_PUNCH_NORMAL)
+            {
+                cp->Rumble(0);
+            }
+            else if (attack->hitEffect == zAHE_PUNCH_HUGE)
+            {
+                cp->Rumble(1);
+            }
+        }
+    }
+    if (hitPos == nullptr || hitNormal == nullptr)
+    {
+        return;
+    }
+    const zFX::punch_stars::config& c = hit_stars_config;
+    const xVec3 dir = {-hitNormal->x, -hitNormal->y, -hitNormal->z};
+    for (s32 i = 0; i < NUM_HIT_STARS; i++)
+    {
+        xVec3 vel = dir;
+        vel.x += (Rand01() - 0.5f) * c.cone_rnd;
+        vel.y += (Rand01() - 0.5f) * c.cone_rnd;
+        vel.z += (Rand01() - 0.5f) * c.cone_rnd;
+        vel.x *= c.cone_vel;
+        vel.y *= c.cone_vel;
+        vel.z *= c.cone_vel;
+        zFX::punch_stars::emit(*hitPos, dir, hit_stars_config.remaining, vel, 1.0f / 60.0f, c);
+    }
+}
+
+void zNiloPlayer::Rumble(u32 type)
+{
+    if (!Get_humanPlayer())
+    {
+        return;
+    }
+    if (type < ezCommonPlayerRumbleType_Count)
+    {
+        zCommonPlayer::Rumble(type);
+    }
+    // Type kNiloRumbleType is the character's own composite effect, which
+    // has no components; above it nothing plays.
+    (void)kNiloRumbleType;
+}
+
+void zNiloPlayer::SetupTweaks()
+{
+#ifdef X_DEBUG
+    xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_RADIUS", &PLSBOUND_RADIUS, 0.0f, 1e9f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_MIDRADIUS", &PLSBOUND_MIDRADIUS, 0.0f, 1e9f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_SCOOT_BACK", &PLSBOUND_SCOOT_BACK, 0.001f, 1e9f, nullptr, nullptr,
+                   0);
+    xDebugAddTweak("FX|Hit stars|Num", &NUM_HIT_STARS, 0, 1000, nullptr, nullptr, 0);
+    zFX::punch_stars::add_tweaks("FX|PunchFX|Punch stars|", punch_stars_config);
+    zFX::punch_stars::add_tweaks("FX|PunchFX|Hit stars|", hit_stars_config);
+    zQuorvalSlam::AddTweaks("FX|HitFX|Uppercut slam|", uppercut_slam_config);
+    zQuorvalSlam::AddTweaks("FX|HitFX|Finishing slam|", finish_slam_config);
+#endif
+    zCommonPlayer::SetupTweaks();
 }
 
 xAnimTable* zNiloPlayerCreate(s32 brainID)

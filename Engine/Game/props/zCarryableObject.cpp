@@ -3,3 +3,7 @@
 void zCarryableObject::Setup(xBase*)
 {
 }
+
+void zCarryableObject::Dropped(xEnt*)
+{
+}

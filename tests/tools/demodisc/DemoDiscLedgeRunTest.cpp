@@ -19,6 +19,7 @@
 #include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zNiloPlayer.h"
 #include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
@@ -259,14 +260,15 @@ TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
         EXPECT_GT(shots[i].meanX, double(wallLeft)) << "shot " << i << "\n" << where;
     }
     // In the world the corner's face (x 2.0) stops the player's collision
-    // sphere (radius 0.7) at every update of the run.
+    // sphere (the main character's bound, radius PLSBOUND_RADIUS) at every
+    // update of the run.
     for (size_t at = out.find("update "); at != std::string::npos; at = out.find("update ", at + 1))
     {
         int update = 0;
         double x = 0.0, y = 0.0, z = 0.0;
         if (std::sscanf(out.c_str() + at, "update %d player %lf %lf %lf", &update, &x, &y, &z) == 4)
         {
-            EXPECT_LE(x, 2.0 - 0.7 + 0.01) << "update " << update;
+            EXPECT_LE(x, 2.0 - PLSBOUND_RADIUS + 0.01) << "update " << update;
         }
     }
     // Off the ledge the figure stands lower: its lowest pixel row is lower

@@ -39,6 +39,7 @@ struct Input
     f32 y = 0.0f;
     bool jump = false;
     bool floor = true;
+    bool punch = false; // the action button, pressed this frame
 };
 
 using Trace = std::vector<std::pair<s32, std::string>>;
@@ -141,6 +142,7 @@ struct CommonActions : ::testing::Test
         zPlayerInput& pin = p->GetPlayerInput();
         pin.stick1 = {in.x, in.y};
         pin.pressed.jump = in.jump;
+        pin.pressed.actionMove = in.punch;
         for (u32 id = 0; id < p->actionManager.GetListSize(); id++)
         {
             p->actionManager.GetAction(id)->Timestep(kDt);
@@ -567,4 +569,116 @@ TEST(JumpCurve, DefaultsAndTheSharedRecalculation)
     JUMP_TIME_DECEL = saved[1];
     JUMP_HEIGHT = saved[2];
     RecalcJumpParams();
+}
+
+// ---- punch combo and cheat ------------------------------------------------------------------------
+
+namespace
+{
+const Input kPunch{0.0f, 0.0f, false, true, true};
+
+struct PunchCombo : CommonActions
+{
+    void TearDown() override
+    {
+        zPlayerPunchForceFinishingMoves = false;
+        CommonActions::TearDown();
+    }
+    // Presses the button once `after` seconds into the playing punch,
+    // with `finish` as the pending finishing move, and reports the state.
+    std::string PressAt(f32 after, s32 finish = 0)
+    {
+        while (Single()->Time + 1e-4f < after)
+        {
+            Step(kStill);
+        }
+        p->finishingMove = finish;
+        Step(kPunch);
+        return State();
+    }
+};
+} // namespace
+
+TEST_F(PunchCombo, EarlyPressesAreIgnoredAndFirstPunchesAlternate)
+{
+    Run(kStill, 0.1f);
+    Step(kPunch);
+    ASSERT_EQ(Action(), 16);
+    ASSERT_EQ(State(), "AttackPunch1L01");
+    // Before the interrupt time a press does nothing, and holding is not
+    // pressing.
+    EXPECT_EQ(PressAt(0.2f), "AttackPunch1L01");
+    Step(kStill);
+    EXPECT_EQ(State(), "AttackPunch1L01");
+    EXPECT_EQ(PressAt(0.28f), "AttackPunch1R01");
+    EXPECT_EQ(PressAt(0.28f), "AttackPunch1L01");
+    EXPECT_EQ(PressAt(0.28f), "AttackPunch1R01");
+    // Without a press the punch ends in the idle.
+    Run(kStill, 1.1f);
+    EXPECT_EQ(Action(), 0);
+}
+
+TEST_F(PunchCombo, PendingFinishingMovesChainFourPunchesAndTheFourthRestarts)
+{
+    Run(kStill, 0.1f);
+    Step(kPunch);
+    EXPECT_EQ(PressAt(0.3f, 1), "AttackPunch2R01");
+    EXPECT_EQ(p->finishingMove, 0); // every move clears the pending flag
+    EXPECT_EQ(PressAt(0.3f, 1), "AttackPunch3L01");
+    EXPECT_EQ(PressAt(0.3f, 1), "AttackPunch4R01");
+    // A fourth punch has only the restart, which waits for nothing pending.
+    EXPECT_EQ(PressAt(0.3f, 1), "AttackPunch4R01");
+    EXPECT_EQ(PressAt(0.35f, 0), "AttackPunch1L01");
+    EXPECT_EQ(Action(), 16);
+}
+
+TEST_F(PunchCombo, ForcedFinishFromTheSecondLeftPunchWinsByPriority)
+{
+    Run(kStill, 0.1f);
+    Step(kPunch);
+    EXPECT_EQ(PressAt(0.3f, 0), "AttackPunch1R01");
+    EXPECT_EQ(PressAt(0.3f, 1), "AttackPunch2L01");
+    zPlayerPunchForceFinishingMoves = true;
+    // Both guards hold with nothing pending; the finish has priority 1010.
+    EXPECT_EQ(PressAt(0.3f, 0), "AttackPunch3R01");
+}
+
+TEST_F(PunchCombo, BilinearBlendFollowsTheSpeedClass)
+{
+    Run(kStill, 0.1f);
+    Step(kPunch);
+    ASSERT_EQ(Action(), 16);
+    struct Case
+    {
+        u8 speed;
+        f32 walkLerp;
+        f32 blend;
+    };
+    const Case cases[] = {{0, 1.0f, 0.0f}, {1, 0.0f, 0.7f}, {2, 1.0f, 2.0f}, {2, 0.5f, 1.35f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.speed));
+        p->speed = c.speed;
+        p->walkLerp = c.walkLerp;
+        p->actionManager.GetCurrentAction()->Update(kDt);
+        EXPECT_NEAR(Single()->BilinearLerp[0], c.blend, 1e-5f);
+    }
+}
+
+TEST_F(PunchCombo, CheatModeHoldsTheLoopAndReturnsToIdle)
+{
+    Run(kStill, 0.1f);
+    Step(kPunch);
+    p->cheatMode = 1;
+    Step(kStill);
+    EXPECT_EQ(Action(), 34);
+    EXPECT_EQ(State(), "Cheat01");
+    // Held, not restarted every frame.
+    Run(kStill, 0.5f);
+    EXPECT_EQ(State(), "Cheat01");
+    EXPECT_GT(Single()->Time, 0.4f);
+    p->cheatMode = 0;
+    Step(kStill);
+    EXPECT_EQ(Action(), 0);
+    EXPECT_EQ(State(), "Idle01");
 }

@@ -1,0 +1,271 @@
+// The whole program plays the main character's punch combo on the demo
+// disc: a headless run (in a child process) in DE01 with the player package
+// PLYR, seen from the level's camera marker, and an input script that
+// presses the action button four times a little over a quarter second
+// apart. The child prints each change of (action, state); the parent
+// checks that the punches alternate hands and that the captured figure
+// reaches beyond its idle bounding box, on alternating sides.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xModel.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_PUNCH_CHILD";
+
+// Scene updates (two retraces each, 1/30 s) of the first visit.
+constexpr int kIdleShot = 70;
+constexpr int kFirstPress = 80;
+// A little over the punch's interrupt time (0.275 s) between presses.
+constexpr int kPressEvery = 11;
+constexpr int kPresses = 4;
+// Shots around the peak of each punch (the arm is out furthest half-way
+// through its 0.5 s animation).
+constexpr int kShotOffsets[] = {5, 6, 7, 8};
+
+int sUpdates = 0;
+int sSceneInits = 0;
+s32 sLastAction = -2;
+const xAnimState* sLastState = nullptr;
+
+std::string Script(u32 r)
+{
+    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
+    std::ostringstream s;
+    s << r + 1 << " pad0 err=0\n";
+    for (int i = 0; i < kPresses; i++)
+    {
+        const int u = kFirstPress + i * kPressEvery;
+        s << at(u) << " pad0 btn=B\n" << at(u, 2) << " pad0 btn=\n";
+    }
+    return s.str();
+}
+
+bool IsShot(int update)
+{
+    if (update == kIdleShot)
+    {
+        return true;
+    }
+    for (int i = 0; i < kPresses; i++)
+    {
+        for (int o : kShotOffsets)
+        {
+            if (update == kFirstPress + i * kPressEvery + o)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    if (sUpdates == 1)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
+        {
+            xBaseDisable(script);
+        }
+        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "punch run");
+    }
+    DemoSceneHoldLights();
+    DemoSceneHoldMarkerView();
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    if (player == nullptr)
+    {
+        return;
+    }
+    const s32 action = player->actionManager.GetCurrentActionID();
+    const xAnimSingle* single =
+        player->model != nullptr && player->model->Anim != nullptr ? player->model->Anim->Single : nullptr;
+    const xAnimState* state = single != nullptr ? single->State : nullptr;
+    if (action != sLastAction || state != sLastState)
+    {
+        std::printf("trace %d %d %s\n", sUpdates, action, state != nullptr ? state->Name : "-");
+        sLastAction = action;
+        sLastState = state;
+    }
+    if (IsShot(sUpdates))
+    {
+        std::printf("shot %d %s %.3f\n", sUpdates, state != nullptr ? state->Name : "-",
+                    double(single != nullptr ? single->Time : -1.0f));
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    std::fflush(stdout);
+}
+
+struct Trace
+{
+    int update;
+    int action;
+    std::string state;
+};
+
+std::vector<Trace> Traces(const std::string& out)
+{
+    std::vector<Trace> t;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int update = 0, action = 0;
+        char name[64] = {};
+        if (std::sscanf(line.c_str(), "trace %d %d %63s", &update, &action, name) == 3)
+        {
+            t.push_back({update, action, name});
+        }
+    }
+    return t;
+}
+} // namespace
+
+TEST(DemoDiscPunchChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscPunch";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscpunch.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPunchChild.*");
+    const auto trace = Traces(out);
+    std::string shown;
+    std::vector<std::string> punches;
+    for (const Trace& e : trace)
+    {
+        shown += std::to_string(e.update) + ":" + std::to_string(e.action) + ":" + e.state + " ";
+        if (e.action == 16)
+        {
+            punches.push_back(e.state);
+        }
+    }
+    // Without a pending finishing move every press starts the first punch
+    // of the other hand; the combo ends back in the idle.
+    const std::vector<std::string> want = {"AttackPunch1L01", "AttackPunch1R01", "AttackPunch1L01",
+                                           "AttackPunch1R01"};
+    EXPECT_EQ(punches, want) << shown;
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().action, 0) << shown;
+
+    // The shots, in the order of the dump files: the idle, then four
+    // around each punch's peak.
+    const size_t perPunch = std::size(kShotOffsets);
+    const size_t shots = 1 + kPresses * perPunch;
+    std::vector<DemoCapture> caps(shots);
+    for (size_t i = 0; i < shots; i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+        ASSERT_TRUE(caps[i].Load(disc / name)) << name << "\n" << shown << "\n" << out.substr(0, 3000);
+    }
+    const DemoFigureBox idle(caps[0]);
+    ASSERT_GT(idle.count, 100u) << out.substr(0, 3000);
+
+    // How far each punch reaches beyond the idle box on the left and on
+    // the right of the screen (the most over its shots).
+    std::string reach;
+    int side[kPresses] = {};
+    for (int p = 0; p < kPresses; p++)
+    {
+        int beyondLeft = 0, beyondRight = 0;
+        for (size_t k = 0; k < perPunch; k++)
+        {
+            const DemoFigureBox box(caps[1 + p * perPunch + k]);
+            if (box.count == 0)
+            {
+                continue;
+            }
+            beyondLeft = std::max(beyondLeft, idle.left - box.left);
+            beyondRight = std::max(beyondRight, box.right - idle.right);
+        }
+        reach += "punch " + std::to_string(p + 1) + ": left " + std::to_string(beyondLeft) + " right " +
+                 std::to_string(beyondRight) + "\n";
+        // Clearly out on one side, and not on the other.
+        if (beyondLeft > 6 && beyondRight <= 2)
+        {
+            side[p] = -1;
+        }
+        else if (beyondRight > 6 && beyondLeft <= 2)
+        {
+            side[p] = 1;
+        }
+    }
+    for (int p = 0; p < kPresses; p++)
+    {
+        EXPECT_NE(side[p], 0) << reach << shown;
+    }
+    EXPECT_EQ(side[0], -side[1]) << reach;
+    EXPECT_EQ(side[0], side[2]) << reach;
+    EXPECT_EQ(side[1], side[3]) << reach;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
