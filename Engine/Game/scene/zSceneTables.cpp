@@ -4,6 +4,7 @@
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
+#include "zCameraTweak.h"
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -267,7 +268,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, (u32)sizeof(xBoulderGenerator), 0,
      xBoulderGenerator_Load, nullptr, nullptr},
     {"game_object:Flythrough", eBaseTypeCameraFly, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:Camera_Tweak", eBaseTypeCameraTweak, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Camera_Tweak", eBaseTypeCameraTweak, (u32)sizeof(zCameraTweak), 0, zCameraTweak_Init, nullptr,
+     nullptr},
     {"effect:Rumble", eBaseTypeRumbleEffect, (u32)sizeof(xRumble::effect), 0, xRumble::effect::Init, zSceneRecordHead<xRumble::effect>, zSceneRecordOf<xRumble::effect>},
     {"effect:Rumble Spherical Emitter", eBaseTypeRumbleSphericalEmitter, (u32)sizeof(xRumble::sphericalEmitter), 0, xRumble::sphericalEmitter::Init, zSceneRecordHead<xRumble::sphericalEmitter>, zSceneRecordOf<xRumble::sphericalEmitter>},
     {"effect:Rumble Box Emitter", eBaseTypeRumbleBoxEmitter, (u32)sizeof(xRumble::boxEmitter), 0, xRumble::boxEmitter::Init, zSceneRecordHead<xRumble::boxEmitter>, zSceneRecordOf<xRumble::boxEmitter>},
