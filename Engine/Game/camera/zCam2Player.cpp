@@ -1,6 +1,7 @@
 #include "zCam2Player.h"
 
 #include "xClumpColl.h"
+#include "OSReport.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
 #include "xDraw.h"
@@ -580,7 +581,7 @@ void zCam2Player::update(xScene&, f32 dt)
             if (blender != nullptr)
             {
 #ifdef X_DEBUG
-                xprintf("DESIGNER WARNING: Players out of view of newly activated camera.\nStarting new camera at "
+                OSReport("DESIGNER WARNING: Players out of view of newly activated camera.\nStarting new camera at "
                         "position of current camera to attempt to mitigate the problem.");
 #endif
                 const zCam2Player* from = blender->src != nullptr ? blender->src->get_zCam2Player() : nullptr;
@@ -599,7 +600,7 @@ void zCam2Player::update(xScene&, f32 dt)
             else
             {
 #ifdef X_DEBUG
-                xprintf("DESIGNER WARNING: Players out of view of newly activated camera. This is a SERIOUS problem "
+                OSReport("DESIGNER WARNING: Players out of view of newly activated camera. This is a SERIOUS problem "
                         "with the setup");
 #endif
             }

@@ -17,6 +17,7 @@
 #include "xModel.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zCamMarker.h"
 #include "zCamPlayer.h"
 #include "zCameraTweak.h"
 #include "zDispatcher.h"
@@ -241,6 +242,7 @@ void zCamSceneExit()
     DropStandInWorld();
     global_cam.destroy();
     global_screen.destroy();
+    zCamBinaryPOI::SceneExit();
     globalCamera = nullptr;
     globals.screen = nullptr;
     globals.cam = nullptr;
