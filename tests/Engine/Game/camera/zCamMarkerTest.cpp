@@ -200,7 +200,7 @@ TEST_F(CamMarkerTest, StaticCameraShowsItsFactorOfSeventyFiveDegrees)
     EXPECT_FALSE(W().started());
 }
 
-TEST_F(CamMarkerTest, MarkerAssetsTooShortForTheirLinksAreNotUsed)
+TEST_F(CamMarkerTest, MarkersSwitchOnTheirEventsAndReportEndConversationOnce)
 {
     // Outside any package the size is unknown; the marker is used as it is.
     xCamAsset a = Marker({1, 1, 1}, 60.0f, 0.0f);
