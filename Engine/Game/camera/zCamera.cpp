@@ -17,7 +17,9 @@
 #include "xModel.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zCamMarker.h"
 #include "zCamPlayer.h"
+#include "zCameraTweak.h"
 #include "zDispatcher.h"
 #include "zEntTrigger.h"
 #include "zGlobals.h"
@@ -56,9 +58,11 @@ zPlayer* Player(s32 i)
     return i < globals.players.size() ? globals.players[i] : nullptr;
 }
 
+} // namespace
+
 // Where the player stands: its frame, else its model; null for a player not
 // placed yet (nothing to follow).
-const xVec3* PlayerPos(const zPlayer& p)
+const xVec3* zCamPlayerPosition(const zPlayer& p)
 {
     if (p.frame != nullptr)
     {
@@ -70,8 +74,6 @@ const xVec3* PlayerPos(const zPlayer& p)
     }
     return nullptr;
 }
-
-} // namespace
 
 void zCamSceneEnter(zScene& scene)
 {
@@ -240,6 +242,7 @@ void zCamSceneExit()
     DropStandInWorld();
     global_cam.destroy();
     global_screen.destroy();
+    zCamBinaryPOI::SceneExit();
     globalCamera = nullptr;
     globals.screen = nullptr;
     globals.cam = nullptr;
@@ -262,6 +265,7 @@ void zCamReset(bool start)
         lastCameraLookAt = cameraLookAt;
         zCamStartDefaultCamera();
     }
+    zCameraTweakGlobal_Update(0.0f);
 }
 
 void zCamDoAnalogInput()
@@ -346,7 +350,7 @@ void zCamUpdateBlendedTargets(f32 dt)
     if (mask != 3)
     {
         zPlayer& p = *(mask == 1 ? p0 : p1);
-        const xVec3* at = PlayerPos(p);
+        const xVec3* at = zCamPlayerPosition(p);
         if (at == nullptr)
         {
             return;
@@ -360,8 +364,8 @@ void zCamUpdateBlendedTargets(f32 dt)
     }
     else
     {
-        const xVec3* pa = PlayerPos(*p0);
-        const xVec3* pb = PlayerPos(*p1);
+        const xVec3* pa = zCamPlayerPosition(*p0);
+        const xVec3* pb = zCamPlayerPosition(*p1);
         if (pa == nullptr || pb == nullptr)
         {
             return;
@@ -614,6 +618,7 @@ void zCamUpdate(f32 dt)
     }
     zCamCollideTriggersCamera();
     zCamCollideTriggersCamTarget(scene);
+    zCameraTweakGlobal_Update(dt);
 }
 
 void zCamPrepareRender()
@@ -687,9 +692,10 @@ void zCamSetCamera(u32 id, bool cut)
         zCamRestartDefaultCamera();
         return;
     }
-    // The level cameras switch the view themselves on their switch event;
-    // they come with their own modules. The group takes whatever primary
-    // there is now, so the view holds from this frame.
+    // The level camera switches the view itself on its switch event; the
+    // group then takes whatever primary there is, so the view holds from
+    // this frame.
+    zEntEvent(id, eEventSwitch, cut ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     if (xCam* p = global_cam.primary)
     {
         global_cam.mat = p->mat;

@@ -14,6 +14,35 @@ void xSpringyVec3::Update(f32 dt)
     xVec3Sub(&mCurrent, &mGoal, &d);
 }
 
+namespace
+{
+// One damped step of the displacement x; the speed is limited first.
+f32 SpringStep(xSpringyF32& s, f32 x, f32 dt)
+{
+    const f32 speed = xabs(s.mVelocity);
+    if (speed > s.mVelocitySaveMax)
+    {
+        s.mVelocitySaveMax = speed;
+    }
+    if (s.mVelocityMax != 0.0f)
+    {
+        s.mVelocity = range_limit(s.mVelocity, -s.mVelocityMax, s.mVelocityMax);
+    }
+    xDampSpring(x, s.mVelocity, dt, s.mResponse);
+    return x;
+}
+} // namespace
+
+void xSpringyF32::Update(f32 dt)
+{
+    mCurrent = mGoal - SpringStep(*this, mGoal - mCurrent, dt);
+}
+
+void xSpringyAngle::Update(f32 dt)
+{
+    mCurrent = xAngleClamp(mGoal - SpringStep(*this, xDangleClamp(mGoal - mCurrent), dt));
+}
+
 f32 xFilterCurvedInterp5(f32 t)
 {
     return 3.9166667f * t - 5.0f * t * t + 2.0833333f * t * t * t;

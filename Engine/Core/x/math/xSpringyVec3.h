@@ -87,6 +87,64 @@ struct xSpringyVec3 : xSpringy
     void Update(f32 dt);
 };
 
+// A value that springs toward its goal. mVelocity is the velocity of the
+// displacement mGoal - mCurrent; mVelocityMax limits it when not 0, and
+// mVelocitySaveMax keeps the largest speed seen.
+struct xSpringyF32 : xSpringy
+{
+    f32 mVelocitySaveMax;
+    f32 mVelocityMax;
+    f32 mVelocity;
+    f32 mGoal;
+    f32 mCurrent;
+
+    xSpringyF32()
+    {
+        mResponse = 10.0f;
+        mVelocitySaveMax = 0.0f;
+        mVelocityMax = 0.0f;
+        mGoal = 0.0f;
+        Reset();
+    }
+
+    void Reset()
+    {
+        mCurrent = mGoal;
+        mVelocity = 0.0f;
+    }
+    void SetGoal(f32 v) { mGoal = v; }
+    xSpringyF32& operator=(f32 v)
+    {
+        SetGoal(v);
+        return *this;
+    }
+    void SnapGoal() { Reset(); }
+    void SnapTo(f32 v)
+    {
+        SetGoal(v);
+        Reset();
+    }
+    f32 Goal() const { return mGoal; }
+    f32 Sprung() const { return mCurrent; }
+    operator f32() const { return mCurrent; }
+    void SetResponsiveness(f32 w) { mResponse = w; }
+    void SetMaxVelocity(f32 m) { mVelocityMax = m; }
+
+    void Update(f32 dt);
+};
+
+// The same for an angle: the way to the goal is the short one, wrapped into
+// [-pi, pi), and the current value stays in [0, 2pi).
+struct xSpringyAngle : xSpringyF32
+{
+    xSpringyAngle& operator=(f32 v)
+    {
+        SetGoal(v);
+        return *this;
+    }
+    void Update(f32 dt);
+};
+
 // Cubic ease (47t - 60t^2 + 25t^3)/12: 0 at 0, 1 at 1, a slight overshoot
 // near t = 0.68.
 f32 xFilterCurvedInterp5(f32 t);
