@@ -1,3 +1,5 @@
+#include "zCameraFly.h"
+#include "zCameraRBand.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -231,6 +233,8 @@ void zAssetRegisterSchemas()
     zReferenceRegisterSchemas();
     xTimerRegisterSchemas();
     zCamMarkerRegisterSchemas();
+    zCameraFlyRegisterSchemas();
+    zCameraRBandRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();
