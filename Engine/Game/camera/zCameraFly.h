@@ -16,7 +16,7 @@
 
 struct xScene;
 struct xBase;
-struct xSerial;
+class xSerial;
 
 // Widget asset: the dynamic head and the id of the key-frame asset; the
 // links follow.
