@@ -50,6 +50,23 @@ template <typename F> double SecondsPerIteration(benchmark::State& state, F work
     return state.iterations() ? total / double(state.iterations()) : 0.0;
 }
 
+// The best time, in seconds, of 200 tries of 100 calls of `pass`.
+template <class F> double BestSeconds(F pass)
+{
+    double best = 1e9;
+    for (int t = 0; t < 200; t++)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; i++)
+        {
+            pass();
+        }
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 // Reports `seconds` over the bound's `boundSeconds` as the counter `name`
 // (0 while the bound has not run).
 inline void ReportRatio(benchmark::State& state, const char* name, double seconds, double boundSeconds)

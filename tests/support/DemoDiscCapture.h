@@ -53,13 +53,6 @@ struct DemoCapture
         const size_t at = At(x, y);
         return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
     }
-    // The figure's orange (255, 140, 0), allowing for filtering and light.
-    bool Figure(u32 x, u32 y) const
-    {
-        const unsigned p = Pixel(x, y);
-        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
-        return r > 200 && g > 100 && g < 180 && bl < 60;
-    }
     // The brightest channel at (x, y), 0 outside the frame.
     unsigned Max(int x, int y) const
     {
@@ -69,6 +62,34 @@ struct DemoCapture
         }
         const size_t at = At(u32(x), u32(y));
         return std::max({unsigned(b[at]), unsigned(b[at + 1]), unsigned(b[at + 2])});
+    }
+    // A pixel of the figure's orange (255, 140, 0), allowing for filtering
+    // and light.
+    bool Figure(u32 x, u32 y) const
+    {
+        const unsigned p = Pixel(x, y);
+        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
+        return r > 200 && g > 100 && g < 180 && bl < 60;
+    }
+    // The centre of the figure's pixels and their count (-1, -1 without any).
+    void FigureCentre(double& cx, double& cy, u32& count) const
+    {
+        double sx = 0.0, sy = 0.0;
+        count = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Figure(x, y))
+                {
+                    sx += x;
+                    sy += y;
+                    count++;
+                }
+            }
+        }
+        cx = count != 0 ? sx / count : -1.0;
+        cy = count != 0 ? sy / count : -1.0;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "CookBlob.h"
 #include "CookJaw.h"
 #include "CookFigure.h"
+#include "CookFly.h"
 #include "CookPlane.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
@@ -781,6 +782,22 @@ const std::vector<Kind>& Kinds()
             k.align = 4;
             v.push_back(k);
         }
+        // Cameras: a fly-through names its key data; the keys are generated
+        // on a circle (CookFly.h); a rubber-band widget carries its spring.
+        v.push_back(Dynamic("game_object:Flythrough", 1, {Req(Of("flyID", K::Ref))}));
+        {
+            Kind k = Plain("FLY ", Head::None, 0, false,
+                           {V3("center"), V3("lookAt"), Num("radius", K::F32, 5.0, 0.001, 1000.0),
+                            Num("height", K::F32, 2.0, -1000.0, 1000.0), Num("keys", K::U32, 30, 0, 18000),
+                            Num("start", K::F32, 0.0, -360.0, 360.0), Num("arc", K::F32, 360.0, -3600.0, 3600.0)});
+            k.align = 4;
+            k.generate = CookFlyKeys;
+            v.push_back(k);
+        }
+        v.push_back(Dynamic("game_object:rband_camera_asset", 1,
+                            {Num("spring_len", K::F32, 2.5, 0.001, 10.0), Num("spring_const", K::F32, 3.5, 0.001, 10.0),
+                             Num("damp_const", K::F32, 3.2, 0.001, 10.0),
+                             Num("vertical_offset", K::F32, 2.0, -10.0, 10.0)}));
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));

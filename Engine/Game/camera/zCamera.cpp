@@ -4,6 +4,7 @@
 #include "RpWorld.h"
 #include "iCamera.h"
 #include "xCam.h"
+#include "xCamDebug.h"
 #include "xCamScreen.h"
 #include "xDebugTweak.h"
 #include "xEnv.h"
@@ -20,8 +21,11 @@
 #include "zCamMarker.h"
 #include "zCamPlayer.h"
 #include "zCameraTweak.h"
+#include "zCameraFly.h"
+#include "zCameraRBand.h"
 #include "zDispatcher.h"
 #include "zEntTrigger.h"
+#include "zGame.h"
 #include "zGlobals.h"
 #include "zMain.h"
 #include "zPad.h"
@@ -82,7 +86,6 @@ void zCamSceneEnter(zScene& scene)
     global_screen.create((s32)FB_XRES, (s32)FB_YRES);
     // The screen camera stays out of the environment's world: the scene's
     // lights act on the world the camera is in (zCamSceneSetup).
-    (void)scene;
     // Before the configuration is read (tools, tests) the configuration's
     // default stands.
     global_screen.set_fov(globals.settings.CameraFOV > 0.0f ? globals.settings.CameraFOV : 75.0f * 0.017453292f);
@@ -98,10 +101,10 @@ void zCamSceneEnter(zScene& scene)
     blendedFloorMount.AddTweaks("Camera|Players Floor Mount|");
 #ifdef X_DEBUG
     xDebugAddTweak("Camera|Debug|Allow 60fps Camera Update", &allow60fpsEmulation, nullptr, nullptr, 0);
-    xDebugAddTweak("Camera|Debug|Use for trigger events", &debug_cam_triggers, nullptr, nullptr, 0);
 #endif
     cameraLookAt = xVec3{};
     zCamReset(false);
+    init_debug_cam(scene);
 }
 
 namespace
@@ -205,33 +208,171 @@ void zCamRestartDefaultCamera()
     zCamStartDefaultCamera();
 }
 
-const xMat4x3* zCamGetMatrix()
-{
-    return &global_cam.mat;
-}
 
 xMat4x3* zCamGetGroupMatrix()
 {
     return &global_cam.mat;
 }
 
+// ---- the debug camera ------------------------------------------------------
+// Development builds only: its own group drives the screen while it is on,
+// and the game's group goes on updating underneath.
+
 namespace
 {
-bool sDebugMode = false;
+#ifdef X_DEBUG
+xCamGroup debug_cam_group = {};
+xCamDebug* debug_cam = nullptr;
+#endif
+bool debug_cam_active = false;
+constexpr u32 k_DEBUG_L2 = 0x200;
+
+#ifdef X_DEBUG
+void SwitchDebugCam(bool on)
+{
+    debug_cam_active = on;
+    if (debug_cam == nullptr)
+    {
+        return;
+    }
+    if (on)
+    {
+        // The flight starts from the game view as it is now.
+        debug_cam_group.mat = global_cam.mat;
+        debug_cam_group.add(*debug_cam, true);
+    }
+    else
+    {
+        debug_cam_group.reset();
+    }
+}
+#endif
 } // namespace
+
+void init_debug_cam(xScene& scene)
+{
+#ifdef X_DEBUG
+    (void)scene;
+    debug_cam_active = false;
+    debug_cam_group = xCamGroup{};
+    debug_cam_group.create();
+    debug_cam_group.fov_default = global_screen.fov;
+    debug_cam_group.reset();
+    debug_cam = new (xMemStaticType{}, 0, 0) xCamDebug;
+    debug_cam->create();
+    debug_cam->owner = 0x44424743; // 'DBGC'
+    debug_cam->cfg_common.priority = 0;
+    debug_cam->cfg_common.blend_time = 0.0f;
+    debug_cam->cfg.stick_vel = xVec2{2.356194f, 1.5707964f};
+    debug_cam->cfg.move_vel = xVec3{10.0f, 10.0f, 20.0f};
+    debug_cam->cfg.slow_turn = 0.25f;
+    debug_cam->cfg.slow_move = 0.25f;
+    debug_cam->add_tweaks("Camera|Debug|");
+    xDebugAddTweak("Camera|Debug|Use for trigger events", &debug_cam_triggers, nullptr, nullptr, 0);
+#else
+    (void)scene;
+#endif
+}
+
+void reset_debug_cam()
+{
+#ifdef X_DEBUG
+    if (debug_cam != nullptr)
+    {
+        debug_cam_group.reset();
+        debug_cam_active = false;
+    }
+#endif
+}
+
+bool update_debug_cam(f32 dt)
+{
+#ifdef X_DEBUG
+    if (debug_cam == nullptr || globals.sceneCur == nullptr)
+    {
+        return false;
+    }
+    // Slowed games keep the debug camera at real-time speed.
+    if (slowdown > 0)
+    {
+        dt *= f32(1 << (slowdown < 16 ? slowdown : 16));
+    }
+    zPad* pad = zPad::GetDebugPad();
+    const bool padActive = pad != nullptr && pad->Active();
+    if (debug_cam_active && !padActive)
+    {
+        debug_cam_group.remove(*debug_cam, true);
+        debug_cam_active = false;
+        return false;
+    }
+    if (padActive && pad->Pressed(k_DEBUG_L2))
+    {
+        SwitchDebugCam(!debug_cam_active);
+    }
+    if (!debug_cam_active)
+    {
+        return false;
+    }
+    debug_cam->refresh_input();
+    debug_cam_group.update(*globals.sceneCur, dt);
+    if (global_screen.icam != nullptr)
+    {
+        if (global_screen.fov != debug_cam_group.fov)
+        {
+            global_screen.set_fov(debug_cam_group.fov);
+        }
+        global_screen.set_world_matrix(debug_cam_group.mat);
+    }
+    return true;
+#else
+    (void)dt;
+    return false;
+#endif
+}
+
+xCamDebug* zCamGetDebugCamera()
+{
+#ifdef X_DEBUG
+    return debug_cam;
+#else
+    return nullptr;
+#endif
+}
+
+const xMat4x3* zCamGetMatrix()
+{
+#ifdef X_DEBUG
+    if (debug_cam_active)
+    {
+        return &debug_cam_group.mat;
+    }
+#endif
+    return &global_cam.mat;
+}
 
 void zCamSetDebugMode(bool on)
 {
-    sDebugMode = on;
+#ifdef X_DEBUG
+    if (on != debug_cam_active)
+    {
+        SwitchDebugCam(on);
+    }
+#else
+    (void)on;
+#endif
 }
 
 bool zCamGetDebugMode(xMat4x3* mat)
 {
-    if (sDebugMode && mat != nullptr)
+#ifdef X_DEBUG
+    if (debug_cam_active && mat != nullptr)
     {
-        *mat = global_cam.mat;
+        *mat = debug_cam_group.mat;
     }
-    return sDebugMode;
+#else
+    (void)mat;
+#endif
+    return debug_cam_active;
 }
 
 void zCamSceneExit()
@@ -240,7 +381,14 @@ void zCamSceneExit()
     xDebugRemoveTweak("Camera|Follow|");
 #endif
     DropStandInWorld();
+    zCamFlyThrough::SceneExit();
+    zCameraRBandSceneExit();
     global_cam.destroy();
+#ifdef X_DEBUG
+    debug_cam_group.destroy();
+    debug_cam = nullptr;
+#endif
+    debug_cam_active = false;
     global_screen.destroy();
     zCamBinaryPOI::SceneExit();
     globalCamera = nullptr;
@@ -253,6 +401,7 @@ void zCamSceneExit()
 void zCamReset(bool start)
 {
     global_cam.reset();
+    reset_debug_cam();
     for (zTargetBlender* b : {&blendedLookat, &blendedMidPoint, &blendedFloorMount})
     {
         b->Reset();
@@ -608,7 +757,8 @@ void zCamUpdate(f32 dt)
         global_cam.update(scene, dt);
     }
     // The debug camera takes the screen while it is on.
-    if (global_screen.icam != nullptr && !sDebugMode)
+    const bool debugDrove = update_debug_cam(dt);
+    if (global_screen.icam != nullptr && !debugDrove)
     {
         if (global_screen.fov != global_cam.fov)
         {
@@ -639,7 +789,7 @@ void zCamBeginRender()
 
 void zCamEndRender()
 {
-    global_cam.debug_render(sDebugMode, false);
+    global_cam.debug_render(debug_cam_active, false);
     if (globals.screen != nullptr && globals.screen->icam != nullptr)
     {
         globals.screen->end_render();
@@ -673,7 +823,7 @@ f32 zCamFloorMountY()
 
 void zCamExitDebugCam()
 {
-    sDebugMode = false;
+    zCamSetDebugMode(false);
 }
 
 void zCamSetCamera(u32 id, bool cut)

@@ -36,8 +36,17 @@ const xMat4x3* zCamGetMatrix();
 // The camera group's matrix, which the frame's camera effects displace and
 // put back (the main loop's bracket around the frame).
 xMat4x3* zCamGetGroupMatrix();
-// The debug camera: zCamGetDebugMode (with the game calls) answers it; the
-// camera system's debug pad switches it, tests with this.
+// The debug camera (development builds; in release builds these do nothing
+// and the update reports it off): set up at scene enter, reset with the
+// manager, and updated after the game's group, returning whether it drove
+// the screen this frame. The debug pad's L2 switches it; zCamSetDebugMode
+// switches it the same way. zCamGetDebugMode (with the game calls) answers
+// whether it is on.
+class xCamDebug;
+void init_debug_cam(xScene& scene);
+void reset_debug_cam();
+bool update_debug_cam(f32 dt);
+xCamDebug* zCamGetDebugCamera();
 void zCamSetDebugMode(bool on);
 void zCamSceneExit();
 void zCamReset(bool full);

@@ -1,3 +1,5 @@
+#include "zCameraFly.h"
+#include "zCameraRBand.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -233,6 +235,8 @@ void zAssetRegisterSchemas()
     xTimerRegisterSchemas();
     zCamMarkerRegisterSchemas();
     zCameraTweakRegisterSchemas();
+    zCameraFlyRegisterSchemas();
+    zCameraRBandRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();

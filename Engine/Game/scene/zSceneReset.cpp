@@ -3,6 +3,7 @@
 // persistent state, resetting every system and object, and reading the state
 // back; save games and the scene exit use the same writing.
 
+#include "zCameraFly.h"
 #include "zScene.h"
 #include "zSceneReset.h"
 
@@ -340,6 +341,9 @@ void PersistObject(xBase* b, xSerial* s, bool save)
         return;
     case eBaseTypeMission:
         save ? static_cast<zMission*>(b)->Save(s) : static_cast<zMission*>(b)->Load(s);
+        return;
+    case eBaseTypeCameraFly:
+        save ? zCameraFly_Save(static_cast<zCameraFly*>(b), s) : zCameraFly_Load(static_cast<zCameraFly*>(b), s);
         return;
     default:
         break;

@@ -16,6 +16,8 @@
 #include "xGroup.h"
 #include "xRumble.h"
 #include "xScreenFade.h"
+#include "zCameraFly.h"
+#include "zCameraRBand.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "zGlobals.h"
@@ -267,7 +269,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:task_box", eBaseTypeTaskBox, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, (u32)sizeof(xBoulderGenerator), 0,
      xBoulderGenerator_Load, nullptr, nullptr},
-    {"game_object:Flythrough", eBaseTypeCameraFly, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Flythrough", eBaseTypeCameraFly, (u32)sizeof(zCameraFly), 0, zCameraFly_Init, nullptr, nullptr},
     {"game_object:Camera_Tweak", eBaseTypeCameraTweak, (u32)sizeof(zCameraTweak), 0, zCameraTweak_Init, nullptr,
      nullptr},
     {"effect:Rumble", eBaseTypeRumbleEffect, (u32)sizeof(xRumble::effect), 0, xRumble::effect::Init, zSceneRecordHead<xRumble::effect>, zSceneRecordOf<xRumble::effect>},
@@ -310,7 +312,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, (u32)sizeof(zStaticCameraObject), 0,
      zStaticCameraAsset_Init, nullptr, nullptr},
-    {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, (u32)sizeof(zCameraRBandObject), 0,
+     zCameraRBandAsset_Init, nullptr, nullptr},
     {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},

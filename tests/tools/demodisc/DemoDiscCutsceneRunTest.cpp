@@ -97,6 +97,12 @@ void StepHook(const char* step)
     zCutsceneMgr* mgr = reinterpret_cast<zCutsceneMgr*>(zSceneFindObject(xStrHash("DE01 CSNM")));
     if (sUpdates == 1)
     {
+        // The level's fly-through at scene start would take the view from
+        // the cutscene: both runs keep it off.
+        if (xBase* fly = zSceneFindObject(xStrHash("DE01 FLY TIMER")))
+        {
+            xBaseDisable(fly);
+        }
         std::printf("manager %s\n", mgr ? "found" : "missing");
         if (sCutscene && mgr)
         {

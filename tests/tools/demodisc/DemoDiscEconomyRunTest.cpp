@@ -65,6 +65,12 @@ void StepHook(const char* step)
         {
             xBaseDisable(script);
         }
+        // Nor does the fly-through at scene start run: it takes control away,
+        // and the hit below is meant for a player who has had it all along.
+        if (xBase* fly = zSceneFindObject(xStrHash("DE01 FLY TIMER")))
+        {
+            xBaseDisable(fly);
+        }
         const u32 r = vi_internal::RetraceCount();
         const std::string text = std::to_string(r + 1) + " pad0 err=0\n";
         InputScriptSetText(text.c_str(), "economy run");

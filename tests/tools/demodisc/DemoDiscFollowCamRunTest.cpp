@@ -105,29 +105,7 @@ void StepHook(const char* step)
     }
 }
 
-struct Bmp : DemoCapture
-{
-    // The centre of the figure's pixels and their count.
-    void Centre(double& cx, double& cy, u32& count) const
-    {
-        double sx = 0.0, sy = 0.0;
-        count = 0;
-        for (u32 y = 0; y < height; y++)
-        {
-            for (u32 x = 0; x < width; x++)
-            {
-                if (Figure(x, y))
-                {
-                    sx += x;
-                    sy += y;
-                    count++;
-                }
-            }
-        }
-        cx = count != 0 ? sx / count : -1.0;
-        cy = count != 0 ? sy / count : -1.0;
-    }
-};
+using Bmp = DemoCapture;
 } // namespace
 
 TEST(DemoDiscFollowCamChild, Run)
@@ -172,7 +150,7 @@ TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
         ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
         double cx = 0, cy = 0;
         u32 n = 0;
-        b.Centre(cx, cy, n);
+        b.FigureCentre(cx, cy, n);
         EXPECT_GT(n, 150u) << "shot " << kShotAt[i] << "\n" << where;
         EXPECT_GT(cx, b.width / 3.0) << "shot " << kShotAt[i] << "\n" << where;
         EXPECT_LT(cx, 2.0 * b.width / 3.0) << "shot " << kShotAt[i] << "\n" << where;
