@@ -758,6 +758,23 @@ const std::vector<Kind>& Kinds()
             k.align = 4;
             v.push_back(k);
         }
+        // Camera transitions (the asset's own version word, its kind, its
+        // destination camera and blend time; the last two words are unused)
+        // and camera presets (apply flags, the checkpoint they belong to and
+        // a placement, angles in radians).
+        for (const char* name : {"camera:transition_time", "camera:transition_path"})
+        {
+            v.push_back(Dynamic(name, 1,
+                                {Num("mVersion", K::U32, 1, 0, 0xFFFFFFFF), Num("mType", K::S32, 0, 0, 1),
+                                 Num("mFlags", K::U32, 0), Of("mDestCameraID", K::Ref),
+                                 Num("mTime", K::F32, 1.0, 0.0, 3600.0), Pad(8)}));
+        }
+        {
+            Field dir = Of("dir", K::Struct);
+            dir.sub = {Num("yaw", K::F32, 0.0), Num("pitch", K::F32, 0.0), Num("roll", K::F32, 0.0)};
+            v.push_back(Dynamic("camera:preset", 1,
+                                {Num("flags", K::U32, 0, 0, 7), Of("checkpoint", K::Ref), V3("loc"), dir}));
+        }
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));

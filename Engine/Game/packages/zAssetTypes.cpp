@@ -1,6 +1,8 @@
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
+#include "zCamPreset.h"
+#include "xCamTransition.h"
 #include "zAssetTypes.h"
 #include "zAnimList.h"
 #include "zReactive.h"
@@ -231,6 +233,8 @@ void zAssetRegisterSchemas()
     zReferenceRegisterSchemas();
     xTimerRegisterSchemas();
     zCamMarkerRegisterSchemas();
+    zCamPreset::RegisterSchemas();
+    xCamTransition::RegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();

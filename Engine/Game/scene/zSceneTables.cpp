@@ -4,6 +4,8 @@
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
+#include "zCamPreset.h"
+#include "xCamTransition.h"
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -289,8 +291,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      xLightEffectFlicker::Init, zSceneRecordHead<xLightEffectFlicker>, zSceneRecordOf<xLightEffectFlicker>},
     {"effect:Light Effect Strobe", eBaseTypeLightEffectStrobe, (u32)sizeof(xLightEffectStrobe), 0,
      xLightEffectStrobe::Init, zSceneRecordHead<xLightEffectStrobe>, zSceneRecordOf<xLightEffectStrobe>},
-    {"camera:transition_time", eBaseTypeCamTransitionTime, 0, 0, nullptr, nullptr, nullptr},
-    {"camera:transition_path", eBaseTypeCamTransitionPath, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:transition_time", eBaseTypeCamTransitionTime, (u32)sizeof(xCamTransition), 0, xCamTransition::LoadTime,
+     zSceneRecordHead<xCamTransition>, zSceneRecordOf<xCamTransition>},
+    {"camera:transition_path", eBaseTypeCamTransitionPath, (u32)sizeof(xCamTransition), 0, xCamTransition::LoadPath,
+     zSceneRecordHead<xCamTransition>, zSceneRecordOf<xCamTransition>},
     {"camera:binary_poi", eBaseTypeCamBinaryPOI, 0, 0, nullptr, nullptr, nullptr},
     {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform, 0, 0, nullptr, nullptr, nullptr},
@@ -310,7 +314,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
-    {"camera:preset", eBaseTypeCamPreset, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
+     zSceneRecordOf<zCamPreset>},
     {"game_object:VentType", eBaseTypeVentType, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Vent", eBaseTypeVent, 0, 0, nullptr, nullptr, nullptr},
     {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},
