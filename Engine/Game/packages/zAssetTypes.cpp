@@ -1,6 +1,7 @@
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
+#include "zCameraCurve.h"
 #include "zAssetTypes.h"
 #include "zAnimList.h"
 #include "zReactive.h"
@@ -231,6 +232,7 @@ void zAssetRegisterSchemas()
     zReferenceRegisterSchemas();
     xTimerRegisterSchemas();
     zCamMarkerRegisterSchemas();
+    zCameraCurveRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();

@@ -4,6 +4,7 @@
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
+#include "zCameraCurve.h"
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -226,7 +227,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr, nullptr},
     {"Camera", eBaseTypeCamera, xFourCC("CAM "), (u32)sizeof(zCamMarker), zSceneInitFunc_Default, zCamMarkerInit,
      nullptr, nullptr, nullptr},
-    {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), (u32)sizeof(zCameraCurve), zSceneInitFunc_Default,
+     zCameraCurve_Init, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), (u32)sizeof(zNavigationMesh), zSceneInitFunc_Default,
      zNavigationMesh_Init, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
