@@ -18,6 +18,7 @@
 #include "xString.h"
 #include "xstransvc.h"
 #include "zCamPlayer.h"
+#include "zCameraCurve.h"
 #include "zDispatcher.h"
 #include "zEntTrigger.h"
 #include "zGlobals.h"
@@ -244,6 +245,7 @@ void zCamSceneExit()
     globals.screen = nullptr;
     globals.cam = nullptr;
     follow_cam = nullptr;
+    zCameraCurve::SceneExit();
     xCam::scene_exit();
 }
 

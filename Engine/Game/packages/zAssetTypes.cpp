@@ -3,6 +3,7 @@
 #include "zCamMarker.h"
 #include "zCamPreset.h"
 #include "xCamTransition.h"
+#include "zCameraCurve.h"
 #include "zAssetTypes.h"
 #include "zAnimList.h"
 #include "zReactive.h"
@@ -235,6 +236,7 @@ void zAssetRegisterSchemas()
     zCamMarkerRegisterSchemas();
     zCamPreset::RegisterSchemas();
     xCamTransition::RegisterSchemas();
+    zCameraCurveRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();

@@ -6,6 +6,7 @@
 #include "zCamMarker.h"
 #include "zCamPreset.h"
 #include "xCamTransition.h"
+#include "zCameraCurve.h"
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -228,7 +229,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr, nullptr},
     {"Camera", eBaseTypeCamera, xFourCC("CAM "), (u32)sizeof(zCamMarker), zSceneInitFunc_Default, zCamMarkerInit,
      nullptr, nullptr, nullptr},
-    {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), (u32)sizeof(zCameraCurve), zSceneInitFunc_Default,
+     zCameraCurve_Init, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), (u32)sizeof(zNavigationMesh), zSceneInitFunc_Default,
      zNavigationMesh_Init, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -14,6 +14,39 @@ void xSpringyVec3::Update(f32 dt)
     xVec3Sub(&mCurrent, &mGoal, &d);
 }
 
+namespace
+{
+// One spring step of the displacement d (goal - current), velocity held
+// to the limit.
+void StepDisplacement(xSpringyF32& s, f32& d, f32 dt)
+{
+    xDampSpring(d, s.mVelocity, dt, s.mResponse);
+    if (s.mVelocity > s.mMaxVelocity)
+    {
+        s.mVelocity = s.mMaxVelocity;
+    }
+    else if (s.mVelocity < -s.mMaxVelocity)
+    {
+        s.mVelocity = -s.mMaxVelocity;
+    }
+}
+} // namespace
+
+void xSpringyF32::Update(f32 dt)
+{
+    f32 d = mGoal - mCurrent;
+    StepDisplacement(*this, d, dt);
+    mCurrent = mGoal - d;
+}
+
+void xSpringyAngle::Update(f32 dt)
+{
+    // The displacement the short way round, in (-pi, pi].
+    f32 d = xrmod(mGoal - mCurrent + xPI) - xPI;
+    StepDisplacement(*this, d, dt);
+    mCurrent = xrmod(mGoal - d);
+}
+
 f32 xFilterCurvedInterp5(f32 t)
 {
     return 3.9166667f * t - 5.0f * t * t + 2.0833333f * t * t * t;

@@ -87,6 +87,61 @@ struct xSpringyVec3 : xSpringy
     void Update(f32 dt);
 };
 
+// A value that springs toward its goal. Assigning a value sets the goal.
+// mVelocity is the velocity of the displacement mGoal - mCurrent; its size
+// is held to mMaxVelocity (mSavedMaxVelocity keeps the limit a caller may
+// lift for a while).
+struct xSpringyF32 : xSpringy
+{
+    f32 mSavedMaxVelocity;
+    f32 mMaxVelocity;
+    f32 mVelocity;
+    f32 mGoal;
+    f32 mCurrent;
+
+    xSpringyF32()
+    {
+        mResponse = 10.0f;
+        mSavedMaxVelocity = mMaxVelocity = 1.0e38f;
+        mGoal = 0.0f;
+        Reset();
+    }
+
+    void Reset()
+    {
+        mCurrent = mGoal;
+        mVelocity = 0.0f;
+    }
+    void SetGoal(f32 v)
+    {
+        mGoal = v;
+    }
+    xSpringyF32& operator=(f32 v)
+    {
+        SetGoal(v);
+        return *this;
+    }
+    operator f32() const
+    {
+        return mCurrent;
+    }
+
+    void Update(f32 dt);
+};
+
+// The same for an angle in radians: the spring always turns the short way
+// round, and the current value stays in [0, 2pi).
+struct xSpringyAngle : xSpringyF32
+{
+    xSpringyAngle& operator=(f32 v)
+    {
+        SetGoal(v);
+        return *this;
+    }
+
+    void Update(f32 dt);
+};
+
 // Cubic ease (47t - 60t^2 + 25t^3)/12: 0 at 0, 1 at 1, a slight overshoot
 // near t = 0.68.
 f32 xFilterCurvedInterp5(f32 t);
