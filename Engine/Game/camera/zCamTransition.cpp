@@ -10,7 +10,11 @@
 #include "xMemMgr.h"
 #include "xString.h"
 #include "zBase.h"
+#include "xDebugTweak.h"
+#include "xNurbs.h"
+#include "xstransvc.h"
 #include "zCamPlayer.h"
+#include "zCameraCurve.h"
 #include "zCamera.h"
 #include "zEntTrigger.h"
 #include "zGlobals.h"
@@ -19,6 +23,7 @@
 #include "zScene.h"
 
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -145,9 +150,10 @@ void xCamTransition::Start()
 
 bool xCamTransition::ActivateCamera(xBase& dest, const xCamTransitionParams& params)
 {
-    (void)params;
     switch (dest.baseType)
     {
+    case eBaseTypeCameraCurve:
+        return static_cast<zCameraCurve&>(dest).Activate(&params, false);
     default:
         return false;
     }
@@ -155,25 +161,210 @@ bool xCamTransition::ActivateCamera(xBase& dest, const xCamTransitionParams& par
 
 bool xCamTransition::StartPath(xBase*& dest, u32& destID)
 {
-    dest = nullptr;
-    destID = 0;
-    return false;
+    const xTriggerAsset* a = mTransitionVolume->Asset();
+    if (a == nullptr)
+    {
+        return false;
+    }
+    xBase* camA = zSceneFindObject(a->camTransition.cameraAID);
+    xBase* camB = zSceneFindObject(a->camTransition.cameraBID);
+    xASSERTMSG(camA != nullptr, "cameraA");
+    xASSERTMSG(camB != nullptr, "cameraB");
+    if (camA == nullptr || camB == nullptr)
+    {
+        return false;
+    }
+    if (!mTransitionVolume->PointIntersects(zCamTransitionTarget()))
+    {
+        return false;
+    }
+    xCamPathBias& bias = *static_cast<xCamPathBias*>(mCamBlendBias);
+    // Near the curve's start the view heads for B, near its end for A.
+    const bool toB = bias.GetInitialRawBias() < 0.5f;
+    dest = toB ? camB : camA;
+    const xBase* source = toB ? camA : camB;
+    bias.SetDirection(toB);
+    destID = dest->id;
+    xCam* primary = globals.cam->primary;
+    if (primary != nullptr && primary->find_camera(source->id) == nullptr)
+    {
+        WarnOnce(sWarnedNotSource, "WARNING: Designer Error? Current camera is not transition source camera");
+    }
+    return true;
 }
 
 void xCamTransition::CompletedPath()
 {
+    const f32 raw = static_cast<xCamPathBias*>(mCamBlendBias)->RawBias();
+    zEntEvent(this, mTransitionVolume, raw < 0.5f ? eEventCameraTransitionToADone : eEventCameraTransitionToBDone);
 }
 
 void xCamTransition::Reset()
 {
+    if (mType == TYPE_PATH && mTransitionVolume != nullptr && mCamBlendBias != nullptr)
+    {
+        static_cast<xCamPathBias*>(mCamBlendBias)->ResetCurve();
+    }
 }
 
 void xCamTransition::Init(zEntTrigger& trigger)
 {
-    (void)trigger;
+    *static_cast<xBase*>(this) = xBase{};
+    id = xStrHashCat(trigger.id, "_PATHTRANS");
+    baseType = eBaseTypeCamTransitionPath;
+    linkCount = 0;
+    baseFlags = 0;
+    link = nullptr;
+    eventFunc = zCamTransition_EventCB;
+    mAsset = nullptr;
+    mType = TYPE_PATH;
+    mActive = false;
+    mTransitionVolume = &trigger;
+    mCamBlendBias = new (xMemStaticType{}, 0, 0) xCamPathBias(trigger);
+    xASSERTMSG(mCamBlendBias != nullptr, "this->mCamBlendBias");
 }
 
 void xCamTransition::AddTriggerTransition(zEntTrigger& trigger)
 {
-    (void)trigger;
+    xCamTransition* t = new (xMemStaticType{}, 0, 0) xCamTransition;
+    xASSERTMSG(t != nullptr, "trans");
+    if (t == nullptr)
+    {
+        trigger.camTransition = nullptr;
+        return;
+    }
+    t->Init(trigger);
+    trigger.camTransition = t;
+}
+
+// Path bias.
+
+namespace
+{
+bool sRenderCurves = false;
+
+void AddPathTweaks()
+{
+#ifdef X_DEBUG
+    static bool added = false;
+    if (added)
+    {
+        return;
+    }
+    added = true;
+    xDebugAddTweak("Camera|Debug|Transition Curve Spring Tension", &cBiasSpringTension, 5.0f, 50.0f, nullptr,
+                   nullptr, 0);
+    xDebugAddTweak("Camera|Debug|Transition Curve Render", &sRenderCurves, nullptr, nullptr, 0);
+#endif
+}
+} // namespace
+
+xCamPathBias::xCamPathBias(zEntTrigger& trigger)
+{
+    mIsBiDirectional = 1;
+    mTrigger = &trigger;
+    AddPathTweaks();
+    ResetCurve();
+}
+
+void xCamPathBias::ResetCurve()
+{
+    mCurve = nullptr;
+    const xTriggerAsset* a = mTrigger != nullptr ? mTrigger->Asset() : nullptr;
+    if (a == nullptr)
+    {
+        return;
+    }
+    const char* volume = xSTAssetNameOrID(mTrigger->id);
+    const u32 curveID = a->camTransition.curveID;
+    const xNurbs* curve = curveID != 0 ? static_cast<const xNurbs*>(xSTFindAsset(curveID)) : nullptr;
+    if (curve == nullptr)
+    {
+        xFAIL("Cannot Find Control Curve ID %x for Camera Transition Volume %s. This is BAD!", curveID, volume);
+        return;
+    }
+    SetCurve(curve, xSTAssetNameOrID(curveID));
+}
+
+void xCamPathBias::SetCurve(const xNurbs* curve, const char* curveName)
+{
+    mCurve = curve;
+    if (curve == nullptr || mTrigger == nullptr)
+    {
+        return;
+    }
+    const char* volume = xSTAssetNameOrID(mTrigger->id);
+    curve->evaluate(0.0f, 0, mCurveEnd0);
+    curve->evaluate(1.0f, 0, mCurveEnd1);
+    if (!mTrigger->PointIntersects(mCurveEnd0))
+    {
+        xprintf("DESIGNER WARNING: 0.0 end of Curve %s is outside of owning Camera Transition Volume %s\n",
+                curveName, volume);
+    }
+    if (!mTrigger->PointIntersects(mCurveEnd1))
+    {
+        xprintf("DESIGNER WARNING: 1.0 end of Curve %s is outside of owning Camera Transition Volume %s\n",
+                curveName, volume);
+    }
+    // The mapping plane faces along the volume axis (at or right) nearest
+    // to the curve's run on the ground, from its start end to the other.
+    xVec3 d{mCurveEnd1.x - mCurveEnd0.x, 0.0f, mCurveEnd1.z - mCurveEnd0.z};
+    d.y = 0.0f;
+    const f32 len = d.length();
+    if (len > 0.0f)
+    {
+        d = xVec3{d.x / len, 0.0f, d.z / len};
+    }
+    const xMat4x3* frame = mTrigger->frame != nullptr ? &mTrigger->frame->mat : nullptr;
+    const xVec3 at = frame != nullptr ? frame->at : xVec3{0.0f, 0.0f, 1.0f};
+    const xVec3 right = frame != nullptr ? frame->right : xVec3{1.0f, 0.0f, 0.0f};
+    const f32 da = d.dot(at);
+    const f32 dr = d.dot(right);
+    if (std::fabs(da) >= std::fabs(dr))
+    {
+        mMappingPlaneNormal = da < 0.0f ? xVec3{-at.x, -at.y, -at.z} : at;
+    }
+    else
+    {
+        mMappingPlaneNormal = dr < 0.0f ? xVec3{-right.x, -right.y, -right.z} : right;
+    }
+    const f32 length = curve->approximate_length(4 * (curve->knotMaxIndex + 1));
+    mGuessSpanU = length > 0.0f ? 1.0f / length : 1.0f;
+    mRenderIncU = length > 0.0f ? 0.5f / length : 0.5f;
+}
+
+f32 xCamPathBias::GetInitialRawBias() const
+{
+    f32 u = 0.0f;
+    CurveIntersectPlane(zCamTransitionTarget(), u, 1e38f);
+    return u;
+}
+
+void xCamPathBias::Start()
+{
+    mReversed = 0;
+    const f32 u = GetInitialRawBias();
+    mLastU = u;
+    mBias.SetGoal(u);
+    mBias.Reset();
+    mIsActive = true;
+}
+
+void xCamPathBias::Update(f32 dt)
+{
+    if (!mIsActive)
+    {
+        return;
+    }
+    mBias.SetTension(cBiasSpringTension);
+    const xVec3& target = zCamTransitionTarget();
+    f32 u = mLastU;
+    CurveIntersectPlane(target, u, mLastU);
+    mLastU = u;
+    mBias.SetGoal(u);
+    mBias.Update(dt);
+    // Inside the volume the bias follows the point; outside it only
+    // settles.
+    const bool inside = mTrigger != nullptr && mTrigger->PointIntersects(target);
+    mIsActive = inside || std::fabs(mBias.mCurrent - mBias.mGoal) > 0.00001f;
 }

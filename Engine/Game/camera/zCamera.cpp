@@ -21,6 +21,7 @@
 #include "zCameraCurve.h"
 #include "zDispatcher.h"
 #include "zEntTrigger.h"
+#include "xCamTransition.h"
 #include "zGlobals.h"
 #include "zMain.h"
 #include "zPad.h"
@@ -575,8 +576,10 @@ void zCamCollideTriggersCamTarget(xScene& sc)
                      xSceneID2Name(&sc, t.id));
             continue;
         }
-        // Starting an inactive transition comes with the camera transitions;
-        // until then the volume is only visited.
+        if (!t.camTransition->IsActive())
+        {
+            t.camTransition->Start();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "xpkrschema.h"
 #include "xstransvc.h"
 #include "xEvent.h"
+#include "xNurbs.h"
 #include "zBase.h"
 #include "zGameCalls.h"
 
@@ -108,4 +109,105 @@ void xCamTransition::GetParams(xCamTransitionParams& params) const
     params.common.priority = 129;
     params.common.blend_time = mType == TYPE_TIME ? BlendTime() : 0.0f;
     params.mTransitionObject = const_cast<xCamTransition*>(this);
+}
+
+f32 cBiasSpringTension = 15.0f;
+
+namespace
+{
+xVec3 Sub(const xVec3& a, const xVec3& b)
+{
+    return xVec3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+} // namespace
+
+bool xCamPathBias::CurveIntersectPlane(const xVec3& p, f32& u, f32 guess) const
+{
+    if (mCurve == nullptr)
+    {
+        u = 0.0f;
+        return false;
+    }
+    const xVec3& n = mMappingPlaneNormal;
+    auto side = [&](const xVec3& x) { return Sub(x, p).dot(n); };
+    const f32 d0 = side(mCurveEnd0);
+    const f32 d1 = side(mCurveEnd1);
+    if ((d0 < 0.0f) == (d1 < 0.0f))
+    {
+        // Both ends on one side: the point lies beyond the far end when
+        // both are behind its plane, before the start otherwise.
+        u = d0 < 0.0f ? 1.0f : 0.0f;
+        return true;
+    }
+    f32 lo = 0.0f;
+    f32 hi = 1.0f;
+    if (guess <= 5e37f)
+    {
+        lo = guess - mGuessSpanU < 0.0f ? 0.0f : guess - mGuessSpanU;
+        hi = guess + mGuessSpanU > 1.0f ? 1.0f : guess + mGuessSpanU;
+        xVec3 a, b;
+        mCurve->evaluate(lo, 0, a);
+        mCurve->evaluate(hi, 0, b);
+        const f32 da = side(a);
+        const f32 db = side(b);
+        if ((da < 0.0f && db < 0.0f) || (da > 0.0f && db > 0.0f))
+        {
+            lo = 0.0f;
+            hi = 1.0f;
+        }
+    }
+    xVec3 plo, phi;
+    mCurve->evaluate(lo, 0, plo);
+    mCurve->evaluate(hi, 0, phi);
+    // A bound on the halvings keeps a damaged curve from spinning here.
+    for (s32 i = 0; i < 64 && Sub(phi, plo).length2() > 0.0625f; i++)
+    {
+        const f32 mid = 0.5f * (lo + hi);
+        xVec3 pm;
+        mCurve->evaluate(mid, 0, pm);
+        const f32 dm = side(pm);
+        if (dm < 0.0f)
+        {
+            lo = mid;
+            plo = pm;
+        }
+        else if (dm > 0.0f)
+        {
+            hi = mid;
+            phi = pm;
+        }
+        else
+        {
+            u = mid;
+            return true;
+        }
+    }
+    const f32 dlo = side(plo);
+    const f32 dhi = side(phi);
+    const f32 t = dlo != dhi ? dlo / (dlo - dhi) : 0.0f;
+    u = lo + t * (hi - lo);
+    u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
+    return true;
+}
+
+f32 xCamPathBias::GetBias()
+{
+    const f32 r = mBias;
+    return (mReversed != 0) != (mDirection != 0) ? 1.0f - r : r;
+}
+
+bool xCamPathBias::DidComplete()
+{
+    if (mIsActive)
+    {
+        return false;
+    }
+#ifdef X_DEBUG
+    if (mBias.mGoal > 0.0f && mBias.mGoal < 1.0f)
+    {
+        xprintf("WARNING: Blend incomplete. Make sure curve is completely inside volume, and ends do not double "
+                "back.\n");
+    }
+#endif
+    return true;
 }

@@ -19,6 +19,8 @@
 #include "xBase.h"
 #include "xCam.h"
 #include "xDynAsset.h"
+#include "xSpringyVec3.h"
+#include "xVec3.h"
 #include "xTypes.h"
 
 #include <cstddef>
@@ -98,6 +100,53 @@ private:
     // Makes a scene camera object the destination of the blend.
     bool ActivateCamera(xBase& dest, const xCamTransitionParams& params);
 };
+
+// The bias of a path transition: the look-at point's progress along the
+// control curve, springing towards the parameter where the plane through
+// the point (facing along the curve) cuts the curve. Bidirectional: the
+// look-at point walking back swings the view back.
+class xCamPathBias : public xCamBias
+{
+public:
+    xSpringyF32 mBias;
+    f32 mLastU = 1e38f; // last parameter found; 1e38 for none
+    const xNurbs* mCurve = nullptr;
+    zEntTrigger* mTrigger = nullptr;
+    xVec3 mMappingPlaneNormal = {0.0f, 0.0f, 1.0f};
+    f32 mGuessSpanU = 1.0f;
+    xVec3 mCurveEnd0 = {};
+    xVec3 mCurveEnd1 = {};
+    s32 mReversed = 0;
+    s32 mDirection = 0;
+    bool mIsActive = false;
+    f32 mRenderIncU = 0.5f;
+
+    explicit xCamPathBias(zEntTrigger& trigger);
+
+    void Start() override;
+    void Update(f32 dt) override;
+    f32 GetBias() override;
+    void Reverse() override { mReversed ^= 1; }
+    bool IsActive() override { return mIsActive; }
+    bool DidComplete() override;
+
+    // Heading to camera B (true) or back to A.
+    void SetDirection(bool to_b) { mDirection = to_b ? 0 : 1; }
+    f32 RawBias() const { return mBias; }
+    f32 GetInitialRawBias() const;
+    // Finds the control curve and the mapping plane; at construction and
+    // at the transition's reset.
+    void ResetCurve();
+    // Takes `curve` as the control curve: its ends, the mapping plane and
+    // the search span.
+    void SetCurve(const xNurbs* curve, const char* curveName);
+    // The curve parameter where the plane through p cuts the curve: 0 or 1
+    // exactly when p lies beyond an end; `guess` above 5e37 for none.
+    bool CurveIntersectPlane(const xVec3& p, f32& u, f32 guess) const;
+};
+
+// Spring tension of every path bias.
+extern f32 cBiasSpringTension;
 
 // Event handler of every transition: eEventCameraTransitionBegin starts it.
 s32 zCamTransition_EventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);

@@ -9,7 +9,11 @@
 #include "xCamTransition.h"
 #include "xEvent.h"
 #include "xString.h"
+#include "PlatformTest_mem.h"
 #include "xMat.h"
+#include "xMemMgr.h"
+#include "xNurbs.h"
+#include "zEntTrigger.h"
 #include "xMath.h"
 #include "zCamPlayer.h"
 #include "zCamera.h"
@@ -201,4 +205,166 @@ TEST_F(CamTransitionTest, StartsThatCannotGoAnywhereDoNothing)
     CapturePrinted([&] { zEntEvent(&t, eEventCameraTransitionBegin); });
     EXPECT_EQ(zCamGetPrimary(), elsewhere);
     EXPECT_FALSE(t.IsActive());
+}
+
+namespace
+{
+// A straight control curve from (0, 0, 0) to (10, 0, 0): degree 1, so the
+// parameter is x / 10.
+struct StraightCurve
+{
+    f32 knots[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    xVec3 points[2] = {{0, 0, 0}, {10, 0, 0}};
+    xNurbs curve{};
+    StraightCurve()
+    {
+        curve.degree = 1;
+        curve.knotMaxIndex = 3;
+        curve.controlMaxIndex = 1;
+        curve.knot = knots;
+        curve.control = points;
+    }
+};
+
+// A box volume from x -1 to 11 around the curve, marked as a camera
+// transition volume, whose events are counted.
+struct PathVolumeTest : ::testing::Test
+{
+    zEntTriggerFullAsset asset{};
+    zEntTrigger volume{};
+    StraightCurve line;
+
+    void SetUp() override
+    {
+        PlatformTest_OSArenaCreate(std::size_t(4) << 20);
+        xMemInit();
+        asset.ent.base.id = 0x888;
+        asset.ent.base.baseType = eBaseTypeTrigger;
+        asset.ent.base.baseFlags = k_XBASE_ENABLED;
+        asset.ent.subtype = eEntTriggerTypeBox;
+        asset.ent.pos = {5, 0, 0};
+        asset.ent.scale = {1, 1, 1};
+        asset.trig.p[0] = {-1, -2, -2};
+        asset.trig.p[1] = {11, 2, 2};
+        asset.trig.flags = eCameraTransitionVolume;
+        log = CapturePrinted([&] { zEntTriggerInit(&volume, &asset.ent, u32(sizeof(asset))); });
+        ASSERT_NE(volume.camTransition, nullptr);
+        Bias().SetCurve(&line.curve, "line");
+        cameraLookAt = xVec3{0.5f, 0, 0};
+    }
+    void TearDown() override
+    {
+        cameraLookAt = xVec3{};
+        xMemExit();
+    }
+    xCamPathBias& Bias() { return *static_cast<xCamPathBias*>(volume.camTransition->BlendBias()); }
+    f32 At(f32 x, f32 guess = 1e38f)
+    {
+        f32 u = -1.0f;
+        Bias().CurveIntersectPlane(xVec3{x, 1.0f, 0.5f}, u, guess);
+        return u;
+    }
+    std::string log;
+};
+} // namespace
+
+TEST_F(PathVolumeTest, AVolumeBuildsItsPathTransitionAndFindsItsCurve)
+{
+    xCamTransition& t = *volume.camTransition;
+    EXPECT_EQ(t.id, xStrHashCat(0x888, "_PATHTRANS"));
+    EXPECT_EQ(t.baseType, eBaseTypeCamTransitionPath);
+    EXPECT_EQ(t.mType, xCamTransition::TYPE_PATH);
+    EXPECT_EQ(t.mTransitionVolume, &volume);
+    EXPECT_FALSE(t.IsCut());
+    xCamTransitionParams p;
+    t.GetParams(p);
+    EXPECT_EQ(p.common.priority, 129);
+    EXPECT_EQ(p.common.blend_time, 0.0f);
+    // No curve asset of that id in the scene: reported at construction.
+    EXPECT_NE(log.find("Cannot Find Control Curve ID 0 for Camera Transition Volume"), std::string::npos) << log;
+    // The mapping plane faces from the curve's start to its end.
+    EXPECT_NEAR(Bias().mMappingPlaneNormal.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(Bias().mGuessSpanU, 0.1f, 1e-4f);
+}
+
+TEST_F(PathVolumeTest, ThePlaneThroughAPointCutsTheCurveAtItsProgress)
+{
+    struct Case
+    {
+        f32 x;
+        f32 guess;
+        f32 u;
+    };
+    const Case cases[] = {
+        {2.5f, 1e38f, 0.25f}, {7.0f, 1e38f, 0.7f}, {7.0f, 0.68f, 0.7f}, {7.0f, 0.1f, 0.7f}, // a far guess falls back
+        {-3.0f, 1e38f, 0.0f}, {14.0f, 1e38f, 1.0f}, {14.0f, 0.9f, 1.0f},                   // beyond the ends: exact
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(At(c.x, c.guess), c.u, 1e-5f) << c.x << " guess " << c.guess;
+    }
+    EXPECT_EQ(At(-3.0f), 0.0f);
+    EXPECT_EQ(At(14.0f), 1.0f);
+}
+
+TEST_F(PathVolumeTest, TheBiasFollowsTheLookAtPointBothWaysAndSettlesAfterLeaving)
+{
+    xCamPathBias& b = Bias();
+    cameraLookAt = xVec3{1, 0, 0};
+    b.SetDirection(true);
+    b.Start();
+    EXPECT_TRUE(b.IsActive());
+    EXPECT_NEAR(b.GetBias(), 0.1f, 1e-5f);
+    auto walk = [&](f32 x, s32 frames) {
+        cameraLookAt = xVec3{x, 0, 0};
+        for (s32 i = 0; i < frames; i++)
+        {
+            b.Update(1.0f / 30.0f);
+        }
+    };
+    walk(6.0f, 60);
+    EXPECT_NEAR(b.GetBias(), 0.6f, 0.01f);
+    walk(3.0f, 60);
+    EXPECT_NEAR(b.GetBias(), 0.3f, 0.01f);
+    EXPECT_TRUE(b.IsActive());
+    EXPECT_FALSE(b.DidComplete());
+    // Heading back to A reads the same progress from the other side.
+    b.SetDirection(false);
+    EXPECT_NEAR(b.GetBias(), 0.7f, 0.01f);
+    b.Reverse();
+    EXPECT_NEAR(b.GetBias(), 0.3f, 0.01f);
+    b.Reverse();
+    b.SetDirection(true);
+    // Out past the far end: the spring runs on to 1, then the bias stops.
+    cameraLookAt = xVec3{13, 0, 0};
+    b.Update(1.0f / 30.0f);
+    EXPECT_TRUE(b.IsActive());
+    EXPECT_LT(b.GetBias(), 1.0f);
+    walk(13.0f, 300);
+    EXPECT_FALSE(b.IsActive());
+    EXPECT_TRUE(b.DidComplete());
+    EXPECT_NEAR(b.RawBias(), 1.0f, 1e-4f);
+}
+
+TEST_F(PathVolumeTest, AFinishedPathBlendTellsTheVolumeWhichSideItEndedOn)
+{
+    std::vector<u32> events;
+    static std::vector<u32>* sink;
+    sink = &events;
+    volume.eventFunc = [](xBase*, xBase*, u32 event, const f32*, xBase*, u32) -> s32 {
+        sink->push_back(event);
+        return 1;
+    };
+    xCamTransition& t = *volume.camTransition;
+    for (f32 x : {2.0f, 8.0f})
+    {
+        cameraLookAt = xVec3{x, 0, 0};
+        Bias().Start();
+        t.mActive = true;
+        t.Completed(true);
+        EXPECT_FALSE(t.IsActive());
+    }
+    // A blend that did not complete says nothing.
+    t.Completed(false);
+    EXPECT_EQ(events, (std::vector<u32>{eEventCameraTransitionToADone, eEventCameraTransitionToBDone}));
 }
