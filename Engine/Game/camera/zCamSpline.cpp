@@ -70,9 +70,9 @@ void zCamSplineCommonMix::AddTweaks(const char* prefix)
 {
 #ifdef X_DEBUG
     char n[160];
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "Debug Lines On"), &mDebugLines, 0, 1, nullptr, nullptr, 0);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "Debug Lines On"), &mDebugLines, 0, 1, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(Join(n, sizeof(n), prefix, "Spring Response"), &mSpringResponse, 0.1f, 500.0f, nullptr, nullptr,
-                   0);
+                   DTF_BUFFER);
 #else
     (void)prefix;
 #endif

@@ -42,12 +42,12 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_CAMTRANSITION_CHILD";
-constexpr int kPlaceAt = 20;   // update at which the figure is put before the volume
-constexpr int kWalkFrom = 40;  // updates of the walk through the volume
-constexpr int kWalkTo = 134;
+constexpr int kPlaceAt = 40;   // update at which the figure is put before the volume
+constexpr int kWalkFrom = 60;  // updates of the walk through the volume
+constexpr int kWalkTo = 154;
 constexpr f32 kWalkStartZ = 3.5f;
 constexpr f32 kWalkStep = 0.08f; // per update
-constexpr int kFirstShot = 36; // captures every kShotStep updates from here
+constexpr int kFirstShot = 56; // captures every kShotStep updates from here
 constexpr int kShotStep = 6;
 constexpr int kShots = 36;
 
