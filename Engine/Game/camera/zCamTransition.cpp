@@ -241,8 +241,6 @@ void xCamTransition::AddTriggerTransition(zEntTrigger& trigger)
 
 namespace
 {
-bool sRenderCurves = false;
-
 void AddPathTweaks()
 {
 #ifdef X_DEBUG
@@ -254,7 +252,6 @@ void AddPathTweaks()
     added = true;
     xDebugAddTweak("Camera|Debug|Transition Curve Spring Tension", &cBiasSpringTension, 5.0f, 50.0f, nullptr,
                    nullptr, 0);
-    xDebugAddTweak("Camera|Debug|Transition Curve Render", &sRenderCurves, nullptr, nullptr, 0);
 #endif
 }
 } // namespace
