@@ -77,6 +77,7 @@ enum class K
     Params,   // model parameters: name hash, length in words, text
     Rgba,     // four bytes from up to four numbers 0-255 (alpha 255 when not given)
     Colour4,  // four floats 0-1 from up to four numbers (alpha 1 when not given)
+    Union,    // one of the `sub` forms (all of one size), the one the source names
 };
 
 struct Field
@@ -183,6 +184,14 @@ Field RecordsOf(const char* name, std::vector<Field> sub, u32 max = 0xFFFF)
     Field f = Of(name, K::Records);
     f.sub = std::move(sub);
     f.n = max;
+    return f;
+}
+// A record part that holds one of several forms of the same size; the
+// source gives at most one of them by name.
+Field UnionOf(std::vector<Field> forms)
+{
+    Field f = Of("", K::Union);
+    f.sub = std::move(forms);
     return f;
 }
 Field ListOf(K kind, const char* name, u32 max)
@@ -542,8 +551,12 @@ const std::vector<Kind>& Kinds()
         // A trigger volume: the entity record (subtype 0 box, 1 sphere),
         // the shape's points (box: opposite corners p0 and p1; sphere:
         // centre p0, radius p1's x), the one-way direction and the flags.
+        // A camera transition volume (flag 0x1000) holds its control curve
+        // and its two cameras where a one-way trigger holds its direction.
+        Field camTransition = Of("camTransition", K::Struct);
+        camTransition.sub = {Req(Of("curveID", K::Ref)), Req(Of("cameraAID", K::Ref)), Req(Of("cameraBID", K::Ref))};
         v.push_back(Plain("TRIG", Head::Base, eBaseTypeTrigger, true,
-                          {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"), V3("direction"),
+                          {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"), UnionOf({V3("direction"), camTransition}),
                            Num("flags", K::U16, 0), Num("safeAreaRadius", K::U16, 0)}));
         {
             Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,
@@ -552,6 +565,20 @@ const std::vector<Kind>& Kinds()
                             ListOf(K::Floats, "knots", 4096)});
             v.push_back(k);
         }
+        // Camera curves: a player curve and a camera curve (SPLN assets)
+        // tied by beads that carry the camera settings of each stretch.
+        v.push_back(Plain("CCRV", Head::Base, eBaseTypeCameraCurve, true,
+                          {Num("mVersion", K::U8, 4), Pad(3), Num("mCameraType", K::S32, 1, 0, 1),
+                           Num("mFlags", K::U32, 0), Num("mTransitionType", K::S32, 0),
+                           Num("mTransitionTime", K::F32, 0.0, 0.0, 3600.0), Req(Of("playerCurveID", K::Ref)),
+                           Req(Of("cameraCurveID", K::Ref)), CountOf(K::Count32, "", "beads"),
+                           RecordsOf("beads",
+                                     {Num("playerU", K::F32, 0.0, 0.0, 1.0), Num("cameraU", K::F32, 0.0, 0.0, 1.0),
+                                      Num("mDistanceAdjust", K::F32, 0.0), Num("mPitchOffset", K::F32, 0.0),
+                                      Num("mTargetRadius", K::F32, 0.0), Num("mTargetMarginAngle", K::F32, 0.0),
+                                      Num("mLeadOffset", K::F32, 0.0), Num("mYOffset", K::F32, 0.0),
+                                      Num("mNearWallAdjust", K::F32, 0.0), Num("mFarWallAdjust", K::F32, 0.0)},
+                                     256)}));
         v.push_back(Plain("SPLP", Head::Base, eBaseTypeSplinePath, false,
                           {Num("exclusive", K::Bool, 0), Pad(1), Num("has_hover", K::Bool, 0), Pad(1),
                            CountOf(K::Count16, "", "forward"), CountOf(K::Count16, "", "backward"),
@@ -798,6 +825,23 @@ const std::vector<Kind>& Kinds()
                             {Num("spring_len", K::F32, 2.5, 0.001, 10.0), Num("spring_const", K::F32, 3.5, 0.001, 10.0),
                              Num("damp_const", K::F32, 3.2, 0.001, 10.0),
                              Num("vertical_offset", K::F32, 2.0, -10.0, 10.0)}));
+        // Camera transitions (the asset's own version word, its kind, its
+        // destination camera and blend time; the last two words are unused)
+        // and camera presets (apply flags, the checkpoint they belong to and
+        // a placement, angles in radians).
+        for (const char* name : {"camera:transition_time", "camera:transition_path"})
+        {
+            v.push_back(Dynamic(name, 1,
+                                {Num("mVersion", K::U32, 1, 0, 0xFFFFFFFF), Num("mType", K::S32, 0, 0, 1),
+                                 Num("mFlags", K::U32, 0), Of("mDestCameraID", K::Ref),
+                                 Num("mTime", K::F32, 1.0, 0.0, 3600.0), Pad(8)}));
+        }
+        {
+            Field dir = Of("dir", K::Struct);
+            dir.sub = {Num("yaw", K::F32, 0.0), Num("pitch", K::F32, 0.0), Num("roll", K::F32, 0.0)};
+            v.push_back(Dynamic("camera:preset", 1,
+                                {Num("flags", K::U32, 0, 0, 7), Of("checkpoint", K::Ref), V3("loc"), dir}));
+        }
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));
@@ -1320,6 +1364,28 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         }
         break;
     }
+    case K::Union:
+    {
+        const Field* chosen = &f.sub.front();
+        const json* given = nullptr;
+        int count = 0;
+        for (const Field& form : f.sub)
+        {
+            const auto it = obj.find(form.name);
+            if (it != obj.end())
+            {
+                chosen = &form;
+                given = &*it;
+                count++;
+            }
+        }
+        if (count > 1)
+        {
+            Fail(m_asset, path + chosen->name, "shares its place in the record with another field given");
+        }
+        WriteField(*chosen, given, obj, path + chosen->name, out);
+        break;
+    }
     case K::Struct:
         if (v != nullptr && !v->is_object())
         {
@@ -1413,6 +1479,13 @@ void Cooker::WriteFields(const std::vector<Field>& fields, const json& obj, cons
         if (!f.name.empty())
         {
             known.insert(f.name);
+        }
+        if (f.kind == K::Union)
+        {
+            for (const Field& form : f.sub)
+            {
+                known.insert(form.name);
+            }
         }
     }
     // Fields the record does not have are refused by name.
@@ -1662,6 +1735,13 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 for (const Field& f : *list)
                 {
                     known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
+                    if (f.kind == K::Union)
+                    {
+                        for (const Field& form : f.sub)
+                        {
+                            known = known || it.key() == form.name;
+                        }
+                    }
                 }
             }
             if (!known)

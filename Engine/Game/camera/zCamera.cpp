@@ -26,6 +26,8 @@
 #include "zDispatcher.h"
 #include "zEntTrigger.h"
 #include "zGame.h"
+#include "zCameraCurve.h"
+#include "xCamTransition.h"
 #include "zGlobals.h"
 #include "zMain.h"
 #include "zPad.h"
@@ -395,6 +397,7 @@ void zCamSceneExit()
     globals.screen = nullptr;
     globals.cam = nullptr;
     follow_cam = nullptr;
+    zCameraCurve::SceneExit();
     xCam::scene_exit();
 }
 
@@ -726,8 +729,10 @@ void zCamCollideTriggersCamTarget(xScene& sc)
                      xSceneID2Name(&sc, t.id));
             continue;
         }
-        // Starting an inactive transition comes with the camera transitions;
-        // until then the volume is only visited.
+        if (!t.camTransition->IsActive())
+        {
+            t.camTransition->Start();
+        }
     }
 }
 

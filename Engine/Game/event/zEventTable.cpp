@@ -976,15 +976,15 @@ const char* const sEventTable[eEventCount] = {
     "Event0962", // 962
     "Event0963", // 963
     "Event0964", // 964
-    "Event0965", // 965
+    "SnapTo", // 965
     "CameraYTrackingOn", // 966
     "CameraYTrackingReset", // 967
-    "Event0968", // 968
-    "Event0969", // 969
-    "Event0970", // 970
-    "Event0971", // 971
-    "Event0972", // 972
-    "Event0973", // 973
+    "CameraTransitionBegin", // 968
+    "CameraTransitionDone", // 969
+    "CameraTransitionToADone", // 970
+    "CameraTransitionToBDone", // 971
+    "ApplyOnResetOn", // 972
+    "ApplyOnResetOff", // 973
     "UISysMessageActionCanceled", // 974
     "Event0975", // 975
     "Event0976", // 976

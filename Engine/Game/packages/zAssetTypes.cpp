@@ -4,6 +4,9 @@
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zCameraTweak.h"
+#include "zCamPreset.h"
+#include "xCamTransition.h"
+#include "zCameraCurve.h"
 #include "zAssetTypes.h"
 #include "zAnimList.h"
 #include "zReactive.h"
@@ -237,6 +240,9 @@ void zAssetRegisterSchemas()
     zCameraTweakRegisterSchemas();
     zCameraFlyRegisterSchemas();
     zCameraRBandRegisterSchemas();
+    zCamPreset::RegisterSchemas();
+    xCamTransition::RegisterSchemas();
+    zCameraCurveRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();

@@ -1,5 +1,7 @@
 #include "zEntTrigger.h"
 
+#include "xCamTransition.h"
+
 #include "OSReport.h"
 #include "xDebug.h"
 #include "zBase.h"
@@ -165,6 +167,10 @@ void zEntTriggerInit(zEntTrigger* t, xEntAsset* a, u32 assetSize)
                   ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(a) + sizeof(zEntTriggerFullAsset))
                   : nullptr;
     t->entered = 0;
+    if (full->trig.flags & eCameraTransitionVolume)
+    {
+        xCamTransition::AddTriggerTransition(*t);
+    }
 }
 
 void zEntTriggerReset(zEntTrigger* t)
@@ -176,6 +182,10 @@ void zEntTriggerReset(zEntTrigger* t)
     }
     t->entered = 0;
     zEntReset(t);
+    if (t->camTransition != nullptr)
+    {
+        t->camTransition->Reset();
+    }
     t->move = nullptr;
     t->render = nullptr;
     t->update = [](xEnt* e, xScene* sc, f32 dt) { zEntTriggerUpdate(static_cast<zEntTrigger*>(e), sc, dt); };

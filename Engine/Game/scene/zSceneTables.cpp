@@ -5,6 +5,9 @@
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zCameraTweak.h"
+#include "zCamPreset.h"
+#include "xCamTransition.h"
+#include "zCameraCurve.h"
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -229,7 +232,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr, nullptr},
     {"Camera", eBaseTypeCamera, xFourCC("CAM "), (u32)sizeof(zCamMarker), zSceneInitFunc_Default, zCamMarkerInit,
      nullptr, nullptr, nullptr},
-    {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Camera Curve", eBaseTypeCameraCurve, xFourCC("CCRV"), (u32)sizeof(zCameraCurve), zSceneInitFunc_Default,
+     zCameraCurve_Init, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), (u32)sizeof(zNavigationMesh), zSceneInitFunc_Default,
      zNavigationMesh_Init, nullptr, nullptr, nullptr},
     {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -293,8 +297,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      xLightEffectFlicker::Init, zSceneRecordHead<xLightEffectFlicker>, zSceneRecordOf<xLightEffectFlicker>},
     {"effect:Light Effect Strobe", eBaseTypeLightEffectStrobe, (u32)sizeof(xLightEffectStrobe), 0,
      xLightEffectStrobe::Init, zSceneRecordHead<xLightEffectStrobe>, zSceneRecordOf<xLightEffectStrobe>},
-    {"camera:transition_time", eBaseTypeCamTransitionTime, 0, 0, nullptr, nullptr, nullptr},
-    {"camera:transition_path", eBaseTypeCamTransitionPath, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:transition_time", eBaseTypeCamTransitionTime, (u32)sizeof(xCamTransition), 0, xCamTransition::LoadTime,
+     zSceneRecordHead<xCamTransition>, zSceneRecordOf<xCamTransition>},
+    {"camera:transition_path", eBaseTypeCamTransitionPath, (u32)sizeof(xCamTransition), 0, xCamTransition::LoadPath,
+     zSceneRecordHead<xCamTransition>, zSceneRecordOf<xCamTransition>},
     {"camera:binary_poi", eBaseTypeCamBinaryPOI, (u32)sizeof(zCamBinaryPOI), 0, zCamBinaryPOI::Init, nullptr,
      nullptr},
     {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
@@ -317,7 +323,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
-    {"camera:preset", eBaseTypeCamPreset, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
+     zSceneRecordOf<zCamPreset>},
     {"game_object:VentType", eBaseTypeVentType, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Vent", eBaseTypeVent, 0, 0, nullptr, nullptr, nullptr},
     {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},

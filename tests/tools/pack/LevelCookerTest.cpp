@@ -28,6 +28,10 @@
 #include "zJSPExtraData.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
+#include "xCamTransition.h"
+#include "zCamPreset.h"
+#include "zCameraCurve.h"
+#include "zEntTrigger.h"
 #include "xEvent.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
@@ -456,6 +460,82 @@ TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)
     EXPECT_TRUE(xScrFxLensFlareParamsCheck(pr.bytes.data(), 32));
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(pr.bytes.data() + 16)[1], 20.0f);
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(SwapAsset(level, "L").bytes.data() + 16)[2], 3.0f);
+}
+
+// Camera transitions, presets, camera curves and a camera transition
+// volume, whose curve and cameras take the place of a one-way trigger's
+// direction.
+TEST_F(LayoutTest, CameraTransitionKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "pointer", "name": "P", "loc": [1, 0, 2]},
+        {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]},
+        {"type": "CCRV", "name": "A", "playerCurveID": "C", "cameraCurveID": "C",
+         "beads": [{"playerU": 0, "cameraU": 0}, {"playerU": 1, "cameraU": 0.5, "mYOffset": 2}]},
+        {"type": "camera:transition_time", "name": "T", "mDestCameraID": "A", "mTime": 0.5,
+         "links": [{"srcEvent": "CameraTransitionDone", "dstEvent": "ApplyOnResetOff", "dstAssetID": "R"}]},
+        {"type": "camera:preset", "name": "R", "flags": 6, "checkpoint": "P", "loc": [0, 1, -3],
+         "dir": {"yaw": 0.5, "pitch": 0.25}},
+        {"type": "TRIG", "name": "V", "flags": 4096, "ent": {"pos": [0, 1, 0]}, "p0": [-1, 0, -1], "p1": [1, 2, 1],
+         "camTransition": {"curveID": "C", "cameraAID": "A", "cameraBID": "A"}},
+        {"type": "TRIG", "name": "W", "direction": [0, 0, 1]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped t = SwapAsset(level, "T");
+    const xCamTransitionAsset& ta = t.As<xCamTransitionAsset>();
+    EXPECT_EQ(ta.head.type, xStrHash(k_XCAMTRANSITION_TIME_TYPE));
+    EXPECT_EQ(ta.head.version, 1);
+    EXPECT_EQ(ta.mVersion, 1u);
+    EXPECT_EQ(ta.mType, 0);
+    EXPECT_EQ(ta.mDestCameraID, xStrHash("A"));
+    EXPECT_FLOAT_EQ(ta.mTime, 0.5f);
+    const auto& link = *reinterpret_cast<const xLinkAsset*>(t.bytes.data() + sizeof(xCamTransitionAsset));
+    EXPECT_EQ(link.srcEvent, eEventCameraTransitionDone);
+    EXPECT_EQ(link.dstEvent, eEventApplyOnResetOff);
+
+    const Swapped r = SwapAsset(level, "R");
+    const zCamPreset::asset_type& ra = r.As<zCamPreset::asset_type>();
+    EXPECT_EQ(ra.head.type, xStrHash("camera:preset"));
+    EXPECT_EQ(ra.flags, 6u);
+    EXPECT_EQ(ra.checkpoint, xStrHash("P"));
+    EXPECT_FLOAT_EQ(ra.loc.z, -3.0f);
+    EXPECT_FLOAT_EQ(ra.dir.yaw, 0.5f);
+    EXPECT_FLOAT_EQ(ra.dir.pitch, 0.25f);
+    EXPECT_FLOAT_EQ(ra.dir.roll, 0.0f);
+
+    const Swapped a = SwapAsset(level, "A");
+    const zCameraCurveAsset& ca = a.As<zCameraCurveAsset>();
+    EXPECT_EQ(ca.base.baseType, eBaseTypeCameraCurve);
+    EXPECT_EQ(ca.mVersion, zCameraCurveAsset::VERSION);
+    EXPECT_EQ(ca.mCameraType, 1);
+    EXPECT_EQ(ca.mCurveID[0], xStrHash("C"));
+    ASSERT_EQ(ca.mNumBeads, 2);
+    const auto* beads = reinterpret_cast<const zCameraCurveBead*>(a.bytes.data() + sizeof(zCameraCurveAsset));
+    EXPECT_FLOAT_EQ(beads[1].mCurveU[1], 0.5f);
+    EXPECT_FLOAT_EQ(beads[1].mYOffset, 2.0f);
+
+    const Swapped v = SwapAsset(level, "V");
+    const zEntTriggerFullAsset& va = v.As<zEntTriggerFullAsset>();
+    EXPECT_EQ(va.trig.flags, eCameraTransitionVolume);
+    EXPECT_EQ(va.trig.camTransition.curveID, xStrHash("C"));
+    EXPECT_EQ(va.trig.camTransition.cameraAID, xStrHash("A"));
+    EXPECT_EQ(va.trig.camTransition.cameraBID, xStrHash("A"));
+    EXPECT_FLOAT_EQ(SwapAsset(level, "W").As<zEntTriggerFullAsset>().trig.direction.z, 1.0f);
+
+    // A volume's cameras and a direction share their place: one of them only.
+    CookedLevel bad;
+    EXPECT_FALSE(Cook(R"(
+        {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]},
+        {"type": "TRIG", "name": "V", "direction": [0, 0, 1],
+         "camTransition": {"curveID": "C", "cameraAID": "C", "cameraBID": "C"}}
+    )",
+                      bad, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("shares its place in the record"), std::string::npos) << errors[0];
 }
 
 // The environment, its pairs and a generated world section: the section is

@@ -19,7 +19,6 @@ struct xScene;
 class xCamGroup;
 class xCamBlend;
 class xCamTransition;
-struct xCamCommonMix;
 struct zCam2Player;
 
 enum xCamCoordType : s32
@@ -120,6 +119,13 @@ struct xCamConfigFollow
     f32 speed_zone_offset;
     f32 speed_zone_face;
     f32 speed_move_orbit;
+};
+
+// The curve-following part some cameras carry (get_common_mix); the
+// cameras that have one say what it does.
+struct xCamCommonMix
+{
+    virtual ~xCamCommonMix() = default;
 };
 
 // Camera flags.

@@ -159,9 +159,11 @@ TEST_F(CamGroupTest, NoBlendTimeOrACutTransitionCutsAtOnce)
     // A transition that reports a cut is done at once, without completing.
     TestCam a(1), b(2);
     group.add(a, true);
+    xCamTransitionAsset cutAsset{};
+    cutAsset.mTime = 0.0f;
     xCamTransition cut;
+    cut.mAsset = &cutAsset;
     cut.mActive = true;
-    cut.mTime = 0.0f;
     xCamTransitionParams p{};
     p.mTransitionObject = &cut;
     group.transition_to(b, &p, false, false);
@@ -175,9 +177,11 @@ TEST_F(CamGroupTest, BlendRunsBothCamerasAndTheWinnerTakesOver)
     TestCam a(1), b(2);
     Place(a, 0, 0, 0);
     group.add(a, true);
+    xCamTransitionAsset timedAsset{};
+    timedAsset.mTime = 0.5f;
     xCamTransition timed;
+    timed.mAsset = &timedAsset;
     timed.mActive = true;
-    timed.mTime = 0.5f;
     xCamTransitionParams p{};
     p.mTransitionObject = &timed;
     group.transition_to(b, &p, false, false);

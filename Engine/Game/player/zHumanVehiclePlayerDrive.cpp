@@ -1,0 +1,8 @@
+#include "zHumanVehiclePlayerDrive.h"
+
+bool zHumanVehiclePlayerDrive::sCameraRestart = false;
+
+void zHumanVehiclePlayerDrive::CameraRestartHack()
+{
+    sCameraRestart = true;
+}

@@ -1,0 +1,245 @@
+// The whole program's camera transitions and presets on the demo disc: a
+// headless run (in a child process) of DE01 in which the figure is put at
+// the near end of the level's camera path volume and carried through it.
+// The view swings from the follow camera to camera B over several frames
+// as the figure advances, and once the path blend has settled the volume's
+// done event runs a timer that starts a time transition back to the
+// follow camera. At scene start the preset bound to the start pointer is the one
+// chosen.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xCam.h"
+#include "xGlobals.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "xstransvc.h"
+#include "zCamPreset.h"
+#include "zCamera.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_CAMTRANSITION_CHILD";
+constexpr int kPlaceAt = 40;   // update at which the figure is put before the volume
+constexpr int kWalkFrom = 60;  // updates of the walk through the volume
+constexpr int kWalkTo = 154;
+constexpr f32 kWalkStartZ = 3.5f;
+constexpr f32 kWalkStep = 0.08f; // per update
+constexpr int kFirstShot = 56; // captures every kShotStep updates from here
+constexpr int kShotStep = 6;
+constexpr int kShots = 36;
+
+int sUpdates = 0;
+int sSceneInits = 0;
+
+const char* OwnerName(u32 owner)
+{
+    if (owner == XCAM_OWNER_DEFAULT)
+    {
+        return "follow";
+    }
+    if (owner == XCAM_OWNER_BLEND)
+    {
+        return "blend";
+    }
+    const char* n = xSTAssetName(owner);
+    return n != nullptr ? n : "other";
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 1)
+    {
+        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
+        {
+            // The level's script (fade, shake, portal) stays off for this run.
+            xBaseDisable(script);
+        }
+        const zCamPreset* p = zCamPreset::find_preset(true);
+        std::printf("preset %s\n", p != nullptr ? xSTAssetName(p->id) : "none");
+        const u32 r = vi_internal::RetraceCount();
+        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n";
+        InputScriptSetText(text.c_str(), "camera transition run");
+    }
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    if (sUpdates == kPlaceAt && player != nullptr)
+    {
+        // Before the volume, facing along it (+z).
+        player->LoadCheckPointB(xVec3{6.0f, 0.0f, kWalkStartZ}, 0.0f);
+        zCamStartDefaultCamera();
+    }
+    if (sUpdates > kWalkFrom && sUpdates <= kWalkTo && player != nullptr)
+    {
+        // The figure is carried through the volume at a steady walk, so
+        // that its path does not turn with the view.
+        const f32 z = kWalkStartZ + kWalkStep * f32(sUpdates - kWalkFrom);
+        player->LoadCheckPointB(xVec3{6.0f, 0.0f, z}, 0.0f);
+    }
+    const int shot = sUpdates - kFirstShot;
+    if (shot >= 0 && shot % kShotStep == 0 && shot / kShotStep < kShots)
+    {
+        const xCam* primary = zCamGetPrimary();
+        const xMat4x3* m = zCamGetMatrix();
+        if (player != nullptr && player->frame != nullptr && m != nullptr && primary != nullptr)
+        {
+            std::printf("shot %d update %d player %.3f %.3f camera %.3f %.3f %.3f primary %s\n", shot / kShotStep,
+                        sUpdates, double(player->frame->mat.pos.x), double(player->frame->mat.pos.z),
+                        double(m->pos.x), double(m->pos.y), double(m->pos.z), OwnerName(primary->owner));
+            std::fflush(stdout);
+        }
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+
+double MeanBrightness(const DemoCapture& c)
+{
+    double sum = 0.0;
+    for (u32 y = 0; y < c.height; y += 2)
+    {
+        for (u32 x = 0; x < c.width; x += 2)
+        {
+            const unsigned p = c.Pixel(x, y);
+            sum += double((p >> 16) & 0xFF) + double((p >> 8) & 0xFF) + double(p & 0xFF);
+        }
+    }
+    return sum / (double(c.width / 2) * double(c.height / 2));
+}
+} // namespace
+
+TEST(DemoDiscCamTransitionChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscCamTransition";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 2 * (kFirstShot + kShotStep * kShots) + 120;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscCamTransition, CrossingThePathVolumeSwingsTheViewOverSeveralFramesAndATimeTransitionBringsItBack)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodisccamtrans.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCamTransitionChild.*");
+    const size_t from = out.find("preset");
+    const std::string where = from != std::string::npos ? out.substr(from, 4000) : out.substr(0, 4000);
+
+    EXPECT_NE(out.find("preset DE01 PRESET START"), std::string::npos) << where;
+
+    std::vector<std::string> primary;
+    for (size_t at = out.find("shot "); at != std::string::npos; at = out.find("shot ", at + 1))
+    {
+        char name[64] = {};
+        int shot = 0, update = 0;
+        double px = 0, pz = 0, cx = 0, cy = 0, cz = 0;
+        if (std::sscanf(out.c_str() + at, "shot %d update %d player %lf %lf camera %lf %lf %lf primary %63s", &shot,
+                        &update, &px, &pz, &cx, &cy, &cz, name) == 8)
+        {
+            primary.push_back(name);
+        }
+    }
+    ASSERT_EQ(primary.size(), size_t(kShots)) << where;
+    std::vector<double> mean;
+    for (int i = 0; i < kShots; i++)
+    {
+        char file[32];
+        std::snprintf(file, sizeof(file), "dump%05d.bmp", i);
+        DemoCapture c;
+        ASSERT_TRUE(c.Load(disc / file)) << file << "\n" << where;
+        mean.push_back(MeanBrightness(c));
+    }
+
+    // The follow camera before the volume, a blend while crossing it, and
+    // the follow camera again at the end.
+    EXPECT_EQ(primary.front(), "follow") << where;
+    EXPECT_EQ(primary.back(), "follow") << where;
+    const auto firstBlend = std::find(primary.begin(), primary.end(), "blend");
+    ASSERT_NE(firstBlend, primary.end()) << where;
+    const size_t start = size_t(firstBlend - primary.begin());
+    // The frames of the crossing: from the last follow view to the widest
+    // change from it while the path blend runs.
+    const double base = mean[start > 0 ? start - 1 : 0];
+    size_t peak = start;
+    for (size_t i = start; i < primary.size() && primary[i] != "follow"; i++)
+    {
+        if (std::fabs(mean[i] - base) > std::fabs(mean[peak] - base))
+        {
+            peak = i;
+        }
+    }
+    const double total = std::fabs(mean[peak] - base);
+    std::string means;
+    for (size_t i = 0; i < mean.size(); i++)
+    {
+        means += std::to_string(i) + ":" + primary[i] + ":" + std::to_string(int(mean[i])) + " ";
+    }
+    EXPECT_GT(total, 10.0) << means << "\n" << where;
+    // Not one jump: at least three captures on the way, none carrying most
+    // of the change.
+    EXPECT_GE(peak - (start > 0 ? start - 1 : 0), size_t(3)) << means;
+    double largest = 0.0;
+    for (size_t i = (start > 0 ? start : 1); i <= peak; i++)
+    {
+        largest = std::max(largest, std::fabs(mean[i] - mean[i - 1]));
+    }
+    EXPECT_LT(largest, 0.6 * total) << means;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
