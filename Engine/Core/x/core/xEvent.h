@@ -20,7 +20,6 @@ enum en_xEventTags
     eEventReset = 10,
     eEventIncrement = 11,
     eEventDecrement = 12,
-    eEventSwitch = 13, // a camera object takes the view (parameter 0 non-zero: at once)
     eEventToggle = 15,
     eEventTeleportPlayer = 16,
     eEventRun = 18,
