@@ -24,7 +24,7 @@ const char* const sEventTable[eEventCount] = {
     "Reset", // 10
     "Increment", // 11
     "Decrement", // 12
-    "Event0013", // 13
+    "Switch", // 13
     "Event0014", // 14
     "Toggle", // 15
     "TeleportPlayer", // 16
