@@ -170,7 +170,7 @@ TEST(DemoDiscCurveChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = 2 * 300 + 60;
+    s.runFrames = 2 * 300 + 160;
     StartProgramHost(s);
     RunProgramEntry(StepHook);
     FAIL() << "the outer loop returned";
