@@ -361,6 +361,28 @@ void AddScreenFxKinds(std::vector<Kind>& v)
                         {Num("flags", K::U32, 1, 0, 3), Pad(4), Req(Of("body_id", K::Ref)), Pad(12)}));
 }
 
+// Level cameras: tweak widgets (pitch and field of view in degrees),
+// static cameras (end_fov a factor of 75 degrees) and binary points of
+// interest (angles in degrees, scales as factors).
+void CameraKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("game_object:Camera_Tweak", 2,
+                        {Num("priority", K::S32, 0), Num("time", K::F32, 0.5, 0.0, 3600.0),
+                         Num("pitch_adjust", K::F32, 0.0, -89.0, 89.0), Num("dist_adjust", K::F32, 0.0, 0.0, 1000.0),
+                         Num("pivot_height_adjust", K::F32, 0.0), Num("fov_adjust", K::F32, 0.0, -170.0, 170.0)}));
+    v.push_back(Dynamic("game_object:camera_param_asset", 1,
+                        {Num("x", K::F32, 0.0), Num("y", K::F32, 0.0), Num("z", K::F32, 0.0),
+                         Num("blend_time", K::F32, 1.0, 0.0, 3600.0), Num("fovfilter_period", K::F32, 0.0),
+                         Num("start_fov", K::F32, 1.0, 0.0, 2.0), Num("end_fov", K::F32, 1.0, 0.01, 2.0)}));
+    v.push_back(Dynamic("camera:binary_poi", 1,
+                        {Num("mVersion", K::U16, 0, 0, 0), Num("mFlags", K::U16, 0), Req(Of("mTargetID", K::Ref)),
+                         Num("mTargetMarginAngle", K::F32, 5.0, -45.0, 45.0),
+                         Num("mTargetRadiusScale", K::F32, 1.0, 0.0, 200.0),
+                         Num("mDistanceScale", K::F32, 1.0, 0.0, 5.0), Num("mPhiOffset", K::F32, 0.0, -15.0, 15.0),
+                         Num("mYawOffset", K::F32, 0.0, -50.0, 50.0), Num("mNearWallScale", K::F32, 1.0, 0.0, 5.0),
+                         Num("mFarWallScale", K::F32, 1.0, 0.0, 5.0)}));
+}
+
 // Level lights, light kits and fog. A kit light's rows are those of the
 // record: the light shines against "at", and right and at are turned round
 // when the kit light is made.
@@ -737,6 +759,7 @@ const std::vector<Kind>& Kinds()
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
                              Pad(1)}));
         AddScreenFxKinds(v);
+        CameraKinds(v);
         AddAnimListKinds(v);
         {
             Kind k = Plain("CSN ", Head::None, 0, false,

@@ -1,9 +1,26 @@
 #include "zCamMarker.h"
 
+#include "OSReport.h"
+#include "xDebug.h"
+#include "xEnt.h"
+#include "xEvent.h"
+#include "xMat.h"
+#include "xMath.h"
+#include "xMemMgr.h"
+#include "xQuat.h"
+#include "xString.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
+#include "zBase.h"
+#include "zCamera.h"
+#include "zGlobals.h"
+#include "zMovePoint.h"
+#include "zPlayerConstrainer.h"
+#include "zScene.h"
 
+#include <cmath>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -15,13 +32,116 @@ const xPKRSchemaStep s_camSchema[] = {xPKRS_BaseHead(), xPKRS_F32(15), xPKRS_U16
                                       xPKRS_U32(2),     xPKRS_F32(2),  xPKRS_U32(6), xPKRS_U32(3),
                                       xPKRS_U8(4),      xPKRS_Links(), xPKRS_End()};
 
-xVec3 At(const u8* p, u32 offset)
+constexpr f32 kDegToRad = xPI / 180.0f;
+constexpr u8 kPOIPriority = 129;
+
+zCamWidget* widget_cam = nullptr;
+bool activated = false;
+xCamAsset static_cam_asset = {};
+zCamPool<zCamPlayerPOI> POICamPool;
+bool sReportedEndConversation = false;
+bool sReportedUnsupportedTarget = false;
+
+// A link's parameter widget, when it is an entity the camera can look at.
+const xEnt* AsEntity(const xBase* b)
 {
-    xVec3 v;
-    std::memcpy(&v, p + offset, sizeof(v));
-    return v;
+    return b != nullptr && (b->baseFlags & k_XBASE_IS_ENTITY) ? static_cast<const xEnt*>(b) : nullptr;
+}
+
+const xVec3& EntPos(const xEnt& e)
+{
+    return e.frame != nullptr ? e.frame->mat.pos : *xEntGetPos(&e);
+}
+
+// The asset's size in the scene's packages, 0 when not known there.
+u32 AssetSize(u32 id)
+{
+    u32 size = 0;
+    return xSTFindAsset(id, &size) != nullptr ? size : 0;
+}
+
+f32 Ease(f32 t)
+{
+    return t <= 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+}
+
+void ActivateCamera(const xCamAsset& asset, const xEnt* ent)
+{
+    if (widget_cam == nullptr)
+    {
+        return;
+    }
+    if (!activated)
+    {
+        widget_cam->cfg_common.blend_time = 0.0f;
+        zCamAdd(*widget_cam, true);
+        activated = true;
+    }
+    widget_cam->transition(&asset, 0.0f, ent);
+}
+
+s32 MarkerEventCB(xBase*, xBase* to, u32 event, const f32*, xBase* widget, u32)
+{
+    zCamMarker* m = static_cast<zCamMarker*>(to);
+    switch (event)
+    {
+    case eEventOn:
+    case eEventSwitch:
+        DBprintf(DBML_DBG, "CAMERA: CamMarker Activating\n");
+        if (m->asset != nullptr)
+        {
+            ActivateCamera(*m->asset, AsEntity(widget));
+        }
+        break;
+    case eEventEndConversation:
+        if (!sReportedEndConversation)
+        {
+            sReportedEndConversation = true;
+            OSReport("DESIGN: Old Style Cameras no longer support the End Conversation event");
+        }
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+s32 StaticCameraEventCB(xBase*, xBase* to, u32 event, const f32*, xBase* widget, u32)
+{
+    zStaticCameraObject* s = static_cast<zStaticCameraObject*>(to);
+    if (s->asset == nullptr)
+    {
+        return 1;
+    }
+    switch (event)
+    {
+    case eEventStaticCameraStart:
+    {
+        const zStaticCameraAsset& a = *s->asset;
+        static_cam_asset.pos = xVec3{a.x, a.y, a.z};
+        static_cam_asset.trans_time = a.blend_time;
+        static_cam_asset.fov = 75.0f * a.end_fov;
+        ActivateCamera(static_cam_asset, AsEntity(widget));
+        break;
+    }
+    case eEventStaticCameraEnd:
+        zCamMarkerDeactivateCamera(false, false);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// Checks a dynamic asset's size (its record plus its links) and type; the
+// version is the caller's. False: the asset must not be used.
+bool CheckSizeAndType(const xDynAsset& a, u32 size, const char* typeName, u32 recordSize)
+{
+    return xDynAssetCheck(&a, size, typeName, a.version, recordSize);
 }
 } // namespace
+
+// ---- marker objects ----
 
 void zCamMarkerInit(void* b, void* asset)
 {
@@ -30,37 +150,434 @@ void zCamMarkerInit(void* b, void* asset)
         return;
     }
     zCamMarker* m = static_cast<zCamMarker*>(b);
-    xBaseInit(m, static_cast<const xBaseAsset*>(asset));
-    m->eventFunc = nullptr;
+    const xBaseAsset* head = static_cast<const xBaseAsset*>(asset);
+    xBaseInit(m, head);
+    m->eventFunc = MarkerEventCB;
+    m->asset = static_cast<const xCamAsset*>(asset);
     m->link = xBaseAssetLinks(asset, XCAMASSET_SIZE);
-    m->asset = asset;
+    // The packages know the asset's size: one too short for the marker and
+    // its links is kept out of use.
+    const u32 size = AssetSize(head->id);
+    const u32 need = XCAMASSET_SIZE + 32u * head->linkCount;
+    if (size != 0 && size < need)
+    {
+        OSReport("Camera marker 0x%x: asset of %u bytes, expected %u.  Get latest and repack.\n", head->id, size,
+                need);
+        m->asset = nullptr;
+        m->linkCount = 0;
+        m->link = nullptr;
+    }
+}
+
+void zCamMarkerSave(zCamMarker* m, xSerial* s)
+{
+    xBaseSave(m, s);
+}
+
+void zCamMarkerLoad(zCamMarker* m, xSerial* s)
+{
+    xBaseLoad(m, s);
 }
 
 void zCamMarkerRegisterSchemas()
 {
     xPKRSchemaRegister(xFourCC("CAM "), s_camSchema);
+    // Static camera: seven floats; binary point of interest: version and
+    // flags, target id, seven floats.
+    static const xPKRSchemaStep staticLayout[] = {xPKRS_F32(7), xPKRS_Links(), xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash(zStaticCameraAsset::type_name()), staticLayout);
+    static const xPKRSchemaStep poiLayout[] = {xPKRS_U16(2), xPKRS_U32(1), xPKRS_F32(7), xPKRS_Links(), xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash(xCamBinaryAsset::type_name()), poiLayout);
 }
 
 bool zCamMarkerFirstView(zCamMarkerView& out)
 {
     u32 size = 0;
-    const u8* asset = static_cast<const u8*>(xSTFindAssetByType(xFourCC("CAM "), 0, &size));
+    const auto* asset = static_cast<const xCamAsset*>(xSTFindAssetByType(xFourCC("CAM "), 0, &size));
     if (!asset || size < XCAMASSET_SIZE)
     {
         return false;
     }
-    out.pos = At(asset, 8);
-    out.at = At(asset, 20);
-    out.up = At(asset, 32);
-    out.right = At(asset, 44);
-    std::memcpy(&out.fov, asset + 72, sizeof(f32));
+    out.pos = asset->pos;
+    out.at = asset->at;
+    out.up = asset->up;
+    out.right = asset->right;
+    out.fov = asset->fov;
     return true;
 }
 
 void zCamMarkerSceneEnter()
 {
+    widget_cam = new (xMemStaticType{}, 0, 0) zCamWidget;
+    widget_cam->create();
+    activated = false;
 }
 
 void zCamMarkerReset()
 {
+    if (activated && widget_cam != nullptr)
+    {
+        zCamRemove(*widget_cam, true);
+    }
+    activated = false;
+}
+
+void zCamMarkerActivateCamera(const xCamAsset& asset, const xEnt* ent)
+{
+    ActivateCamera(asset, ent);
+}
+
+void zCamMarkerDeactivateCamera(bool instant, bool restore)
+{
+    if (!activated || widget_cam == nullptr)
+    {
+        return;
+    }
+    widget_cam->cfg_common.blend_time =
+        instant || widget_cam->asset == nullptr ? 0.0f : widget_cam->asset->trans_time;
+    widget_cam->restore_original = restore;
+    zCamRemove(*widget_cam, instant);
+}
+
+zCamWidget* zCamMarkerWidget()
+{
+    return widget_cam;
+}
+
+bool zCamMarkerActive()
+{
+    return activated;
+}
+
+// ---- static camera objects ----
+
+void zStaticCameraAsset_Init(void* record, xDynAsset* asset, u32 asset_size)
+{
+    zStaticCameraObject* obj = new (record) zStaticCameraObject();
+    zStaticCameraAsset_Init(*obj, *asset, asset_size);
+}
+
+void zStaticCameraAsset_Init(xBase& data, xDynAsset& a, u32 asset_size)
+{
+    zStaticCameraObject& obj = static_cast<zStaticCameraObject&>(data);
+    const bool whole = CheckSizeAndType(a, asset_size, zStaticCameraAsset::type_name(), sizeof(zStaticCameraAsset));
+    xBaseInit(&obj, &a.base);
+    obj.eventFunc = StaticCameraEventCB;
+    obj.asset = whole ? reinterpret_cast<const zStaticCameraAsset*>(&a) : nullptr;
+    obj.link = whole ? xBaseAssetLinks(&a, sizeof(zStaticCameraAsset)) : nullptr;
+    if (!whole)
+    {
+        obj.linkCount = 0;
+    }
+}
+
+// ---- the widget camera ----
+
+void zCamWidget::create()
+{
+    xCam::create();
+    set_forms(XCAM_COORD_CART, XCAM_ORIENT_QUAT);
+    transitioning = false;
+    asset = nullptr;
+    target_ent = nullptr;
+    cfg_common.priority = 192;
+    cfg_common.blend_time = 0.0f;
+}
+
+void zCamWidget::start()
+{
+    xCam::start();
+    original_mat = mat;
+    activated = true;
+    restore_original = false;
+    cart(spatial) = mat.pos;
+    xQuatFromMat(&quat(spatial), &mat);
+    if (transitioning)
+    {
+        start_transition();
+    }
+    refresh_mat();
+}
+
+void zCamWidget::stop()
+{
+    activated = false;
+    transitioning = false;
+    target_ent = nullptr;
+    xCam::stop();
+    if (restore_original)
+    {
+        mat = original_mat;
+    }
+}
+
+f32 zCamWidget::getCameraPlayerAudioBias() const
+{
+    return 1.0f;
+}
+
+void zCamWidget::transition(const xCamAsset* a, f32 t, const xEnt* ent)
+{
+    asset = a;
+    target_ent = ent;
+    end_time = t > 0.0f ? t : a->trans_time;
+    time = 0.0f;
+    last_s = 0.0f;
+    refresh_end_mat();
+    if (started())
+    {
+        start_transition();
+    }
+    transitioning = true;
+}
+
+void zCamWidget::refresh_end_mat()
+{
+    if (target_ent != nullptr)
+    {
+        // The at axis runs from the camera to the entity.
+        const xVec3 from = mat.pos;
+        const xVec3& to = EntPos(*target_ent);
+        xMat3x3LookAt(&end_mat, &to, &from);
+    }
+    else if (asset->at.length2() > 1e-6f)
+    {
+        end_mat.right = asset->right;
+        end_mat.up = asset->up;
+        end_mat.at = asset->at;
+    }
+    else if (mat.at.length2() > 1e-6f)
+    {
+        // A record without axes (a static camera with nothing to look at)
+        // keeps the orientation the camera has.
+        end_mat.right = mat.right;
+        end_mat.up = mat.up;
+        end_mat.at = mat.at;
+    }
+    else
+    {
+        xMat3x3Identity(&end_mat);
+    }
+    end_mat.pos = asset->pos;
+    xQuatFromMat(&end_dir, &end_mat);
+}
+
+void zCamWidget::start_transition()
+{
+    if (end_time <= 0.0f)
+    {
+        finish_transition();
+        return;
+    }
+    start_fov = fov;
+    start_loc = cart(spatial);
+    start_dir = quat(spatial);
+    end_fov = asset->fov * kDegToRad;
+}
+
+void zCamWidget::finish_transition()
+{
+    mat = end_mat;
+    fov = asset->fov * kDegToRad;
+    cart(spatial) = mat.pos;
+    quat(spatial) = end_dir;
+    refresh_mat();
+}
+
+void zCamWidget::update(xScene&, f32 dt)
+{
+    if (asset == nullptr)
+    {
+        return;
+    }
+    time += dt;
+    refresh_end_mat();
+    if (end_time <= 0.0f || time >= end_time)
+    {
+        finish_transition();
+        return;
+    }
+    const f32 s = Ease(time / end_time);
+    blend(fov, start_fov, end_fov, s);
+    blend(cart(spatial), start_loc, end_mat.pos, s);
+    const f32 u = last_s < 1.0f ? (s - last_s) / (1.0f - last_s) : 1.0f;
+    xQuat q;
+    blend(q, start_dir, end_dir, u);
+    quat(spatial) = q;
+    start_dir = q;
+    last_s = s;
+    refresh_mat();
+}
+
+// ---- points of interest ----
+
+void zCamPlayerPOI::start()
+{
+    zCam2Player::start();
+    cfg_common.priority = kPOIPriority;
+    if (mAsset != nullptr)
+    {
+        ApplyAssetSettings(*mAsset);
+    }
+    start_position_aim();
+}
+
+void zCamPlayerPOI::update(xScene& scene, f32 dt)
+{
+    zCam2Player::update(scene, dt);
+    refresh_mat();
+}
+
+void zCamPlayerPOI::add_tweaks(const char*)
+{
+}
+
+void zCamPlayerPOI::ApplyAssetSettings(const xCamBinaryAsset& a)
+{
+    if (mTarget == nullptr && mTargetAsset == nullptr)
+    {
+        OSReport("Binary POI has no target (Programming error) aID: %x\n", a.mTargetID);
+        return;
+    }
+    const f32 margin = a.mTargetMarginAngle * kDegToRad;
+    mHaveSecondary = false;
+    if (mTargetAsset != nullptr)
+    {
+        const xDynAsset& d = *mTargetAsset;
+        const bool place = d.base.baseType == 0 && d.version == 1 &&
+                           (d.type == xStrHash("pointer") || d.type == xStrHash("location")) &&
+                           mTargetAssetSize >= sizeof(xDynAsset) + sizeof(xVec3);
+        if (place)
+        {
+            xVec3 loc;
+            std::memcpy(&loc, reinterpret_cast<const u8*>(&d) + sizeof(xDynAsset), sizeof(loc));
+            set_secondary_target(loc, a.mTargetRadiusScale, margin);
+        }
+        else if (!sReportedUnsupportedTarget)
+        {
+            sReportedUnsupportedTarget = true;
+            OSReport("Binary POI: Widget type '%s' unsupported as target(%x).\n", zBaseTypeName(d.base.baseType),
+                    a.mTargetID);
+        }
+    }
+    else if (const xEnt* ent = AsEntity(mTarget))
+    {
+        // Behaviour NPCs are entities of their own here.
+        set_secondary_target(*ent, ent->bound.sph.r * a.mTargetRadiusScale, margin);
+    }
+    else if (mTarget->baseType == eBaseTypeMovePoint)
+    {
+        const xVec3* p = zMovePointGetPos(static_cast<const zMovePoint*>(mTarget));
+        if (p != nullptr)
+        {
+            set_secondary_target(*p, a.mTargetRadiusScale, margin);
+        }
+    }
+    else if (!sReportedUnsupportedTarget)
+    {
+        sReportedUnsupportedTarget = true;
+        OSReport("Binary POI: Widget type '%s' unsupported as target(%x).\n", zBaseTypeName(mTarget->baseType),
+                a.mTargetID);
+    }
+
+    rest_config r;
+    get_rest_default(r);
+    r.dist *= a.mDistanceScale;
+    r.input_center_phi += a.mPhiOffset * kDegToRad;
+    r.yaw_offset += a.mYawOffset * kDegToRad;
+    set_rest(r, true, 0.0f);
+
+    f32 nearWall = 0.0f, farWall = 0.0f;
+    zPlayerConstrainer::GetDefaults(nearWall, farWall);
+    zPlayerConstrainer::SetConstraints(nearWall * a.mNearWallScale, farWall * a.mFarWallScale);
+}
+
+void zCamBinaryPOI::Init(void* record, xDynAsset* asset, u32 asset_size)
+{
+    zCamBinaryPOI* obj = new (record) zCamBinaryPOI();
+    Init(*obj, *asset, asset_size);
+}
+
+void zCamBinaryPOI::Init(xBase& data, xDynAsset& a, u32 asset_size)
+{
+    zCamBinaryPOI& obj = static_cast<zCamBinaryPOI&>(data);
+    const bool whole = CheckSizeAndType(a, asset_size, xCamBinaryAsset::type_name(), sizeof(xCamBinaryAsset));
+    const xCamBinaryAsset* asset = whole ? reinterpret_cast<const xCamBinaryAsset*>(&a) : nullptr;
+    if (asset != nullptr)
+    {
+        xASSERTMSG(asset->mVersion == xCamBinaryAsset::VERSION,
+                   "Binary POI Camera Asset version is %d, wanting %d. Repack.", asset->mVersion,
+                   xCamBinaryAsset::VERSION);
+    }
+    xBaseInit(&obj, &a.base);
+    obj.eventFunc = EventCB;
+    obj.mAsset = asset;
+    obj.link = asset != nullptr ? xBaseAssetLinks(&a, sizeof(xCamBinaryAsset)) : nullptr;
+    if (asset == nullptr)
+    {
+        obj.linkCount = 0;
+    }
+    if (POICamPool.mNumCameras == 0)
+    {
+        for (s32 i = 0; i < 3; i++)
+        {
+            POICamPool.AddNew("");
+        }
+    }
+}
+
+void zCamBinaryPOI::SceneExit()
+{
+    POICamPool.SceneExit();
+    // The widget camera goes with the scene's memory.
+    widget_cam = nullptr;
+    activated = false;
+}
+
+s32 zCamBinaryPOI::EventCB(xBase*, xBase* to, u32 event, const f32* params, xBase*, u32)
+{
+    if (event == eEventSwitch)
+    {
+        const bool instant = params != nullptr && params[0] != 0.0f;
+        static_cast<zCamBinaryPOI*>(to)->Activate(nullptr, instant);
+    }
+    return 1;
+}
+
+bool zCamBinaryPOI::Activate(const xCamTransitionParams* params, bool instant)
+{
+    if (mAsset == nullptr || globals.cam == nullptr)
+    {
+        return false;
+    }
+    const xBase* target = zSceneObjHashtableGet(mAsset->mTargetID);
+    const xDynAsset* targetAsset = nullptr;
+    u32 targetSize = 0;
+    if (target == nullptr)
+    {
+        targetAsset = static_cast<const xDynAsset*>(xSTFindAsset(mAsset->mTargetID, &targetSize));
+        if (targetAsset != nullptr && targetSize < sizeof(xDynAsset))
+        {
+            targetAsset = nullptr;
+        }
+    }
+    if (target == nullptr && targetAsset == nullptr)
+    {
+        OSReport("Binary POI Target not found (%s). Transition aborted.\n", xSTAssetName(id));
+        return false;
+    }
+    zCamPlayerPOI* cam = static_cast<zCamPlayerPOI*>(POICamPool.GetNextCamera());
+    if (cam == nullptr)
+    {
+        OSReport("Camera Pool Exhausted: Too many simultaneous blends!\n");
+        return false;
+    }
+    cam->mAsset = mAsset;
+    cam->mTarget = target;
+    cam->mTargetAsset = targetAsset;
+    cam->mTargetAssetSize = targetSize;
+    cam->owner = id;
+    cam->cfg_common.priority = kPOIPriority;
+    globals.cam->transition_to(*cam, params, instant, false);
+    return true;
 }

@@ -236,14 +236,14 @@ void zCamPlayer::create()
     path.cfg.subdiv_thresh = 0.01f;
     path.refresh_config();
 
-    xCamSupportLOSBar::config& bar = xCamSupportLOSBar::cfg;
+    losbar = {};
+    xCamSupportLOSBar::config& bar = losbar.cfg;
     bar.rail_ymin = 0.0f;
     bar.rail_ymax = 1.6f;
     bar.pivot_bar_radius = 0.5f;
     bar.compress_bar_radius = 0.2f;
     bar.compress_ball_radius = 0.495f;
     bar.compress_dist_min = 1.0f;
-    losbar = {};
 
 #ifdef X_DEBUG
     sTestTweak.dist_move_to = 8.0f;

@@ -17,8 +17,10 @@
 #include "xModel.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zCamMarker.h"
 #include "zCamPlayer.h"
 #include "zCameraCurve.h"
+#include "zCameraTweak.h"
 #include "zDispatcher.h"
 #include "zEntTrigger.h"
 #include "zGlobals.h"
@@ -241,6 +243,7 @@ void zCamSceneExit()
     DropStandInWorld();
     global_cam.destroy();
     global_screen.destroy();
+    zCamBinaryPOI::SceneExit();
     globalCamera = nullptr;
     globals.screen = nullptr;
     globals.cam = nullptr;
@@ -264,6 +267,7 @@ void zCamReset(bool start)
         lastCameraLookAt = cameraLookAt;
         zCamStartDefaultCamera();
     }
+    zCameraTweakGlobal_Update(0.0f);
 }
 
 void zCamDoAnalogInput()
@@ -616,6 +620,7 @@ void zCamUpdate(f32 dt)
     }
     zCamCollideTriggersCamera();
     zCamCollideTriggersCamTarget(scene);
+    zCameraTweakGlobal_Update(dt);
 }
 
 void zCamPrepareRender()
@@ -689,9 +694,10 @@ void zCamSetCamera(u32 id, bool cut)
         zCamRestartDefaultCamera();
         return;
     }
-    // The level cameras switch the view themselves on their switch event;
-    // they come with their own modules. The group takes whatever primary
-    // there is now, so the view holds from this frame.
+    // The level camera switches the view itself on its switch event; the
+    // group then takes whatever primary there is, so the view holds from
+    // this frame.
+    zEntEvent(id, eEventSwitch, cut ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     if (xCam* p = global_cam.primary)
     {
         global_cam.mat = p->mat;

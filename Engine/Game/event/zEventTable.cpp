@@ -16,7 +16,7 @@ const char* const sEventTable[eEventCount] = {
     "Disable", // 2
     "Visible", // 3
     "Invisible", // 4
-    "Event0005", // 5
+    "Switch", // 5
     "Event0006", // 6
     "TouchPlayer", // 7
     "ControlOff", // 8
@@ -24,7 +24,7 @@ const char* const sEventTable[eEventCount] = {
     "Reset", // 10
     "Increment", // 11
     "Decrement", // 12
-    "Switch", // 13
+    "Event0013", // 13
     "Event0014", // 14
     "Toggle", // 15
     "TeleportPlayer", // 16
@@ -742,8 +742,8 @@ const char* const sEventTable[eEventCount] = {
     "VisibilityCullOff", // 728
     "RBandCameraStart", // 729
     "RBandCameraEnd", // 730
-    "Event0731", // 731
-    "Event0732", // 732
+    "StaticCameraStart", // 731
+    "StaticCameraEnd", // 732
     "FlamethrowerStart", // 733
     "FlamethrowerStop", // 734
     "FlamethrowerSetLength", // 735

@@ -2,6 +2,7 @@
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zCameraCurve.h"
+#include "zCameraTweak.h"
 #include "zAssetTypes.h"
 #include "zAnimList.h"
 #include "zReactive.h"
@@ -233,6 +234,7 @@ void zAssetRegisterSchemas()
     xTimerRegisterSchemas();
     zCamMarkerRegisterSchemas();
     zCameraCurveRegisterSchemas();
+    zCameraTweakRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
     zMissionRegisterSchemas();

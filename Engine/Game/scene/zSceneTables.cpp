@@ -5,6 +5,7 @@
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
 #include "zCameraCurve.h"
+#include "zCameraTweak.h"
 #include "OSReport.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -269,7 +270,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, (u32)sizeof(xBoulderGenerator), 0,
      xBoulderGenerator_Load, nullptr, nullptr},
     {"game_object:Flythrough", eBaseTypeCameraFly, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:Camera_Tweak", eBaseTypeCameraTweak, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Camera_Tweak", eBaseTypeCameraTweak, (u32)sizeof(zCameraTweak), 0, zCameraTweak_Init, nullptr,
+     nullptr},
     {"effect:Rumble", eBaseTypeRumbleEffect, (u32)sizeof(xRumble::effect), 0, xRumble::effect::Init, zSceneRecordHead<xRumble::effect>, zSceneRecordOf<xRumble::effect>},
     {"effect:Rumble Spherical Emitter", eBaseTypeRumbleSphericalEmitter, (u32)sizeof(xRumble::sphericalEmitter), 0, xRumble::sphericalEmitter::Init, zSceneRecordHead<xRumble::sphericalEmitter>, zSceneRecordOf<xRumble::sphericalEmitter>},
     {"effect:Rumble Box Emitter", eBaseTypeRumbleBoxEmitter, (u32)sizeof(xRumble::boxEmitter), 0, xRumble::boxEmitter::Init, zSceneRecordHead<xRumble::boxEmitter>, zSceneRecordOf<xRumble::boxEmitter>},
@@ -293,7 +295,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      xLightEffectStrobe::Init, zSceneRecordHead<xLightEffectStrobe>, zSceneRecordOf<xLightEffectStrobe>},
     {"camera:transition_time", eBaseTypeCamTransitionTime, 0, 0, nullptr, nullptr, nullptr},
     {"camera:transition_path", eBaseTypeCamTransitionPath, 0, 0, nullptr, nullptr, nullptr},
-    {"camera:binary_poi", eBaseTypeCamBinaryPOI, 0, 0, nullptr, nullptr, nullptr},
+    {"camera:binary_poi", eBaseTypeCamBinaryPOI, (u32)sizeof(zCamBinaryPOI), 0, zCamBinaryPOI::Init, nullptr,
+     nullptr},
     {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Grapple", eBaseTypeGrapple, 0, 0, nullptr, nullptr, nullptr},
@@ -307,7 +310,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
     {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, (u32)sizeof(zStaticCameraObject), 0,
+     zStaticCameraAsset_Init, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},

@@ -518,7 +518,6 @@ void xCamSupportPath::debug_render()
 // ---------------------------------------------------------------------------
 // Line-of-sight bar
 
-xCamSupportLOSBar::config xCamSupportLOSBar::cfg = {};
 xCamSupportLOSBarTweak losbar_tweak = {1, 0, 0, 0};
 
 namespace

@@ -15,9 +15,10 @@
 // swings about the pivot or the target until it clears; a second test pulls
 // the stern in towards the pivot when the camera itself sits in geometry.
 //
-// The bar's configuration, its entity cache and the smoothing history are
-// module-wide and shared by every path and bar: game thread only, one
-// smoothing call and one bar's collision sequence at a time.
+// Each bar carries its own configuration, filled by the camera that owns
+// it; the entity cache and the smoothing history are module-wide and shared
+// by every path and bar: game thread only, one smoothing call and one bar's
+// collision sequence at a time.
 
 #include "xCam.h"
 #include "xMath3.h"
@@ -132,8 +133,8 @@ public:
     f32 rail_yoffset;      // pivot height above origin
     f32 last_rail_yoffset;
 
-    // Shared by every bar; the owners fill it.
-    static config cfg;
+    // This bar's configuration; its owner fills it.
+    config cfg;
 
     static constexpr s32 ENT_CACHE_MAX = 256;
 

@@ -16,35 +16,31 @@ void xSpringyVec3::Update(f32 dt)
 
 namespace
 {
-// One spring step of the displacement d (goal - current), velocity held
-// to the limit.
-void StepDisplacement(xSpringyF32& s, f32& d, f32 dt)
+// One damped step of the displacement x; the speed is limited first.
+f32 SpringStep(xSpringyF32& s, f32 x, f32 dt)
 {
-    xDampSpring(d, s.mVelocity, dt, s.mResponse);
-    if (s.mVelocity > s.mMaxVelocity)
+    const f32 speed = xabs(s.mVelocity);
+    if (speed > s.mVelocitySaveMax)
     {
-        s.mVelocity = s.mMaxVelocity;
+        s.mVelocitySaveMax = speed;
     }
-    else if (s.mVelocity < -s.mMaxVelocity)
+    if (s.mVelocityMax != 0.0f)
     {
-        s.mVelocity = -s.mMaxVelocity;
+        s.mVelocity = range_limit(s.mVelocity, -s.mVelocityMax, s.mVelocityMax);
     }
+    xDampSpring(x, s.mVelocity, dt, s.mResponse);
+    return x;
 }
 } // namespace
 
 void xSpringyF32::Update(f32 dt)
 {
-    f32 d = mGoal - mCurrent;
-    StepDisplacement(*this, d, dt);
-    mCurrent = mGoal - d;
+    mCurrent = mGoal - SpringStep(*this, mGoal - mCurrent, dt);
 }
 
 void xSpringyAngle::Update(f32 dt)
 {
-    // The displacement the short way round, in (-pi, pi].
-    f32 d = xrmod(mGoal - mCurrent + xPI) - xPI;
-    StepDisplacement(*this, d, dt);
-    mCurrent = xrmod(mGoal - d);
+    mCurrent = xAngleClamp(mGoal - SpringStep(*this, xDangleClamp(mGoal - mCurrent), dt));
 }
 
 f32 xFilterCurvedInterp5(f32 t)

@@ -87,14 +87,13 @@ struct xSpringyVec3 : xSpringy
     void Update(f32 dt);
 };
 
-// A value that springs toward its goal. Assigning a value sets the goal.
-// mVelocity is the velocity of the displacement mGoal - mCurrent; its size
-// is held to mMaxVelocity (mSavedMaxVelocity keeps the limit a caller may
-// lift for a while).
+// A value that springs toward its goal. mVelocity is the velocity of the
+// displacement mGoal - mCurrent; mVelocityMax limits it when not 0, and
+// mVelocitySaveMax keeps the largest speed seen.
 struct xSpringyF32 : xSpringy
 {
-    f32 mSavedMaxVelocity;
-    f32 mMaxVelocity;
+    f32 mVelocitySaveMax;
+    f32 mVelocityMax;
     f32 mVelocity;
     f32 mGoal;
     f32 mCurrent;
@@ -102,7 +101,8 @@ struct xSpringyF32 : xSpringy
     xSpringyF32()
     {
         mResponse = 10.0f;
-        mSavedMaxVelocity = mMaxVelocity = 1.0e38f;
+        mVelocitySaveMax = 0.0f;
+        mVelocityMax = 0.0f;
         mGoal = 0.0f;
         Reset();
     }
@@ -112,25 +112,29 @@ struct xSpringyF32 : xSpringy
         mCurrent = mGoal;
         mVelocity = 0.0f;
     }
-    void SetGoal(f32 v)
-    {
-        mGoal = v;
-    }
+    void SetGoal(f32 v) { mGoal = v; }
     xSpringyF32& operator=(f32 v)
     {
         SetGoal(v);
         return *this;
     }
-    operator f32() const
+    void SnapGoal() { Reset(); }
+    void SnapTo(f32 v)
     {
-        return mCurrent;
+        SetGoal(v);
+        Reset();
     }
+    f32 Goal() const { return mGoal; }
+    f32 Sprung() const { return mCurrent; }
+    operator f32() const { return mCurrent; }
+    void SetResponsiveness(f32 w) { mResponse = w; }
+    void SetMaxVelocity(f32 m) { mVelocityMax = m; }
 
     void Update(f32 dt);
 };
 
-// The same for an angle in radians: the spring always turns the short way
-// round, and the current value stays in [0, 2pi).
+// The same for an angle: the way to the goal is the short one, wrapped into
+// [-pi, pi), and the current value stays in [0, 2pi).
 struct xSpringyAngle : xSpringyF32
 {
     xSpringyAngle& operator=(f32 v)
@@ -138,7 +142,6 @@ struct xSpringyAngle : xSpringyF32
         SetGoal(v);
         return *this;
     }
-
     void Update(f32 dt);
 };
 

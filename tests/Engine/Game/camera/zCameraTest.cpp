@@ -126,8 +126,10 @@ TEST_F(CameraManagerTest, AnAddedCameraTakesTheViewAndHandsItBack)
     zCamUpdate(1.0f / 30.0f);
     EXPECT_EQ(zCamGetPrimary(), zCamGetDefault());
     EXPECT_FALSE(cut.started());
-    EXPECT_EQ(ScreenPos().x, fixed.x);
-    EXPECT_EQ(ScreenPos().z, fixed.z);
+    // Back where it stood; the tweaks hold its rest distance at the default
+    // every frame, which its start distance settles towards by a hair.
+    EXPECT_NEAR(ScreenPos().x, fixed.x, 1e-3f);
+    EXPECT_NEAR(ScreenPos().z, fixed.z, 1e-3f);
 
     // Removing a camera stops it; the group keeps its primary.
     TakeOverCam other;

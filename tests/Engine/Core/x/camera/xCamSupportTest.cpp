@@ -306,7 +306,7 @@ protected:
     {
         OneSectionWorldTest::SetUp();
         globals.sceneCur = &scene;
-        xCamSupportLOSBar::cfg = {0.0f, 1.6f, 0.5f, 0.2f, 0.495f, 1.0f};
+        bar.cfg = {0.0f, 1.6f, 0.5f, 0.2f, 0.495f, 1.0f};
         xCamSupportLOSBar::reset_cache();
     }
     void TearDown() override
@@ -370,7 +370,7 @@ TEST_F(LOSBarTest, AContactAtTheSternTurnsTheCameraAboutTheTarget)
     const xVec3 n{0.6f, 0, 0.8f};
     const f32 d = -4.3f;
     Use(Quad(xVec3{n.x * d, 0, n.z * d}, n, 20));
-    xCamSupportLOSBar::cfg.rail_ymin = xCamSupportLOSBar::cfg.rail_ymax = 1.0f;
+    bar.cfg.rail_ymin = bar.cfg.rail_ymax = 1.0f;
     Start({0, 0, 0}, {0, 1, -5});
     ASSERT_TRUE(bar.collide_pivot());
     // Still the same distance from the target (not from the pivot), and a

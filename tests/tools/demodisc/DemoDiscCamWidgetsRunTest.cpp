@@ -1,0 +1,239 @@
+// The whole program's level cameras on the demo disc: a headless run (in a
+// child process) with DE01 mapped to the player package PLYR and the
+// level's script kept off. The figure walks ahead through the camera tweak
+// volume, which pulls the follow camera in, and on into the camera
+// marker's volume, which flies the view to the marker. Inside the tweak
+// volume the figure stands taller in the captures than before it; after the
+// marker's trigger the view is the marker's and the figure is off the
+// picture's centre.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zCamMarker.h"
+#include "zCameraTweak.h"
+#include "zCamera.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_CAMWIDGETS_CHILD";
+// Captures every kStep updates (two retraces each) from kFirst on.
+constexpr int kFirst = 30;
+constexpr int kStep = 4;
+constexpr int kShots = 40;
+
+int sUpdates = 0;
+int sSceneInits = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        xBaseDisable(script);
+    }
+    if (sUpdates == 1)
+    {
+        // Stand, then run straight ahead down the room.
+        const u32 r = vi_internal::RetraceCount();
+        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
+        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" + //
+                                 at(40) + " pad0 stick=0,127\n" +                             //
+                                 at(2 * kFirst + kStep * kShots) + " pad0 stick=0,0\n";
+        InputScriptSetText(text.c_str(), "camera widgets run");
+    }
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    if (sUpdates == 12 && player != nullptr)
+    {
+        // Start on the room's left, clear of the objects in its middle,
+        // facing down the room.
+        player->LoadCheckPointB(xVec3{-5.5f, 0.0f, -4.0f}, 0.0f);
+    }
+    if (sUpdates >= kFirst && (sUpdates - kFirst) % kStep == 0 && (sUpdates - kFirst) / kStep < kShots)
+    {
+        const xMat4x3* m = zCamGetMatrix();
+        if (player != nullptr && player->frame != nullptr && m != nullptr)
+        {
+            std::printf("shot %d player %.3f %.3f camera %.3f %.3f %.3f tweaks %d marker %d\n",
+                        (sUpdates - kFirst) / kStep, double(player->frame->mat.pos.x),
+                        double(player->frame->mat.pos.z), double(m->pos.x), double(m->pos.y), double(m->pos.z),
+                        zCameraTweakGlobal_GetCount(), int(zCamMarkerActive()));
+            std::fflush(stdout);
+        }
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+
+struct Bmp : DemoCapture
+{
+    // The figure's orange (255, 140, 0), allowing for filtering and light.
+    bool Figure(u32 x, u32 y) const
+    {
+        const unsigned p = Pixel(x, y);
+        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
+        return r > 200 && g > 100 && g < 180 && bl < 60;
+    }
+    // The figure's pixel count, horizontal centre and height in rows.
+    void Measure(u32& count, double& cx, u32& rows) const
+    {
+        double sx = 0.0;
+        count = 0;
+        rows = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            bool any = false;
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Figure(x, y))
+                {
+                    sx += x;
+                    count++;
+                    any = true;
+                }
+            }
+            rows += any ? 1 : 0;
+        }
+        cx = count != 0 ? sx / count : -1.0;
+    }
+};
+
+struct Shot
+{
+    double px = 0, pz = 0, cx = 0, cy = 0, cz = 0;
+    int tweaks = 0, marker = 0;
+};
+} // namespace
+
+TEST(DemoDiscCamWidgetsChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscCamWidgets";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 2 * (kFirst + kStep * kShots) + 60;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodisccamwidgets.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCamWidgetsChild.*");
+    const size_t first = out.find("shot ");
+    const std::string where = first != std::string::npos ? out.substr(first, 3000) : out.substr(0, 4000);
+
+    std::vector<Shot> shots;
+    for (size_t at = out.find("shot "); at != std::string::npos; at = out.find("shot ", at + 1))
+    {
+        int i = 0;
+        Shot s;
+        if (std::sscanf(out.c_str() + at, "shot %d player %lf %lf camera %lf %lf %lf tweaks %d marker %d", &i, &s.px,
+                        &s.pz, &s.cx, &s.cy, &s.cz, &s.tweaks, &s.marker) == 8 &&
+            i == int(shots.size()))
+        {
+            shots.push_back(s);
+        }
+    }
+    ASSERT_EQ(int(shots.size()), kShots) << where;
+
+    u32 tallestOutside = 0, shortestInside = ~0u;
+    int inside = 0, outside = 0, markerShots = 0;
+    for (int i = 0; i < kShots; i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        Bmp b;
+        ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
+        u32 n = 0, rows = 0;
+        double cx = 0;
+        b.Measure(n, cx, rows);
+        const Shot& s = shots[size_t(i)];
+        // Before the tweak volume (its near side is at z 0.5), and well
+        // inside it after its 0.3 s blend.
+        if (s.marker == 0 && s.tweaks == 0 && s.pz < 0.3)
+        {
+            tallestOutside = std::max(tallestOutside, rows);
+            outside++;
+        }
+        if (s.marker == 0 && s.tweaks == 1 && i > 1 && shots[size_t(i - 2)].tweaks == 1 && s.pz < 5.3)
+        {
+            shortestInside = std::min(shortestInside, rows);
+            inside++;
+        }
+        // Half a second after the marker's trigger: its view, the figure off centre.
+        if (s.marker == 1 && i > 3 && shots[size_t(i - 4)].marker == 1)
+        {
+            markerShots++;
+            EXPECT_NEAR(s.cx, -1.5, 0.01) << "shot " << i << "\n" << where;
+            EXPECT_NEAR(s.cy, 2.5, 0.01) << "shot " << i << "\n" << where;
+            EXPECT_NEAR(s.cz, 0.0, 0.01) << "shot " << i << "\n" << where;
+            EXPECT_TRUE(n == 0 || cx > 2.0 * b.width / 3.0 || cx < b.width / 3.0)
+                << "shot " << i << " figure at " << cx << "\n" << where;
+        }
+    }
+    EXPECT_GT(outside, 0) << where;
+    EXPECT_GT(inside, 0) << where;
+    EXPECT_GT(markerShots, 0) << where;
+    EXPECT_GT(shortestInside, tallestOutside) << where;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
