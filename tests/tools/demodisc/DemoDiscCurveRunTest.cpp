@@ -75,7 +75,7 @@ void StepHook(const char* step)
                                  at(30) + " pad0 stick=110,20\n" +                         //
                                  at(75) + " pad0 stick=0,0\n" +                            //
                                  at(90) + " pad0 stick=-70,0\n" +                          //
-                                 at(110) + " pad0 stick=0,0\n" +                           //
+                                 at(104) + " pad0 stick=0,0\n" +                           //
                                  at(130) + " pad0 stick=70,0\n" +                          //
                                  at(165) + " pad0 stick=0,0\n";
         InputScriptSetText(text.c_str(), "camera curve run");
