@@ -26,12 +26,6 @@ xVec3 Scaled(const xVec3& v, f32 s)
     return r;
 }
 
-const char* Join(char* buf, size_t size, const char* prefix, const char* name)
-{
-    std::snprintf(buf, size, "%s%s", prefix ? prefix : "", name);
-    return buf;
-}
-
 void RotationAndQuat(xMat4x3& m, xQuat& q, f32 yaw, f32 pitch)
 {
     xMat3x3Euler(&m, yaw, pitch, 0.0f);
@@ -70,10 +64,12 @@ void zCamSplineCommonMix::UpdatePaths(f32)
 void zCamSplineCommonMix::AddTweaks(const char* prefix)
 {
 #ifdef X_DEBUG
+    const char* p = prefix ? prefix : "";
     char n[160];
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "Debug Lines On"), &mDebugLines, 0, 1, nullptr, nullptr, 0);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "Spring Response"), &mSpringResponse, 0.1f, 500.0f, nullptr, nullptr,
-                   0);
+    std::snprintf(n, sizeof(n), "%sDebug Lines On", p);
+    xDebugAddTweak(n, &mDebugLines, 0, 1, nullptr, nullptr, 0);
+    std::snprintf(n, sizeof(n), "%sSpring Response", p);
+    xDebugAddTweak(n, &mSpringResponse, 0.1f, 500.0f, nullptr, nullptr, 0);
 #else
     (void)prefix;
 #endif
