@@ -53,6 +53,13 @@ struct DemoCapture
         const size_t at = At(x, y);
         return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
     }
+    // The figure's orange (255, 140, 0), allowing for filtering and light.
+    bool Figure(u32 x, u32 y) const
+    {
+        const unsigned p = Pixel(x, y);
+        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
+        return r > 200 && g > 100 && g < 180 && bl < 60;
+    }
     // The brightest channel at (x, y), 0 outside the frame.
     unsigned Max(int x, int y) const
     {

@@ -45,23 +45,9 @@ f32 wrap_pi(f32 a)
     return xDangleClamp(a);
 }
 
-// Where a player stands: its frame, else its model; null for a player not
-// placed yet.
 const xVec3* PlayerPos(const zPlayer* p)
 {
-    if (p == nullptr)
-    {
-        return nullptr;
-    }
-    if (p->frame != nullptr)
-    {
-        return &p->frame->mat.pos;
-    }
-    if (p->model != nullptr && p->model->Mat != nullptr)
-    {
-        return xEntGetPos(p);
-    }
-    return nullptr;
+    return p != nullptr ? zCamPlayerPosition(*p) : nullptr;
 }
 
 f32 LenXZ2(const xVec3& a, const xVec3& b)

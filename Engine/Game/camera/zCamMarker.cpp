@@ -126,6 +126,13 @@ s32 StaticCameraEventCB(xBase*, xBase* to, u32 event, const f32*, xBase* widget,
     }
     case eEventStaticCameraEnd:
         zCamMarkerDeactivateCamera(false, false);
+        // Removing the widget camera leaves the group on it, stopped, so the
+        // view would stay here while the player walks away: the follow
+        // camera takes the view back.
+        if (widget_cam != nullptr && zCamGetPrimary() == widget_cam)
+        {
+            zCamRestartDefaultCamera();
+        }
         break;
     default:
         break;

@@ -27,7 +27,7 @@
 #include <type_traits>
 
 struct xEnt;
-struct xSerial;
+class xSerial;
 
 enum _tagTransType : s32
 {

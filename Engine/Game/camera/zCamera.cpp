@@ -59,9 +59,11 @@ zPlayer* Player(s32 i)
     return i < globals.players.size() ? globals.players[i] : nullptr;
 }
 
+} // namespace
+
 // Where the player stands: its frame, else its model; null for a player not
 // placed yet (nothing to follow).
-const xVec3* PlayerPos(const zPlayer& p)
+const xVec3* zCamPlayerPosition(const zPlayer& p)
 {
     if (p.frame != nullptr)
     {
@@ -73,8 +75,6 @@ const xVec3* PlayerPos(const zPlayer& p)
     }
     return nullptr;
 }
-
-} // namespace
 
 void zCamSceneEnter(zScene& scene)
 {
@@ -352,7 +352,7 @@ void zCamUpdateBlendedTargets(f32 dt)
     if (mask != 3)
     {
         zPlayer& p = *(mask == 1 ? p0 : p1);
-        const xVec3* at = PlayerPos(p);
+        const xVec3* at = zCamPlayerPosition(p);
         if (at == nullptr)
         {
             return;
@@ -366,8 +366,8 @@ void zCamUpdateBlendedTargets(f32 dt)
     }
     else
     {
-        const xVec3* pa = PlayerPos(*p0);
-        const xVec3* pb = PlayerPos(*p1);
+        const xVec3* pa = zCamPlayerPosition(*p0);
+        const xVec3* pb = zCamPlayerPosition(*p1);
         if (pa == nullptr || pb == nullptr)
         {
             return;

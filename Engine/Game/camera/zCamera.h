@@ -18,6 +18,7 @@ struct xScene;
 struct xMat4x3;
 class xCam;
 class zCamPlayer;
+class zPlayer;
 
 void zCamSceneEnter(zScene& scene);
 // Makes the screen camera the one the scene's lights and effects use.
@@ -64,6 +65,9 @@ const xVec3& zCamLookPlayer();
 const xVec3& zCamTransitionTarget();
 bool zCamIsChangingFocus();
 f32 zCamFloorMountY();
+// Where a player stands: its frame, else its model; null for a player not
+// placed yet.
+const xVec3* zCamPlayerPosition(const zPlayer& p);
 // The point of segment ab where the bisector of the angle under which cam
 // sees a and b meets it.
 void zCamHalfAngleIntercept(xVec3& out, const xVec3& cam, const xVec3& a, const xVec3& b);

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <type_traits>
 
-struct xSerial;
+class xSerial;
 
 struct CameraTweak_asset
 {

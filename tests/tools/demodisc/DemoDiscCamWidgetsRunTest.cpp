@@ -109,13 +109,6 @@ void StepHook(const char* step)
 
 struct Bmp : DemoCapture
 {
-    // The figure's orange (255, 140, 0), allowing for filtering and light.
-    bool Figure(u32 x, u32 y) const
-    {
-        const unsigned p = Pixel(x, y);
-        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
-        return r > 200 && g > 100 && g < 180 && bl < 60;
-    }
     // The figure's pixel count, horizontal centre and height in rows.
     void Measure(u32& count, double& cx, u32& rows) const
     {

@@ -15,6 +15,7 @@
 #include "xString.h"
 #include "zBase.h"
 #include "zCamMarker.h"
+#include "zCamPlayer.h"
 #include "zCamera.h"
 #include "zGlobals.h"
 #include "zPlayerConstrainer.h"
@@ -195,12 +196,15 @@ TEST_F(CamMarkerTest, StaticCameraShowsItsFactorOfSeventyFiveDegrees)
     s.eventFunc(nullptr, &s, eEventStaticCameraStart, nullptr, &notEnt, notEnt.id);
     EXPECT_EQ(W().target_ent, nullptr);
 
+    // The end hands the view back to the follow camera.
     s.eventFunc(nullptr, &s, eEventStaticCameraEnd, nullptr, nullptr, 0);
     EXPECT_FALSE(zCamMarkerActive());
     EXPECT_FALSE(W().started());
+    EXPECT_EQ(zCamGetPrimary(), zCamGetDefault());
+    EXPECT_TRUE(zCamGetDefault()->started());
 }
 
-TEST_F(CamMarkerTest, MarkerAssetsTooShortForTheirLinksAreNotUsed)
+TEST_F(CamMarkerTest, MarkersSwitchOnTheirEventsAndReportEndConversationOnce)
 {
     // Outside any package the size is unknown; the marker is used as it is.
     xCamAsset a = Marker({1, 1, 1}, 60.0f, 0.0f);
