@@ -123,13 +123,6 @@ void StepHook(const char* step)
 
 struct Bmp : DemoCapture
 {
-    // The figure's orange (255, 140, 0), allowing for filtering and light.
-    bool Figure(u32 x, u32 y) const
-    {
-        const unsigned p = Pixel(x, y);
-        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
-        return r > 200 && g > 100 && g < 180 && bl < 60;
-    }
     // The figure's pixel count and the box that holds them.
     void Box(u32& count, u32& x0, u32& y0, u32& x1, u32& y1) const
     {
