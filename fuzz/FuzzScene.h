@@ -34,6 +34,7 @@
 #include "xpkrsvc.h"
 #include "xstransvc.h"
 #include "zAssetTypes.h"
+#include "zCameraCurve.h"
 #include "zEntModelInfo.h"
 #include "zGame.h"
 #include "zGlobals.h"
@@ -313,6 +314,9 @@ struct Scene
         {
             zSceneExit(0);
         }
+        // The curve cameras the scene's curves took from the pools go with
+        // its memory, as the game loop's camera scene exit lets them go.
+        zCameraCurve::SceneExit();
         // Whatever the scene left open (all of it when the scene never came up).
         while (XST_cnt_locked() > 0)
         {

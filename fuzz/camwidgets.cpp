@@ -32,11 +32,15 @@ const CamKind kKinds[] = {
     {xFourCC("DYNA"), "game_object:camera_param_asset", 0},
     {xFourCC("DYNA"), "camera:binary_poi", 0},
     {xFourCC("CAM "), nullptr, eBaseTypeCamera},
+    {xFourCC("CCRV"), nullptr, eBaseTypeCameraCurve},
+    // Curves the camera curves can name (ids run in record order).
+    {xFourCC("SPLN"), nullptr, eBaseTypeSpline},
 };
 constexpr u32 kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 
-const u32 kEvents[] = {eEventEnable, eEventRun,  eEventOn,  eEventSwitch, eEventStaticCameraStart,
-                       eEventStop,   eEventDisable, eEventStaticCameraEnd, eEventEndConversation};
+const u32 kEvents[] = {eEventEnable,          eEventRun,          eEventOn,      eEventSwitch,
+                       eEventStaticCameraStart, eEventStop,       eEventDisable, eEventStaticCameraEnd,
+                       eEventEndConversation,  eEventDebugReset};
 
 std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
 {

@@ -565,20 +565,23 @@ const std::vector<Kind>& Kinds()
                             ListOf(K::Floats, "knots", 4096)});
             v.push_back(k);
         }
-        // Camera curves: a player curve and a camera curve (SPLN assets)
-        // tied by beads that carry the camera settings of each stretch.
+        // A camera curve: version 4 (one byte), the camera it runs (0 point
+        // of interest, 1 rail), the player and camera curves, and the beads
+        // tying a parameter on one to a parameter on the other with the
+        // camera settings of the stretch they start (0: the default).
         v.push_back(Plain("CCRV", Head::Base, eBaseTypeCameraCurve, true,
-                          {Num("mVersion", K::U8, 4), Pad(3), Num("mCameraType", K::S32, 1, 0, 1),
-                           Num("mFlags", K::U32, 0), Num("mTransitionType", K::S32, 0),
-                           Num("mTransitionTime", K::F32, 0.0, 0.0, 3600.0), Req(Of("playerCurveID", K::Ref)),
-                           Req(Of("cameraCurveID", K::Ref)), CountOf(K::Count32, "", "beads"),
+                          {Num("version", K::U8, 4, 4, 4), Pad(3), Num("cameraType", K::S32, 1, 0, 1),
+                           Num("flags", K::U32, 0), Num("transitionType", K::S32, 0),
+                           Num("transitionTime", K::F32, 0.0, 0.0), Req(Of("playerCurve", K::Ref)),
+                           Req(Of("cameraCurve", K::Ref)), CountOf(K::Count32, "", "beads"),
                            RecordsOf("beads",
-                                     {Num("playerU", K::F32, 0.0, 0.0, 1.0), Num("cameraU", K::F32, 0.0, 0.0, 1.0),
-                                      Num("mDistanceAdjust", K::F32, 0.0), Num("mPitchOffset", K::F32, 0.0),
-                                      Num("mTargetRadius", K::F32, 0.0), Num("mTargetMarginAngle", K::F32, 0.0),
-                                      Num("mLeadOffset", K::F32, 0.0), Num("mYOffset", K::F32, 0.0),
-                                      Num("mNearWallAdjust", K::F32, 0.0), Num("mFarWallAdjust", K::F32, 0.0)},
-                                     256)}));
+                                     {Req(Num("playerU", K::F32, 0.0, 0.0, 1.0)),
+                                      Req(Num("cameraU", K::F32, 0.0, 0.0, 1.0)), Num("distanceAdjust", K::F32, 0.0),
+                                      Num("pitchOffset", K::F32, 0.0), Num("targetRadius", K::F32, 0.0),
+                                      Num("targetMarginAngle", K::F32, 0.0), Num("leadOffset", K::F32, 0.0),
+                                      Num("yOffset", K::F32, 0.0), Num("nearWallAdjust", K::F32, 0.0),
+                                      Num("farWallAdjust", K::F32, 0.0)},
+                                     4096)}));
         v.push_back(Plain("SPLP", Head::Base, eBaseTypeSplinePath, false,
                           {Num("exclusive", K::Bool, 0), Pad(1), Num("has_hover", K::Bool, 0), Pad(1),
                            CountOf(K::Count16, "", "forward"), CountOf(K::Count16, "", "backward"),

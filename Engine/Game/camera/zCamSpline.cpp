@@ -12,6 +12,7 @@
 
 namespace
 {
+constexpr f32 kDegToRad = xPI / 180.0f;
 // Below this a residual offset counts as none.
 constexpr f32 k_OFFSET_EPSILON = 1.0e-5f;
 // Candidates of the out-of-bounds walk between last frame's parameter and
@@ -23,12 +24,6 @@ xVec3 Scaled(const xVec3& v, f32 s)
     xVec3 r = v;
     r *= s;
     return r;
-}
-
-const char* Join(char* buf, size_t size, const char* prefix, const char* name)
-{
-    std::snprintf(buf, size, "%s%s", prefix ? prefix : "", name);
-    return buf;
 }
 
 void RotationAndQuat(xMat4x3& m, xQuat& q, f32 yaw, f32 pitch)
@@ -69,6 +64,7 @@ void zCamSplineCommonMix::UpdatePaths(f32)
 void zCamSplineCommonMix::AddTweaks(const char* prefix)
 {
 #ifdef X_DEBUG
+    const char* p = prefix ? prefix : "";
     char n[160];
     xDebugAddTweak(Join(n, sizeof(n), prefix, "Debug Lines On"), &mDebugLines, 0, 1, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(Join(n, sizeof(n), prefix, "Spring Response"), &mSpringResponse, 0.1f, 500.0f, nullptr, nullptr,
@@ -315,37 +311,45 @@ xCamCommonMix* zCamTargetSpline::get_common_mix()
 
 void zCamTargetSpline::create()
 {
-    xCam::create();
+    zCam2Player::create();
     cfg_common.priority = 129;
 }
 
-void zCamTargetSpline::Place()
+void zCamTargetSpline::pre_update(xScene&)
 {
-    xVec3 p = mCameraPathPosSprung.mCurrent;
-    p.y += mYOffset.mCurrent;
-    const xVec3& look = zCamLookPlayer();
-    f32 yaw = xatan2(look.x - p.x, look.z - p.z);
-    xVec3 v = look;
-    v -= p;
-    const f32 len = v.length();
-    const f32 pitch = len < 1.0e-5f ? 0.0f : -xasin(v.y / len);
-    spatial.coord.cart = p;
-    RotationAndQuat(mat, spatial.orient.quat, yaw, pitch);
-    mat.pos = p;
-    coll_mat = mat;
-    coll_spatial = spatial;
+}
+
+void zCamTargetSpline::post_update(xScene&)
+{
+}
+
+void zCamTargetSpline::ApplyBeadValues(bool blend)
+{
+    const zCameraCurve::BeadInfo& b = mCurveFollower.InterpBeadInfo(false);
+    set_secondary_target(mCameraPathPosSprung.mCurrent, b.mTargetRadius, b.mTargetMarginAngle * kDegToRad);
+    mYOffset = b.mYOffset;
+    rest_config r;
+    get_rest_default(r);
+    r.dist *= b.mDistanceScale;
+    r.yaw_offset += b.mLeadOffset * kDegToRad;
+    r.input_center_phi += b.mPitchOffset * kDegToRad;
+    set_rest(r, blend, 0.0f);
+    ApplyWalls(b);
 }
 
 void zCamTargetSpline::start()
 {
-    xCam::start();
-    set_forms(XCAM_COORD_CART, XCAM_ORIENT_QUAT);
-    cfg_common.priority = 129;
+    zCam2Player::start();
     InitPaths();
-    mYOffset = mCurveInfo ? mCurveFollower.InterpBeadInfo(false).mYOffset : 0.0f;
+    ApplyBeadValues(false);
+    start_position_aim();
     mYOffset.Reset();
-    ApplyWalls(mCurveFollower.InterpBeadInfo(false));
-    Place();
+    if (mYOffset.mGoal != 0.0f)
+    {
+        cart(coll_spatial).y += mYOffset.mGoal;
+        cart(spatial).y = cart(coll_spatial).y;
+        refresh_mat();
+    }
     if (mCurveInfo)
     {
         mCurveInfo->Start(*this);
@@ -354,30 +358,27 @@ void zCamTargetSpline::start()
 
 void zCamTargetSpline::stop()
 {
-    xCam::stop();
+    zCam2Player::stop();
     if (mCurveInfo)
     {
         mCurveInfo->Stop(*this);
     }
 }
 
-void zCamTargetSpline::update(xScene&, f32 dt)
+void zCamTargetSpline::update(xScene& scene, f32 dt)
 {
-    if (!mCurveInfo)
-    {
-        return;
-    }
     UpdatePaths(dt);
     mCameraPathPosSprung.SetGoal(mCurveFollower.CameraPathPos());
     mCameraPathPosSprung.Update(dt);
-    const zCameraCurve::BeadInfo& b = mCurveFollower.InterpBeadInfo(false);
-    ApplyWalls(b);
-    if (b.mYOffset != 0.0f || xabs(mYOffset.mCurrent) > k_OFFSET_EPSILON)
+    ApplyBeadValues(true);
+    zCam2Player::update(scene, dt);
+    if (mYOffset.mGoal != 0.0f || xabs(mYOffset.mCurrent) > k_OFFSET_EPSILON)
     {
-        mYOffset = b.mYOffset;
         mYOffset.Update(dt);
+        cart(spatial).y += mYOffset.mCurrent;
+        cart(coll_spatial).y += mYOffset.mGoal;
+        refresh_mat();
     }
-    Place();
 }
 
 void zCamTargetSpline::debug_mode_draw()
@@ -392,6 +393,6 @@ void zCamTargetSpline::debug_mode_draw()
 
 void zCamTargetSpline::add_tweaks(const char* prefix)
 {
-    xCam::add_tweaks(prefix);
+    zCam2Player::add_tweaks(prefix);
     AddTweaks(prefix);
 }

@@ -11,6 +11,7 @@
 
 #include "xCam.h"
 #include "xSpringyVec3.h"
+#include "zCam2Player.h"
 #include "zCameraCurve.h"
 #include "zPlayerConstrainer.h"
 
@@ -72,24 +73,27 @@ private:
     u32 PlayersOOB(u32 mode, zPlayerConstrainer::OOBExtent& ext) const;
 };
 
-// The point-of-interest spline camera. Stands in for the two-target camera
-// form until that camera exists: it rides the sprung camera-curve point,
-// raised by the bead's vertical offset, and looks at the players.
-class zCamTargetSpline : public xCam, public zCamSplineCommonMix
+// The point-of-interest spline camera: a two-target camera whose second
+// target is the sprung camera-curve point, with its rest distance, angles,
+// target sphere and player walls set by the beads.
+class zCamTargetSpline : public zCam2Player, public zCamSplineCommonMix
 {
 public:
-    xSpringyF32 mYOffset;
+    xSpringyF32 mYOffset; // vertical
 
     xCamCommonMix* get_common_mix() override;
     void create() override;
     void start() override;
     void stop() override;
     void update(xScene& scene, f32 dt) override;
+    void pre_update(xScene& scene) override;
+    void post_update(xScene& scene) override;
     void debug_mode_draw() override;
     void add_tweaks(const char* prefix) override;
 
-private:
-    void Place();
+    // Secondary target, rest configuration (blended when asked) and walls
+    // from the settings at the follower.
+    void ApplyBeadValues(bool blend);
 };
 
 #endif

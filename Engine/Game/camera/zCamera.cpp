@@ -23,6 +23,7 @@
 #include "zCameraTweak.h"
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
+#include "zCameraCurve.h"
 #include "zDispatcher.h"
 #include "zEntTrigger.h"
 #include "zGame.h"

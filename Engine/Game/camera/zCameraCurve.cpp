@@ -415,10 +415,20 @@ void zCameraCurve_Init(void* object, void* asset)
         }
     }
     c->Init(a, size);
-    if (a && !c->mAsset && size >= sizeof(xBaseAsset))
+    if (!c->mAsset)
     {
-        // A refused curve still answers to its id, and hears nothing.
-        xBaseInit(c, &a->base);
+        // A refused curve still answers to its id when it has one, and
+        // fires no links.
+        if (a && size >= sizeof(xBaseAsset))
+        {
+            xBaseInit(c, &a->base);
+        }
+        else
+        {
+            c->id = 0;
+            c->baseType = eBaseTypeCameraCurve;
+            c->baseFlags = 0;
+        }
         c->linkCount = 0;
         c->link = nullptr;
         c->eventFunc = zCameraCurve_EventCB;

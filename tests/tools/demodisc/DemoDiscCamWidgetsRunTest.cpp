@@ -156,7 +156,7 @@ TEST(DemoDiscCamWidgetsChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = 2 * (kFirst + kStep * kShots) + 60;
+    s.runFrames = 2 * (kFirst + kStep * kShots) + 160; // room for the grown level's load
     StartProgramHost(s);
     RunProgramEntry(StepHook);
     FAIL() << "the outer loop returned";

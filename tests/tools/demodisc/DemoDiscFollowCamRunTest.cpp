@@ -124,7 +124,7 @@ TEST(DemoDiscFollowCamChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = 2 * 410 + 60;
+    s.runFrames = 2 * 410 + 160; // the scene load takes a growing part of the run
     StartProgramHost(s);
     RunProgramEntry(StepHook);
     FAIL() << "the outer loop returned";

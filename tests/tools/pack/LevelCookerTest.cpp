@@ -18,6 +18,7 @@
 #include "zAssetReaders.h"
 #include "zAssetTypes.h"
 #include "zBase.h"
+#include "zCameraCurve.h"
 #include "zConditional.h"
 #include "zEntModelInfo.h"
 #include "zMission.h"
@@ -292,6 +293,43 @@ TEST_F(LayoutTest, CookedAssetsReadBackAsTheGamesRecords)
     EXPECT_EQ(n.As<xNurbsAssetImage>().controlMaxIndex, 1);
 }
 
+// A camera curve: its one-byte version, the two curves by name, the beads
+// in order and the links just behind them.
+TEST_F(LayoutTest, CameraCurvesReadBackWithBeadsThenLinks)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "SPLN", "name": "P", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]},
+        {"type": "SPLN", "name": "K", "degree": 1, "control": [[0, 2, 3], [4, 2, 3]], "knots": [0, 0, 1, 1]},
+        {"type": "CCRV", "name": "R", "cameraType": 1, "playerCurve": "P", "cameraCurve": "K",
+         "beads": [{"playerU": 0, "cameraU": 0, "yOffset": 1.5},
+                   {"playerU": 1, "cameraU": 0.75, "leadOffset": -2, "farWallAdjust": 0.5}],
+         "links": [{"srcEvent": "Expired", "dstEvent": "Switch", "dstAssetID": "R"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped r = SwapAsset(level, "R");
+    ASSERT_GE(r.bytes.size(), ZCAMERACURVE_ASSET_SIZE + 2 * ZCAMERACURVE_BEAD_SIZE + 32u);
+    const zCameraCurveAsset& a = r.As<zCameraCurveAsset>();
+    EXPECT_EQ(a.base.baseType, eBaseTypeCameraCurve);
+    EXPECT_EQ(a.mVersion, zCameraCurveAsset::VERSION);
+    EXPECT_EQ(a.mCameraType, eCamCurveCam_Rail);
+    EXPECT_EQ(a.mCurveID[eCamCurve_Player], xStrHash("P"));
+    EXPECT_EQ(a.mCurveID[eCamCurve_Camera], xStrHash("K"));
+    EXPECT_EQ(a.mNumBeads, 2);
+    const auto* beads = reinterpret_cast<const zCameraCurveBead*>(r.bytes.data() + ZCAMERACURVE_ASSET_SIZE);
+    EXPECT_FLOAT_EQ(beads[0].mYOffset, 1.5f);
+    EXPECT_FLOAT_EQ(beads[1].mCurveU[eCamCurve_Camera], 0.75f);
+    EXPECT_FLOAT_EQ(beads[1].mLeadOffset, -2.0f);
+    EXPECT_FLOAT_EQ(beads[1].mFarWallAdjust, 0.5f);
+    EXPECT_FLOAT_EQ(beads[1].mNearWallAdjust, 0.0f); // 0: the default
+    const auto& link = *reinterpret_cast<const xLinkAsset*>(r.bytes.data() + ZCAMERACURVE_ASSET_SIZE +
+                                                             2 * ZCAMERACURVE_BEAD_SIZE);
+    EXPECT_EQ(link.dstEvent, eEventSwitch);
+    EXPECT_EQ(link.dstAssetID, xStrHash("R"));
+}
+
 // Volumes and collision tables read back through the game's own readers.
 TEST_F(LayoutTest, VolumesAndCollisionTablesReadBack)
 {
@@ -472,8 +510,8 @@ TEST_F(LayoutTest, CameraTransitionKindsReadBackAsTheGamesRecords)
     ASSERT_TRUE(Cook(R"(
         {"type": "pointer", "name": "P", "loc": [1, 0, 2]},
         {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]},
-        {"type": "CCRV", "name": "A", "playerCurveID": "C", "cameraCurveID": "C",
-         "beads": [{"playerU": 0, "cameraU": 0}, {"playerU": 1, "cameraU": 0.5, "mYOffset": 2}]},
+        {"type": "CCRV", "name": "A", "playerCurve": "C", "cameraCurve": "C",
+         "beads": [{"playerU": 0, "cameraU": 0}, {"playerU": 1, "cameraU": 0.5, "yOffset": 2}]},
         {"type": "camera:transition_time", "name": "T", "mDestCameraID": "A", "mTime": 0.5,
          "links": [{"srcEvent": "CameraTransitionDone", "dstEvent": "ApplyOnResetOff", "dstAssetID": "R"}]},
         {"type": "camera:preset", "name": "R", "flags": 6, "checkpoint": "P", "loc": [0, 1, -3],

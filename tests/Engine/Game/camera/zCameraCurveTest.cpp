@@ -386,3 +386,31 @@ TEST_F(CurveCameraTest, AssetsAreCheckedAtLoad)
         }
     }
 }
+
+TEST_F(CurveCameraTest, PointOfInterestCameraTakesItsTargetAndRestFromTheBeads)
+{
+    // Radius and margin left 0 on both beads: the defaults 2 and -20 degrees.
+    zCameraCurveBead a = B(0, 0), b = B(1, 1);
+    a.mDistanceAdjust = b.mDistanceAdjust = 2.0f;
+    a.mFarWallAdjust = b.mFarWallAdjust = 0.5f;
+    CurveFixture f({a, b});
+    PlayerAt({0, 0, 30});
+    zCamPoolBase* pool = zCameraCurveGetPool(eCamCurveCam_POI);
+    auto* cam = static_cast<zCamTargetSpline*>(pool->GetNextCamera());
+    ASSERT_NE(cam, nullptr);
+    cam->SetCurves(&f.curve);
+    cam->fov = 1.0f;
+    cam->start();
+    EXPECT_EQ(f.curve.mUsageLevel, 1);
+    EXPECT_TRUE(cam->mHaveSecondary);
+    EXPECT_FLOAT_EQ(cam->mSecondary.radius, 2.0f);
+    EXPECT_NEAR(cam->mSecondary.marginAngle, -20.0f * 3.14159265f / 180.0f, 1e-6f);
+    EXPECT_NEAR(cam->mSecondary.position.x, -10.0f, 1e-3f);
+    EXPECT_NEAR(cam->mSecondary.position.z, 30.0f, 1e-3f);
+    zCam2Player::rest_config def{};
+    cam->get_rest_default(def);
+    EXPECT_FLOAT_EQ(cam->rest.dist, 2.0f * def.dist);
+    EXPECT_FLOAT_EQ(C::GetFarWall(), 0.5f * C::sDefaultFarWall);
+    cam->stop();
+    EXPECT_EQ(f.curve.mUsageLevel, 0);
+}

@@ -1,0 +1,236 @@
+// The whole program's camera curve on the demo disc: a headless run (in a
+// child process) with DE01 mapped to the player package PLYR and the
+// level's script kept off. The figure walks screen-right into the corridor
+// along the room's left wall; its trigger switches the view to the rail
+// camera of the corridor's camera curve, and the figure walks along the
+// corridor. Every capture taken in the corridor shows the figure, seen
+// from the rail on the room side.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xCam.h"
+#include "xGlobals.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zCamera.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_CURVE_CHILD";
+// Updates after the rail camera took the view at which the frame is
+// captured.
+const int kShotAfter[] = {20, 50, 90, 120};
+constexpr int kShots = int(sizeof(kShotAfter) / sizeof(kShotAfter[0]));
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sRailFrom = 0; // the update at which the rail camera took the view
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    DemoSceneHoldLights();
+    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        xBaseDisable(script);
+    }
+    if (sUpdates == 1)
+    {
+        // Walk screen-right into the corridor; once the rail camera has the
+        // view, walk along the corridor one way and then the other.
+        const u32 r = vi_internal::RetraceCount();
+        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
+        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" + //
+                                 at(30) + " pad0 stick=110,20\n" +                         //
+                                 at(75) + " pad0 stick=0,0\n" +                            //
+                                 at(90) + " pad0 stick=-70,0\n" +                          //
+                                 at(104) + " pad0 stick=0,0\n" +                           //
+                                 at(130) + " pad0 stick=70,0\n" +                          //
+                                 at(165) + " pad0 stick=0,0\n";
+        InputScriptSetText(text.c_str(), "camera curve run");
+    }
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    const xCam* primary = zCamGetPrimary();
+    if (sUpdates % 20 == 0 && player != nullptr && player->frame != nullptr)
+    {
+        // Where the figure walked, for a failing run's report.
+        std::printf("walk %d %.2f %.2f\n", sUpdates, double(player->frame->mat.pos.x),
+                    double(player->frame->mat.pos.z));
+    }
+    if (sRailFrom == 0 && primary != nullptr && primary->owner == xStrHash("DE01 CORRIDOR CURVE"))
+    {
+        sRailFrom = sUpdates;
+        std::printf("rail from %d\n", sUpdates);
+    }
+    for (int shot : kShotAfter)
+    {
+        if (sRailFrom != 0 && sUpdates == sRailFrom + shot)
+        {
+            const xMat4x3* m = zCamGetMatrix();
+            if (player != nullptr && player->frame != nullptr && m != nullptr)
+            {
+                std::printf("shot at %d rail %d still %d player %.3f %.3f %.3f camera %.3f %.3f %.3f\n", shot,
+                            int(primary != nullptr && primary->owner == xStrHash("DE01 CORRIDOR CURVE")),
+                            int(DemoSceneStill()), double(player->frame->mat.pos.x),
+                            double(player->frame->mat.pos.y), double(player->frame->mat.pos.z), double(m->pos.x),
+                            double(m->pos.y), double(m->pos.z));
+                std::fflush(stdout);
+            }
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+}
+
+struct Bmp : DemoCapture
+{
+    // The figure's pixel count and the box that holds them.
+    void Box(u32& count, u32& x0, u32& y0, u32& x1, u32& y1) const
+    {
+        count = 0;
+        x0 = y0 = ~0u;
+        x1 = y1 = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (Figure(x, y))
+                {
+                    count++;
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+    }
+};
+} // namespace
+
+TEST(DemoDiscCurveChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscCurve";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 2 * 300 + 160;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSide)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodisccurve.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCurveChild.*");
+    std::string walk;
+    for (size_t at = out.find("walk "); at != std::string::npos; at = out.find("walk ", at + 1))
+    {
+        walk += out.substr(at, out.find('\n', at) - at + 1);
+    }
+    const size_t from = out.find("rail from");
+    ASSERT_NE(from, std::string::npos) << "the rail camera never took the view\n" << walk << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const std::string where = out.substr(from, 2000);
+
+    double px[kShots] = {}, pz[kShots] = {}, cx[kShots] = {}, cz[kShots] = {};
+    int found = 0;
+    for (size_t at = out.find("shot at"); at != std::string::npos && found < kShots; at = out.find("shot at", at + 1))
+    {
+        int shot = 0, rail = 0, still = 0;
+        double py = 0, cy = 0;
+        if (std::sscanf(out.c_str() + at, "shot at %d rail %d still %d player %lf %lf %lf camera %lf %lf %lf", &shot,
+                        &rail, &still, &px[found], &py, &pz[found], &cx[found], &cy, &cz[found]) == 9)
+        {
+            EXPECT_EQ(rail, 1) << "shot " << shot << "\n" << where;
+            found++;
+        }
+    }
+    ASSERT_EQ(found, kShots) << where;
+
+    double zMin = pz[0], zMax = pz[0];
+    for (int i = 0; i < kShots; i++)
+    {
+        // The camera rides the rail beside the corridor, on the room side
+        // of the figure, level with it along the corridor.
+        EXPECT_NEAR(cx[i], -0.6, 0.75) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_GT(cx[i] - px[i], 5.0) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_LT(std::fabs(cz[i] - pz[i]), 2.5) << "shot " << kShotAfter[i] << "\n" << where;
+        zMin = std::fmin(zMin, pz[i]);
+        zMax = std::fmax(zMax, pz[i]);
+
+        char name[32];
+        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        Bmp b;
+        ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
+        u32 n = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        b.Box(n, x0, y0, x1, y1);
+        // The whole figure is in the picture, clear of its edges (the rail
+        // camera aims above the floor, so it stands in the lower half).
+        EXPECT_GT(n, 100u) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_GT(x0, 4u) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_LT(x1, b.width - 4) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_GT(y0, 4u) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_LT(y1, b.height - 4) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_GT(x0, b.width / 6) << "shot " << kShotAfter[i] << "\n" << where;
+        EXPECT_LT(x1, 5 * b.width / 6) << "shot " << kShotAfter[i] << "\n" << where;
+    }
+    // The figure walked along the corridor and the camera went with it.
+    EXPECT_GT(zMax - zMin, 1.0) << where;
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
+}
