@@ -65,6 +65,37 @@ struct DemoCapture
     }
 };
 
+// A capture of the main character: its orange (255, 140, 0) pixels,
+// allowing for filtering and light.
+struct DemoFigure : DemoCapture
+{
+    bool At(u32 x, u32 y) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        const int r = b[at + 2], g = b[at + 1], bl = b[at];
+        return r > 150 && g > 60 && g < r - 60 && bl < 60;
+    }
+    // Rows of the figure (top and bottom, inclusive) and pixel count.
+    void Rows(int& top, int& bottom, u32& count) const
+    {
+        top = int(height);
+        bottom = -1;
+        count = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (At(x, y))
+                {
+                    top = std::min(top, int(y));
+                    bottom = std::max(bottom, int(y));
+                    count++;
+                }
+            }
+        }
+    }
+};
+
 // True while nothing moves or tints the whole picture of DE01: the scene's
 // fade from black, its screen-fade object and camera shakes.
 inline bool DemoSceneStill()
@@ -138,12 +169,26 @@ public:
     }
     void update(xScene&, f32) override { update_view(); }
 
+    // Moves the view to `pos`, still looking along the marker's axes.
+    void place(const xVec3& pos)
+    {
+        placed = true;
+        placedPos = pos;
+    }
+
 private:
+    bool placed = false;
+    xVec3 placedPos{};
+
     void update_view()
     {
         zCamMarkerView view;
         if (zCamMarkerFirstView(view))
         {
+            if (placed)
+            {
+                view.pos = placedPos;
+            }
             xMat3x3 m = {};
             m.right = view.right;
             m.up = view.up;
@@ -158,10 +203,15 @@ private:
 
 // Runs that look at the level from its camera marker rather than through
 // the follow camera: call it at each scene update. The marker camera takes
-// the view (again after every reset or new scene).
-inline void DemoSceneHoldMarkerView()
+// the view (again after every reset or new scene); `from`, when given,
+// moves it to that point, still looking along the marker's axes.
+inline void DemoSceneHoldMarkerView(const xVec3* from = nullptr)
 {
     static DemoMarkerCam cam;
+    if (from != nullptr)
+    {
+        cam.place(*from);
+    }
     if (globals.cam == nullptr || zCamGetPrimary() == &cam)
     {
         return;

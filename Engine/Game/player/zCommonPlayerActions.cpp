@@ -236,9 +236,10 @@ void zPlayerIdle::AddActionTransitions(xAnimTable* table)
 
 void zPlayerIdle::Reset()
 {
-    if (xAnimSingle* single = FirstSingle(player); single != nullptr && player->atbl != nullptr)
+    xAnimTable* table = PlayerAnimTable(player);
+    if (xAnimSingle* single = FirstSingle(player); single != nullptr && table != nullptr)
     {
-        if (xAnimState* idle = xAnimTableGetState(player->atbl, "Idle01"))
+        if (xAnimState* idle = xAnimTableGetState(table, "Idle01"))
         {
             xAnimPlaySetState(single, idle, 0.0f);
         }

@@ -78,6 +78,22 @@ inline xAnimSingle* FirstSingle(zPlayer* p)
     return p->model->Anim->Single;
 }
 
+// The player's animation table: the entity's own, else the one its model's
+// animation plays (a player's table comes with its model info, so the
+// entity's own is often unset).
+inline xAnimTable* PlayerAnimTable(zPlayer* p)
+{
+    if (p == nullptr)
+    {
+        return nullptr;
+    }
+    if (p->atbl != nullptr)
+    {
+        return p->atbl;
+    }
+    return p->model != nullptr && p->model->Anim != nullptr ? p->model->Anim->Table : nullptr;
+}
+
 // The fraction of its animation file the single has played (0 without a
 // file or with a file of no length).
 inline f32 PlayedFraction(const xAnimSingle* single)

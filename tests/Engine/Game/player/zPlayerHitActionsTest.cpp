@@ -389,3 +389,21 @@ TEST_F(HitActions, DodgeRollsTheRequestedWayAndJumpsOnlyAfterItsDelay)
     Step(kJump);
     EXPECT_EQ(Action(), s32(ePlayerAction_Jump)) << Show(trace);
 }
+
+// A player's table comes with its model info, so the entity's own table is
+// often unset: a reset of the actions still puts the idle state back (a
+// player reset after a fall to death would otherwise keep the impact pose
+// under the idle action).
+TEST_F(HitActions, ResetPlaysTheIdleEvenWithoutTheEntitysOwnTable)
+{
+    Airborne();
+    p->currentHitType = eHitType_InfiniteFall;
+    Step(kAir);
+    ASSERT_EQ(State(), "FallToDeathFall01");
+    p->atbl = nullptr;
+    ASSERT_EQ(inst.Anim->Table, table);
+    p->currentHitType = eHitType_None;
+    p->actionManager.Reset();
+    EXPECT_EQ(Action(), s32(ePlayerAction_Idle));
+    EXPECT_EQ(State(), "Idle01");
+}
