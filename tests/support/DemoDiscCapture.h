@@ -23,6 +23,7 @@
 #include "zScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -169,16 +170,26 @@ public:
     }
     void update(xScene&, f32) override { update_view(); }
 
-    // Moves the view to `pos`, still looking along the marker's axes.
-    void place(const xVec3& pos)
+    // Moves the view to `pos`, its axes turned by `yaw` radians about the
+    // vertical (+z toward +x for a quarter turn); null gives the marker's
+    // own view back.
+    void place(const xVec3* pos, f32 yaw)
     {
-        placed = true;
-        placedPos = pos;
+        placed = pos != nullptr;
+        placedPos = pos != nullptr ? *pos : xVec3{};
+        placedYaw = yaw;
     }
 
 private:
     bool placed = false;
+    f32 placedYaw = 0.0f;
     xVec3 placedPos{};
+
+    static xVec3 Turned(const xVec3& v, f32 yaw)
+    {
+        const f32 c = std::cos(yaw), s = std::sin(yaw);
+        return xVec3{v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+    }
 
     void update_view()
     {
@@ -188,6 +199,8 @@ private:
             if (placed)
             {
                 view.pos = placedPos;
+                view.at = Turned(view.at, placedYaw);
+                view.right = Turned(view.right, placedYaw);
             }
             xMat3x3 m = {};
             m.right = view.right;
@@ -204,14 +217,11 @@ private:
 // Runs that look at the level from its camera marker rather than through
 // the follow camera: call it at each scene update. The marker camera takes
 // the view (again after every reset or new scene); `from`, when given,
-// moves it to that point, still looking along the marker's axes.
-inline void DemoSceneHoldMarkerView(const xVec3* from = nullptr)
+// moves it to that point with the marker's axes turned by `yaw` radians.
+inline void DemoSceneHoldMarkerView(const xVec3* from = nullptr, f32 yaw = 0.0f)
 {
     static DemoMarkerCam cam;
-    if (from != nullptr)
-    {
-        cam.place(*from);
-    }
+    cam.place(from, yaw);
     if (globals.cam == nullptr || zCamGetPrimary() == &cam)
     {
         return;

@@ -14,6 +14,7 @@
 #include "ProgramRun.h"
 #include "VIInternal.h"
 #include "xGlobals.h"
+#include "xMath.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
@@ -51,8 +52,11 @@ constexpr int kJumpAt = 104;
 constexpr int kStopAt = 112;
 constexpr int kWalkPitAt = 200;
 
-// Where the view stands: behind the climb box, looking +z like the marker.
-const xVec3 kViewFrom{-2.5f, 1.8f, -7.5f};
+// Where the view stands until the reset: beside the climb box (near the
+// level's back wall), looking across the room (+x), a quarter turn from
+// the marker's view.
+const xVec3 kViewFrom{-1.5f, 2.0f, -7.0f};
+constexpr f32 kViewYaw = 0.5f * xPI;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -72,10 +76,10 @@ std::string Script(u32 r)
     s << r + 1 << " pad0 err=0\n";
     s << at(kWalkHitAt) << " pad0 stick=0,40\n";
     s << at(kWalkHitAt + 12) << " pad0 stick=0,0\n";
-    s << at(kWalkLedgeAt) << " pad0 stick=0,60\n";
+    s << at(kWalkLedgeAt) << " pad0 stick=60,0\n";
     s << at(kJumpAt) << " pad0 btn=A\n" << at(kJumpAt, 2) << " pad0 btn=\n";
     s << at(kStopAt) << " pad0 stick=0,0\n";
-    s << at(kWalkPitAt) << " pad0 stick=0,20\n";
+    s << at(kWalkPitAt) << " pad0 stick=20,0\n";
     s << at(kWalkPitAt + 20) << " pad0 stick=0,0\n";
     return s.str();
 }
@@ -174,7 +178,8 @@ void StepHook(const char* step)
         InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "climb run");
     }
     DemoSceneHoldLights();
-    DemoSceneHoldMarkerView(&kViewFrom);
+    // After the reset the marker's own view shows the checkpoint.
+    DemoSceneHoldMarkerView(sFellToDeath ? nullptr : &kViewFrom, kViewYaw);
     zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
     if (player == nullptr)
     {
@@ -191,11 +196,16 @@ void StepHook(const char* step)
     }
     if (sUpdates == kPlaceHitAt)
     {
-        player->LoadCheckPointB(xVec3{-7.0f, 0.0f, -2.0f}, 0.0f);
+        player->LoadCheckPointB(xVec3{-6.5f, 0.0f, -6.0f}, 0.5f * xPI);
+    }
+    if (sUpdates == kPlaceLedgeAt - 4)
+    {
+        // Round the hit trigger, not through it.
+        player->LoadCheckPointB(xVec3{-7.3f, 0.0f, -9.4f}, 0.0f);
     }
     if (sUpdates == kPlaceLedgeAt)
     {
-        player->LoadCheckPointB(xVec3{-5.0f, 0.0f, 0.6f}, 0.0f);
+        player->LoadCheckPointB(xVec3{5.0f, 0.0f, -9.4f}, 0.0f);
     }
     const s32 action = player->actionManager.GetCurrentActionID();
     const xAnimState* state = (player->model != nullptr && player->model->Anim != nullptr)
@@ -314,7 +324,7 @@ TEST(DemoDiscClimb, HitClimbAndFallToDeathShowInTheFigure)
     ASSERT_TRUE(ShotAt(out, "checkpoint", checkpoint)) << shown;
     // On top of the box, four units up.
     EXPECT_NEAR(climbed.y, 4.0f, 0.05f);
-    EXPECT_GT(climbed.z, 2.0f);
+    EXPECT_GT(climbed.z, -8.0f);
     // Back at the level's start.
     EXPECT_NEAR(checkpoint.x, 0.0f, 0.01f);
     EXPECT_NEAR(checkpoint.y, 0.0f, 0.01f);
