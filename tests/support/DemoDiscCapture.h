@@ -23,6 +23,7 @@
 #include "zScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,37 @@ struct DemoFigureBox
     }
 };
 
+// A capture of the main character: its orange (255, 140, 0) pixels,
+// allowing for filtering and light.
+struct DemoFigure : DemoCapture
+{
+    bool At(u32 x, u32 y) const
+    {
+        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
+        const int r = b[at + 2], g = b[at + 1], bl = b[at];
+        return r > 150 && g > 60 && g < r - 60 && bl < 60;
+    }
+    // Rows of the figure (top and bottom, inclusive) and pixel count.
+    void Rows(int& top, int& bottom, u32& count) const
+    {
+        top = int(height);
+        bottom = -1;
+        count = 0;
+        for (u32 y = 0; y < height; y++)
+        {
+            for (u32 x = 0; x < width; x++)
+            {
+                if (At(x, y))
+                {
+                    top = std::min(top, int(y));
+                    bottom = std::max(bottom, int(y));
+                    count++;
+                }
+            }
+        }
+    }
+};
+
 // True while nothing moves or tints the whole picture of DE01: the scene's
 // fade from black, its screen-fade object and camera shakes.
 inline bool DemoSceneStill()
@@ -202,12 +234,38 @@ public:
     }
     void update(xScene&, f32) override { update_view(); }
 
+    // Moves the view to `pos`, its axes turned by `yaw` radians about the
+    // vertical (+z toward +x for a quarter turn); null gives the marker's
+    // own view back.
+    void place(const xVec3* pos, f32 yaw)
+    {
+        placed = pos != nullptr;
+        placedPos = pos != nullptr ? *pos : xVec3{};
+        placedYaw = yaw;
+    }
+
 private:
+    bool placed = false;
+    f32 placedYaw = 0.0f;
+    xVec3 placedPos{};
+
+    static xVec3 Turned(const xVec3& v, f32 yaw)
+    {
+        const f32 c = std::cos(yaw), s = std::sin(yaw);
+        return xVec3{v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+    }
+
     void update_view()
     {
         zCamMarkerView view;
         if (zCamMarkerFirstView(view))
         {
+            if (placed)
+            {
+                view.pos = placedPos;
+                view.at = Turned(view.at, placedYaw);
+                view.right = Turned(view.right, placedYaw);
+            }
             xMat3x3 m = {};
             m.right = view.right;
             m.up = view.up;
@@ -222,10 +280,12 @@ private:
 
 // Runs that look at the level from its camera marker rather than through
 // the follow camera: call it at each scene update. The marker camera takes
-// the view (again after every reset or new scene).
-inline void DemoSceneHoldMarkerView()
+// the view (again after every reset or new scene); `from`, when given,
+// moves it to that point with the marker's axes turned by `yaw` radians.
+inline void DemoSceneHoldMarkerView(const xVec3* from = nullptr, f32 yaw = 0.0f)
 {
     static DemoMarkerCam cam;
+    cam.place(from, yaw);
     if (globals.cam == nullptr || zCamGetPrimary() == &cam)
     {
         return;

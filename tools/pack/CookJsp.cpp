@@ -305,7 +305,8 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
     return out;
 }
 
-std::vector<JspNode> JspRoom(const RwV3d& c, const RwV3d& h, const std::string& texture, const std::string& lightmap)
+std::vector<JspNode> JspRoom(const RwV3d& c, const RwV3d& h, const std::string& texture, const std::string& lightmap,
+                             const RwV3d* pit)
 {
     std::vector<JspNode> nodes;
     auto face = [&](int a, int b, int cc, int d, f32 repeat, bool lit, RwRGBA colour, s32 mat) {
@@ -343,6 +344,10 @@ std::vector<JspNode> JspRoom(const RwV3d& c, const RwV3d& h, const std::string& 
                 const f32 v0 = f32(j) / f32(nz), v1 = f32(j + 1) / f32(nz);
                 const f32 x0 = c.x - h.x + 2 * h.x * u0, x1 = c.x - h.x + 2 * h.x * u1;
                 const f32 z0 = c.z - h.z + 2 * h.z * v0, z1 = c.z - h.z + 2 * h.z * v1;
+                if (pit != nullptr && pit->x >= x0 && pit->x < x1 && pit->z >= z0 && pit->z < z1)
+                {
+                    continue; // the pit: no floor here
+                }
                 const RwV3d p[4] = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
                 const RwTexCoords t[4] = {{4 * u0, 4 * v0}, {4 * u1, 4 * v0}, {4 * u1, 4 * v1}, {4 * u0, 4 * v1}};
                 const RwTexCoords l[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -392,11 +397,11 @@ std::vector<JspNode> JspRamp(const RwV3d& c, const RwV3d& h, const std::string& 
 }
 
 bool CookJspSection(const std::string& shape, const RwV3d& centre, const RwV3d& half, const std::string& texture,
-                    const std::string& lightmap, JspStreams& out)
+                    const std::string& lightmap, JspStreams& out, const RwV3d* pit)
 {
     if (shape == "room")
     {
-        out = BuildJsp(JspRoom(centre, half, texture, lightmap));
+        out = BuildJsp(JspRoom(centre, half, texture, lightmap, pit));
         return true;
     }
     if (shape == "box")

@@ -51,14 +51,14 @@ JspStreams BuildJsp(const std::vector<JspNode>& nodes, const JspOptions& options
 
 // A closed box room seen from inside: floor (lightmapped when `lightmap`
 // names a texture), ceiling and four walls, each one node, around `centre`
-// with half sizes `half` (the floor at centre.y - half.y).
+// with half sizes `half` (the floor at centre.y - half.y). With `pit`, the
+// floor cell holding its x and z is left open: a hole out of the level.
 std::vector<JspNode> JspRoom(const RwV3d& centre, const RwV3d& half, const std::string& texture,
-                             const std::string& lightmap);
+                             const std::string& lightmap, const RwV3d* pit = nullptr);
 // The streams of a section of the given shape ("room", "box" or "ramp");
-// false
-// for another shape.
+// false for another shape. `pit` (rooms only, may be null) as for JspRoom.
 bool CookJspSection(const std::string& shape, const RwV3d& centre, const RwV3d& half, const std::string& texture,
-                    const std::string& lightmap, JspStreams& out);
+                    const std::string& lightmap, JspStreams& out, const RwV3d* pit = nullptr);
 // A closed box seen from outside, one node.
 std::vector<JspNode> JspBox(const RwV3d& centre, const RwV3d& half, const std::string& texture);
 // A solid wedge in the box of `half` round `centre`, seen from outside:

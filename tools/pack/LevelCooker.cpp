@@ -703,11 +703,12 @@ const std::vector<Kind>& Kinds()
             // texture named by "lightmap"), "box" (seen from outside) or
             // "ramp" (a wedge seen from outside, sloping down toward +x),
             // centred on "pos" with half sizes "size", textured with
-            // "texture". Written as two assets: its clump stream, then its
-            // info stream under the section's name.
+            // "texture"; a room's "pit" (x, y, z) leaves the floor cell
+            // under that point open. Written as two assets: its clump
+            // stream, then its info stream under the section's name.
             Kind k = Plain("JSP ", Head::None, 0, false,
                            {Req(Of("shape", K::Text)), V3("pos"), V3("size", 1.0f, 1.0f, 1.0f), Of("texture", K::Text),
-                            Of("lightmap", K::Text)});
+                            Of("lightmap", K::Text), V3("pit")});
             k.jsp = true;
             k.layer = PKR_LTYPE_BSP;
             k.align = 4;
@@ -1930,9 +1931,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                                           : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
             };
             JspStreams streams;
+            const RwV3d pit = vec("pit", {0, 0, 0});
             if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), vec("size", {1, 1, 1}),
                                 fields.value("texture", std::string()), fields.value("lightmap", std::string()),
-                                streams))
+                                streams, fields.contains("pit") ? &pit : nullptr))
             {
                 Fail(m_asset, "shape", "must be \"room\", \"box\" or \"ramp\"");
             }

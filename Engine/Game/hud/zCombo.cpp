@@ -3,3 +3,7 @@
 void zCombo_Paused()
 {
 }
+
+void zCombo_Add(f32, zComboType)
+{
+}

@@ -6,6 +6,26 @@
 
 #include "xTypes.h"
 
+// The kinds of hit a combo step is reported with.
+enum zComboType : s32
+{
+    eComboType_NonDecreasing = 0,
+    eComboType_StandHit = 1,
+    eComboType_removeMe1 = 2,
+    eComboType_JumpHit = 3,
+    eComboType_StandFierceHit = 4,
+    eComboType_RunFierceHit = 5,
+    eComboType_removeMe2 = 6,
+    eComboType_JumpFierceHit = 7,
+    eComboType_Throw = 8,
+    eComboType_CrouchRoll = 9,
+    eComboType_StretchHit = 10,
+    eComboType_Count = 11,
+    eComboType_ForceSizeInt = 0x7FFFFFFF
+};
+
 void zCombo_Paused();
+// Reports a combo step; there is no combo counter, so nothing happens.
+void zCombo_Add(f32 amount, zComboType type);
 
 #endif

@@ -1,4 +1,6 @@
 #include "zCommonPlayerActions.h"
+#include "zCommonPlayerActionsLocal.h"
+#include "zPlayerHitActions.h"
 
 #include "xDebug.h"
 #include "xDebugTweak.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace zCommonPlayerActionsLocal;
 
 // ---- tunables ------------------------------------------------------------------
 
@@ -47,49 +51,6 @@ namespace
 // The derived jump values are right from the start.
 const bool sJumpParamsReady = (RecalcJumpParams(), true);
 
-// ---- adapters ---------------------------------------------------------------------
-
-template <class A>
-A* ActionOf(void* callbackData)
-{
-    return static_cast<A*>(static_cast<zPlayerAction*>(callbackData));
-}
-
-// Guard of an entry transition: the destination state's action decides.
-template <class A, u32 (A::*M)(xAnimTransition*, xAnimSingle*)>
-u32 Dest(xAnimTransition* tran, xAnimSingle* single)
-{
-    if (tran == nullptr || tran->Dest == nullptr || tran->Dest->CallbackData == nullptr)
-    {
-        return 0;
-    }
-    return (ActionOf<A>(tran->Dest->CallbackData)->*M)(tran, single);
-}
-
-// Callbacks and the guards used only between one action's states: the
-// action of the state being left, which must be the destination's too.
-template <class A, u32 (A::*M)(xAnimTransition*, xAnimSingle*)>
-u32 Asserting(xAnimTransition* tran, xAnimSingle* single)
-{
-    if (single == nullptr || single->State == nullptr || single->State->CallbackData == nullptr)
-    {
-        return 0;
-    }
-    xASSERTMSG(tran == nullptr || tran->Dest == nullptr || single->State->CallbackData == tran->Dest->CallbackData,
-               "Action transition that didn't use the action transition function. This will potentially cause "
-               "an error.");
-    return (ActionOf<A>(single->State->CallbackData)->*M)(tran, single);
-}
-
-template <class A, void (A::*M)(xAnimPlay*, xAnimState*)>
-void BeforeEnter(xAnimPlay* play, xAnimState* state)
-{
-    if (state != nullptr && state->CallbackData != nullptr)
-    {
-        (ActionOf<A>(state->CallbackData)->*M)(play, state);
-    }
-}
-
 zScene* CurrentScene(zPlayer* p)
 {
     (void)p;
@@ -104,15 +65,6 @@ f32 SceneGravity(zPlayer* p)
     }
     const zScene* s = CurrentScene(p);
     return s != nullptr ? s->gravity : 0.0f;
-}
-
-xAnimSingle* FirstSingle(zPlayer* p)
-{
-    if (p == nullptr || p->model == nullptr || p->model->Anim == nullptr)
-    {
-        return nullptr;
-    }
-    return p->model->Anim->Single;
 }
 
 u16 Priority16(u32 p)
@@ -210,19 +162,6 @@ void zCommonPlayerActionsAirTransitions(zPlayerActionManager* manager, xAnimTabl
     manager->AddTransitionsTo(ePlayerAction_Fall, table, source, 1000, 0.15f, AnimTransition_Default, 0);
 }
 
-namespace
-{
-// The standard entries of each listed action from `source`.
-void StandardTo(zPlayerActionManager* m, xAnimTable* table, const char* source, std::initializer_list<u32> ids)
-{
-    for (u32 id : ids)
-    {
-        m->AddStandardTransitionsTo(id, table, source);
-    }
-}
-
-constexpr u32 kEnd = AnimTransition_Default;
-} // namespace
 
 // ---- idle -------------------------------------------------------------------------
 
@@ -297,9 +236,10 @@ void zPlayerIdle::AddActionTransitions(xAnimTable* table)
 
 void zPlayerIdle::Reset()
 {
-    if (xAnimSingle* single = FirstSingle(player); single != nullptr && player->atbl != nullptr)
+    xAnimTable* table = PlayerAnimTable(player);
+    if (xAnimSingle* single = FirstSingle(player); single != nullptr && table != nullptr)
     {
-        if (xAnimState* idle = xAnimTableGetState(player->atbl, "Idle01"))
+        if (xAnimState* idle = xAnimTableGetState(table, "Idle01"))
         {
             xAnimPlaySetState(single, idle, 0.0f);
         }
@@ -593,7 +533,7 @@ void zPlayerWalkStart::AddActionTransitions(xAnimTable* table)
                 ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
                 ePlayerAction_Chargeboard, ePlayerAction_UseLookoutPoint, ePlayerAction_WallClimb,
                 ePlayerAction_PushPull});
-    // The defeated action's moving entries come with that action.
+    zPlayerDefeated::AddMovingTransitionsTo(manager, table, src);
     AddStandardTransitionsFrom(table, src);
 }
 
@@ -629,7 +569,7 @@ void zPlayerWalk::AddActionTransitions(xAnimTable* table)
                 ePlayerAction_Hit, ePlayerAction_Launch, ePlayerAction_Punch, ePlayerAction_SwitchLever,
                 ePlayerAction_ActionLaunch, ePlayerAction_Chargeboard, ePlayerAction_UseLookoutPoint,
                 ePlayerAction_WallClimb, ePlayerAction_PushPull});
-    // The defeated action's moving entries come with that action.
+    zPlayerDefeated::AddMovingTransitionsTo(manager, table, src);
     static_cast<zPlayerRun*>(manager->GetAction(ePlayerAction_Run))->AddWalkTransitionsFrom(table, "Walk01");
     AddStandardTransitionsFrom(table, src);
 }
@@ -683,7 +623,7 @@ void zPlayerRun::AddActionTransitions(xAnimTable* table)
                 ePlayerAction_WallClimb, ePlayerAction_PushPull, ePlayerAction_Dash});
     static_cast<zPlayerJump*>(manager->GetAction(ePlayerAction_Jump))->AddRunningTransitionsFrom(table, src);
     static_cast<zPlayerFall*>(manager->GetAction(ePlayerAction_Fall))->AddRunningTransitionsFrom(table, src);
-    // The defeated action's moving entries come with that action.
+    zPlayerDefeated::AddMovingTransitionsTo(manager, table, src);
     static_cast<zPlayerWalk*>(manager->GetAction(ePlayerAction_Walk))->AddRunTransitionsFrom(table, "Run01");
 }
 
@@ -767,7 +707,7 @@ void zPlayerSlip::AddActionTransitions(xAnimTable* table)
                 ePlayerAction_Triggered, ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch,
                 ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
                 ePlayerAction_UseLookoutPoint, ePlayerAction_Chargeboard});
-    // The defeated action's moving entries come with that action.
+    zPlayerDefeated::AddMovingTransitionsTo(manager, table, GetTransitionString());
 }
 
 u32 zPlayerSlip::SlipCheck(xAnimTransition*, xAnimSingle*)

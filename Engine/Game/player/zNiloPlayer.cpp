@@ -3,6 +3,9 @@
 #include "zCombat.h"
 #include "zCommonPlayerActions.h"
 #include "zNiloPlayerActions.h"
+#include "zCommonPlayerDash.h"
+#include "zPlayerDodgeLedge.h"
+#include "zPlayerHitActions.h"
 
 #include "xDebug.h"
 #include "xDebugTweak.h"
@@ -258,11 +261,20 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerWalkStart());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerPunch());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerCheat());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerDodge());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerLedge());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerHit());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerLaunch());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerDefeated());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerFallToDeath());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zCommonPlayerDash());
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {
-        if (id > ePlayerAction_Land && id != ePlayerAction_WalkStart && id != ePlayerAction_Punch &&
-            id != ePlayerAction_Cheat)
+        const bool built = id <= ePlayerAction_Land || id == ePlayerAction_WalkStart ||
+                           (id >= ePlayerAction_Dodge && id <= ePlayerAction_FallToDeath) ||
+                           id == ePlayerAction_Dash || id == ePlayerAction_Punch || id == ePlayerAction_Cheat;
+        if (!built)
         {
             add(new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));
         }

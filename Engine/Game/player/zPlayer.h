@@ -340,6 +340,9 @@ public:
     bool Get_collision_underneath() const { return GetFlag(k_ZPLAYER_COLLISION_UNDERNEATH); }
     bool Get_floor_is_npc() const { return GetFlag(k_ZPLAYER_FLOOR_IS_NPC); }
     void Clear_collisionOn() { SetFlag(k_ZPLAYER_COLLISION_ON, false); }
+    void Set_collisionOn() { SetFlag(k_ZPLAYER_COLLISION_ON, true); }
+    bool Get_defeated() const { return GetFlag(k_ZPLAYER_DEFEATED); }
+    void Set_defeated(bool on) { SetFlag(k_ZPLAYER_DEFEATED, on); }
     void Set_gravityDisabled() { SetFlag(k_ZPLAYER_GRAVITY_DISABLED, true); }
 
     zPlayerActionManager actionManager;

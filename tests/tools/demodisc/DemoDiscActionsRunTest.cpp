@@ -166,34 +166,8 @@ void StepHook(const char* step)
     std::fflush(stdout);
 }
 
-struct Figure : DemoCapture
+struct Figure : DemoFigure
 {
-    // The figure's orange (255, 140, 0), allowing for filtering and light.
-    bool At(u32 x, u32 y) const
-    {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        const int r = b[at + 2], g = b[at + 1], bl = b[at];
-        return r > 150 && g > 60 && g < r - 60 && bl < 60;
-    }
-    // Rows of the figure (top and bottom, inclusive) and pixel count.
-    void Rows(int& top, int& bottom, u32& count) const
-    {
-        top = int(height);
-        bottom = -1;
-        count = 0;
-        for (u32 y = 0; y < height; y++)
-        {
-            for (u32 x = 0; x < width; x++)
-            {
-                if (At(x, y))
-                {
-                    top = std::min(top, int(y));
-                    bottom = std::max(bottom, int(y));
-                    count++;
-                }
-            }
-        }
-    }
     // The width of the lowest quarter of the figure over its height: the
     // spread of the legs.
     double LegSpread() const

@@ -1,0 +1,353 @@
+// The whole program plays a hit, a ledge climb and a fall out of the level
+// on the demo disc: a headless run (in a child process) in DE01, seen from
+// a fixed view behind the climb box. The figure walks into the hit
+// trigger (a launch and its landing), is set down before the climb box,
+// jumps, grabs its top edge, hangs, climbs up and stands on it, then walks
+// off its back into the pit. A hundred units down the fall to death runs
+// the in-game menu's lose script, which resets the scene: the figure
+// stands at the level's checkpoint again.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xMath.h"
+#include "xModel.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_CLIMB_CHILD";
+
+// Scene updates (two retraces each).
+constexpr int kPadAt = 10;
+constexpr int kPlaceHitAt = 20;
+constexpr int kWalkHitAt = 24;
+constexpr int kPlaceLedgeAt = 90;
+constexpr int kWalkLedgeAt = 96;
+constexpr int kJumpAt = 104;
+constexpr int kStopAt = 112;
+constexpr int kWalkPitAt = 200;
+
+// Where the view stands until the reset: beside the climb box (near the
+// level's back wall), looking across the room (+x), a quarter turn from
+// the marker's view.
+const xVec3 kViewFrom{-1.5f, 2.0f, -7.0f};
+constexpr f32 kViewYaw = 0.5f * xPI;
+
+int sUpdates = 0;
+int sSceneInits = 0;
+s32 sLastAction = -2;
+const xAnimState* sLastState = nullptr;
+int sLedgeGrabAt = -1;
+int sClimbedAt = -1;
+int sResetAt = -1;
+bool sFellToDeath = false;
+bool sBackShot = false;
+int sShots = 0;
+
+std::string Script(u32 r)
+{
+    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
+    std::ostringstream s;
+    s << r + 1 << " pad0 err=0\n";
+    s << at(kWalkHitAt) << " pad0 stick=0,40\n";
+    s << at(kWalkHitAt + 12) << " pad0 stick=0,0\n";
+    s << at(kWalkLedgeAt) << " pad0 stick=60,0\n";
+    s << at(kJumpAt) << " pad0 btn=A\n" << at(kJumpAt, 2) << " pad0 btn=\n";
+    s << at(kStopAt) << " pad0 stick=0,0\n";
+    s << at(kWalkPitAt) << " pad0 stick=20,0\n";
+    s << at(kWalkPitAt + 20) << " pad0 stick=0,0\n";
+    return s.str();
+}
+
+// The (action, state, hit points) changes the child printed.
+struct Change
+{
+    int action;
+    std::string state;
+    int hp;
+    bool operator==(const Change& o) const { return action == o.action && state == o.state; }
+};
+std::vector<Change> Trace(const std::string& out)
+{
+    std::vector<Change> t;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int update = 0, action = 0, hp = 0;
+        char name[64] = {};
+        double x = 0, y = 0, z = 0;
+        if (std::sscanf(line.c_str(), "trace %d %d %63s at %lf %lf %lf hp %d", &update, &action, name, &x, &y, &z,
+                        &hp) == 7)
+        {
+            t.push_back({action, name, hp});
+        }
+    }
+    return t;
+}
+
+// True when `want` appears in `t` in order (other entries between).
+bool InOrder(const std::vector<Change>& t, const std::vector<Change>& want)
+{
+    size_t k = 0;
+    for (const Change& e : t)
+    {
+        if (k < want.size() && e == want[k])
+        {
+            k++;
+        }
+    }
+    return k == want.size();
+}
+
+// Where the child said the player stood at shot `what`.
+bool ShotAt(const std::string& out, const char* what, xVec3& pos)
+{
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int n = 0;
+        char name[32] = {};
+        double x = 0, y = 0, z = 0;
+        if (std::sscanf(line.c_str(), "shot %d %31s at %lf %lf %lf", &n, name, &x, &y, &z) == 5 &&
+            std::strcmp(name, what) == 0)
+        {
+            pos = xVec3{f32(x), f32(y), f32(z)};
+            return true;
+        }
+    }
+    return false;
+}
+
+void Shot(zPlayer* player, const char* what)
+{
+    const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
+    std::printf("shot %d %s at %.3f %.3f %.3f\n", sShots++, what, double(pos.x), double(pos.y), double(pos.z));
+    gScreenDump = XSCREENDUMP_NATIVE;
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    // The level's script (fade, shake, portal) and the dense fog stay off
+    // for this run, also after the scene's reset.
+    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER"})
+    {
+        if (xBase* b = zSceneFindObject(xStrHash(name)))
+        {
+            xBaseDisable(b);
+        }
+    }
+    if (sUpdates == 1)
+    {
+        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "climb run");
+    }
+    DemoSceneHoldLights();
+    // After the reset the marker's own view shows the checkpoint.
+    DemoSceneHoldMarkerView(sFellToDeath ? nullptr : &kViewFrom, kViewYaw);
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (player == nullptr)
+    {
+        return;
+    }
+    if (sUpdates == kPadAt && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    if (sUpdates == kPlaceHitAt)
+    {
+        player->LoadCheckPointB(xVec3{-6.5f, 0.0f, -6.0f}, 0.5f * xPI);
+    }
+    if (sUpdates == kPlaceLedgeAt - 4)
+    {
+        // Round the hit trigger, not through it.
+        player->LoadCheckPointB(xVec3{-7.3f, 0.0f, -9.4f}, 0.0f);
+    }
+    if (sUpdates == kPlaceLedgeAt)
+    {
+        player->LoadCheckPointB(xVec3{5.0f, 0.0f, -9.4f}, 0.0f);
+    }
+    const s32 action = player->actionManager.GetCurrentActionID();
+    const xAnimState* state = (player->model != nullptr && player->model->Anim != nullptr)
+                                  ? player->model->Anim->Single->State
+                                  : nullptr;
+    const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
+    if (action != sLastAction || state != sLastState)
+    {
+        std::printf("trace %d %d %s at %.3f %.3f %.3f hp %d\n", sUpdates, action, state != nullptr ? state->Name : "-",
+                    double(pos.x), double(pos.y), double(pos.z), player->GetCurrentHitPoints());
+
+        sLastAction = action;
+        sLastState = state;
+    }
+    const char* name = state != nullptr ? state->Name : "";
+
+    if (std::strcmp(name, "LedgeGrab01") == 0 && sLedgeGrabAt < 0)
+    {
+        sLedgeGrabAt = sUpdates;
+    }
+    if (sLedgeGrabAt > 0 && sUpdates == sLedgeGrabAt + 8)
+    {
+        Shot(player, "hanging");
+    }
+    if (sLedgeGrabAt > 0 && sClimbedAt < 0 && sUpdates > sLedgeGrabAt + 8 && action == 0)
+    {
+        sClimbedAt = sUpdates;
+    }
+    if (sClimbedAt > 0 && sUpdates == sClimbedAt + 10)
+    {
+        Shot(player, "climbed");
+    }
+    if (action == 15)
+    {
+        sFellToDeath = true;
+    }
+    if (sFellToDeath && sResetAt < 0 && action == 0)
+    {
+        sResetAt = sUpdates;
+    }
+    // Once the reset's fade from black is over.
+    if (sResetAt > 0 && !sBackShot && sUpdates >= sResetAt + 10 && DemoSceneStill())
+    {
+        sBackShot = true;
+        Shot(player, "checkpoint");
+    }
+    std::fflush(stdout);
+}
+} // namespace
+
+TEST(DemoDiscClimbChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscClimb";
+    }
+    const std::filesystem::path disc = folder;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 1000;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscClimb, HitClimbAndFallToDeathShowInTheFigure)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscclimb.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscClimbChild.*");
+    const auto trace = Trace(out);
+    std::string shown;
+    for (const Change& e : trace)
+    {
+        shown += std::to_string(e.action) + ":" + e.state + " ";
+    }
+
+    // The hit trigger launches the figure, which lands and stands; the
+    // climb grabs, hangs, climbs and lands on the box; the walk off its
+    // back falls to death and the reset brings the idle back.
+    EXPECT_TRUE(InOrder(trace, {{13, "LaunchFront01", 0},
+                                {13, "LaunchLandFront01", 0},
+                                {0, "Idle01", 0},
+                                {5, "JumpStart02", 0},
+                                {11, "LedgeGrab01", 0},
+                                {11, "LedgeUp01", 0},
+                                {11, "LedgeLand01", 0},
+                                {0, "Idle01", 0},
+                                {7, "Fall01", 0},
+                                {15, "FallToDeathFall01", 0},
+                                {0, "Idle01", 0}}))
+        << shown;
+    for (const Change& e : trace)
+    {
+        if (e.action == 15)
+        {
+            EXPECT_EQ(e.hp, 0) << "the fall to death takes every hit point";
+        }
+    }
+    EXPECT_GT(trace.back().hp, 0) << "the reset gives the health back";
+
+    xVec3 hanging{}, climbed{}, checkpoint{};
+    ASSERT_TRUE(ShotAt(out, "hanging", hanging)) << shown;
+    ASSERT_TRUE(ShotAt(out, "climbed", climbed)) << shown;
+    ASSERT_TRUE(ShotAt(out, "checkpoint", checkpoint)) << shown;
+    // On top of the box, four units up.
+    EXPECT_NEAR(climbed.y, 4.0f, 0.05f);
+    EXPECT_GT(climbed.z, -8.0f);
+    // Back at the level's start.
+    EXPECT_NEAR(checkpoint.x, 0.0f, 0.01f);
+    EXPECT_NEAR(checkpoint.y, 0.0f, 0.01f);
+    EXPECT_NEAR(checkpoint.z, -2.5f, 0.01f);
+
+    DemoFigure hang, top, back;
+    ASSERT_TRUE(hang.Load(disc / "dump00000.bmp")) << shown;
+    ASSERT_TRUE(top.Load(disc / "dump00001.bmp")) << shown;
+    ASSERT_TRUE(back.Load(disc / "dump00002.bmp")) << shown;
+    int hangTop = 0, hangBottom = 0, upTop = 0, upBottom = 0, backTop = 0, backBottom = 0;
+    u32 hangCount = 0, upCount = 0, backCount = 0;
+    hang.Rows(hangTop, hangBottom, hangCount);
+    top.Rows(upTop, upBottom, upCount);
+    back.Rows(backTop, backBottom, backCount);
+    EXPECT_GT(hangCount, 100u);
+    EXPECT_GT(upCount, 100u);
+    // The climbed figure's feet are higher on the screen than the hanging
+    // figure's.
+    EXPECT_LT(upBottom, hangBottom - 20) << hangBottom << " " << upBottom;
+    // The figure shows again, standing at the checkpoint.
+    EXPECT_GT(backCount, 100u);
+    if (!::testing::Test::HasFailure())
+    {
+        std::filesystem::remove_all(disc);
+    }
+}
