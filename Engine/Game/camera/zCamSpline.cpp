@@ -66,9 +66,11 @@ void zCamSplineCommonMix::AddTweaks(const char* prefix)
 #ifdef X_DEBUG
     const char* p = prefix ? prefix : "";
     char n[160];
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "Debug Lines On"), &mDebugLines, 0, 1, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "Spring Response"), &mSpringResponse, 0.1f, 500.0f, nullptr, nullptr,
-                   DTF_BUFFER);
+    // The names are built on the stack: the tweak keeps its own copy.
+    std::snprintf(n, sizeof(n), "%sDebug Lines On", p);
+    xDebugAddTweak(n, &mDebugLines, 0, 1, nullptr, nullptr, DTF_BUFFER);
+    std::snprintf(n, sizeof(n), "%sSpring Response", p);
+    xDebugAddTweak(n, &mSpringResponse, 0.1f, 500.0f, nullptr, nullptr, DTF_BUFFER);
 #else
     (void)prefix;
 #endif
