@@ -389,7 +389,7 @@ TEST(JumpCurve, DefaultsAndTheSharedRecalculation)
 
 namespace
 {
-const Input kPunch{0.0f, 0.0f, false, true, true};
+const Input kPunch{0.0f, 0.0f, false, true, false, true};
 
 struct PunchCombo : CommonActions
 {
