@@ -1,3 +1,5 @@
+#include "zLaunch.h"
+#include "zSwitchLever.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -261,6 +263,9 @@ void zAssetRegisterSchemas()
     xFogRegisterSchemas();
     // Cutscene managers.
     zCutsceneMgrRegisterSchemas();
+    // Interactions.
+    zSwitchLeverRegisterSchemas();
+    zLaunchRegisterSchemas();
 }
 
 void zAssetStartup()

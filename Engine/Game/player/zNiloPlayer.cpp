@@ -34,10 +34,13 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerFall());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerLand());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerWalkStart());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTriggered());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerSwitchLever(k_NILO_SWITCH_LEVER_TIME));
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {
-        if (id > ePlayerAction_Land && id != ePlayerAction_WalkStart)
+        if (id > ePlayerAction_Land && id != ePlayerAction_WalkStart && id != ePlayerAction_Triggered &&
+            id != ePlayerAction_SwitchLever)
         {
             add(new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));
         }
