@@ -274,11 +274,11 @@ zLaunch::zLaunch(zLaunchAsset* a) : zInteraction(a != nullptr ? &a->base : nullp
 
     // The flight takes square roots over the gravity: a launch without a
     // downward pull or with its apex below the start cannot fly.
-    if (!(a->gravity > 0.0f) || !(a->height >= 0.0f))
+    flightValid = a->gravity > 0.0f && a->height >= 0.0f;
+    if (!flightValid)
     {
         xFAIL("The launch \"%s\" needs a gravity above 0 and a height of 0 or more (gravity %f, height %f)",
               zSceneGetName(this), (double)a->gravity, (double)a->height);
-        target = nullptr;
     }
     Reset();
 }

@@ -91,7 +91,7 @@ public:
     zLaunchAsset* GetAsset() const { return reinterpret_cast<zLaunchAsset*>(asset); }
     f32 GetJumpYaw() const { return jumpYaw; }
     // A launch without its object or target can never be started.
-    bool Usable() const { return asset != nullptr && object != nullptr && target != nullptr; }
+    bool Usable() const { return asset != nullptr && object != nullptr && target != nullptr && flightValid; }
 
     // The start test for one player: updates `alpha` to the largest marker
     // opacity seen and gives the player's yaw and the yaw still to turn.
@@ -109,6 +109,8 @@ public:
     f32 param = 0.0f;
     zLaunchState launchState = eLaunchStateReleased;
     xMat4x3 playerMat{};
+    // The asset's gravity is above 0 and its height 0 or more.
+    bool flightValid = false;
 
 private:
     void StartBlur();

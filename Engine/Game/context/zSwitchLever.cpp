@@ -179,9 +179,11 @@ void zSwitchLever::BuildEntity()
     xEntSetup(ent);
     ent->collType = XENT_COLLTYPE_STAT;
     ent->collLev = XENT_COLLLEV_MODEL;
-    ent->bound.type = k_XBOUNDTYPE_OBB;
+    // The bound is the model's box in the model's frame; without a model
+    // there is nothing to collide with.
     if (ent->model != nullptr)
     {
+        ent->bound.type = k_XBOUNDTYPE_OBB;
         ent->bound.mat = ent->model->Mat;
     }
     xEntInitForType(ent);

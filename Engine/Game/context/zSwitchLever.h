@@ -111,9 +111,12 @@ public:
     xEntAsset entAsset{};
     zSwitchLeverEnt* leverEnt = nullptr;
 
+    // The lever's animation table on the entity's model (none without a
+    // model or a scene).
+    void BuildAnimTable();
+
 private:
     void BuildEntity();
-    void BuildAnimTable();
     void Fire(xBase* sparks);
     xAnimSingle* Single() const;
 };
