@@ -1284,7 +1284,7 @@ void zPlayerSwitchLever::AddTweaks()
     char path[128];
     std::snprintf(path, sizeof(path), "Player|%s|SwitchLever|switchTime",
                   xSceneID2Name(globals.sceneCur, player != nullptr ? player->id : 0));
-    xDebugAddTweak(path, &switchTime, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak(path, &switchTime, 0.0f, 100.0f, nullptr, nullptr, DTF_BUFFER);
 #endif
 }
 
