@@ -73,16 +73,6 @@ void SetYaw(xMat4x3& m, f32 yaw)
     xMat3x3Euler(&m, yaw, 0.0f, 0.0f);
 }
 
-u32 AssetTypeOf(u32 id)
-{
-    PKRAssetTOCInfo info = {};
-    if (id == 0 || !xSTGetAssetInfo(id, &info) || info.typeref == nullptr)
-    {
-        return 0;
-    }
-    return info.typeref->typetag;
-}
-
 // The landing point named by `id`: a marker's position or a location's.
 const xVec3* FindTarget(u32 id)
 {
@@ -92,7 +82,7 @@ const xVec3* FindTarget(u32 id)
     {
         return nullptr;
     }
-    const u32 kind = AssetTypeOf(id);
+    const u32 kind = xSTAssetTypeTag(id);
     if (kind == xFourCC("MRKR"))
     {
         return size >= kMarkerBytes ? static_cast<const xVec3*>(data) : nullptr;

@@ -88,6 +88,14 @@ u32 SwitchChangeCB(xAnimTransition*, xAnimSingle* single, void* object)
     return 0;
 }
 
+// A spark emitter or a group (of spark emitters, checked when they fire)
+// named by `id`; anything else is no sparks.
+xBase* FindSparks(u32 id)
+{
+    xBase* b = zSceneFindObject(id);
+    return (b != nullptr && (b->baseType == eBaseTypeSparkEmitter || b->baseType == eBaseTypeGroup)) ? b : nullptr;
+}
+
 f32 SingleDuration(const xAnimSingle* s)
 {
     return (s != nullptr && s->State != nullptr && s->State->Data != nullptr) ? s->State->Data->Duration : 0.0f;
@@ -142,12 +150,12 @@ zSwitchLever::zSwitchLever(zSwitchLeverAsset* a)
     }
     if (a->sparkOffID != 0)
     {
-        sparksOff = zSceneFindObject(a->sparkOffID);
+        sparksOff = FindSparks(a->sparkOffID);
         xASSERTMSG(sparksOff, "The switch lever interaction can't find its sparksOff (ID=0x%08x)", a->sparkOffID);
     }
     if (a->sparkOnID != 0)
     {
-        sparksOn = zSceneFindObject(a->sparkOnID);
+        sparksOn = FindSparks(a->sparkOnID);
         xASSERTMSG(sparksOn, "The switch lever interaction can't find its sparksOn (ID=0x%08x)", a->sparkOnID);
     }
     Reset();
@@ -224,7 +232,8 @@ void zSwitchLever::BuildAnimTable()
             continue;
         }
         const u32 fileID = xStrHashCat(r.animID, ".anm");
-        void* raw = xSTFindAsset(fileID);
+        // Only an animation asset can be read as one.
+        void* raw = xSTAssetTypeTag(fileID) == xFourCC("ANIM") ? xSTFindAsset(fileID) : nullptr;
         if (raw == nullptr || st == nullptr)
         {
             xFAIL("The SwitchLever \"%s\"  cannot find it's %s animation (ID=0x%08x)", zSceneGetName(this), r.name,
