@@ -755,8 +755,15 @@ TEST_F(Interactions, AMissingOrWrongTriggerIsNeverInsideAndShowsNoIcon)
     notATrigger.id = 0x7010;
     notATrigger.baseType = eBaseTypeGroup;
     zSceneObjHashtableAdd(notATrigger.id, &notATrigger);
+    // A trigger that is not an interaction volume.
+    zEntTriggerFullAsset plainAsset = trigAsset;
+    plainAsset.ent.base.id = 0x7011;
+    plainAsset.trig.flags = 0;
+    zEntTrigger plain{};
+    zEntTriggerInit(&plain, &plainAsset.ent, sizeof(plainAsset));
+    zSceneObjHashtableAdd(plainAsset.ent.base.id, &plain);
     zCamGetGroupMatrix()->pos = {0, 0, 0.5f};
-    for (u32 id : {0u, 0x7777u, notATrigger.id})
+    for (u32 id : {0u, 0x7777u, notATrigger.id, plainAsset.ent.base.id})
     {
         leverAsset.base.triggerID = id;
         zSwitchLever lever(&leverAsset);
