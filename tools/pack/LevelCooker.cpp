@@ -391,6 +391,25 @@ void CameraKinds(std::vector<Kind>& v)
                          Num("mDistanceScale", K::F32, 1.0, 0.0, 5.0), Num("mPhiOffset", K::F32, 0.0, -15.0, 15.0),
                          Num("mYawOffset", K::F32, 0.0, -50.0, 50.0), Num("mNearWallScale", K::F32, 1.0, 0.0, 5.0),
                          Num("mFarWallScale", K::F32, 1.0, 0.0, 5.0)}));
+
+// Interactions: switch levers (a trigger interaction with its model, four
+// animation names, an optional light and spark emitters) and launches (a
+// launch object and a landing point: a 'MRKR' marker or a location), and
+// the markers themselves.
+void InteractionKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("interaction:SwitchLever", 3,
+                        {Num("initiallyActive", K::Bool, 1), Num("initiallyAvailable", K::Bool, 1), Pad(2),
+                         Req(Of("triggerID", K::Ref)), V3("location"), Num("yaw", K::F32, 0.0, -7.0, 7.0),
+                         Req(Of("modelID", K::Ref)), Req(Of("offIdleAnimID", K::Hash)),
+                         Req(Of("onIdleAnimID", K::Hash)), Req(Of("switchOffAnimID", K::Hash)),
+                         Req(Of("switchOnAnimID", K::Hash)), Of("lightID", K::Ref), Of("sparkOffID", K::Ref),
+                         Of("sparkOnID", K::Ref), Num("initiallyOn", K::Bool, 0), Pad(3)}));
+    v.push_back(Dynamic("interaction:Launch", 3,
+                        {Num("initiallyActive", K::Bool, 1), Num("initiallyAvailable", K::Bool, 1), Pad(2),
+                         Of("launchType", K::Hash), Req(Of("launchObject", K::Ref)), Req(Of("targetAsset", K::Ref)),
+                         Num("gravity", K::F32, 20.0, 0.001, 1000.0), Num("height", K::F32, 2.0, 0.0, 1000.0)}));
+    v.push_back(Plain("MRKR", Head::None, 0, false, {V3("pos")}));
 }
 
 // Level lights, light kits and fog. A kit light's rows are those of the
@@ -786,6 +805,7 @@ const std::vector<Kind>& Kinds()
             v.push_back(k);
         }
         LightKinds(v);
+        InteractionKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.

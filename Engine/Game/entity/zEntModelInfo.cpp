@@ -29,24 +29,10 @@ const xPKRSchemaStep s_minfInstSchema[] = {xPKRS_U32(1), xPKRS_U16(1), xPKRS_U8(
 const xPKRSchemaStep s_minfSchema[] = {xPKRS_U32(5), xPKRS_Tail(4, 4, s_minfInstSchema), xPKRS_RestU8(),
                                        xPKRS_End()};
 
-u32 AssetTypeOf(u32 id)
-{
-    if (id == 0)
-    {
-        return 0;
-    }
-    PKRAssetTOCInfo info = {};
-    if (!xSTGetAssetInfo(id, &info) || !info.typeref)
-    {
-        return 0;
-    }
-    return info.typeref->typetag;
-}
-
 // The model-info asset `id` with its size, or null when `id` is not one.
 xModelAssetInfo* FindModelInfo(u32 id, u32* size)
 {
-    if (AssetTypeOf(id) != xFourCC("MINF"))
+    if (xSTAssetTypeTag(id) != xFourCC("MINF"))
     {
         return nullptr;
     }
@@ -204,7 +190,7 @@ void zEntParseModelInfo(xEnt* ent, u32 id)
     {
         return;
     }
-    if (AssetTypeOf(id) == xFourCC("MINF"))
+    if (xSTAssetTypeTag(id) == xFourCC("MINF"))
     {
         // A model-info asset too short for its own entries.
         xASSERTMSG(false, "damaged model info %08X for ent %08X (%s)", id, EntID(ent), EntName(ent));

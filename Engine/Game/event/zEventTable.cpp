@@ -1001,14 +1001,14 @@ const char* const sEventTable[eEventCount] = {
     "Event0987", // 987
     "CreditsEndedBackToMainMenu", // 988
     "DestroyAllRubbles", // 989
-    "Event0990", // 990
-    "Event0991", // 991
-    "Event0992", // 992
-    "Event0993", // 993
-    "Event0994", // 994
-    "Event0995", // 995
-    "Event0996", // 996
-    "Event0997", // 997
+    "LeverSwitchTurnedOn", // 990
+    "LeverSwitchTurnedOff", // 991
+    "TriggerAnim", // 992
+    "TriggeredAnimDone", // 993
+    "Activate", // 994
+    "Deactivate", // 995
+    "Available", // 996
+    "Unavailable", // 997
     "Event0998", // 998
     "Event0999", // 999
     "Event1000", // 1000

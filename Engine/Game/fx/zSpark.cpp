@@ -11,3 +11,7 @@ void zSparkSceneExit()
 void zSparkEmitter::Update(xBase*, f32)
 {
 }
+
+void zSparkEmitter::EmitOnce(xBase*, xEnt*)
+{
+}

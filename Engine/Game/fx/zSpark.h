@@ -7,6 +7,7 @@
 #include "xTypes.h"
 
 struct xBase;
+struct xEnt;
 
 void zSparkSceneEnter();
 
@@ -15,6 +16,8 @@ void zSparkSceneExit();
 namespace zSparkEmitter
 {
 void Update(xBase* emitter, f32 dt);
+// Fires the emitter once from `ent`; for now it emits nothing.
+void EmitOnce(xBase* emitter, xEnt* ent);
 } // namespace zSparkEmitter
 
 #endif

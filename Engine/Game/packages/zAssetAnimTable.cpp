@@ -1,5 +1,6 @@
 #include "zAssetAnimTable.h"
 #include "zNiloPlayer.h"
+#include "zLaunch.h"
 
 #include "xAnim.h"
 #include "xDebug.h"
@@ -25,11 +26,11 @@ struct NamedConstructor
     u32 hash;
 };
 
-// Named constructors of the props that build their own tables. Neither
-// prop exists yet, so neither builds a table.
+// Named constructors of the props that build their own tables. The
+// springboard does not exist yet, so it builds no table.
 NamedConstructor animTable[] = {
     {"Springboard", nullptr, 0},
-    {"zLaunch_AnimTable", nullptr, 0},
+    {"zLaunch_AnimTable", zLaunch::CreateAnimTable, 0},
 };
 
 struct BrainEntry

@@ -1,5 +1,7 @@
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
+#include "zLaunch.h"
+#include "zSwitchLever.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -273,6 +275,9 @@ void zAssetRegisterSchemas()
     xFogRegisterSchemas();
     // Cutscene managers.
     zCutsceneMgrRegisterSchemas();
+    // Interactions.
+    zSwitchLeverRegisterSchemas();
+    zLaunchRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -29,6 +29,7 @@
 #include "zNPCCommon.h"
 #include "zPad.h"
 #include "zPlayerAction.h"
+#include "zCommonPlayerActions.h"
 #include "zScene.h"
 
 #include <algorithm>
@@ -406,6 +407,24 @@ void zCommonPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBase
     case eEventFirstLedgeGrab:
         ledge.flags |= k_LEDGE_HAS_GRABBED;
         return;
+    case eEventTriggerAnim:
+    {
+        zPlayerAction* a = actionManager.GetListSize() > ePlayerAction_Triggered
+                               ? actionManager.GetAction(ePlayerAction_Triggered)
+                               : nullptr;
+        zPlayerTriggered* t = a != nullptr ? a->AsTriggered() : nullptr;
+        xASSERTMSG(t, "No triggered action, but we are triggering an animation");
+        if (t != nullptr)
+        {
+            // The index is the first parameter, truncated: 2.7 asks for
+            // the third animation; a negative value, 4 or more asks for
+            // none.
+            const f32 v = params != nullptr ? params[0] : -1.0f;
+            const s32 index = (v >= 0.0f && v < 4.0f) ? s32(v) : zPlayerTriggered::k_NO_ANIM;
+            t->TriggerAnim(index, from);
+        }
+        break;
+    }
     case eEventControlOff:
     case eEventControlOn:
     case eEventControlOffNoLetterbox:

@@ -377,6 +377,7 @@ public:
     bool GotoInteraction(zInteraction* interaction, const pointer_asset* pointer);
     void StopInteraction(zInteraction* interaction);
     virtual bool AllowInteraction(zInteraction*) { return true; }
+    bool IsInteractioning() const override { return currAction != nullptr; }
 
     // ---- damage, health, upgrades, effects (zCommonPlayerDamage.cpp) ----
     bool Damage(const zCombatDamageInfo& info) override;

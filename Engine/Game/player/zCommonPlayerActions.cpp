@@ -5,19 +5,23 @@
 #include "xDebug.h"
 #include "xDebugTweak.h"
 #include "xEnt.h"
+#include "xEvent.h"
 #include "xModel.h"
 #include "xRand.h"
 #include "xScene.h"
 #include "zBase.h"
 #include "zCommonPlayer.h"
 #include "zGlobals.h"
+#include "zInteraction.h"
 #include "zOneLiner.h"
 #include "zPlayerOneLinerData.h"
 #include "zPlayer.h"
 #include "zScene.h"
+#include "zSwitchLever.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace zCommonPlayerActionsLocal;
 
@@ -1313,4 +1317,241 @@ u32 zPlayerCheat::anCheatEndCheck(xAnimTransition*, xAnimSingle* s, void*)
         return 0;
     }
     return ActionOf<zPlayerCheat>(s->State->CallbackData)->CheatEndCheck(nullptr, s);
+
+// ---- triggered animations -----------------------------------------------------------
+
+namespace
+{
+// A guard on a transition out of an action's states into another action's:
+// the action of the state being left decides.
+template <class A, u32 (A::*M)(xAnimTransition*, xAnimSingle*)>
+u32 Source(xAnimTransition* tran, xAnimSingle* single)
+{
+    if (single == nullptr || single->State == nullptr || single->State->CallbackData == nullptr)
+    {
+        return 0;
+    }
+    return (ActionOf<A>(single->State->CallbackData)->*M)(tran, single);
+}
+
+constexpr u16 k_TRIGGERED_PRIORITY = 200;
+constexpr u16 k_TRIGGERED_EXIT_PRIORITY = 2000;
+constexpr u32 k_TRIGGERED_USER_FLAGS = 0x20;
+constexpr u32 k_SWITCH_LEVER_USER_FLAGS = 0x2020;
+constexpr s32 k_ONELINER_SWITCH_LEVER = 10;
+} // namespace
+
+void zPlayerTriggered::AddStandardTransitionsFrom(xAnimTable* table, const char* source)
+{
+    AddTransitionsFrom(table, source, k_TRIGGERED_PRIORITY, 0.15f, 0, 0);
+}
+
+void zPlayerTriggered::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                          u32 userFlags)
+{
+    for (const char* name : {"Triggered01", "Triggered02", "Triggered03", "Triggered04"})
+    {
+        AddActionTransition(table, source, name, anTriggeredAnimCheck, priority, blend, flags, userFlags);
+    }
+}
+
+void zPlayerTriggered::AddStates(xAnimTable* table)
+{
+    const char* names[4] = {"Triggered01", "Triggered02", "Triggered03", "Triggered04"};
+    for (s32 i = 0; i < 4; i++)
+    {
+        triggeredAnims[i] = NewState(table, names[i], AnimState_EndTransition, k_TRIGGERED_USER_FLAGS, 1.0f, nullptr,
+                                     nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+void zPlayerTriggered::AddActionTransitions(xAnimTable* table)
+{
+    manager->AddTransitionsTo(ePlayerAction_Idle, table, GetTransitionString(), k_TRIGGERED_EXIT_PRIORITY, 0.15f,
+                              kEnd, 0);
+}
+
+void zPlayerTriggered::Reset()
+{
+    triggeredAnimIndex = k_NO_ANIM;
+}
+
+void zPlayerTriggered::End()
+{
+    const f32 params[4] = {f32(triggeredAnimIndex), 0.0f, 0.0f, 0.0f};
+    zEntEvent(triggeredAnimSender, player, eEventTriggeredAnimDone, params);
+    triggeredAnimIndex = k_NO_ANIM;
+}
+
+void zPlayerTriggered::TriggerAnim(s32 index, xBase* sender)
+{
+    triggeredAnimIndex = index;
+    triggeredAnimSender = sender;
+}
+
+u32 zPlayerTriggered::TriggeredAnimCheck(xAnimTransition* tran, xAnimSingle*)
+{
+    if (triggeredAnimIndex < 0 || triggeredAnimIndex >= k_NO_ANIM || tran == nullptr)
+    {
+        return 0;
+    }
+    return tran->Dest == triggeredAnims[triggeredAnimIndex];
+}
+
+u32 zPlayerTriggered::anTriggeredAnimCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Dest<zPlayerTriggered, &zPlayerTriggered::TriggeredAnimCheck>(t, s);
+}
+
+// ---- interactions -------------------------------------------------------------------
+
+void zPlayerInteraction::Begin()
+{
+    player->TurnControlOn(CONTROL_OWNER_INTERACTION);
+}
+
+void zPlayerInteraction::End()
+{
+    zCommonPlayer* cp = GetCommonPlayer();
+    if (cp != nullptr && cp->currAction != nullptr)
+    {
+        zInteraction* in = cp->currAction;
+        zEntEvent(in, eEventStop);
+        cp->currAction = nullptr;
+    }
+}
+
+u32 zPlayerInteraction::NotInteractingCheck(xAnimTransition*, xAnimSingle*)
+{
+    return !player->IsInteractioning();
+}
+
+bool zPlayerInteraction::StartCheck(s32 type) const
+{
+    const zCommonPlayer* cp = GetCommonPlayer();
+    return cp != nullptr && cp->IsInteractioning() && cp->currAction != nullptr &&
+           cp->currAction->GetType() == type && cp->autoMoveMode == eAutoMoveOff;
+}
+
+u32 zPlayerInteraction::anNotInteractingCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Source<zPlayerInteraction, &zPlayerInteraction::NotInteractingCheck>(t, s);
+}
+
+// ---- switch lever -------------------------------------------------------------------
+
+void zPlayerSwitchLever::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
+                                            u32 flags, u32 userFlags)
+{
+    AddActionTransition(table, source, "SwitchLeverOff01", anTurnOffCheck, priority, blend, flags, userFlags);
+    AddActionTransition(table, source, "SwitchLeverOn01", anTurnOnCheck, priority, blend, flags, userFlags);
+}
+
+void zPlayerSwitchLever::AddStates(xAnimTable* table)
+{
+    for (const char* name : {"SwitchLeverOff01", "SwitchLeverOn01", "SwitchLeverOnLand01"})
+    {
+        NewState(table, name, AnimState_EndTransition, k_SWITCH_LEVER_USER_FLAGS, 1.0f, nullptr, nullptr, 0.0f,
+                 nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+void zPlayerSwitchLever::AddInternalTransitions(xAnimTable* table)
+{
+    xAnimTableNewTransition(table, "SwitchLeverOn01", "SwitchLeverOnLand01", nullptr, anLandCB, kEnd, 0, 0.0f, 0.0f,
+                            1000, 0, 0.0f, nullptr);
+}
+
+void zPlayerSwitchLever::AddActionTransitions(xAnimTable* table)
+{
+    zCommonPlayerActionsNormalTransitions(manager, table, "SwitchLeverOff01 SwitchLeverOnLand01", 1000, 0.15f, 0, 0);
+    StandardTo(manager, table, GetTransitionString(), {ePlayerAction_Launch, ePlayerAction_Hit});
+    AddActionTransition(table, GetTransitionString(), "Idle01", anNotInteractingCheck, 1000, 0.15f, 0, 0);
+}
+
+void zPlayerSwitchLever::AddTweaks()
+{
+#ifdef X_DEBUG
+    char path[128];
+    std::snprintf(path, sizeof(path), "Player|%s|SwitchLever|switchTime",
+                  xSceneID2Name(globals.sceneCur, player != nullptr ? player->id : 0));
+    xDebugAddTweak(path, &switchTime, 0.0f, 100.0f, nullptr, nullptr, DTF_BUFFER);
+#endif
+}
+
+void zPlayerSwitchLever::Begin()
+{
+    zOneLinerSystemPlay(player, k_ONELINER_SWITCH_LEVER);
+    zPlayerInteraction::Begin();
+    started = 0;
+    zCommonPlayer* cp = GetCommonPlayer();
+    zInteraction* in = cp != nullptr ? cp->currAction : nullptr;
+    const xEnt* lever = in != nullptr ? in->GetObject() : nullptr;
+    if (lever != nullptr && lever->model != nullptr && lever->model->Mat != nullptr && player->model != nullptr &&
+        player->model->Mat != nullptr)
+    {
+        *player->model->Mat = *lever->model->Mat;
+    }
+}
+
+void zPlayerSwitchLever::Update(f32 dt)
+{
+    player->DefaultUpdate(dt);
+    zCommonPlayer* cp = GetCommonPlayer();
+    const xAnimSingle* s = FirstSingle(player);
+    if (cp != nullptr && cp->currAction != nullptr && !started && s != nullptr && s->Time >= switchTime)
+    {
+        started = 1;
+        cp->Set_Invincibility();
+        cp->currAction->Ready();
+    }
+}
+
+void zPlayerSwitchLever::End()
+{
+    zPlayerInteraction::End();
+    if (zCommonPlayer* cp = GetCommonPlayer())
+    {
+        cp->Clear_Invincibility();
+    }
+}
+
+u32 zPlayerSwitchLever::TurnOnCheck(xAnimTransition*, xAnimSingle*)
+{
+    if (!StartCheck(eInteractionTypeSwitchLever))
+    {
+        return 0;
+    }
+    return static_cast<const zSwitchLever*>(GetCommonPlayer()->currAction)->GetState() == eSwitchLeverOff;
+}
+
+u32 zPlayerSwitchLever::TurnOffCheck(xAnimTransition*, xAnimSingle*)
+{
+    if (!StartCheck(eInteractionTypeSwitchLever))
+    {
+        return 0;
+    }
+    return static_cast<const zSwitchLever*>(GetCommonPlayer()->currAction)->GetState() == eSwitchLeverOn;
+}
+
+u32 zPlayerSwitchLever::LandCB(xAnimTransition*, xAnimSingle*)
+{
+    if (zCommonPlayer* cp = GetCommonPlayer())
+    {
+        cp->Clear_Invincibility();
+    }
+    return 0;
+}
+
+u32 zPlayerSwitchLever::anTurnOnCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Dest<zPlayerSwitchLever, &zPlayerSwitchLever::TurnOnCheck>(t, s);
+}
+u32 zPlayerSwitchLever::anTurnOffCheck(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Dest<zPlayerSwitchLever, &zPlayerSwitchLever::TurnOffCheck>(t, s);
+}
+u32 zPlayerSwitchLever::anLandCB(xAnimTransition* t, xAnimSingle* s, void*)
+{
+    return Asserting<zPlayerSwitchLever, &zPlayerSwitchLever::LandCB>(t, s);
 }

@@ -14,6 +14,7 @@
 // the action found in the callback data of a state.
 
 #include "xAnim.h"
+#include "xBase.h"
 #include "zPlayerAction.h"
 
 class zCommonPlayer;
@@ -408,5 +409,84 @@ public:
     static u32 anCheatBeginCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
     static u32 anCheatEndCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
 };
+
+// ---- triggered animations and interactions ----------------------------------
+
+// Plays one of four scripted animations a level object asks for with
+// eEventTriggerAnim, and reports the end with eEventTriggeredAnimDone.
+class zPlayerTriggered : public zPlayerAction
+{
+public:
+    static constexpr s32 k_NO_ANIM = 4;
+    static const char* GetTransitionString() { return "Triggered#"; }
+    // Entries come in below the other entries: priority 200.
+    void AddStandardTransitionsFrom(xAnimTable* table, const char* source) override;
+    void AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                            u32 userFlags) override;
+    u32 GetID() const override { return ePlayerAction_Triggered; }
+    void AddStates(xAnimTable* table) override;
+    void AddActionTransitions(xAnimTable* table) override;
+    void Reset() override;
+    void End() override;
+    zPlayerTriggered* AsTriggered() override { return this; }
+
+    // Asks for animation `index` (0 to 3; anything else asks for none).
+    void TriggerAnim(s32 index, xBase* sender);
+
+    u32 TriggeredAnimCheck(xAnimTransition* tran, xAnimSingle* single);
+    static u32 anTriggeredAnimCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+
+    xAnimState* triggeredAnims[4] = {};
+    xBase* triggeredAnimSender = nullptr;
+    s32 triggeredAnimIndex = k_NO_ANIM;
+};
+
+// Base of the actions that run a player interaction: control comes back
+// from the interaction when the action begins, and the interaction is
+// stopped when it ends.
+class zPlayerInteraction : public zCommonPlayerAction
+{
+public:
+    void Begin() override;
+    void End() override;
+
+    u32 NotInteractingCheck(xAnimTransition* tran, xAnimSingle* single);
+    // Interacting with an interaction of `type`, and the walk to it over.
+    bool StartCheck(s32 type) const;
+    static u32 anNotInteractingCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+};
+
+// Pulls a switch lever: snaps the player to the lever, plays the push that
+// turns it on or off and tells the lever when the push reaches the switch
+// point.
+class zPlayerSwitchLever : public zPlayerInteraction
+{
+public:
+    explicit zPlayerSwitchLever(f32 time) : switchTime(time) {}
+    static const char* GetTransitionString() { return "SwitchLever*"; }
+    void AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                            u32 userFlags) override;
+    u32 GetID() const override { return ePlayerAction_SwitchLever; }
+    void AddStates(xAnimTable* table) override;
+    void AddInternalTransitions(xAnimTable* table) override;
+    void AddActionTransitions(xAnimTable* table) override;
+    void Begin() override;
+    void Update(f32 dt) override;
+    void End() override;
+    void AddTweaks() override;
+
+    u32 TurnOnCheck(xAnimTransition* tran, xAnimSingle* single);
+    u32 TurnOffCheck(xAnimTransition* tran, xAnimSingle* single);
+    u32 LandCB(xAnimTransition* tran, xAnimSingle* single);
+    static u32 anTurnOnCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anTurnOffCheck(xAnimTransition* tran, xAnimSingle* single, void* data);
+    static u32 anLandCB(xAnimTransition* tran, xAnimSingle* single, void* data);
+
+    f32 switchTime; // seconds into the push at which the lever switches
+    u8 started = 0; // the lever has been told to switch during this push
+};
+
+// The main character's switch point in its lever push.
+constexpr f32 k_NILO_SWITCH_LEVER_TIME = 0.2666667f;
 
 #endif

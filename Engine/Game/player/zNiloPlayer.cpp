@@ -268,12 +268,15 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerDefeated());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerFallToDeath());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zCommonPlayerDash());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTriggered());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerSwitchLever(k_NILO_SWITCH_LEVER_TIME));
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {
         const bool built = id <= ePlayerAction_Land || id == ePlayerAction_WalkStart ||
                            (id >= ePlayerAction_Dodge && id <= ePlayerAction_FallToDeath) ||
-                           id == ePlayerAction_Dash || id == ePlayerAction_Punch || id == ePlayerAction_Cheat;
+                           id == ePlayerAction_Dash || id == ePlayerAction_Punch || id == ePlayerAction_Cheat ||
+                           id == ePlayerAction_Triggered || id == ePlayerAction_SwitchLever;
         if (!built)
         {
             add(new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));

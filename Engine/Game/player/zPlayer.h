@@ -201,6 +201,8 @@ public:
     virtual void RenderTransparent(f32 alpha);
     virtual void SetEnemyIsNear(bool nearby);
     virtual bool IsJumping();
+    // True while the player operates an interaction.
+    virtual bool IsInteractioning() const { return false; }
     virtual void ParseIni();
     virtual void AddStates(xAnimTable* table);
     virtual void AddTransitions(xAnimTable* table);

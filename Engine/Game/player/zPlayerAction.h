@@ -14,6 +14,7 @@
 
 class zPlayer;
 class zPlayerActionManager;
+class zPlayerTriggered;
 struct xScene;
 struct xEntFrame;
 
@@ -43,6 +44,8 @@ public:
     virtual void Render();
     virtual void Timestep(f32 dt);
     virtual void AddTweaks();
+    // The triggered-animation action, or null for any other.
+    virtual zPlayerTriggered* AsTriggered() { return nullptr; }
 
     // State creation with this action as the states' callback data.
     xAnimState* NewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed,

@@ -19,3 +19,7 @@ void zEntSimpleObj_MgrUpdateRender(RpWorld*, f32)
 void zEntSimpleObj_MgrCustomRender()
 {
 }
+
+void zEntSimpleObj_CustomMove(xEnt*, xScene*, f32, xEntFrame*)
+{
+}

@@ -9,6 +9,8 @@
 #include "zEnt.h"
 
 struct zScene;
+struct xScene;
+struct xEntFrame;
 struct RpWorld;
 struct RpAtomic;
 struct xModelInstance;
@@ -45,7 +47,14 @@ struct zEntSimpleObj : zEnt
     zEntAnimData anim;
 };
 
+// Simple-object flag: the object moves (a launch drives its model).
+constexpr u32 k_ZENTSIMPLEOBJ_MOVING = 0x8;
+
 void zEntSimpleObj_Setup(zEntSimpleObj* obj);
+
+// The move of a simple object whose model matrix another object writes: it
+// keeps that matrix, so for now it does nothing.
+void zEntSimpleObj_CustomMove(xEnt* ent, xScene* sc, f32 dt, xEntFrame* frame);
 
 void zEntSimpleObj_MgrInit(zEntSimpleObj** objs, u32 count);
 

@@ -35,6 +35,7 @@
 #include "zCounter.h"
 #include "zCutsceneMgr.h"
 #include "zDispatcher.h"
+#include "zLaunch.h"
 #include "zPlayer.h"
 #include "zPortal.h"
 #include "zProgressScript.h"
@@ -43,6 +44,7 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zScript.h"
+#include "zSwitchLever.h"
 #include "zTimer.h"
 #include "zVolume.h"
 
@@ -307,8 +309,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Grapple", eBaseTypeGrapple, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Hangable", eBaseTypeHangableObj, 0, 0, nullptr, nullptr, nullptr},
-    {"interaction:Launch", eBaseTypeLaunch, 0, 0, nullptr, nullptr, nullptr},
-    {"interaction:SwitchLever", eBaseTypeSwitchLever, 0, 0, nullptr, nullptr, nullptr},
+    {"interaction:Launch", eBaseTypeLaunch, (u32)sizeof(zLaunch), 0, zLaunch::Init, zSceneRecordHead<zLaunch>,
+     zSceneRecordOf<zLaunch>},
+    {"interaction:SwitchLever", eBaseTypeSwitchLever, (u32)sizeof(zSwitchLever), 0, zSwitchLever::Init,
+     zSceneRecordHead<zSwitchLever>, zSceneRecordOf<zSwitchLever>},
     {"Quorvalians:Icon", eBaseTypeIcon, 0, 0, nullptr, nullptr, nullptr},
     {"npc:group", eBaseTypeNPCGroup, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},

@@ -13,6 +13,7 @@
 #include "RwMatrix.h"
 #include "iCamera.h"
 #include "xCameraFX.h"
+#include "xEvent.h"
 #include "xFXHighDynamicRange.h"
 #include "xModel.h"
 #include "xScrFx.h"
@@ -84,6 +85,12 @@ void StepHook(const char* step)
     xFXHighDynamicRangeGetTuning().render = !sGlowOff;
     sNumFlareSources = 0;
     sNumFlares = 0;
+    // The switch lever is drawn bright too (as interactions are); only the
+    // glowing model is to glow here.
+    if (xBase* lever = zSceneFindObject(xStrHash("DE01 LEVER")))
+    {
+        zEntEvent(lever, eEventInvisible);
+    }
     if (sShot || sSceneUpdates <= 20 || !DemoSceneStill())
     {
         return;

@@ -521,6 +521,16 @@ s32 xSTGetAssetInfo(u32 aid, PKRAssetTOCInfo* info)
     return 0;
 }
 
+u32 xSTAssetTypeTag(u32 aid)
+{
+    PKRAssetTOCInfo info = {};
+    if (aid == 0 || !xSTGetAssetInfo(aid, &info) || info.typeref == nullptr)
+    {
+        return 0;
+    }
+    return info.typeref->typetag;
+}
+
 s32 xSTGetAssetInfoByType(u32 type, s32 index, PKRAssetTOCInfo* info)
 {
     if (g_pkrf == nullptr)

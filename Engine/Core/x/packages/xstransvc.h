@@ -69,6 +69,8 @@ st_PACKER_ATOC_NODE* xSTFindAssetNode(u32 aid, u32* size = nullptr);
 s32 xSTAssetCountByType(u32 type);
 void* xSTFindAssetByType(u32 type, s32 index, u32* size = nullptr);
 s32 xSTGetAssetInfo(u32 aid, PKRAssetTOCInfo* info);
+// The type tag of asset `aid` ('MINF', 'ANIM'...), 0 when no asset has it.
+u32 xSTAssetTypeTag(u32 aid);
 s32 xSTGetAssetInfoByType(u32 type, s32 index, PKRAssetTOCInfo* info);
 const char* xSTAssetName(u32 aid);
 const char* xSTAssetName(void* instance);

@@ -4,6 +4,12 @@
 // idle and landing variant choosers.
 
 #include "PlayerActionsFixture.h"
+#include "xEvent.h"
+#include "xString.h"
+#include "zEntTrigger.h"
+#include "zIcon.h"
+#include "zLaunch.h"
+#include "zSwitchLever.h"
 #include "xRand.h"
 #include "zCamera.h"
 #include "zScene.h"
@@ -495,4 +501,441 @@ TEST_F(PunchCombo, CheatModeHoldsTheLoopAndReturnsToIdle)
     Step(kStill);
     EXPECT_EQ(Action(), 0);
     EXPECT_EQ(State(), "Idle01");
+}
+
+
+// ---- triggered animations, interactions, levers and launches ----------------------
+
+namespace
+{
+std::vector<u32> gLeverEvents;
+s32 RecordLeverCB(xBase*, xBase*, u32 event, const f32*, xBase*, u32)
+{
+    gLeverEvents.push_back(event);
+    return 1;
+}
+
+// The common player's fixture plus a scene id table, a sphere interaction
+// volume of radius 2 at the origin and switch-lever and launch assets.
+struct Interactions : CommonActions
+{
+    zEntTriggerFullAsset trigAsset{};
+    zEntTrigger trig{};
+    zSwitchLeverAsset leverAsset{};
+    xEnt launchEnt{};
+    xModelInstance launchInst{};
+    xMat4x3 launchMat{};
+    zLaunchAsset launchAsset{};
+    xVec3 launchTarget{4.0f, 0.0f, 0.0f};
+    xMat4x3 playerMat{};
+
+    static constexpr u32 kTrig = 0x7001;
+    static constexpr u32 kLever = 0x7002;
+    static constexpr u32 kLaunchObj = 0x7003;
+    static constexpr u32 kLaunch = 0x7004;
+
+    void SetUp() override
+    {
+        CommonActions::SetUp();
+        zSceneObjHashtableInit(64);
+        trigAsset.ent.base.id = kTrig;
+        trigAsset.ent.base.baseType = eBaseTypeTrigger;
+        trigAsset.ent.base.baseFlags = k_XBASE_ENABLED;
+        trigAsset.ent.subtype = eEntTriggerTypeSphere;
+        trigAsset.ent.scale = {1, 1, 1};
+        trigAsset.trig.p[0] = {0, 0, 0};
+        trigAsset.trig.p[1] = {2, 0, 0};
+        trigAsset.trig.flags = eInteractionVolume;
+        zEntTriggerInit(&trig, &trigAsset.ent, sizeof(trigAsset));
+        trig.baseFlags |= k_XBASE_ENABLED;
+        zSceneObjHashtableAdd(kTrig, &trig);
+
+        leverAsset.base.base.head.base.id = kLever;
+        leverAsset.base.base.head.base.baseType = eBaseTypeSwitchLever;
+        leverAsset.base.base.head.type = xStrHash(zSwitchLeverAsset::type_name());
+        leverAsset.base.base.head.version = zSwitchLeverAsset::VERSION;
+        leverAsset.base.base.initiallyActive = 1;
+        leverAsset.base.base.initiallyAvailable = 1;
+        leverAsset.base.triggerID = kTrig;
+        leverAsset.location = {0, 0, 1};
+
+        launchMat.right = {1, 0, 0};
+        launchMat.up = {0, 1, 0};
+        launchMat.at = {0, 0, 1};
+        launchInst.Mat = &launchMat;
+        launchEnt.model = &launchInst;
+        launchEnt.id = kLaunchObj;
+        launchEnt.baseType = eBaseTypeTrigger + 100; // any entity kind
+        launchEnt.baseFlags = k_XBASE_ENABLED | k_XBASE_IS_ENTITY;
+        zSceneObjHashtableAdd(kLaunchObj, &launchEnt);
+        launchAsset.base.head.base.id = kLaunch;
+        launchAsset.base.head.base.baseType = eBaseTypeLaunch;
+        launchAsset.base.initiallyActive = 1;
+        launchAsset.base.initiallyAvailable = 1;
+        launchAsset.launchObject = kLaunchObj;
+        launchAsset.gravity = 20.0f;
+        launchAsset.height = 2.0f;
+
+        // The player's model stands where its frame is.
+        playerMat = frame.mat;
+        inst.Mat = &playerMat;
+        p->bound.type = k_XBOUNDTYPE_SPHERE;
+        gLeverEvents.clear();
+    }
+    void TearDown() override
+    {
+        zSceneObjHashtableExit();
+        CommonActions::TearDown();
+    }
+
+    void PlaceAt(zCommonPlayer* who, const xVec3& at)
+    {
+        who->bound.type = k_XBOUNDTYPE_SPHERE;
+        who->bound.sph.center = at;
+    }
+    zLaunch MakeLaunch()
+    {
+        zLaunch l(&launchAsset);
+        // Markers come from the scene's package; here the target is given.
+        l.target = &launchTarget;
+        l.SceneInit();
+        return l;
+    }
+};
+} // namespace
+
+TEST_F(CommonActions, TriggerAnimPlaysTheTruncatedIndexAndNothingOutsideZeroToThree)
+{
+    struct Case
+    {
+        f32 param;
+        const char* state;
+    };
+    for (const Case& c : {Case{2.7f, "Triggered03"}, Case{0.0f, "Triggered01"}, Case{3.99f, "Triggered04"},
+                          Case{4.0f, "Idle01"}, Case{-0.5f, "Idle01"}, Case{-3.0f, "Idle01"}})
+    {
+        p->actionManager.Reset();
+        Step(kStill);
+        const f32 params[4] = {c.param, 0, 0, 0};
+        p->HandleEvent(nullptr, eEventTriggerAnim, params, nullptr, 0);
+        Step(kStill);
+        EXPECT_EQ(State(), c.state) << c.param;
+        if (std::string(c.state) != "Idle01")
+        {
+            EXPECT_EQ(Action(), s32(ePlayerAction_Triggered));
+            // The animation plays once and returns to Idle, clearing the
+            // request.
+            Run(kStill, 1.1f);
+            EXPECT_EQ(State(), "Idle01") << c.param;
+            EXPECT_EQ(Get<zPlayerTriggered>(ePlayerAction_Triggered)->triggeredAnimIndex, zPlayerTriggered::k_NO_ANIM);
+        }
+    }
+}
+
+TEST_F(Interactions, TheVolumeDecidesWhoIsInsideAndOnlyAnOfferedInteractionStarts)
+{
+    zSwitchLever lever(&leverAsset);
+    ASSERT_EQ(lever.trigger, &trig);
+    // Exactly on the sphere's surface is inside; a little beyond is not.
+    PlaceAt(p, {2.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(lever.CheckTrigger(p));
+    PlaceAt(p, {2.001f, 0.0f, 0.0f});
+    EXPECT_FALSE(lever.CheckTrigger(p));
+
+    PlaceAt(p, {0.0f, 0.0f, 1.0f});
+    struct Case
+    {
+        bool enabled, activated, available, pressed, starts;
+    };
+    for (const Case& c : {Case{false, true, true, true, false}, Case{true, true, false, true, false},
+                          Case{true, false, true, true, false}, Case{true, true, true, false, false},
+                          Case{true, true, true, true, true}})
+    {
+        lever.interactingPlayer = nullptr;
+        p->currAction = nullptr;
+        trig.baseFlags = c.enabled ? (trig.baseFlags | k_XBASE_ENABLED) : (trig.baseFlags & ~k_XBASE_ENABLED);
+        lever.activated = c.activated;
+        lever.available = c.available;
+        p->GetPlayerInput().pressed.contextMove = c.pressed;
+        EXPECT_EQ(lever.StartInteracting(p), c.starts);
+        EXPECT_EQ(lever.interactingPlayer == p, c.starts);
+    }
+}
+
+TEST_F(Interactions, OfTwoPlayersInTheVolumeTheFirstInTheContainerStarts)
+{
+    zSwitchLever lever(&leverAsset);
+    ASSERT_NE(zNiloPlayerCreate(1), nullptr);
+    zCommonPlayer* second = globals.players[1]->AsCommonPlayer();
+    for (zCommonPlayer* who : {p, second})
+    {
+        PlaceAt(who, {0.0f, 0.0f, 1.0f});
+        who->GetPlayerInput().pressed.contextMove = 1;
+    }
+    lever.StartFirstPlayer();
+    EXPECT_EQ(lever.interactingPlayer, p);
+    EXPECT_EQ(p->currAction, &lever);
+    EXPECT_EQ(second->currAction, nullptr);
+}
+
+TEST_F(Interactions, AMissingOrWrongTriggerIsNeverInsideAndShowsNoIcon)
+{
+    xBase notATrigger{};
+    notATrigger.id = 0x7010;
+    notATrigger.baseType = eBaseTypeGroup;
+    zSceneObjHashtableAdd(notATrigger.id, &notATrigger);
+    // A trigger that is not an interaction volume.
+    zEntTriggerFullAsset plainAsset = trigAsset;
+    plainAsset.ent.base.id = 0x7011;
+    plainAsset.trig.flags = 0;
+    zEntTrigger plain{};
+    zEntTriggerInit(&plain, &plainAsset.ent, sizeof(plainAsset));
+    zSceneObjHashtableAdd(plainAsset.ent.base.id, &plain);
+    zCamGetGroupMatrix()->pos = {0, 0, 0.5f};
+    for (u32 id : {0u, 0x7777u, notATrigger.id, plainAsset.ent.base.id})
+    {
+        leverAsset.base.triggerID = id;
+        zSwitchLever lever(&leverAsset);
+        EXPECT_EQ(lever.trigger, nullptr);
+        PlaceAt(p, {0.0f, 0.0f, 0.0f});
+        p->GetPlayerInput().pressed.contextMove = 1;
+        EXPECT_FALSE(lever.CheckTrigger(p));
+        EXPECT_FALSE(lever.StartInteracting(p));
+        lever.object->update = nullptr;
+        lever.Update(1.0f);
+        EXPECT_EQ(lever.logoAlpha, 0.0f);
+    }
+}
+
+TEST(IconAlpha, FadesTowardsItsTargetByDistanceAtLimitedRates)
+{
+    xMat4x3* cam = zCamGetGroupMatrix();
+    cam->pos = {0, 0, 0};
+    // Near: target 0.75, up by at most dt.
+    EXPECT_FLOAT_EQ(zIcon_GetNewAlpha(0.0f, 0.5f, {0.5f, 0, 0}, true, 40.0f), 0.5f);
+    EXPECT_FLOAT_EQ(zIcon_GetNewAlpha(0.7f, 0.5f, {0.5f, 0, 0}, true, 40.0f), 0.75f);
+    // Half way in the squared distance: 0.375; at the fade distance 0.
+    const f32 half = std::sqrt(0.5f * (1.0f + 1600.0f));
+    EXPECT_NEAR(zIcon_GetNewAlpha(0.375f, 0.0f, {half, 0, 0}, true, 40.0f), 0.375f, 1e-5f);
+    EXPECT_FLOAT_EQ(zIcon_GetNewAlpha(0.5f, 0.1f, {40.0f, 0, 0}, true, 40.0f), 0.3f);
+    // Hidden: down by at most 2 dt, never below 0.
+    EXPECT_FLOAT_EQ(zIcon_GetNewAlpha(0.5f, 0.1f, {0.5f, 0, 0}, false, 40.0f), 0.3f);
+    EXPECT_FLOAT_EQ(zIcon_GetNewAlpha(0.1f, 0.1f, {0.5f, 0, 0}, false, 40.0f), 0.0f);
+}
+
+TEST_F(Interactions, AResetRestsTheLeverAndSaysSoWhateverItsLight)
+{
+    for (u8 on : {u8(0), u8(1)})
+    {
+        leverAsset.initiallyOn = on;
+        zSwitchLever lever(&leverAsset);
+        lever.eventFunc = RecordLeverCB;
+        lever.baseFlags |= k_XBASE_ENABLED;
+        gLeverEvents.clear();
+        lever.Reset();
+        EXPECT_EQ(lever.GetState(), on ? eSwitchLeverOn : eSwitchLeverOff);
+        ASSERT_FALSE(gLeverEvents.empty());
+        EXPECT_EQ(gLeverEvents.front(), u32(on ? eEventLeverSwitchTurnedOn : eEventLeverSwitchTurnedOff));
+        // A reset lever has its collision off until an event turns it on.
+        EXPECT_EQ(lever.object->collType, XENT_COLLTYPE_NONE);
+        EXPECT_EQ(lever.collisionTempOffTimer, 0.0f);
+    }
+}
+
+TEST_F(Interactions, OnAndOffEventsMoveOnlyAnActiveLeverAtRest)
+{
+    zSwitchLever lever(&leverAsset);
+    auto send = [&](u32 e) { zSwitchLever::EventCB(nullptr, &lever, e, nullptr, nullptr, 0); };
+    send(eEventOff);
+    EXPECT_EQ(lever.GetState(), eSwitchLeverOff);
+    send(eEventOn);
+    EXPECT_EQ(lever.GetState(), eSwitchLeverSwitchingOn);
+    send(eEventOn);
+    EXPECT_EQ(lever.GetState(), eSwitchLeverSwitchingOn);
+    lever.SwitchedOn();
+    send(eEventDeactivate);
+    send(eEventOff);
+    EXPECT_EQ(lever.GetState(), eSwitchLeverOn);
+    EXPECT_FALSE(lever.Available());
+}
+
+TEST_F(Interactions, ActivationPausesTheCollisionForOnePointThreeSeconds)
+{
+    zSwitchLever lever(&leverAsset);
+    lever.object->update = nullptr;
+    zSwitchLever::EventCB(nullptr, &lever, eEventCollisionOn, nullptr, nullptr, 0);
+    EXPECT_EQ(lever.object->collType, XENT_COLLTYPE_STAT);
+    zSwitchLever::EventCB(nullptr, &lever, eEventActivate, nullptr, nullptr, 0);
+    EXPECT_EQ(lever.object->collType, XENT_COLLTYPE_NONE);
+    f32 t = 0.0f;
+    while (lever.object->collType == XENT_COLLTYPE_NONE && t < 5.0f)
+    {
+        lever.Update(0.25f);
+        t += 0.25f;
+    }
+    EXPECT_EQ(t, 1.5f); // the first update after 1.3 s
+    EXPECT_EQ(lever.object->chkby & 0x18, 0x18);
+}
+
+TEST_F(Interactions, ALetGoBelowSeventyPercentSendsTheLeverBack)
+{
+    xModelInstance leverInst{};
+    xMat4x3 leverMat = frame.mat;
+    leverInst.Mat = &leverMat;
+    zSwitchLever lever(&leverAsset);
+    lever.object->model = &leverInst;
+    xAnimPoolInit(&zscene.mempool, 2, 1, 1, 4);
+    lever.BuildAnimTable();
+    ASSERT_NE(leverInst.Anim, nullptr);
+    for (xAnimState* s = leverInst.Anim->Table->StateList; s != nullptr; s = s->Next)
+    {
+        xAnimTableAddFileID(leverInst.Anim->Table, File(1.0f), s->ID, 0, 0);
+    }
+    xAnimSingle* s = &leverInst.Anim->Single[0];
+    struct Case
+    {
+        f32 letGo;
+        zSwitchLeverState ends;
+    };
+    for (const Case& c : {Case{0.69f, eSwitchLeverOff}, Case{0.70f, eSwitchLeverOn}, Case{0.95f, eSwitchLeverOn}})
+    {
+        lever.Reset();
+        lever.Ready();
+        ASSERT_EQ(lever.GetState(), eSwitchLeverSwitchingOn);
+        xAnimPlayChooseTransition(leverInst.Anim);
+        ASSERT_STREQ(s->State->Name, "SwitchingOn");
+        s->Time = c.letGo;
+        lever.Stop();
+        for (s32 i = 0; i < 120; i++)
+        {
+            xAnimPlayChooseTransition(leverInst.Anim);
+            xAnimPlayUpdate(leverInst.Anim, kDt);
+        }
+        EXPECT_EQ(lever.GetState(), c.ends) << c.letGo;
+    }
+}
+
+TEST_F(Interactions, ThePushSwitchesTheLeverAtItsSwitchTime)
+{
+    zSwitchLever lever(&leverAsset);
+    p->currAction = &lever;
+    p->autoMoveMode = eAutoMoveOff;
+    lever.interactingPlayer = p;
+    Step(kStill);
+    EXPECT_EQ(State(), "SwitchLeverOn01");
+    EXPECT_EQ(Action(), s32(ePlayerAction_SwitchLever));
+    Run(kStill, 0.25f);
+    EXPECT_EQ(lever.GetState(), eSwitchLeverOff);
+    Run(kStill, 0.05f);
+    EXPECT_EQ(lever.GetState(), eSwitchLeverSwitchingOn);
+    // A switching lever starts no second push, and a push that lost its
+    // interaction returns to the idle.
+    lever.Stop();
+    EXPECT_EQ(p->currAction, nullptr);
+    Step(kStill);
+    EXPECT_EQ(State(), "Idle01");
+}
+
+TEST_F(Interactions, ALaunchStartsWithinItsRangeFacingAnyWay)
+{
+    for (f32 d : {1.49f, 1.5f})
+    {
+        for (f32 yaw : {0.0f, 3.1f})
+        {
+            zLaunch l = MakeLaunch();
+            playerMat.pos = {0.0f, 0.0f, -d};
+            playerMat.at = {std::sin(yaw), 0.0f, std::cos(yaw)};
+            p->GetPlayerInput().pressed.contextMove = 1;
+            p->currAction = nullptr;
+            l.Update(kDt);
+            EXPECT_EQ(l.GetState(), d < 1.5f ? eLaunchStateIntro : eLaunchStateReleased) << d << " " << yaw;
+            EXPECT_EQ(p->currAction == &l, d < 1.5f);
+        }
+    }
+}
+
+TEST_F(Interactions, TheFlightRisesAndFallsInTheRightTimes)
+{
+    struct Case
+    {
+        f32 targetY, tUp, tDown;
+    };
+    for (const Case& c : {Case{0.0f, std::sqrt(0.2f), std::sqrt(0.2f)},
+                          Case{1.0f, std::sqrt(0.3f), std::sqrt(0.2f)}})
+    {
+        launchTarget = {4.0f, c.targetY, 0.0f};
+        zLaunch l = MakeLaunch();
+        l.interactingPlayer = p;
+        playerMat.pos = {0, 0, 0};
+        zLaunch_Update(kDt); // the frame's time step for the first flight step
+        l.GotoLiftState();
+        EXPECT_EQ(l.GetState(), eLaunchStateFlungLift);
+        EXPECT_NEAR(l.path.minTime, c.tUp - 0.25f, 1e-5f);
+        EXPECT_NEAR(l.path.maxTime, c.tUp + c.tDown, 1e-5f);
+        // The apex lies `height` above the higher end.
+        EXPECT_NEAR(l.FlightPos(c.tUp).y, c.targetY + 2.0f, 1e-4f);
+        EXPECT_NEAR(l.FlightPos(l.path.maxTime).x, 4.0f, 1e-4f);
+        EXPECT_NEAR(l.FlightPos(l.path.maxTime).y, c.targetY, 1e-4f);
+        s32 frames = 0;
+        while (l.GetState() != eLaunchStateFlungLand && frames < 600)
+        {
+            l.Update(kDt);
+            frames++;
+        }
+        EXPECT_NEAR(frames * kDt, c.tUp + c.tDown, 2 * kDt);
+        EXPECT_EQ(l.playerMat.pos.x, launchTarget.x);
+    }
+}
+
+TEST_F(Interactions, AResetOrADeactivationInFlightReleasesTheLaunch)
+{
+    zLaunch l = MakeLaunch();
+    l.interactingPlayer = p;
+    l.GotoLiftState();
+    l.currAlpha = 0.5f;
+    zLaunch::EventCB(nullptr, &l, eEventDeactivate, nullptr, nullptr, 0);
+    l.Update(kDt);
+    EXPECT_EQ(l.GetState(), eLaunchStateReleased);
+    EXPECT_EQ(l.currAlpha, 0.0f);
+    l.activated = 1;
+    l.GotoLiftState();
+    l.Reset();
+    EXPECT_EQ(l.GetState(), eLaunchStateReleased);
+    // Stopped in flight, the player keeps the flight's velocity.
+    l.interactingPlayer = p;
+    l.GotoLiftState();
+    l.param = 0.1f;
+    zLaunch::EventCB(nullptr, &l, eEventStop, nullptr, nullptr, 0);
+    EXPECT_EQ(l.GetState(), eLaunchStateReleased);
+    EXPECT_NEAR(frame.vel.y, l.path.initVel.y - 20.0f * 0.1f, 1e-4f);
+}
+
+TEST_F(Interactions, ALaunchWithoutObjectTargetOrAProperFlightNeverStarts)
+{
+    playerMat.pos = {0.0f, 0.0f, -0.5f};
+    p->GetPlayerInput().pressed.contextMove = 1;
+    struct Case
+    {
+        u32 object;
+        bool target;
+        f32 gravity, height;
+    };
+    for (const Case& c : {Case{0, true, 20.0f, 2.0f}, Case{0x7999, true, 20.0f, 2.0f}, Case{kLaunchObj, false, 20.0f, 2.0f},
+                          Case{kLaunchObj, true, 0.0f, 2.0f}, Case{kLaunchObj, true, -5.0f, 2.0f},
+                          Case{kLaunchObj, true, 20.0f, -1.0f}})
+    {
+        launchAsset.launchObject = c.object;
+        launchAsset.gravity = c.gravity;
+        launchAsset.height = c.height;
+        zLaunch l(&launchAsset);
+        if (c.target)
+        {
+            l.target = &launchTarget;
+        }
+        l.SceneInit();
+        p->currAction = nullptr;
+        l.Update(kDt);
+        EXPECT_EQ(l.GetState(), eLaunchStateReleased);
+        EXPECT_EQ(p->currAction, nullptr);
+    }
 }

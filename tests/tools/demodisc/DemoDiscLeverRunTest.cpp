@@ -1,0 +1,176 @@
+// The whole program pulls DE01's switch lever: headless runs on the demo
+// disc (in child processes) with DE01 mapped to the player package PLYR.
+// The figure starts inside the lever's interaction volume at the lever; the
+// context button (X) starts the push, the push switches the lever on, and
+// the lever's link turns the level light beside it on. The same frame of a
+// run without the press shows the light's region darker.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xLight.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+#include "zSwitchLever.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_LEVER_CHILD";
+// Updates (two retraces each): the press of X, and the capture once the
+// push is over.
+const int kPressAt = 40;
+const int kShotAt = 150;
+// The floor lit by the lever's light, right of the figure and the lever
+// (the light stands at world -x, screen right).
+const u32 kRegion[4] = {400, 330, 640, 528};
+
+int sUpdates = 0;
+bool sPull = true;
+int sSceneInits = 0;
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    DemoSceneHoldLights();
+    DemoSceneHoldMarkerView();
+    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
+    if (sUpdates == 1 && script != nullptr)
+    {
+        // The level's script (fade, shake, portal) stays off for this run.
+        xBaseDisable(script);
+    }
+    if (sUpdates == 1)
+    {
+        const u32 r = vi_internal::RetraceCount();
+        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
+        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" +
+                                 (sPull ? at(kPressAt) + " pad0 btn=X\n" + at(kPressAt + 2) + " pad0 btn=\n" : "");
+        InputScriptSetText(text.c_str(), "lever pull");
+    }
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    {
+        // This run boots straight into the level: the start press of the
+        // title screen that hands the player its pad is done here.
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    xBase* lever = zSceneFindObject(xStrHash("DE01 LEVER"));
+    xBase* light = zSceneFindObject(xStrHash("DE01 LIGHT LEVER"));
+    if (lever != nullptr && light != nullptr && player != nullptr && player->frame != nullptr && sUpdates % 5 == 0)
+    {
+        std::printf("update %d lever %d light %u player %.3f %.3f %.3f\n", sUpdates,
+                    int(static_cast<zSwitchLever*>(lever)->GetState()), static_cast<xLight*>(light)->flags & 1u,
+                    double(player->frame->mat.pos.x), double(player->frame->mat.pos.y),
+                    double(player->frame->mat.pos.z));
+        std::fflush(stdout);
+    }
+    if (sUpdates == kShotAt)
+    {
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+
+double Brightness(const DemoCapture& c)
+{
+    double sum = 0.0;
+    for (u32 y = kRegion[1]; y < kRegion[3] && y < c.height; y++)
+    {
+        for (u32 x = kRegion[0]; x < kRegion[2] && x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            sum += double((p >> 16) & 0xFF) + double((p >> 8) & 0xFF) + double(p & 0xFF);
+        }
+    }
+    return sum / double((kRegion[2] - kRegion[0]) * (kRegion[3] - kRegion[1]));
+}
+} // namespace
+
+TEST(DemoDiscLeverChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscLever";
+    }
+    const std::filesystem::path disc = folder;
+    // The run that leaves the lever alone has "still" in its folder's name.
+    sPull = disc.filename().string().find("still") == std::string::npos;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 400;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscLever, ThePulledLeverTurnsItsLightOn)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    double brightness[2] = {0.0, 0.0};
+    std::string pulled;
+    for (int i = 0; i < 2; i++)
+    {
+        char tmpl[2][40] = {"/tmp/demodisclever-pull.XXXXXX", "/tmp/demodisclever-still.XXXXXX"};
+        const std::filesystem::path disc = mkdtemp(tmpl[i]);
+        const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLeverChild.*");
+        const size_t first = out.find("update ");
+        const std::string where = first != std::string::npos ? out.substr(first, 6000) : out.substr(0, 4000);
+        DemoCapture shot;
+        ASSERT_TRUE(shot.Load(disc / "dump00000.bmp")) << where;
+        brightness[i] = Brightness(shot);
+        if (i == 0)
+        {
+            pulled = where;
+            // The lever rests off, then ends on; the light follows it.
+            EXPECT_NE(out.find("lever 0 light 0"), std::string::npos) << where;
+            EXPECT_NE(out.find("lever 1 light 1"), std::string::npos) << where;
+        }
+        else
+        {
+            EXPECT_EQ(out.find("lever 1"), std::string::npos) << where;
+        }
+        std::filesystem::remove_all(disc);
+    }
+    std::printf("brightness pulled %.2f still %.2f\n", brightness[0], brightness[1]);
+    EXPECT_GT(brightness[0], brightness[1] + 10.0) << pulled;
+}
