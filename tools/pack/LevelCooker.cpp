@@ -391,6 +391,7 @@ void CameraKinds(std::vector<Kind>& v)
                          Num("mDistanceScale", K::F32, 1.0, 0.0, 5.0), Num("mPhiOffset", K::F32, 0.0, -15.0, 15.0),
                          Num("mYawOffset", K::F32, 0.0, -50.0, 50.0), Num("mNearWallScale", K::F32, 1.0, 0.0, 5.0),
                          Num("mFarWallScale", K::F32, 1.0, 0.0, 5.0)}));
+}
 
 // Interactions: switch levers (a trigger interaction with its model, four
 // animation names, an optional light and spark emitters) and launches (a

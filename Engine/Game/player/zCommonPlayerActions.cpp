@@ -1317,23 +1317,12 @@ u32 zPlayerCheat::anCheatEndCheck(xAnimTransition*, xAnimSingle* s, void*)
         return 0;
     }
     return ActionOf<zPlayerCheat>(s->State->CallbackData)->CheatEndCheck(nullptr, s);
+}
 
 // ---- triggered animations -----------------------------------------------------------
 
 namespace
 {
-// A guard on a transition out of an action's states into another action's:
-// the action of the state being left decides.
-template <class A, u32 (A::*M)(xAnimTransition*, xAnimSingle*)>
-u32 Source(xAnimTransition* tran, xAnimSingle* single)
-{
-    if (single == nullptr || single->State == nullptr || single->State->CallbackData == nullptr)
-    {
-        return 0;
-    }
-    return (ActionOf<A>(single->State->CallbackData)->*M)(tran, single);
-}
-
 constexpr u16 k_TRIGGERED_PRIORITY = 200;
 constexpr u16 k_TRIGGERED_EXIT_PRIORITY = 2000;
 constexpr u32 k_TRIGGERED_USER_FLAGS = 0x20;
