@@ -14,6 +14,7 @@
 #include "xNurbs.h"
 #include "xstransvc.h"
 #include "zCamPlayer.h"
+#include "zCamMarker.h"
 #include "zCameraCurve.h"
 #include "zCamera.h"
 #include "zEntTrigger.h"
@@ -154,6 +155,8 @@ bool xCamTransition::ActivateCamera(xBase& dest, const xCamTransitionParams& par
     {
     case eBaseTypeCameraCurve:
         return static_cast<zCameraCurve&>(dest).Activate(&params, false);
+    case eBaseTypeCamBinaryPOI:
+        return static_cast<zCamBinaryPOI&>(dest).Activate(&params, false);
     default:
         return false;
     }
