@@ -164,9 +164,10 @@ void StepHook(const char* step)
         return;
     }
     ++sUpdates;
-    // The level's script (fade, shake, portal) and the dense fog stay off
-    // for this run, also after the scene's reset.
-    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER"})
+    // The level's script (fade, shake, portal), the dense fog and the
+    // fly-through at the start (it takes control away) stay off for this
+    // run, also after the scene's reset.
+    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
     {
         if (xBase* b = zSceneFindObject(xStrHash(name)))
         {
@@ -196,7 +197,8 @@ void StepHook(const char* step)
     }
     if (sUpdates == kPlaceHitAt)
     {
-        player->LoadCheckPointB(xVec3{-6.5f, 0.0f, -6.0f}, 0.5f * xPI);
+        // Clear of the camera corridor's trigger (x below -6.3).
+        player->LoadCheckPointB(xVec3{-5.9f, 0.0f, -6.0f}, 0.5f * xPI);
     }
     if (sUpdates == kPlaceLedgeAt - 4)
     {
