@@ -176,7 +176,7 @@ struct Queries
 bool RecordQueries(Room& r, Queries& q)
 {
     xCamSupportLOSBar& bar = r.cam->losbar;
-    const xCamSupportLOSBar::config& cfg = xCamSupportLOSBar::cfg;
+    const xCamSupportLOSBar::config& cfg = bar.cfg;
     const xVec3 stern = bar.stern_loc;
     const xVec3 pivot = bar.pivot();
     // Both tests must find the bar clear, or the frame made more queries.
