@@ -10,6 +10,7 @@
 #include "xAnim.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xLightKit.h"
 #include "xMemMgr.h"
 #include "xModel.h"
 #include "xScene.h"
@@ -354,6 +355,30 @@ TEST_F(EGeneratorSceneTest, EventTable)
     EXPECT_EQ(on->flags & ZEGEN_FLAG_ON, ZEGEN_FLAG_ON);
     EXPECT_EQ(on->chkby, k18);
     EXPECT_EQ(on->dst, zSceneFindObject(kPoint));
+}
+
+// A prepared light kit named as the widget goes on the generator's model,
+// given as the asset or as its record; anything else leaves the kit alone.
+TEST_F(EGeneratorSceneTest, SetLightKitTakesAPreparedKit)
+{
+    // A kit of no lights needs none of the graphics kit's memory.
+    std::vector<u8> kitBytes(sizeof(xLightKitAsset), 0);
+    xLightKit* kit = xLightKit_Prepare(kitBytes.data(), u32(kitBytes.size()));
+    ASSERT_NE(kit, nullptr);
+    ASSERT_NE(on->model, nullptr);
+    on->model->LightKit = nullptr;
+
+    zShrapnelAsset notAKit = {0, 0, 0};
+    zEntEvent(on, eEventSetLightKit, nullptr, reinterpret_cast<xBase*>(&notAKit), 0);
+    EXPECT_EQ(on->model->LightKit, nullptr);
+    zEntEvent(on, eEventSetLightKit, nullptr, reinterpret_cast<xBase*>(kitBytes.data()), 0);
+    EXPECT_EQ(on->model->LightKit, kit);
+    on->model->LightKit = nullptr;
+    zEntEvent(on, eEventSetLightKit, nullptr, reinterpret_cast<xBase*>(kit), 0);
+    EXPECT_EQ(on->model->LightKit, kit);
+
+    on->model->LightKit = nullptr;
+    xLightKit_Destroy(kit);
 }
 
 TEST_F(EGeneratorSceneTest, SwitchesItselfOffAfterItsOnTime)

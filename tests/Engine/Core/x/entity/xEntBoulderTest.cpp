@@ -9,6 +9,7 @@
 #include "WorldCollFixture.h"
 #include "xEnt.h"
 #include "xEntBoulder.h"
+#include "xLightKit.h"
 #include "xQuickCull.h"
 #include "xGrid.h"
 #include "xEvent.h"
@@ -843,6 +844,21 @@ TEST_F(BoulderSceneTest, EventTable)
         EXPECT_EQ(c->update != nullptr, r.live);
     }
     capture.End();
+}
+
+// A prepared light kit named as the widget goes on the boulder's model.
+TEST_F(BoulderSceneTest, SetLightKitTakesAPreparedKit)
+{
+    // A kit of no lights needs none of the graphics kit's memory.
+    std::vector<u8> kitBytes(sizeof(xLightKitAsset), 0);
+    xLightKit* kit = xLightKit_Prepare(kitBytes.data(), u32(kitBytes.size()));
+    ASSERT_NE(kit, nullptr);
+    ASSERT_NE(c->model, nullptr);
+    c->model->LightKit = nullptr;
+    zEntEvent(c, eEventSetLightKit, nullptr, reinterpret_cast<xBase*>(kitBytes.data()), 0);
+    EXPECT_EQ(c->model->LightKit, kit);
+    c->model->LightKit = nullptr;
+    xLightKit_Destroy(kit);
 }
 
 // Each event of the generator's table, in order: which of its boulders is
