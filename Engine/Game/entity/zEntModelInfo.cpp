@@ -57,6 +57,18 @@ const char* EntName(const xEnt* ent)
     return ent ? xSTAssetName(ent->id) : "NONENTITY";
 }
 
+// The model asset `id` (its atomic), or null when `id` names no model:
+// level data may name an asset of any other kind, which must never be
+// taken for an atomic.
+RpAtomic* FindModel(u32 id)
+{
+    if (id == 0 || xSTAssetTypeTag(id) != xFourCC("MODL"))
+    {
+        return nullptr;
+    }
+    return static_cast<RpAtomic*>(xSTFindAsset(id));
+}
+
 // The model's name for reports.
 const char* ModelName(u32 id)
 {
@@ -109,15 +121,14 @@ xModelInstance* Recurse(const xModelAssetInfo* zinfo, xEnt* ent, s32 depth)
             continue;
         }
 
-        void* imodel = entry.ModelID ? xSTFindAsset(entry.ModelID) : nullptr;
-        if (!imodel)
+        RpAtomic* atomic = FindModel(entry.ModelID);
+        if (!atomic)
         {
-            xASSERTMSG(imodel != nullptr, "imodel != NULL");
-            xASSERTMSG(imodel != nullptr, "bogus modelID %08X in MINF for ent %08X (%s)!\n", entry.ModelID,
+            xASSERTMSG(atomic != nullptr, "imodel != NULL");
+            xASSERTMSG(atomic != nullptr, "bogus modelID %08X in MINF for ent %08X (%s)!\n", entry.ModelID,
                        EntID(ent), EntName(ent));
             continue;
         }
-        auto* atomic = static_cast<RpAtomic*>(imodel);
         if (i == 0)
         {
             tempInst[i] = xModelInstanceAlloc(atomic, ent, 0, 0, nullptr);
@@ -152,7 +163,9 @@ xModelInstance* Recurse(const xModelAssetInfo* zinfo, xEnt* ent, s32 depth)
     xModelInstance* root = tempInst[0];
     if (root && zinfo->AnimTableID)
     {
-        auto* table = static_cast<xAnimTable*>(xSTFindAsset(zinfo->AnimTableID));
+        auto* table = xSTAssetTypeTag(zinfo->AnimTableID) == xFourCC("ATBL")
+                          ? static_cast<xAnimTable*>(xSTFindAsset(zinfo->AnimTableID))
+                          : nullptr;
         zScene* sc = globals.sceneCur;
         if (table && sc)
         {
@@ -185,18 +198,24 @@ void zEntParseModelInfo(xEnt* ent, u32 id)
         ent->model = zEntRecurseModelInfo(info, ent);
         return;
     }
-    void* asset = xSTFindAsset(id);
-    if (!asset)
-    {
-        return;
-    }
-    if (xSTAssetTypeTag(id) == xFourCC("MINF"))
+    const u32 tag = xSTAssetTypeTag(id);
+    if (tag == xFourCC("MINF"))
     {
         // A model-info asset too short for its own entries.
         xASSERTMSG(false, "damaged model info %08X for ent %08X (%s)", id, EntID(ent), EntName(ent));
         return;
     }
-    xModelInstance* root = xEntLoadModel(ent, static_cast<RpAtomic*>(asset));
+    RpAtomic* atomic = FindModel(id);
+    if (!atomic)
+    {
+        if (tag != 0)
+        {
+            DBprintf(DBML_WARN, "zEntParseModelInfo: asset %08X for ent %08X (%s) is no model; none loaded\n", id,
+                     EntID(ent), EntName(ent));
+        }
+        return;
+    }
+    xModelInstance* root = xEntLoadModel(ent, atomic);
     if (root)
     {
         root->modelID = id;

@@ -223,10 +223,22 @@ TEST_F(ModelInfoTest, PlainModelsAndSelfNamingAssets)
     EXPECT_EQ(ent.model->Next->Flags & ~kAllocFlags, XMODEL_FLAG_MULTI_ATOMIC);
     EXPECT_EQ(ent.model->Next->Parent, ent.model);
 
-    // An absent asset leaves the entity as it is.
+    // An absent asset leaves the entity as it is; so does an asset of
+    // another kind, which is never taken for a model.
     xEnt none = {};
     zEntParseModelInfo(&none, kMissing);
     EXPECT_EQ(none.model, nullptr);
+    xEnt timerNamed = {};
+    {
+        PrintCapture capture;
+        capture.Begin();
+        zEntParseModelInfo(&timerNamed, kTimer);
+        const std::string out = capture.End();
+        EXPECT_EQ(timerNamed.model, nullptr);
+#ifdef X_DEBUG
+        EXPECT_NE(out.find("is no model"), std::string::npos) << out;
+#endif
+    }
 
     // An asset that names itself ends after a bounded depth instead of
     // recursing without end; without an entity the HUD's form works too.
