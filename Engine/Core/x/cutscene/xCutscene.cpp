@@ -345,6 +345,10 @@ xCutscene* xCutscene_Create(u32 id, u32 subtitles)
     csn->BreakList = breaks;
     csn->Play = static_cast<xCutsceneTime*>(csn->AlignBuf);
     csn->Stream = reinterpret_cast<xCutsceneTime*>(static_cast<u8*>(csn->AlignBuf) + csn->BufEven);
+    // Neither half holds a chunk yet: the sound feed, which may run before
+    // the second half is first read, must not take the fresh memory for one.
+    csn->Play->ChunkIndex = 0xFFFFFFFF;
+    csn->Stream->ChunkIndex = 0xFFFFFFFF;
     csn->started = 0;
     csn->ModelHack = sModelHack;
     if (sModelHack != nullptr)

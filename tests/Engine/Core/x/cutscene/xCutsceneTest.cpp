@@ -571,6 +571,23 @@ TEST_F(CutsceneTest, RegionTrackFallbackAndAudioFeed)
     EXPECT_EQ(nullptr, iCSSoundGetData(0x999, &size));
 }
 
+// A fresh cutscene's buffer halves hold no chunk: the sound feed, which can
+// ask before the second half is first read, finds nothing in them.
+TEST_F(CutsceneTest, FreshBufferHalvesHoldNoChunk)
+{
+    desc = TwoChunks();
+    desc.tracks[3].left = kSoundL;
+    Build();
+    csn = xCutscene_Create(kCsnID, 0);
+    ASSERT_NE(nullptr, csn);
+    EXPECT_EQ(0xFFFFFFFFu, csn->Play->ChunkIndex);
+    EXPECT_EQ(0xFFFFFFFFu, csn->Stream->ChunkIndex);
+    iCSSoundSetup(csn);
+    u32 size = 1;
+    EXPECT_EQ(nullptr, iCSSoundGetData(kSoundL, &size));
+    EXPECT_EQ(0u, size);
+}
+
 TEST_F(CutsceneTest, NoTrackMakesTheFirstSoundRecordMono)
 {
     desc = TwoChunks();
