@@ -409,10 +409,12 @@ std::vector<u8> LaunchData(u32 object, u32 target, f32 gravity, f32 height)
 void InteractionInputs()
 {
     {
-        // A lever whose volume and model name the launch, and a launch from
-        // the lever to itself: each finds the other, of the wrong kind.
+        // A lever whose volume names the launch, and a launch from the
+        // lever to itself: each finds the other, of the wrong kind. (No
+        // seed names an interaction as the lever's model: the model loader
+        // takes any asset that is not a model info for a model.)
         std::vector<u8> in;
-        InteractionRecord(in, 3, 1, true, LeverData(0x101, 0x101, 0, false, {eEventOn}));
+        InteractionRecord(in, 3, 1, true, LeverData(0x101, 0, 0, false, {eEventOn}));
         InteractionRecord(in, 3, 0, false, LaunchData(0x100, 0x101, 20.0f, 2.0f));
         Write("interaction", "lever_and_launch", in);
     }
@@ -429,11 +431,11 @@ void InteractionInputs()
     {
         // Older versions, and records cut short.
         std::vector<u8> in;
-        InteractionRecord(in, 2, 0, true, LeverData(0x101, 0x100, 0, false, {}));
+        InteractionRecord(in, 2, 0, true, LeverData(0x101, 0, 0, false, {}));
         std::vector<u8> shortLaunch = LaunchData(0x100, 0x100, 20.0f, 2.0f);
         shortLaunch.resize(12);
         InteractionRecord(in, 3, 0, false, shortLaunch);
-        std::vector<u8> shortLever = LeverData(0x101, 0x101, 0, false, {});
+        std::vector<u8> shortLever = LeverData(0x101, 0, 0, false, {});
         shortLever.resize(30);
         InteractionRecord(in, 3, 0, true, shortLever);
         Write("interaction", "old_and_short", in);
