@@ -4,16 +4,22 @@
 //   fuzzseeds <corpus-dir> <disc-dir>
 //
 // The demo disc's packages, ini files and movies are copied (a movie only
-// when it is small); kit streams (a model, a texture dictionary, a world)
-// and scene inputs of the asset target are generated with the writers the
-// tools share. Each target gets the folder <corpus-dir>/<target>.
+// when it is small); kit streams (a model, a texture dictionary, a world),
+// scene inputs of the asset and interaction targets, the level cooker's
+// sources, paths and host channel messages are generated with the writers
+// the tools share. Each target gets
+// the folder <corpus-dir>/<target>.
 
 #include "CookAnim.h"
 #include "CookJsp.h"
+#include "DemoDisc.h"
+#include "LevelCooker.h"
 #include "MovieWriter.h"
+#include "PkgAssetWriter.h"
 #include "PkgWriter.h"
 #include "RpWorldStream.h"
 #include "RwStreamWrite.h"
+#include "xEvent.h"
 #include "xString.h"
 #include "zAssetTypes.h"
 
@@ -341,6 +347,181 @@ void AssetInputs()
     }
 }
 
+// ---- interaction target inputs ---------------------------------------------
+
+// The interaction target's records: version, link count, data length, kind
+// (even a switch lever, odd a launch), then the data after the dynamic
+// head, big-endian as the package holds it. The target gives the records
+// the ids 0x100 on, in order.
+void InteractionRecord(std::vector<u8>& in, u8 version, u8 links, bool lever, const std::vector<u8>& data)
+{
+    U8(in, version);
+    U8(in, links);
+    U8(in, u8(data.size()));
+    U8(in, lever ? 0 : 1);
+    in.insert(in.end(), data.begin(), data.end());
+}
+
+// DE01's lever: its volume, model and light named by `trigger`, `model`
+// and `light` (ids of the input, 0 for none), DE01's animation names, and
+// one link per entry of `links` (the event it sends to record 0x101).
+std::vector<u8> LeverData(u32 trigger, u32 model, u32 light, bool on, const std::vector<u16>& links)
+{
+    std::vector<u8> d;
+    U8(d, 1); // initially active
+    U8(d, 1); // initially available
+    U16(d, 0);
+    U32(d, trigger);
+    F32(d, 0.0f), F32(d, 0.0f), F32(d, -2.5f); // location
+    F32(d, 0.0f);                              // yaw
+    U32(d, model);
+    for (const char* anim : {"DE01 LEVER OFF", "DE01 LEVER ON", "DE01 LEVER SWITCH OFF", "DE01 LEVER SWITCH ON"})
+    {
+        U32(d, xStrHash(anim));
+    }
+    U32(d, light);
+    U32(d, 0); // no sparks
+    U32(d, 0);
+    U8(d, on ? 1 : 0);
+    U8(d, 0), U16(d, 0);
+    for (u16 event : links)
+    {
+        logicpkg::LinkBE(d, eEventLeverSwitchTurnedOn, event, 0x101);
+    }
+    return d;
+}
+
+// DE01's launch: a pull from `object` to `target`, DE01's flight.
+std::vector<u8> LaunchData(u32 object, u32 target, f32 gravity, f32 height)
+{
+    std::vector<u8> d;
+    U8(d, 1);
+    U8(d, 1);
+    U16(d, 0);
+    U32(d, xStrHash("pull"));
+    U32(d, object);
+    U32(d, target);
+    F32(d, gravity);
+    F32(d, height);
+    return d;
+}
+
+void InteractionInputs()
+{
+    {
+        // A lever whose volume names the launch, and a launch from the
+        // lever to itself: each finds the other, of the wrong kind. (No
+        // seed names an interaction as the lever's model: the model loader
+        // takes any asset that is not a model info for a model.)
+        std::vector<u8> in;
+        InteractionRecord(in, 3, 1, true, LeverData(0x101, 0, 0, false, {eEventOn}));
+        InteractionRecord(in, 3, 0, false, LaunchData(0x100, 0x101, 20.0f, 2.0f));
+        Write("interaction", "lever_and_launch", in);
+    }
+    {
+        // A lever that starts on, names no volume and links to nothing; a
+        // bounce launch whose ids find nothing, of no height.
+        std::vector<u8> in;
+        InteractionRecord(in, 3, 2, true, LeverData(0, 0, 0, true, {eEventOff, eEventToggle}));
+        std::vector<u8> bounce = LaunchData(0x1234, 0x5678, 0.5f, 0.0f);
+        std::fill(bounce.begin() + 4, bounce.begin() + 8, u8(0)); // launch type: none
+        InteractionRecord(in, 3, 0, false, bounce);
+        Write("interaction", "lever_on_launch_bounce", in);
+    }
+    {
+        // Older versions, and records cut short.
+        std::vector<u8> in;
+        InteractionRecord(in, 2, 0, true, LeverData(0x101, 0, 0, false, {}));
+        std::vector<u8> shortLaunch = LaunchData(0x100, 0x100, 20.0f, 2.0f);
+        shortLaunch.resize(12);
+        InteractionRecord(in, 3, 0, false, shortLaunch);
+        std::vector<u8> shortLever = LeverData(0x101, 0, 0, false, {});
+        shortLever.resize(30);
+        InteractionRecord(in, 3, 0, true, shortLever);
+        Write("interaction", "old_and_short", in);
+    }
+}
+
+// ---- level cooker and path inputs -------------------------------------------
+
+// The level cooker target's inputs: an even first byte mutates the demo
+// scene's source by the bytes after it (0xFF leaves a field as it is), an
+// odd one cooks the bytes after it as a source. The path target's: curve
+// and move point assets as the cooker writes them.
+void CookerInputs()
+{
+    std::vector<u8> same(1, 0);
+    same.resize(1 << 14, 0xFF);
+    Write("levelcook", "de01_as_it_is", same);
+    std::vector<u8> some = same;
+    for (size_t i = 1; i < some.size(); i += 97)
+    {
+        some[i] = u8(i); // now and then a field replaced
+    }
+    Write("levelcook", "de01_some_fields", some);
+    const std::string source =
+        R"({"assets": [{"type": "TIMR", "name": "T", "seconds": 1.0, "links": [)"
+        R"({"srcEvent": "Scene Prepare", "dstEvent": "Run", "dstAssetID": "T"},)"
+        R"({"srcEvent": "Expired", "dstEvent": "Increment", "dstAssetID": "C"}]},)"
+        R"({"type": "CNTR", "name": "C", "count": 0},)"
+        R"({"type": "MRKR", "name": "K", "pos": [3.5, 0, 8]},)"
+        R"({"type": "Property:Scene", "name": "P", "extraIdleDelay": 5}]})";
+    std::vector<u8> text(1, 1);
+    text.insert(text.end(), source.begin(), source.end());
+    Write("levelcook", "timer_counter_marker_scene", text);
+
+    pkgtool::CookedLevel level;
+    std::vector<std::string> errors;
+    if (!pkgtool::CookLevel(
+            R"({"assets": [)"
+            R"({"type": "SPLN", "name": "line", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]},)"
+            R"({"type": "SPLN", "name": "cubic", "degree": 3, "control": [[0, 0, 0], [1, 1, 0], [3, 1, 2], [4, 0, 4]],)"
+            R"( "knots": [0, 0, 0, 0, 1, 1, 1, 1]},)"
+            R"({"type": "MVPT", "name": "point_a", "pos": [0, 0, 0], "delay": 0.5, "points": ["point_b"]},)"
+            R"({"type": "MVPT", "name": "point_b", "pos": [4, 0, 0], "delay": 0.5, "points": ["point_a"],)"
+            R"( "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "point_a"}]}]})",
+            "paths.json", {}, level, errors))
+    {
+        std::fprintf(stderr, "fuzzseeds: paths: %s\n", errors.empty() ? "?" : errors[0].c_str());
+        return;
+    }
+    for (const pkgtool::PkgAsset& a : level.pkgDesc.assets)
+    {
+        Write("paths", a.name, a.data);
+    }
+}
+
+// ---- host channel inputs ---------------------------------------------------
+
+// The host link target's input: a byte choosing the side (bit 0: the tool's
+// side, parsing what the console sends) and the size of the pieces the
+// stream is fed in, then framed messages (kind, argument, length,
+// big-endian, and a write's or a read reply's payload).
+void Frame(std::vector<u8>& out, const char (&kind)[5], u32 arg, u32 length, const std::string& payload = "")
+{
+    U32(out, xFourCC(kind));
+    U32(out, arg);
+    U32(out, length);
+    out.insert(out.end(), payload.begin(), payload.end());
+}
+
+void HostLinkInputs()
+{
+    std::vector<u8> tool{u8(7 << 1)}; // the console's side, pieces of 8 bytes
+    Frame(tool, "WRIT", 0x100, 8, "seedseed");
+    Frame(tool, "READ", 0x40, 16);
+    Frame(tool, "MAIL", 0x12345678, 0);
+    Write("hostlink", "tool_write_read_mail", tool);
+    std::vector<u8> console{1}; // the tool's side, one byte at a time
+    Frame(console, "READ", 0x40, 4, "abcd");
+    Frame(console, "NOTE", 7, 0);
+    Frame(console, "BUSY", 0, 0);
+    Write("hostlink", "console_reply_note_busy", console);
+    std::vector<u8> past{u8(3 << 1)};
+    Frame(past, "WRIT", 0xFFFF0, 0x20, std::string(0x20, 'x')); // past the shared memory's end
+    Write("hostlink", "write_past_end", past);
+}
+
 void CopyDisc(const fs::path& disc)
 {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(disc))
@@ -410,6 +591,9 @@ int main(int argc, char** argv)
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
     AnimationInputs();
     AssetInputs();
+    InteractionInputs();
+    CookerInputs();
+    HostLinkInputs();
     {
         // A collision block: one branch node split on x with a leaf of two
         // triangles on each side.

@@ -38,6 +38,8 @@
 #include "zCollGeom.h"
 #include "zLOD.h"
 #include "zCutsceneMgr.h"
+#include "zLaunch.h"
+#include "zSwitchLever.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -819,6 +821,152 @@ TEST_F(LayoutTest, PlayerEntityKeepsItsLightKitAfterItsLinks)
     EXPECT_EQ(zPlayerAssetLightKitID(&p.As<xEntAsset>(), size - 1), 0u);
     const Swapped k = SwapAsset(level, "K");
     EXPECT_TRUE(zPlayerIsLightKit(k.bytes.data(), u32(k.bytes.size() - 16)));
+}
+
+// Interactions, the markers a launch lands on, and the level's parameters
+// with their extra idles after the fixed record.
+TEST_F(LayoutTest, InteractionsMarkersAndSceneParametersReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "TRIG", "name": "V", "flags": 16},
+        {"type": "MINF", "name": "M", "instances": []},
+        {"type": "effect:light", "name": "L"},
+        {"type": "interaction:SwitchLever", "name": "S", "triggerID": "V", "location": [1, 0, -2], "yaw": 1.5,
+         "modelID": "M", "offIdleAnimID": "off", "onIdleAnimID": "on", "switchOffAnimID": "to off",
+         "switchOnAnimID": "to on", "lightID": "L", "initiallyOn": true,
+         "links": [{"srcEvent": "LeverSwitchTurnedOn", "dstEvent": "On", "dstAssetID": "L"}]},
+        {"type": "MRKR", "name": "K", "pos": [3.5, 0, 8]},
+        {"type": "interaction:Launch", "name": "A", "initiallyAvailable": false, "launchType": "pull",
+         "launchObject": "M", "targetAsset": "K", "height": 0},
+        {"type": "ANIM", "name": "I1"}, {"type": "ANIM", "name": "I2"},
+        {"type": "Property:Scene", "name": "P", "extraIdleDelay": 7, "idle03Extras": ["I1", "I2"]},
+        {"type": "Property:Scene", "name": "Q"}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped s = SwapAsset(level, "S");
+    const zSwitchLeverAsset& lever = s.As<zSwitchLeverAsset>();
+    EXPECT_EQ(lever.base.base.head.type, xStrHash(zSwitchLeverAsset::type_name()));
+    EXPECT_EQ(lever.base.base.head.version, zSwitchLeverAsset::VERSION);
+    EXPECT_EQ(lever.base.base.initiallyActive, 1);
+    EXPECT_EQ(lever.base.base.initiallyAvailable, 1);
+    EXPECT_EQ(lever.base.triggerID, xStrHash("V"));
+    EXPECT_FLOAT_EQ(lever.location.z, -2.0f);
+    EXPECT_FLOAT_EQ(lever.yaw, 1.5f);
+    EXPECT_EQ(lever.modelID, xStrHash("M"));
+    const u32 anims[] = {lever.offIdleAnimID, lever.onIdleAnimID, lever.switchOffAnimID, lever.switchOnAnimID};
+    const char* const animNames[] = {"off", "on", "to off", "to on"};
+    for (size_t i = 0; i < std::size(anims); i++)
+    {
+        EXPECT_EQ(anims[i], xStrHash(animNames[i])) << animNames[i];
+    }
+    EXPECT_EQ(lever.lightID, xStrHash("L"));
+    EXPECT_EQ(lever.sparkOffID, 0u);
+    EXPECT_EQ(lever.sparkOnID, 0u);
+    EXPECT_EQ(lever.initiallyOn, 1);
+    const auto& leverLink = *reinterpret_cast<const xLinkAsset*>(s.bytes.data() + sizeof(zSwitchLeverAsset));
+    EXPECT_EQ(leverLink.srcEvent, eEventLeverSwitchTurnedOn);
+    EXPECT_EQ(leverLink.dstAssetID, xStrHash("L"));
+
+    const Swapped a = SwapAsset(level, "A");
+    const zLaunchAsset& launch = a.As<zLaunchAsset>();
+    EXPECT_EQ(launch.base.head.type, xStrHash(zLaunchAsset::type_name()));
+    EXPECT_EQ(launch.base.head.version, zLaunchAsset::VERSION);
+    EXPECT_EQ(launch.base.initiallyActive, 1);
+    EXPECT_EQ(launch.base.initiallyAvailable, 0);
+    EXPECT_EQ(launch.launchType, xStrHash("pull"));
+    EXPECT_EQ(launch.launchObject, xStrHash("M"));
+    EXPECT_EQ(launch.targetAsset, xStrHash("K"));
+    EXPECT_FLOAT_EQ(launch.gravity, 20.0f);
+    EXPECT_FLOAT_EQ(launch.height, 0.0f);
+    const Swapped k = SwapAsset(level, "K");
+    ASSERT_EQ(k.bytes.size() - 16, sizeof(xVec3));
+    EXPECT_FLOAT_EQ(k.As<xVec3>().x, 3.5f);
+    EXPECT_FLOAT_EQ(k.As<xVec3>().z, 8.0f);
+
+    const Swapped p = SwapAsset(level, "P");
+    const zSceneParameters& params = p.As<zSceneParameters>();
+    EXPECT_EQ(params.head.type, k_ZSCENE_PARAMETERS_TYPE);
+    EXPECT_EQ(params.head.version, zSceneParameters::VERSION);
+    EXPECT_EQ(params.extraIdleDelay, 7);
+    EXPECT_EQ(params.bombCount, 20);
+    EXPECT_EQ(params.hdrDarken, 80);
+    EXPECT_FLOAT_EQ(params.lodFadeDistance, 4.0f);
+    ASSERT_EQ(params.idle03ExtraCount, 2u);
+    ASSERT_EQ(params.idle03Extras, sizeof(zSceneParameters) - 16);
+    ASSERT_EQ(p.bytes.size() - 16, sizeof(zSceneParameters) + 8);
+    const u32* extras = reinterpret_cast<const u32*>(p.bytes.data() + 16 + params.idle03Extras);
+    EXPECT_EQ(extras[0], xStrHash("I1"));
+    EXPECT_EQ(extras[1], xStrHash("I2"));
+    EXPECT_EQ(params.idle04ExtraCount, 0u);
+    // Without extras the record ends at its fixed part, its defaults kept.
+    const Swapped q = SwapAsset(level, "Q");
+    EXPECT_EQ(q.bytes.size() - 16, sizeof(zSceneParameters));
+    EXPECT_EQ(q.As<zSceneParameters>().idle03ExtraCount, 0u);
+    EXPECT_EQ(q.As<zSceneParameters>().extraIdleDelay, 5);
+
+    // A launch needs its object and its landing point, a lever its volume.
+    CookedLevel bad;
+    EXPECT_FALSE(Cook(R"({"type": "interaction:Launch", "name": "A"},
+                         {"type": "interaction:SwitchLever", "name": "S", "modelID": "A", "offIdleAnimID": "a",
+                          "onIdleAnimID": "a", "switchOffAnimID": "a", "switchOnAnimID": "a"})",
+                      bad, errors));
+    std::set<std::string> missing;
+    for (const std::string& e : errors)
+    {
+        for (const char* f : {"launchObject", "targetAsset", "triggerID"})
+        {
+            if (e.find(std::string("\"") + f + "\"") != std::string::npos)
+            {
+                missing.insert(f);
+            }
+        }
+    }
+    EXPECT_EQ(missing, (std::set<std::string>{"launchObject", "targetAsset", "triggerID"}));
+}
+
+// A room's pit leaves the floor cell under it open: the section's
+// collision holds two triangles fewer, and a pit outside the floor opens
+// nothing.
+TEST_F(LayoutTest, RoomPitLeavesOneFloorCellOpen)
+{
+    // A room 4 by 6: six floor cells and five faces, two triangles each.
+    constexpr u32 kWhole = 2 * (6 + 5);
+    const struct
+    {
+        const char* pit;
+        u32 triangles;
+    } cases[] = {
+        {"", kWhole},
+        {R"(, "pit": [0.5, 0, 1.5])", kWhole - 2},
+        {R"(, "pit": [0, 0, 0])", kWhole - 2}, // the origin, given, is a pit too
+        {R"(, "pit": [-1.9, 0, -2.9])", kWhole - 2},
+        {R"(, "pit": [9, 0, 9])", kWhole},
+    };
+    for (const auto& c : cases)
+    {
+        CookedLevel level;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(Cook(std::string(R"({"type": "JSP ", "name": "W", "shape": "room", "size": [2, 1, 3])") + c.pit +
+                             "}",
+                         level, errors))
+            << c.pit << ": " << errors[0];
+        const PkgAsset* info = nullptr;
+        for (const PkgAsset& a : level.pkgDesc.assets)
+        {
+            info = a.name == "W" ? &a : info;
+        }
+        ASSERT_NE(info, nullptr);
+        // The info stream's first chunk (a 12-byte head) is the collision:
+        // 'CCOL', a word, then the triangle count, big-endian.
+        ASSERT_GE(info->data.size(), 24u);
+        const u8* b = info->data.data() + 12;
+        EXPECT_EQ(u32(b[0]) << 24 | u32(b[1]) << 16 | u32(b[2]) << 8 | b[3], 0x43434F4Cu);
+        EXPECT_EQ(u32(b[8]) << 24 | u32(b[9]) << 16 | u32(b[10]) << 8 | b[11], c.triangles) << c.pit;
+    }
 }
 
 // The demo disc's sources cook, and every asset of them fits the layout
