@@ -47,6 +47,10 @@ bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames
 bool RunDemoDiscChildIn(const std::string& disc, const char* extraIni, unsigned runFrames,
                         void (*stepHook)(const char* step), std::string& error);
 
+// The MIBS.INI lines (`extraIni` above) for runs that play DE01 with the
+// player package PLYR, and DE02 the same.
+inline constexpr char kDemoDiscPlayerIni[] = "ScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n";
+
 // In the parent: runs the child test `gtestFilter` (RunTestChild with the
 // value "1"), removes the disc folder the child printed, and returns what
 // the child printed.

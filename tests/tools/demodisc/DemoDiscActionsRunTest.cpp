@@ -6,9 +6,7 @@
 // apart while walking and running, the idle stance again after the stop,
 // and the whole figure above its standing row while in the air.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -254,19 +251,9 @@ TEST(DemoDiscActionsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscActions";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 1000;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 1000, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)

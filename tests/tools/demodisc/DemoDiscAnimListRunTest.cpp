@@ -6,9 +6,7 @@
 // the two times where, without the generator, it stays the same: its idle
 // swings the skinned bar while other models of the room move too.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,19 +157,9 @@ TEST(DemoDiscAnimListChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscAnimList";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)

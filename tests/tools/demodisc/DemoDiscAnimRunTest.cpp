@@ -4,9 +4,7 @@
 // and the one playing the pulsing morph sequence on the box each change
 // inside their screen boxes; outside the boxes the frames agree.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -33,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,19 +137,9 @@ TEST(DemoDiscAnimChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscAnim";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)

@@ -7,9 +7,7 @@
 // follow camera. At scene start the preset bound to the start pointer is the one
 // chosen.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -35,7 +33,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,19 +151,9 @@ TEST(DemoDiscCamTransitionChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCamTransition";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * (kFirstShot + kShotStep * kShots) + 120;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstShot + kShotStep * kShots) + 120, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscCamTransition, CrossingThePathVolumeSwingsTheViewOverSeveralFramesAndATimeTransitionBringsItBack)

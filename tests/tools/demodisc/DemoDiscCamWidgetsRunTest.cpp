@@ -7,9 +7,7 @@
 // marker's trigger the view is the marker's and the figure is off the
 // picture's centre.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -34,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,19 +144,10 @@ TEST(DemoDiscCamWidgetsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCamWidgets";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * (kFirst + kStep * kShots) + 160; // room for the grown level's load
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    // Frames: room for the grown level's load.
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirst + kStep * kShots) + 160, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)

@@ -6,9 +6,7 @@
 // corridor. Every capture taken in the corridor shows the figure, seen
 // from the rail on the room side.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -154,19 +151,9 @@ TEST(DemoDiscCurveChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCurve";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * 300 + 160;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 300 + 160, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSide)

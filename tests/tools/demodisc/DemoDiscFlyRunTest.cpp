@@ -9,9 +9,7 @@
 // starts the rubber-band camera: the view trails the target point above the
 // sliding figure on its spring, looking towards it.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "xGlobals.h"
 #include "xModel.h"
@@ -37,7 +35,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -169,19 +166,9 @@ TEST(DemoDiscFlyChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscFly";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * 410 + 60;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 410 + 60, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTheRubberBand)

@@ -5,9 +5,7 @@
 // the central third of the frame, and the camera ends up turned away from
 // where it started.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -30,7 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -115,19 +112,10 @@ TEST(DemoDiscFollowCamChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscFollowCam";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * 410 + 160; // the scene load takes a growing part of the run
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    // Frames: the scene load takes a growing part of the run.
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 410 + 160, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)

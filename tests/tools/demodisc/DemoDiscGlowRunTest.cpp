@@ -4,9 +4,7 @@
 // Just outside the model's screen box the frame with glow is brighter; far
 // from it the two frames agree.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -146,17 +143,8 @@ TEST(DemoDiscGlowChild, Run)
     sGlowOff = v.rfind("off:", 0) == 0;
     const std::filesystem::path disc = v.substr(v.find(':') + 1);
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(disc.string(), "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscGlow, PixelsJustOutsideTheGlowingModelAreBrighterWithTheGlowPass)

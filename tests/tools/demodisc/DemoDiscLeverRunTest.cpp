@@ -5,9 +5,7 @@
 // the lever's link turns the level light beside it on. The same frame of a
 // run without the press shows the light's region darker.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -29,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -127,17 +124,8 @@ TEST(DemoDiscLeverChild, Run)
     // The run that leaves the lever alone has "still" in its folder's name.
     sPull = disc.filename().string().find("still") == std::string::npos;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 400;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(disc.string(), kDemoDiscPlayerIni, 400, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscLever, ThePulledLeverTurnsItsLightOn)

@@ -6,9 +6,7 @@
 // the blue box far down the view takes on the green fog colour, the near one
 // does not.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "iCamera.h"
 #include "xScreenDump.h"
@@ -59,19 +57,9 @@ TEST(DemoDiscLightsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscLights";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)

@@ -6,9 +6,7 @@
 // checks that the punches alternate hands and that the captured figure
 // reaches beyond its idle bounding box, on alternating sides.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -29,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,19 +170,9 @@ TEST(DemoDiscPunchChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPunch";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides)

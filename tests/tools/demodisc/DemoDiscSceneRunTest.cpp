@@ -6,9 +6,7 @@
 // (the world's sections are switched off for the captured frame, so that
 // the background is the clear colour).
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
@@ -79,19 +77,9 @@ TEST(DemoDiscSceneChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscScene";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
