@@ -8,6 +8,7 @@
 // chosen.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -67,38 +68,24 @@ const char* OwnerName(u32 owner)
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* player = DemoPlayer();
     if (sUpdates == 1)
     {
-        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
-        {
-            // The level's script (fade, shake, portal) stays off for this run.
-            xBaseDisable(script);
-        }
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         const zCamPreset* p = zCamPreset::find_preset(true);
         std::printf("preset %s\n", p != nullptr ? xSTAssetName(p->id) : "none");
         const u32 r = vi_internal::RetraceCount();
         const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n";
         InputScriptSetText(text.c_str(), "camera transition run");
     }
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (sUpdates == kPlaceAt && player != nullptr)
     {

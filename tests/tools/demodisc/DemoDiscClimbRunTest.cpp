@@ -8,6 +8,7 @@
 // stands at the level's checkpoint again.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -151,25 +152,16 @@ void Shot(zPlayer* player, const char* what)
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     // The level's script (fade, shake, portal), the dense fog and the
     // fly-through at the start (it takes control away) stay off for this
     // run, also after the scene's reset.
     for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
     {
-        if (xBase* b = zSceneFindObject(xStrHash(name)))
-        {
-            xBaseDisable(b);
-        }
+        DemoSceneDisable(name);
     }
     if (sUpdates == 1)
     {
@@ -178,19 +170,14 @@ void StepHook(const char* step)
     DemoSceneHoldLights();
     // After the reset the marker's own view shows the checkpoint.
     DemoSceneHoldMarkerView(sFellToDeath ? nullptr : &kViewFrom, kViewYaw);
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* player = DemoPlayer();
     if (player == nullptr)
     {
         return;
     }
-    if (sUpdates == kPadAt && player->GetPad() == nullptr)
+    if (sUpdates == kPadAt)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (sUpdates == kPlaceHitAt)
     {

@@ -7,6 +7,7 @@
 // from the rail on the room side.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -46,24 +47,15 @@ int sRailFrom = 0; // the update at which the rail camera took the view
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     DemoSceneHoldLights();
-    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
-    }
     if (sUpdates == 1)
     {
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         // Walk screen-right into the corridor; once the rail camera has the
         // view, walk along the corridor one way and then the other.
         const u32 r = vi_internal::RetraceCount();
@@ -77,15 +69,10 @@ void StepHook(const char* step)
                                  at(165) + " pad0 stick=0,0\n";
         InputScriptSetText(text.c_str(), "camera curve run");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     const xCam* primary = zCamGetPrimary();
     if (sUpdates % 20 == 0 && player != nullptr && player->frame != nullptr)

@@ -10,6 +10,7 @@
 // sliding figure on its spring, looking towards it.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "xGlobals.h"
 #include "xModel.h"
@@ -56,31 +57,20 @@ int sRBandAt = -1;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
-    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
+    if (sUpdates == 1)
     {
         // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
+        DemoSceneDisableScript();
     }
     DemoSceneHoldLights();
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // Booted straight into the level: the title screen's start press
-        // that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     const zCamFlyThrough& fly = zCamFlyGet();
     const bool flying = zCamGetPrimary() == &fly;

@@ -6,6 +6,7 @@
 // run without the press shows the light's region darker.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -46,41 +47,26 @@ int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView();
-    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
-    if (sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
-    }
     if (sUpdates == 1)
     {
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         const u32 r = vi_internal::RetraceCount();
         auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
         const std::string text = std::to_string(r + 1) + " pad0 err=0\n" +
                                  (sPull ? at(kPressAt) + " pad0 btn=X\n" + at(kPressAt + 2) + " pad0 btn=\n" : "");
         InputScriptSetText(text.c_str(), "lever pull");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     xBase* lever = zSceneFindObject(xStrHash("DE01 LEVER"));
     xBase* light = zSceneFindObject(xStrHash("DE01 LIGHT LEVER"));

@@ -5,6 +5,7 @@
 // scene took, players included, is given back when the scene exits.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "xAnim.h"
 #include "xEvent.h"
@@ -85,7 +86,7 @@ void StepHook(const char* step)
     {
         if (sUpdates == at)
         {
-            zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+            zPlayer* p = DemoPlayer();
             const xAnimSingle* single = p && p->model && p->model->Anim ? p->model->Anim->Single : nullptr;
             std::printf("shot at %d fade %d action %d state %s time %.3f\n", at, xScrFxFadeData().active ? 1 : 0,
                         p ? p->actionManager.GetCurrentActionID() : -2,

@@ -6,6 +6,7 @@
 // its movement parameters.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
@@ -41,27 +42,17 @@ int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
     // The figure is watched from the level's camera marker, which does not
     // follow it.
     DemoSceneHoldMarkerView();
-    ++sUpdates;
-    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
-    if (sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
-    }
     if (sUpdates == 1)
     {
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         // A pad in port 0, pushed sideways for about a quarter of a second from about update
         // 81 on (two retraces an update).
         const u32 r = vi_internal::RetraceCount();
@@ -69,21 +60,16 @@ void StepHook(const char* step)
                                  " pad0 stick=-40,0\n" + std::to_string(r + 2 * kPushAt + 16) + " pad0 stick=0,0\n";
         InputScriptSetText(text.c_str(), "steer run");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     for (int at : kShotAt)
     {
         if (sUpdates == at)
         {
-            zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+            zPlayer* p = DemoPlayer();
             if (p != nullptr && p->frame != nullptr)
             {
                 const zCommonPlayer* c = p->AsCommonPlayer();
