@@ -2,9 +2,11 @@
 #define DEMODISCRUN_H
 
 // What the demo disc's whole-program runs do from their step hooks: follow
-// the updates of the scene they boot into, switch level objects off, and hand
-// the player its pad as the skipped title screen would.
+// the updates of the scene they boot into, switch level objects off, hand
+// the player its pad as the skipped title screen would, and script the pad.
 
+#include "InputScript.h"
+#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xString.h"
 #include "xTRC.h"
@@ -70,5 +72,31 @@ inline void DemoGivePlayerItsPad(zPlayer* player)
     player->pad = zPad::GetUnusedPad(false);
     player->GetPlayerInput().SetPad(player->pad);
 }
+
+// The text of an input script made at a scene update, its lines timed in
+// updates from then (two retraces an update). Its first line, a retrace
+// on, is `first`: by default pad 0 plugged in.
+class DemoInputScript
+{
+public:
+    explicit DemoInputScript(const char* first = "pad0 err=0")
+        : retrace(vi_internal::RetraceCount()), text(std::to_string(retrace + 1) + " " + first + "\n")
+    {
+    }
+    // `line` at `update` updates (and `extra` retraces) from now.
+    DemoInputScript& At(int update, const char* line, int extra = 0)
+    {
+        text += std::to_string(retrace + 2 * update + extra) + " " + line + "\n";
+        return *this;
+    }
+    const std::string& Text() const { return text; }
+    // Hands the script to the program's pad input; `source` names it in
+    // its messages.
+    void Set(const char* source) const { InputScriptSetText(text.c_str(), source); }
+
+private:
+    u32 retrace;
+    std::string text;
+};
 
 #endif

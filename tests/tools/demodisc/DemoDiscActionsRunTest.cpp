@@ -8,18 +8,14 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "xstransvc.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -68,21 +64,19 @@ int sSceneInits = 0;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-// The input script from retrace `r` on: stick and button lines at updates.
-std::string Script(u32 r)
+// The input script from this update on: stick and button lines at updates.
+void SetScript()
 {
-    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
-    std::ostringstream s;
-    s << r + 1 << " pad0 err=0\n";
+    DemoInputScript s;
     // A walk to screen left, a pause, then a light run the same way: the
     // legs show from the side.
-    s << at(kWalkAt) << " pad0 stick=-14,0\n";
-    s << at(kWalkEnd) << " pad0 stick=0,0\n";
-    s << at(kRunAt) << " pad0 stick=-18,0\n";
-    s << at(kStopAt) << " pad0 stick=0,0\n";
-    s << at(kJumpAt) << " pad0 btn=A\n" << at(kJumpAt, 2) << " pad0 btn=\n";
-    s << at(kDoubleJumpAt) << " pad0 btn=A\n" << at(kDoubleJumpAt, 2) << " pad0 btn=\n";
-    return s.str();
+    s.At(kWalkAt, "pad0 stick=-14,0");
+    s.At(kWalkEnd, "pad0 stick=0,0");
+    s.At(kRunAt, "pad0 stick=-18,0");
+    s.At(kStopAt, "pad0 stick=0,0");
+    s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 2);
+    s.At(kDoubleJumpAt, "pad0 btn=A").At(kDoubleJumpAt, "pad0 btn=", 2);
+    s.Set("actions run");
 }
 
 void StepHook(const char* step)
@@ -95,7 +89,7 @@ void StepHook(const char* step)
     {
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
-        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "actions run");
+        SetScript();
         // The small generator beside the start would stop the walk: the
         // player passes through it in this run.
         if (xBase* egen = zSceneFindObject(xStrHash("DE01 EGEN LOD NEAR")))

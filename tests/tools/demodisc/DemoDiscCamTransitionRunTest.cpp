@@ -9,20 +9,16 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xCam.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "xstransvc.h"
 #include "zCamPreset.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -79,9 +75,7 @@ void StepHook(const char* step)
         DemoSceneDisableScript();
         const zCamPreset* p = zCamPreset::find_preset(true);
         std::printf("preset %s\n", p != nullptr ? xSTAssetName(p->id) : "none");
-        const u32 r = vi_internal::RetraceCount();
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n";
-        InputScriptSetText(text.c_str(), "camera transition run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0").Set("camera transition run");
     }
     if (sUpdates == 10)
     {

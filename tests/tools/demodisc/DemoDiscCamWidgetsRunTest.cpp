@@ -9,19 +9,15 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCamMarker.h"
 #include "zCameraTweak.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -58,12 +54,10 @@ void StepHook(const char* step)
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
         // Stand, then run straight ahead down the room.
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" + //
-                                 at(40) + " pad0 stick=0,127\n" +                             //
-                                 at(2 * kFirst + kStep * kShots) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "camera widgets run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+            .At(40, "pad0 stick=0,127")
+            .At(2 * kFirst + kStep * kShots, "pad0 stick=0,0")
+            .Set("camera widgets run");
     }
     zPlayer* player = DemoPlayer();
     if (sUpdates == 10)

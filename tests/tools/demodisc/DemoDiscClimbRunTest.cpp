@@ -9,18 +9,14 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xMath.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -67,19 +63,17 @@ bool sFellToDeath = false;
 bool sBackShot = false;
 int sShots = 0;
 
-std::string Script(u32 r)
+void SetScript()
 {
-    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
-    std::ostringstream s;
-    s << r + 1 << " pad0 err=0\n";
-    s << at(kWalkHitAt) << " pad0 stick=0,40\n";
-    s << at(kWalkHitAt + 12) << " pad0 stick=0,0\n";
-    s << at(kWalkLedgeAt) << " pad0 stick=60,0\n";
-    s << at(kJumpAt) << " pad0 btn=A\n" << at(kJumpAt, 2) << " pad0 btn=\n";
-    s << at(kStopAt) << " pad0 stick=0,0\n";
-    s << at(kWalkPitAt) << " pad0 stick=20,0\n";
-    s << at(kWalkPitAt + 20) << " pad0 stick=0,0\n";
-    return s.str();
+    DemoInputScript s;
+    s.At(kWalkHitAt, "pad0 stick=0,40");
+    s.At(kWalkHitAt + 12, "pad0 stick=0,0");
+    s.At(kWalkLedgeAt, "pad0 stick=60,0");
+    s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 2);
+    s.At(kStopAt, "pad0 stick=0,0");
+    s.At(kWalkPitAt, "pad0 stick=20,0");
+    s.At(kWalkPitAt + 20, "pad0 stick=0,0");
+    s.Set("climb run");
 }
 
 // The (action, state, hit points) changes the child printed.
@@ -165,7 +159,7 @@ void StepHook(const char* step)
     }
     if (sUpdates == 1)
     {
-        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "climb run");
+        SetScript();
     }
     DemoSceneHoldLights();
     // After the reset the marker's own view shows the checkpoint.

@@ -8,18 +8,14 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xCam.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -58,16 +54,14 @@ void StepHook(const char* step)
         DemoSceneDisableScript();
         // Walk screen-right into the corridor; once the rail camera has the
         // view, walk along the corridor one way and then the other.
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" + //
-                                 at(30) + " pad0 stick=110,20\n" +                         //
-                                 at(75) + " pad0 stick=0,0\n" +                            //
-                                 at(90) + " pad0 stick=-70,0\n" +                          //
-                                 at(104) + " pad0 stick=0,0\n" +                           //
-                                 at(130) + " pad0 stick=70,0\n" +                          //
-                                 at(165) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "camera curve run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+            .At(30, "pad0 stick=110,20")
+            .At(75, "pad0 stick=0,0")
+            .At(90, "pad0 stick=-70,0")
+            .At(104, "pad0 stick=0,0")
+            .At(130, "pad0 stick=70,0")
+            .At(165, "pad0 stick=0,0")
+            .Set("camera curve run");
     }
     zPlayer* player = DemoPlayer();
     if (sUpdates == 10)

@@ -8,10 +8,8 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "PlatformTest_pad.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xEvent.h"
 #include "xPad.h"
 #include "xRumble.h"
@@ -63,9 +61,7 @@ void StepHook(const char* step)
         {
             xBaseDisable(fly);
         }
-        const u32 r = vi_internal::RetraceCount();
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n";
-        InputScriptSetText(text.c_str(), "economy run");
+        DemoInputScript().Set("economy run");
     }
     zCommonPlayer* p = Player();
     if (p == nullptr)

@@ -7,17 +7,13 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -53,18 +49,16 @@ void StepHook(const char* step)
         DemoSceneDisableScript();
         // Walk ahead, turn the camera while walking, walk to the side and
         // back, turning the camera the other way. Times in updates.
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" +      //
-                                 at(82) + " pad0 stick=0,90\n" +                                   //
-                                 at(122) + " pad0 stick=0,90 sub=100,0\n" +                        //
-                                 at(162) + " pad0 stick=90,0 sub=0,0\n" +                          //
-                                 at(202) + " pad0 stick=0,-90\n" +                                 //
-                                 at(242) + " pad0 stick=-90,0 sub=-100,0\n" +                      //
-                                 at(282) + " pad0 stick=0,0 sub=-100,0\n" +                        //
-                                 at(322) + " pad0 stick=rot:90,8 sub=0,0\n" +                      //
-                                 at(362) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "follow camera run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+            .At(82, "pad0 stick=0,90")
+            .At(122, "pad0 stick=0,90 sub=100,0")
+            .At(162, "pad0 stick=90,0 sub=0,0")
+            .At(202, "pad0 stick=0,-90")
+            .At(242, "pad0 stick=-90,0 sub=-100,0")
+            .At(282, "pad0 stick=0,0 sub=-100,0")
+            .At(322, "pad0 stick=rot:90,8 sub=0,0")
+            .At(362, "pad0 stick=0,0")
+            .Set("follow camera run");
     }
     zPlayer* player = DemoPlayer();
     if (sUpdates == 10)

@@ -9,17 +9,13 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zNiloPlayer.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -65,12 +61,12 @@ void StepHook(const char* step)
     {
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" + at(kWalkAt) + " pad0 stick=-60,16\n" +
-                                 at(kRunAt) + " pad0 stick=-110,30\n" +
-                                 at(kOffAt) + " pad0 stick=60,-14\n" + at(kStopAt) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "ledge run");
+        DemoInputScript()
+            .At(kWalkAt, "pad0 stick=-60,16")
+            .At(kRunAt, "pad0 stick=-110,30")
+            .At(kOffAt, "pad0 stick=60,-14")
+            .At(kStopAt, "pad0 stick=0,0")
+            .Set("ledge run");
     }
     zPlayer* player = DemoPlayer();
     if (sUpdates == 10)

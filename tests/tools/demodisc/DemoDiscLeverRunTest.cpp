@@ -7,17 +7,13 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xLight.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 #include "zSwitchLever.h"
@@ -57,11 +53,12 @@ void StepHook(const char* step)
     {
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" +
-                                 (sPull ? at(kPressAt) + " pad0 btn=X\n" + at(kPressAt + 2) + " pad0 btn=\n" : "");
-        InputScriptSetText(text.c_str(), "lever pull");
+        DemoInputScript s;
+        if (sPull)
+        {
+            s.At(kPressAt, "pad0 btn=X").At(kPressAt + 2, "pad0 btn=");
+        }
+        s.Set("lever pull");
     }
     zPlayer* player = DemoPlayer();
     if (sUpdates == 10)

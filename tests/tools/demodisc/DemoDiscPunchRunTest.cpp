@@ -8,17 +8,13 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -51,17 +47,15 @@ int sSceneInits = 0;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-std::string Script(u32 r)
+void SetScript()
 {
-    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
-    std::ostringstream s;
-    s << r + 1 << " pad0 err=0\n";
+    DemoInputScript s;
     for (int i = 0; i < kPresses; i++)
     {
         const int u = kFirstPress + i * kPressEvery;
-        s << at(u) << " pad0 btn=B\n" << at(u, 2) << " pad0 btn=\n";
+        s.At(u, "pad0 btn=B").At(u, "pad0 btn=", 2);
     }
-    return s.str();
+    s.Set("punch run");
 }
 
 bool IsShot(int update)
@@ -93,7 +87,7 @@ void StepHook(const char* step)
     {
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
-        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "punch run");
+        SetScript();
     }
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView();

@@ -7,16 +7,12 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xScreenDump.h"
 #include "xString.h"
 #include "xGlobals.h"
-#include "xTRC.h"
 #include "zCommonPlayer.h"
 #include "zGameCalls.h"
-#include "zPad.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zScene.h"
@@ -55,10 +51,7 @@ void StepHook(const char* step)
         DemoSceneDisableScript();
         // A pad in port 0, pushed sideways for about a quarter of a second from about update
         // 81 on (two retraces an update).
-        const u32 r = vi_internal::RetraceCount();
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" + std::to_string(r + 2 * kPushAt) +
-                                 " pad0 stick=-40,0\n" + std::to_string(r + 2 * kPushAt + 16) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "steer run");
+        DemoInputScript().At(kPushAt, "pad0 stick=-40,0").At(kPushAt, "pad0 stick=0,0", 16).Set("steer run");
     }
     zPlayer* player = DemoPlayer();
     if (sUpdates == 10)
