@@ -28,9 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -94,15 +92,10 @@ TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
     EXPECT_NE(out.find("camera at 0.0 1.0 -6.0 main 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);
 
-    std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_GE(b.size(), 54u) << out.substr(0, 4000);
-    const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;
-    ASSERT_EQ(b.size(), width * height * 3u + 54u);
-    auto pixel = [&](u32 x, u32 y) {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
-    };
+    DemoCapture shot;
+    ASSERT_TRUE(shot.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
+    const u32 width = shot.width, height = shot.height;
+    auto pixel = [&](u32 x, u32 y) { return shot.Pixel(x, y); };
     // The frame is cleared to the clear colour (128, 0, 128); the models
     // stand in the middle.
     const unsigned clear = 0x800080;
