@@ -5,6 +5,10 @@
 // captured (a 24-bit bitmap stored bottom-up), and whether the demo scene
 // shows a quiet frame (no fade, no screen-fade object at work, no shake).
 
+#include "RpClump.h"
+#include "RwCamera.h"
+#include "RwMatrix.h"
+#include "iCamera.h"
 #include "iEnv.h"
 #include "xCam.h"
 #include "xCameraFX.h"
@@ -12,12 +16,14 @@
 #include "xEvent.h"
 #include "xLight.h"
 #include "xLightEffect.h"
+#include "xModel.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xString.h"
 #include "zBase.h"
 #include "zCamMarker.h"
 #include "zCamera.h"
+#include "zEGenerator.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zScene.h"
@@ -159,6 +165,58 @@ struct DemoFigure : DemoCapture
             }
         }
     }
+};
+
+// Where a model falls on the screen: fractions of the raster as the
+// camera's view matrix projects them (x / z, y / z).
+struct DemoScreenBox
+{
+    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+// The screen box of the cube round the bounding sphere of the model of
+// the scene's generator `name`, the cube's half-size the sphere's radius
+// times `grow`. Returns the model, null (and `box` untouched) without the
+// model or a camera.
+inline const xModelInstance* DemoGeneratorScreenBox(const char* name, f32 grow, DemoScreenBox& box)
+{
+    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(name)));
+    xModelInstance* m = egen ? egen->model : nullptr;
+    RwCamera* cam = globalCamera;
+    if (!m || !m->Mat || !m->Data || !cam)
+    {
+        return nullptr;
+    }
+    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
+    RwV3d c;
+    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
+    const f32 r = grow * s->radius;
+    for (int i = 0; i < 8; i++)
+    {
+        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
+        RwV3d v;
+        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
+        box.x0 = std::min(box.x0, v.x / v.z);
+        box.x1 = std::max(box.x1, v.x / v.z);
+        box.y0 = std::min(box.y0, v.y / v.z);
+        box.y1 = std::max(box.y1, v.y / v.z);
+    }
+    return m;
+}
+
+// A screen box as pixels of a `width` x `height` capture (inclusive): the
+// box's fractions of the raster `f` (x0, y0, x1, y1) kept inside the frame.
+struct DemoPixelBox
+{
+    u32 x0, y0, x1, y1;
+    DemoPixelBox(const double f[4], u32 width, u32 height)
+        : x0(Px(f[0], width)), y0(Px(f[1], height)), x1(Px(f[2], width)), y1(Px(f[3], height))
+    {
+    }
+    bool Holds(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+
+private:
+    static u32 Px(double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); }
 };
 
 // True while nothing moves or tints the whole picture of DE01: the scene's

@@ -43,30 +43,13 @@ bool sShot = false;
 // round its bounding sphere.
 void PrintBox()
 {
-    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash("DE01 GLOW")));
-    xModelInstance* m = egen ? egen->model : nullptr;
-    RwCamera* cam = globalCamera;
-    if (!m || !m->Mat || !m->Data || !cam)
+    DemoScreenBox b;
+    if (DemoGeneratorScreenBox("DE01 GLOW", 1.0f, b) == nullptr)
     {
         std::printf("glow box: none\n");
         return;
     }
-    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
-    RwV3d c;
-    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
-    const f32 r = s->radius;
-    f32 bx0 = 1e9f, by0 = 1e9f, bx1 = -1e9f, by1 = -1e9f;
-    for (int i = 0; i < 8; i++)
-    {
-        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
-        RwV3d v;
-        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
-        bx0 = std::min(bx0, v.x / v.z);
-        bx1 = std::max(bx1, v.x / v.z);
-        by0 = std::min(by0, v.y / v.z);
-        by1 = std::max(by1, v.y / v.z);
-    }
-    std::printf("glow box: %.4f %.4f %.4f %.4f\n", double(bx0), double(by0), double(bx1), double(by1));
+    std::printf("glow box: %.4f %.4f %.4f %.4f\n", double(b.x0), double(b.y0), double(b.x1), double(b.y1));
 }
 
 bool sGlowOff = false;
