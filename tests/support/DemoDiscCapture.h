@@ -30,9 +30,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 struct DemoCapture
@@ -100,6 +102,15 @@ struct DemoCapture
     }
 };
 
+// The file name of the program's screen dump `i` (from 0) in its disc
+// folder.
+inline std::string DemoDumpName(size_t i)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+    return name;
+}
+
 // True when pixel (x, y) of a capture shows the player figure's orange
 // (255, 140, 0), allowing for filtering and light.
 inline bool DemoFigurePixel(const DemoCapture& c, u32 x, u32 y)
@@ -140,12 +151,7 @@ struct DemoFigureBox
 // allowing for filtering and light.
 struct DemoFigure : DemoCapture
 {
-    bool At(u32 x, u32 y) const
-    {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        const int r = b[at + 2], g = b[at + 1], bl = b[at];
-        return r > 150 && g > 60 && g < r - 60 && bl < 60;
-    }
+    bool At(u32 x, u32 y) const { return DemoFigurePixel(*this, x, y); }
     // Rows of the figure (top and bottom, inclusive) and pixel count.
     void Rows(int& top, int& bottom, u32& count) const
     {

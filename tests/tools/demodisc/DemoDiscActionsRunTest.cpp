@@ -276,8 +276,7 @@ TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)
     std::vector<Figure> shots(std::size(kShots));
     for (size_t i = 0; i < shots.size(); i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(shots[i].Load(disc / name)) << name << "\n" << shown << "\n" << out.substr(0, 3000);
     }
     std::string spreads;

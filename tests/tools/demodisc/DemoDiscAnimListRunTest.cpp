@@ -159,8 +159,7 @@ TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
     Bmp shot[4];
     for (int i = 0; i < 4; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(shot[i].Load(disc / name)) << name << "\n" << out.substr(0, 4000);
         ASSERT_EQ(shot[i].width, shot[0].width);
         ASSERT_EQ(shot[i].height, shot[0].height);

@@ -167,8 +167,7 @@ TEST(DemoDiscCamTransition, CrossingThePathVolumeSwingsTheViewOverSeveralFramesA
     std::vector<double> mean;
     for (int i = 0; i < kShots; i++)
     {
-        char file[32];
-        std::snprintf(file, sizeof(file), "dump%05d.bmp", i);
+        const std::string file = DemoDumpName(i);
         DemoCapture c;
         ASSERT_TRUE(c.Load(disc / file)) << file << "\n" << where;
         mean.push_back(MeanBrightness(c));

@@ -161,8 +161,7 @@ TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)
     int inside = 0, outside = 0, markerShots = 0;
     for (int i = 0; i < kShots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         Bmp b;
         ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
         u32 n = 0, rows = 0;

@@ -181,8 +181,7 @@ TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSid
         zMin = std::fmin(zMin, pz[i]);
         zMax = std::fmax(zMax, pz[i]);
 
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         Bmp b;
         ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
         u32 n = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;

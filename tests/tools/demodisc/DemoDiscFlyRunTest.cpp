@@ -212,8 +212,7 @@ TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTh
     DemoCapture flight[3], follow;
     for (int i = 0; i < 3; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(flight[i].Load(disc / name)) << name << "\n" << where;
     }
     ASSERT_TRUE(follow.Load(disc / "dump00003.bmp")) << where;

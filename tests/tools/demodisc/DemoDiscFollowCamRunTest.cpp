@@ -113,8 +113,7 @@ TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
 
     for (int i = 0; i < kShots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         Bmp b;
         ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
         double cx = 0, cy = 0;

@@ -200,8 +200,7 @@ TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
     for (int i = 0; i < 4; i++)
     {
         Bmp bmp;
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(bmp.Load(disc / name)) << where;
         bmp.FigureExtent(shots[i].count, shots[i].meanX, shots[i].minX, shots[i].maxY);
         shots[i].leftInWallRows = bmp.FigureLeft(kWallRows[0], kWallRows[1]);

@@ -191,8 +191,7 @@ TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides
     std::vector<DemoCapture> caps(shots);
     for (size_t i = 0; i < shots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(caps[i].Load(disc / name)) << name << "\n" << shown << "\n" << out.substr(0, 3000);
     }
     const DemoFigureBox idle(caps[0]);

@@ -220,8 +220,7 @@ TEST(DemoDiscScreenFx, FadeFlareAndShakeShowInTheFrames)
     Bmp shot[kShots];
     for (int i = 0; i < kShots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(shot[i].Load(disc / name)) << name << "\n" << shown;
     }
 
