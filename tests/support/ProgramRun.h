@@ -28,6 +28,14 @@ void StartProgramHost(const HostSettings& settings);
 // Returns only if the outer loop does.
 void RunProgramEntry(void (*stepHook)(const char* step));
 
+// In the child: starts the substitute console on the folder `disc` (the
+// disc and the host folder both, a 48 MiB arena) for `runFrames` retraces,
+// reading the input script file `inputScript` when one is named, and runs
+// the program's entry as RunProgramEntry does. Returns only if the outer
+// loop does.
+void RunProgramIn(const std::string& disc, unsigned runFrames, void (*stepHook)(const char* step),
+                  const std::string& inputScript = "");
+
 // Writes the demo disc into `disc` with a playable scene (DE01) that holds
 // only its text: no level logic of its own switches scenes, for runs that
 // follow the program's own frame order over many frames.
