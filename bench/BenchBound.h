@@ -67,6 +67,20 @@ template <class F> double BestSeconds(F pass)
     return best;
 }
 
+// The best time, in seconds, of 20 calls of `batch` (its result kept from
+// the optimiser).
+template <class F> double BestBatchSeconds(F batch)
+{
+    double best = 1e9;
+    for (int t = 0; t < 20; t++)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(batch());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 // Reports `seconds` over the bound's `boundSeconds` as the counter `name`
 // (0 while the bound has not run).
 inline void ReportRatio(benchmark::State& state, const char* name, double seconds, double boundSeconds)

@@ -2,39 +2,35 @@
 #define BENCHWORLD_H
 
 // What the world-collision benchmarks share: the 3-D kit started once,
-// big-endian words for collision tree blocks, and a scene environment of
+// squares of triangles, big-endian words for collision tree blocks, and a scene environment of
 // one world section over one collision tree.
 
-#include "RwDebug.h"
-#include "RwEngine.h"
-#include "VIRenderModes.h"
+#include "BenchKit.h"
 #include "iEnv.h"
 #include "xClumpColl.h"
 #include "xEnv.h"
 #include "xJSP.h"
+#include "xMath3.h"
 
 #include <vector>
 
 namespace bench
 {
-inline void Quiet(RwDebugType, const RwChar*) {}
-
-// Starts the 3-D kit (once per program), its debug output silenced.
-inline void StartKit()
+// A square of half size s through q facing n (u along one side), as two
+// triangles wound so that the front side faces n.
+inline void Quad(std::vector<RwV3d>& v, xVec3 q, xVec3 n, xVec3 u, f32 s)
 {
-    static bool started = false;
-    if (started)
-    {
-        return;
-    }
-    started = true;
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    xVec3 w{};
+    w.cross(n, u);
+    auto c = [&](f32 a, f32 b) {
+        return RwV3d{q.x + (u.x * a + w.x * b) * s, q.y + (u.y * a + w.y * b) * s, q.z + (u.z * a + w.z * b) * s};
+    };
+    v.push_back(c(-1, -1));
+    v.push_back(c(1, -1));
+    v.push_back(c(1, 1));
+    v.push_back(c(-1, -1));
+    v.push_back(c(1, 1));
+    v.push_back(c(-1, 1));
 }
 
 inline void Put32(std::vector<u8>& b, u32 v)

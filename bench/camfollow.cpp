@@ -10,6 +10,7 @@
 // the camera's own work (springs, drift, path, pitch, orientation, the
 // bar's bookkeeping and entity gathering) over its queries.
 
+#include "BenchWorld.h"
 #include "RwDebug.h"
 #include "RwEngine.h"
 #include "VIRenderModes.h"
@@ -41,32 +42,6 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
-
-void Put32(std::vector<u8>& b, u32 v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-    {
-        b.push_back(u8(v >> s));
-    }
-}
-
-// A square of half size s through q facing n, as two triangles.
-void Quad(std::vector<RwV3d>& v, xVec3 q, xVec3 n, xVec3 u, f32 s)
-{
-    xVec3 w{};
-    w.cross(n, u);
-    auto c = [&](f32 a, f32 b) {
-        return RwV3d{q.x + (u.x * a + w.x * b) * s, q.y + (u.y * a + w.y * b) * s, q.z + (u.z * a + w.z * b) * s};
-    };
-    v.push_back(c(-1, -1));
-    v.push_back(c(1, -1));
-    v.push_back(c(1, 1));
-    v.push_back(c(-1, -1));
-    v.push_back(c(1, 1));
-    v.push_back(c(-1, 1));
-}
-
 struct Room
 {
     std::vector<RwV3d> verts;
@@ -98,26 +73,20 @@ Room& R()
     }
     ready = true;
     xMemInit();
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    bench::StartKit();
 
-    Quad(r.verts, {10, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 10);  // walls 10 from the middle
-    Quad(r.verts, {-10, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10);
-    Quad(r.verts, {0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 10);
-    Quad(r.verts, {0, 0, -10}, {0, 0, 1}, {0, 1, 0}, 10);
-    Quad(r.verts, {0, -0.5f, 0}, {0, 1, 0}, {1, 0, 0}, 10); // floor
+    bench::Quad(r.verts, {10, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 10);  // walls 10 from the middle
+    bench::Quad(r.verts, {-10, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10);
+    bench::Quad(r.verts, {0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 10);
+    bench::Quad(r.verts, {0, 0, -10}, {0, 0, 1}, {0, 1, 0}, 10);
+    bench::Quad(r.verts, {0, -0.5f, 0}, {0, 1, 0}, {1, 0, 0}, 10); // floor
     const u32 tris = u32(r.verts.size() / 3);
-    Put32(r.block, xCLUMPCOLL_MAGIC);
-    Put32(r.block, 0);
-    Put32(r.block, tris);
+    bench::Put32(r.block, xCLUMPCOLL_MAGIC);
+    bench::Put32(r.block, 0);
+    bench::Put32(r.block, tris);
     for (u32 i = 0; i < tris; i++)
     {
-        Put32(r.block, i * 3);
+        bench::Put32(r.block, i * 3);
         r.block.push_back(u8(XCLUMPCOLL_TRI_SOLID | (i + 1 < tris ? XCLUMPCOLL_TRI_MORE : 0)));
         r.block.push_back(0);
         r.block.push_back(0);

@@ -70,22 +70,6 @@ Rig& TheRig()
     return r;
 }
 
-template <class F> double BestSeconds(F pass)
-{
-    double best = 1e9;
-    for (int t = 0; t < 200; t++)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100; i++)
-        {
-            pass();
-        }
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 void BM_CamPathBiasFrame(benchmark::State& state)
 {
     Rig& r = TheRig();

@@ -3,6 +3,7 @@
 // raster's pixel writer in the same run. The counter ratio_to_plain is the
 // painted set's time over the plain paint's (lower is better).
 
+#include "BenchKit.h"
 #include "GX.h"
 #include "RtCharset.h"
 #include "RwDebug.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
-
 RtCharset* Charset()
 {
     static RtCharset* cs = nullptr;
@@ -26,13 +25,7 @@ RtCharset* Charset()
     {
         return cs;
     }
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    bench::StartKit();
     RtCharsetOpen();
     const RwRGBA fg{200, 200, 200, 255}, bg{0, 0, 0, 0};
     cs = RtCharsetCreate(&fg, &bg);

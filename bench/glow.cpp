@@ -5,6 +5,7 @@
 // frame's RGBA8 words measured in the same run; the counter ratio_to_copy
 // is the pass's best time over the copy's.
 
+#include "BenchKit.h"
 #include "RwCamera.h"
 #include "RwDebug.h"
 #include "RwEngine.h"
@@ -26,8 +27,6 @@ namespace
 {
 constexpr RwInt32 kW = 640, kH = 480;
 
-void Quiet(RwDebugType, const RwChar*) {}
-
 RwCamera* Camera()
 {
     static RwCamera* camera = nullptr;
@@ -36,13 +35,7 @@ RwCamera* Camera()
         return camera;
     }
     xMemInit();
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    bench::StartKit();
     camera = RwCameraCreate();
     RwCameraSetFrame(camera, RwFrameCreate());
     RwCameraSetRaster(camera, RwRasterCreate(kW, kH, 0, rwRASTERTYPECAMERA));

@@ -5,6 +5,7 @@
 // holds its point. The counter ratio_to_scan is the walk's time per path
 // over the scan's, both measured in this run.
 
+#include "BenchBound.h"
 #include "xMemMgr.h"
 #include "xNavigationMeshAsset.h"
 #include "zMeshPosition.h"
@@ -148,19 +149,6 @@ s32 ScanPath(const Mesh& m)
     return sum;
 }
 
-template <class F>
-double BestSeconds(F batch)
-{
-    double best = 1e9;
-    for (int t = 0; t < 20; t++)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(batch());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 void BM_MeshPositionWalk(benchmark::State& state)
 {
     Mesh& m = TheMesh();
@@ -174,8 +162,8 @@ void BM_MeshPositionWalk(benchmark::State& state)
         benchmark::DoNotOptimize(WalkPath(m));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kSteps);
-    const double mine = BestSeconds([&] { return WalkPath(m); });
-    const double bound = BestSeconds([&] { return ScanPath(m); });
+    const double mine = BestBatchSeconds([&] { return WalkPath(m); });
+    const double bound = BestBatchSeconds([&] { return ScanPath(m); });
     state.counters["ratio_to_scan"] = bound > 0.0 ? mine / bound : 0.0;
 }
 BENCHMARK(BM_MeshPositionWalk);

@@ -86,23 +86,6 @@ struct World
     BenchPlayer* player = nullptr;
 };
 
-// A square of half size s through q facing n, as two triangles.
-void Quad(std::vector<RwV3d>& v, xVec3 q, xVec3 n, xVec3 u, f32 s)
-{
-    xVec3 w{};
-    w.cross(n, u);
-    auto c = [&](f32 a, f32 b) {
-        return RwV3d{q.x + (u.x * a + w.x * b) * s, q.y + (u.y * a + w.y * b) * s, q.z + (u.z * a + w.z * b) * s};
-    };
-    // Wound so that the front side faces n.
-    v.push_back(c(-1, -1));
-    v.push_back(c(1, -1));
-    v.push_back(c(1, 1));
-    v.push_back(c(-1, -1));
-    v.push_back(c(1, 1));
-    v.push_back(c(-1, 1));
-}
-
 World& W()
 {
     static World w;
@@ -115,10 +98,10 @@ World& W()
     xMemInit();
     bench::StartKit();
 
-    Quad(w.verts, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 5);   // wall at x = 1
-    Quad(w.verts, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5);   // wall at x = -1
-    Quad(w.verts, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 5);   // wall at z = 1
-    Quad(w.verts, {0, -0.5f, 0}, {0, 1, 0}, {1, 0, 0}, 5); // floor
+    bench::Quad(w.verts, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 5);   // wall at x = 1
+    bench::Quad(w.verts, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5);   // wall at x = -1
+    bench::Quad(w.verts, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 5);   // wall at z = 1
+    bench::Quad(w.verts, {0, -0.5f, 0}, {0, 1, 0}, {1, 0, 0}, 5); // floor
     const u32 tris = u32(w.verts.size() / 3);
     Put32(w.block, xCLUMPCOLL_MAGIC);
     Put32(w.block, 0);

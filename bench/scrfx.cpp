@@ -8,6 +8,7 @@
 // the same run.
 
 #include "BenchBound.h"
+#include "BenchKit.h"
 #include "RwCamera.h"
 #include "RwDebug.h"
 #include "RwEngine.h"
@@ -28,8 +29,6 @@ namespace
 {
 constexpr RwInt32 kW = 640, kH = 480;
 
-void Quiet(RwDebugType, const RwChar*) {}
-
 RwCamera* Camera()
 {
     static RwCamera* camera = nullptr;
@@ -37,13 +36,7 @@ RwCamera* Camera()
     {
         return camera;
     }
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    bench::StartKit();
     camera = RwCameraCreate();
     RwCameraSetFrame(camera, RwFrameCreate());
     RwCameraSetRaster(camera, RwRasterCreate(kW, kH, 0, rwRASTERTYPECAMERA));

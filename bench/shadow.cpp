@@ -6,6 +6,7 @@
 // the best plain time, both measured in this run.
 
 #include "BenchBound.h"
+#include "BenchKit.h"
 #include "RwCamera.h"
 #include "RwDebug.h"
 #include "RwEngine.h"
@@ -29,8 +30,6 @@ namespace
 constexpr RwInt32 kW = 640, kH = 480;
 constexpr int kTris = 256;
 
-void Quiet(RwDebugType, const RwChar*) {}
-
 RwCamera* Camera()
 {
     static RwCamera* camera = nullptr;
@@ -38,13 +37,7 @@ RwCamera* Camera()
     {
         return camera;
     }
-    static _GXRenderModeObj mode = GXNtsc480IntDf;
-    static RwGameCubeDeviceConfig config{&mode, 1, 131072};
-    RwDebugSetHandler(Quiet);
-    RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 1 << 20);
-    RwEngineOpenParams p{&config};
-    RwEngineOpen(&p);
-    RwEngineStart();
+    bench::StartKit();
     xRenderBufferInit();
     camera = RwCameraCreate();
     RwFrame* frame = RwCameraSetFrame(camera, RwFrameCreate()) ? RwCameraGetFrame(camera) : nullptr;

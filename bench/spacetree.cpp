@@ -5,6 +5,7 @@
 // do). The counter ratio_to_linear_scan is the tree's time per query
 // batch over the scan's, both measured in this run.
 
+#include "BenchBound.h"
 #include "xMemMgr.h"
 #include "xSpacePartitionTree2D.h"
 
@@ -97,19 +98,6 @@ int ScanBatch(const World& w)
     return found;
 }
 
-template <class F>
-double BestSeconds(F batch)
-{
-    double best = 1e9;
-    for (int t = 0; t < 20; t++)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(batch());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 void BM_TreeRectQueries(benchmark::State& state)
 {
     World& w = TheWorld();
@@ -123,8 +111,8 @@ void BM_TreeRectQueries(benchmark::State& state)
         benchmark::DoNotOptimize(TreeBatch(w));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kQueries);
-    const double mine = BestSeconds([&] { return TreeBatch(w); });
-    const double bound = BestSeconds([&] { return ScanBatch(w); });
+    const double mine = BestBatchSeconds([&] { return TreeBatch(w); });
+    const double bound = BestBatchSeconds([&] { return ScanBatch(w); });
     state.counters["ratio_to_linear_scan"] = bound > 0.0 ? mine / bound : 0.0;
 }
 BENCHMARK(BM_TreeRectQueries);

@@ -5,6 +5,10 @@
 // captured (a 24-bit bitmap stored bottom-up), and whether the demo scene
 // shows a quiet frame (no fade, no screen-fade object at work, no shake).
 
+#include "RpClump.h"
+#include "RwCamera.h"
+#include "RwMatrix.h"
+#include "iCamera.h"
 #include "iEnv.h"
 #include "xCam.h"
 #include "xCameraFX.h"
@@ -12,21 +16,25 @@
 #include "xEvent.h"
 #include "xLight.h"
 #include "xLightEffect.h"
+#include "xModel.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xString.h"
 #include "zBase.h"
 #include "zCamMarker.h"
 #include "zCamera.h"
+#include "zEGenerator.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zScene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 struct DemoCapture
@@ -94,6 +102,15 @@ struct DemoCapture
     }
 };
 
+// The file name of the program's screen dump `i` (from 0) in its disc
+// folder.
+inline std::string DemoDumpName(size_t i)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+    return name;
+}
+
 // True when pixel (x, y) of a capture shows the player figure's orange
 // (255, 140, 0), allowing for filtering and light.
 inline bool DemoFigurePixel(const DemoCapture& c, u32 x, u32 y)
@@ -134,12 +151,7 @@ struct DemoFigureBox
 // allowing for filtering and light.
 struct DemoFigure : DemoCapture
 {
-    bool At(u32 x, u32 y) const
-    {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        const int r = b[at + 2], g = b[at + 1], bl = b[at];
-        return r > 150 && g > 60 && g < r - 60 && bl < 60;
-    }
+    bool At(u32 x, u32 y) const { return DemoFigurePixel(*this, x, y); }
     // Rows of the figure (top and bottom, inclusive) and pixel count.
     void Rows(int& top, int& bottom, u32& count) const
     {
@@ -159,6 +171,58 @@ struct DemoFigure : DemoCapture
             }
         }
     }
+};
+
+// Where a model falls on the screen: fractions of the raster as the
+// camera's view matrix projects them (x / z, y / z).
+struct DemoScreenBox
+{
+    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+// The screen box of the cube round the bounding sphere of the model of
+// the scene's generator `name`, the cube's half-size the sphere's radius
+// times `grow`. Returns the model, null (and `box` untouched) without the
+// model or a camera.
+inline const xModelInstance* DemoGeneratorScreenBox(const char* name, f32 grow, DemoScreenBox& box)
+{
+    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(name)));
+    xModelInstance* m = egen ? egen->model : nullptr;
+    RwCamera* cam = globalCamera;
+    if (!m || !m->Mat || !m->Data || !cam)
+    {
+        return nullptr;
+    }
+    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
+    RwV3d c;
+    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
+    const f32 r = grow * s->radius;
+    for (int i = 0; i < 8; i++)
+    {
+        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
+        RwV3d v;
+        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
+        box.x0 = std::min(box.x0, v.x / v.z);
+        box.x1 = std::max(box.x1, v.x / v.z);
+        box.y0 = std::min(box.y0, v.y / v.z);
+        box.y1 = std::max(box.y1, v.y / v.z);
+    }
+    return m;
+}
+
+// A screen box as pixels of a `width` x `height` capture (inclusive): the
+// box's fractions of the raster `f` (x0, y0, x1, y1) kept inside the frame.
+struct DemoPixelBox
+{
+    u32 x0, y0, x1, y1;
+    DemoPixelBox(const double f[4], u32 width, u32 height)
+        : x0(Px(f[0], width)), y0(Px(f[1], height)), x1(Px(f[2], width)), y1(Px(f[3], height))
+    {
+    }
+    bool Holds(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+
+private:
+    static u32 Px(double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); }
 };
 
 // True while nothing moves or tints the whole picture of DE01: the scene's

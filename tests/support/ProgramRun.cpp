@@ -118,15 +118,22 @@ bool RunDemoDiscChildIn(const std::string& disc, const char* extraIni, unsigned 
         << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
            "VideoSystem=NTSC\n"
         << extraIni;
+    RunProgramIn(disc, runFrames, stepHook);
+    error = "the outer loop returned";
+    return false;
+}
+
+void RunProgramIn(const std::string& disc, unsigned runFrames, void (*stepHook)(const char* step),
+                  const std::string& inputScript)
+{
     HostSettings s;
     s.discRoot = disc;
     s.hostRoot = disc;
     s.arenaMB = 48;
     s.runFrames = runFrames;
+    s.inputScript = inputScript;
     StartProgramHost(s);
     RunProgramEntry(stepHook);
-    error = "the outer loop returned";
-    return false;
 }
 
 std::string RunDemoDiscParent(const char* envName, const char* gtestFilter)

@@ -28,6 +28,14 @@ void StartProgramHost(const HostSettings& settings);
 // Returns only if the outer loop does.
 void RunProgramEntry(void (*stepHook)(const char* step));
 
+// In the child: starts the substitute console on the folder `disc` (the
+// disc and the host folder both, a 48 MiB arena) for `runFrames` retraces,
+// reading the input script file `inputScript` when one is named, and runs
+// the program's entry as RunProgramEntry does. Returns only if the outer
+// loop does.
+void RunProgramIn(const std::string& disc, unsigned runFrames, void (*stepHook)(const char* step),
+                  const std::string& inputScript = "");
+
 // Writes the demo disc into `disc` with a playable scene (DE01) that holds
 // only its text: no level logic of its own switches scenes, for runs that
 // follow the program's own frame order over many frames.
@@ -46,6 +54,10 @@ bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames
 // there, screen dumps among them).
 bool RunDemoDiscChildIn(const std::string& disc, const char* extraIni, unsigned runFrames,
                         void (*stepHook)(const char* step), std::string& error);
+
+// The MIBS.INI lines (`extraIni` above) for runs that play DE01 with the
+// player package PLYR, and DE02 the same.
+inline constexpr char kDemoDiscPlayerIni[] = "ScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n";
 
 // In the parent: runs the child test `gtestFilter` (RunTestChild with the
 // value "1"), removes the disc folder the child printed, and returns what

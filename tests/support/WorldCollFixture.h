@@ -5,20 +5,46 @@
 // 'CCOL' blocks), world sections over them, and models over kit clumps.
 
 #include "GeometryFixture.h"
+#include "PlatformTest_mem.h"
 #include "RwFrame.h"
 #include "iEnv.h"
 #include "xClumpColl.h"
 #include "xCollide.h"
 #include "xEnv.h"
+#include "xGrid.h"
 #include "xJSP.h"
+#include "xMath3.h"
+#include "xMemMgr.h"
 #include "xModel.h"
+#include "xQuickCull.h"
+#include "xSweptSphereScene.h"
+#include "zGameCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+// The heap (in an arena of `arenaBytes`), the maths tables, the quick-cull
+// bounds and the scene's three collision grids over an 80 x 20 x 80 area
+// round the origin, and a fresh swept-sphere context: what a test needs to
+// collide things in a scene of its own.
+inline void StartSceneCollision(std::size_t arenaBytes)
+{
+    PlatformTest_OSArenaCreate(arenaBytes);
+    xMemInit();
+    xMath3Init();
+    const xBox all{{100, 100, 100}, {-100, -100, -100}};
+    xQuickCullInit(&all);
+    const xBox area{{40, 10, 40}, {-40, -10, -40}};
+    xGridInit(&colls_grid, &area, 8, 8, 1);
+    xGridInit(&colls_oso_grid, &area, 1, 1, 2);
+    xGridInit(&npcs_grid, &area, 8, 8, 3);
+    xSweptSphereResetContext();
+}
 
 inline u32 LeafRef(u32 firstTriangle)
 {

@@ -6,6 +6,7 @@
 // temporary folder: for the tests of what the back end does with the
 // frame shown on the TV.
 
+#include "HeapRwMemory.h"
 #include "HostSettings.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
@@ -22,26 +23,6 @@
 
 #include <cstdlib>
 #include <string>
-
-namespace shown_frame_fixture
-{
-inline void* Malloc(RwUInt32 size, RwUInt32)
-{
-    return std::malloc(size ? size : 1);
-}
-inline void Free(void* p)
-{
-    std::free(p);
-}
-inline void* Realloc(void* p, RwUInt32 size, RwUInt32)
-{
-    return std::realloc(p, size ? size : 1);
-}
-inline void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
-{
-    return std::calloc(n ? n : 1, size ? size : 1);
-}
-} // namespace shown_frame_fixture
 
 class ShownFrameTest : public ::testing::Test
 {
@@ -70,8 +51,7 @@ protected:
         PlatformTest_GXReset();
         mode = renderMode;
         config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f{shown_frame_fixture::Malloc, shown_frame_fixture::Free, shown_frame_fixture::Realloc,
-                                    shown_frame_fixture::Calloc};
+        const RwMemoryFunctions f = HeapRwMemory::Functions();
         ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
         RwEngineOpenParams p{&config};
         ASSERT_TRUE(RwEngineOpen(&p));

@@ -6,21 +6,16 @@
 // apart while walking and running, the idle stance again after the stop,
 // and the whole figure above its standing row while in the air.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "xstransvc.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -32,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,43 +64,32 @@ int sSceneInits = 0;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-// The input script from retrace `r` on: stick and button lines at updates.
-std::string Script(u32 r)
+// The input script from this update on: stick and button lines at updates.
+void SetScript()
 {
-    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
-    std::ostringstream s;
-    s << r + 1 << " pad0 err=0\n";
+    DemoInputScript s;
     // A walk to screen left, a pause, then a light run the same way: the
     // legs show from the side.
-    s << at(kWalkAt) << " pad0 stick=-14,0\n";
-    s << at(kWalkEnd) << " pad0 stick=0,0\n";
-    s << at(kRunAt) << " pad0 stick=-18,0\n";
-    s << at(kStopAt) << " pad0 stick=0,0\n";
-    s << at(kJumpAt) << " pad0 btn=A\n" << at(kJumpAt, 2) << " pad0 btn=\n";
-    s << at(kDoubleJumpAt) << " pad0 btn=A\n" << at(kDoubleJumpAt, 2) << " pad0 btn=\n";
-    return s.str();
+    s.At(kWalkAt, "pad0 stick=-14,0");
+    s.At(kWalkEnd, "pad0 stick=0,0");
+    s.At(kRunAt, "pad0 stick=-18,0");
+    s.At(kStopAt, "pad0 stick=0,0");
+    s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 2);
+    s.At(kDoubleJumpAt, "pad0 btn=A").At(kDoubleJumpAt, "pad0 btn=", 2);
+    s.Set("actions run");
 }
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     if (sUpdates == 1)
     {
         // The level's script (fade, shake, portal) stays off for this run.
-        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
-        {
-            xBaseDisable(script);
-        }
-        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "actions run");
+        DemoSceneDisableScript();
+        SetScript();
         // The small generator beside the start would stop the walk: the
         // player passes through it in this run.
         if (xBase* egen = zSceneFindObject(xStrHash("DE01 EGEN LOD NEAR")))
@@ -117,15 +100,10 @@ void StepHook(const char* step)
     DemoSceneHoldLights();
     // The captures look at the figure from the level's camera marker.
     DemoSceneHoldMarkerView();
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (player == nullptr)
     {
@@ -254,19 +232,9 @@ TEST(DemoDiscActionsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscActions";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 1000;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 1000, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)
@@ -308,8 +276,7 @@ TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)
     std::vector<Figure> shots(std::size(kShots));
     for (size_t i = 0; i < shots.size(); i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(shots[i].Load(disc / name)) << name << "\n" << shown << "\n" << out.substr(0, 3000);
     }
     std::string spreads;

@@ -6,9 +6,7 @@
 // the two times where, without the generator, it stays the same: its idle
 // swings the skinned bar while other models of the room move too.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,31 +44,15 @@ int sStart = -1;
 // its model's bounding sphere, grown by half for the animation's reach.
 void PrintBox(const char* name)
 {
-    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(name)));
-    xModelInstance* m = egen ? egen->model : nullptr;
-    RwCamera* cam = globalCamera;
-    if (!m || !m->Mat || !m->Data || !cam)
+    DemoScreenBox b;
+    const xModelInstance* m = DemoGeneratorScreenBox(name, 1.5f, b);
+    if (m == nullptr)
     {
         std::printf("box %s: none\n", name);
         return;
     }
-    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
-    RwV3d c;
-    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
-    const f32 r = 1.5f * s->radius;
-    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int i = 0; i < 8; i++)
-    {
-        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
-        RwV3d v;
-        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
-        x0 = std::min(x0, v.x / v.z);
-        x1 = std::max(x1, v.x / v.z);
-        y0 = std::min(y0, v.y / v.z);
-        y1 = std::max(y1, v.y / v.z);
-    }
-    std::printf("box %s: %.4f %.4f %.4f %.4f anim %d morph %d\n", name, double(x0), double(y0), double(x1),
-                double(y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
+    std::printf("box %s: %.4f %.4f %.4f %.4f anim %d morph %d\n", name, double(b.x0), double(b.y0), double(b.x1),
+                double(b.y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
 }
 
 // Leaves the generator's model out of the frame (a fade distance of 0) or
@@ -145,12 +126,6 @@ void StepHook(const char* step)
 }
 
 using Bmp = DemoCapture;
-
-struct Box
-{
-    u32 x0, y0, x1, y1;
-    bool Holds(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
 } // namespace
 
 TEST(DemoDiscAnimListChild, Run)
@@ -160,19 +135,9 @@ TEST(DemoDiscAnimListChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscAnimList";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
@@ -194,8 +159,7 @@ TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
     Bmp shot[4];
     for (int i = 0; i < 4; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(shot[i].Load(disc / name)) << name << "\n" << out.substr(0, 4000);
         ASSERT_EQ(shot[i].width, shot[0].width);
         ASSERT_EQ(shot[i].height, shot[0].height);
@@ -212,8 +176,7 @@ TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
         << out.substr(at, 200);
     EXPECT_EQ(anim, 1);
     const u32 w = shot[0].width, h = shot[0].height;
-    auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
-    const Box box{px(f[0], w), px(f[1], h), px(f[2], w), px(f[3], h)};
+    const DemoPixelBox box(f, w, h);
     // The frames with the generator differ from each other where the
     // frames without it stay the same: the generator itself has moved.
     // (Other models in the box animate too; only its own change is

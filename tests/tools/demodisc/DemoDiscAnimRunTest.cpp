@@ -4,9 +4,7 @@
 // and the one playing the pulsing morph sequence on the box each change
 // inside their screen boxes; outside the boxes the frames agree.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -33,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,31 +44,15 @@ int sSceneUpdates = 0;
 // its model's bounding sphere, grown by half for the animation's reach.
 void PrintBox(const char* name)
 {
-    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(name)));
-    xModelInstance* m = egen ? egen->model : nullptr;
-    RwCamera* cam = globalCamera;
-    if (!m || !m->Mat || !m->Data || !cam)
+    DemoScreenBox b;
+    const xModelInstance* m = DemoGeneratorScreenBox(name, 1.5f, b);
+    if (m == nullptr)
     {
         std::printf("box %s: none\n", name);
         return;
     }
-    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
-    RwV3d c;
-    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
-    const f32 r = 1.5f * s->radius;
-    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int i = 0; i < 8; i++)
-    {
-        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
-        RwV3d v;
-        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
-        x0 = std::min(x0, v.x / v.z);
-        x1 = std::max(x1, v.x / v.z);
-        y0 = std::min(y0, v.y / v.z);
-        y1 = std::max(y1, v.y / v.z);
-    }
-    std::printf("box %s: %.4f %.4f %.4f %.4f anim %d morph %d\n", name, double(x0), double(y0), double(x1),
-                double(y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
+    std::printf("box %s: %.4f %.4f %.4f %.4f anim %d morph %d\n", name, double(b.x0), double(b.y0), double(b.x1),
+                double(b.y1), m->Anim ? 1 : 0, (m->Flags & ModelInstance_Morph) ? 1 : 0);
 }
 
 int sFirstShot = -1;
@@ -125,12 +106,6 @@ void StepHook(const char* step)
 }
 
 using Bmp = DemoCapture;
-
-struct Box
-{
-    u32 x0, y0, x1, y1;
-    bool Holds(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
 } // namespace
 
 TEST(DemoDiscAnimChild, Run)
@@ -140,19 +115,9 @@ TEST(DemoDiscAnimChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscAnim";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)
@@ -180,7 +145,7 @@ TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
 
-    std::vector<Box> boxes;
+    std::vector<DemoPixelBox> boxes;
     for (const char* g : kGenerators)
     {
         const std::string key = std::string("box ") + g + ": ";
@@ -193,8 +158,7 @@ TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)
                   6)
             << out.substr(at, 200);
         EXPECT_EQ(anim, 1) << g;
-        auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
-        boxes.push_back({px(f[0], a.width), px(f[1], a.height), px(f[2], a.width), px(f[3], a.height)});
+        boxes.emplace_back(f, a.width, a.height);
         if (std::strcmp(g, "DE01 EGEN PULSE") == 0)
         {
             EXPECT_EQ(morph, 1);

@@ -7,23 +7,18 @@
 // follow camera. At scene start the preset bound to the start pointer is the one
 // chosen.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xCam.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "xstransvc.h"
 #include "zCamPreset.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -35,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,38 +64,22 @@ const char* OwnerName(u32 owner)
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* player = DemoPlayer();
     if (sUpdates == 1)
     {
-        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
-        {
-            // The level's script (fade, shake, portal) stays off for this run.
-            xBaseDisable(script);
-        }
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         const zCamPreset* p = zCamPreset::find_preset(true);
         std::printf("preset %s\n", p != nullptr ? xSTAssetName(p->id) : "none");
-        const u32 r = vi_internal::RetraceCount();
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n";
-        InputScriptSetText(text.c_str(), "camera transition run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0").Set("camera transition run");
     }
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (sUpdates == kPlaceAt && player != nullptr)
     {
@@ -154,19 +132,9 @@ TEST(DemoDiscCamTransitionChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCamTransition";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * (kFirstShot + kShotStep * kShots) + 120;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstShot + kShotStep * kShots) + 120, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscCamTransition, CrossingThePathVolumeSwingsTheViewOverSeveralFramesAndATimeTransitionBringsItBack)
@@ -199,8 +167,7 @@ TEST(DemoDiscCamTransition, CrossingThePathVolumeSwingsTheViewOverSeveralFramesA
     std::vector<double> mean;
     for (int i = 0; i < kShots; i++)
     {
-        char file[32];
-        std::snprintf(file, sizeof(file), "dump%05d.bmp", i);
+        const std::string file = DemoDumpName(i);
         DemoCapture c;
         ASSERT_TRUE(c.Load(disc / file)) << file << "\n" << where;
         mean.push_back(MeanBrightness(c));

@@ -7,22 +7,17 @@
 // marker's trigger the view is the marker's and the figure is off the
 // picture's centre.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCamMarker.h"
 #include "zCameraTweak.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -34,7 +29,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,40 +45,24 @@ int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
-    }
-    ++sUpdates;
-    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
     }
     if (sUpdates == 1)
     {
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         // Stand, then run straight ahead down the room.
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" + //
-                                 at(40) + " pad0 stick=0,127\n" +                             //
-                                 at(2 * kFirst + kStep * kShots) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "camera widgets run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+            .At(40, "pad0 stick=0,127")
+            .At(2 * kFirst + kStep * kShots, "pad0 stick=0,0")
+            .Set("camera widgets run");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (sUpdates == 12 && player != nullptr)
     {
@@ -147,19 +125,10 @@ TEST(DemoDiscCamWidgetsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCamWidgets";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * (kFirst + kStep * kShots) + 160; // room for the grown level's load
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    // Frames: room for the grown level's load.
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirst + kStep * kShots) + 160, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)
@@ -192,8 +161,7 @@ TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)
     int inside = 0, outside = 0, markerShots = 0;
     for (int i = 0; i < kShots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         Bmp b;
         ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
         u32 n = 0, rows = 0;

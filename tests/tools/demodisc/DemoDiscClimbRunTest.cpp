@@ -7,21 +7,16 @@
 // the in-game menu's lose script, which resets the scene: the figure
 // stands at the level's checkpoint again.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xMath.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -33,7 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,19 +63,17 @@ bool sFellToDeath = false;
 bool sBackShot = false;
 int sShots = 0;
 
-std::string Script(u32 r)
+void SetScript()
 {
-    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
-    std::ostringstream s;
-    s << r + 1 << " pad0 err=0\n";
-    s << at(kWalkHitAt) << " pad0 stick=0,40\n";
-    s << at(kWalkHitAt + 12) << " pad0 stick=0,0\n";
-    s << at(kWalkLedgeAt) << " pad0 stick=60,0\n";
-    s << at(kJumpAt) << " pad0 btn=A\n" << at(kJumpAt, 2) << " pad0 btn=\n";
-    s << at(kStopAt) << " pad0 stick=0,0\n";
-    s << at(kWalkPitAt) << " pad0 stick=20,0\n";
-    s << at(kWalkPitAt + 20) << " pad0 stick=0,0\n";
-    return s.str();
+    DemoInputScript s;
+    s.At(kWalkHitAt, "pad0 stick=0,40");
+    s.At(kWalkHitAt + 12, "pad0 stick=0,0");
+    s.At(kWalkLedgeAt, "pad0 stick=60,0");
+    s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 2);
+    s.At(kStopAt, "pad0 stick=0,0");
+    s.At(kWalkPitAt, "pad0 stick=20,0");
+    s.At(kWalkPitAt + 20, "pad0 stick=0,0");
+    s.Set("climb run");
 }
 
 // The (action, state, hit points) changes the child printed.
@@ -154,46 +146,32 @@ void Shot(zPlayer* player, const char* what)
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     // The level's script (fade, shake, portal), the dense fog and the
     // fly-through at the start (it takes control away) stay off for this
     // run, also after the scene's reset.
     for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
     {
-        if (xBase* b = zSceneFindObject(xStrHash(name)))
-        {
-            xBaseDisable(b);
-        }
+        DemoSceneDisable(name);
     }
     if (sUpdates == 1)
     {
-        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "climb run");
+        SetScript();
     }
     DemoSceneHoldLights();
     // After the reset the marker's own view shows the checkpoint.
     DemoSceneHoldMarkerView(sFellToDeath ? nullptr : &kViewFrom, kViewYaw);
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* player = DemoPlayer();
     if (player == nullptr)
     {
         return;
     }
-    if (sUpdates == kPadAt && player->GetPad() == nullptr)
+    if (sUpdates == kPadAt)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (sUpdates == kPlaceHitAt)
     {
@@ -265,19 +243,9 @@ TEST(DemoDiscClimbChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscClimb";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 1000;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 1000, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscClimb, HitClimbAndFallToDeathShowInTheFigure)

@@ -6,21 +6,16 @@
 // corridor. Every capture taken in the corridor shows the figure, seen
 // from the rail on the room side.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xCam.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -32,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -49,46 +43,30 @@ int sRailFrom = 0; // the update at which the rail camera took the view
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     DemoSceneHoldLights();
-    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
-    }
     if (sUpdates == 1)
     {
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         // Walk screen-right into the corridor; once the rail camera has the
         // view, walk along the corridor one way and then the other.
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" + //
-                                 at(30) + " pad0 stick=110,20\n" +                         //
-                                 at(75) + " pad0 stick=0,0\n" +                            //
-                                 at(90) + " pad0 stick=-70,0\n" +                          //
-                                 at(104) + " pad0 stick=0,0\n" +                           //
-                                 at(130) + " pad0 stick=70,0\n" +                          //
-                                 at(165) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "camera curve run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+            .At(30, "pad0 stick=110,20")
+            .At(75, "pad0 stick=0,0")
+            .At(90, "pad0 stick=-70,0")
+            .At(104, "pad0 stick=0,0")
+            .At(130, "pad0 stick=70,0")
+            .At(165, "pad0 stick=0,0")
+            .Set("camera curve run");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     const xCam* primary = zCamGetPrimary();
     if (sUpdates % 20 == 0 && player != nullptr && player->frame != nullptr)
@@ -154,19 +132,9 @@ TEST(DemoDiscCurveChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCurve";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * 300 + 160;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 300 + 160, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSide)
@@ -213,8 +181,7 @@ TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSid
         zMin = std::fmin(zMin, pz[i]);
         zMax = std::fmax(zMax, pz[i]);
 
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         Bmp b;
         ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
         u32 n = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -7,10 +7,9 @@
 // it rumbles the pad.
 
 #include "DemoDisc.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "PlatformTest_pad.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xEvent.h"
 #include "xPad.h"
 #include "xRumble.h"
@@ -43,37 +42,26 @@ size_t sMotorBefore = 0;
 
 zCommonPlayer* Player()
 {
-    zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* p = DemoPlayer();
     return p != nullptr ? p->AsCommonPlayer() : nullptr;
 }
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     if (sUpdates == 1)
     {
-        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
-        {
-            xBaseDisable(script);
-        }
+        DemoSceneDisableScript();
         // Nor does the fly-through at scene start run: it takes control away,
         // and the hit below is meant for a player who has had it all along.
         if (xBase* fly = zSceneFindObject(xStrHash("DE01 FLY TIMER")))
         {
             xBaseDisable(fly);
         }
-        const u32 r = vi_internal::RetraceCount();
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n";
-        InputScriptSetText(text.c_str(), "economy run");
+        DemoInputScript().Set("economy run");
     }
     zCommonPlayer* p = Player();
     if (p == nullptr)

@@ -9,15 +9,13 @@
 // starts the rubber-band camera: the view trails the target point above the
 // sliding figure on its spring, looking towards it.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "xGlobals.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "zCamPlayer.h"
@@ -25,7 +23,6 @@
 #include "zCounter.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 #include "zSlideCamera.h"
@@ -37,7 +34,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,31 +55,20 @@ int sRBandAt = -1;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
-    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
+    if (sUpdates == 1)
     {
         // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
+        DemoSceneDisableScript();
     }
     DemoSceneHoldLights();
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // Booted straight into the level: the title screen's start press
-        // that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     const zCamFlyThrough& fly = zCamFlyGet();
     const bool flying = zCamGetPrimary() == &fly;
@@ -169,19 +154,9 @@ TEST(DemoDiscFlyChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscFly";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * 410 + 60;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 410 + 60, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTheRubberBand)
@@ -237,8 +212,7 @@ TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTh
     DemoCapture flight[3], follow;
     for (int i = 0; i < 3; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(flight[i].Load(disc / name)) << name << "\n" << where;
     }
     ASSERT_TRUE(follow.Load(disc / "dump00003.bmp")) << where;

@@ -8,6 +8,7 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "OSTime.h"
 #include "ProgramRun.h"
@@ -70,10 +71,7 @@ void StepHook(const char* step)
     {
         sStart = OSGetTime();
         // The level's script (screen fade, shake, portal) waits.
-        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
-        {
-            xBaseDisable(script);
-        }
+        DemoSceneDisableScript();
     }
     const double t = double(OSGetTime() - sStart) / double(OS_TIMER_CLOCK);
     if (t < kShotAt[sShots] || !DemoSceneStill())

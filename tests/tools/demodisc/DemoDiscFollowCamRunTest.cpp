@@ -5,20 +5,15 @@
 // the central third of the frame, and the camera ends up turned away from
 // where it started.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCamera.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -30,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -45,47 +39,31 @@ int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
-    }
-    ++sUpdates;
-    if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")); sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
     }
     if (sUpdates == 1)
     {
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         // Walk ahead, turn the camera while walking, walk to the side and
         // back, turning the camera the other way. Times in updates.
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0 stick=0,0 sub=0,0\n" +      //
-                                 at(82) + " pad0 stick=0,90\n" +                                   //
-                                 at(122) + " pad0 stick=0,90 sub=100,0\n" +                        //
-                                 at(162) + " pad0 stick=90,0 sub=0,0\n" +                          //
-                                 at(202) + " pad0 stick=0,-90\n" +                                 //
-                                 at(242) + " pad0 stick=-90,0 sub=-100,0\n" +                      //
-                                 at(282) + " pad0 stick=0,0 sub=-100,0\n" +                        //
-                                 at(322) + " pad0 stick=rot:90,8 sub=0,0\n" +                      //
-                                 at(362) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "follow camera run");
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+            .At(82, "pad0 stick=0,90")
+            .At(122, "pad0 stick=0,90 sub=100,0")
+            .At(162, "pad0 stick=90,0 sub=0,0")
+            .At(202, "pad0 stick=0,-90")
+            .At(242, "pad0 stick=-90,0 sub=-100,0")
+            .At(282, "pad0 stick=0,0 sub=-100,0")
+            .At(322, "pad0 stick=rot:90,8 sub=0,0")
+            .At(362, "pad0 stick=0,0")
+            .Set("follow camera run");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     for (int shot : kShotAt)
     {
@@ -115,19 +93,10 @@ TEST(DemoDiscFollowCamChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscFollowCam";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * 410 + 160; // the scene load takes a growing part of the run
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    // Frames: the scene load takes a growing part of the run.
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 410 + 160, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
@@ -144,8 +113,7 @@ TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
 
     for (int i = 0; i < kShots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         Bmp b;
         ASSERT_TRUE(b.Load(disc / name)) << name << "\n" << where;
         double cx = 0, cy = 0;

@@ -4,9 +4,7 @@
 // Just outside the model's screen box the frame with glow is brighter; far
 // from it the two frames agree.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,30 +43,13 @@ bool sShot = false;
 // round its bounding sphere.
 void PrintBox()
 {
-    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash("DE01 GLOW")));
-    xModelInstance* m = egen ? egen->model : nullptr;
-    RwCamera* cam = globalCamera;
-    if (!m || !m->Mat || !m->Data || !cam)
+    DemoScreenBox b;
+    if (DemoGeneratorScreenBox("DE01 GLOW", 1.0f, b) == nullptr)
     {
         std::printf("glow box: none\n");
         return;
     }
-    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
-    RwV3d c;
-    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
-    const f32 r = s->radius;
-    f32 bx0 = 1e9f, by0 = 1e9f, bx1 = -1e9f, by1 = -1e9f;
-    for (int i = 0; i < 8; i++)
-    {
-        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
-        RwV3d v;
-        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
-        bx0 = std::min(bx0, v.x / v.z);
-        bx1 = std::max(bx1, v.x / v.z);
-        by0 = std::min(by0, v.y / v.z);
-        by1 = std::max(by1, v.y / v.z);
-    }
-    std::printf("glow box: %.4f %.4f %.4f %.4f\n", double(bx0), double(by0), double(bx1), double(by1));
+    std::printf("glow box: %.4f %.4f %.4f %.4f\n", double(b.x0), double(b.y0), double(b.x1), double(b.y1));
 }
 
 bool sGlowOff = false;
@@ -146,17 +126,8 @@ TEST(DemoDiscGlowChild, Run)
     sGlowOff = v.rfind("off:", 0) == 0;
     const std::filesystem::path disc = v.substr(v.find(':') + 1);
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(disc.string(), "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscGlow, PixelsJustOutsideTheGlowingModelAreBrighterWithTheGlowPass)

@@ -6,9 +6,7 @@
 // no-render distance is not drawn (its box shows the same room in both);
 // a third one, far beyond it, is hidden and no longer updated.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
@@ -30,7 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -172,19 +169,9 @@ TEST(DemoDiscLODChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscLOD";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 600;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 600, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscLOD, TheFarGeneratorIsNotDrawnAndTheNearOneIs)

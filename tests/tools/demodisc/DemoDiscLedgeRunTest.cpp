@@ -7,20 +7,15 @@
 // pass the corner wall's pixels, and after the drop its lowest pixel row is
 // lower: it stands on the floor below.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zNiloPlayer.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -32,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -55,44 +49,29 @@ int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     DemoSceneHoldLights();
     // The captures look at the wall and the ledge from the level's camera
     // marker.
     DemoSceneHoldMarkerView();
-    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
-    if (sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
-    }
     if (sUpdates == 1)
     {
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" + at(kWalkAt) + " pad0 stick=-60,16\n" +
-                                 at(kRunAt) + " pad0 stick=-110,30\n" +
-                                 at(kOffAt) + " pad0 stick=60,-14\n" + at(kStopAt) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "ledge run");
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
+        DemoInputScript()
+            .At(kWalkAt, "pad0 stick=-60,16")
+            .At(kRunAt, "pad0 stick=-110,30")
+            .At(kOffAt, "pad0 stick=60,-14")
+            .At(kStopAt, "pad0 stick=0,0")
+            .Set("ledge run");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (player != nullptr && player->frame != nullptr && sUpdates >= 80 && sUpdates <= 165)
     {
@@ -200,19 +179,9 @@ TEST(DemoDiscLedgeChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscLedge";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 700;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 700, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
@@ -231,8 +200,7 @@ TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
     for (int i = 0; i < 4; i++)
     {
         Bmp bmp;
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(bmp.Load(disc / name)) << where;
         bmp.FigureExtent(shots[i].count, shots[i].meanX, shots[i].minX, shots[i].maxY);
         shots[i].leftInWallRows = bmp.FigureLeft(kWallRows[0], kWallRows[1]);

@@ -5,20 +5,15 @@
 // the lever's link turns the level light beside it on. The same frame of a
 // run without the press shows the light's region darker.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xLight.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 #include "zSwitchLever.h"
@@ -29,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -49,41 +43,27 @@ int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView();
-    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
-    if (sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
-    }
     if (sUpdates == 1)
     {
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" +
-                                 (sPull ? at(kPressAt) + " pad0 btn=X\n" + at(kPressAt + 2) + " pad0 btn=\n" : "");
-        InputScriptSetText(text.c_str(), "lever pull");
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
+        DemoInputScript s;
+        if (sPull)
+        {
+            s.At(kPressAt, "pad0 btn=X").At(kPressAt + 2, "pad0 btn=");
+        }
+        s.Set("lever pull");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     xBase* lever = zSceneFindObject(xStrHash("DE01 LEVER"));
     xBase* light = zSceneFindObject(xStrHash("DE01 LIGHT LEVER"));
@@ -127,17 +107,8 @@ TEST(DemoDiscLeverChild, Run)
     // The run that leaves the lever alone has "still" in its folder's name.
     sPull = disc.filename().string().find("still") == std::string::npos;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 400;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(disc.string(), kDemoDiscPlayerIni, 400, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscLever, ThePulledLeverTurnsItsLightOn)

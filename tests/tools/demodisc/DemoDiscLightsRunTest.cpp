@@ -6,9 +6,7 @@
 // the blue box far down the view takes on the green fog colour, the near one
 // does not.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "iCamera.h"
 #include "xScreenDump.h"
@@ -19,9 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -59,19 +55,9 @@ TEST(DemoDiscLightsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscLights";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
@@ -85,15 +71,11 @@ TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLightsChild.*");
     EXPECT_NE(out.find("fog type 1 start 12.0 stop 24.0 colour 0 255 0"), std::string::npos) << out.substr(0, 4000);
 
-    std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_GE(b.size(), 54u) << out.substr(0, 4000);
-    const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;
-    ASSERT_EQ(b.size(), width * height * 3u + 54u);
-    auto channel = [&](u32 x, u32 y, int c) {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        return int(b[at + 2 - c]);
-    };
+    DemoCapture shot;
+    ASSERT_TRUE(shot.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
+    const u32 width = shot.width, height = shot.height;
+    // Channel `c` (0 red, 1 green, 2 blue) of pixel (x, y).
+    auto channel = [&](u32 x, u32 y, int c) { return int(shot.b[shot.At(x, y) + 2 - c]); };
 
     // The two boxes are pure blue (the far one mixed with the green fog),
     // the only pixels without red: the lit box on the left of the view (the

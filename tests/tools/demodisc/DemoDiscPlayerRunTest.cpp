@@ -4,9 +4,8 @@
 // two captures half a second apart (the idle plays), and the memory the
 // scene took, players included, is given back when the scene exits.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "xAnim.h"
 #include "xEvent.h"
@@ -26,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,7 +86,7 @@ void StepHook(const char* step)
     {
         if (sUpdates == at)
         {
-            zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+            zPlayer* p = DemoPlayer();
             const xAnimSingle* single = p && p->model && p->model->Anim ? p->model->Anim->Single : nullptr;
             std::printf("shot at %d fade %d action %d state %s time %.3f\n", at, xScrFxFadeData().active ? 1 : 0,
                         p ? p->actionManager.GetCurrentActionID() : -2,
@@ -125,19 +123,9 @@ TEST(DemoDiscPlayerChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPlayer";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 500;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 500, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscPlayer, FigureIdlesOnScreenAndItsSceneGivesBackItsMemory)

@@ -6,20 +6,15 @@
 // checks that the punches alternate hands and that the captured figure
 // reaches beyond its idle bounding box, on alternating sides.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -29,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,17 +47,15 @@ int sSceneInits = 0;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-std::string Script(u32 r)
+void SetScript()
 {
-    auto at = [r](int update, int extra = 0) { return std::to_string(r + 2 * update + extra); };
-    std::ostringstream s;
-    s << r + 1 << " pad0 err=0\n";
+    DemoInputScript s;
     for (int i = 0; i < kPresses; i++)
     {
         const int u = kFirstPress + i * kPressEvery;
-        s << at(u) << " pad0 btn=B\n" << at(u, 2) << " pad0 btn=\n";
+        s.At(u, "pad0 btn=B").At(u, "pad0 btn=", 2);
     }
-    return s.str();
+    s.Set("punch run");
 }
 
 bool IsShot(int update)
@@ -87,36 +79,22 @@ bool IsShot(int update)
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     if (sUpdates == 1)
     {
         // The level's script (fade, shake, portal) stays off for this run.
-        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
-        {
-            xBaseDisable(script);
-        }
-        InputScriptSetText(Script(vi_internal::RetraceCount()).c_str(), "punch run");
+        DemoSceneDisableScript();
+        SetScript();
     }
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView();
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (player == nullptr)
     {
@@ -173,19 +151,9 @@ TEST(DemoDiscPunchChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPunch";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides)
@@ -223,8 +191,7 @@ TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides
     std::vector<DemoCapture> caps(shots);
     for (size_t i = 0; i < shots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05zu.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(caps[i].Load(disc / name)) << name << "\n" << shown << "\n" << out.substr(0, 3000);
     }
     const DemoFigureBox idle(caps[0]);

@@ -6,9 +6,7 @@
 // (the world's sections are switched off for the captured frame, so that
 // the background is the clear colour).
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
@@ -30,9 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -79,19 +75,9 @@ TEST(DemoDiscSceneChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscScene";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
@@ -106,15 +92,10 @@ TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
     EXPECT_NE(out.find("camera at 0.0 1.0 -6.0 main 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);
 
-    std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_GE(b.size(), 54u) << out.substr(0, 4000);
-    const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;
-    ASSERT_EQ(b.size(), width * height * 3u + 54u);
-    auto pixel = [&](u32 x, u32 y) {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
-    };
+    DemoCapture shot;
+    ASSERT_TRUE(shot.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
+    const u32 width = shot.width, height = shot.height;
+    auto pixel = [&](u32 x, u32 y) { return shot.Pixel(x, y); };
     // The frame is cleared to the clear colour (128, 0, 128); the models
     // stand in the middle.
     const unsigned clear = 0x800080;

@@ -6,9 +6,7 @@
 // spot's screen position through the centre; and the models' edges move
 // between the shake's frames.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
@@ -28,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -203,19 +200,9 @@ TEST(DemoDiscScreenFxChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscScreenFx";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 600;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 600, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscScreenFx, FadeFlareAndShakeShowInTheFrames)
@@ -233,8 +220,7 @@ TEST(DemoDiscScreenFx, FadeFlareAndShakeShowInTheFrames)
     Bmp shot[kShots];
     for (int i = 0; i < kShots; i++)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "dump%05d.bmp", i);
+        const std::string name = DemoDumpName(i);
         ASSERT_TRUE(shot[i].Load(disc / name)) << name << "\n" << shown;
     }
 

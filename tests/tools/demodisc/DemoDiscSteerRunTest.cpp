@@ -5,19 +5,14 @@
 // before the push and one after it, and the figure's model info carries
 // its movement parameters.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "InputScript.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xScreenDump.h"
 #include "xString.h"
 #include "xGlobals.h"
-#include "xTRC.h"
 #include "zCommonPlayer.h"
 #include "zGameCalls.h"
-#include "zPad.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zScene.h"
@@ -28,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -44,49 +38,31 @@ int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
     // The figure is watched from the level's camera marker, which does not
     // follow it.
     DemoSceneHoldMarkerView();
-    ++sUpdates;
-    xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT"));
-    if (sUpdates == 1 && script != nullptr)
-    {
-        // The level's script (fade, shake, portal) stays off for this run.
-        xBaseDisable(script);
-    }
     if (sUpdates == 1)
     {
+        // The level's script (fade, shake, portal) stays off for this run.
+        DemoSceneDisableScript();
         // A pad in port 0, pushed sideways for about a quarter of a second from about update
         // 81 on (two retraces an update).
-        const u32 r = vi_internal::RetraceCount();
-        const std::string text = std::to_string(r + 1) + " pad0 err=0\n" + std::to_string(r + 2 * kPushAt) +
-                                 " pad0 stick=-40,0\n" + std::to_string(r + 2 * kPushAt + 16) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "steer run");
+        DemoInputScript().At(kPushAt, "pad0 stick=-40,0").At(kPushAt, "pad0 stick=0,0", 16).Set("steer run");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (sUpdates == 10 && player != nullptr && player->GetPad() == nullptr)
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 10)
     {
-        // This run boots straight into the level: the start press of the
-        // title screen that hands the player its pad is done here.
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     for (int at : kShotAt)
     {
         if (sUpdates == at)
         {
-            zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+            zPlayer* p = DemoPlayer();
             if (p != nullptr && p->frame != nullptr)
             {
                 const zCommonPlayer* c = p->AsCommonPlayer();
@@ -137,19 +113,9 @@ TEST(DemoDiscSteerChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscSteer";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
-                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 700;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 700, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscSteer, TheStickMovesTheFigureAcrossTheFrame)

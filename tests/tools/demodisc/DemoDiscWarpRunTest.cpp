@@ -4,9 +4,7 @@
 // differ inside the ring round the warper's screen position and agree far
 // from it (away from the animated generators; the lens flare is left out).
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -33,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,30 +46,13 @@ int sFirstShot = -1;
 // its model's bounding sphere, grown by half for the animation's reach.
 void PrintBox(const char* name)
 {
-    auto* egen = reinterpret_cast<zEGenerator*>(zSceneFindObject(xStrHash(name)));
-    xModelInstance* m = egen ? egen->model : nullptr;
-    RwCamera* cam = globalCamera;
-    if (!m || !m->Mat || !m->Data || !cam)
+    DemoScreenBox b;
+    if (DemoGeneratorScreenBox(name, 1.5f, b) == nullptr)
     {
         std::printf("box %s: none\n", name);
         return;
     }
-    const RwSphere* s = RpAtomicGetBoundingSphere(m->Data);
-    RwV3d c;
-    RwV3dTransformPoints(&c, &s->center, 1, reinterpret_cast<const RwMatrix*>(m->Mat));
-    const f32 r = 1.5f * s->radius;
-    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int i = 0; i < 8; i++)
-    {
-        RwV3d p = {c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
-        RwV3d v;
-        RwV3dTransformPoints(&v, &p, 1, RwCameraGetViewMatrix(cam));
-        x0 = std::min(x0, v.x / v.z);
-        x1 = std::max(x1, v.x / v.z);
-        y0 = std::min(y0, v.y / v.z);
-        y1 = std::max(y1, v.y / v.z);
-    }
-    std::printf("box %s: %.4f %.4f %.4f %.4f\n", name, double(x0), double(y0), double(x1), double(y1));
+    std::printf("box %s: %.4f %.4f %.4f %.4f\n", name, double(b.x0), double(b.y0), double(b.x1), double(b.y1));
 }
 
 // The warper's centre (fractions of the raster) and radius (a fraction of
@@ -134,12 +114,6 @@ void StepHook(const char* step)
 }
 
 using Bmp = DemoCapture;
-
-struct Box
-{
-    u32 x0, y0, x1, y1;
-    bool Holds(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
 } // namespace
 
 TEST(DemoDiscWarpChild, Run)
@@ -149,19 +123,9 @@ TEST(DemoDiscWarpChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscWarp";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscWarp, ShockwaveMovesTheRingOnly)
@@ -180,7 +144,7 @@ TEST(DemoDiscWarp, ShockwaveMovesTheRingOnly)
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
 
-    std::vector<Box> boxes;
+    std::vector<DemoPixelBox> boxes;
     for (const char* g : kGenerators)
     {
         const std::string key = std::string("box ") + g + ": ";
@@ -188,8 +152,7 @@ TEST(DemoDiscWarp, ShockwaveMovesTheRingOnly)
         ASSERT_NE(at, std::string::npos) << g << "\n" << shown;
         double f[4] = {};
         ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3]), 4);
-        auto px = [](double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); };
-        boxes.push_back({px(f[0], a.width), px(f[1], a.height), px(f[2], a.width), px(f[3], a.height)});
+        boxes.emplace_back(f, a.width, a.height);
     }
     const size_t at = out.find("warper ");
     ASSERT_NE(at, std::string::npos) << shown;
@@ -216,7 +179,7 @@ TEST(DemoDiscWarp, ShockwaveMovesTheRingOnly)
                 continue;
             }
             const bool generator =
-                std::any_of(boxes.begin(), boxes.end(), [&](const Box& bx) { return bx.Holds(x, y); });
+                std::any_of(boxes.begin(), boxes.end(), [&](const DemoPixelBox& bx) { return bx.Holds(x, y); });
             if (d > reach && !generator)
             {
                 far++;

@@ -6,9 +6,7 @@
 // begins 8 units out, tints the far wall more than the side walls where
 // they meet the edges of the view.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "iEnv.h"
 #include "xEnv.h"
@@ -32,9 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -99,30 +95,15 @@ void StepHook(const char* step)
     }
 }
 
-struct Frame
+struct Frame : DemoCapture
 {
-    u32 width = 0, height = 0;
-    std::vector<unsigned char> bytes;
-
-    bool Read(const std::filesystem::path& file)
-    {
-        std::ifstream f(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (bytes.size() < 54)
-        {
-            return false;
-        }
-        width = u32(bytes[18]) | u32(bytes[19]) << 8;
-        height = u32(bytes[22]) | u32(bytes[23]) << 8;
-        return bytes.size() == width * height * 3u + 54u;
-    }
     // Red, green, blue of the pixel at (x, y), y from the top.
     void At(u32 x, u32 y, unsigned c[3]) const
     {
-        const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
-        c[0] = bytes[at + 2];
-        c[1] = bytes[at + 1];
-        c[2] = bytes[at];
+        const size_t at = DemoCapture::At(x, y);
+        c[0] = b[at + 2];
+        c[1] = b[at + 1];
+        c[2] = b[at];
     }
     // How much greener than red and blue a region is on average.
     double Greenness(u32 x0, u32 x1, u32 y0, u32 y1) const
@@ -147,8 +128,8 @@ struct Frame
         {
             for (u32 x = x0; x < x1; x++)
             {
-                const size_t at = 54 + ((size_t)(height - 1 - y) * width + x) * 3;
-                sum += double(bytes[at]) + bytes[at + 1] + bytes[at + 2];
+                const size_t at = DemoCapture::At(x, y);
+                sum += double(b[at]) + b[at + 1] + b[at + 2];
             }
         }
         return sum / (3.0 * double(x1 - x0) * double(y1 - y0));
@@ -191,19 +172,9 @@ TEST(DemoDiscWorldChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscWorld";
     }
-    const std::filesystem::path disc = folder;
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 300;
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
-    FAIL() << "the outer loop returned";
+    RunDemoDiscChildIn(folder, "", 300, StepHook, error);
+    FAIL() << error;
 }
 
 TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
@@ -226,8 +197,8 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     EXPECT_EQ(out.find("ASSERTION FAILED (gCurEnv)"), std::string::npos) << out.substr(0, 4000);
 
     Frame before, after;
-    ASSERT_TRUE(before.Read(disc / "dump00000.bmp")) << out.substr(0, 4000);
-    ASSERT_TRUE(after.Read(disc / "dump00001.bmp")) << out.substr(0, 4000);
+    ASSERT_TRUE(before.Load(disc / "dump00000.bmp")) << out.substr(0, 4000);
+    ASSERT_TRUE(after.Load(disc / "dump00001.bmp")) << out.substr(0, 4000);
     for (const Frame* f : {&before, &after})
     {
         EXPECT_EQ(f->Count(f->height / 2, f->height, ClearColour), 0u);
@@ -248,7 +219,7 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     // +x is on the screen's left): switching it off darkens the floor there
     // more than the floor at the left edge, beyond its reach.
     Frame dark;
-    ASSERT_TRUE(dark.Read(disc / "dump00002.bmp")) << out.substr(0, 4000);
+    ASSERT_TRUE(dark.Load(disc / "dump00002.bmp")) << out.substr(0, 4000);
     const double nearGain = after.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h) - dark.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h);
     const double farGain = after.Mean(0, w / 8, h * 3 / 4, h) - dark.Mean(0, w / 8, h * 3 / 4, h);
     EXPECT_GT(nearGain, 10.0) << nearGain << " " << farGain;

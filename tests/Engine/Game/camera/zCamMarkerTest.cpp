@@ -2,6 +2,7 @@
 // camera's flights, snaps and tracking, the static camera's record, the
 // pool of point-of-interest cameras and the assets' checks.
 
+#include "CameraSceneFixture.h"
 #include "PlatformTest_mem.h"
 #include "PrintCapture.h"
 #include "SceneFixture.h"
@@ -66,21 +67,16 @@ xCamAsset Marker(const xVec3& pos, f32 fov, f32 trans_time)
     return a;
 }
 
-class CamMarkerTest : public SceneTest
+class CamMarkerTest : public CameraSceneTest
 {
 protected:
     zScene scene{};
 
     void SetUp() override
     {
-        SceneTest::SetUp();
-        PlatformTest_OSArenaCreate(std::size_t(16) << 20);
-        xMemInit();
-        StartScene();
-        FB_XRES = 640;
-        FB_YRES = 480;
+        CameraSceneTest::SetUp();
+        StartCameraScene(scene);
         globals.settings.CameraFOV = 60.0f * kDeg;
-        globals.sceneCur = &scene;
         zSceneObjHashtableInit(64);
         zCamSceneEnter(scene);
         zCamReset(true);
@@ -95,7 +91,7 @@ protected:
         globals.settings.CameraFOV = 0.0f;
         zPlayerConstrainer::SetConstraints(5.0f, 20.0f);
         xMemExit();
-        SceneTest::TearDown();
+        CameraSceneTest::TearDown();
     }
     static zCamWidget& W() { return *zCamMarkerWidget(); }
     static void Frames(s32 n, f32 dt = 1.0f / 60.0f)

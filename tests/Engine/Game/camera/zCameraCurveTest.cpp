@@ -3,6 +3,7 @@
 // camera pools, and the rail camera's sideways clamp and its hold-back
 // when a player would leave the frame.
 
+#include "CameraSceneFixture.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
 #include "SceneFixture.h"
@@ -178,7 +179,7 @@ TEST(CameraCurve, FollowerProjectsOntoThePlayerCurveAndMapsToTheCameraCurve)
 
 namespace
 {
-class CurveCameraTest : public SceneTest
+class CurveCameraTest : public CameraSceneTest
 {
 protected:
     zScene scene{};
@@ -187,14 +188,9 @@ protected:
 
     void SetUp() override
     {
-        SceneTest::SetUp();
-        PlatformTest_OSArenaCreate(std::size_t(16) << 20);
-        xMemInit();
-        StartScene();
-        FB_XRES = 640;
-        FB_YRES = 480;
+        CameraSceneTest::SetUp();
+        StartCameraScene(scene);
         globals.settings.CameraFOV = 60.0f * 0.017453292f;
-        globals.sceneCur = &scene;
         zCamSceneEnter(scene);
         zCamReset(false);
         C::SetConstraints(C::sDefaultNearWall, C::sDefaultFarWall);
@@ -207,7 +203,7 @@ protected:
         globals.sceneCur = nullptr;
         globals.settings.CameraFOV = 0.0f;
         xMemExit();
-        SceneTest::TearDown();
+        CameraSceneTest::TearDown();
     }
     // One player with camera focus standing at p; the camera manager's
     // targets on him.

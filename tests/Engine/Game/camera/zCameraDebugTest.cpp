@@ -4,6 +4,7 @@
 // off; slowed games fly it at real-time speed; pitch stops at 89 degrees
 // and yaw wraps.
 
+#include "CameraSceneFixture.h"
 #include "PlatformTest_mem.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
@@ -49,7 +50,7 @@ public:
     }
 };
 
-class DebugCamTest : public SceneTest
+class DebugCamTest : public CameraSceneTest
 {
 protected:
     zScene scene{};
@@ -57,13 +58,8 @@ protected:
 
     void SetUp() override
     {
-        SceneTest::SetUp();
-        PlatformTest_OSArenaCreate(std::size_t(16) << 20);
-        xMemInit();
-        StartScene();
-        FB_XRES = 640;
-        FB_YRES = 480;
-        globals.sceneCur = &scene;
+        CameraSceneTest::SetUp();
+        StartCameraScene(scene);
         zPadsInit();
         debugPad = nullptr;
         pad = zPad::GetDebugPad();
@@ -86,7 +82,7 @@ protected:
         xTRCInit();
         globals.sceneCur = nullptr;
         xMemExit();
-        SceneTest::TearDown();
+        CameraSceneTest::TearDown();
     }
 
     void PressL2()

@@ -4,6 +4,7 @@
 // dividing by a zero distance; the end event takes it out, a second start
 // is ignored, and the widget initialised last owns the camera.
 
+#include "CameraSceneFixture.h"
 #include "PlatformTest_mem.h"
 #include "SceneFixture.h"
 #include "xEvent.h"
@@ -47,7 +48,7 @@ bool Finite(const xVec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-class RBandTest : public SceneTest
+class RBandTest : public CameraSceneTest
 {
 protected:
     zScene scene{};
@@ -59,13 +60,8 @@ protected:
 
     void SetUp() override
     {
-        SceneTest::SetUp();
-        PlatformTest_OSArenaCreate(std::size_t(16) << 20);
-        xMemInit();
-        StartScene();
-        FB_XRES = 640;
-        FB_YRES = 480;
-        globals.sceneCur = &scene;
+        CameraSceneTest::SetUp();
+        StartCameraScene(scene);
         playerMat.right = {1, 0, 0};
         playerMat.up = {0, 1, 0};
         playerMat.at = {0, 0, 1};
@@ -85,7 +81,7 @@ protected:
         globals.players = {};
         globals.sceneCur = nullptr;
         xMemExit();
-        SceneTest::TearDown();
+        CameraSceneTest::TearDown();
     }
 };
 } // namespace

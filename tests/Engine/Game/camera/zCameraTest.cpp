@@ -3,6 +3,7 @@
 // the group's matrix and field of view to the screen camera; a camera
 // added with zCamAdd takes the view and hands it back through get_next.
 
+#include "CameraSceneFixture.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
 #include "RwCamera.h"
@@ -55,21 +56,16 @@ public:
     xCam* get_next() override { return done ? back : this; }
 };
 
-class CameraManagerTest : public SceneTest
+class CameraManagerTest : public CameraSceneTest
 {
 protected:
     zScene scene{};
 
     void SetUp() override
     {
-        SceneTest::SetUp();
-        PlatformTest_OSArenaCreate(std::size_t(16) << 20);
-        xMemInit();
-        StartScene();
-        FB_XRES = 640;
-        FB_YRES = 480;
+        CameraSceneTest::SetUp();
+        StartCameraScene(scene);
         globals.settings.CameraFOV = 60.0f * 0.017453292f;
-        globals.sceneCur = &scene;
         zCamSceneEnter(scene);
         zCamReset(true);
     }
@@ -79,7 +75,7 @@ protected:
         globals.sceneCur = nullptr;
         globals.settings.CameraFOV = 0.0f;
         xMemExit();
-        SceneTest::TearDown();
+        CameraSceneTest::TearDown();
     }
     static xVec3 ScreenPos()
     {

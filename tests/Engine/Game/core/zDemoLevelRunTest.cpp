@@ -5,7 +5,6 @@
 // back) and the heap back at the same level each time a scene starts.
 
 #include "DemoDisc.h"
-#include "HostSettings.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
 #include "xMemMgr.h"
@@ -109,14 +108,8 @@ TEST(DemoLevelRunChild, Run)
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
                                         "VideoSystem=NTSC\nEventLog=1\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
     // Start-up and the three scene loads, and the level's few seconds.
-    s.runFrames = 700;
-    StartProgramHost(s);
-    RunProgramEntry(PrintHeapAtSceneStart);
+    RunProgramIn(disc.string(), 700, PrintHeapAtSceneStart);
     FAIL() << "the outer loop returned";
 }
 

@@ -4,7 +4,6 @@
 // run takes place in a child process of this test program.
 
 #include "DemoDisc.h"
-#include "HostSettings.h"
 #include "MovieWriter.h"
 #include "PkgWriter.h"
 #include "ProgramRun.h"
@@ -84,14 +83,7 @@ TEST(LanguageRunChild, Run)
     // Nothing is pressed for twice the attract time (the movie plays about
     // every six seconds); then A, between two movies.
     std::ofstream(disc / "input.txt") << "0 pad0 err=0\n800 pad0 btn=A\n810 pad0 btn=\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 1000;
-    s.inputScript = (disc / "input.txt").string();
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
+    RunProgramIn(disc.string(), 1000, StepHook, (disc / "input.txt").string());
     FAIL() << "the outer loop returned";
 }
 

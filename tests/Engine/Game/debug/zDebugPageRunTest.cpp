@@ -4,7 +4,6 @@
 // run ends the process at its frame limit).
 
 #include "DemoDisc.h"
-#include "HostSettings.h"
 #include "ProgramRun.h"
 #include "xDebugMode.h"
 #include "xPad.h"
@@ -69,14 +68,7 @@ TEST(DebugPageRunChild, Run)
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
                                         "VideoSystem=NTSC\nDebugMode=** Page Selector **\n";
     std::ofstream(disc / "input.txt") << "0 pad0 err=0\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 900;
-    s.inputScript = (disc / "input.txt").string();
-    StartProgramHost(s);
-    RunProgramEntry(StepHook);
+    RunProgramIn(disc.string(), 900, StepHook, (disc / "input.txt").string());
     FAIL() << "the outer loop returned";
 }
 

@@ -2,6 +2,7 @@
 // readers, over packages written with the package writer and kit streams
 // written with the stream writer.
 
+#include "HeapRwMemory.h"
 #include "PkrTestFixture.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
@@ -26,23 +27,6 @@ namespace
 constexpr u32 NGMS = xFourCC("NGMS");
 constexpr u32 SPLN = xFourCC("SPLN");
 constexpr u32 SPLP = xFourCC("SPLP");
-
-void* Malloc(RwUInt32 size, RwUInt32)
-{
-    return std::malloc(size ? size : 1);
-}
-void Free(void* p)
-{
-    std::free(p);
-}
-void* Realloc(void* p, RwUInt32 size, RwUInt32)
-{
-    return std::realloc(p, size ? size : 1);
-}
-void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
-{
-    return std::calloc(n ? n : 1, size ? size : 1);
-}
 
 void PutF(std::vector<u8>& b, f32 f)
 {
@@ -271,7 +255,7 @@ struct ReadersTest : PkrTest
     {
         mode = GXNtsc480IntDf;
         config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
+        const RwMemoryFunctions f = HeapRwMemory::Functions();
         ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
         RwEngineOpenParams p{&config};
         ASSERT_TRUE(RwEngineOpen(&p));

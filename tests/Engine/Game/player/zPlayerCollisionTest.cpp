@@ -93,16 +93,7 @@ protected:
     void SetUp() override
     {
         WorldCollTest::SetUp();
-        PlatformTest_OSArenaCreate(std::size_t(8) << 20);
-        xMemInit();
-        xMath3Init();
-        const xBox all{{100, 100, 100}, {-100, -100, -100}};
-        xQuickCullInit(&all);
-        const xBox area{{40, 10, 40}, {-40, -10, -40}};
-        xGridInit(&colls_grid, &area, 8, 8, 1);
-        xGridInit(&colls_oso_grid, &area, 1, 1, 2);
-        xGridInit(&npcs_grid, &area, 8, 8, 3);
-        xSweptSphereResetContext();
+        StartSceneCollision(std::size_t(8) << 20);
         xglobals = &globals;
         globals.players.numPlayers = 0;
         globals.sceneCur = nullptr;

@@ -5,7 +5,6 @@
 // the game through the pad records the controllers fill.
 
 #include "DemoDisc.h"
-#include "HostSettings.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
 #include "xPad.h"
@@ -59,14 +58,7 @@ TEST(SoakRunChild, Run)
                                      << "AsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
     // A controller in port 0 that the player has pressed START on.
     std::ofstream(disc / "input.txt") << "0 pad0 err=0\n";
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = disc.string();
-    s.arenaMB = 48;
-    s.runFrames = 1000;
-    s.inputScript = (disc / "input.txt").string();
-    StartProgramHost(s);
-    RunProgramEntry(PrintStep);
+    RunProgramIn(disc.string(), 1000, PrintStep, (disc / "input.txt").string());
     FAIL() << "the outer loop returned";
 }
 

@@ -6,6 +6,7 @@
 #include "HIO.h"
 #include "HIOSocket.h"
 #include "HostSettings.h"
+#include "LoopbackSocket.h"
 #include "PlatformTest_hio.h"
 #include "PlatformTest_os.h"
 
@@ -202,25 +203,6 @@ TEST(HIOWire, MalformedMessagesAreRefusedBeforeTheirPayload)
 
 namespace
 {
-int ConnectTo(u32 port, int receiveBuffer = 0)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (receiveBuffer > 0) // before connecting, so the window stays small
-    {
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((u16)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
-    {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 void Send(int fd, const std::vector<u8>& b)
 {
     ASSERT_EQ(::send(fd, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size());
@@ -277,7 +259,7 @@ TEST_F(HIOTest, ToolOverTcpWritesReadsAndTradesMailboxValues)
     ASSERT_TRUE(HIOInit(0, MailA));
     g_mailA = 0;
 
-    const int fd = ConnectTo(port);
+    const int fd = ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
     Send(fd, hio_wire::Encode(hio_wire::kWrite, 0x500, "\x12\x34", 2));
@@ -386,7 +368,7 @@ TEST_F(HIOTest, ToolThatDoesNotReadIsDroppedWithinTheFrameAllowance)
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
     ASSERT_TRUE(HIOInit(0, MailA));
-    const int fd = ConnectTo(port, 4096);
+    const int fd = ConnectLoopback(port, 4096);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
 
@@ -424,13 +406,13 @@ TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)
     ASSERT_NE(port, 0u);
     ASSERT_TRUE(HIOInit(0, MailA));
     PlatformTest_OSReportCaptureBegin();
-    const int first = ConnectTo(port);
+    const int first = ConnectLoopback(port);
     ASSERT_GE(first, 0);
     const Clock::time_point connected = Clock::now();
     ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
 
     // A second tool hears BUSY and the connection ends.
-    const int second = ConnectTo(port);
+    const int second = ConnectLoopback(port);
     ASSERT_GE(second, 0);
     EXPECT_EQ(ReadHeader(second), hio_wire::EncodeHeader(hio_wire::kBusy, 0, 0));
     EXPECT_TRUE(HungUp(second));
@@ -448,7 +430,7 @@ TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)
     EXPECT_NE(out.find("sent nothing for 300 ms"), std::string::npos) << out;
 
     // The channel serves the next tool.
-    const int third = ConnectTo(port);
+    const int third = ConnectLoopback(port);
     ASSERT_GE(third, 0);
     ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
     g_mailA = 0;

@@ -14,6 +14,7 @@
 #include "HIOSocket.h"
 #include "HostLinkClient.h"
 #include "HostSettings.h"
+#include "LoopbackSocket.h"
 #include "PlatformTest_hio.h"
 #include "PlatformTest_gx.h"
 #include "PlatformTest_os.h"
@@ -60,25 +61,6 @@ void Say(const char* text)
 {
     std::fprintf(stdout, "tool: %s\n", text);
     std::fflush(stdout);
-}
-
-int Connect(u32 port, int receiveBuffer)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (receiveBuffer > 0)
-    {
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((u16)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
-    {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 void SendAll(int fd, const std::vector<u8>& b)
@@ -132,7 +114,7 @@ void Tools(u32 port)
 
     // The slow tool: the whole shared memory, eight times over, taken a
     // byte every 5 ms through a small receive window.
-    const int slow = Connect(port, 4096);
+    const int slow = ConnectLoopback(port, 4096);
     if (slow < 0)
     {
         Say("slow tool could not connect");
@@ -144,7 +126,7 @@ void Tools(u32 port)
     }
 
     // Meanwhile a second tool is refused.
-    const int second = Connect(port, 0);
+    const int second = ConnectLoopback(port, 0);
     bool hungUp = false;
     const std::vector<u8> busy = ReadSome(second, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
     Say(busy == hio_wire::EncodeHeader(hio_wire::kBusy, 0, 0) ? "second tool refused" : "second tool not refused");
@@ -166,7 +148,7 @@ void Tools(u32 port)
     int idle = -1;
     while (idle < 0 && Clock::now() < deadline)
     {
-        idle = Connect(port, 0);
+        idle = ConnectLoopback(port, 0);
     }
     const Clock::time_point idleSince = Clock::now();
     const std::vector<u8> first = ReadSome(idle, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
@@ -181,7 +163,7 @@ void Tools(u32 port)
     ::close(idle);
 
     // A well-behaved tool is served: a ping comes back.
-    const int good = Connect(port, 0);
+    const int good = ConnectLoopback(port, 0);
     SendAll(good, hio_wire::EncodeHeader(hio_wire::kMail, 20, 0));
     const std::vector<u8> note = ReadSome(good, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
     Say(note == hio_wire::EncodeHeader(hio_wire::kNote, 20, 0) ? "ping answered" : "ping not answered");
@@ -287,7 +269,7 @@ TEST(HostLinkTool, SaysSoWhenAnotherToolIsServed)
     PlatformTest_HIOReset();
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
-    const int first = Connect(port, 0);
+    const int first = ConnectLoopback(port, 0);
     ASSERT_GE(first, 0);
     const Clock::time_point t0 = Clock::now();
     while (!PlatformTest_HIOSocketClientConnected() && MsSince(t0) < 2000)
@@ -328,7 +310,7 @@ TEST(HostLinkTool, LowMemoryTransferStopsWaitingForASilentTool)
     auto release = [](void* p) { std::free(p); };
     SCREENSHOTService(xfb.data(), alloc, release); // connects
 
-    const int tool = Connect(port, 0);
+    const int tool = ConnectLoopback(port, 0);
     ASSERT_GE(tool, 0);
     SendAll(tool, hio_wire::EncodeHeader(hio_wire::kMail, 35, 0)); // low-memory mode
     for (int i = 0; i < 50; i++) // frames in which the game takes it (one value at a time)

@@ -277,16 +277,7 @@ class SweptSphereScene : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PlatformTest_OSArenaCreate(std::size_t(4) << 20);
-        xMemInit();
-        xMath3Init();
-        const xBox all{{100, 100, 100}, {-100, -100, -100}};
-        xQuickCullInit(&all);
-        const xBox area{{40, 10, 40}, {-40, -10, -40}};
-        xGridInit(&colls_grid, &area, 8, 8, 1);
-        xGridInit(&colls_oso_grid, &area, 1, 1, 2);
-        xGridInit(&npcs_grid, &area, 8, 8, 3);
-        xSweptSphereResetContext();
+        StartSceneCollision(std::size_t(4) << 20);
         xSweptSphereGetContext().isReactive = FakeReactive;
         xSweptSphereGetContext().reactiveDamage = FakeDamage;
         gReactive = false;

@@ -2,6 +2,7 @@
 // mount, re-mounting the driver being left, riding a triangle of the
 // driver's model, turning with the driver's yaw, and the simple drive.
 
+#include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_os.h"
 #include "PrintCapture.h"
@@ -202,16 +203,11 @@ namespace
 class EntDriveTri : public ::testing::Test
 {
 protected:
-    static void* Malloc(RwUInt32 size, RwUInt32) { return std::malloc(size ? size : 1); }
-    static void Free(void* p) { std::free(p); }
-    static void* Realloc(void* p, RwUInt32 size, RwUInt32) { return std::realloc(p, size ? size : 1); }
-    static void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32) { return std::calloc(n ? n : 1, size ? size : 1); }
-
     void SetUp() override
     {
         PlatformTest_OSReset(true);
         PlatformTest_RwReset();
-        const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
+        const RwMemoryFunctions f = HeapRwMemory::Functions();
         ASSERT_NE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576), 0);
         geom = RpGeometryCreate(3, 1, rpGEOMETRYPOSITIONS);
         ASSERT_NE(geom, nullptr);

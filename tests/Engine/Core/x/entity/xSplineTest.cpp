@@ -1,6 +1,7 @@
 // Cubic curves: evaluation of every type and order, the parameter limits,
 // arc-length tables and arc-distance lookups, and B-spline interpolation.
 
+#include "HeapRwMemory.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
 #include "PrintCapture.h"
@@ -210,29 +211,12 @@ TEST_F(SplineTest, NoTableMeansParametersAndTheTotalIsReported)
 
 namespace
 {
-void* Malloc(RwUInt32 size, RwUInt32)
-{
-    return std::malloc(size ? size : 1);
-}
-void Free(void* p)
-{
-    std::free(p);
-}
-void* Realloc(void* p, RwUInt32 size, RwUInt32)
-{
-    return std::realloc(p, size ? size : 1);
-}
-void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
-{
-    return std::calloc(n ? n : 1, size ? size : 1);
-}
-
 struct BsplineTest : SplineTest
 {
     void SetUp() override
     {
         SplineTest::SetUp();
-        const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
+        const RwMemoryFunctions f = HeapRwMemory::Functions();
         ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 // Camera textures: creation and release, rendering into the texture and
 // back to the previous camera, sub-view maths, and rectangle clipping.
 
+#include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
 #include "RpWorld.h"
@@ -22,23 +23,6 @@
 
 namespace
 {
-void* Malloc(RwUInt32 size, RwUInt32)
-{
-    return std::malloc(size ? size : 1);
-}
-void Free(void* p)
-{
-    std::free(p);
-}
-void* Realloc(void* p, RwUInt32 size, RwUInt32)
-{
-    return std::realloc(p, size ? size : 1);
-}
-void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
-{
-    return std::calloc(n ? n : 1, size ? size : 1);
-}
-
 TEST(Log2Ceil, SmallestPowerOfTwoAtLeastN)
 {
     const struct
@@ -59,7 +43,7 @@ protected:
         PlatformTest_RwReset();
         mode = GXNtsc480IntDf;
         config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
+        const RwMemoryFunctions f = HeapRwMemory::Functions();
         ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
         RwEngineOpenParams p{&config};
         ASSERT_TRUE(RwEngineOpen(&p));

@@ -4,6 +4,7 @@
 // and its skip when the spare frame buffer cannot hold the levels.
 
 #include "GXState.h"
+#include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
 #include "PlatformTest_mem.h"
@@ -24,23 +25,6 @@
 
 namespace
 {
-void* Malloc(RwUInt32 size, RwUInt32)
-{
-    return std::malloc(size ? size : 1);
-}
-void Free(void* p)
-{
-    std::free(p);
-}
-void* Realloc(void* p, RwUInt32 size, RwUInt32)
-{
-    return std::realloc(p, size ? size : 1);
-}
-void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
-{
-    return std::calloc(n ? n : 1, size ? size : 1);
-}
-
 TEST(HdrInterpolator, ResetGoAndUpdate)
 {
     xhdr::interpolator in{};
@@ -104,7 +88,7 @@ protected:
     {
         mode = GXNtsc480IntDf;
         config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f{Malloc, Free, Realloc, Calloc};
+        const RwMemoryFunctions f = HeapRwMemory::Functions();
         ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
         RwEngineOpenParams p{&config};
         ASSERT_TRUE(RwEngineOpen(&p));

@@ -1,0 +1,102 @@
+#ifndef DEMODISCRUN_H
+#define DEMODISCRUN_H
+
+// What the demo disc's whole-program runs do from their step hooks: follow
+// the updates of the scene they boot into, switch level objects off, hand
+// the player its pad as the skipped title screen would, and script the pad.
+
+#include "InputScript.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <cstring>
+#include <string>
+
+// For a step hook: true at each update of the first scene the program sets
+// up (the one the run boots into), counted in `updates`; `sceneInits`
+// counts the scene set-ups.
+inline bool DemoFirstSceneUpdate(const char* step, int& sceneInits, int& updates)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sceneInits++;
+        return false;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sceneInits != 1)
+    {
+        return false;
+    }
+    ++updates;
+    return true;
+}
+
+// Disables the scene's object `name`, if it has one.
+inline void DemoSceneDisable(const char* name)
+{
+    if (xBase* b = zSceneFindObject(xStrHash(name)))
+    {
+        xBaseDisable(b);
+    }
+}
+
+// Keeps DE01's script (its fade, shake and portal) from running.
+inline void DemoSceneDisableScript()
+{
+    DemoSceneDisable("DE01 SCRIPT");
+}
+
+// The scene's player 0, null while it has none.
+inline zPlayer* DemoPlayer()
+{
+    return globals.players.size() > 0 ? globals.players[0] : nullptr;
+}
+
+// Runs boot straight into the level: this is the start press of the title
+// screen that hands `player` its pad. Nothing without a player or when it
+// has a pad already.
+inline void DemoGivePlayerItsPad(zPlayer* player)
+{
+    if (player == nullptr || player->GetPad() != nullptr)
+    {
+        return;
+    }
+    xglobals->firstStartPressed = true;
+    xTRCPadSetStatePadPort(0, TRC_PadActive);
+    player->pad = zPad::GetUnusedPad(false);
+    player->GetPlayerInput().SetPad(player->pad);
+}
+
+// The text of an input script made at a scene update, its lines timed in
+// updates from then (two retraces an update). Its first line, a retrace
+// on, is `first`: by default pad 0 plugged in.
+class DemoInputScript
+{
+public:
+    explicit DemoInputScript(const char* first = "pad0 err=0")
+        : retrace(vi_internal::RetraceCount()), text(std::to_string(retrace + 1) + " " + first + "\n")
+    {
+    }
+    // `line` at `update` updates (and `extra` retraces) from now.
+    DemoInputScript& At(int update, const char* line, int extra = 0)
+    {
+        text += std::to_string(retrace + 2 * update + extra) + " " + line + "\n";
+        return *this;
+    }
+    const std::string& Text() const { return text; }
+    // Hands the script to the program's pad input; `source` names it in
+    // its messages.
+    void Set(const char* source) const { InputScriptSetText(text.c_str(), source); }
+
+private:
+    u32 retrace;
+    std::string text;
+};
+
+#endif
