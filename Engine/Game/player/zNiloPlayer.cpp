@@ -320,12 +320,12 @@ void zNiloPlayer::BoundUpdate(xVec3* pos)
     {
         BoundUpdateMidSphere(kHeadBone, PLSBOUND_MIDRADIUS);
     }
-    if (const zNiloPlayerCarry* carry = CarryAction(); carry != nullptr && carry->ExtraCarrySphere())
+    if (zNiloPlayerCarry* carry = CarryAction(); carry != nullptr && carry->ExtraCarrySphere())
     {
         // A sixth extra sphere is not added.
         if (numExtraSpheres < MAX_EXTRA_SPHERES)
         {
-            const_cast<zNiloPlayerCarry*>(carry)->GetCarryBound(extraSpheres[numExtraSpheres++]);
+            carry->GetCarryBound(extraSpheres[numExtraSpheres++]);
         }
     }
     if (OnLedge())

@@ -407,3 +407,27 @@ TEST(NiloRoll, FrictionTakesOnePointFivePercentAFrameAndSpeedNeverPasses11)
     f.Apply(&frame, 0.5f);
     EXPECT_NEAR(frame.dpos.z, 0.5f * f.velocity.z, 1e-5f);
 }
+
+TEST_F(NiloCarry, TheCarriedObjectsSphereNeverSinksBelowTheCharactersOwn)
+{
+    struct Case
+    {
+        f32 objectY;
+        f32 sphereY;
+    };
+    for (const Case& k : {Case{0.5f, CARRY_BOUND_RADIUS}, Case{2.0f, 2.0f}})
+    {
+        SCOPED_TRACE(k.objectY);
+        crates.clear();
+        Crate& c = Add({0.3f, k.objectY, 1.0f});
+        EXPECT_FALSE(Carry()->ExtraCarrySphere());
+        Hold(c);
+        ASSERT_TRUE(Carry()->ExtraCarrySphere());
+        xSphere s{};
+        Carry()->GetCarryBound(s);
+        EXPECT_FLOAT_EQ(s.r, CARRY_BOUND_RADIUS);
+        EXPECT_FLOAT_EQ(s.center.x, 0.3f);
+        EXPECT_FLOAT_EQ(s.center.y, k.sphereY);
+        p->carry = zPlayerCarryInfo{};
+    }
+}
