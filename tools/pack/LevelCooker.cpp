@@ -17,6 +17,7 @@
 #include "xEvent.h"
 #include "xString.h"
 #include "zBase.h"
+#include "zCarryableObject.h"
 #include "zEntModelInfo.h"
 #include "zScene.h"
 #include "zVar.h"
@@ -215,6 +216,7 @@ struct Kind
     Head head = Head::None;
     u8 baseType = 0;
     const char* dynName = nullptr;
+    u32 dynHash = 0; // the head's type word when it is no name's hash
     u16 version = 0;
     bool links = false;
     s32 layer = PKR_LTYPE_DEFAULT;
@@ -411,6 +413,38 @@ void InteractionKinds(std::vector<Kind>& v)
                          Of("launchType", K::Hash), Req(Of("launchObject", K::Ref)), Req(Of("targetAsset", K::Ref)),
                          Num("gravity", K::F32, 20.0, 0.001, 1000.0), Num("height", K::F32, 2.0, 0.0, 1000.0)}));
     v.push_back(Plain("MRKR", Head::None, 0, false, {V3("pos")}));
+}
+
+// Carryable objects (a simple object's entity and part, and the carry
+// property it names) and the carry properties, one kind per use; a
+// property's type word is its kind's own hash.
+void CarryKinds(std::vector<Kind>& v)
+{
+    {
+        Field ent = EntityPart();
+        v.push_back(Dynamic("Carrying:Carryable Object", 1,
+                            {Pad(8), ent, Num("animSpeed", K::F32, 1.0, 0.0, 100.0), Num("initAnimState", K::U32, 0),
+                             Num("collType", K::U8, 0), Num("simpleFlags", K::U8, 0), Pad(2),
+                             Req(Of("propertyAsset", K::Ref))}));
+    }
+    for (s32 kind = 0; kind < eCarryUseCount; kind++)
+    {
+        const zCarryablePropertyKind k = zCarryablePropertyKind(kind);
+        std::vector<Field> f = {Of("shrapnelID", K::Ref), Req(Of("animCode", K::Hash)),
+                                Num("destroyDrop", K::Bool, 0), Pad(3)};
+        if (k == eCarryUseGeneric || k == eCarryUseSwipe || k == eCarryUseHide)
+        {
+            f.push_back(Of("useAnimCode", K::Hash));
+        }
+        else if (k == eCarryUseGlide)
+        {
+            f.push_back(Req(Of("DirectionOfFlight", K::Hash)));
+            f.push_back(Num("timer", K::F32, 1.0, 0.0, 3600.0));
+        }
+        Kind d = Dynamic(zCarryablePropertyKindName(k), zCarryableProperty::VERSION, f);
+        d.dynHash = zCarryablePropertyTypeHash(k);
+        v.push_back(d);
+    }
 }
 
 // Level lights, light kits and fog. A kit light's rows are those of the
@@ -692,10 +726,10 @@ const std::vector<Kind>& Kinds()
             // targets' weights (1 = whole) at each time.
             Kind k = Plain("ANIM", Head::None, 0, false,
                            {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
-                            Num("bone", K::U32, 1, 1, 99), V3("offset"), V3("axis", 0, 0, 1),
+                            Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
                             Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0),
                             V3("pivot"),
-                            RecordsOf("moves", {Num("bone", K::U32, 1, 1, 99), V3("offset"), V3("axis", 0, 0, 1),
+                            RecordsOf("moves", {Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
                                                 Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"),
                                                 Num("swing", K::Bool, 0), V3("pivot")})});
             k.transform = true;
@@ -806,6 +840,7 @@ const std::vector<Kind>& Kinds()
             v.push_back(k);
         }
         LightKinds(v);
+        CarryKinds(v);
         InteractionKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
@@ -1789,7 +1824,17 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         }
         else if (kind->head == Head::Dyn)
         {
-            DynHead(asset.data, asset.id, kind->dynName, kind->version, linkCount, baseFlags);
+            if (kind->dynHash != 0)
+            {
+                BaseHead(asset.data, asset.id, 0, linkCount, baseFlags);
+                U32(asset.data, kind->dynHash);
+                U16(asset.data, kind->version);
+                U16(asset.data, 0);
+            }
+            else
+            {
+                DynHead(asset.data, asset.id, kind->dynName, kind->version, linkCount, baseFlags);
+            }
         }
         const size_t before = m_errors.size();
         WriteFields(kind->fields, fields, "", asset.data);

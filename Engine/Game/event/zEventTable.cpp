@@ -1024,9 +1024,9 @@ const char* const sEventTable[eEventCount] = {
     "NPCIgnoreAllDamageOn", // 1010
     "NPCIgnoreAllDamageOff", // 1011
     "UIEnterControlsScreen", // 1012
-    "Event1013", // 1013
-    "Event1014", // 1014
-    "Event1015", // 1015
+    "Carried", // 1013
+    "PickupUseStartAction", // 1014
+    "PickupUseStopAction", // 1015
     "Event1016", // 1016
     "Event1017", // 1017
     "Event1018", // 1018

@@ -2,6 +2,7 @@
 #include "zCameraRBand.h"
 #include "zLaunch.h"
 #include "zSwitchLever.h"
+#include "zCarryableObject.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -253,6 +254,8 @@ void zAssetRegisterSchemas()
     zEGeneratorRegisterSchemas();
     zEntTriggerRegisterSchemas();
     xEntBoulderRegisterSchemas();
+    // Carryable objects and their carry properties.
+    zCarryableObjectRegisterSchemas();
     zPlayerRegisterSchemas();
     // Collision.
     xVolumeRegisterSchemas();

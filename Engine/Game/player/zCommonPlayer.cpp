@@ -1,4 +1,5 @@
 #include "zCommonPlayer.h"
+#include "zCarryableObject.h"
 
 #include "xEntDrive.h"
 
@@ -176,9 +177,10 @@ s32 zCommonPlayerParseFloatList(const char* text, f32* out, s32 count)
     return read;
 }
 
-u32 zPlayerCarryAnimCode(const zCommonPlayer*)
+u32 zPlayerCarryAnimCode(const zCommonPlayer* player)
 {
-    return 0;
+    const zCarryableObject* o = player != nullptr ? zCarryableObject::From(player->carry.grabbed) : nullptr;
+    return o != nullptr && o->GetProperty() != nullptr ? o->GetProperty()->animCode : 0;
 }
 
 bool zCommonPlayerMoveTableValid(const f32* t)

@@ -413,6 +413,9 @@ public:
     // where it was last placed.
     void RemoveCarriedObject();
     f32 GetCarrySphereCorrection() const { return CARRY_SPHERE_CORRECTION; }
+    // Forgets the carried object without dropping it (the character's
+    // carry action does; nothing by default).
+    virtual void BreakGrab() {}
     void SetupCarryTweaks();
     s32 GetUpgradeLevel(zCommonPlayerUpgradeType type) const;
     virtual void SetUpgrade(zCommonPlayerUpgradeType type, s32 level);
@@ -564,8 +567,8 @@ s32 zCommonPlayerParseFloatList(const char* text, f32* out, s32 count);
 // True when a move speed table can be divided by: run start, run start -
 // walk start, full run - run start and 1 - run start are finite and not 0.
 bool zCommonPlayerMoveTableValid(const f32* table);
-// The current carry action's animation code (the carried object's size
-// class hash); 0 for now: no carry action is built yet.
+// The carried object's size class hash (its carry property's animation
+// code); 0 when nothing, or no carryable object, is carried.
 u32 zPlayerCarryAnimCode(const zCommonPlayer* player);
 // Wraps an angle to [-pi, pi].
 f32 zCommonPlayerWrapPi(f32 a);

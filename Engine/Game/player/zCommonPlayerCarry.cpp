@@ -147,7 +147,11 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
     // 4-6. Its own physics does not move a boulder; without a reference
     // animation for the playing state it cannot be carried.
     xAnimState* state = CurrentState();
-    xAnimState* ref = ReferenceState(atbl, state);
+    // The character's table comes with its model info: the entity's own is
+    // often unset.
+    xAnimTable* table = atbl != nullptr ? atbl : (model != nullptr && model->Anim != nullptr ? model->Anim->Table
+                                                                                             : nullptr);
+    xAnimState* ref = ReferenceState(table, state);
     const bool boulder = obj->baseType == eBaseTypeBoulder;
     xEntBoulder* b = boulder ? static_cast<xEntBoulder*>(obj) : nullptr;
     if (b != nullptr)
@@ -170,7 +174,7 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
     xAnimSingle* other = single->Blend;
     if (other != nullptr && other->State != nullptr)
     {
-        if (xAnimState* ref2 = ReferenceState(atbl, other->State))
+        if (xAnimState* ref2 = ReferenceState(table, other->State))
         {
             xVec3 pos2{};
             xQuat rot2{};

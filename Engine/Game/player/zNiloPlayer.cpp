@@ -3,6 +3,7 @@
 #include "zCombat.h"
 #include "zCommonPlayerActions.h"
 #include "zNiloPlayerActions.h"
+#include "zNiloPlayerCarry.h"
 #include "zCommonPlayerDash.h"
 #include "zPlayerDodgeLedge.h"
 #include "zPlayerHitActions.h"
@@ -179,6 +180,12 @@ zNiloPlayerPunch* PunchAction(zPlayerActionManager& m)
     zPlayerAction* a = m.GetAction(ePlayerAction_Punch);
     return a != nullptr && a->GetID() == ePlayerAction_Punch ? static_cast<zNiloPlayerPunch*>(a) : nullptr;
 }
+
+zNiloPlayerUseSwipe* SwipeAction(zPlayerActionManager& m)
+{
+    zPlayerAction* a = m.GetListSize() > ePlayerAction_UseSwipe ? m.GetAction(ePlayerAction_UseSwipe) : nullptr;
+    return a != nullptr && a->GetID() == ePlayerAction_UseSwipe ? static_cast<zNiloPlayerUseSwipe*>(a) : nullptr;
+}
 } // namespace
 
 // ---- life cycle ---------------------------------------------------------------------------------
@@ -199,8 +206,12 @@ void zNiloPlayer::Init(xEntAsset* a)
     {
         punch->AddAttacks(niloAttackStates, NiloMeleeHit);
     }
-    // The dodge rolls (8..11), the ledge climb (12) and the swipe (13) are
-    // added by their actions as they are built.
+    if (zNiloPlayerUseSwipe* swipe = SwipeAction(actionManager))
+    {
+        swipe->AddAttacks(niloAttackStates, NiloMeleeHit);
+    }
+    // The dodge rolls (8..11) and the ledge climb (12) are added by their
+    // actions as they are built.
     InitCombat(niloAttackStates, u16(k_NILO_ATTACKS));
     LoadSetupUpgrades();
     zFX::punch_stars::setup();
@@ -270,9 +281,24 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zCommonPlayerDash());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTriggered());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerSwitchLever(k_NILO_SWITCH_LEVER_TIME));
+    // ---- carrying and the use actions of carried objects (35 to 43) ----
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerCarry());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerGrabWhif());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseGeneric());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseAttract());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseRepel());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseSwipe());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseHide());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseGlide());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseRoll());
+    // ---- end of carrying ----
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {
+        if (id >= ePlayerAction_Carry && id <= ePlayerAction_UseRoll)
+        {
+            continue; // carrying, added above
+        }
         const bool built = id <= ePlayerAction_Land || id == ePlayerAction_WalkStart ||
                            (id >= ePlayerAction_Dodge && id <= ePlayerAction_FallToDeath) ||
                            id == ePlayerAction_Dash || id == ePlayerAction_Punch || id == ePlayerAction_Cheat ||
@@ -294,7 +320,14 @@ void zNiloPlayer::BoundUpdate(xVec3* pos)
     {
         BoundUpdateMidSphere(kHeadBone, PLSBOUND_MIDRADIUS);
     }
-    // The carried object's own sphere comes with the carry action.
+    if (zNiloPlayerCarry* carry = CarryAction(); carry != nullptr && carry->ExtraCarrySphere())
+    {
+        // A sixth extra sphere is not added.
+        if (numExtraSpheres < MAX_EXTRA_SPHERES)
+        {
+            carry->GetCarryBound(extraSpheres[numExtraSpheres++]);
+        }
+    }
     if (OnLedge())
     {
         xASSERTMSG(numExtraSpheres == 0, "We shouldn't have extra spheres in this case");
@@ -319,10 +352,31 @@ xVec3 zNiloPlayer::get_target() const
     return t;
 }
 
+zNiloPlayerCarry* zNiloPlayer::CarryAction() const
+{
+    const zPlayerActionManager& m = actionManager;
+    if (m.GetListSize() <= ePlayerAction_Carry)
+    {
+        return nullptr;
+    }
+    const zPlayerAction* a = m.GetAction(ePlayerAction_Carry);
+    return a != nullptr && a->GetID() == ePlayerAction_Carry
+               ? static_cast<zNiloPlayerCarry*>(const_cast<zPlayerAction*>(a))
+               : nullptr;
+}
+
 bool zNiloPlayer::Carrying() const
 {
-    // The carry action is not built yet: nothing is ever carried.
-    return false;
+    const zNiloPlayerCarry* carry = CarryAction();
+    return carry != nullptr && carry->Carrying();
+}
+
+void zNiloPlayer::BreakGrab()
+{
+    if (zNiloPlayerCarry* carry = CarryAction())
+    {
+        carry->BreakGrab();
+    }
 }
 
 bool zNiloPlayer::AllowInteraction(zInteraction*)

@@ -5,7 +5,8 @@
 // actions, its punch attacks and their effects (sparks along the punching
 // hand, impact stars, ground slams of the uppercut and the finishing
 // punch), the shape of its collision bound, its punch upgrade and its
-// rumble hook. Actions not built yet hold a stand-in with their ID.
+// rumble hook, and carrying objects and using them. Actions not built
+// yet hold a stand-in with their ID.
 
 #include "zCombatAttack.h"
 #include "zCommonPlayer.h"
@@ -58,6 +59,8 @@ extern zFX::punch_stars::config hit_stars_config;
 extern zQuorvalSlamConfig uppercut_slam_config;
 extern zQuorvalSlamConfig finish_slam_config;
 
+class zNiloPlayerCarry;
+
 class zNiloPlayer : public zCommonPlayer
 {
 public:
@@ -78,8 +81,12 @@ public:
     const char* const* GetBoneNames() const override { return niloBoneNames; }
     f32 GetHierarchyMasterRadius() const override { return 1.15f; }
 
+    void BreakGrab() override;
+
     // True while an object is carried.
     bool Carrying() const;
+    // The carry action (35), or null while its slot holds something else.
+    zNiloPlayerCarry* CarryAction() const;
 };
 
 // The hit callback of every attack of the character: rumble and impact

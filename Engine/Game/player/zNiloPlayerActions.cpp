@@ -1,4 +1,5 @@
 #include "zNiloPlayerActions.h"
+#include "zNiloPlayerCarry.h"
 
 #include "xDebug.h"
 #include "xString.h"
@@ -105,8 +106,20 @@ void zNiloPlayerSlip::AddActionTransitions(xAnimTable* table)
 void zNiloPlayerPunch::AddActionTransitions(xAnimTable* table)
 {
     zPlayerPunch::AddActionTransitions(table);
-    // The carry action adds its punch-interrupt entries (priority 1010)
-    // from the punches when it is built; the slot holds a stand-in now.
+    // A grab can interrupt a punch wherever the punch allows an interrupt.
+    if (manager->GetListSize() > ePlayerAction_GrabWhif)
+    {
+        zPlayerAction* carry = manager->GetAction(ePlayerAction_Carry);
+        zPlayerAction* whif = manager->GetAction(ePlayerAction_GrabWhif);
+        if (carry != nullptr && carry->GetID() == ePlayerAction_Carry)
+        {
+            static_cast<zNiloPlayerCarry*>(carry)->AddPunchTransitionsFrom(table, GetTransitionString());
+        }
+        if (whif != nullptr && whif->GetID() == ePlayerAction_GrabWhif)
+        {
+            static_cast<zNiloPlayerGrabWhif*>(whif)->AddPunchTransitionsFrom(table, GetTransitionString());
+        }
+    }
 }
 
 void zNiloPlayerPunch::AddAttacks(zCombatAttack* attacks, zCombatAttackHitCallback hitCallback)

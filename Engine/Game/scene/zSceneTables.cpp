@@ -27,6 +27,7 @@
 #include "zMission.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
+#include "zCarryableObject.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -350,7 +351,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Context Object:Tightrope", eBaseTypeTightrope, 0, 0, nullptr, nullptr, nullptr},
     {"Context Object:Pole Swing", eBaseTypePoleSwing, 0, 0, nullptr, nullptr, nullptr},
     {"Context Object:Springboard", eBaseTypeSpringboard, 0, 0, nullptr, nullptr, nullptr},
-    {"Carrying:Carryable Object", eBaseTypeCarryableObject, 0, 0, nullptr, nullptr, nullptr},
+    {"Carrying:Carryable Object", eBaseTypeCarryableObject, (u32)sizeof(zCarryableObject), 0, zCarryableObject::Init,
+     nullptr, nullptr},
     {"Context Object:Climbable Rope", eBaseTypeClimbableRope, 0, 0, nullptr, nullptr, nullptr},
     {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, 0, 0, nullptr, nullptr, nullptr},

@@ -42,6 +42,8 @@
 #include "zSwitchLever.h"
 
 #include <cstddef>
+#include "zCarryableObject.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -500,6 +502,50 @@ TEST_F(LayoutTest, ScreenEffectKindsReadBackAsTheGamesRecords)
     EXPECT_TRUE(xScrFxLensFlareParamsCheck(pr.bytes.data(), 32));
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(pr.bytes.data() + 16)[1], 20.0f);
     EXPECT_FLOAT_EQ(reinterpret_cast<const f32*>(SwapAsset(level, "L").bytes.data() + 16)[2], 3.0f);
+}
+
+// A carryable object and two kinds of carry property, the property's type
+// word its kind's own.
+TEST_F(LayoutTest, CarryableObjectsAndPropertiesReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "Carrying:Glide Use Property", "name": "G", "animCode": "Small", "DirectionOfFlight": "Up",
+         "timer": 2.5},
+        {"type": "Carrying:Swipe Use Property", "name": "S", "animCode": "Large", "useAnimCode": "Swing",
+         "destroyDrop": 1},
+        {"type": "Carrying:Carryable Object", "name": "C", "ent": {"flags": 1, "pos": [1, 2, 3], "modelInfoID": "M"},
+         "propertyAsset": "G", "links": [{"srcEvent": "Pickup", "dstEvent": "Reset", "dstAssetID": "C"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped c = SwapAsset(level, "C");
+    ASSERT_GE(c.bytes.size(), sizeof(zCarryableObjectAsset) + 32);
+    const zCarryableObjectAsset& a = c.As<zCarryableObjectAsset>();
+    EXPECT_EQ(a.head.type, xStrHash(zCarryableObjectAsset::type_name()));
+    EXPECT_EQ(a.head.version, 1);
+    EXPECT_EQ(a.entAsset.flags, 1);
+    EXPECT_FLOAT_EQ(a.entAsset.pos.z, 3.0f);
+    EXPECT_EQ(a.entAsset.modelInfoID, xStrHash("M"));
+    EXPECT_FLOAT_EQ(a.simpleObjAsset.animSpeed, 1.0f);
+    EXPECT_EQ(a.propertyAsset, xStrHash("G"));
+
+    const Swapped g = SwapAsset(level, "G");
+    const char* why = nullptr;
+    EXPECT_TRUE(zCarryablePropertyCheck(g.bytes.data(), u32(g.bytes.size()), &why)) << why;
+    const zCarryableGlideUseProperty& glide = g.As<zCarryableGlideUseProperty>();
+    EXPECT_TRUE(zCarryableGlideUseProperty::Is(&glide.base));
+    EXPECT_EQ(glide.base.animCode, xStrHash("Small"));
+    EXPECT_EQ(glide.DirectionOfFlight, xStrHash("Up"));
+    EXPECT_FLOAT_EQ(glide.timer, 2.5f);
+
+    const Swapped sw = SwapAsset(level, "S");
+    const zCarryableCodedUseProperty& swipe = sw.As<zCarryableCodedUseProperty>();
+    EXPECT_TRUE(zCarryableSwipeUseProperty::Is(&swipe.base));
+    EXPECT_EQ(swipe.base.destroyDrop, 1);
+    EXPECT_EQ(swipe.useAnimCode, xStrHash("Swing"));
 }
 
 // Camera transitions, presets, camera curves and a camera transition

@@ -1,0 +1,236 @@
+// The whole program carries DE01's crate: headless runs on the demo disc (in
+// child processes) with DE01 mapped to the player package PLYR and the
+// view held still at the room's back. The figure stands facing the crate;
+// the context button (X) picks it up, then the figure walks sideways. In
+// the captures the crate's red pixels keep their place beside the figure
+// while carried; in the run without the press the figure walks away from
+// them.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+#include "VIInternal.h"
+#include "xGlobals.h"
+#include "xMath.h"
+#include "xModel.h"
+#include "xAnim.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xTRC.h"
+#include "zCarryableObject.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zPad.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_CARRY_CHILD";
+// Updates (two retraces each).
+const int kPadAt = 10;
+const int kPlaceAt = 14;
+const int kPressAt = 40;
+const int kShotA = 90;
+const int kWalkAt = 100;
+const int kShotB = 140;
+
+int sUpdates = 0;
+bool sCarry = true;
+int sSceneInits = 0;
+
+// The crate's red (230, 30, 30), allowing for light.
+bool CratePixel(const DemoCapture& c, u32 x, u32 y)
+{
+    const unsigned p = c.Pixel(x, y);
+    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+    return r > 120 && g < 70 && b < 70 && r > g + 80;
+}
+
+struct Centroid
+{
+    double x = 0.0, y = 0.0;
+    u32 count = 0;
+};
+
+template <class F>
+Centroid CentroidOf(const DemoCapture& c, F&& is)
+{
+    Centroid m;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            if (is(c, x, y))
+            {
+                m.x += x;
+                m.y += y;
+                m.count++;
+            }
+        }
+    }
+    if (m.count != 0)
+    {
+        m.x /= m.count;
+        m.y /= m.count;
+    }
+    return m;
+}
+
+void StepHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    {
+        return;
+    }
+    ++sUpdates;
+    DemoSceneHoldLights();
+    // A still view over the room's back, looking at the back wall.
+    const xVec3 from{-2.5f, 2.2f, -3.5f};
+    DemoSceneHoldMarkerView(&from, xPI);
+    if (sUpdates == 1)
+    {
+        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
+        {
+            xBaseDisable(script); // no fade, shake or portal
+        }
+        const u32 r = vi_internal::RetraceCount();
+        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
+        std::string text = std::to_string(r + 1) + " pad0 err=0\n";
+        if (sCarry)
+        {
+            text += at(kPressAt) + " pad0 btn=X\n" + at(kPressAt + 2) + " pad0 btn=\n";
+        }
+        text += at(kWalkAt) + " pad0 stick=-45,0\n" + at(kWalkAt + 6) + " pad0 stick=0,0\n";
+        InputScriptSetText(text.c_str(), "carry");
+    }
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (player == nullptr)
+    {
+        return;
+    }
+    if (sUpdates == kPadAt && player->GetPad() == nullptr)
+    {
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        player->pad = zPad::GetUnusedPad(false);
+        player->GetPlayerInput().SetPad(player->pad);
+    }
+    if (sUpdates == kPlaceAt)
+    {
+        // Facing the crate across the back of the room.
+        player->LoadCheckPointB(xVec3{-2.5f, 0.0f, -7.2f}, xPI);
+    }
+    {
+        static const xAnimState* last = nullptr;
+        const xAnimState* st = player->model != nullptr && player->model->Anim != nullptr
+                                   ? player->model->Anim->Single->State
+                                   : nullptr;
+        if (st != last)
+        {
+            std::printf("state %d %d %s\n", sUpdates, int(player->actionManager.GetCurrentActionID()),
+                        st != nullptr ? st->Name : "-");
+            last = st;
+        }
+    }
+    xBase* crate = zSceneFindObject(xStrHash("DE01 CRATE"));
+    zCarryableObject* c = crate != nullptr ? zCarryableObject::From(crate) : nullptr;
+    if (c != nullptr && player->frame != nullptr && sUpdates % 10 == 0)
+    {
+        const xVec3 cp = c->model != nullptr && c->model->Mat != nullptr ? c->model->Mat->pos : xVec3{};
+        const xVec3 pp = player->frame->mat.pos;
+        std::printf("update %d action %d carried %d crate %.3f %.3f %.3f player %.3f %.3f %.3f\n", sUpdates,
+                    int(player->actionManager.GetCurrentActionID()), c->CarriedBy() != nullptr ? 1 : 0,
+                    double(cp.x), double(cp.y), double(cp.z), double(pp.x), double(pp.y), double(pp.z));
+        std::fflush(stdout);
+    }
+    if (sUpdates == kShotA || sUpdates == kShotB)
+    {
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+} // namespace
+
+TEST(DemoDiscCarryChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscCarry";
+    }
+    const std::filesystem::path disc = folder;
+    sCarry = disc.filename().string().find("still") == std::string::npos;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nScenePlayerMapping=DE01 PLYR\nScenePlayerMapping=DE02 PLYR\n"
+                                        "ShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+    HostSettings s;
+    s.discRoot = disc.string();
+    s.hostRoot = disc.string();
+    s.arenaMB = 48;
+    s.runFrames = 420;
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscCarry, TheCarriedCratesPixelsMoveWithTheFigure)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    // Per run: how far the crate's and the figure's pixels moved across
+    // the picture during the walk.
+    double crateMove[2] = {0.0, 0.0};
+    double figureMove[2] = {0.0, 0.0};
+    for (int i = 0; i < 2; i++)
+    {
+        char tmpl[2][40] = {"/tmp/demodisccarry-carry.XXXXXX", "/tmp/demodisccarry-still.XXXXXX"};
+        const std::filesystem::path disc = mkdtemp(tmpl[i]);
+        const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCarryChild.*");
+        const size_t first = out.find("update ");
+        const std::string where = first != std::string::npos ? out.substr(first, 6000) : out.substr(0, 4000);
+        DemoCapture a, b;
+        ASSERT_TRUE(a.Load(disc / "dump00000.bmp")) << where;
+        ASSERT_TRUE(b.Load(disc / "dump00001.bmp")) << where;
+        const Centroid figA = CentroidOf(a, DemoFigurePixel), figB = CentroidOf(b, DemoFigurePixel);
+        const Centroid crateA = CentroidOf(a, CratePixel), crateB = CentroidOf(b, CratePixel);
+        ASSERT_GT(figA.count, 50u) << where;
+        ASSERT_GT(figB.count, 50u) << where;
+        ASSERT_GT(crateA.count, 50u) << where;
+        ASSERT_GT(crateB.count, 50u) << where;
+        // Picked up only when the button was pressed.
+        EXPECT_EQ(out.find("carried 1") != std::string::npos, i == 0) << where;
+        crateMove[i] = crateB.x - crateA.x;
+        figureMove[i] = figB.x - figA.x;
+        std::printf("run %d figure %.1f -> %.1f crate %.1f -> %.1f\n", i, figA.x, figB.x, crateA.x, crateB.x);
+        std::filesystem::remove_all(disc);
+    }
+    // Both runs walk the figure across the picture; the carried crate goes
+    // along with it, the one left alone stays where it lies.
+    for (int i = 0; i < 2; i++)
+    {
+        EXPECT_GT(std::fabs(figureMove[i]), 40.0) << i;
+    }
+    EXPECT_GT(crateMove[0] * figureMove[0], 0.0);
+    EXPECT_GT(std::fabs(crateMove[0]), 0.5 * std::fabs(figureMove[0]));
+    EXPECT_LT(std::fabs(crateMove[1]), 10.0);
+}
