@@ -2,6 +2,8 @@
 
 #include "OSReport.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xMat.h"
@@ -19,8 +21,10 @@
 #include "zScene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace
 {
@@ -65,6 +69,39 @@ f32 Ease(f32 t)
     return t <= 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
 }
 
+// ---- development menu: the active mark and the marker branches ----
+
+#ifdef X_DEBUG
+char active_camera_name[64] = "None";
+// The record whose valid_flags carries the active mark.
+const xCamAsset* sMarkedAsset = nullptr;
+
+// The menu edits the loaded records in place.
+xCamAsset& Editable(const xCamAsset& a)
+{
+    return const_cast<xCamAsset&>(a);
+}
+
+// Moves the active mark to `a` (none: null).
+void MarkActive(const xCamAsset* a)
+{
+    if (sMarkedAsset != nullptr)
+    {
+        Editable(*sMarkedAsset).valid_flags &= ~1u;
+    }
+    sMarkedAsset = a;
+    if (a == nullptr)
+    {
+        std::snprintf(active_camera_name, sizeof(active_camera_name), "None");
+        return;
+    }
+    Editable(*a).valid_flags |= 1u;
+    std::snprintf(active_camera_name, sizeof(active_camera_name), "%s", xSTAssetNameOrID(a->base.id));
+}
+#else
+inline void MarkActive(const xCamAsset*) {}
+#endif
+
 void ActivateCamera(const xCamAsset& asset, const xEnt* ent)
 {
     if (widget_cam == nullptr)
@@ -78,7 +115,134 @@ void ActivateCamera(const xCamAsset& asset, const xEnt* ent)
         activated = true;
     }
     widget_cam->transition(&asset, 0.0f, ent);
+    MarkActive(&asset);
 }
+
+#ifdef X_DEBUG
+// The marker's direction, in degrees, while the menu edits it: the
+// camera-kind union, which the widget camera does not read.
+f32* EditedDirection(const xCamAsset& a)
+{
+    return &Editable(a).cam_follow.rotation;
+}
+
+bool IsActiveMarker(const xCamAsset& a)
+{
+    return activated && widget_cam != nullptr && widget_cam->asset == &a;
+}
+
+// An edit of the marker in view, once its flight has ended, flies again.
+void RerunIfActive(const xCamAsset& a)
+{
+    if (IsActiveMarker(a) && widget_cam->time >= widget_cam->end_time)
+    {
+        widget_cam->transition(&a, 0.0f, widget_cam->target_ent);
+    }
+}
+
+const zCamMarker* MarkerOf(const tweak_info& ti)
+{
+    const zCamMarker* m = static_cast<const zCamMarker*>(ti.context);
+    return m != nullptr && m->asset != nullptr ? m : nullptr;
+}
+
+void OnMarkerActive(const tweak_info& ti)
+{
+    const zCamMarker* m = MarkerOf(ti);
+    if (m == nullptr)
+    {
+        return;
+    }
+    if (m->asset->valid_flags & 1u)
+    {
+        ActivateCamera(*m->asset, nullptr);
+    }
+    else if (IsActiveMarker(*m->asset))
+    {
+        zCamMarkerDeactivateCamera(true, true);
+    }
+}
+
+void OnMarkerEdit(const tweak_info& ti)
+{
+    if (const zCamMarker* m = MarkerOf(ti))
+    {
+        RerunIfActive(*m->asset);
+    }
+}
+
+void OnMarkerDirection(const tweak_info& ti)
+{
+    const zCamMarker* m = MarkerOf(ti);
+    if (m == nullptr)
+    {
+        return;
+    }
+    const f32* d = EditedDirection(*m->asset);
+    xMat3x3 r{};
+    xMat3x3Euler(&r, d[0] * kDegToRad, d[1] * kDegToRad, d[2] * kDegToRad);
+    xCamAsset& a = Editable(*m->asset);
+    a.right = r.right;
+    a.up = r.up;
+    a.at = r.at;
+    RerunIfActive(a);
+}
+
+// The branch's entries are made when it is first opened.
+void OnMarkerExpand(const tweak_info& ti)
+{
+    zCamMarker* m = static_cast<zCamMarker*>(ti.context);
+    if (m == nullptr || m->asset == nullptr)
+    {
+        return;
+    }
+    static const tweak_callback active_cb = tweak_callback::create_change(OnMarkerActive);
+    static const tweak_callback edit_cb = tweak_callback::create_change(OnMarkerEdit);
+    static const tweak_callback dir_cb = tweak_callback::create_change(OnMarkerDirection);
+    xCamAsset& a = Editable(*m->asset);
+    f32* d = EditedDirection(a);
+    xVec3 ypr;
+    xMat3x3 r{};
+    r.right = a.right;
+    r.up = a.up;
+    r.at = a.at;
+    xMat3x3GetEuler(&r, &ypr);
+    d[0] = ypr.x / kDegToRad;
+    d[1] = (ypr.y > xPI ? ypr.y - 2.0f * xPI : ypr.y) / kDegToRad;
+    d[2] = ypr.z / kDegToRad;
+
+    const std::string_view branch(ti.name.text, ti.name.size);
+    char n[160];
+    auto name = [&](const char* leaf) {
+        std::snprintf(n, sizeof(n), "%.*s|%s", (int)branch.size(), branch.data(), leaf);
+        return n;
+    };
+    xDebugAddFlagTweak(name("\x01" "Active"), &a.valid_flags, 1u, &active_cb, m, DTF_BUFFER);
+    xDebugAddTweak(name("blend time"), &a.trans_time, 0.0f, 100.0f, &edit_cb, m, DTF_BUFFER);
+    xDebugAddTweak(name("fov"), &a.fov, 10.0f, 170.0f, &edit_cb, m, DTF_BUFFER);
+    xDebugAddTweak(name("location "), &a.pos, &edit_cb, m, DTF_BUFFER);
+    xDebugAddTweak(name("direction \x01" "yaw"), &d[0], -1e9f, 1e9f, &dir_cb, m, DTF_BUFFER);
+    xDebugAddTweak(name("direction pitch"), &d[1], -89.9f, 89.9f, &dir_cb, m, DTF_BUFFER);
+    xDebugAddTweak(name("direction roll"), &d[2], -1e9f, 1e9f, &dir_cb, m, DTF_BUFFER);
+}
+
+void AddMarkerMenu(zCamMarker& m)
+{
+    static const tweak_callback expand_cb = tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                   OnMarkerExpand);
+    char n[160];
+    std::snprintf(n, sizeof(n), "Camera|Widgets|%s", xSTAssetNameOrID(m.id));
+    xDebugAddBranchTweak(n, &expand_cb, &m, DTF_BUFFER);
+}
+
+void AddWidgetGlobals()
+{
+    static const tweak_callback deactivate_cb =
+        tweak_callback::create_change([](const tweak_info&) { zCamMarkerDeactivateCamera(true, true); });
+    xDebugAddTweak("Camera|Widgets|\x01" "Globals|\x01" "Currently Active", active_camera_name, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Widgets|\x01" "Globals|\x01" "Deactivate", "Deactivate", &deactivate_cb, nullptr, 0);
+}
+#endif
 
 s32 MarkerEventCB(xBase*, xBase* to, u32 event, const f32*, xBase* widget, u32)
 {
@@ -174,6 +338,12 @@ void zCamMarkerInit(void* b, void* asset)
         m->linkCount = 0;
         m->link = nullptr;
     }
+#ifdef X_DEBUG
+    if (m->asset != nullptr)
+    {
+        AddMarkerMenu(*m);
+    }
+#endif
 }
 
 void zCamMarkerSave(zCamMarker* m, xSerial* s)
@@ -218,6 +388,12 @@ void zCamMarkerSceneEnter()
     widget_cam = new (xMemStaticType{}, 0, 0) zCamWidget;
     widget_cam->create();
     activated = false;
+#ifdef X_DEBUG
+    // The last scene's records went with its memory.
+    sMarkedAsset = nullptr;
+    MarkActive(nullptr);
+    AddWidgetGlobals();
+#endif
 }
 
 void zCamMarkerReset()
@@ -227,6 +403,7 @@ void zCamMarkerReset()
         zCamRemove(*widget_cam, true);
     }
     activated = false;
+    MarkActive(nullptr);
 }
 
 void zCamMarkerActivateCamera(const xCamAsset& asset, const xEnt* ent)
@@ -244,6 +421,7 @@ void zCamMarkerDeactivateCamera(bool instant, bool restore)
         instant || widget_cam->asset == nullptr ? 0.0f : widget_cam->asset->trans_time;
     widget_cam->restore_original = restore;
     zCamRemove(*widget_cam, instant);
+    MarkActive(nullptr);
 }
 
 zCamWidget* zCamMarkerWidget()
@@ -309,6 +487,7 @@ void zCamWidget::start()
 void zCamWidget::stop()
 {
     activated = false;
+    MarkActive(nullptr);
     transitioning = false;
     target_ent = nullptr;
     xCam::stop();
@@ -427,16 +606,58 @@ void zCamPlayerPOI::start()
         ApplyAssetSettings(*mAsset);
     }
     start_position_aim();
+#ifdef X_DEBUG
+    if (mAsset != nullptr)
+    {
+        sTweakedAsset = *mAsset;
+    }
+#endif
 }
+
+#ifdef X_DEBUG
+xCamBinaryAsset zCamPlayerPOI::sTweakedAsset = {};
+bool zCamPlayerPOI::sTweakedAssetActive = false;
+bool zCamPlayerPOI::mDebugDraw = false;
+#endif
 
 void zCamPlayerPOI::update(xScene& scene, f32 dt)
 {
     zCam2Player::update(scene, dt);
     refresh_mat();
+#ifdef X_DEBUG
+    if (sTweakedAssetActive)
+    {
+        ApplyAssetSettings(sTweakedAsset);
+    }
+    if (mDebugDraw && mHaveSecondary)
+    {
+        const xColor_tag old = xDrawGetColor();
+        xDrawSetColor(128, 128, 128, 255);
+        xDrawSphere2(&mSecondary.position, mSecondary.radius, 12);
+        xDrawSetColor(old);
+    }
+#endif
 }
 
 void zCamPlayerPOI::add_tweaks(const char*)
 {
+#ifdef X_DEBUG
+    xCamBinaryAsset& a = sTweakedAsset;
+    xDebugAddTweak("Camera|BinaryPOI.mDistanceScale", &a.mDistanceScale, 0.0f, 5.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|BinaryPOI.mFarWallScale", &a.mFarWallScale, 0.0f, 5.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|BinaryPOI.mNearWallScale", &a.mNearWallScale, 0.0f, 5.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|BinaryPOI.mPhiOffset", &a.mPhiOffset, -15.0f, 15.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|BinaryPOI.mYawOffset", &a.mYawOffset, -50.0f, 50.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|BinaryPOI.mTargetRadiusScale", &a.mTargetRadiusScale, 0.0f, 200.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|BinaryPOI.mTargetMarginAngle", &a.mTargetMarginAngle, -45.0f, 45.0f, nullptr, nullptr,
+                   0);
+    // Opening the branch hands the copy to the running camera each frame.
+    static const tweak_callback branch_cb = tweak_callback::create(
+        nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info&) { sTweakedAssetActive = true; },
+        [](const tweak_info&) { sTweakedAssetActive = false; });
+    xDebugAddBranchTweak("Camera|BinaryPOI", &branch_cb, nullptr, 0);
+    xDebugAddTweak("Camera|BinaryPOI|mDebugDraw", &mDebugDraw, nullptr, nullptr, 0);
+#endif
 }
 
 void zCamPlayerPOI::ApplyAssetSettings(const xCamBinaryAsset& a)
@@ -536,9 +757,15 @@ void zCamBinaryPOI::Init(xBase& data, xDynAsset& a, u32 asset_size)
 void zCamBinaryPOI::SceneExit()
 {
     POICamPool.SceneExit();
-    // The widget camera goes with the scene's memory.
+    // The widget camera goes with the scene's memory, and the menu's
+    // entries with the records they edit.
     widget_cam = nullptr;
     activated = false;
+#ifdef X_DEBUG
+    sMarkedAsset = nullptr;
+    MarkActive(nullptr);
+    xDebugRemoveTweak("Camera|Widgets");
+#endif
 }
 
 s32 zCamBinaryPOI::EventCB(xBase*, xBase* to, u32 event, const f32* params, xBase*, u32)

@@ -212,6 +212,15 @@ struct zCamPlayerPOI : public zCam2Player
     void add_tweaks(const char* prefix) override;
 
     void ApplyAssetSettings(const xCamBinaryAsset& a);
+
+#ifdef X_DEBUG
+    // Development menu: a copy of the last started asset that, while the
+    // "Camera|BinaryPOI" branch is open, replaces the running camera's
+    // settings every frame; and the drawing of the secondary target.
+    static xCamBinaryAsset sTweakedAsset;
+    static bool sTweakedAssetActive;
+    static bool mDebugDraw;
+#endif
 };
 
 struct zCamBinaryPOI : xBase

@@ -76,6 +76,16 @@ void zCamSplineCommonMix::AddTweaks(const char* prefix)
 #endif
 }
 
+void zCamSplineCommonMix::DebugRenderCurves() const
+{
+#ifdef X_DEBUG
+    if (mDebugLines != 0 && mCurveInfo != nullptr)
+    {
+        mCurveFollower.DebugRender();
+    }
+#endif
+}
+
 void zCamSplineCommonMix::ApplyWalls(const zCameraCurve::BeadInfo& b)
 {
     f32 nearWall = 0.0f;
@@ -298,6 +308,12 @@ void zCamSpline::debug_mode_draw()
     xprintf("Players Distance:%.2f\n", d.length());
 }
 
+void zCamSpline::debug_render()
+{
+    xCam::debug_render();
+    DebugRenderCurves();
+}
+
 void zCamSpline::add_tweaks(const char* prefix)
 {
     xCam::add_tweaks(prefix);
@@ -391,6 +407,12 @@ void zCamTargetSpline::debug_mode_draw()
     xprintf("Distance:%.2f Pitch:%.1f Radius:%.2f Margin:%.1f Lead:%.1f Y:%.2f Near:%.2f Far:%.2f\n",
             b.mDistanceScale, b.mPitchOffset, b.mTargetRadius, b.mTargetMarginAngle, b.mLeadOffset, b.mYOffset,
             b.mNearWallScale, b.mFarWallScale);
+}
+
+void zCamTargetSpline::debug_render()
+{
+    zCam2Player::debug_render();
+    DebugRenderCurves();
 }
 
 void zCamTargetSpline::add_tweaks(const char* prefix)

@@ -36,6 +36,8 @@ public:
     // The follower to the players' current midpoint.
     void UpdatePaths(f32 dt);
     void AddTweaks(const char* prefix);
+    // Development drawing of the curves, while "Debug Lines On" is set.
+    void DebugRenderCurves() const;
     // The constrainer's walls scaled by the settings here.
     static void ApplyWalls(const zCameraCurve::BeadInfo& b);
 };
@@ -58,6 +60,7 @@ public:
     void pre_update(xScene& scene) override;
     void post_update(xScene& scene) override;
     void debug_mode_draw() override;
+    void debug_render() override;
     void add_tweaks(const char* prefix) override;
 
     // Yaw and pitch goals that look from p at the players.
@@ -89,6 +92,7 @@ public:
     void pre_update(xScene& scene) override;
     void post_update(xScene& scene) override;
     void debug_mode_draw() override;
+    void debug_render() override;
     void add_tweaks(const char* prefix) override;
 
     // Secondary target, rest configuration (blended when asked) and walls

@@ -11,6 +11,7 @@
 #include "xString.h"
 #include "zBase.h"
 #include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xNurbs.h"
 #include "xstransvc.h"
 #include "zCamPlayer.h"
@@ -255,6 +256,7 @@ void AddPathTweaks()
     added = true;
     xDebugAddTweak("Camera|Debug|Transition Curve Spring Tension", &cBiasSpringTension, 5.0f, 50.0f, nullptr,
                    nullptr, 0);
+    xDebugAddTweak("Camera|Debug|Transition Curve Render", &cBiasRender, nullptr, nullptr, 0);
 #endif
 }
 } // namespace
@@ -367,4 +369,79 @@ void xCamPathBias::Update(f32 dt)
     // settles.
     const bool inside = mTrigger != nullptr && mTrigger->PointIntersects(target);
     mIsActive = inside || std::fabs(mBias.mCurrent - mBias.mGoal) > 0.00001f;
+#ifdef X_DEBUG
+    if (cBiasRender && mIsActive)
+    {
+        DebugRender(target);
+    }
+#endif
+}
+
+void xCamPathBias::DebugRender(const xVec3& target) const
+{
+#ifdef X_DEBUG
+    if (mTrigger == nullptr || mCurve == nullptr)
+    {
+        return;
+    }
+    const xColor_tag old = xDrawGetColor();
+    xDrawSetColor(255, 255, 0, 255);
+    if (mTrigger->frame != nullptr)
+    {
+        xDrawOBB(&mTrigger->triggerBox, &mTrigger->frame->mat);
+    }
+    else
+    {
+        xDrawBox(&mTrigger->triggerBox);
+    }
+    const f32 inc = mRenderIncU > 0.0f ? mRenderIncU : 0.5f;
+    xVec3 a;
+    mCurve->evaluate(0.0f, 0, a);
+    const s32 steps = (s32)std::ceil(1.0f / inc - 1e-4f);
+    for (s32 i = 1; i <= steps; i++)
+    {
+        const f32 t = i < steps ? (f32)i * inc : 1.0f;
+        xVec3 b;
+        mCurve->evaluate(t, 0, b);
+        const xVec3 mid{0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z)};
+        if (mTrigger->PointIntersects(mid))
+        {
+            xDrawSetColor(0, 255, 0, 255);
+        }
+        else
+        {
+            xDrawSetColor(255, 0, 0, 255);
+        }
+        xDrawLine(&a, &b);
+        a = b;
+    }
+    xVec3 goal;
+    mCurve->evaluate(mBias.mGoal, 0, goal);
+    xDrawSetColor(255, 255, 255, 255);
+    xDrawSphere2(&goal, 0.1f, 8);
+    // The mapping plane: a square through the look-at point.
+    const xVec3& n = mMappingPlaneNormal;
+    const xVec3 up{0.0f, 1.0f, 0.0f};
+    xVec3 side{up.y * n.z - up.z * n.y, up.z * n.x - up.x * n.z, up.x * n.y - up.y * n.x};
+    const f32 len = side.length();
+    if (len > 1e-5f)
+    {
+        side = xVec3{side.x / len, side.y / len, side.z / len};
+        const f32 h = 1.0f;
+        const xVec3 c[4] = {
+            {target.x + h * (side.x + up.x), target.y + h * (side.y + up.y), target.z + h * (side.z + up.z)},
+            {target.x + h * (-side.x + up.x), target.y + h * (-side.y + up.y), target.z + h * (-side.z + up.z)},
+            {target.x - h * (side.x + up.x), target.y - h * (side.y + up.y), target.z - h * (side.z + up.z)},
+            {target.x + h * (side.x - up.x), target.y + h * (side.y - up.y), target.z + h * (side.z - up.z)}};
+        xDrawSetColor(0, 255, 255, 255);
+        for (s32 i = 0; i < 4; i++)
+        {
+            xDrawLine(&c[i], &c[(i + 1) % 4]);
+        }
+        xDrawArrow(&target, &n, 1.0f);
+    }
+    xDrawSetColor(old);
+#else
+    (void)target;
+#endif
 }

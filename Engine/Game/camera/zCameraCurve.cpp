@@ -3,6 +3,9 @@
 #include "OSReport.h"
 #include "xCam.h"
 #include "xDebug.h"
+#include "xDebugMode.h"
+#include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xEvent.h"
 #include "xNurbs.h"
 #include "xpkrschema.h"
@@ -12,6 +15,7 @@
 #include "zCamera.h"
 #include "zGlobals.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -43,7 +47,73 @@ const char* KindName(const zCameraCurve& c)
 {
     return c.mAsset && c.mAsset->mCameraType == eCamCurveCam_Rail ? "RAIL" : "POI";
 }
+
+#ifdef X_DEBUG
+// The camera debug page: the primary camera prints what it is doing.
+void DebugModeCamera()
+{
+    if (xCam* cam = zCamGetPrimary())
+    {
+        cam->debug_mode_draw();
+    }
+}
+
+// Once per run: the camera debug page and the bead menu (again should the
+// menu have been emptied since).
+void AddDevelopmentMenus()
+{
+    static bool modeAdded = false;
+    if (!modeAdded)
+    {
+        modeAdded = true;
+        xDebugModeAdd("DM_CAMERA", DebugModeCamera);
+    }
+    if (xDebugGetTweak("Camera|Bead") != nullptr)
+    {
+        return;
+    }
+    static const tweak_callback branch_cb = tweak_callback::create(
+        nullptr, nullptr, nullptr, nullptr, nullptr,
+        [](const tweak_info&) { zCameraCurve::sTweakedBeadActive = true; },
+        [](const tweak_info&) { zCameraCurve::sTweakedBeadActive = false; });
+    xDebugAddBranchTweak("Camera|Bead", &branch_cb, nullptr, 0);
+    zCameraCurve::BeadInfo& b = zCameraCurve::sTweakedBead;
+    xDebugAddTweak("Camera|Bead.mDistanceScale", &b.mDistanceScale, 0.0f, 4.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Bead.mFarWallScale", &b.mFarWallScale, 0.0f, 4.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Bead.mNearWallScale", &b.mNearWallScale, 0.0f, 4.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Bead.mPitchOffset", &b.mPitchOffset, -90.0f, 90.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Bead.mLeadOffset", &b.mLeadOffset, -50.0f, 50.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Bead.mYOffset", &b.mYOffset, -20.0f, 20.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Bead.mTargetRadius", &b.mTargetRadius, 0.5f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Bead.mTargetMarginAngle", &b.mTargetMarginAngle, -90.0f, 90.0f, nullptr, nullptr, 0);
+}
+
+// One curve as a line, one segment per `inc` of its parameter.
+void DrawCurve(const xNurbs& n, f32 inc)
+{
+    if (!(inc > 0.0f))
+    {
+        return;
+    }
+    xVec3 a;
+    n.evaluate(0.0f, 0, a);
+    const s32 steps = (s32)std::ceil(1.0f / inc - 1e-4f);
+    for (s32 i = 1; i <= steps; i++)
+    {
+        const f32 t = i < steps ? (f32)i * inc : 1.0f;
+        xVec3 b;
+        n.evaluate(t, 0, b);
+        xDrawLine(&a, &b);
+        a = b;
+    }
+}
+#endif
 } // namespace
+
+#ifdef X_DEBUG
+zCameraCurve::BeadInfo zCameraCurve::sTweakedBead = {};
+bool zCameraCurve::sTweakedBeadActive = false;
+#endif
 
 zCamPoolBase* zCameraCurveGetPool(s32 cameraType)
 {
@@ -119,6 +189,9 @@ void zCameraCurve::Init(const zCameraCurveAsset* asset, u32 size)
     {
         OSReport("Unknown CameraCurve Type %d\n", (int)asset->mCameraType);
     }
+#ifdef X_DEBUG
+    AddDevelopmentMenus();
+#endif
 }
 
 void zCameraCurve::InitOneCurve(eCamCurve c)
@@ -372,6 +445,24 @@ void zCameraCurve::Follower::UpdatePosition(f32 u)
     in.mTargetRadius = InterpVal(t, b0.mTargetRadius, b1.mTargetRadius, 2.0f);
     in.mNearWallScale = InterpVal(t, b0.mNearWallAdjust, b1.mNearWallAdjust, 1.0f);
     in.mFarWallScale = InterpVal(t, b0.mFarWallAdjust, b1.mFarWallAdjust, 1.0f);
+#ifdef X_DEBUG
+    BeadInfo& tb = sTweakedBead;
+    if (sTweakedBeadActive)
+    {
+        // The menu's settings stay; the place on the curves follows.
+        tb.mBeadIndex = in.mBeadIndex;
+        tb.mBeadIndexFrac = in.mBeadIndexFrac;
+        for (s32 c = 0; c < eCamCurve_Count; c++)
+        {
+            tb.mCurveU[c] = in.mCurveU[c];
+            tb.mCurvePos[c] = in.mCurvePos[c];
+        }
+    }
+    else
+    {
+        tb = in;
+    }
+#endif
 }
 
 const xVec3& zCameraCurve::Follower::PlayerPathPos()
@@ -391,7 +482,51 @@ const zCameraCurve::BeadInfo& zCameraCurve::Follower::InterpBeadInfo(bool needPl
     {
         PlayerPathPos();
     }
+#ifdef X_DEBUG
+    if (sTweakedBeadActive)
+    {
+        sTweakedBead.mCurvePos[eCamCurve_Player] = mInfo.mCurvePos[eCamCurve_Player];
+        return sTweakedBead;
+    }
+#endif
     return mInfo;
+}
+
+void zCameraCurve::Follower::DebugRender() const
+{
+#ifdef X_DEBUG
+    if (mCurves == nullptr || mCurves->mAsset == nullptr)
+    {
+        return;
+    }
+    const xColor_tag old = xDrawGetColor();
+    static const u8 colours[eCamCurve_Count][3] = {{255, 0, 0}, {0, 0, 255}};
+    for (s32 c = 0; c < eCamCurve_Count; c++)
+    {
+        const xNurbs* n = mCurves->mCurve[c];
+        if (n == nullptr)
+        {
+            continue;
+        }
+        xDrawSetColor(colours[c][0], colours[c][1], colours[c][2], 255);
+        DrawCurve(*n, mCurves->mRenderIncU[c]);
+        // The beads, and the follower's own place.
+        for (s32 i = 0; i < mCurves->NumBeads(); i++)
+        {
+            xVec3 p;
+            n->evaluate(mCurves->Bead(i).mCurveU[c], 0, p);
+            xDrawSphere2(&p, 0.2f, 6);
+        }
+        const f32 u = mInfo.mCurveU[c];
+        if (u >= 0.0f && u <= 1.0f)
+        {
+            xVec3 p;
+            n->evaluate(u, 0, p);
+            xDrawSphere2(&p, 0.1f, 6);
+        }
+    }
+    xDrawSetColor(old);
+#endif
 }
 
 // Scene object ---------------------------------------------------------------

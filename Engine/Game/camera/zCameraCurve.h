@@ -124,7 +124,18 @@ struct zCameraCurve : xBase
         f32 CameraUFromPlayerU(f32 u, s32& index, f32& frac) const;
         // a + t (b - a), a value of 0 on either side standing for def.
         static f32 InterpVal(f32 t, f32 a, f32 b, f32 def);
+        // Development drawing: the player curve in red, the camera curve
+        // in blue, the beads on both and where the follower is.
+        void DebugRender() const;
     };
+
+#ifdef X_DEBUG
+    // The bead menu's copy: while its branch is open it replaces every
+    // follower's interpolated settings (keeping their places on the
+    // curves); while closed it mirrors the last follower moved.
+    static BeadInfo sTweakedBead;
+    static bool sTweakedBeadActive;
+#endif
 
     const zCameraCurveAsset* mAsset; // null when the asset was refused
     const xNurbs* mCurve[eCamCurve_Count];

@@ -4,8 +4,8 @@
 // volume, which pulls the follow camera in, and on into the camera
 // marker's volume, which flies the view to the marker. Inside the tweak
 // volume the figure stands taller in the captures than before it; after the
-// marker's trigger the view is the marker's and the figure is off the
-// picture's centre.
+// marker's trigger the view is the marker's and the figure is in it, off
+// the picture's centre.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -49,14 +49,18 @@ void StepHook(const char* step)
     {
         return;
     }
+    // The level's lights stay as they are, so the figure keeps its orange.
+    DemoSceneHoldLights();
     if (sUpdates == 1)
     {
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
-        // Stand, then run straight ahead down the room.
+        // Stand, then run straight ahead down the room, stopping short of
+        // its back wall inside the marker's volume (the light by the wall
+        // turns the figure's orange yellow).
         DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
             .At(40, "pad0 stick=0,127")
-            .At(2 * kFirst + kStep * kShots, "pad0 stick=0,0")
+            .At(kFirst + kStep * 18, "pad0 stick=0,0")
             .Set("camera widgets run");
     }
     zPlayer* player = DemoPlayer();
@@ -87,8 +91,19 @@ void StepHook(const char* step)
 
 struct Bmp : DemoCapture
 {
-    // The figure's pixel count, horizontal centre and height in rows.
-    void Measure(u32& count, double& cx, u32& rows) const
+    // A pixel of the figure by the back wall, whose growing green light
+    // turns its orange yellow and then olive: red and green both lit and no
+    // blue at all (the room's greens, teals, checks and boxes all carry blue
+    // or little red).
+    bool LitFigure(u32 x, u32 y) const
+    {
+        const unsigned p = Pixel(x, y);
+        const int r = int(p >> 16), g = int(p >> 8 & 0xFF), bl = int(p & 0xFF);
+        return r > 120 && g > 100 && bl < 30;
+    }
+    // The figure's pixel count, horizontal centre and height in rows (lit:
+    // by the back wall's light).
+    void Measure(u32& count, double& cx, u32& rows, bool lit = false) const
     {
         double sx = 0.0;
         count = 0;
@@ -98,7 +113,7 @@ struct Bmp : DemoCapture
             bool any = false;
             for (u32 x = 0; x < width; x++)
             {
-                if (Figure(x, y))
+                if (lit ? LitFigure(x, y) : Figure(x, y))
                 {
                     sx += x;
                     count++;
@@ -185,10 +200,14 @@ TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)
         {
             markerShots++;
             EXPECT_NEAR(s.cx, -1.5, 0.01) << "shot " << i << "\n" << where;
-            EXPECT_NEAR(s.cy, 2.5, 0.01) << "shot " << i << "\n" << where;
+            EXPECT_NEAR(s.cy, 5.0, 0.01) << "shot " << i << "\n" << where;
             EXPECT_NEAR(s.cz, 0.0, 0.01) << "shot " << i << "\n" << where;
-            EXPECT_TRUE(n == 0 || cx > 2.0 * b.width / 3.0 || cx < b.width / 3.0)
-                << "shot " << i << " figure at " << cx << "\n" << where;
+            // The marker looks down the room (+z, so -x is to its right)
+            // from high enough to see over the pillar: the figure, 4.4 to
+            // its -x side, is in the picture's right third.
+            b.Measure(n, cx, rows, true);
+            EXPECT_GT(n, 100u) << "shot " << i << "\n" << where;
+            EXPECT_GT(cx, 2.0 * b.width / 3.0) << "shot " << i << " figure at " << cx << "\n" << where;
         }
     }
     EXPECT_GT(outside, 0) << where;

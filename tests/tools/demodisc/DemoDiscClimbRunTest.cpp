@@ -150,10 +150,12 @@ void StepHook(const char* step)
     {
         return;
     }
-    // The level's script (fade, shake, portal), the dense fog and the
-    // fly-through at the start (it takes control away) stay off for this
-    // run, also after the scene's reset.
-    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
+    // The level's script (fade, shake, portal), the dense fog, the
+    // fly-through at the start (it takes control away) and the camera
+    // corridor's trigger (the hit knocks the figure into it, and leaving it
+    // would blend the view back while the figure walks to the ledge) stay
+    // off for this run, also after the scene's reset.
+    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER", "DE01 CORRIDOR TRIGGER"})
     {
         DemoSceneDisable(name);
     }

@@ -4,7 +4,8 @@
 // along the room's left wall; its trigger switches the view to the rail
 // camera of the corridor's camera curve, and the figure walks along the
 // corridor. Every capture taken in the corridor shows the figure, seen
-// from the rail on the room side.
+// from the rail on the room side; walking out of the corridor hands the
+// view back to the follow camera.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -40,6 +41,7 @@ constexpr int kShots = int(sizeof(kShotAfter) / sizeof(kShotAfter[0]));
 int sUpdates = 0;
 int sSceneInits = 0;
 int sRailFrom = 0; // the update at which the rail camera took the view
+int sBackAt = 0;   // the update at which the follow camera had it again
 
 void StepHook(const char* step)
 {
@@ -53,7 +55,8 @@ void StepHook(const char* step)
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
         // Walk screen-right into the corridor; once the rail camera has the
-        // view, walk along the corridor one way and then the other.
+        // view, walk along the corridor one way and then the other; after
+        // the last shot, walk towards the camera out of the corridor.
         DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
             .At(30, "pad0 stick=110,20")
             .At(75, "pad0 stick=0,0")
@@ -61,6 +64,8 @@ void StepHook(const char* step)
             .At(104, "pad0 stick=0,0")
             .At(130, "pad0 stick=70,0")
             .At(165, "pad0 stick=0,0")
+            .At(200, "pad0 stick=0,-100")
+            .At(220, "pad0 stick=0,0")
             .Set("camera curve run");
     }
     zPlayer* player = DemoPlayer();
@@ -79,6 +84,14 @@ void StepHook(const char* step)
     {
         sRailFrom = sUpdates;
         std::printf("rail from %d\n", sUpdates);
+    }
+    if (sRailFrom != 0 && sBackAt == 0 && primary != nullptr && primary == zCamGetDefault())
+    {
+        // Out of the corridor: the follow camera has the view again.
+        sBackAt = sUpdates;
+        std::printf("back at %d x %.2f\n", sUpdates,
+                    player != nullptr && player->frame != nullptr ? double(player->frame->mat.pos.x) : 0.0);
+        std::fflush(stdout);
     }
     for (int shot : kShotAfter)
     {
@@ -133,7 +146,7 @@ TEST(DemoDiscCurveChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscCurve";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 300 + 160, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 330 + 160, StepHook, error);
     FAIL() << error;
 }
 
@@ -198,6 +211,17 @@ TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSid
     }
     // The figure walked along the corridor and the camera went with it.
     EXPECT_GT(zMax - zMin, 1.0) << where;
+
+    // Leaving the corridor hands the view back to the follow camera, once
+    // the corridor's shots are taken, with the figure out in the room.
+    int railFrom = 0, backAt = 0;
+    double backX = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + from, "rail from %d", &railFrom), 1) << where;
+    const size_t back = out.find("back at");
+    ASSERT_NE(back, std::string::npos) << "the view was never handed back\n" << where;
+    ASSERT_EQ(std::sscanf(out.c_str() + back, "back at %d x %lf", &backAt, &backX), 2) << where;
+    EXPECT_GT(backAt, railFrom + kShotAfter[kShots - 1]) << where;
+    EXPECT_GT(backX, -6.3) << where;
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);
 }

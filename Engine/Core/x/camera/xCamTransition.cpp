@@ -112,6 +112,7 @@ void xCamTransition::GetParams(xCamTransitionParams& params) const
 }
 
 f32 cBiasSpringTension = 15.0f;
+bool cBiasRender = false;
 
 namespace
 {

@@ -143,10 +143,17 @@ public:
     // The curve parameter where the plane through p cuts the curve: 0 or 1
     // exactly when p lies beyond an end; `guess` above 5e37 for none.
     bool CurveIntersectPlane(const xVec3& p, f32& u, f32 guess) const;
+    // Development drawing of an active bias (each update while
+    // cBiasRender is on): the volume, the curve green inside the volume
+    // and red outside it, the goal point and the mapping plane through
+    // the look-at point.
+    void DebugRender(const xVec3& target) const;
 };
 
 // Spring tension of every path bias.
 extern f32 cBiasSpringTension;
+// Development builds: draw the active path biases.
+extern bool cBiasRender;
 
 // Event handler of every transition: eEventCameraTransitionBegin starts it.
 s32 zCamTransition_EventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);

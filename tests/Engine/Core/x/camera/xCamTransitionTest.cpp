@@ -7,6 +7,10 @@
 #include "PrintCapture.h"
 #include "xCam.h"
 #include "xCamTransition.h"
+#include "iDraw.h"
+#include "xDebugTweak.h"
+#include "xDebugTweakStore.h"
+#include "xDraw.h"
 #include "xEvent.h"
 #include "xString.h"
 #include "PlatformTest_mem.h"
@@ -367,4 +371,40 @@ TEST_F(PathVolumeTest, AFinishedPathBlendTellsTheVolumeWhichSideItEndedOn)
     // A blend that did not complete says nothing.
     t.Completed(false);
     EXPECT_EQ(events, (std::vector<u32>{eEventCameraTransitionToADone, eEventCameraTransitionToBDone}));
+}
+
+TEST_F(PathVolumeTest, TheRenderSwitchDrawsAnActiveBiasCurveInsideTheVolumeGreen)
+{
+    debug_tweak::flush_and_relink();
+    const tweak_info* sw = xDebugGetTweak("Camera|Debug|Transition Curve Render");
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->value, &cBiasRender);
+    EXPECT_FALSE(cBiasRender);
+    auto greens = [] {
+        u32 n = 0;
+        for (u32 i = 0; i < gNumLineVerts; i++)
+        {
+            const RwRGBA& c = gLineVerts[i].color;
+            n += c.red == 0 && c.green == 255 && c.blue == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    xCamPathBias& b = Bias();
+    cameraLookAt = xVec3{2, 0, 0};
+    b.Start();
+    xDrawBegin();
+    b.Update(1.0f / 30.0f);
+    EXPECT_EQ(gNumLineVerts, 0u) << "the switch is off";
+    cBiasRender = true;
+    b.Update(1.0f / 30.0f);
+    const u32 drawn = gNumLineVerts;
+    // The whole curve lies in the volume: 0.5 units a segment over its 10.
+    EXPECT_EQ(greens(), 40u);
+    EXPECT_GT(drawn, greens());
+    // A bias that has stopped draws nothing.
+    xDrawBegin();
+    b.mIsActive = false;
+    b.Update(1.0f / 30.0f);
+    cBiasRender = false;
+    EXPECT_EQ(gNumLineVerts, 0u);
 }
