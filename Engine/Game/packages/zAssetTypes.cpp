@@ -1,6 +1,8 @@
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "zLaunch.h"
+#include "zContextObjectTightrope.h"
+#include "zSpringboard.h"
 #include "zSwitchLever.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
@@ -278,6 +280,9 @@ void zAssetRegisterSchemas()
     // Interactions.
     zSwitchLeverRegisterSchemas();
     zLaunchRegisterSchemas();
+    // Context objects and springboards.
+    zContextObjectRegisterSchemas();
+    zSpringboardRegisterSchemas();
 }
 
 void zAssetStartup()
