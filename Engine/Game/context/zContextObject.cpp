@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstring>
 
-f32 CONTEXT_ROTATION_SPEED = 4.0f * xPI;
+f32 zContextObject::ROTATION_SPEED = 4.0f * xPI;
 f32 GLINT_RANDOM_RADIUS = 0.5f;
 
 zFX::glint::config zContextObjectManager::glint_config{};
@@ -99,7 +99,7 @@ bool zContextObject::MoveTowardsMountPoint(xEntFrame& frame, const xVec3& target
 bool zContextObject::MatchOrientation(xEntFrame& frame, f32 targetYaw, f32 dt)
 {
     const f32 diff = xDangleClamp(targetYaw - Yaw(frame));
-    const f32 limit = CONTEXT_ROTATION_SPEED * dt;
+    const f32 limit = ROTATION_SPEED * dt;
     frame.mode |= k_FRAME_MODE_DROT;
     frame.drot.angle = diff > limit ? limit : diff < -limit ? -limit : diff;
     return std::fabs(diff) <= limit;
@@ -118,7 +118,7 @@ bool zContextObject::MatchOrientation(xEntFrame& frame, const xVec3& dir, f32 dt
 void zContextObject::AddStaticTweaks()
 {
 #ifdef X_DEBUG
-    xDebugAddTweak("Player|Context Objects|ROTATION_SPEED", &CONTEXT_ROTATION_SPEED, 0.0f, 100000.0f, nullptr,
+    xDebugAddTweak("Player|Context Objects|ROTATION_SPEED", &ROTATION_SPEED, 0.0f, 100000.0f, nullptr,
                    nullptr, 0);
     zFX::glint::config& g = zContextObjectManager::glint_config;
     xDebugAddTweak("Player|Context Objects|glint_config.emit_rate", &g.emit_rate, 0.0f, 1000.0f, nullptr, nullptr, 0);

@@ -95,11 +95,13 @@ public:
     static bool MatchOrientation(xEntFrame& frame, const xVec3& dir, f32 dt, bool forward);
     static f32 GetPriority(f32 d2) { return d2; }
     static void AddStaticTweaks();
+
+    // Turn rate limit of MatchOrientation (radians per second).
+    static f32 ROTATION_SPEED;
 };
 static_assert(sizeof(zContextObject::MountData) == 16);
 
 // Context object tunables.
-extern f32 CONTEXT_ROTATION_SPEED;
 extern f32 GLINT_RANDOM_RADIUS;
 constexpr f32 MOUNT_SPEED_MIN = 4.5f;
 constexpr f32 k_CONTEXT_PROXIMITY_RADIUS2 = 225.0f;
