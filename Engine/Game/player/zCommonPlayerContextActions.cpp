@@ -463,34 +463,30 @@ void zPlayerTightrope::AddTweaks()
 {
     zContextObjectTightrope::AddStaticTweaks();
 #ifdef X_DEBUG
-    const char* p = "Player|Context Objects|Tightrope|";
-    char name[128];
-    auto path = [&](const char* n) {
-        std::snprintf(name, sizeof(name), "%s%s", p, n);
-        return name;
-    };
-    TweakF(path("WALK_SPEED"), &WALK_SPEED, 0.0f, 1000.0f);
-    TweakF(path("TURN_AROUND_MAGNITUDE"), &TURN_AROUND_MAGNITUDE, 0.0f, 1.0f);
-    TweakF(path("TURN_AROUND_ANGLE"), &TURN_AROUND_ANGLE, 0.0f, xPI);
-    TweakF(path("LEAN_FALL_ANGLE"), &LEAN_FALL_ANGLE, 0.0f, 0.5f * xPI);
-    TweakF(path("LEAN_DIFF_ACCEL"), &LEAN_DIFF_ACCEL, 0.0f, 1000.0f);
-    TweakF(path("ORIENTATION_LOOK_AHEAD_SPEED"), &ORIENTATION_LOOK_AHEAD_SPEED, 0.0f, 1000.0f);
-    TweakF(path("LEAN_BALANCING_FORCE"), &LEAN_BALANCING_FORCE, 0.0f, 1000.0f);
-    TweakF(path("LEAN_GRAVITY_FORCE"), &LEAN_GRAVITY_FORCE, 0.0f, 1000.0f);
-    TweakF(path("LEAN_GRAVITY_FORCE_MAX"), &LEAN_GRAVITY_FORCE_MAX, 0.0f, 1000.0f);
-    TweakF(path("LEAN_GRAVITY_FORCE_MIN"), &LEAN_GRAVITY_FORCE_MIN, 0.0f, 1000.0f);
-    xDebugAddTweak(path("CONST_LEAN_GRAVITY"), &CONST_LEAN_GRAVITY, nullptr, nullptr, 0);
-    TweakF(path("CONST_LEAN_GRAVITY_FORCE"), &CONST_LEAN_GRAVITY_FORCE, 0.0f, 1000.0f);
-    TweakF(path("INAIR_LEAN_RATE"), &INAIR_LEAN_RATE, 0.0f, 1000.0f);
-    TweakF(path("TURN_ANIM_TIME"), &TURN_ANIM_TIME, 0.0f, 1000.0f);
-    TweakF(path("START_BLEND_TIME"), &START_BLEND_TIME, 0.0f, 1000.0f);
-    TweakF(path("tightropeRest.dist"), &tightropeRest.dist, 0.0f, 1000.0f);
-    TweakF(path("tightropeRest.input_center_phi"), &tightropeRest.input_center_phi, 0.0f, 2.0f * xPI);
-    TweakF(path("tightropeRest.pitch_offset"), &tightropeRest.pitch_offset, 0.0f, 2.0f * xPI);
-    TweakF(path("tightropeRest.yaw_offset"), &tightropeRest.yaw_offset, 0.0f, 2.0f * xPI);
-    xDebugAddTweak(path("debugDraw"), &debugDraw, nullptr, nullptr, 0);
-    xDebugAddTweak(path("debugDrawLandState"), &debugDrawLandState, nullptr, nullptr, 0);
-    xDebugAddTweak(path("debugDrawBalanceMeter"), &debugDrawBalanceMeter, nullptr, nullptr, 0);
+#define TIGHTROPE_TWEAK(n) "Player|Context Objects|Tightrope|" n
+    TweakF(TIGHTROPE_TWEAK("WALK_SPEED"), &WALK_SPEED, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("TURN_AROUND_MAGNITUDE"), &TURN_AROUND_MAGNITUDE, 0.0f, 1.0f);
+    TweakF(TIGHTROPE_TWEAK("TURN_AROUND_ANGLE"), &TURN_AROUND_ANGLE, 0.0f, xPI);
+    TweakF(TIGHTROPE_TWEAK("LEAN_FALL_ANGLE"), &LEAN_FALL_ANGLE, 0.0f, 0.5f * xPI);
+    TweakF(TIGHTROPE_TWEAK("LEAN_DIFF_ACCEL"), &LEAN_DIFF_ACCEL, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("ORIENTATION_LOOK_AHEAD_SPEED"), &ORIENTATION_LOOK_AHEAD_SPEED, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("LEAN_BALANCING_FORCE"), &LEAN_BALANCING_FORCE, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("LEAN_GRAVITY_FORCE"), &LEAN_GRAVITY_FORCE, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("LEAN_GRAVITY_FORCE_MAX"), &LEAN_GRAVITY_FORCE_MAX, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("LEAN_GRAVITY_FORCE_MIN"), &LEAN_GRAVITY_FORCE_MIN, 0.0f, 1000.0f);
+    xDebugAddTweak(TIGHTROPE_TWEAK("CONST_LEAN_GRAVITY"), &CONST_LEAN_GRAVITY, nullptr, nullptr, 0);
+    TweakF(TIGHTROPE_TWEAK("CONST_LEAN_GRAVITY_FORCE"), &CONST_LEAN_GRAVITY_FORCE, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("INAIR_LEAN_RATE"), &INAIR_LEAN_RATE, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("TURN_ANIM_TIME"), &TURN_ANIM_TIME, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("START_BLEND_TIME"), &START_BLEND_TIME, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("tightropeRest.dist"), &tightropeRest.dist, 0.0f, 1000.0f);
+    TweakF(TIGHTROPE_TWEAK("tightropeRest.input_center_phi"), &tightropeRest.input_center_phi, 0.0f, 2.0f * xPI);
+    TweakF(TIGHTROPE_TWEAK("tightropeRest.pitch_offset"), &tightropeRest.pitch_offset, 0.0f, 2.0f * xPI);
+    TweakF(TIGHTROPE_TWEAK("tightropeRest.yaw_offset"), &tightropeRest.yaw_offset, 0.0f, 2.0f * xPI);
+    xDebugAddTweak(TIGHTROPE_TWEAK("debugDraw"), &debugDraw, nullptr, nullptr, 0);
+    xDebugAddTweak(TIGHTROPE_TWEAK("debugDrawLandState"), &debugDrawLandState, nullptr, nullptr, 0);
+    xDebugAddTweak(TIGHTROPE_TWEAK("debugDrawBalanceMeter"), &debugDrawBalanceMeter, nullptr, nullptr, 0);
+#undef TIGHTROPE_TWEAK
 #endif
 }
 
