@@ -89,8 +89,10 @@ void zSpringboard::Update(f32 dt)
         timer += dt;
         if (timer >= asset->compressTime)
         {
-            timer = asset->compressTime;
-            state = Compressed;
+            // A trampoline springs back by itself; a chargeboard holds until
+            // it is launched.
+            timer = type == Trampoline ? 0.0f : asset->compressTime;
+            state = type == Trampoline ? Launching : Compressed;
         }
         break;
     case Launching:
