@@ -595,6 +595,38 @@ int main(int argc, char** argv)
     CookerInputs();
     HostLinkInputs();
     {
+        // Context objects: a tightrope naming the pole swing's id as its
+        // curve (the wrong kind), a pole swing naming the springboard (not
+        // an entity) with a length, and a trampoline with its timing. Each
+        // record: version, link count, data length, kind, then the data.
+        std::vector<u8> in;
+        auto rec = [&](u8 version, u8 kind, const std::vector<u8>& d) {
+            in.push_back(version);
+            in.push_back(0);
+            in.push_back(u8(d.size()));
+            in.push_back(kind);
+            in.insert(in.end(), d.begin(), d.end());
+        };
+        std::vector<u8> rope, pole, board;
+        U32(rope, 0x101);
+        U32(rope, 0);
+        U32(rope, 0x00010000);
+        U32(pole, 0x102);
+        F32(pole, 4.0f);
+        for (u32 w : {0x100u, 1u})
+        {
+            U32(board, w);
+        }
+        for (f32 f : {60.0f, 20.0f, 0.5f, 0.5f})
+        {
+            F32(board, f);
+        }
+        rec(3, 0, rope);
+        rec(1, 1, pole);
+        rec(1, 2, board);
+        Write("contextobject", "rope_pole_board", in);
+    }
+    {
         // A collision block: one branch node split on x with a leaf of two
         // triangles on each side.
         std::vector<u8> b;

@@ -447,6 +447,25 @@ void CarryKinds(std::vector<Kind>& v)
     }
 }
 
+// Context objects: tightropes along a 'SPLN' curve (flags bit 0: not
+// drawn), pole swings on their bar entity (length 0: the bar's oriented
+// box) and springboards on their board entity (type 0 bounce pad, 1
+// trampoline, 2 chargeboard; angle in degrees above the board's facing, 90
+// straight up; times in seconds). The board kind is "boardType" in a source,
+// "type" naming the asset kind.
+void ContextObjectKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("Context Object:Tightrope", 3,
+                        {Req(Of("curveID", K::Ref)), Of("objectID", K::Ref), Num("fallBelow", K::U8, 0),
+                         Num("flags", K::U8, 0, 0, 1), Pad(2)}));
+    v.push_back(Dynamic("Context Object:Pole Swing", 1,
+                        {Req(Of("poleID", K::Ref)), Num("length", K::F32, 0.0, 0.0, 1000.0)}));
+    v.push_back(Dynamic("Context Object:Springboard", 1,
+                        {Req(Of("entityID", K::Ref)), Num("boardType", K::U32, 1, 0, 2),
+                         Num("angle", K::F32, 90.0, 0.0, 90.0), Num("launchSpeed", K::F32, 20.0, 0.0, 1000.0),
+                         Num("compressTime", K::F32, 0.5, 0.001, 60.0), Num("launchTime", K::F32, 0.5, 0.001, 60.0)}));
+}
+
 // Level lights, light kits and fog. A kit light's rows are those of the
 // record: the light shines against "at", and right and at are turned round
 // when the kit light is made.
@@ -842,6 +861,7 @@ const std::vector<Kind>& Kinds()
         LightKinds(v);
         CarryKinds(v);
         InteractionKinds(v);
+        ContextObjectKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.

@@ -1,4 +1,5 @@
 #include "zNPCCommon.h"
+#include "xVec3.h"
 
 bool zINPC::PushOffPlayer(const xEnt*)
 {
@@ -13,4 +14,18 @@ bool zINPC::IsInteractingNPC(const xEnt*)
 bool zINPC::InteractionCheck(xEnt*, const SphereCollisionResults&)
 {
     return false;
+}
+
+bool zINPC::IsSpringboardNPC(const xEnt*)
+{
+    return false;
+}
+
+void zINPC::SpringboardLaunchVelocity(const xEnt*, xVec3& out)
+{
+    out = {0.0f, 0.0f, 0.0f};
+}
+
+void zINPC::SpringboardLaunch(xEnt*)
+{
 }

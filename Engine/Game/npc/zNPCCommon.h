@@ -9,6 +9,7 @@
 
 struct xEnt;
 struct SphereCollisionResults;
+struct xVec3;
 
 // What a player asks of the NPC an entity belongs to. No component NPC
 // exists yet: none pushes a player off, none interacts.
@@ -20,6 +21,11 @@ bool PushOffPlayer(const xEnt* npc);
 bool IsInteractingNPC(const xEnt* npc);
 // True when the NPC's logic takes up an interaction with this contact.
 bool InteractionCheck(xEnt* npc, const SphereCollisionResults& contact);
+// Springboard NPCs: the player bounces off them. Their launch velocity and
+// launch belong to the NPC's springboard logic.
+bool IsSpringboardNPC(const xEnt* npc);
+void SpringboardLaunchVelocity(const xEnt* npc, xVec3& out);
+void SpringboardLaunch(xEnt* npc);
 } // namespace zINPC
 
 #endif

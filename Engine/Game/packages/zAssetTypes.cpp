@@ -1,6 +1,8 @@
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "zLaunch.h"
+#include "zContextObjectTightrope.h"
+#include "zSpringboard.h"
 #include "zSwitchLever.h"
 #include "zCarryableObject.h"
 #include "zEnv.h"
@@ -281,6 +283,9 @@ void zAssetRegisterSchemas()
     // Interactions.
     zSwitchLeverRegisterSchemas();
     zLaunchRegisterSchemas();
+    // Context objects and springboards.
+    zContextObjectRegisterSchemas();
+    zSpringboardRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -257,6 +257,7 @@ void zCommonPlayer::Reset()
     extraIdleTimer = 0.0f;
     walkLerp = 0.0f;
     carry.Reset();
+    contextManager.Reset();
     finishingMove = 0;
     lastHitNPC = nullptr;
     runTimer = 0.0f;
@@ -442,7 +443,7 @@ void zCommonPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBase
 
 void zCommonPlayer::BeginUpdate(f32 dt)
 {
-    zContextObjectManager::BeginUpdate(this, dt);
+    contextManager.BeginUpdate(this, dt);
     zPlayer::BeginUpdate(dt);
 }
 
@@ -1438,8 +1439,8 @@ void zCommonPlayer::HandleMovement(xScene* scene, f32 dt, xEntFrame* f)
         f->mode |= XENT_MODE_DPOS;
     }
     pushedPlayerLastFrame = pushed ? 1 : 0;
-    zContextObjectManager::Update(this, dt);
-    zContextObjectManager::UpdateProximityFX(this, dt);
+    contextManager.Update(this, dt);
+    contextManager.UpdateProximityFX(this, dt);
 }
 
 void zCommonPlayer::Update_Velocity(f32 dt)

@@ -9,6 +9,7 @@
 #include "xMath3.h"
 #include "xRumble.h"
 #include "zPlayer.h"
+#include "zContextObject.h"
 #include "zPlayerConstrainer.h"
 #include "zPlayerOneLinerData.h"
 
@@ -488,6 +489,8 @@ public:
     const pointer_asset* autoMovePointer = nullptr;
     xBase* autoMoveSender = nullptr;
     f32 extraIdleTimer = 0.0f;
+    // The springboard landed on (not a chargeboard), kept until its action
+    // takes it.
     xBase* springboard = nullptr;
     xBase* interactingNPC = nullptr;
     f32 walkLerp = 0.0f;
@@ -496,6 +499,8 @@ public:
     // The NPC the last punch hit.
     zNPC::zNPCCommon* lastHitNPC = nullptr;
     zPlayerCarryInfo carry{};
+    // The context object this player takes from the air.
+    zContextObjectManager contextManager{};
     u8 speed = 0;
     u32 uCommonPlayerFlags = 0;
     xMat4x3 playerAbsMat{};

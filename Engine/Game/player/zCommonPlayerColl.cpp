@@ -173,10 +173,11 @@ bool zCommonPlayer::DefaultCollisionResponse(const xVec3& dir, const SphereColli
             xEntBoulder_AddInstantForce(boulder, &force);
         }
     }
-    if (obj != nullptr && obj->baseType == eBaseTypeSpringboard && zSpringboard::GetType(obj) != 2 &&
-        zSpringboard::Mount(obj, r))
+    // A landing on the top of a board that is not a chargeboard.
+    if (zSpringboard* board = zSpringboard::FromEntity(obj);
+        board != nullptr && board->GetType() != zSpringboard::Chargeboard && board->Mount(r))
     {
-        springboard = obj;
+        springboard = board;
     }
     if (obj != nullptr && obj->baseType == eBaseTypeNPC)
     {

@@ -1,3 +1,4 @@
+#include "zCommonPlayerContextActions.h"
 #include "zNiloPlayer.h"
 
 #include "zCombat.h"
@@ -292,6 +293,18 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseGlide());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseRoll());
     // ---- end of carrying ----
+    // Context actions: tightrope, pole swing, springboards, action launch, lookout point.
+    const auto contextBuilt = [](u32 id) {
+        return (id >= ePlayerAction_Tightrope && id <= ePlayerAction_ActionLaunch) ||
+               id == ePlayerAction_UseLookoutPoint;
+    };
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTightrope());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerPoleSwing());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTrampoline());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerBoardLaunch());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerChargeboard());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionLaunch());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionUseLookoutPoint());
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {
@@ -302,7 +315,7 @@ void zNiloPlayer::InitActions()
         const bool built = id <= ePlayerAction_Land || id == ePlayerAction_WalkStart ||
                            (id >= ePlayerAction_Dodge && id <= ePlayerAction_FallToDeath) ||
                            id == ePlayerAction_Dash || id == ePlayerAction_Punch || id == ePlayerAction_Cheat ||
-                           id == ePlayerAction_Triggered || id == ePlayerAction_SwitchLever;
+                           id == ePlayerAction_Triggered || id == ePlayerAction_SwitchLever || contextBuilt(id);
         if (!built)
         {
             add(new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));

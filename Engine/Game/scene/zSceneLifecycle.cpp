@@ -79,6 +79,7 @@
 #include "zCombat.h"
 #include "zComponentTypes.h"
 #include "zContextObjectManager.h"
+#include "zSpringboard.h"
 #include "zConversation.h"
 #include "zCounter.h"
 #include "zCutsceneMgr.h"
@@ -1113,6 +1114,7 @@ void zSceneSetup()
     zGrass::setup();
     zVent::setupAll();
     zForceFieldEffect::SceneSetup();
+    zSpringboard_SceneSetup();
     zContextObjectManager::Setup();
     zThrowableSystemAddBasicTypes();
 

@@ -3,6 +3,7 @@
 // persistent state, resetting every system and object, and reading the state
 // back; save games and the scene exit use the same writing.
 
+#include "zSpringboard.h"
 #include "zCameraFly.h"
 #include "zScene.h"
 #include "zSceneReset.h"
@@ -682,6 +683,7 @@ void zSceneReset()
     iWaterReset();
     zDustReset();
     zInteraction_SceneReset(sc);
+    zSpringboard_SceneReset();
     zIcon_Reset();
     zCheatReset();
     zHangable_Reset();

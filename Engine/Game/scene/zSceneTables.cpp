@@ -37,6 +37,8 @@
 #include "zCutsceneMgr.h"
 #include "zDispatcher.h"
 #include "zLaunch.h"
+#include "zContextObjectTightrope.h"
+#include "zSpringboard.h"
 #include "zPlayer.h"
 #include "zPortal.h"
 #include "zProgressScript.h"
@@ -348,9 +350,15 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"npc:CoverPoint", eBaseTypeNPCCoverPoint, 0, 0, nullptr, nullptr, nullptr},
     {"audio:conversation", eBaseTypeConversation, 0, 0, nullptr, nullptr, nullptr},
     {"Checkpoint", eBaseTypeCheckpoint, (u32)sizeof(zCheckpoint), 0, zCheckpoint::Init, nullptr, nullptr},
-    {"Context Object:Tightrope", eBaseTypeTightrope, 0, 0, nullptr, nullptr, nullptr},
-    {"Context Object:Pole Swing", eBaseTypePoleSwing, 0, 0, nullptr, nullptr, nullptr},
-    {"Context Object:Springboard", eBaseTypeSpringboard, 0, 0, nullptr, nullptr, nullptr},
+    // Context objects and springboards.
+    {"Context Object:Tightrope", eBaseTypeTightrope, (u32)sizeof(zContextObjectTightrope), 0,
+     zContextObjectTightrope::Init, zSceneRecordHead<zContextObjectTightrope>,
+     zSceneRecordOf<zContextObjectTightrope>},
+    {"Context Object:Pole Swing", eBaseTypePoleSwing, (u32)sizeof(zContextObjectPoleSwing), 0,
+     zContextObjectPoleSwing::Init, zSceneRecordHead<zContextObjectPoleSwing>,
+     zSceneRecordOf<zContextObjectPoleSwing>},
+    {"Context Object:Springboard", eBaseTypeSpringboard, (u32)sizeof(zSpringboard), 0, zSpringboard::Init,
+     zSceneRecordHead<zSpringboard>, zSceneRecordOf<zSpringboard>},
     {"Carrying:Carryable Object", eBaseTypeCarryableObject, (u32)sizeof(zCarryableObject), 0, zCarryableObject::Init,
      nullptr, nullptr},
     {"Context Object:Climbable Rope", eBaseTypeClimbableRope, 0, 0, nullptr, nullptr, nullptr},

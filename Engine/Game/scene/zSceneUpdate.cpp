@@ -55,6 +55,7 @@
 #include "zCombo.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectManager.h"
+#include "zSpringboard.h"
 #include "zCutsceneMgr.h"
 #include "zDust.h"
 #include "zEditorLink.h"
@@ -184,6 +185,12 @@ void UpdateObject(zScene* s, xBase* b, f32 dt, bool paused)
 {
     switch (b->baseType)
     {
+    case eBaseTypeSpringboard:
+        if (!paused)
+        {
+            static_cast<zSpringboard*>(b)->Update(dt);
+        }
+        break;
     case eBaseTypeUIFont:
     {
         xEnt* e = static_cast<xEnt*>(b);
@@ -210,7 +217,6 @@ void UpdateObject(zScene* s, xBase* b, f32 dt, bool paused)
     case eBaseTypeBoulder:
     case eBaseTypeTeleportBox:
     case eBaseTypeFreezableObject:
-    case eBaseTypeSpringboard:
     case eBaseTypeCarryableObject:
     case eBaseTypePushableObject:
     case eBaseTypeTrainCar:

@@ -43,6 +43,8 @@
 
 #include <cstddef>
 #include "zCarryableObject.h"
+#include "zContextObjectTightrope.h"
+#include "zSpringboard.h"
 
 #include <gtest/gtest.h>
 
@@ -546,6 +548,51 @@ TEST_F(LayoutTest, CarryableObjectsAndPropertiesReadBack)
     EXPECT_TRUE(zCarryableSwipeUseProperty::Is(&swipe.base));
     EXPECT_EQ(swipe.base.destroyDrop, 1);
     EXPECT_EQ(swipe.useAnimCode, xStrHash("Swing"));
+}
+
+// Tightropes, pole swings and springboards: their ids, bytes and floats
+// where the game's records have them, links after them.
+TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [0, 0, 4]]},
+        {"type": "location", "name": "B", "loc": [0, 0, 0]},
+        {"type": "Context Object:Tightrope", "name": "T", "curveID": "C", "objectID": "B", "flags": 1,
+         "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "B"}]},
+        {"type": "Context Object:Pole Swing", "name": "P", "poleID": "B", "length": 3.5},
+        {"type": "Context Object:Springboard", "name": "S", "entityID": "B", "boardType": 2, "angle": 60,
+         "launchSpeed": 25, "compressTime": 0.75}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped t = SwapAsset(level, "T");
+    const auto& rope = t.As<zContextObjectTightropeAsset>();
+    EXPECT_EQ(rope.dyn.type, xStrHash("Context Object:Tightrope"));
+    EXPECT_EQ(rope.dyn.version, zContextObjectTightropeAsset::VERSION);
+    EXPECT_EQ(rope.curveID, xStrHash("C"));
+    EXPECT_EQ(rope.objectID, xStrHash("B"));
+    EXPECT_EQ(rope.flags, 1);
+    EXPECT_EQ(rope.dyn.base.linkCount, 1);
+    ASSERT_GE(t.bytes.size(), sizeof(zContextObjectTightropeAsset) + 32);
+    EXPECT_EQ(reinterpret_cast<const xLinkAsset*>(t.bytes.data() + 28)->dstEvent, eEventOff);
+
+    const Swapped p = SwapAsset(level, "P");
+    const auto& pole = p.As<zContextObjectPoleSwingAsset>();
+    EXPECT_EQ(pole.dyn.version, zContextObjectPoleSwingAsset::VERSION);
+    EXPECT_EQ(pole.poleID, xStrHash("B"));
+    EXPECT_FLOAT_EQ(pole.length, 3.5f);
+
+    const Swapped sb = SwapAsset(level, "S");
+    const auto& board = sb.As<zSpringboardAsset>();
+    EXPECT_EQ(board.entityID, xStrHash("B"));
+    EXPECT_EQ(board.type, 2u);
+    EXPECT_FLOAT_EQ(board.angle, 60.0f);
+    EXPECT_FLOAT_EQ(board.launchSpeed, 25.0f);
+    EXPECT_FLOAT_EQ(board.compressTime, 0.75f);
+    EXPECT_FLOAT_EQ(board.launchTime, 0.5f);
 }
 
 // Camera transitions, presets, camera curves and a camera transition

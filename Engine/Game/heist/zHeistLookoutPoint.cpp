@@ -1,0 +1,9 @@
+#include "zHeistLookoutPoint.h"
+
+void zHeistLookoutPoint::HandleInput(zPad*, f32)
+{
+}
+
+void zHeistLookoutPoint::RenderOverlays()
+{
+}

@@ -1,0 +1,81 @@
+// Arbitrary tightrope, pole swing and springboard assets in a scene: the
+// input is a list of records, each four bytes (version, link count, data
+// length, kind: 0 a tightrope, 1 a pole swing, anything else a
+// springboard) and its data, made into assets with proper heads (ids 0x100
+// on, in order), so that the ids they name may find one another, the wrong
+// kind or nothing. The scene creates the objects and sets them up; then a
+// few frames draw the ropes, run the glints and work the boards. Nothing
+// may read outside an asset, crash or hang.
+
+#include "FuzzScene.h"
+#include "PkgAssetWriter.h"
+#include "zBase.h"
+#include "zContextObject.h"
+#include "zContextObjectTightrope.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zInteraction.h"
+#include "zSpringboard.h"
+
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 14))
+    {
+        return 0;
+    }
+    const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
+    std::vector<u8> in;
+    size_t at = 0;
+    u32 index = 0;
+    while (at + 4 <= size && index < 16)
+    {
+        const u8 version = data[at];
+        const u8 links = data[at + 1] % 4;
+        size_t len = data[at + 2];
+        const u8 kind = data[at + 3];
+        at += 4;
+        len = len > size - at ? size - at : len;
+        std::vector<u8> a;
+        const char* type = kind == 0   ? zContextObjectTightropeAsset::type_name()
+                           : kind == 1 ? zContextObjectPoleSwingAsset::type_name()
+                                       : zSpringboardAsset::type_name();
+        logicpkg::DynHead(a, 0x100 + index++, type, version, links);
+        a.insert(a.end(), data + at, data + at + len);
+        at += len;
+        fuzzscene::AppendAsset(in, dyna, a);
+    }
+    std::vector<u8> pkg;
+    std::vector<u32> ids;
+    std::vector<u8> types;
+    if (!fuzzscene::BuildPackage(in.data(), in.size(), pkg, ids, types))
+    {
+        return 0;
+    }
+    fuzzscene::Scene scene;
+    if (scene.Start(pkg))
+    {
+        for (int frame = 0; frame < 6; frame++)
+        {
+            zContextObjectManager::Render();
+            zInteraction_ForAll<zSpringboard>(globals.sceneCur, eBaseTypeSpringboard, [&](zSpringboard& b) {
+                if (frame == 1)
+                {
+                    b.Compress();
+                }
+                if (frame == 3)
+                {
+                    b.Launch();
+                }
+                xVec3 v;
+                b.GetLaunchVelocity(v);
+                b.Update(0.25f);
+            });
+        }
+        zSpringboard_SceneReset();
+    }
+    scene.Stop();
+    return 0;
+}
