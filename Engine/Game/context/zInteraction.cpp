@@ -34,6 +34,14 @@ zInteraction::zInteraction(zInteractionAsset* a) : asset(a)
     {
         xBaseInit(this, &a->head.base);
     }
+    else
+    {
+        // An interaction without its asset has no links for an event to
+        // walk and is not enabled.
+        baseFlags = 0;
+        linkCount = 0;
+        link = nullptr;
+    }
 }
 
 void zInteraction::Reset()

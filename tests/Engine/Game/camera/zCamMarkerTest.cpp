@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <cstring>
 #include <string>
 
@@ -71,6 +72,14 @@ class CamMarkerTest : public CameraSceneTest
 {
 protected:
     zScene scene{};
+    // Marker records outlive the scene's reset in TearDown, as a level's
+    // records do: the active mark is kept in the record.
+    std::deque<xCamAsset> kept;
+    xCamAsset& Keep(const xCamAsset& a)
+    {
+        kept.push_back(a);
+        return kept.back();
+    }
 
     void SetUp() override
     {
@@ -106,7 +115,7 @@ protected:
 
 TEST_F(CamMarkerTest, ATransitionTimeOfZeroSnapsInTheSameCall)
 {
-    const xCamAsset a = Marker({4, 3, -2}, 50.0f, 0.0f);
+    const xCamAsset& a = Keep(Marker({4, 3, -2}, 50.0f, 0.0f));
     zCamMarkerActivateCamera(a, nullptr);
     EXPECT_EQ(zCamGetPrimary(), &W());
     EXPECT_TRUE(zCamMarkerActive());
@@ -121,8 +130,8 @@ TEST_F(CamMarkerTest, ATransitionTimeOfZeroSnapsInTheSameCall)
 
 TEST_F(CamMarkerTest, ASecondMarkerDuringAFlightStartsFromTheCurrentView)
 {
-    const xCamAsset a = Marker({10, 2, 0}, 40.0f, 1.0f);
-    const xCamAsset b = Marker({-10, 2, 0}, 80.0f, 1.0f);
+    const xCamAsset& a = Keep(Marker({10, 2, 0}, 40.0f, 1.0f));
+    const xCamAsset& b = Keep(Marker({-10, 2, 0}, 80.0f, 1.0f));
     zCamMarkerActivateCamera(a, nullptr);
     const xMat4x3 original = W().original_mat;
     Frames(30);
@@ -146,7 +155,7 @@ TEST_F(CamMarkerTest, ASecondMarkerDuringAFlightStartsFromTheCurrentView)
 TEST_F(CamMarkerTest, ATargetEntityKeepsBeingTrackedAfterArrival)
 {
     PlacedEnt e({0, 0, 10});
-    const xCamAsset a = Marker({0, 0, 0}, 60.0f, 0.2f);
+    const xCamAsset& a = Keep(Marker({0, 0, 0}, 60.0f, 0.2f));
     zCamMarkerActivateCamera(a, &e.ent);
     Frames(30);
     EXPECT_NEAR(W().mat.at.z, 1.0f, 1e-4f);
@@ -203,7 +212,7 @@ TEST_F(CamMarkerTest, StaticCameraShowsItsFactorOfSeventyFiveDegrees)
 TEST_F(CamMarkerTest, MarkersSwitchOnTheirEventsAndReportEndConversationOnce)
 {
     // Outside any package the size is unknown; the marker is used as it is.
-    xCamAsset a = Marker({1, 1, 1}, 60.0f, 0.0f);
+    xCamAsset& a = Keep(Marker({1, 1, 1}, 60.0f, 0.0f));
     zCamMarker m{};
     zCamMarkerInit(&m, &a);
     EXPECT_EQ(m.asset, &a);

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +79,14 @@ class CamDevMenuTest : public SceneTest
 {
 protected:
     zScene scene{};
+    // Marker records outlive the scene's reset in TearDown, as a level's
+    // records do: the active mark is kept in the record.
+    std::deque<xCamAsset> kept;
+    xCamAsset& Keep(const xCamAsset& a)
+    {
+        kept.push_back(a);
+        return kept.back();
+    }
 
     void SetUp() override
     {
@@ -139,8 +148,8 @@ protected:
 
 TEST_F(CamDevMenuTest, MarkerBranchesCarryTheActiveMarkAndSwitchTheView)
 {
-    xCamAsset a = Marker(0x4D01, {4, 3, -2}, 0.0f);
-    xCamAsset b = Marker(0x4D02, {-4, 3, -2}, 0.0f);
+    xCamAsset& a = Keep(Marker(0x4D01, {4, 3, -2}, 0.0f));
+    xCamAsset& b = Keep(Marker(0x4D02, {-4, 3, -2}, 0.0f));
     zCamMarker ma{}, mb{};
     zCamMarkerInit(&ma, &a);
     zCamMarkerInit(&mb, &b);
@@ -190,7 +199,7 @@ TEST_F(CamDevMenuTest, MarkerBranchesCarryTheActiveMarkAndSwitchTheView)
 
 TEST_F(CamDevMenuTest, EditingTheActiveMarkersDirectionTurnsItsAxesAndFliesAgain)
 {
-    xCamAsset a = Marker(0x4D03, {1, 2, 3}, 0.0f);
+    xCamAsset& a = Keep(Marker(0x4D03, {1, 2, 3}, 0.0f));
     zCamMarker m{};
     zCamMarkerInit(&m, &a);
     m.eventFunc(nullptr, &m, eEventOn, nullptr, nullptr, 0);

@@ -258,8 +258,8 @@ TEST_F(NiloCarry, AVanishedObjectReturnsToIdleWalkOrRun)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.what);
-        crates.clear();
         xGridEmpty(&colls_grid);
+        crates.clear();
         Crate& c = Add({0.0f, 0.5f, 1.2f});
         p->actionManager.Reset();
         Run(kStill, 0.1f);
@@ -418,6 +418,7 @@ TEST_F(NiloCarry, TheCarriedObjectsSphereNeverSinksBelowTheCharactersOwn)
     for (const Case& k : {Case{0.5f, CARRY_BOUND_RADIUS}, Case{2.0f, 2.0f}})
     {
         SCOPED_TRACE(k.objectY);
+        xGridEmpty(&colls_grid);
         crates.clear();
         Crate& c = Add({0.3f, k.objectY, 1.0f});
         EXPECT_FALSE(Carry()->ExtraCarrySphere());
