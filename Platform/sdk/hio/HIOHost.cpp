@@ -192,6 +192,10 @@ bool ConsoleReadMailbox(u32* value)
         return false;
     }
     *value = h.toConsole;
+    if (h.kind == Attached::Socket)
+    {
+        hio_socket::MailTaken();
+    }
     return true;
 }
 

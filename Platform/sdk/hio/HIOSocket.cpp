@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -197,6 +198,14 @@ struct Server
     SteadyClock::duration spent{};
     bool frameSeen = false;
     SteadyClock::time_point lastTraffic{}; // the tool's last message or the game's last send
+    // For the reader's idle check: the tool's messages the game has not
+    // taken yet (a mailbox value counts until the console reads its
+    // mailbox), and when the game last took one or sent to the tool. A
+    // tool waiting for an answer is not idle, however long a frame (a
+    // scene's load) keeps the game from answering.
+    u32 pending = 0;
+    bool mailUnread = false;
+    SteadyClock::time_point answered{};
 };
 
 Server& Srv()
@@ -284,6 +293,10 @@ bool SendToClient(const std::vector<u8>& bytes)
     const SteadyClock::time_point finish = SteadyClock::now();
     s.spent += finish - start;
     s.lastTraffic = finish;
+    if (ok)
+    {
+        s.answered = finish;
+    }
     if (!ok)
     {
         DropClientLocked(s);
@@ -304,6 +317,10 @@ bool SocketMailboxSink(u32 value)
 
 void PushLocked(Server& s, Inbound&& in)
 {
+    if (in.notice.empty())
+    {
+        s.pending++;
+    }
     s.inbox.push_back(std::move(in));
 }
 
@@ -376,6 +393,8 @@ void ReaderMain()
                 heard = SteadyClock::now();
                 std::lock_guard<std::mutex> lock(s.mx);
                 s.client = fd;
+                s.answered = heard;
+                s.mailUnread = false;
             }
         }
         if (fd >= 0 && fd == polled && pr > 0 && (pf[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
@@ -415,7 +434,14 @@ void ReaderMain()
             }
         }
         const u32 idleMs = HostGetSettings().hostlinkIdleMs;
-        if (fd >= 0 && SteadyClock::now() - heard > std::chrono::milliseconds(idleMs))
+        bool idle = false;
+        if (fd >= 0)
+        {
+            std::lock_guard<std::mutex> lock(s.mx);
+            const SteadyClock::time_point last = std::max(heard, s.answered);
+            idle = s.pending == 0 && !s.mailUnread && SteadyClock::now() - last > std::chrono::milliseconds(idleMs);
+        }
+        if (idle)
         {
             closeTool();
             char text[128];
@@ -562,6 +588,18 @@ void Pump()
         {
             s.lastTraffic = SteadyClock::now();
         }
+        if (s.pending > 0)
+        {
+            s.pending = 0;
+            s.answered = s.lastTraffic;
+        }
+        for (const Inbound& in : work)
+        {
+            if (in.notice.empty() && !in.refused && in.msg.kind == hio_wire::kMail)
+            {
+                s.mailUnread = true;
+            }
+        }
     }
     for (Inbound& in : work)
     {
@@ -595,6 +633,17 @@ void Pump()
         default:
             break;
         }
+    }
+}
+
+void MailTaken()
+{
+    Server& s = Srv();
+    std::lock_guard<std::mutex> lock(s.mx);
+    if (s.mailUnread)
+    {
+        s.mailUnread = false;
+        s.answered = SteadyClock::now();
     }
 }
 } // namespace hio_socket

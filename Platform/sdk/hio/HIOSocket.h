@@ -102,6 +102,9 @@ bool Answering();
 // Takes in what the tool sent: memory writes, read replies, mailbox
 // values. Runs in the channel's polling interrupt and in HIOPoll.
 void Pump();
+// The console read its mailbox: a tool's mailbox value it was waiting on
+// has been taken.
+void MailTaken();
 } // namespace hio_socket
 
 #endif

@@ -277,7 +277,7 @@ TEST_F(Carry, CarryingEndsWhenTheObjectCanNoLongerBeCarried)
     obj.model = &objInst;
 
     // An NPC that leaves its carried state, on the next frame.
-    HeldNPC npc;
+    HeldNPC npc{};
     xModelInstance nInst{};
     xMat4x3 nMat = frame.mat;
     nInst.Mat = &nMat;

@@ -438,3 +438,33 @@ TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)
     EXPECT_TRUE(PumpUntil([] { return g_mailA == 1; }));
     ::close(third);
 }
+
+// A tool that sent a mailbox value waits for the console to read it: it is
+// not idle while the game has not got to it (a long frame, a scene's load),
+// and the idle time runs again from the read.
+TEST_F(HIOTest, AToolWaitingOnItsMailIsNotIdleUntilTheConsoleReadsIt)
+{
+    HostEditSettings().hostlinkIdleMs = 150;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    const int tool = ConnectLoopback(port);
+    ASSERT_GE(tool, 0);
+    ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
+    g_mailA = 0;
+    Send(tool, hio_wire::EncodeHeader(hio_wire::kMail, 20, 0));
+    ASSERT_TRUE(PumpUntil([] { return g_mailA == 1; }));
+
+    // Three idle times pass with the value unread.
+    PumpUntil([] { return false; }, 450);
+    EXPECT_TRUE(PlatformTest_HIOSocketClientConnected());
+
+    u32 mail = 0;
+    ASSERT_TRUE(HIOReadMailbox(&mail));
+    EXPECT_EQ(mail, 20u);
+    const Clock::time_point read = Clock::now();
+    ASSERT_TRUE(PumpUntil([] { return !PlatformTest_HIOSocketClientConnected(); }, 3000));
+    EXPECT_GE(MsSince(read), 140.0);
+    EXPECT_TRUE(HungUp(tool));
+    ::close(tool);
+}

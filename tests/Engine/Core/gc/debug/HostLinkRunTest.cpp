@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,18 +99,28 @@ std::vector<u8> ReadSome(int fd, size_t want, size_t step, int pauseMs, Clock::t
     return got;
 }
 
+// Set once the scene plays: its frames serve the host channel (the
+// screenshot service answers the tools' pings from then on).
+std::atomic<bool> sScenePlays{false};
+
 void MarkerView(const char* step)
 {
     if (std::strcmp(step, "zSceneUpdate") == 0)
     {
         DemoSceneHoldMarkerView();
+        sScenePlays.store(true);
     }
 }
 
 void Tools(u32 port)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kToolDeadlineMs);
-    // Let the program start and its screenshot service open the channel.
+    // Let the program start, however slowly on a busy machine, and its
+    // screenshot service open the channel.
+    while (!sScenePlays.load() && Clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // The slow tool: the whole shared memory, eight times over, taken a
@@ -168,6 +179,29 @@ void Tools(u32 port)
     const std::vector<u8> note = ReadSome(good, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
     Say(note == hio_wire::EncodeHeader(hio_wire::kNote, 20, 0) ? "ping answered" : "ping not answered");
     ::close(good);
+}
+
+// The tools' and the host channel's lines of a run's output, to tell a
+// failure's story.
+std::string LinkLines(const std::string& out)
+{
+    std::string lines;
+    size_t at = 0;
+    while (at < out.size())
+    {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos)
+        {
+            end = out.size();
+        }
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind("tool:", 0) == 0 || line.rfind("HIO:", 0) == 0 || line.rfind("SCREENSHOT:", 0) == 0)
+        {
+            lines += line + "\n";
+        }
+        at = end + 1;
+    }
+    return lines;
 }
 
 double TimedChild(const char* mode, std::string& out)
@@ -249,7 +283,8 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
                              "tool: ping answered", "HIO: refused a second host tool",
                              "HIO: the host tool did not take", "HIO: the host tool sent nothing for 500 ms"})
     {
-        EXPECT_NE(out.find(line), std::string::npos) << line;
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nwhat the tools and the channel said:\n"
+                                                     << LinkLines(out);
     }
     // 600 fields take 10 s; the slow tool may cost one frame's allowance
     // (4 ms) and the idle one nothing. A game held by the slow tool's
