@@ -697,11 +697,12 @@ const std::vector<Kind>& Kinds()
             // alpha "alpha" (255 opaque); a box's material colour "color"
             // (red, green, blue, 0 to 255). A "plane" is a flat square grid
             // in xz of the half sizes x and z, facing up, its texture
-            // coordinates running from 0 to "uvSpan".
+            // coordinates running from 0 to "uvSpan". A box's "offset"
+            // moves it off the model's origin.
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
                             Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
-                            Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0)});
+                            Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0), V3("offset")});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -956,7 +957,8 @@ bool LitField(const json& fields)
 }
 
 std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha,
-                         RwRGBA color = RwRGBA{255, 255, 255, 255}, bool lit = false)
+                         RwRGBA color = RwRGBA{255, 255, 255, 255}, bool lit = false,
+                         const RwV3d& offset = RwV3d{0, 0, 0})
 {
     // The corners in the order morph targets of the box are written.
     static const RwTexCoords faceUV[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
@@ -965,7 +967,7 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt
     std::vector<RwTexCoords> uv;
     for (size_t i = 0; i + 2 < v.size(); i += 3)
     {
-        corners.push_back(RwV3d{v[i], v[i + 1], v[i + 2]});
+        corners.push_back(RwV3d{v[i] + offset.x, v[i + 1] + offset.y, v[i + 2] + offset.z});
         uv.push_back(faceUV[(i / 3) % 6]);
     }
     RwClumpBuilder cb;
@@ -1904,9 +1906,17 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                         *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
                     }
                 }
+                // "offset" moves the box off the model's origin (a bar whose
+                // origin is one of its ends).
+                RwV3d offset{0, 0, 0};
+                const auto off = fields.find("offset");
+                if (off != fields.end())
+                {
+                    offset = RwV3d{(*off)[0].get<f32>(), (*off)[1].get<f32>(), (*off)[2].get<f32>()};
+                }
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
                                       given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
-                                      color, LitField(fields));
+                                      color, LitField(fields), offset);
             }
             else if (shape == "skinned bar")
             {
