@@ -45,9 +45,12 @@
 #include "zCarryableObject.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
+#include "GeometryFixture.h"
+#include "RpGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -1059,6 +1062,56 @@ TEST_F(LayoutTest, RoomPitLeavesOneFloorCellOpen)
         const u8* b = info->data.data() + 12;
         EXPECT_EQ(u32(b[0]) << 24 | u32(b[1]) << 16 | u32(b[2]) << 8 | b[3], 0x43434F4Cu);
         EXPECT_EQ(u32(b[8]) << 24 | u32(b[9]) << 16 | u32(b[10]) << 8 | b[11], c.triangles) << c.pit;
+    }
+}
+
+// A box model's offset moves its corners off the model's origin: a bar
+// whose origin is one of its ends.
+class CookedModelTest : public GeometryTest
+{
+};
+
+TEST_F(CookedModelTest, BoxOffsetMovesTheCornersOffTheOrigin)
+{
+    StartKit();
+    const struct
+    {
+        const char* offset;
+        f32 lowZ, highZ, lowY;
+    } cases[] = {
+        {"", -2.0f, 2.0f, -0.06f},
+        {R"(, "offset": [0, 0, 2])", 0.0f, 4.0f, -0.06f},
+        {R"(, "offset": [0, 1, -2])", -4.0f, 0.0f, 0.94f},
+    };
+    for (const auto& c : cases)
+    {
+        CookedLevel level;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(Cook(std::string(R"({"type": "MODL", "name": "M", "size": [0.06, 0.06, 2])") + c.offset + "}",
+                         level, errors))
+            << c.offset << ": " << errors[0];
+        const PkgAsset* model = nullptr;
+        for (const PkgAsset& a : level.pkgDesc.assets)
+        {
+            model = a.name == "M" ? &a : model;
+        }
+        ASSERT_NE(model, nullptr);
+        RpClump* clump = ReadClump(std::vector<RwUInt8>(model->data.begin(), model->data.end()));
+        ASSERT_NE(clump, nullptr) << messages;
+        const RpGeometry* g = RpAtomicGetGeometry(FirstAtomic(clump));
+        ASSERT_NE(g, nullptr);
+        const RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0));
+        f32 lowZ = 1e9f, highZ = -1e9f, lowY = 1e9f;
+        for (RwInt32 i = 0; i < RpGeometryGetNumVertices(g); i++)
+        {
+            lowZ = std::min(lowZ, v[i].z);
+            highZ = std::max(highZ, v[i].z);
+            lowY = std::min(lowY, v[i].y);
+        }
+        EXPECT_FLOAT_EQ(lowZ, c.lowZ) << c.offset;
+        EXPECT_FLOAT_EQ(highZ, c.highZ) << c.offset;
+        EXPECT_FLOAT_EQ(lowY, c.lowY) << c.offset;
+        RpClumpDestroy(clump);
     }
 }
 
