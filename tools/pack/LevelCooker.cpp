@@ -739,7 +739,8 @@ const std::vector<Kind>& Kinds()
             // Generated animation data: an SKB animation of `bones` bones
             // over `frames` frames, bone `bone` turning by `angle` degrees
             // about `axis` through `pivot` and moving by `move` from
-            // `offset` (there and back with `swing`), or each bone of
+            // `offset` (there and back with `swing`; with `hold` the whole
+            // turn and move on every frame, a pose), or each bone of
             // `moves` so; morph targets of the box model of half
             // sizes `size`, one per scale in `scales`; a morph sequence of
             // `model` over the targets of `targets`, its `keys` giving the
@@ -748,10 +749,10 @@ const std::vector<Kind>& Kinds()
                            {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
                             Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
                             Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0),
-                            V3("pivot"),
+                            V3("pivot"), Num("hold", K::Bool, 0),
                             RecordsOf("moves", {Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
                                                 Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"),
-                                                Num("swing", K::Bool, 0), V3("pivot")})});
+                                                Num("swing", K::Bool, 0), V3("pivot"), Num("hold", K::Bool, 0)})});
             k.transform = true;
             k.align = 4;
             k.generate = CookSkbAnimation;

@@ -428,8 +428,10 @@ TEST(DemoDiscRope, TheFigureSwingsOnTheBarAndIsFlungOff)
     ASSERT_GT(thrown.count, 10u) << bar.Where();
     std::printf("bar row %.1f: hanging rows %d..%d, flung rows %d..%d\n", barRow, hanging.top, hanging.bottom,
                 thrown.top, thrown.bottom);
-    // Hanging below the bar; flung, the whole figure is above it.
+    // Hanging below the bar by the raised hands; flung, the whole figure is
+    // above it.
     EXPECT_GT(hanging.bottom, int(barRow));
+    EXPECT_LE(hanging.top, int(barRow) + 6);
     EXPECT_LT(thrown.bottom, int(barRow));
     if (!HasFailure())
     {
