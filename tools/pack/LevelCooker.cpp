@@ -1863,6 +1863,22 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         WriteFields(kind->fields, fields, "", asset.data);
         WriteLinks(links, asset.data);
         WriteFields(kind->afterLinks, fields, "", asset.data);
+        if (kind->type == "SPLN" && m_errors.size() == before)
+        {
+            // The game evaluates a curve of degree d over n control points
+            // with at least n + d + 1 knots and refuses it otherwise.
+            const auto control = fields.find("control");
+            const auto knots = fields.find("knots");
+            const size_t n = control != fields.end() && control->is_array() ? control->size() : 0;
+            const size_t k = knots != fields.end() && knots->is_array() ? knots->size() : 0;
+            const size_t d = size_t(std::max(0, fields.value("degree", 3)));
+            if (n == 0 || k < n + d + 1)
+            {
+                Fail(m_asset, "knots",
+                     "a curve of degree " + std::to_string(d) + " over " + std::to_string(n) +
+                         " control points needs at least " + std::to_string(n + d + 1) + " knots");
+            }
+        }
         if (kind->generate && m_errors.size() == before)
         {
             std::string field;

@@ -124,6 +124,8 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "CNTR", "name": "A", "count": 1.5})", R"(field "count": 1.5 must be a whole number)"},
         {R"({"type": "CNTR", "name": "A", "count": "one"})", R"(field "count": must be a number)"},
         {R"({"type": "SPLN", "name": "A", "degree": 5})", R"(t.json: asset "A": field "degree": 5 is out of range)"},
+        {R"({"type": "SPLN", "name": "A", "degree": 1, "control": [[0, 0, 0], [0, 0, 4]]})",
+         R"(t.json: asset "A": field "knots": a curve of degree 1 over 2 control points needs at least 4 knots)"},
         {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": "B"}]})",
          R"(t.json: asset "A": field "links[0].dstAssetID": "B" is not an asset of this package or of the resident packages)"},
         {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expird", "dstEvent": "Run", "dstAssetID": "A"}]})",
@@ -560,7 +562,7 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
     CookedLevel level;
     std::vector<std::string> errors;
     ASSERT_TRUE(Cook(R"(
-        {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [0, 0, 4]]},
+        {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [0, 0, 4]], "knots": [0, 0, 1, 1]},
         {"type": "location", "name": "B", "loc": [0, 0, 0]},
         {"type": "Context Object:Tightrope", "name": "T", "curveID": "C", "objectID": "B", "flags": 1,
          "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "B"}]},
