@@ -390,6 +390,7 @@ struct BoneMove
     std::array<f32, 3> pivot{};
     f32 angle = 0.0f; // radians at the end (or the middle, with swing)
     bool swing = false;
+    bool hold = false; // the whole turn and move on every frame: a pose
 };
 
 BoneMove ReadMove(const json& f, const BoneMove& def)
@@ -402,6 +403,7 @@ BoneMove ReadMove(const json& f, const BoneMove& def)
     m.pivot = Vec(f, "pivot", def.pivot);
     m.angle = f.contains("angle") ? f.value("angle", 0.0f) * 3.14159265f / 180.0f : def.angle;
     m.swing = f.contains("swing") ? f.value("swing", 0u) != 0 : def.swing;
+    m.hold = f.contains("hold") ? f.value("hold", 0u) != 0 : def.hold;
     return m;
 }
 } // namespace
@@ -456,11 +458,11 @@ std::vector<u8> CookSkbAnimation(const json& fields, const std::vector<u8>&, std
         }
         // A moving bone: one key a frame, turning by `angle` about `axis`
         // through `pivot` and moving by `move` from `offset` (there and
-        // back with swing).
+        // back with swing; held there from the first frame with hold).
         for (u32 f = 0; f < frames; f++)
         {
-            f32 u = f32(f) / f32(frames - 1);
-            if (m->swing)
+            f32 u = m->hold ? 1.0f : f32(f) / f32(frames - 1);
+            if (m->swing && !m->hold)
             {
                 u = u <= 0.5f ? 2.0f * u : 2.0f * (1.0f - u);
             }

@@ -697,11 +697,12 @@ const std::vector<Kind>& Kinds()
             // alpha "alpha" (255 opaque); a box's material colour "color"
             // (red, green, blue, 0 to 255). A "plane" is a flat square grid
             // in xz of the half sizes x and z, facing up, its texture
-            // coordinates running from 0 to "uvSpan".
+            // coordinates running from 0 to "uvSpan". A box's "offset"
+            // moves it off the model's origin.
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
                             Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
-                            Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0)});
+                            Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0), V3("offset")});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -738,7 +739,8 @@ const std::vector<Kind>& Kinds()
             // Generated animation data: an SKB animation of `bones` bones
             // over `frames` frames, bone `bone` turning by `angle` degrees
             // about `axis` through `pivot` and moving by `move` from
-            // `offset` (there and back with `swing`), or each bone of
+            // `offset` (there and back with `swing`; with `hold` the whole
+            // turn and move on every frame, a pose), or each bone of
             // `moves` so; morph targets of the box model of half
             // sizes `size`, one per scale in `scales`; a morph sequence of
             // `model` over the targets of `targets`, its `keys` giving the
@@ -747,10 +749,10 @@ const std::vector<Kind>& Kinds()
                            {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
                             Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
                             Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0),
-                            V3("pivot"),
+                            V3("pivot"), Num("hold", K::Bool, 0),
                             RecordsOf("moves", {Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
                                                 Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"),
-                                                Num("swing", K::Bool, 0), V3("pivot")})});
+                                                Num("swing", K::Bool, 0), V3("pivot"), Num("hold", K::Bool, 0)})});
             k.transform = true;
             k.align = 4;
             k.generate = CookSkbAnimation;
@@ -956,7 +958,8 @@ bool LitField(const json& fields)
 }
 
 std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha,
-                         RwRGBA color = RwRGBA{255, 255, 255, 255}, bool lit = false)
+                         RwRGBA color = RwRGBA{255, 255, 255, 255}, bool lit = false,
+                         const RwV3d& offset = RwV3d{0, 0, 0})
 {
     // The corners in the order morph targets of the box are written.
     static const RwTexCoords faceUV[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
@@ -965,7 +968,7 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt
     std::vector<RwTexCoords> uv;
     for (size_t i = 0; i + 2 < v.size(); i += 3)
     {
-        corners.push_back(RwV3d{v[i], v[i + 1], v[i + 2]});
+        corners.push_back(RwV3d{v[i] + offset.x, v[i + 1] + offset.y, v[i + 2] + offset.z});
         uv.push_back(faceUV[(i / 3) % 6]);
     }
     RwClumpBuilder cb;
@@ -1860,6 +1863,22 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         WriteFields(kind->fields, fields, "", asset.data);
         WriteLinks(links, asset.data);
         WriteFields(kind->afterLinks, fields, "", asset.data);
+        if (kind->type == "SPLN" && m_errors.size() == before)
+        {
+            // The game evaluates a curve of degree d over n control points
+            // with at least n + d + 1 knots and refuses it otherwise.
+            const auto control = fields.find("control");
+            const auto knots = fields.find("knots");
+            const size_t n = control != fields.end() && control->is_array() ? control->size() : 0;
+            const size_t k = knots != fields.end() && knots->is_array() ? knots->size() : 0;
+            const size_t d = size_t(std::max(0, fields.value("degree", 3)));
+            if (n == 0 || k < n + d + 1)
+            {
+                Fail(m_asset, "knots",
+                     "a curve of degree " + std::to_string(d) + " over " + std::to_string(n) +
+                         " control points needs at least " + std::to_string(n + d + 1) + " knots");
+            }
+        }
         if (kind->generate && m_errors.size() == before)
         {
             std::string field;
@@ -1904,9 +1923,17 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                         *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
                     }
                 }
+                // "offset" moves the box off the model's origin (a bar whose
+                // origin is one of its ends).
+                RwV3d offset{0, 0, 0};
+                const auto off = fields.find("offset");
+                if (off != fields.end())
+                {
+                    offset = RwV3d{(*off)[0].get<f32>(), (*off)[1].get<f32>(), (*off)[2].get<f32>()};
+                }
                 asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
                                       given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
-                                      color, LitField(fields));
+                                      color, LitField(fields), offset);
             }
             else if (shape == "skinned bar")
             {

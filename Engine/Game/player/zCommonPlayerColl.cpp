@@ -450,13 +450,21 @@ void zCommonPlayer::Update_Ledge(f32 dt)
             }
         }
     }
-    if (ledge.state == LedgeState_JumpInterp && !(ledge.flags & k_LEDGE_FOUND_VALID))
+    // Only a jump on its way to a ledge gives up its gravity-free rise
+    // here. The actions that hang the player somewhere (the ledge itself,
+    // a tightrope, a pole swing) switch gravity off when they take hold and
+    // on again when they let go; clearing it every frame would make a
+    // player on a rope or a bar sag and drop.
+    if (ledge.state == LedgeState_JumpInterp)
     {
-        ledge.state = LedgeState_None;
-    }
-    else
-    {
-        DisableGravity(false);
+        if (!(ledge.flags & k_LEDGE_FOUND_VALID))
+        {
+            ledge.state = LedgeState_None;
+        }
+        else
+        {
+            DisableGravity(false);
+        }
     }
 }
 

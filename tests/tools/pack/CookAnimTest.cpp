@@ -198,6 +198,32 @@ TEST_F(CookAnimTest, SeveralBonesTurnAboutTheirPivots)
     EXPECT_NEAR(t[1].y, 0.0f, 1e-3f);
 }
 
+TEST_F(CookAnimTest, AHeldMoveIsAPoseFromTheFirstFrame)
+{
+    // An arm raised straight up about its shoulder and a body lifted, both
+    // held: every frame shows the whole turn and move.
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "ANIM", "name": "HANG", "bones": 3, "frames": 31,
+         "moves": [{"bone": 1, "axis": [0, 0, 1], "angle": 180, "pivot": [0, 1, 0], "hold": 1},
+                   {"bone": 2, "offset": [0, 0.5, 0], "move": [0, 0.25, 0], "hold": 1, "swing": 1}]}
+    )",
+                     errors))
+        << errors[0];
+    std::vector<u8>& hang = Swapped("HANG");
+    ASSERT_TRUE(iAnimSKBLoad(hang.data(), u32(hang.size()), 1));
+    for (f32 time : {0.0f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(time);
+        xVec3 t[3];
+        xQuat q[3];
+        iAnimEval(hang.data(), time, 0, t, q);
+        EXPECT_NEAR(t[1].y, 2.0f, 1e-3f); // p - R(180) p with p = (0, 1, 0)
+        EXPECT_NEAR(std::fabs(q[1].v.z), 1.0f, 1e-3f);
+        EXPECT_NEAR(t[2].y, 0.75f, 1e-3f);
+    }
+}
+
 TEST_F(CookAnimTest, FaultsNameTheField)
 {
     struct Case

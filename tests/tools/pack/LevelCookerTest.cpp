@@ -45,9 +45,12 @@
 #include "zCarryableObject.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
+#include "GeometryFixture.h"
+#include "RpGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +124,8 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "CNTR", "name": "A", "count": 1.5})", R"(field "count": 1.5 must be a whole number)"},
         {R"({"type": "CNTR", "name": "A", "count": "one"})", R"(field "count": must be a number)"},
         {R"({"type": "SPLN", "name": "A", "degree": 5})", R"(t.json: asset "A": field "degree": 5 is out of range)"},
+        {R"({"type": "SPLN", "name": "A", "degree": 1, "control": [[0, 0, 0], [0, 0, 4]]})",
+         R"(t.json: asset "A": field "knots": a curve of degree 1 over 2 control points needs at least 4 knots)"},
         {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": "B"}]})",
          R"(t.json: asset "A": field "links[0].dstAssetID": "B" is not an asset of this package or of the resident packages)"},
         {R"({"type": "CNTR", "name": "A", "links": [{"srcEvent": "Expird", "dstEvent": "Run", "dstAssetID": "A"}]})",
@@ -557,7 +562,7 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
     CookedLevel level;
     std::vector<std::string> errors;
     ASSERT_TRUE(Cook(R"(
-        {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [0, 0, 4]]},
+        {"type": "SPLN", "name": "C", "degree": 1, "control": [[0, 0, 0], [0, 0, 4]], "knots": [0, 0, 1, 1]},
         {"type": "location", "name": "B", "loc": [0, 0, 0]},
         {"type": "Context Object:Tightrope", "name": "T", "curveID": "C", "objectID": "B", "flags": 1,
          "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "B"}]},
@@ -1059,6 +1064,56 @@ TEST_F(LayoutTest, RoomPitLeavesOneFloorCellOpen)
         const u8* b = info->data.data() + 12;
         EXPECT_EQ(u32(b[0]) << 24 | u32(b[1]) << 16 | u32(b[2]) << 8 | b[3], 0x43434F4Cu);
         EXPECT_EQ(u32(b[8]) << 24 | u32(b[9]) << 16 | u32(b[10]) << 8 | b[11], c.triangles) << c.pit;
+    }
+}
+
+// A box model's offset moves its corners off the model's origin: a bar
+// whose origin is one of its ends.
+class CookedModelTest : public GeometryTest
+{
+};
+
+TEST_F(CookedModelTest, BoxOffsetMovesTheCornersOffTheOrigin)
+{
+    StartKit();
+    const struct
+    {
+        const char* offset;
+        f32 lowZ, highZ, lowY;
+    } cases[] = {
+        {"", -2.0f, 2.0f, -0.06f},
+        {R"(, "offset": [0, 0, 2])", 0.0f, 4.0f, -0.06f},
+        {R"(, "offset": [0, 1, -2])", -4.0f, 0.0f, 0.94f},
+    };
+    for (const auto& c : cases)
+    {
+        CookedLevel level;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(Cook(std::string(R"({"type": "MODL", "name": "M", "size": [0.06, 0.06, 2])") + c.offset + "}",
+                         level, errors))
+            << c.offset << ": " << errors[0];
+        const PkgAsset* model = nullptr;
+        for (const PkgAsset& a : level.pkgDesc.assets)
+        {
+            model = a.name == "M" ? &a : model;
+        }
+        ASSERT_NE(model, nullptr);
+        RpClump* clump = ReadClump(std::vector<RwUInt8>(model->data.begin(), model->data.end()));
+        ASSERT_NE(clump, nullptr) << messages;
+        const RpGeometry* g = RpAtomicGetGeometry(FirstAtomic(clump));
+        ASSERT_NE(g, nullptr);
+        const RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0));
+        f32 lowZ = 1e9f, highZ = -1e9f, lowY = 1e9f;
+        for (RwInt32 i = 0; i < RpGeometryGetNumVertices(g); i++)
+        {
+            lowZ = std::min(lowZ, v[i].z);
+            highZ = std::max(highZ, v[i].z);
+            lowY = std::min(lowY, v[i].y);
+        }
+        EXPECT_FLOAT_EQ(lowZ, c.lowZ) << c.offset;
+        EXPECT_FLOAT_EQ(highZ, c.highZ) << c.offset;
+        EXPECT_FLOAT_EQ(lowY, c.lowY) << c.offset;
+        RpClumpDestroy(clump);
     }
 }
 

@@ -132,6 +132,36 @@ TEST_F(CommonPlayerColl, ALedgeAheadIsFoundOnlyWithinTheFacingCone)
     }
 }
 
+// The ledge step gives a jump on its way to a ledge its gravity back, and
+// leaves alone a gravity-off flag that a rope, a bar or a hang set.
+TEST_F(CommonPlayerColl, TheLedgeStepClearsGravityOffOnlyOnTheWayToALedge)
+{
+    World({kLedgeTop});
+    struct Case
+    {
+        const char* name;
+        xVec3 pos;
+        LedgeState before;
+        bool gravityOffAfter;
+    };
+    const Case cases[] = {
+        {"a ledge ahead", {0.0f, 0.6f, 4.5f}, LedgeState_None, false},
+        {"nothing to grab", {0.0f, 0.6f, -8.0f}, LedgeState_None, true},
+        {"hanging", {0.0f, 0.6f, 4.5f}, LedgeState_Grab, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player->ledge.state = c.before;
+        player->ledge.flags = 0;
+        frame.mat.pos = c.pos;
+        Face(0.0f);
+        player->DisableGravity(true);
+        player->Update_Ledge(1.0f / 60.0f);
+        EXPECT_EQ(player->GetFlag(k_ZPLAYER_GRAVITY_DISABLED), c.gravityOffAfter);
+    }
+}
+
 TEST_F(CommonPlayerColl, TheHandleTestRefusesAPointMoreThanAbout31DegreesOff)
 {
     World({kLedgeTop});
