@@ -174,6 +174,19 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
                 st.subStateID = (u32(u8(c[0])) << 24) | (u32(u8(c[1])) << 16) | (u32(u8(c[2])) << 8) | u8(c[3]);
             }
         }
+        // A code given as a whole number: the variants picked by a number
+        // (a springboard's angle in degrees).
+        if (const auto number = s.find("subStateNumber"); number != s.end())
+        {
+            if (!number->is_number_unsigned() || number->get<u64>() == 0 || number->get<u64>() > 0xFFFFFFFFu)
+            {
+                fail("states[" + std::to_string(i) + "].subStateNumber", "must be a whole number from 1");
+            }
+            else
+            {
+                st.subStateID = u32(number->get<u64>());
+            }
+        }
         st.subStateCount = s.value("subStateCount", 0u);
         for (const json& e : s.value("effects", json::array()))
         {

@@ -717,7 +717,8 @@ const std::vector<Kind>& Kinds()
                                      ListOf(K::RefList, "raws", 1024)}),
                  RecordsOf("states",
                            {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
-                            Of("subState", K::Hash), Of("subStateCode", K::Text), Num("subStateCount", K::U32, 0),
+                            Of("subState", K::Hash), Of("subStateCode", K::Text), Num("subStateNumber", K::U32, 0),
+                            Num("subStateCount", K::U32, 0),
                             RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
                                                   Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
                                                   Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
