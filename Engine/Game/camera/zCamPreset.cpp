@@ -63,6 +63,7 @@ bool CheckpointLocation(xVec3& out)
     return true;
 }
 
+#ifdef X_DEBUG
 struct Walk
 {
     zCamPreset* found = nullptr;
@@ -88,6 +89,7 @@ xBase* SnapCB(xBase* b, zScene*, void* data)
     }
     return b;
 }
+#endif
 
 struct Selection
 {

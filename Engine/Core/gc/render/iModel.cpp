@@ -378,7 +378,8 @@ RpAtomic* iModelStreamRead(RwStream* stream)
         }
     }
     gLastAtomicCount = st.count;
-    std::memcpy(gLastAtomicList, st.atomics, sizeof(RpAtomic*) * size_t(st.count));
+    static_assert(sizeof(gLastAtomicList) == sizeof(ReadState::atomics), "one list size");
+    std::memcpy(gLastAtomicList, st.atomics, sizeof(gLastAtomicList));
     if (st.count > 1)
     {
         CommonBounds(st.atomics, st.count);

@@ -70,7 +70,7 @@ xAnimTransitionList* SameDefault(xAnimTransitionList* list, const xAnimTransitio
     return nullptr;
 }
 
-const char* DestName(const xAnimTransition* t) { return (t && t->Dest && t->Dest->Name) ? t->Dest->Name : "(null)"; }
+[[maybe_unused]] const char* DestName(const xAnimTransition* t) { return (t && t->Dest && t->Dest->Name) ? t->Dest->Name : "(null)"; }
 
 // Default override: true when an entry with the same conditional and user
 // flags exists (the new default then gets no node of its own).
