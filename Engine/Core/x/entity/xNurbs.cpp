@@ -494,9 +494,13 @@ void xNurbs::AddCrossSectionPos(xVec3& from, xVec3& to, f32 halfWidth) const
         // The strip ends with the vertices the buffer holds.
         return;
     }
+    // The step's direction, not its length, turns the side: the strip is
+    // as wide as asked however finely the curve is cut.
     const xVec3 d = Diff(to, from);
+    const f32 len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const f32 k = len > 0.0f ? halfWidth / len : 0.0f;
     xVec3 side;
-    side.assign(d.z * halfWidth, d.y * halfWidth, -d.x * halfWidth);
+    side.assign(d.z * k, d.y * k, -d.x * k);
     const xVec3 a = Diff(to, side);
     const xVec3 b = Sum(to, side);
     const xVec3* pos[2] = {&a, &b};

@@ -207,11 +207,12 @@ TEST(Nurbs, StripVerticesPairUpAlongTheCurve)
                V(0, 0, 0), 0.0f, "first pair");
     ExpectNear(V(gSectionVerts[1].objVertex.x, gSectionVerts[1].objVertex.y, gSectionVerts[1].objVertex.z),
                V(0, 0, 0), 0.0f, "first pair");
-    // The next pairs lie across the step (2, 0, 0): side (0, 0, -2) * 1.
+    // The next pairs lie across the step (2, 0, 0), half the width to
+    // either side: the strip is as wide as asked, not scaled by the step.
     const RwIm3DVertex& a = gSectionVerts[2];
     const RwIm3DVertex& b = gSectionVerts[3];
-    ExpectNear(V(a.objVertex.x, a.objVertex.y, a.objVertex.z), V(2, 0, 2), 1e-5f, "left");
-    ExpectNear(V(b.objVertex.x, b.objVertex.y, b.objVertex.z), V(2, 0, -2), 1e-5f, "right");
+    ExpectNear(V(a.objVertex.x, a.objVertex.y, a.objVertex.z), V(2, 0, 1), 1e-5f, "left");
+    ExpectNear(V(b.objVertex.x, b.objVertex.y, b.objVertex.z), V(2, 0, -1), 1e-5f, "right");
     EXPECT_NEAR(gSectionVerts[11].objVertex.x, 10.0f, 1e-5f);
     EXPECT_EQ(a.objNormal.y, 1.0f);
     EXPECT_EQ(a.color.red, 255);
@@ -230,6 +231,7 @@ TEST(Nurbs, StripVerticesPairUpAlongTheCurve)
     // up to just above 1, so 19 pairs follow the first.
     c.n.DrawCrossSection(-1, 2.0f);
     EXPECT_EQ(gTotalSectionVerts, 40);
+    EXPECT_NEAR(gSectionVerts[3].objVertex.z - gSectionVerts[2].objVertex.z, -2.0f, 1e-5f) << "fine steps, same width";
 
     // A long range fills the buffer, reports once and draws what it holds.
     Curve longLine(1, {V(0, 0, 0), V(100, 0, 0)}, {0, 0, 100, 100});
