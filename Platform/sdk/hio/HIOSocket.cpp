@@ -297,7 +297,7 @@ bool SendToClient(const std::vector<u8>& bytes)
     {
         s.answered = finish;
     }
-    if (!ok)
+    else
     {
         DropClientLocked(s);
         if (late)
