@@ -1189,6 +1189,21 @@ void RemoveSceneObjectTweaks()
 }
 } // namespace
 
+namespace
+{
+// The environment's world normally goes with its first section or with the
+// scene's world asset as they unload; a scene with an environment but
+// neither (damaged or partial levels) still gives it back before the
+// environment's memory goes with the scene's.
+void FreeEnvironmentWorld(zScene* s)
+{
+    if (s && s->env)
+    {
+        xEnvFree(s->env);
+    }
+}
+} // namespace
+
 void zSceneExit(s32 beginReload)
 {
     const bool reload = beginReload != 0;
@@ -1293,6 +1308,7 @@ void zSceneExit(s32 beginReload)
     if (reload)
     {
         xSTUnLoadSceneMany(sceneID, 5);
+        FreeEnvironmentWorld(s);
         if (sMemDepthJustVEPStart >= 0)
         {
             xMemPopBase(sMemDepthJustVEPStart);
@@ -1304,6 +1320,7 @@ void zSceneExit(s32 beginReload)
     else
     {
         xSTUnLoadSceneMany(sceneID, 7);
+        FreeEnvironmentWorld(s);
         globals.screen = nullptr;
         if (sMemDepthSceneStart >= 0)
         {

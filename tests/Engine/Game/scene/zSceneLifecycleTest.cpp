@@ -2,10 +2,12 @@
 // lifecycle's order, with the heap level back at its base after every
 // exit and across a scene switch.
 
+#include "GfxFixture.h"
 #include "PkgDiscFixture.h"
 #include "PkgWriter.h"
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
+#include "RwKit.h"
 #include "xMemMgr.h"
 #include "xString.h"
 #include "xpkrschema.h"
@@ -14,6 +16,7 @@
 #include "zGame.h"
 #include "zGlobals.h"
 #include "zLightweight.h"
+#include "zEnv.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 namespace
 {
 constexpr u32 T_DYNA = xFourCC("DYNA");
+constexpr u32 T_ENV = xFourCC("ENV ");
 std::vector<std::string> gSteps;
 
 // A pooled object that records the scene's passes.
@@ -73,11 +77,26 @@ struct SceneLifecycleTest : PkgDiscTest
         ASSERT_TRUE(pkgtool::PkgWrite(pkgDesc, bytes, error)) << error;
         Put("SC01.VEP", bytes);
         Put("SC02.VEP", bytes);
+        // SC03 adds an environment with neither world asset nor sections.
+        a.id = 0x601;
+        a.type = T_ENV;
+        a.data.assign(sizeof(xEnvAsset), 0);
+        a.data[3] = 0x01; // id 0x601, big-endian
+        a.data[2] = 0x06;
+        a.data[4] = u8(eBaseTypeEnv);
+        a.name = "env";
+        a.source = "src/env";
+        pkgDesc.assets.push_back(a);
+        pkgDesc.layers[0].assets = {0, 1};
+        bytes.clear();
+        ASSERT_TRUE(pkgtool::PkgWrite(pkgDesc, bytes, error)) << error;
+        Put("SC03.VEP", bytes);
         Mount();
         PlatformTest_OSArenaCreate(std::size_t(48) << 20);
         xMemInit();
         PKRStartup();
         static PKRAssetType types[] = {{T_DYNA, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                                       {T_ENV, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
                                        {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
         xPKRSchemaClear();
         static const xPKRSchemaStep dyna[] = {xPKRS_Dynamic(), xPKRS_End()};
@@ -86,6 +105,7 @@ struct SceneLifecycleTest : PkgDiscTest
         xPKRSchemaRegister(T_DYNA, dyna);
         xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
         zSceneRegisterSchemas();
+        zEnvRegisterSchemas();
         xSTStartup(types);
         globals.asyncLoadingScreen = 1; // no loading display in a test
         gGameMode = eGameMode_Game;
@@ -183,4 +203,37 @@ TEST_F(SceneLifecycleTest, MissingPackageIsRefused)
 {
     EXPECT_EQ(zSceneLoadPackFile(xFourCC("ZZ99"), 1, true, nullptr), 0);
     EXPECT_FALSE(zSceneIsLoadingPackFile());
+}
+
+TEST_F(SceneLifecycleTest, AnEnvironmentWithoutWorldOrSectionsGivesItsWorldBack)
+{
+    PlatformTest_RwReset();
+    const RwMemoryFunctions f = RecordingMemory::Functions();
+    ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
+    _GXRenderModeObj mode = GXNtsc480IntDf;
+    RwGameCubeDeviceConfig config{&mode, 1, 131072};
+    RwEngineOpenParams p{&config};
+    ASSERT_TRUE(RwEngineOpen(&p));
+    ASSERT_TRUE(RwEngineStart());
+    const s32 base = xMemGetBase();
+    const RwUInt32 before = PlatformTest_RwObjectCount(rwKITWORLD);
+    zSceneInit(xFourCC("SC03"), 0);
+    ASSERT_NE(globals.sceneCur, nullptr);
+    ASSERT_NE(globals.sceneCur->env->geom, nullptr);
+    EXPECT_NE(globals.sceneCur->env->geom->world, nullptr);
+    const RwUInt32 inScene = PlatformTest_RwObjectCount(rwKITWORLD);
+    zSceneSetup();
+    // A reload brings the scene up again with one environment world, not two.
+    zSceneExit(1);
+    zSceneInit(xFourCC("SC03"), 0);
+    ASSERT_NE(globals.sceneCur, nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITWORLD), inScene);
+    zSceneSetup();
+    zSceneExit(0);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITWORLD), before);
+    EXPECT_EQ(xMemGetBase(), base);
+    RwEngineStop();
+    RwEngineClose();
+    RwEngineTerm();
+    PlatformTest_RwReset();
 }
