@@ -7,7 +7,9 @@
 
 #include "InputScript.h"
 #include "VIInternal.h"
+#include "xAnim.h"
 #include "xGlobals.h"
+#include "xModel.h"
 #include "xString.h"
 #include "xTRC.h"
 #include "zGameCalls.h"
@@ -17,6 +19,7 @@
 #include "zScene.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 // For a step hook: true at each update of the first scene the program sets
@@ -52,10 +55,34 @@ inline void DemoSceneDisableScript()
     DemoSceneDisable("DE01 SCRIPT");
 }
 
+// For runs that place the figure themselves: DE01's own timeline stays
+// away (its script's fade, shake and portal, the dense fog, the fly-through
+// at the start, which takes the pad), and so do the `extra` objects. Called
+// at every update, so that a scene reset does not bring them back.
+inline void DemoSceneHoldLevelLogic(std::initializer_list<const char*> extra = {})
+{
+    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
+    {
+        DemoSceneDisable(name);
+    }
+    for (const char* name : extra)
+    {
+        DemoSceneDisable(name);
+    }
+}
+
 // The scene's player 0, null while it has none.
 inline zPlayer* DemoPlayer()
 {
     return globals.players.size() > 0 ? globals.players[0] : nullptr;
+}
+
+// The animation state `player`'s model plays, null without one.
+inline const xAnimState* DemoPlayerAnimState(const zPlayer* player)
+{
+    return player != nullptr && player->model != nullptr && player->model->Anim != nullptr
+               ? player->model->Anim->Single->State
+               : nullptr;
 }
 
 // Runs boot straight into the level: this is the start press of the title

@@ -197,7 +197,8 @@ void zCameraCurve::Init(const zCameraCurveAsset* asset, u32 size)
 void zCameraCurve::InitOneCurve(eCamCurve c)
 {
     const u32 id = mAsset->mCurveID[c];
-    const xNurbs* n = static_cast<const xNurbs*>(xSTFindAsset(id));
+    // Only a curve asset is a curve: an id naming anything else is missing.
+    const xNurbs* n = xSTAssetTypeTag(id) == xFourCC("SPLN") ? static_cast<const xNurbs*>(xSTFindAsset(id)) : nullptr;
     mCurve[c] = n;
     if (!n)
     {

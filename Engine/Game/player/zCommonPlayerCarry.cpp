@@ -79,17 +79,6 @@ bool SampleReference(xAnimPlay* play, xAnimState* ref, const xAnimSingle* s, zCo
     xAnimFileEval(file, s->Time + k_CARRY_REFERENCE_LEAD, s->BilinearLerp, iAnimEvalFirstBone, &pos, &rot);
     return true;
 }
-
-xMat4x3 RotationY(f32 yaw, const xVec3& at)
-{
-    xMat4x3 m{};
-    const f32 c = std::cos(yaw), sn = std::sin(yaw);
-    m.right = {c, 0.0f, -sn};
-    m.up = {0.0f, 1.0f, 0.0f};
-    m.at = {sn, 0.0f, c};
-    m.pos = at;
-    return m;
-}
 } // namespace
 
 void zPlayerCarryInfo::Reset()
@@ -205,7 +194,9 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
     // across the ground while the character slides up to it.
     if (carry.grabTarget != 0)
     {
-        const xMat4x3 turn = RotationY(carry.targetRot, frame->mat.pos);
+        xMat4x3 turn{};
+        xMat4x3RotY(&turn, carry.targetRot);
+        turn.pos = frame->mat.pos;
         xMat4x3 out;
         xMat4x3Mul(&out, &m, &turn);
         m = out;

@@ -69,25 +69,9 @@ constexpr f32 kMinTurnStep = 0.006f;
 constexpr f32 kReferenceTime = 0.033366669f;
 constexpr u8 kCarryCheckBit = 0x10;
 
-u32 H(const char* s)
-{
-    return xStrHash(s);
-}
-
 f32 WrapPi(f32 a)
 {
     return zCommonPlayerWrapPi(a);
-}
-
-xMat4x3 RotationY(f32 yaw, const xVec3& at)
-{
-    xMat4x3 m{};
-    const f32 c = std::cos(yaw), sn = std::sin(yaw);
-    m.right = {c, 0.0f, -sn};
-    m.up = {0.0f, 1.0f, 0.0f};
-    m.at = {sn, 0.0f, c};
-    m.pos = at;
-    return m;
 }
 
 // The character's placement: its model's, else its frame's.
@@ -200,7 +184,7 @@ zPlayerIdle* IdleAction(zPlayerActionManager* m)
 
 u32 H_CarryPickup()
 {
-    static const u32 h = H("CarryPickup01");
+    static const u32 h = xStrHash("CarryPickup01");
     return h;
 }
 } // namespace
@@ -633,11 +617,11 @@ void zNiloPlayerCarry::Begin()
     // 6-7.
     zEntEvent(p, o, eEventPickup);
     UpdateCarryAnimCode();
-    if (c.animCode == H("Large"))
+    if (c.animCode == xStrHash("Large"))
     {
         PlayGroup(pickupLarge);
     }
-    else if (c.animCode == H("Small"))
+    else if (c.animCode == xStrHash("Small"))
     {
         PlayGroup(pickupSmall);
     }
@@ -677,7 +661,9 @@ void zNiloPlayerCarry::Begin()
             xMat4x3 m{};
             xQuatToMat(&rot, &m);
             m.pos = pos;
-            const xMat4x3 turn = RotationY(c.targetRot, me);
+            xMat4x3 turn{};
+            xMat4x3RotY(&turn, c.targetRot);
+            turn.pos = me;
             xMat4x3 world;
             xMat4x3Mul(&world, &m, &turn);
             c.grabOffset = {world.pos.x - objPos.x, world.pos.y - objPos.y, world.pos.z - objPos.z};
@@ -696,7 +682,8 @@ void zNiloPlayerCarry::Begin()
         objRot.at = {0.0f, 0.0f, 1.0f};
     }
     objRot.pos = {};
-    const xMat4x3 unturn = RotationY(-c.targetRot, xVec3{});
+    xMat4x3 unturn{};
+    xMat4x3RotY(&unturn, -c.targetRot);
     xMat4x3Mul(&c.spin, &objRot, &unturn);
     c.spin.pos = {};
     xQuatFromMat(&c.startQuat, &c.spin);

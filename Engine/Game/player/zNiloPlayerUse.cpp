@@ -65,11 +65,6 @@ constexpr f32 kMountMinOffset = 2.2f;
 constexpr f32 kRingSpeed = 15.0f;
 constexpr f32 kRingMax = 10.0f;
 
-u32 H(const char* s)
-{
-    return xStrHash(s);
-}
-
 const zCarryableCodedUseProperty* Coded(const zCarryableProperty* p)
 {
     return reinterpret_cast<const zCarryableCodedUseProperty*>(p);
@@ -280,7 +275,7 @@ void zNiloPlayerUseGeneric::BeginUse(zCarryableObject* o)
 {
     hid = false;
     const zCarryableProperty* prop = o != nullptr ? o->GetProperty() : nullptr;
-    if (prop != nullptr && zCarryableGenericUseProperty::Is(prop) && Coded(prop)->useAnimCode == H("Hide"))
+    if (prop != nullptr && zCarryableGenericUseProperty::Is(prop) && Coded(prop)->useAnimCode == xStrHash("Hide"))
     {
         if (zCommonPlayer* p = GetCommonPlayer())
         {
@@ -324,7 +319,7 @@ void zNiloPlayerUseSwipe::AddAttacks(zCombatAttack* attacks, zCombatAttackHitCal
         return;
     }
     zCombatAttack& a = attacks[kAttackSlotSwipe];
-    a.state = H("UseSwipe01");
+    a.state = xStrHash("UseSwipe01");
     a.attackStart = kSwipeStart;
     a.attackEnd = kSwipeEnd;
     a.attackRadius = kSwipeRadius;
@@ -524,7 +519,7 @@ void zNiloPlayerUseGlide::BeginUse(zCarryableObject* o)
     {
         const bool floor = p->Get_floor_collision();
         // A glide down started on the ground hops up first.
-        if (p->frame->vel.y < NILOGLIDE_JUMPVEL && floor && g->DirectionOfFlight == H("Down"))
+        if (p->frame->vel.y < NILOGLIDE_JUMPVEL && floor && g->DirectionOfFlight == xStrHash("Down"))
         {
             p->frame->vel.y = NILOGLIDE_JUMPVEL;
         }
@@ -560,11 +555,11 @@ void zNiloPlayerUseGlide::Move(xScene* sc, f32 dt, xEntFrame* frame)
     {
         bool known = true;
         f32 target = 0.0f;
-        if (g->DirectionOfFlight == H("Down"))
+        if (g->DirectionOfFlight == xStrHash("Down"))
         {
             target = NILOGLIDE_GLIDEVEL;
         }
-        else if (g->DirectionOfFlight == H("Up"))
+        else if (g->DirectionOfFlight == xStrHash("Up"))
         {
             target = NILOGLIDE_FLYVEL;
         }

@@ -115,9 +115,7 @@ void StepHook(const char* step)
         player->LoadCheckPointB(xVec3{-0.45f, m.pos.y, m.pos.z}, std::atan2(m.at.x, m.at.z));
     }
     const s32 action = player->actionManager.GetCurrentActionID();
-    const xAnimState* state = (player->model != nullptr && player->model->Anim != nullptr)
-                                  ? player->model->Anim->Single->State
-                                  : nullptr;
+    const xAnimState* state = DemoPlayerAnimState(player);
     if (action != sLastAction || state != sLastState)
     {
         std::printf("trace %d %d %s\n", sUpdates, action, state != nullptr ? state->Name : "-");

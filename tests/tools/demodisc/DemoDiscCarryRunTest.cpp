@@ -8,21 +8,18 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
-#include "InputScript.h"
 #include "ProgramRun.h"
-#include "VIInternal.h"
 #include "xGlobals.h"
 #include "xMath.h"
 #include "xModel.h"
 #include "xAnim.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xTRC.h"
 #include "zCarryableObject.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -91,47 +88,32 @@ Centroid CentroidOf(const DemoCapture& c, F&& is)
 
 void StepHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneInit") == 0)
-    {
-        sSceneInits++;
-        return;
-    }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != 1)
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    ++sUpdates;
     DemoSceneHoldLights();
     // A still view over the room's back, looking at the back wall.
     const xVec3 from{-2.5f, 2.2f, -3.5f};
     DemoSceneHoldMarkerView(&from, xPI);
     if (sUpdates == 1)
     {
-        if (xBase* script = zSceneFindObject(xStrHash("DE01 SCRIPT")))
-        {
-            xBaseDisable(script); // no fade, shake or portal
-        }
-        const u32 r = vi_internal::RetraceCount();
-        auto at = [&](int update) { return std::to_string(r + 2 * u32(update)); };
-        std::string text = std::to_string(r + 1) + " pad0 err=0\n";
+        DemoSceneDisableScript(); // no fade, shake or portal
+        DemoInputScript script;
         if (sCarry)
         {
-            text += at(kPressAt) + " pad0 btn=X\n" + at(kPressAt + 2) + " pad0 btn=\n";
+            script.At(kPressAt, "pad0 btn=X").At(kPressAt + 2, "pad0 btn=");
         }
-        text += at(kWalkAt) + " pad0 stick=-45,0\n" + at(kWalkAt + 6) + " pad0 stick=0,0\n";
-        InputScriptSetText(text.c_str(), "carry");
+        script.At(kWalkAt, "pad0 stick=-45,0").At(kWalkAt + 6, "pad0 stick=0,0").Set("carry");
     }
-    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    zPlayer* player = DemoPlayer();
     if (player == nullptr)
     {
         return;
     }
-    if (sUpdates == kPadAt && player->GetPad() == nullptr)
+    if (sUpdates == kPadAt)
     {
-        xglobals->firstStartPressed = true;
-        xTRCPadSetStatePadPort(0, TRC_PadActive);
-        player->pad = zPad::GetUnusedPad(false);
-        player->GetPlayerInput().SetPad(player->pad);
+        DemoGivePlayerItsPad(player);
     }
     if (sUpdates == kPlaceAt)
     {
@@ -140,9 +122,7 @@ void StepHook(const char* step)
     }
     {
         static const xAnimState* last = nullptr;
-        const xAnimState* st = player->model != nullptr && player->model->Anim != nullptr
-                                   ? player->model->Anim->Single->State
-                                   : nullptr;
+        const xAnimState* st = DemoPlayerAnimState(player);
         if (st != last)
         {
             std::printf("state %d %d %s\n", sUpdates, int(player->actionManager.GetCurrentActionID()),

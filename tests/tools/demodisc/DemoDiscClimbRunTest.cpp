@@ -150,15 +150,10 @@ void StepHook(const char* step)
     {
         return;
     }
-    // The level's script (fade, shake, portal), the dense fog, the
-    // fly-through at the start (it takes control away) and the camera
-    // corridor's trigger (the hit knocks the figure into it, and leaving it
-    // would blend the view back while the figure walks to the ledge) stay
-    // off for this run, also after the scene's reset.
-    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER", "DE01 CORRIDOR TRIGGER"})
-    {
-        DemoSceneDisable(name);
-    }
+    // Also the camera corridor's trigger: the hit knocks the figure into
+    // it, and leaving it would blend the view back while the figure walks
+    // to the ledge.
+    DemoSceneHoldLevelLogic({"DE01 CORRIDOR TRIGGER"});
     if (sUpdates == 1)
     {
         SetScript();
@@ -190,9 +185,7 @@ void StepHook(const char* step)
         player->LoadCheckPointB(xVec3{5.0f, 0.0f, -9.4f}, 0.0f);
     }
     const s32 action = player->actionManager.GetCurrentActionID();
-    const xAnimState* state = (player->model != nullptr && player->model->Anim != nullptr)
-                                  ? player->model->Anim->Single->State
-                                  : nullptr;
+    const xAnimState* state = DemoPlayerAnimState(player);
     const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
     if (action != sLastAction || state != sLastState)
     {

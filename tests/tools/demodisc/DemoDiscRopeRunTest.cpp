@@ -130,12 +130,7 @@ void StepHook(const char* step)
     {
         return;
     }
-    // No fade, shake or portal, no dense fog, no fly-through taking the
-    // control away.
-    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
-    {
-        DemoSceneDisable(name);
-    }
+    DemoSceneHoldLevelLogic();
     if (sUpdates == 1)
     {
         SetScript();
@@ -165,9 +160,7 @@ void StepHook(const char* step)
         }
     }
     const s32 action = player->actionManager.GetCurrentActionID();
-    const xAnimState* state = (player->model != nullptr && player->model->Anim != nullptr)
-                                  ? player->model->Anim->Single->State
-                                  : nullptr;
+    const xAnimState* state = DemoPlayerAnimState(player);
     const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
     if (action != sLastAction || state != sLastState)
     {

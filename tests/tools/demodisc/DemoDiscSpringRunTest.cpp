@@ -156,12 +156,7 @@ void StepHook(const char* step)
     {
         return;
     }
-    // The level's script (fade, shake, portal), the dense fog and the
-    // fly-through at the start (it takes control away) stay off.
-    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
-    {
-        DemoSceneDisable(name);
-    }
+    DemoSceneHoldLevelLogic();
     if (sUpdates == 1)
     {
         SetScript();
@@ -183,9 +178,7 @@ void StepHook(const char* step)
         player->LoadCheckPointB(sMode->place, 0.0f);
     }
     const s32 action = player->actionManager.GetCurrentActionID();
-    const xAnimState* state = (player->model != nullptr && player->model->Anim != nullptr)
-                                  ? player->model->Anim->Single->State
-                                  : nullptr;
+    const xAnimState* state = DemoPlayerAnimState(player);
     const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
     if (action != sLastAction || state != sLastState)
     {

@@ -547,7 +547,10 @@ void xEntMotionSetup(xEntMotion* motion, xScene* scene)
     }
     case k_XENTMOTIONTYPE_SPLINE:
     {
-        motion->spl.spline = static_cast<xNurbs*>(xSTFindAsset(motion->asset->spl.spline_id));
+        const u32 splineID = motion->asset->spl.spline_id;
+        motion->spl.spline = xSTAssetTypeTag(splineID) == xFourCC("SPLN")
+                                 ? static_cast<xNurbs*>(xSTFindAsset(splineID))
+                                 : nullptr;
         xASSERTMSG(motion->spl.spline, "Specified spline cannot be found");
         if (motion->spl.spline)
         {
