@@ -44,6 +44,8 @@ using json = nlohmann::json;
 using namespace logicpkg;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// The largest half size of a world section (a room of 512 x 512 units).
+constexpr f32 kMaxSectionHalfSize = 256.0f;
 
 // How a field is written.
 enum class K
@@ -2046,7 +2048,15 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             };
             JspStreams streams;
             const RwV3d pit = vec("pit", {0, 0, 0});
-            if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), vec("size", {1, 1, 1}),
+            const RwV3d half = vec("size", {1, 1, 1});
+            // A room's floor is cells of about 2 x 2: the half sizes stay
+            // within what a level can hold (and its cell count small).
+            const auto sizeOk = [](f32 v) { return std::isfinite(v) && v > 0.0f && v <= kMaxSectionHalfSize; };
+            if (!sizeOk(half.x) || !sizeOk(half.y) || !sizeOk(half.z))
+            {
+                Fail(m_asset, "size", "must be three half sizes above 0 and at most 256");
+            }
+            else if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), half,
                                 fields.value("texture", std::string()), fields.value("lightmap", std::string()),
                                 streams, fields.contains("pit") ? &pit : nullptr))
             {

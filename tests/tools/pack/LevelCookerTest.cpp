@@ -166,6 +166,10 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "LKIT", "name": "A", "lights": [{"type": 1, "color": [1, 1, 1, 1, 1]}]})",
          R"(must be up to four numbers)"},
         {R"({"type": "effect:light", "name": "A", "lightColor": [2]})", R"(field "lightColor[0]": 2 is out of range)"},
+        {R"({"type": "JSP ", "name": "A", "shape": "room", "size": [100000, 1, 100000]})",
+         R"(field "size": must be three half sizes above 0 and at most 256)"},
+        {R"({"type": "JSP ", "name": "A", "shape": "box", "size": [1, 0, 1]})",
+         R"(field "size": must be three half sizes above 0 and at most 256)"},
     };
     for (const Case& c : cases)
     {
