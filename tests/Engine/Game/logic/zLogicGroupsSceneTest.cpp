@@ -301,3 +301,39 @@ TEST_F(LogicGroupsSceneTest, ObjectsFromThePackagePlayTogether)
     CapturePrinted([] { zSceneExit(0); });
     EXPECT_EQ(globals.sceneCur, nullptr);
 }
+
+namespace
+{
+struct RowKindSceneTest : LogicScenePackageTest
+{
+    void TearDown() override
+    {
+        ExitScene();
+        LogicScenePackageTest::TearDown();
+    }
+};
+
+// A counter asset whose head names another kind.
+std::vector<u8> CounterCalled(u32 id, u8 baseType)
+{
+    std::vector<u8> out = Counter(id);
+    out[4] = baseType;
+    return out;
+}
+} // namespace
+
+TEST_F(RowKindSceneTest, AnObjectIsOfItsRowsKindWhateverItsAssetHeadSays)
+{
+    // Taken for a mission, the counter's set-up wrote a mission's fields
+    // past the counter over the scene's update list.
+    MakeScene("LG04", {{kTrig2, "CNTR", CounterCalled(kTrig2, u8(eBaseTypeMission)), ""}}, {xFourCC("CNTR")});
+    const std::string log = CapturePrinted([] { zSceneInit(xFourCC("LG04"), 0); });
+    ASSERT_NE(globals.sceneCur, nullptr);
+    EXPECT_NE(log.find("says base type"), std::string::npos) << log;
+    auto* counter = static_cast<_xCounter*>(zSceneFindObject(kTrig2));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->baseType, u8(eBaseTypeCounter));
+    CapturePrinted([] { zSceneSetup(); });
+    EXPECT_EQ(counter->count, 5);
+    EXPECT_EQ(zSceneFindObject(kTrig2), counter);
+}
