@@ -279,9 +279,7 @@ void xCamPathBias::ResetCurve()
     }
     const char* volume = xSTAssetNameOrID(mTrigger->id);
     const u32 curveID = a->camTransition.curveID;
-    const xNurbs* curve = curveID != 0 && xSTAssetTypeTag(curveID) == xFourCC("SPLN")
-                              ? static_cast<const xNurbs*>(xSTFindAsset(curveID))
-                              : nullptr;
+    const xNurbs* curve = static_cast<const xNurbs*>(xSTFindAssetOfType(curveID, xFourCC("SPLN")));
     if (curve == nullptr)
     {
         xFAIL("Cannot Find Control Curve ID %x for Camera Transition Volume %s. This is BAD!", curveID, volume);

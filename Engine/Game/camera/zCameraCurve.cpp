@@ -198,7 +198,7 @@ void zCameraCurve::InitOneCurve(eCamCurve c)
 {
     const u32 id = mAsset->mCurveID[c];
     // Only a curve asset is a curve: an id naming anything else is missing.
-    const xNurbs* n = xSTAssetTypeTag(id) == xFourCC("SPLN") ? static_cast<const xNurbs*>(xSTFindAsset(id)) : nullptr;
+    const xNurbs* n = static_cast<const xNurbs*>(xSTFindAssetOfType(id, xFourCC("SPLN")));
     mCurve[c] = n;
     if (!n)
     {

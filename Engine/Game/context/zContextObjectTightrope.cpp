@@ -93,13 +93,7 @@ zContextObjectTightrope::zContextObjectTightrope(zContextObjectTightropeAsset* a
     }
     xBaseInit(this, &a->dyn.base);
     link = linkCount ? reinterpret_cast<const xLinkAsset*>(a + 1) : nullptr;
-    if (xSTAssetTypeTag(a->curveID) != k_SPLN)
-    {
-        xFAIL("Tightrope object %s cannot find its curve %s (0x%08x)", xSTAssetNameOrID(a->dyn.base.id),
-              xSTAssetNameOrID(a->curveID), a->curveID);
-        return;
-    }
-    curve = static_cast<const xNurbs*>(xSTFindAsset(a->curveID));
+    curve = static_cast<const xNurbs*>(xSTFindAssetOfType(a->curveID, k_SPLN));
     if (curve == nullptr)
     {
         xFAIL("Tightrope object %s cannot find its curve %s (0x%08x)", xSTAssetNameOrID(a->dyn.base.id),

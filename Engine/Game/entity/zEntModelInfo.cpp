@@ -62,11 +62,7 @@ const char* EntName(const xEnt* ent)
 // taken for an atomic.
 RpAtomic* FindModel(u32 id)
 {
-    if (id == 0 || xSTAssetTypeTag(id) != xFourCC("MODL"))
-    {
-        return nullptr;
-    }
-    return static_cast<RpAtomic*>(xSTFindAsset(id));
+    return static_cast<RpAtomic*>(xSTFindAssetOfType(id, xFourCC("MODL")));
 }
 
 // The model's name for reports.

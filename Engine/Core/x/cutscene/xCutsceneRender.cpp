@@ -496,7 +496,7 @@ void xCutscene_Render(xCutscene* csn, xEnt**, s32*, f32*)
         RpAtomic* first = FindModel(csn, rec->ID, &flags, &fromTable);
         if (first == nullptr)
         {
-            first = static_cast<RpAtomic*>(xSTFindAsset(rec->ID));
+            first = static_cast<RpAtomic*>(xSTFindAssetOfType(rec->ID, xFourCC("MODL")));
         }
         if (first == nullptr)
         {

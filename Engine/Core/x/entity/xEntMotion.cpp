@@ -547,10 +547,8 @@ void xEntMotionSetup(xEntMotion* motion, xScene* scene)
     }
     case k_XENTMOTIONTYPE_SPLINE:
     {
-        const u32 splineID = motion->asset->spl.spline_id;
-        motion->spl.spline = xSTAssetTypeTag(splineID) == xFourCC("SPLN")
-                                 ? static_cast<xNurbs*>(xSTFindAsset(splineID))
-                                 : nullptr;
+        motion->spl.spline =
+            static_cast<xNurbs*>(xSTFindAssetOfType(motion->asset->spl.spline_id, xFourCC("SPLN")));
         xASSERTMSG(motion->spl.spline, "Specified spline cannot be found");
         if (motion->spl.spline)
         {

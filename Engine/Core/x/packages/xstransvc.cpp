@@ -531,6 +531,15 @@ u32 xSTAssetTypeTag(u32 aid)
     return info.typeref->typetag;
 }
 
+void* xSTFindAssetOfType(u32 aid, u32 type, u32* size)
+{
+    if (aid == 0 || xSTAssetTypeTag(aid) != type)
+    {
+        return nullptr;
+    }
+    return xSTFindAsset(aid, size);
+}
+
 s32 xSTGetAssetInfoByType(u32 type, s32 index, PKRAssetTOCInfo* info)
 {
     if (g_pkrf == nullptr)

@@ -71,6 +71,10 @@ void* xSTFindAssetByType(u32 type, s32 index, u32* size = nullptr);
 s32 xSTGetAssetInfo(u32 aid, PKRAssetTOCInfo* info);
 // The type tag of asset `aid` ('MINF', 'ANIM'...), 0 when no asset has it.
 u32 xSTAssetTypeTag(u32 aid);
+// The data of asset `aid` when it is of type `type` ('MODL', 'SPLN'...),
+// else null: level data may name an asset of any kind where it means one of
+// a kind, and another kind's data must never be taken for it.
+void* xSTFindAssetOfType(u32 aid, u32 type, u32* size = nullptr);
 s32 xSTGetAssetInfoByType(u32 type, s32 index, PKRAssetTOCInfo* info);
 const char* xSTAssetName(u32 aid);
 const char* xSTAssetName(void* instance);

@@ -60,7 +60,7 @@ xModelInstance* MakeCard(u32 id)
     {
         return nullptr;
     }
-    RpAtomic* atomic = static_cast<RpAtomic*>(xSTFindAsset(id));
+    RpAtomic* atomic = static_cast<RpAtomic*>(xSTFindAssetOfType(id, xFourCC("MODL")));
     if (!atomic)
     {
         return nullptr;

@@ -190,6 +190,13 @@ TEST_F(StmTest, TwoPackageSceneLoadedStepByStep)
     EXPECT_STREQ(xSTAssetNameFromPointer((void*)(w)), "asset514");
     EXPECT_STREQ(xSTAssetNameOrID(0x999), "ID:0x999");
     EXPECT_EQ(xSTFindAsset(0x999, nullptr), nullptr);
+    // Asked for with its kind: only an asset of that kind answers.
+    EXPECT_EQ(xSTAssetTypeTag(0x201), T_WORD);
+    EXPECT_EQ(xSTFindAssetOfType(0x201, T_WORD, &size), xSTFindAsset(0x201, nullptr));
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(xSTFindAssetOfType(0x201, T_DATA), nullptr);
+    EXPECT_EQ(xSTFindAssetOfType(0x999, T_WORD), nullptr);
+    EXPECT_EQ(xSTFindAssetOfType(0, T_WORD), nullptr);
 
     // Switching activates the localised, the companion, then the main package.
     Events().clear();
