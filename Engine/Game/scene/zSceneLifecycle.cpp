@@ -692,6 +692,26 @@ void PipeForAllSceneModels(zScenePipeFunc func)
     }
 }
 
+namespace
+{
+// The objects a row made are of its kind whatever their assets' heads say:
+// the scene's passes pick each object's code by its base type, and another
+// kind's code would run over memory sized for this one.
+void TakeRowBaseType(zScene* s, const zSceneObjectInstanceDesc& row, u32 first, u32 end)
+{
+    for (u32 k = first; k < end && k < (u32)s->num_base; k++)
+    {
+        xBase* b = s->base[k];
+        if (b != nullptr && b->baseType != (u8)row.baseType)
+        {
+            OSReport("...WARNING asset 0x%08X says base type %d; created as %s (%d)\n", b->id, (s32)b->baseType,
+                     row.name, row.baseType);
+            b->baseType = (u8)row.baseType;
+        }
+    }
+}
+} // namespace
+
 void zSceneInit(u32 theSceneID, s32 reloadInProgress)
 {
     const bool reload = reloadInProgress != 0;
@@ -911,7 +931,9 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
         {
             if (sInitTable[i].func)
             {
+                const u32 first = index;
                 index = sInitTable[i].func(s, &sInitTable[i], index);
+                TakeRowBaseType(s, sInitTable[i], first, index);
             }
         }
     }

@@ -108,14 +108,6 @@ u32 CreateDefault(zScene* s, zSceneObjectInstanceDesc* desc, u32 index, bool ent
             desc->objectInitFunc(record, asset);
         }
         xBase* b = HeadOf(desc->head, record);
-        // The object is of its row's kind whatever its asset's head says:
-        // the scene's passes pick each object's code by its base type.
-        if (b->baseType != (u8)desc->baseType)
-        {
-            OSReport("...WARNING asset 0x%08X says base type %d; created as %d\n", b->id, (s32)b->baseType,
-                     desc->baseType);
-            b->baseType = (u8)desc->baseType;
-        }
         zSceneSet(b, (s32)index);
         if (entity)
         {

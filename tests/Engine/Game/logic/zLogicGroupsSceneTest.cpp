@@ -4,6 +4,7 @@
 // reset drive them.
 
 #include "LogicScenePackage.h"
+#include "../entity/MovePointFixture.h"
 #include "PrintCapture.h"
 #include "xEvent.h"
 #include "xGroup.h"
@@ -326,13 +327,22 @@ TEST_F(RowKindSceneTest, AnObjectIsOfItsRowsKindWhateverItsAssetHeadSays)
 {
     // Taken for a mission, the counter's set-up wrote a mission's fields
     // past the counter over the scene's update list.
-    MakeScene("LG04", {{kTrig2, "CNTR", CounterCalled(kTrig2, u8(eBaseTypeMission)), ""}}, {xFourCC("CNTR")});
+    // Both a plain row (counters) and one with its own creation (move
+    // points, made in a pool).
+    std::vector<u8> point = MovePointDiscAsset({kTrig3, {1, 2, 3}});
+    point[4] = u8(eBaseTypeMission);
+    MakeScene("LG04",
+              {{kTrig2, "CNTR", CounterCalled(kTrig2, u8(eBaseTypeMission)), ""}, {kTrig3, "MVPT", point, ""}},
+              {xFourCC("CNTR"), xFourCC("MVPT")});
     const std::string log = CapturePrinted([] { zSceneInit(xFourCC("LG04"), 0); });
     ASSERT_NE(globals.sceneCur, nullptr);
     EXPECT_NE(log.find("says base type"), std::string::npos) << log;
     auto* counter = static_cast<_xCounter*>(zSceneFindObject(kTrig2));
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->baseType, u8(eBaseTypeCounter));
+    xBase* mover = zSceneFindObject(kTrig3);
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(mover->baseType, u8(eBaseTypeMovePoint));
     CapturePrinted([] { zSceneSetup(); });
     EXPECT_EQ(counter->count, 5);
     EXPECT_EQ(zSceneFindObject(kTrig2), counter);
