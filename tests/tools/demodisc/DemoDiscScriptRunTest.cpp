@@ -1,23 +1,39 @@
 // The demo's own run: the whole program on the demo disc as the demo plays
 // it (its MIBS.INI, its boot) with the demo's input script data/demo.input,
 // headless in a child process. The step hook follows the player through
-// every scene visit and prints each action it enters; the test checks that
-// the script still reaches the level objects it is written to use: the
-// action launch in the spring room and the tightrope beyond the far wall
-// (the script walks into the trigger volumes whose portals move the figure
-// there), and that it ends the run itself.
+// every scene visit and prints each visit and each action it enters; the
+// test checks that the level's chain takes the first two DE01 visits to
+// DE02 and back, and that the third, the tour, stays in DE01 (its first
+// door stops the level's script) and rides every carry and context object
+// of the level: the action launch to its target, the trampoline, the
+// chargeboard, the tightrope, the pole swing, the crate (carried and used)
+// and the glider; that it never falls to death and that the script ends
+// the run itself.
+//
+// DEMODISC_SCRIPT_TRACE=N (with the child's variable set) prints the
+// figure's place, the camera and what it carries every N updates: the
+// timings of the script's lines are read from it.
 
 #include "DemoDisc.h"
 #include "ProgramRun.h"
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "RwMatrix.h"
+#include "iCamera.h"
 #include "VIInternal.h"
 #include "xMath.h"
+#include "xString.h"
+#include "zCarryableObject.h"
 #include "zCommonPlayerActions.h"
+#include "zNiloPlayerActions.h"
+#include "zNiloPlayerCarry.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +47,11 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SCRIPT_CHILD";
 
+// Where the action launch puts the figure down (DE01 LAUNCH TARGET).
+const xVec3 kLaunchTarget{-4.0f, -40.0f, 0.5f};
+
 int sSceneInits = 0;
+int sLastVisit = 0;
 const zPlayer* sLastPlayer = nullptr;
 s32 sLastAction = -2;
 int sUpdates = 0;
@@ -48,6 +68,13 @@ void StepHook(const char* step)
         return;
     }
     ++sUpdates;
+    const u32 id = globals.sceneCur->sceneID;
+    const char scene[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), '\0'};
+    if (sSceneInits != sLastVisit)
+    {
+        std::printf("visit %d %s retrace %u\n", sSceneInits, scene, unsigned(vi_internal::RetraceCount()));
+        sLastVisit = sSceneInits;
+    }
     zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
     if (player == nullptr || player->frame == nullptr)
     {
@@ -57,36 +84,81 @@ void StepHook(const char* step)
     const xVec3 pos = player->frame->mat.pos;
     if (player != sLastPlayer || action != sLastAction)
     {
-        const u32 id = globals.sceneCur->sceneID;
-        std::printf("enter %d %c%c%c%c retrace %u action %d at %.2f %.2f %.2f\n", sSceneInits, char(id >> 24),
-                    char(id >> 16), char(id >> 8), char(id), unsigned(vi_internal::RetraceCount()), int(action),
-                    double(pos.x), double(pos.y), double(pos.z));
+        std::printf("enter %d %s retrace %u action %d at %.2f %.2f %.2f\n", sSceneInits, scene,
+                    unsigned(vi_internal::RetraceCount()), int(action), double(pos.x), double(pos.y), double(pos.z));
         sLastPlayer = player;
         sLastAction = action;
     }
-    if (std::getenv("DEMODISC_SCRIPT_TRACE") != nullptr && sUpdates % 5 == 0)
+    const char* every = std::getenv("DEMODISC_SCRIPT_TRACE");
+    if (every != nullptr && sUpdates % std::max(1, std::atoi(every)) == 0)
     {
-        std::printf("at %d retrace %u action %d %.2f %.2f %.2f\n", sSceneInits, unsigned(vi_internal::RetraceCount()),
-                    int(action), double(pos.x), double(pos.y), double(pos.z));
+        RwV3d cam{}, at{};
+        if (globalCamera != nullptr)
+        {
+            const RwMatrix* m = RwFrameGetLTM(RwCameraGetFrame(globalCamera));
+            cam = m->pos;
+            at = m->at;
+        }
+        // 2: the crate is carried, 1: the glider.
+        int carried = 0;
+        for (const char* name : {"DE01 CRATE", "DE01 GLIDER"})
+        {
+            xBase* b = zSceneFindObject(xStrHash(name));
+            const zCarryableObject* c = b != nullptr ? zCarryableObject::From(b) : nullptr;
+            carried = carried * 2 + (c != nullptr && c->CarriedBy() != nullptr ? 1 : 0);
+        }
+        std::printf("at %d retrace %u action %d %.2f %.2f %.2f cam %.2f %.2f %.2f looking %.2f %.2f %.2f carry %d\n",
+                    sSceneInits, unsigned(vi_internal::RetraceCount()), int(action), double(pos.x), double(pos.y),
+                    double(pos.z), double(cam.x), double(cam.y), double(cam.z), double(at.x), double(at.y),
+                    double(at.z), carried);
     }
     std::fflush(stdout);
 }
 
-// The actions the child printed entering, in DE01.
-std::set<int> Entered(const std::string& out)
+// An action the child printed entering.
+struct Entry
 {
-    std::set<int> s;
+    int visit = 0;
+    std::string scene;
+    int action = 0;
+    xVec3 pos{};
+};
+
+std::vector<Entry> Entries(const std::string& out)
+{
+    std::vector<Entry> v;
     std::istringstream in(out);
     std::string line;
     while (std::getline(in, line))
     {
-        int visit = 0, action = 0;
+        Entry e;
         unsigned retrace = 0;
         char scene[8] = {};
-        if (std::sscanf(line.c_str(), "enter %d %4s retrace %u action %d", &visit, scene, &retrace, &action) == 4 &&
-            std::strcmp(scene, "DE01") == 0)
+        double x = 0, y = 0, z = 0;
+        if (std::sscanf(line.c_str(), "enter %d %4s retrace %u action %d at %lf %lf %lf", &e.visit, scene, &retrace,
+                        &e.action, &x, &y, &z) == 7)
         {
-            s.insert(action);
+            e.scene = scene;
+            e.pos = xVec3{f32(x), f32(y), f32(z)};
+            v.push_back(e);
+        }
+    }
+    return v;
+}
+
+// The scenes of the visits, in order ("DE01 DE02 ...").
+std::string Visits(const std::string& out)
+{
+    std::string s;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int visit = 0;
+        char scene[8] = {};
+        if (std::sscanf(line.c_str(), "visit %d %4s", &visit, scene) == 2)
+        {
+            s += (s.empty() ? "" : " ") + std::string(scene);
         }
     }
     return s;
@@ -111,7 +183,7 @@ TEST(DemoDiscScriptChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-TEST(DemoDiscScript, TheDemoRunUsesTheLevelsObjects)
+TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
 {
     if (std::getenv(kChildEnv))
     {
@@ -121,15 +193,58 @@ TEST(DemoDiscScript, TheDemoRunUsesTheLevelsObjects)
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscScriptChild.*");
     std::filesystem::remove_all(disc);
-    const std::set<int> entered = Entered(out);
-    const size_t first = out.find("enter ");
-    const std::string trace = first != std::string::npos ? out.substr(first, 12000) : out.substr(0, 4000);
+    const std::vector<Entry> entries = Entries(out);
+    const size_t first = out.find("visit ");
+    const std::string trace = first != std::string::npos ? out.substr(first, 16000) : out.substr(0, 4000);
     // The script ends the run itself.
     EXPECT_NE(out.find("exit 0"), std::string::npos) << trace;
-    for (int action : {int(ePlayerAction_ActionLaunch), int(ePlayerAction_Tightrope)})
+    // The level's chain takes the first two visits on to DE02 and back; the
+    // tour's first door stops it, and the tour stays in DE01 to the end.
+    EXPECT_EQ(Visits(out), "DE01 DE02 DE01 DE02 DE01") << trace;
+
+    std::set<int> entered;
+    for (const Entry& e : entries)
     {
-        EXPECT_EQ(entered.count(action), 1u) << "action " << action << "\n" << trace;
+        if (e.scene == "DE01")
+        {
+            entered.insert(e.action);
+        }
     }
-    // Neither ride drops the figure out of the level.
+    struct Ride
+    {
+        u32 action;
+        const char* what;
+    };
+    const Ride rides[] = {
+        {ePlayerAction_ActionLaunch, "the action launch"},
+        {ePlayerAction_Trampoline, "the trampoline"},
+        {ePlayerAction_BoardLaunch, "a board's throw (the timed press, the chargeboard)"},
+        {ePlayerAction_Chargeboard, "the chargeboard"},
+        {ePlayerAction_Tightrope, "the tightrope"},
+        {ePlayerAction_PoleSwing, "the pole swing"},
+        {ePlayerAction_Carry, "carrying"},
+        {ePlayerAction_UseGeneric, "the crate's generic use"},
+        {ePlayerAction_UseGlide, "the glider's glide"},
+    };
+    for (const Ride& r : rides)
+    {
+        EXPECT_EQ(entered.count(int(r.action)), 1u) << r.what << " (" << r.action << ")\n" << trace;
+    }
+    // No ride drops the figure out of the level.
     EXPECT_EQ(entered.count(int(ePlayerAction_FallToDeath)), 0u) << trace;
+
+    // The launch flew: where it ends the figure stands at its target.
+    bool landed = false;
+    for (size_t i = 1; i < entries.size() && !landed; i++)
+    {
+        if (entries[i - 1].action == s32(ePlayerAction_ActionLaunch) && entries[i].action != entries[i - 1].action)
+        {
+            landed = true;
+            const xVec3& p = entries[i].pos;
+            EXPECT_NEAR(p.x, kLaunchTarget.x, 0.2f) << trace;
+            EXPECT_NEAR(p.y, kLaunchTarget.y, 0.05f) << trace;
+            EXPECT_NEAR(p.z, kLaunchTarget.z, 0.2f) << trace;
+        }
+    }
+    EXPECT_TRUE(landed) << trace;
 }
