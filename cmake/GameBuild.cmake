@@ -165,8 +165,10 @@ function(game_add_tools)
   add_library(gametools STATIC ${lib_srcs} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(gametools PUBLIC ${dirs})
   target_link_libraries(gametools PUBLIC engine)
-  # The level sources the demo disc is cooked from.
-  target_compile_definitions(gametools PUBLIC GAME_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  # The level sources the demo disc is cooked from; on one source alone, so
+  # that the others compile the same in any checkout (the compiler cache).
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/demodisc/DemoDisc.cpp" PROPERTIES
+    COMPILE_DEFINITIONS GAME_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   foreach(m IN LISTS mains)
     get_filename_component(d "${m}" DIRECTORY)
     get_filename_component(tool "${d}" NAME)

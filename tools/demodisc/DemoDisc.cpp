@@ -36,9 +36,14 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::strin
 
 } // namespace
 
+std::string DataFolder()
+{
+    return GAME_DATA_DIR;
+}
+
 std::string DefaultSourceFolder()
 {
-    return GAME_DATA_DIR "/packages";
+    return DataFolder() + "/packages";
 }
 
 bool CookDemoDisc(const std::string& sourceFolder, std::vector<DiscPackage>& out, std::string& error)

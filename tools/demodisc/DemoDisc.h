@@ -31,7 +31,9 @@ constexpr const char* kPlayableScene = "DE01";
 constexpr const char* kSkinnedModel = "DE01 MODL SKINBAR";
 constexpr const char* kCheckerTexture = "DE01 RWTX CHECKER";
 
-// The folder of the project's level sources.
+// The project's data folder (level sources, the disc's ini files, the
+// demo's input script), and its level sources.
+std::string DataFolder();
 std::string DefaultSourceFolder();
 
 // Cooks every source of `sourceFolder` (the resident packages' first, so

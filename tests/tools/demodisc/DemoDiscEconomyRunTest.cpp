@@ -108,7 +108,7 @@ void StepHook(const char* step)
 
 std::string DiscIni()
 {
-    std::ifstream in(GAME_DATA_DIR "/disc/MIBS.INI");
+    std::ifstream in(demodisc::DataFolder() + "/disc/MIBS.INI");
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -174,12 +174,12 @@ TEST(DemoDiscScriptChild, Run)
     }
     const std::filesystem::path disc = folder;
     std::error_code ec;
-    std::filesystem::copy(GAME_DATA_DIR "/disc", disc, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy(demodisc::DataFolder() + "/disc", disc, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The script's quit ends the run well before this.
-    RunProgramIn(disc.string(), 3000, StepHook, GAME_DATA_DIR "/demo.input");
+    RunProgramIn(disc.string(), 3000, StepHook, demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }
 
