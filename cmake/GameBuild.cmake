@@ -256,12 +256,42 @@ function(game_add_tests)
     set(wd "${CMAKE_BINARY_DIR}/testrun/${name}")
     file(MAKE_DIRECTORY "${wd}")
     gtest_discover_tests(${name} WORKING_DIRECTORY "${wd}" DISCOVERY_MODE PRE_TEST
+      TEST_LIST ${name}_TESTS
       PROPERTIES ENVIRONMENT "GAME_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    game_label_tests(${name} "${rel}")
   endforeach()
   if(NOT GAME_IS_BRANCH)
     game_add_detcheck_tests()
   endif()
   game_add_fence_checks()
+endfunction()
+
+# Labels for the tests of one program, so that `ctest -L unit` runs the quick
+# ones: `program` for whole-program runs (suites named DemoDisc..., ...Run
+# or ...Child, which start the program in a child), else `tool` for the
+# tools' tests, `unit` for the core's and the kits', `scene` for the game's.
+# Whole-program runs are the longest tests: a high cost makes CTest start
+# them first. The labels are set when CTest has discovered the tests, by a
+# file it reads after the discovery's own.
+function(game_label_tests name rel)
+  if(rel MATCHES "^tools/")
+    set(kind tool)
+  elseif(rel MATCHES "^Engine/Game")
+    set(kind scene)
+  else()
+    set(kind unit)
+  endif()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${file}"
+"foreach(t IN LISTS ${name}_TESTS)
+  if(t MATCHES \"^(DemoDisc[A-Za-z0-9]*|[A-Za-z0-9]*Run|[A-Za-z0-9]*Child)\\\\.\")
+    set_tests_properties(\"\${t}\" PROPERTIES LABELS program COST 1000)
+  else()
+    set_tests_properties(\"\${t}\" PROPERTIES LABELS ${kind})
+  endif()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
 # The determinism check (tools/detcheck) under test: its comparison on
@@ -278,10 +308,12 @@ function(game_add_detcheck_tests)
   set(wd "${CMAKE_BINARY_DIR}/testrun/detcheck")
   file(MAKE_DIRECTORY "${wd}")
   add_test(NAME detcheck.compare COMMAND bash "${dir}/compare_test.sh" "${script}" WORKING_DIRECTORY "${wd}")
+  set_tests_properties(detcheck.compare PROPERTIES LABELS tool)
   add_test(NAME detcheck.runs
     COMMAND bash "${dir}/runs_test.sh" "${script}" $<TARGET_FILE:${program}> $<TARGET_FILE:game-dev-hoststate>
       $<TARGET_FILE:demodisc> "${CMAKE_SOURCE_DIR}/data"
     WORKING_DIRECTORY "${wd}")
+  set_tests_properties(detcheck.runs PROPERTIES LABELS program COST 1000)
 endfunction()
 
 # The layers' fences: checked over the tree, and the check itself checked on
@@ -295,6 +327,7 @@ function(game_add_fence_checks)
     COMMAND ${CMAKE_COMMAND} -DCHECK=${check}
       -DTREE=${CMAKE_SOURCE_DIR}/tests/tools/fencecheck/tree
       -P ${CMAKE_SOURCE_DIR}/tests/tools/fencecheck/FenceCheckTest.cmake)
+  set_tests_properties(FenceCheck.Tree FenceCheck.RefusesEachCrossing PROPERTIES LABELS tool)
 endfunction()
 
 function(game_add_benchmarks)

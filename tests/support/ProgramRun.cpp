@@ -37,7 +37,14 @@ std::string RunTestChild(const char* envName, const std::string& envValue, const
 
 void StartProgramHost(const HostSettings& settings)
 {
-    PlatformTest_HostStart(settings);
+    // CTest runs many whole-program tests at once: each draws on one host
+    // thread unless the test asks for more.
+    HostSettings s = settings;
+    if (s.gxThreads == 0)
+    {
+        s.gxThreads = 1;
+    }
+    PlatformTest_HostStart(s);
     PlatformTest_GXReset();
 }
 

@@ -20,7 +20,8 @@
 std::string RunTestChild(const char* envName, const std::string& envValue, const char* gtestFilter);
 
 // In the child: starts the substitute console with `settings` and a fresh
-// graphics processor.
+// graphics processor, drawing on one host thread where `settings` leaves
+// the rasterizer's thread count to the machine.
 void StartProgramHost(const HostSettings& settings);
 
 // In the child: runs the program's entry with no arguments (globals,

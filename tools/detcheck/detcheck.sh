@@ -28,9 +28,10 @@
 #   detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR
 #                     [options] [-- PROGRAM-ARGS]
 #       Runs the development program twice (the second time perturbed, in
-#       another host folder) and compares the two runs; then, when given,
-#       runs the development and the release program once more without the
-#       input script and compares their frames.
+#       another host folder) and compares the two runs; when given, the
+#       development and the release program run once more without the
+#       input script and their frames are compared. The runs go side by
+#       side.
 #
 # Options of run and check:
 #   --script FILE   the input script played by each run (check: by the
@@ -218,17 +219,27 @@ check() {
   [ -n "$dev" ] && [ -n "$ini" ] && [ -n "$out" ] ||
     die "usage: detcheck.sh check --dev PROGRAM [--release PROGRAM] --ini INI --out DIR [options] [-- PROGRAM-ARGS]"
   mkdir -p "$out" || die "cannot make \"$out\""
-  run "$dev" "$ini" "$out/dev1" "${script[@]+"${script[@]}"}" "${pass[@]+"${pass[@]}"}" "$@" || return 1
-  run "$dev" "$ini" "$out/dev2" --perturb "${script[@]+"${script[@]}"}" "${pass[@]+"${pass[@]}"}" "$@" || return 1
-  echo "detcheck: $(basename "$dev") twice:"
-  compare "$out/dev1/digests.txt" "$out/dev2/digests.txt" || return 1
+  # The runs are independent of each other: they run side by side, and are
+  # compared when all have ended.
+  local pids=() names=()
+  run "$dev" "$ini" "$out/dev1" "${script[@]+"${script[@]}"}" "${pass[@]+"${pass[@]}"}" "$@" & pids+=($!); names+=(dev1)
+  run "$dev" "$ini" "$out/dev2" --perturb "${script[@]+"${script[@]}"}" "${pass[@]+"${pass[@]}"}" "$@" & pids+=($!); names+=(dev2)
   if [ -n "$release" ]; then
     # Without the input script: its lines are keyed by retrace, and the
     # development build reaches each scene some retraces later (its banner
     # and debug screens), so a button would land in different moments of
     # the two runs.
-    run "$dev" "$ini" "$out/dev-plain" "${pass[@]+"${pass[@]}"}" "$@" || return 1
-    run "$release" "$ini" "$out/release" "${pass[@]+"${pass[@]}"}" "$@" || return 1
+    run "$dev" "$ini" "$out/dev-plain" "${pass[@]+"${pass[@]}"}" "$@" & pids+=($!); names+=(dev-plain)
+    run "$release" "$ini" "$out/release" "${pass[@]+"${pass[@]}"}" "$@" & pids+=($!); names+=(release)
+  fi
+  local i failed=0
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || { echo "detcheck: the run ${names[$i]} failed" >&2; failed=1; }
+  done
+  [ $failed -eq 0 ] || return 1
+  echo "detcheck: $(basename "$dev") twice:"
+  compare "$out/dev1/digests.txt" "$out/dev2/digests.txt" || return 1
+  if [ -n "$release" ]; then
     echo "detcheck: $(basename "$dev") against $(basename "$release"), without the input script:"
     compare --release "$out/dev-plain/digests.txt" "$out/release/digests.txt" || return 1
   fi

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a bounded time, side by side.
+#
+#   fuzzall.sh BUILD JOBS LOGDIR [SECONDS]
+#
+# Each target BUILD/fuzz_NAME runs for SECONDS (default 30) on a fresh
+# corpus seeded from fuzz/corpus/NAME, with a 10 s timeout per input and a
+# 4 GB memory limit, JOBS targets at a time. Any crash, leak, timeout or
+# memory overrun fails the run: its report and the target's name are
+# printed, and the exit status is 1. Each target's output is kept in
+# LOGDIR/fuzz_NAME.txt.
+set -uo pipefail
+[ $# -ge 3 ] || { echo "usage: fuzzall.sh BUILD JOBS LOGDIR [SECONDS]" >&2; exit 2; }
+build=$1 jobs=$2 logdir=$3 seconds=${4:-30}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir -p "$logdir"
+
+one() {
+  local f=$1 name corpus seeds rc=0
+  name=$(basename "$f")
+  corpus=$(mktemp -d)
+  seeds="$here/fuzz/corpus/${name#fuzz_}"
+  if [ -d "$seeds" ]; then cp -r "$seeds"/. "$corpus"/; fi
+  "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=0 "$corpus" \
+    >"$logdir/$name.txt" 2>&1 || rc=$?
+  rm -rf "$corpus"
+  if [ $rc -ne 0 ]; then
+    echo "FAILED: $name (status $rc); the end of its report ($logdir/$name.txt):"
+    tail -n 40 "$logdir/$name.txt"
+    return 1
+  fi
+  echo "fuzzed $name for $seconds s"
+}
+export -f one
+export here logdir seconds
+
+targets=()
+for f in "$build"/fuzz_*; do
+  [ -x "$f" ] && [ -f "$f" ] && targets+=("$(cd "$(dirname "$f")" && pwd)/$(basename "$f")")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "fuzzall: no fuzz targets in $build" >&2; exit 1; }
+echo "fuzzall: ${#targets[@]} targets, $jobs at a time, $seconds s each"
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'one "$1"' _ {}
+rc=$?
+[ $rc -eq 0 ] || { echo "fuzzall: a target failed" >&2; exit 1; }
