@@ -25,8 +25,9 @@ one() {
     >"$logdir/$name.txt" 2>&1 || rc=$?
   rm -rf "$corpus"
   if [ $rc -ne 0 ]; then
-    echo "FAILED: $name (status $rc); the end of its report ($logdir/$name.txt):"
-    tail -n 40 "$logdir/$name.txt"
+    # One write, so that reports of targets failing together do not mix.
+    printf 'FAILED: %s (status %d); the end of its report (%s):\n%s\n' \
+      "$name" "$rc" "$logdir/$name.txt" "$(tail -n 40 "$logdir/$name.txt")"
     return 1
   fi
   echo "fuzzed $name for $seconds s"
