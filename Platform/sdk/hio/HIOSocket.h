@@ -35,6 +35,7 @@
 // that never ends do not count). What a tool left queued goes with its
 // connection: the next tool hears only the replies to its own requests.
 
+#include "HIO.h"
 #include "SDKTypes.h"
 
 #include <cstddef>
@@ -98,9 +99,9 @@ namespace hio_link
 // Bounds of one connection's queues. A read of the whole shared memory, or
 // a write of it, always fits into an empty queue.
 constexpr u32 kInboxMessages = 64;
-constexpr u64 kInboxBytes = 2 * (u64(0x100000) + hio_wire::kHeaderSize);
+constexpr u64 kInboxBytes = 2 * (u64(HIO_HOST_MEMORY_SIZE) + hio_wire::kHeaderSize);
 constexpr u32 kReplyMessages = 64;
-constexpr u64 kReplyBytes = 2 * (u64(0x100000) + hio_wire::kHeaderSize);
+constexpr u64 kReplyBytes = 2 * (u64(HIO_HOST_MEMORY_SIZE) + hio_wire::kHeaderSize);
 // Messages refused for a full inbox before the tool is dropped.
 constexpr u32 kOverrunLimit = 64;
 
