@@ -116,7 +116,15 @@ u32 PlatformTest_HIOStartSocket()
 
 void PlatformTest_HIOPumpSocket()
 {
+    hio_socket::NewFrame();
     hio_socket::Pump();
+}
+
+PlatformTest_HIOSocketStats PlatformTest_HIOSocketGetStats()
+{
+    const hio_socket::Stats st = hio_socket::GetStats();
+    return {st.inboxMessages,  st.inboxBytes,     st.replyMessages,   st.replyBytes,
+            st.inboxBytesHigh, st.replyBytesHigh, st.parserBytesHigh, st.sessions};
 }
 
 bool PlatformTest_HIOSocketClientConnected()

@@ -51,8 +51,25 @@ void PlatformTest_HIOFailNext(int reads, int writes, int mailboxWrites, int mail
 // The TCP end, for tests of the wire: starts the server on a free port of
 // 127.0.0.1 and answers the port (0 when it cannot start).
 u32 PlatformTest_HIOStartSocket();
-// Takes in what the tool sent (as the channel's polling interrupt does).
+// Takes in what the tool sent, as the channel's polling interrupt does at
+// the start of a frame: each call is a frame of its own for the frame's
+// time for host traffic (the game's frames start at each retrace).
 void PlatformTest_HIOPumpSocket();
 bool PlatformTest_HIOSocketClientConnected();
+// What the TCP end holds now and the most it held (bytes of the tool's
+// inbox, the reply queue and an unfinished message), and the connections
+// served since it started.
+struct PlatformTest_HIOSocketStats
+{
+    u32 inboxMessages;
+    u64 inboxBytes;
+    u32 replyMessages;
+    u64 replyBytes;
+    u64 inboxBytesHigh;
+    u64 replyBytesHigh;
+    u64 parserBytesHigh;
+    u32 sessions;
+};
+PlatformTest_HIOSocketStats PlatformTest_HIOSocketGetStats();
 
 #endif

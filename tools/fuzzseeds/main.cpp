@@ -520,6 +520,25 @@ void HostLinkInputs()
     std::vector<u8> past{u8(3 << 1)};
     Frame(past, "WRIT", 0xFFFF0, 0x20, std::string(0x20, 'x')); // past the shared memory's end
     Write("hostlink", "write_past_end", past);
+    // More requests than the inbox holds, big reads that fill the reply
+    // queue, and mailbox values; the tail's bytes drive the queues.
+    std::vector<u8> queue{u8(63 << 1)};
+    for (u32 i = 0; i < 80; i++)
+    {
+        if (i % 4 == 3)
+        {
+            Frame(queue, "MAIL", 20 + i, 0);
+        }
+        else
+        {
+            Frame(queue, "READ", 0x1000 * i, 0x40000 + i);
+        }
+    }
+    for (u32 i = 0; i < 64; i++)
+    {
+        queue.push_back(u8(i * 37)); // every queue operation, in a mixed order
+    }
+    Write("hostlink", "queue_bounds", queue);
 }
 
 void CopyDisc(const fs::path& disc)

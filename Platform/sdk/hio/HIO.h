@@ -51,8 +51,10 @@ bool HIOWrite(u32 addr, const void* buffer, s32 size);
 // Project's own: a wait for the host. Code that spins on a flag set by the
 // mailbox callback calls it once per pass: it lets the host's traffic in
 // (the clock may move on to it). False when no host is attached any more,
-// or when the tool has not been heard from within the frame's time for host
-// traffic (hostlink.frame_ms): the game never waits on the host beyond it.
+// when the tool has not been heard from within the frame's time for host
+// traffic (hostlink.frame_ms), or when the frame's waits since the first
+// have used that time up: a frame never waits on the host beyond it,
+// whatever the tool sends.
 bool HIOPoll();
 
 #endif

@@ -191,11 +191,16 @@ bool ConsoleReadMailbox(u32* value)
     {
         return false;
     }
-    *value = h.toConsole;
     if (h.kind == Attached::Socket)
     {
+        // A value of a tool that has left is no one's request any more.
+        if (!hio_socket::MailFromCurrentTool())
+        {
+            h.toConsole = 0;
+        }
         hio_socket::MailTaken();
     }
+    *value = h.toConsole;
     return true;
 }
 
@@ -283,9 +288,7 @@ bool HIOPoll()
 {
     if (hio_host::Kind() == hio_host::Attached::Socket)
     {
-        os_sched::Poll();
-        hio_socket::Pump();
-        return hio_socket::Answering();
+        return hio_socket::Wait();
     }
     else
     {

@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -154,58 +155,171 @@ std::vector<u8> Encode(u32 kind, u32 arg, const void* payload, u32 length)
 }
 } // namespace hio_wire
 
+// ---- one connection's queues ----------------------------------------------
+
+namespace hio_link
+{
+namespace
+{
+u64 Size(const hio_wire::Message& m)
+{
+    return hio_wire::kHeaderSize + (u64)m.payload.size();
+}
+} // namespace
+
+u32 Queues::open()
+{
+    close();
+    mLast = mLast == 0xFFFFFFFFu ? 1 : mLast + 1;
+    mSession = mLast;
+    return mSession;
+}
+
+void Queues::close()
+{
+    mSession = 0;
+    mInbox.clear();
+    mInboxBytes = 0;
+    mReplies.clear();
+    mReplyBytes = 0;
+    mFrontSent = 0;
+    mOverruns = 0;
+}
+
+Admit Queues::admit(hio_wire::Message&& m)
+{
+    const u64 size = Size(m);
+    if (mSession == 0 || mInbox.size() >= kInboxMessages || mInboxBytes + size > kInboxBytes)
+    {
+        mOverruns++;
+        return mOverruns >= kOverrunLimit ? Admit::Overrun : Admit::Refused;
+    }
+    mInboxBytes += size;
+    mInboxHigh = std::max(mInboxHigh, mInboxBytes);
+    mInbox.push_back(std::move(m));
+    return Admit::Queued;
+}
+
+bool Queues::take(hio_wire::Message& out)
+{
+    if (mInbox.empty())
+    {
+        return false;
+    }
+    const hio_wire::Message& m = mInbox.front();
+    if (m.kind == hio_wire::kRead &&
+        (mReplies.size() >= kReplyMessages || mReplyBytes + hio_wire::kHeaderSize + m.length > kReplyBytes))
+    {
+        return false; // its reply waits for room
+    }
+    mInboxBytes -= Size(m);
+    out = std::move(mInbox.front());
+    mInbox.pop_front();
+    return true;
+}
+
+bool Queues::reply(u32 session, u32 kind, u32 arg, const void* payload, u32 length)
+{
+    const u64 size = hio_wire::kHeaderSize + (u64)length;
+    if (session == 0 || session != mSession || mReplies.size() >= kReplyMessages || mReplyBytes + size > kReplyBytes)
+    {
+        return false;
+    }
+    mReplies.push_back(hio_wire::Encode(kind, arg, payload, length));
+    mReplyBytes += size;
+    mReplyHigh = std::max(mReplyHigh, mReplyBytes);
+    return true;
+}
+
+const u8* Queues::unsent(std::size_t& size) const
+{
+    if (mReplies.empty())
+    {
+        size = 0;
+        return nullptr;
+    }
+    const std::vector<u8>& front = mReplies.front();
+    size = front.size() - mFrontSent;
+    return front.data() + mFrontSent;
+}
+
+bool Queues::sent(std::size_t size)
+{
+    if (mReplies.empty())
+    {
+        return false;
+    }
+    const std::vector<u8>& front = mReplies.front();
+    mFrontSent = std::min(front.size(), mFrontSent + size);
+    if (mFrontSent < front.size())
+    {
+        return false;
+    }
+    mReplyBytes -= front.size();
+    mReplies.pop_front();
+    mFrontSent = 0;
+    return true;
+}
+} // namespace hio_link
+
 // ---- the server -----------------------------------------------------------
 //
-// The reader thread owns the tool's socket: it accepts, reads, drops a tool
-// that stays silent too long, refuses a second tool, and closes. The game
-// thread only sends, without blocking: what the tool does not take within
-// the frame's time for host traffic (hostlink.frame_ms) gets the tool
-// dropped. Dropping from the game thread shuts the socket down; the reader
-// thread sees that and closes it, so a descriptor number is never reused
-// under the other thread's feet.
+// The channel's thread owns the tool's socket: it accepts, reads whole
+// messages into the inbox, sends the reply queue as fast as the tool takes
+// it, refuses a second tool, drops a tool that misbehaves or goes quiet,
+// and closes. The game thread only moves messages between the queues and
+// the console (Pump) and never touches the socket; it wakes the channel's
+// thread when it queued a reply. Reports of the channel's thread wait in a
+// short list of their own until the game prints them.
 
 namespace
 {
 // How often the channel looks for the tool's messages: every millisecond.
 constexpr OSTime kPumpPeriod = 40500;
-// How often the reader thread wakes to check the idle time and the stop flag.
+// How often the channel's thread wakes to check the idle time and the stop flag.
 constexpr int kReaderWakeMs = 20;
+// The tool's socket's send buffer, in bytes.
+constexpr int kSendBuffer = 65536;
+// Reports of the channel's thread kept for the game; later ones are counted.
+constexpr std::size_t kMaxNotices = 32;
 
 using SteadyClock = std::chrono::steady_clock;
 
-struct Inbound
-{
-    bool refused = false;
-    std::string error;  // why the message was refused
-    std::string notice; // a report of the reader thread (nothing else set)
-    hio_wire::Message msg;
-};
-
 struct Server
 {
-    std::mutex mx; // guards inbox, client and the frame account
-    std::deque<Inbound> inbox;
-    int client = -1; // the tool the game may send to; -1 when none
+    std::mutex mx; // guards everything below but the thread and the descriptors
+    hio_link::Queues q;
+    std::deque<std::string> notices;
+    u32 noticesLost = 0;
     int listener = -1;
+    int wake = -1; // eventfd: the game queued a reply
     u32 port = 0;
     std::atomic<bool> running{false};
     bool failed = false; // the port could not be taken: not tried again
     std::atomic<bool> stop{false};
     std::thread reader;
     u64 pumpEvent = 0;
+    u32 sessions = 0;
+    u64 parserBytes = 0;
+    u64 parserHigh = 0;
     // Host traffic of the current frame (game thread).
     u32 frame = 0;
-    SteadyClock::duration spent{};
+    u32 frameGen = 0;
+    u32 testGen = 0;
     bool frameSeen = false;
-    SteadyClock::time_point lastTraffic{}; // the tool's last message or the game's last send
-    // For the reader's idle check: the tool's messages the game has not
-    // taken yet (a mailbox value counts until the console reads its
-    // mailbox), and when the game last took one or sent to the tool. A
-    // tool waiting for an answer is not idle, however long a frame (a
-    // scene's load) keeps the game from answering.
-    u32 pending = 0;
-    bool mailUnread = false;
+    SteadyClock::duration spent{};         // the pump's time this frame
+    bool waiting = false;                  // HIOPoll has waited this frame
+    SteadyClock::time_point waitStart{};   // since when
+    SteadyClock::time_point lastTraffic{}; // the game last took a message of the tool or queued a reply
+    // For the idle check: when the tool last sent a whole message, took a
+    // whole reply, or the game last took a message of it (a tool waiting
+    // for an answer is not idle, however long a frame keeps the game from
+    // answering); whether a mailbox value of it waits for the console.
+    SteadyClock::time_point heard{};
     SteadyClock::time_point answered{};
+    SteadyClock::time_point frontSince{}; // the front reply waits since
+    bool mailUnread = false;
+    u32 mailSession = 0; // the connection whose value is in the console's mailbox
 };
 
 Server& Srv()
@@ -219,163 +333,240 @@ SteadyClock::duration FrameAllowance()
     return std::chrono::milliseconds(HostGetSettings().hostlinkFrameMs);
 }
 
-// What is left of the frame's time for host traffic.
-SteadyClock::duration FrameLeftLocked(Server& s)
+// Starts the frame's account when a new frame began.
+void FrameLocked(Server& s)
 {
     const u32 frame = vi_internal::RetraceCount();
-    if (!s.frameSeen || frame != s.frame)
+    if (!s.frameSeen || frame != s.frame || s.frameGen != s.testGen)
     {
         s.frameSeen = true;
         s.frame = frame;
+        s.frameGen = s.testGen;
         s.spent = SteadyClock::duration::zero();
+        s.waiting = false;
+    }
+}
+
+// What is left of the frame's time for host traffic.
+SteadyClock::duration FrameLeftLocked(Server& s, SteadyClock::time_point now)
+{
+    FrameLocked(s);
+    SteadyClock::duration used = s.spent;
+    if (s.waiting)
+    {
+        used += now - s.waitStart;
     }
     const SteadyClock::duration allowance = FrameAllowance();
-    return s.spent < allowance ? allowance - s.spent : SteadyClock::duration::zero();
+    return used < allowance ? allowance - used : SteadyClock::duration::zero();
 }
 
-// Stops serving the tool: no more sends; the reader thread closes it.
-void DropClientLocked(Server& s)
+void PushNoticeLocked(Server& s, const std::string& text)
 {
-    if (s.client >= 0)
+    if (s.notices.size() < kMaxNotices)
     {
-        ::shutdown(s.client, SHUT_RDWR);
-        s.client = -1;
-    }
-}
-
-// Sends to the tool without blocking beyond the frame's time for host
-// traffic; a tool that does not take the whole message within it is
-// dropped (a part of a message cannot be left for later: the stream would
-// no longer be framed).
-bool SendToClient(const std::vector<u8>& bytes)
-{
-    Server& s = Srv();
-    std::lock_guard<std::mutex> lock(s.mx);
-    if (s.client < 0)
-    {
-        return false;
-    }
-    const SteadyClock::time_point start = SteadyClock::now();
-    const SteadyClock::time_point end = start + FrameLeftLocked(s);
-    std::size_t done = 0;
-    bool ok = true;
-    bool late = false;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::send(s.client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0)
-        {
-            done += (std::size_t)n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        {
-            const SteadyClock::time_point now = SteadyClock::now();
-            if (now >= end)
-            {
-                late = true;
-                ok = false;
-                break;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - now).count();
-            const timespec wait{(time_t)(left / 1000000000), (long)(left % 1000000000)};
-            pollfd pf{s.client, POLLOUT, 0};
-            ::ppoll(&pf, 1, &wait, nullptr);
-            continue;
-        }
-        ok = false; // the tool went away
-        break;
-    }
-    const SteadyClock::time_point finish = SteadyClock::now();
-    s.spent += finish - start;
-    s.lastTraffic = finish;
-    if (ok)
-    {
-        s.answered = finish;
+        s.notices.push_back(text);
     }
     else
     {
-        DropClientLocked(s);
-        if (late)
-        {
-            OSReportError("HIO: the host tool did not take %zu bytes within the frame's %u ms for host traffic; "
-                          "the connection is closed\n",
-                          bytes.size(), HostGetSettings().hostlinkFrameMs);
-        }
+        s.noticesLost++;
     }
-    return ok;
+}
+
+void Wake(Server& s)
+{
+    const u64 one = 1;
+    if (s.wake >= 0)
+    {
+        (void)!::write(s.wake, &one, sizeof(one));
+    }
 }
 
 bool SocketMailboxSink(u32 value)
 {
-    return SendToClient(hio_wire::EncodeHeader(hio_wire::kNote, value, 0));
-}
-
-void PushLocked(Server& s, Inbound&& in)
-{
-    if (in.notice.empty())
+    Server& s = Srv();
+    bool ok = false;
     {
-        s.pending++;
+        std::lock_guard<std::mutex> lock(s.mx);
+        // A note answers the tool whose value the console took; one that
+        // has left takes no answers, and the next tool gets none of them.
+        const u32 session = s.q.session();
+        const bool wasEmpty = s.q.replyMessages() == 0;
+        ok = session != 0 && session == s.mailSession && s.q.reply(session, hio_wire::kNote, value, nullptr, 0);
+        if (ok)
+        {
+            const SteadyClock::time_point now = SteadyClock::now();
+            s.lastTraffic = now;
+            if (wasEmpty)
+            {
+                s.frontSince = now;
+            }
+        }
     }
-    s.inbox.push_back(std::move(in));
-}
-
-void PushNotice(Server& s, const std::string& text)
-{
-    Inbound in;
-    in.notice = text;
-    std::lock_guard<std::mutex> lock(s.mx);
-    PushLocked(s, std::move(in));
+    if (ok)
+    {
+        Wake(s);
+    }
+    return ok;
 }
 
 // A second tool while one is served: told so and closed at once.
 void RefuseSecond(Server& s, int fd)
 {
+    {
+        std::lock_guard<std::mutex> lock(s.mx);
+        PushNoticeLocked(s, "HIO: refused a second host tool; one tool is served at a time\n");
+    }
     const std::vector<u8> busy = hio_wire::EncodeHeader(hio_wire::kBusy, 0, 0);
     (void)::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(fd);
-    PushNotice(s, "HIO: refused a second host tool; one tool is served at a time\n");
 }
 
-// The reader thread: one tool at a time, its bytes cut into messages and
-// handed to the game thread. It touches no console state.
+// The channel's thread: one tool at a time, its bytes cut into messages
+// for the inbox, the reply queue sent out. It touches no console state.
 void ReaderMain()
 {
     Server& s = Srv();
-    int fd = -1; // the tool being read
+    int fd = -1; // the tool being served
     hio_wire::Parser parser(hio_wire::Side::Console);
-    SteadyClock::time_point heard{};
-    auto closeTool = [&] {
+    // Ends the connection with a report (empty: none); what the tool left
+    // queued goes with it. The report is queued before the connection is
+    // seen to end, so that whoever sees it end also finds the report.
+    auto closeTool = [&](const std::string& report) {
         {
             std::lock_guard<std::mutex> lock(s.mx);
-            if (s.client == fd)
+            if (!report.empty())
             {
-                s.client = -1;
+                PushNoticeLocked(s, report);
             }
+            s.q.close();
+            s.mailUnread = false;
+            s.parserBytes = 0;
         }
         ::close(fd);
         fd = -1;
         parser = hio_wire::Parser(hio_wire::Side::Console);
     };
+    char text[192];
     while (!s.stop.load())
     {
-        const int polled = fd;
-        pollfd pf[2] = {{s.listener, POLLIN, 0}, {fd, POLLIN, 0}};
-        const int pr = ::poll(pf, fd >= 0 ? 2 : 1, kReaderWakeMs);
+        bool wantOut = false;
         if (fd >= 0)
         {
-            bool dropped = false;
+            std::lock_guard<std::mutex> lock(s.mx);
+            wantOut = s.q.replyMessages() > 0;
+        }
+        const int polled = fd;
+        const short toolEvents = (short)(POLLIN | POLLRDHUP | (wantOut ? POLLOUT : 0));
+        pollfd pf[3] = {{s.listener, POLLIN, 0}, {s.wake, POLLIN, 0}, {fd, toolEvents, 0}};
+        const int pr = ::poll(pf, fd >= 0 ? 3 : 2, kReaderWakeMs);
+        if (pr > 0 && (pf[1].revents & POLLIN) != 0)
+        {
+            u64 count = 0;
+            (void)!::read(s.wake, &count, sizeof(count));
+        }
+        if (fd >= 0 && fd == polled && pr > 0 && (pf[2].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+        {
+            // The tool hung up: what it sent and the game has not taken
+            // goes with it, read or not (and the slot is free at once for
+            // a tool that reconnects).
+            closeTool("");
+        }
+        if (fd >= 0 && fd == polled && pr > 0 && (pf[2].revents & POLLIN) != 0)
+        {
+            u8 buf[16384];
+            const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+            if (n > 0)
+            {
+                parser.feed(buf, (std::size_t)n);
+                std::string report;
+                bool end = false;
+                {
+                    std::lock_guard<std::mutex> lock(s.mx);
+                    for (;;)
+                    {
+                        hio_wire::Message m;
+                        std::string error;
+                        const hio_wire::Result r = parser.next(m, error);
+                        if (r == hio_wire::Result::NeedMore)
+                        {
+                            break;
+                        }
+                        if (r == hio_wire::Result::Refused)
+                        {
+                            report =
+                                "HIO: refused a message from the host link: " + error + "; the connection is closed\n";
+                            end = true;
+                            break;
+                        }
+                        s.heard = SteadyClock::now(); // a whole message: the tool is not idle
+                        const hio_link::Admit a = s.q.admit(std::move(m));
+                        if (a == hio_link::Admit::Refused && s.q.overruns() == 1)
+                        {
+                            std::snprintf(text, sizeof(text),
+                                          "HIO: the host link's inbox is full (%u messages at most); refused a "
+                                          "message of the host tool\n",
+                                          hio_link::kInboxMessages);
+                            PushNoticeLocked(s, text);
+                        }
+                        else if (a == hio_link::Admit::Overrun)
+                        {
+                            std::snprintf(text, sizeof(text),
+                                          "HIO: the host tool keeps overrunning the inbox (%u messages refused); "
+                                          "the connection is closed\n",
+                                          s.q.overruns());
+                            report = text;
+                            end = true;
+                            break;
+                        }
+                    }
+                    s.parserBytes = parser.buffered();
+                    s.parserHigh = std::max(s.parserHigh, s.parserBytes);
+                }
+                if (end)
+                {
+                    closeTool(report);
+                }
+            }
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            {
+                closeTool(""); // the tool hung up
+            }
+        }
+        if (fd >= 0 && fd == polled && pr > 0 && (pf[2].revents & POLLOUT) != 0)
+        {
+            // As much of the reply queue as the tool takes now.
+            bool gone = false;
             {
                 std::lock_guard<std::mutex> lock(s.mx);
-                dropped = s.client != fd;
+                for (;;)
+                {
+                    std::size_t size = 0;
+                    const u8* p = s.q.unsent(size);
+                    if (p == nullptr)
+                    {
+                        break;
+                    }
+                    const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n < 0 && errno == EINTR)
+                    {
+                        continue;
+                    }
+                    if (n <= 0)
+                    {
+                        gone = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+                        break;
+                    }
+                    if (s.q.sent((std::size_t)n))
+                    {
+                        const SteadyClock::time_point now = SteadyClock::now();
+                        s.heard = now; // took a whole reply: not idle
+                        s.frontSince = now;
+                    }
+                }
             }
-            if (dropped) // by the game: the tool was too slow
+            if (gone)
             {
-                closeTool();
+                closeTool(""); // the tool went away
             }
         }
         if (pr > 0 && (pf[0].revents & POLLIN) != 0)
@@ -389,70 +580,76 @@ void ReaderMain()
             {
                 int one = 1;
                 ::setsockopt(nfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+                // A small send buffer: what leaves the reply queue is then
+                // about what the tool took, not what the system holds for
+                // it (megabytes on the loopback), so that a tool that does
+                // not read is seen as such.
+                ::setsockopt(nfd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof(kSendBuffer));
                 fd = nfd;
-                heard = SteadyClock::now();
+                const SteadyClock::time_point now = SteadyClock::now();
                 std::lock_guard<std::mutex> lock(s.mx);
-                s.client = fd;
-                s.answered = heard;
+                s.q.open();
+                s.sessions++;
+                s.heard = now;
+                s.answered = now;
                 s.mailUnread = false;
+                s.parserBytes = 0;
+                s.parserHigh = 0;
             }
         }
-        if (fd >= 0 && fd == polled && pr > 0 && (pf[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
-        {
-            u8 buf[16384];
-            const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
-            if (n > 0)
-            {
-                heard = SteadyClock::now();
-                parser.feed(buf, (std::size_t)n);
-                bool refused = false;
-                for (;;)
-                {
-                    Inbound in;
-                    const hio_wire::Result r = parser.next(in.msg, in.error);
-                    if (r == hio_wire::Result::NeedMore)
-                    {
-                        break;
-                    }
-                    in.refused = r == hio_wire::Result::Refused;
-                    std::lock_guard<std::mutex> lock(s.mx);
-                    PushLocked(s, std::move(in));
-                    if (r == hio_wire::Result::Refused)
-                    {
-                        refused = true;
-                        break;
-                    }
-                }
-                if (refused)
-                {
-                    closeTool();
-                }
-            }
-            else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-            {
-                closeTool(); // the tool hung up
-            }
-        }
-        const u32 idleMs = HostGetSettings().hostlinkIdleMs;
-        bool idle = false;
         if (fd >= 0)
         {
-            std::lock_guard<std::mutex> lock(s.mx);
-            const SteadyClock::time_point last = std::max(heard, s.answered);
-            idle = s.pending == 0 && !s.mailUnread && SteadyClock::now() - last > std::chrono::milliseconds(idleMs);
-        }
-        if (idle)
-        {
-            closeTool();
-            char text[128];
-            std::snprintf(text, sizeof(text), "HIO: the host tool sent nothing for %u ms; the connection is closed\n",
-                          idleMs);
-            PushNotice(s, text);
+            // Idleness counts whole messages: a tool that neither sends nor
+            // takes one for the idle time is dropped, unless the game has
+            // not yet got to what it sent.
+            const u32 idleMs = HostGetSettings().hostlinkIdleMs;
+            const SteadyClock::time_point now = SteadyClock::now();
+            const auto idle = std::chrono::milliseconds(idleMs);
+            std::string report;
+            {
+                std::lock_guard<std::mutex> lock(s.mx);
+                const bool gameOwes = s.q.inboxMessages() > 0 || s.mailUnread;
+                if (s.q.replyMessages() > 0)
+                {
+                    // A reply the tool does not take holds the slot however
+                    // much else it sends.
+                    if (now - s.frontSince > idle)
+                    {
+                        std::size_t left = 0;
+                        s.q.unsent(left);
+                        std::snprintf(text, sizeof(text),
+                                      "HIO: the host tool did not take the game's reply (%zu bytes left of it) "
+                                      "within %u ms; the connection is closed\n",
+                                      left, idleMs);
+                        report = text;
+                    }
+                }
+                else if (!gameOwes && now - std::max(s.heard, s.answered) > idle)
+                {
+                    if (parser.buffered() > 0)
+                    {
+                        std::snprintf(text, sizeof(text),
+                                      "HIO: the host tool sent nothing for %u ms but %zu bytes of an unfinished "
+                                      "message; the connection is closed\n",
+                                      idleMs, parser.buffered());
+                    }
+                    else
+                    {
+                        std::snprintf(text, sizeof(text),
+                                      "HIO: the host tool sent nothing for %u ms; the connection is closed\n", idleMs);
+                    }
+                    report = text;
+                }
+            }
+            if (!report.empty())
+            {
+                closeTool(report);
+            }
         }
     }
     if (fd >= 0)
     {
-        closeTool();
+        closeTool("");
     }
 }
 
@@ -506,13 +703,24 @@ bool Start(u32 port)
         ::close(fd);
         return false;
     }
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake < 0)
+    {
+        OSReportError("HIO: cannot open the host link's wake-up (%s)\n", std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
     socklen_t len = sizeof(addr);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     s.failed = false;
     s.listener = fd;
+    s.wake = wake;
     s.port = ntohs(addr.sin_port);
     s.stop = false;
     s.frameSeen = false;
+    s.sessions = 0;
+    s.mailSession = 0;
+    s.mailUnread = false;
     s.lastTraffic = SteadyClock::now();
     s.running = true;
     s.reader = std::thread(ReaderMain);
@@ -531,11 +739,8 @@ void Stop()
     {
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(s.mx);
-        DropClientLocked(s);
-    }
     s.stop = true;
+    Wake(s);
     if (s.reader.joinable())
     {
         s.reader.join(); // closes the tool's socket
@@ -547,8 +752,14 @@ void Stop()
     }
     std::lock_guard<std::mutex> lock(s.mx);
     ::close(s.listener);
+    ::close(s.wake);
     s.listener = -1;
-    s.inbox.clear();
+    s.wake = -1;
+    s.q = hio_link::Queues{};
+    s.notices.clear();
+    s.noticesLost = 0;
+    s.mailSession = 0;
+    s.mailUnread = false;
     s.running = false;
     s.port = 0;
 }
@@ -567,54 +778,67 @@ bool ClientConnected()
 {
     Server& s = Srv();
     std::lock_guard<std::mutex> lock(s.mx);
-    return s.client >= 0;
+    return s.q.session() != 0;
 }
 
 bool Answering()
 {
     Server& s = Srv();
     std::lock_guard<std::mutex> lock(s.mx);
-    return s.client >= 0 && SteadyClock::now() - s.lastTraffic <= FrameAllowance();
+    const SteadyClock::time_point now = SteadyClock::now();
+    return s.q.session() != 0 && now - s.lastTraffic <= FrameAllowance() &&
+           FrameLeftLocked(s, now) > SteadyClock::duration::zero();
 }
 
 void Pump()
 {
     Server& s = Srv();
-    std::deque<Inbound> work;
+    if (!s.running.load())
+    {
+        return;
+    }
+    // The channel thread's reports first.
+    std::deque<std::string> notices;
+    u32 lost = 0;
+    SteadyClock::duration left{};
+    const SteadyClock::time_point start = SteadyClock::now();
     {
         std::lock_guard<std::mutex> lock(s.mx);
-        work.swap(s.inbox);
-        if (!work.empty())
+        notices.swap(s.notices);
+        lost = s.noticesLost;
+        s.noticesLost = 0;
+        left = FrameLeftLocked(s, start);
+    }
+    for (const std::string& n : notices)
+    {
+        OSReportError("%s", n.c_str());
+    }
+    if (lost > 0)
+    {
+        OSReportError("HIO: %u more reports of the host link were left out\n", lost);
+    }
+    // Then the tool's messages, for what is left of the frame's time.
+    bool queued = false;
+    SteadyClock::time_point now = start;
+    while (now - start < left)
+    {
+        hio_wire::Message m;
+        u32 session = 0;
         {
-            s.lastTraffic = SteadyClock::now();
-        }
-        if (s.pending > 0)
-        {
-            s.pending = 0;
-            s.answered = s.lastTraffic;
-        }
-        for (const Inbound& in : work)
-        {
-            if (in.notice.empty() && !in.refused && in.msg.kind == hio_wire::kMail)
+            std::lock_guard<std::mutex> lock(s.mx);
+            if (!s.q.take(m))
+            {
+                break;
+            }
+            session = s.q.session();
+            s.answered = SteadyClock::now();
+            s.lastTraffic = s.answered;
+            if (m.kind == hio_wire::kMail)
             {
                 s.mailUnread = true;
+                s.mailSession = session;
             }
         }
-    }
-    for (Inbound& in : work)
-    {
-        if (!in.notice.empty())
-        {
-            OSReportError("%s", in.notice.c_str());
-            continue;
-        }
-        if (in.refused)
-        {
-            OSReportError("HIO: refused a message from the host link: %s; the connection is closed\n",
-                          in.error.c_str());
-            continue;
-        }
-        const hio_wire::Message& m = in.msg;
         switch (m.kind)
         {
         case hio_wire::kWrite:
@@ -624,16 +848,53 @@ void Pump()
                 std::memcpy(hio_host::Memory() + m.arg, m.payload.data(), m.length);
             }
             break;
-        case hio_wire::kRead:
-            SendToClient(hio_wire::Encode(hio_wire::kRead, m.arg, hio_host::Memory() + m.arg, m.length));
+        case hio_wire::kRead: {
+            std::lock_guard<std::mutex> lock(s.mx);
+            const bool wasEmpty = s.q.replyMessages() == 0;
+            // Room was checked when the request was taken; a connection
+            // that ended meanwhile takes no reply.
+            if (s.q.reply(session, hio_wire::kRead, m.arg, hio_host::Memory() + m.arg, m.length))
+            {
+                queued = true;
+                if (wasEmpty)
+                {
+                    s.frontSince = SteadyClock::now();
+                }
+            }
             break;
+        }
         case hio_wire::kMail:
             hio_host::HostWriteMailbox(m.arg);
             break;
         default:
             break;
         }
+        now = SteadyClock::now();
     }
+    if (queued)
+    {
+        Wake(s);
+    }
+    std::lock_guard<std::mutex> lock(s.mx);
+    FrameLocked(s);
+    s.spent += SteadyClock::now() - start;
+}
+
+bool Wait()
+{
+    Server& s = Srv();
+    {
+        std::lock_guard<std::mutex> lock(s.mx);
+        FrameLocked(s);
+        if (!s.waiting)
+        {
+            s.waiting = true;
+            s.waitStart = SteadyClock::now();
+        }
+    }
+    os_sched::Poll();
+    Pump();
+    return Answering();
 }
 
 void MailTaken()
@@ -645,5 +906,36 @@ void MailTaken()
         s.mailUnread = false;
         s.answered = SteadyClock::now();
     }
+}
+
+bool MailFromCurrentTool()
+{
+    Server& s = Srv();
+    std::lock_guard<std::mutex> lock(s.mx);
+    return s.mailSession != 0 && s.mailSession == s.q.session();
+}
+
+void NewFrame()
+{
+    Server& s = Srv();
+    std::lock_guard<std::mutex> lock(s.mx);
+    s.testGen++;
+}
+
+Stats GetStats()
+{
+    Server& s = Srv();
+    std::lock_guard<std::mutex> lock(s.mx);
+    Stats st;
+    st.inboxMessages = s.q.inboxMessages();
+    st.inboxBytes = s.q.inboxBytes();
+    st.replyMessages = s.q.replyMessages();
+    st.replyBytes = s.q.replyBytes();
+    st.parserBytes = s.parserBytes;
+    st.inboxBytesHigh = s.q.inboxBytesHigh();
+    st.replyBytesHigh = s.q.replyBytesHigh();
+    st.parserBytesHigh = s.parserHigh;
+    st.sessions = s.sessions;
+    return st;
 }
 } // namespace hio_socket

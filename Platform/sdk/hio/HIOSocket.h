@@ -23,13 +23,23 @@
 // shared memory. A message that fails is refused with a report and the
 // connection closed (the stream cannot be trusted after it).
 //
-// The game never waits on the tool for long: what it sends goes out
-// without blocking, and a tool that does not take a whole message within
-// the frame's time for host traffic (hostlink.frame_ms) is dropped, as is
-// one that sends nothing for hostlink.idle_ms.
+// The game never waits on the tool and a tool cannot make it hold more than
+// it bounds: the tool's messages wait in an inbox of fixed size and the
+// game's replies in a reply queue of fixed size (hio_link below); a message
+// that finds the inbox full is refused with a report, and a tool that keeps
+// overrunning it is dropped. The game takes the tool's messages in for at
+// most the frame's time for host traffic (hostlink.frame_ms) a frame, and
+// takes a read only when its reply has room; the channel's own thread sends
+// the replies as fast as the tool takes them. A tool that neither sends nor
+// takes a whole message for hostlink.idle_ms is dropped (bytes of a message
+// that never ends do not count). What a tool left queued goes with its
+// connection: the next tool hears only the replies to its own requests.
 
+#include "HIO.h"
 #include "SDKTypes.h"
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -84,6 +94,76 @@ std::vector<u8> Encode(u32 kind, u32 arg, const void* payload, u32 length);
 std::vector<u8> EncodeHeader(u32 kind, u32 arg, u32 length);
 } // namespace hio_wire
 
+namespace hio_link
+{
+// Bounds of one connection's queues. A read of the whole shared memory, or
+// a write of it, always fits into an empty queue.
+constexpr u32 kInboxMessages = 64;
+constexpr u64 kInboxBytes = 2 * (u64(HIO_HOST_MEMORY_SIZE) + hio_wire::kHeaderSize);
+constexpr u32 kReplyMessages = 64;
+constexpr u64 kReplyBytes = 2 * (u64(HIO_HOST_MEMORY_SIZE) + hio_wire::kHeaderSize);
+// Messages refused for a full inbox before the tool is dropped.
+constexpr u32 kOverrunLimit = 64;
+
+enum class Admit
+{
+    Queued,  // into the inbox
+    Refused, // the inbox is full: the message is dropped
+    Overrun  // refused, and the tool has overrun the inbox kOverrunLimit times
+};
+
+// The tool's inbox and the game's reply queue of the connection being
+// served, without sockets or locks (the server guards it; the fuzz target
+// drives it directly). Each connection has a number; whatever belongs to
+// a connection is forgotten when it ends.
+class Queues
+{
+public:
+    // A new connection (the old one's messages and replies are forgotten);
+    // its number, never 0.
+    u32 open();
+    // The connection ended: its messages and replies go with it.
+    void close();
+    // The connection being served; 0 when none.
+    u32 session() const { return mSession; }
+
+    // A whole message of the tool, into the inbox if it fits.
+    Admit admit(hio_wire::Message&& m);
+    // The game's side: the next message of the tool, unless there is none
+    // or it is a read whose reply has no room in the reply queue yet.
+    bool take(hio_wire::Message& out);
+    // The game's reply for connection `session`: false (nothing queued)
+    // when that connection has ended or the reply queue has no room.
+    bool reply(u32 session, u32 kind, u32 arg, const void* payload, u32 length);
+
+    // The sending side: the bytes to send next (null when none).
+    const u8* unsent(std::size_t& size) const;
+    // `size` of them went out; true when a whole reply has.
+    bool sent(std::size_t size);
+
+    u32 inboxMessages() const { return (u32)mInbox.size(); }
+    u64 inboxBytes() const { return mInboxBytes; }
+    u32 replyMessages() const { return (u32)mReplies.size(); }
+    u64 replyBytes() const { return mReplyBytes; }
+    u32 overruns() const { return mOverruns; }
+    // The most the queues held.
+    u64 inboxBytesHigh() const { return mInboxHigh; }
+    u64 replyBytesHigh() const { return mReplyHigh; }
+
+private:
+    u32 mSession = 0;
+    u32 mLast = 0;
+    std::deque<hio_wire::Message> mInbox;
+    u64 mInboxBytes = 0;
+    std::deque<std::vector<u8>> mReplies;
+    u64 mReplyBytes = 0;
+    std::size_t mFrontSent = 0; // bytes of the front reply already sent
+    u32 mOverruns = 0;
+    u64 mInboxHigh = 0;
+    u64 mReplyHigh = 0;
+};
+} // namespace hio_link
+
 namespace hio_socket
 {
 // Starts listening on 127.0.0.1:port (0: any free port, for tests) and
@@ -96,15 +176,39 @@ bool Running();
 // The port listened on.
 u32 Port();
 bool ClientConnected();
-// True while a tool is connected and has been heard from (or sent to)
-// within the frame's time for host traffic: a wait for it may go on.
+// True while a tool is connected, has been heard from (or answered) within
+// the frame's time for host traffic, and this frame's wait for the host has
+// not used that time up: a wait for it may go on.
 bool Answering();
-// Takes in what the tool sent: memory writes, read replies, mailbox
-// values. Runs in the channel's polling interrupt and in HIOPoll.
+// Takes in what the tool sent (memory writes, read requests, mailbox
+// values) for what is left of the frame's time for host traffic. Runs in
+// the channel's polling interrupt and in HIOPoll.
 void Pump();
+// HIOPoll: lets the tool's traffic in; false when the wait should end.
+bool Wait();
 // The console read its mailbox: a tool's mailbox value it was waiting on
 // has been taken.
 void MailTaken();
+// False when the value in the console's mailbox came from a tool that is
+// no longer connected (it is then no one's request).
+bool MailFromCurrentTool();
+// The frame's account of host traffic starts again (test hook; the game's
+// frames start at each retrace).
+void NewFrame();
+
+struct Stats
+{
+    u32 inboxMessages = 0;
+    u64 inboxBytes = 0;
+    u32 replyMessages = 0;
+    u64 replyBytes = 0;
+    u64 parserBytes = 0; // bytes of an unfinished message held
+    u64 inboxBytesHigh = 0;
+    u64 replyBytesHigh = 0;
+    u64 parserBytesHigh = 0;
+    u32 sessions = 0; // connections served since Start
+};
+Stats GetStats();
 } // namespace hio_socket
 
 #endif

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -362,41 +363,419 @@ bool HungUp(int fd)
 }
 } // namespace
 
-TEST_F(HIOTest, ToolThatDoesNotReadIsDroppedWithinTheFrameAllowance)
+namespace
+{
+// The game's side of a run with a tool: frames, each the channel's traffic
+// and a scheduling point, with the longest frame and what the channel held.
+struct Frames
+{
+    double longest = 0;
+    int count = 0;
+
+    void frame()
+    {
+        const Clock::time_point t = Clock::now();
+        PlatformTest_HIOPumpSocket();
+        PlatformTest_OSStep();
+        longest = std::max(longest, MsSince(t));
+        count++;
+    }
+    // Frames until `done` holds or `ms` pass; true when it held.
+    template <class F>
+    bool until(F done, int ms)
+    {
+        const Clock::time_point t0 = Clock::now();
+        while (MsSince(t0) < ms)
+        {
+            frame();
+            if (done())
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+};
+
+// The connection counts served so far (the tool's way, in these tests, to
+// know it is the one being served).
+u32 Sessions()
+{
+    return PlatformTest_HIOSocketGetStats().sessions;
+}
+
+// Connects as the next tool: true once the channel serves it.
+int ConnectAsNext(u32 port, int receiveBuffer = 0)
+{
+    const u32 before = Sessions();
+    const int fd = ConnectLoopback(port, receiveBuffer);
+    const Clock::time_point t0 = Clock::now();
+    while (fd >= 0 && Sessions() == before && MsSince(t0) < 10000)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (fd >= 0 && Sessions() == before)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The next whole message from the console within `ms`; false when the
+// connection ended or nothing came.
+bool NextMessage(int fd, hio_wire::Parser& p, hio_wire::Message& m, int ms = 10000)
+{
+    std::string err;
+    const Clock::time_point t0 = Clock::now();
+    for (;;)
+    {
+        const hio_wire::Result r = p.next(m, err);
+        if (r == hio_wire::Result::Message)
+        {
+            return true;
+        }
+        if (r == hio_wire::Result::Refused || MsSince(t0) > ms)
+        {
+            return false;
+        }
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 20) > 0)
+        {
+            u8 buf[65536];
+            const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+            if (n <= 0)
+            {
+                return false;
+            }
+            p.feed(buf, (size_t)n);
+        }
+    }
+}
+
+// A tool that sends its own read and must hear exactly its own reply first.
+void ExpectOnlyOwnReplies(u32 port, Frames& frames)
+{
+    const u8 mine[5] = {0x51, 0x52, 0x53, 0x54, 0x55};
+    ASSERT_TRUE(HIOWrite(0x7000, mine, 5));
+    std::atomic<bool> done{false};
+    std::vector<hio_wire::Message> got;
+    std::thread tool([&] {
+        const int fd = ConnectAsNext(port);
+        if (fd >= 0)
+        {
+            hio_wire::Parser p(hio_wire::Side::Tool);
+            for (u32 len : {5u, 3u})
+            {
+                Send(fd, hio_wire::EncodeHeader(hio_wire::kRead, 0x7000, len));
+                hio_wire::Message m;
+                if (!NextMessage(fd, p, m))
+                {
+                    break;
+                }
+                got.push_back(m);
+            }
+            ::close(fd);
+        }
+        done = true;
+    });
+    frames.until([&] { return done.load(); }, 30000);
+    tool.join();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, hio_wire::kRead);
+    EXPECT_EQ(got[0].arg, 0x7000u);
+    EXPECT_EQ(got[0].payload, (std::vector<u8>{0x51, 0x52, 0x53, 0x54, 0x55}));
+    EXPECT_EQ(got[1].kind, hio_wire::kRead);
+    EXPECT_EQ(got[1].payload, (std::vector<u8>{0x51, 0x52, 0x53}));
+}
+
+// Nothing the channel held went past its bounds.
+void ExpectWithinBounds()
+{
+    const PlatformTest_HIOSocketStats st = PlatformTest_HIOSocketGetStats();
+    EXPECT_LE(st.inboxBytesHigh, hio_link::kInboxBytes);
+    EXPECT_LE(st.replyBytesHigh, hio_link::kReplyBytes);
+    EXPECT_LE(st.parserBytesHigh, u64(HIO_HOST_MEMORY_SIZE) + 2 * hio_wire::kHeaderSize + 16384);
+}
+
+// A frame's host work stays inside the frame's time (20 ms here); the
+// bound leaves room for a busy machine, far below what the patterns cost
+// a game that does not bound its host work (seconds).
+constexpr double kFrameBoundMs = 250.0;
+} // namespace
+
+// A tool asks for the whole shared memory four times and never reads: the
+// game queues what fits, is never held by it, and drops the tool once it
+// has left a reply untaken for the idle time.
+TEST_F(HIOTest, ToolThatDoesNotReadNeverHoldsAFrameAndIsDropped)
 {
     HostEditSettings().hostlinkFrameMs = 20;
+    HostEditSettings().hostlinkIdleMs = 300;
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
     ASSERT_TRUE(HIOInit(0, MailA));
     const int fd = ConnectLoopback(port, 4096);
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
-
-    // Asks for the whole shared memory, four times, and never reads.
+    Frames frames;
+    ASSERT_TRUE(frames.until([] { return PlatformTest_HIOSocketClientConnected(); }, 10000));
     for (int i = 0; i < 4; i++)
     {
         Send(fd, hio_wire::EncodeHeader(hio_wire::kRead, 0, HIO_HOST_MEMORY_SIZE));
     }
     PlatformTest_OSReportCaptureBegin();
-    double longest = 0;
     const Clock::time_point t0 = Clock::now();
-    const bool dropped = PumpUntil([&] {
-        const Clock::time_point p = Clock::now();
-        PlatformTest_HIOPumpSocket();
-        longest = std::max(longest, MsSince(p));
-        return !PlatformTest_HIOSocketClientConnected();
-    });
-    const double total = MsSince(t0);
+    const bool dropped = frames.until([] { return !PlatformTest_HIOSocketClientConnected(); }, 20000);
+    const double took = MsSince(t0);
+    frames.frame(); // takes in the channel's report
     const std::string out = PlatformTest_OSReportCaptureEnd();
     EXPECT_TRUE(dropped);
-    // One frame's allowance (20 ms) and scheduling slack; a blocking send
-    // would sit here for seconds.
-    EXPECT_LT(longest, 250.0);
-    EXPECT_LT(total, 1000.0);
-    EXPECT_NE(out.find("did not take"), std::string::npos) << out;
+    EXPECT_GE(took, 250.0); // not before the idle time
+    EXPECT_LT(frames.longest, kFrameBoundMs);
+    EXPECT_NE(out.find("did not take the game's reply"), std::string::npos) << out;
     EXPECT_FALSE(HIOWriteMailbox(1)); // no tool to take it
     EXPECT_TRUE(HungUp(fd));
     ::close(fd);
+    ExpectWithinBounds();
+}
+
+// A tool sends mailbox messages as fast as the socket takes them and never
+// reads: the inbox holds its bound, the messages beyond it are refused with
+// a report, the tool is dropped for overrunning, the frames keep their pace,
+// and the next tool hears only its own replies.
+TEST_F(HIOTest, FloodingToolIsRefusedThenDroppedAndTheFramesKeepTheirPace)
+{
+    HostEditSettings().hostlinkFrameMs = 20;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    PlatformTest_OSReportCaptureBegin();
+    std::atomic<bool> done{false};
+    std::atomic<u64> sent{0};
+    std::thread tool([&] {
+        const int fd = ConnectAsNext(port);
+        std::vector<u8> batch;
+        for (u32 i = 0; i < 1000; i++)
+        {
+            const std::vector<u8> m = hio_wire::EncodeHeader(hio_wire::kMail, 1000 + i, 0);
+            batch.insert(batch.end(), m.begin(), m.end());
+        }
+        // At most 20 million messages or 20 s, until the game hangs up.
+        const Clock::time_point t0 = Clock::now();
+        while (fd >= 0 && sent < 20000000 && MsSince(t0) < 20000)
+        {
+            if (::send(fd, batch.data(), batch.size(), MSG_NOSIGNAL) <= 0)
+            {
+                break;
+            }
+            sent += 1000;
+        }
+        if (fd >= 0)
+        {
+            ::close(fd);
+        }
+        done = true;
+    });
+    Frames frames;
+    frames.until([&] { return done.load(); }, 40000);
+    tool.join();
+    frames.frame();
+    const std::string out = PlatformTest_OSReportCaptureEnd();
+    EXPECT_LT(sent.load(), 20000000u) << "the flooding tool was never dropped";
+    EXPECT_NE(out.find("inbox is full"), std::string::npos) << out;
+    EXPECT_NE(out.find("keeps overrunning the inbox"), std::string::npos) << out;
+    EXPECT_LT(frames.longest, kFrameBoundMs);
+    ExpectWithinBounds();
+    EXPECT_LE(PlatformTest_HIOSocketGetStats().inboxBytesHigh, u64(hio_link::kInboxMessages) * hio_wire::kHeaderSize);
+    ExpectOnlyOwnReplies(port, frames);
+}
+
+// A tool asks for reads of the whole shared memory, takes 64 KB of the
+// replies and reconnects at once, five times: what it left queued goes
+// with each connection, the game builds no replies for it, and the next
+// tool hears only its own.
+TEST_F(HIOTest, ReconnectingToolLeavesNoRequestsOrRepliesBehind)
+{
+    HostEditSettings().hostlinkFrameMs = 20;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    std::atomic<bool> done{false};
+    std::atomic<int> rounds{0};
+    std::atomic<u64> taken{0};
+    std::thread tool([&] {
+        for (int round = 0; round < 5; round++)
+        {
+            const int fd = ConnectAsNext(port);
+            if (fd < 0)
+            {
+                break;
+            }
+            for (int i = 0; i < 32; i++)
+            {
+                Send(fd, hio_wire::EncodeHeader(hio_wire::kRead, 0, HIO_HOST_MEMORY_SIZE));
+            }
+            bool hungUp = false;
+            u64 got = 0;
+            const Clock::time_point t0 = Clock::now();
+            while (got < 65536 && !hungUp && MsSince(t0) < 10000)
+            {
+                pollfd pf{fd, POLLIN, 0};
+                if (::poll(&pf, 1, 20) > 0)
+                {
+                    u8 b[8192];
+                    const ssize_t n = ::recv(fd, b, std::min<u64>(sizeof(b), 65536 - got), 0);
+                    hungUp = n <= 0;
+                    got += n > 0 ? (u64)n : 0;
+                }
+            }
+            taken += got;
+            ::close(fd);
+            rounds++;
+        }
+        done = true;
+    });
+    Frames frames;
+    frames.until([&] { return done.load(); }, 60000);
+    tool.join();
+    EXPECT_EQ(rounds.load(), 5);
+    EXPECT_EQ(taken.load(), 5u * 65536u);
+    EXPECT_LT(frames.longest, kFrameBoundMs);
+    ExpectWithinBounds();
+    ExpectOnlyOwnReplies(port, frames);
+    // Nothing of the tools stays queued.
+    frames.until([] { return !PlatformTest_HIOSocketClientConnected(); }, 10000);
+    const PlatformTest_HIOSocketStats st = PlatformTest_HIOSocketGetStats();
+    EXPECT_EQ(st.inboxBytes + st.replyBytes, 0u);
+}
+
+// A tool asks for 2,000 reads and leaves without reading: the next tool
+// hears none of those replies, only its own, framed.
+TEST_F(HIOTest, RepliesToAToolThatLeftNeverReachTheNextTool)
+{
+    HostEditSettings().hostlinkFrameMs = 20;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    std::atomic<bool> done{false};
+    std::thread tool([&] {
+        const int fd = ConnectAsNext(port);
+        if (fd >= 0)
+        {
+            std::vector<u8> reads;
+            for (int i = 0; i < 2000; i++)
+            {
+                const std::vector<u8> m = hio_wire::EncodeHeader(hio_wire::kRead, 0x100, 0x1000 + i);
+                reads.insert(reads.end(), m.begin(), m.end());
+            }
+            (void)::send(fd, reads.data(), reads.size(), MSG_NOSIGNAL);
+            ::close(fd);
+        }
+        done = true;
+    });
+    Frames frames;
+    frames.until([&] { return done.load(); }, 30000);
+    tool.join();
+    EXPECT_LT(frames.longest, kFrameBoundMs);
+    ExpectOnlyOwnReplies(port, frames);
+    ExpectWithinBounds();
+}
+
+// A tool that drips one byte every 100 ms never completes a message: it is
+// dropped after the idle time and does not hold the one tool slot.
+TEST_F(HIOTest, DrippingToolIsDroppedAfterTheIdleTime)
+{
+    HostEditSettings().hostlinkIdleMs = 300;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    PlatformTest_OSReportCaptureBegin();
+    std::atomic<bool> done{false};
+    std::atomic<int> dripped{0};
+    std::atomic<bool> dropped{false};
+    double heldMs = 0;
+    std::thread tool([&] {
+        const Clock::time_point connected = Clock::now(); // before the channel accepts
+        const int fd = ConnectAsNext(port);
+        const std::vector<u8> write = hio_wire::Encode(hio_wire::kWrite, 0x100, std::string(64, 'd').data(), 64);
+        // 60 bytes: six seconds, twenty idle times.
+        for (int i = 0; fd >= 0 && i < 60 && !dropped; i++)
+        {
+            pollfd pf{fd, POLLIN, 0};
+            u8 b[16];
+            if (::poll(&pf, 1, 100) > 0 && ::recv(fd, b, sizeof(b), 0) <= 0)
+            {
+                dropped = true;
+                break;
+            }
+            if (::send(fd, &write[(size_t)i], 1, MSG_NOSIGNAL) != 1)
+            {
+                dropped = true;
+                break;
+            }
+            dripped++;
+        }
+        heldMs = MsSince(connected);
+        if (fd >= 0)
+        {
+            ::close(fd);
+        }
+        done = true;
+    });
+    Frames frames;
+    frames.until([&] { return done.load(); }, 30000);
+    tool.join();
+    frames.frame();
+    const std::string out = PlatformTest_OSReportCaptureEnd();
+    EXPECT_TRUE(dropped.load()) << "the dripping tool held the slot for all its " << dripped.load() << " bytes";
+    EXPECT_GE(heldMs, 300.0); // not before the idle time
+    EXPECT_NE(out.find("sent nothing for 300 ms but"), std::string::npos) << out;
+    ExpectOnlyOwnReplies(port, frames);
+}
+
+// A tool that keeps answering at once cannot keep a frame waiting on it:
+// the frame's waits end once they used up the frame's time for host
+// traffic.
+TEST_F(HIOTest, AChattyToolCannotHoldAFramesWait)
+{
+    HostEditSettings().hostlinkFrameMs = 20;
+    const u32 port = PlatformTest_HIOStartSocket();
+    ASSERT_NE(port, 0u);
+    ASSERT_TRUE(HIOInit(0, MailA));
+    const int fd = ConnectLoopback(port);
+    ASSERT_GE(fd, 0);
+    Frames frames;
+    ASSERT_TRUE(frames.until([] { return PlatformTest_HIOSocketClientConnected(); }, 10000));
+    std::atomic<bool> stop{false};
+    std::thread tool([&] {
+        // A mailbox value every millisecond for at most 20 s.
+        const Clock::time_point t0 = Clock::now();
+        while (!stop && MsSince(t0) < 20000)
+        {
+            if (::send(fd, hio_wire::EncodeHeader(hio_wire::kMail, 20, 0).data(), hio_wire::kHeaderSize,
+                       MSG_NOSIGNAL) <= 0)
+            {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    g_mailA = 0;
+    ASSERT_TRUE(frames.until([] { return g_mailA > 0; }, 10000));
+    // One frame's wait, as the screenshot service waits for its next request.
+    frames.frame();
+    const Clock::time_point t0 = Clock::now();
+    int polls = 0;
+    while (HIOPoll() && MsSince(t0) < 20000)
+    {
+        polls++;
+    }
+    const double waited = MsSince(t0);
+    stop = true;
+    tool.join();
+    ::close(fd);
+    EXPECT_GT(polls, 0);
+    EXPECT_LT(waited, kFrameBoundMs);
 }
 
 TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)

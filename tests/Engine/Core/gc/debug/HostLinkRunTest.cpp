@@ -4,9 +4,15 @@
 // whole shared memory and reads a byte at a time, a second one that arrives
 // while the first is served, and one that connects and says nothing. The
 // run must keep its pace, the slow and the idle tool must be dropped, the
-// second refused, and a well-behaved tool served afterwards. Also: the host
-// tool's report of a refusal, and the screenshot service's in-frame wait
-// for a tool that went silent.
+// second refused, and a well-behaved tool served afterwards. Then the
+// patterns that once stalled the game or grew its memory without bound: a
+// tool that floods mailbox values and never reads, one that asks for whole
+// reads, takes 64 KB and reconnects at once, one that leaves 2,000 reads
+// behind (the next tool must hear only its own replies), and one that
+// drips a byte every 100 ms. The run keeps its pace and its peak memory
+// stays near that of the run without tools. Also: the host tool's report
+// of a refusal, and the screenshot service's in-frame wait for a tool that
+// went silent.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -112,6 +118,29 @@ void MarkerView(const char* step)
     }
 }
 
+// A connection the channel serves (a refused one is tried again, as a
+// tool does while the channel still sees its previous connection); -1 at
+// the deadline.
+int ServedTool(u32 port, Clock::time_point deadline)
+{
+    while (Clock::now() < deadline)
+    {
+        const int fd = ConnectLoopback(port, 0);
+        if (fd < 0)
+        {
+            continue;
+        }
+        // A refusal comes at once; a served tool hears nothing.
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 100) == 0)
+        {
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
 void Tools(u32 port)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kToolDeadlineMs);
@@ -179,6 +208,113 @@ void Tools(u32 port)
     const std::vector<u8> note = ReadSome(good, hio_wire::kHeaderSize, 64, 0, deadline, hungUp);
     Say(note == hio_wire::EncodeHeader(hio_wire::kNote, 20, 0) ? "ping answered" : "ping not answered");
     ::close(good);
+
+    // The flood: mailbox values as fast as the socket takes them, never a
+    // read, at most 20 million of them.
+    const int flood = ServedTool(port, deadline);
+    std::vector<u8> batch;
+    for (u32 i = 0; i < 1000; i++)
+    {
+        const std::vector<u8> m = hio_wire::EncodeHeader(hio_wire::kMail, 30 + i % 5, 0);
+        batch.insert(batch.end(), m.begin(), m.end());
+    }
+    u64 flooded = 0;
+    while (flood >= 0 && flooded < 20000000 && Clock::now() < deadline &&
+           ::send(flood, batch.data(), batch.size(), MSG_NOSIGNAL) > 0)
+    {
+        flooded += 1000;
+    }
+    Say(flooded < 20000000 && Clock::now() < deadline ? "flooding tool dropped" : "flooding tool not dropped");
+    if (flood >= 0)
+    {
+        ::close(flood);
+    }
+
+    // Whole reads, 64 KB of the replies taken, reconnect at once; five times.
+    int rounds = 0;
+    for (int round = 0; round < 5; round++)
+    {
+        const int fd = ServedTool(port, deadline);
+        if (fd < 0)
+        {
+            break;
+        }
+        for (int i = 0; i < 32; i++)
+        {
+            SendAll(fd, hio_wire::EncodeHeader(hio_wire::kRead, 0, HIO_HOST_MEMORY_SIZE));
+        }
+        if (ReadSome(fd, 65536, 65536, 0, deadline, hungUp).size() == 65536)
+        {
+            rounds++;
+        }
+        ::close(fd);
+    }
+    Say(rounds == 5 ? "reconnecting tool served" : "reconnecting tool not served");
+
+    // 2,000 reads left behind.
+    const int leaver = ServedTool(port, deadline);
+    std::vector<u8> reads;
+    for (u32 i = 0; i < 2000; i++)
+    {
+        const std::vector<u8> m = hio_wire::EncodeHeader(hio_wire::kRead, 0x100, 0x1000 + i);
+        reads.insert(reads.end(), m.begin(), m.end());
+    }
+    if (leaver >= 0)
+    {
+        SendAll(leaver, reads);
+        ::close(leaver);
+    }
+
+    // The next tool hears only its own reply: a read of 7 bytes at 0x40.
+    const int next = ServedTool(port, deadline);
+    if (next >= 0)
+    {
+        SendAll(next, hio_wire::EncodeHeader(hio_wire::kRead, 0x40, 7));
+        const std::vector<u8> head = ReadSome(next, hio_wire::kHeaderSize, hio_wire::kHeaderSize, 0, deadline, hungUp);
+        Say(head == hio_wire::EncodeHeader(hio_wire::kRead, 0x40, 7) ? "next tool heard its own reply"
+                                                                      : "next tool heard another reply");
+        ::close(next);
+    }
+
+    // A byte every 100 ms of a message that never ends: dropped after the
+    // idle time (500 ms), long before its 60 bytes run out.
+    const int drip = ServedTool(port, deadline);
+    const std::vector<u8> write = hio_wire::Encode(hio_wire::kWrite, 0x100, std::string(64, 'd').data(), 64);
+    bool dripDropped = false;
+    for (size_t i = 0; drip >= 0 && i < 60 && !dripDropped && Clock::now() < deadline; i++)
+    {
+        pollfd pf{drip, POLLIN, 0};
+        u8 b[16];
+        dripDropped = (::poll(&pf, 1, 100) > 0 && ::recv(drip, b, sizeof(b), 0) <= 0) ||
+                      ::send(drip, &write[i], 1, MSG_NOSIGNAL) != 1;
+    }
+    Say(dripDropped ? "dripping tool dropped" : "dripping tool not dropped");
+    if (drip >= 0)
+    {
+        ::close(drip);
+    }
+    Say("done");
+}
+
+// The child's peak resident memory, printed as it ends.
+void PrintPeakMemory(int)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmHWM:", 0) == 0)
+        {
+            std::printf("peak memory: %ld kB\n", std::strtol(line.c_str() + 6, nullptr, 10));
+        }
+    }
+    std::fflush(stdout);
+}
+
+long PeakMemoryKB(const std::string& out)
+{
+    const size_t at = out.find("peak memory: ");
+    return at == std::string::npos ? -1 : std::strtol(out.c_str() + at + 13, nullptr, 10);
 }
 
 // The tools' and the host channel's lines of a run's output, to tell a
@@ -250,6 +386,7 @@ TEST(HostLinkRunChild, Run)
     xFXHighDynamicRangeGetTuning().render = false;
     no_shadows = 1;
     StartProgramHost(s);
+    PlatformTest_OSSetTerminateHook(PrintPeakMemory);
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
     if (std::strcmp(mode, "tools") == 0)
@@ -270,9 +407,9 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     // against it, on a machine however busy. Sanitizer builds run too slowly
     // for any time bound, so they make only the run with tools.
     double plainMs = 0.0;
+    std::string plainOut;
     if (!kSanitized)
     {
-        std::string plainOut;
         plainMs = TimedChild("plain", plainOut);
         ASSERT_NE(plainOut.find("exit 0"), std::string::npos) << plainOut.substr(0, 4000);
     }
@@ -280,8 +417,12 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     const double ms = TimedChild("tools", out);
     ASSERT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
     for (const char* line : {"tool: second tool refused", "tool: slow tool dropped", "tool: idle tool dropped",
-                             "tool: ping answered", "HIO: refused a second host tool",
-                             "HIO: the host tool did not take", "HIO: the host tool sent nothing for 500 ms"})
+                             "tool: ping answered", "tool: flooding tool dropped", "tool: reconnecting tool served",
+                             "tool: next tool heard its own reply", "tool: dripping tool dropped", "tool: done",
+                             "HIO: refused a second host tool", "HIO: the host tool did not take",
+                             "HIO: the host tool sent nothing for 500 ms", "HIO: the host link's inbox is full",
+                             "HIO: the host tool keeps overrunning the inbox",
+                             "HIO: the host tool sent nothing for 500 ms but"})
     {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\nwhat the tools and the channel said:\n"
                                                      << LinkLines(out);
@@ -293,6 +434,14 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     if (!kSanitized)
     {
         EXPECT_LT(ms, plainMs + 10000.0) << "without tools " << plainMs << " ms";
+        // The channel holds a few megabytes for a tool at most (its two
+        // queues and one unfinished message); the patterns above once
+        // grew it by gigabytes.
+        const long plainKB = PeakMemoryKB(plainOut);
+        const long toolsKB = PeakMemoryKB(out);
+        ASSERT_GT(plainKB, 0) << plainOut.substr(0, 2000);
+        ASSERT_GT(toolsKB, 0);
+        EXPECT_LT(toolsKB, plainKB + 64 * 1024) << "without tools " << plainKB << " kB";
     }
 }
 
