@@ -91,6 +91,13 @@ function(game_add_engine)
     list(FILTER platform_dirs EXCLUDE REGEX "/Platform/remote")
   endif()
   add_library(platform STATIC ${platform_srcs})
+  # The software GPU's pixel loops are most of a whole-program run: under
+  # the sanitizers they are optimised further, so that those runs keep
+  # their checks and take less time.
+  if(GAME_SANITIZE)
+    file(GLOB gx_srcs CONFIGURE_DEPENDS "${root}/Platform/sdk/gx/*.cpp")
+    set_source_files_properties(${gx_srcs} PROPERTIES COMPILE_OPTIONS -O2)
+  endif()
   target_include_directories(platform PUBLIC ${platform_dirs})
   target_link_libraries(platform PUBLIC game_config Threads::Threads)
   target_link_libraries(platform PRIVATE game_engine_flags)
