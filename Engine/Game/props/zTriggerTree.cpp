@@ -69,6 +69,21 @@ bool Usable(const zEntTrigger* t)
     return t != nullptr && t->valid && t->frame != nullptr && t->subType == eEntTriggerTypeBox;
 }
 
+// Farther out than any level reaches: such coordinates come only from a
+// damaged asset, and the tree's cell arithmetic would overflow on them.
+constexpr f32 kWorldLimit = 1.0e6f;
+
+bool Sane(f32 v)
+{
+    return std::isfinite(v) && v <= kWorldLimit && v >= -kWorldLimit;
+}
+
+bool Sane(const xBox& b)
+{
+    return Sane(b.lower.x) && Sane(b.lower.y) && Sane(b.lower.z) && Sane(b.upper.x) && Sane(b.upper.y) &&
+           Sane(b.upper.z);
+}
+
 const xScene* CurrentScene()
 {
     return globals.sceneCur != nullptr ? zSceneGetBase(globals.sceneCur) : nullptr;
@@ -125,7 +140,7 @@ void zSpecialTriggersTree::SceneEnter()
     // the world geometry.
     xBox area{};
     bool have = false;
-    if (const xBox* ents = xEntGetAllEntsBox())
+    if (const xBox* ents = xEntGetAllEntsBox(); ents != nullptr && Sane(*ents))
     {
         Merge(area, have, *ents);
     }
@@ -134,7 +149,7 @@ void zSpecialTriggersTree::SceneEnter()
     for (s32 i = 0; i < used; i++)
     {
         zEntTrigger* t = SpecialAt(*sc, i);
-        if (Usable(t))
+        if (Usable(t) && Sane(WorldBox(*t)) && Sane(t->triggerBox))
         {
             Merge(area, have, t->triggerBox);
             Merge(area, have, WorldBox(*t));
@@ -145,13 +160,18 @@ void zSpecialTriggersTree::SceneEnter()
     {
         for (s32 i = 0; i < sc->env->geom->jsp_count; i++)
         {
-            Merge(area, have, sc->env->geom->jsp_bound[i]);
+            if (Sane(sc->env->geom->jsp_bound[i]))
+            {
+                Merge(area, have, sc->env->geom->jsp_bound[i]);
+            }
         }
     }
     if (!have)
     {
         area = xBox{{1, 1, 1}, {-1, -1, -1}};
     }
+    // A flat volume has a size of 0; the tree's cells need some width.
+    smallest = smallest > 0.001f ? smallest : 0.001f;
     SpecialTriggersTree.create(area.lower.x - largest, area.lower.z - largest, area.upper.x + largest,
                                area.upper.z + largest, smallest, largest, count + 40);
     for (s32 i = 0; i < used; i++)
@@ -169,6 +189,12 @@ void zSpecialTriggersTree::SceneEnter()
             continue;
         }
         const xBox b = WorldBox(*t);
+        if (!Sane(b) || !Sane(t->triggerBox))
+        {
+            OSReport("Special trigger 0x%08X (%s) lies beyond the world; it is left out\n", t->id,
+                     zSceneGetName(t));
+            continue;
+        }
         SpecialTriggersTree.insert(t, eSpecialVolumesMask, b.lower.x, b.lower.z, b.upper.x, b.upper.z);
     }
     sBuiltFor = sc;
@@ -196,6 +222,11 @@ s32 zSpecialTriggersTree::IntersectingSphere(const xVec3& centre, f32 radius, u1
     {
         return 0;
     }
+    if (!Sane(centre.x) || !Sane(centre.z) || !std::isfinite(radius))
+    {
+        return 0;
+    }
+    radius = radius < kWorldLimit ? radius : kWorldLimit;
     xSpacePartitionTree2D::entry_data* entries[MAX_NEARBY_TRIGGERS];
     const s32 n = SpecialTriggersTree.intersect_circle(entries, MAX_NEARBY_TRIGGERS, centre.x, centre.z, radius);
     const xSphere sphere{centre, radius};
