@@ -172,8 +172,14 @@ void zSpecialTriggersTree::SceneEnter()
     }
     // A flat volume has a size of 0; the tree's cells need some width.
     smallest = smallest > 0.001f ? smallest : 0.001f;
+    // Room for the volumes and 40 more. The tree's cell and node pools are
+    // sized from its capacity, and small volumes spread over a large area
+    // split a chain of cells each, so the tree gets eight times that room
+    // (its pools stay addressable by 16-bit indices).
+    const s32 room = (count + 40) * 8;
     SpecialTriggersTree.create(area.lower.x - largest, area.lower.z - largest, area.upper.x + largest,
-                               area.upper.z + largest, smallest, largest, count + 40);
+                               area.upper.z + largest, smallest, largest,
+                               room < xSpacePartitionTree2D::MAX_CAPACITY ? room : xSpacePartitionTree2D::MAX_CAPACITY);
     for (s32 i = 0; i < used; i++)
     {
         zEntTrigger* t = SpecialAt(*sc, i);
@@ -195,7 +201,13 @@ void zSpecialTriggersTree::SceneEnter()
                      zSceneGetName(t));
             continue;
         }
-        SpecialTriggersTree.insert(t, eSpecialVolumesMask, b.lower.x, b.lower.z, b.upper.x, b.upper.z);
+        xSpacePartitionTree2D::entry_data* e =
+            SpecialTriggersTree.insert(t, eSpecialVolumesMask, b.lower.x, b.lower.z, b.upper.x, b.upper.z);
+        if (e == nullptr || e->owner_size == 0)
+        {
+            OSReport("Special trigger 0x%08X (%s) finds no room in the tree; no query finds it\n", t->id,
+                     zSceneGetName(t));
+        }
     }
     sBuiltFor = sc;
 }

@@ -111,18 +111,27 @@ TEST_F(SpecialVolumes, ResultsAndVolumesAreCapped)
     {
         Add({0, 0, 0}, {2, 2, 2}, eNPCDeathVolume);
     }
-    // Then volumes in a row up to 449 in all: the last is never found.
+    // Then small volumes spread over a wide area up to 449 in all: every
+    // one but the last is found.
+    auto at = [](int i) { return xVec3{f32(20 * (i % 20)), 1, f32(20 * (i / 20))}; };
     for (int i = 60; i < 449; i++)
     {
-        Add({f32(4 * i), 0, 0}, {f32(4 * i + 2), 2, 2}, eNPCDeathVolume);
+        const xVec3 c = at(i);
+        Add({c.x - 0.5f, 0, c.z - 0.5f}, {c.x + 0.5f, 2, c.z + 0.5f}, eNPCDeathVolume);
     }
     const std::string out = Printed([&] { Build(); });
     EXPECT_NE(out.find("There are too many Special Triggers triggers. Current maximum is 448. Only the first 448"),
               std::string::npos)
         << out;
+    EXPECT_EQ(Count(out, "finds no room"), 0u) << out;
     EXPECT_EQ(Query({1, 1, 1}, 0.5f, eNPCDeathVolume, 0, 60), 48);
-    EXPECT_EQ(Query({4 * 447 + 1, 1, 1}, 0.5f, eNPCDeathVolume, 0), 1);
-    EXPECT_EQ(Query({4 * 448 + 1, 1, 1}, 0.5f, eNPCDeathVolume, 0), 0);
+    int found = 0;
+    for (int i = 60; i < 448; i++)
+    {
+        found += Query(at(i), 0.2f, eNPCDeathVolume, 0);
+    }
+    EXPECT_EQ(found, 448 - 60);
+    EXPECT_EQ(Query(at(448), 0.2f, eNPCDeathVolume, 0), 0);
 }
 
 TEST_F(SpecialVolumes, HeightBandsAndVolumesThatAreNotBoxes)
