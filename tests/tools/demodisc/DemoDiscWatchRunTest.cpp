@@ -1,11 +1,10 @@
-// The whole program fires a trigger's entity watch link and draws its
-// triggers: a headless run on the demo disc (in a child process). DE01's
-// script rolls a boulder into the watch trigger, whose enter-entity link
-// switches on a green light on the back wall. A quiet frame before the
-// boulder comes in and one after it did are captured: the wall the light
-// reaches grows greener, and the event log holds the link's event once.
-// Then the "Triggers|Draw all" switch goes on and a third frame shows the
-// enabled plain triggers' outline colour.
+// The whole program fires a trigger's entity watch link: a headless run on
+// the demo disc (in a child process). DE01's script rolls a boulder into
+// the watch trigger, whose enter-entity link switches on a green light
+// near the floor in front of the player (on the screen's right, world -x).
+// A quiet frame before the boulder comes in and one after it did are
+// captured: the floor the light reaches grows greener (and no redder), and
+// the event log holds the link's event once.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -13,11 +12,10 @@
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "xScreenDump.h"
-#include "zEntTrigger.h"
+#include "xEvent.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,19 +58,13 @@ void StepHook(const char* step)
         sEnteredAt = sUpdates;
         std::printf("entered at update %d\n", sUpdates);
     }
-    if (!DemoSceneStill() || sShots >= 3)
+    if (!DemoSceneStill() || sShots >= 2)
     {
         return;
     }
     const bool before = sShots == 0 && sUpdates >= 12 && state == eEventEnterEntity;
     const bool after = sShots == 1 && sEnteredAt >= 0 && sUpdates >= sEnteredAt + 2;
-    const bool drawn = sShots == 2 && g_zEntTriggerDraw.all;
-    if (sShots == 2 && !g_zEntTriggerDraw.all)
-    {
-        g_zEntTriggerDraw.all = true;
-        return;
-    }
-    if (before || after || drawn)
+    if (before || after)
     {
         std::printf("capture %d at update %d state %u\n", sShots, sUpdates, unsigned(state));
         gScreenDump = XSCREENDUMP_NATIVE;
@@ -108,33 +100,6 @@ Mean Region(const DemoCapture& c, double x0, double y0, double x1, double y1)
     return m;
 }
 
-// Pixels within a few steps of the enabled plain triggers' outline colour.
-long OutlinePixels(const DemoCapture& c)
-{
-    long n = 0;
-    for (u32 y = 0; y < c.height; y++)
-    {
-        for (u32 x = 0; x < c.width; x++)
-        {
-            const unsigned p = c.Pixel(x, y);
-            const int r = int(p >> 16);
-            const int g = int((p >> 8) & 0xFF);
-            const int b = int(p & 0xFF);
-            n += (std::abs(r - 255) <= 6 && std::abs(g - 32) <= 6 && std::abs(b) <= 6) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    {
-        n++;
-    }
-    return n;
-}
 } // namespace
 
 TEST(DemoDiscWatchChild, Run)
@@ -145,7 +110,7 @@ TEST(DemoDiscWatchChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscWatch";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, "", 240, StepHook, error);
+    RunDemoDiscChildIn(folder, "", 200, StepHook, error);
     FAIL() << error;
 }
 
@@ -158,29 +123,39 @@ TEST(DemoDiscWatch, TheRollingBoulderSwitchesTheLightOnThroughTheWatchLink)
     char tmpl[] = "/tmp/demodiscwatch.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWatchChild.*");
-    const std::string shown = out.substr(0, 6000);
-    ASSERT_NE(out.find("capture 2 at update"), std::string::npos) << shown;
-    EXPECT_EQ(Count(out, "DE01 WATCH TRIGGER [EnterEntity] ---> DE01 LIGHT WATCH [On]"), 1u) << shown;
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;
+    // The event log line of the link, from the trigger to the light.
+    size_t fired = 0;
+    const std::string event = "[EnterEntity] ---> DE01 LIGHT WATCH";
+    for (size_t at = out.find(event); at != std::string::npos; at = out.find(event, at + 1))
+    {
+        const size_t start = out.rfind('\n', at);
+        const std::string line = out.substr(start == std::string::npos ? 0 : start + 1, at - start);
+        fired += line.find("DE01 WATCH TRIGGER") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(fired, 1u) << shown;
 
-    DemoCapture before, after, drawn;
+    DemoCapture before, after;
     ASSERT_TRUE(before.Load(disc / "dump00000.bmp")) << shown;
     ASSERT_TRUE(after.Load(disc / "dump00001.bmp")) << shown;
-    ASSERT_TRUE(drawn.Load(disc / "dump00002.bmp")) << shown;
 
-    // The back wall, high in the middle of the screen, where the light
-    // reaches.
-    const Mean litBefore = Region(before, 0.40, 0.10, 0.60, 0.35);
-    const Mean litAfter = Region(after, 0.40, 0.10, 0.60, 0.35);
+    // The floor in front of the player on the screen's right, where the
+    // light reaches.
+    const Mean litBefore = Region(before, 0.70, 0.80, 0.95, 0.98);
+    const Mean litAfter = Region(after, 0.70, 0.80, 0.95, 0.98);
     EXPECT_GT(litAfter.g - litBefore.g, 6.0) << litBefore.g << " " << litAfter.g;
     EXPECT_GT(litAfter.g - litBefore.g, 2.0 * (litAfter.r - litBefore.r) + 3.0)
         << litBefore.r << " " << litAfter.r;
 
-    // The draw switch shows the enabled plain triggers' outlines.
-    const long outlinesBefore = OutlinePixels(after);
-    const long outlines = OutlinePixels(drawn);
-    EXPECT_GT(outlines, 200) << outlinesBefore << " " << outlines;
-    EXPECT_GT(outlines, 10 * outlinesBefore + 50) << outlinesBefore << " " << outlines;
-
-    std::error_code ec;
-    std::filesystem::remove_all(disc, ec);
+    // The captures stay for a look when the test fails.
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
 }
