@@ -50,7 +50,7 @@ void StepHook(const char* step)
     g_dbdisp_stdlog = 1;
     // Only the watched light changes the picture: the flicker and the start
     // light are held, and the camera does not shake.
-    DemoSceneHoldLights(true);
+    DemoSceneHoldLights(true, false);
     DemoSceneDisable("DE01 DISPATCHER");
     const u16 state = WatchState();
     if (sEnteredAt < 0 && state == eEventEnterEntityFLAG)
