@@ -238,9 +238,11 @@ inline bool DemoSceneStill()
 // Holds DE01's lights still for runs that compare frames pixel by pixel
 // away from what they watch: the point light's flicker is stopped and its
 // colour restored, and the start light (which the start trigger switches
-// on with a two-second fade) is kept dark unless `startLightToo` is false.
-// Call it at each scene update.
-inline void DemoSceneHoldLights(bool startLightToo = true)
+// on with a two-second fade) is kept dark unless `startLightToo` is false,
+// the watch light (which the rolling boulder switches on through the watch
+// trigger, disabled here so that it never fires) unless `watchLightToo` is
+// false. Call it at each scene update.
+inline void DemoSceneHoldLights(bool startLightToo = true, bool watchLightToo = true)
 {
     xBase* o = zSceneFindObject(xStrHash("DE01 LIGHT POINT"));
     xLight* l = o != nullptr && o->baseType == eBaseTypeLight ? static_cast<xLight*>(o) : nullptr;
@@ -252,6 +254,11 @@ inline void DemoSceneHoldLights(bool startLightToo = true)
     if (light != nullptr)
     {
         zEntEvent(light, eEventOff);
+    }
+    xBase* watch = watchLightToo ? zSceneFindObject(xStrHash("DE01 WATCH TRIGGER")) : nullptr;
+    if (watch != nullptr)
+    {
+        xBaseDisable(watch);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CookCutscene.h"
 #include "CookBlob.h"
 #include "CookJaw.h"
+#include "CookTrigger.h"
 #include "CookFigure.h"
 #include "CookFly.h"
 #include "CookPlane.h"
@@ -623,16 +624,22 @@ const std::vector<Kind>& Kinds()
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
                            Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));
-        // A trigger volume: the entity record (subtype 0 box, 1 sphere),
-        // the shape's points (box: opposite corners p0 and p1; sphere:
-        // centre p0, radius p1's x), the one-way direction and the flags.
-        // A camera transition volume (flag 0x1000) holds its control curve
-        // and its two cameras where a one-way trigger holds its direction.
+        // A trigger volume: the entity record (subtype 0 box, 1 sphere,
+        // 2 cylinder, 3 circle, 4 quad, 5 flat box), the shape's points
+        // (box: opposite corners p0 and p1; sphere: centre p0, radius p1's
+        // x), the one-way direction and the flags. A camera transition
+        // volume (flag 0x1000) holds its control curve and its two cameras
+        // where a one-way trigger holds its direction, a no-enter volume
+        // its safe area's centre. Watch links and jump flags are checked
+        // by CookTrigger.h.
         Field camTransition = Of("camTransition", K::Struct);
         camTransition.sub = {Req(Of("curveID", K::Ref)), Req(Of("cameraAID", K::Ref)), Req(Of("cameraBID", K::Ref))};
-        v.push_back(Plain("TRIG", Head::Base, eBaseTypeTrigger, true,
-                          {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"), UnionOf({V3("direction"), camTransition}),
-                           Num("flags", K::U16, 0), Num("safeAreaRadius", K::U16, 0)}));
+        Kind trig = Plain("TRIG", Head::Base, eBaseTypeTrigger, true,
+                          {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"),
+                           UnionOf({V3("direction"), camTransition, V3("safeAreaCenter")}), Num("flags", K::U16, 0),
+                           Num("safeAreaRadius", K::U16, 0)});
+        trig.generate = pkgtool::CookTrigger;
+        v.push_back(trig);
         {
             Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,
                            {Req(Num("degree", K::S32, 3, 0, 4)), CountOf(K::MaxIndex, "", "knots"),

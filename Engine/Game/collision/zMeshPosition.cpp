@@ -4,6 +4,7 @@
 #include "xEnt.h"
 #include "zBase.h"
 #include "zNavigationMesh.h"
+#include "zEntTrigger.h"
 #include "zTriggerTree.h"
 
 #include <cmath>
@@ -212,8 +213,7 @@ bool HeightBand(const xVec3& p, u32 subjectMask, f32& minY, f32& maxY)
     {
         return false;
     }
-    const xBase* vol =
-        zSpecialTriggersTree::IntersectingSphere(p, 0.0f, zSpecialTriggersTree::k_HEIGHT_VOLUME, subjectMask);
+    zEntTrigger* vol = zSpecialTriggersTree::IntersectingSphere(p, 0.0f, eHeightVolume, u16(subjectMask));
     if (!vol)
     {
         return false;

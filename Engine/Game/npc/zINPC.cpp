@@ -29,3 +29,8 @@ void zINPC::SpringboardLaunchVelocity(const xEnt*, xVec3& out)
 void zINPC::SpringboardLaunch(xEnt*)
 {
 }
+
+xEnt* zINPC::GetNPCEnt(xBase*)
+{
+    return nullptr;
+}

@@ -7,6 +7,7 @@
 
 #include "zGameCalls.h"
 
+struct xBase;
 struct xEnt;
 struct SphereCollisionResults;
 struct xVec3;
@@ -26,6 +27,9 @@ bool InteractionCheck(xEnt* npc, const SphereCollisionResults& contact);
 bool IsSpringboardNPC(const xEnt* npc);
 void SpringboardLaunchVelocity(const xEnt* npc, xVec3& out);
 void SpringboardLaunch(xEnt* npc);
+// The entity a component NPC object (base type eBaseTypeNPC) stands for,
+// or null when it has none.
+xEnt* GetNPCEnt(xBase* npc);
 } // namespace zINPC
 
 #endif

@@ -941,6 +941,7 @@ void zPlayer::CollideTrigger(xScene* scene)
     };
     visit(scene->trigs, scene->numTrigs);
     visit(scene->specialTriggers, scene->numSpecialTriggers);
+    zEntTriggerDMDrawthem();
 }
 
 // ---- ledge probe --------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "zSpringboard.h"
 #include "zCameraFly.h"
+#include "zEntTrigger.h"
 #include "zScene.h"
 #include "zSceneReset.h"
 
@@ -292,6 +293,10 @@ void PersistObject(xBase* b, xSerial* s, bool save)
         return;
     case eBaseTypeDestructObj:
         xFAIL("OLD DESTRUCTIBLE OBJECT TYPES - NOT SUPPORTED ANYMORE !!!");
+        return;
+    case eBaseTypeTrigger:
+        save ? zEntTriggerSave(static_cast<zEntTrigger*>(static_cast<xEnt*>(b)), s)
+             : zEntTriggerLoad(static_cast<zEntTrigger*>(static_cast<xEnt*>(b)), s);
         return;
     case eBaseTypeMovePoint:
         save ? zMovePointSave(static_cast<zMovePoint*>(b), s) : zMovePointLoad(static_cast<zMovePoint*>(b), s);

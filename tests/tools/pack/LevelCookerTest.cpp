@@ -680,6 +680,62 @@ TEST_F(LayoutTest, CameraTransitionKindsReadBackAsTheGamesRecords)
     EXPECT_NE(errors[0].find("shares its place in the record"), std::string::npos) << errors[0];
 }
 
+// Trigger volumes: a watch link keeps the entity it watches and starts
+// armed; jump volumes carry their flags, and the flags and shapes that make
+// no sense are refused with the field named.
+TEST_F(LayoutTest, TriggerWatchLinksAndJumpFlags)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "CNTR", "name": "C"},
+        {"type": "TRIG", "name": "V", "p0": [-1, 0, -1], "p1": [1, 2, 1],
+         "links": [{"srcEvent": "EnterEntity", "chkAssetID": "C", "dstEvent": "Increment", "dstAssetID": "C"},
+                   {"srcEvent": "ExitEntity", "chkAssetID": "C", "dstEvent": "Decrement", "dstAssetID": "C"}]},
+        {"type": "TRIG", "name": "J", "flags": 1602, "p0": [-1, 0, -1], "p1": [1, 2, 1]},
+        {"type": "TRIG", "name": "N", "flags": 4, "safeAreaCenter": [3, 0, 4], "safeAreaRadius": 150}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped v = SwapAsset(level, "V");
+    ASSERT_GE(v.bytes.size(), sizeof(zEntTriggerFullAsset) + 2 * sizeof(xLinkAsset));
+    const auto* links = reinterpret_cast<const xLinkAsset*>(v.bytes.data() + sizeof(zEntTriggerFullAsset));
+    EXPECT_EQ(links[0].srcEvent, eEventEnterEntity);
+    EXPECT_EQ(links[0].chkAssetID, xStrHash("C"));
+    EXPECT_EQ(links[1].srcEvent, eEventExitEntity);
+    EXPECT_EQ(SwapAsset(level, "J").As<zEntTriggerFullAsset>().trig.flags,
+              eJumpVolume | eJumpFace1Closed | ePlayerVolume | eNPCVolume);
+    const zEntTriggerFullAsset& n = SwapAsset(level, "N").As<zEntTriggerFullAsset>();
+    EXPECT_FLOAT_EQ(n.trig.safeAreaCenter.z, 4.0f);
+    EXPECT_EQ(n.trig.safeAreaRadius, 150);
+
+    struct Case
+    {
+        const char* source;
+        const char* field;
+        const char* says;
+    } cases[] = {
+        {R"({"type": "TRIG", "name": "T", "links": [{"srcEvent": "EnterEntity", "dstEvent": "On", "dstAssetID": "T"}]})",
+         "links[0].chkAssetID", "needs the entity it watches"},
+        {R"({"type": "TRIG", "name": "T", "links": [{"srcEvent": "ExitEntityFLAG", "chkAssetID": "T",
+             "dstEvent": "On", "dstAssetID": "T"}]})",
+         "links[0].srcEvent", "starts as"},
+        {R"({"type": "TRIG", "name": "T", "flags": 64})", "flags", "need a jump volume"},
+        {R"({"type": "TRIG", "name": "T", "flags": 2})", "flags", "nobody jumps across it"},
+        {R"({"type": "TRIG", "name": "T", "flags": 2048, "ent": {"subtype": 1}})", "flags", "must be a box"},
+        {R"({"type": "TRIG", "name": "T", "ent": {"subtype": 6}})", "ent.subtype", "must be a trigger shape"},
+    };
+    for (const Case& c : cases)
+    {
+        CookedLevel bad;
+        errors.clear();
+        EXPECT_FALSE(Cook(c.source, bad, errors)) << c.source;
+        ASSERT_FALSE(errors.empty()) << c.source;
+        EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+    }
+}
+
 // The environment, its pairs and a generated world section: the section is
 // two assets, its clump stream first, then its info stream under its name.
 TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)

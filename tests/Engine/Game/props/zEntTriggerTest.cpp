@@ -104,6 +104,11 @@ TEST_F(EntTrigger, SegmentsAgainstBoxAndSphere)
         {"same side", {2, -3, 0}, {2, 3, 0}, false, false},
         {"diagonal through a corner", {-2, 0, -2}, {2, 0, 2}, true, false},
         {"on the face", {-3, 1, 0}, {3, 1, 0}, true, false},
+        {"both beyond the upper z face", {-3, 0, 1.5f}, {3, 0.5f, 2}, false, false},
+        // The lower x face is met in the middle of the segment...
+        {"through the lower x face", {-1.1f, 3, 0}, {-0.9f, -3, 0}, true, false},
+        // ...but not when the segment hardly moves along x.
+        {"x extent under 0.00001", {-1.000004f, 3, 0}, {-0.999996f, -3, 0}, false, false},
     };
     for (const Case& c : cases)
     {
