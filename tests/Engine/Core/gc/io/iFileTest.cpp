@@ -292,6 +292,30 @@ TEST_F(FileLayerTest, FailedSynchronousReadReportsFailure)
     iFileClose(&f);
 }
 
+TEST_F(FileLayerTest, FileShorterThanItsEntryFailsTheReadOnce)
+{
+    tag_xFile f{};
+    ASSERT_EQ(iFileOpen("BIG.BIN", IFILE_READ, &f), 0u);
+    // The file shrinks after mount: the drive returns 40 bytes, then none.
+    fs::resize_file(disc.path / "BIG.BIN", 40);
+    alignas(32) static u8 buf[100000];
+    g_done = false;
+    PlatformTest_OSReportCaptureBegin();
+    s32 id = iFileReadAsync(&f, buf, 100000, MarkDone, 0);
+    ServiceUntil(g_done);
+    std::string log = PlatformTest_OSReportCaptureEnd();
+    EXPECT_TRUE(g_done);
+    EXPECT_EQ(iFileReadAsyncStatus(id, nullptr), IFILE_RDSTAT_FAIL);
+    EXPECT_LE(PlatformTest_DVDTransfers().size(), 3u);
+    size_t at = log.find("iFile: AsyncRead - Unexpected result 0");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("iFile: AsyncRead - Unexpected result", at + 1), std::string::npos);
+    // The synchronous read fails too, and returns.
+    ASSERT_EQ(iFileSeek(&f, 0, 0), 0);
+    EXPECT_EQ(iFileRead(&f, buf, 1024), 0u);
+    iFileClose(&f);
+}
+
 TEST_F(FileLayerTest, CancelledReadsFail)
 {
     tag_xFile f{};
