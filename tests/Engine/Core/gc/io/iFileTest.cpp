@@ -5,6 +5,7 @@
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
 #include "PlatformTest_os.h"
+#include "PrintCapture.h"
 #include "iFile.h"
 #include "xFile.h"
 #include "xTRC.h"
@@ -300,10 +301,11 @@ TEST_F(FileLayerTest, FileShorterThanItsEntryFailsTheReadOnce)
     fs::resize_file(disc.path / "BIG.BIN", 40);
     alignas(32) static u8 buf[100000];
     g_done = false;
-    PlatformTest_OSReportCaptureBegin();
-    s32 id = iFileReadAsync(&f, buf, 100000, MarkDone, 0);
-    ServiceUntil(g_done);
-    std::string log = PlatformTest_OSReportCaptureEnd();
+    s32 id = -1;
+    std::string log = CapturePrinted([&] {
+        id = iFileReadAsync(&f, buf, 100000, MarkDone, 0);
+        ServiceUntil(g_done);
+    });
     EXPECT_TRUE(g_done);
     EXPECT_EQ(iFileReadAsyncStatus(id, nullptr), IFILE_RDSTAT_FAIL);
     EXPECT_LE(PlatformTest_DVDTransfers().size(), 3u);
