@@ -107,7 +107,7 @@ struct FmvTest : PkrTest
     // Loads scene AB01 from AB/AB01.VEP.
     void LoadScene()
     {
-        ASSERT_EQ(xSTPreLoadScene(fmvtest::AB01, nullptr, XST_OPTS_VEP), 1);
+        ASSERT_GT(xSTPreLoadScene(fmvtest::AB01, nullptr, XST_OPTS_VEP), 0); // the package's version
         ASSERT_EQ(xSTQueueSceneAssets(fmvtest::AB01, XST_OPTS_VEP), 1);
         s32 steps = 0;
         while (xSTLoadStep(0) <= 1.0f && steps < 100000)

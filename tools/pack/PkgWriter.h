@@ -37,7 +37,7 @@ struct PkgLayer
 struct PkgDesc
 {
     s32 subver = PKR_SUBVER_LAYERED;
-    s32 cltver = 1;
+    s32 cltver = 0x000A0000;  // the game's package version: it asks for at least this
     s32 compatver = 1;        // written from sub-version 2 on
     u32 flags = 0;            // PFLG
     s32 time_made = 0;

@@ -71,7 +71,9 @@ void zGridInit(zScene* s)
     const u16 osoz = CellCount(d2, 60.0f, 1, 8);
     xGridInit(&colls_oso_grid, &grown, osox, osoz, 2);
     xGridInit(&grabbable_grid, &grown, osox, osoz, 4);
-    xGridInit(&npcs_grid, &grown, CellCount(w2, 20.0f, 1, 16), CellCount(d2, 20.0f, 1, 16), 3);
+    // The NPC grid lies over the entity box itself; only its cell counts
+    // come from the grown box's extents.
+    xGridInit(&npcs_grid, ebox, CellCount(w2, 20.0f, 1, 16), CellCount(d2, 20.0f, 1, 16), 3);
 
     zGridInitted = 1;
     zGridReset(s);

@@ -85,12 +85,37 @@ void IdText(u32 id, char out[5])
     }
     out[4] = '\0';
 }
+
+// Scenes already reported as unmapped: each is reported once, by name,
+// however often its players are asked for.
+u32 sUnmappedReported[COUNT_MAX_SCENES];
+s32 sUnmappedReportedCount = 0;
+
+void ReportUnmapped(u32 scene, const char* text)
+{
+    for (s32 i = 0; i < sUnmappedReportedCount; i++)
+    {
+        if (sUnmappedReported[i] == scene)
+        {
+            return;
+        }
+    }
+    if (sUnmappedReportedCount < COUNT_MAX_SCENES)
+    {
+        sUnmappedReported[sUnmappedReportedCount++] = scene;
+    }
+    char sceneText[5];
+    IdText(scene, sceneText);
+    DBprintf(DBML_WARN, "ScenePlayerMapping: no line for scene %s; it boots with one player, PLYR\n", sceneText);
+    xFAIL("%s", text);
+}
 } // namespace
 
 void zConfig_resetScenePlayerMap()
 {
     std::memset(scene_player_map, 0, sizeof(scene_player_map));
     scene_player_map_max = 0;
+    sUnmappedReportedCount = 0;
 }
 
 bool zConfig_setScenePlayer_MapEntry(u32 scene, u32 tag)
@@ -179,8 +204,8 @@ s32 zConfig_getPlayerCount(u32 scene)
     s32 i = FindMasked(scene);
     if (i < 0)
     {
-        xFAIL("No players defined for the scene. Check Mibs.INI for player and scene mapping. Returning as if there "
-              "was one player!");
+        ReportUnmapped(scene, "No players defined for the scene. Check Mibs.INI for player and scene mapping. "
+                              "Returning as if there was one player!");
         return 1;
     }
     return scene_player_map[i].playerCount;
@@ -191,8 +216,8 @@ s32 zConfig_getPlayers(u32 scene, u32* out)
     s32 i = FindExact(scene);
     if (i < 0)
     {
-        xFAIL("No players defined for the scene. Check MIBS.INI for player and scene mapping. Returning as if there "
-              "was one player!");
+        ReportUnmapped(scene, "No players defined for the scene. Check MIBS.INI for player and scene mapping. "
+                              "Returning as if there was one player!");
         if (out)
         {
             *out = 1;

@@ -358,7 +358,9 @@ void zMainLanguageSelection()
         u32 held = 0;
         for (s32 i = 0; i < k_MAX_TRC_PADS; i++)
         {
-            if (!xTRCPadIsIdx(i, TRC_PadInserted))
+            // A direct boot has already made the present controllers
+            // active; they choose here as inserted ones do.
+            if (!xTRCPadIsIdx(i, TRC_PadInserted) && !xTRCPadIsIdx(i, TRC_PadActive))
             {
                 continue;
             }

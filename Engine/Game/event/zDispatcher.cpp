@@ -47,8 +47,9 @@
 #include "zUIMgr.h"
 #include "zUIQuorvalians.h"
 
-#include <cstdio>
 #include <bit>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -862,6 +863,37 @@ void WarpGo(const f32* params, xBase* widget)
     }
 }
 
+#ifdef X_DEBUG
+// An event log line as the assertion shows it: each object by its asset
+// name and id, without the " addr XXXXXXXX" part, since a memory address
+// means nothing to the level author and differs from run to run.
+size_t WithoutAddresses(const char* line, char* out, size_t room)
+{
+    static constexpr char kAddr[] = " addr ";
+    size_t n = 0;
+    const char* p = line;
+    while (*p && n + 1 < room)
+    {
+        if (std::strncmp(p, kAddr, sizeof(kAddr) - 1) == 0)
+        {
+            const char* q = p + sizeof(kAddr) - 1;
+            while (std::isxdigit((unsigned char)*q))
+            {
+                q++;
+            }
+            if (q != p + sizeof(kAddr) - 1)
+            {
+                p = q;
+                continue;
+            }
+        }
+        out[n++] = *p++;
+    }
+    out[n] = '\0';
+    return n;
+}
+#endif
+
 // Raises an assertion that carries the events that led here (a level's
 // way of stopping a launcher run at a point it should never reach).
 void DispatcherAssert()
@@ -871,11 +903,21 @@ void DispatcherAssert()
     char message[k_MessageSize];
     message[0] = '\0';
     const s32 newest = k_ZEVENT_LOG_LINES - 1;
+    char lines[k_ZEVENT_LOG_LINES][k_ZEVENT_LOG_LINE_SIZE];
+    size_t lengths[k_ZEVENT_LOG_LINES];
+    for (s32 i = 0; i < k_ZEVENT_LOG_LINES; i++)
+    {
+        char line[k_ZEVENT_LOG_LINE_SIZE];
+        const size_t len = strnlen(zEventLogBuf[i], k_ZEVENT_LOG_LINE_SIZE - 1);
+        std::memcpy(line, zEventLogBuf[i], len);
+        line[len] = '\0';
+        lengths[i] = WithoutAddresses(line, lines[i], sizeof(lines[i]));
+    }
     s32 idx = newest;
     size_t total = 0;
     while (total < k_MessageSize - 1 && idx > 0)
     {
-        total += std::strlen(zEventLogBuf[idx]);
+        total += lengths[idx];
         idx--;
     }
     // The lines after the one the walk stopped at, without the newest (the
@@ -883,9 +925,9 @@ void DispatcherAssert()
     size_t used = 0;
     for (s32 i = idx + 1; i < newest && used < k_MessageSize - 1; i++)
     {
-        const size_t len = strnlen(zEventLogBuf[i], k_ZEVENT_LOG_LINE_SIZE);
+        const size_t len = lengths[i];
         const size_t n = len < k_MessageSize - 1 - used ? len : k_MessageSize - 1 - used;
-        std::memcpy(message + used, zEventLogBuf[i], n);
+        std::memcpy(message + used, lines[i], n);
         used += n;
     }
     message[used] = '\0';

@@ -604,10 +604,10 @@ const char* const sEventTable[eEventCount] = {
     "FadeDownDone", // 590
     "FadeUpDone", // 591
     "SetCameraStartOrientation", // 592
-    "Event0593", // 593
-    "Event0594", // 594
-    "Event0595", // 595
-    "Event0596", // 596
+    "SetColorIntensity", // 593
+    "StartLightEffect", // 594
+    "StopLightEffect", // 595
+    "SetLightEffectSpeed", // 596
     "VentSetStateIdle", // 597
     "VentSetStateWarn", // 598
     "VentSetStateDamage", // 599

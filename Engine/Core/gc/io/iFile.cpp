@@ -96,6 +96,15 @@ void async_cb(s32 result, DVDFileInfo* fileInfo)
         rec->cur_read = rec->read_size;
         return;
     }
+    if (n == 0)
+    {
+        // The drive delivered nothing short of the file's end (the file is
+        // shorter than its table entry, or shrank): asking again would get
+        // nothing again, so the read fails here, once.
+        DBprintf(DBML_WARN, "iFile: AsyncRead - Unexpected result %d", result);
+        rec->status = IFILE_RDSTAT_FAIL;
+        return;
+    }
     rec->cur_read += n;
     rec->status = IFILE_RDSTAT_INPROG;
     u32 rest = rec->read_size - rec->cur_read;

@@ -402,7 +402,7 @@ void xLightDestroy(xLight* l)
     iLightDestroy(&l->light);
 }
 
-s32 xLightEventCB(xBase*, xBase* to, u32 event, const f32* params, xBase*, u32)
+s32 xLightEventCB(xBase*, xBase* to, u32 event, const f32* params, xBase* widget, u32)
 {
     xASSERTMSG(to && to->baseType == eBaseTypeLight, "to->baseType == eBaseTypeLight");
     if (!to || to->baseType != eBaseTypeLight)
@@ -436,6 +436,61 @@ s32 xLightEventCB(xBase*, xBase* to, u32 event, const f32* params, xBase*, u32)
             l->lightCard = MakeCard(l->tasset->lightCardID);
         }
         xLightReset(l);
+        break;
+    case eEventSetColorIntensity:
+    {
+        const f32 r = params ? params[0] : 0.0f;
+        const f32 g = params ? params[1] : 0.0f;
+        const f32 b = params ? params[2] : 0.0f;
+        const f32 t = params ? params[3] : 0.0f;
+        if (r > 1.0f || g > 1.0f || b > 1.0f)
+        {
+            xFAIL("eEventSetColorIntensity is very high.  1.0 is full intensity.  Did you assume 0-255 instead of "
+                  "0.0-1.0?");
+        }
+        xLightSetColor(l, r, g, b, t);
+        break;
+    }
+    case eEventStartLightEffect:
+    {
+        bool restart = p0 != 0.0f || widget != static_cast<xBase*>(l->lightEffect);
+        if (widget)
+        {
+            if (xLightEffectIsValid(widget))
+            {
+                l->lightEffect = static_cast<xLightEffectBase*>(widget);
+#ifdef X_DEBUG
+                std::snprintf(l->effectName, sizeof(l->effectName), "%s", l->lightEffect->GetEffectName());
+#endif
+            }
+            else
+            {
+                xFAIL("%s: %s is not a light effect", LightName(l), LightName(widget));
+                restart = p0 != 0.0f;
+            }
+        }
+        if (l->lightEffect)
+        {
+            l->lightEffect->StartEffect(*l, restart);
+        }
+        break;
+    }
+    case eEventStopLightEffect:
+        if (l->lightEffect)
+        {
+            l->lightEffect->StopEffect(*l, p0 != 0.0f);
+        }
+        break;
+    case eEventSetLightEffectSpeed:
+        if (p0 <= 0.0f)
+        {
+            xFAIL("Light effect speed must be positive.");
+            l->lightEffectSpeed = 1.0f;
+        }
+        else
+        {
+            l->lightEffectSpeed = p0;
+        }
         break;
     default:
         break;

@@ -110,7 +110,11 @@ TEST_F(SceneGridTest, CellCountsComeFromTheEntityBox)
         EXPECT_EQ(grabbable_grid.ingrid_id, 4);
         // The grown box: 1.0 lower and 3.4567 higher on x and z.
         EXPECT_FLOAT_EQ(colls_oso_grid.minx, c.lo.x - 1.0f);
-        EXPECT_FLOAT_EQ(npcs_grid.maxz, c.hi.z + 3.4567f);
+        EXPECT_FLOAT_EQ(grabbable_grid.maxz, c.hi.z + 3.4567f);
+        // The NPC grid lies over the entity box, with the grown box's counts.
+        EXPECT_FLOAT_EQ(npcs_grid.minx, c.lo.x);
+        EXPECT_FLOAT_EQ(npcs_grid.maxz, c.hi.z);
+        EXPECT_FLOAT_EQ(npcs_grid.minz, c.lo.z);
         EXPECT_EQ(colls_grid.minx, c.lo.x);
         EXPECT_EQ(zGridInitted, 1);
         zGridExit(&scene);

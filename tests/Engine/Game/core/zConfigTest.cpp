@@ -42,15 +42,25 @@ TEST_F(zConfigTest, MaskedEntryAnswersCountAndTagButNotKind)
     EXPECT_EQ(zConfig_getPlayerEnum(xFourCC("MG77"), 0), 0) << "no exact entry";
 }
 
-TEST_F(zConfigTest, UnmappedSceneIsOnePlayerPLYR)
+TEST_F(zConfigTest, UnmappedSceneIsOnePlayerPLYRReportedOnceByName)
 {
-    std::string text = Output([] { EXPECT_EQ(zConfig_getPlayerCount(xFourCC("NONE")), 1); });
-    EXPECT_NE(text.find("No players defined for the scene. Check Mibs.INI"), std::string::npos);
     u32 out = 0;
-    text = Output([&] { EXPECT_EQ(zConfig_getPlayers(xFourCC("NONE"), &out), 1); });
+    std::string text = Output([&] { EXPECT_EQ(zConfig_getPlayers(xFourCC("NONE"), &out), 1); });
     EXPECT_EQ(out, 1u);
-    EXPECT_NE(text.find("Check MIBS.INI for player and scene mapping"), std::string::npos);
-    EXPECT_EQ(zConfig_getPlayerTag(xFourCC("NONE"), 0), xFourCC("PLYR"));
+    EXPECT_NE(text.find("Check MIBS.INI for player and scene mapping"), std::string::npos) << text;
+    EXPECT_NE(text.find("no line for scene NONE"), std::string::npos) << text;
+    // The scene's further questions, as a scene load asks them, are quiet.
+    text = Output([&] {
+        EXPECT_EQ(zConfig_getPlayerCount(xFourCC("NONE")), 1);
+        EXPECT_EQ(zConfig_getPlayers(xFourCC("NONE"), &out), 1);
+        EXPECT_EQ(zConfig_getPlayerTag(xFourCC("NONE"), 0), xFourCC("PLYR"));
+        EXPECT_EQ(zConfig_getPlayerEnum(xFourCC("NONE"), 0), 0);
+    });
+    EXPECT_EQ(text.find("No players defined"), std::string::npos) << text;
+    // Another unmapped scene is reported on its own, by the count's text.
+    text = Output([] { EXPECT_EQ(zConfig_getPlayerCount(xFourCC("NON2")), 1); });
+    EXPECT_NE(text.find("No players defined for the scene. Check Mibs.INI"), std::string::npos);
+    EXPECT_NE(text.find("no line for scene NON2"), std::string::npos) << text;
 }
 
 TEST_F(zConfigTest, SlotsOutsideTheEntryAreAssertedAndAnswerTheDefault)

@@ -148,8 +148,10 @@ TEST(SpineRunChild, Run)
     std::string error;
     ASSERT_TRUE(WriteDemoDiscQuietScene(disc.string(), error)) << error;
     const bool frontEnd = std::strcmp(mode, "frontend") == 0;
+    const bool language = std::strcmp(mode, "language") == 0;
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=" << (frontEnd ? 1 : 0)
-                                     << "\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n";
+                                     << "\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n"
+                                     << (language ? "LanguageSetting=US\nLanguageSetting=FR\n" : "");
     HostSettings s;
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
@@ -162,10 +164,22 @@ TEST(SpineRunChild, Run)
     }
     // Start-up and each scene load take a few hundred retraces; then one
     // retrace a frame.
-    s.runFrames = std::strcmp(mode, "gameover") == 0 ? 1400 : 900;
+    s.runFrames = std::strcmp(mode, "gameover") == 0 ? 1400 : language ? 500 : 900;
     if (std::strcmp(mode, "pause") == 0)
     {
         std::ofstream(disc / "input.txt") << "0 pad0 err=0\n240 pad0 btn=START\n242 pad0 btn=\n";
+        s.inputScript = (disc / "input.txt").string();
+    }
+    if (language)
+    {
+        // A taps every 10 retraces, so one falls on the language screen
+        // whenever it shows.
+        std::ofstream script(disc / "input.txt");
+        script << "0 pad0 err=0\n";
+        for (int f = 10; f < 600; f += 10)
+        {
+            script << f << " pad0 btn=A\n" << f + 2 << " pad0 btn=\n";
+        }
         s.inputScript = (disc / "input.txt").string();
     }
     sAction = std::strcmp(mode, "gameover") == 0      ? Action::GameOver
@@ -272,6 +286,21 @@ TEST(SpineRun, ScriptedStartPressPauses)
         after += steps[i] == "zSceneRender";
     }
     EXPECT_GT(after, 10u);
+}
+
+// Booting straight into a scene makes the present controllers active
+// before the language screen: their presses still choose a language.
+TEST(SpineRun, DirectBootConfirmsTheLanguageWithAnActiveController)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const std::string out = RunChild("language");
+    RemoveLastDisc();
+    const std::vector<std::string> steps = PrintedSteps(out);
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
+    FindInOrder(steps, {"xPadEnable", "zMainLanguageSelection", "zMainLoadFontVEP", "zGameLoop"});
 }
 
 TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)

@@ -42,7 +42,6 @@ struct EditorLinkTest : PkrTest
     void Start(const std::string& updated, const std::vector<u8>* data)
     {
         PkgDesc s;
-        s.cltver = 1;
         s.assets.push_back(Asset(id, T_WORD, Words({1, 2}), 0, kName));
         s.assets.push_back(Asset(id + 1, T_WORD, Words({3, 4})));
         s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0, 1}));
@@ -58,7 +57,7 @@ struct EditorLinkTest : PkrTest
         PkrTest::Start();
         xSTStartup(Registry());
         xSTSetLocalizationCode("US");
-        ASSERT_EQ(xSTPreLoadScene(AB01, nullptr, XST_OPTS_VEP), 1);
+        ASSERT_EQ(xSTPreLoadScene(AB01, nullptr, XST_OPTS_VEP), pkgtool::PkgDesc{}.cltver);
         ASSERT_EQ(xSTQueueSceneAssets(AB01, XST_OPTS_VEP), 1);
         for (int i = 0; i < 10000 && xSTLoadStep(0) <= 1.0f; i++)
         {

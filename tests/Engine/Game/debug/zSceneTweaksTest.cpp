@@ -125,7 +125,7 @@ protected:
         xDebugTweak_StaticReset();
         xDebugResetTweaks();
         xSTStartup(Types());
-        ASSERT_EQ(xSTPreLoadScene(xFourCC("GAME"), nullptr, XST_OPTS_VEP), 1);
+        ASSERT_EQ(xSTPreLoadScene(xFourCC("GAME"), nullptr, XST_OPTS_VEP), pkgtool::PkgDesc{}.cltver);
         while (xSTLoadStep(0) <= 1.0f)
         {
             Tick();

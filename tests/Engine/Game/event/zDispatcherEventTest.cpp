@@ -404,6 +404,11 @@ TEST_F(DispatcherEventTest, AssertionEventCarriesTheRecentEvents)
     // the most recent of them (the Stop) included.
     EXPECT_NE(out.find("Stop"), std::string::npos) << out;
     EXPECT_NE(out.find("DispatcherAssert"), std::string::npos) << out;
+    // Objects show by name and id; never by their memory address.
+    EXPECT_EQ(out.find(" addr "), std::string::npos) << out;
+    char id[16];
+    std::snprintf(id, sizeof(id), " id %08X", rec.id);
+    EXPECT_NE(out.find(id), std::string::npos) << out;
 }
 
 TEST_F(DispatcherEventTest, OtherReceiversStillRunTheirEvents)

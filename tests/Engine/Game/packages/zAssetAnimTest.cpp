@@ -133,7 +133,7 @@ TEST_F(AnimPackageTest, SkbAnimationsAreCheckedWhenLoaded)
     Put("GAME.VEP", Bytes(s));
     Start();
     zAssetStartup();
-    ASSERT_EQ(xSTPreLoadScene(xFourCC("GAME"), nullptr, XST_OPTS_VEP), 1);
+    ASSERT_EQ(xSTPreLoadScene(xFourCC("GAME"), nullptr, XST_OPTS_VEP), pkgtool::PkgDesc{}.cltver);
     std::string printed = CapturePrinted([&] {
         while (xSTLoadStep(0) <= 1.0f)
         {

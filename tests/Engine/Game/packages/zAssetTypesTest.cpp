@@ -92,7 +92,7 @@ TEST_F(AssetTypesTest, PlainTypesUnknownTypesAndTexts)
     Put("GAME.VEP", Bytes(s));
     Start();
     zAssetStartup();
-    ASSERT_EQ(xSTPreLoadScene(xFourCC("GAME"), nullptr, XST_OPTS_VEP), 1);
+    ASSERT_EQ(xSTPreLoadScene(xFourCC("GAME"), nullptr, XST_OPTS_VEP), pkgtool::PkgDesc{}.cltver);
     while (xSTLoadStep(0) <= 1.0f)
     {
         Tick();

@@ -2,6 +2,7 @@
 // lifecycle's order, with the heap level back at its base after every
 // exit and across a scene switch.
 
+#include "PrintCapture.h"
 #include "GfxFixture.h"
 #include "PkgDiscFixture.h"
 #include "PkgWriter.h"
@@ -59,8 +60,8 @@ struct SceneLifecycleTest : PkgDiscTest
     void SetUp() override
     {
         PkgDiscTest::SetUp();
+        // The writer's defaults: the version the game reads.
         pkgtool::PkgDesc pkgDesc;
-        pkgDesc.cltver = VEP_ASSET_VERSION;
         pkgtool::PkgAsset a;
         a.id = 0x501;
         a.type = T_DYNA;
@@ -130,10 +131,9 @@ struct SceneLifecycleTest : PkgDiscTest
 TEST_F(SceneLifecycleTest, InitSetupFramesAndExitInOrder)
 {
     const s32 base = xMemGetBase();
-    ::testing::internal::CaptureStdout();
-    zSceneInit(xFourCC("sc01"), 0); // lower case is upper-cased
-    const std::string initOut = ::testing::internal::GetCapturedStdout();
+    const std::string initOut = CapturePrinted([] { zSceneInit(xFourCC("sc01"), 0); }); // lower case is upper-cased
     EXPECT_NE(initOut.find("-- ENTER --   SC01   -- ENTER --"), std::string::npos);
+    EXPECT_EQ(initOut.find("Cannot load vep"), std::string::npos) << initOut;
     zScene* s = globals.sceneCur;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->sceneID, xFourCC("SC01"));

@@ -267,7 +267,6 @@ struct DynSceneTest : PkgDiscTest
 TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
 {
     pkgtool::PkgDesc pkgDesc;
-    pkgDesc.cltver = 1;
     auto add = [&](u32 id, std::vector<u8> data) {
         pkgtool::PkgAsset a;
         a.id = id;
@@ -301,7 +300,7 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     static const xPKRSchemaStep other[] = {xPKRS_RestU8(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash("no such kind"), other);
     xSTStartup(types);
-    ASSERT_EQ(xSTPreLoadScene(xFourCC("DY01"), nullptr, XST_OPTS_VEP), 1);
+    ASSERT_EQ(xSTPreLoadScene(xFourCC("DY01"), nullptr, XST_OPTS_VEP), pkgtool::PkgDesc{}.cltver);
     for (int steps = 0; xSTLoadStep(0) <= 1.0f && steps < 10000; steps++)
     {
         Tick();

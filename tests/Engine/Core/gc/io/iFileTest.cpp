@@ -5,6 +5,7 @@
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
 #include "PlatformTest_os.h"
+#include "PrintCapture.h"
 #include "iFile.h"
 #include "xFile.h"
 #include "xTRC.h"
@@ -289,6 +290,31 @@ TEST_F(FileLayerTest, FailedSynchronousReadReportsFailure)
     alignas(32) u8 buf[64];
     EXPECT_EQ(iFileRead(&f, buf, 64), 0u);
     EXPECT_EQ(iFileSeek(&f, 0, 1), 0); // a failed read does not move the position
+    iFileClose(&f);
+}
+
+TEST_F(FileLayerTest, FileShorterThanItsEntryFailsTheReadOnce)
+{
+    tag_xFile f{};
+    ASSERT_EQ(iFileOpen("BIG.BIN", IFILE_READ, &f), 0u);
+    // The file shrinks after mount: the drive returns 40 bytes, then none.
+    fs::resize_file(disc.path / "BIG.BIN", 40);
+    alignas(32) static u8 buf[100000];
+    g_done = false;
+    s32 id = -1;
+    std::string log = CapturePrinted([&] {
+        id = iFileReadAsync(&f, buf, 100000, MarkDone, 0);
+        ServiceUntil(g_done);
+    });
+    EXPECT_TRUE(g_done);
+    EXPECT_EQ(iFileReadAsyncStatus(id, nullptr), IFILE_RDSTAT_FAIL);
+    EXPECT_LE(PlatformTest_DVDTransfers().size(), 3u);
+    size_t at = log.find("iFile: AsyncRead - Unexpected result 0");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("iFile: AsyncRead - Unexpected result", at + 1), std::string::npos);
+    // The synchronous read fails too, and returns.
+    ASSERT_EQ(iFileSeek(&f, 0, 0), 0);
+    EXPECT_EQ(iFileRead(&f, buf, 1024), 0u);
     iFileClose(&f);
 }
 

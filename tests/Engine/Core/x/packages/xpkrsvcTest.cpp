@@ -53,7 +53,7 @@ TEST_F(PkrTest, LoadStepsPlaceAssetsAtTheirLayerOffsets)
     s32 cltver = 0;
     st_PACKER_READ_DATA* pr = Open("BASIC.VEP", &cltver);
     ASSERT_NE(pr, nullptr);
-    EXPECT_EQ(cltver, 1);
+    EXPECT_EQ(cltver, pkgtool::PkgDesc{}.cltver); // the version the writer writes
     EXPECT_EQ(pr->asscnt, 6);
     EXPECT_EQ(pr->laycnt, 4);
     const s32 base = xMemGetBase();

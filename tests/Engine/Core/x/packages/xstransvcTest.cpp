@@ -251,7 +251,7 @@ TEST_F(StmTest, TextAssetsValidAndInvalidBySize)
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0, 1, 2}));
     Put("TEXT.VEP", Bytes(s));
     Start();
-    ASSERT_EQ(xSTPreLoadScene(xFourCC("TEXT"), nullptr, XST_OPTS_VEP), 1);
+    ASSERT_EQ(xSTPreLoadScene(xFourCC("TEXT"), nullptr, XST_OPTS_VEP), pkgtool::PkgDesc{}.cltver);
     StepAll();
 
     EXPECT_TRUE(xTextAssetValid(5, 12));

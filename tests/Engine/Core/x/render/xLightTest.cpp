@@ -424,3 +424,56 @@ TEST_F(LightTest, EffectSpeedOfZeroOrLessRunsAtNormalSpeed)
         EXPECT_FLOAT_EQ(l->lightCardScale, 2.5f);
     }
 }
+
+// The colour, effect and effect-speed events, with their reports.
+TEST_F(LightTest, ColourAndEffectEventsDriveTheLight)
+{
+    xLight* l = Make(Asset(0xA00));
+    const f32 colour[4] = {0.0f, 0.5f, 1.0f, 2.0f};
+    std::string out = CapturePrinted([&] { xLightEventCB(nullptr, l, eEventSetColorIntensity, colour, nullptr, 0); });
+    EXPECT_EQ(out.find("very high"), std::string::npos) << out;
+    xLightUpdateAll(1.0f);
+    ExpectColour(l->light.color, 0.5f, 0.5f, 0.625f);
+    xLightUpdateAll(1.0f);
+    ExpectColour(l->light.color, 0.0f, 0.5f, 1.0f);
+    const f32 bytes[4] = {255.0f, 0.0f, 0.0f, 0.0f};
+    out = CapturePrinted([&] { xLightEventCB(nullptr, l, eEventSetColorIntensity, bytes, nullptr, 0); });
+    EXPECT_NE(out.find("eEventSetColorIntensity is very high.  1.0 is full intensity.  Did you assume 0-255 "
+                       "instead of 0.0-1.0?"),
+              std::string::npos)
+        << out;
+
+    xLightEffectFlickerAsset fa{};
+    fa.head.base.id = 0xA01;
+    fa.head.type = xStrHash(xLightEffectFlickerAsset::type_name());
+    fa.head.version = xLightEffectFlickerAsset::VERSION;
+    alignas(xLightEffectFlicker) u8 record[sizeof(xLightEffectFlicker)];
+    xLightEffectFlicker::Init(record, &fa.head, u32(sizeof(fa)));
+    xLightEffectFlicker* effect = std::launder(reinterpret_cast<xLightEffectFlicker*>(record));
+
+    // A start with the effect as parameter widget adopts it and restarts it
+    // from the light's colour of that moment.
+    const f32 half[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+    xLightEventCB(nullptr, l, eEventSetColorIntensity, half, nullptr, 0);
+    const f32 none[4] = {};
+    xLightEventCB(nullptr, l, eEventStartLightEffect, none, effect, 0);
+    EXPECT_EQ(l->lightEffect, effect);
+    EXPECT_EQ(l->lightEffectRunning, 1);
+    ExpectColour(l->flickerData.initialColor, 0.5f, 0.5f, 0.5f);
+    // Stop without restoring, then start the same effect again without a
+    // restart: the recorded colour stays.
+    xLightEventCB(nullptr, l, eEventStopLightEffect, none, nullptr, 0);
+    EXPECT_EQ(l->lightEffectRunning, 0);
+    xLightEventCB(nullptr, l, eEventSetColorIntensity, colour, nullptr, 0);
+    xLightEventCB(nullptr, l, eEventStartLightEffect, none, effect, 0);
+    EXPECT_EQ(l->lightEffectRunning, 1);
+    ExpectColour(l->flickerData.initialColor, 0.5f, 0.5f, 0.5f);
+
+    const f32 speed[4] = {2.5f};
+    xLightEventCB(nullptr, l, eEventSetLightEffectSpeed, speed, nullptr, 0);
+    EXPECT_FLOAT_EQ(l->lightEffectSpeed, 2.5f);
+    const f32 zero[4] = {0.0f};
+    out = CapturePrinted([&] { xLightEventCB(nullptr, l, eEventSetLightEffectSpeed, zero, nullptr, 0); });
+    EXPECT_NE(out.find("Light effect speed must be positive."), std::string::npos) << out;
+    EXPECT_FLOAT_EQ(l->lightEffectSpeed, 1.0f);
+}
