@@ -430,10 +430,14 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     // 600 fields take 10 s; the slow tool may cost one frame's allowance
     // (4 ms) and the idle one nothing. A game held by the slow tool's
     // reads would run until the tools give up (40 s), far longer than the
-    // run without tools. The margin leaves room for a busy machine.
+    // run without tools. The margin leaves room for a machine whose load
+    // changes between the two runs (a run took 10 s longer than the other
+    // on one so loaded that each took nearly three times as long as on a
+    // quiet one)
+    // and still catches the hold.
     if (!kSanitized)
     {
-        EXPECT_LT(ms, plainMs + 10000.0) << "without tools " << plainMs << " ms";
+        EXPECT_LT(ms, plainMs * 1.5 + 20000.0) << "without tools " << plainMs << " ms";
         // The channel holds a few megabytes for a tool at most (its two
         // queues and one unfinished message); the patterns above once
         // grew it by gigabytes.
