@@ -307,12 +307,33 @@ function(game_add_benchmarks)
   endforeach()
 endfunction()
 
+# The fuzz targets, and their seeds: fuzz-seeds cooks a copy of the demo disc
+# and has tools/fuzzseeds write from it and from the tools' writers the
+# corpus folders ${CMAKE_BINARY_DIR}/corpus/<target>, anew whenever the writers
+# or the level sources change, so the seeds are always what the current
+# writers write. Every fuzz target depends on them. fuzz/corpus/<target>
+# keeps only what no writer makes (inputs found by fuzzing, hand-made
+# cases); a run takes both folders.
 function(game_add_fuzzers)
+  set(corpus "${CMAKE_BINARY_DIR}/corpus")
+  set(disc "${CMAKE_BINARY_DIR}/seed-disc")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/disc/*" "${CMAKE_SOURCE_DIR}/data/packages/*")
+  add_custom_command(OUTPUT "${corpus}.stamp"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}" "${corpus}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
+    COMMAND $<TARGET_FILE:demodisc> "${disc}" "${CMAKE_SOURCE_DIR}/data/packages"
+    COMMAND $<TARGET_FILE:fuzzseeds> "${corpus}" "${disc}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${corpus}.stamp"
+    DEPENDS demodisc fuzzseeds ${sources}
+    COMMENT "Writing the fuzz seeds in ${corpus}"
+    VERBATIM)
+  add_custom_target(fuzz-seeds ALL DEPENDS "${corpus}.stamp")
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/*.cpp")
   foreach(s IN LISTS srcs)
     get_filename_component(stem "${s}" NAME_WE)
     add_executable(fuzz_${stem} "${s}")
     target_link_libraries(fuzz_${stem} PRIVATE platform_test gametools)
     target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_${stem} fuzz-seeds)
   endforeach()
 endfunction()

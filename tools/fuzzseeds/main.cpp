@@ -522,6 +522,97 @@ void HostLinkInputs()
     Write("hostlink", "write_past_end", past);
 }
 
+// ---- tweak file inputs -------------------------------------------------------
+
+// Tweak files as the game saves them, naming the entries the tweakini
+// target registers (its names with the colour codes stripped): every kind
+// of value, a branch that registers its children when opened, a hook that
+// adds an entry, and values each reader must refuse. The same bytes are also
+// loaded as "automenu.ini", whose keys are the menu's own.
+void TweakInputs()
+{
+    const std::string header = "# tweaks0.ini\r\n# In-game tweak variables.\r\n";
+    WriteText("tweakini", "every_kind",
+              header +
+                  "\r\n# Group \"Fz\"\r\nFz|int     = 12\r\nFz|short   = -3\r\nFz|uchar   = 200\r\n"
+                  "Fz|float   = 45.5\r\nFz|bool    = TRUE\r\nFz|select  = Blue\r\nFz|map     = Green\r\n"
+                  "Fz|flag    = true\r\nFz|message = text\r\nFz|noload  = 7\r\nFz|vec    = 1 2 3\r\n"
+                  "\r\n# Group \"Fz|mode\"\r\nFz|mode|select = Fancy\r\nFz|mode|extra  = 42\r\n"
+                  "\r\n# Group \"Fz|lazy\"\r\nFz|lazy|value = -4\r\n");
+    WriteText("tweakini", "out_of_range_and_refused",
+              header + "Fz|int = 99999999999\r\nFz|short = 40000\r\nFz|uchar = -1\r\nFz|float = nan\r\n"
+                       "Fz|bool = yes\r\nFz|select = Purple\r\nFz|map = \r\nFz|flag = 1\r\n"
+                       "FZ|INT = 0x7fffffff\r\nFz|int\r\n= 3\r\nFz|mode|extra = 5\r\nFz|mode|select = Plain\r\n");
+    WriteText("tweakini", "automenu",
+              "opened=Fz|mode\r\nopened=Fz|lazy\r\nopened=Fz\r\nselected=Fz|int\r\n"
+              "first_visible=Fz|float\r\nopened=Fz\\x7Cmode\r\nopened=\\x7\r\n");
+}
+
+// ---- JSP extra data inputs ---------------------------------------------------
+
+// The jspextra target's records: version, link count, data length, kind
+// (even JSP extra data, odd a group), then the data after the head (ids
+// 0x100 on, in order). Extra data holds a jsp id and a group id.
+void JspExtraInputs()
+{
+    auto record = [](std::vector<u8>& in, bool extra, const std::vector<u8>& d, u8 links = 0) {
+        U8(in, 1);
+        U8(in, links);
+        U8(in, u8(d.size()));
+        U8(in, extra ? 0 : 1);
+        in.insert(in.end(), d.begin(), d.end());
+    };
+    auto extraData = [](u32 jsp, u32 group) {
+        std::vector<u8> d;
+        U32(d, jsp);
+        U32(d, group);
+        return d;
+    };
+    auto group = [](const std::vector<u32>& items) {
+        std::vector<u8> d;
+        U16(d, u16(items.size()));
+        U16(d, 0);
+        for (u32 i : items)
+        {
+            U32(d, i);
+        }
+        return d;
+    };
+    {
+        // Two jsps sharing a group of the other extra data and itself, one
+        // naming itself as its group (not a group), one naming nothing.
+        std::vector<u8> in;
+        record(in, true, extraData(0xAA000001, 0x102));
+        record(in, true, extraData(0xAA000001, 0x100));
+        record(in, false, group({0x100, 0x101, 0x102}));
+        record(in, true, extraData(0xAA000002, 0x777));
+        Write("jspextra", "shared_group_self_and_none", in);
+    }
+    {
+        // More pairs than the table holds, each with a link to the group.
+        std::vector<u8> in;
+        record(in, false, group({0x101}));
+        for (u32 i = 0; i < 12; i++)
+        {
+            std::vector<u8> d = extraData(0xBB000000 + i, 0x100);
+            logicpkg::LinkBE(d, eEventOn, eEventToggle, 0x100);
+            record(in, true, d, 1);
+        }
+        Write("jspextra", "more_pairs_than_room", in);
+    }
+    {
+        // Short records: an extra data of one word, a group that claims
+        // more items than it has.
+        std::vector<u8> in;
+        record(in, true, std::vector<u8>{0, 0, 1, 0});
+        std::vector<u8> g = group({0x100});
+        g[1] = 40;
+        record(in, false, g);
+        record(in, true, extraData(0x100, 0x101));
+        Write("jspextra", "short_records", in);
+    }
+}
+
 void CopyDisc(const fs::path& disc)
 {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(disc))
@@ -594,6 +685,8 @@ int main(int argc, char** argv)
     InteractionInputs();
     CookerInputs();
     HostLinkInputs();
+    TweakInputs();
+    JspExtraInputs();
     {
         // Context objects: a tightrope naming the pole swing's id as its
         // curve (the wrong kind), a pole swing naming the springboard (not
@@ -819,8 +912,23 @@ int main(int argc, char** argv)
             U32(rec, 0x9ABCDEF0u - frame);
         }
         Write("playback", "four_frames.pbk", rec);
+        rec.resize(rec.size() + 7, 0xEE);
+        Write("playback", "part_of_a_record.pbk", rec);
+        Write("playback", "empty.pbk", {});
     }
 
+    // Command lines: arguments apart by NUL bytes.
+    {
+        const std::string lines[] = {
+            std::string("game-dev\0-ini=FRONTEND.INI", 26),
+            std::string("game-dev\0-launcher=tester\0-INI=MIBS.INI\0-ini=\0-Launcher=", 56),
+            "game-dev\0-ini=" + std::string(300, 'x') + "\0-launcher=" + std::string(300, 'y'),
+        };
+        for (size_t i = 0; i < std::size(lines); i++)
+        {
+            WriteText("cmdline", "line" + std::to_string(i), lines[i]);
+        }
+    }
     WriteText("platformini", "platform.ini",
               "; host settings\n"
               "disc.root=disc\nhost.root=host\nclock=fixed\nbackend=headless\nvideo=pal\n"
