@@ -469,6 +469,30 @@ void CookerInputs()
     std::vector<u8> text(1, 1);
     text.insert(text.end(), source.begin(), source.end());
     Write("levelcook", "timer_counter_marker_scene", text);
+    std::vector<u8> player = same;
+    player[0] = 2;
+    Write("levelcook", "player_as_it_is", player);
+    for (size_t i = 1; i < player.size(); i += 61)
+    {
+        player[i] = u8(i * 7);
+    }
+    Write("levelcook", "player_some_fields", player);
+    // An animation table of two raws: a file of both side by side, states
+    // with sub-states and effects of every type.
+    const std::string table =
+        R"({"assets": [{"type": "ANIM", "name": "A", "bones": 3, "frames": 5, "bone": 1, "axis": [0, 0, 1], "angle": 30},)"
+        R"({"type": "ANIM", "name": "B", "bones": 3, "frames": 9, "bone": 2, "axis": [1, 0, 0], "angle": 10, "swing": 1},)"
+        R"({"type": "ATBL", "name": "T", "construct": "NPC_TYPE_THIEF", "raws": ["A", "B"],)"
+        R"( "files": [{"raws": ["A"]}, {"raws": ["A", "B"], "width": 2, "height": 1, "flags": 1441792,)"
+        R"( "duration": 2.5, "timeOffset": 0.25}],)"
+        R"( "states": [{"state": "Idle01", "file": 0, "subState": "normal", "subStateCount": 2},)"
+        R"({"state": "Idle01", "file": 1, "subState": "hurt", "subStateCount": 2, "speed": 1.5},)"
+        R"({"state": "Walk01", "file": 1, "subStateCode": "DFLT", "subStateNumber": 90, "subStateCount": 1,)"
+        R"( "effects": [{"start": 0.5, "end": 0.5, "type": 1, "probability": 100, "sound": "Step"},)"
+        R"({"start": 0, "end": 1, "type": 0, "flags": 3}, {"start": 1, "end": 0.5, "type": 2, "probability": 0}]}]}]})";
+    std::vector<u8> atbl(1, 1);
+    atbl.insert(atbl.end(), table.begin(), table.end());
+    Write("levelcook", "animation_table", atbl);
 
     pkgtool::CookedLevel level;
     std::vector<std::string> errors;

@@ -121,6 +121,7 @@ TEST_F(DispatcherEventTest, OptionEventsGoThroughTheCommandLayer)
     }
 }
 
+#ifdef X_DEBUG
 TEST_F(DispatcherEventTest, GameStateAndAutosaveEvents)
 {
     gGameMode = eGameMode_Game;
@@ -145,6 +146,7 @@ TEST_F(DispatcherEventTest, GameStateAndAutosaveEvents)
     EXPECT_EQ(zGameStateGet(), (s32)eGameState_Play);
     gGameMode = eGameMode_Boot;
 }
+#endif
 
 TEST_F(DispatcherEventTest, WarpSelectionKeepsItsIndicesInRange)
 {
@@ -497,6 +499,7 @@ TEST_F(VibrationEventTest, SwitchingOnStartsTheWidgetsRumbleOnlyFromOff)
     EXPECT_EQ(rec.log[1].param0, -1.0f);
 }
 
+#ifdef X_DEBUG
 // Every event of the dispatcher's table in turn, as a link sends it: none is
 // reported as unknown, and each whose service keeps state shows its effect
 // (rows without a check go to services that keep none yet; the checkpoint
@@ -687,3 +690,4 @@ TEST_F(VibrationEventTest, EventTable)
     zUIQuorvaliansInitINI(nullptr);
     currentWorld = currentTask = currentPointer = 0;
 }
+#endif

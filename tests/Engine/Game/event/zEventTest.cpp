@@ -246,6 +246,7 @@ TEST_F(EventTest, ALinkSendingItsOwnEventToItselfDumpsTheLog)
     EXPECT_NE(out.find("Circular links detected!"), std::string::npos);
 }
 
+#ifdef X_DEBUG
 TEST_F(EventTest, EventLogLinesOfASmallChain)
 {
     obj[0].SetLinks({Link(24, eEventEnable, 0x101)});
@@ -262,7 +263,9 @@ TEST_F(EventTest, EventLogLinesOfASmallChain)
     EXPECT_NE(std::string(zEventLogBuf[19]).find("id 00000102 [<originator>] --->  addr"), std::string::npos);
     EXPECT_NE(std::string(zEventLogBuf[19]).find("[Scene Prepare]\n"), std::string::npos);
 }
+#endif
 
+#ifdef X_DEBUG
 // The log file: one line per delivery, frame, sender, event and receiver
 // by tabs; objects without an asset name by their ids, no sender as "-".
 TEST_F(EventTest, TheEventLogFileHasALinePerDelivery)
@@ -296,7 +299,9 @@ TEST_F(EventTest, TheEventLogFileHasALinePerDelivery)
     HostEditSettings().hostRoot = ".";
     std::filesystem::remove_all(dir);
 }
+#endif
 
+#ifdef X_DEBUG
 TEST_F(EventTest, EveryEventLogLineGoesToTheRunDigest)
 {
     HostEditSettings().digestFile = "digests.txt";
@@ -311,6 +316,7 @@ TEST_F(EventTest, EveryEventLogLineGoesToTheRunDigest)
     HostEditSettings().digestFile.clear();
     digest_internal::Reset();
 }
+#endif
 
 TEST_F(EventTest, LookupFormsWarnWhenNothingIsFound)
 {

@@ -319,6 +319,7 @@ TEST_F(MissionTest, SaveWritesTwoBitsEachAndLoadReadsThemBack)
     EXPECT_EQ(m.missionStatus, eMS_Unlocked);
 }
 
+#ifdef X_DEBUG
 TEST_F(MissionTest, StatusTextsAndTheDump)
 {
     zTask& req = Task(0x801, true);
@@ -342,6 +343,7 @@ TEST_F(MissionTest, StatusTextsAndTheDump)
                              "     " + zSceneGetName(bonus.id) + ", Incomplete, Unavailable, Bonus\n";
     EXPECT_NE(out.find(want), std::string::npos) << out;
 }
+#endif
 
 TEST_F(MissionTest, AWrongVersionIsReportedAndTheObjectBuiltAnyway)
 {

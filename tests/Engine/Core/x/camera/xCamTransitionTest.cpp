@@ -373,6 +373,7 @@ TEST_F(PathVolumeTest, AFinishedPathBlendTellsTheVolumeWhichSideItEndedOn)
     EXPECT_EQ(events, (std::vector<u32>{eEventCameraTransitionToADone, eEventCameraTransitionToBDone}));
 }
 
+#ifdef X_DEBUG
 TEST_F(PathVolumeTest, TheRenderSwitchDrawsAnActiveBiasCurveInsideTheVolumeGreen)
 {
     debug_tweak::flush_and_relink();
@@ -408,3 +409,4 @@ TEST_F(PathVolumeTest, TheRenderSwitchDrawsAnActiveBiasCurveInsideTheVolumeGreen
     cBiasRender = false;
     EXPECT_EQ(gNumLineVerts, 0u);
 }
+#endif

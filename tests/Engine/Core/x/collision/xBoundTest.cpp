@@ -102,6 +102,7 @@ TEST_F(BoundTest, UpdateRefreshesCentresAndCodes)
     ExpectVec(*xBoundCenter(&obb), w.x, w.y, w.z);
 }
 
+#ifdef X_DEBUG
 TEST_F(BoundTest, UpdateOfABoundWithoutVolumeKeepsItsCodeAndIsNotCounted)
 {
     xBound b = {};
@@ -116,6 +117,7 @@ TEST_F(BoundTest, UpdateOfABoundWithoutVolumeKeepsItsCodeAndIsNotCounted)
     xBoundUpdate(&s);
     EXPECT_EQ(dbg_regs, 1);
 }
+#endif
 
 TEST_F(BoundTest, FromSphereSetsTypeShapeAndCode)
 {
@@ -281,6 +283,7 @@ TEST_F(BoundTest, TouchingSpheresHitInBothFormsAndSeparatedOnesMissInBoth)
     }
 }
 
+#ifdef X_DEBUG
 TEST_F(BoundTest, QuickCullRejectionSkipsTheShapeTestAndIsCountedInPairPasses)
 {
     xBound a = Sphere({0, 0, 0}, 1);
@@ -301,6 +304,7 @@ TEST_F(BoundTest, QuickCullRejectionSkipsTheShapeTestAndIsCountedInPairPasses)
     xent_entent = 0;
     EXPECT_EQ(xent_nqcrejects, rejects + 1);
 }
+#endif
 
 TEST_F(BoundTest, PairDispatchFillsTheRecordFromTheFirstOperandOfThePrimitive)
 {

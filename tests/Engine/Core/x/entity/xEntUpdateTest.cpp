@@ -105,12 +105,16 @@ struct EntUpdateTest : ::testing::Test
         xFFXPoolInit(12);
         xFFXShakePoolInit(3);
         gTrace.clear();
+#ifdef X_DEBUG
         savedLevel = g_msglvl;
+#endif
     }
 
     void TearDown() override
     {
+#ifdef X_DEBUG
         g_msglvl = savedLevel;
+#endif
         xMemExit();
     }
 };
@@ -223,6 +227,7 @@ TEST_F(EntUpdateTest, GravityFrictionAndDragApplyInOrderWhenTheSceneAllowsThem)
     ExpectVec(u.frame.dpos, 0.5f, 0, 0);
 }
 
+#ifdef X_DEBUG
 TEST_F(EntUpdateTest, AFallingStepIsClippedOnEachMeasure)
 {
     g_msglvl = DBML_VDBG;
@@ -264,6 +269,7 @@ TEST_F(EntUpdateTest, AFallingStepIsClippedOnEachMeasure)
     EXPECT_NE(out.find("xEntApplyPhysics: clipping dposvel Y (0.378000).\n"), std::string::npos) << out;
     EXPECT_NE(out.find("xEntApplyPhysics: clipping dposvel XZ (0.000000).\n"), std::string::npos) << out;
 }
+#endif
 
 TEST_F(EntUpdateTest, LocalDeltasTurnWithTheMatrixBeforeOrAfterTheRotation)
 {
@@ -301,6 +307,7 @@ TEST_F(EntUpdateTest, LocalDeltasTurnWithTheMatrixBeforeOrAfterTheRotation)
     }
 }
 
+#ifdef X_DEBUG
 TEST_F(EntUpdateTest, RotationStepClampsTheAngleAndInEulerModeAddsTheAxisEveryTime)
 {
     TestEnt t;
@@ -331,6 +338,7 @@ TEST_F(EntUpdateTest, RotationStepClampsTheAngleAndInEulerModeAddsTheAxisEveryTi
     EXPECT_NE(out.find("xEnt: k_XENT_SET_ROT intentionally ignored\n"), std::string::npos) << out;
     ExpectVec(s.frame.mat.at, 0, 0, 1);
 }
+#endif
 
 TEST_F(EntUpdateTest, DefaultTranslateMovesModelFrameAndBound)
 {

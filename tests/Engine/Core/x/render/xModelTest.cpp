@@ -394,6 +394,7 @@ TEST_F(InstanceTest, RenderLogListsTheModelsDrawn)
     EXPECT_FALSE(xModelRenderLogEnabled());
 }
 
+#ifdef X_DEBUG
 // The sort key's column comes first; "Write Log To" sends the same text to
 // RENDERLOG.TXT in the host folder and prints nothing.
 TEST_F(InstanceTest, RenderLogSortKeyLeadsAndTheLogCanGoToTheHostFile)
@@ -462,6 +463,7 @@ TEST_F(InstanceTest, RenderLogSortKeyLeadsAndTheLogCanGoToTheHostFile)
     g_msglvl = level;
     std::filesystem::remove_all(dir);
 }
+#endif
 
 TEST_F(InstanceTest, HudModelsAreDrawnIntoTheirScreenRectangle)
 {

@@ -90,6 +90,7 @@ TEST(xStrHash, NullTextWithSizeAssertsAndGivesZero)
     EXPECT_NE(out.find("ASSERTION FAILED ((size == 0) || (s != 0))"), std::string::npos) << out;
 }
 
+#ifdef X_DEBUG
 TEST(xStrHashCat, NullTextWarnsOnUtilChannelAndKeepsHash)
 {
     std::memset(xout_mss, 0, sizeof(xout_mss));
@@ -111,6 +112,7 @@ TEST(xStrHashCat, NullTextWarnsOnUtilChannelAndKeepsHash)
     std::memset(xout_mss, 0, sizeof(xout_mss));
     xOutSetSev(xOutSevWarn);
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // Tokenizers
