@@ -315,6 +315,47 @@ void AssetInputs()
         editor.insert(editor.end(), name.begin(), name.end());
         editor.insert(editor.end(), slower.begin(), slower.end());
         Write("editorlink", "timer", editor);
+
+        // The debug link's mailbox: a scene of one timer, then connect, the
+        // timer's new bytes, an event to it, an unknown value, an update of
+        // an asset the scene lacks and one too short for an asset head.
+        std::vector<u8> mail;
+        std::vector<u8> scene;
+        Record(scene, "TIMR", kDefault, false, timer);
+        U16(mail, u16(scene.size()));
+        mail.insert(mail.end(), scene.begin(), scene.end());
+        auto step = [&](u8 op, const std::vector<u8>& record, const std::vector<u8>& payload) {
+            U8(mail, op);
+            std::vector<u8> r = record;
+            r.resize(32, 0);
+            mail.insert(mail.end(), r.begin(), r.end());
+            U16(mail, u16(payload.size()));
+            mail.insert(mail.end(), payload.begin(), payload.end());
+        };
+        std::vector<u8> head;
+        U32(head, 0xD0000001);
+        U32(head, u32(slower.size()));
+        std::vector<u8> event;
+        U32(event, 0xD0000001);
+        U32(event, eEventRun);
+        for (f32 f : {1.0f, 2.0f, 3.0f, 4.0f})
+        {
+            F32(event, f);
+        }
+        U32(event, 0);
+        std::vector<u8> missing;
+        U32(missing, 0x12345678);
+        U32(missing, 16);
+        std::vector<u8> tiny;
+        U32(tiny, 0xD0000001);
+        U32(tiny, 2);
+        step(0, {}, {});
+        step(1, head, slower);
+        step(2, event, {});
+        step(0x42, {}, {});
+        step(1, missing, slower);
+        step(1, tiny, {1, 2});
+        Write("debugmail", "connect_update_event_unknown", mail);
     }
     {
         std::vector<u8> in;
