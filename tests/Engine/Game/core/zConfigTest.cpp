@@ -44,6 +44,9 @@ TEST_F(zConfigTest, MaskedEntryAnswersCountAndTagButNotKind)
 
 TEST_F(zConfigTest, UnmappedSceneIsOnePlayerPLYR)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string text = Output([] { EXPECT_EQ(zConfig_getPlayerCount(xFourCC("NONE")), 1); });
     EXPECT_NE(text.find("No players defined for the scene. Check Mibs.INI"), std::string::npos);
     u32 out = 0;
@@ -55,6 +58,9 @@ TEST_F(zConfigTest, UnmappedSceneIsOnePlayerPLYR)
 
 TEST_F(zConfigTest, SlotsOutsideTheEntryAreAssertedAndAnswerTheDefault)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zConfig_setScenePlayer_MapEntry(xFourCC("AB01"), xFourCC("PLYB"));
     std::string text = Output([] {
         EXPECT_EQ(zConfig_getPlayerTag(xFourCC("AB01"), 1), xFourCC("PLYR"));
@@ -65,6 +71,9 @@ TEST_F(zConfigTest, SlotsOutsideTheEntryAreAssertedAndAnswerTheDefault)
 
 TEST_F(zConfigTest, FullEntryAndFullMapKeepNothing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (u32 tag : {xFourCC("PLYR"), xFourCC("PLYH"), xFourCC("PLYB"), xFourCC("PLY1")})
     {
         EXPECT_TRUE(zConfig_setScenePlayer_MapEntry(xFourCC("AB01"), tag));

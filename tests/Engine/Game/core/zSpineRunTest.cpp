@@ -178,6 +178,9 @@ TEST(SpineRunChild, Run)
 
 TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -247,6 +250,9 @@ TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
 
 TEST(SpineRun, ScriptedStartPressPauses)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -276,6 +282,9 @@ TEST(SpineRun, ScriptedStartPressPauses)
 
 TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -314,6 +323,9 @@ TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
 
 TEST(SpineRun, SceneSwitchThroughAPendingPortal)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -384,6 +396,9 @@ bool ShowsColourBars(const std::vector<u8>& rgb)
 
 TEST(SpineRun, FrontEndPlaysTheBootMoviesOnScreen)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

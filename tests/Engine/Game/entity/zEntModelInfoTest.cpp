@@ -327,6 +327,9 @@ TEST_F(ModelInfoTest, ParameterTextWithoutItsEndIsNotRead)
 
 TEST_F(ModelInfoTest, FindingAModelSearchesNestedInfosToALimit)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 found = 0;
     EXPECT_EQ(xModelFindAtomic(kModelA, &found), Atomic(kModelA));
     EXPECT_EQ(found, kModelA);

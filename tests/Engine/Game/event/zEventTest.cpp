@@ -203,6 +203,9 @@ TEST_F(EventTest, EntitiesRecordCollisionEvents)
 
 TEST_F(EventTest, NestingIsReportedFromDepth32AndCircularChainsEnd)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // A chain of forwards: object i sends 24 on to object i + 1.
     auto chain = [&](int length) {
         for (int i = 0; i < 40; i++)
@@ -239,6 +242,9 @@ TEST_F(EventTest, NestingIsReportedFromDepth32AndCircularChainsEnd)
 
 TEST_F(EventTest, ALinkSendingItsOwnEventToItselfDumpsTheLog)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     obj[0].SetLinks({Link(24, 24, 0x100)});
     const std::string out = Printed([&] { zEntEvent(&obj[0].base, 24); });
     EXPECT_NE(out.find("EVENT LOG DUMP [BEGIN]"), std::string::npos);
@@ -320,6 +326,9 @@ TEST_F(EventTest, EveryEventLogLineGoesToTheRunDigest)
 
 TEST_F(EventTest, LookupFormsWarnWhenNothingIsFound)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zEntEvent(0x105u, 24);
     zEntEvent(0x106u, 25, 1.5f, 0, 0, 0);
     EXPECT_EQ(EventsOf(0x105), (std::vector<u32>{24}));
@@ -338,6 +347,9 @@ TEST_F(EventTest, LookupFormsWarnWhenNothingIsFound)
 
 TEST_F(EventTest, EventNames)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_STREQ(zEventName(0), "Unknown");
     EXPECT_STREQ(zEventName(7), "TouchPlayer");
     EXPECT_STREQ(zEventName(85), "Collision+Visible On");

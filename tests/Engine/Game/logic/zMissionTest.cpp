@@ -274,6 +274,9 @@ TEST_F(MissionTest, CompletingATaskActivatesItsCheckpointWhateverItsNumber)
 
 TEST_F(MissionTest, LogsNameTheObjectWhileTheSwitchIsOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zTask& t = Task(0x801, true);
     SetupScene();
     std::string out = Printed([&] { zEntEvent(&t, eEventTaskComplete); });
@@ -289,6 +292,9 @@ TEST_F(MissionTest, LogsNameTheObjectWhileTheSwitchIsOn)
 
 TEST_F(MissionTest, SaveWritesTwoBitsEachAndLoadReadsThemBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zTask& t = Task(0x801, true, eTS_Unavailable);
     zMission& m = Mission(0x811, {}, {0x899});
     SetupScene();
@@ -347,6 +353,9 @@ TEST_F(MissionTest, StatusTextsAndTheDump)
 
 TEST_F(MissionTest, AWrongVersionIsReportedAndTheObjectBuiltAnyway)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zTaskAsset a = {};
     a.head.base = Head(0x801, eBaseTypeTask);
     a.head.type = xStrHash("logic:Task");

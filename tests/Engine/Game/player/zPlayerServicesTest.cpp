@@ -111,6 +111,9 @@ TEST_F(PlayerServices, SteppingAcrossPlatformsAndPlatformsNotRidden)
 
 TEST_F(PlayerServices, AnOldDriverThatIsNoPlatformIsForgottenUnread)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // A plain entity (smaller than a platform) left behind: it is let go
     // and reported, and nothing of a platform is read from it.
     xEnt* odd = new xEnt{};

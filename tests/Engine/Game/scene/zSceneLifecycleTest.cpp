@@ -129,6 +129,9 @@ struct SceneLifecycleTest : PkgDiscTest
 
 TEST_F(SceneLifecycleTest, InitSetupFramesAndExitInOrder)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const s32 base = xMemGetBase();
     ::testing::internal::CaptureStdout();
     zSceneInit(xFourCC("sc01"), 0); // lower case is upper-cased

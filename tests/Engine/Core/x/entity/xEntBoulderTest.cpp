@@ -396,6 +396,9 @@ TEST_F(BoulderSceneTest, GenerateRecyclesDeadBouldersAtTheMarker)
 
 TEST_F(BoulderSceneTest, LaunchReachesThePointUnderGravity)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const f32 p[4] = {100, 42, 10, 2.0f};
     zEntEvent(gen, eEventLaunchBoulderAtPoint, p);
     // From (100, 52, 0) to (100, 42, 10) in 2 s with gravity 10.

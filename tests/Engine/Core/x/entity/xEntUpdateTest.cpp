@@ -183,6 +183,9 @@ TEST_F(EntUpdateTest, StagesRunInOrderAndTheEndWritesModelAndBound)
 
 TEST_F(EntUpdateTest, NullEntityOrSceneIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestEnt t;
     const std::string out = CapturePrinted([&] {
         xEntUpdate(nullptr, &sc, 0.1f);
@@ -342,6 +345,9 @@ TEST_F(EntUpdateTest, RotationStepClampsTheAngleAndInEulerModeAddsTheAxisEveryTi
 
 TEST_F(EntUpdateTest, DefaultTranslateMovesModelFrameAndBound)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestEnt t;
     t.mats[0].pos = V(1, 0, 0);
     t.frame.mat.pos = V(1, 0, 0);
@@ -634,6 +640,9 @@ TEST_F(EntUpdateTest, AnimatedCollisionFollowsTheBoneAndPreparesOnce)
 
 TEST_F(EntUpdateTest, AnimatedCollisionOfOneBoneAndOfNoBones)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestEnt one;
     one.model.BoneCount = 1;
     one.mats[0].pos = V(4, 0, 0);

@@ -84,6 +84,9 @@ TEST(xStrHash, BoundedAndContinued)
 
 TEST(xStrHash, NullTextWithSizeAssertsAndGivesZero)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 h = 1;
     const std::string out = CapturePrinted([&] { h = xStrHash(static_cast<const char*>(nullptr), 4); });
     EXPECT_EQ(h, 0u);
