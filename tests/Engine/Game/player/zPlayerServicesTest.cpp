@@ -137,7 +137,7 @@ TEST_F(PlayerServices, AnOldDriverThatIsNoPlatformIsForgottenUnread)
 
 TEST_F(PlayerServices, AttackerListsStopAt128)
 {
-    TestNPC melee, ranged;
+    TestNPC melee{}, ranged{};
     ranged.ranged = true;
     for (s32 i = 0; i < 100; i++)
     {
@@ -157,7 +157,7 @@ TEST_F(PlayerServices, AttackerListsStopAt128)
 
 TEST_F(PlayerServices, KillsWithinTwoSecondsMakeACombo)
 {
-    TestNPC npc;
+    TestNPC npc{};
     p.EnemyKilled(&npc);
     p.EnemyKilledComboUpdate(1.5f);
     p.EnemyKilled(&npc);
