@@ -245,6 +245,20 @@ function(game_add_tests)
   else()
     list(FILTER srcs EXCLUDE REGEX "/branch/")
   endif()
+  # Tests of what the release configuration compiles out (tweaks, debug
+  # menus, the debug and editor links, logs) say so on a line of their own,
+  # "// Development configurations only.", and the release build leaves
+  # them out; a test program left with no sources is not built.
+  if(GAME_CONFIG STREQUAL "release")
+    set(kept)
+    foreach(s IN LISTS srcs)
+      file(STRINGS "${s}" devonly LIMIT_COUNT 1 REGEX "^// Development configurations only\\.")
+      if(NOT devonly)
+        list(APPEND kept "${s}")
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endif()
   set(dirs)
   foreach(s IN LISTS srcs)
     get_filename_component(d "${s}" DIRECTORY)
@@ -258,6 +272,13 @@ function(game_add_tests)
     string(REPLACE "/" "_" name "${name}")
     string(TOLOWER "${name}_tests" name)
     file(GLOB tsrcs CONFIGURE_DEPENDS "${d}/*.cpp")
+    set(t)
+    foreach(f IN LISTS tsrcs)
+      if(f IN_LIST srcs)
+        list(APPEND t "${f}")
+      endif()
+    endforeach()
+    set(tsrcs ${t})
     add_executable(${name} ${tsrcs})
     target_link_libraries(${name} PRIVATE test_support GTest::gmock_main)
     set(wd "${CMAKE_BINARY_DIR}/testrun/${name}")
@@ -267,7 +288,8 @@ function(game_add_tests)
       PROPERTIES ENVIRONMENT "GAME_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
     game_label_tests(${name} "${rel}")
   endforeach()
-  if(NOT GAME_IS_BRANCH)
+  # The determinism check's runs compare the development program.
+  if(GAME_CONFIG STREQUAL "dev")
     game_add_detcheck_tests()
   endif()
   game_add_fence_checks()
@@ -347,12 +369,33 @@ function(game_add_benchmarks)
   endforeach()
 endfunction()
 
+# The fuzz targets, and their seeds: fuzz-seeds cooks a copy of the demo disc
+# and has tools/fuzzseeds write from it and from the tools' writers the
+# corpus folders ${CMAKE_BINARY_DIR}/corpus/<target>, anew whenever the writers
+# or the level sources change, so the seeds are always what the current
+# writers write. Every fuzz target depends on them. fuzz/corpus/<target>
+# keeps only what no writer makes (inputs found by fuzzing, hand-made
+# cases); a run takes both folders.
 function(game_add_fuzzers)
+  set(corpus "${CMAKE_BINARY_DIR}/corpus")
+  set(disc "${CMAKE_BINARY_DIR}/seed-disc")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/disc/*" "${CMAKE_SOURCE_DIR}/data/packages/*")
+  add_custom_command(OUTPUT "${corpus}.stamp"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}" "${corpus}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
+    COMMAND $<TARGET_FILE:demodisc> "${disc}" "${CMAKE_SOURCE_DIR}/data/packages"
+    COMMAND $<TARGET_FILE:fuzzseeds> "${corpus}" "${disc}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${corpus}.stamp"
+    DEPENDS demodisc fuzzseeds ${sources}
+    COMMENT "Writing the fuzz seeds in ${corpus}"
+    VERBATIM)
+  add_custom_target(fuzz-seeds ALL DEPENDS "${corpus}.stamp")
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/*.cpp")
   foreach(s IN LISTS srcs)
     get_filename_component(stem "${s}" NAME_WE)
     add_executable(fuzz_${stem} "${s}")
     target_link_libraries(fuzz_${stem} PRIVATE platform_test gametools)
     target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_${stem} fuzz-seeds)
   endforeach()
 endfunction()

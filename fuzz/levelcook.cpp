@@ -1,5 +1,5 @@
 // Level sources through the cooker: arbitrary text as a source, and the
-// demo scene's source with its field values replaced by values taken from
+// demo scene's or the player's source with its field values replaced by values taken from
 // the input (numbers of every size, booleans, names that are and are not
 // assets or events, lists and objects where a value stood). A source that
 // cooks is written as a package, which the dictionary reader and the
@@ -168,26 +168,39 @@ void CookAndRead(const std::string& text)
 }
 } // namespace
 
+namespace
+{
+json ReadSource(const char* name)
+{
+    std::string text;
+    pkgtool::CookReadFile(demodisc::DefaultSourceFolder() + "/" + name, text);
+    return json::parse(text, nullptr, false);
+}
+} // namespace
+
+// The first byte: odd, the bytes after it are cooked as a source; even,
+// they mutate the demo scene's source, or with bit 1 set the player's (its
+// animations and animation table).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const json scene = [] {
         xPKRSchemaClear();
         zAssetRegisterSchemas();
-        std::string text;
-        pkgtool::CookReadFile(demodisc::DefaultSourceFolder() + "/DE01.json", text);
-        return json::parse(text, nullptr, false);
+        return ReadSource("DE01.json");
     }();
+    static const json player = ReadSource("PLYR.json");
     if (size == 0)
     {
         return 0;
     }
-    if (data[0] & 1 || scene.is_discarded())
+    const json& base = data[0] & 2 ? player : scene;
+    if (data[0] & 1 || base.is_discarded())
     {
         CookAndRead(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
         return 0;
     }
     Input in{data + 1, size - 1};
-    json source = scene;
+    json source = base;
     Mutate(source, in);
     CookAndRead(source.dump());
     return 0;

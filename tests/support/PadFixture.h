@@ -47,7 +47,9 @@ struct PadFixture : ::testing::Test
 
     void TearDown() override
     {
+#ifdef X_DEBUG
         xDebugSetPadSource(nullptr, nullptr);
+#endif
         xglobals = nullptr;
         gGameMode = eGameMode_Boot;
     }

@@ -3,6 +3,8 @@
 
 // A fresh memory system and tweak store per test, a debug pad bound to port
 // 0 that a test drives frame by frame, and a host folder for tweak files.
+// The release configuration has no tweak store: there the fixture gives the
+// memory system, the pad and the host folder alone.
 
 #include "PrintCapture.h"
 #include "HostSettings.h"
@@ -26,7 +28,9 @@
 #include <sstream>
 #include <string>
 
+#ifdef X_DEBUG
 namespace dt = debug_tweak;
+#endif
 
 class TweakTest : public ::testing::Test
 {
@@ -44,9 +48,11 @@ protected:
         PlatformTest_OSArenaCreate(std::size_t(8) << 20);
         xMemInit();
         iFileInit();
+#ifdef X_DEBUG
         xDebugTweak_StaticReset();
         xDebugResetTweaks();
         dt::flush_and_relink();
+#endif
         BindPad();
     }
 
@@ -74,6 +80,7 @@ protected:
         ASSERT_TRUE(p->Active());
     }
 
+#ifdef X_DEBUG
     // One frame with `held` buttons down: buttons not held last frame are
     // pressed this frame.
     static void Frame(u32 held, float dt = 1.0f / 60.0f)
@@ -122,6 +129,7 @@ protected:
         dt::value_type* v = dt::get_selected();
         return v ? std::string(v->name.text, v->name.size) : std::string();
     }
+#endif
 
     // ---- host files
 

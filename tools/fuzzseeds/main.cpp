@@ -315,6 +315,47 @@ void AssetInputs()
         editor.insert(editor.end(), name.begin(), name.end());
         editor.insert(editor.end(), slower.begin(), slower.end());
         Write("editorlink", "timer", editor);
+
+        // The debug link's mailbox: a scene of one timer, then connect, the
+        // timer's new bytes, an event to it, an unknown value, an update of
+        // an asset the scene lacks and one too short for an asset head.
+        std::vector<u8> mail;
+        std::vector<u8> scene;
+        Record(scene, "TIMR", kDefault, false, timer);
+        U16(mail, u16(scene.size()));
+        mail.insert(mail.end(), scene.begin(), scene.end());
+        auto step = [&](u8 op, const std::vector<u8>& record, const std::vector<u8>& payload) {
+            U8(mail, op);
+            std::vector<u8> r = record;
+            r.resize(32, 0);
+            mail.insert(mail.end(), r.begin(), r.end());
+            U16(mail, u16(payload.size()));
+            mail.insert(mail.end(), payload.begin(), payload.end());
+        };
+        std::vector<u8> head;
+        U32(head, 0xD0000001);
+        U32(head, u32(slower.size()));
+        std::vector<u8> event;
+        U32(event, 0xD0000001);
+        U32(event, eEventRun);
+        for (f32 f : {1.0f, 2.0f, 3.0f, 4.0f})
+        {
+            F32(event, f);
+        }
+        U32(event, 0);
+        std::vector<u8> missing;
+        U32(missing, 0x12345678);
+        U32(missing, 16);
+        std::vector<u8> tiny;
+        U32(tiny, 0xD0000001);
+        U32(tiny, 2);
+        step(0, {}, {});
+        step(1, head, slower);
+        step(2, event, {});
+        step(0x42, {}, {});
+        step(1, missing, slower);
+        step(1, tiny, {1, 2});
+        Write("debugmail", "connect_update_event_unknown", mail);
     }
     {
         std::vector<u8> in;
@@ -469,6 +510,30 @@ void CookerInputs()
     std::vector<u8> text(1, 1);
     text.insert(text.end(), source.begin(), source.end());
     Write("levelcook", "timer_counter_marker_scene", text);
+    std::vector<u8> player = same;
+    player[0] = 2;
+    Write("levelcook", "player_as_it_is", player);
+    for (size_t i = 1; i < player.size(); i += 61)
+    {
+        player[i] = u8(i * 7);
+    }
+    Write("levelcook", "player_some_fields", player);
+    // An animation table of two raws: a file of both side by side, states
+    // with sub-states and effects of every type.
+    const std::string table =
+        R"({"assets": [{"type": "ANIM", "name": "A", "bones": 3, "frames": 5, "bone": 1, "axis": [0, 0, 1], "angle": 30},)"
+        R"({"type": "ANIM", "name": "B", "bones": 3, "frames": 9, "bone": 2, "axis": [1, 0, 0], "angle": 10, "swing": 1},)"
+        R"({"type": "ATBL", "name": "T", "construct": "NPC_TYPE_THIEF", "raws": ["A", "B"],)"
+        R"( "files": [{"raws": ["A"]}, {"raws": ["A", "B"], "width": 2, "height": 1, "flags": 1441792,)"
+        R"( "duration": 2.5, "timeOffset": 0.25}],)"
+        R"( "states": [{"state": "Idle01", "file": 0, "subState": "normal", "subStateCount": 2},)"
+        R"({"state": "Idle01", "file": 1, "subState": "hurt", "subStateCount": 2, "speed": 1.5},)"
+        R"({"state": "Walk01", "file": 1, "subStateCode": "DFLT", "subStateNumber": 90, "subStateCount": 1,)"
+        R"( "effects": [{"start": 0.5, "end": 0.5, "type": 1, "probability": 100, "sound": "Step"},)"
+        R"({"start": 0, "end": 1, "type": 0, "flags": 3}, {"start": 1, "end": 0.5, "type": 2, "probability": 0}]}]}]})";
+    std::vector<u8> atbl(1, 1);
+    atbl.insert(atbl.end(), table.begin(), table.end());
+    Write("levelcook", "animation_table", atbl);
 
     pkgtool::CookedLevel level;
     std::vector<std::string> errors;
@@ -539,6 +604,97 @@ void HostLinkInputs()
         queue.push_back(u8(i * 37)); // every queue operation, in a mixed order
     }
     Write("hostlink", "queue_bounds", queue);
+}
+
+// ---- tweak file inputs -------------------------------------------------------
+
+// Tweak files as the game saves them, naming the entries the tweakini
+// target registers (its names with the colour codes stripped): every kind
+// of value, a branch that registers its children when opened, a hook that
+// adds an entry, and values each reader must refuse. The same bytes are also
+// loaded as "automenu.ini", whose keys are the menu's own.
+void TweakInputs()
+{
+    const std::string header = "# tweaks0.ini\r\n# In-game tweak variables.\r\n";
+    WriteText("tweakini", "every_kind",
+              header +
+                  "\r\n# Group \"Fz\"\r\nFz|int     = 12\r\nFz|short   = -3\r\nFz|uchar   = 200\r\n"
+                  "Fz|float   = 45.5\r\nFz|bool    = TRUE\r\nFz|select  = Blue\r\nFz|map     = Green\r\n"
+                  "Fz|flag    = true\r\nFz|message = text\r\nFz|noload  = 7\r\nFz|vec    = 1 2 3\r\n"
+                  "\r\n# Group \"Fz|mode\"\r\nFz|mode|select = Fancy\r\nFz|mode|extra  = 42\r\n"
+                  "\r\n# Group \"Fz|lazy\"\r\nFz|lazy|value = -4\r\n");
+    WriteText("tweakini", "out_of_range_and_refused",
+              header + "Fz|int = 99999999999\r\nFz|short = 40000\r\nFz|uchar = -1\r\nFz|float = nan\r\n"
+                       "Fz|bool = yes\r\nFz|select = Purple\r\nFz|map = \r\nFz|flag = 1\r\n"
+                       "FZ|INT = 0x7fffffff\r\nFz|int\r\n= 3\r\nFz|mode|extra = 5\r\nFz|mode|select = Plain\r\n");
+    WriteText("tweakini", "automenu",
+              "opened=Fz|mode\r\nopened=Fz|lazy\r\nopened=Fz\r\nselected=Fz|int\r\n"
+              "first_visible=Fz|float\r\nopened=Fz\\x7Cmode\r\nopened=\\x7\r\n");
+}
+
+// ---- JSP extra data inputs ---------------------------------------------------
+
+// The jspextra target's records: version, link count, data length, kind
+// (even JSP extra data, odd a group), then the data after the head (ids
+// 0x100 on, in order). Extra data holds a jsp id and a group id.
+void JspExtraInputs()
+{
+    auto record = [](std::vector<u8>& in, bool extra, const std::vector<u8>& d, u8 links = 0) {
+        U8(in, 1);
+        U8(in, links);
+        U8(in, u8(d.size()));
+        U8(in, extra ? 0 : 1);
+        in.insert(in.end(), d.begin(), d.end());
+    };
+    auto extraData = [](u32 jsp, u32 group) {
+        std::vector<u8> d;
+        U32(d, jsp);
+        U32(d, group);
+        return d;
+    };
+    auto group = [](const std::vector<u32>& items) {
+        std::vector<u8> d;
+        U16(d, u16(items.size()));
+        U16(d, 0);
+        for (u32 i : items)
+        {
+            U32(d, i);
+        }
+        return d;
+    };
+    {
+        // Two jsps sharing a group of the other extra data and itself, one
+        // naming itself as its group (not a group), one naming nothing.
+        std::vector<u8> in;
+        record(in, true, extraData(0xAA000001, 0x102));
+        record(in, true, extraData(0xAA000001, 0x100));
+        record(in, false, group({0x100, 0x101, 0x102}));
+        record(in, true, extraData(0xAA000002, 0x777));
+        Write("jspextra", "shared_group_self_and_none", in);
+    }
+    {
+        // More pairs than the table holds, each with a link to the group.
+        std::vector<u8> in;
+        record(in, false, group({0x101}));
+        for (u32 i = 0; i < 12; i++)
+        {
+            std::vector<u8> d = extraData(0xBB000000 + i, 0x100);
+            logicpkg::LinkBE(d, eEventOn, eEventToggle, 0x100);
+            record(in, true, d, 1);
+        }
+        Write("jspextra", "more_pairs_than_room", in);
+    }
+    {
+        // Short records: an extra data of one word, a group that claims
+        // more items than it has.
+        std::vector<u8> in;
+        record(in, true, std::vector<u8>{0, 0, 1, 0});
+        std::vector<u8> g = group({0x100});
+        g[1] = 40;
+        record(in, false, g);
+        record(in, true, extraData(0x100, 0x101));
+        Write("jspextra", "short_records", in);
+    }
 }
 
 void CopyDisc(const fs::path& disc)
@@ -613,6 +769,8 @@ int main(int argc, char** argv)
     InteractionInputs();
     CookerInputs();
     HostLinkInputs();
+    TweakInputs();
+    JspExtraInputs();
     {
         // Context objects: a tightrope naming the pole swing's id as its
         // curve (the wrong kind), a pole swing naming the springboard (not
@@ -838,8 +996,23 @@ int main(int argc, char** argv)
             U32(rec, 0x9ABCDEF0u - frame);
         }
         Write("playback", "four_frames.pbk", rec);
+        rec.resize(rec.size() + 7, 0xEE);
+        Write("playback", "part_of_a_record.pbk", rec);
+        Write("playback", "empty.pbk", {});
     }
 
+    // Command lines: arguments apart by NUL bytes.
+    {
+        const std::string lines[] = {
+            std::string("game-dev\0-ini=FRONTEND.INI", 26),
+            std::string("game-dev\0-launcher=tester\0-INI=MIBS.INI\0-ini=\0-Launcher=", 56),
+            "game-dev\0-ini=" + std::string(300, 'x') + "\0-launcher=" + std::string(300, 'y'),
+        };
+        for (size_t i = 0; i < std::size(lines); i++)
+        {
+            WriteText("cmdline", "line" + std::to_string(i), lines[i]);
+        }
+    }
     WriteText("platformini", "platform.ini",
               "; host settings\n"
               "disc.root=disc\nhost.root=host\nclock=fixed\nbackend=headless\nvideo=pal\n"

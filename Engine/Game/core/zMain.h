@@ -70,6 +70,10 @@ namespace zmain_internal
 typedef void (*StepHook)(const char* step);
 void SetStepHook(StepHook hook);
 void Step(const char* step);
+// Loads one player slot's recording "<slot><PlaybackFile>" from the disc
+// into its buffer; false when it cannot be read or is not a whole number of
+// records that fits the buffer (the slot keeps its read position and end).
+bool LoadPlaybackFile(s32 slot);
 } // namespace zmain_internal
 
 void zMainSetNTSC();

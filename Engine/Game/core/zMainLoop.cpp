@@ -615,10 +615,8 @@ void zMainShutdown()
     DBShutdown();
 }
 
-namespace
+namespace zmain_internal
 {
-// Loads one player slot's recording "<slot><PlaybackFile>" into its
-// buffer; false when it cannot be read or does not fit.
 bool LoadPlaybackFile(s32 slot)
 {
     xPlaybackFrames& pf = globals.PlaybackFrames[slot];
@@ -647,7 +645,7 @@ bool LoadPlaybackFile(s32 slot)
     }
     return ok;
 }
-} // namespace
+} // namespace zmain_internal
 
 void zMainLoop()
 {
@@ -758,7 +756,7 @@ void zMainLoop()
         {
             for (s32 i = 0; i < globals.players.size() || i == 0; i++)
             {
-                if (!LoadPlaybackFile(i))
+                if (!zmain_internal::LoadPlaybackFile(i))
                 {
                     globals.PlaybackMode = 0;
                     xASSERTMSG(false, "Playbackfile %s failed to load.", globals.PlaybackFile);

@@ -237,6 +237,9 @@ TEST(DemoDiscActionsChild, Run)
 
 TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

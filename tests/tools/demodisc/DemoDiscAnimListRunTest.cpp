@@ -142,6 +142,9 @@ TEST(DemoDiscAnimListChild, Run)
 
 TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

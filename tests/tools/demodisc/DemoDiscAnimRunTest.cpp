@@ -122,6 +122,9 @@ TEST(DemoDiscAnimChild, Run)
 
 TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

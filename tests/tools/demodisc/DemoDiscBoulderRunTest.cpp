@@ -80,6 +80,9 @@ TEST(DemoDiscBoulderChild, Run)
 
 TEST(DemoDiscBoulder, AFastBoulderStaysOnItsSideOfAThinPartition)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -139,6 +139,9 @@ TEST(DemoDiscCamTransitionChild, Run)
 
 TEST(DemoDiscCamTransition, CrossingThePathVolumeSwingsTheViewOverSeveralFramesAndATimeTransitionBringsItBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -148,6 +148,9 @@ TEST(DemoDiscCamWidgetsChild, Run)
 
 TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

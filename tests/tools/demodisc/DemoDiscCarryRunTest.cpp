@@ -173,6 +173,9 @@ TEST(DemoDiscCarryChild, Run)
 
 TEST(DemoDiscCarry, TheCarriedCratesPixelsMoveWithTheFigure)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -245,6 +245,9 @@ TEST(DemoDiscClimbChild, Run)
 
 TEST(DemoDiscClimb, HitClimbAndFallToDeathShowInTheFigure)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -61,6 +61,9 @@ TEST(DemoDiscCollGeomChild, Run)
 
 TEST(DemoDiscCollGeom, TheBarGeneratorCollidesWithItsLargerBox)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -152,6 +152,9 @@ TEST(DemoDiscCurveChild, Run)
 
 TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSide)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -189,6 +189,9 @@ TEST(DemoDiscCutsceneChild, Run)
 
 TEST(DemoDiscCutscene, TheModelCoversItsPlaceAndTheSceneComesBackUnchanged)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -130,6 +130,9 @@ TEST(DemoDiscEconomyChild, Run)
 
 TEST(DemoDiscEconomy, TheFigureStartsFromTheConfigurationAndAHitRumbles)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

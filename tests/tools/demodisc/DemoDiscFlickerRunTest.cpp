@@ -107,6 +107,9 @@ TEST(DemoDiscFlickerChild, Run)
 
 TEST(DemoDiscFlicker, FloorUnderTheLightFollowsTheFlicker)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

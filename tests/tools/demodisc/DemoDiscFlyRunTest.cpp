@@ -161,6 +161,9 @@ TEST(DemoDiscFlyChild, Run)
 
 TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTheRubberBand)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -120,6 +120,9 @@ TEST(DemoDiscFogChild, Run)
 
 TEST(DemoDiscFog, TheFarWallTakesOnTheDenserFog)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -101,6 +101,9 @@ TEST(DemoDiscFollowCamChild, Run)
 
 TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

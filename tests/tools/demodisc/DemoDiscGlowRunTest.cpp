@@ -132,6 +132,9 @@ TEST(DemoDiscGlowChild, Run)
 
 TEST(DemoDiscGlow, PixelsJustOutsideTheGlowingModelAreBrighterWithTheGlowPass)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -176,6 +176,9 @@ TEST(DemoDiscLODChild, Run)
 
 TEST(DemoDiscLOD, TheFarGeneratorIsNotDrawnAndTheNearOneIs)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

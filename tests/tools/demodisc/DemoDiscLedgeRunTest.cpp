@@ -186,6 +186,9 @@ TEST(DemoDiscLedgeChild, Run)
 
 TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

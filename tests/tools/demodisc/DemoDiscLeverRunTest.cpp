@@ -113,6 +113,9 @@ TEST(DemoDiscLeverChild, Run)
 
 TEST(DemoDiscLever, ThePulledLeverTurnsItsLightOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -62,6 +62,9 @@ TEST(DemoDiscLightsChild, Run)
 
 TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -61,6 +61,9 @@ TEST(DemoDiscModelChild, Run)
 
 TEST(DemoDiscModel, TheProgramLoadsTheSkinnedModelAndItsTexture)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

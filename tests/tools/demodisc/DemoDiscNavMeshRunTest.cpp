@@ -83,6 +83,9 @@ TEST(DemoDiscNavMeshChild, Run)
 
 TEST(DemoDiscNavMesh, DebugViewDrawsTheFloorMeshAndTheTimerSwitchesMeshes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -56,6 +56,9 @@ TEST(DemoDiscPipesChild, Run)
 
 TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

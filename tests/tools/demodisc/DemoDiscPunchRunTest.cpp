@@ -158,6 +158,9 @@ TEST(DemoDiscPunchChild, Run)
 
 TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

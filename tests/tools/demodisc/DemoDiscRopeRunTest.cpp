@@ -330,6 +330,9 @@ TEST(DemoDiscRopeChild, Run)
 
 TEST(DemoDiscRope, TheFigureWalksTheRopeOverTheGapAndFallsInWithoutIt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -394,6 +397,9 @@ TEST(DemoDiscRope, TheFigureWalksTheRopeOverTheGapAndFallsInWithoutIt)
 
 TEST(DemoDiscRope, TheFigureSwingsOnTheBarAndIsFlungOff)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -82,6 +82,9 @@ TEST(DemoDiscSceneChild, Run)
 
 TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

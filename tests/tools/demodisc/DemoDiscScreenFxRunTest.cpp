@@ -207,6 +207,9 @@ TEST(DemoDiscScreenFxChild, Run)
 
 TEST(DemoDiscScreenFx, FadeFlareAndShakeShowInTheFrames)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -185,6 +185,9 @@ TEST(DemoDiscScriptChild, Run)
 
 TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

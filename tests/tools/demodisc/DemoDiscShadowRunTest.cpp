@@ -210,6 +210,9 @@ TEST(DemoDiscShadowChild, Run)
 
 TEST(DemoDiscShadow, ShadowsDarkenTheFloorUnderTheBoulderAndTheGenerator)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

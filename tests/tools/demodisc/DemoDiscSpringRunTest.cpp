@@ -315,6 +315,9 @@ TEST(DemoDiscSpringChild, Run)
 
 TEST(DemoDiscSpring, TheActionLaunchCarriesTheFigureOverTheGap)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -365,6 +368,9 @@ TEST(DemoDiscSpring, TheActionLaunchCarriesTheFigureOverTheGap)
 
 TEST(DemoDiscSpring, AWellTimedJumpThrowsTheFigureHigherOffTheTrampoline)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -403,6 +409,9 @@ TEST(DemoDiscSpring, AWellTimedJumpThrowsTheFigureHigherOffTheTrampoline)
 
 TEST(DemoDiscSpring, AChargeboardThrowsTheFigureUp)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -120,6 +120,9 @@ TEST(DemoDiscSteerChild, Run)
 
 TEST(DemoDiscSteer, TheStickMovesTheFigureAcrossTheFrame)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

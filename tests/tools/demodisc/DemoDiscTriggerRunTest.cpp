@@ -99,6 +99,9 @@ TEST(DemoDiscTriggerChild, Run)
 
 TEST(DemoDiscTrigger, TheStartTriggerSwitchesOnTheLightThroughItsLinks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -130,6 +130,9 @@ TEST(DemoDiscWarpChild, Run)
 
 TEST(DemoDiscWarp, ShockwaveMovesTheRingOnly)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

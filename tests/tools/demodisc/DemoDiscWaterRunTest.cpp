@@ -203,6 +203,9 @@ TEST(DemoDiscWaterChild, Run)
 
 TEST(DemoDiscWater, SurfaceVariesAndMovesWhileTheRoomOutsideStays)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv) || std::getenv(kDryEnv))
     {
         GTEST_SKIP();

@@ -251,6 +251,9 @@ TEST(DemoDiscWindowChild, Run)
 
 TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

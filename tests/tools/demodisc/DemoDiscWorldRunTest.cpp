@@ -179,6 +179,9 @@ TEST(DemoDiscWorldChild, Run)
 
 TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -241,6 +241,9 @@ TEST_F(AnimCustomTest, ASecondCustomAnimationReleasesTheFirstOnesReturn)
 
 TEST_F(AnimCustomTest, EndModesAndMissingAnimations)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xAnimTableGetState(table, "Walk")->ID = Walk();
     zAnimCustomPlay(0xA, &inst, Walk(), true, 0.0f, 0.0f, 2.0f);
     EXPECT_EQ(play->Single[0].State->Flags & AnimState_EndMask, AnimState_EndLoop);
@@ -305,6 +308,9 @@ TEST_F(AnimCacheTest, AttacksSharingAFileAndBoneShareOneEntry)
 
 TEST_F(AnimCacheTest, StopsFillingAtItsSizeWithAReport)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xAnimTableGetState(table, "Walk")->ID = Walk();
     // Each entry: the whole one-second file, 241 samples; eleven do not fit.
     std::vector<zCombatAttack> attacks;

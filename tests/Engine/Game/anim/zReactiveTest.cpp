@@ -305,6 +305,9 @@ TEST_F(ReactiveTest, GenresAndPropsAreSetUpFromTheRows)
 
 TEST_F(ReactiveTest, BadAssetsAreReportedAndNeverReadPastTheirRows)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         const char* what;

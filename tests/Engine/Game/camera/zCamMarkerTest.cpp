@@ -305,6 +305,9 @@ TEST_F(CamMarkerTest, AFourthPointOfInterestWhileThreeAreStartedFails)
 
 TEST_F(CamMarkerTest, PointOfInterestAssetsAreCheckedAndTargetsResolved)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const struct
     {
         const char* name;

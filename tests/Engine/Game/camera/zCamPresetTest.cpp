@@ -239,6 +239,9 @@ TEST_F(CamPresetTest, ARelativePresetIsPlacedInItsCheckpointsFrame)
 
 TEST_F(CamPresetTest, DamagedPresetsAreReportedAndShortOnesNeverChosen)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Load({{0x101, kPrepare, 0, {10, 0, 0}, 0.0f, 2},
           {0x102, kPrepare, 0, {10, 0, 0}, 0.0f, 1, 3},
           {0x103, kPrepare, 0x7777, {10, 0, 0}}});

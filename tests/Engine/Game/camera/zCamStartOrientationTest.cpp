@@ -81,6 +81,9 @@ TEST_F(CamStartOrientationTest, TheFollowCameraStartsOppositeThePointersYaw)
 
 TEST_F(CamStartOrientationTest, BadPointersAreReportedByKind)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         u32 id;

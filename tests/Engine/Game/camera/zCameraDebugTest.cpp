@@ -101,6 +101,9 @@ protected:
 
 TEST_F(DebugCamTest, L2TwiceReturnsToTheGameViewAsItIsNow)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     MovingCam game;
     zCamAdd(game, true);
     zCamUpdate(kDt);
@@ -132,6 +135,9 @@ TEST_F(DebugCamTest, L2TwiceReturnsToTheGameViewAsItIsNow)
 
 TEST_F(DebugCamTest, ADisconnectedDebugPadSwitchesItOffTheNextFrame)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PressL2();
     ASSERT_TRUE(zCamGetDebugMode(nullptr));
     xTRCPadSetStatePadPort(kPort, TRC_PadMissing);
@@ -145,6 +151,9 @@ TEST_F(DebugCamTest, ADisconnectedDebugPadSwitchesItOffTheNextFrame)
 
 TEST_F(DebugCamTest, ASlowedGameFliesItAtRealTimeSpeed)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xCamDebug* cam = zCamGetDebugCamera();
     ASSERT_NE(cam, nullptr);
     PressL2();
@@ -171,6 +180,9 @@ TEST_F(DebugCamTest, ASlowedGameFliesItAtRealTimeSpeed)
 
 TEST_F(DebugCamTest, PitchStopsAt89DegreesAndYawWraps)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xCamDebug* cam = zCamGetDebugCamera();
     ASSERT_NE(cam, nullptr);
     PressL2();

@@ -1,3 +1,4 @@
+// Development configurations only.
 // The level cameras' development menus and drawing: the marker branches
 // with their active mark, the point-of-interest copy re-applied while its
 // branch is open and its target sphere, and the bead menu, camera page and

@@ -159,6 +159,9 @@ struct CameraFlyTest : LogicScenePackageTest
 
 TEST_F(CameraFlyTest, TheWidgetIsBuiltFromItsAssetAndAnOldVersionIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zCameraFly* fly = Fly(kFly);
     ASSERT_NE(fly, nullptr);
     EXPECT_EQ(fly->baseType, eBaseTypeCameraFly);
@@ -173,6 +176,9 @@ TEST_F(CameraFlyTest, TheWidgetIsBuiltFromItsAssetAndAnOldVersionIsReported)
 
 TEST_F(CameraFlyTest, KeysPlayAt30ASecondFromKeyOneAndTheViewComesBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xCam* before = zCamGetPrimary();
     Run(kFly);
     zCamFlyThrough& cam = zCamFlyGet();
@@ -271,6 +277,9 @@ TEST_F(CameraFlyTest, ARecordedJumpIsShownAsACut)
 
 TEST_F(CameraFlyTest, DamagedOrMissingKeysStartNothing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xCam* before = zCamGetPrimary();
     const std::string out = CapturePrinted([] { Run(kFlyNaN); });
     EXPECT_NE(out.find("not a number"), std::string::npos) << out;

@@ -126,6 +126,9 @@ TEST_F(CameraTweakGlobalTest, NestingAndBlendsFollowTheEntryInForce)
 
 TEST_F(CameraTweakGlobalTest, ANinthEntryIsRefusedAndTheListStaysSorted)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const s32 prios[] = {3, 7, 1, 7, 5, 9, 0, 2};
     for (u32 i = 0; i < 8; i++)
     {
@@ -189,6 +192,9 @@ TEST_F(CameraTweakGlobalTest, WidgetsRunAndStopWhileEnabled)
 
 TEST_F(CameraTweakGlobalTest, DamagedWidgetAssetsAreReportedAndNeverRun)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const struct
     {
         const char* name;

@@ -240,6 +240,9 @@ TEST_F(CollGeomTest, CameraDisableThenEnableUsesTheCollisionModel)
 
 TEST_F(CollGeomTest, TablesKeepTheAssetsAndCutDamagedCounts)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     ASSERT_EQ(sCollisionGeomTableCount, 2u);
     EXPECT_EQ(sCollisionGeomTable[0].sTableCount, 5u);
     EXPECT_EQ(sCollisionGeomTable[1].sTableCount, 1u);
@@ -260,6 +263,9 @@ TEST_F(CollGeomTest, TablesKeepTheAssetsAndCutDamagedCounts)
 
 TEST_F(CollGeomTest, VolumesAreMadeFromTheirAssetsAndFollowTheirEvents)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     ASSERT_EQ(nvols, 2);
     ASSERT_NE(vols, nullptr);
     zVolume* a = zVolumeGetVolume(0);

@@ -120,6 +120,9 @@ TEST_F(SweptCircleTest, OverlapInACornerIsPushedOutOfEachWallOnce)
 
 TEST_F(SweptCircleTest, MoreThanThreeSubMeshesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<xVec3> v;
     std::vector<std::array<int, 3>> t;
     NavMeshBuilder::Grid(v, t, 20, 0, 1, 1, 1);

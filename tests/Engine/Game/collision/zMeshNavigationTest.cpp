@@ -103,6 +103,9 @@ TEST_F(DirectionTest, CyclicRoutingHeadsStraightOn)
 
 TEST_F(DirectionTest, InvalidPositionsFail)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     L();
     zMeshPosition lost;
     xVec3 d{1.0f, 2.0f, 3.0f};

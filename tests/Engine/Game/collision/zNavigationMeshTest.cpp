@@ -68,6 +68,9 @@ TEST_F(NavRingTest, SwitchAndResetMoveTheActiveMesh)
 
 TEST_F(NavRingTest, NoEnabledMeshKeepsTheActiveOneAndReportsIt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     meshB.SetEnable(false);
     zNavigationMesh::FindActiveNavMesh();
     const std::string printed = Printed([&] { EXPECT_EQ(zNavigationMesh::GetActiveNavMesh(), &meshB); });
@@ -106,6 +109,9 @@ TEST_F(NavRingTest, FindMeshForPositionWalksTheRing)
 
 TEST_F(NavRingTest, MissingCircleIsReportedWithTheEntityId)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xEnt ent{};
     ent.id = 0xBEEF;
     zMeshCircle* found = reinterpret_cast<zMeshCircle*>(1);

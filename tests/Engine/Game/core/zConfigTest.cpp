@@ -44,6 +44,9 @@ TEST_F(zConfigTest, MaskedEntryAnswersCountAndTagButNotKind)
 
 TEST_F(zConfigTest, UnmappedSceneIsOnePlayerPLYRReportedOnceByName)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 out = 0;
     std::string text = Output([&] { EXPECT_EQ(zConfig_getPlayers(xFourCC("NONE"), &out), 1); });
     EXPECT_EQ(out, 1u);
@@ -65,6 +68,9 @@ TEST_F(zConfigTest, UnmappedSceneIsOnePlayerPLYRReportedOnceByName)
 
 TEST_F(zConfigTest, SlotsOutsideTheEntryAreAssertedAndAnswerTheDefault)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zConfig_setScenePlayer_MapEntry(xFourCC("AB01"), xFourCC("PLYB"));
     std::string text = Output([] {
         EXPECT_EQ(zConfig_getPlayerTag(xFourCC("AB01"), 1), xFourCC("PLYR"));
@@ -75,6 +81,9 @@ TEST_F(zConfigTest, SlotsOutsideTheEntryAreAssertedAndAnswerTheDefault)
 
 TEST_F(zConfigTest, FullEntryAndFullMapKeepNothing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (u32 tag : {xFourCC("PLYR"), xFourCC("PLYH"), xFourCC("PLYB"), xFourCC("PLY1")})
     {
         EXPECT_TRUE(zConfig_setScenePlayer_MapEntry(xFourCC("AB01"), tag));

@@ -113,6 +113,7 @@ TEST(DemoLevelRunChild, Run)
     FAIL() << "the outer loop returned";
 }
 
+#ifdef X_DEBUG
 TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
 {
     if (std::getenv(kChildEnv))
@@ -189,3 +190,4 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
         EXPECT_EQ(h, heap[0]);
     }
 }
+#endif

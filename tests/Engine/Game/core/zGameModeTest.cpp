@@ -193,6 +193,9 @@ TEST_F(zGameModeTest, PauseAndResumeTheSoundCategories)
 
 TEST_F(zGameModeTest, OutOfRangeModeIsRefusedAfterItsAssertion)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string text = CapturePrinted([] {
         zGameModeSwitch(static_cast<eGameMode>(12));
         zGameModeSwitch(static_cast<eGameMode>(15));

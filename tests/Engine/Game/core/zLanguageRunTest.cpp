@@ -89,6 +89,9 @@ TEST(LanguageRunChild, Run)
 
 TEST(LanguageRun, AttractMoviePlaysAfterFiveSecondsAndAChoiceGoesOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -166,6 +166,9 @@ TEST_F(ConfigFileTest, SkipAssertsIsOffForALauncherStart)
 
 TEST_F(ConfigFileTest, BootValueGivesTheBootSceneAndTheSoakList)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         const char* ini;
@@ -200,6 +203,9 @@ TEST_F(ConfigFileTest, BootValueGivesTheBootSceneAndTheSoakList)
 
 TEST_F(ConfigFileTest, VideoSystemChoosesTheFrameAndRetraceRate)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         const char* ini;
@@ -229,6 +235,9 @@ TEST_F(ConfigFileTest, VideoSystemChoosesTheFrameAndRetraceRate)
 
 TEST_F(ConfigFileTest, DefaultRegionFallsBackByVideoSystem)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         const char* ini;
@@ -261,6 +270,9 @@ TEST_F(ConfigFileTest, DefaultRegionFallsBackByVideoSystem)
 
 TEST_F(ConfigFileTest, LanguageListKeepsTheFirstFourCodes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Read("LanguageSetting=DE\nLanguageSetting=FRench\nLanguageSetting=IT\nLanguageSetting=ES\n"
          "LanguageSetting=NL\n");
     ASSERT_EQ(gCountryCodeCount, 4);
@@ -287,6 +299,9 @@ TEST_F(ConfigFileTest, ScenePlayerMappingFillsTheSceneTableAndTheMap)
 
 TEST_F(ConfigFileTest, BadScenePlayerMappingLinesAreRefusedWithAMessage)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Read("ScenePlayerMapping=  AB\n"
          "ScenePlayerMapping=CD02 PLYR PLYH PLYB PLY1 PLY2 PLY3\n"
          "ScenePlayerMapping=EF03 PLYR PL\n");
@@ -301,6 +316,9 @@ TEST_F(ConfigFileTest, BadScenePlayerMappingLinesAreRefusedWithAMessage)
 
 TEST_F(ConfigFileTest, TwoHundredAndFirstMappedSceneIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string text;
     for (int i = 0; i < 201; i++)
     {
@@ -324,6 +342,9 @@ TEST_F(ConfigFileTest, TwoHundredAndFirstMappedSceneIsRefused)
 
 TEST_F(ConfigFileTest, LongStringsAreCutToTheirFields)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const std::string longName(300, 'w');
     Read("PlaybackFile=" + longName + "\nWatermark=" + longName + "\nProfFuncUp=" + longName +
          "\nScreenDumpPath=" + longName + "\nDebugMode=" + longName + "\nMNUS=AB\n");
@@ -340,6 +361,9 @@ TEST_F(ConfigFileTest, LongStringsAreCutToTheirFields)
 
 TEST_F(ConfigFileTest, OtherFileNameAndMissingFile)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     WriteFile("OTHER.INI", "WatermarkAlpha=7\n");
     ReadFile("OTHER.INI");
     EXPECT_EQ(globals.watermarkAlpha, 7);
@@ -351,6 +375,9 @@ TEST_F(ConfigFileTest, OtherFileNameAndMissingFile)
 
 TEST_F(ConfigFileTest, DamagedFilesGiveDefaultsWithoutACrash)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const std::string texts[] = {
         std::string(),
         std::string("\0\0\0=\0\xff\xfe", 7),

@@ -192,6 +192,9 @@ TEST(SpineRunChild, Run)
 
 TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -261,6 +264,9 @@ TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
 
 TEST(SpineRun, ScriptedStartPressPauses)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -305,6 +311,9 @@ TEST(SpineRun, DirectBootConfirmsTheLanguageWithAnActiveController)
 
 TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -343,6 +352,9 @@ TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
 
 TEST(SpineRun, SceneSwitchThroughAPendingPortal)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -413,6 +425,9 @@ bool ShowsColourBars(const std::vector<u8>& rgb)
 
 TEST(SpineRun, FrontEndPlaysTheBootMoviesOnScreen)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

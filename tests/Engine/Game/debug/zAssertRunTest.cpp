@@ -196,6 +196,9 @@ TEST(AssertRunChild, Run)
 // limit and ends cleanly.
 TEST(AssertRun, ScriptedAssertionShowsTheBoxAndItsBandsAndTheRunGoesOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -239,6 +242,9 @@ TEST(AssertRun, ScriptedAssertionShowsTheBoxAndItsBandsAndTheRunGoesOn)
 // first assertion's prompt: the run reaches the input script's quit.
 TEST(AssertRun, FailOnAssertSetsTheStatusAndNothingWaitsAtThePrompt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -74,6 +74,9 @@ TEST(DebugPageRunChild, Run)
 
 TEST(DebugPageRun, ConfiguredPageShowsInACapturedFrame)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

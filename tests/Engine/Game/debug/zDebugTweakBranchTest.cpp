@@ -1,3 +1,4 @@
+// Development configurations only.
 // Lazy tweak branches: budget, one call of the owner's function, the path
 // it receives, and the touching done by tweak-file loading.
 

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Editor link: the name file picks the asset, the data file replaces its
 // bytes only when it has exactly the asset's size (never a byte past the
 // asset), the data file's name, and the debug mode's prompt.

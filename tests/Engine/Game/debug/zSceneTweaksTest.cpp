@@ -1,3 +1,4 @@
+// Development configurations only.
 // Scene tweak pick lists built from a fixture package: textures, entities,
 // models, base types and asset types, the raster map and the menu entries.
 

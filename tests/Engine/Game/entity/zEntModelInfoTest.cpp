@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -318,15 +319,20 @@ TEST_F(ModelInfoTest, ParameterTextWithoutItsEndIsNotRead)
     u32 block[3] = {xStrHash("Name"), 0, 0};
     auto* p = reinterpret_cast<xModelAssetParam*>(block);
     p->WordLength = 1;
-    std::memcpy(p->String, "abcdefg", 7);
+    // The text runs on past the declared three bytes into the block.
+    u8* text = reinterpret_cast<u8*>(block) + offsetof(xModelAssetParam, String);
+    std::memcpy(text, "abcdefg", 7);
     EXPECT_STREQ(zParamGetString(p, sizeof(block), "Name", "def"), "def");
     EXPECT_EQ(zParamGetInt(p, sizeof(block), "Name", -1), -1);
-    p->String[6] = '\0';
+    text[6] = '\0';
     EXPECT_STREQ(zParamGetString(p, sizeof(block), "Name", "def"), "abcdef");
 }
 
 TEST_F(ModelInfoTest, FindingAModelSearchesNestedInfosToALimit)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 found = 0;
     EXPECT_EQ(xModelFindAtomic(kModelA, &found), Atomic(kModelA));
     EXPECT_EQ(found, kModelA);

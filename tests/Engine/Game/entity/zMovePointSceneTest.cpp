@@ -57,6 +57,9 @@ struct MovePointSceneTest : LogicScenePackageTest
 
 TEST_F(MovePointSceneTest, PointsAreBuiltLinkedAndCurvedByTheScene)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // A path 0x10 -> (control 0x11) -> 0x12 -> 0x10, and a damaged asset
     // whose id list runs past its end.
     std::vector<u8> damaged = MovePointDiscAsset({0x40, V(0, 0, 0), 1, 1, 0, {0x10, 0x11}});

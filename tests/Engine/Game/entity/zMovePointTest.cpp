@@ -84,6 +84,9 @@ struct MovePointTest : ObjectsTest
 
 TEST_F(MovePointTest, InitTakesTheAssetAndPointsBehindTheIds)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xLinkAsset link = {};
     link.srcEvent = eEventOn;
     link.dstEvent = eEventOff;
@@ -158,6 +161,9 @@ TEST_F(MovePointTest, WeightsDecideTheChoiceAndThePreviousPointIsAvoided)
 
 TEST_F(MovePointTest, SelfLinksZeroWeightsAndMissingTargets)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xBase other = {};
     other.id = 0x77;
     other.baseType = eBaseTypeTimer;
@@ -241,6 +247,9 @@ TEST_F(MovePointTest, ControlPointsBendTheirLegIntoACurve)
 
 TEST_F(MovePointTest, ControlPointWithoutItsNeighboursIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out = Printed([&] {
         Build({{0x11, V(5, 10, 0), 1, 1, 1, {0x12}}, {0x12, V(10, 0, 0), 1, 1, 2, {}}});
     });
@@ -289,6 +298,9 @@ TEST_F(MovePointTest, EventsResetSaveAndLoad)
 
 TEST_F(MovePointTest, PoolIndexesAndGoesWithItsLevel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Build({{0x10, V(0, 0, 0)}, {0x20, V(0, 0, 0)}}, false);
     EXPECT_EQ(zMovePoint_GetInst(1), &pool[1]);
     EXPECT_EQ(zMovePoint_FindByAsset(Asset(1)), &pool[1]);

@@ -90,6 +90,9 @@ struct DispatcherEventTest : DispatcherFixture<kDsp, kRec>
 
 TEST_F(DispatcherEventTest, OptionEventsGoThroughTheCommandLayer)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Send(eEventDispatcher_SubtitlesOn);
     EXPECT_EQ(globals.option_subtitles, 1);
     Send(eEventDispatcher_SubtitlesOff);
@@ -121,6 +124,7 @@ TEST_F(DispatcherEventTest, OptionEventsGoThroughTheCommandLayer)
     }
 }
 
+#ifdef X_DEBUG
 TEST_F(DispatcherEventTest, GameStateAndAutosaveEvents)
 {
     gGameMode = eGameMode_Game;
@@ -145,9 +149,13 @@ TEST_F(DispatcherEventTest, GameStateAndAutosaveEvents)
     EXPECT_EQ(zGameStateGet(), (s32)eGameState_Play);
     gGameMode = eGameMode_Boot;
 }
+#endif
 
 TEST_F(DispatcherEventTest, WarpSelectionKeepsItsIndicesInRange)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         u32 event;
@@ -177,6 +185,9 @@ TEST_F(DispatcherEventTest, WarpSelectionKeepsItsIndicesInRange)
 
 TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zUIQuorvaliansInitINI(nullptr);
     zUIAddScene(xFourCC("AB01"));
     zUIAddScene(xFourCC("AB02"));
@@ -235,6 +246,9 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
 
 TEST_F(DispatcherEventTest, BonusAndMovieUnlocks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Send(eEventOpenBonus, -3.0f);
     EXPECT_TRUE(zUIQuorvaliansIsMoviePlayed(3));
     EXPECT_FALSE(zUIQuorvaliansIsBonusOpen(3));
@@ -258,6 +272,9 @@ TEST_F(DispatcherEventTest, BonusAndMovieUnlocks)
 // when they name none: nothing is stored or played.
 TEST_F(DispatcherEventTest, EnumerationParametersOutOfRangeAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zUIQuorvaliansSetPauseType(PAUSE_JOIN);
     xSndMgrSetEffect(xSndEffect_CAVE);
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
@@ -308,6 +325,9 @@ TEST_F(DispatcherEventTest, DrawingStaysOffWhileTheSceneIsBeingLeft)
 
 TEST_F(DispatcherEventTest, UILockNeedsAUIElement)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zUI ui = {};
     ui.id = 0xF1;
     ui.baseType = eBaseTypeUI;
@@ -362,6 +382,9 @@ TEST_F(DispatcherEventTest, SetActiveNavigationMeshSwitchesOnlyToMeshesOfTheScen
 
 TEST_F(DispatcherEventTest, SettingsOfTheGlobalsAndTheMiniGames)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Send(eEventCameraFocusOnAI);
     EXPECT_EQ(globals.cameraAIFocus, 1);
     Send(eEventCameraFocusOnAIReset);
@@ -387,6 +410,9 @@ TEST_F(DispatcherEventTest, SettingsOfTheGlobalsAndTheMiniGames)
 
 TEST_F(DispatcherEventTest, AssertionEventCarriesTheRecentEvents)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Fill the event log with known deliveries.
     for (s32 i = 0; i < 25; i++)
     {
@@ -413,6 +439,9 @@ TEST_F(DispatcherEventTest, AssertionEventCarriesTheRecentEvents)
 
 TEST_F(DispatcherEventTest, OtherReceiversStillRunTheirEvents)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     enableScreenAdj = 0;
     std::string out =
         Printed([&] { ZDSP_elcb_event(nullptr, &rec, eEventDispatcherScreenAdjustON, nullptr, nullptr, 0); });
@@ -463,6 +492,9 @@ struct VibrationEventTest : DispatcherEventTest
 
 TEST_F(VibrationEventTest, SwitchingOnStartsTheWidgetsRumbleOnlyFromOff)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PadFixture::Send(2, 0);
     PadFixture::Frame();
     xPadEnable(2);
@@ -502,6 +534,7 @@ TEST_F(VibrationEventTest, SwitchingOnStartsTheWidgetsRumbleOnlyFromOff)
     EXPECT_EQ(rec.log[1].param0, -1.0f);
 }
 
+#ifdef X_DEBUG
 // Every event of the dispatcher's table in turn, as a link sends it: none is
 // reported as unknown, and each whose service keeps state shows its effect
 // (rows without a check go to services that keep none yet; the checkpoint
@@ -692,3 +725,4 @@ TEST_F(VibrationEventTest, EventTable)
     zUIQuorvaliansInitINI(nullptr);
     currentWorld = currentTask = currentPointer = 0;
 }
+#endif

@@ -47,6 +47,9 @@ TEST_F(ConfigFileTest, WorldTableTokens)
 
 TEST_F(ConfigFileTest, WorldValuesBeyondTheTableAreCutWithAWarning)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string many = "Menu01=AB";
     for (int i = 1; i <= 12; i++)
     {

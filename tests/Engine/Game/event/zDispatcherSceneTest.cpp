@@ -156,6 +156,9 @@ struct DispatcherSceneTest : LogicScenePackageTest
 
 TEST_F(DispatcherSceneTest, OnePlayerStoresThePointerAndCountsEachNewPointerOnce)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     globals.players.PushBack(&wix);
     zUIQuorvaliansSceneSetup();
     ASSERT_NE(Dsp(), nullptr);
@@ -193,6 +196,9 @@ TEST_F(DispatcherSceneTest, OnePlayerStoresThePointerAndCountsEachNewPointerOnce
 
 TEST_F(DispatcherSceneTest, SeveralPlayersTakeTheirPointersFromAGroup)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     globals.players.PushBack(&wix);
     globals.players.PushBack(&glacivo);
     zUIQuorvaliansSceneSetup();

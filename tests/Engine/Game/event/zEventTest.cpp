@@ -203,6 +203,9 @@ TEST_F(EventTest, EntitiesRecordCollisionEvents)
 
 TEST_F(EventTest, NestingIsReportedFromDepth32AndCircularChainsEnd)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // A chain of forwards: object i sends 24 on to object i + 1.
     auto chain = [&](int length) {
         for (int i = 0; i < 40; i++)
@@ -239,6 +242,9 @@ TEST_F(EventTest, NestingIsReportedFromDepth32AndCircularChainsEnd)
 
 TEST_F(EventTest, ALinkSendingItsOwnEventToItselfDumpsTheLog)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     obj[0].SetLinks({Link(24, 24, 0x100)});
     const std::string out = Printed([&] { zEntEvent(&obj[0].base, 24); });
     EXPECT_NE(out.find("EVENT LOG DUMP [BEGIN]"), std::string::npos);
@@ -246,6 +252,7 @@ TEST_F(EventTest, ALinkSendingItsOwnEventToItselfDumpsTheLog)
     EXPECT_NE(out.find("Circular links detected!"), std::string::npos);
 }
 
+#ifdef X_DEBUG
 TEST_F(EventTest, EventLogLinesOfASmallChain)
 {
     obj[0].SetLinks({Link(24, eEventEnable, 0x101)});
@@ -262,7 +269,9 @@ TEST_F(EventTest, EventLogLinesOfASmallChain)
     EXPECT_NE(std::string(zEventLogBuf[19]).find("id 00000102 [<originator>] --->  addr"), std::string::npos);
     EXPECT_NE(std::string(zEventLogBuf[19]).find("[Scene Prepare]\n"), std::string::npos);
 }
+#endif
 
+#ifdef X_DEBUG
 // The log file: one line per delivery, frame, sender, event and receiver
 // by tabs; objects without an asset name by their ids, no sender as "-".
 TEST_F(EventTest, TheEventLogFileHasALinePerDelivery)
@@ -296,7 +305,9 @@ TEST_F(EventTest, TheEventLogFileHasALinePerDelivery)
     HostEditSettings().hostRoot = ".";
     std::filesystem::remove_all(dir);
 }
+#endif
 
+#ifdef X_DEBUG
 TEST_F(EventTest, EveryEventLogLineGoesToTheRunDigest)
 {
     HostEditSettings().digestFile = "digests.txt";
@@ -311,9 +322,13 @@ TEST_F(EventTest, EveryEventLogLineGoesToTheRunDigest)
     HostEditSettings().digestFile.clear();
     digest_internal::Reset();
 }
+#endif
 
 TEST_F(EventTest, LookupFormsWarnWhenNothingIsFound)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zEntEvent(0x105u, 24);
     zEntEvent(0x106u, 25, 1.5f, 0, 0, 0);
     EXPECT_EQ(EventsOf(0x105), (std::vector<u32>{24}));
@@ -332,6 +347,9 @@ TEST_F(EventTest, LookupFormsWarnWhenNothingIsFound)
 
 TEST_F(EventTest, EventNames)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_STREQ(zEventName(0), "Unknown");
     EXPECT_STREQ(zEventName(7), "TouchPlayer");
     EXPECT_STREQ(zEventName(85), "Collision+Visible On");

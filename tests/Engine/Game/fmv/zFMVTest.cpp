@@ -121,6 +121,9 @@ struct FullScreenMovieTest : FmvTest
 
 TEST(MovieTableTest, RowsAndLookups)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_EQ(53, zFMVFileTableCount);
     for (s32 i = 1; i < zFMVFileTableCount; i++)
     {

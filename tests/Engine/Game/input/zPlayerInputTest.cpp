@@ -75,6 +75,9 @@ TEST_F(zPlayerInputTest, IdleTimerResetsOnActionsAndRealStickMovement)
 
 TEST_F(zPlayerInputTest, DebugPadOnTheSameControllerFreezesTheRecord)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Send(1, 0);
     Frame();
     Step(PAD_BTN_A);
@@ -98,6 +101,9 @@ TEST_F(zPlayerInputTest, DebugPadOnTheSameControllerFreezesTheRecord)
 
 TEST_F(zPlayerInputTest, PadMayOnlyBeReplacedByOneOnTheSamePort)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zPad other;
     other.padPort = 2;
     std::string out = CapturePrinted([&] { input.SetPad(&other); });

@@ -123,6 +123,9 @@ TEST_F(CheckpointTest, SceneInitActivatesCheckpointOne)
 
 TEST_F(CheckpointTest, FaultsOfTheTriggerAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out;
     Make(0x912, 2, 0, &out);
     EXPECT_NE(out.find("Checkpoint 2 has no trigger"), std::string::npos) << out;
@@ -140,6 +143,9 @@ TEST_F(CheckpointTest, FaultsOfTheTriggerAreReported)
 
 TEST_F(CheckpointTest, AWrongVersionIsReportedAndLoadingGoesOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zCheckpointAsset a = {};
     a.head.base = Head(0x911, eBaseTypeCheckpoint);
     a.head.type = xStrHash("Checkpoint");
@@ -158,6 +164,9 @@ TEST_F(CheckpointTest, AWrongVersionIsReportedAndLoadingGoesOn)
 
 TEST_F(CheckpointTest, AReceiverThatIsNoCheckpointIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Recorder other(0x950);
     const std::string out = Printed([&] {
         zCheckpoint::EventCB(nullptr, &other, eEventCheckpointActivate, nullptr, nullptr, 0);

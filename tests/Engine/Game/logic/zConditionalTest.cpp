@@ -110,6 +110,9 @@ TEST_F(ConditionalTest, EvaluateAnswersThroughItsOwnLinks)
 
 TEST_F(ConditionalTest, UnknownOperatorIsFalse)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make("Counter Value", 6, 0);
     const std::string out = Printed([&] { zEntEvent(&cond, eEventEvaluate); });
     EXPECT_NE(out.find("zConditional_Evaluate; Unknown zCondAsset op, returning FALSE"), std::string::npos) << out;
@@ -118,6 +121,9 @@ TEST_F(ConditionalTest, UnknownOperatorIsFalse)
 
 TEST_F(ConditionalTest, CounterValueAnswersWithTheCountEvent)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make("Counter Value", k_ZCOND_EQ, 0);
     struct Case
     {
@@ -155,6 +161,9 @@ TEST_F(ConditionalTest, StoppedTimerReadsZero)
 
 TEST_F(ConditionalTest, ObjectIsOnlyLookedUpForObjectVariables)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // "Is Enabled" with no object named reports the missing widget.
     Make("Is Enabled (0=No, 1=Yes)", k_ZCOND_EQ, 1, 0);
     const std::string out = Printed([&] { EXPECT_EQ(zConditional_Evaluate(&cond), 0u); });
@@ -167,6 +176,9 @@ TEST_F(ConditionalTest, ObjectIsOnlyLookedUpForObjectVariables)
 
 TEST_F(ConditionalTest, BadVariableNamesAreReportedAndNeverTrue)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out = Printed([&] { Make("No such variable", k_ZCOND_NE, 99); });
     EXPECT_NE(out.find("c->varEntry"), std::string::npos) << out;
     EXPECT_EQ(cond.varEntry, nullptr);

@@ -145,6 +145,9 @@ TEST_F(CounterTest, SetCountFromTheParameterOrAWidgetCounterAnnouncesNothing)
 
 TEST_F(CounterTest, ResetEventsAndSceneResetGoBackToTheAsset)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make(4);
     zEntEvent(&counter, eEventExpired);
     ASSERT_EQ(counter.state, k_XCOUNTER_EXPIRED);
@@ -236,6 +239,9 @@ TEST_F(CounterTest, LevelEventsReadTheProgression)
 
 TEST_F(CounterTest, AReceiverThatIsNoCounterIsAnAssertion)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make(5);
     rec.baseType = eBaseTypeTimer;
     const std::string out =

@@ -201,6 +201,9 @@ TEST_F(GameExtrasTest, OnlyThePauseModeWithoutDemoListens)
 
 TEST_F(GameExtrasTest, TestCheatNeedsAFinalPress)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 key[16] = {};
     key[0] = B;
     const std::string out = CapturePrinted([&] { EXPECT_EQ(TestCheat(key), 0); });
@@ -276,6 +279,9 @@ TEST_F(GameExtrasTest, TheBasketRunsActiveItemsHooks)
 // The built-in basket never activates; a month outside 1..12 is reported.
 TEST_F(GameExtrasTest, TheBuiltInBasketStaysOff)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zGameExtras_SceneInit();
     EXPECT_EQ(g_enableGameExtras, 0);
     EXPECT_EQ(g_eggBasketDefault[0].enabled, 0);

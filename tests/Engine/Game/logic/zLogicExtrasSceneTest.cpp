@@ -103,6 +103,7 @@ struct LogicExtrasSceneTest : LogicScenePackageTest
 };
 } // namespace
 
+#ifdef X_DEBUG
 TEST_F(LogicExtrasSceneTest, GeneratorAndProgressScriptFromThePackage)
 {
     ::testing::internal::CaptureStdout();
@@ -165,3 +166,4 @@ TEST_F(LogicExtrasSceneTest, GeneratorAndProgressScriptFromThePackage)
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(xDebugGetTweak(branch), nullptr);
 }
+#endif

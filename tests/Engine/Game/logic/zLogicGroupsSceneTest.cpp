@@ -204,6 +204,9 @@ struct LogicGroupsSceneTest : LogicScenePackageTest
 
 TEST_F(LogicGroupsSceneTest, ObjectsFromThePackagePlayTogether)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out = CapturePrinted([] { zSceneInit(xFourCC("LG03"), 0); });
     zScene* s = globals.sceneCur;
     ASSERT_NE(s, nullptr);

@@ -118,6 +118,7 @@ struct LogicObjectsSceneTest : LogicScenePackageTest
 };
 } // namespace
 
+#ifdef X_DEBUG
 TEST_F(LogicObjectsSceneTest, ObjectsFromThePackagePlayTogether)
 {
     ::testing::internal::CaptureStdout();
@@ -179,3 +180,4 @@ TEST_F(LogicObjectsSceneTest, ObjectsFromThePackagePlayTogether)
     EXPECT_EQ(xDebugGetTweak(name), nullptr);
     EXPECT_EQ(xDebugGetTweak("Widgets|Reference"), nullptr);
 }
+#endif

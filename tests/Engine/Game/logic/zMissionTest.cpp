@@ -274,6 +274,9 @@ TEST_F(MissionTest, CompletingATaskActivatesItsCheckpointWhateverItsNumber)
 
 TEST_F(MissionTest, LogsNameTheObjectWhileTheSwitchIsOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zTask& t = Task(0x801, true);
     SetupScene();
     std::string out = Printed([&] { zEntEvent(&t, eEventTaskComplete); });
@@ -289,6 +292,9 @@ TEST_F(MissionTest, LogsNameTheObjectWhileTheSwitchIsOn)
 
 TEST_F(MissionTest, SaveWritesTwoBitsEachAndLoadReadsThemBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zTask& t = Task(0x801, true, eTS_Unavailable);
     zMission& m = Mission(0x811, {}, {0x899});
     SetupScene();
@@ -319,6 +325,7 @@ TEST_F(MissionTest, SaveWritesTwoBitsEachAndLoadReadsThemBack)
     EXPECT_EQ(m.missionStatus, eMS_Unlocked);
 }
 
+#ifdef X_DEBUG
 TEST_F(MissionTest, StatusTextsAndTheDump)
 {
     zTask& req = Task(0x801, true);
@@ -342,9 +349,13 @@ TEST_F(MissionTest, StatusTextsAndTheDump)
                              "     " + zSceneGetName(bonus.id) + ", Incomplete, Unavailable, Bonus\n";
     EXPECT_NE(out.find(want), std::string::npos) << out;
 }
+#endif
 
 TEST_F(MissionTest, AWrongVersionIsReportedAndTheObjectBuiltAnyway)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zTaskAsset a = {};
     a.head.base = Head(0x801, eBaseTypeTask);
     a.head.type = xStrHash("logic:Task");

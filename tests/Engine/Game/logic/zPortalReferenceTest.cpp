@@ -51,6 +51,9 @@ struct PortalTest : ObjectsTest
 
 TEST_F(PortalTest, InitKeepsTheAssetAndTheLinksBehindIt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make(xFourCC("CD01"), {Link(eEventTeleportPlayer, eEventRun, kRec)});
     EXPECT_EQ(portal.passet, asset.As<xPortalAsset>());
     EXPECT_EQ(portal.eventFunc, zPortalEventCB);
@@ -99,6 +102,9 @@ TEST_F(PortalTest, TeleportEitherLeavesThePortalPendingOrMovesWithinTheScene)
 
 TEST_F(PortalTest, ResetAndPersistence)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make(xFourCC("CD01"));
     zEntEvent(&portal, eEventDisable);
     xSerial s;
@@ -163,6 +169,9 @@ struct ReferenceTest : ObjectsTest
 
 TEST_F(ReferenceTest, InitialTargetFromTheAsset)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make(ref, refAsset, kRef, kRec);
     EXPECT_EQ(ref.current, &rec);
     EXPECT_EQ(ref.eventFunc, zReferenceEventCB);
@@ -218,6 +227,9 @@ TEST_F(ReferenceTest, EnableDisableAndDebugReset)
 
 TEST_F(ReferenceTest, CopyAndTheAssertions)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make(ref, refAsset, kRef, kRec);
     Make(ref2, ref2Asset, kRef2, 0);
     // Copying a null target makes this one null.
@@ -240,6 +252,9 @@ TEST_F(ReferenceTest, CopyAndTheAssertions)
 
 TEST_F(ReferenceTest, AShortAssetGivesAnEmptyReference)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zReferenceAsset a = Asset(kRef, kRec);
     const std::string out = Printed([&] { zReferenceInit(static_cast<void*>(&ref), &a.head, 16); });
     EXPECT_NE(out.find("Wrong asset size: 16 (expected 20)"), std::string::npos) << out;

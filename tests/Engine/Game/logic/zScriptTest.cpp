@@ -239,6 +239,9 @@ TEST_F(ScriptTest, StateEvents)
 
 TEST_F(ScriptTest, CurrentPlayerTargetAndTimelineChecks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // The current player stands for the object in the player slot.
     Make({Ev(0, k_XBASE_ID_THIS_PLAYER, eEventRun, 1), Ev(1, k_XBASE_ID_THIS_PLAYER, eEventRun, 2),
           Ev(0.5f, kRec, eEventRun, 3)});
@@ -262,6 +265,9 @@ TEST_F(ScriptTest, CurrentPlayerTargetAndTimelineChecks)
 
 TEST_F(ScriptTest, ZeroScaleFactorIsReportedAndTheClockStands)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make({Ev(5, kRec, eEventRun)}, 0.0f);
     zEntEvent(&script, eEventRun);
     const std::string out = Printed([&] { Update(1.0f); });

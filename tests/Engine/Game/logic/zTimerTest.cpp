@@ -164,6 +164,9 @@ TEST_F(TimerTest, SaveAndLoadKeepStateAndTime)
 
 TEST_F(TimerTest, AReceiverThatIsNoTimerIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make(1.0f);
     timer.baseType = eBaseTypeCounter;
     const std::string out = Printed([&] {

@@ -192,6 +192,9 @@ TEST_F(VarTest, ObjectVariablesReadTheirObject)
 
 TEST_F(VarTest, MissingOrWrongObjectsAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xTimer timer = {};
     timer.baseType = eBaseTypeTimer;
     s32 value = -1;

@@ -158,6 +158,9 @@ TEST_F(AtblTest, FilesStatesSpeedsAndTheDefaultFile)
 
 TEST_F(AtblTest, MissingRawIsReplacedByTheFirstFoundWithOneWarning)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     pkgtool::AtblDesc s = Desc();
     s.raws = {kRawA, kMissing};
     std::string printed;
@@ -173,6 +176,9 @@ TEST_F(AtblTest, MissingRawIsReplacedByTheFirstFoundWithOneWarning)
 
 TEST_F(AtblTest, UnknownStatesGetDebugStatesThatLeadToTheFirstState)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     pkgtool::AtblDesc s = Desc();
     pkgtool::AtblState unknown;
     unknown.stateID = 0x12345678;
@@ -199,6 +205,9 @@ TEST_F(AtblTest, UnknownStatesGetDebugStatesThatLeadToTheFirstState)
 
 TEST_F(AtblTest, DebugStatesStopAt99)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     pkgtool::AtblDesc s = Desc();
     for (u32 i = 0; i < 100; i++)
     {
@@ -269,6 +278,9 @@ TEST_F(AtblTest, SoundEffectPlaysByProbability)
 
 TEST_F(AtblTest, DamagedTablesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     pkgtool::AtblDesc desc = Desc();
     desc.states[0].effects.push_back({});
     const std::vector<u8> good = pkgtool::AtblBuild(desc);
@@ -313,6 +325,9 @@ TEST_F(AtblTest, DamagedTablesAreRefused)
 
 TEST_F(AtblTest, FifthPlayerIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     pkgtool::AtblDesc s = Desc();
     s.construct = xStrHash("PLAYER_TYPE_NILO");
     globals.players.numPlayers = 4;
@@ -325,6 +340,9 @@ TEST_F(AtblTest, FifthPlayerIsRefused)
 
 TEST_F(AtblTest, BrainNames)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_EQ(GetBrainType(xStrHash("NPC_TYPE_CHEF"), kTable), eBrainType_NPC_Chef);
     EXPECT_EQ(GetBrainType(xStrHash("PLAYER_TYPE_MG6_AVOIDTHESTUFF"), kTable), eBrainType_Player_MG6_AvoidTheStuff);
     std::string printed = CapturePrinted([] { EXPECT_EQ(GetBrainType(1234, kTable), eBrainType_Unknown); });

@@ -120,6 +120,9 @@ TEST_F(AnimSchemaTest, LayoutsGiveTheWritersHostOrder)
 
 TEST_F(AnimPackageTest, SkbAnimationsAreCheckedWhenLoaded)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     pkgtool::PkgDesc s;
     std::vector<u8> damaged = pkgtool::BuildSkb(Swing());
     const pkgtool::SkbLayout l = pkgtool::SkbLayoutOf(Swing());

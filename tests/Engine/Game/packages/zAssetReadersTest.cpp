@@ -326,6 +326,9 @@ TEST_F(ReadersTest, TextureAssetKeepsTheFirstTextureOfItsDictionary)
 
 TEST_F(ReadersTest, ModelsAndWorldsAreBuiltFromTheirStreams)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start();
     StartKit();
     BeginCapture();

@@ -141,6 +141,9 @@ TEST_F(CommonPlayerDamage, HealthLevelsSetTheMaximumAndRefillUnlessDefeated)
 
 TEST_F(CommonPlayerDamage, UpgradeLevelsOutsideTheTablesAreHeldTo0To2)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Levels 3 and 4 would give no hit points and run past the attack
     // tables; negative levels are nonsense. All are held in range.
     const s32 levels[5] = {3, -1, 2, 4, 7};

@@ -516,6 +516,7 @@ TEST_F(PlayerCollision, ADeadOrWalkingOnPlayerTestsNoTrigger)
 
 // ---- ledge probe -----------------------------------------------------------------------
 
+#ifdef X_DEBUG
 TEST_F(PlayerCollision, IsNearLedgeCastsOneRayPerUpdate)
 {
     player->SetFlag(k_ZPLAYER_FLOOR_COLLISION, true);
@@ -528,6 +529,7 @@ TEST_F(PlayerCollision, IsNearLedgeCastsOneRayPerUpdate)
     EXPECT_FALSE(player->IsNearLedge());
     EXPECT_EQ(xscRayscNchks - before, 2u);
 }
+#endif
 
 TEST_F(PlayerCollision, ALowStepTurnsTheSlideUpOverItsEdge)
 {

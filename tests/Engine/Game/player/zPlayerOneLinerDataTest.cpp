@@ -70,6 +70,9 @@ TEST_F(OneLiners, AfterAResetTheFirstHitCountsAlone)
 
 TEST_F(OneLiners, TheFifthAndEveryFurtherKillPlays)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (s32 kill = 1; kill <= 6; kill++)
     {
         const std::string printed = CapturePrinted([&] { data.AddKillCount(); });

@@ -77,6 +77,9 @@ struct PlayerPackagesTest : PkgDiscTest
 
 TEST_F(PlayerPackagesTest, KindMappedTwiceLoadsOnceOnItsOwnLevel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         const char* scene;

@@ -111,6 +111,9 @@ TEST_F(PlayerServices, SteppingAcrossPlatformsAndPlatformsNotRidden)
 
 TEST_F(PlayerServices, AnOldDriverThatIsNoPlatformIsForgottenUnread)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // A plain entity (smaller than a platform) left behind: it is let go
     // and reported, and nothing of a platform is read from it.
     xEnt* odd = new xEnt{};
@@ -134,7 +137,7 @@ TEST_F(PlayerServices, AnOldDriverThatIsNoPlatformIsForgottenUnread)
 
 TEST_F(PlayerServices, AttackerListsStopAt128)
 {
-    TestNPC melee, ranged;
+    TestNPC melee{}, ranged{};
     ranged.ranged = true;
     for (s32 i = 0; i < 100; i++)
     {
@@ -154,7 +157,7 @@ TEST_F(PlayerServices, AttackerListsStopAt128)
 
 TEST_F(PlayerServices, KillsWithinTwoSecondsMakeACombo)
 {
-    TestNPC npc;
+    TestNPC npc{};
     p.EnemyKilled(&npc);
     p.EnemyKilledComboUpdate(1.5f);
     p.EnemyKilled(&npc);

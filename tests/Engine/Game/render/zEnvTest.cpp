@@ -121,6 +121,9 @@ TEST_F(EnvEventTest, VisibilityEventsCountAndShowTheirGroups)
 // counts; the light-kit event takes its parameter as it is.
 TEST_F(EnvEventTest, EventsWithoutASectionAreReportedAndChangeNothing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     count[0] = 2;
     const std::string printed = Printed([&] {
         Send(eEventOn, nullptr);
@@ -145,6 +148,9 @@ TEST_F(EnvEventTest, EventsWithoutASectionAreReportedAndChangeNothing)
 // Ten pairs fit; the eleventh is reported and not kept.
 TEST_F(EnvEventTest, TheEleventhPairIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (u32 i = 1; i < u32(zJSPExtraData::MAX_PAIRS); i++)
     {
         zJSPExtraData::AddPair(kSectionAid + i, kGroupID, &extra);

@@ -153,6 +153,9 @@ struct TestEnt
 
 TEST_F(LODTest, TablesAreReadSquaredAndResolved)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Four tables, then one of the ninety-nine the damaged asset claims.
     ASSERT_EQ(sLODTableCount, 5u);
     EXPECT_NE(printed.find("names 99 tables but holds 1"), std::string::npos) << printed;
@@ -299,6 +302,9 @@ TEST_F(LODTest, CameraDistanceChoosesTheLevelAndHides)
 
 TEST_F(LODTest, ManagersStopAtTheLimit)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Every registration adds a manager, even of the same entity.
     TestEnt e(kBase, 1);
     std::string out = CapturePrinted([&] {

@@ -95,6 +95,9 @@ TEST_F(zRenderStateTest, DirtyStatesArePutBackAtTheNextSwitch)
 
 TEST_F(zRenderStateTest, InvalidPresetOwnsNothingSoEverythingIsPutBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (_SDRenderState bad : {eRenderStateUnknown, eRenderStateBurlStunRings, _SDRenderState(53)})
     {
         zRenderState(eRenderStateFill);
@@ -112,6 +115,9 @@ TEST_F(zRenderStateTest, InvalidPresetOwnsNothingSoEverythingIsPutBack)
 
 TEST_F(zRenderStateTest, GenericCallsRefuseBlendAndZStates)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out = CapturePrinted([] {
         RwRenderStateSetWrapper(rwRENDERSTATEZWRITEENABLE, 0);
         RwRenderStateSetWrapper(rwRENDERSTATESRCBLEND, 2);

@@ -139,6 +139,9 @@ TEST_F(ScreenWarpObjectTest, FlagBitZeroAndTheOnOffEvents)
 
 TEST_F(ScreenWarpObjectTest, DamagedAssetsAreReportedAndNeverEmit)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const struct
     {
         const char* name;

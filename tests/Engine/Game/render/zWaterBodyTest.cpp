@@ -63,6 +63,9 @@ TEST_F(WaterBodyTest, FlagsAndVisibilityEvents)
 
 TEST_F(WaterBodyTest, DamagedAssetsAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const struct
     {
         const char* name;

@@ -130,6 +130,9 @@ struct SceneLifecycleTest : PkgDiscTest
 
 TEST_F(SceneLifecycleTest, InitSetupFramesAndExitInOrder)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const s32 base = xMemGetBase();
     const std::string initOut = CapturePrinted([] { zSceneInit(xFourCC("sc01"), 0); }); // lower case is upper-cased
     EXPECT_NE(initOut.find("-- ENTER --   SC01   -- ENTER --"), std::string::npos);

@@ -19,6 +19,9 @@
 
 TEST_F(ObjectsTest, IdTableProbesFromTheLowBitsAndReportsAFullTable)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xBase a = {}, b = {}, c = {}, d = {};
     // a and b share their low 12 bits; b lands in the next slot.
     zSceneObjHashtableAdd(0x11000FFF, &a);
@@ -74,6 +77,9 @@ struct Rec
 
 TEST(DynAssetCheck, VersionAndSizeMessages)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     alignas(4) u8 bytes[64] = {};
     xDynAsset* a = reinterpret_cast<xDynAsset*>(bytes);
     a->base.id = 0x77;
@@ -132,6 +138,9 @@ struct EntFixture : ObjectsTest
 
 TEST_F(EntFixture, EntitiesAreFiledByCollisionKind)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_EQ(scene.numEntsAllocd, 7);
     xEnt trig = Ent(XENT_COLLTYPE_TRIG, 0, 0);
     xEnt unlisted = Ent(XENT_COLLTYPE_TRIG, 0x0010, 1);
@@ -266,6 +275,9 @@ struct DynSceneTest : PkgDiscTest
 
 TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     pkgtool::PkgDesc pkgDesc;
     auto add = [&](u32 id, std::vector<u8> data) {
         pkgtool::PkgAsset a;

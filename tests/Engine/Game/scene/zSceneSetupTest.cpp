@@ -51,6 +51,9 @@ TEST(DrivenSort, RidersFollowTheirDrivers)
 
 TEST_F(ObjectsTest, CircularDrivenChainStopsAfterItsReport)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xEnt a = MakeEnt(1), b = MakeEnt(2);
     a.driver = &b;
     b.driver = &a;
@@ -146,6 +149,9 @@ TEST_F(CullTest, UpdateTogetherGroupTakesItsMembersOutOfDriverGroups)
 
 TEST_F(CullTest, CircularDriverChainIsReportedAndEnds)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Build(3);
     ents[0].driver = &ents[1];
     ents[1].driver = &ents[0];
@@ -171,6 +177,9 @@ void RecordPipe(RpAtomic* atomic, xModelPipe&, u32 set)
 
 TEST_F(ObjectsTest, PipeWalkCoversEverySubObjectOnce)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<RpAtomic> atomics(40);
     auto chain = [&](u32 n) {
         for (u32 i = 0; i < n; i++)

@@ -64,6 +64,9 @@ TEST(SoakRunChild, Run)
 
 TEST(SoakRun, TheSoakWalkSwitchesScenesAndTheMasherPresses)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -174,6 +174,9 @@ TEST_F(SoakTest, EmptyAndSingleSceneLists)
 
 TEST_F(SoakTest, CountdownForcesAPortalSwitchToTheNextScene)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     SetList({gA, gB});
     scene.sceneID = ID(gA);
     gSoak = 1;
@@ -224,6 +227,9 @@ TEST_F(SoakTest, WalkWaitsOutsidePlayCutscenesAndWithoutSoakMode)
 
 TEST_F(SoakTest, EmptyListAssertsAndSwitchesNowhere)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     SetList({});
     gSoak = 1;
     soaktime = -1.0f;
@@ -236,6 +242,9 @@ TEST_F(SoakTest, EmptyListAssertsAndSwitchesNowhere)
 
 TEST_F(SoakTest, SuperSoakerMakesSwitchesComeEvery120Seconds)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     SetList({gA, gB});
     gSoak = 1;
     enableSuperSoaker = 1;
@@ -256,6 +265,9 @@ TEST_F(SoakTest, SuperSoakerMakesSwitchesComeEvery120Seconds)
 
 TEST_F(SoakTest, InjectionReachesOnlyActiveControllersInSoakModeWithATester)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     gTrcPad[1].state = TRC_PadActive;
     gTrcPad[1].id = 2; // array index 1 drives port 2
     superSoakExtraPadOnInput = k_XPAD_L1;
@@ -317,6 +329,9 @@ u32 ParseAction(const std::string& printed)
 
 TEST_F(SoakTest, PlayerActionsPressSixteenTimesThenAlternateRunsOfSeventeen)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     enableSuperSoaker = 1;
     const u32 allowed = k_XPAD_A | k_XPAD_B | k_XPAD_C | k_XPAD_D | k_XPAD_E | k_XPAD_F | k_XPAD_L1 | k_XPAD_L2 |
                         k_XPAD_L3 | k_XPAD_R1 | k_XPAD_R2 | k_XPAD_R3 | k_XPAD_UP | k_XPAD_DOWN | k_XPAD_RIGHT |
@@ -352,6 +367,9 @@ TEST_F(SoakTest, PlayerActionsPressSixteenTimesThenAlternateRunsOfSeventeen)
 
 TEST_F(SoakTest, SuperSoakerRunsScriptsHurriesAndMovesTheSticks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Received
     {
         std::vector<u32> events;
@@ -409,6 +427,9 @@ TEST_F(SoakTest, SuperSoakerLeavesTheInputToTheMenuMasher)
 
 TEST_F(SoakTest, MenuMasherPressesEveryTwelveCallsAndMovesTheStickEveryEleven)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     enableMenuMasher = 1;
     std::vector<s32> pressCalls;
     std::vector<s32> stickCalls;
@@ -442,6 +463,9 @@ TEST_F(SoakTest, MenuMasherPressesEveryTwelveCallsAndMovesTheStickEveryEleven)
 
 TEST_F(SoakTest, MenuMasherChoosesButtonsByWeight)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     enableMenuMasher = 1;
     const u32 buttons[] = {k_XPAD_A,  k_XPAD_B,  k_XPAD_C,      k_XPAD_D,     k_XPAD_E,  k_XPAD_F,
                            k_XPAD_L1, k_XPAD_L2, k_XPAD_L3,     k_XPAD_R1,    k_XPAD_R2, k_XPAD_R3,
@@ -483,6 +507,9 @@ TEST_F(SoakTest, MenuMasherChoosesButtonsByWeight)
 
 TEST_F(SoakTest, FaceButtonSpamCentresTheSticksAndPressesFaceButtons)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const u32 face = k_XPAD_A | k_XPAD_B | k_XPAD_C | k_XPAD_D | k_XPAD_E | k_XPAD_F | k_XPAD_UP | k_XPAD_RIGHT |
                      k_XPAD_DOWN | k_XPAD_LEFT;
     u32 seen = 0;
@@ -505,6 +532,9 @@ TEST_F(SoakTest, FaceButtonSpamCentresTheSticksAndPressesFaceButtons)
 
 TEST_F(SoakTest, AudioAnnihilatorTogglesTheEchoAndSlowsTheWalk)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Off with nothing playing: nothing happens.
     DoTheAudioAnnihilator(1.0f / 60.0f);
     EXPECT_EQ(SOAK_DELAY, 2.0f);
@@ -536,6 +566,9 @@ TEST_F(SoakTest, AudioAnnihilatorTogglesTheEchoAndSlowsTheWalk)
 
 TEST_F(SoakTest, DemoCaptionPulsesOverOneSecondOfGameTime)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Step
     {
         f32 gameTime;

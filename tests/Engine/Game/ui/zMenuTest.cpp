@@ -251,6 +251,9 @@ TEST(MenuRunChild, Run)
 
 TEST(MenuRun, BootPlaysTheLogosInOrderThenTheTitleScreen)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -298,6 +301,9 @@ TEST(MenuRun, BootPlaysTheLogosInOrderThenTheTitleScreen)
 
 TEST(MenuRun, AllowedAttractPlaysEveryFiveIdleSecondsAndFailuresGoOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -344,6 +350,9 @@ TEST(MenuRun, AllowedAttractPlaysEveryFiveIdleSecondsAndFailuresGoOn)
 
 TEST(MenuRun, WithoutAttractOnlyTheOneLinerPlaysEveryTenSeconds)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -376,6 +385,9 @@ TEST(MenuRun, WithoutAttractOnlyTheOneLinerPlaysEveryTenSeconds)
 
 TEST(MenuRun, ButtonsOnAConnectedControllerKeepBothTimersFromRunningOut)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -403,6 +415,9 @@ TEST(MenuRun, ButtonsOnAConnectedControllerKeepBothTimersFromRunningOut)
 
 TEST(MenuRun, FirstStorySceneShowsTheIntroMovieOnlyAfterTheIntroText)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

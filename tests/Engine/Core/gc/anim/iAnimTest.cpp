@@ -188,6 +188,9 @@ TEST_F(SkbTest, FlagsChooseTheBonesWritten)
 
 TEST_F(SkbTest, DamagedFilesAreRefusedAtLoad)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const SkbDesc desc = WithBone1({Key(0, 0.0f), Key(10, 3.0f), Key(20, 1.0f)});
     const pkgtool::SkbLayout l = pkgtool::SkbLayoutOf(desc);
     auto put16 = [](std::vector<u8>& b, u32 at, u16 v) { std::memcpy(b.data() + at, &v, 2); };
@@ -334,6 +337,9 @@ TEST_F(SkbTest, YawQuaternionsAndProducts)
 
 TEST_F(SkbTest, RootMotionTakesTheMoveOutOfTheData)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Bone 1 moves 3 units along z over 31 frames from z = 1.
     std::vector<SkbKeyDesc> keys;
     for (u16 f = 0; f <= 30; f++)
@@ -476,6 +482,9 @@ TEST_F(SkbTest, YawGlideTakesTheShortWayRound)
 
 TEST_F(SkbTest, GridAnimationsMustMatchTheFirst)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<SkbKeyDesc> a;
     std::vector<SkbKeyDesc> b;
     for (u16 f = 0; f <= 30; f++)

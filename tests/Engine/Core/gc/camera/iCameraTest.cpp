@@ -233,6 +233,9 @@ TEST_F(RenderCameraTest, BeginClearsToTheClearColourUnlessAMoviePlays)
 
 TEST_F(RenderCameraTest, ASecondMainCameraIsReportedAndReplacesTheFirst)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RwCamera* first = iCameraCreate(kSize, kSize, 1);
     ASSERT_EQ(iCameraGetMainGameCamera(), first);
     RwCamera* second = nullptr;

@@ -399,6 +399,9 @@ TEST(HostLinkRunChild, Run)
 
 TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -487,6 +490,9 @@ TEST(HostLinkTool, SaysSoWhenAnotherToolIsServed)
 // traffic.
 TEST(HostLinkTool, LowMemoryTransferStopsWaitingForASilentTool)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PlatformTest_OSReset();
     PlatformTest_HIOReset();
     PlatformTest_GXReset();

@@ -347,6 +347,9 @@ u32 Word(const std::vector<u8>& asset, size_t at)
 
 TEST_F(DebugLinkTest, ConnectsOnMailboxOneAndRefusesUpdatesBefore)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start(false);
     EXPECT_FALSE(link.IsConnected());
     EXPECT_STREQ(link.GetConnectedComputerName(), "");
@@ -364,6 +367,9 @@ TEST_F(DebugLinkTest, ConnectsOnMailboxOneAndRefusesUpdatesBefore)
 
 TEST_F(DebugLinkTest, SameSizeReplacesInPlaceAndResetsTheObject)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start();
     u32 size = 0;
     void* where = xSTFindAsset(ID_PLAIN, &size);
@@ -385,6 +391,9 @@ TEST_F(DebugLinkTest, SameSizeReplacesInPlaceAndResetsTheObject)
 
 TEST_F(DebugLinkTest, NewSizeMovesTheAssetAndReleasesTheOldBlockOnlyWhenAccepted)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start();
     u32 oldSize = 0;
     u8* old = static_cast<u8*>(xSTFindAsset(ID_UPDATED, &oldSize));
@@ -414,6 +423,9 @@ TEST_F(DebugLinkTest, NewSizeMovesTheAssetAndReleasesTheOldBlockOnlyWhenAccepted
 
 TEST_F(DebugLinkTest, SizeLimitsAndRefusalsLeaveTheAssetAlone)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start();
     // The largest accepted size, and one byte more.
     std::vector<u8> big = ObjectAsset(ID_UPDATED, (u8)eBaseTypeLobMaster, {});
@@ -451,6 +463,9 @@ TEST_F(DebugLinkTest, SizeLimitsAndRefusalsLeaveTheAssetAlone)
 
 TEST_F(DebugLinkTest, SplineReplacementResetsItsCurvesAndTransitionTriggers)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start();
     EXPECT_EQ(Replace(ID_SPLINE, SplineAsset(ID_SPLINE, 50)), XDL_OK);
     const std::vector<u8> now = Now(ID_SPLINE);
@@ -493,6 +508,9 @@ TEST_F(DebugLinkTest, SplineReplacementResetsItsCurvesAndTransitionTriggers)
 
 TEST_F(DebugLinkTest, EventsReachObjectsWithoutAConnection)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start(false);
     std::vector<u8> rec(32, 0);
     Put32(rec, 0, ID_PLAIN);
@@ -537,6 +555,9 @@ TEST_F(DebugLinkTest, EventsReachObjectsWithoutAConnection)
 
 TEST_F(DebugLinkTest, UnknownMailboxValuesAreReportedAndCleared)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start(false);
     PlatformTest_OSReportCaptureBegin();
     Mail(2);
@@ -547,6 +568,9 @@ TEST_F(DebugLinkTest, UnknownMailboxValuesAreReportedAndCleared)
 
 TEST(DebugLinkRecords, HostRecordsDecodeBigEndianAndRefuseShortBuffers)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const u8 rec[32] = {0, 0, 0x10, 0x01, 0, 0, 0, 16, 0x40, 0x20, 0, 0};
     iDebugLinkAssetHeader h{};
     EXPECT_TRUE(iDebugLinkReadAssetHeader(rec, 32, &h));
@@ -577,6 +601,9 @@ void TestFree(void* p)
 // value starts), replaces an asset and sends an event.
 TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Start(false, true);
     ASSERT_NE(port, 0u);
     SCREENSHOTReset();

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Native captures of the frame buffer, raw frame-buffer dumps, the byte
 // swaps, and a frame of a debug page captured to a file.
 

@@ -19,6 +19,9 @@ namespace
 {
 TEST(iDebug, IDEOutputWritesPlainText)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PlatformTest_OSReportCaptureBegin();
     iDebugIDEOutput("50% %s %d %n\n");
     EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "50% %s %d %n\n");
@@ -26,6 +29,9 @@ TEST(iDebug, IDEOutputWritesPlainText)
 
 TEST(iDebug, BreakWithoutADebuggerIsReportedAndPassedOver)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const unsigned before = PlatformTest_DebugBreakRequests();
     PlatformTest_OSReportCaptureBegin();
     iDebugBreak();
@@ -37,6 +43,9 @@ TEST(iDebug, BreakWithoutADebuggerIsReportedAndPassedOver)
 
 TEST(iDebug, VSyncWaitsForOneRetraceEachCall)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const u32 start = VIGetRetraceCount();
     iDebugVSync();
     iDebugVSync();
@@ -62,6 +71,9 @@ void RecordSync(u16 token)
 // empty draw-sync callback in place of the one before (kept, not called).
 TEST(iDebug, InitMakesTheCharacterSetAndQuietsDrawSync)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PlatformTest_OSArenaCreate(std::size_t(8) << 20);
     xMemInit();
     PlatformTest_GXReset();

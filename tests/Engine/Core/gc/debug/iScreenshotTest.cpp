@@ -107,6 +107,9 @@ TEST_F(ScreenshotTest, WithoutAHostNothingConnects)
 
 TEST_F(ScreenshotTest, VideoPictureGoesOutInSixChunksFromOneCopy)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Connect();
     for (u32 v = 1; v <= 6; v++)
     {
@@ -134,6 +137,9 @@ TEST_F(ScreenshotTest, VideoPictureGoesOutInSixChunksFromOneCopy)
 
 TEST_F(ScreenshotTest, FrameBufferChunkTwelveStartsWithGreenInBothModes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Connect();
     // 102400 = 3 x 34133 + 1: the chunk starts inside pixel 34133.
     Ask(11);
@@ -179,6 +185,9 @@ TEST_F(ScreenshotTest, FrameBufferChunkTwelveStartsWithGreenInBothModes)
 
 TEST_F(ScreenshotTest, PingsEchoAndOtherValuesAreIgnored)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Connect();
     EXPECT_NE(Ask(27).find("SCREENSHOT: Sent ping back.\n"), std::string::npos);
     EXPECT_EQ(host->consoleMail(), std::vector<u32>{27});
@@ -198,6 +207,9 @@ TEST_F(ScreenshotTest, PingsEchoAndOtherValuesAreIgnored)
 
 TEST_F(ScreenshotTest, AHostThatStopsTakingDataDropsTheTransfer)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Connect();
     PlatformTest_HIOFailNext(0, 0, 1 << 30);
     const std::string out = Ask(1);

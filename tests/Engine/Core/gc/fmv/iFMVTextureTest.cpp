@@ -267,6 +267,9 @@ TEST_F(MovieTextureTest, DiscErrorReopensTheMovieAtTheRecordedFrame)
 
 TEST_F(MovieTextureTest, OpeningDuringGameplayLendsTheAnimationMemory)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PutScene(MovieScene(200 * 1024));
     Start();
     LoadScene();

@@ -186,6 +186,9 @@ namespace
 // controller instead of meeting the code again.
 TEST_F(iPadTest, UnknownStatusCodeIsReportedWithoutTrappingThePrompt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     globals.skipAsserts = 0;
     PlatformTest_PADSetScript("0 pad1 btn=\n"
                               "3 pad1 btn=Z\n");

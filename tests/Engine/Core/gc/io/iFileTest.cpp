@@ -332,6 +332,7 @@ TEST_F(FileLayerTest, CancelledReadsFail)
     iFileClose(&f);
 }
 
+#ifdef X_DEBUG
 TEST_F(FileLayerTest, HostFilesReadWriteAndAppendInsideTheHostFolder)
 {
     tag_xFile f{};
@@ -367,7 +368,9 @@ TEST_F(FileLayerTest, HostFilesReadWriteAndAppendInsideTheHostFolder)
     // Unknown host modes fail.
     EXPECT_EQ(iFileOpen("out.txt", IFILE_HOST_IO, &f), 1u);
 }
+#endif
 
+#ifdef X_DEBUG
 TEST_F(FileLayerTest, AbsolutePathFixAndSectorSize)
 {
     char a[256] = "c:\\qv2\\dumps\\shot.bmp";
@@ -381,4 +384,5 @@ TEST_F(FileLayerTest, AbsolutePathFixAndSectorSize)
     EXPECT_STREQ(c, "D:\\QV2\\dumps\\shot.bmp");
     EXPECT_EQ(iFileGetSectorSize(XFILE_DRIVE_CDVD), 32u);
 }
+#endif
 } // namespace

@@ -280,6 +280,9 @@ TEST_F(DiscErrorTest, MessagesFollowTheRegionAndFallBackToTheUsTexts)
 
 TEST_F(DiscErrorTest, CoverOpenedDuringAReadShowsTheMessageAndTheReadCompletes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     ASSERT_EQ(iRenderWareInit2(), 0);
     tag_xFile f{};
     ASSERT_EQ(iFileOpen("LEVEL.BIN", IFILE_READ, &f), 0u);
@@ -361,6 +364,9 @@ TEST_F(DiscErrorTest, FatalErrorIgnoresTheResetButton)
 
 TEST_F(DiscErrorTest, SoundThreadErrorLowersItsPriorityUntilTheNextCheck)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     ASSERT_TRUE(FSOUND_Init(32000, 0, 0x100));
     OSThread* stream = PlatformTest_SndStreamThread();
     ASSERT_NE(stream, nullptr);
@@ -380,6 +386,9 @@ TEST_F(DiscErrorTest, SoundThreadErrorLowersItsPriorityUntilTheNextCheck)
 
 TEST_F(DiscErrorTest, UpdateTimeErrorInsideTheLockedSectionChecksAtOnce)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     ASSERT_TRUE(FSOUND_Init(32000, 0, 0x100));
     iTRCDisk::SetInFModLockingCode(true);
     PlatformTest_SndRaiseUpdateDiscError(5);
@@ -394,6 +403,9 @@ TEST_F(DiscErrorTest, UpdateTimeErrorInsideTheLockedSectionChecksAtOnce)
 
 TEST_F(DiscErrorTest, ChecksFarApartPrintTheTimingWarning)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     iTRCDisk::TRCCheck("first", 10);
     for (int i = 0; i < 12; i++)
     {

@@ -105,6 +105,9 @@ TEST(iMath3, ZeroLengthRaysArePoints)
 
 TEST(iMath3, RayReportsNonUnitDirection)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xOutEnable("MATH", xOutSevWarn);
     PlatformTest_OSReportCaptureBegin();
     const xSphere s = {{0, 0, 0}, 1};

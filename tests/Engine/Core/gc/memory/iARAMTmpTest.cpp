@@ -91,6 +91,9 @@ TEST(ARAMTmpRangeTest, RangesMergeWhenTheyTouchOrOverlap)
 
 TEST_F(ARAMTmpTest, ParkedAssetsAreLentAndComeBackWithTheirChecksum)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PkgDesc s = SeparateAnims(3, 100);
     PutScene(s);
     Start();
@@ -152,6 +155,9 @@ TEST_F(ARAMTmpTest, ParkedAssetsAreLentAndComeBackWithTheirChecksum)
 
 TEST_F(ARAMTmpTest, AChangedARAMCopyIsReportedOnTheWayBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PutScene(SeparateAnims(1, 64));
     Start();
     LoadScene();
@@ -171,6 +177,9 @@ TEST_F(ARAMTmpTest, AChangedARAMCopyIsReportedOnTheWayBack)
 
 TEST_F(ARAMTmpTest, The33rdRangeStaysInPlaceAndDoesNotCount)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PutScene(SeparateAnims(33));
     Start();
     LoadScene();
@@ -194,6 +203,9 @@ TEST_F(ARAMTmpTest, The33rdRangeStaysInPlaceAndDoesNotCount)
 
 TEST_F(ARAMTmpTest, BeginRefusals)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PutScene(SeparateAnims(2));
     Start();
     // No scene loaded yet: the service is started but holds no assets of the type.

@@ -68,6 +68,9 @@ TEST_F(AllocatorTest, ResourceArenaGoesToTheFirstMegabyteRequestOnly)
 
 TEST_F(AllocatorTest, SmallRequestsOverflowToTheNextPoolWithCountedWarnings)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<void*> fours;
     for (u32 i = 0; i < 768; i++)
     {

@@ -188,6 +188,9 @@ TEST_F(EnvTest, EqualMaterialsOfTwoSectionsShareAGroup)
 // see it.
 TEST_F(EnvTest, OneSectionShowsFromTheSecondPassAndDecrementsBelowZeroAreReportedOnce)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xJSPHeader* a = Section({Node(0, 0, 0, "bricks")});
     ASSERT_NE(a, nullptr);
     Fill({a});

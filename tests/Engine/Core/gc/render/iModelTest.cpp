@@ -86,6 +86,9 @@ TEST_F(ModelTest, SkinnedModelIsBoundToItsHierarchyWithoutMatricesOfItsOwn)
 
 TEST_F(ModelTest, SkinWithoutHierarchyGetsOneAndIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RwClumpBuilder b = Bar();
     b.frames[0].hasHierarchy = false;
     std::string printed;
@@ -98,6 +101,9 @@ TEST_F(ModelTest, SkinWithoutHierarchyGetsOneAndIsReported)
 
 TEST_F(ModelTest, UnusableBonesBoundsAndTagsAreRefusedAtLoad)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     auto qmab = [](std::vector<RwUInt32> words) {
         return RwClumpBuilder::UserData{"QMAB", 1, std::move(words)};
     };

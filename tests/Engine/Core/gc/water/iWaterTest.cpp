@@ -194,6 +194,9 @@ protected:
 
 TEST_F(WaterTest, BodiesThatNameNothingLeaveTheSceneWithoutWater)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Bodies({0x1111, 0x2222});
     const std::string printed = Enter();
     EXPECT_NE(printed.find("water body 00001111"), std::string::npos) << printed;
@@ -217,6 +220,9 @@ TEST_F(WaterTest, BodiesThatNameNothingLeaveTheSceneWithoutWater)
 
 TEST_F(WaterTest, SubstitutedIdIsLookedUpAndPrinted)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     static const iWaterIDSubstitution subs[1] = {{0x7D2B9CBF, 0xB9045F94}};
     gWaterConfig = iWaterConfig{nullptr, 0, subs, 1};
     xEnt* e = Entity(0xB9045F94);
@@ -241,6 +247,9 @@ TEST_F(WaterTest, SubstitutedIdIsLookedUpAndPrinted)
 
 TEST_F(WaterTest, NinthWaterEntityIsReportedAndNotStored)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<u32> ids;
     for (u32 i = 0; i < 9; i++)
     {
@@ -260,6 +269,9 @@ TEST_F(WaterTest, NinthWaterEntityIsReportedAndNotStored)
 
 TEST_F(WaterTest, EffectThatCannotBeMadeLeavesTheSceneWithoutWater)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Every effect slot of the kit taken: the water's effect cannot be made.
     std::vector<RpMTEffect*> taken;
     while (RpMTEffect* e = RpMTEffectCreate("taken"))

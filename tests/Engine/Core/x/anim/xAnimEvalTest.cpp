@@ -87,6 +87,9 @@ TEST_F(AnimEvalTest, FileTimesComeFromTheRawAnimation)
 
 TEST_F(AnimEvalTest, BonesEvaluatedAreTheFewestOfFileInstanceAndTheLimit)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         u32 fileBones, instanceBones;
@@ -199,6 +202,9 @@ TEST_F(AnimEvalTest, RootMotionOfALoopingStateAcrossTheWrap)
 
 TEST_F(AnimEvalTest, BilinearGridMixesItsRawsAndRefusesOneWithMoreBones)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<u8> still = Skb(3, 0.0f);
     std::vector<u8> turned = Skb(3, 2.0f);
     std::vector<u8> bigger = Skb(40, 2.0f);

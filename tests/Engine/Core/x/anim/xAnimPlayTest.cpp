@@ -256,6 +256,9 @@ TEST_F(AnimPlayTest, ConditionalTransitionsAreChosenOnlyWhenTheFirstEntryHasACon
 
 TEST_F(AnimPlayTest, TransitionWithoutDestinationIsReportedAndNotStarted)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     State("A", AnimState_EndLoop);
     Start({{"A", 1.0f}});
     xAnimTransition* t = Tran("", "");

@@ -36,6 +36,9 @@ TEST_F(AnimTest, FirstStateStaysAtTheHeadAndLaterOnesGoRightBehindIt)
 
 TEST_F(AnimTest, NewStateManyCountsTheTrailingDigitsUp)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         const char* first;
@@ -105,6 +108,9 @@ TEST_F(AnimTest, NamePatterns)
 
 TEST_F(AnimTest, CapturesAreStoredInOrderAndFailedAlternativesDropTheirs)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     char extra[XANIM_NAME_BUFFER];
     ASSERT_TRUE(_xCheckAnimName("Fall12Hi", "Fall{#}{*}", extra));
     EXPECT_STREQ(extra, "12");
@@ -126,6 +132,9 @@ TEST_F(AnimTest, CapturesAreStoredInOrderAndFailedAlternativesDropTheirs)
 
 TEST_F(AnimTest, CaptureOverTheBufferIsRefusedNotCopied)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string name(200, 'a');
     char extra[XANIM_NAME_BUFFER + 16];
     std::memset(extra, 0x55, sizeof(extra));
@@ -141,6 +150,9 @@ TEST_F(AnimTest, CaptureOverTheBufferIsRefusedNotCopied)
 
 TEST_F(AnimTest, SubstitutionAttachesOneTransitionPerMatchingSource)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (const char* n : {"Idle", "Fall01", "Fall02", "Fall03", "FallHigh01", "FallHigh03"})
     {
         State(n);
@@ -173,6 +185,9 @@ TEST_F(AnimTest, SubstitutionAttachesOneTransitionPerMatchingSource)
 
 TEST_F(AnimTest, AtMost32SubstitutedSourcesPerCall)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     State("Idle");
     xAnimTableNewStateMany(table, "Fall01", 33, 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
                            nullptr, nullptr);
@@ -190,6 +205,9 @@ TEST_F(AnimTest, AtMost32SubstitutedSourcesPerCall)
 
 TEST_F(AnimTest, SourceListOverTheTokenAreaAndLongBuiltNamesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     State("Idle");
     State("Run");
     std::string longList;
@@ -248,6 +266,9 @@ TEST_F(AnimTest, DefaultOverrideBySameConditionalAndUserFlags)
 
 TEST_F(AnimTest, UnreachableDefaultsAreReportedAndStillAdded)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     State("S");
     State("A");
     State("B");
@@ -288,6 +309,9 @@ TEST_F(AnimTest, BlendAndFadeFromOffsetTables)
 
 TEST_F(AnimTest, FilesOnStatesSubStatesAndLayerMasks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     State("Idle");
     State("Talk", 2); // layer 2
     xAnimFile* a = File(1.0f);
@@ -359,6 +383,9 @@ TEST_F(AnimTest, EffectsStaySortedAndNewOnesGoBeforeEqualStarts)
 
 TEST_F(AnimTest, TemporaryPoolsCopyMarkAndRunOut)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xAnimState* src = State("A", AnimState_EndLoop);
     xAnimState* t = xAnimTempStateAlloc(src);
     ASSERT_NE(t, nullptr);

@@ -202,6 +202,9 @@ TEST_F(MorphTest, SetupBindsOnceAndLeavesTheAssetAlone)
 
 TEST_F(MorphTest, DamagedSequencesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
     using Desc = pkgtool::MorphSeqDesc;
@@ -251,6 +254,9 @@ TEST_F(MorphTest, DamagedSequencesAreRefused)
 
 TEST_F(MorphTest, UnresolvedAssetsAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
     AddTargets(false);

@@ -74,6 +74,9 @@ protected:
 
 TEST_F(SupportPathTest, RingRoundsDownToAPowerOfTwoAndDevelopmentBuildsCarryTheLongerRing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         s32 size;

@@ -239,6 +239,9 @@ TEST_F(CamGroupTest, SwitchingBackToACameraBlendingOutReversesTheChain)
 
 TEST_F(CamGroupTest, AFifthBlendIsReportedAndCuts)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestCam cams[6] = {TestCam(1), TestCam(2), TestCam(3), TestCam(4), TestCam(5), TestCam(6)};
     group.add(cams[0], true);
     for (int i = 1; i <= 4; i++)

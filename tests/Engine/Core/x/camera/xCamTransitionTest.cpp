@@ -177,6 +177,9 @@ TEST_F(CamTransitionTest, ABlendToTheFollowCameraRunsItsTimeThenSendsDone)
 
 TEST_F(CamTransitionTest, StartsThatCannotGoAnywhereDoNothing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // The destination already has the view.
     zCamStartDefaultCamera();
     xCam* follow = zCamGetPrimary();
@@ -274,6 +277,9 @@ struct PathVolumeTest : ::testing::Test
 
 TEST_F(PathVolumeTest, AVolumeBuildsItsPathTransitionAndFindsItsCurve)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xCamTransition& t = *volume.camTransition;
     EXPECT_EQ(t.id, xStrHashCat(0x888, "_PATHTRANS"));
     EXPECT_EQ(t.baseType, eBaseTypeCamTransitionPath);
@@ -373,6 +379,7 @@ TEST_F(PathVolumeTest, AFinishedPathBlendTellsTheVolumeWhichSideItEndedOn)
     EXPECT_EQ(events, (std::vector<u32>{eEventCameraTransitionToADone, eEventCameraTransitionToBDone}));
 }
 
+#ifdef X_DEBUG
 TEST_F(PathVolumeTest, TheRenderSwitchDrawsAnActiveBiasCurveInsideTheVolumeGreen)
 {
     debug_tweak::flush_and_relink();
@@ -408,3 +415,4 @@ TEST_F(PathVolumeTest, TheRenderSwitchDrawsAnActiveBiasCurveInsideTheVolumeGreen
     cBiasRender = false;
     EXPECT_EQ(gNumLineVerts, 0u);
 }
+#endif

@@ -148,6 +148,9 @@ TEST_F(CameraFXTest, ForeverShakeKeepsItsAmplitudeUntilEndedThenFadesOut)
 
 TEST_F(CameraFXTest, EndingAStaleHandleTouchesTheSlotsNewEffectNot)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     cameraFX* first = xCameraFXShakeForever(1.0f, 0.1f, 0.0f, 0.0f, nullptr, nullptr, false);
     const u32 handle = xCameraFXHandle(first);
     ASSERT_NE(handle, 0u);
@@ -168,6 +171,9 @@ TEST_F(CameraFXTest, EndingAStaleHandleTouchesTheSlotsNewEffectNot)
 
 TEST_F(CameraFXTest, DebugCameraAndPauseFreezeTheEffects)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     cameraFX* fx = xCameraFXShake(1.0f, 1.0f, 0.1f, 0.0f, 0.0f, nullptr, nullptr, false);
     zCamSetDebugMode(true);
     mat.pos = xVec3{1.0f, 2.0f, 3.0f};

@@ -102,6 +102,7 @@ TEST_F(BoundTest, UpdateRefreshesCentresAndCodes)
     ExpectVec(*xBoundCenter(&obb), w.x, w.y, w.z);
 }
 
+#ifdef X_DEBUG
 TEST_F(BoundTest, UpdateOfABoundWithoutVolumeKeepsItsCodeAndIsNotCounted)
 {
     xBound b = {};
@@ -116,6 +117,7 @@ TEST_F(BoundTest, UpdateOfABoundWithoutVolumeKeepsItsCodeAndIsNotCounted)
     xBoundUpdate(&s);
     EXPECT_EQ(dbg_regs, 1);
 }
+#endif
 
 TEST_F(BoundTest, FromSphereSetsTypeShapeAndCode)
 {
@@ -185,6 +187,9 @@ TEST_F(BoundTest, ConversionsPerType)
 
 TEST_F(BoundTest, UnsupportedConversionsAssertAndLeaveTheOutputAlone)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xBound cyl = Cyl({1, 1, 1}, 2, 3);
     xSphere s = {{7, 7, 7}, 7};
     std::string out = CapturePrinted([&] { xBoundGetSphere(s, cyl); });
@@ -281,6 +286,7 @@ TEST_F(BoundTest, TouchingSpheresHitInBothFormsAndSeparatedOnesMissInBoth)
     }
 }
 
+#ifdef X_DEBUG
 TEST_F(BoundTest, QuickCullRejectionSkipsTheShapeTestAndIsCountedInPairPasses)
 {
     xBound a = Sphere({0, 0, 0}, 1);
@@ -301,6 +307,7 @@ TEST_F(BoundTest, QuickCullRejectionSkipsTheShapeTestAndIsCountedInPairPasses)
     xent_entent = 0;
     EXPECT_EQ(xent_nqcrejects, rejects + 1);
 }
+#endif
 
 TEST_F(BoundTest, PairDispatchFillsTheRecordFromTheFirstOperandOfThePrimitive)
 {
@@ -360,6 +367,9 @@ TEST_F(BoundTest, PairDispatchFillsTheRecordFromTheFirstOperandOfThePrimitive)
 
 TEST_F(BoundTest, UnsupportedPairsPrintAndLeaveTheRecord)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xBound cyl = Cyl({0, 0, 0}, 1, 1);
     const xBound box = Box({-1, -1, -1}, {1, 1, 1});
     xCollis c = {};
@@ -452,6 +462,9 @@ TEST_F(BoundTest, RayAgainstBoxAndScaledOrientedBox)
 
 TEST_F(BoundTest, RaysAndPointsAgainstCylindersMiss)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xBound cyl = Cyl({0, 0, 0}, 5, 5);
     xRay3 r = {{0, 0, 0}, {1, 0, 0}, 0, 1, XRAY3_USE_MIN | XRAY3_USE_MAX};
     xCollis c = {};
@@ -521,6 +534,9 @@ TEST_F(BoundTest, OBBAgainstTriangleUsesTheRotatedCentre)
 
 TEST_F(BoundTest, ModelTestsTakeSphereBoundsOnly)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xModelInstance model = {};
     xCollis colls[3] = {};
     for (xCollis& c : colls)
@@ -546,6 +562,9 @@ TEST_F(BoundTest, ModelTestsTakeSphereBoundsOnly)
 
 TEST_F(BoundTest, SphereHitsBoundWithARecord)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xMat4x3 m = g_I3;
     m.pos = {5, 0, 0};
     const xBound obb = Obb({-1, -1, -1}, {1, 1, 1}, &m);
@@ -592,6 +611,9 @@ TEST_F(BoundTest, SmallPrimitives)
 
 TEST_F(BoundTest, DrawingComplainsOnlyAboutInvalidTypes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xMat4x3 m = g_I3;
     const xBound bounds[] = {Sphere({0, 0, 0}, 1), Box({0, 0, 0}, {1, 1, 1}), Cyl({0, 0, 0}, 1, 1),
                              Obb({0, 0, 0}, {1, 1, 1}, &m)};

@@ -53,6 +53,9 @@ TEST(FastRay, SphereCases)
 
 TEST(FastRay, NonUnitDirectionIsAnsweredAndReportedOnce)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xSphere s = {{10, 0, 0}, 1};
     const xRay3 toward = Ray({0, 0, 0}, {2, 0, 0});
     const xRay3 away = Ray({0, 0, 0}, {-2, 0, 0});

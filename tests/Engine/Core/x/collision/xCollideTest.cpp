@@ -96,6 +96,9 @@ TEST_F(CollideTest, GetCollsIdxUsesTheFrameRows)
 
 TEST_F(CollideTest, GetCollsIdxReportsATiltedFrameOnceAndStillClassifies)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xMat4x3 m = g_I3;
     xMat3x3RotX(&m, 0.5f); // at and up leave the horizontal plane
     xCollis c = {};
@@ -339,6 +342,9 @@ TEST_F(CollideTest, CylinderAgainstSphereSeesItFromTheCylinder)
 
 TEST_F(CollideTest, CylinderHeadingRequestAssertsButStillHits)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xCylinder cyl = {{0, 0, 0}, 1, 1};
     const xSphere s = {{1.5f, 0, 0}, 1};
     xCollis c = {};
@@ -393,6 +399,9 @@ TEST_F(CollideTest, SphereAgainstTruncatedCone)
 
 TEST_F(CollideTest, ZeroLengthConeAsserts)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xVec3 p = {1, 1, 1};
     bool hit = true;
     const std::string out = CapturePrinted([&] { hit = xSphereHitsCone(xVec3{1, 1, 1}, 1, p, 1, p, 1); });

@@ -108,6 +108,9 @@ TEST_F(GridTest, InitFillsTheRecord)
 
 TEST_F(GridTest, InitPrintsOnTheGridChannel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xOutEnable("GRID", xOutSevInfo);
     xGrid g = {};
     const xBox b = Box(0, 0, 40, 20);
@@ -121,6 +124,9 @@ TEST_F(GridTest, InitPrintsOnTheGridChannel)
 
 TEST_F(GridTest, BadInitIsReportedAndLeavesAnEmptyGrid)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xGrid g = {};
     const xBox b = Box(0, 0, 40, 40);
     const std::string out = CapturePrinted([&] {
@@ -241,6 +247,9 @@ TEST_F(GridTest, BoxSizeTests)
 
 TEST_F(GridTest, UnsupportedBoundTypeIsNotAdded)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xOutEnable("GRID", xOutSevErr);
     xEnt* cyl = Sphere(5, 5, 1);
     cyl->bound.type = k_XBOUNDTYPE_CYL;
@@ -253,6 +262,9 @@ TEST_F(GridTest, UnsupportedBoundTypeIsNotAdded)
 
 TEST_F(GridTest, TooLargeLinesOnTheGridChannel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xOutEnable("GRID", xOutSevInfo);
     xEnt* big = Sphere(5, 5, 3);
     const std::string out = CapturePrinted([&] { xGridAdd(&grid, big); });
@@ -288,6 +300,9 @@ TEST_F(GridTest, UpdateMovesBetweenCellsButNotMarkedRecords)
 
 TEST_F(GridTest, UpdateDuringAWalkIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xEnt* a = Sphere(5, 5, 1);
     xEnt* b = Sphere(6, 6, 1);
     xGridAdd(&grid, a);

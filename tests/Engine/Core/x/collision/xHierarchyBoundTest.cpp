@@ -128,6 +128,9 @@ TEST_F(HierarchyBoundTest, SkippingTheMasterTestsTheNodesAnyway)
 
 TEST_F(HierarchyBoundTest, TooManyNodesAreReportedAndATableLargerThanTheSetupIsCut)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xHierarchyBound big = {};
     const std::string out = CapturePrinted([&] { xHierarchyBoundSetup(&big, 300); });
     EXPECT_NE(out.find("nodesSize <= 255"), std::string::npos) << out;

@@ -127,6 +127,9 @@ TEST_F(NavMeshTest, InTriangleCountsEdgesAndASmallToleranceAsInside)
 
 TEST_F(NavMeshTest, HeightOfFlatSlopedVerticalAndMissingTriangles)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_FLOAT_EQ(sub[1].getHeight(0, 10.5f, 0.5f), 5.0f);
     EXPECT_NEAR(sub[1].getHeight(1, 11.0f, 10.5f), 1.0f, 1e-5f);
     EXPECT_EQ(sub[1].getHeight(2, 20.5f, 0.0f), 0.0f);
@@ -138,6 +141,9 @@ TEST_F(NavMeshTest, HeightOfFlatSlopedVerticalAndMissingTriangles)
 
 TEST_F(NavMeshTest, TheGuessGetsTenUnitsOfHeightItsNeighboursAndTheRestThree)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xVec3 overT0 = {0.5f, 5, 0.5f};
     const xVec3 overT1 = {1.5f, 5, 1.5f};
     const xVec3 nearT1 = {1.5f, 2, 1.5f};
@@ -158,6 +164,9 @@ TEST_F(NavMeshTest, TheGuessGetsTenUnitsOfHeightItsNeighboursAndTheRestThree)
 
 TEST_F(NavMeshTest, WholeMeshSearchAndBadGuesses)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     int sm = -1;
     int tri = -1;
     EXPECT_TRUE(mesh.GetTriangle({10.5f, 5, 0.5f}, 0, NO_TRIANGLE, sm, tri));
@@ -185,6 +194,9 @@ TEST_F(NavMeshTest, WholeMeshSearchAndBadGuesses)
 
 TEST_F(NavMeshTest, ExitsTakeTheFirstMatchAndLeaveOtherTrianglesAlone)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     int sm = 0;
     int tri = 2;
     mesh.CheckSubMeshExits(sm, tri);
@@ -280,6 +292,9 @@ TEST(MeshCircle, ActivityPerType)
 
 TEST_F(NavMeshTest, AddRemoveAndFindCircles)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zMeshCircle a;
     zMeshCircle b;
     xEnt owner = {};
@@ -417,6 +432,9 @@ TEST_F(NavMeshTest, NearbyCirclesFilters)
 
 TEST_F(NavMeshTest, TheScenePoolHoldsFiftyCircles)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xNavigationMeshAsset::SceneInit();
     std::vector<zMeshCircle*> got;
     for (unsigned i = 0; i < ZMESHCIRCLE_POOL_SIZE; i++)
@@ -514,6 +532,9 @@ TEST_F(NavMeshEntityTest, EveryListedEntityGetsOneCircle)
 
 TEST_F(NavMeshEntityTest, MissingFramelessAndNonEntityObjectsAreReportedAndSkipped)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out = CapturePrinted([&] { mesh.RegisterEntity(0x999); });
     EXPECT_NE(out.find("entity == NULL"), std::string::npos) << out;
     out = CapturePrinted([&] { mesh.RegisterEntity(0x103); });

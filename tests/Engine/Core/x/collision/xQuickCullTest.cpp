@@ -9,6 +9,7 @@
 
 namespace
 {
+#ifdef X_DEBUG
 // What the on-screen printer receives while `fn` runs.
 template <class F>
 std::string OnScreen(F fn)
@@ -19,6 +20,7 @@ std::string OnScreen(F fn)
     xSBDestroy(&screenSB);
     return text;
 }
+#endif
 
 class QuickCullTest : public testing::Test
 {
@@ -101,6 +103,7 @@ TEST_F(QuickCullTest, CellsOfPointsTruncateTowardZeroAndClamp)
     ExpectCode(Point(0, 64, 127), -64, 0, 63, -64, 0, 63);
 }
 
+#ifdef X_DEBUG
 TEST_F(QuickCullTest, IntersectionIsInclusiveAndCounted)
 {
     xQuickCullDebugUpdate();
@@ -124,6 +127,7 @@ TEST_F(QuickCullTest, IntersectionIsInclusiveAndCounted)
     EXPECT_TRUE(xQuickCullIsects(&all, &top));
     EXPECT_TRUE(xQuickCullIsects(&bottom, &all));
 }
+#endif
 
 TEST_F(QuickCullTest, MergeTakesTheOuterCellsAndLeavesMinMaxAlone)
 {
@@ -251,6 +255,7 @@ TEST_F(QuickCullTest, DefaultControlFormsUseTheSceneControl)
     ExpectCode(q, -2, -2, -2, 3, 3, 3);
 }
 
+#ifdef X_DEBUG
 TEST_F(QuickCullTest, DebugStatisticsAndPage)
 {
     const xBox world = {{254, 508, 762}, {0, 0, 0}};
@@ -279,3 +284,4 @@ TEST_F(QuickCullTest, DebugStatisticsAndPage)
     const std::string empty = OnScreen([] { xQuickCullDebugCB(); });
     EXPECT_NE(empty.find("cull ratio: 0.0000% (0/0)"), std::string::npos) << empty;
 }
+#endif

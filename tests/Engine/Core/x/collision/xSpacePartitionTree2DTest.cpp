@@ -147,6 +147,9 @@ TEST_F(TreeTest, ObjectOnATopCellCornerIsFoundOnceFromEverySide)
 
 TEST_F(TreeTest, FullArrayStopsTheQueryAndWarnsOncePerRun)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     tree.create(0.0f, 0.0f, 32.0f, 32.0f, 1.0f, 16.0f, 32);
     for (int i = 0; i < 5; i++)
     {
@@ -387,6 +390,9 @@ TEST_F(TreeTest, RandomWorkMatchesABruteForceList)
 
 TEST_F(TreeTest, FullWhenEntriesOrTheCellReserveRunOut)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Eight entries, 32 cells besides the top cell, a reserve of 20.
     tree.create(0.0f, 0.0f, 16.0f, 16.0f, 1.0f, 16.0f, 8);
     EXPECT_EQ(tree.safety_free_cells_size, 20);

@@ -84,6 +84,9 @@ TEST_F(TransientTest, ResetEmptiesTheTreeUntilObjectsEnterAgain)
 
 TEST_F(TransientTest, FiveHundredEntriesFillTheTree)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xTransient::scene_enter(Box(0.0f, 0.0f, 0.0f, 100.0f, 10.0f, 100.0f));
     int owner = 0;
     for (s32 i = 0; i < 500; i++)

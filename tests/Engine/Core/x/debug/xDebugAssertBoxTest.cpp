@@ -1,3 +1,4 @@
+// Development configurations only.
 // The assertion box and the prompt's bands on the box camera, as they are
 // shown on the screen, and how the prompt carries on in a headless run.
 

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Statistics graphs: set-up, the sample ring, sorting the counters, and
 // what the page draws.
 

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Debug modes: registration order and ids, selection, the mode buttons, the
 // display toggle and the page selector.
 

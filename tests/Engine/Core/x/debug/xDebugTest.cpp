@@ -1,3 +1,4 @@
+// Development configurations only.
 #include "xDebug.h"
 
 #include "HostMain.h"

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Response curves published as tweaks.
 
 #include "TweakTestFixture.h"

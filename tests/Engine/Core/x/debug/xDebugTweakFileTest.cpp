@@ -1,3 +1,4 @@
+// Development configurations only.
 // Tweak files and the menu context file: exact format, round trips of all,
 // changed and opened entries, loading rules, escapes, and bad input.
 

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Tweak menu driven by a scripted debug pad: key repeat, branch keys,
 // selection hooks, editing, whole-subtree commands and scrolling.
 

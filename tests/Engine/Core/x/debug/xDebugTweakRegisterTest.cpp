@@ -1,3 +1,4 @@
+// Development configurations only.
 // Tweak registration: every kind, read-only rules, vectors and colours,
 // auto names, converters, constraints and the queries.
 

@@ -1,3 +1,4 @@
+// Development configurations only.
 // The menu's self-test entries and the store check.
 
 #include "TweakTestFixture.h"

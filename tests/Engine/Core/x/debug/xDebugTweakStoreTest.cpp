@@ -1,3 +1,4 @@
+// Development configurations only.
 // Tweak store: name order, queue merges, erasure, links, name copies, the
 // static arena and chained callbacks.
 

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Tweak values: texts, parsing, digit editing, reset, cancel and the
 // changed list.
 

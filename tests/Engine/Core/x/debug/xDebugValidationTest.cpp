@@ -1,3 +1,4 @@
+// Development configurations only.
 // Misuse of the debug pages and graphs is reported and changes nothing
 // else. (Kept apart: these checks raise assertions.)
 

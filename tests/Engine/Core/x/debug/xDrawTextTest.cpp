@@ -42,6 +42,9 @@ TEST_F(DrawTextTest, LabelsOutsideTheServiceAreIgnored)
 
 TEST_F(DrawTextTest, AFullQueueReplacesItsLastLabel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xDrawTextInit(1000, 40);
     for (int i = 1; i <= 41; i++)
     {
@@ -63,6 +66,9 @@ TEST_F(DrawTextTest, AFullQueueReplacesItsLastLabel)
 
 TEST_F(DrawTextTest, ProjectionAndVisibility)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xVec2 pt{};
     EXPECT_FALSE(xDrawTextComputeScreenPt(pt, xVec3{0, 0, 10})); // no camera update
     ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
@@ -92,6 +98,9 @@ TEST_F(DrawTextTest, ProjectionAndVisibility)
 
 TEST_F(DrawTextTest, RenderDrawsCentredOnThePointAndEmptiesTheQueue)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xDrawTextInit(1000, 40);
     xDrawText(xVec3{0, 0, 10}, "HIT");
     xDrawText(xVec3{0, 0, -10}, "behind");
@@ -106,6 +115,9 @@ TEST_F(DrawTextTest, RenderDrawsCentredOnThePointAndEmptiesTheQueue)
 
 TEST(LoadStatsTest, PrintsAndResets)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xDebugLoadBytesRead = 2048;
     xDebugLoadReadTime = 2.0f;
     const std::string out = CapturePrinted([] { xDebugReportLoadStats("startup time so far", 3); });
@@ -116,6 +128,9 @@ TEST(LoadStatsTest, PrintsAndResets)
 
 TEST(TextureReportTest, OrdersBySizeThenName)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xDebugTextureReportEntry a{"b", 4096, 1, 0}, b{"a", 4096, 2, 0}, c{"z", 8192, 3, 0};
     EXPECT_TRUE(xdebugreport_internal::Before(c, a));
     EXPECT_TRUE(xdebugreport_internal::Before(b, a));

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Named debug graphs: creation on first use, samples, scale, binding, the
 // tweaks of each graph and what is drawn.
 

@@ -1,3 +1,4 @@
+// Development configurations only.
 #include "xOutput.h"
 
 #include "PlatformTest_os.h"

@@ -1,3 +1,4 @@
+// Development configurations only.
 // Screen captures: BMP header and tile layout, capture names in the host
 // folder, the capture tweaks, and tiled captures.
 

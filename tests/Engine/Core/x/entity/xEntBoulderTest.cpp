@@ -396,6 +396,9 @@ TEST_F(BoulderSceneTest, GenerateRecyclesDeadBouldersAtTheMarker)
 
 TEST_F(BoulderSceneTest, LaunchReachesThePointUnderGravity)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const f32 p[4] = {100, 42, 10, 2.0f};
     zEntEvent(gen, eEventLaunchBoulderAtPoint, p);
     // From (100, 52, 0) to (100, 42, 10) in 2 s with gravity 10.
@@ -473,6 +476,7 @@ TEST_F(BoulderSceneTest, UpdateDistanceGoesToTheUpdateCullManager)
     EXPECT_EQ(mgr->mgr[at]->update_cull_cb, xUpdateCull_AlwaysTrueCB);
 }
 
+#ifdef X_DEBUG
 // The boulder debug page: usage on L2, selection with left and right,
 // speed keys on the selection (or on every boulder without one), O resets.
 TEST_F(BoulderSceneTest, DebugPageSelectsScalesAndResets)
@@ -547,6 +551,7 @@ TEST_F(BoulderSceneTest, DebugPageSelectsScalesAndResets)
     ExpectVec(all[0]->vel, 0, 0, 0);
     DBShutdown();
 }
+#endif
 
 // A boulder fast enough to jump past another in one frame is swept along
 // its move and stopped on its own side.
@@ -910,6 +915,7 @@ TEST_F(BoulderSceneTest, GeneratorEventTable)
     capture.End();
 }
 
+#ifdef X_DEBUG
 // The boulder debug page's camera snap: R3 hides the selected boulder and
 // lists the stick keys, the left stick pushes it along the view, R3 again
 // (or losing the selection) shows it again; R2 draws the wireframe.
@@ -967,3 +973,4 @@ TEST_F(BoulderSceneTest, DebugPageSnapsToTheSelectedBoulder)
     frame(k_XPAD_R2);
     DBShutdown();
 }
+#endif

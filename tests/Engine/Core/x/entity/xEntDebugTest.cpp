@@ -1,3 +1,4 @@
+// Development configurations only.
 // The entity display's list, pad handling and key repeat, the
 // model-collision statistics and the collision-work counters.
 

@@ -297,6 +297,9 @@ TEST(EntDrive, TheSimpleDriveReportsTheDriversMotionOfTheCarriedMatrix)
 
 TEST(EntDrive, MissingRecordsAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Rider r;
     xEntDrive loose;
     xEntDriveInit(&loose, nullptr);

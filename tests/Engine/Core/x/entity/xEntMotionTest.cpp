@@ -168,6 +168,9 @@ TEST(EntMotionER, PhasesFollowTheClockAndArriveExactly)
 
 TEST(EntMotionER, NonPositivePeriodBecomesOneAndShortPeriodsStillRun)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PrintCapture cap;
     cap.Begin();
     Owner o;
@@ -873,6 +876,9 @@ TEST(EntMotionMech, ResetWithoutModelLeavesDataAndReports)
 
 TEST(EntMotionMech, ScalingWithoutModelNeverCompletes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PrintCapture cap;
     cap.Begin();
     Owner o;

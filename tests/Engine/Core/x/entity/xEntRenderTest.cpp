@@ -130,6 +130,9 @@ TEST_F(RenderTest, ShadowListEmptiesEachFrame)
 
 TEST_F(RenderTest, UndrawableEntitiesAreLeftAlone)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     As(eBaseTypePlayer);
     ent.entShadow = &shadow;
 
@@ -341,6 +344,9 @@ TEST_F(RenderTest, PipelineRestoreSwitchFollowsTheTextureAnimation)
 }
 TEST_F(RenderTest, LoadingReusesTheOldChainAndAllocatesTheRest)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RpAtomic a[3] = {};
     a[0].clumpNext = &a[1];
     RpAtomic b[3] = {};

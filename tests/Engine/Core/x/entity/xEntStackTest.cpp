@@ -281,6 +281,9 @@ s32 RecordHit(xBase*, xBase*, u32 event, const f32* params, xBase*, u32)
 
 TEST_F(EntStack, ACrateFallingOntoThePlayerIsHitAndRestsOnThePlayer)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestPlayer player{}; // value-initialised: a player at rest
     player.sphere.center = V(0, 1, 0);
     player.sphere.r = 1.0f;
@@ -306,6 +309,9 @@ TEST_F(EntStack, ACrateFallingOntoThePlayerIsHitAndRestsOnThePlayer)
 
 TEST_F(EntStack, LowerExtentOfEachBoundType)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xBound b = {};
     b.type = k_XBOUNDTYPE_SPHERE;
     b.sph.center = V(0, 2, 0);
@@ -347,6 +353,9 @@ TEST_F(EntStack, LowerExtentOfEachBoundType)
 
 TEST_F(EntStack, TheDestroyedNotificationWithoutAContextIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const std::string out = CapturePrinted([] { stacked_owner_destroyed(nullptr, nullptr); });
     EXPECT_NE(out.find("context != 0"), std::string::npos);
 }

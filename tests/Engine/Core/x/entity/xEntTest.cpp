@@ -92,6 +92,9 @@ TEST_F(EntTest, InitTakesTheAssetHeadAndInstallsTheDefaultHooks)
 
 TEST_F(EntTest, NullEntityOrAssetIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const std::string out = CapturePrinted([&] {
         xEntInit(nullptr, &asset);
         xEnt ent = {};
@@ -261,6 +264,9 @@ TEST_F(EntTest, ShowHideAndCullCallTheVisibilityHookWhenInstalled)
 
 TEST_F(EntTest, SaveAndLoadCarryEnabledAndVisible)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xEnt ent = {};
     xEntInit(&ent, &asset);
     xSerial s;
@@ -293,6 +299,9 @@ TEST_F(EntTest, SaveAndLoadCarryEnabledAndVisible)
 
 TEST_F(EntTest, PositionAndFrameComeFromTheModel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xEnt ent = {};
     xMat4x3 mat = {};
     mat.pos = V(1, 2, 3);

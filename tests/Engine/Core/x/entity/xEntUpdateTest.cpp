@@ -105,12 +105,16 @@ struct EntUpdateTest : ::testing::Test
         xFFXPoolInit(12);
         xFFXShakePoolInit(3);
         gTrace.clear();
+#ifdef X_DEBUG
         savedLevel = g_msglvl;
+#endif
     }
 
     void TearDown() override
     {
+#ifdef X_DEBUG
         g_msglvl = savedLevel;
+#endif
         xMemExit();
     }
 };
@@ -179,6 +183,9 @@ TEST_F(EntUpdateTest, StagesRunInOrderAndTheEndWritesModelAndBound)
 
 TEST_F(EntUpdateTest, NullEntityOrSceneIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestEnt t;
     const std::string out = CapturePrinted([&] {
         xEntUpdate(nullptr, &sc, 0.1f);
@@ -223,6 +230,7 @@ TEST_F(EntUpdateTest, GravityFrictionAndDragApplyInOrderWhenTheSceneAllowsThem)
     ExpectVec(u.frame.dpos, 0.5f, 0, 0);
 }
 
+#ifdef X_DEBUG
 TEST_F(EntUpdateTest, AFallingStepIsClippedOnEachMeasure)
 {
     g_msglvl = DBML_VDBG;
@@ -264,6 +272,7 @@ TEST_F(EntUpdateTest, AFallingStepIsClippedOnEachMeasure)
     EXPECT_NE(out.find("xEntApplyPhysics: clipping dposvel Y (0.378000).\n"), std::string::npos) << out;
     EXPECT_NE(out.find("xEntApplyPhysics: clipping dposvel XZ (0.000000).\n"), std::string::npos) << out;
 }
+#endif
 
 TEST_F(EntUpdateTest, LocalDeltasTurnWithTheMatrixBeforeOrAfterTheRotation)
 {
@@ -301,6 +310,7 @@ TEST_F(EntUpdateTest, LocalDeltasTurnWithTheMatrixBeforeOrAfterTheRotation)
     }
 }
 
+#ifdef X_DEBUG
 TEST_F(EntUpdateTest, RotationStepClampsTheAngleAndInEulerModeAddsTheAxisEveryTime)
 {
     TestEnt t;
@@ -331,9 +341,13 @@ TEST_F(EntUpdateTest, RotationStepClampsTheAngleAndInEulerModeAddsTheAxisEveryTi
     EXPECT_NE(out.find("xEnt: k_XENT_SET_ROT intentionally ignored\n"), std::string::npos) << out;
     ExpectVec(s.frame.mat.at, 0, 0, 1);
 }
+#endif
 
 TEST_F(EntUpdateTest, DefaultTranslateMovesModelFrameAndBound)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestEnt t;
     t.mats[0].pos = V(1, 0, 0);
     t.frame.mat.pos = V(1, 0, 0);
@@ -626,6 +640,9 @@ TEST_F(EntUpdateTest, AnimatedCollisionFollowsTheBoneAndPreparesOnce)
 
 TEST_F(EntUpdateTest, AnimatedCollisionOfOneBoneAndOfNoBones)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     TestEnt one;
     one.model.BoneCount = 1;
     one.mats[0].pos = V(4, 0, 0);

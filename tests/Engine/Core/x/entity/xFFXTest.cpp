@@ -82,6 +82,9 @@ struct FFXTest : ::testing::Test
 
 TEST_F(FFXTest, PoolsHandOutFromTheLastElementAndRunDry)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<xFFX*> got;
     for (int i = 0; i < 12; i++)
     {
@@ -219,6 +222,9 @@ TEST_F(FFXTest, TwoShakesBothRunInsideTheEntityUpdate)
 
 TEST_F(FFXTest, NullArgumentsAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const std::string out = CapturePrinted([&] {
         xFFXAddEffect(&ent, nullptr);
         xFFXApply(nullptr, &sc, 0.1f);

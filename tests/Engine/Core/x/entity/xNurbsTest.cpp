@@ -197,6 +197,9 @@ TEST(Nurbs, SpansBasisAndDerivativesOfACubic)
 
 TEST(Nurbs, StripVerticesPairUpAlongTheCurve)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Curve c = Line();
     RwRenderStateSet(rwRENDERSTATESRCBLEND, reinterpret_cast<void*>(std::uintptr_t(rwBLENDSRCALPHA)));
     RwRenderStateSet(rwRENDERSTATEDESTBLEND, reinterpret_cast<void*>(std::uintptr_t(rwBLENDINVSRCALPHA)));

@@ -198,6 +198,9 @@ TEST_F(SplineTest, ConstructionCopiesAndTablesGrowOnlyWhenNeeded)
 
 TEST_F(SplineTest, NoTableMeansParametersAndTheTotalIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xSpline3* spl = Bezier(V(0, 0, 0), V(1, 0, 0), V(2, 0, 0), V(3, 0, 0));
     xVec3 out;
     // The distance is taken as the parameter.

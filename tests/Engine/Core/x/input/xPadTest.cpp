@@ -168,6 +168,9 @@ TEST_F(xPadTest, NormalisationTable)
 
 TEST_F(xPadTest, OutOfRangePadIsAnAssertion)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out = CapturePrinted([] { EXPECT_EQ(0, xPadUpdate(4, 0.1f)); });
     EXPECT_NE(std::string::npos, out.find("idx >= 0 && idx < 4")) << out;
 }
@@ -188,6 +191,9 @@ TEST_F(xPadTest, ButtonNameTablesRunParallel)
 // poll the prompt carries on and the assertion is counted.
 TEST_F(xPadTest, AssertionPromptWaitsForZOnlyWhenAttended)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     globals.skipAsserts = 0;
     const std::string backend = HostGetSettings().backend;
     struct Case

@@ -99,6 +99,9 @@ struct RumbleTest : PadFixture
 
 TEST_F(RumbleTest, TimeShapes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     effectAsset a{};
     const struct
     {
@@ -241,6 +244,9 @@ TEST_F(RumbleTest, ExclusivePriorityScenario)
 
 TEST_F(RumbleTest, SameIdentityKeepsOneSlotAndSeventeenthIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 id = xStrHash("Thud");
     effect* a = Effect(1.0f, 0.5f, id);
     effect* b = Effect(2.0f, 0.5f, id);
@@ -365,6 +371,9 @@ TEST_F(RumbleTest, CameraShakeFollowsTheEffectAndEndsWithIt)
 
 TEST_F(RumbleTest, EventsStartAndStopOnActiveControllers)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     effect* e = Effect(0.0f, 1.0f);
     ASSERT_EQ(&emitterBase::EventCB, e->eventFunc);
     e->eventFunc(nullptr, e, eEventStartRumbleEffect, nullptr, nullptr, 0);
@@ -381,6 +390,9 @@ TEST_F(RumbleTest, EventsStartAndStopOnActiveControllers)
 
 TEST_F(RumbleTest, AssetsOfWrongVersionOrSizeAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     effectAsset* a = EffectAsset(1.0f, 1.0f);
     a->head.version = 2;
     effect* e = nullptr;

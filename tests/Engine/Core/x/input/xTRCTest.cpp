@@ -228,6 +228,9 @@ TEST_F(xTRCTest, MemoryCardTextChoice)
 
 TEST_F(xTRCTest, PortLookupsAndTheirChecks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Plug({2});
     EXPECT_EQ(0, xTRCPadGetArrayIdx(2));
     std::string out = CapturePrinted([] { EXPECT_EQ(-1, xTRCPadGetArrayIdx(3)); });

@@ -101,6 +101,9 @@ TEST_F(zPadTest, StickDeadZoneAndScaleTable)
 
 TEST_F(zPadTest, HandingOutPads)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Send(0, 0);
     Frame();
     globals.firstStartPressed = 0;

@@ -215,6 +215,9 @@ TEST_F(GroupTest, AnEmptyGroupPassesNothingOn)
 
 TEST_F(GroupTest, AMissingItemIsReportedAndSkipped)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make({kItem[0], 0xABCD, kItem[2]});
     EXPECT_EQ(xGroupGetItemPtr(&group, 1), nullptr);
     const std::string out = Printed([&] { zEntEvent(&group, eEventRun); });
@@ -273,6 +276,9 @@ TEST_F(GroupTest, RetreatToCoverReachesNoItem)
 
 TEST_F(GroupTest, GetItemPtrBeforeSetupWarnsAndResolves)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make({kItem[0], kItem[1]}, 0, {}, false);
     void* p = nullptr;
     const std::string out = Printed([&] { p = xGroupGetItemPtr(&group, 1); });
@@ -300,6 +306,9 @@ TEST_F(GroupTest, ResetAndPersistenceKeepOnlyTheBaseState)
 
 TEST_F(GroupTest, AnIndexPastTheEndIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Make({kItem[0]});
     u32 id = 1;
     const std::string out = Printed([&] { id = xGroupGetItem(&group, 1); });

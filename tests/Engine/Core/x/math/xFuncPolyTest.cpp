@@ -136,6 +136,9 @@ TEST(xResponseCurve, LinearAndSmooth)
 
 TEST(xResponseCurve, DegenerateAndTwoNodeCurves)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     static const f32 step[] = {1, 5, 1, 9};
     xResponseCurve c = {};
     c.reset(1, step, 2);

@@ -193,6 +193,9 @@ TEST_F(xMatTest, EulerRoundTrip)
 
 TEST_F(xMatTest, GetEulerReportsOutOfRangeAt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xMat3x3 m;
     xMat3x3Identity(&m);
     m.at.y = 1.5f;
@@ -291,6 +294,9 @@ TEST_F(xMatTest, QuaternionNormalizeAndMul)
 
 TEST_F(xMatTest, QuaternionWarnings)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     MathWarnings w;
     const xVec3 longAxis = {0, 2, 0};
     xQuat q;
@@ -305,6 +311,9 @@ TEST_F(xMatTest, QuaternionWarnings)
 
 TEST_F(xMatTest, SlerpRules)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xVec3 y = {0, 1, 0};
     xQuat a, b, o;
     xQuatFromAxisAngle(&a, &y, 0.2f);

@@ -26,6 +26,9 @@ void Record(void* param)
 
 TEST_F(MemTest, OneBytePlacementFollowsHeaderAndGuardArithmetic)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::uintptr_t T = Level0().curr;
     ASSERT_EQ(T % 16, 0u);
     const u32 H = XMEM_BLOCK_HEADER_SIZE;
@@ -109,6 +112,9 @@ TEST_F(MemTest, PopMinusOneRightAfterPushReturnsThePushValue)
 
 TEST_F(MemTest, FullHeapLeavesLevelUnchangedAndReturnsNull)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Alloc(64);
     xHeapState before = Level0();
     BeginCapture();
@@ -130,6 +136,9 @@ TEST_F(MemTest, ZeroSizeReturnsMarkerWithoutAllocating)
 
 TEST_F(MemTest, GrowAllocUpExtendsTheLastBlockAtItsEnd)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u8* p = static_cast<u8*>(Alloc(10));
     std::uintptr_t top = Level0().curr;
     u8* more = static_cast<u8*>(xMemGrowAlloc(gActiveHeap, 6, eMemMgrTag_Debug));
@@ -144,6 +153,9 @@ TEST_F(MemTest, GrowAllocUpExtendsTheLastBlockAtItsEnd)
 
 TEST_F(MemTest, GrowAllocDownMovesTheBlockStartDown)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // A down-growing heap over memory taken from heap 0.
     u8* region = static_cast<u8*>(Alloc(64 * 1024));
     std::uintptr_t top = Addr(region) + 64 * 1024;
@@ -203,6 +215,9 @@ TEST_F(MemTest, InvalidHeapIdIsRefused)
 
 TEST_F(MemTest, GuardBandOverwriteIsFoundByTheHeapWalk)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u8* p = static_cast<u8*>(Alloc(24));
     Alloc(8);
     p[24] = 0; // first byte of the back guard
@@ -246,6 +261,9 @@ TEST_F(MemTest, EngineBlockReachingTheGeneralHeapIsRefused)
 
 TEST_F(MemTest, GeneralHeapBlockReachingTheEngineHeapIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::uintptr_t floor = memoryManager->GetHeapLowestUsed();
     std::uintptr_t top = Level0().curr;
     // Leave about 8 KB between the engine top and the general heap.
@@ -269,6 +287,9 @@ TEST_F(MemTest, GeneralHeapBlockReachingTheEngineHeapIsRefused)
 
 TEST_F(MemTest, TagTalliesFollowTheLevels)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 before = xMemMgrGetTotalMemUsageByTag(eMemMgrTag_Particle);
     s32 level = xMemPushBase();
     Alloc(100, eMemMgrTag_Particle);

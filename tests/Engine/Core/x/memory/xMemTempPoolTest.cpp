@@ -143,6 +143,9 @@ TEST_F(MemTest, PoolReturnsNewestFirstAndKeepsUsedList)
 
 TEST_F(MemTest, PoolRefillOfZeroReturnsNullAndDoubleFreeIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xMemPool* pool = static_cast<xMemPool*>(Alloc(sizeof(xMemPool)));
     Item items[2];
     xMemPoolSetup(pool, items, offsetof(Item, next), 0, nullptr, sizeof(Item), 2, 0);
@@ -171,6 +174,9 @@ TEST_F(MemTest, PoolRefillOfZeroReturnsNullAndDoubleFreeIsRefused)
 
 TEST_F(MemTest, GenericMallocTagStack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_EQ(xMemMgrGenericMallocGetTag(), 90u);
     EXPECT_TRUE(xMemMgrGenericMallocVerifyClearTag());
     u32 decal = xMemMgrGetTotalMemUsageByTag(eMemMgrTag_DecalRWMalloc);
@@ -209,6 +215,9 @@ TEST_F(MemTest, GenericMallocTagStack)
 
 TEST_F(MemTest, GenericMallocRemoveNeverGoesBelowZero)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 base = xMemMgrGetTotalMemUsageByTag(eMemMgrTag_Heists);
     xMemMgrGenericMallocTally(20, eMemMgrTag_Heists);
     EXPECT_EQ(xMemMgrGetTotalMemUsageByTag(eMemMgrTag_Heists), base + 20);
@@ -218,6 +227,9 @@ TEST_F(MemTest, GenericMallocRemoveNeverGoesBelowZero)
 
 TEST_F(MemTest, LookupTablesAreInTagOrder)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (int i = 0; i < eMemMgrTag_NumTags; i++)
     {
         ASSERT_EQ(int(xMemMgrUsageTrackerLookupTable[i].tagID), i);
@@ -249,6 +261,9 @@ struct Huge : QyvMemData
 
 TEST_F(MemTest, GrowthRecordsJoinObjectsIntoOneBlock)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     Manager* a = new (0x1234, eMemMgrTag_Enemy, nullptr) Manager;
     Manager* b = new (0x1234, eMemMgrTag_Enemy, nullptr) Manager;
     ASSERT_NE(a, nullptr);
@@ -267,6 +282,9 @@ TEST_F(MemTest, GrowthRecordsJoinObjectsIntoOneBlock)
 
 TEST_F(MemTest, GrowthOperatorWarnsOnceForMissingOwnerAndSurvivesAFullHeap)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     BeginCapture();
     new (0, eMemMgrTag_Enemy, nullptr) Manager;
     std::string first = EndCapture();

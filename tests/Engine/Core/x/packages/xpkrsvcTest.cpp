@@ -142,6 +142,9 @@ TEST_F(PkrTest, HandOffLayerRaisesTheLevelOnlyWhileItLoads)
 
 TEST_F(PkrTest, ReadTransformRules)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PkgDesc s;
     s.assets.push_back(Asset(0x1, T_COPY, Pattern(40), READ_TRANSFORM));  // a: copied
     s.assets.push_back(Asset(0x2, T_COPY, Pattern(40), 0));               // b: unflagged, runs anyway
@@ -206,6 +209,9 @@ TEST_F(PkrTest, ReadTransformRules)
 
 TEST_F(PkrTest, DuplicatesResolveByLoadState)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PkgDesc a;
     a.assets.push_back(Asset(0x500, T_DATA, Pattern(32, 1)));
     a.assets.push_back(Asset(0x501, T_SND, Pattern(64)));
@@ -315,6 +321,9 @@ TEST_F(PkrTest, UnloadCallsEveryAssetInReverseAlsoWithoutData)
 
 TEST_F(PkrTest, ReadFailureRequeuesTheSameLayer)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PkgDesc a;
     a.assets.push_back(Asset(0x1, T_DATA, Pattern(3000, 1)));
     a.assets.push_back(Asset(0x2, T_DATA, Pattern(3000, 2)));
@@ -427,6 +436,9 @@ TEST_F(PkrTest, LookupsByTypeAndIndex)
 
 TEST_F(PkrTest, NotAPackageStaysOpenWithoutAssets)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<u8> bytes = Bytes(BasicDesc());
     // Drop the marker chunk (8 bytes): the file now begins with PACK.
     bytes.erase(bytes.begin(), bytes.begin() + 8);
@@ -447,6 +459,9 @@ TEST_F(PkrTest, NotAPackageStaysOpenWithoutAssets)
 // Damaged dictionaries: refused or the bad part marked unusable, never trusted.
 TEST_F(PkrTest, DamagedDictionariesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const PkgDesc pkgDesc = BasicDesc();
 
     // More asset headers than the count: the extra one is ignored.
@@ -534,6 +549,9 @@ TEST_F(PkrTest, DamagedDictionariesAreRefused)
 // layer named; the package's other layers load as usual.
 TEST_F(PkrTest, UnknownLayerTypesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Out of range, and single bit flips of a real type (DEFAULT, MODEL).
     const s32 bad[] = {99, PKR_LTYPE_NOMORE, PKR_LTYPE_ALL, 15, (s32)0x80000000, 32, PKR_LTYPE_MODEL | 0x100};
     for (size_t i = 0; i < std::size(bad); i++)
@@ -572,6 +590,9 @@ TEST_F(PkrTest, UnknownLayerTypesAreRefused)
 // unloaded; the layers before it load.
 TEST_F(PkrTest, LayerCutShortByTheEndOfTheFileIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const PkgImage img = Build(BasicDesc());
     std::vector<u8> bytes = PkgSerialize(img.top);
     // Inside the general-heap layer's 40000-byte asset.

@@ -244,6 +244,9 @@ TEST_F(StmTest, LocalisationAndDiscLanguages)
 
 TEST_F(StmTest, TextAssetsValidAndInvalidBySize)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     PkgDesc s;
     s.assets.push_back(Asset(xStrHash("HELLO_12"), T_TEXT, TextAsset("Hello", 12, 5)));
     s.assets.push_back(Asset(xStrHash("HELLO_16"), T_TEXT, TextAsset("Hello", 16, 5)));

@@ -45,6 +45,9 @@ protected:
 
 TEST_F(xDrawTest, WireSphereIsFiftyPointsOnTheSphereJoinedBy144Segments)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xVec3 c = {1.0f, 2.0f, 3.0f};
     xDrawSphere(&c, 2.0f, 0);
     ASSERT_EQ(gNumLineVerts, 50u);
@@ -71,6 +74,9 @@ TEST_F(xDrawTest, WireSphereIsFiftyPointsOnTheSphereJoinedBy144Segments)
 
 TEST_F(xDrawTest, BoxQueuesItsTwelveAxisAlignedEdges)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xBox box = {{1.0f, 2.0f, 3.0f}, {-1.0f, -2.0f, -3.0f}};
     xDrawBox(&box);
     ASSERT_EQ(gNumLineVerts, 8u);
@@ -86,6 +92,9 @@ TEST_F(xDrawTest, BoxQueuesItsTwelveAxisAlignedEdges)
 
 TEST_F(xDrawTest, CirclePointCountsComeFromTheLowByteAtLeastFour)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const struct
     {
         u32 segments;
@@ -109,6 +118,9 @@ TEST_F(xDrawTest, CirclePointCountsComeFromTheLowByteAtLeastFour)
 
 TEST_F(xDrawTest, FullQueuesDropWholePrimitives)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<RwV3d> verts(IDRAW_MAX_LINE_VERTS - 1, RwV3d{0, 0, 0});
     iQueueLineList({255, 255, 255, 255}, verts.data(), nullptr, nullptr, static_cast<u32>(verts.size()), 0);
     ASSERT_EQ(gNumLineVerts, 9999u);
@@ -134,6 +146,9 @@ TEST_F(xDrawTest, FullQueuesDropWholePrimitives)
 
 TEST_F(xDrawTest, LineListIndicesFollowTheVerticesAlreadyQueued)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const xVec3 a = {0, 0, 0};
     const xVec3 b = {1, 0, 0};
     xDrawLine(&a, &b);
@@ -226,6 +241,9 @@ protected:
 
 TEST_F(iDrawKitTest, EndDrawsAllLinesInOneCallAndAllShadedQuadsInAnother)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     BeginCamera();
     const RwV3d one = {0.0f, 0.0f, 5.0f};
     const u32 index = 0;
@@ -324,6 +342,9 @@ TEST_F(iDrawKitTest, QuadBufferFlushesItsQuadsInOneDrawEachInItsFirstColour)
 
 TEST_F(iDrawKitTest, ZBiasMovesTheCurrentCameraPlanesUntilReset)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     BeginCamera();
     xRenderStateSetZBias(1.0f);
     EXPECT_FLOAT_EQ(RwCameraGetNearClipPlane(camera), 0.505f);

@@ -32,6 +32,9 @@ std::uintptr_t Addr(const void* p)
 
 TEST_F(xIMTest, LockRefusesCountsThatCannotFormTheBatch)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const struct
     {
         xIMFormat format;

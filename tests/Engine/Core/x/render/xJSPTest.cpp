@@ -189,6 +189,9 @@ TEST_F(JspTest, SectionOutlivesItsStreams)
 // nothing behind: the header is gone and its clump destroyed.
 TEST_F(JspTest, InconsistentInfoStreamsAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const std::vector<JspNode> nodes = {Square(0, 0, 0, 1, 10), Square(5, 0, 0, 1, 11)};
     // Offsets in the info stream: chunk header 12, collision block head 12,
     // then triangle 0 (atomIndex, meshVertIndex, flags, cache, matIndex).
@@ -226,6 +229,9 @@ TEST_F(JspTest, InconsistentInfoStreamsAreRefused)
 // chunk one byte longer puts its node list off them and is refused.
 TEST_F(JspTest, NodeListsOffTheirBoundariesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     JspStreams s = pkgtool::BuildJsp({Square(0, 0, 0, 1, 10)}, JspOptions{3, false, false});
     const size_t chunk = 12 + 12 + 8 * 2;
     s.info.insert(s.info.begin() + long(chunk + 12 + 12), u8(0));
@@ -239,6 +245,9 @@ TEST_F(JspTest, NodeListsOffTheirBoundariesAreRefused)
 // that does not come after it, is refused.
 TEST_F(JspTest, StoredTreesReferringOutsideThemselvesAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const std::vector<JspNode> nodes = {Square(0, 0, 0, 1, 10), Square(5, 0, 0, 1, 11)};
     JspStreams s = pkgtool::BuildJsp(nodes, JspOptions{5, false, false});
     // Insert one branch before the two leaves, its right child leaf 7 of 2.
@@ -347,6 +356,9 @@ TEST_F(JspTest, BoxQueryVisitsTouchedChildrenLeftFirst)
 // reports once and still visits the leaves it can.
 TEST_F(JspTest, BoxQueryStackIsGuarded)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     constexpr s32 kDepth = 80;
     std::vector<xJSPNodeTreeBranch> branches;
     std::vector<xJSPNodeTreeLeaf> leaves;

@@ -231,6 +231,9 @@ TEST_F(LightEffectTest, StrobeWithZeroTimesAlternatesOnEveryUpdate)
 
 TEST_F(LightEffectTest, StrobeFadesAndHoldsByItsTimes)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xLight* l = Light();
     Attach(l, Make<xLightEffectStrobe>(StrobeAsset(_xFColor{0, 0, 0, 1}, 0.25f, 0.5f, 2.0f, 1.0f, 0.0f, 0.0f)));
     // Down first: fade 0.5, then 1.0 at the minimum.
@@ -307,6 +310,9 @@ TEST_F(LightEffectTest, EffectTimeRunsAtOneOverTheLightsEffectSpeed)
 
 TEST_F(LightEffectTest, AssetsAreCheckedAndShortOnesAreNeverRead)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::string out;
     xLightEffectFlickerAsset bad = FlickerAsset(0.5f, 0.1f, 0.1f, 0.1f);
     bad.head.version = 2;
@@ -364,6 +370,9 @@ struct TestVolume : xLightVolume
 
 TEST_F(LightEffectTest, LightVolumeRegistryHolds64AndRemovesByMovingTheLast)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xLightVolume::scene_enter();
     ASSERT_NE(xLightVolume::activities, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(xLightVolume::activities) % 32, 0u);

@@ -93,6 +93,9 @@ protected:
 
 TEST_F(LightTest, LevelLightTakesItsAssetAndIsAlwaysAPointLight)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (u32 type : {u32(eLightType_Ambient), u32(eLightType_Spotlight), u32(eLightType_Point)})
     {
         xLight* l = Make(Asset(0x100 + type, type));
@@ -113,6 +116,9 @@ TEST_F(LightTest, LevelLightTakesItsAssetAndIsAlwaysAPointLight)
 
 TEST_F(LightTest, TableHoldsTheTemporaryLightsThenAtMost112LevelLights)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_EQ(xLightCount(), k_MAX_TEMP_LIGHTS);
     for (s32 i = 0; i < k_MAX_X_LIGHTS - k_MAX_TEMP_LIGHTS; i++)
     {
@@ -130,6 +136,9 @@ TEST_F(LightTest, TableHoldsTheTemporaryLightsThenAtMost112LevelLights)
 
 TEST_F(LightTest, AssetsTooShortAreRefusedWithoutReadingPastThem)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xLightAsset a = Asset(0x300);
     records.push_back(std::make_unique<u8[]>(sizeof(xLight)));
     xLight* l = reinterpret_cast<xLight*>(records.back().get());
@@ -176,6 +185,9 @@ TEST_F(LightTest, FadesRunOverTheirTimeAndAFadeOffRestoresTheColour)
 
 TEST_F(LightTest, SwitchingToTheSameStateIsReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xLight* l = Make(Asset(0x500));
     const std::string out = CapturePrinted([&] { xLightOn(l, true, 0.0f); });
     EXPECT_NE(out.find("Light is already on."), std::string::npos) << out;
@@ -193,6 +205,9 @@ TEST_F(LightTest, SwitchingToTheSameStateIsReported)
 
 TEST_F(LightTest, ColourChangesBlendOverTheirTime)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xLight* l = Make(Asset(0x600));
     xLightSetColor(l, 0.0f, 0.5f, 1.0f, 2.0f);
     xLightUpdateAll(1.0f);
@@ -205,6 +220,9 @@ TEST_F(LightTest, ColourChangesBlendOverTheirTime)
 
 TEST_F(LightTest, TemporaryLightsRunOutAtTheSeventeenth)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<xLight*> taken;
     for (s32 i = 0; i < k_MAX_TEMP_LIGHTS; i++)
     {

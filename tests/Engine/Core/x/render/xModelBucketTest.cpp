@@ -294,6 +294,9 @@ TEST_F(xModelBucketTest, FullAlphaListDropsFurtherTransparentInstances)
 
 TEST_F(xModelBucketTest, EntryWithoutLayerHoldsBackTheAlphaListUntilTheLastLayer)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RpAtomic* layered = Model();
     RpAtomic* noLayer = Model(10.0f);
     RpAtomic* five = Model(20.0f);

@@ -133,6 +133,9 @@ TEST_F(InstanceTest, SmallestPoolThatFitsIsChosenUntilItRunsOut)
 
 TEST_F(InstanceTest, PoolsRunningOutGiveNullAndAReport)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RpAtomic* big = Load(Bones(99));
     ASSERT_NE(big, nullptr) << messages;
     EXPECT_NE(xModelInstanceAlloc(big, nullptr, 0, 0, nullptr), nullptr);
@@ -145,6 +148,9 @@ TEST_F(InstanceTest, PoolsRunningOutGiveNullAndAReport)
 
 TEST_F(InstanceTest, FreeingARootFreesItsWholeFamily)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RpAtomic* plain = Load(Plain());
     xModelInstance* root = xModelInstanceAlloc(plain, nullptr, 0, 0, nullptr);
     xModelInstance* child = xModelInstanceAlloc(plain, nullptr, 0, 0, nullptr);
@@ -394,6 +400,7 @@ TEST_F(InstanceTest, RenderLogListsTheModelsDrawn)
     EXPECT_FALSE(xModelRenderLogEnabled());
 }
 
+#ifdef X_DEBUG
 // The sort key's column comes first; "Write Log To" sends the same text to
 // RENDERLOG.TXT in the host folder and prints nothing.
 TEST_F(InstanceTest, RenderLogSortKeyLeadsAndTheLogCanGoToTheHostFile)
@@ -462,6 +469,7 @@ TEST_F(InstanceTest, RenderLogSortKeyLeadsAndTheLogCanGoToTheHostFile)
     g_msglvl = level;
     std::filesystem::remove_all(dir);
 }
+#endif
 
 TEST_F(InstanceTest, HudModelsAreDrawnIntoTheirScreenRectangle)
 {

@@ -130,6 +130,9 @@ TEST_F(ModelWarpTest, SphereMapFillsTheAtomicsFirstCoordinateSet)
 
 TEST_F(ModelWarpTest, EffectTakesTheCallbackAndSceneExitGivesItBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     RpAtomic* a = Make();
     const xBox box{{-1, -1, -1}, {1, 1, 1}};
     const _xFColor red{1, 0, 0, 1};
@@ -166,6 +169,9 @@ TEST_F(ModelWarpTest, EffectTakesTheCallbackAndSceneExitGivesItBack)
 
 TEST_F(ModelWarpTest, TheNinthEffectIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (int i = 0; i < xModelWarp::MAX_ACTIVE; i++)
     {
         xModelWarpSetEffect(Make(), nullptr, nullptr);

@@ -114,6 +114,9 @@ struct LensFlareSceneTest : LogicScenePackageTest
 
 TEST_F(LensFlareSceneTest, AGroupOfThreeEntitiesAndALocationGivesFourFlaresSharingTheElements)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Without the entities only the location bears a flare.
     EXPECT_EQ(sNumFlareSources, 1);
     EXPECT_EQ(sNumFlares, 1);

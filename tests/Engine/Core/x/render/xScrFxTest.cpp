@@ -212,6 +212,9 @@ TEST_F(ScrFxTest, LetterboxBarsCoverTopAndBottom)
 
 TEST_F(ScrFxTest, GlareChangeMovesOnlyValidSlotsAndKeepsNegativeValues)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xGlare* g = xScrFXGlareGet(3);
     ASSERT_NE(g, nullptr);
     g->lifetime = 2.0f;
@@ -506,6 +509,9 @@ TEST_F(ScreenFadeTest, FadeRunsDownWaitUpAndTellsItself)
 
 TEST_F(ScreenFadeTest, RestartsResetsAndTheSharedCount)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     ScreenFade::GlobalData::cnt_fadesInProgress = 0;
     xScreenFade::asset_type a = Make(1.0f, 1.0f, 1.0f);
     xScreenFade f{};
@@ -541,6 +547,9 @@ TEST_F(ScreenFadeTest, RestartsResetsAndTheSharedCount)
 
 TEST_F(ScreenFadeTest, DamagedAssetsAreReportedAndNeverFade)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const struct
     {
         const char* name;
@@ -589,6 +598,9 @@ void CountKinds(void* object, u32 kind, void* data)
 
 TEST_F(ScrFxTest, ObjectWalkFollowsGroupsToEntitiesAndStopsAtADepthLimit)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     zSceneObjHashtableInit(64);
     xMat4x3 mats[3]{};
     xModelInstance models[3]{};
@@ -642,6 +654,9 @@ namespace
 {
 TEST(LensFlareAssetTest, DamagedFlareAssetsAreReportedAndRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     EXPECT_EQ(xStrHash("effect:Lens Flare Source"), k_XSCRFX_LENSFLARE_SOURCE_TYPE);
     EXPECT_EQ(xStrHash("effect:Lens Flare Params"), k_XSCRFX_LENSFLARE_PARAMS_TYPE);
     struct Blob

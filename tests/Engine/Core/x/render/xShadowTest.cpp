@@ -121,6 +121,9 @@ TEST_F(ShadowTest, ALedgeAboveAFloorKeepsTheShadowToItself)
 
 TEST_F(ShadowTest, AFullCacheReportsTheAttemptedTotal)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // 129 small squares: 258 triangles for 256 places.
     Tris t;
     for (int i = 0; i < 129; i++)

@@ -191,6 +191,9 @@ TEST_F(SkyDomeTest, RegistrationTakesTheEntityOutOfTheNormalWorld)
 
 TEST_F(SkyDomeTest, SeventeenthLayerIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     for (s32 i = 0; i < MAX_SKYDOME_OBJECTS; i++)
     {
         xSkyDome_AddEntity(Ent({0, 0, 5}), i, 0, 0, 0);
@@ -262,6 +265,9 @@ TEST_F(SkyDomeTest, InvisibleModellessAndCulledLayersAreSkipped)
 // "3D" state. The two art checks report once per run.
 TEST_F(SkyDomeTest, RenderStatesByLayerKindAndTheArtChecks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     struct Case
     {
         const char* what;

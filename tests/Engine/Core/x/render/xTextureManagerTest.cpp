@@ -331,6 +331,9 @@ TEST_F(TextureManagerTest, FullBudgetEvictsTheLeastRecentlyUsedBeforeTheOwnPrevi
 
 TEST_F(TextureManagerTest, TextureTooBigForTheBudgetIsReportedAndNeverLoads)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     ASSERT_GT(2 * Charge(kHuge), 0x60000u);
     // Two textures are loaded, one of them the handle's previous image: the
     // refusal comes before any eviction, so both stay.
@@ -382,6 +385,9 @@ TEST_F(TextureManagerTest, FreeMemoryDuringAReadDropsTheDataWhenItArrives)
 
 TEST_F(TextureManagerTest, TablesFullRefuseFurtherTexturesAndMovies)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     std::vector<xTextureHandle> handles(maxStreamingTextures + 1);
     PKRAssetTOCInfo info{};
     for (s32 i = 0; i < maxStreamingTextures; i++)
@@ -478,6 +484,9 @@ TEST_F(TextureManagerTest, EvictionOrder)
 
 TEST_F(TextureManagerTest, FailedStartsPutTheNodeBackAndReleaseEverything)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     // Every read slot of the file layer busy: the read cannot start.
     tag_xFile others[4] = {};
     alignas(32) static u8 buffers[4][64];
@@ -602,6 +611,9 @@ TEST_F(TextureManagerTest, MoviePlaysOnAHandleAndStops)
 
 TEST_F(TextureManagerTest, HandleSharingAMovieNodeLetsGoOfItWhenTheOtherStopsIt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     xTextureHandle a, b, c;
     a.PlayMovie(kMovie1, true, 0, 0, 0);
     RwTexture* at = a.GetTexture();

@@ -1,3 +1,4 @@
+// Development configurations only.
 #include "PrintCapture.h"
 #include "containers.h"
 #include "iMemMgr.h"

@@ -84,12 +84,16 @@ TEST(xStrHash, BoundedAndContinued)
 
 TEST(xStrHash, NullTextWithSizeAssertsAndGivesZero)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     u32 h = 1;
     const std::string out = CapturePrinted([&] { h = xStrHash(static_cast<const char*>(nullptr), 4); });
     EXPECT_EQ(h, 0u);
     EXPECT_NE(out.find("ASSERTION FAILED ((size == 0) || (s != 0))"), std::string::npos) << out;
 }
 
+#ifdef X_DEBUG
 TEST(xStrHashCat, NullTextWarnsOnUtilChannelAndKeepsHash)
 {
     std::memset(xout_mss, 0, sizeof(xout_mss));
@@ -111,6 +115,7 @@ TEST(xStrHashCat, NullTextWarnsOnUtilChannelAndKeepsHash)
     std::memset(xout_mss, 0, sizeof(xout_mss));
     xOutSetSev(xOutSevWarn);
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // Tokenizers

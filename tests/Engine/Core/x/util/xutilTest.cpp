@@ -42,6 +42,9 @@ TEST(xutilCrc, SplitFeedingEqualsOneCall)
 
 TEST(xutilCrc, UpdateBuildsTheTableLateWhenNotInitialised)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     g_crc_needinit = 1;
     memset(g_crc32_table, 0, sizeof(g_crc32_table));
     testing::internal::CaptureStdout();
@@ -297,6 +300,9 @@ TEST(xutilSjis, EveryPrintableCharacterHasItsCode)
 
 TEST(xutilSjis, BadBytesBecomeAQuestionMarkAndTheProgramGoesOn)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const u8 src[] = {'A', 0x7F, 0xE9, 0x09, 'b', 0};
     u8 dst[16];
     testing::internal::CaptureStdout();
@@ -343,6 +349,9 @@ TEST(xutilSjis, StaysInsideTheDestinationAndAlwaysTerminates)
 
 TEST(xutilDump, HexAndBitLinesWithAPaddedLastLine)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     const char bytes[] = "Hello, world!\x01\x02\x03 abcdef";
     testing::internal::CaptureStdout();
     xUtil_niceBufDump(bytes, 20, 1, 0);
