@@ -4,7 +4,9 @@
 #   fuzzall.sh BUILD JOBS LOGDIR [SECONDS]
 #
 # Each target BUILD/fuzz_NAME runs for SECONDS (default 30) on a fresh
-# corpus seeded from fuzz/corpus/NAME, with a 10 s timeout per input and a
+# corpus seeded from BUILD/corpus/NAME (the seeds the build writes with the
+# current writers) and fuzz/corpus/NAME (those no writer makes, and inputs
+# earlier fuzzing found), with a 10 s timeout per input and a
 # 4 GB memory limit, JOBS targets at a time. Any crash, leak, timeout or
 # memory overrun fails the run: its report and the target's name are
 # printed, and the exit status is 1. Each target's output is kept in
@@ -19,8 +21,9 @@ one() {
   local f=$1 name corpus seeds rc=0
   name=$(basename "$f")
   corpus=$(mktemp -d)
-  seeds="$here/fuzz/corpus/${name#fuzz_}"
-  if [ -d "$seeds" ]; then cp -r "$seeds"/. "$corpus"/; fi
+  for seeds in "$(dirname "$f")/corpus/${name#fuzz_}" "$here/fuzz/corpus/${name#fuzz_}"; do
+    if [ -d "$seeds" ]; then cp -r "$seeds"/. "$corpus"/; fi
+  done
   "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=0 "$corpus" \
     >"$logdir/$name.txt" 2>&1 || rc=$?
   rm -rf "$corpus"
