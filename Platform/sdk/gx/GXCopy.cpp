@@ -40,6 +40,7 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
     const u32 c = (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) |
                   u32(s.clearColor.b);
     const u32 z = s.clearZ & GX_MAX_Z24;
+    GXFlushDraws();
     gGXState.pixMetric[4] += w * h;
     // A plane that already holds the value there is not written again.
     const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
@@ -82,6 +83,7 @@ void GXPeekARGB(u16 x, u16 y, u32* color)
         *color = 0;
         return;
     }
+    GXFlushDraws();
     const u32 c = gGXEfbColor[u32(y) * GX_EFB_WIDTH + x];
     switch (gGXState.alphaRead)
     {
@@ -97,6 +99,7 @@ void GXPeekZ(u16 x, u16 y, u32* z)
     {
         return;
     }
+    GXFlushDraws();
     *z = (x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT) ? gGXEfbDepth[u32(y) * GX_EFB_WIDTH + x] : 0;
 }
 
@@ -443,6 +446,7 @@ void CopyDispFast(const DispCopyPlan& p, u8* out)
 // destination height is written. Ends the frame for the draw log.
 void GXCopyDisp(void* dest, GXBool clear)
 {
+    GXFlushDraws();
     GXState& s = gGXState;
     DispCopyPlan p;
     if (dest != nullptr && PlanDispCopy(p))
@@ -459,6 +463,7 @@ void GXCopyDisp(void* dest, GXBool clear)
 
 void GXCopyDispPlain(void* dest)
 {
+    GXFlushDraws();
     DispCopyPlan p;
     if (dest != nullptr && PlanDispCopy(p))
     {
@@ -484,6 +489,7 @@ void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])
 // box filter when asked. Texels beyond the copied area keep their bytes.
 void GXCopyTex(void* dest, GXBool clear)
 {
+    GXFlushDraws();
     GXState& s = gGXState;
     u32 x0, y0, w, h;
     if (dest == nullptr || !ClipRect(s.texSrc[0], s.texSrc[1], s.texSrc[2], s.texSrc[3], x0, y0, w, h))

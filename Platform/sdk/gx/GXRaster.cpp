@@ -6,9 +6,11 @@
 
 #include "HostSettings.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +25,9 @@
 //
 // The state of a draw is compiled into one record when the GX state has
 // changed since the last draw, so the pixel loop only reads plain fields.
+// Triangles are set up when submitted and recorded; GXFlushDraws draws
+// them in bands of rows on a pool of persistent host threads, woken once
+// per flush.
 
 namespace
 {
@@ -85,8 +90,57 @@ struct Pipe
     // is 0 when the draw needs the general pixel path.
     u8 fastKind;
     s32 fastRas; // first attribute of the modulated channel, -1 for zero
+
+    // Decoded texels of compressed maps, held while draws record this state.
+    std::shared_ptr<const void> keep[GX_MAX_TEXMAP];
 };
-Pipe sPipe;
+
+// The compiled states of the recorded draws: each recorded triangle points
+// at the state it was recorded with, which is not changed until the draws
+// are drawn; a state change after a recorded draw compiles into a new one.
+// After a flush the current state moves to the front and the rest are
+// reused.
+struct PipeStore
+{
+    std::vector<std::unique_ptr<Pipe>> pipes;
+    u32 used = 0;
+    u32 current = 0;
+    bool recorded = false; // a recorded draw points at the current state
+
+    Pipe& Fresh()
+    {
+        if (used == 0 || recorded)
+        {
+            if (used == pipes.size())
+            {
+                pipes.push_back(std::make_unique<Pipe>());
+            }
+            current = used++;
+            recorded = false;
+        }
+        return *pipes[current];
+    }
+
+    void Flushed()
+    {
+        if (used > 0)
+        {
+            std::swap(pipes[0], pipes[current]);
+            for (u32 i = 1; i < used; i++)
+            {
+                for (auto& k : pipes[i]->keep)
+                {
+                    k.reset();
+                }
+            }
+            current = 0;
+            used = 1;
+        }
+        recorded = false;
+    }
+};
+PipeStore sPipes;
+const Pipe* sCur; // the current compiled state
 bool sReferenceOnly; // every pixel through the general path
 
 struct Batch
@@ -105,7 +159,7 @@ struct Counters
     u32 pixels = 0;
 };
 
-void Flush(const Counters& k)
+void AddCounts(const Counters& k)
 {
     for (u32 i = 0; i < 4; i++)
     {
@@ -114,10 +168,11 @@ void Flush(const Counters& k)
     sPixels += k.pixels;
 }
 
-// Host threads that draw bands of rows of a large triangle beside the
-// calling thread. Rows are independent within a triangle (a pixel reads
-// and writes only itself), and each row is computed the same way whoever
-// draws it, so the pixels do not depend on the number of threads.
+// Host threads that draw beside the calling thread: the bands of rows of
+// the recorded triangles, and the display copy's rows. Rows are
+// independent (a pixel reads and writes only itself), and each row is
+// computed the same way whoever draws it, so the pixels do not depend on
+// the number of threads.
 class RowPool
 {
 public:
@@ -262,7 +317,8 @@ inline bool Compare(u8 func, u32 a, u32 b)
 void Compile()
 {
     const GXState& s = gGXState;
-    Pipe& p = sPipe;
+    Pipe& p = sPipes.Fresh();
+    sCur = &p;
     p.sx0 = s.scissor[0];
     p.sy0 = s.scissor[1];
     p.sx1 = s.scissor[0] + s.scissor[2];
@@ -280,12 +336,17 @@ void Compile()
     // One sampler per texture map that a stage reads.
     s8 samplerOfMap[GX_MAX_TEXMAP];
     std::memset(samplerOfMap, -1, sizeof(samplerOfMap));
+    for (auto& k : p.keep)
+    {
+        k.reset();
+    }
     p.numSamplers = 0;
     auto addSampler = [&](u8 map) {
         if (map < GX_MAX_TEXMAP && s.texMapLoaded[map] && samplerOfMap[map] < 0)
         {
             samplerOfMap[map] = s8(p.numSamplers);
             GXTextureSetupChain(map, p.chain[p.numSamplers]);
+            p.keep[map] = GXTextureDecodedKeep(map);
             p.lodBias[p.numSamplers] = s.texMap[map].lodBias;
             p.numSamplers++;
         }
@@ -444,7 +505,7 @@ void Compile()
 
 inline void Prepare()
 {
-    if (gGXState.dirty)
+    if (gGXState.dirty || sCur == nullptr)
     {
         Compile();
     }
@@ -987,6 +1048,147 @@ FastRowFunc PickFastRow(u8 kind)
     return table[kind - 1];
 }
 
+// ---- recorded triangles ------------------------------------------------------------
+
+// A triangle is set up when it is submitted (clipped, its edges, bounds,
+// attribute planes and filters worked out) and recorded with the compiled
+// state it was submitted with; GXFlushDraws draws the recorded triangles
+// band by band, every band's triangles in submission order, bands taken by
+// the host threads. A pixel belongs to one band, so it sees its triangles
+// in submission order however the bands are shared out, and its bytes and
+// counts do not depend on the number of threads.
+struct Edge
+{
+    s64 dx, dy, x0, y0;
+    bool inclusive;
+};
+
+struct Tri
+{
+    const Pipe* p;
+    FastRowFunc fastRow;
+    bool persp;
+    f64 iwConst; // 1/w of a triangle without perspective
+    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
+    Edge e[3];
+    f64 fx0, fy0; // vertex 0, the planes' origin
+    f64 z0, zdx, zdy;
+    f64 w0, wdx, wdy;
+    TriSamplers ts;
+    f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+};
+
+constexpr s64 kBandRows = 8;
+constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
+constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
+constexpr u64 kThreadedWork = 16384; // fewer pixels are drawn on the calling thread
+
+std::vector<Tri> sTris;
+u64 sWork; // about the pixels of the recorded triangles
+
+Tri& NewTri()
+{
+    sTris.emplace_back();
+    return sTris.back();
+}
+
+void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
+
+struct alignas(64) BandCounts
+{
+    Counters k;
+};
+
+struct Bins
+{
+    u32 start[kBands + 1];
+    std::vector<u32> list; // triangle indices, band by band
+    BandCounts counts[kBands];
+    std::atomic<u32> next{0};
+};
+
+void DrawBand(Bins& b, u32 band)
+{
+    const s64 r0 = s64(band) * kBandRows;
+    const s64 r1 = r0 + kBandRows - 1;
+    Counters k;
+    for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
+    {
+        const Tri& t = sTris[b.list[i]];
+        const s64 lo = t.py0 > r0 ? t.py0 : r0;
+        const s64 hi = t.py1 < r1 ? t.py1 : r1;
+        DrawTri(t, lo, hi + 1, k);
+    }
+    b.counts[band].k = k;
+}
+
+void FlushRecorded()
+{
+    if (sTris.empty())
+    {
+        return;
+    }
+    static Bins* bins = new Bins; // never destroyed, like the pool
+    Bins& b = *bins;
+    u32 count[kBands] = {};
+    for (const Tri& t : sTris)
+    {
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            count[band]++;
+        }
+    }
+    b.start[0] = 0;
+    u32 busy = 0;
+    for (u32 i = 0; i < kBands; i++)
+    {
+        b.start[i + 1] = b.start[i] + count[i];
+        busy += count[i] != 0 ? 1u : 0u;
+        count[i] = b.start[i];
+    }
+    b.list.resize(b.start[kBands]);
+    for (u32 i = 0; i < u32(sTris.size()); i++)
+    {
+        const Tri& t = sTris[i];
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            b.list[count[band]++] = i;
+        }
+    }
+    const u32 threads = GXHostThreads();
+    if (threads <= 1 || busy <= 1 || sWork < kThreadedWork)
+    {
+        for (u32 i = 0; i < kBands; i++)
+        {
+            DrawBand(b, i);
+        }
+    }
+    else
+    {
+        b.next.store(0, std::memory_order_relaxed);
+        const u32 workers = threads < busy ? threads : busy;
+        GXRunBands(workers, [](void* c, u32, u32) {
+            Bins& x = *static_cast<Bins*>(c);
+            for (;;)
+            {
+                const u32 band = x.next.fetch_add(1, std::memory_order_relaxed);
+                if (band >= kBands)
+                {
+                    return;
+                }
+                DrawBand(x, band);
+            }
+        }, &b);
+    }
+    for (u32 i = 0; i < kBands; i++)
+    {
+        AddCounts(b.counts[i].k);
+    }
+    sTris.clear();
+    sWork = 0;
+    sPipes.Flushed();
+}
+
 // ---- triangles -----------------------------------------------------------------------
 
 // Chooses, per sampler, the minification or magnification filter from the
@@ -1155,7 +1357,7 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
 
 void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull)
 {
-    const Pipe& p = sPipe;
+    const Pipe& p = *sCur;
     if (!Finite(va) || !Finite(vb) || !Finite(vc))
     {
         return;
@@ -1223,13 +1425,15 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         return;
     }
 
+    Tri& t = NewTri();
+    t.p = &p;
+    t.py0 = py0;
+    t.py1 = py1;
+    t.bx0 = bx0;
+    t.bx1 = bx1;
     // Edge i runs from vertex i to vertex i + 1. A pixel is inside when
     // every edge function is positive, or zero on a top or left edge.
-    struct Edge
-    {
-        s64 dx, dy, x0, y0;
-        bool inclusive;
-    } e[3];
+    Edge* const e = t.e;
     for (int i = 0; i < 3; i++)
     {
         const int j = (i + 1) % 3;
@@ -1247,7 +1451,9 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     const f64 area = fx1 * fy2 - fx2 * fy1;
     const bool persp = va.invW != vb.invW || va.invW != vc.invW;
     const u32 n = p.numAttr;
-    f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+    f32* const a0 = t.a0;
+    f32* const adx = t.adx;
+    f32* const ady = t.ady;
     f64 w[3];
     for (int i = 0; i < 3; i++)
     {
@@ -1266,26 +1472,55 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
         ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
     }
-    const f64 z0 = v[0]->z;
-    const f64 zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
-    const f64 zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
-    const f64 wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
-    const f64 wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
+    t.fx0 = fx0;
+    t.fy0 = fy0;
+    t.persp = persp;
+    t.iwConst = va.invW;
+    t.w0 = w[0];
+    t.z0 = v[0]->z;
+    const f64 z0 = t.z0;
+    t.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
+    t.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    t.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
+    t.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
-    TriSamplers ts;
+    TriSamplers& ts = t.ts;
     if (p.anyTexture)
     {
         ChooseFilters(p, v, area, ts);
     }
-    FastRowFunc fastRow = nullptr;
+    t.fastRow = nullptr;
     if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
     {
-        fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
+        t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
     }
+    sPipes.recorded = true;
+    sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2;
+    if (sReferenceOnly || sTris.size() >= kMaxTris)
+    {
+        FlushRecorded();
+    }
+}
 
-    // Draws the rows [rowBegin, rowEnd); every row starts from the
-    // attribute planes, so no row depends on another.
-    auto rows = [&](s64 rowBegin, s64 rowEnd, Counters& k) {
+// Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
+// starts from the attribute planes, so no row depends on another and a row
+// gives the same bytes whichever band or thread draws it.
+void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+{
+    const Pipe& p = *t.p;
+    const TriSamplers& ts = t.ts;
+    const Edge* const e = t.e;
+    const u32 n = p.numAttr;
+    const f32* const a0 = t.a0;
+    const f32* const adx = t.adx;
+    const f32* const ady = t.ady;
+    const s64 bx0 = t.bx0, bx1 = t.bx1;
+    const f64 fx0 = t.fx0, fy0 = t.fy0;
+    const f64 z0 = t.z0, zdx = t.zdx, zdy = t.zdy;
+    const f64 wdx = t.wdx, wdy = t.wdy;
+    const bool persp = t.persp;
+    const FastRowFunc fastRow = t.fastRow;
+    {
         for (s64 py = rowBegin; py < rowEnd; py++)
         {
             const s64 Yc = py * kSub + kSub / 2;
@@ -1328,12 +1563,12 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (fastRow != nullptr)
             {
-                const f64 iw = persp ? w[0] + wdx * cx + wdy * cy : 0.0;
+                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
                 fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
             }
             else if (!persp)
             {
-                const f64 iwConst = va.invW;
+                const f64 iwConst = t.iwConst;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     ShadePixel(p, ts, row + u32(px), z, cur, iwConst, k);
@@ -1346,7 +1581,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
             }
             else
             {
-                f64 iw = w[0] + wdx * cx + wdy * cy;
+                f64 iw = t.w0 + wdx * cx + wdy * cy;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     f32 pix[kMaxAttr];
@@ -1362,38 +1597,6 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
                 }
             }
         }
-    };
-
-    const s64 numRows = py1 - py0 + 1;
-    const u32 threads = GXHostThreads();
-    const s64 work = numRows * (bx1 - bx0 + 1) / 2;
-    if (threads <= 1 || numRows < 16 || work < 8192)
-    {
-        Counters k;
-        rows(py0, py1 + 1, k);
-        Flush(k);
-        return;
-    }
-    const u32 bands = u32(numRows < s64(threads) ? numRows : s64(threads));
-    struct Ctx
-    {
-        decltype(rows)* draw;
-        s64 py0, numRows;
-        Counters counts[64];
-    } ctx{&rows, py0, numRows, {}};
-    GXRunBands(bands, [](void* c, u32 band, u32 n) {
-        Ctx& x = *static_cast<Ctx*>(c);
-        const s64 begin = x.py0 + x.numRows * band / n;
-        const s64 end = x.py0 + x.numRows * (band + 1) / n;
-        // Counted on this thread's stack: neighbouring bands' counters
-        // share cache lines.
-        Counters k;
-        (*x.draw)(begin, end, k);
-        x.counts[band] = k;
-    }, &ctx);
-    for (u32 b = 0; b < bands; b++)
-    {
-        Flush(ctx.counts[b]);
     }
 }
 
@@ -1413,6 +1616,14 @@ void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
     }
 }
 
+// The rasteriser's own mark on the frame buffer: the triangle is recorded,
+// not drawn, so there is nothing to flush.
+inline void MarkTouched()
+{
+    gGXEfbClean.color = false;
+    gGXEfbClean.depth = false;
+}
+
 inline bool InScissor(const Pipe& p, s64 x, s64 y)
 {
     return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
@@ -1421,13 +1632,24 @@ inline bool InScissor(const Pipe& p, s64 x, s64 y)
 
 void GXRasterSetReferenceOnly(bool on)
 {
+    FlushRecorded();
     sReferenceOnly = on;
+}
+
+void GXFlushDraws()
+{
+    FlushRecorded();
 }
 
 // ---- batches and the draw log ------------------------------------------------------------
 
 void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
 {
+    if (gGXState.drawLogOn)
+    {
+        // The log counts each batch's pixels: the batch is drawn alone.
+        FlushRecorded();
+    }
     Prepare();
     const GXState& s = gGXState;
     GXDrawLogEntry& e = sBatch.entry;
@@ -1476,6 +1698,7 @@ void GXRasterEndBatch()
     sBatch.open = false;
     if (gGXState.drawLogOn)
     {
+        FlushRecorded();
         sBatch.entry.pixelsWritten = sPixels;
         gGXState.drawLog.push_back(sBatch.entry);
     }
@@ -1486,7 +1709,7 @@ void GXRasterEndBatch()
 void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
 {
     Prepare();
-    GXEfbTouched();
+    MarkTouched();
     RasterTriangle(a, b, c, cull);
 }
 
@@ -1494,9 +1717,10 @@ void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GX
 // centres from its start up to (not including) its end.
 void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 {
+    // Lines and points are drawn at once, after the recorded triangles.
     Prepare();
     GXEfbTouched();
-    const Pipe& p = sPipe;
+    const Pipe& p = *sCur;
     if (!Finite(a) || !Finite(b) || !InsideGuard(a) || !InsideGuard(b))
     {
         return;
@@ -1542,14 +1766,14 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
         const f64 z = f64(a.z) + (f64(b.z) - a.z) * t;
         ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix, iw, k);
     }
-    Flush(k);
+    AddCounts(k);
 }
 
 void GXRasterPoint(const GXRasterVertex& a)
 {
     Prepare();
     GXEfbTouched();
-    const Pipe& p = sPipe;
+    const Pipe& p = *sCur;
     if (!Finite(a) || !InsideGuard(a))
     {
         return;
@@ -1566,5 +1790,5 @@ void GXRasterPoint(const GXRasterVertex& a)
     MagFilters(p, ts);
     Counters k;
     ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW, k);
-    Flush(k);
+    AddCounts(k);
 }
