@@ -1,5 +1,6 @@
 #include "GX.h"
 #include "FrameDigest.h"
+#include "GXRaster.h"
 #include "GXState.h"
 #include "OSReport.h"
 
@@ -458,6 +459,7 @@ void GXCopyDisp(void* dest, GXBool clear)
         }
         DigestOnDisplayCopy(dest, clear != GX_FALSE);
     }
+    GXRasterEndFrame();
     s.frame++;
 }
 

@@ -6,8 +6,13 @@
 
 #include "HostSettings.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -91,8 +96,16 @@ struct Pipe
     u8 fastKind;
     s32 fastRas; // first attribute of the modulated channel, -1 for zero
 
+    // The span loops (see SpanRow) take one stage passing the colour,
+    // replacing with or modulating by a texture, with fog or not, under any
+    // blend, depth, alpha compare and write mask; spanKind is 0 when the
+    // draw needs the general pixel path, else 1 + tev + 3 * fog.
+    u8 spanKind;
+
     // Decoded texels of compressed maps, held while draws record this state.
     std::shared_ptr<const void> keep[GX_MAX_TEXMAP];
+
+    u32 statsClass; // the state's row in the gx.stats table
 };
 
 // The compiled states of the recorded draws: each recorded triangle points
@@ -314,6 +327,168 @@ inline bool Compare(u8 func, u32 a, u32 b)
     }
 }
 
+// ---- per-state-class statistics (gx.stats, development builds) ----------------------
+
+#if defined(GAME_CONFIG_RELEASE)
+constexpr bool kStatsBuild = false;
+#else
+constexpr bool kStatsBuild = true;
+#endif
+
+struct StatsClass
+{
+    std::string name;
+    std::atomic<u64> covered{0}; // pixels that reached the depth test
+    std::atomic<u64> written{0};
+    std::atomic<u64> ns{0};      // drawing time, summed over the threads
+    std::atomic<u64> tris{0};
+};
+
+struct Stats
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<StatsClass>> classes;
+    u32 frames = 0;
+    bool printedAtExit = false;
+};
+
+Stats& TheStats()
+{
+    static Stats* stats = new Stats; // never destroyed: printed at exit
+    return *stats;
+}
+
+bool StatsOn()
+{
+    return kStatsBuild && HostGetSettings().gxStats;
+}
+
+const char* const kTevNames[] = {"general", "replace", "modulate", "decal", "blend", "passclr"};
+const char* const kCompareNames[] = {"never", "less", "equal", "lequal", "greater", "nequal", "gequal", "always"};
+
+// A name for the state of a draw: texture stages and their combine, the
+// texture formats and filters, blend, depth, alpha compare, fog, indirect
+// stages, and the path that draws it.
+std::string StatsName(const Pipe& p, const GXState& s)
+{
+    std::string n;
+    char buf[96];
+    std::snprintf(buf, sizeof(buf), "tev %u %s", unsigned(p.tev.numStages),
+                  p.tev.fast < 6 ? kTevNames[p.tev.fast] : "?");
+    n += buf;
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        if (st.sampler >= 0)
+        {
+            const GXMipChain& ch = p.chain[st.sampler];
+            std::snprintf(buf, sizeof(buf), " t%u:fmt%u%s%s", unsigned(i), unsigned(ch.level[0].format),
+                          s.texMap[s.tev[i].texMap < GX_MAX_TEXMAP ? s.tev[i].texMap : 0].magFilter ? "lin" : "near",
+                          ch.mipFilter ? "mip" : "");
+            n += buf;
+        }
+    }
+    switch (p.blendType)
+    {
+    case GX_BM_NONE: n += " | opaque"; break;
+    case GX_BM_LOGIC: std::snprintf(buf, sizeof(buf), " | logic %u", unsigned(p.logicOp)); n += buf; break;
+    case GX_BM_SUBTRACT: n += " | subtract"; break;
+    default:
+        std::snprintf(buf, sizeof(buf), " | blend %u,%u", unsigned(p.blendSrc), unsigned(p.blendDst));
+        n += buf;
+        break;
+    }
+    if (p.writeMask != 0xFFFFFFFFu)
+    {
+        n += p.writeMask == 0xFF000000u ? " alpha-only" : (p.writeMask == 0x00FFFFFFu ? " colour-only" : " no-write");
+    }
+    if (p.dstAlphaEnable)
+    {
+        n += " dstalpha";
+    }
+    if (p.zEnable)
+    {
+        std::snprintf(buf, sizeof(buf), " | z %s%s%s", kCompareNames[p.zFunc & 7], p.zUpdate ? "" : " ro",
+                      p.zEarly ? " early" : "");
+        n += buf;
+    }
+    else
+    {
+        n += " | no z";
+    }
+    if (p.alphaTest)
+    {
+        n += " | alpha compare";
+    }
+    if (p.fogMode != 0)
+    {
+        n += p.fogOrtho ? " | fog ortho" : " | fog persp";
+    }
+    if (p.anyIndirect)
+    {
+        std::snprintf(buf, sizeof(buf), " | indirect %u", unsigned(p.numInd));
+        n += buf;
+    }
+    return n;
+}
+
+u32 StatsClassOf(const std::string& name)
+{
+    Stats& st = TheStats();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    for (u32 i = 0; i < st.classes.size(); i++)
+    {
+        if (st.classes[i]->name == name)
+        {
+            return i;
+        }
+    }
+    st.classes.push_back(std::make_unique<StatsClass>());
+    st.classes.back()->name = name;
+    return u32(st.classes.size() - 1);
+}
+
+void PrintStats(const char* when)
+{
+    Stats& st = TheStats();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    const u32 frames = st.frames ? st.frames : 1;
+    u64 total = 0;
+    for (const auto& c : st.classes)
+    {
+        total += c->covered.load();
+    }
+    std::vector<const StatsClass*> order;
+    for (const auto& c : st.classes)
+    {
+        if (c->tris.load() != 0)
+        {
+            order.push_back(c.get());
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [](const StatsClass* a, const StatsClass* b) { return a->covered.load() > b->covered.load(); });
+    std::fprintf(stderr, "gx.stats: %u frames (%s), %.0f covered pixels a frame\n", unsigned(st.frames), when,
+                 f64(total) / frames);
+    std::fprintf(stderr, "gx.stats: %10s %6s %10s %8s %7s  %s\n", "pixels/fr", "share", "written/fr", "ns/pixel",
+                 "tris/fr", "class (path)");
+    for (const StatsClass* c : order)
+    {
+        const u64 cov = c->covered.load();
+        std::fprintf(stderr, "gx.stats: %10.0f %5.1f%% %10.0f %8.1f %7.1f  %s\n", f64(cov) / frames,
+                     total ? 100.0 * f64(cov) / f64(total) : 0.0, f64(c->written.load()) / frames,
+                     cov ? f64(c->ns.load()) / f64(cov) : 0.0, f64(c->tris.load()) / frames, c->name.c_str());
+    }
+    for (auto& c : st.classes)
+    {
+        c->covered = 0;
+        c->written = 0;
+        c->ns = 0;
+        c->tris = 0;
+    }
+    st.frames = 0;
+}
+
 void Compile()
 {
     const GXState& s = gGXState;
@@ -499,6 +674,31 @@ void Compile()
         p.fastKind = u8(1 + tev + 2 * blend + 4 * depth);
         const s32 c = st0.ras;
         p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
+    }
+    p.spanKind = 0;
+    if (p.fastKind == 0 && p.tev.numStages == 1 && p.numInd == 0 && !p.anyIndirect && !p.anyBump && st0.ras < 2)
+    {
+        s32 tev = -1;
+        if (p.tev.fast == GX_TEV_FAST_PASSCLR)
+        {
+            tev = 0;
+        }
+        else if ((p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) && st0.sampler >= 0 &&
+                 st0.texCoord != 0xFF)
+        {
+            tev = p.tev.fast == GX_TEV_FAST_REPLACE ? 1 : 2;
+        }
+        if (tev >= 0)
+        {
+            p.spanKind = u8(1 + tev + 3 * (p.fogMode != 0 ? 1 : 0));
+            const s32 c = st0.ras;
+            p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
+        }
+    }
+    if (StatsOn())
+    {
+        p.statsClass =
+            StatsClassOf(StatsName(p, s) + (p.fastKind ? " (fast)" : (p.spanKind ? " (span)" : " (general)")));
     }
     gGXState.dirty = false;
 }
@@ -1048,6 +1248,188 @@ FastRowFunc PickFastRow(u8 kind)
     return table[kind - 1];
 }
 
+// One row of a span-kind draw, the same bytes and counts as ShadePixel
+// gives pixel by pixel: the attributes step as in the general loop, the
+// texture is sampled a run at a time, and each pixel then goes through the
+// general pixel engine (depth at its location, fog, alpha compare, blend,
+// destination alpha, write mask) with the one stage's combine written out.
+// Sampling before the early depth test changes nothing: a sample has no
+// effect but its value.
+template <u8 Tev, bool Fog, bool Persp>
+void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
+             f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+{
+    using gxtev::Div255;
+    const GXTevCompiledStage& st = p.tev.stage[0];
+    const s32 ro = p.fastRas;
+    constexpr u32 kChunk = 64;
+    f32 us[kChunk], vs[kChunk];
+    s32 rc[4][kChunk];
+    f64 zd[kChunk];
+    f64 iws[kChunk];
+    GXTexel tex[kChunk];
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
+    f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
+    const f32 du = Tev != 0 ? adx[tu] : 0.0f, dv = Tev != 0 ? adx[tu + 1] : 0.0f;
+    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (ro >= 0)
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            col[c] = cur[ro + c];
+            dcol[c] = adx[ro + c];
+        }
+    }
+    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
+    const u8 zFunc = p.zFunc;
+    const u32 mask = p.writeMask;
+    u32 m[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        for (u32 j = 0; j < cnt; j++)
+        {
+            f32 ww = 1.0f;
+            if constexpr (Persp)
+            {
+                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                iws[j] = iw;
+                iw += wdx;
+            }
+            if constexpr (Tev != 0)
+            {
+                us[j] = Persp ? u * ww : u;
+                vs[j] = Persp ? v * ww : v;
+                u += du;
+                v += dv;
+            }
+            if (ro >= 0)
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
+                    col[c] += dcol[c];
+                }
+            }
+            else
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    rc[c][j] = 0;
+                }
+            }
+            zd[j] = z;
+            z += zdx;
+        }
+        if constexpr (Tev != 0)
+        {
+            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
+        }
+        const u32 base = row + u32(x0);
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            if (zEarly)
+            {
+                m[1]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[0]++;
+            }
+            GXTexel out;
+            if constexpr (Tev == 0)
+            {
+                out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+            }
+            else if constexpr (Tev == 1)
+            {
+                out = tex[j];
+            }
+            else
+            {
+                out.r = Div255(tex[j].r * rc[0][j]);
+                out.g = Div255(tex[j].g * rc[1][j]);
+                out.b = Div255(tex[j].b * rc[2][j]);
+                out.a = Div255(tex[j].a * rc[3][j]);
+            }
+            if constexpr (Fog)
+            {
+                const s32 f = FogAmount(p, zd[j], Persp ? iws[j] : iwConst);
+                out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+                out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+                out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+            }
+            if (p.alphaTest && !p.alphaPass[out.a])
+            {
+                continue;
+            }
+            if (!zEarly)
+            {
+                m[2]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[3]++;
+            }
+            const u32 dst = color[idx];
+            u32 c;
+            if (p.blendType == GX_BM_NONE)
+            {
+                c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
+            }
+            else
+            {
+                c = Blend(p, out, dst);
+            }
+            if (p.dstAlphaEnable)
+            {
+                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+            }
+            color[idx] = (c & mask) | (dst & ~mask);
+            pixels++;
+        }
+    }
+    for (u32 i = 0; i < 4; i++)
+    {
+        k.metric[i] += m[i];
+    }
+    k.pixels += pixels;
+}
+
+using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64,
+                             f64, f64, Counters&);
+
+template <bool Persp>
+SpanRowFunc PickSpanRow(u8 kind)
+{
+    static const SpanRowFunc table[6] = {
+        SpanRow<0, false, Persp>, SpanRow<1, false, Persp>, SpanRow<2, false, Persp>,
+        SpanRow<0, true, Persp>,  SpanRow<1, true, Persp>,  SpanRow<2, true, Persp>,
+    };
+    return table[kind - 1];
+}
+
 // ---- recorded triangles ------------------------------------------------------------
 
 // A triangle is set up when it is submitted (clipped, its edges, bounds,
@@ -1067,6 +1449,7 @@ struct Tri
 {
     const Pipe* p;
     FastRowFunc fastRow;
+    SpanRowFunc spanRow;
     bool persp;
     f64 iwConst; // 1/w of a triangle without perspective
     s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
@@ -1105,6 +1488,7 @@ struct Bins
     std::vector<u32> list; // triangle indices, band by band
     BandCounts counts[kBands];
     std::atomic<u32> next{0};
+    bool stats = false;
 };
 
 void DrawBand(Bins& b, u32 band)
@@ -1112,12 +1496,29 @@ void DrawBand(Bins& b, u32 band)
     const s64 r0 = s64(band) * kBandRows;
     const s64 r1 = r0 + kBandRows - 1;
     Counters k;
+    const bool stats = b.stats;
     for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
     {
         const Tri& t = sTris[b.list[i]];
         const s64 lo = t.py0 > r0 ? t.py0 : r0;
         const s64 hi = t.py1 < r1 ? t.py1 : r1;
+        if (!stats)
+        {
+            DrawTri(t, lo, hi + 1, k);
+            continue;
+        }
+        const Counters before = k;
+        const auto t0 = std::chrono::steady_clock::now();
         DrawTri(t, lo, hi + 1, k);
+        const auto t1 = std::chrono::steady_clock::now();
+        StatsClass& c = *TheStats().classes[t.p->statsClass];
+        c.covered += (k.metric[1] - before.metric[1]) + (k.metric[2] - before.metric[2]);
+        c.written += k.pixels - before.pixels;
+        c.ns += u64(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+        if (lo == t.py0)
+        {
+            c.tris++;
+        }
     }
     b.counts[band].k = k;
 }
@@ -1130,6 +1531,18 @@ void FlushRecorded()
     }
     static Bins* bins = new Bins; // never destroyed, like the pool
     Bins& b = *bins;
+    b.stats = StatsOn();
+    if (b.stats)
+    {
+        // Every state recorded since the last flush has its class.
+        for (const Tri& t : sTris)
+        {
+            if (t.p->statsClass >= TheStats().classes.size())
+            {
+                b.stats = false;
+            }
+        }
+    }
     u32 count[kBands] = {};
     for (const Tri& t : sTris)
     {
@@ -1494,6 +1907,12 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     {
         t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
     }
+    t.spanRow = nullptr;
+    if (p.spanKind != 0 && !sReferenceOnly &&
+        ((p.spanKind - 1) % 3 == 0 || ts.lv2[p.tev.stage[0].sampler] == nullptr))
+    {
+        t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
+    }
     sPipes.recorded = true;
     sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2;
     if (sReferenceOnly || sTris.size() >= kMaxTris)
@@ -1520,6 +1939,7 @@ void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
     const f64 wdx = t.wdx, wdy = t.wdy;
     const bool persp = t.persp;
     const FastRowFunc fastRow = t.fastRow;
+    const SpanRowFunc spanRow = t.spanRow;
     {
         for (s64 py = rowBegin; py < rowEnd; py++)
         {
@@ -1565,6 +1985,11 @@ void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             {
                 const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
                 fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
+            }
+            else if (spanRow != nullptr)
+            {
+                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
+                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, t.iwConst, k);
             }
             else if (!persp)
             {
@@ -1639,6 +2064,29 @@ void GXRasterSetReferenceOnly(bool on)
 void GXFlushDraws()
 {
     FlushRecorded();
+}
+
+void GXRasterEndFrame()
+{
+    if (!StatsOn())
+    {
+        return;
+    }
+    Stats& st = TheStats();
+    if (!st.printedAtExit)
+    {
+        st.printedAtExit = true;
+        std::atexit([] {
+            if (TheStats().frames != 0)
+            {
+                PrintStats("at the end");
+            }
+        });
+    }
+    if (++st.frames >= 600)
+    {
+        PrintStats("every 600");
+    }
 }
 
 // ---- batches and the draw log ------------------------------------------------------------

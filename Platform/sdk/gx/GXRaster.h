@@ -37,4 +37,10 @@ void GXRasterPoint(const GXRasterVertex& a);
 // reference the recorded, binned drawing is checked against).
 void GXRasterSetReferenceOnly(bool on);
 
+// Called by the display copy after drawing: with gx.stats=1 (development
+// builds) counts the frame and prints, every 600 frames and at the end of
+// the run, the pixels drawn per frame by each class of drawing state, the
+// share of all, the time per pixel and the path (direct loop or general).
+void GXRasterEndFrame();
+
 #endif
