@@ -97,9 +97,10 @@ struct Pipe
     s32 fastRas; // first attribute of the modulated channel, -1 for zero
 
     // The span loops (see SpanRow) take one stage passing the colour,
-    // replacing with or modulating by a texture, with fog or not, under any
+    // replacing with or modulating by a texture, and any other programme
+    // without indirect stages (ProgramRow), with fog or not, under any
     // blend, depth, alpha compare and write mask; spanKind is 0 when the
-    // draw needs the general pixel path, else 1 + tev + 3 * fog.
+    // draw needs the general pixel path, else 1 + kind + 4 * fog.
     u8 spanKind;
 
     // Decoded texels of compressed maps, held while draws record this state.
@@ -676,24 +677,24 @@ void Compile()
         p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
     }
     p.spanKind = 0;
-    if (p.fastKind == 0 && p.tev.numStages == 1 && p.numInd == 0 && !p.anyIndirect && !p.anyBump && st0.ras < 2)
+    if (p.fastKind == 0 && p.tev.numStages >= 1 && p.numInd == 0 && !p.anyIndirect && !p.anyBump)
     {
-        s32 tev = -1;
-        if (p.tev.fast == GX_TEV_FAST_PASSCLR)
+        s32 tev = 3;
+        if (p.tev.numStages == 1 && st0.ras < 2)
         {
-            tev = 0;
+            if (p.tev.fast == GX_TEV_FAST_PASSCLR)
+            {
+                tev = 0;
+            }
+            else if ((p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) &&
+                     st0.sampler >= 0 && st0.texCoord != 0xFF)
+            {
+                tev = p.tev.fast == GX_TEV_FAST_REPLACE ? 1 : 2;
+            }
         }
-        else if ((p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) && st0.sampler >= 0 &&
-                 st0.texCoord != 0xFF)
-        {
-            tev = p.tev.fast == GX_TEV_FAST_REPLACE ? 1 : 2;
-        }
-        if (tev >= 0)
-        {
-            p.spanKind = u8(1 + tev + 3 * (p.fogMode != 0 ? 1 : 0));
-            const s32 c = st0.ras;
-            p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
-        }
+        p.spanKind = u8(1 + tev + 4 * (p.fogMode != 0 ? 1 : 0));
+        const s32 c = st0.ras;
+        p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
     }
     if (StatsOn())
     {
@@ -1417,15 +1418,178 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
     k.pixels += pixels;
 }
 
+// One row of a draw with any texture stages and combine, no indirect
+// stages and no level blending: the general path's bytes and counts with
+// the attributes stepped and the textures sampled a run at a time, every
+// pixel through the TEV interpreter and the general pixel engine.
+template <bool Fog, bool Persp>
+void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
+                f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+{
+    constexpr u32 kChunk = 32;
+    const u32 n = p.numAttr;
+    const u32 stages = p.tev.numStages;
+    f32 attr[kMaxAttr][kChunk];
+    f32 cur[kMaxAttr];
+    f64 zd[kChunk];
+    f64 iws[kChunk];
+    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
+    static const f32 zero[kChunk] = {};
+    for (u32 a = 0; a < n; a++)
+    {
+        cur[a] = cur0[a];
+    }
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
+    const u8 zFunc = p.zFunc;
+    const u32 mask = p.writeMask;
+    u32 m[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        for (u32 j = 0; j < cnt; j++)
+        {
+            if constexpr (Persp)
+            {
+                const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                iws[j] = iw;
+                iw += wdx;
+                for (u32 a = 0; a < n; a++)
+                {
+                    attr[a][j] = cur[a] * ww;
+                    cur[a] += adx[a];
+                }
+            }
+            else
+            {
+                for (u32 a = 0; a < n; a++)
+                {
+                    attr[a][j] = cur[a];
+                    cur[a] += adx[a];
+                }
+            }
+            zd[j] = z;
+            z += zdx;
+        }
+        for (u32 i = 0; i < stages; i++)
+        {
+            const GXTevCompiledStage& st = p.tev.stage[i];
+            if (st.sampler < 0)
+            {
+                continue;
+            }
+            const f32* us = zero;
+            const f32* vs = zero;
+            if (st.texCoord != 0xFF)
+            {
+                us = attr[p.texOffset + st.texCoord * 2u];
+                vs = attr[p.texOffset + st.texCoord * 2u + 1];
+            }
+            const u32 si = u32(st.sampler);
+            ts.span[si](*ts.lv[si], us, vs, cnt, texS[i]);
+        }
+        const u32 base = row + u32(x0);
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            if (zEarly)
+            {
+                m[1]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[0]++;
+            }
+            GXTexel ras[2] = {GXTexel{0, 0, 0, 0}, GXTexel{0, 0, 0, 0}};
+            for (u32 c = 0; c < p.numColors; c++)
+            {
+                if (p.tev.usesRas[c])
+                {
+                    ras[c].r = ColorComp(attr[c * 4 + 0][j]);
+                    ras[c].g = ColorComp(attr[c * 4 + 1][j]);
+                    ras[c].b = ColorComp(attr[c * 4 + 2][j]);
+                    ras[c].a = ColorComp(attr[c * 4 + 3][j]);
+                }
+            }
+            GXTexel tex[GX_MAX_TEVSTAGE];
+            for (u32 i = 0; i < stages; i++)
+            {
+                tex[i] = texS[i][j];
+            }
+            GXTexel out;
+            GXTevRun(p.tev, tex, ras, out);
+            if constexpr (Fog)
+            {
+                const s32 f = FogAmount(p, zd[j], Persp ? iws[j] : iwConst);
+                out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+                out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+                out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+            }
+            if (p.alphaTest && !p.alphaPass[out.a])
+            {
+                continue;
+            }
+            if (!zEarly)
+            {
+                m[2]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[3]++;
+            }
+            const u32 dst = color[idx];
+            u32 c;
+            if (p.blendType == GX_BM_NONE)
+            {
+                c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
+            }
+            else
+            {
+                c = Blend(p, out, dst);
+            }
+            if (p.dstAlphaEnable)
+            {
+                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+            }
+            color[idx] = (c & mask) | (dst & ~mask);
+            pixels++;
+        }
+    }
+    for (u32 i = 0; i < 4; i++)
+    {
+        k.metric[i] += m[i];
+    }
+    k.pixels += pixels;
+}
+
 using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64,
                              f64, f64, Counters&);
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind)
 {
-    static const SpanRowFunc table[6] = {
-        SpanRow<0, false, Persp>, SpanRow<1, false, Persp>, SpanRow<2, false, Persp>,
-        SpanRow<0, true, Persp>,  SpanRow<1, true, Persp>,  SpanRow<2, true, Persp>,
+    static const SpanRowFunc table[8] = {
+        SpanRow<0, false, Persp>, SpanRow<1, false, Persp>, SpanRow<2, false, Persp>, ProgramRow<false, Persp>,
+        SpanRow<0, true, Persp>,  SpanRow<1, true, Persp>,  SpanRow<2, true, Persp>,  ProgramRow<true, Persp>,
     };
     return table[kind - 1];
 }
@@ -1908,8 +2072,12 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
     }
     t.spanRow = nullptr;
-    if (p.spanKind != 0 && !sReferenceOnly &&
-        ((p.spanKind - 1) % 3 == 0 || ts.lv2[p.tev.stage[0].sampler] == nullptr))
+    bool levelBlend = false;
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
+    }
+    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
     {
         t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
     }
