@@ -4,6 +4,7 @@
 #include "GXTev.h"
 #include "GXTexture.h"
 
+#include "HostMain.h"
 #include "HostSettings.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <cmath>
 #include <cstring>
@@ -350,7 +350,7 @@ struct Stats
     std::mutex mutex;
     std::vector<std::unique_ptr<StatsClass>> classes;
     u32 frames = 0;
-    bool printedAtExit = false;
+    bool hooked = false; // printed at the end of the run
 };
 
 Stats& TheStats()
@@ -2241,10 +2241,11 @@ void GXRasterEndFrame()
         return;
     }
     Stats& st = TheStats();
-    if (!st.printedAtExit)
+    if (!st.hooked)
     {
-        st.printedAtExit = true;
-        std::atexit([] {
+        st.hooked = true;
+        // The run ends through the host's flush hooks, not through exit.
+        HostAddFlushHook([] {
             if (TheStats().frames != 0)
             {
                 PrintStats("at the end");
