@@ -486,6 +486,57 @@ void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])
 
 // ---- texture copy ------------------------------------------------------------------------
 
+namespace
+{
+struct TexCopyPlan
+{
+    u8* out;
+    u32 x0, y0, outW, outH, step, dstWidth;
+    u8 fmt;
+};
+
+void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
+{
+    const u32 step = p.step;
+    u8* const out = p.out;
+    for (u32 ty = rowBegin; ty < rowEnd; ty++)
+    {
+        for (u32 tx = 0; tx < p.outW; tx++)
+        {
+            u32 sum[4] = {0, 0, 0, 0};
+            for (u32 dy = 0; dy < step; dy++)
+            {
+                for (u32 dx = 0; dx < step; dx++)
+                {
+                    const u32 c = gGXEfbColor[(p.y0 + ty * step + dy) * GX_EFB_WIDTH + p.x0 + tx * step + dx];
+                    sum[0] += (c >> 16) & 0xFF;
+                    sum[1] += (c >> 8) & 0xFF;
+                    sum[2] += c & 0xFF;
+                    sum[3] += c >> 24;
+                }
+            }
+            const u32 n = step * step;
+            const u32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n,
+                      a = (sum[3] + n / 2) / n;
+            const size_t texel = size_t(ty) * p.dstWidth + tx;
+            if (p.fmt == GX_TF_RGBA8)
+            {
+                u8* o = out + texel * 4;
+                o[0] = u8(r);
+                o[1] = u8(g);
+                o[2] = u8(b);
+                o[3] = u8(a);
+            }
+            else
+            {
+                const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                std::memcpy(out + texel * 2, &v, sizeof(v));
+            }
+        }
+    }
+}
+} // namespace
+
 // Copies the texture source rectangle into dest as a texture of the
 // destination size and format (RGBA8 or RGB565), halving it with a 2 x 2
 // box filter when asked. Texels beyond the copied area keep their bytes.
@@ -508,43 +559,15 @@ void GXCopyTex(void* dest, GXBool clear)
     u32 outH = h / step;
     outW = outW < s.texDstWidth ? outW : s.texDstWidth;
     outH = outH < s.texDstHeight ? outH : s.texDstHeight;
-    u8* out = static_cast<u8*>(dest);
     gGXState.pixMetric[5] += outW * outH;
-    for (u32 ty = 0; ty < outH; ty++)
-    {
-        for (u32 tx = 0; tx < outW; tx++)
-        {
-            u32 sum[4] = {0, 0, 0, 0};
-            for (u32 dy = 0; dy < step; dy++)
-            {
-                for (u32 dx = 0; dx < step; dx++)
-                {
-                    const u32 c = gGXEfbColor[(y0 + ty * step + dy) * GX_EFB_WIDTH + x0 + tx * step + dx];
-                    sum[0] += (c >> 16) & 0xFF;
-                    sum[1] += (c >> 8) & 0xFF;
-                    sum[2] += c & 0xFF;
-                    sum[3] += c >> 24;
-                }
-            }
-            const u32 n = step * step;
-            const u32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n,
-                      a = (sum[3] + n / 2) / n;
-            const size_t texel = size_t(ty) * s.texDstWidth + tx;
-            if (s.texDstFmt == GX_TF_RGBA8)
-            {
-                u8* o = out + texel * 4;
-                o[0] = u8(r);
-                o[1] = u8(g);
-                o[2] = u8(b);
-                o[3] = u8(a);
-            }
-            else
-            {
-                const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                std::memcpy(out + texel * 2, &v, sizeof(v));
-            }
-        }
-    }
+    TexCopyPlan plan{static_cast<u8*>(dest), x0, y0, outW, outH, step, s.texDstWidth, s.texDstFmt};
+    // Rows of texels are independent: large copies are shared out in bands.
+    const u32 threads = GXHostThreads();
+    const u32 bands = outW * outH >= 16384 && threads > 1 ? (threads < outH ? threads : outH) : 1;
+    GXRunBands(bands, [](void* c, u32 band, u32 n) {
+        const TexCopyPlan& p = *static_cast<const TexCopyPlan*>(c);
+        CopyTexRows(p, p.outH * band / n, p.outH * (band + 1) / n);
+    }, &plan);
     if (clear)
     {
         ClearRect(x0, y0, w, h);

@@ -1286,6 +1286,33 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
+    if constexpr (Tev == 0 && !Fog && !Persp)
+    {
+        // One colour over the row, no depth, blend or alpha compare: a
+        // masked fill (the colour full-screen passes).
+        const bool flat = ro < 0 || (dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f);
+        if (flat && !zEnable && p.blendType == GX_BM_NONE && !p.alphaTest)
+        {
+            u32 c = ro < 0 ? 0u
+                           : (u32(ColorComp(col[3])) << 24) | (u32(ColorComp(col[0])) << 16) |
+                                 (u32(ColorComp(col[1])) << 8) | u32(ColorComp(col[2]));
+            if (p.dstAlphaEnable)
+            {
+                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+            }
+            const u32 keep = ~mask, put = c & mask;
+            u32* const out = color + row + u32(lo);
+            const u32 total = u32(hi - lo + 1);
+            for (u32 j = 0; j < total; j++)
+            {
+                out[j] = put | (out[j] & keep);
+            }
+            k.metric[zEarly ? 1 : 2] += total;
+            k.metric[zEarly ? 0 : 3] += total;
+            k.pixels += total;
+            return;
+        }
+    }
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)

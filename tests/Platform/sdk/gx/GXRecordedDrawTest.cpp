@@ -167,8 +167,11 @@ Drawn GXRecordedTest::DrawRandom(bool reference, u32 threads, u32 seed)
         {
             GXSetScissor(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
         }
-        // Mostly small triangles, now and then screen-sized ones.
+        // Mostly small triangles, now and then screen-sized ones; some
+        // batches in one colour.
         const bool big = pick(4) == 0;
+        const bool flat = pick(3) == 0;
+        const u32 flatColor = u32(rng());
         const int tris = 1 + int(pick(4));
         GXBegin(GX_TRIANGLES, GX_VTXFMT0, u16(3 * tris));
         f32 cx = coord(640.0f), cy = coord(528.0f);
@@ -186,7 +189,7 @@ Drawn GXRecordedTest::DrawRandom(bool reference, u32 threads, u32 seed)
             {
                 GXPosition3f32(cx + coord(60.0f) - 30.0f, cy + coord(60.0f) - 30.0f, -coord(1.0f));
             }
-            GXColor1u32(rng());
+            GXColor1u32(flat ? flatColor : u32(rng()));
             GXTexCoord2f32(coord(6.0f) - 3.0f, coord(6.0f) - 3.0f);
         }
         GXEnd();
