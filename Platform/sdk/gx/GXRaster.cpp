@@ -8,6 +8,8 @@
 #include "HostSettings.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -805,6 +807,53 @@ inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
     }
 }
 
+// Blend with the factors fixed: the same sums as Blend's, folded for one
+// pair of factors.
+template <u8 Src, u8 Dst>
+u32 BlendFactors(const Pipe&, const GXTexel& src, u32 dst)
+{
+    const u32 sr = u32(src.r), sg = u32(src.g), sb = u32(src.b), sa = u32(src.a);
+    const u32 dc[4] = {dst & 0xFF, (dst >> 8) & 0xFF, (dst >> 16) & 0xFF, dst >> 24}; // b g r a
+    const u32 sc[4] = {sb, sg, sr, sa};
+    const u32 da = dc[3];
+    u32 out = 0;
+    for (int k = 0; k < 4; k++)
+    {
+        const u32 fs = SrcFactor(Src, sc[k], sa, dc[k], da);
+        const u32 fd = DstFactor(Dst, sc[k], sa, da);
+        u32 v = (sc[k] * fs + dc[k] * fd + 127) / 255;
+        v = v > 255 ? 255 : v;
+        out |= v << (8 * k);
+    }
+    return out;
+}
+
+using BlendFunc = u32 (*)(const Pipe&, const GXTexel&, u32);
+
+template <u8 Src, u8... Dst>
+constexpr std::array<BlendFunc, sizeof...(Dst)> BlendRow(std::integer_sequence<u8, Dst...>)
+{
+    return {BlendFactors<Src, Dst>...};
+}
+
+template <u8... Src>
+constexpr std::array<std::array<BlendFunc, 8>, 8> BlendTable(std::integer_sequence<u8, Src...>)
+{
+    return {BlendRow<Src>(std::make_integer_sequence<u8, 8>())...};
+}
+
+// The blend of a draw's state: the folded one for factor blending, Blend
+// for the other modes.
+BlendFunc PickBlend(const Pipe& p)
+{
+    static constexpr std::array<std::array<BlendFunc, 8>, 8> table = BlendTable(std::make_integer_sequence<u8, 8>());
+    if (p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8)
+    {
+        return table[p.blendSrc][p.blendDst];
+    }
+    return Blend;
+}
+
 // ---- one pixel ----------------------------------------------------------------------
 
 // The filter and level(s) of each sampler for one triangle: lv2, when set,
@@ -1313,6 +1362,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
             return;
         }
     }
+    const BlendFunc blend = PickBlend(p);
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
@@ -1428,7 +1478,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
             }
             else
             {
-                c = Blend(p, out, dst);
+                c = blend(p, out, dst);
             }
             if (p.dstAlphaEnable)
             {
@@ -1471,6 +1521,7 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
+    const BlendFunc blend = PickBlend(p);
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
@@ -1591,7 +1642,7 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
             }
             else
             {
-                c = Blend(p, out, dst);
+                c = blend(p, out, dst);
             }
             if (p.dstAlphaEnable)
             {
