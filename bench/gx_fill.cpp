@@ -86,10 +86,14 @@ void FullFrameQuad()
     GXEnd();
 }
 
-void RunQuad(benchmark::State& state, GXTexFilter filter, bool blendAndDepth)
+void RunQuad(benchmark::State& state, GXTexFilter filter, bool blendAndDepth, void (*more)() = nullptr)
 {
     const std::vector<u8> tex = MakeTexture();
     Setup(tex, filter, blendAndDepth);
+    if (more != nullptr)
+    {
+        more();
+    }
     const double plain = MemsetSeconds();
     double best = 1e9;
     for (auto _ : state)
@@ -117,6 +121,26 @@ void BM_GXQuadBilinearReplace(benchmark::State& state)
 void BM_GXQuadBilinearModulateBlendDepth(benchmark::State& state)
 {
     RunQuad(state, GX_LINEAR, true);
+}
+
+// The demo's largest classes: an untextured colour pass writing alpha only,
+// and textured, fogged geometry blended additively over read-only depth.
+void BM_GXQuadColourAlphaOnly(benchmark::State& state)
+{
+    RunQuad(state, GX_NEAR, false, [] {
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        GXSetColorUpdate(GX_FALSE);
+        GXSetAlphaUpdate(GX_TRUE);
+    });
+}
+void BM_GXQuadModulateFogAddReadOnlyDepth(benchmark::State& state)
+{
+    RunQuad(state, GX_LINEAR, true, [] {
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+        GXSetFog(GX_FOG_ORTHO_LIN, 0.0f, 1.0f, 0.0f, 1.0f, GXColor{40, 60, 80, 255});
+    });
 }
 
 // The bilinear, modulate, blend and depth quad on every core against one
@@ -179,6 +203,8 @@ void BM_HostMemcpy(benchmark::State& state)
 BENCHMARK(BM_GXQuadNearestReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXQuadBilinearReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXQuadBilinearModulateBlendDepth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXQuadColourAlphaOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXQuadModulateFogAddReadOnlyDepth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GXQuadAllCoresOverOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostMemset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostMemcpy)->Unit(benchmark::kMillisecond);

@@ -246,6 +246,14 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
                 out->runFrames = n;
             }
         }
+        else if (key == "gx.stats")
+        {
+            ok = ParseUnsigned(val, 0, 1, &n);
+            if (ok)
+            {
+                out->gxStats = n != 0;
+            }
+        }
         else if (key == "run.fail_on_assert")
         {
             ok = ParseUnsigned(val, 0, 1, &n);

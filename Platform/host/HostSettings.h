@@ -46,6 +46,7 @@ struct HostSettings
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
     u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core
+    bool gxStats = false;          // gx.stats: print the pixels of each drawing state class (development builds)
     // The window back end.
     u32 windowScale = 1;           // window.scale: the picture's whole-number scale (1-16)
     bool windowFallback = false;   // window.fallback: headless = run headless when no window can open; none

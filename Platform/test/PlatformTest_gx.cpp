@@ -4,6 +4,7 @@
 
 void PlatformTest_GXReset()
 {
+    GXFlushDraws();
     GXStateSetDefaults();
     PlatformTest_GXFillEfb(0, GX_MAX_Z24);
     gGXState.frame = 0;
@@ -13,11 +14,13 @@ void PlatformTest_GXReset()
 
 u32 PlatformTest_GXReadEfb(u32 x, u32 y)
 {
+    GXFlushDraws();
     return (x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT) ? gGXEfbColor[y * GX_EFB_WIDTH + x] : 0;
 }
 
 u32 PlatformTest_GXReadDepth(u32 x, u32 y)
 {
+    GXFlushDraws();
     return (x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT) ? gGXEfbDepth[y * GX_EFB_WIDTH + x] : 0;
 }
 
@@ -43,6 +46,7 @@ namespace
 template <typename Pred>
 u32 CountRect(u32 x, u32 y, u32 w, u32 h, Pred pred)
 {
+    GXFlushDraws();
     u32 n = 0;
     for (u32 j = y; j < y + h && j < GX_EFB_HEIGHT; j++)
     {
@@ -67,11 +71,13 @@ u32 PlatformTest_GXCountPixels(u32 x, u32 y, u32 w, u32 h, u32 argb, u32 mask)
 
 void PlatformTest_GXSetDrawLog(bool on)
 {
+    GXFlushDraws();
     gGXState.drawLogOn = on;
 }
 
 const std::vector<GXDrawLogEntry>& PlatformTest_GXDrawLog()
 {
+    GXFlushDraws();
     return gGXState.drawLog;
 }
 

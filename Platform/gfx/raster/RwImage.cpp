@@ -2,6 +2,7 @@
 
 #include "RwImage.h"
 
+#include "GXState.h"
 #include "GXTypes.h"
 #include "RwKit.h"
 
@@ -133,6 +134,8 @@ RwRaster* RwRasterSetFromImage(RwRaster* raster, RwImage* image)
         RWMSG("RwRasterSetFromImage", "image and raster do not match");
         return nullptr;
     }
+    // Recorded draws sample the pixels as they were.
+    GXFlushDraws();
     const bool paletteRaster = raster->gcExt.format == GX_TF_C8 || raster->gcExt.format == GX_TF_C4;
     if (paletteRaster)
     {

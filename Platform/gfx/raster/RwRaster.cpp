@@ -292,6 +292,8 @@ RwBool RwRasterDestroy(RwRaster* raster)
             return 0;
         }
     }
+    // Recorded draws may still sample its pixels.
+    GXFlushDraws();
     rwKitFree(raster->ownedPixels);
     rwKitFree(raster->palette);
     rwKitFree(raster);
@@ -338,6 +340,8 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode)
     {
         return nullptr;
     }
+    // The caller may write pixels that recorded draws are still to sample.
+    GXFlushDraws();
     RwUInt8* p = rwRasterLevelPixels(raster, level);
     if (!p)
     {
@@ -363,6 +367,7 @@ RwRaster* RwRasterUnlock(RwRaster* raster)
 
 RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32)
 {
+    GXFlushDraws();
     return raster ? raster->palette : nullptr;
 }
 
@@ -479,6 +484,7 @@ bool rwRasterReadPixel(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA& out)
 
 bool rwRasterWritePixel(RwRaster* r, RwInt32 x, RwInt32 y, const RwRGBA& c)
 {
+    GXFlushDraws();
     if (!r || x < 0 || y < 0 || x >= r->width || y >= r->height)
     {
         return false;
@@ -576,6 +582,7 @@ RwBool RwRasterClearRect(const RwRect* rect, RwInt32 pixelValue)
         RWMSG("RwRasterClearRect", "no context raster");
         return 0;
     }
+    GXFlushDraws();
     RwInt32 x0 = rect->x < 0 ? 0 : rect->x, y0 = rect->y < 0 ? 0 : rect->y;
     RwInt32 x1 = rect->x + rect->w, y1 = rect->y + rect->h;
     x1 = x1 > r->width ? r->width : x1;
@@ -655,6 +662,7 @@ RwBool RwRasterRenderFast(RwRaster* raster, RwInt32 x, RwInt32 y)
         RWMSG("RwRasterRenderFast", "raster %u has no pixels", raster->sequence);
         return 0;
     }
+    GXFlushDraws();
     for (RwInt32 j = 0; j < raster->height; j++)
     {
         const RwInt32 ty = y + j;
@@ -710,6 +718,7 @@ void rwRasterRebuildMipmaps(RwRaster* r)
     {
         return;
     }
+    GXFlushDraws();
     for (RwInt32 l = 1; l < r->gcExt.mipLevels; l++)
     {
         const RwInt32 pw = LevelDim(r->width, l - 1), ph = LevelDim(r->height, l - 1);
@@ -746,6 +755,7 @@ RwRaster* RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool)
         RWMSG("RwGameCubeCameraTextureFlush", "not a camera texture with pixels");
         return nullptr;
     }
+    GXFlushDraws();
     for (RwInt32 y = 0; y < raster->height && y < GX_EFB_HEIGHT; y++)
     {
         for (RwInt32 x = 0; x < raster->width && x < GX_EFB_WIDTH; x++)

@@ -377,6 +377,7 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
         RWMSG("RwCameraClear", "no camera raster, or the engine is not started");
         return nullptr;
     }
+    GXFlushDraws();
     const RwRaster* r = camera->frameBuffer;
     // The raster's width and height as they stand at the call.
     const RwInt32 w = r->width < GX_EFB_WIDTH ? r->width : GX_EFB_WIDTH;

@@ -2,6 +2,7 @@
 
 #include "RtCharset.h"
 
+#include "GXState.h"
 #include "GXTypes.h"
 #include "RwCamera.h"
 #include "RwIm2D.h"
@@ -107,6 +108,8 @@ const InkMap& Inks()
 
 void Paint(RtCharset* cs, const RwRGBA& fg, const RwRGBA& bg)
 {
+    // Text already recorded keeps the colours it was drawn with.
+    GXFlushDraws();
     RwUInt8* pixels = rwRasterLevelPixels(cs, 0);
     if (!pixels || cs->gcExt.format != GX_TF_RGBA8 || cs->width != kCols * kCellW || cs->height != kRows * kCellH)
     {

@@ -1,5 +1,6 @@
 #include "GX.h"
 #include "FrameDigest.h"
+#include "GXRaster.h"
 #include "GXState.h"
 #include "OSReport.h"
 
@@ -40,6 +41,7 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
     const u32 c = (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) |
                   u32(s.clearColor.b);
     const u32 z = s.clearZ & GX_MAX_Z24;
+    GXFlushDraws();
     gGXState.pixMetric[4] += w * h;
     // A plane that already holds the value there is not written again.
     const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
@@ -82,6 +84,7 @@ void GXPeekARGB(u16 x, u16 y, u32* color)
         *color = 0;
         return;
     }
+    GXFlushDraws();
     const u32 c = gGXEfbColor[u32(y) * GX_EFB_WIDTH + x];
     switch (gGXState.alphaRead)
     {
@@ -97,6 +100,7 @@ void GXPeekZ(u16 x, u16 y, u32* z)
     {
         return;
     }
+    GXFlushDraws();
     *z = (x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT) ? gGXEfbDepth[u32(y) * GX_EFB_WIDTH + x] : 0;
 }
 
@@ -443,6 +447,7 @@ void CopyDispFast(const DispCopyPlan& p, u8* out)
 // destination height is written. Ends the frame for the draw log.
 void GXCopyDisp(void* dest, GXBool clear)
 {
+    GXFlushDraws();
     GXState& s = gGXState;
     DispCopyPlan p;
     if (dest != nullptr && PlanDispCopy(p))
@@ -454,11 +459,13 @@ void GXCopyDisp(void* dest, GXBool clear)
         }
         DigestOnDisplayCopy(dest, clear != GX_FALSE);
     }
+    GXRasterEndFrame();
     s.frame++;
 }
 
 void GXCopyDispPlain(void* dest)
 {
+    GXFlushDraws();
     DispCopyPlan p;
     if (dest != nullptr && PlanDispCopy(p))
     {
@@ -479,11 +486,63 @@ void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])
 
 // ---- texture copy ------------------------------------------------------------------------
 
+namespace
+{
+struct TexCopyPlan
+{
+    u8* out;
+    u32 x0, y0, outW, outH, step, dstWidth;
+    u8 fmt;
+};
+
+void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
+{
+    const u32 step = p.step;
+    u8* const out = p.out;
+    for (u32 ty = rowBegin; ty < rowEnd; ty++)
+    {
+        for (u32 tx = 0; tx < p.outW; tx++)
+        {
+            u32 sum[4] = {0, 0, 0, 0};
+            for (u32 dy = 0; dy < step; dy++)
+            {
+                for (u32 dx = 0; dx < step; dx++)
+                {
+                    const u32 c = gGXEfbColor[(p.y0 + ty * step + dy) * GX_EFB_WIDTH + p.x0 + tx * step + dx];
+                    sum[0] += (c >> 16) & 0xFF;
+                    sum[1] += (c >> 8) & 0xFF;
+                    sum[2] += c & 0xFF;
+                    sum[3] += c >> 24;
+                }
+            }
+            const u32 n = step * step;
+            const u32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n,
+                      a = (sum[3] + n / 2) / n;
+            const size_t texel = size_t(ty) * p.dstWidth + tx;
+            if (p.fmt == GX_TF_RGBA8)
+            {
+                u8* o = out + texel * 4;
+                o[0] = u8(r);
+                o[1] = u8(g);
+                o[2] = u8(b);
+                o[3] = u8(a);
+            }
+            else
+            {
+                const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                std::memcpy(out + texel * 2, &v, sizeof(v));
+            }
+        }
+    }
+}
+} // namespace
+
 // Copies the texture source rectangle into dest as a texture of the
 // destination size and format (RGBA8 or RGB565), halving it with a 2 x 2
 // box filter when asked. Texels beyond the copied area keep their bytes.
 void GXCopyTex(void* dest, GXBool clear)
 {
+    GXFlushDraws();
     GXState& s = gGXState;
     u32 x0, y0, w, h;
     if (dest == nullptr || !ClipRect(s.texSrc[0], s.texSrc[1], s.texSrc[2], s.texSrc[3], x0, y0, w, h))
@@ -500,43 +559,15 @@ void GXCopyTex(void* dest, GXBool clear)
     u32 outH = h / step;
     outW = outW < s.texDstWidth ? outW : s.texDstWidth;
     outH = outH < s.texDstHeight ? outH : s.texDstHeight;
-    u8* out = static_cast<u8*>(dest);
     gGXState.pixMetric[5] += outW * outH;
-    for (u32 ty = 0; ty < outH; ty++)
-    {
-        for (u32 tx = 0; tx < outW; tx++)
-        {
-            u32 sum[4] = {0, 0, 0, 0};
-            for (u32 dy = 0; dy < step; dy++)
-            {
-                for (u32 dx = 0; dx < step; dx++)
-                {
-                    const u32 c = gGXEfbColor[(y0 + ty * step + dy) * GX_EFB_WIDTH + x0 + tx * step + dx];
-                    sum[0] += (c >> 16) & 0xFF;
-                    sum[1] += (c >> 8) & 0xFF;
-                    sum[2] += c & 0xFF;
-                    sum[3] += c >> 24;
-                }
-            }
-            const u32 n = step * step;
-            const u32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n,
-                      a = (sum[3] + n / 2) / n;
-            const size_t texel = size_t(ty) * s.texDstWidth + tx;
-            if (s.texDstFmt == GX_TF_RGBA8)
-            {
-                u8* o = out + texel * 4;
-                o[0] = u8(r);
-                o[1] = u8(g);
-                o[2] = u8(b);
-                o[3] = u8(a);
-            }
-            else
-            {
-                const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                std::memcpy(out + texel * 2, &v, sizeof(v));
-            }
-        }
-    }
+    TexCopyPlan plan{static_cast<u8*>(dest), x0, y0, outW, outH, step, s.texDstWidth, s.texDstFmt};
+    // Rows of texels are independent: large copies are shared out in bands.
+    const u32 threads = GXHostThreads();
+    const u32 bands = outW * outH >= 16384 && threads > 1 ? (threads < outH ? threads : outH) : 1;
+    GXRunBands(bands, [](void* c, u32 band, u32 n) {
+        const TexCopyPlan& p = *static_cast<const TexCopyPlan*>(c);
+        CopyTexRows(p, p.outH * band / n, p.outH * (band + 1) / n);
+    }, &plan);
     if (clear)
     {
         ClearRect(x0, y0, w, h);

@@ -4,11 +4,20 @@
 #include "GXTev.h"
 #include "GXTexture.h"
 
+#include "HostMain.h"
 #include "HostSettings.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <string>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +32,9 @@
 //
 // The state of a draw is compiled into one record when the GX state has
 // changed since the last draw, so the pixel loop only reads plain fields.
+// Triangles are set up when submitted and recorded; GXFlushDraws draws
+// them in bands of rows on a pool of persistent host threads, woken once
+// per flush.
 
 namespace
 {
@@ -85,8 +97,66 @@ struct Pipe
     // is 0 when the draw needs the general pixel path.
     u8 fastKind;
     s32 fastRas; // first attribute of the modulated channel, -1 for zero
+
+    // The span loops (see SpanRow) take one stage passing the colour,
+    // replacing with or modulating by a texture, and any other programme
+    // without indirect stages (ProgramRow), with fog or not, under any
+    // blend, depth, alpha compare and write mask; spanKind is 0 when the
+    // draw needs the general pixel path, else 1 + kind + 4 * fog.
+    u8 spanKind;
+
+    // Decoded texels of compressed maps, held while draws record this state.
+    std::shared_ptr<const void> keep[GX_MAX_TEXMAP];
+
+    u32 statsClass; // the state's row in the gx.stats table
 };
-Pipe sPipe;
+
+// The compiled states of the recorded draws: each recorded triangle points
+// at the state it was recorded with, which is not changed until the draws
+// are drawn; a state change after a recorded draw compiles into a new one.
+// After a flush the current state moves to the front and the rest are
+// reused.
+struct PipeStore
+{
+    std::vector<std::unique_ptr<Pipe>> pipes;
+    u32 used = 0;
+    u32 current = 0;
+    bool recorded = false; // a recorded draw points at the current state
+
+    Pipe& Fresh()
+    {
+        if (used == 0 || recorded)
+        {
+            if (used == pipes.size())
+            {
+                pipes.push_back(std::make_unique<Pipe>());
+            }
+            current = used++;
+            recorded = false;
+        }
+        return *pipes[current];
+    }
+
+    void Flushed()
+    {
+        if (used > 0)
+        {
+            std::swap(pipes[0], pipes[current]);
+            for (u32 i = 1; i < used; i++)
+            {
+                for (auto& k : pipes[i]->keep)
+                {
+                    k.reset();
+                }
+            }
+            current = 0;
+            used = 1;
+        }
+        recorded = false;
+    }
+};
+PipeStore sPipes;
+const Pipe* sCur; // the current compiled state
 bool sReferenceOnly; // every pixel through the general path
 
 struct Batch
@@ -105,7 +175,7 @@ struct Counters
     u32 pixels = 0;
 };
 
-void Flush(const Counters& k)
+void AddCounts(const Counters& k)
 {
     for (u32 i = 0; i < 4; i++)
     {
@@ -114,10 +184,11 @@ void Flush(const Counters& k)
     sPixels += k.pixels;
 }
 
-// Host threads that draw bands of rows of a large triangle beside the
-// calling thread. Rows are independent within a triangle (a pixel reads
-// and writes only itself), and each row is computed the same way whoever
-// draws it, so the pixels do not depend on the number of threads.
+// Host threads that draw beside the calling thread: the bands of rows of
+// the recorded triangles, and the display copy's rows. Rows are
+// independent (a pixel reads and writes only itself), and each row is
+// computed the same way whoever draws it, so the pixels do not depend on
+// the number of threads.
 class RowPool
 {
 public:
@@ -259,10 +330,173 @@ inline bool Compare(u8 func, u32 a, u32 b)
     }
 }
 
+// ---- per-state-class statistics (gx.stats, development builds) ----------------------
+
+#if defined(GAME_CONFIG_RELEASE)
+constexpr bool kStatsBuild = false;
+#else
+constexpr bool kStatsBuild = true;
+#endif
+
+struct StatsClass
+{
+    std::string name;
+    std::atomic<u64> covered{0}; // pixels that reached the depth test
+    std::atomic<u64> written{0};
+    std::atomic<u64> ns{0};      // drawing time, summed over the threads
+    std::atomic<u64> tris{0};
+};
+
+struct Stats
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<StatsClass>> classes;
+    u32 frames = 0;
+    bool hooked = false; // printed at the end of the run
+};
+
+Stats& TheStats()
+{
+    static Stats* stats = new Stats; // never destroyed: printed at exit
+    return *stats;
+}
+
+bool StatsOn()
+{
+    return kStatsBuild && HostGetSettings().gxStats;
+}
+
+const char* const kTevNames[] = {"general", "replace", "modulate", "decal", "blend", "passclr"};
+const char* const kCompareNames[] = {"never", "less", "equal", "lequal", "greater", "nequal", "gequal", "always"};
+
+// A name for the state of a draw: texture stages and their combine, the
+// texture formats and filters, blend, depth, alpha compare, fog, indirect
+// stages, and the path that draws it.
+std::string StatsName(const Pipe& p, const GXState& s)
+{
+    std::string n;
+    char buf[96];
+    std::snprintf(buf, sizeof(buf), "tev %u %s", unsigned(p.tev.numStages),
+                  p.tev.fast < 6 ? kTevNames[p.tev.fast] : "?");
+    n += buf;
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        if (st.sampler >= 0)
+        {
+            const GXMipChain& ch = p.chain[st.sampler];
+            std::snprintf(buf, sizeof(buf), " t%u:fmt%u%s%s", unsigned(i), unsigned(ch.level[0].format),
+                          s.texMap[s.tev[i].texMap < GX_MAX_TEXMAP ? s.tev[i].texMap : 0].magFilter ? "lin" : "near",
+                          ch.mipFilter ? "mip" : "");
+            n += buf;
+        }
+    }
+    switch (p.blendType)
+    {
+    case GX_BM_NONE: n += " | opaque"; break;
+    case GX_BM_LOGIC: std::snprintf(buf, sizeof(buf), " | logic %u", unsigned(p.logicOp)); n += buf; break;
+    case GX_BM_SUBTRACT: n += " | subtract"; break;
+    default:
+        std::snprintf(buf, sizeof(buf), " | blend %u,%u", unsigned(p.blendSrc), unsigned(p.blendDst));
+        n += buf;
+        break;
+    }
+    if (p.writeMask != 0xFFFFFFFFu)
+    {
+        n += p.writeMask == 0xFF000000u ? " alpha-only" : (p.writeMask == 0x00FFFFFFu ? " colour-only" : " no-write");
+    }
+    if (p.dstAlphaEnable)
+    {
+        n += " dstalpha";
+    }
+    if (p.zEnable)
+    {
+        std::snprintf(buf, sizeof(buf), " | z %s%s%s", kCompareNames[p.zFunc & 7], p.zUpdate ? "" : " ro",
+                      p.zEarly ? " early" : "");
+        n += buf;
+    }
+    else
+    {
+        n += " | no z";
+    }
+    if (p.alphaTest)
+    {
+        n += " | alpha compare";
+    }
+    if (p.fogMode != 0)
+    {
+        n += p.fogOrtho ? " | fog ortho" : " | fog persp";
+    }
+    if (p.anyIndirect)
+    {
+        std::snprintf(buf, sizeof(buf), " | indirect %u", unsigned(p.numInd));
+        n += buf;
+    }
+    return n;
+}
+
+u32 StatsClassOf(const std::string& name)
+{
+    Stats& st = TheStats();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    for (u32 i = 0; i < st.classes.size(); i++)
+    {
+        if (st.classes[i]->name == name)
+        {
+            return i;
+        }
+    }
+    st.classes.push_back(std::make_unique<StatsClass>());
+    st.classes.back()->name = name;
+    return u32(st.classes.size() - 1);
+}
+
+void PrintStats(const char* when)
+{
+    Stats& st = TheStats();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    const u32 frames = st.frames ? st.frames : 1;
+    u64 total = 0;
+    for (const auto& c : st.classes)
+    {
+        total += c->covered.load();
+    }
+    std::vector<const StatsClass*> order;
+    for (const auto& c : st.classes)
+    {
+        if (c->tris.load() != 0)
+        {
+            order.push_back(c.get());
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [](const StatsClass* a, const StatsClass* b) { return a->covered.load() > b->covered.load(); });
+    std::fprintf(stderr, "gx.stats: %u frames (%s), %.0f covered pixels a frame\n", unsigned(st.frames), when,
+                 f64(total) / frames);
+    std::fprintf(stderr, "gx.stats: %10s %6s %10s %8s %7s  %s\n", "pixels/fr", "share", "written/fr", "ns/pixel",
+                 "tris/fr", "class (path)");
+    for (const StatsClass* c : order)
+    {
+        const u64 cov = c->covered.load();
+        std::fprintf(stderr, "gx.stats: %10.0f %5.1f%% %10.0f %8.1f %7.1f  %s\n", f64(cov) / frames,
+                     total ? 100.0 * f64(cov) / f64(total) : 0.0, f64(c->written.load()) / frames,
+                     cov ? f64(c->ns.load()) / f64(cov) : 0.0, f64(c->tris.load()) / frames, c->name.c_str());
+    }
+    for (auto& c : st.classes)
+    {
+        c->covered = 0;
+        c->written = 0;
+        c->ns = 0;
+        c->tris = 0;
+    }
+    st.frames = 0;
+}
+
 void Compile()
 {
     const GXState& s = gGXState;
-    Pipe& p = sPipe;
+    Pipe& p = sPipes.Fresh();
+    sCur = &p;
     p.sx0 = s.scissor[0];
     p.sy0 = s.scissor[1];
     p.sx1 = s.scissor[0] + s.scissor[2];
@@ -280,12 +514,17 @@ void Compile()
     // One sampler per texture map that a stage reads.
     s8 samplerOfMap[GX_MAX_TEXMAP];
     std::memset(samplerOfMap, -1, sizeof(samplerOfMap));
+    for (auto& k : p.keep)
+    {
+        k.reset();
+    }
     p.numSamplers = 0;
     auto addSampler = [&](u8 map) {
         if (map < GX_MAX_TEXMAP && s.texMapLoaded[map] && samplerOfMap[map] < 0)
         {
             samplerOfMap[map] = s8(p.numSamplers);
             GXTextureSetupChain(map, p.chain[p.numSamplers]);
+            p.keep[map] = GXTextureDecodedKeep(map);
             p.lodBias[p.numSamplers] = s.texMap[map].lodBias;
             p.numSamplers++;
         }
@@ -439,12 +678,37 @@ void Compile()
         const s32 c = st0.ras;
         p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
     }
+    p.spanKind = 0;
+    if (p.fastKind == 0 && p.tev.numStages >= 1 && p.numInd == 0 && !p.anyIndirect && !p.anyBump)
+    {
+        s32 tev = 3;
+        if (p.tev.numStages == 1 && st0.ras < 2)
+        {
+            if (p.tev.fast == GX_TEV_FAST_PASSCLR)
+            {
+                tev = 0;
+            }
+            else if ((p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) &&
+                     st0.sampler >= 0 && st0.texCoord != 0xFF)
+            {
+                tev = p.tev.fast == GX_TEV_FAST_REPLACE ? 1 : 2;
+            }
+        }
+        p.spanKind = u8(1 + tev + 4 * (p.fogMode != 0 ? 1 : 0));
+        const s32 c = st0.ras;
+        p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
+    }
+    if (StatsOn())
+    {
+        p.statsClass =
+            StatsClassOf(StatsName(p, s) + (p.fastKind ? " (fast)" : (p.spanKind ? " (span)" : " (general)")));
+    }
     gGXState.dirty = false;
 }
 
 inline void Prepare()
 {
-    if (gGXState.dirty)
+    if (gGXState.dirty || sCur == nullptr)
     {
         Compile();
     }
@@ -541,6 +805,53 @@ inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
         return out;
     }
     }
+}
+
+// Blend with the factors fixed: the same sums as Blend's, folded for one
+// pair of factors.
+template <u8 Src, u8 Dst>
+u32 BlendFactors(const Pipe&, const GXTexel& src, u32 dst)
+{
+    const u32 sr = u32(src.r), sg = u32(src.g), sb = u32(src.b), sa = u32(src.a);
+    const u32 dc[4] = {dst & 0xFF, (dst >> 8) & 0xFF, (dst >> 16) & 0xFF, dst >> 24}; // b g r a
+    const u32 sc[4] = {sb, sg, sr, sa};
+    const u32 da = dc[3];
+    u32 out = 0;
+    for (int k = 0; k < 4; k++)
+    {
+        const u32 fs = SrcFactor(Src, sc[k], sa, dc[k], da);
+        const u32 fd = DstFactor(Dst, sc[k], sa, da);
+        u32 v = (sc[k] * fs + dc[k] * fd + 127) / 255;
+        v = v > 255 ? 255 : v;
+        out |= v << (8 * k);
+    }
+    return out;
+}
+
+using BlendFunc = u32 (*)(const Pipe&, const GXTexel&, u32);
+
+template <u8 Src, u8... Dst>
+constexpr std::array<BlendFunc, sizeof...(Dst)> BlendRow(std::integer_sequence<u8, Dst...>)
+{
+    return {BlendFactors<Src, Dst>...};
+}
+
+template <u8... Src>
+constexpr std::array<std::array<BlendFunc, 8>, 8> BlendTable(std::integer_sequence<u8, Src...>)
+{
+    return {BlendRow<Src>(std::make_integer_sequence<u8, 8>())...};
+}
+
+// The blend of a draw's state: the folded one for factor blending, Blend
+// for the other modes.
+BlendFunc PickBlend(const Pipe& p)
+{
+    static constexpr std::array<std::array<BlendFunc, 8>, 8> table = BlendTable(std::make_integer_sequence<u8, 8>());
+    if (p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8)
+    {
+        return table[p.blendSrc][p.blendDst];
+    }
+    return Blend;
 }
 
 // ---- one pixel ----------------------------------------------------------------------
@@ -987,6 +1298,552 @@ FastRowFunc PickFastRow(u8 kind)
     return table[kind - 1];
 }
 
+// One row of a span-kind draw, the same bytes and counts as ShadePixel
+// gives pixel by pixel: the attributes step as in the general loop, the
+// texture is sampled a run at a time, and each pixel then goes through the
+// general pixel engine (depth at its location, fog, alpha compare, blend,
+// destination alpha, write mask) with the one stage's combine written out.
+// Sampling before the early depth test changes nothing: a sample has no
+// effect but its value.
+template <u8 Tev, bool Fog, bool Persp>
+void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
+             f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+{
+    using gxtev::Div255;
+    const GXTevCompiledStage& st = p.tev.stage[0];
+    const s32 ro = p.fastRas;
+    constexpr u32 kChunk = 64;
+    f32 us[kChunk], vs[kChunk];
+    s32 rc[4][kChunk];
+    f64 zd[kChunk];
+    f64 iws[kChunk];
+    GXTexel tex[kChunk];
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
+    f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
+    const f32 du = Tev != 0 ? adx[tu] : 0.0f, dv = Tev != 0 ? adx[tu + 1] : 0.0f;
+    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (ro >= 0)
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            col[c] = cur[ro + c];
+            dcol[c] = adx[ro + c];
+        }
+    }
+    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
+    const u8 zFunc = p.zFunc;
+    const u32 mask = p.writeMask;
+    if constexpr (Tev == 0 && !Fog && !Persp)
+    {
+        // One colour over the row, no depth, blend or alpha compare: a
+        // masked fill (the colour full-screen passes).
+        const bool flat = ro < 0 || (dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f);
+        if (flat && !zEnable && p.blendType == GX_BM_NONE && !p.alphaTest)
+        {
+            u32 c = ro < 0 ? 0u
+                           : (u32(ColorComp(col[3])) << 24) | (u32(ColorComp(col[0])) << 16) |
+                                 (u32(ColorComp(col[1])) << 8) | u32(ColorComp(col[2]));
+            if (p.dstAlphaEnable)
+            {
+                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+            }
+            const u32 keep = ~mask, put = c & mask;
+            u32* const out = color + row + u32(lo);
+            const u32 total = u32(hi - lo + 1);
+            for (u32 j = 0; j < total; j++)
+            {
+                out[j] = put | (out[j] & keep);
+            }
+            k.metric[zEarly ? 1 : 2] += total;
+            k.metric[zEarly ? 0 : 3] += total;
+            k.pixels += total;
+            return;
+        }
+    }
+    const BlendFunc blend = PickBlend(p);
+    u32 m[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        for (u32 j = 0; j < cnt; j++)
+        {
+            f32 ww = 1.0f;
+            if constexpr (Persp)
+            {
+                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                iws[j] = iw;
+                iw += wdx;
+            }
+            if constexpr (Tev != 0)
+            {
+                us[j] = Persp ? u * ww : u;
+                vs[j] = Persp ? v * ww : v;
+                u += du;
+                v += dv;
+            }
+            if (ro >= 0)
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
+                    col[c] += dcol[c];
+                }
+            }
+            else
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    rc[c][j] = 0;
+                }
+            }
+            zd[j] = z;
+            z += zdx;
+        }
+        if constexpr (Tev != 0)
+        {
+            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
+        }
+        const u32 base = row + u32(x0);
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            if (zEarly)
+            {
+                m[1]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[0]++;
+            }
+            GXTexel out;
+            if constexpr (Tev == 0)
+            {
+                out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+            }
+            else if constexpr (Tev == 1)
+            {
+                out = tex[j];
+            }
+            else
+            {
+                out.r = Div255(tex[j].r * rc[0][j]);
+                out.g = Div255(tex[j].g * rc[1][j]);
+                out.b = Div255(tex[j].b * rc[2][j]);
+                out.a = Div255(tex[j].a * rc[3][j]);
+            }
+            if constexpr (Fog)
+            {
+                const s32 f = FogAmount(p, zd[j], Persp ? iws[j] : iwConst);
+                out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+                out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+                out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+            }
+            if (p.alphaTest && !p.alphaPass[out.a])
+            {
+                continue;
+            }
+            if (!zEarly)
+            {
+                m[2]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[3]++;
+            }
+            const u32 dst = color[idx];
+            u32 c;
+            if (p.blendType == GX_BM_NONE)
+            {
+                c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
+            }
+            else
+            {
+                c = blend(p, out, dst);
+            }
+            if (p.dstAlphaEnable)
+            {
+                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+            }
+            color[idx] = (c & mask) | (dst & ~mask);
+            pixels++;
+        }
+    }
+    for (u32 i = 0; i < 4; i++)
+    {
+        k.metric[i] += m[i];
+    }
+    k.pixels += pixels;
+}
+
+// One row of a draw with any texture stages and combine, no indirect
+// stages and no level blending: the general path's bytes and counts with
+// the attributes stepped and the textures sampled a run at a time, every
+// pixel through the TEV interpreter and the general pixel engine.
+template <bool Fog, bool Persp>
+void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
+                f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+{
+    constexpr u32 kChunk = 32;
+    const u32 n = p.numAttr;
+    const u32 stages = p.tev.numStages;
+    f32 attr[kMaxAttr][kChunk];
+    f32 cur[kMaxAttr];
+    f64 zd[kChunk];
+    f64 iws[kChunk];
+    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
+    static const f32 zero[kChunk] = {};
+    for (u32 a = 0; a < n; a++)
+    {
+        cur[a] = cur0[a];
+    }
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
+    const u8 zFunc = p.zFunc;
+    const u32 mask = p.writeMask;
+    const BlendFunc blend = PickBlend(p);
+    u32 m[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        for (u32 j = 0; j < cnt; j++)
+        {
+            if constexpr (Persp)
+            {
+                const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                iws[j] = iw;
+                iw += wdx;
+                for (u32 a = 0; a < n; a++)
+                {
+                    attr[a][j] = cur[a] * ww;
+                    cur[a] += adx[a];
+                }
+            }
+            else
+            {
+                for (u32 a = 0; a < n; a++)
+                {
+                    attr[a][j] = cur[a];
+                    cur[a] += adx[a];
+                }
+            }
+            zd[j] = z;
+            z += zdx;
+        }
+        for (u32 i = 0; i < stages; i++)
+        {
+            const GXTevCompiledStage& st = p.tev.stage[i];
+            if (st.sampler < 0)
+            {
+                continue;
+            }
+            const f32* us = zero;
+            const f32* vs = zero;
+            if (st.texCoord != 0xFF)
+            {
+                us = attr[p.texOffset + st.texCoord * 2u];
+                vs = attr[p.texOffset + st.texCoord * 2u + 1];
+            }
+            const u32 si = u32(st.sampler);
+            ts.span[si](*ts.lv[si], us, vs, cnt, texS[i]);
+        }
+        const u32 base = row + u32(x0);
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            if (zEarly)
+            {
+                m[1]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[0]++;
+            }
+            GXTexel ras[2] = {GXTexel{0, 0, 0, 0}, GXTexel{0, 0, 0, 0}};
+            for (u32 c = 0; c < p.numColors; c++)
+            {
+                if (p.tev.usesRas[c])
+                {
+                    ras[c].r = ColorComp(attr[c * 4 + 0][j]);
+                    ras[c].g = ColorComp(attr[c * 4 + 1][j]);
+                    ras[c].b = ColorComp(attr[c * 4 + 2][j]);
+                    ras[c].a = ColorComp(attr[c * 4 + 3][j]);
+                }
+            }
+            GXTexel tex[GX_MAX_TEVSTAGE];
+            for (u32 i = 0; i < stages; i++)
+            {
+                tex[i] = texS[i][j];
+            }
+            GXTexel out;
+            GXTevRun(p.tev, tex, ras, out);
+            if constexpr (Fog)
+            {
+                const s32 f = FogAmount(p, zd[j], Persp ? iws[j] : iwConst);
+                out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+                out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+                out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+            }
+            if (p.alphaTest && !p.alphaPass[out.a])
+            {
+                continue;
+            }
+            if (!zEarly)
+            {
+                m[2]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[3]++;
+            }
+            const u32 dst = color[idx];
+            u32 c;
+            if (p.blendType == GX_BM_NONE)
+            {
+                c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
+            }
+            else
+            {
+                c = blend(p, out, dst);
+            }
+            if (p.dstAlphaEnable)
+            {
+                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+            }
+            color[idx] = (c & mask) | (dst & ~mask);
+            pixels++;
+        }
+    }
+    for (u32 i = 0; i < 4; i++)
+    {
+        k.metric[i] += m[i];
+    }
+    k.pixels += pixels;
+}
+
+using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64,
+                             f64, f64, Counters&);
+
+template <bool Persp>
+SpanRowFunc PickSpanRow(u8 kind)
+{
+    static const SpanRowFunc table[8] = {
+        SpanRow<0, false, Persp>, SpanRow<1, false, Persp>, SpanRow<2, false, Persp>, ProgramRow<false, Persp>,
+        SpanRow<0, true, Persp>,  SpanRow<1, true, Persp>,  SpanRow<2, true, Persp>,  ProgramRow<true, Persp>,
+    };
+    return table[kind - 1];
+}
+
+// ---- recorded triangles ------------------------------------------------------------
+
+// A triangle is set up when it is submitted (clipped, its edges, bounds,
+// attribute planes and filters worked out) and recorded with the compiled
+// state it was submitted with; GXFlushDraws draws the recorded triangles
+// band by band, every band's triangles in submission order, bands taken by
+// the host threads. A pixel belongs to one band, so it sees its triangles
+// in submission order however the bands are shared out, and its bytes and
+// counts do not depend on the number of threads.
+struct Edge
+{
+    s64 dx, dy, x0, y0;
+    bool inclusive;
+};
+
+struct Tri
+{
+    const Pipe* p;
+    FastRowFunc fastRow;
+    SpanRowFunc spanRow;
+    bool persp;
+    f64 iwConst; // 1/w of a triangle without perspective
+    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
+    Edge e[3];
+    f64 fx0, fy0; // vertex 0, the planes' origin
+    f64 z0, zdx, zdy;
+    f64 w0, wdx, wdy;
+    TriSamplers ts;
+    f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+};
+
+constexpr s64 kBandRows = 8;
+constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
+constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
+constexpr u64 kThreadedWork = 16384; // fewer pixels are drawn on the calling thread
+
+std::vector<Tri> sTris;
+u64 sWork; // about the pixels of the recorded triangles
+
+Tri& NewTri()
+{
+    sTris.emplace_back();
+    return sTris.back();
+}
+
+void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
+
+struct alignas(64) BandCounts
+{
+    Counters k;
+};
+
+struct Bins
+{
+    u32 start[kBands + 1];
+    std::vector<u32> list; // triangle indices, band by band
+    BandCounts counts[kBands];
+    std::atomic<u32> next{0};
+    bool stats = false;
+};
+
+void DrawBand(Bins& b, u32 band)
+{
+    const s64 r0 = s64(band) * kBandRows;
+    const s64 r1 = r0 + kBandRows - 1;
+    Counters k;
+    const bool stats = b.stats;
+    for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
+    {
+        const Tri& t = sTris[b.list[i]];
+        const s64 lo = t.py0 > r0 ? t.py0 : r0;
+        const s64 hi = t.py1 < r1 ? t.py1 : r1;
+        if (!stats)
+        {
+            DrawTri(t, lo, hi + 1, k);
+            continue;
+        }
+        const Counters before = k;
+        const auto t0 = std::chrono::steady_clock::now();
+        DrawTri(t, lo, hi + 1, k);
+        const auto t1 = std::chrono::steady_clock::now();
+        StatsClass& c = *TheStats().classes[t.p->statsClass];
+        c.covered += (k.metric[1] - before.metric[1]) + (k.metric[2] - before.metric[2]);
+        c.written += k.pixels - before.pixels;
+        c.ns += u64(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+        if (lo == t.py0)
+        {
+            c.tris++;
+        }
+    }
+    b.counts[band].k = k;
+}
+
+void FlushRecorded()
+{
+    if (sTris.empty())
+    {
+        return;
+    }
+    static Bins* bins = new Bins; // never destroyed, like the pool
+    Bins& b = *bins;
+    b.stats = StatsOn();
+    if (b.stats)
+    {
+        // Every state recorded since the last flush has its class.
+        for (const Tri& t : sTris)
+        {
+            if (t.p->statsClass >= TheStats().classes.size())
+            {
+                b.stats = false;
+            }
+        }
+    }
+    u32 count[kBands] = {};
+    for (const Tri& t : sTris)
+    {
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            count[band]++;
+        }
+    }
+    b.start[0] = 0;
+    u32 busy = 0;
+    for (u32 i = 0; i < kBands; i++)
+    {
+        b.start[i + 1] = b.start[i] + count[i];
+        busy += count[i] != 0 ? 1u : 0u;
+        count[i] = b.start[i];
+    }
+    b.list.resize(b.start[kBands]);
+    for (u32 i = 0; i < u32(sTris.size()); i++)
+    {
+        const Tri& t = sTris[i];
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            b.list[count[band]++] = i;
+        }
+    }
+    const u32 threads = GXHostThreads();
+    if (threads <= 1 || busy <= 1 || sWork < kThreadedWork)
+    {
+        for (u32 i = 0; i < kBands; i++)
+        {
+            DrawBand(b, i);
+        }
+    }
+    else
+    {
+        b.next.store(0, std::memory_order_relaxed);
+        const u32 workers = threads < busy ? threads : busy;
+        GXRunBands(workers, [](void* c, u32, u32) {
+            Bins& x = *static_cast<Bins*>(c);
+            for (;;)
+            {
+                const u32 band = x.next.fetch_add(1, std::memory_order_relaxed);
+                if (band >= kBands)
+                {
+                    return;
+                }
+                DrawBand(x, band);
+            }
+        }, &b);
+    }
+    for (u32 i = 0; i < kBands; i++)
+    {
+        AddCounts(b.counts[i].k);
+    }
+    sTris.clear();
+    sWork = 0;
+    sPipes.Flushed();
+}
+
 // ---- triangles -----------------------------------------------------------------------
 
 // Chooses, per sampler, the minification or magnification filter from the
@@ -1155,7 +2012,7 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
 
 void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull)
 {
-    const Pipe& p = sPipe;
+    const Pipe& p = *sCur;
     if (!Finite(va) || !Finite(vb) || !Finite(vc))
     {
         return;
@@ -1223,13 +2080,15 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         return;
     }
 
+    Tri& t = NewTri();
+    t.p = &p;
+    t.py0 = py0;
+    t.py1 = py1;
+    t.bx0 = bx0;
+    t.bx1 = bx1;
     // Edge i runs from vertex i to vertex i + 1. A pixel is inside when
     // every edge function is positive, or zero on a top or left edge.
-    struct Edge
-    {
-        s64 dx, dy, x0, y0;
-        bool inclusive;
-    } e[3];
+    Edge* const e = t.e;
     for (int i = 0; i < 3; i++)
     {
         const int j = (i + 1) % 3;
@@ -1247,7 +2106,9 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     const f64 area = fx1 * fy2 - fx2 * fy1;
     const bool persp = va.invW != vb.invW || va.invW != vc.invW;
     const u32 n = p.numAttr;
-    f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+    f32* const a0 = t.a0;
+    f32* const adx = t.adx;
+    f32* const ady = t.ady;
     f64 w[3];
     for (int i = 0; i < 3; i++)
     {
@@ -1266,26 +2127,66 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
         ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
     }
-    const f64 z0 = v[0]->z;
-    const f64 zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
-    const f64 zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
-    const f64 wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
-    const f64 wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
+    t.fx0 = fx0;
+    t.fy0 = fy0;
+    t.persp = persp;
+    t.iwConst = va.invW;
+    t.w0 = w[0];
+    t.z0 = v[0]->z;
+    const f64 z0 = t.z0;
+    t.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
+    t.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    t.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
+    t.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
-    TriSamplers ts;
+    TriSamplers& ts = t.ts;
     if (p.anyTexture)
     {
         ChooseFilters(p, v, area, ts);
     }
-    FastRowFunc fastRow = nullptr;
+    t.fastRow = nullptr;
     if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
     {
-        fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
+        t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
     }
+    t.spanRow = nullptr;
+    bool levelBlend = false;
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
+    }
+    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
+    {
+        t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
+    }
+    sPipes.recorded = true;
+    sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2;
+    if (sReferenceOnly || sTris.size() >= kMaxTris)
+    {
+        FlushRecorded();
+    }
+}
 
-    // Draws the rows [rowBegin, rowEnd); every row starts from the
-    // attribute planes, so no row depends on another.
-    auto rows = [&](s64 rowBegin, s64 rowEnd, Counters& k) {
+// Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
+// starts from the attribute planes, so no row depends on another and a row
+// gives the same bytes whichever band or thread draws it.
+void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+{
+    const Pipe& p = *t.p;
+    const TriSamplers& ts = t.ts;
+    const Edge* const e = t.e;
+    const u32 n = p.numAttr;
+    const f32* const a0 = t.a0;
+    const f32* const adx = t.adx;
+    const f32* const ady = t.ady;
+    const s64 bx0 = t.bx0, bx1 = t.bx1;
+    const f64 fx0 = t.fx0, fy0 = t.fy0;
+    const f64 z0 = t.z0, zdx = t.zdx, zdy = t.zdy;
+    const f64 wdx = t.wdx, wdy = t.wdy;
+    const bool persp = t.persp;
+    const FastRowFunc fastRow = t.fastRow;
+    const SpanRowFunc spanRow = t.spanRow;
+    {
         for (s64 py = rowBegin; py < rowEnd; py++)
         {
             const s64 Yc = py * kSub + kSub / 2;
@@ -1328,12 +2229,17 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (fastRow != nullptr)
             {
-                const f64 iw = persp ? w[0] + wdx * cx + wdy * cy : 0.0;
+                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
                 fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
+            }
+            else if (spanRow != nullptr)
+            {
+                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
+                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, t.iwConst, k);
             }
             else if (!persp)
             {
-                const f64 iwConst = va.invW;
+                const f64 iwConst = t.iwConst;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     ShadePixel(p, ts, row + u32(px), z, cur, iwConst, k);
@@ -1346,7 +2252,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
             }
             else
             {
-                f64 iw = w[0] + wdx * cx + wdy * cy;
+                f64 iw = t.w0 + wdx * cx + wdy * cy;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     f32 pix[kMaxAttr];
@@ -1362,38 +2268,6 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
                 }
             }
         }
-    };
-
-    const s64 numRows = py1 - py0 + 1;
-    const u32 threads = GXHostThreads();
-    const s64 work = numRows * (bx1 - bx0 + 1) / 2;
-    if (threads <= 1 || numRows < 16 || work < 8192)
-    {
-        Counters k;
-        rows(py0, py1 + 1, k);
-        Flush(k);
-        return;
-    }
-    const u32 bands = u32(numRows < s64(threads) ? numRows : s64(threads));
-    struct Ctx
-    {
-        decltype(rows)* draw;
-        s64 py0, numRows;
-        Counters counts[64];
-    } ctx{&rows, py0, numRows, {}};
-    GXRunBands(bands, [](void* c, u32 band, u32 n) {
-        Ctx& x = *static_cast<Ctx*>(c);
-        const s64 begin = x.py0 + x.numRows * band / n;
-        const s64 end = x.py0 + x.numRows * (band + 1) / n;
-        // Counted on this thread's stack: neighbouring bands' counters
-        // share cache lines.
-        Counters k;
-        (*x.draw)(begin, end, k);
-        x.counts[band] = k;
-    }, &ctx);
-    for (u32 b = 0; b < bands; b++)
-    {
-        Flush(ctx.counts[b]);
     }
 }
 
@@ -1413,6 +2287,14 @@ void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
     }
 }
 
+// The rasteriser's own mark on the frame buffer: the triangle is recorded,
+// not drawn, so there is nothing to flush.
+inline void MarkTouched()
+{
+    gGXEfbClean.color = false;
+    gGXEfbClean.depth = false;
+}
+
 inline bool InScissor(const Pipe& p, s64 x, s64 y)
 {
     return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
@@ -1421,13 +2303,48 @@ inline bool InScissor(const Pipe& p, s64 x, s64 y)
 
 void GXRasterSetReferenceOnly(bool on)
 {
+    FlushRecorded();
     sReferenceOnly = on;
+}
+
+void GXFlushDraws()
+{
+    FlushRecorded();
+}
+
+void GXRasterEndFrame()
+{
+    if (!StatsOn())
+    {
+        return;
+    }
+    Stats& st = TheStats();
+    if (!st.hooked)
+    {
+        st.hooked = true;
+        // The run ends through the host's flush hooks, not through exit.
+        HostAddFlushHook([] {
+            if (TheStats().frames != 0)
+            {
+                PrintStats("at the end");
+            }
+        });
+    }
+    if (++st.frames >= 600)
+    {
+        PrintStats("every 600");
+    }
 }
 
 // ---- batches and the draw log ------------------------------------------------------------
 
 void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
 {
+    if (gGXState.drawLogOn)
+    {
+        // The log counts each batch's pixels: the batch is drawn alone.
+        FlushRecorded();
+    }
     Prepare();
     const GXState& s = gGXState;
     GXDrawLogEntry& e = sBatch.entry;
@@ -1476,6 +2393,7 @@ void GXRasterEndBatch()
     sBatch.open = false;
     if (gGXState.drawLogOn)
     {
+        FlushRecorded();
         sBatch.entry.pixelsWritten = sPixels;
         gGXState.drawLog.push_back(sBatch.entry);
     }
@@ -1486,7 +2404,7 @@ void GXRasterEndBatch()
 void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
 {
     Prepare();
-    GXEfbTouched();
+    MarkTouched();
     RasterTriangle(a, b, c, cull);
 }
 
@@ -1494,9 +2412,10 @@ void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GX
 // centres from its start up to (not including) its end.
 void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 {
+    // Lines and points are drawn at once, after the recorded triangles.
     Prepare();
     GXEfbTouched();
-    const Pipe& p = sPipe;
+    const Pipe& p = *sCur;
     if (!Finite(a) || !Finite(b) || !InsideGuard(a) || !InsideGuard(b))
     {
         return;
@@ -1542,14 +2461,14 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
         const f64 z = f64(a.z) + (f64(b.z) - a.z) * t;
         ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix, iw, k);
     }
-    Flush(k);
+    AddCounts(k);
 }
 
 void GXRasterPoint(const GXRasterVertex& a)
 {
     Prepare();
     GXEfbTouched();
-    const Pipe& p = sPipe;
+    const Pipe& p = *sCur;
     if (!Finite(a) || !InsideGuard(a))
     {
         return;
@@ -1566,5 +2485,5 @@ void GXRasterPoint(const GXRasterVertex& a)
     MagFilters(p, ts);
     Counters k;
     ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW, k);
-    Flush(k);
+    AddCounts(k);
 }

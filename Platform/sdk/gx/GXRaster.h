@@ -32,8 +32,15 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b);
 void GXRasterPoint(const GXRasterVertex& a);
 
 // Draws every pixel through the general per-pixel path, skipping the
-// direct loops of the common configurations (they give the same bytes;
-// this is the reference they are checked against).
+// direct loops of the common configurations, and draws each triangle when
+// it is submitted instead of recording it (the same bytes; this is the
+// reference the recorded, binned drawing is checked against).
 void GXRasterSetReferenceOnly(bool on);
+
+// Called by the display copy after drawing: with gx.stats=1 (development
+// builds) counts the frame and prints, every 600 frames and at the end of
+// the run, the pixels drawn per frame by each class of drawing state, the
+// share of all, the time per pixel and the path (direct loop or general).
+void GXRasterEndFrame();
 
 #endif

@@ -240,10 +240,10 @@ GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback cb)
     return old;
 }
 
-// Drawing is finished when the call that asked for it returns, so a sync
-// token is reached at once.
+// A sync draws what is recorded, so a sync token is reached at once.
 void GXSetDrawSync(u16 token)
 {
+    GXFlushDraws();
     gGXState.drawSyncToken = token;
     if (gGXState.drawSyncCallback != nullptr)
     {
@@ -253,18 +253,22 @@ void GXSetDrawSync(u16 token)
 
 void GXDrawDone()
 {
+    GXFlushDraws();
 }
 
 void GXSetDrawDone()
 {
+    GXFlushDraws();
 }
 
 void GXWaitDrawDone()
 {
+    GXFlushDraws();
 }
 
 void GXPixModeSync()
 {
+    GXFlushDraws();
 }
 
 void GXFlush()
@@ -277,6 +281,9 @@ void GXInvalidateVtxCache()
 
 void GXInvalidateTexAll()
 {
+    // Draws what is recorded, so texture memory written after this call
+    // is not seen by earlier draws.
+    GXFlushDraws();
 }
 
 // ---- pixel engine ----------------------------------------------------------------
@@ -369,12 +376,14 @@ void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor
 
 void GXClearPixMetric()
 {
+    GXFlushDraws();
     std::memset(gGXState.pixMetric, 0, sizeof(gGXState.pixMetric));
 }
 
 void GXReadPixMetric(u32* topPixelsIn, u32* topPixelsOut, u32* botPixelsIn, u32* botPixelsOut, u32* clearPixelsIn,
                      u32* copyClocks)
 {
+    GXFlushDraws();
     u32* const out[6] = {topPixelsIn, topPixelsOut, botPixelsIn, botPixelsOut, clearPixelsIn, copyClocks};
     for (u32 i = 0; i < 6; i++)
     {

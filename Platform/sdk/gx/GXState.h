@@ -221,7 +221,8 @@ void GXStateSetDefaults(); // project name
 // rectangle that holds nothing but the clear colour (and, separately, the
 // clear depth) until anything draws or writes there. A clear of a part of
 // it with the same value has nothing to do and is skipped. Every writer of
-// the frame buffer other than a clear calls GXEfbTouched.
+// the frame buffer other than a clear calls GXEfbTouched (which first
+// draws what the rasteriser has recorded, see GXFlushDraws).
 struct GXEfbClean // project name
 {
     bool color, depth;  // which planes hold the values below
@@ -229,8 +230,20 @@ struct GXEfbClean // project name
     u32 argb, z;
 };
 extern GXEfbClean gGXEfbClean;
+
+// The rasteriser records triangles and draws them later, binned into bands
+// of rows drawn on the pipeline's host threads. This draws everything
+// recorded so far into the frame buffer and adds its counts to the pixel
+// metrics. Every reader or writer of the frame buffer (gGXEfbColor,
+// gGXEfbDepth), of the pixel metrics or the draw log, and every writer or
+// owner freeing texture memory a recorded draw may sample, calls it first;
+// the pipeline's own copies, clears, peeks, syncs and metric calls do.
+// (Project name.)
+void GXFlushDraws();
+
 inline void GXEfbTouched()
 {
+    GXFlushDraws();
     gGXEfbClean.color = false;
     gGXEfbClean.depth = false;
 }

@@ -10,12 +10,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <memory>
 #include <vector>
 
 // Texture objects and texel sampling. Texels are read from the caller's
-// memory at draw time, so a texture rewritten between draws shows its new
-// contents at once (the console would need GXInvalidateTexAll; here that
-// call has nothing left to do).
+// memory when the recorded draws are drawn (GXFlushDraws), so a texture
+// rewritten between draws shows its new contents in the later draws only
+// when the writer flushed first: the pipeline's syncs, copies and
+// GXInvalidateTexAll do, and so do the 3-D kit's raster locks.
 
 void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
                   GXTexWrapMode wrapT, GXBool mipmap)
@@ -162,8 +164,9 @@ void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode wrapS, GXTexWrapMode wrap
 
 namespace
 {
-// Compressed textures are decoded when they are loaded, one buffer per map.
-std::vector<u8> sDecoded[GX_MAX_TEXMAP];
+// Compressed textures are decoded when they are loaded, one buffer per map;
+// a buffer recorded draws still hold is left to them and a new one made.
+std::shared_ptr<std::vector<u8>> sDecoded[GX_MAX_TEXMAP];
 void DecodeAtLoad(const GXTexObj& obj, u32 map);
 } // namespace
 
@@ -358,7 +361,12 @@ constexpr u32 kMaxTexSide = 1024;
 
 void DecodeAtLoad(const GXTexObj& obj, u32 map)
 {
-    std::vector<u8>& buf = sDecoded[map];
+    std::shared_ptr<std::vector<u8>>& held = sDecoded[map];
+    if (!held || held.use_count() > 1)
+    {
+        held = std::make_shared<std::vector<u8>>();
+    }
+    std::vector<u8>& buf = *held;
     buf.clear();
     if (obj.image == nullptr || obj.width == 0 || obj.height == 0)
     {
@@ -952,7 +960,7 @@ bool GXTextureSetupChain(u32 map, GXMipChain& chain)
     if (cmpr)
     {
         // Sampled from the texels decoded at load.
-        base.image = sDecoded[map].empty() ? nullptr : sDecoded[map].data();
+        base.image = !sDecoded[map] || sDecoded[map]->empty() ? nullptr : sDecoded[map]->data();
     }
     chain.numLevels = 1;
     chain.mipFilter = 0;
@@ -989,4 +997,9 @@ bool GXTextureSetupChain(u32 map, GXMipChain& chain)
     }
     chain.numLevels = levels;
     return true;
+}
+
+std::shared_ptr<const void> GXTextureDecodedKeep(u32 map)
+{
+    return map < GX_MAX_TEXMAP && gGXState.texMap[map].format == GX_TF_CMPR ? sDecoded[map] : nullptr;
 }

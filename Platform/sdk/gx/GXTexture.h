@@ -7,6 +7,8 @@
 
 #include "GXTypes.h"
 
+#include <memory>
+
 struct GXTexel
 {
     s32 r, g, b, a;
@@ -54,6 +56,9 @@ struct GXMipChain
 // transparent black.
 bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s);
 bool GXTextureSetupChain(u32 map, GXMipChain& chain);
+// The decoded texels a chain of a compressed texture reads (null for other
+// formats): a recorded draw holds them until it is drawn.
+std::shared_ptr<const void> GXTextureDecodedKeep(u32 map);
 
 // Decodes the compressed format (every level) into RGBA8 texels: 4 x 4
 // blocks of 8 bytes, blocks in rows from the top-left; each block holds two

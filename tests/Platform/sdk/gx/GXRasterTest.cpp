@@ -446,6 +446,7 @@ TEST_F(GXTest, TrianglesDrawTheSamePixelsWhateverTheThreadCount)
                 GXEnd();
             }
         }
+        GXDrawDone();
         color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
         depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
         metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
@@ -569,6 +570,7 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
             }
             GXEnd();
         }
+        GXDrawDone();
         Result r;
         r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
         r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);

@@ -1,0 +1,248 @@
+// Recorded drawing: triangles recorded and drawn later, binned into bands
+// of rows on the host threads, must give the bytes of the reference (every
+// triangle drawn when it is submitted, through the general pixel path)
+// whatever the thread count, including across the points that draw what
+// is recorded: peeks, metric reads, texture copies drawn back, texture
+// memory rewritten after a sync, compressed textures reloaded in between.
+
+#include "GXRaster.h"
+#include "GXState.h"
+#include "GXTestUtil.h"
+#include "HostSettings.h"
+
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct Drawn
+{
+    std::vector<u32> color, depth, metric;
+    std::vector<u32> reads; // peeks and metric reads taken between the draws
+};
+
+class GXRecordedTest : public GXTest
+{
+protected:
+    static Drawn DrawRandom(bool reference, u32 threads, u32 seed);
+};
+
+// Random batches under random states; the same seed gives the same calls.
+Drawn GXRecordedTest::DrawRandom(bool reference, u32 threads, u32 seed)
+{
+    HostEditSettings().gxThreads = threads;
+    GXRasterSetReferenceOnly(reference);
+    PlatformTest_GXReset();
+    Setup2D();
+    PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24 / 2);
+    GXClearPixMetric();
+
+    std::mt19937 rng(seed);
+    auto pick = [&](u32 n) { return u32(rng() % n); };
+    auto coord = [&](f32 range) { return f32(rng() % 100000) / 100000.0f * range; };
+
+    std::vector<u8> rgba(16 * 16 * 4), i8(32 * 32), cmpr(8 * 8 / 2), copy(64 * 64 * 4);
+    for (u8& b : rgba)
+    {
+        b = u8(rng());
+    }
+    for (u8& b : i8)
+    {
+        b = u8(rng());
+    }
+    GXTexObj objs[4];
+    GXInitTexObj(&objs[0], rgba.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&objs[1], i8.data(), 32, 32, GX_TF_I8, GX_MIRROR, GX_REPEAT, GX_FALSE);
+    GXInitTexObj(&objs[2], cmpr.data(), 8, 8, GX_TF_CMPR, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObj(&objs[3], copy.data(), 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+
+    static const GXBlendFactor kFactors[] = {GX_BL_ZERO,     GX_BL_ONE,      GX_BL_SRCCLR,   GX_BL_INVSRCCLR,
+                                             GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA};
+    static const GXTevMode kTev[] = {GX_REPLACE, GX_MODULATE, GX_DECAL, GX_PASSCLR, GX_BLEND};
+    Drawn run;
+    for (int batch = 0; batch < 160; batch++)
+    {
+        // Between the draws: the calls that draw what is recorded.
+        switch (pick(12))
+        {
+        case 0:
+        {
+            u32 c = 0;
+            GXPeekARGB(u16(pick(GX_EFB_WIDTH)), u16(pick(GX_EFB_HEIGHT)), &c);
+            run.reads.push_back(c);
+            break;
+        }
+        case 1:
+        {
+            u32 m[4];
+            GXReadPixMetric(&m[0], &m[1], &m[2], &m[3], nullptr, nullptr);
+            run.reads.insert(run.reads.end(), m, m + 4);
+            break;
+        }
+        case 2:
+            // A texture copy that later draws read back, sometimes clearing.
+            GXSetTexCopySrc(u16(pick(500)), u16(pick(400)), 128, 128);
+            GXSetTexCopyDst(64, 64, GX_TF_RGBA8, GX_TRUE);
+            GXCopyTex(copy.data(), pick(3) == 0 ? GX_TRUE : GX_FALSE);
+            break;
+        case 3:
+            // Rewritten after a sync: the earlier draws keep the old texels.
+            GXDrawDone();
+            for (u32 k = 0; k < 64; k++)
+            {
+                rgba[pick(u32(rgba.size()))] = u8(rng());
+            }
+            break;
+        case 4:
+            // New compressed texels loaded to the same map with no sync.
+            for (u8& b : cmpr)
+            {
+                b = u8(rng());
+            }
+            GXLoadTexObj(&objs[2], GX_TEXMAP0);
+            break;
+        default: break;
+        }
+
+        const bool persp = pick(3) == 0;
+        if (persp)
+        {
+            const f32 n = 1.0f, f = 100.0f;
+            Mtx44 m = {};
+            m[0][0] = 1.0f;
+            m[1][1] = 1.0f;
+            m[2][2] = -n / (f - n);
+            m[2][3] = -(f * n) / (f - n);
+            m[3][2] = -1.0f;
+            GXSetProjection(m, GX_PERSPECTIVE);
+        }
+        else
+        {
+            Mtx44 m;
+            C_MTXOrtho(m, 0.0f, f32(GX_EFB_HEIGHT), 0.0f, f32(GX_EFB_WIDTH), 0.0f, 1.0f);
+            GXSetProjection(m, GX_ORTHOGRAPHIC);
+        }
+        GXTexObj& obj = objs[pick(4)];
+        const GXTexFilter filter = pick(2) ? GX_LINEAR : GX_NEAR;
+        GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXLoadTexObj(&objs[pick(2)], GX_TEXMAP1);
+        const bool two = pick(4) == 0;
+        GXSetNumTevStages(two ? 2 : 1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, pick(8) ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                      pick(6) ? GX_COLOR0A0 : GX_COLOR_NULL);
+        GXSetTevOp(GX_TEVSTAGE0, kTev[pick(5)]);
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_KONST);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevKColor(GX_KCOLOR0, GXColor{u8(rng()), u8(rng()), u8(rng()), 255});
+        GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K0);
+        GXSetNumChans(pick(6) ? 1 : 0);
+        switch (pick(6))
+        {
+        case 0: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP); break;
+        case 1: GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP); break;
+        case 2: GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GXLogicOp(pick(16))); break;
+        default:
+            GXSetBlendMode(GX_BM_BLEND, kFactors[pick(8)], kFactors[pick(8)], GX_LO_NOOP);
+            break;
+        }
+        GXSetZMode(pick(4) != 0, GXCompare(pick(8)), pick(4) != 0);
+        GXSetZCompLoc(pick(2) == 0);
+        GXSetColorUpdate(pick(8) != 0);
+        GXSetAlphaUpdate(pick(4) != 0);
+        GXSetDstAlpha(pick(8) == 0, u8(rng()));
+        GXSetAlphaCompare(pick(4) ? GX_ALWAYS : GX_GREATER, u8(pick(256)), GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetFog(pick(6) ? GX_FOG_NONE : (persp ? GX_FOG_PERSP_EXP : GX_FOG_ORTHO_LIN), 0.2f, 0.8f, 0.0f, 1.0f,
+                 GXColor{10, 200, 30, 255});
+        GXSetCullMode(GXCullMode(pick(3)));
+        if (pick(5) == 0)
+        {
+            GXSetScissor(pick(300), pick(300), 1 + pick(400), 1 + pick(300));
+        }
+        else
+        {
+            GXSetScissor(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT);
+        }
+        // Mostly small triangles, now and then screen-sized ones; some
+        // batches in one colour.
+        const bool big = pick(4) == 0;
+        const bool flat = pick(3) == 0;
+        const u32 flatColor = u32(rng());
+        const int tris = 1 + int(pick(4));
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, u16(3 * tris));
+        f32 cx = coord(640.0f), cy = coord(528.0f);
+        for (int v = 0; v < 3 * tris; v++)
+        {
+            if (persp)
+            {
+                GXPosition3f32(coord(6.0f) - 3.0f, coord(4.0f) - 2.0f, -1.5f - coord(8.0f));
+            }
+            else if (big)
+            {
+                GXPosition3f32(coord(900.0f) - 130.0f, coord(800.0f) - 130.0f, -coord(1.0f));
+            }
+            else
+            {
+                GXPosition3f32(cx + coord(60.0f) - 30.0f, cy + coord(60.0f) - 30.0f, -coord(1.0f));
+            }
+            GXColor1u32(flat ? flatColor : u32(rng()));
+            GXTexCoord2f32(coord(6.0f) - 3.0f, coord(6.0f) - 3.0f);
+        }
+        GXEnd();
+    }
+    GXDrawDone();
+    run.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+    run.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+    run.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 6);
+    GXRasterSetReferenceOnly(false);
+    HostEditSettings().gxThreads = 0;
+    return run;
+}
+
+TEST_F(GXRecordedTest, RecordedDrawingMatchesTheReferenceAtAnyThreadCount)
+{
+    const u32 cores = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 4;
+    for (u32 seed : {11u, 12u, 13u})
+    {
+        SCOPED_TRACE(seed);
+        const Drawn ref = DrawRandom(true, 1, seed);
+        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u);
+        EXPECT_FALSE(ref.reads.empty());
+        for (u32 threads : {1u, 2u, 3u, cores})
+        {
+            const Drawn run = DrawRandom(false, threads, seed);
+            EXPECT_TRUE(run.color == ref.color) << threads << " threads";
+            EXPECT_TRUE(run.depth == ref.depth) << threads << " threads";
+            EXPECT_EQ(run.metric, ref.metric) << threads << " threads";
+            EXPECT_EQ(run.reads, ref.reads) << threads << " threads";
+        }
+    }
+}
+
+// A triangle is drawn when something reads the frame buffer, not when it
+// is submitted, and the draw log still counts each batch's own pixels.
+TEST_F(GXTest, RecordedTrianglesAreDrawnAtTheFirstRead)
+{
+    HostEditSettings().gxThreads = 4;
+    Quad(0, 0, 640, 528, 0xFF0000FF);
+    EXPECT_EQ(0xFFFF0000u, [] {
+        u32 c = 0;
+        GXPeekARGB(10, 10, &c);
+        return c;
+    }());
+    PlatformTest_GXSetDrawLog(true);
+    Quad(0, 0, 100, 100, 0x00FF00FF);
+    Quad(50, 50, 250, 250, 0x0000FFFF);
+    const std::vector<GXDrawLogEntry>& log = PlatformTest_GXDrawLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].pixelsWritten, 100u * 100u);
+    EXPECT_EQ(log[1].pixelsWritten, 200u * 200u);
+    EXPECT_EQ(0xFF00FF00u, PlatformTest_GXReadEfb(10, 10));
+    EXPECT_EQ(0xFF0000FFu, PlatformTest_GXReadEfb(60, 60));
+    HostEditSettings().gxThreads = 0;
+}
+} // namespace
