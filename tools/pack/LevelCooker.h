@@ -45,6 +45,11 @@ bool CookLevel(const std::string& text, const std::string& sourceName, const std
 // ("logic:Mission").
 std::vector<std::string> CookerAssetTypes();
 
+// The JSON Schema (draft 2020-12) of level sources, made from the kind
+// table: every type with its fields, their value forms and ranges, and
+// which are required, for editors to complete and check sources with.
+std::string CookSchema();
+
 // Reads a file whole; false when it cannot be read.
 bool CookReadFile(const std::string& path, std::string& out);
 // Writes bytes to a file; false when they could not all be written.
