@@ -261,6 +261,12 @@ function(game_add_tests)
   if(NOT GAME_IS_BRANCH)
     game_add_detcheck_tests()
   endif()
+  # Every program's and tool's --help, unknown options and missing disc.
+  get_property(program GLOBAL PROPERTY GAME_PROGRAM)
+  add_test(NAME ToolHelp.EveryTool
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/help_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}"
+      ${program})
+  set_tests_properties(ToolHelp.EveryTool PROPERTIES REQUIRED_FILES "$<TARGET_FILE:${program}>")
   game_add_fence_checks()
 endfunction()
 

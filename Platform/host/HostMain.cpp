@@ -12,6 +12,7 @@
 #include "OSSched.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,6 +23,8 @@
 namespace
 {
 bool s_started = false;
+std::string s_settingsFile; // the platform.ini read; empty when none was found
+std::string s_settingsLooked; // where it was looked for
 bool s_quitRequested = false;
 u32 s_frameLimit = 0;
 u32 s_assertions = 0;
@@ -120,14 +123,19 @@ void HostEnsureStarted()
     const char* env = std::getenv("PLATFORM_INI");
     if (env && *env)
     {
-        HostLoadSettingsFile(env, &settings);
+        s_settingsLooked = std::string("PLATFORM_INI=") + env;
+        if (HostLoadSettingsFile(env, &settings))
+        {
+            s_settingsFile = env;
+        }
     }
     else
     {
         std::string beside = ExecutableDir() + "/platform.ini";
-        if (access(beside.c_str(), F_OK) == 0)
+        s_settingsLooked = beside + " (beside the program; PLATFORM_INI is not set)";
+        if (access(beside.c_str(), F_OK) == 0 && HostLoadSettingsFile(beside.c_str(), &settings))
         {
-            HostLoadSettingsFile(beside.c_str(), &settings);
+            s_settingsFile = beside;
         }
     }
     ApplyCommandLine(&settings);
@@ -139,6 +147,31 @@ void HostEnsureStarted()
         InputScriptLoadFile(settings.inputScript.c_str());
     }
     StartBackend(&settings);
+}
+
+int HostCheckProgramStart()
+{
+    HostEnsureStarted();
+    const HostSettings& settings = HostGetSettings();
+    if (s_settingsFile.empty())
+    {
+        OSReportError("platform: no platform.ini found: looked at %s; the defaults are used\n",
+                      s_settingsLooked.c_str());
+    }
+    struct stat st;
+    if (stat(settings.discRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    {
+        char cwd[PATH_MAX];
+        const bool relative = !settings.discRoot.empty() && settings.discRoot[0] != '/';
+        OSReportError("platform: no disc: disc.root=%s%s%s%s is no folder%s. Build the demo disc (cmake --build "
+                      "--preset dev --target demo-disc) and name its folder in platform.ini's disc.root.\n",
+                      settings.discRoot.c_str(), relative ? " (from " : "",
+                      relative ? (getcwd(cwd, sizeof(cwd)) ? cwd : "?") : "", relative ? ")" : "",
+                      s_settingsFile.empty() ? " (no platform.ini)" : (" (set in " + s_settingsFile + ")").c_str());
+        HostFlushAll();
+        return HOST_STATUS_NO_DISC;
+    }
+    return 0;
 }
 
 bool HostStarted()

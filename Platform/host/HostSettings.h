@@ -61,7 +61,11 @@ HostSettings& HostEditSettings();
 // Parses ini text over `out` (which holds the defaults); `source` names
 // the text in messages. Returns the number of problems reported.
 int HostParseSettings(const char* text, const char* source, HostSettings* out);
+// The same with relative paths (disc.root, host.root, input.script,
+// capture.dir) taken from the folder `baseDir` (null: as they stand).
+int HostParseSettingsIn(const char* text, const char* source, const char* baseDir, HostSettings* out);
 // Reads a settings file; false (with a report) when it cannot be read.
+// Relative paths in it are taken from the file's own folder.
 bool HostLoadSettingsFile(const char* path, HostSettings* out);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "zMain.h"
 
+#include "HostMain.h"
 #include "RwCamera.h"
 #include "RwEngine.h"
 #include "iAsync.h"
@@ -678,6 +679,16 @@ void zMainLoop()
     if (sFirstPass)
     {
         gameSceneID = PackSceneID(globals.sceneStart);
+        // A start scene the disc lacks would only assert its way through
+        // empty loads: say so and stop.
+        char looked[160];
+        if (!xSTSceneOnDisc(gameSceneID, looked, sizeof(looked)))
+        {
+            std::fprintf(stderr, "zMain: the start scene %.4s (BOOT in the configuration file) is not on the disc: "
+                                 "no %s\n",
+                         globals.sceneStart, looked);
+            HostEndRun(HOST_STATUS_NO_DISC);
+        }
     }
     xMemPushBase();
     xTRCInitMessages();
