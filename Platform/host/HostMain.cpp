@@ -149,6 +149,11 @@ void HostEnsureStarted()
     StartBackend(&settings);
 }
 
+void HostSetScene(const char* scene)
+{
+    HostWindowSetScene(scene);
+}
+
 int HostCheckProgramStart()
 {
     HostEnsureStarted();
@@ -264,6 +269,16 @@ void HostEndRun(int status)
 
 namespace host_internal
 {
+bool QuitRequested()
+{
+    return s_quitRequested;
+}
+
+void ClearQuit()
+{
+    s_quitRequested = false;
+}
+
 void StartWith(const HostSettings& settings)
 {
     s_started = true;
