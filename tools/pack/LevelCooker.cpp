@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -1055,6 +1056,115 @@ std::string Number(double v)
     return buf;
 }
 
+// The kinds of asset a reference field may name, by the field's name;
+// null for a field that may name any.
+const std::vector<std::string>* RefKinds(const std::string& path)
+{
+    static const std::map<std::string, std::vector<std::string>> kByField = [] {
+        const std::vector<std::string> model = {"MODL"};
+        const std::vector<std::string> modelOrInfo = {"MINF", "MODL"};
+        const std::vector<std::string> lightKit = {"LKIT"};
+        const std::vector<std::string> texture = {"RWTX"};
+        const std::vector<std::string> spline = {"SPLN"};
+        const std::vector<std::string> anim = {"ANIM", "MPSQ"};
+        const std::vector<std::string> group = {"GRUP"};
+        return std::map<std::string, std::vector<std::string>>{
+            {"modelInfoID", modelOrInfo},
+            {"modelID", modelOrInfo},
+            {"ModelID", model},
+            {"ModelHashID", model},
+            {"baseModel", model},
+            {"baseBucket", model},
+            {"lodBucket", model},
+            {"colModel", model},
+            {"camcolModel", model},
+            {"animListID", {"ALST"}},
+            {"AnimTableID", {"ATBL"}},
+            {"ids", anim},
+            {"raws", anim},
+            {"onAnimID", anim},
+            {"targets", {"MPHT"}},
+            {"bspAssetID", {"JSP "}},
+            {"lightKitID", lightKit},
+            {"objectLightKit", lightKit},
+            {"bspLightKit", lightKit},
+            {"textureID", texture},
+            {"shadowID", texture},
+            {"lightCardID", texture},
+            {"lightEffectID", {"effect:Light Effect Flicker", "effect:Light Effect Strobe"}},
+            {"curveID", spline},
+            {"cameraCurve", spline},
+            {"playerCurve", spline},
+            {"cameraAID", {"CCRV"}},
+            {"cameraBID", {"CCRV"}},
+            {"cutsceneAssetID", {"CSN "}},
+            {"flyID", {"FLY "}},
+            {"groupID", group},
+            {"triggerID", {"TRIG"}},
+        };
+    }();
+    // The field's own name: the last part of the path, without an index.
+    std::string field = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
+    field = field.substr(0, field.find('['));
+    const auto it = kByField.find(field);
+    return it == kByField.end() ? nullptr : &it->second;
+}
+
+// "FILE:LINE:COLUMN: what", the line and a caret under the column, for a
+// syntax error at byte `at` (1-based, as the parser counts; the length of
+// the text when it ended too soon).
+std::string SyntaxError(const std::string& file, const std::string& text, size_t at, const std::string& what)
+{
+    size_t pos = std::min(at == 0 ? 0 : at - 1, text.size());
+    // The parser stops at the end of the token it could not take: point at
+    // the token's start.
+    if (pos < text.size() && text[pos] == '"')
+    {
+        size_t q = pos;
+        while (q > 0)
+        {
+            q--;
+            if (text[q] == '"' && (q == 0 || text[q - 1] != '\\'))
+            {
+                pos = q;
+                break;
+            }
+            if (text[q] == '\n')
+            {
+                break;
+            }
+        }
+    }
+    else
+    {
+        auto word = [](char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '-' || c == '+'; };
+        while (pos > 0 && pos < text.size() && word(text[pos]) && word(text[pos - 1]))
+        {
+            pos--;
+        }
+    }
+    const size_t begin = pos == 0 ? 0 : text.rfind('\n', pos - 1) + 1; // npos + 1 is 0
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(begin), '\n'));
+    size_t end = text.find('\n', begin);
+    end = end == std::string::npos ? text.size() : end;
+    const std::string lineText = text.substr(begin, end - begin);
+    const size_t column = pos - begin + 1;
+    // The parser's own words, without its prefix and position.
+    std::string reason = what;
+    const size_t colon = reason.find(": ", reason.find("column"));
+    if (reason.find("column") != std::string::npos && colon != std::string::npos)
+    {
+        reason = reason.substr(colon + 2);
+    }
+    std::string caret;
+    for (size_t i = 0; i + 1 < column && i < lineText.size(); i++)
+    {
+        caret += lineText[i] == '\t' ? '\t' : ' ';
+    }
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": is not valid JSON: " + reason +
+           "\n    " + lineText + "\n    " + caret + "^";
+}
+
 // Writes one source file's assets, collecting faults.
 class Cooker
 {
@@ -1085,11 +1195,15 @@ private:
     u32 RefOf(const json& v, const std::string& path, bool required);
     void WriteLinks(const json* links, std::vector<u8>& out);
     u32 EventOf(const json& v, const std::string& path, u32 max);
+    std::vector<std::string> UnreceivedLights(const json& assets) const;
+    void CheckModel(const json& fields);
 
     std::string m_file;
     std::vector<std::string>& m_errors;
     std::string m_asset;             // the asset being written
     std::map<std::string, u32> m_ids; // names of the package and the resident packages
+    std::map<std::string, std::string> m_types; // the package's names and their types
+    std::set<std::string> m_textures;           // the textures of the package's dictionaries
 };
 
 bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, double& out)
@@ -1149,6 +1263,21 @@ u32 Cooker::RefOf(const json& v, const std::string& path, bool required)
     if (it == m_ids.end())
     {
         Fail(m_asset, path, "\"" + name + "\" is not an asset of this package or of the resident packages");
+        return 0;
+    }
+    // The kinds a field may name (the resident packages' kinds are not
+    // known here).
+    const auto type = m_types.find(name);
+    const std::vector<std::string>* kinds = RefKinds(path);
+    if (type != m_types.end() && kinds != nullptr &&
+        std::find(kinds->begin(), kinds->end(), type->second) == kinds->end())
+    {
+        std::string want;
+        for (size_t i = 0; i < kinds->size(); i++)
+        {
+            want += (i == 0 ? "" : i + 1 == kinds->size() ? " or " : ", ") + std::string("\"") + (*kinds)[i] + "\"";
+        }
+        Fail(m_asset, path, "\"" + name + "\" is a \"" + type->second + "\" asset, but the field takes " + want);
         return 0;
     }
     return it->second;
@@ -1667,10 +1796,14 @@ void Cooker::WriteLinks(const json* links, std::vector<u8>& out)
 bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
 {
     out = CookedLevel();
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded())
+    json doc;
+    try
     {
-        Fail("", "", "is not valid JSON");
+        doc = json::parse(text);
+    }
+    catch (const json::parse_error& e)
+    {
+        m_errors.push_back(SyntaxError(m_file, text, e.byte, e.what()));
         return false;
     }
     if (!doc.is_object())
@@ -1749,6 +1882,14 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         m_ids[name] = id;
         byId[id] = name;
         names[i] = name;
+        if (const auto t = a.find("type"); t != a.end() && t->is_string())
+        {
+            m_types[name] = t->get<std::string>();
+            if (t->get<std::string>() == "RWTX" && a.contains("texture") && a["texture"].is_string())
+            {
+                m_textures.insert(a["texture"].get<std::string>());
+            }
+        }
     }
 
     PkgDesc& pkgDesc = out.pkgDesc;
@@ -1902,6 +2043,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             const u32 h = fields.value("height", 120u);
             const u32 frames = fields.value("frames", 16u);
             asset.data = MakeColourBarsMovie(w, h, frames);
+        }
+        if (kind->model)
+        {
+            CheckModel(fields);
         }
         if (kind->model && m_errors.size() == before)
         {
@@ -2100,7 +2245,74 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         out = CookedLevel();
         return false;
     }
+    out.warnings = UnreceivedLights(*assets);
     return true;
+}
+
+// A generated model's size is never negative, and its texture is one of
+// the package's texture dictionaries (or a resident package's).
+void Cooker::CheckModel(const json& fields)
+{
+    const auto size = fields.find("size");
+    if (size != fields.end() && size->is_array())
+    {
+        for (size_t i = 0; i < size->size(); i++)
+        {
+            if ((*size)[i].is_number() && (*size)[i].get<double>() < 0.0)
+            {
+                Fail(m_asset, "size[" + std::to_string(i) + "]",
+                     Number((*size)[i].get<double>()) + " is negative; a model's size is 0 or more");
+            }
+        }
+    }
+    const auto texture = fields.find("texture");
+    if (texture == fields.end() || !texture->is_string() || texture->get<std::string>().empty())
+    {
+        return;
+    }
+    const std::string name = texture->get<std::string>();
+    if (m_textures.count(name) == 0 && m_ids.count(name) == 0 && m_ids.count(name + ".rw3") == 0)
+    {
+        Fail(m_asset, "texture",
+             "\"" + name + "\" is no texture of this package (no \"RWTX\" asset has it as its \"texture\") nor an "
+                            "asset of the resident packages");
+    }
+}
+
+std::vector<std::string> Cooker::UnreceivedLights(const json& assets) const
+{
+    // What can receive a level light here: the world (world sections and
+    // the environment that lists them) and models drawn lit (the figures
+    // and unlit models show their own colours whatever shines on them).
+    bool world = false, env = false, litModel = false;
+    for (const json& a : assets)
+    {
+        const std::string type = a.is_object() ? a.value("type", std::string()) : std::string();
+        world = world || type == "JSP ";
+        env = env || type == "ENV ";
+        litModel = litModel || (type == "MODL" && LitField(a));
+    }
+    std::vector<std::string> out;
+    for (const json& a : assets)
+    {
+        if (!a.is_object() || a.value("type", std::string()) != "effect:light")
+        {
+            continue;
+        }
+        const u32 flags = a.value("lightFlags", 0x1Fu);
+        const bool lightsWorld = (flags & 0x08) != 0 && world && env;
+        const bool lightsModels = (flags & 0x07) != 0 && litModel;
+        if (!lightsWorld && !lightsModels)
+        {
+            const std::string why =
+                std::string((flags & 0x08) == 0 ? "it does not light the world"
+                                                : "the scene has no world sections with an environment") +
+                ((flags & 0x07) == 0 ? "; it lights no models" : "; no model is drawn lit (\"lit\": true)");
+            out.push_back(m_file + ": asset \"" + a.value("name", std::string()) +
+                          "\": warning: nothing in this scene can receive the light (" + why + ")");
+        }
+    }
+    return out;
 }
 // ---- the schema of level sources --------------------------------------------
 

@@ -160,6 +160,10 @@ int Cook(const std::string& sourcePath, const std::string& outPath, const std::v
         }
         return 1;
     }
+    for (const std::string& w : level.warnings)
+    {
+        std::fprintf(stderr, "pack: %s\n", w.c_str());
+    }
     std::vector<u8> bytes;
     std::string error;
     if (!pkgtool::PkgWrite(level.pkgDesc, bytes, error))
