@@ -3,6 +3,7 @@
 #include "HostMain.h"
 #include "Capture.h"
 #include "FrameDigest.h"
+#include "HostLog.h"
 #include "HostSettings.h"
 #include "HostWindow.h"
 #include "InputScript.h"
@@ -175,6 +176,16 @@ int HostCheckProgramStart()
                       s_settingsFile.empty() ? " (no platform.ini)" : (" (set in " + s_settingsFile + ")").c_str());
         HostFlushAll();
         return HOST_STATUS_NO_DISC;
+    }
+    // From here on the whole output goes to console.log as well.
+    std::string why;
+    if (!HostLogStart(settings.hostRoot, settings.logLevel, &why))
+    {
+        OSReportError("platform: no console log: %s\n", why.c_str());
+    }
+    else
+    {
+        std::atexit(HostLogStop);
     }
     return 0;
 }

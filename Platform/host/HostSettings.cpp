@@ -259,6 +259,10 @@ int HostParseSettingsIn(const char* text, const char* source, const char* baseDi
                 out->hostlinkIdleMs = n;
             }
         }
+        else if (key == "log.level")
+        {
+            ok = HostLogLevelFromName(val, &out->logLevel);
+        }
         else if (key == "run.frames")
         {
             ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);

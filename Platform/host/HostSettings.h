@@ -5,6 +5,7 @@
 // "key=value" lines, ';' or '#' starting a comment line. Unknown keys are
 // reported once and ignored; a bad value is reported and the default kept.
 
+#include "HostLog.h"
 #include "SDKTypes.h"
 #include "WindowKeys.h"
 
@@ -46,6 +47,7 @@ struct HostSettings
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
     u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core
+    HostLogLevel logLevel = HostLogLevel::All; // log.level: what reaches the terminal (console.log has all)
     // The window back end.
     u32 windowScale = 1;           // window.scale: the picture's whole-number scale (1-16)
     bool windowFallback = false;   // window.fallback: headless = run headless when no window can open; none
