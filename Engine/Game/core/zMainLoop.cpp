@@ -679,16 +679,6 @@ void zMainLoop()
     if (sFirstPass)
     {
         gameSceneID = PackSceneID(globals.sceneStart);
-        // A start scene the disc lacks would only assert its way through
-        // empty loads: say so and stop.
-        char looked[160];
-        if (!xSTSceneOnDisc(gameSceneID, looked, sizeof(looked)))
-        {
-            std::fprintf(stderr, "zMain: the start scene %.4s (BOOT in the configuration file) is not on the disc: "
-                                 "no %s\n",
-                         globals.sceneStart, looked);
-            HostEndRun(HOST_STATUS_NO_DISC);
-        }
     }
     xMemPushBase();
     xTRCInitMessages();
@@ -760,6 +750,17 @@ void zMainLoop()
             iTimeSetGame(0.0f);
         }
 
+        // A scene the disc lacks would only assert its way through empty
+        // loads: say so and stop.
+        char looked[160];
+        if (!xSTSceneOnDisc(scene, looked, sizeof(looked)))
+        {
+            const bool start = scene == PackSceneID(globals.sceneStart);
+            std::fprintf(stderr, "zMain: the %sscene %c%c%c%c%s is not on the disc: no %s\n", start ? "start " : "",
+                         char(scene >> 24), char(scene >> 16), char(scene >> 8), char(scene),
+                         start ? " (BOOT in the configuration file)" : "", looked);
+            HostEndRun(HOST_STATUS_NO_DISC);
+        }
         STEP("zGameInit");
         zGameInit(scene);
 

@@ -194,7 +194,7 @@ void StepHook(const char* step)
         // Full screen for the last stretch: the X server's screen is 16:9.
         window_internal::Inject({r + 170, WindowInjected::KeyDown, WindowKeyFromName("F11")});
         window_internal::Inject({r + 171, WindowInjected::KeyUp, WindowKeyFromName("F11")});
-        window_internal::Inject({r + 220, WindowInjected::Close, 0});
+        window_internal::Inject({r + 260, WindowInjected::Close, 0});
         const std::string script =
             std::to_string(r + 80) + " pad0 btn=B\n" + std::to_string(r + 120) + " pad0 btn=\n";
         InputScriptSetText(script.c_str(), "window run");
@@ -215,7 +215,7 @@ void StepHook(const char* step)
             std::printf("pixel %u,%u frame=%06x window=%06lx\n", p[0], p[1], frame, window);
         }
     }
-    if (!sFullDone && r >= sStart + 200)
+    if (!sFullDone && r >= sStart + 190 && window_internal::GetGeometry().fullScreen)
     {
         // The window's pixels in full screen: the picture at 4:3, as large
         // as the screen holds, centred between black bars. (Read from the
@@ -313,8 +313,9 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     const u32 start = u32(std::strtoul(out.c_str() + startAt + 12, nullptr, 10));
 
     // The pad the game read, frame by frame (relative to the scene's start):
-    // X (the A button) held from +10 to +80, the script's B from +40 to +60
-    // replacing the live pad, the window closed at +110.
+    // X (the A button) held from +20 to +160, the script's B from +80 to
+    // +120 replacing the live pad, full screen from +170, the window closed
+    // at +260.
     std::map<u32, u32> pads;
     std::istringstream lines(out);
     std::string line;
@@ -354,7 +355,7 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
         {
             EXPECT_FALSE(a || b) << "frame +" << f;
             seen[3]++;
-            EXPECT_LE(f, 222u) << "the run went on after the window was closed";
+            EXPECT_LE(f, 262u) << "the run went on after the window was closed";
         }
     }
     for (int i = 0; i < 4; i++)
