@@ -173,7 +173,7 @@ int HostCheckProgramStart()
                       "--preset dev --target demo-disc) and name its folder in platform.ini's disc.root.\n",
                       settings.discRoot.c_str(), relative ? " (from " : "",
                       relative ? (getcwd(cwd, sizeof(cwd)) ? cwd : "?") : "", relative ? ")" : "",
-                      s_settingsFile.empty() ? " (no platform.ini)" : (" (set in " + s_settingsFile + ")").c_str());
+                      s_settingsFile.empty() ? " (no platform.ini)" : (" (settings from " + s_settingsFile + ")").c_str());
         HostFlushAll();
         return HOST_STATUS_NO_DISC;
     }

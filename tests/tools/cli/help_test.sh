@@ -64,7 +64,7 @@ grep -q "no disc: disc.root=disc (from $work/nodisc)" <<<"$out" || fail "no disc
 printf 'disc.root=missing\n' >"$work/nodisc/p.ini"
 PLATFORM_INI="$work/nodisc/p.ini" "$bin/$program" >"$work/out" 2>&1; rc=$?; out=$(tail -n 20 "$work/out")
 [ $rc -eq 5 ] || fail "disc.root missing: status $rc: $out"
-grep -q "no disc: disc.root=$work/nodisc/missing is no folder (set in $work/nodisc/p.ini)" <<<"$out" ||
+grep -q "no disc: disc.root=$work/nodisc/missing is no folder (settings from $work/nodisc/p.ini)" <<<"$out" ||
   fail "disc.root missing: where it looked not said: $out"
 
 # A start scene the disc does not hold.
