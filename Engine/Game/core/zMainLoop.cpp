@@ -750,15 +750,14 @@ void zMainLoop()
             iTimeSetGame(0.0f);
         }
 
-        // A scene the disc lacks would only assert its way through empty
-        // loads: say so and stop.
+        // A start scene the disc lacks would only assert its way through
+        // empty loads: say so and stop. (Scenes the menus pick are theirs.)
         char looked[160];
-        if (!xSTSceneOnDisc(scene, looked, sizeof(looked)))
+        if (scene == PackSceneID(globals.sceneStart) && !xSTSceneOnDisc(scene, looked, sizeof(looked)))
         {
-            const bool start = scene == PackSceneID(globals.sceneStart);
-            std::fprintf(stderr, "zMain: the %sscene %c%c%c%c%s is not on the disc: no %s\n", start ? "start " : "",
-                         char(scene >> 24), char(scene >> 16), char(scene >> 8), char(scene),
-                         start ? " (BOOT in the configuration file)" : "", looked);
+            std::fprintf(stderr, "zMain: the start scene %.4s (BOOT in the configuration file) is not on the disc: "
+                                 "no %s\n",
+                         globals.sceneStart, looked);
             HostEndRun(HOST_STATUS_NO_DISC);
         }
         STEP("zGameInit");
