@@ -181,6 +181,7 @@ function(game_add_tools)
     get_filename_component(tool "${d}" NAME)
     add_executable(${tool} "${m}")
     target_link_libraries(${tool} PRIVATE gametools)
+    set_property(GLOBAL APPEND PROPERTY GAME_TOOLS ${tool})
   endforeach()
 endfunction()
 
@@ -223,6 +224,39 @@ function(game_add_demo_disc)
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     USES_TERMINAL
     VERBATIM)
+endfunction()
+
+# cmake --install BUILD --prefix DIR: the program, the tools and their
+# scripts in DIR/bin, with the demo disc cooked into DIR/bin/disc, a host
+# folder DIR/bin/host and a platform.ini beside the program that finds them
+# there (platform-window.ini plays in a window).
+function(game_add_install)
+  get_property(program GLOBAL PROPERTY GAME_PROGRAM)
+  get_property(tools GLOBAL PROPERTY GAME_TOOLS)
+  install(TARGETS ${program} ${tools} RUNTIME DESTINATION bin)
+  install(PROGRAMS "${CMAKE_SOURCE_DIR}/tools/detcheck/detcheck.sh" "${CMAKE_SOURCE_DIR}/tools/speed/fields.sh"
+    DESTINATION bin)
+  foreach(ini platform platform-window)
+    file(READ "${CMAKE_BINARY_DIR}/${ini}.ini" text)
+    string(REPLACE "${CMAKE_BINARY_DIR}/disc" "disc" text "${text}")
+    string(REPLACE "${CMAKE_BINARY_DIR}/host" "host" text "${text}")
+    file(WRITE "${CMAKE_BINARY_DIR}/install/${ini}.ini.tmp"
+      "; Installed: the disc and the host folder are beside this file.\n${text}")
+    configure_file("${CMAKE_BINARY_DIR}/install/${ini}.ini.tmp" "${CMAKE_BINARY_DIR}/install/${ini}.ini" COPYONLY)
+    install(FILES "${CMAKE_BINARY_DIR}/install/${ini}.ini" DESTINATION bin)
+  endforeach()
+  install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/disc/" DESTINATION bin/disc)
+  install(DIRECTORY DESTINATION bin/host)
+  # The packages are cooked at install time by the demodisc tool just
+  # built, so an install needs no demo-disc build first.
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    execute_process(COMMAND \"$<TARGET_FILE:demodisc>\" \"\${bin}/disc\" \"${CMAKE_SOURCE_DIR}/data/packages\"
+      RESULT_VARIABLE rc OUTPUT_QUIET)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR \"demodisc could not cook the demo disc into \${bin}/disc\")
+    endif()
+    message(STATUS \"Cooked the demo disc: \${bin}/disc\")")
 endfunction()
 
 # Each folder under tests/ (but tests/support) is one test program, named
@@ -292,6 +326,20 @@ function(game_add_tests)
   if(GAME_CONFIG STREQUAL "dev")
     game_add_detcheck_tests()
   endif()
+  get_property(program GLOBAL PROPERTY GAME_PROGRAM)
+  # An install into a temporary prefix runs the demo from there.
+  add_test(NAME Install.RunsTheDemoFromThePrefix
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/install_test.sh" "${CMAKE_BINARY_DIR}" ${program})
+  # The level source schema against every source, and against sources
+  # broken on purpose (python3-jsonschema; skipped without it).
+  add_test(NAME PackSchema.ValidatesEverySourceAndRefusesBrokenOnes
+    COMMAND python3 "${CMAKE_SOURCE_DIR}/tests/tools/pack/schema_test.py" $<TARGET_FILE:pack> "${CMAKE_SOURCE_DIR}/data")
+  set_tests_properties(PackSchema.ValidatesEverySourceAndRefusesBrokenOnes PROPERTIES SKIP_RETURN_CODE 77)
+  # Every program's and tool's --help, unknown options and missing disc.
+  add_test(NAME ToolHelp.EveryTool
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/help_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}"
+      ${program})
+  set_tests_properties(ToolHelp.EveryTool PROPERTIES REQUIRED_FILES "$<TARGET_FILE:${program}>")
   game_add_fence_checks()
 endfunction()
 

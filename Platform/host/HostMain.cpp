@@ -3,6 +3,7 @@
 #include "HostMain.h"
 #include "Capture.h"
 #include "FrameDigest.h"
+#include "HostLog.h"
 #include "HostSettings.h"
 #include "HostWindow.h"
 #include "InputScript.h"
@@ -12,6 +13,7 @@
 #include "OSSched.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,6 +24,8 @@
 namespace
 {
 bool s_started = false;
+std::string s_settingsFile; // the platform.ini read; empty when none was found
+std::string s_settingsLooked; // where it was looked for
 bool s_quitRequested = false;
 u32 s_frameLimit = 0;
 u32 s_assertions = 0;
@@ -120,14 +124,19 @@ void HostEnsureStarted()
     const char* env = std::getenv("PLATFORM_INI");
     if (env && *env)
     {
-        HostLoadSettingsFile(env, &settings);
+        s_settingsLooked = std::string("PLATFORM_INI=") + env;
+        if (HostLoadSettingsFile(env, &settings))
+        {
+            s_settingsFile = env;
+        }
     }
     else
     {
         std::string beside = ExecutableDir() + "/platform.ini";
-        if (access(beside.c_str(), F_OK) == 0)
+        s_settingsLooked = beside + " (beside the program; PLATFORM_INI is not set)";
+        if (access(beside.c_str(), F_OK) == 0 && HostLoadSettingsFile(beside.c_str(), &settings))
         {
-            HostLoadSettingsFile(beside.c_str(), &settings);
+            s_settingsFile = beside;
         }
     }
     ApplyCommandLine(&settings);
@@ -139,6 +148,46 @@ void HostEnsureStarted()
         InputScriptLoadFile(settings.inputScript.c_str());
     }
     StartBackend(&settings);
+}
+
+void HostSetScene(const char* scene)
+{
+    HostWindowSetScene(scene);
+}
+
+int HostCheckProgramStart()
+{
+    HostEnsureStarted();
+    const HostSettings& settings = HostGetSettings();
+    if (s_settingsFile.empty())
+    {
+        OSReportError("platform: no platform.ini found: looked at %s; the defaults are used\n",
+                      s_settingsLooked.c_str());
+    }
+    struct stat st;
+    if (stat(settings.discRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    {
+        char cwd[PATH_MAX];
+        const bool relative = !settings.discRoot.empty() && settings.discRoot[0] != '/';
+        OSReportError("platform: no disc: disc.root=%s%s%s%s is no folder%s. Build the demo disc (cmake --build "
+                      "--preset dev --target demo-disc) and name its folder in platform.ini's disc.root.\n",
+                      settings.discRoot.c_str(), relative ? " (from " : "",
+                      relative ? (getcwd(cwd, sizeof(cwd)) ? cwd : "?") : "", relative ? ")" : "",
+                      s_settingsFile.empty() ? " (no platform.ini)" : (" (settings from " + s_settingsFile + ")").c_str());
+        HostFlushAll();
+        return HOST_STATUS_NO_DISC;
+    }
+    // From here on the whole output goes to console.log as well.
+    std::string why;
+    if (!HostLogStart(settings.hostRoot, settings.logLevel, &why))
+    {
+        OSReportError("platform: no console log: %s\n", why.c_str());
+    }
+    else
+    {
+        std::atexit(HostLogStop);
+    }
+    return 0;
 }
 
 bool HostStarted()
@@ -231,6 +280,16 @@ void HostEndRun(int status)
 
 namespace host_internal
 {
+bool QuitRequested()
+{
+    return s_quitRequested;
+}
+
+void ClearQuit()
+{
+    s_quitRequested = false;
+}
+
 void StartWith(const HostSettings& settings)
 {
     s_started = true;

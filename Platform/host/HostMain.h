@@ -32,6 +32,19 @@ bool HostIsHeadless();
 constexpr int HOST_STATUS_ASSERTS = 3;
 // The exit status of a run that asked for a window and could open none.
 constexpr int HOST_STATUS_NO_WINDOW = 4;
+// The exit status of a program with no disc at disc.root, or whose
+// configuration starts a scene the disc does not hold.
+constexpr int HOST_STATUS_NO_DISC = 5;
+
+// The scene the program plays now (four characters; null for none): the
+// window's title shows it.
+void HostSetScene(const char* scene);
+
+// For the programs' main, before anything plays: starts the platform and
+// checks that the disc is there. 0 when the run can go on; else the exit
+// status, after saying where it looked (and where platform.ini was looked
+// for when none was found).
+int HostCheckProgramStart();
 void HostCountAssertion();
 u32 HostAssertionCount();
 // The exit status a run ending with `status` gives (see above); reports
@@ -55,6 +68,9 @@ namespace host_internal
 // For the test hooks: start as if platform.ini had held `settings`,
 // forgetting any quit request.
 void StartWith(const HostSettings& settings);
+// Whether the run was asked to end (a quit), and forgetting the request.
+bool QuitRequested();
+void ClearQuit();
 } // namespace host_internal
 
 #endif

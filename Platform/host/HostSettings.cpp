@@ -82,7 +82,28 @@ HostSettings& HostEditSettings()
     return Current();
 }
 
+namespace
+{
+// A relative folder or file of a settings file is taken from the file's
+// own folder, so that a platform.ini finds the disc beside it wherever the
+// program is started from.
+std::string FromBase(const std::string& value, const char* baseDir)
+{
+    if (baseDir == nullptr || *baseDir == 0 || value.empty() || value[0] == '/')
+    {
+        return value;
+    }
+    const std::string base = baseDir;
+    return base.back() == '/' ? base + value : base + "/" + value;
+}
+} // namespace
+
 int HostParseSettings(const char* text, const char* source, HostSettings* out)
+{
+    return HostParseSettingsIn(text, source, nullptr, out);
+}
+
+int HostParseSettingsIn(const char* text, const char* source, const char* baseDir, HostSettings* out)
 {
     static const char* const kClock[] = {"real", "fixed"};
     static const char* const kVideo[] = {"ntsc", "pal", "eurgb60", "mpal"};
@@ -119,7 +140,7 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
             ok = !val.empty();
             if (ok)
             {
-                out->discRoot = val;
+                out->discRoot = FromBase(val, baseDir);
             }
         }
         else if (key == "host.root")
@@ -127,7 +148,7 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
             ok = !val.empty();
             if (ok)
             {
-                out->hostRoot = val;
+                out->hostRoot = FromBase(val, baseDir);
             }
         }
         else if (key == "clock")
@@ -196,11 +217,11 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
         }
         else if (key == "input.script")
         {
-            out->inputScript = val;
+            out->inputScript = FromBase(val, baseDir);
         }
         else if (key == "capture.dir")
         {
-            out->captureDir = val;
+            out->captureDir = FromBase(val, baseDir);
         }
         else if (key == "capture.every")
         {
@@ -237,6 +258,10 @@ int HostParseSettings(const char* text, const char* source, HostSettings* out)
             {
                 out->hostlinkIdleMs = n;
             }
+        }
+        else if (key == "log.level")
+        {
+            ok = HostLogLevelFromName(val, &out->logLevel);
         }
         else if (key == "run.frames")
         {
@@ -366,6 +391,8 @@ bool HostLoadSettingsFile(const char* path, HostSettings* out)
         OSReportError("platform: settings file \"%s\" is not text; defaults are used\n", path);
         return false;
     }
-    HostParseSettings(text.c_str(), path, out);
+    const char* slash = std::strrchr(path, '/');
+    const std::string base = slash ? std::string(path, size_t(slash - path)) : std::string(".");
+    HostParseSettingsIn(text.c_str(), path, base.empty() ? "/" : base.c_str(), out);
     return true;
 }

@@ -5,6 +5,7 @@
 // "key=value" lines, ';' or '#' starting a comment line. Unknown keys are
 // reported once and ignored; a bad value is reported and the default kept.
 
+#include "HostLog.h"
 #include "SDKTypes.h"
 #include "WindowKeys.h"
 
@@ -47,6 +48,7 @@ struct HostSettings
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
     u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core
     bool gxStats = false;          // gx.stats: print the pixels of each drawing state class (development builds)
+    HostLogLevel logLevel = HostLogLevel::All; // log.level: what reaches the terminal (console.log has all)
     // The window back end.
     u32 windowScale = 1;           // window.scale: the picture's whole-number scale (1-16)
     bool windowFallback = false;   // window.fallback: headless = run headless when no window can open; none
@@ -62,7 +64,11 @@ HostSettings& HostEditSettings();
 // Parses ini text over `out` (which holds the defaults); `source` names
 // the text in messages. Returns the number of problems reported.
 int HostParseSettings(const char* text, const char* source, HostSettings* out);
+// The same with relative paths (disc.root, host.root, input.script,
+// capture.dir) taken from the folder `baseDir` (null: as they stand).
+int HostParseSettingsIn(const char* text, const char* source, const char* baseDir, HostSettings* out);
 // Reads a settings file; false (with a report) when it cannot be read.
+// Relative paths in it are taken from the file's own folder.
 bool HostLoadSettingsFile(const char* path, HostSettings* out);
 
 #endif

@@ -51,7 +51,8 @@ constexpr ControlInfo kControls[kWindowControlCount] = {
     {"up", "T"},         {"down", "G"},        {"left", "F"},       {"right", "H"},
     {"stick_up", "Up"},  {"stick_down", "Down"}, {"stick_left", "Left"}, {"stick_right", "Right"},
     {"cstick_up", "I"},  {"cstick_down", "K"}, {"cstick_left", "J"}, {"cstick_right", "L"},
-    {"reset", "F9"},     {"cover", "F10"},     {"capture", "F12"},
+    {"reset", "F9"},     {"cover", "F10"},     {"capture", "F12"},  {"quit", "Escape"},
+    {"fullscreen", "F11"},
 };
 
 bool ParseFrame(const std::string& s, u32* out)

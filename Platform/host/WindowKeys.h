@@ -3,7 +3,7 @@
 
 // The keyboard of the window back end: what each key does (the pad's
 // buttons and sticks, and the console's reset button, disc cover and a
-// capture), the key names the settings use, and the key events a test can
+// capture) and the window's own keys (quit, full screen), the key names the settings use, and the key events a test can
 // have pushed through the window's event queue. Keys are named by their
 // position on a US keyboard (the window library's scancodes, which are the
 // USB usage numbers), so a layout does not move them. No window library is
@@ -40,6 +40,8 @@ enum class WindowControl : u8
     Reset, // the console's reset button, held while the key is
     Cover, // opens the disc cover, or closes it when open
     Capture, // writes the frame shown as a capture
+    Quit,       // ends the run, as closing the window does
+    FullScreen, // switches full screen on and off (so does Alt+Enter)
     Count
 };
 constexpr u32 kWindowControlCount = u32(WindowControl::Count);

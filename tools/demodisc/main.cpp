@@ -5,16 +5,24 @@
 //   demodisc <disc folder> [<source folder>]
 
 #include "DemoDisc.h"
+#include "ToolArgs.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    static const char kUsage[] = "usage: demodisc <disc folder> [<source folder>]\n"
+                                 "  cooks the level sources (default: the tree's data/packages) into\n"
+                                 "  packages in the disc folder and writes the boot movies there.\n";
+    const int checked = toolargs::Check(argc, argv, "demodisc", kUsage, {});
+    if (checked >= 0)
+    {
+        return checked;
+    }
     if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: demodisc <disc folder> [<source folder>]\n");
-        return 2;
+        return toolargs::Refuse(kUsage);
     }
     const std::string sources = argc == 3 ? argv[2] : demodisc::DefaultSourceFolder();
     std::string error;

@@ -43,9 +43,21 @@ set -uo pipefail
 
 die() { echo "detcheck: $*" >&2; exit 2; }
 
+# The usage: the head of this script.
+usage() { echo "usage: detcheck.sh compare|run|check ..."; sed -n '2,/^set -uo pipefail/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
+
+# No option is taken for a file name.
+positional() {
+  local a
+  for a in "$@"; do
+    case "$a" in -*) echo "detcheck: unknown option \"$a\"" >&2; usage >&2; exit 2 ;; esac
+  done
+}
+
 compare() {
   local release=0
   if [ "${1:-}" = "--release" ]; then release=1; shift; fi
+  positional "$@"
   [ $# -eq 2 ] || die "usage: detcheck.sh compare [--release] A B"
   local f
   for f in "$1" "$2"; do
@@ -158,6 +170,7 @@ compare() {
 # run PROGRAM INI OUTDIR [options] [-- args]
 run() {
   [ $# -ge 3 ] || die "usage: detcheck.sh run PROGRAM INI OUTDIR [options] [-- PROGRAM-ARGS]"
+  positional "$1" "$2" "$3"
   local program=$1 ini=$2 out=$3
   shift 3
   local script="" timeout=300 sets=() perturb=()
@@ -245,11 +258,15 @@ check() {
   fi
 }
 
+for a in "$@"; do
+  [ "$a" = "--" ] && break
+  if [ "$a" = "--help" ] || [ "$a" = "-h" ]; then usage; exit 0; fi
+done
 cmd=${1:-}
 [ -n "$cmd" ] && shift
 case "$cmd" in
   compare) compare "$@" ;;
   run) run "$@" ;;
   check) check "$@" ;;
-  *) die "usage: detcheck.sh compare|run|check ... (see the head of this script)" ;;
+  *) [ -z "$cmd" ] || echo "detcheck: unknown command \"$cmd\"" >&2; usage >&2; exit 2 ;;
 esac

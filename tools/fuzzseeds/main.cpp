@@ -19,6 +19,7 @@
 #include "PkgWriter.h"
 #include "RpWorldStream.h"
 #include "RwStreamWrite.h"
+#include "ToolArgs.h"
 #include "xEvent.h"
 #include "xString.h"
 #include "zAssetTypes.h"
@@ -752,9 +753,17 @@ void CopyDisc(const fs::path& disc)
 
 int main(int argc, char** argv)
 {
+    static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
+                                 "  writes seed inputs for every fuzz target into <corpus-dir>, from the\n"
+                                 "  files of the demo disc in <disc-dir>.\n";
+    const int checked = toolargs::Check(argc, argv, "fuzzseeds", kUsage, {});
+    if (checked >= 0)
+    {
+        return checked;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: fuzzseeds <corpus-dir> <disc-dir>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     g_out = argv[1];

@@ -8,6 +8,7 @@
 // IDs and event codes are decimal or 0x hexadecimal.
 
 #include "HostLinkClient.h"
+#include "ToolArgs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,12 +21,16 @@
 
 namespace
 {
+const char kUsage[] = "usage: hostlink PORT event ID EVENT [P0 P1 P2 P3 [WIDGET]]\n"
+                      "       hostlink PORT update ID FILE\n"
+                      "       hostlink PORT screenshot OUT.bmp [--low-memory]\n"
+                      "  talks to a development build listening on 127.0.0.1:PORT (platform.ini:\n"
+                      "  hostlink.port): sends an event, replaces an asset's bytes, or fetches a\n"
+                      "  screenshot. IDs and event codes are decimal or 0x hexadecimal.\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: hostlink PORT event ID EVENT [P0 P1 P2 P3 [WIDGET]]\n"
-                         "       hostlink PORT update ID FILE\n"
-                         "       hostlink PORT screenshot OUT.bmp [--low-memory]\n");
-    return 2;
+    return toolargs::Refuse(kUsage);
 }
 
 bool Number(const char* text, u32* out)
@@ -45,6 +50,11 @@ bool Number(const char* text, u32* out)
 
 int main(int argc, char** argv)
 {
+    const int checked = toolargs::Check(argc, argv, "hostlink", kUsage, {{"--low-memory", false}});
+    if (checked >= 0)
+    {
+        return checked;
+    }
     if (argc < 3)
     {
         return Usage();

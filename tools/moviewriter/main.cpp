@@ -7,6 +7,7 @@
 // track with a tone of its own.
 
 #include "MovieWriter.h"
+#include "ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +32,18 @@ bool ParseU32(const char* text, u32 min, u32 max, u32& out)
 
 int main(int argc, char** argv)
 {
+    static const char kUsage[] =
+        "usage: moviewriter <out> [width height frames] [track-id ...]\n"
+        "  writes the colour-bar movie to <out>: 160 x 120, 16 frames and no sound\n"
+        "  unless given; each track id adds a sound track with a tone of its own.\n";
+    const int checked = toolargs::Check(argc, argv, "moviewriter", kUsage, {});
+    if (checked >= 0)
+    {
+        return checked;
+    }
     if (argc < 2 || argc == 3 || argc == 4)
     {
-        std::fprintf(stderr, "usage: moviewriter <out> [width height frames] [track-id ...]\n");
-        return 2;
+        return toolargs::Refuse(kUsage);
     }
     u32 width = 160, height = 120, frames = 16;
     std::vector<u32> tracks;

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -1062,6 +1063,115 @@ std::string Number(double v)
     return buf;
 }
 
+// The kinds of asset a reference field may name, by the field's name;
+// null for a field that may name any.
+const std::vector<std::string>* RefKinds(const std::string& path)
+{
+    static const std::map<std::string, std::vector<std::string>> kByField = [] {
+        const std::vector<std::string> model = {"MODL"};
+        const std::vector<std::string> modelOrInfo = {"MINF", "MODL"};
+        const std::vector<std::string> lightKit = {"LKIT"};
+        const std::vector<std::string> texture = {"RWTX"};
+        const std::vector<std::string> spline = {"SPLN"};
+        const std::vector<std::string> anim = {"ANIM", "MPSQ"};
+        const std::vector<std::string> group = {"GRUP"};
+        return std::map<std::string, std::vector<std::string>>{
+            {"modelInfoID", modelOrInfo},
+            {"modelID", modelOrInfo},
+            {"ModelID", model},
+            {"ModelHashID", model},
+            {"baseModel", model},
+            {"baseBucket", model},
+            {"lodBucket", model},
+            {"colModel", model},
+            {"camcolModel", model},
+            {"animListID", {"ALST"}},
+            {"AnimTableID", {"ATBL"}},
+            {"ids", anim},
+            {"raws", anim},
+            {"onAnimID", anim},
+            {"targets", {"MPHT"}},
+            {"bspAssetID", {"JSP "}},
+            {"lightKitID", lightKit},
+            {"objectLightKit", lightKit},
+            {"bspLightKit", lightKit},
+            {"textureID", texture},
+            {"shadowID", texture},
+            {"lightCardID", texture},
+            {"lightEffectID", {"effect:Light Effect Flicker", "effect:Light Effect Strobe"}},
+            {"curveID", spline},
+            {"cameraCurve", spline},
+            {"playerCurve", spline},
+            {"cameraAID", {"CCRV"}},
+            {"cameraBID", {"CCRV"}},
+            {"cutsceneAssetID", {"CSN "}},
+            {"flyID", {"FLY "}},
+            {"groupID", group},
+            {"triggerID", {"TRIG"}},
+        };
+    }();
+    // The field's own name: the last part of the path, without an index.
+    std::string field = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
+    field = field.substr(0, field.find('['));
+    const auto it = kByField.find(field);
+    return it == kByField.end() ? nullptr : &it->second;
+}
+
+// "FILE:LINE:COLUMN: what", the line and a caret under the column, for a
+// syntax error at byte `at` (1-based, as the parser counts; the length of
+// the text when it ended too soon).
+std::string SyntaxError(const std::string& file, const std::string& text, size_t at, const std::string& what)
+{
+    size_t pos = std::min(at == 0 ? 0 : at - 1, text.size());
+    // The parser stops at the end of the token it could not take: point at
+    // the token's start.
+    if (pos < text.size() && text[pos] == '"')
+    {
+        size_t q = pos;
+        while (q > 0)
+        {
+            q--;
+            if (text[q] == '"' && (q == 0 || text[q - 1] != '\\'))
+            {
+                pos = q;
+                break;
+            }
+            if (text[q] == '\n')
+            {
+                break;
+            }
+        }
+    }
+    else
+    {
+        auto word = [](char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '-' || c == '+'; };
+        while (pos > 0 && pos < text.size() && word(text[pos]) && word(text[pos - 1]))
+        {
+            pos--;
+        }
+    }
+    const size_t begin = pos == 0 ? 0 : text.rfind('\n', pos - 1) + 1; // npos + 1 is 0
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(begin), '\n'));
+    size_t end = text.find('\n', begin);
+    end = end == std::string::npos ? text.size() : end;
+    const std::string lineText = text.substr(begin, end - begin);
+    const size_t column = pos - begin + 1;
+    // The parser's own words, without its prefix and position.
+    std::string reason = what;
+    const size_t colon = reason.find(": ", reason.find("column"));
+    if (reason.find("column") != std::string::npos && colon != std::string::npos)
+    {
+        reason = reason.substr(colon + 2);
+    }
+    std::string caret;
+    for (size_t i = 0; i + 1 < column && i < lineText.size(); i++)
+    {
+        caret += lineText[i] == '\t' ? '\t' : ' ';
+    }
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": is not valid JSON: " + reason +
+           "\n    " + lineText + "\n    " + caret + "^";
+}
+
 // Writes one source file's assets, collecting faults.
 class Cooker
 {
@@ -1092,11 +1202,15 @@ private:
     u32 RefOf(const json& v, const std::string& path, bool required);
     void WriteLinks(const json* links, std::vector<u8>& out);
     u32 EventOf(const json& v, const std::string& path, u32 max);
+    std::vector<std::string> UnreceivedLights(const json& assets) const;
+    void CheckModel(const json& fields);
 
     std::string m_file;
     std::vector<std::string>& m_errors;
     std::string m_asset;             // the asset being written
     std::map<std::string, u32> m_ids; // names of the package and the resident packages
+    std::map<std::string, std::string> m_types; // the package's names and their types
+    std::set<std::string> m_textures;           // the textures of the package's dictionaries
 };
 
 bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, double& out)
@@ -1156,6 +1270,21 @@ u32 Cooker::RefOf(const json& v, const std::string& path, bool required)
     if (it == m_ids.end())
     {
         Fail(m_asset, path, "\"" + name + "\" is not an asset of this package or of the resident packages");
+        return 0;
+    }
+    // The kinds a field may name (the resident packages' kinds are not
+    // known here).
+    const auto type = m_types.find(name);
+    const std::vector<std::string>* kinds = RefKinds(path);
+    if (type != m_types.end() && kinds != nullptr &&
+        std::find(kinds->begin(), kinds->end(), type->second) == kinds->end())
+    {
+        std::string want;
+        for (size_t i = 0; i < kinds->size(); i++)
+        {
+            want += (i == 0 ? "" : i + 1 == kinds->size() ? " or " : ", ") + std::string("\"") + (*kinds)[i] + "\"";
+        }
+        Fail(m_asset, path, "\"" + name + "\" is a \"" + type->second + "\" asset, but the field takes " + want);
         return 0;
     }
     return it->second;
@@ -1674,10 +1803,14 @@ void Cooker::WriteLinks(const json* links, std::vector<u8>& out)
 bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
 {
     out = CookedLevel();
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded())
+    json doc;
+    try
     {
-        Fail("", "", "is not valid JSON");
+        doc = json::parse(text);
+    }
+    catch (const json::parse_error& e)
+    {
+        m_errors.push_back(SyntaxError(m_file, text, e.byte, e.what()));
         return false;
     }
     if (!doc.is_object())
@@ -1756,6 +1889,14 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         m_ids[name] = id;
         byId[id] = name;
         names[i] = name;
+        if (const auto t = a.find("type"); t != a.end() && t->is_string())
+        {
+            m_types[name] = t->get<std::string>();
+            if (t->get<std::string>() == "RWTX" && a.contains("texture") && a["texture"].is_string())
+            {
+                m_textures.insert(a["texture"].get<std::string>());
+            }
+        }
     }
 
     PkgDesc& pkgDesc = out.pkgDesc;
@@ -1909,6 +2050,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             const u32 h = fields.value("height", 120u);
             const u32 frames = fields.value("frames", 16u);
             asset.data = MakeColourBarsMovie(w, h, frames);
+        }
+        if (kind->model)
+        {
+            CheckModel(fields);
         }
         if (kind->model && m_errors.size() == before)
         {
@@ -2107,7 +2252,232 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         out = CookedLevel();
         return false;
     }
+    out.warnings = UnreceivedLights(*assets);
     return true;
+}
+
+// A generated model's size is never negative, and its texture is one of
+// the package's texture dictionaries (or a resident package's).
+void Cooker::CheckModel(const json& fields)
+{
+    const auto size = fields.find("size");
+    if (size != fields.end() && size->is_array())
+    {
+        for (size_t i = 0; i < size->size(); i++)
+        {
+            if ((*size)[i].is_number() && (*size)[i].get<double>() < 0.0)
+            {
+                Fail(m_asset, "size[" + std::to_string(i) + "]",
+                     Number((*size)[i].get<double>()) + " is negative; a model's size is 0 or more");
+            }
+        }
+    }
+    const auto texture = fields.find("texture");
+    if (texture == fields.end() || !texture->is_string() || texture->get<std::string>().empty())
+    {
+        return;
+    }
+    const std::string name = texture->get<std::string>();
+    if (m_textures.count(name) == 0 && m_ids.count(name) == 0 && m_ids.count(name + ".rw3") == 0)
+    {
+        Fail(m_asset, "texture",
+             "\"" + name + "\" is no texture of this package (no \"RWTX\" asset has it as its \"texture\") nor an "
+                            "asset of the resident packages");
+    }
+}
+
+std::vector<std::string> Cooker::UnreceivedLights(const json& assets) const
+{
+    // What can receive a level light here: the world (world sections and
+    // the environment that lists them) and models drawn lit (the figures
+    // and unlit models show their own colours whatever shines on them).
+    bool world = false, env = false, litModel = false;
+    for (const json& a : assets)
+    {
+        const std::string type = a.is_object() ? a.value("type", std::string()) : std::string();
+        world = world || type == "JSP ";
+        env = env || type == "ENV ";
+        litModel = litModel || (type == "MODL" && LitField(a));
+    }
+    std::vector<std::string> out;
+    for (const json& a : assets)
+    {
+        if (!a.is_object() || a.value("type", std::string()) != "effect:light")
+        {
+            continue;
+        }
+        const u32 flags = a.value("lightFlags", 0x1Fu);
+        const bool lightsWorld = (flags & 0x08) != 0 && world && env;
+        const bool lightsModels = (flags & 0x07) != 0 && litModel;
+        if (!lightsWorld && !lightsModels)
+        {
+            const std::string why =
+                std::string((flags & 0x08) == 0 ? "it does not light the world"
+                                                : "the scene has no world sections with an environment") +
+                ((flags & 0x07) == 0 ? "; it lights no models" : "; no model is drawn lit (\"lit\": true)");
+            out.push_back(m_file + ": asset \"" + a.value("name", std::string()) +
+                          "\": warning: nothing in this scene can receive the light (" + why + ")");
+        }
+    }
+    return out;
+}
+// ---- the schema of level sources --------------------------------------------
+
+// The JSON Schema of one field's value, from its kind.
+json FieldSchema(const Field& f)
+{
+    auto bounded = [&](const char* type) {
+        json j = {{"type", type}};
+        if (std::isfinite(f.lo) && f.lo > -3.0e38)
+        {
+            j["minimum"] = f.lo;
+        }
+        if (std::isfinite(f.hi) && f.hi < 3.0e38)
+        {
+            j["maximum"] = f.hi;
+        }
+        return j;
+    };
+    const json number = {{"type", "number"}};
+    const json name = {{"type", "string"}, {"description", "the name of an asset"}};
+    switch (f.kind)
+    {
+    case K::U8:
+    case K::U16:
+    case K::S16:
+    case K::U32:
+    case K::S32:
+        return bounded("integer");
+    case K::F32:
+        return bounded("number");
+    case K::Bool:
+        return {{"anyOf", json::array({{{"type", "boolean"}}, {{"enum", {0, 1}}}})}};
+    case K::Vec3:
+        return {{"type", "array"}, {"items", number}, {"minItems", 3}, {"maxItems", 3}};
+    case K::Param4:
+        return {{"type", "array"}, {"items", number}, {"maxItems", 4}};
+    case K::FloatSlots:
+        return {{"type", "array"}, {"items", number}, {"maxItems", f.n}};
+    case K::Rgba:
+        return {{"type", "array"}, {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 255}}}, {"maxItems", 4}};
+    case K::Colour4:
+        return {{"type", "array"}, {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}}, {"maxItems", 4}};
+    case K::Ref:
+        return name;
+    case K::Hash:
+    case K::Var:
+        return {{"type", "string"}};
+    case K::Scene:
+        return {{"type", "string"}, {"pattern", "^[A-Za-z0-9]{4}$"}};
+    case K::Event32:
+        return {{"anyOf", json::array({{{"type", "string"}}, {{"type", "integer"}, {"minimum", 0}}})}};
+    case K::RefList:
+    case K::RefSlots:
+        return {{"type", "array"}, {"items", name}, {"maxItems", f.n}};
+    case K::Floats:
+        return {{"type", "array"}, {"items", number}, {"maxItems", f.n}};
+    case K::Vec3s:
+        return {{"type", "array"},
+                {"items", {{"type", "array"}, {"items", number}, {"minItems", 3}, {"maxItems", 3}}},
+                {"maxItems", f.n}};
+    case K::Records:
+    {
+        json j = {{"type", "array"}, {"maxItems", f.n}};
+        j["items"] = {{"type", "object"}};
+        json props = json::object();
+        json required = json::array();
+        for (const Field& sub : f.sub)
+        {
+            if (sub.kind == K::Union)
+            {
+                for (const Field& form : sub.sub)
+                {
+                    props[form.name] = FieldSchema(form);
+                }
+            }
+            else if (!sub.name.empty() && sub.kind != K::Pad && sub.kind != K::Fixed && sub.kind != K::Count16 &&
+                     sub.kind != K::Count32 && sub.kind != K::MaxIndex)
+            {
+                props[sub.name] = FieldSchema(sub);
+                if (sub.required)
+                {
+                    required.push_back(sub.name);
+                }
+            }
+        }
+        j["items"]["properties"] = props;
+        j["items"]["additionalProperties"] = false;
+        if (!required.empty())
+        {
+            j["items"]["required"] = required;
+        }
+        return j;
+    }
+    case K::Struct:
+    {
+        Field records = f;
+        records.kind = K::Records;
+        return FieldSchema(records)["items"];
+    }
+    case K::Text:
+        return {{"type", "string"}, {"maxLength", 65535}};
+    case K::Params:
+        return {{"type", "object"}, {"additionalProperties", {{"type", "string"}, {"maxLength", 1022}}}};
+    case K::Pad:
+    case K::Fixed:
+    case K::Count16:
+    case K::Count32:
+    case K::MaxIndex:
+    case K::Union:
+        break;
+    }
+    return json::object();
+}
+
+// The schema of one kind's assets: its type, name, links and fields.
+json KindSchema(const Kind& k)
+{
+    json props = {{"type", {{"const", k.type}}},
+                  {"name", {{"type", "string"}, {"minLength", 1}, {"maxLength", 31}}}};
+    json required = json::array({"type", "name"});
+    if (k.head != Head::None)
+    {
+        props["baseFlags"] = {{"type", "integer"}, {"minimum", 0}, {"maximum", 65535}};
+    }
+    if (k.links)
+    {
+        const json name = {{"type", "string"}};
+        props["links"] = {
+            {"type", "array"},
+            {"maxItems", 255},
+            {"items",
+             {{"type", "object"},
+              {"properties",
+               {{"srcEvent", FieldSchema(Of("", K::Event32))},
+                {"dstEvent", FieldSchema(Of("", K::Event32))},
+                {"dstAssetID", name},
+                {"param", FieldSchema(Of("", K::Param4))},
+                {"paramWidgetAssetID", name},
+                {"chkAssetID", name}}},
+              {"additionalProperties", false}}}};
+    }
+    Field all = Of("", K::Records);
+    all.sub = k.fields;
+    all.sub.insert(all.sub.end(), k.afterLinks.begin(), k.afterLinks.end());
+    const json fields = FieldSchema(all)["items"];
+    for (auto it = fields["properties"].begin(); it != fields["properties"].end(); ++it)
+    {
+        props[it.key()] = it.value();
+    }
+    if (fields.contains("required"))
+    {
+        for (const json& r : fields["required"])
+        {
+            required.push_back(r);
+        }
+    }
+    return {{"if", {{"properties", {{"type", {{"const", k.type}}}}}, {"required", {"type"}}}},
+            {"then", {{"properties", props}, {"required", required}, {"additionalProperties", false}}}};
 }
 } // namespace
 
@@ -2118,6 +2488,36 @@ bool CookLevel(const std::string& text, const std::string& sourceName, const std
     Cooker cooker(sourceName, errors);
     const bool ok = cooker.Cook(text, resident, out);
     return ok && errors.size() == before;
+}
+
+std::string CookSchema()
+{
+    json types = json::array();
+    json kinds = json::array();
+    for (const Kind& k : Kinds())
+    {
+        types.push_back(k.type);
+        kinds.push_back(KindSchema(k));
+    }
+    const json schema = {
+        {"$schema", "https://json-schema.org/draft/2020-12/schema"},
+        {"$id", "level-source.schema.json"},
+        {"title", "level source"},
+        {"description", "A level source of the level cooker (tools/pack): the package's assets by type, name and "
+                        "fields. Written by \"pack schema\" from the cooker's own table of kinds."},
+        {"type", "object"},
+        {"properties",
+         {{"version", {{"type", "integer"}, {"minimum", 1}, {"maximum", 2147483647}}},
+          {"assets",
+           {{"type", "array"},
+            {"items",
+             {{"type", "object"},
+              {"required", {"type", "name"}},
+              {"properties", {{"type", {{"enum", types}}}, {"name", {{"type", "string"}}}}},
+              {"allOf", kinds}}}}}}},
+        {"required", {"assets"}},
+        {"additionalProperties", false}};
+    return schema.dump(1, '\t') + "\n";
 }
 
 std::vector<std::string> CookerAssetTypes()

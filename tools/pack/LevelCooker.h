@@ -17,8 +17,10 @@
 //
 // Names become asset ids through the name hash; fields that name another
 // asset must name one in the same source or in the resident packages the
-// caller passes. Every fault is reported as "FILE: asset "NAME": field
-// "FIELD": what is wrong", and nothing is produced when there is one.
+// caller passes, and one of the kinds the field takes. Every fault is
+// reported as "FILE: asset "NAME": field "FIELD": what is wrong" (a source
+// that is no JSON as "FILE:LINE:COLUMN: ...", its line and a caret), and
+// nothing is produced when there is one.
 
 #include "PkgWriter.h"
 
@@ -31,6 +33,7 @@ struct CookedLevel
 {
     PkgDesc pkgDesc;
     std::vector<std::string> names; // the asset names of the package, in source order
+    std::vector<std::string> warnings; // what is sound but likely not meant (a light nothing receives)
 };
 
 // Cooks `text` (the source called `sourceName` in messages). `resident`
@@ -44,6 +47,11 @@ bool CookLevel(const std::string& text, const std::string& sourceName, const std
 // field: four-character package types ("TIMR") and dynamic type names
 // ("logic:Mission").
 std::vector<std::string> CookerAssetTypes();
+
+// The JSON Schema (draft 2020-12) of level sources, made from the kind
+// table: every type with its fields, their value forms and ranges, and
+// which are required, for editors to complete and check sources with.
+std::string CookSchema();
 
 // Reads a file whole; false when it cannot be read.
 bool CookReadFile(const std::string& path, std::string& out);

@@ -6,11 +6,13 @@
 //   pack --check <source.json> [--resident <source.json>]...
 //   pack build <manifest> <package>
 //   pack list <package>
+//   pack schema [<out.json>]
 
 #include "LevelCooker.h"
 #include "PkgDictionary.h"
 #include "PkgManifest.h"
 #include "PkgWriter.h"
+#include "ToolArgs.h"
 
 #include <cstdio>
 #include <fstream>
@@ -21,13 +23,20 @@
 
 namespace
 {
+const char kUsage[] = "usage: pack cook <source.json> <package> [--resident <source.json>]...\n"
+                      "       pack --check <source.json> [--resident <source.json>]...\n"
+                      "       pack build <manifest> <package>\n"
+                      "       pack list <package>\n"
+                      "       pack schema [<out.json>]\n"
+                      "  cook: a level source into a package (--check: only check it); the\n"
+                      "  resident packages' sources name assets its links may use.\n"
+                      "  build: a package from a manifest of asset files. list: a package's\n"
+                      "  dictionary. schema: the JSON Schema of level sources (standard output\n"
+                      "  when no file is named).\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: pack cook <source.json> <package> [--resident <source.json>]...\n"
-                         "       pack --check <source.json> [--resident <source.json>]...\n"
-                         "       pack build <manifest> <package>\n"
-                         "       pack list <package>\n");
-    return 2;
+    return toolargs::Refuse(kUsage);
 }
 
 bool ReadAll(const std::string& path, std::vector<u8>& out)
@@ -151,6 +160,10 @@ int Cook(const std::string& sourcePath, const std::string& outPath, const std::v
         }
         return 1;
     }
+    for (const std::string& w : level.warnings)
+    {
+        std::fprintf(stderr, "pack: %s\n", w.c_str());
+    }
     std::vector<u8> bytes;
     std::string error;
     if (!pkgtool::PkgWrite(level.pkgDesc, bytes, error))
@@ -186,10 +199,33 @@ bool ResidentOptions(int argc, char** argv, int from, std::vector<std::string>& 
     }
     return true;
 }
+
+int Schema(const std::string& outPath)
+{
+    const std::string schema = pkgtool::CookSchema();
+    if (outPath.empty())
+    {
+        std::fputs(schema.c_str(), stdout);
+        return 0;
+    }
+    if (!pkgtool::CookWriteFile(outPath, std::vector<u8>(schema.begin(), schema.end())))
+    {
+        std::fprintf(stderr, "pack: cannot write \"%s\"\n", outPath.c_str());
+        return 1;
+    }
+    std::printf("pack: wrote the level source schema to %s\n", outPath.c_str());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int checked =
+        toolargs::Check(argc, argv, "pack", kUsage, {{"--check", false}, {"--resident", true}});
+    if (checked >= 0)
+    {
+        return checked;
+    }
     std::vector<std::string> resident;
     if (argc >= 4 && std::string(argv[1]) == "cook" && ResidentOptions(argc, argv, 4, resident))
     {
@@ -206,6 +242,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "list")
     {
         return List(argv[2]);
+    }
+    if ((argc == 2 || argc == 3) && std::string(argv[1]) == "schema")
+    {
+        return Schema(argc == 3 ? argv[2] : "");
     }
     return Usage();
 }

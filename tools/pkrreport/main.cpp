@@ -15,6 +15,7 @@
 #include "HostSettings.h"
 #include "OSReportSink.h"
 #include "OSSystem.h"
+#include "ToolArgs.h"
 #include "iFile.h"
 #include "iTRC.h"
 #include "xDebug.h"
@@ -47,15 +48,23 @@ const Report kReports[] = {
     {"times", PKR_r_rpt_timetrak},
 };
 
+const char kUsage[] = "usage: pkrreport [--load] [--only stats|types|tally|layers|assets|kosher|times]... FILE\n"
+                      "  prints the package reader's reports on a package file; --load loads its\n"
+                      "  assets first, --only picks reports (all of them by default).\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: pkrreport [--load] [--only stats|types|tally|layers|assets|kosher|times]... FILE\n");
-    return 2;
+    return toolargs::Refuse(kUsage);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int checked = toolargs::Check(argc, argv, "pkrreport", kUsage, {{"--load", false}, {"--only", true}});
+    if (checked >= 0)
+    {
+        return checked;
+    }
     bool load = false;
     std::vector<std::string> only;
     std::string file;

@@ -9,6 +9,12 @@
 # The build directory must hold game-release and the demo disc
 # (cmake --build --preset release --target game-release demo-disc).
 set -euo pipefail
+usage() { echo "usage: tools/speed/fields.sh [BUILD_DIR]"; sed -n '2,/^set -euo pipefail/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
+case "${1:-}" in
+  -h|--help) usage; exit 0 ;;
+  -*) echo "fields.sh: unknown option \"$1\"" >&2; usage >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { usage >&2; exit 2; }
 build=$(cd "${1:-build/release}" && pwd)
 program="$build/game-release"
 ini="$build/platform.ini"

@@ -4,6 +4,7 @@
 
 #include "zMain.h"
 
+#include "HostMain.h"
 #include "RwCamera.h"
 #include "RwEngine.h"
 #include "iAsync.h"
@@ -749,6 +750,16 @@ void zMainLoop()
             iTimeSetGame(0.0f);
         }
 
+        // A start scene the disc lacks would only assert its way through
+        // empty loads: say so and stop. (Scenes the menus pick are theirs.)
+        char looked[160];
+        if (scene == PackSceneID(globals.sceneStart) && !xSTSceneOnDisc(scene, looked, sizeof(looked)))
+        {
+            std::fprintf(stderr, "zMain: the start scene %.4s (BOOT in the configuration file) is not on the disc: "
+                                 "no %s\n",
+                         globals.sceneStart, looked);
+            HostEndRun(HOST_STATUS_NO_DISC);
+        }
         STEP("zGameInit");
         zGameInit(scene);
 

@@ -8,6 +8,7 @@
 #include "zScene.h"
 #include "zSceneLocal.h"
 
+#include "HostMain.h"
 #include "OSReport.h"
 #include "RpClump.h"
 #include "iDraw.h"
@@ -749,6 +750,7 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
     DBprintf(DBML_DBG, "--------------------------------\n");
     DBprintf(DBML_DBG, "-- ENTER --   %4s   -- ENTER --\n", idText);
     DBprintf(DBML_DBG, "--------------------------------\n\n");
+    HostSetScene(idText);
 
     xFogClearFog();
     sDebugSceneSwitchCount++;

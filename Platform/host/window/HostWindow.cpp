@@ -12,9 +12,12 @@
 #include "OSSched.h"
 #include "PADInternal.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #ifdef GAME_HAVE_SDL2
 #include <SDL.h>
@@ -81,6 +84,47 @@ void ConvertFrame(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width, u32 
         lastSrcY = srcY;
         lastRow = row;
     }
+}
+
+PictureRect FitPicture(u32 width, u32 height)
+{
+    PictureRect r;
+    if (u64(width) * 3 >= u64(height) * 4)
+    {
+        r.height = height;
+        r.width = u32(u64(height) * 4 / 3);
+    }
+    else
+    {
+        r.width = width;
+        r.height = u32(u64(width) * 3 / 4);
+    }
+    r.x = (width - r.width) / 2;
+    r.y = (height - r.height) / 2;
+    return r;
+}
+
+void ConvertFrameFitted(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width, u32 height, u32 rShift,
+                        u32 gShift, u32 bShift)
+{
+    const PictureRect r = FitPicture(width, height);
+    for (u32 y = 0; y < height; y++)
+    {
+        u8* row = dst + size_t(y) * pitch;
+        if (y < r.y || y >= r.y + r.height)
+        {
+            std::memset(row, 0, size_t(width) * 4);
+            continue;
+        }
+        std::memset(row, 0, size_t(r.x) * 4);
+        std::memset(row + size_t(r.x + r.width) * 4, 0, size_t(width - r.x - r.width) * 4);
+    }
+    if (r.width == 0 || r.height == 0)
+    {
+        return;
+    }
+    ConvertFrame(frame, dst + size_t(r.y) * pitch + size_t(r.x) * 4, pitch, r.width, r.height, rShift, gShift,
+                 bShift);
 }
 
 s8 StickFromAxis(s32 v, bool flipY)
@@ -194,11 +238,29 @@ void HostWindowClose()
 {
 }
 
+void HostWindowSetScene(const char*)
+{
+}
+
 namespace window_internal
 {
 Geometry GetGeometry()
 {
     return Geometry{};
+}
+
+long WindowPixel(u32, u32)
+{
+    return -1;
+}
+
+bool PresentFrame(const CaptureFrame&)
+{
+    return false;
+}
+
+void Resize(u32, u32)
+{
 }
 
 bool PresentOffscreen(const CaptureFrame&, u32)
@@ -256,6 +318,9 @@ struct Window
     size_t nextInjected = 0;
     bool coverOpen = false;
     bool resetDown = false;
+    bool fullScreen = false;
+    std::string program; // the program's name, for the title
+    std::string scene;   // the scene played, for the title
     CaptureFrame frame;
 };
 
@@ -363,6 +428,25 @@ bool IsKey(WindowControl c, SDL_Scancode sc)
     return W().settings.windowKeys.keys[u32(c)] == WindowKey(sc);
 }
 
+void ApplyTitle()
+{
+    Window& w = W();
+    const std::string title = w.scene.empty() ? w.program : w.program + " - " + w.scene;
+    SDL_SetWindowTitle(w.window, title.c_str());
+}
+
+void SetFullScreen(bool on)
+{
+    Window& w = W();
+    if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    {
+        OSReportError("window: full screen cannot be switched %s: %s\n", on ? "on" : "off", SDL_GetError());
+        return;
+    }
+    w.fullScreen = on;
+    OSReport("window: full screen %s\n", on ? "on" : "off");
+}
+
 // The console keys act on presses; the reset button follows its key.
 void ConsoleKey(SDL_Scancode sc, bool down, u32 retraceCount)
 {
@@ -388,6 +472,17 @@ void ConsoleKey(SDL_Scancode sc, bool down, u32 retraceCount)
         }
         w.coverOpen = !w.coverOpen;
         OSReport("window: disc cover %s\n", w.coverOpen ? "opened" : "closed");
+    }
+    if (IsKey(WindowControl::Quit, sc))
+    {
+        OSReport("window: quit key pressed; the run ends\n");
+        HostRequestQuit();
+    }
+    const bool altEnter = (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) &&
+                          (w.keyDown[SDL_SCANCODE_LALT] || w.keyDown[SDL_SCANCODE_RALT]);
+    if (IsKey(WindowControl::FullScreen, sc) || altEnter)
+    {
+        SetFullScreen(!w.fullScreen);
     }
     if (IsKey(WindowControl::Capture, sc))
     {
@@ -451,6 +546,13 @@ void PumpEvents(u32 retraceCount)
             const bool down = ev.type == SDL_KEYDOWN;
             if (u32(sc) < kKeyCount && !ev.key.repeat)
             {
+                // Alt+Enter is the window's, not the pad's Start.
+                const bool alt = w.keyDown[SDL_SCANCODE_LALT] || w.keyDown[SDL_SCANCODE_RALT];
+                if (down && alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))
+                {
+                    ConsoleKey(sc, down, retraceCount);
+                    break;
+                }
                 w.keyDown[sc] = down;
                 ConsoleKey(sc, down, retraceCount);
             }
@@ -527,8 +629,8 @@ bool PresentTo(SDL_Window* window, const CaptureFrame& frame)
         return false;
     }
     const SDL_PixelFormat* f = surface->format;
-    window_internal::ConvertFrame(frame, static_cast<u8*>(surface->pixels), u32(surface->pitch), u32(surface->w),
-                                  u32(surface->h), f->Rshift, f->Gshift, f->Bshift);
+    window_internal::ConvertFrameFitted(frame, static_cast<u8*>(surface->pixels), u32(surface->pitch),
+                                        u32(surface->w), u32(surface->h), f->Rshift, f->Gshift, f->Bshift);
     if (SDL_MUSTLOCK(surface))
     {
         SDL_UnlockSurface(surface);
@@ -554,6 +656,26 @@ void Present()
 void CloseAtEnd()
 {
     HostWindowClose();
+}
+
+std::string ProgramName()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+    {
+        return "game";
+    }
+    buf[n] = 0;
+    const char* slash = std::strrchr(buf, '/');
+    return slash ? slash + 1 : buf;
+}
+
+// The scene named before the window opened.
+std::string& PendingScene()
+{
+    static std::string* s = new std::string;
+    return *s;
 }
 } // namespace
 
@@ -619,8 +741,9 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
             scale = fit;
         }
     }
-    SDL_Window* window = SDL_CreateWindow("game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          int(kBaseWidth * scale), int(kBaseHeight * scale), SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         int(kBaseWidth * scale), int(kBaseHeight * scale), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
     {
         *why = std::string("the window cannot be made (") + SDL_GetError() + ")";
@@ -637,6 +760,10 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
     w.window = window;
     w.scale = scale;
     w.settings = settings;
+    w.program = ProgramName();
+    w.scene = PendingScene();
+    ApplyTitle();
+    SDL_SetWindowMinimumSize(window, int(kBaseWidth / 4), int(kBaseHeight / 4));
     std::stable_sort(w.settings.windowInject.begin(), w.settings.windowInject.end(),
                      [](const WindowInjected& a, const WindowInjected& b) { return a.frame < b.frame; });
     // Controllers present at start arrive as plug-in events; take them now.
@@ -666,6 +793,17 @@ void HostWindowOnRetrace(u32 retraceCount)
     WriteLivePads(retraceCount);
     DriveRumble(retraceCount);
     Present();
+}
+
+void HostWindowSetScene(const char* scene)
+{
+    PendingScene() = scene ? scene : "";
+    Window& w = W();
+    if (w.open && w.scene != PendingScene())
+    {
+        w.scene = PendingScene();
+        ApplyTitle();
+    }
 }
 
 void HostWindowClose()
@@ -709,7 +847,42 @@ Geometry GetGeometry()
     g.width = u32(width);
     g.height = u32(height);
     g.scale = w.scale;
+    g.fullScreen = (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    const char* title = SDL_GetWindowTitle(w.window);
+    g.title = title ? title : "";
     return g;
+}
+
+bool PresentFrame(const CaptureFrame& frame)
+{
+    return W().open && PresentTo(W().window, frame);
+}
+
+void Resize(u32 width, u32 height)
+{
+    if (W().open)
+    {
+        SDL_SetWindowSize(W().window, int(width), int(height));
+        SDL_PumpEvents();
+    }
+}
+
+long WindowPixel(u32 x, u32 y)
+{
+    Window& w = W();
+    if (!w.open)
+    {
+        return -1;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || x >= u32(surface->w) || y >= u32(surface->h))
+    {
+        return -1;
+    }
+    const u32 p = *reinterpret_cast<const u32*>(static_cast<const u8*>(surface->pixels) + size_t(y) * surface->pitch +
+                                                size_t(x) * 4);
+    const SDL_PixelFormat* f = surface->format;
+    return long((p >> f->Rshift) & 0xFF) << 16 | long((p >> f->Gshift) & 0xFF) << 8 | long((p >> f->Bshift) & 0xFF);
 }
 
 void Inject(const WindowInjected& event)

@@ -8,7 +8,11 @@
 // input script names in the frames it names keeps the script's state);
 // controllers rumble with the pad's motor; keys press the reset button,
 // open and close the disc cover and write captures; closing the window
-// ends the run as the script's `quit` does. Built only when SDL2 is found.
+// ends the run as the script's `quit` does, and so does Escape; F11 and
+// Alt+Enter switch full screen on and off, and the window can be resized:
+// the picture keeps its 4:3 shape at the largest size the window holds,
+// centred between black bars. The title names the program and the scene.
+// Built only when SDL2 is found.
 
 #include "Capture.h"
 #include "HostSettings.h"
@@ -30,6 +34,8 @@ bool HostWindowIsOpen();
 void HostWindowOnRetrace(u32 retraceCount);
 // Closes the window and the controllers.
 void HostWindowClose();
+// The scene shown in the title ("game-dev - DE01"); null or empty for none.
+void HostWindowSetScene(const char* scene);
 
 namespace window_internal
 {
@@ -41,8 +47,35 @@ struct Geometry
     u32 width = 0;
     u32 height = 0;
     u32 scale = 0;
+    bool fullScreen = false;
+    std::string title;
 };
 Geometry GetGeometry();
+
+// Where the 4:3 picture goes in a window of `width` x `height`: the
+// largest such rectangle, centred.
+struct PictureRect
+{
+    u32 x = 0;
+    u32 y = 0;
+    u32 width = 0;
+    u32 height = 0;
+};
+PictureRect FitPicture(u32 width, u32 height);
+
+// ConvertFrame into the picture's rectangle of a window of `width` x
+// `height`, the bars beside it black.
+void ConvertFrameFitted(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width, u32 height, u32 rShift,
+                        u32 gShift, u32 bShift);
+
+// Test hooks: presents `frame` in the open window now; resizes the window
+// as a player dragging its edge does.
+bool PresentFrame(const CaptureFrame& frame);
+void Resize(u32 width, u32 height);
+
+// The window's pixel at x, y as 0xRRGGBB as last presented; -1 outside it
+// or without a window (a test hook).
+long WindowPixel(u32 x, u32 y);
 
 // The largest whole scale of 640 x 480 that fits a screen, at most
 // `wanted` and at least 1.

@@ -1,5 +1,6 @@
 #include "OSReport.h"
 #include "OSReportSink.h"
+#include "HostLog.h"
 #include "HostMain.h"
 
 #include <cstdarg>
@@ -69,6 +70,7 @@ void Terminate(int status)
         s_terminate(status);
     }
     std::fflush(nullptr);
+    HostLogStop(); // the console log's last lines
 #ifdef OS_LEAK_CHECK
     // The immediate exit skips the leak checker's own check at exit: run it
     // here, so that sanitized runs of the program report their leaks (a

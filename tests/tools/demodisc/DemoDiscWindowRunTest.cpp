@@ -96,7 +96,7 @@ struct Xvfb
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
-            execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-fbdir",
+            execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-fbdir",
                   folder.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -167,6 +167,7 @@ long ScreenPixel(const std::vector<unsigned char>& f, u32 x, u32 y)
 
 u32 sStart = 0;
 bool sPixelsDone = false;
+bool sFullDone = false;
 
 void StepHook(const char* step)
 {
@@ -190,7 +191,10 @@ void StepHook(const char* step)
         }
         window_internal::Inject({r + 20, WindowInjected::KeyDown, WindowKeyFromName("X")});
         window_internal::Inject({r + 160, WindowInjected::KeyUp, WindowKeyFromName("X")});
-        window_internal::Inject({r + 220, WindowInjected::Close, 0});
+        // Full screen for the last stretch: the X server's screen is 16:9.
+        window_internal::Inject({r + 170, WindowInjected::KeyDown, WindowKeyFromName("F11")});
+        window_internal::Inject({r + 171, WindowInjected::KeyUp, WindowKeyFromName("F11")});
+        window_internal::Inject({r + 260, WindowInjected::Close, 0});
         const std::string script =
             std::to_string(r + 80) + " pad0 btn=B\n" + std::to_string(r + 120) + " pad0 btn=\n";
         InputScriptSetText(script.c_str(), "window run");
@@ -209,6 +213,32 @@ void StepHook(const char* step)
             const u32 frame = PlatformTest_HostShownPixel(p[0], p[1]);
             const long window = ScreenPixel(f, u32(g.x) + p[0] * g.scale, u32(g.y) + p[1] * g.scale);
             std::printf("pixel %u,%u frame=%06x window=%06lx\n", p[0], p[1], frame, window);
+        }
+    }
+    if (!sFullDone && r >= sStart + 190 && window_internal::GetGeometry().fullScreen)
+    {
+        // The window's pixels in full screen: the picture at 4:3, as large
+        // as the screen holds, centred between black bars. (Read from the
+        // window's own pixels: with no window manager on the virtual X
+        // server nothing moves the window over the whole screen.)
+        sFullDone = true;
+        const window_internal::Geometry g = window_internal::GetGeometry();
+        std::printf("full screen %d %ux%u\n", int(g.fullScreen), g.width, g.height);
+        const window_internal::PictureRect pr = window_internal::FitPicture(g.width, g.height);
+        std::printf("picture %ux%u at %u,%u\n", pr.width, pr.height, pr.x, pr.y);
+        const u32 points[][2] = {{320, 240}, {100, 100}, {540, 380}, {50, 420}};
+        for (const auto& p : points)
+        {
+            const u32 frame = PlatformTest_HostShownPixel(p[0], p[1]);
+            // The middle of the window pixels that show picture pixel p.
+            const u32 sx = pr.x + (2 * p[0] + 1) * pr.width / 1280, sy = pr.y + (2 * p[1] + 1) * pr.height / 960;
+            std::printf("full pixel %u,%u frame=%06x window=%06lx\n", p[0], p[1], frame,
+                        window_internal::WindowPixel(sx, sy));
+        }
+        for (u32 y : {10u, 360u, 700u})
+        {
+            std::printf("bar pixel %06lx %06lx\n", window_internal::WindowPixel(pr.x / 2, y),
+                        window_internal::WindowPixel(pr.x + pr.width + pr.x / 2, y));
         }
     }
     std::fflush(stdout);
@@ -286,8 +316,9 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     const u32 start = u32(std::strtoul(out.c_str() + startAt + 12, nullptr, 10));
 
     // The pad the game read, frame by frame (relative to the scene's start):
-    // X (the A button) held from +10 to +80, the script's B from +40 to +60
-    // replacing the live pad, the window closed at +110.
+    // X (the A button) held from +20 to +160, the script's B from +80 to
+    // +120 replacing the live pad, full screen from +170, the window closed
+    // at +260.
     std::map<u32, u32> pads;
     std::istringstream lines(out);
     std::string line;
@@ -327,7 +358,7 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
         {
             EXPECT_FALSE(a || b) << "frame +" << f;
             seen[3]++;
-            EXPECT_LE(f, 222u) << "the run went on after the window was closed";
+            EXPECT_LE(f, 262u) << "the run went on after the window was closed";
         }
     }
     for (int i = 0; i < 4; i++)
@@ -351,6 +382,31 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     }
     EXPECT_EQ(pixels, 6) << shown;
     EXPECT_GT(lit, 0) << "every probe is black: nothing to compare";
+
+    // F11: full screen on the 1280x720 screen, the picture 960x720 in its
+    // middle, black bars beside it.
+    EXPECT_NE(out.find("full screen 1 1280x720\n"), std::string::npos) << shown;
+    EXPECT_NE(out.find("picture 960x720 at 160,0\n"), std::string::npos) << shown;
+    int full = 0, bars = 0;
+    std::istringstream third(out);
+    while (std::getline(third, line))
+    {
+        unsigned px = 0, py = 0, frame = 0;
+        long window = 0, left = 0, right = 0;
+        if (std::sscanf(line.c_str(), "full pixel %u,%u frame=%x window=%lx", &px, &py, &frame, &window) == 4)
+        {
+            full++;
+            EXPECT_EQ(long(frame), window) << "full screen, at " << px << "," << py;
+        }
+        if (std::sscanf(line.c_str(), "bar pixel %lx %lx", &left, &right) == 2)
+        {
+            bars++;
+            EXPECT_EQ(left, 0) << line;
+            EXPECT_EQ(right, 0) << line;
+        }
+    }
+    EXPECT_EQ(full, 4) << shown;
+    EXPECT_EQ(bars, 3) << shown;
 }
 
 TEST(DemoDiscWindow, WithoutADisplayTheRunReportsAndEndsOrFallsBackWhenAsked)

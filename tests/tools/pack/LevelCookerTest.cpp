@@ -154,9 +154,9 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
-        {R"({"type": "LODT", "name": "A", "tables": [{"baseBucket": "A", "lodDist": [1, 2, 3, 4]}]})",
+        {R"({"type": "MODL", "name": "M"}, {"type": "LODT", "name": "A", "tables": [{"baseBucket": "M", "lodDist": [1, 2, 3, 4]}]})",
          R"(field "tables[0].lodDist": must be up to 3 numbers)"},
-        {R"({"type": "CSNM", "name": "A", "cutsceneAssetID": "A", "endTime": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]})",
+        {R"({"type": "CSN ", "name": "C"}, {"type": "CSNM", "name": "A", "cutsceneAssetID": "C", "endTime": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]})",
          R"(field "endTime": must be up to 15 numbers)"},
         {R"({"type": "CSNM", "name": "A"})", R"(field "cutsceneAssetID": is required)"},
         {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300]})",
@@ -170,6 +170,20 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(field "size": must be three half sizes above 0 and at most 256)"},
         {R"({"type": "JSP ", "name": "A", "shape": "box", "size": [1, 0, 1]})",
          R"(field "size": must be three half sizes above 0 and at most 256)"},
+        // References to an asset of the wrong kind: the field, the asset and both kinds.
+        {R"({"type": "TIMR", "name": "T", "seconds": 1}, {"type": "BOUL", "name": "A", "ent": {"modelInfoID": "T"}})",
+         R"(asset "A": field "ent.modelInfoID": "T" is a "TIMR" asset, but the field takes "MINF" or "MODL")"},
+        {R"({"type": "MINF", "name": "M"}, {"type": "ALST", "name": "A", "ids": ["M"]})",
+         R"(asset "A": field "ids[0]": "M" is a "MINF" asset, but the field takes "ANIM" or "MPSQ")"},
+        {R"({"type": "GRUP", "name": "G"}, {"type": "ENV ", "name": "A", "objectLightKit": "G"})",
+         R"(asset "A": field "objectLightKit": "G" is a "GRUP" asset, but the field takes "LKIT")"},
+        {R"({"type": "CNTR", "name": "C"}, {"type": "effect:light", "name": "A", "lightEffectID": "C"})",
+         R"(field "lightEffectID": "C" is a "CNTR" asset, but the field takes "effect:Light Effect Flicker" or "effect:Light Effect Strobe")"},
+        // Generated models: a texture that is not there, a negative size.
+        {R"({"type": "MODL", "name": "A", "texture": "nothere"})",
+         R"(asset "A": field "texture": "nothere" is no texture of this package (no "RWTX" asset has it as its "texture"))"},
+        {R"({"type": "MODL", "name": "A", "size": [1, -0.5, 1]})",
+         R"(asset "A": field "size[1]": -0.5 is negative; a model's size is 0 or more)"},
     };
     for (const Case& c : cases)
     {
@@ -184,6 +198,80 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
     }
 }
 
+TEST(LevelCooker, SyntaxErrorsGiveLineColumnTheLineAndACaret)
+{
+    struct Case
+    {
+        const char* text;
+        const char* position; // FILE:LINE:COLUMN
+        const char* line;
+        size_t caret; // the caret's column
+    };
+    const Case cases[] = {
+        {"{\n  \"assets\": [\n    {\"type\": \"TIMR\" \"name\": \"A\"}\n  ]\n}\n", "bad.json:3:21:",
+         "    {\"type\": \"TIMR\" \"name\": \"A\"}", 21},
+        {"{\"assets\": [1, 2,]}", "bad.json:1:18:", "{\"assets\": [1, 2,]}", 18},
+        {"{\"assets\": [\n  {\"seconds\": 1.5.3}]}", "bad.json:2:15:", "  {\"seconds\": 1.5.3}]}", 15},
+        {"{\"assets\": [", "bad.json:1:13:", "{\"assets\": [", 13},
+        {"", "bad.json:1:1:", "", 1},
+    };
+    for (const Case& c : cases)
+    {
+        CookedLevel out;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(CookLevel(c.text, "bad.json", {}, out, errors)) << c.text;
+        ASSERT_EQ(errors.size(), 1u) << c.text;
+        const std::string& e = errors[0];
+        EXPECT_EQ(e.rfind(std::string(c.position) + " is not valid JSON: ", 0), 0u) << e;
+        const size_t first = e.find('\n');
+        ASSERT_NE(first, std::string::npos) << e;
+        const size_t second = e.find('\n', first + 1);
+        ASSERT_NE(second, std::string::npos) << e;
+        EXPECT_EQ(e.substr(first + 1, second - first - 1), std::string("    ") + c.line) << e;
+        EXPECT_EQ(e.substr(second + 1), std::string(4 + c.caret - 1, ' ') + "^") << e;
+    }
+}
+
+TEST(LevelCooker, ALightNothingCanReceiveIsWarnedAboutByName)
+{
+    struct Case
+    {
+        const char* assets;
+        bool warned;
+    };
+    const Case cases[] = {
+        // No world, no lit model: nothing is lit.
+        {R"({"type": "effect:light", "name": "L"}, {"type": "MODL", "name": "M"})", true},
+        // A world with its environment.
+        {R"({"type": "effect:light", "name": "L"}, {"type": "JSP ", "name": "W", "shape": "room"},
+            {"type": "ENV ", "name": "E", "bspAssetID": "W"})", false},
+        // ...that the light does not light.
+        {R"({"type": "effect:light", "name": "L", "lightFlags": 7}, {"type": "JSP ", "name": "W", "shape": "room"},
+            {"type": "ENV ", "name": "E", "bspAssetID": "W"})", true},
+        // A model drawn lit.
+        {R"({"type": "effect:light", "name": "L", "lightFlags": 4}, {"type": "MODL", "name": "M", "lit": true})", false},
+        {R"({"type": "effect:light", "name": "L", "lightFlags": 8}, {"type": "MODL", "name": "M", "lit": true})", true},
+    };
+    for (const Case& c : cases)
+    {
+        CookedLevel out;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(Cook(c.assets, out, errors)) << c.assets << "\n" << (errors.empty() ? "" : errors[0]);
+        if (c.warned)
+        {
+            ASSERT_EQ(out.warnings.size(), 1u) << c.assets;
+            EXPECT_EQ(out.warnings[0].rfind("t.json: asset \"L\": warning: nothing in this scene can receive the light (",
+                                            0),
+                      0u)
+                << out.warnings[0];
+        }
+        else
+        {
+            EXPECT_TRUE(out.warnings.empty()) << c.assets << "\n" << out.warnings[0];
+        }
+    }
+}
+
 TEST(LevelCooker, DamagedSourcesAndEveryFaultOfASourceAreReported)
 {
     const char* damaged[] = {"", "{", "[1]", R"({"assets": 3})", R"({"assets": []})", R"({"asset": []})",
@@ -194,7 +282,7 @@ TEST(LevelCooker, DamagedSourcesAndEveryFaultOfASourceAreReported)
         std::vector<std::string> errors;
         EXPECT_FALSE(CookLevel(text, "bad.json", {}, out, errors)) << text;
         ASSERT_FALSE(errors.empty()) << text;
-        EXPECT_EQ(errors[0].rfind("bad.json: ", 0), 0u) << errors[0];
+        EXPECT_EQ(errors[0].rfind("bad.json:", 0), 0u) << errors[0];
     }
     // All the faults of one source, not only the first.
     CookedLevel out;
@@ -236,7 +324,8 @@ TEST_F(LayoutTest, CookedAssetsReadBackAsTheGamesRecords)
             {"time": 1.5, "widget": "T", "paramEvent": "Run", "param": [4], "enabled": 0}]},
         {"type": "GRUP", "name": "G", "items": ["T", "C", "S"]},
         {"type": "BOUL", "name": "B", "ent": {"pos": [1, 2, 3], "modelInfoID": "M"}, "mass": 4, "flags": 9},
-        {"type": "MINF", "name": "M", "instances": [{"ModelID": "B", "Parent": 0}], "params": {"Shadow": "On"}},
+        {"type": "MINF", "name": "M", "instances": [{"ModelID": "BM", "Parent": 0}], "params": {"Shadow": "On"}},
+        {"type": "MODL", "name": "BM"},
         {"type": "logic:Mission", "name": "X", "task": ["K"], "initialLockStatus": 0},
         {"type": "logic:Task", "name": "K", "required": false},
         {"type": "SPLN", "name": "N", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]}
@@ -431,7 +520,7 @@ TEST_F(LayoutTest, CutsceneManagersReadBack)
     CookedLevel level;
     std::vector<std::string> errors;
     ASSERT_TRUE(Cook(R"(
-        {"type": "CNTR", "name": "CSN"},
+        {"type": "CSN ", "name": "CSN"},
         {"type": "CNTR", "name": "E1"},
         {"type": "CSNM", "name": "M", "cutsceneAssetID": "CSN", "startTime": [2], "endTime": [3],
          "emitID": ["E1"],
@@ -745,7 +834,8 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
     ASSERT_TRUE(Cook(R"(
         {"type": "JSP ", "name": "W", "shape": "room", "size": [2, 1, 3], "texture": "t"},
         {"type": "GRUP", "name": "G", "items": []},
-        {"type": "ENV ", "name": "E", "bspAssetID": "W", "objectLightKit": "G", "flags": 1,
+        {"type": "LKIT", "name": "K", "lights": []},
+        {"type": "ENV ", "name": "E", "bspAssetID": "W", "objectLightKit": "K", "flags": 1,
          "minBounds": [-1, -2, -3], "maxBounds": [4, 5, 6],
          "links": [{"srcEvent": "Scene Prepare", "dstEvent": "On", "dstAssetID": "E", "paramWidgetAssetID": "W"}]},
         {"type": "JSP Extra Data", "name": "X", "jspID": "W", "groupID": "G"}
@@ -757,7 +847,7 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
     EXPECT_EQ(env.baseType, eBaseTypeEnv);
     EXPECT_EQ(env.linkCount, 1);
     EXPECT_EQ(env.bspAssetID, xStrHash("W"));
-    EXPECT_EQ(env.objectLightKit, xStrHash("G"));
+    EXPECT_EQ(env.objectLightKit, xStrHash("K"));
     EXPECT_EQ(env.flags, 1u);
     EXPECT_FLOAT_EQ(env.minBounds.z, -3.0f);
     EXPECT_FLOAT_EQ(env.maxBounds.x, 4.0f);

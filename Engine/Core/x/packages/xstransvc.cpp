@@ -120,6 +120,18 @@ bool Resident(u32 sid)
 
 // ---- names -----------------------------------------------------------------
 
+bool xSTSceneOnDisc(u32 sid, char* looked, size_t lookedSize)
+{
+    char inFolder[64];
+    std::snprintf(inFolder, sizeof(inFolder), "%s", XST_translate_sid_path(sid, ".VEP", false));
+    const char* flat = XST_translate_sid(sid, ".VEP", false);
+    if (looked != nullptr && lookedSize > 0)
+    {
+        std::snprintf(looked, lookedSize, "%s and %s", inFolder, flat);
+    }
+    return iFileExists(inFolder, XFILE_DRIVE_CDVD) || iFileExists(flat, XFILE_DRIVE_CDVD);
+}
+
 const char* XST_translate_sid_path(u32 sid, const char* ext, bool localised)
 {
     static char buf[64];

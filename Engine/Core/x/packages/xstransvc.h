@@ -50,6 +50,9 @@ extern st_STRAN_DATA g_xstdata;
 typedef s32 (*xSTProgressMonitor)(void* userdata, f32 progress);
 
 s32 xSTStartup(PKRAssetType* typeHandlers);
+// True when the disc holds the scene's package (in its folder or flat);
+// `looked` (may be null) gets the names looked for.
+bool xSTSceneOnDisc(u32 sid, char* looked = nullptr, size_t lookedSize = 0);
 s32 xSTShutdown();
 bool xSTIsLoaded();
 

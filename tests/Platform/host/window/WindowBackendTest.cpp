@@ -6,6 +6,7 @@
 
 #include "Capture.h"
 #include "DVD.h"
+#include "HostMain.h"
 #include "HostSettings.h"
 #include "HostWindow.h"
 #include "InputScript.h"
@@ -211,5 +212,115 @@ TEST_F(WindowBackendTest, AScaleTheScreenCannotHoldIsLoweredWithAMessage)
     EXPECT_EQ(g.width, 640u * g.scale);
     EXPECT_EQ(g.height, 480u * g.scale);
     EXPECT_NE(log.find("window.scale 16: a 10240x7680 window is larger than the "), std::string::npos) << log;
+}
+
+TEST_F(WindowBackendTest, EscapeEndsTheRunAsClosingTheWindowDoes)
+{
+    HostSettings s;
+    std::string why;
+    ASSERT_TRUE(WindowParseInjected("3:down:Escape 4:up:Escape", &s.windowInject, &why)) << why;
+    Open(s);
+    host_internal::ClearQuit();
+    RunTo(2);
+    EXPECT_FALSE(host_internal::QuitRequested());
+    RunTo(3);
+    EXPECT_TRUE(host_internal::QuitRequested());
+    EXPECT_EQ(Pad(0).button, 0); // no pad button
+    host_internal::ClearQuit();
+
+    // Another key when the settings say so; Escape is then nothing.
+    HostWindowClose();
+    s = HostSettings();
+    s.windowKeys.keys[u32(WindowControl::Quit)] = WindowKeyFromName("F8");
+    ASSERT_TRUE(WindowParseInjected("6:down:Escape 7:up:Escape 8:down:F8", &s.windowInject, &why)) << why;
+    Open(s);
+    RunTo(7);
+    EXPECT_FALSE(host_internal::QuitRequested());
+    RunTo(8);
+    EXPECT_TRUE(host_internal::QuitRequested());
+    host_internal::ClearQuit();
+}
+
+// A picture of four quadrants' colours, to find where it went.
+CaptureFrame Quadrants()
+{
+    CaptureFrame f;
+    f.width = 640;
+    f.height = 480;
+    f.rgb.resize(size_t(640) * 480 * 3);
+    for (u32 y = 0; y < 480; y++)
+    {
+        for (u32 x = 0; x < 640; x++)
+        {
+            u8* p = &f.rgb[(size_t(y) * 640 + x) * 3];
+            p[0] = x < 320 ? 0xFF : 0x20;
+            p[1] = y < 240 ? 0xFF : 0x40;
+            p[2] = 0x80;
+        }
+    }
+    return f;
+}
+
+TEST_F(WindowBackendTest, AResizedWindowShowsThePictureAt43CentredBetweenBlackBars)
+{
+    Open(HostSettings());
+    const CaptureFrame picture = Quadrants();
+    struct Case
+    {
+        u32 width, height;
+    };
+    for (const Case c : {Case{800, 400}, Case{400, 600}, Case{1280, 960}})
+    {
+        window_internal::Resize(c.width, c.height);
+        ASSERT_TRUE(window_internal::PresentFrame(picture));
+        const window_internal::Geometry g = window_internal::GetGeometry();
+        ASSERT_EQ(g.width, c.width);
+        ASSERT_EQ(g.height, c.height);
+        const window_internal::PictureRect r = window_internal::FitPicture(g.width, g.height);
+        const long long shape = (long long)r.width * 3 - (long long)r.height * 4;
+        EXPECT_TRUE(shape > -4 && shape < 4) << r.width << "x" << r.height << " is not 4:3";
+        EXPECT_TRUE(r.width == g.width || r.height == g.height) << "not the largest";
+        EXPECT_LE((g.width - r.width) / 2 - r.x, 1u);
+        EXPECT_LE((g.height - r.height) / 2 - r.y, 1u);
+        // The quadrants at the picture's quarter points, black beside it.
+        EXPECT_EQ(window_internal::WindowPixel(r.x + r.width / 4, r.y + r.height / 4), 0xFFFF80) << c.width;
+        EXPECT_EQ(window_internal::WindowPixel(r.x + 3 * r.width / 4, r.y + 3 * r.height / 4), 0x204080) << c.width;
+        if (r.x > 0)
+        {
+            EXPECT_EQ(window_internal::WindowPixel(r.x - 1, g.height / 2), 0);
+            EXPECT_EQ(window_internal::WindowPixel(r.x + r.width, g.height / 2), 0);
+            EXPECT_EQ(window_internal::WindowPixel(0, g.height / 2), 0);
+        }
+        if (r.y > 0)
+        {
+            EXPECT_EQ(window_internal::WindowPixel(g.width / 2, r.y - 1), 0);
+            EXPECT_EQ(window_internal::WindowPixel(g.width / 2, r.y + r.height), 0);
+        }
+    }
+}
+
+TEST_F(WindowBackendTest, F11AndAltEnterSwitchFullScreenAndTheTitleNamesProgramAndScene)
+{
+    HostSettings s;
+    std::string why;
+    ASSERT_TRUE(WindowParseInjected("2:down:F11 3:up:F11 4:down:LAlt 5:down:Return 6:up:Return 7:up:LAlt",
+                                    &s.windowInject, &why))
+        << why;
+    HostWindowSetScene(nullptr);
+    Open(s);
+    EXPECT_EQ(window_internal::GetGeometry().title, "platform_host_window_tests");
+    HostWindowSetScene("DE01");
+    EXPECT_EQ(window_internal::GetGeometry().title, "platform_host_window_tests - DE01");
+    RunTo(1);
+    EXPECT_FALSE(window_internal::GetGeometry().fullScreen);
+    RunTo(2);
+    const window_internal::Geometry full = window_internal::GetGeometry();
+    EXPECT_TRUE(full.fullScreen);
+    RunTo(5);
+    EXPECT_FALSE(window_internal::GetGeometry().fullScreen); // Alt+Enter
+    EXPECT_EQ(Pad(0).button & PAD_BTN_START, 0) << "Alt+Enter pressed Start";
+    RunTo(7);
+    EXPECT_EQ(Pad(0).button, 0);
+    HostWindowSetScene(nullptr);
 }
 } // namespace

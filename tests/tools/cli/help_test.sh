@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Every program and tool answers --help and -h with its usage on standard
+# output and status 0, refuses an option it does not know with its usage
+# on standard error and status 2, and takes no option for a file name; the
+# program says where it looked when it finds no disc, or no start scene on
+# the disc, and ends with a failure status.
+#
+#   help_test.sh BUILD_DIR SOURCE_DIR PROGRAM
+set -uo pipefail
+bin=$1 src=$2 program=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failed=0
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+
+# NAME COMMAND...: the checks on one tool, run in an empty folder.
+check() {
+  local name=$1; shift
+  local flag out err rc
+  for flag in --help -h; do
+    out=$("$@" "$flag" 2>"$work/err"); rc=$?
+    [ $rc -eq 0 ] || fail "$name $flag: status $rc"
+    grep -qi "usage" <<<"$out" || fail "$name $flag: no usage on standard output: $out"
+  done
+  out=$("$@" --no-such-option 2>"$work/err"); rc=$?
+  err=$(cat "$work/err")
+  [ $rc -eq 2 ] || fail "$name --no-such-option: status $rc, not 2"
+  grep -qi "usage" <<<"$err" || fail "$name --no-such-option: no usage on standard error: $err"
+  # Nothing named after an option was made.
+  if [ -n "$(ls -A "$work" | grep -v '^err$')" ]; then
+    fail "$name: left $(ls -A "$work" | grep -v '^err$' | tr '\n' ' ')"
+    find "$work" -mindepth 1 -not -name err -exec rm -rf {} + 2>/dev/null
+  fi
+}
+
+check game "$bin/$program"
+for tool in demodisc fuzzseeds hostlink moviewriter pack pkrreport; do
+  check "$tool" "$bin/$tool"
+done
+check fields.sh bash "$src/tools/speed/fields.sh"
+check detcheck.sh bash "$src/tools/detcheck/detcheck.sh"
+
+# An option where a file name goes is refused, not written to.
+for args in "moviewriter --out" "demodisc --disc" "pack cook --x y" "pack list --x" "pkrreport --x"; do
+  set -- $args
+  tool=$1; shift
+  "$bin/$tool" "$@" >/dev/null 2>&1; rc=$?
+  [ $rc -eq 2 ] || fail "$args: status $rc, not 2"
+done
+[ -z "$(ls -A "$work" | grep -v '^err$')" ] || fail "files made from options: $(ls -A "$work")"
+# A negative number is an argument, not an option.
+"$bin/hostlink" 1 event 1 1 -1.5 0 0 0 >/dev/null 2>&1; rc=$?
+[ $rc -ne 2 ] || fail "hostlink took -1.5 for an option"
+
+# The program without a disc: where it looked, and a failure status.
+# (a copy of it, with no platform.ini beside it)
+mkdir -p "$work/nodisc" && cd "$work/nodisc" || exit 1
+cp "$bin/$program" "$work/nodisc/$program" || exit 1
+env -u PLATFORM_INI "$work/nodisc/$program" >"$work/out" 2>&1; rc=$?; out=$(tail -n 20 "$work/out")
+[ $rc -eq 5 ] || fail "no disc: status $rc, not 5: $out"
+grep -q "no platform.ini found: looked at " <<<"$out" || fail "no platform.ini: not said: $out"
+grep -q "no disc: disc.root=disc (from $work/nodisc)" <<<"$out" || fail "no disc: where it looked not said: $out"
+printf 'disc.root=missing\n' >"$work/nodisc/p.ini"
+PLATFORM_INI="$work/nodisc/p.ini" "$bin/$program" >"$work/out" 2>&1; rc=$?; out=$(tail -n 20 "$work/out")
+[ $rc -eq 5 ] || fail "disc.root missing: status $rc: $out"
+grep -q "no disc: disc.root=$work/nodisc/missing is no folder (settings from $work/nodisc/p.ini)" <<<"$out" ||
+  fail "disc.root missing: where it looked not said: $out"
+
+# A start scene the disc does not hold.
+mkdir -p "$work/disc"
+cp "$src/data/disc/"* "$work/disc/" || fail "no disc configuration in $src/data/disc"
+"$bin/demodisc" "$work/disc" "$src/data/packages" >"$work/demodisc.txt" 2>&1 || fail "demodisc: $(cat "$work/demodisc.txt")"
+sed -i 's/^BOOT=.*/BOOT=ZZ99/' "$work/disc/MIBS.INI"
+printf 'disc.root=disc\nhost.root=.\nrun.frames=600\n' >"$work/p.ini"
+(cd / && PLATFORM_INI="$work/p.ini" timeout 120 "$bin/$program") >"$work/out" 2>&1; rc=$?; out=$(tail -n 20 "$work/out")
+[ $rc -eq 5 ] || fail "missing start scene: status $rc, not 5: $(tail -n 5 <<<"$out")"
+grep -q "the start scene ZZ99 (BOOT in the configuration file) is not on the disc: no ZZ/ZZ99.VEP and ZZ99.VEP" \
+  <<<"$out" || fail "missing start scene: not said: $(tail -n 5 <<<"$out")"
+
+if [ $failed -ne 0 ]; then
+  echo "$failed checks failed"
+  exit 1
+fi
+echo "every program and tool answers --help and refuses unknown options"
