@@ -255,7 +255,11 @@ function(game_add_tests)
     target_link_libraries(${name} PRIVATE test_support GTest::gmock_main)
     set(wd "${CMAKE_BINARY_DIR}/testrun/${name}")
     file(MAKE_DIRECTORY "${wd}")
+    # Suites named ...Child are the bodies that whole-program tests start as
+    # child processes of their own; alone they only skip, so CTest does not
+    # list them.
     gtest_discover_tests(${name} WORKING_DIRECTORY "${wd}" DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "-*Child.*"
       PROPERTIES ENVIRONMENT "GAME_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
   endforeach()
   if(NOT GAME_IS_BRANCH)
