@@ -244,7 +244,10 @@ void HostLinkClient::settle()
 // connect value 1 also asks the screenshot service for chunk 1 of the
 // video picture. When it answers, the tool finishes that transfer (chunk
 // 6 releases the picture), so that the later requests 3 and 5 do not make
-// it write chunks over the debug link's record.
+// it write chunks over the debug link's record. The answer comes in the
+// game's next rendered frame, however long that takes (a slow frame, a
+// scene's load): the wait is a chunk's, not a settling time, and only a
+// game without the service ends it empty.
 bool HostLinkClient::connectLink(std::string& error)
 {
     if (!writeMailbox(k_MAIL_CONNECT))
@@ -252,7 +255,7 @@ bool HostLinkClient::connectLink(std::string& error)
         error = "the console went away";
         return false;
     }
-    if (waitMail(k_MAIL_CONNECT, settleMs * 2))
+    if (waitMail(k_MAIL_CONNECT, chunkTimeoutMs))
     {
         if (!writeMailbox(k_XFB_LAST) || !waitMail(k_XFB_LAST, chunkTimeoutMs))
         {

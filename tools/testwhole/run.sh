@@ -10,6 +10,13 @@
 # Each program runs in a fresh folder of its own (BUILD_DIR/testwhole/NAME)
 # with the environment CTest gives it; its output is kept there as log.txt
 # and printed when it fails.
+#
+# TESTWHOLE_SPLIT="NAME=K ..." runs the named programs as K processes each
+# (every K-th test, one after another in one process), for programs of long
+# whole-game runs that would not fit the time limit in one; every other
+# program runs whole. The share goes by --gtest_filter, not by GoogleTest's
+# shard variables, which the child processes those tests start would
+# inherit.
 set -uo pipefail
 build=${1:?usage: run.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]}
 jobs=${2:-$(nproc)}
@@ -18,9 +25,21 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd) || exit 2
 out="$build/testwhole"
 
+declare -A split=()
+for kv in ${TESTWHOLE_SPLIT:-}; do
+  split[${kv%%=*}]=${kv#*=}
+done
+
+# Entries are PATH or PATH@INDEX/COUNT for one shard of a split program.
 programs=()
 for p in "$build"/*_tests; do
-  [ -x "$p" ] && programs+=("$p")
+  [ -x "$p" ] || continue
+  k=${split[$(basename "$p")]:-1}
+  if [ "$k" -gt 1 ]; then
+    for ((i = 0; i < k; i++)); do programs+=("$p@$i/$k"); done
+  else
+    programs+=("$p")
+  fi
 done
 if [ ${#programs[@]} -eq 0 ]; then
   echo "run.sh: no test programs in $build" >&2
@@ -30,13 +49,26 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # One program: its exit code goes to rc, its seconds to secs.
+entry_name() {
+  local e=$1 shard=
+  [[ $e == *@* ]] && shard=".${e#*@}" && shard=${shard%/*}
+  echo "$(basename "${e%@*}")$shard"
+}
+
 run_one() {
-  local p=$1 name dir t0 rc
-  name=$(basename "$p")
+  local e=$1 p=${1%@*} name dir t0 rc shards=()
+  name=$(entry_name "$e")
   dir="$out/$name"
   mkdir -p "$dir"
+  if [[ $e == *@* ]]; then
+    local s=${e#*@} filter
+    filter=$("$p" --gtest_list_tests | awk -v i="${s%/*}" -v k="${s#*/}" '
+      /^[^ ]/ { suite = $1; next }
+      { if (n++ % k == i) { printf "%s%s%s", sep, suite, $1; sep = ":" } }')
+    shards=("--gtest_filter=${filter:-NONE}")
+  fi
   t0=$(date +%s)
-  ( cd "$dir" && GAME_TEST_DATA="$root/tests/data" timeout -k 10 "$limit" "$p" --gtest_color=no ) \
+  ( cd "$dir" && GAME_TEST_DATA="$root/tests/data" timeout -k 10 "$limit" "$p" --gtest_color=no "${shards[@]}" ) \
     >"$dir/log.txt" 2>&1 </dev/null
   rc=$?
   echo "$rc" >"$dir/rc"
@@ -57,7 +89,7 @@ wait
 passed=0
 failed=0
 for p in "${programs[@]}"; do
-  name=$(basename "$p")
+  name=$(entry_name "$p")
   dir="$out/$name"
   rc=$(cat "$dir/rc" 2>/dev/null || echo 1)
   secs=$(cat "$dir/secs" 2>/dev/null || echo "?")
@@ -72,7 +104,7 @@ for p in "${programs[@]}"; do
   fi
 done
 for p in "${programs[@]}"; do
-  name=$(basename "$p")
+  name=$(entry_name "$p")
   rc=$(cat "$out/$name/rc" 2>/dev/null || echo 1)
   [ "$rc" -eq 0 ] && continue
   printf '\n==== %s (last 60 lines of %s)\n' "$name" "$out/$name/log.txt"

@@ -443,11 +443,13 @@ void ReaderMain()
         }
         if (idle)
         {
-            closeTool();
+            // The notice is queued before the tool is let go, so that a game
+            // thread that sees the tool gone finds the notice with it.
             char text[128];
             std::snprintf(text, sizeof(text), "HIO: the host tool sent nothing for %u ms; the connection is closed\n",
                           idleMs);
             PushNotice(s, text);
+            closeTool();
         }
     }
     if (fd >= 0)

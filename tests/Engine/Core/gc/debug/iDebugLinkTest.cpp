@@ -159,6 +159,8 @@ struct DebugLinkTest : PkrTest
     s32 lobRow = -1;
     u32 port = 0;
 
+    void ToolReplacesAnAssetOverTcp(int stallMs);
+
     void SetUp() override
     {
         PkrTest::SetUp();
@@ -574,8 +576,11 @@ void TestFree(void* p)
 
 // The host tool against the TCP end, with the game's frame services
 // running: it connects (closing the screenshot transfer that the connect
-// value starts), replaces an asset and sends an event.
-TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
+// value starts), replaces an asset and sends an event. With `stallMs`
+// the frame that takes the connect value stalls before its screenshot
+// service, so the transfer's first answer comes late: the tool must still
+// close that transfer before it writes its record.
+void DebugLinkTest::ToolReplacesAnAssetOverTcp(int stallMs)
 {
     Start(false, true);
     ASSERT_NE(port, 0u);
@@ -602,7 +607,12 @@ TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
         // screenshot service after rendering.
         PlatformTest_HIOPumpSocket();
         PlatformTest_OSStep();
+        const bool wasConnected = link.IsConnected();
         link.Update(1.0f / 60);
+        if (!wasConnected && link.IsConnected())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+        }
         SCREENSHOTService(xfb.data(), TestAlloc, TestFree);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -615,4 +625,14 @@ TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
     EXPECT_EQ(Word(Now(ID_PLAIN), 12), 0xB1B2B3B4u);
     EXPECT_EQ(ResetIds(), (std::vector<u32>{ID_PLAIN, ID_UPDATED}));
     EXPECT_EQ(out.find("Wrote chunk #3"), std::string::npos) << out; // no chunk over the record
+}
+
+TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
+{
+    ToolReplacesAnAssetOverTcp(0);
+}
+
+TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcpWhenTheConnectFrameIsSlow)
+{
+    ToolReplacesAnAssetOverTcp(500);
 }
