@@ -601,7 +601,10 @@ void DebugLinkTest::ToolReplacesAnAssetOverTcp(int stallMs)
     });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     PlatformTest_OSReportCaptureBegin();
-    while (!done && std::chrono::steady_clock::now() < end)
+    // The tool is done when it has sent its last value; the game is done
+    // when it has taken it (the event's reset is logged), a frame or more
+    // later.
+    while (!(done && (!ok || ResetIds().size() >= 2)) && std::chrono::steady_clock::now() < end)
     {
         // One frame: the channel's traffic, the scene's link service, the
         // screenshot service after rendering.
