@@ -7,7 +7,8 @@
 #
 #   tools/testwhole/run.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]
 #
-# Each program runs in a fresh folder of its own (BUILD_DIR/testwhole/NAME)
+# Each program runs in a fresh folder of its own (BUILD_DIR/testwhole/NAME,
+# or TESTWHOLE_OUT/NAME)
 # with the environment CTest gives it; its output is kept there as log.txt
 # and printed when it fails.
 #
@@ -17,13 +18,16 @@
 # program runs whole. The share goes by --gtest_filter, not by GoogleTest's
 # shard variables, which the child processes those tests start would
 # inherit.
+#
+# TESTWHOLE_ARGS is given to every program as well, for instance
+# "--gtest_shuffle --gtest_random_seed=7" to run the tests in another order.
 set -uo pipefail
 build=${1:?usage: run.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]}
 jobs=${2:-$(nproc)}
 limit=${3:-600}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd) || exit 2
-out="$build/testwhole"
+out=${TESTWHOLE_OUT:-$build/testwhole}
 
 declare -A split=()
 for kv in ${TESTWHOLE_SPLIT:-}; do
@@ -68,7 +72,7 @@ run_one() {
     shards=("--gtest_filter=${filter:-NONE}")
   fi
   t0=$(date +%s)
-  ( cd "$dir" && GAME_TEST_DATA="$root/tests/data" timeout -k 10 "$limit" "$p" --gtest_color=no "${shards[@]}" ) \
+  ( cd "$dir" && GAME_TEST_DATA="$root/tests/data" timeout -k 10 "$limit" "$p" --gtest_color=no ${TESTWHOLE_ARGS:-} "${shards[@]}" ) \
     >"$dir/log.txt" 2>&1 </dev/null
   rc=$?
   echo "$rc" >"$dir/rc"

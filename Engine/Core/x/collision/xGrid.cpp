@@ -239,8 +239,9 @@ void xGridKill(xGrid* grid)
         return;
     }
     xGridEmpty(grid);
-    grid->cells = nullptr;
-    grid->iter_active = 0;
+    // Killed, the grid is as it was before its first set-up: no cells, no
+    // extent, so nothing that looks at it later finds the old one's.
+    *grid = xGrid{};
 }
 
 void xGridEmpty(xGrid* grid)
