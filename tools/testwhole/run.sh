@@ -8,9 +8,8 @@
 #   tools/testwhole/run.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]
 #
 # Each program runs in a fresh folder of its own (BUILD_DIR/testwhole/NAME,
-# or TESTWHOLE_OUT/NAME)
-# with the environment CTest gives it; its output is kept there as log.txt
-# and printed when it fails.
+# or TESTWHOLE_OUT/NAME) with the environment CTest gives it; its output is
+# kept there as log.txt and printed when it fails.
 #
 # TESTWHOLE_SPLIT="NAME=K ..." runs the named programs as K processes each
 # (every K-th test, one after another in one process), for programs of long
@@ -52,13 +51,14 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 
-# One program: its exit code goes to rc, its seconds to secs.
+# The folder name of an entry: NAME, or NAME.INDEX for a share.
 entry_name() {
   local e=$1 shard=
   [[ $e == *@* ]] && shard=".${e#*@}" && shard=${shard%/*}
   echo "$(basename "${e%@*}")$shard"
 }
 
+# One entry: its exit code goes to rc, its seconds to secs.
 run_one() {
   local e=$1 p=${1%@*} name dir t0 rc shards=()
   name=$(entry_name "$e")
