@@ -239,9 +239,8 @@ void xGridKill(xGrid* grid)
         return;
     }
     xGridEmpty(grid);
-    // Killed, the grid is as it was before its first set-up: no cells, no
-    // extent, so nothing that looks at it later finds the old one's.
-    *grid = xGrid{};
+    grid->cells = nullptr;
+    grid->iter_active = 0;
 }
 
 void xGridEmpty(xGrid* grid)
