@@ -213,7 +213,12 @@ bool HostLinkClient::readMemory(u32 addr, void* out, u32 size, int timeoutMs)
 
 bool HostLinkClient::writeMailbox(u32 value)
 {
-    return sendBytes(hio_wire::EncodeHeader(hio_wire::kMail, value, 0));
+    if (!sendBytes(hio_wire::EncodeHeader(hio_wire::kMail, value, 0)))
+    {
+        return false;
+    }
+    mMailsWritten++;
+    return true;
 }
 
 bool HostLinkClient::waitMail(u32 value, int timeoutMs)
@@ -237,6 +242,11 @@ bool HostLinkClient::waitMail(u32 value, int timeoutMs)
 
 void HostLinkClient::settle()
 {
+    if (settleHook)
+    {
+        settleHook();
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
 }
 

@@ -588,11 +588,20 @@ void DebugLinkTest::ToolReplacesAnAssetOverTcp(int stallMs)
     std::vector<u8> xfb(SCREENSHOT_XFB_SIZE, 0);
 
     std::atomic<bool> done{false};
+    std::atomic<u32> handled{0}; // mailbox values the link has taken
     std::string error;
     bool ok = false;
     std::thread tool([&] {
         HostLinkClient c;
-        c.settleMs = 100;
+        // The tool goes on once the game has taken its values, however
+        // slow the frames: a settling time alone is a race on a busy machine.
+        c.settleHook = [&c, &handled] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (handled.load() < c.mailsWritten() && std::chrono::steady_clock::now() < until)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
         const f32 params[4] = {1.5f, 0, 0, 0};
         ok = c.connect(port, error) &&
              c.updateAsset(ID_PLAIN, ObjectAsset(ID_PLAIN, TYPE_PLAIN, {0xA1A2A3A4, 0xB1B2B3B4}), error) &&
@@ -611,7 +620,12 @@ void DebugLinkTest::ToolReplacesAnAssetOverTcp(int stallMs)
         PlatformTest_HIOPumpSocket();
         PlatformTest_OSStep();
         const bool wasConnected = link.IsConnected();
+        const bool mail = iDebugLinkPendingMail() != 0;
         link.Update(1.0f / 60);
+        if (mail)
+        {
+            handled++;
+        }
         if (!wasConnected && link.IsConnected())
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
