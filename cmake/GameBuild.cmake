@@ -317,8 +317,12 @@ function(game_add_tests)
     target_link_libraries(${name} PRIVATE test_support GTest::gmock_main)
     set(wd "${CMAKE_BINARY_DIR}/testrun/${name}")
     file(MAKE_DIRECTORY "${wd}")
+    # Suites named ...Child are the bodies that whole-program tests start as
+    # child processes of their own; alone they only skip, so CTest does not
+    # list them.
     gtest_discover_tests(${name} WORKING_DIRECTORY "${wd}" DISCOVERY_MODE PRE_TEST
       TEST_LIST ${name}_TESTS
+      TEST_FILTER "-*Child.*"
       PROPERTIES ENVIRONMENT "GAME_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
     game_label_tests(${name} "${rel}")
   endforeach()
@@ -344,8 +348,8 @@ function(game_add_tests)
 endfunction()
 
 # Labels for the tests of one program, so that `ctest -L unit` runs the quick
-# ones: `program` for whole-program runs (suites named DemoDisc..., ...Run
-# or ...Child, which start the program in a child), else `tool` for the
+# ones: `program` for whole-program runs (suites named DemoDisc... or
+# ...Run, which start the program in a child), else `tool` for the
 # tools' tests, `unit` for the core's and the kits', `scene` for the game's.
 # Whole-program runs are the longest tests: a high cost makes CTest start
 # them first. The labels are set when CTest has discovered the tests, by a
@@ -361,7 +365,7 @@ function(game_label_tests name rel)
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${file}"
 "foreach(t IN LISTS ${name}_TESTS)
-  if(t MATCHES \"^(DemoDisc[A-Za-z0-9]*|[A-Za-z0-9]*Run|[A-Za-z0-9]*Child)\\\\.\")
+  if(t MATCHES \"^(DemoDisc[A-Za-z0-9]*|[A-Za-z0-9]*Run)\\\\.\")
     set_tests_properties(\"\${t}\" PROPERTIES LABELS program COST 1000)
   else()
     set_tests_properties(\"\${t}\" PROPERTIES LABELS ${kind})

@@ -22,6 +22,7 @@ void PlatformTest_RwReset()
         RwEngineTerm();
     }
     rwCameraReset();
+    rwFrameReset();
     rwRasterReset();
     rwTextureReset();
     rwRenderStateReset();

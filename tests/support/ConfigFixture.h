@@ -46,6 +46,7 @@ protected:
 
     void TearDown() override
     {
+        iMemExit();
         std::error_code ec;
         std::filesystem::remove_all(disc, ec);
         std::filesystem::remove_all(host, ec);

@@ -22,6 +22,7 @@
 #include "iSystem.h"
 #include "iTRC.h"
 #include "xDebug.h"
+#include "xShadow.h"
 #include "xGlobals.h"
 #include "xstransvc.h"
 #include "zGame.h"
@@ -152,6 +153,7 @@ struct FmvTest : PkrTest
         }
         if (RwEngineGetState() == rwENGINESTATESTARTED)
         {
+            xShadowExit();
             RwEngineStop();
         }
         if (RwEngineGetState() == rwENGINESTATEOPENED)

@@ -213,7 +213,12 @@ bool HostLinkClient::readMemory(u32 addr, void* out, u32 size, int timeoutMs)
 
 bool HostLinkClient::writeMailbox(u32 value)
 {
-    return sendBytes(hio_wire::EncodeHeader(hio_wire::kMail, value, 0));
+    if (!sendBytes(hio_wire::EncodeHeader(hio_wire::kMail, value, 0)))
+    {
+        return false;
+    }
+    mMailsWritten++;
+    return true;
 }
 
 bool HostLinkClient::waitMail(u32 value, int timeoutMs)
@@ -237,6 +242,11 @@ bool HostLinkClient::waitMail(u32 value, int timeoutMs)
 
 void HostLinkClient::settle()
 {
+    if (settleHook)
+    {
+        settleHook();
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
 }
 
@@ -244,7 +254,10 @@ void HostLinkClient::settle()
 // connect value 1 also asks the screenshot service for chunk 1 of the
 // video picture. When it answers, the tool finishes that transfer (chunk
 // 6 releases the picture), so that the later requests 3 and 5 do not make
-// it write chunks over the debug link's record.
+// it write chunks over the debug link's record. The answer comes in the
+// game's next rendered frame, however long that takes (a slow frame, a
+// scene's load): the wait is a chunk's, not a settling time, and only a
+// game without the service ends it empty.
 bool HostLinkClient::connectLink(std::string& error)
 {
     if (!writeMailbox(k_MAIL_CONNECT))
@@ -252,7 +265,7 @@ bool HostLinkClient::connectLink(std::string& error)
         error = "the console went away";
         return false;
     }
-    if (waitMail(k_MAIL_CONNECT, settleMs * 2))
+    if (waitMail(k_MAIL_CONNECT, chunkTimeoutMs))
     {
         if (!writeMailbox(k_XFB_LAST) || !waitMail(k_XFB_LAST, chunkTimeoutMs))
         {

@@ -9,6 +9,7 @@
 
 #include "xTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     int settleMs = 200;
     // How long to wait for each screenshot chunk.
     int chunkTimeoutMs = 10000;
+    // When set, called in place of the settling time: a test that runs the
+    // game's frames itself lets the tool go on once the game has taken
+    // every mailbox value written so far.
+    std::function<void()> settleHook;
+    u32 mailsWritten() const { return mMailsWritten; }
 
 private:
     bool sendBytes(const std::vector<u8>& bytes);
@@ -58,6 +64,7 @@ private:
     bool mHaveReply = false;
     bool mBusy = false; // the game refused this tool: another one is served
     u32 mReplyAddr = 0;
+    u32 mMailsWritten = 0;
     std::vector<u8> mReply;
 };
 

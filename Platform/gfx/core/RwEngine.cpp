@@ -336,6 +336,8 @@ RwBool RwEngineTerm()
     rwIm3DReset();
     rpAtomicRenderReset();
     rwTextureReset();
+    rwRasterReset();
+    rwFrameReset();
     rwResourcesReset(); // gives the arena back
     rwPluginsReset();
     RwEngineInstance = nullptr;

@@ -67,6 +67,7 @@ void rwPluginsReset();
 void rwRenderStateReset();
 void rwRasterReset();
 void rwCameraReset();
+void rwFrameReset();
 void rwTextureReset();
 void rwCharsetReset();
 // Paints a character set texel by texel (the plain form of its painting).

@@ -338,5 +338,6 @@ void rwTextureReset()
 {
     sReadCallBack = nullptr;
     sCurrent = nullptr;
+    sDictionaries = nullptr; // their memory went with the engine's
     sMipmapping = sAutoMipmapping = 0;
 }

@@ -259,3 +259,11 @@ void _rwFrameSyncDirty()
         Sync(f);
     }
 }
+
+void rwFrameReset()
+{
+    // Frames still alive when the engine ends (a game that gives its memory
+    // back wholesale) are forgotten: their memory is no longer the kit's,
+    // and the next start must find an empty list.
+    sAll = nullptr;
+}

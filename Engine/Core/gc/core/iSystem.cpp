@@ -282,6 +282,9 @@ s32 iRenderWareInit2()
 
 void iSystemRWExit()
 {
+    // The shadow camera and its rasters are the kit's: they go before the
+    // kit does, so that a later start makes them anew.
+    xShadowExit();
     RwEngineStop();
     RwEngineClose();
     RwEngineTerm();

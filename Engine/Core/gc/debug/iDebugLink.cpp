@@ -139,6 +139,10 @@ void iDebugLink::Update(float)
     {
         return;
     }
+    // Taken before it is handled: a value that comes in while this one is
+    // handled (host reads let the mailbox interrupt in) waits for the next
+    // frame instead of being cleared with this one.
+    mailbox = 0;
     iDebugLink* link = Link() ? Link() : this;
     switch (value)
     {
@@ -158,7 +162,6 @@ void iDebugLink::Update(float)
         OSReport("Received unknown message.(%08X)\n", value);
         break;
     }
-    mailbox = 0;
 }
 
 int iDebugLink::HeartBeatResponse(char**, int, void*)

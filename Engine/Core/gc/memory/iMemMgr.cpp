@@ -432,8 +432,11 @@ void iMemExit()
     xASSERT(gMemInfo.DRAM.addr != 0L);
     gMemInfo.DRAM.addr = 0;
     // A later start-up (a restart of the memory system) sets everything up
-    // again from the arena.
+    // again from the arena; until then nothing is taken from, or given
+    // back to, the arena that was.
     memInited = false;
+    memoryManager = nullptr;
+    tempCurrent = 0;
 }
 
 // ---------------------------------------------------------------------------

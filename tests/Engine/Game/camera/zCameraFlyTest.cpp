@@ -127,6 +127,10 @@ struct CameraFlyTest : LogicScenePackageTest
         pad.used = 1;
         pad.enable = 1;
         pad.padPort = 0;
+        // The controller on port 0 is inserted and active, whatever an
+        // earlier test left of the controller states.
+        xTRCInit();
+        xTRCPadInsert(0);
         xTRCPadSetStatePadPort(0, TRC_PadActive);
         std::memset(&mPad[0], 0, sizeof(mPad[0]));
         loadLog = CapturePrinted([] { zSceneInit(xFourCC("FL01"), 0); });
@@ -145,6 +149,7 @@ struct CameraFlyTest : LogicScenePackageTest
         }
         globals.players = {};
         player.pad = nullptr;
+        xTRCInit();
         LogicScenePackageTest::TearDown();
     }
 

@@ -100,6 +100,7 @@ struct CutsceneMgrTest : ::testing::Test
         globals.cmgr = nullptr;
         globals.sceneCur = nullptr;
         globals.NoCutscenes = 0;
+        globals.demoType = zDT_NONE;
         globals.PlaybackMode = 0;
         DisabledCutsceneDoneMgr = nullptr;
         gGameState = 6;

@@ -29,6 +29,7 @@ protected:
         globals.economics = saved;
         globals.sceneCur = nullptr;
         zEconomics::lastUpgradeValue = 0;
+        iMemExit();
     }
     void Costs(std::initializer_list<s32> costs)
     {

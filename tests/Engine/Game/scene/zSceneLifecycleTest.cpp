@@ -163,8 +163,9 @@ TEST_F(SceneLifecycleTest, InitSetupFramesAndExitInOrder)
     zSceneSetup();
     EXPECT_EQ(s->gravity, -50.0f);
     EXPECT_NE(globals.updateMgr, nullptr);
-    zSceneUpdate(0.0f); // nothing at all
-    EXPECT_EQ(gSceneUpdateTime, 0.0f);
+    gSceneUpdateTime = 0.5f; // whatever an earlier update left
+    zSceneUpdate(0.0f);      // nothing at all
+    EXPECT_EQ(gSceneUpdateTime, 0.5f);
     zSceneUpdate(1.0f / 60.0f);
     zSceneRender();
     ::testing::internal::CaptureStdout();

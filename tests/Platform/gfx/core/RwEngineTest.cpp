@@ -2,10 +2,15 @@
 
 #include "GfxFixture.h"
 #include "PlatformTest_mem.h"
+#include "RwFrame.h"
 #include "RwPlugins.h"
 #include "RwResources.h"
 #include "iMemMgr.h"
 #include "xMemMgr.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 TEST_F(GfxTest, ResourceArenaIsTheFirstAllocationAndExactlyOneMegabyte)
 {
@@ -142,4 +147,39 @@ TEST_F(GfxTest, ResourceEntriesEvictOldestFirstAndTheWholeArenaProbeWorks)
     EXPECT_TRUE(RwResourcesFreeResEntry(all));
     EXPECT_EQ(RwResourcesGetArenaUsage(), 0u);
     EXPECT_EQ(PlatformTest_RwArenaStats().largestFree, 1048576u);
+}
+
+// A game that gives its heap back wholesale ends the kit with objects never
+// destroyed. The next start must know none of them: new frames may take
+// their memory, and a frame list that still held the old ones would run
+// in a circle.
+TEST_F(GfxTest, ASecondStartKnowsNoObjectOfTheFirst)
+{
+    Start();
+    RwFrame* parent = RwFrameCreate();
+    RwFrame* child = RwFrameCreate();
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(child, nullptr);
+    RwFrameAddChild(parent, child);
+    ASSERT_TRUE(RwEngineStop());
+    ASSERT_TRUE(RwEngineClose());
+    ASSERT_TRUE(RwEngineTerm());
+    RecordingMemory::Free(child);
+    RecordingMemory::Free(parent);
+
+    Start();
+    RwFrame* again = RwFrameCreate();
+    ASSERT_NE(again, nullptr);
+    static std::atomic<bool> synced;
+    synced = false;
+    std::thread([] {
+        _rwFrameSyncDirty();
+        synced = true;
+    }).detach();
+    for (int i = 0; i < 10000 && !synced; i++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(synced) << "the frame list still holds the first start's frames";
+    EXPECT_TRUE(RwFrameDestroy(again));
 }

@@ -780,7 +780,9 @@ TEST_F(HIOTest, AChattyToolCannotHoldAFramesWait)
 
 TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)
 {
-    HostEditSettings().hostlinkIdleMs = 300;
+    // An idle time long enough that the second tool is refused well inside
+    // it, however slow the machine.
+    HostEditSettings().hostlinkIdleMs = 1000;
     const u32 port = PlatformTest_HIOStartSocket();
     ASSERT_NE(port, 0u);
     ASSERT_TRUE(HIOInit(0, MailA));
@@ -796,17 +798,20 @@ TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)
     EXPECT_EQ(ReadHeader(second), hio_wire::EncodeHeader(hio_wire::kBusy, 0, 0));
     EXPECT_TRUE(HungUp(second));
     ::close(second);
-    EXPECT_TRUE(PlatformTest_HIOSocketClientConnected()); // the first is still served
+    // The first is still served (unless its idle time is already over).
+    EXPECT_TRUE(PlatformTest_HIOSocketClientConnected() || MsSince(connected) >= 990.0);
 
     // The first says nothing: dropped after the idle time, not before.
-    ASSERT_TRUE(PumpUntil([] { return !PlatformTest_HIOSocketClientConnected(); }, 3000));
-    EXPECT_GE(MsSince(connected), 290.0);
+    ASSERT_TRUE(PumpUntil([] { return !PlatformTest_HIOSocketClientConnected(); }, 5000));
+    EXPECT_GE(MsSince(connected), 990.0);
     EXPECT_TRUE(HungUp(first));
     ::close(first);
-    PumpUntil([] { return false; }, 20); // takes in the reader's reports
+    // The reader queues its notices before it lets a tool go: one pump
+    // takes them in.
+    PumpUntil([] { return true; });
     const std::string out = PlatformTest_OSReportCaptureEnd();
     EXPECT_NE(out.find("refused a second host tool"), std::string::npos) << out;
-    EXPECT_NE(out.find("sent nothing for 300 ms"), std::string::npos) << out;
+    EXPECT_NE(out.find("sent nothing for 1000 ms"), std::string::npos) << out;
 
     // The channel serves the next tool.
     const int third = ConnectLoopback(port);

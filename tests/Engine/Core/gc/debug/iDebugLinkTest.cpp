@@ -159,6 +159,8 @@ struct DebugLinkTest : PkrTest
     s32 lobRow = -1;
     u32 port = 0;
 
+    void ToolReplacesAnAssetOverTcp(int stallMs);
+
     void SetUp() override
     {
         PkrTest::SetUp();
@@ -598,8 +600,11 @@ void TestFree(void* p)
 
 // The host tool against the TCP end, with the game's frame services
 // running: it connects (closing the screenshot transfer that the connect
-// value starts), replaces an asset and sends an event.
-TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
+// value starts), replaces an asset and sends an event. With `stallMs`
+// the frame that takes the connect value stalls before its screenshot
+// service, so the transfer's first answer comes late: the tool must still
+// close that transfer before it writes its record.
+void DebugLinkTest::ToolReplacesAnAssetOverTcp(int stallMs)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -610,11 +615,20 @@ TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
     std::vector<u8> xfb(SCREENSHOT_XFB_SIZE, 0);
 
     std::atomic<bool> done{false};
+    std::atomic<u32> handled{0}; // mailbox values the link has taken
     std::string error;
     bool ok = false;
     std::thread tool([&] {
         HostLinkClient c;
-        c.settleMs = 100;
+        // The tool goes on once the game has taken its values, however
+        // slow the frames: a settling time alone is a race on a busy machine.
+        c.settleHook = [&c, &handled] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (handled.load() < c.mailsWritten() && std::chrono::steady_clock::now() < until)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
         const f32 params[4] = {1.5f, 0, 0, 0};
         ok = c.connect(port, error) &&
              c.updateAsset(ID_PLAIN, ObjectAsset(ID_PLAIN, TYPE_PLAIN, {0xA1A2A3A4, 0xB1B2B3B4}), error) &&
@@ -623,13 +637,26 @@ TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
     });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     PlatformTest_OSReportCaptureBegin();
-    while (!done && std::chrono::steady_clock::now() < end)
+    // The tool is done when it has sent its last value; the game is done
+    // when it has taken it (the event's reset is logged), a frame or more
+    // later.
+    while (!(done && (!ok || ResetIds().size() >= 2)) && std::chrono::steady_clock::now() < end)
     {
         // One frame: the channel's traffic, the scene's link service, the
         // screenshot service after rendering.
         PlatformTest_HIOPumpSocket();
         PlatformTest_OSStep();
+        const bool wasConnected = link.IsConnected();
+        const bool mail = iDebugLinkPendingMail() != 0;
         link.Update(1.0f / 60);
+        if (mail)
+        {
+            handled++;
+        }
+        if (!wasConnected && link.IsConnected())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+        }
         SCREENSHOTService(xfb.data(), TestAlloc, TestFree);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -642,4 +669,14 @@ TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
     EXPECT_EQ(Word(Now(ID_PLAIN), 12), 0xB1B2B3B4u);
     EXPECT_EQ(ResetIds(), (std::vector<u32>{ID_PLAIN, ID_UPDATED}));
     EXPECT_EQ(out.find("Wrote chunk #3"), std::string::npos) << out; // no chunk over the record
+}
+
+TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcp)
+{
+    ToolReplacesAnAssetOverTcp(0);
+}
+
+TEST_F(DebugLinkTest, HostToolReplacesAnAssetOverTcpWhenTheConnectFrameIsSlow)
+{
+    ToolReplacesAnAssetOverTcp(500);
 }

@@ -953,7 +953,8 @@ TEST(EntMotionDebug, TableHoldsAnnouncedMotionsAndShowsTheSelection)
     }
     ASSERT_NE(cb, nullptr);
     // The view writes the on-screen text buffer.
-    if (!screenSB.buf)
+    const bool made = screenSB.buf == nullptr;
+    if (made)
     {
         xSBCreate(&screenSB, 8192);
     }
@@ -968,6 +969,10 @@ TEST(EntMotionDebug, TableHoldsAnnouncedMotionsAndShowsTheSelection)
     xSBReset(&screenSB);
     cb();
     EXPECT_EQ(screenSB.cur, screenSB.buf);
+    if (made)
+    {
+        xSBDestroy(&screenSB); // its storage is shared by every later buffer
+    }
     xMemExit();
 }
 } // namespace

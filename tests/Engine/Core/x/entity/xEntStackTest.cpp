@@ -8,6 +8,7 @@
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xMath.h"
+#include "xQuickCull.h"
 #include "xScene.h"
 #include "zGlobals.h"
 #include "zGrid.h"
@@ -38,6 +39,10 @@ protected:
     {
         sc.flags = k_XSCENE_GRAVITY;
         sc.gravity = -10.0f;
+        // These entities carry no quick-cull codes, so the scene ray must
+        // have none either: no quick cull, not the one an earlier scene
+        // set up for its world.
+        xqc_def_ctrl = xQCControl{};
         xglobals = &globals;
         globals.players.numPlayers = 0;
     }

@@ -16,6 +16,7 @@ class xIniTest : public testing::Test
 {
 protected:
     void SetUp() override { iMemInit(); }
+    void TearDown() override { iMemExit(); }
 };
 
 // A parse of its own copy of a text, so the buffer outlives the file.
