@@ -18,6 +18,8 @@
 # shard variables, which the child processes those tests start would
 # inherit.
 #
+# TESTWHOLE_SKIP="NAME ..." leaves the named programs out.
+#
 # TESTWHOLE_ARGS is given to every program as well, for instance
 # "--gtest_shuffle --gtest_random_seed=7" to run the tests in another order.
 set -uo pipefail
@@ -28,15 +30,19 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd) || exit 2
 out=${TESTWHOLE_OUT:-$build/testwhole}
 
-declare -A split=()
+declare -A split=() skip=()
 for kv in ${TESTWHOLE_SPLIT:-}; do
   split[${kv%%=*}]=${kv#*=}
+done
+for n in ${TESTWHOLE_SKIP:-}; do
+  skip[$n]=1
 done
 
 # Entries are PATH or PATH@INDEX/COUNT for one shard of a split program.
 programs=()
 for p in "$build"/*_tests; do
   [ -x "$p" ] || continue
+  [ -n "${skip[$(basename "$p")]:-}" ] && continue
   k=${split[$(basename "$p")]:-1}
   if [ "$k" -gt 1 ]; then
     for ((i = 0; i < k; i++)); do programs+=("$p@$i/$k"); done
