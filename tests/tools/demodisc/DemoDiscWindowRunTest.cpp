@@ -165,9 +165,18 @@ long ScreenPixel(const std::vector<unsigned char>& f, u32 x, u32 y)
     return byteOrder == 0 ? long(p[2]) << 16 | long(p[1]) << 8 | p[0] : long(p[1]) << 16 | long(p[2]) << 8 | p[3];
 }
 
-u32 sStart = 0;
+// The stretches below are counted in the game's frames, not in retraces:
+// on the real clock a busy machine makes a frame last several retraces,
+// and a stretch timed in retraces could then pass with no frame in it.
+u32 sFrame = 0;
+bool sStarted = false;
 bool sPixelsDone = false;
 bool sFullDone = false;
+
+void InjectNow(WindowInjected::Kind kind, const char* key)
+{
+    window_internal::Inject({vi_internal::RetraceCount() + 1, kind, key ? WindowKeyFromName(key) : WindowKey(0)});
+}
 
 void StepHook(const char* step)
 {
@@ -176,11 +185,11 @@ void StepHook(const char* step)
         return;
     }
     const u32 r = vi_internal::RetraceCount();
-    if (sStart == 0)
+    if (!sStarted)
     {
         // Everything from the first frame of the scene on: loading takes
         // real time in a window run.
-        sStart = r;
+        sStarted = true;
         std::printf("scene start %u\n", r);
         // The fly-through at the level's start shows the whole room, the
         // software renderer's dearest frames, just when the keys' first
@@ -189,18 +198,38 @@ void StepHook(const char* step)
         {
             xBaseDisable(fly);
         }
-        window_internal::Inject({r + 20, WindowInjected::KeyDown, WindowKeyFromName("X")});
-        window_internal::Inject({r + 160, WindowInjected::KeyUp, WindowKeyFromName("X")});
-        // Full screen for the last stretch: the X server's screen is 16:9.
-        window_internal::Inject({r + 170, WindowInjected::KeyDown, WindowKeyFromName("F11")});
-        window_internal::Inject({r + 171, WindowInjected::KeyUp, WindowKeyFromName("F11")});
-        window_internal::Inject({r + 260, WindowInjected::Close, 0});
-        const std::string script =
-            std::to_string(r + 80) + " pad0 btn=B\n" + std::to_string(r + 120) + " pad0 btn=\n";
-        InputScriptSetText(script.c_str(), "window run");
     }
-    std::printf("pad %u on=%x\n", r, unsigned(mPad[0].on));
-    if (!sPixelsDone && r >= sStart + 20)
+    else
+    {
+        sFrame++;
+    }
+    // X (the A button) held from frame 20 to 160, the script's B from 80
+    // to 120 replacing the live pad, full screen from 170, the window
+    // closed at 260. The script plays port 0 from its first line naming it
+    // to its last: B's line and a far one, then at 120 a single line.
+    switch (sFrame)
+    {
+    case 20: InjectNow(WindowInjected::KeyDown, "X"); break;
+    case 80:
+    {
+        const std::string script = std::to_string(r + 1) + " pad0 btn=B\n" + std::to_string(r + 1000000) + " pad0 btn=\n";
+        InputScriptSetText(script.c_str(), "window run");
+        break;
+    }
+    case 120:
+    {
+        const std::string script = std::to_string(r + 1) + " pad0 btn=\n";
+        InputScriptSetText(script.c_str(), "window run");
+        break;
+    }
+    case 160: InjectNow(WindowInjected::KeyUp, "X"); break;
+    case 170: InjectNow(WindowInjected::KeyDown, "F11"); break;
+    case 171: InjectNow(WindowInjected::KeyUp, "F11"); break;
+    case 260: InjectNow(WindowInjected::Close, nullptr); break;
+    default: break;
+    }
+    std::printf("pad %u on=%x\n", sFrame, unsigned(mPad[0].on));
+    if (!sPixelsDone && sFrame >= 20)
     {
         sPixelsDone = true;
         const char* screen = std::getenv(kScreenEnv);
@@ -215,7 +244,7 @@ void StepHook(const char* step)
             std::printf("pixel %u,%u frame=%06x window=%06lx\n", p[0], p[1], frame, window);
         }
     }
-    if (!sFullDone && r >= sStart + 190 && window_internal::GetGeometry().fullScreen)
+    if (!sFullDone && sFrame >= 190 && window_internal::GetGeometry().fullScreen)
     {
         // The window's pixels in full screen: the picture at 4:3, as large
         // as the screen holds, centred between black bars. (Read from the
@@ -264,7 +293,7 @@ TEST(DemoDiscWindowChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = 3600; // a minute of real time at most
+    s.runFrames = 36000; // ten minutes of real time at most
     s.backend = "window";
     s.windowFallback = std::getenv(kNoDisplayEnv) && std::strcmp(std::getenv(kNoDisplayEnv), "fallback") == 0;
     if (std::getenv(kNoDisplayEnv))
@@ -311,14 +340,12 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     // Closing the window ends the run as quit does.
     ASSERT_NE(out.find("\nexit 0\n"), std::string::npos) << shown;
     ASSERT_NE(out.find("window: 640x480 at "), std::string::npos) << shown;
-    const size_t startAt = out.find("scene start ");
-    ASSERT_NE(startAt, std::string::npos) << shown;
-    const u32 start = u32(std::strtoul(out.c_str() + startAt + 12, nullptr, 10));
+    ASSERT_NE(out.find("scene start "), std::string::npos) << shown;
 
-    // The pad the game read, frame by frame (relative to the scene's start):
-    // X (the A button) held from +20 to +160, the script's B from +80 to
-    // +120 replacing the live pad, full screen from +170, the window closed
-    // at +260.
+    // The pad the game read, frame by frame (counted from the scene's
+    // first): X (the A button) held from 20 to 160, the script's B from 80
+    // to 120 replacing the live pad, full screen from 170, the window
+    // closed at 260.
     std::map<u32, u32> pads;
     std::istringstream lines(out);
     std::string line;
@@ -327,7 +354,7 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
         unsigned r = 0, on = 0;
         if (std::sscanf(line.c_str(), "pad %u on=%x", &r, &on) == 2)
         {
-            pads[r - start] = on;
+            pads[r] = on;
         }
     }
     ASSERT_FALSE(pads.empty()) << shown;
