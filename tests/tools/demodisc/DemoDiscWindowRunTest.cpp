@@ -229,14 +229,22 @@ void StepHook(const char* step)
     default: break;
     }
     std::printf("pad %u on=%x\n", sFrame, unsigned(mPad[0].on));
-    if (!sPixelsDone && sFrame >= 20)
+    // The window's pixels against the frame's, once the frame shows
+    // something (from frame 20 on; a frame still black, as the scene's
+    // first ones can be, would compare nothing), at frame 150 at the latest.
+    const u32 points[][2] = {{320, 240}, {100, 100}, {540, 380}, {320, 60}, {50, 420}, {600, 20}};
+    bool anyLit = false;
+    for (const auto& p : points)
+    {
+        anyLit = anyLit || PlatformTest_HostShownPixel(p[0], p[1]) != 0;
+    }
+    if (!sPixelsDone && sFrame >= 20 && (anyLit || sFrame >= 150))
     {
         sPixelsDone = true;
         const char* screen = std::getenv(kScreenEnv);
         std::ifstream in(screen ? screen : "", std::ios::binary);
         const std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const window_internal::Geometry g = window_internal::GetGeometry();
-        const u32 points[][2] = {{320, 240}, {100, 100}, {540, 380}, {320, 60}, {50, 420}, {600, 20}};
         for (const auto& p : points)
         {
             const u32 frame = PlatformTest_HostShownPixel(p[0], p[1]);
