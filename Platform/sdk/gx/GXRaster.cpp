@@ -1298,6 +1298,59 @@ FastRowFunc PickFastRow(u8 kind)
     return table[kind - 1];
 }
 
+// The end of one pixel of the span rows once its combined colour is known:
+// fog, alpha compare, the late depth test, blend, destination alpha and the
+// masked write, with the late depth and written-pixel counts.
+template <bool Fog>
+[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, f64 zd, f64 iw, u32 idx, u32 zq,
+                                                bool zEnable, bool zEarly, bool zUpdate, u8 zFunc, u32 mask,
+                                                BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels)
+{
+    if constexpr (Fog)
+    {
+        const s32 f = FogAmount(p, zd, iw);
+        out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+        out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+        out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+    }
+    if (p.alphaTest && !p.alphaPass[out.a])
+    {
+        return;
+    }
+    if (!zEarly)
+    {
+        m[2]++;
+        if (zEnable)
+        {
+            if (!Compare(zFunc, zq, depth[idx]))
+            {
+                return;
+            }
+            if (zUpdate)
+            {
+                depth[idx] = zq;
+            }
+        }
+        m[3]++;
+    }
+    const u32 dst = color[idx];
+    u32 c;
+    if (p.blendType == GX_BM_NONE)
+    {
+        c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
+    }
+    else
+    {
+        c = blend(p, out, dst);
+    }
+    if (p.dstAlphaEnable)
+    {
+        c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+    }
+    color[idx] = (c & mask) | (dst & ~mask);
+    pixels++;
+}
+
 // One row of a span-kind draw, the same bytes and counts as ShadePixel
 // gives pixel by pixel: the attributes step as in the general loop, the
 // texture is sampled a run at a time, and each pixel then goes through the
@@ -1443,49 +1496,8 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
                 out.b = Div255(tex[j].b * rc[2][j]);
                 out.a = Div255(tex[j].a * rc[3][j]);
             }
-            if constexpr (Fog)
-            {
-                const s32 f = FogAmount(p, zd[j], Persp ? iws[j] : iwConst);
-                out.r += ((p.fogColor[0] - out.r) * f) >> 8;
-                out.g += ((p.fogColor[1] - out.g) * f) >> 8;
-                out.b += ((p.fogColor[2] - out.b) * f) >> 8;
-            }
-            if (p.alphaTest && !p.alphaPass[out.a])
-            {
-                continue;
-            }
-            if (!zEarly)
-            {
-                m[2]++;
-                if (zEnable)
-                {
-                    if (!Compare(zFunc, zq, depth[idx]))
-                    {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zq;
-                    }
-                }
-                m[3]++;
-            }
-            const u32 dst = color[idx];
-            u32 c;
-            if (p.blendType == GX_BM_NONE)
-            {
-                c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
-            }
-            else
-            {
-                c = blend(p, out, dst);
-            }
-            if (p.dstAlphaEnable)
-            {
-                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
-            }
-            color[idx] = (c & mask) | (dst & ~mask);
-            pixels++;
+            SpanPixelOut<Fog>(p, out, zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+                              blend, color, depth, m, pixels);
         }
     }
     for (u32 i = 0; i < 4; i++)
@@ -1607,49 +1619,8 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
             }
             GXTexel out;
             GXTevRun(p.tev, tex, ras, out);
-            if constexpr (Fog)
-            {
-                const s32 f = FogAmount(p, zd[j], Persp ? iws[j] : iwConst);
-                out.r += ((p.fogColor[0] - out.r) * f) >> 8;
-                out.g += ((p.fogColor[1] - out.g) * f) >> 8;
-                out.b += ((p.fogColor[2] - out.b) * f) >> 8;
-            }
-            if (p.alphaTest && !p.alphaPass[out.a])
-            {
-                continue;
-            }
-            if (!zEarly)
-            {
-                m[2]++;
-                if (zEnable)
-                {
-                    if (!Compare(zFunc, zq, depth[idx]))
-                    {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zq;
-                    }
-                }
-                m[3]++;
-            }
-            const u32 dst = color[idx];
-            u32 c;
-            if (p.blendType == GX_BM_NONE)
-            {
-                c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
-            }
-            else
-            {
-                c = blend(p, out, dst);
-            }
-            if (p.dstAlphaEnable)
-            {
-                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
-            }
-            color[idx] = (c & mask) | (dst & ~mask);
-            pixels++;
+            SpanPixelOut<Fog>(p, out, zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+                              blend, color, depth, m, pixels);
         }
     }
     for (u32 i = 0; i < 4; i++)

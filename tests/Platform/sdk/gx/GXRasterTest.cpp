@@ -504,23 +504,7 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
         for (int batch = 0; batch < 120; batch++)
         {
             const bool persp = pick(2) == 0;
-            if (persp)
-            {
-                const f32 n = 1.0f, f = 100.0f;
-                Mtx44 m = {};
-                m[0][0] = 1.0f;
-                m[1][1] = 1.0f;
-                m[2][2] = -n / (f - n);
-                m[2][3] = -(f * n) / (f - n);
-                m[3][2] = -1.0f;
-                GXSetProjection(m, GX_PERSPECTIVE);
-            }
-            else
-            {
-                Mtx44 m;
-                C_MTXOrtho(m, 0.0f, f32(GX_EFB_HEIGHT), 0.0f, f32(GX_EFB_WIDTH), 0.0f, 1.0f);
-                GXSetProjection(m, GX_ORTHOGRAPHIC);
-            }
+            SetMixedProjection(persp);
             GXTexObj& obj = objs[pick(2)];
             const GXTexFilter filter = pick(2) ? GX_LINEAR : GX_NEAR;
             GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);

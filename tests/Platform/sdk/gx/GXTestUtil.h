@@ -77,6 +77,29 @@ protected:
         GXEnd();
     }
 
+    // The projections of the mixed-state draws: a perspective with near 1
+    // and far 100 on the unit frustum, or the orthographic pixel one.
+    static void SetMixedProjection(bool persp)
+    {
+        if (persp)
+        {
+            const f32 n = 1.0f, f = 100.0f;
+            Mtx44 m = {};
+            m[0][0] = 1.0f;
+            m[1][1] = 1.0f;
+            m[2][2] = -n / (f - n);
+            m[2][3] = -(f * n) / (f - n);
+            m[3][2] = -1.0f;
+            GXSetProjection(m, GX_PERSPECTIVE);
+        }
+        else
+        {
+            Mtx44 m;
+            C_MTXOrtho(m, 0.0f, f32(GX_EFB_HEIGHT), 0.0f, f32(GX_EFB_WIDTH), 0.0f, 1.0f);
+            GXSetProjection(m, GX_ORTHOGRAPHIC);
+        }
+    }
+
     static u32 Z24(f32 depth)
     {
         return u32(f64(depth) * f64(GX_MAX_Z24) + 0.5);
