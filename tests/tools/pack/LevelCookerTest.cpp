@@ -794,7 +794,8 @@ TEST_F(LayoutTest, TriggerWatchLinksAndJumpFlags)
     EXPECT_EQ(links[1].srcEvent, eEventExitEntity);
     EXPECT_EQ(SwapAsset(level, "J").As<zEntTriggerFullAsset>().trig.flags,
               eJumpVolume | eJumpFace1Closed | ePlayerVolume | eNPCVolume);
-    const zEntTriggerFullAsset& n = SwapAsset(level, "N").As<zEntTriggerFullAsset>();
+    const Swapped nAsset = SwapAsset(level, "N");
+    const zEntTriggerFullAsset& n = nAsset.As<zEntTriggerFullAsset>();
     EXPECT_FLOAT_EQ(n.trig.safeAreaCenter.z, 4.0f);
     EXPECT_EQ(n.trig.safeAreaRadius, 150);
 
