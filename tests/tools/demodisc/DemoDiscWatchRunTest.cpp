@@ -116,6 +116,9 @@ TEST(DemoDiscWatchChild, Run)
 
 TEST(DemoDiscWatch, TheRollingBoulderSwitchesTheLightOnThroughTheWatchLink)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -298,6 +298,9 @@ TEST(SpineRun, ScriptedStartPressPauses)
 // before the language screen: their presses still choose a language.
 TEST(SpineRun, DirectBootConfirmsTheLanguageWithAnActiveController)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -309,9 +309,12 @@ TEST_F(FileLayerTest, FileShorterThanItsEntryFailsTheReadOnce)
     EXPECT_TRUE(g_done);
     EXPECT_EQ(iFileReadAsyncStatus(id, nullptr), IFILE_RDSTAT_FAIL);
     EXPECT_LE(PlatformTest_DVDTransfers().size(), 3u);
+#ifdef X_DEBUG
+    // The report, once (debug output is a development build's).
     size_t at = log.find("iFile: AsyncRead - Unexpected result 0");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.find("iFile: AsyncRead - Unexpected result", at + 1), std::string::npos);
+#endif
     // The synchronous read fails too, and returns.
     ASSERT_EQ(iFileSeek(&f, 0, 0), 0);
     EXPECT_EQ(iFileRead(&f, buf, 1024), 0u);

@@ -456,10 +456,12 @@ TEST_F(LightTest, ColourAndEffectEventsDriveTheLight)
     ExpectColour(l->light.color, 0.0f, 0.5f, 1.0f);
     const f32 bytes[4] = {255.0f, 0.0f, 0.0f, 0.0f};
     out = CapturePrinted([&] { xLightEventCB(nullptr, l, eEventSetColorIntensity, bytes, nullptr, 0); });
+#ifdef X_DEBUG // the reports are a development build's debug output
     EXPECT_NE(out.find("eEventSetColorIntensity is very high.  1.0 is full intensity.  Did you assume 0-255 "
                        "instead of 0.0-1.0?"),
               std::string::npos)
         << out;
+#endif
 
     xLightEffectFlickerAsset fa{};
     fa.head.base.id = 0xA01;
@@ -492,6 +494,8 @@ TEST_F(LightTest, ColourAndEffectEventsDriveTheLight)
     EXPECT_FLOAT_EQ(l->lightEffectSpeed, 2.5f);
     const f32 zero[4] = {0.0f};
     out = CapturePrinted([&] { xLightEventCB(nullptr, l, eEventSetLightEffectSpeed, zero, nullptr, 0); });
+#ifdef X_DEBUG
     EXPECT_NE(out.find("Light effect speed must be positive."), std::string::npos) << out;
+#endif
     EXPECT_FLOAT_EQ(l->lightEffectSpeed, 1.0f);
 }
