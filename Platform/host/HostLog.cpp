@@ -140,7 +140,13 @@ bool HostLogLevelFromName(const std::string& name, HostLogLevel* out)
 
 HostLogLevel HostLogLineLevel(const std::string& line, bool fromStderr)
 {
-    if (fromStderr || line.find("ERROR") != std::string::npos || line.find("ASSERTION FAILED") != std::string::npos)
+    bool error = fromStderr || line.find("ERROR") != std::string::npos;
+#ifndef X_RELEASE
+    // Failed assertions' reports: only builds with assertions print them
+    // (and the release program carries no assertion texts).
+    error = error || line.find("ASSERTION FAILED") != std::string::npos;
+#endif
+    if (error)
     {
         return HostLogLevel::Errors;
     }

@@ -29,7 +29,9 @@ TEST(HostLog, EachLineHasItsLevel)
     const Case cases[] = {
         {"platform: cannot read settings file \"x\"\n", true, HostLogLevel::Errors},
         {"anything at all on standard error\n", true, HostLogLevel::Errors},
+#ifndef X_RELEASE
         {"ASSERTION FAILED: (p != 0) in zScene.cpp(12)\n", false, HostLogLevel::Errors},
+#endif
         {"iFile: ERROR opening DE09.VEP\n", false, HostLogLevel::Errors},
         {"WARNING:PKR: BEWARE: In-place transform\n", false, HostLogLevel::Warnings},
         {"Warning: 0.117 seconds between TRCChecks\n", false, HostLogLevel::Warnings},
