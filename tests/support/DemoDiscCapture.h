@@ -111,6 +111,35 @@ inline std::string DemoDumpName(size_t i)
     return name;
 }
 
+// The mean of each channel over a box of a capture (fractions of its size).
+struct DemoMean
+{
+    double r = 0, g = 0, b = 0;
+};
+inline DemoMean DemoRegionMean(const DemoCapture& c, double x0, double y0, double x1, double y1)
+{
+    DemoMean m;
+    long n = 0;
+    for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)
+    {
+        for (u32 x = u32(x0 * c.width); x < u32(x1 * c.width); x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            m.r += double(p >> 16);
+            m.g += double((p >> 8) & 0xFF);
+            m.b += double(p & 0xFF);
+            n++;
+        }
+    }
+    if (n > 0)
+    {
+        m.r /= double(n);
+        m.g /= double(n);
+        m.b /= double(n);
+    }
+    return m;
+}
+
 // True when pixel (x, y) of a capture shows the player figure's orange
 // (255, 140, 0), allowing for filtering and light.
 inline bool DemoFigurePixel(const DemoCapture& c, u32 x, u32 y)

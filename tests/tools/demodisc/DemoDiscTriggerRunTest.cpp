@@ -55,34 +55,6 @@ void StepHook(const char* step)
     }
 }
 
-// Mean of each channel over a box of the frame (fractions of its size).
-struct Mean
-{
-    double r = 0, g = 0, b = 0;
-};
-Mean Region(const DemoCapture& c, double x0, double y0, double x1, double y1)
-{
-    Mean m;
-    long n = 0;
-    for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)
-    {
-        for (u32 x = u32(x0 * c.width); x < u32(x1 * c.width); x++)
-        {
-            const unsigned p = c.Pixel(x, y);
-            m.r += double(p >> 16);
-            m.g += double((p >> 8) & 0xFF);
-            m.b += double(p & 0xFF);
-            n++;
-        }
-    }
-    if (n > 0)
-    {
-        m.r /= double(n);
-        m.g /= double(n);
-        m.b /= double(n);
-    }
-    return m;
-}
 } // namespace
 
 TEST(DemoDiscTriggerChild, Run)
@@ -125,10 +97,10 @@ TEST(DemoDiscTrigger, TheStartTriggerSwitchesOnTheLightThroughItsLinks)
 
     // The floor in front of the player on the screen's left, where the
     // light reaches, against the same floor on the right.
-    const Mean litEarly = Region(early, 0.05, 0.80, 0.30, 0.98);
-    const Mean litLate = Region(late, 0.05, 0.80, 0.30, 0.98);
-    const Mean otherEarly = Region(early, 0.70, 0.80, 0.95, 0.98);
-    const Mean otherLate = Region(late, 0.70, 0.80, 0.95, 0.98);
+    const DemoMean litEarly = DemoRegionMean(early, 0.05, 0.80, 0.30, 0.98);
+    const DemoMean litLate = DemoRegionMean(late, 0.05, 0.80, 0.30, 0.98);
+    const DemoMean otherEarly = DemoRegionMean(early, 0.70, 0.80, 0.95, 0.98);
+    const DemoMean otherLate = DemoRegionMean(late, 0.70, 0.80, 0.95, 0.98);
     const double litGain = litLate.r - litEarly.r;
     const double otherGain = otherLate.r - otherEarly.r;
     EXPECT_GT(litGain, 6.0) << litEarly.r << " " << litLate.r;

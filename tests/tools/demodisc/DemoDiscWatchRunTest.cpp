@@ -72,33 +72,6 @@ void StepHook(const char* step)
     }
 }
 
-struct Mean
-{
-    double r = 0, g = 0, b = 0;
-};
-Mean Region(const DemoCapture& c, double x0, double y0, double x1, double y1)
-{
-    Mean m;
-    long n = 0;
-    for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)
-    {
-        for (u32 x = u32(x0 * c.width); x < u32(x1 * c.width); x++)
-        {
-            const unsigned p = c.Pixel(x, y);
-            m.r += double(p >> 16);
-            m.g += double((p >> 8) & 0xFF);
-            m.b += double(p & 0xFF);
-            n++;
-        }
-    }
-    if (n > 0)
-    {
-        m.r /= double(n);
-        m.g /= double(n);
-        m.b /= double(n);
-    }
-    return m;
-}
 
 } // namespace
 
@@ -145,8 +118,8 @@ TEST(DemoDiscWatch, TheRollingBoulderSwitchesTheLightOnThroughTheWatchLink)
 
     // The floor in front of the player on the screen's right, where the
     // light reaches.
-    const Mean litBefore = Region(before, 0.70, 0.80, 0.95, 0.98);
-    const Mean litAfter = Region(after, 0.70, 0.80, 0.95, 0.98);
+    const DemoMean litBefore = DemoRegionMean(before, 0.70, 0.80, 0.95, 0.98);
+    const DemoMean litAfter = DemoRegionMean(after, 0.70, 0.80, 0.95, 0.98);
     EXPECT_GT(litAfter.g - litBefore.g, 6.0) << litBefore.g << " " << litAfter.g;
     EXPECT_GT(litAfter.g - litBefore.g, 2.0 * (litAfter.r - litBefore.r) + 3.0)
         << litBefore.r << " " << litAfter.r;
