@@ -202,6 +202,26 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
     return pkgtool::PkgWrite(pkgDesc, out, error);
 }
 
+// An input of a package part and what follows it: a big-endian u16 gives
+// the part's length (cut to what the input holds). Builds the package from
+// the part; `restAt` is where the rest begins. False when the input is too
+// short or no package could be built from the part.
+inline bool BuildPackageAndRest(const uint8_t* data, size_t size, std::vector<u8>& out, std::vector<u32>& ids,
+                                std::vector<u8>& types, size_t& restAt, bool idsFromNames = false)
+{
+    if (size < 2)
+    {
+        return false;
+    }
+    size_t part = size_t(data[0]) << 8 | data[1];
+    if (part > size - 2)
+    {
+        part = size - 2;
+    }
+    restAt = 2 + part;
+    return BuildPackage(data + 2, part, out, ids, types, idsFromNames);
+}
+
 inline void SetUpOnce()
 {
     char d[] = "/tmp/fuzz_assets.XXXXXX";

@@ -32,20 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    size_t part = size_t(data[0]) << 8 | data[1];
-    if (part > size - 2)
-    {
-        part = size - 2;
-    }
     std::vector<u8> pkg;
     std::vector<u32> ids;
     std::vector<u8> types;
-    if (!fuzzscene::BuildPackage(data + 2, part, pkg, ids, types))
+    size_t restAt = 0;
+    if (!fuzzscene::BuildPackageAndRest(data, size, pkg, ids, types, restAt))
     {
         return 0;
     }
-    const u8* rest = data + 2 + part;
-    const size_t restSize = size - 2 - part;
+    const u8* rest = data + restAt;
+    const size_t restSize = size - restAt;
     fuzzscene::Scene scene;
     if (scene.Start(pkg) && restSize > 0)
     {
