@@ -318,9 +318,11 @@ TEST_F(SoundKitTest, StereoTakesTwoSubChannelsAndFullChannelsAreStolenByPriority
     }
     FSOUND_SetPriority(st, 250);
     FSOUND_SetPriority(loops[17], 10);
+    const s32 victim = FSOUND_GetSubChannel(loops[17], 0);
     const s32 n = FSOUND_PlaySoundEx(-1, loop, nullptr, false);
     ASSERT_GE(n, 0);
-    EXPECT_EQ(FSOUND_GetSubChannel(n, 0), -1 == FSOUND_GetSubChannel(loops[17], 0) ? FSOUND_GetSubChannel(n, 0) : -2);
+    EXPECT_EQ(victim, FSOUND_GetSubChannel(n, 0));
+    EXPECT_EQ(-1, FSOUND_GetSubChannel(loops[17], 0));
     EXPECT_FALSE(FSOUND_IsPlaying(loops[17]));
     // Nothing at or below the new sound's priority (128): no channel.
     FSOUND_SetPriority(n, 255);
