@@ -271,6 +271,14 @@ s32 TakeStreamError()
     return e;
 }
 
+void WakeStreamThread()
+{
+    if (K().inited)
+    {
+        OSSignalSemaphore(&K().wake);
+    }
+}
+
 void ReportStreamError(s32 error)
 {
     if (K().dvdStatus)

@@ -19,6 +19,7 @@ void RaiseStreamError(s32 error);     // the stream thread's next disc read fail
 void RaiseUpdateError(s32 error);     // the next FSOUND_Update meets a disc failure
 s32 TakeStreamError();                // the stream thread: a raised failure, 0 for none
 void ReportStreamError(s32 error);    // the stream thread: calls the disc-status callback
+void WakeStreamThread();              // the stream thread refills at its next turn
 u32 AramBase();
 u32 AramSize();
 f32 Rolloff();

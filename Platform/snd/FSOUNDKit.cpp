@@ -1909,17 +1909,10 @@ s32 FSOUND_Stream_PlayEx(s32 channel, FSOUND_STREAM* stream, void*, bool paused)
     s->sample.mode = (s->mode & ~(FSOUND_LOOP_OFF | FSOUND_LOOP_NORMAL)) |
                      ((s->mode & FSOUND_LOOP_NORMAL) ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
     s->channel = StartChannel(channel, &s->sample, s, paused);
-    // Its first data comes at once, before the mixer asks.
+    // Its data comes from the stream thread (silence until then).
     if (s->channel >= 0)
     {
-        if (s->callbackFed)
-        {
-            FillCallbackStream(s);
-        }
-        else
-        {
-            FillFileStream(s);
-        }
+        fsound_internal::WakeStreamThread();
     }
     return s->channel;
 }

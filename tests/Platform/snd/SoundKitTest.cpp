@@ -9,6 +9,7 @@
 #include "DVD.h"
 #include "FSOUND.h"
 #include "HostSettings.h"
+#include "OSThread.h"
 #include "SoundBankWriter.h"
 #include "VIVideo.h"
 #include "PlatformTest_dvd.h"
@@ -398,8 +399,10 @@ namespace
 {
 int g_chunks = 0;
 int g_chunksWithData = 3;
+bool g_offStreamThread = false;
 bool ShortChunks(FSOUND_STREAM*, void* buffer, s32 length, void*)
 {
+    g_offStreamThread |= OSGetCurrentThread() != PlatformTest_SndStreamThread();
     if (g_chunks >= g_chunksWithData)
     {
         return false; // no data: the stream ends
@@ -423,6 +426,7 @@ TEST_F(SoundKitTest, CallbackStreamPlaysZeroFilledChunksAndEndsOnEmptyData)
 {
     Start();
     g_chunks = 0;
+    g_offStreamThread = false;
     FSOUND_STREAM* s = FSOUND_Stream_Create(ShortChunks, 0x4000, 0x02000000 | 0x80000 | 1, 32000, nullptr);
     ASSERT_NE(nullptr, s);
     ASSERT_NE(nullptr, FSOUND_Stream_GetSample(s));
@@ -440,6 +444,7 @@ TEST_F(SoundKitTest, CallbackStreamPlaysZeroFilledChunksAndEndsOnEmptyData)
     EXPECT_GE(frames, 40);
     EXPECT_LE(frames, 60);
     EXPECT_EQ(3, g_chunks);
+    EXPECT_FALSE(g_offStreamThread); // pulled on the kit's stream thread only
     EXPECT_GT(energy.left, 0.0);
     EXPECT_TRUE(FSOUND_Stream_Close(s));
     EXPECT_EQ(-1, FSOUND_Stream_GetOpenState(s));
