@@ -142,8 +142,8 @@ compare() {
         for (i = 1; i <= ns[f]; i++) {
           s = sname[f, i]
           o = 3 - f
-          # The mixed sound follows the clock, which the development
-          # build's debug screens hold back: it is compared between runs
+          # The mixed sound follows the clock, which the debug screens of
+          # the development build hold back: it is compared between runs
           # of one build only.
           if (release && s == "sound") continue
           if (!((s, o) in sdig)) {
