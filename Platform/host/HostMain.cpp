@@ -1,6 +1,8 @@
 // Platform bootstrap and headless run control.
 
 #include "HostMain.h"
+#include "AX.h"
+#include "AudioOut.h"
 #include "Capture.h"
 #include "FrameDigest.h"
 #include "HostLog.h"
@@ -75,6 +77,7 @@ void ApplyCommandLine(HostSettings* settings)
 // on headless when window.fallback says so.
 void StartBackend(HostSettings* settings)
 {
+    AudioOutStart(*settings);
     if (strcasecmp(settings->backend.c_str(), "window") != 0)
     {
         return;
@@ -215,6 +218,8 @@ void HostOnRetrace(u32 retraceCount)
     InputScriptOnRetrace(retraceCount);
     HostWindowOnRetrace(retraceCount);
     CaptureOnRetrace(retraceCount);
+    // The sound of the field just shown.
+    AXMixNow();
     DigestOnRetrace(retraceCount);
     if (s_quitRequested || (s_frameLimit != 0 && retraceCount >= s_frameLimit))
     {

@@ -235,6 +235,10 @@ int HostParseSettingsIn(const char* text, const char* source, const char* baseDi
         {
             out->digestFile = val;
         }
+        else if (key == "audio.wav")
+        {
+            out->audioWav = val;
+        }
         else if (key == "hostlink.port")
         {
             ok = ParseUnsigned(val, 0, 65535, &n);

@@ -46,6 +46,7 @@ struct HostSettings
     std::string captureDir;        // capture.dir: the folder of frame captures; empty = host.root
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
+    std::string audioWav;          // audio.wav: WAV file of the mixed sound in the host folder; empty = none
     u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core
     bool gxStats = false;          // gx.stats: print the pixels of each drawing state class (development builds)
     HostLogLevel logLevel = HostLogLevel::All; // log.level: what reaches the terminal (console.log has all)

@@ -17,10 +17,10 @@
 // FrameRate seconds after the last open, go-to or resume).
 //
 // Sound: the selected track's samples of every decoded frame are read and
-// scaled by the track's volume, then handed to the sound output installed
-// with BinkSetSoundSystem. There is no audio mixer on this console
-// substitute yet, so the output counts what it was given (see
-// PlatformTest_movie.h) and plays nothing.
+// scaled by the track's volume, then put into a ring buffer in ARAM that
+// comes from the hooks installed with BinkSetSoundSystem; a mixer voice
+// plays the ring at the movie's sound rate (silence while the decoder has
+// put nothing new there), paused with the movie.
 //
 // Names marked "project" are this substitute's own.
 

@@ -2,6 +2,8 @@
 // sound output and copies into frame buffers and rasters.
 
 #include "AR.h"
+#include "ARInternal.h"
+#include "AX.h"
 #include "BeReader.h"
 #include "Bink.h"
 #include "DVD.h"
@@ -46,6 +48,9 @@ struct BinkMovie
     u32 aramBytes;
     u32 aramWrite;
     void (*aramFree)(u32);
+    s32 voice;                // the mixer voice that plays the ring, -1 for none
+    u64 samplesWritten;       // samples put into the ring, and taken out by the voice
+    u64 samplesRead;
 };
 
 namespace
@@ -191,6 +196,11 @@ void ReleaseMovie(BINK* b)
     {
         os_sched::Cancel(m->wakeKey);
     }
+    if (m->voice >= 0)
+    {
+        AXFreeVoice(m->voice);
+        m->voice = -1;
+    }
     if (m->aramBuffer && m->aramFree)
     {
         m->aramFree(m->aramBuffer);
@@ -204,6 +214,55 @@ void ReleaseMovie(BINK* b)
     Free(m->rawPixels);
     Free(m->rawRead);
     Free(b);
+}
+
+// The mixer voice's source: the samples of the ring in ARAM that it has
+// not played yet, silence while the decoder has put none there.
+u32 PullSound(void* user, s16* out, u32 max)
+{
+    BinkMovie* m = static_cast<BinkMovie*>(user);
+    const u32 ring = m->aramBytes / 2;
+    u64 have = m->samplesWritten - m->samplesRead;
+    if (have > ring)
+    {
+        // The decoder ran more than the ring ahead: the oldest are gone.
+        m->samplesRead = m->samplesWritten - ring;
+        have = ring;
+    }
+    const u32 n = have < max ? u32(have) : max;
+    const u8* aram = ar_internal::Bytes();
+    for (u32 i = 0; i < n; i++)
+    {
+        const u32 at = m->aramBuffer + u32((m->samplesRead + i) % ring) * 2;
+        out[i] = at + 2 <= AR_SIZE ? s16(xBeLoad16(aram + at)) : 0;
+    }
+    m->samplesRead += n;
+    for (u32 i = n; i < max; i++)
+    {
+        out[i] = 0;
+    }
+    return max;
+}
+
+void StartVoice(BINK* b)
+{
+    BinkMovie* m = b->movie;
+    AXInit();
+    m->voice = AXAcquireVoice();
+    if (m->voice < 0)
+    {
+        OSReport("movie: no mixer voice free; the movie plays without sound\n");
+        return;
+    }
+    AXSource src;
+    src.type = AX_SRC_PULL;
+    src.pull = PullSound;
+    src.user = m;
+    AXSetVoiceSource(m->voice, src);
+    AXSetVoiceRate(m->voice, m->header.audioRate);
+    AXSetVoiceVolume(m->voice, 1.0f, 1.0f);
+    AXSetVoicePaused(m->voice, b->Paused != 0);
+    AXStartVoice(m->voice);
 }
 
 HBINK OpenOn(DVDFileInfo* file, bool ownsFile, const DVDFileInfo* ownFile, u32 base, u32 flags)
@@ -233,6 +292,7 @@ HBINK OpenOn(DVDFileInfo* file, bool ownsFile, const DVDFileInfo* ownFile, u32 b
     std::uintptr_t mp = (reinterpret_cast<std::uintptr_t>(b + 1) + 15) & ~std::uintptr_t(15);
     BinkMovie* m = new (reinterpret_cast<void*>(mp)) BinkMovie();
     b->movie = m;
+    m->voice = -1;
     m->ownsFile = ownsFile;
     if (ownsFile)
     {
@@ -350,6 +410,7 @@ HBINK OpenOn(DVDFileInfo* file, bool ownsFile, const DVDFileInfo* ownFile, u32 b
         if (m->aramBuffer)
         {
             s_stats.aramBytes += m->aramBytes;
+            StartVoice(b);
         }
     }
 
@@ -401,31 +462,22 @@ void PlaySound(BINK* b, const FrameParts& parts)
         xBeStore16(s + i * 2, u16(s16(v)));
     }
     u32 bytes = count * 2;
-    // Until a mixer plays them, these samples are the sound the run puts
-    // out: the run digests keep them.
+    // The samples as the movie puts them out, before the mixer.
     DigestFeed("movie.sound", s, bytes);
+    // Into the ring in ARAM, which the mixer voice plays from.
+    const u32 ring = m->aramBytes / 2;
     u32 done = 0;
-    while (done < bytes)
+    while (done < count)
     {
-        u32 room = m->aramBytes - m->aramWrite;
-        u32 chunk = bytes - done < room ? bytes - done : room;
-        chunk &= ~31u;
-        if (chunk == 0)
-        {
-            // The rest of a line of 32 bytes wraps; sound is counted, not heard.
-            m->aramWrite = 0;
-            if (bytes - done < 32)
-            {
-                break;
-            }
-            continue;
-        }
+        const u32 at = u32(m->samplesWritten % ring);
+        const u32 chunk = count - done < ring - at ? count - done : ring - at;
         static ARQRequest s_request;
         ARQPostRequest(&s_request, 0, ARQ_TYPE_MRAM_TO_ARAM, ARQ_PRIORITY_HIGH,
-                       reinterpret_cast<std::uintptr_t>(s + done), m->aramBuffer + m->aramWrite, chunk, nullptr);
-        m->aramWrite = (m->aramWrite + chunk) % m->aramBytes;
+                       reinterpret_cast<std::uintptr_t>(s + done * 2), m->aramBuffer + at * 2, chunk * 2, nullptr);
+        m->samplesWritten += chunk;
         done += chunk;
     }
+    m->aramWrite = u32(m->samplesWritten % ring) * 2;
     s_stats.samplesOut += count;
 }
 } // namespace
@@ -703,6 +755,8 @@ void BinkGoto(HBINK b, u32 frame, s32)
     }
     b->FrameNum = frame < 1 ? 1 : (frame > b->Frames ? b->Frames : frame);
     RestartClock(b);
+    // The sound of the frames left behind is not played.
+    b->movie->samplesRead = b->movie->samplesWritten;
     // The frame gone to is decoded at once (a failure leaves it to the next
     // BinkDoFrame).
     DecodeTo(b, b->FrameNum, false);
@@ -728,6 +782,10 @@ s32 BinkPause(HBINK b, s32 pause)
             b->movie->timeBase += now - b->movie->pauseStart;
         }
         b->Paused = pause;
+        if (b->movie->voice >= 0)
+        {
+            AXSetVoicePaused(b->movie->voice, pause != 0);
+        }
     }
     return b->Paused;
 }

@@ -18,8 +18,6 @@ struct Kit
     s32 mixer = 0;
     void* pool = nullptr;
     s32 poolLen = 0;
-    u32 poolUsed = 0;
-    u32 poolHigh = 0;
     s32 maxHardware = 0;
     s32 mixrate = 0;
     f32 rolloff = 1.0f;
@@ -49,8 +47,9 @@ void* StreamThread(void*)
         {
             break;
         }
-        // Stream refills read the disc here; a failed read is reported to
-        // the game on this thread.
+        // Stream refills read the disc and pull callback data here; a
+        // failed read is reported to the game on this thread.
+        fsound_internal::KitStreamWork();
         if (k.streamError)
         {
             s32 error = k.streamError;
@@ -77,7 +76,7 @@ void FSOUND_GC_SetUpdateDvdStatusCallback(FSOUND_DVDSTATUSCALLBACK callback)
 
 f32 FSOUND_GetVersion()
 {
-    return FSOUND_VERSION;
+    return fsound_internal::GetHooks().failVersion ? 3.61f : FSOUND_VERSION;
 }
 
 bool FSOUND_SetAramBlock(u32 address, u32 size)
@@ -129,6 +128,17 @@ bool FSOUND_Init(s32 mixrate, s32, u32)
     {
         return false;
     }
+    fsound_internal::Hooks& h = fsound_internal::GetHooks();
+    if (h.failInit > 0)
+    {
+        h.failInit--;
+        OSReportError("FSOUND_Init: the sound hardware did not start\n");
+        return false;
+    }
+    if (!fsound_internal::KitStart(k.pool, k.pool ? u32(k.poolLen) : 0, k.aramBase, k.aramSize, k.maxHardware))
+    {
+        return false;
+    }
     k.mixrate = mixrate;
     k.quit = false;
     k.streamError = 0;
@@ -138,6 +148,7 @@ bool FSOUND_Init(s32 mixrate, s32, u32)
                         fsound_internal::kStreamThreadPriority, 0))
     {
         OSReportError("FSOUND_Init: cannot start the stream thread\n");
+        fsound_internal::KitStop();
         return false;
     }
     OSResumeThread(&k.thread);
@@ -156,10 +167,10 @@ void FSOUND_Close()
     k.quit = true;
     OSSignalSemaphore(&k.wake);
     OSJoinThread(&k.thread, nullptr);
+    fsound_internal::KitStop();
     k.inited = false;
     k.aramBase = 0;
     k.aramSize = 0;
-    k.poolUsed = 0;
 }
 
 void FSOUND_3D_SetRolloffFactor(f32 rolloff)
@@ -170,18 +181,12 @@ void FSOUND_3D_SetRolloffFactor(f32 rolloff)
 void FSOUND_SetSpeakerMode(u32 speakermode)
 {
     K().speakerMode = speakermode;
+    fsound_internal::KitSpeakerMode(speakermode);
 }
 
 void FSOUND_GetMemoryStats(u32* currentalloced, u32* maxalloced)
 {
-    if (currentalloced)
-    {
-        *currentalloced = K().poolUsed;
-    }
-    if (maxalloced)
-    {
-        *maxalloced = K().poolHigh;
-    }
+    fsound_internal::KitMemoryStats(currentalloced, maxalloced);
 }
 
 void FSOUND_Update()
@@ -201,6 +206,7 @@ void FSOUND_Update()
             k.updateDvdStatus(error);
         }
     }
+    fsound_internal::KitUpdate();
     OSSignalSemaphore(&k.wake);
 }
 
@@ -252,6 +258,43 @@ void Reset()
     k.updateError = 0;
     k.pool = nullptr;
     k.poolLen = 0;
-    k.poolHigh = 0;
+    k.maxHardware = 0;
+    k.rolloff = 1.0f;
+    GetHooks() = Hooks{};
+}
+
+s32 TakeStreamError()
+{
+    Kit& k = K();
+    s32 e = k.streamError;
+    k.streamError = 0;
+    return e;
+}
+
+void WakeStreamThread()
+{
+    if (K().inited)
+    {
+        OSSignalSemaphore(&K().wake);
+    }
+}
+
+void ReportStreamError(s32 error)
+{
+    if (K().dvdStatus)
+    {
+        K().dvdStatus(error);
+    }
+}
+
+f32 Rolloff()
+{
+    return K().rolloff;
+}
+
+Hooks& GetHooks()
+{
+    static Hooks s_hooks;
+    return s_hooks;
 }
 } // namespace fsound_internal

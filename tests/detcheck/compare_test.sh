@@ -51,8 +51,9 @@ case_ "release: a picture is missing" $R 1 "frame 3 of $work/a shows picture 3" 
   'frame 1 aa|frame 2 bb|frame 3 cc' 'frame 1 aa|frame 2 bb|frame 3 bb'
 case_ "release: ahead at the frame limit" $R 0 "agree: 2 pictures compared, 0 frames with debug drawing left out ($work/b reached 1 more by the frame limit)" \
   'frame 1 aa|frame 2 bb|frame 3 bb' 'frame 1 aa|frame 2 bb|frame 3 cc'
-case_ "release: streams only dev has" $R 0 "streams: sound" "$F|events 01 10|sound 02 20" "$F|sound 02 20"
-case_ "release: a shared stream differs" $R 1 "stream sound differs" "$F|sound 02 20" "$F|sound 05 20"
+case_ "release: streams only dev has" $R 0 "streams: movie.sound" "$F|events 01 10|movie.sound 02 20" "$F|movie.sound 02 20"
+case_ "release: a shared stream differs" $R 1 "stream movie.sound differs" "$F|movie.sound 02 20" "$F|movie.sound 05 20"
+case_ "release: the mixed sound is left out" $R 0 "streams: none" "$F|sound 02 20" "$F|sound 05 21"
 
 case_ "a line that is no digest" ""  2 "line 3 is not a digest line" 'frame 1 aa|frame 2 bb extra' "$F"
 printf 'frame 1 aa\n' > "$work/noheader"

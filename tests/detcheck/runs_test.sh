@@ -34,4 +34,23 @@ if [ $rc -ne 1 ] || [[ "$out" != *"first differing frame: frame "* ]]; then
   failed=1
 fi
 echo "$out"
+
+# The front end: the boot movies' sound is mixed, and both development
+# runs write the same sound line.
+cat > "$work/front.ini" <<INI
+disc.root=$work/disc
+video=ntsc
+os.language=english
+run.frames=240
+INI
+out=$(bash "$check" check --dev "$dev" --ini "$work/front.ini" --out "$work/front" -- -ini=FRONTEND.INI 2>&1)
+rc=$?
+sound1=$(grep '^sound ' "$work/front/dev1/digests.txt" 2>/dev/null)
+sound2=$(grep '^sound ' "$work/front/dev2/digests.txt" 2>/dev/null)
+if [ $rc -ne 0 ] || [ -z "$sound1" ] || [ "$sound1" != "$sound2" ]; then
+  echo "FAILED: the front end's runs do not agree on their sound (status $rc, \"$sound1\", \"$sound2\"):"
+  echo "$out"
+  failed=1
+fi
+echo "front end: $sound1"
 exit $failed

@@ -12,6 +12,23 @@
 
 namespace demodisc
 {
+double DemoDiscMovieToneHz(const char* movie)
+{
+    static const struct
+    {
+        const char* name;
+        double hz;
+    } kTones[] = {{"V1", 330.0}, {"V2", 440.0}, {"V3", 550.0}, {"V5", 660.0}, {"Title", 770.0}};
+    for (const auto& t : kTones)
+    {
+        if (std::strcmp(t.name, movie) == 0)
+        {
+            return t.hz;
+        }
+    }
+    return 440.0;
+}
+
 namespace
 {
 // The packages the game keeps loaded, whose assets every scene may name.
@@ -142,12 +159,14 @@ bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder,
         }
     }
     // The boot sequence's movies (the four logos and the title), in both
-    // video standards' forms, with a US sound track.
+    // video standards' forms, each with a US sound track of a tone of its
+    // own (DemoDiscMovieToneHz), so that the sound written shows which one
+    // played.
     std::error_code ec;
     std::filesystem::create_directories(discRoot + "/FMV", ec);
-    const std::vector<u8> logo = MakeColourBarsMovie(320, 240, 16, {0});
     for (const char* name : {"V1", "V2", "V3", "V5", "Title"})
     {
+        const std::vector<u8> logo = MakeColourBarsMovie(320, 240, 16, {0}, DemoDiscMovieToneHz(name));
         const std::string base = discRoot + "/FMV/" + name;
         if (!WriteFile(base + ".BIK", logo, error) || !WriteFile(base + ".BIP", logo, error))
         {

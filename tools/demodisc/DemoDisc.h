@@ -45,6 +45,10 @@ bool CookDemoDisc(const std::string& sourceFolder, std::vector<DiscPackage>& out
 // the boot movies; false with a reason on the first failure.
 bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder, std::string& error);
 bool WriteDemoDisc(const std::string& discRoot, std::string& error);
+
+// The tone of a boot movie's sound track ("V1", "V2", "V3", "V5",
+// "Title"), in hertz.
+double DemoDiscMovieToneHz(const char* movie);
 } // namespace demodisc
 
 #endif

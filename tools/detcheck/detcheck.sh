@@ -15,7 +15,8 @@
 #       however many frames it stays; a picture the development run covered
 #       with debug drawing (the release run shows it just before the one
 #       that follows the debug frames) is passed over; streams only one file
-#       has are not compared.
+#       has, and the mixed sound (it follows the clock, which the debug
+#       screens hold back), are not compared.
 #
 #   detcheck.sh run PROGRAM INI OUTDIR [options] [-- PROGRAM-ARGS]
 #       Runs PROGRAM once with the settings of INI plus those the check
@@ -141,6 +142,10 @@ compare() {
         for (i = 1; i <= ns[f]; i++) {
           s = sname[f, i]
           o = 3 - f
+          # The mixed sound follows the clock, which the debug screens of
+          # the development build hold back: it is compared between runs
+          # of one build only.
+          if (release && s == "sound") continue
           if (!((s, o) in sdig)) {
             if (release) continue
             printf "detcheck: stream %s: only %s has it\n", s, (f == 1 ? A : B)

@@ -19,6 +19,7 @@
 #include "PkgWriter.h"
 #include "RpWorldStream.h"
 #include "RwStreamWrite.h"
+#include "SoundBankWriter.h"
 #include "ToolArgs.h"
 #include "xEvent.h"
 #include "xString.h"
@@ -773,6 +774,24 @@ int main(int argc, char** argv)
     Write("rwstream", "textures", Textures());
     Write("rwstream", "world", World());
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
+    {
+        // Sound banks: a tone, a looping tone, a stereo pair and the ADPCM tune.
+        SoundBankWriter w;
+        SoundBankWriter::Sample tone;
+        tone.channels.push_back(MakeTone(440, 320));
+        w.Add(tone);
+        tone.loops = true;
+        w.Add(tone);
+        SoundBankWriter::Sample pair;
+        pair.channels.push_back(MakeTone(300, 160));
+        pair.channels.push_back(MakeTone(600, 160));
+        w.Add(pair);
+        SoundBankWriter::Sample tune;
+        tune.format = sound_bank::kAdpcm;
+        tune.channels.push_back(MakeTune(8000));
+        w.Add(tune);
+        Write("sndbank", "tones", w.Finish());
+    }
     AnimationInputs();
     AssetInputs();
     InteractionInputs();

@@ -227,7 +227,8 @@ void ColourBarsPixel(u32 width, u32 height, u32 frame, u32 x, u32 y, u8 rgba[4])
     ColourBarsColour((col + 8 - shift) % 8, rgba);
 }
 
-std::vector<u8> MakeColourBarsMovie(u32 width, u32 height, u32 frames, const std::vector<u32>& trackIds)
+std::vector<u8> MakeColourBarsMovie(u32 width, u32 height, u32 frames, const std::vector<u32>& trackIds,
+                                    double toneHz)
 {
     const u32 rate = 30;
     const u32 audioRate = 32000;
@@ -251,7 +252,7 @@ std::vector<u8> MakeColourBarsMovie(u32 width, u32 height, u32 frames, const std
         std::vector<std::vector<s16>> samples(trackIds.size());
         for (std::size_t t = 0; t < trackIds.size(); t++)
         {
-            const double pitch = 440.0 * double(t + 1);
+            const double pitch = toneHz * double(t + 1);
             for (u32 i = 0; i < perFrame; i++)
             {
                 double at = double((f - 1) * perFrame + i) / audioRate;

@@ -47,7 +47,8 @@ void ColourBarsPixel(u32 width, u32 height, u32 frame, u32 x, u32 y, u8 rgba[4])
 // The colour of bar `index` (0..7) as RGBA.
 void ColourBarsColour(u32 index, u8 rgba[4]);
 // The whole movie at 30 frames a second; with `tracks` sound tracks (ids
-// given) of a 32 kHz sine tone each, a different pitch per track.
-std::vector<u8> MakeColourBarsMovie(u32 width, u32 height, u32 frames, const std::vector<u32>& trackIds = {});
+// given) of a 32 kHz sine tone each, track t at (t + 1) x `toneHz`.
+std::vector<u8> MakeColourBarsMovie(u32 width, u32 height, u32 frames, const std::vector<u32>& trackIds = {},
+                                    double toneHz = 440.0);
 
 #endif

@@ -1,8 +1,10 @@
 // The window back end (SDL2): presentation, keyboard and controllers,
-// rumble, the console keys and closing. Without SDL2 in the build only the
+// rumble, the audio device, the console keys and closing. Without SDL2 in the build only the
 // conversions are here and no window opens.
 
 #include "HostWindow.h"
+#include "AIOutput.h"
+#include "AX.h"
 #include "Capture.h"
 #include "DVD.h"
 #include "DVDInternal.h"
@@ -322,6 +324,8 @@ struct Window
     std::string program; // the program's name, for the title
     std::string scene;   // the scene played, for the title
     CaptureFrame frame;
+    SDL_AudioDeviceID audio = 0;
+    AIRing* ring = nullptr; // filled by the mixer, emptied by the device's thread
 };
 
 Window& W()
@@ -699,6 +703,57 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
+// The device's thread: copies what the mixer left in the ring, silence
+// for the rest; nothing else.
+void AudioCallback(void* user, Uint8* stream, int len)
+{
+    AIRing* ring = static_cast<AIRing*>(user);
+    const u32 frames = u32(len) / 4;
+    s16* out = reinterpret_cast<s16*>(stream);
+    const u32 got = ring->Read(out, frames);
+    std::memset(out + got * 2, 0, (frames - got) * 4u);
+}
+
+// The host's audio device at the mixer's rate; without one the run goes
+// on without sound.
+void OpenAudio(Window& w)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        OSReportError("window: no audio device (%s); the run goes on without sound\n", SDL_GetError());
+        return;
+    }
+    // A quarter of a second of sound between the mixer and the device.
+    static AIRing s_ring(AX_MIX_RATE / 4);
+    SDL_AudioSpec want{}, have{};
+    want.freq = int(AX_MIX_RATE);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = AudioCallback;
+    want.userdata = &s_ring;
+    w.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (w.audio == 0)
+    {
+        OSReportError("window: no audio device (%s); the run goes on without sound\n", SDL_GetError());
+        return;
+    }
+    w.ring = &s_ring;
+    AXAddOutput(AIRing::MixerOutput, w.ring);
+    SDL_PauseAudioDevice(w.audio, 0);
+}
+
+void CloseAudio(Window& w)
+{
+    if (w.audio)
+    {
+        AXRemoveOutput(AIRing::MixerOutput, w.ring);
+        SDL_CloseAudioDevice(w.audio);
+        w.audio = 0;
+        w.ring = nullptr;
+    }
+}
+
 bool HostWindowOpen(const HostSettings& settings, std::string* why)
 {
     Window& w = W();
@@ -762,6 +817,7 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
     w.settings = settings;
     w.program = ProgramName();
     w.scene = PendingScene();
+    OpenAudio(w);
     ApplyTitle();
     SDL_SetWindowMinimumSize(window, int(kBaseWidth / 4), int(kBaseHeight / 4));
     std::stable_sort(w.settings.windowInject.begin(), w.settings.windowInject.end(),
@@ -824,6 +880,7 @@ void HostWindowClose()
             SDL_GameControllerClose(c.handle);
         }
     }
+    CloseAudio(w);
     SDL_DestroyWindow(w.window);
     SDL_Quit();
     w = Window{};

@@ -5,6 +5,7 @@
 // open file at an offset, damaged files refused, and a failing drive.
 
 #include "AR.h"
+#include "AX.h"
 #include "BeReader.h"
 #include "Bink.h"
 #include "DVD.h"
@@ -17,6 +18,7 @@
 #include "PlatformTest_host.h"
 #include "PlatformTest_movie.h"
 #include "OSTime.h"
+#include "VIVideo.h"
 #include "PlatformTest_os.h"
 
 #include <gtest/gtest.h>
@@ -485,4 +487,60 @@ TEST_F(MovieKitTest, FailingDriveAndInjectedFaultsFailTheCallsWithoutWaiting)
     EXPECT_NE(0, BinkCopyToBuffer(b, buf.data(), kW * 4, kH, 0, 0, 0x80000003));
     BinkClose(b);
     EXPECT_EQ(nullptr, BinkOpen("FMV/NONE.BIK", 0));
+}
+
+namespace
+{
+struct MixedLeft
+{
+    std::vector<s16> samples;
+    static void Out(void* user, const s16* stereo, u32 frames)
+    {
+        for (u32 i = 0; i < frames; i++)
+        {
+            static_cast<MixedLeft*>(user)->samples.push_back(stereo[i * 2]);
+        }
+    }
+};
+} // namespace
+
+TEST_F(MovieKitTest, TheSoundTrackIsHeardThroughAMixerVoiceAtItsTone)
+{
+    ax_internal::Reset();
+    MixedLeft mixed;
+    AXAddOutput(MixedLeft::Out, &mixed);
+    ARInit(nullptr, 0);
+    g_aramNext = ARGetBaseAddress();
+    BINKAXMEMORY mem = {AramAlloc, AramFree};
+    BinkSetSoundSystem(BinkOpenAX, &mem);
+    Put("FMV/SND.BIK", MakeColourBarsMovie(64, 48, 12, {1}, 500.0));
+    Mount();
+    HBINK b = BinkOpen("FMV/SND.BIK", 0);
+    ASSERT_NE(nullptr, b);
+    // The player's loop: decode, wait for the next frame, move on.
+    for (u32 f = 0; f < 12; f++)
+    {
+        ASSERT_EQ(0, BinkDoFrame(b));
+        while (BinkWait(b))
+        {
+            VIWaitForRetrace();
+        }
+        BinkNextFrame(b);
+    }
+    AXMixNow();
+    BinkClose(b);
+    EXPECT_EQ(0u, ax_internal::VoicesInUse());
+    // 0.4 s of a 500 Hz tone, about 400 crossings.
+    int crossings = 0;
+    double energy = 0;
+    for (size_t i = 1; i < mixed.samples.size(); i++)
+    {
+        crossings += (mixed.samples[i - 1] < 0) != (mixed.samples[i] < 0);
+        energy += double(mixed.samples[i]) * mixed.samples[i];
+    }
+    ASSERT_GT(mixed.samples.size(), 32000u * 3 / 10);
+    const double seconds = double(mixed.samples.size()) / 32000.0;
+    EXPECT_NEAR(crossings / 2.0 / seconds, 500.0, 40.0);
+    EXPECT_GT(energy / double(mixed.samples.size()), 1e6);
+    ax_internal::Reset();
 }
