@@ -160,7 +160,10 @@ void UpdateConveyor(zPlatform* plat, f32 dt)
         const f32 k = dt * influence * plat->plat_asset->cb.speed;
         xVec3 dpos = {m->right.x * k, m->right.y * k, m->right.z * k};
         p->frame->dpos = dpos;
-        xEntAddToPos(p, &dpos);
+        if (p->model != nullptr && p->model->Mat != nullptr)
+        {
+            p->model->Mat->pos += dpos;
+        }
         DBprintf(DBML_VDBG, "convbelt dpos: <%8.3f %8.3f %8.3f>\n", dpos.x, dpos.y, dpos.z);
     }
 }
