@@ -856,11 +856,10 @@ void* zDestructibleGetNotifyContext(const zDestructible* d)
 void zDestructible_StateProcess(xEnt* owner, zDestructible* d, u32 damage, u32 index, const f32* param,
                                 xVec3& velocity, s32 padPort, bool changed)
 {
-    // 1. Past the last state.
+    // 1. Past the last state (its leaving effect played as it was left).
     if (index >= d->nstates)
     {
         d->curstateidx -= 1;
-        zDestructible_StateChange(owner, d, padPort);
         if (xModelInstance* m = d->dstates[d->curstateidx].model)
         {
             m->LightKit = FirstLitKit(owner);
@@ -877,15 +876,13 @@ void zDestructible_StateProcess(xEnt* owner, zDestructible* d, u32 damage, u32 i
     {
         StopSounds(owner, d);
         StartSounds(owner, d);
-        if (changed && d->curstateidx > 0)
-        {
-            d->curstateidx -= 1;
-            zDestructible_StateChange(owner, d, padPort);
-            d->curstateidx += 1;
-        }
         zDestructible_Swap(owner, d, velocity, padPort, changed);
         return;
     }
+    // The damage spills into the next state. Every state left plays its
+    // leaving effect here, once, so that one hit passing several states
+    // plays each of theirs.
+    zDestructible_StateChange(owner, d, padPort);
     const u32 carry = u32(std::ceil(0.01 * double(d->hit_pts) * double(pct - percent)));
     d->cur_hit_pts -= carry < d->cur_hit_pts ? carry : d->cur_hit_pts;
     d->curstateidx += 1;
