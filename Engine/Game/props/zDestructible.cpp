@@ -587,7 +587,8 @@ void zDestructibleAsset_Init(u32 assetID, zDestructible*& dest, xEnt* owner, u32
     AddTweaks();
     xDestructibleAsset* asset = static_cast<xDestructibleAsset*>(xSTFindAsset(assetID));
     xASSERTMSG(asset, "dest->asset");
-    if (asset == nullptr)
+    // The read step refuses these; an asset that bypassed it is not used.
+    if (asset == nullptr || asset->nstates == 0 || asset->hit_points == 0)
     {
         return;
     }
