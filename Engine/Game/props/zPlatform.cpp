@@ -15,6 +15,7 @@
 #include "xLightKit.h"
 #include "xMat.h"
 #include "xMath.h"
+#include "xMemMgr.h"
 #include "xModel.h"
 #include "xModelBound.h"
 #include "xModelRender.h"
@@ -423,6 +424,13 @@ void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
     // springboard animations come with their own kinds.
     if (plat->subType == ePlatformTypeBreakaway)
     {
+        void* coll = xMemAlloc(gActiveHeap, u32(sizeof(xEntCollis)), 0, eMemMgrTag_EntityMisc, 0, __FILE_NAME__,
+                               __FUNCTION__, __LINE__);
+        if (coll != nullptr)
+        {
+            std::memset(coll, 0, sizeof(xEntCollis));
+            plat->collis = static_cast<xEntCollis*>(coll);
+        }
         plat->am = plat->model;
         plat->bm = nullptr;
         plat->collModel = nullptr;
