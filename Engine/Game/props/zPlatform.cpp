@@ -334,6 +334,49 @@ void Emit(xParEmitter*, const xVec3&, s32)
 }
 
 f32 sLastDt = 0.0f; // the frame time of the last platform update
+// The springboard type's animation table: "Idle" plays the second
+// animation (or holds the first frame of the first), "Spring" the first and
+// blends back to "Idle".
+void SpringboardAnimTable(zPlatform* plat)
+{
+    const xPlatformSpringboardData& sb = plat->plat_asset->sb;
+    void* spring = sb.animID[0] != 0 ? xSTFindAsset(sb.animID[0]) : nullptr;
+    void* idle = sb.animID[1] != 0 ? xSTFindAsset(sb.animID[1]) : nullptr;
+    if ((spring == nullptr && idle == nullptr) || plat->model == nullptr || globals.sceneCur == nullptr)
+    {
+        return;
+    }
+    xAnimTable* table = xAnimTableNew("", 0);
+    if (table == nullptr)
+    {
+        return;
+    }
+    xAnimState* idleState = xAnimTableNewState(table, "Idle", 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                                               xAnimDefaultBeforeEnter, nullptr, nullptr);
+    xAnimFile* springFile = spring != nullptr ? xAnimFileNew(spring, "", 0, nullptr) : nullptr;
+    if (springFile != nullptr)
+    {
+        xAnimTableNewState(table, "Spring", 0x20, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                           xAnimDefaultBeforeEnter, nullptr, nullptr);
+        xAnimTableNewTransition(table, "Spring", "Idle", nullptr, nullptr, 0x10, 0, 0.0f, 0.0f, 0, 0, 0.1f, nullptr);
+        xAnimTableAddFile(table, springFile, "Spring");
+    }
+    xAnimFile* idleFile = idle != nullptr ? xAnimFileNew(idle, "", 0, nullptr) : nullptr;
+    if (idleFile != nullptr)
+    {
+        xAnimTableAddFile(table, idleFile, "Idle");
+    }
+    else if (springFile != nullptr)
+    {
+        xAnimTableAddFile(table, springFile, "Idle");
+        if (idleState != nullptr)
+        {
+            idleState->Speed = 0.0f;
+        }
+    }
+    plat->model->Anim = xAnimPoolAlloc(&globals.sceneCur->mempool, plat, table, plat->model);
+    xASSERTMSG(plat->model->Anim, "plat->model->Anim");
+}
 } // namespace
 
 // ---- creation -------------------------------------------------------------------------
@@ -420,8 +463,8 @@ void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
     }
     plat->elapsedTime = 0.0f;
 
-    // 4. The breakaway's collision record; the FM channels and the
-    // springboard animations come with their own kinds.
+    // 4. The breakaway's collision record and the springboard type's
+    // animations; the FM channels come with their own kind.
     if (plat->subType == ePlatformTypeBreakaway)
     {
         void* coll = xMemAlloc(gActiveHeap, u32(sizeof(xEntCollis)), 0, eMemMgrTag_EntityMisc, 0, __FILE_NAME__,
@@ -434,6 +477,10 @@ void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
         plat->am = plat->model;
         plat->bm = nullptr;
         plat->collModel = nullptr;
+    }
+    else if (plat->subType == ePlatformTypeSpringboard)
+    {
+        SpringboardAnimTable(plat);
     }
 
     // 5.
