@@ -379,8 +379,8 @@ TEST_F(PlatformSceneTest, OpacityOutsideItsRangeOrWithoutTimeIsIgnored)
 {
     zPlatform* p = Plat(kBelt);
     const xEntOpacity before = p->opacity;
-    for (const f32* args : {(const f32[4]){1.5f, 1.0f, 0, 0}, (const f32[4]){-0.1f, 1.0f, 0, 0},
-                            (const f32[4]){0.5f, 0.0f, 0, 0}, (const f32[4]){0.5f, -1.0f, 0, 0}})
+    static const f32 ignored[][4] = {{1.5f, 1.0f, 0, 0}, {-0.1f, 1.0f, 0, 0}, {0.5f, 0.0f, 0, 0}, {0.5f, -1.0f, 0, 0}};
+    for (const f32* args : ignored)
     {
         zEntEvent(p, eEventSetOpacity, args);
         EXPECT_EQ(std::memcmp(&before, &p->opacity, sizeof(before)), 0) << args[0] << " " << args[1];
