@@ -6,6 +6,7 @@
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "xAnim.h"
 #include "xEnt.h"
 #include "xEntDrive.h"
 #include "xEvent.h"
@@ -49,6 +50,8 @@ constexpr u32 kTeeter = 0x50000104;
 constexpr u32 kBreakaway = 0x50000105;
 constexpr u32 kStillPlat = 0x50000106;
 constexpr u32 kShaky = 0x50000107;
+constexpr u32 kBoard = 0x50000108;
+constexpr u32 kAnim = 0x50000030;
 
 struct Motion
 {
@@ -195,9 +198,14 @@ struct PlatformSceneTest : LogicScenePackageTest
                                   {{eEventStopMoving, eEventIncrement, kStill},
                                    {eEventStartMoving, eEventIncrement, kStill}}),
                     ""},
-                   {kShaky, "PLAT", PlatformAsset(kShaky, ePlatformTypeFalling, k_PLATFORM_SHAKE_ON_MOUNT, {}, {}), ""}},
-                  {xFourCC("MODL"), xFourCC("CNTR"), xFourCC("MVPT"), xFourCC("PLAT")});
+                   {kShaky, "PLAT", PlatformAsset(kShaky, ePlatformTypeFalling, k_PLATFORM_SHAKE_ON_MOUNT, {}, {}), ""},
+                   {kAnim, "ANIM", std::vector<u8>(16, 0xAB), ""},
+                   // The springboard type: its first animation only (data words 4 to 6 are
+                   // the animation ids).
+                   {kBoard, "PLAT", PlatformAsset(kBoard, ePlatformTypeSpringboard, 0, {0, 0, 0, 0, kAnim}, {}), ""}},
+                  {xFourCC("MODL"), xFourCC("CNTR"), xFourCC("MVPT"), xFourCC("PLAT"), xFourCC("ANIM")});
         typeTable[0].readXForm = FixtureModelRead;
+        xPKRSchemaRegister(xFourCC("ANIM"), xPKRSchema_Bytes);
         printed = CapturePrinted([] {
             zSceneInit(xFourCC("PL01"), 0);
             zSceneSetup();
@@ -410,6 +418,33 @@ TEST_F(PlatformSceneTest, SpeedEventsWithoutTimeAreReportedAndIgnored)
     const xEntMotion m = mech->motion;
     CapturePrinted([&] { zEntEvent(mech, eEventSetSpeed, ramp); });
     EXPECT_EQ(std::memcmp(&m, &mech->motion, sizeof(m)), 0);
+}
+
+TEST_F(PlatformSceneTest, ASpringboardTypeSpringsAndHoldsItsFirstFrameIdle)
+{
+    zPlatform* board = Plat(kBoard);
+    ASSERT_NE(board->model, nullptr);
+    ASSERT_NE(board->model->Anim, nullptr) << printed;
+    const xAnimTable* table = board->model->Anim->Table;
+    ASSERT_NE(table, nullptr);
+    const xAnimState* idle = nullptr;
+    const xAnimState* spring = nullptr;
+    for (const xAnimState* st = table->StateList; st != nullptr; st = st->Next)
+    {
+        (std::strcmp(st->Name, "Idle") == 0 ? idle : spring) = st;
+    }
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(spring, nullptr);
+    EXPECT_STREQ(spring->Name, "Spring");
+    EXPECT_EQ(idle->Flags, 0x10u);
+    EXPECT_EQ(spring->Flags, 0x20u);
+    EXPECT_EQ(idle->Speed, 0.0f); // no second animation: the first, held
+    ASSERT_NE(table->TransitionList, nullptr);
+    EXPECT_FLOAT_EQ(table->TransitionList->BlendRecip, 1.0f / 0.1f);
+    // Counting down; the springboard type is not ridden.
+    const f32 before = board->tmr;
+    zPlatform_Update(board, globals.sceneCur, 0.25f);
+    EXPECT_FLOAT_EQ(board->tmr, before - 0.25f);
 }
 
 TEST_F(PlatformSceneTest, GettingOnAShakyPlatformShakesIt)
