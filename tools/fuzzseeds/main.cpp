@@ -752,6 +752,83 @@ void CopyDisc(const fs::path& disc)
 }
 } // namespace
 
+// ---- platforms and destructibles ----------------------------------------
+
+// The platform target's inputs: a kind byte (0 'PLAT', 1 'DSTR'), then the
+// asset. A platform of every type, its motion the one of its type (none
+// past 5); a destructible of three states, one with an animation.
+void PlatformInputs()
+{
+    for (u8 type = 0; type <= 13; type++)
+    {
+        std::vector<u8> in{0};
+        U32(in, 0x504C0000u + type);
+        U8(in, 6); // platform
+        U8(in, 1); // one link
+        U16(in, 1);
+        U8(in, 1);
+        U8(in, type);
+        U8(in, 0);
+        U8(in, 0);
+        U32(in, 0);
+        for (f32 v : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f})
+        {
+            F32(in, v);
+        }
+        U32(in, 0);
+        U32(in, 0);
+        U8(in, type);
+        U8(in, 0);
+        U16(in, 0x0005);
+        for (u32 i = 0; i < 14; i++)
+        {
+            F32(in, i == 0 ? 2.0f : (i == 1 ? 0.3f : (i == 2 ? 20.0f : 0.0f)));
+        }
+        const u8 motion = type <= 5 ? type : 6;
+        U8(in, motion);
+        U8(in, 0);
+        U16(in, 0);
+        for (u32 i = 0; i < 14; i++)
+        {
+            F32(in, i < 6 ? 1.0f : 0.5f);
+        }
+        U16(in, eEventStartMoving);
+        U16(in, eEventRun);
+        U32(in, 0x504C0000u + type);
+        for (int i = 0; i < 6; i++)
+        {
+            U32(in, 0);
+        }
+        Write("platform", "plat_type" + std::to_string(type), in);
+    }
+    std::vector<u8> d{1};
+    U32(d, 0x44535452);
+    U32(d, 3);
+    U32(d, 10);
+    for (u32 v : {2u, 8u, 0u, 0u, 0u, 0u, 1u, 1u, 2u, 0u})
+    {
+        U32(d, v);
+    }
+    F32(d, 1.0f);
+    U32(d, 0);
+    for (u32 st = 0; st < 3; st++)
+    {
+        U32(d, 34 * (st + 1));
+        U32(d, 0x4D000000 + st);
+        for (int i = 0; i < 10; i++)
+        {
+            U32(d, 0);
+        }
+        U32(d, st == 0 ? 0x3 : 0);
+        U32(d, st == 1 ? 1 : 0);
+        if (st == 1)
+        {
+            U32(d, 0x414E494D);
+        }
+    }
+    Write("platform", "dstr_three_states", d);
+}
+
 int main(int argc, char** argv)
 {
     static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
@@ -799,6 +876,7 @@ int main(int argc, char** argv)
     HostLinkInputs();
     TweakInputs();
     JspExtraInputs();
+    PlatformInputs();
     {
         // Context objects: a tightrope naming the pole swing's id as its
         // curve (the wrong kind), a pole swing naming the springboard (not

@@ -52,6 +52,8 @@
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
+#include "zDestructible.h"
+#include "zPlatform.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -116,7 +118,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("SIMP", nullptr, nullptr),
     Row("BUTN", nullptr, nullptr),
     Row("SURF", nullptr, nullptr),
-    Row("DSTR", nullptr, nullptr),
+    Row("DSTR", zDestructibleAsset_Read, nullptr),
     Row("BOUL", nullptr, nullptr),
     Row("MAPR", nullptr, nullptr),
     Row("GUST", nullptr, nullptr),
@@ -255,6 +257,8 @@ void zAssetRegisterSchemas()
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
     zEntTriggerRegisterSchemas();
+    zPlatformRegisterSchemas();
+    zDestructibleRegisterSchemas();
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();

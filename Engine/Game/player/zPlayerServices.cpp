@@ -97,7 +97,7 @@ bool IsOtherRideable(const xEnt* e)
 
 void ShakeIfShaky(zPlatform* plat, f32 dt)
 {
-    if (plat->passet != nullptr && (plat->passet->flags & 0x1) != 0)
+    if (plat->plat_asset != nullptr && (plat->plat_asset->flags & 0x1) != 0)
     {
         zPlatform_Shake(plat, dt, k_SHAKE_AMPLITUDE, k_SHAKE_FREQUENCY);
     }

@@ -298,6 +298,10 @@ void PersistObject(xBase* b, xSerial* s, bool save)
         save ? zEntTriggerSave(static_cast<zEntTrigger*>(static_cast<xEnt*>(b)), s)
              : zEntTriggerLoad(static_cast<zEntTrigger*>(static_cast<xEnt*>(b)), s);
         return;
+    case eBaseTypePlatform:
+        save ? zPlatform_Save(static_cast<zPlatform*>(static_cast<xEnt*>(b)), s)
+             : zPlatform_Load(static_cast<zPlatform*>(static_cast<xEnt*>(b)), s);
+        return;
     case eBaseTypeMovePoint:
         save ? zMovePointSave(static_cast<zMovePoint*>(b), s) : zMovePointLoad(static_cast<zMovePoint*>(b), s);
         return;

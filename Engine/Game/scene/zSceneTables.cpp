@@ -15,6 +15,7 @@
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
+#include "zPlatform.h"
 #include "xMemMgr.h"
 #include "xGroup.h"
 #include "xRumble.h"
@@ -217,7 +218,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"ParticleEmitter", eBaseTypeParticleEmitter, xFourCC("PARE"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Simple", eBaseTypeStatic, xFourCC("SIMP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Platform", eBaseTypePlatform, xFourCC("PLAT"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Platform", eBaseTypePlatform, xFourCC("PLAT"), (u32)sizeof(zPlatform), zSceneInitFunc_DefaultEnt, zPlatform_Init,
+     nullptr, nullptr, nullptr},
     {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), (u32)sizeof(xEntBoulder), zSceneInitFunc_DefaultEnt,
      xEntBoulder_Init, nullptr, nullptr, nullptr},

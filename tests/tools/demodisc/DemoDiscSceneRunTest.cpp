@@ -3,8 +3,8 @@
 // captures a frame after the generators' models have been drawn for a
 // while; the picture's centre is not the clear colour, and the translucent
 // skinned bar shows its checker colours part way to the black background
-// (the world's sections are switched off for the captured frame, so that
-// the background is the clear colour).
+// (the world's sections and the sky dome are switched off for the captured
+// frame, so that the background is the clear colour).
 
 #include "DemoDiscCapture.h"
 #include "OSReport.h"
@@ -12,6 +12,7 @@
 #include "RpClump.h"
 #include "iCamera.h"
 #include "iEnv.h"
+#include "xEnt.h"
 #include "xEnv.h"
 #include "zGlobals.h"
 #include "zScene.h"
@@ -49,6 +50,11 @@ void StepHook(const char* step)
         for (s32 i = 0; env && i < env->jsp_count; i++)
         {
             iEnvJSPOff(env, env->jsp_list[i]);
+        }
+        xBase* sky = zSceneFindObject(xStrHash("DE01 SKY"));
+        if (sky != nullptr && (sky->baseFlags & k_XBASE_IS_ENTITY))
+        {
+            xEntHide(static_cast<xEnt*>(sky));
         }
     }
     if (sSceneUpdates == 60)
