@@ -1310,9 +1310,11 @@ TEST(LevelCooker, PackToolChecksAndRefusesWithoutWriting)
     {
         GTEST_SKIP() << "pack tool not found at " << tool;
     }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "levelcooker_pack";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: the test programs of other configurations
+    // run this test at the same time.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "levelcooker_pack.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
     std::ofstream(dir / "good.json") << R"({"assets": [{"type": "TIMR", "name": "T", "seconds": 1}]})";
     std::ofstream(dir / "bad.json") << R"({"assets": [{"type": "TIMR", "name": "T", "seconds": -1}]})";
     const std::string t = tool.string();
