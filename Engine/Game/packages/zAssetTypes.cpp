@@ -60,6 +60,7 @@
 #include "zCollGeom.h"
 #include "zLOD.h"
 #include "zCutsceneMgr.h"
+#include "zNPCTypes.h"
 
 namespace
 {
@@ -271,6 +272,7 @@ void zAssetRegisterSchemas()
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();
+    zNPCTypesRegisterSchemas();
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();
