@@ -83,7 +83,10 @@ bool FindNPCAsset(s32 i, Found& f, bool validate)
     }
     const zNPCAssetKind* kind = zNPCTypes_AssetKind(row->npcType);
     const u32 need = (kind ? kind->recordSize : u32(sizeof(zNPCAssetMIBS))) + k_XBASE_LINK_SIZE * asset->base.linkCount;
-    if (size < need)
+    // Too short to hold its record and links, or of a size that puts its
+    // links off their alignment (it differs from the record's size then,
+    // which the validation has reported).
+    if (size < need || size % 4 != 0)
     {
         if (validate && !row->validateAssetFunction)
         {

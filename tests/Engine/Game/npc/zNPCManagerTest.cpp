@@ -131,6 +131,7 @@ TEST_F(NPCManagerTest, AssetsAreCheckedAndOnesTooShortToReadAreLeftOut)
     gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA2, 1, 116, 2, -4));         // 176 of 180: left out
     gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA3, 1, 116, 2, 4));          // 184 of 180: loads
     gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA4, 1, 116, 200, -32 * 200)); // links past its end
+    gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA5, 1, 116, 2, 2));          // links off their alignment
     std::vector<u8> foreign(40, 0);
     reinterpret_cast<xDynAsset*>(foreign.data())->type = xStrHash("logic:reference");
     gDyna.push_back(foreign);
@@ -142,6 +143,7 @@ TEST_F(NPCManagerTest, AssetsAreCheckedAndOnesTooShortToReadAreLeftOut)
     EXPECT_NE(out.find("- Wrong asset size: 176 (expected 180).  Get latest and repack."), std::string::npos);
     EXPECT_NE(out.find("- Wrong asset size: 184 (expected 180).  Get latest and repack."), std::string::npos);
     EXPECT_NE(out.find("- Wrong asset size: 116 (expected 6516).  Get latest and repack."), std::string::npos);
+    EXPECT_NE(out.find("- Wrong asset size: 182 (expected 180).  Get latest and repack."), std::string::npos);
     EXPECT_EQ(gNPCManager->numberOfNPC[eNPCType_Thief], 1);
     ASSERT_EQ(gNPCManager->numberOfNPC[eNPCType_Simpleton], 1);
     zNPCBase* simple = gNPCManager->GetNPC(eNPCType_Simpleton, 0);
