@@ -11,6 +11,8 @@
 #include "xMat.h"
 #include "xMath3.h"
 #include "xModel.h"
+#include "xShadow.h"
+#include "xShadowSimple.h"
 #include "zBase.h"
 #include "zComponentPool.h"
 #include "zICompNPCEntity.h"
@@ -243,6 +245,36 @@ TEST_F(NPCEntityTest, PushOffAndInteractionHelpers)
     EXPECT_FALSE(zINPC::IsInteractingNPC(&plain));
     std::string out = Printed([&] { EXPECT_EQ(zINPC::GetNPCLogic(&plain), nullptr); });
     EXPECT_NE(out.find("This function accepts a NPCEntity"), std::string::npos);
+}
+
+// The shadow manager picks the receiver under an NPC's shadow only for a
+// real NPC entity: the attached component's, not the NPC object.
+TEST_F(NPCEntityTest, TheShadowManagerPicksAReceiverForARealNPCEntity)
+{
+    LoadAlarmer({0, 0, 0});
+    const xVec3 player = {0, 0, 0};
+    Printed([&] { npc.TimeStep(&player, nullptr, 1.0f / 60.0f); });
+    zICompNPCEntity* e = npc.GetEntityComponent();
+    ASSERT_NE(e, nullptr);
+    xShadowCache c{};
+    xEnt other{}, floor{};
+    other.baseType = eBaseTypeStatic;
+    floor.baseType = eBaseTypePlatform;
+    const s32 mode = gShadowPickMode;
+    gShadowPickMode = 1;
+    for (xEnt* caster : {static_cast<xEnt*>(e), static_cast<xEnt*>(&other)})
+    {
+        c.entCount = 2;
+        c.ent[0] = &other;
+        c.ent[1] = &floor;
+        xShadowMgr m{caster, &c, 0, 1};
+        xShadow_PickEntForNPC(&m);
+        // By base type the platform comes first, for the NPC only.
+        EXPECT_EQ(c.ent[0], caster == e ? &floor : &other);
+    }
+    gShadowPickMode = mode;
+    // Its blob cache is set up for the entity at alpha 80.
+    EXPECT_EQ(e->simpShadow->alpha, 80);
 }
 
 // The alarmer over a real animation player: each state of its table plays
