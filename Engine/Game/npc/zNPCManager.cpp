@@ -155,6 +155,7 @@ void ForEachRow(Fn fn)
     }
 }
 
+#ifdef X_DEBUG
 void TweakBranchCB(const char* name)
 {
     ForEachRow([name](zNPCTypesTable& r) {
@@ -166,6 +167,7 @@ void TweakBranchCB(const char* name)
         }
     });
 }
+#endif
 } // namespace
 
 void zNPCManager_internal::SetHooks(const Hooks* hooks)

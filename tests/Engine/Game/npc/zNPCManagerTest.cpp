@@ -173,7 +173,7 @@ TEST_F(NPCManagerTest, ASwarmYieldsItsMembersWithDerivedIds)
         EXPECT_EQ(swarm->Child(i), m);
         EXPECT_EQ(m->GetParent(), swarm);
         EXPECT_EQ(m->GetNPCAsset(), swarm->GetNPCAsset());
-        char text[8];
+        char text[16];
         std::snprintf(text, sizeof(text), "_C%d", int(i));
         EXPECT_EQ(zSceneObjHashtableGet(xStrHashCat(0x0B1, text)), m);
     }
