@@ -910,6 +910,37 @@ int main(int argc, char** argv)
         Write("contextobject", "rope_pole_board", in);
     }
     {
+        // Component NPC assets (npcasset): records of kind, link count,
+        // version and data length in halves, then the data after the
+        // dynamic head. An alarmer with a model and one link, an owl swarm
+        // of 12 and a thief one version old.
+        std::vector<u8> in;
+        auto npc = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
+            in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
+            in.insert(in.end(), body.begin(), body.end());
+        };
+        auto head = [](u32 extra, u32 links) {
+            std::vector<u8> b(100 + extra + 32 * links, 0);
+            const u8 model[4] = {0x12, 0x34, 0x56, 0x4D};
+            std::copy(model, model + 4, b.begin() + 72);
+            const u8 scale[4] = {0x3F, 0x80, 0, 0};
+            for (u32 k = 0; k < 3; k++)
+            {
+                std::copy(scale, scale + 4, b.begin() + 40 + 4 * k);
+            }
+            const u8 distance[4] = {0x41, 0x20, 0, 0};
+            std::copy(distance, distance + 4, b.begin() + 92);
+            b[99] = 1;
+            return b;
+        };
+        npc(4, 1, 2, head(4, 1));
+        std::vector<u8> owl = head(36, 0);
+        owl[103] = 12;
+        npc(0, 0, 1, owl);
+        npc(2, 0, 3, head(12, 0));
+        Write("npcasset", "alarmer_owl_thief", in);
+    }
+    {
         // A collision block: one branch node split on x with a leaf of two
         // triangles on each side.
         std::vector<u8> b;

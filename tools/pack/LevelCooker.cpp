@@ -472,6 +472,49 @@ void ContextObjectKinds(std::vector<Kind>& v)
                          Num("compressTime", K::F32, 0.5, 0.001, 60.0), Num("launchTime", K::F32, 0.5, 0.001, 60.0)}));
 }
 
+// Component NPCs ("Enemy:MIBS:" and the kind's name): the NPC head (the
+// entity record with its own object head, which the game fills in; the
+// light kit, NPC walls and perception parameters it uses; the update
+// distance; flags bit 0 spawn at reset, bit 1 no update distance), then the
+// kind's own fields. Kinds whose fields are not written here yet take
+// zeros.
+void NPCKinds(std::vector<Kind>& v)
+{
+    auto head = [](std::vector<Field> kind) {
+        Field ent = EntityPart();
+        ent.sub.insert(ent.sub.begin(), {Pad(6), Num("baseFlags", K::U16, 1)});
+        std::vector<Field> f = {ent,
+                                Of("lightKitID", K::Ref),
+                                Of("npcWalls", K::Ref),
+                                Of("npcPerception", K::Ref),
+                                Num("updateDistance", K::F32, 10.0, 0.0),
+                                Num("flags", K::U32, 1, 0, 3)};
+        f.insert(f.end(), kind.begin(), kind.end());
+        return f;
+    };
+    const std::vector<Field> swarm = {Num("numMembers", K::U32, 0, 0, 256),   Num("spawnRadius", K::F32, 1.0, 0.0),
+                                      Of("attractorID", K::Ref),              Of("repellerID", K::Ref),
+                                      Num("swarmFlags", K::U32, 0, 0, 3),     Of("loopSoundGroup", K::Hash),
+                                      Of("oneShotSoundGroup", K::Hash),       Num("oneShotMinTime", K::F32, 0.0, 0.0),
+                                      Num("oneShotMaxTime", K::F32, 0.0, 0.0)};
+    v.push_back(Dynamic("Enemy:MIBS:Swarm:Owl", 1, head(swarm)));
+    v.push_back(Dynamic("Enemy:MIBS:Swarm:Bug", 1, head(swarm)));
+    v.push_back(Dynamic("Enemy:MIBS:Thief", 4, head({Pad(12)})));
+    v.push_back(Dynamic("Enemy:MIBS:Simpleton", 1, head({})));
+    // The alarmer's four bytes after the head are not read.
+    v.push_back(Dynamic("Enemy:MIBS:Alarmer", 2, head({Pad(4)})));
+    v.push_back(Dynamic("Enemy:MIBS:Waiter", 2, head({Pad(4)})));
+    v.push_back(Dynamic("Enemy:MIBS:StirringPlayer", 1, head({})));
+    v.push_back(Dynamic("Enemy:MIBS:StirringNilo", 1, head({})));
+    v.push_back(Dynamic("Enemy:MIBS:LeftArm", 1, head({})));
+    v.push_back(Dynamic("Enemy:MIBS:RightArm", 1, head({})));
+    v.push_back(Dynamic("Enemy:MIBS:PourNSwirl", 1, head({})));
+    v.push_back(Dynamic("Enemy:MIBS:SpringBoard", 1, head({Pad(4)})));
+    v.push_back(Dynamic("Enemy:MIBS:ConSensitive", 1, head({Pad(4)})));
+    v.push_back(Dynamic("Enemy:MIBS:AnimViewer", 1, head({})));
+    v.push_back(Dynamic("Enemy:MIBS:InstaKill", 2, head({Pad(4)})));
+}
+
 // Level lights, light kits and fog. A kit light's rows are those of the
 // record: the light shines against "at", and right and at are turned round
 // when the kit light is made.
@@ -767,7 +810,7 @@ const std::vector<Kind>& Kinds()
         {
             Kind k = Plain("MINF", Head::None, 0, false,
                            {Fixed(XMODELINFO_MAGIC), CountOf(K::Count32, "", "instances"), Of("AnimTableID", K::Ref), Of("CombatID", K::Ref),
-                            Of("BrainID", K::Ref), RecordsOf("instances", ModelInstFields(), 255),
+                            Of("BrainID", K::Hash), RecordsOf("instances", ModelInstFields(), 255),
                             Of("params", K::Params)});
             v.push_back(k);
         }
@@ -969,6 +1012,7 @@ const std::vector<Kind>& Kinds()
         CarryKinds(v);
         InteractionKinds(v);
         ContextObjectKinds(v);
+        NPCKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.

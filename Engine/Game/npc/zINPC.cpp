@@ -1,19 +1,94 @@
-#include "zNPCCommon.h"
+#include "zINPC.h"
+
+#include "xDebug.h"
 #include "xVec3.h"
+#include "zBase.h"
+#include "zICompLogic.h"
+#include "zICompNPCEntity.h"
+#include "zNPCBase.h"
 
-bool zINPC::PushOffPlayer(const xEnt*)
+namespace
 {
-    return false;
+// A component NPC object: its event callback is the NPC base's.
+zNPCBase* AsComponentNPC(xBase* b)
+{
+    return (b && b->baseType == eBaseTypeNPC && b->eventFunc == zNPCBase::EventWrapper) ? static_cast<zNPCBase*>(b)
+                                                                                          : nullptr;
 }
 
-bool zINPC::IsInteractingNPC(const xEnt*)
+zNPCBase* OwnerOf(const xEnt* ent)
 {
-    return false;
+    const zICompNPCEntity* e = zICompNPCEntity::FromEnt(ent);
+    return e && e->HasOwner() ? e->GetOwner() : nullptr;
+}
+} // namespace
+
+bool zINPC::IsNPCEntity(const xBase* object)
+{
+    return object && object->baseType == eBaseTypeNPCEntity;
 }
 
-bool zINPC::InteractionCheck(xEnt*, const SphereCollisionResults&)
+bool zINPC::IsNPCBase(const xBase* object)
 {
-    return false;
+    return object && object->baseType == eBaseTypeNPC;
+}
+
+zNPCBase* zINPC::GetNPCBase(xEnt* npcEnt)
+{
+    xASSERTMSG(npcEnt && npcEnt->baseType == eBaseTypeNPCEntity, "This function accepts a NPCEntity");
+    return OwnerOf(npcEnt);
+}
+
+zICompLogic* zINPC::GetNPCLogic(xEnt* npcEnt)
+{
+    const bool isEnt = npcEnt && npcEnt->baseType == eBaseTypeNPCEntity;
+    xASSERTMSG(isEnt, "This function accepts a NPCEntity");
+    zNPCBase* npc = isEnt ? OwnerOf(npcEnt) : nullptr;
+    return npc ? npc->GetLogicComponent() : nullptr;
+}
+
+zICompLogic* zINPC::GetNPCLogic(zNPCBase* npc)
+{
+    return npc ? npc->GetLogicComponent() : nullptr;
+}
+
+xEnt* zINPC::GetNPCEnt(xBase* b)
+{
+    xASSERTMSG(b && b->baseType == eBaseTypeNPC, "This function accepts a NPCBase");
+    if (zNPCBase* npc = AsComponentNPC(b))
+    {
+        return npc->GetEntityComponent();
+    }
+    if (b && b->baseType == eBaseTypeNPC && (b->baseFlags & k_XBASE_IS_ENTITY))
+    {
+        return static_cast<xEnt*>(b);
+    }
+    return nullptr;
+}
+
+bool zINPC::IsNPCActive(zNPCBase* npc)
+{
+    xASSERTMSG(npc && npc->baseType == eBaseTypeNPC, "base->baseType == eBaseTypeNPC");
+    return true;
+}
+
+bool zINPC::PushOffPlayer(const xEnt* npcEnt)
+{
+    const zICompNPCEntity* e = zICompNPCEntity::FromEnt(npcEnt);
+    return e && e->GetNPCType() != eNPCType_SpringBoard;
+}
+
+bool zINPC::IsInteractingNPC(const xEnt* npcEnt)
+{
+    const zNPCBase* npc = OwnerOf(npcEnt);
+    return npc && npc->GetLogicComponent();
+}
+
+bool zINPC::InteractionCheck(xEnt* npcEnt, const SphereCollisionResults& contact)
+{
+    zNPCBase* npc = OwnerOf(npcEnt);
+    zICompLogic* logic = npc ? npc->GetLogicComponent() : nullptr;
+    return logic && logic->InteractionCheck(contact);
 }
 
 bool zINPC::IsSpringboardNPC(const xEnt*)
@@ -28,9 +103,4 @@ void zINPC::SpringboardLaunchVelocity(const xEnt*, xVec3& out)
 
 void zINPC::SpringboardLaunch(xEnt*)
 {
-}
-
-xEnt* zINPC::GetNPCEnt(xBase*)
-{
-    return nullptr;
 }

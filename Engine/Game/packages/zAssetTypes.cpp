@@ -62,6 +62,7 @@
 #include "zCollGeom.h"
 #include "zLOD.h"
 #include "zCutsceneMgr.h"
+#include "zNPCTypes.h"
 
 namespace
 {
@@ -275,6 +276,7 @@ void zAssetRegisterSchemas()
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();
+    zNPCTypesRegisterSchemas();
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();

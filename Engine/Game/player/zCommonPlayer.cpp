@@ -27,7 +27,7 @@
 #include "zEntButton.h"
 #include "zPickup.h"
 #include "zInteraction.h"
-#include "zNPCCommon.h"
+#include "zINPC.h"
 #include "zPad.h"
 #include "zPlayerAction.h"
 #include "zCommonPlayerActions.h"
@@ -1419,7 +1419,7 @@ void zCommonPlayer::HandleMovement(xScene* scene, f32 dt, xEntFrame* f)
     bool pushed = false;
     if (floor_entity != nullptr && floor_entity != this && floor_entity->frame != nullptr &&
         (floor_entity->baseType == eBaseTypePlayer ||
-         (floor_entity->baseType == eBaseTypeNPC && zINPC::PushOffPlayer(floor_entity))))
+         (zINPC::IsNPCEntity(floor_entity) && zINPC::PushOffPlayer(floor_entity))))
     {
         pushedPlayerEnemyPos = floor_entity->frame->mat.pos;
         pushed = true;

@@ -26,7 +26,7 @@
 #include "zGlobals.h"
 #include "zInteraction.h"
 #include "zMeshNavigation.h"
-#include "zNPCCommon.h"
+#include "zINPC.h"
 #include "zNPCGate.h"
 #include "zRubbleGenerator.h"
 #include "zScene.h"
@@ -179,7 +179,7 @@ bool zCommonPlayer::DefaultCollisionResponse(const xVec3& dir, const SphereColli
     {
         springboard = board;
     }
-    if (obj != nullptr && obj->baseType == eBaseTypeNPC)
+    if (zINPC::IsNPCEntity(obj))
     {
         auto* npc = static_cast<xEnt*>(obj);
         if (zINPC::IsInteractingNPC(npc) && zINPC::InteractionCheck(npc, r))

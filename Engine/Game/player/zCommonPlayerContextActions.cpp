@@ -17,7 +17,7 @@
 #include "zGlobals.h"
 #include "zHeistLookoutPoint.h"
 #include "zLaunch.h"
-#include "zNPCCommon.h"
+#include "zINPC.h"
 #include "zPad.h"
 #include "zPlayer.h"
 #include "zScene.h"

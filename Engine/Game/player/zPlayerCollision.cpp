@@ -22,6 +22,7 @@
 #include "zEvent.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zINPC.h"
 #include "zScene.h"
 #include "zSurface.h"
 
@@ -105,9 +106,9 @@ bool IsNPCOrPlayer(const void* optr)
         return false;
     }
     const xBase* b = static_cast<const xBase*>(static_cast<const xEnt*>(optr));
-    // NPCs push the player off; the NPC component's own answer comes with
-    // the NPC subsystem, until then every NPC entity does.
-    return b->baseType == eBaseTypeNPC || b->baseType == eBaseTypePlayer;
+    // NPCs that push the player off, and other players.
+    return (zINPC::IsNPCEntity(b) && zINPC::PushOffPlayer(static_cast<const xEnt*>(optr))) ||
+           b->baseType == eBaseTypePlayer;
 }
 
 // The collision record depenetration fills when the player has none of its

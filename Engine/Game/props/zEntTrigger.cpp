@@ -8,7 +8,7 @@
 #include "xutil.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
-#include "zNPCCommon.h"
+#include "zINPC.h"
 #include "zPad.h"
 #include "zScene.h"
 

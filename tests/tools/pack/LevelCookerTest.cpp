@@ -45,6 +45,7 @@
 #include "zCarryableObject.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
+#include "zNPCAssets.h"
 #include "GeometryFixture.h"
 #include "RpGeometry.h"
 
@@ -691,6 +692,55 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
     EXPECT_FLOAT_EQ(board.launchSpeed, 25.0f);
     EXPECT_FLOAT_EQ(board.compressTime, 0.75f);
     EXPECT_FLOAT_EQ(board.launchTime, 0.5f);
+}
+
+// Component NPCs: the NPC head with its entity record (whose object head
+// the game fills in), the kind's fields and the links ending the asset;
+// the model info names its brain by the brain's name hash.
+TEST_F(LayoutTest, NPCKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "location", "name": "B", "loc": [0, 0, 0]},
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "MINF", "name": "M.MINF", "instances": [{"ModelID": "M"}], "BrainID": "NPC_TYPE_ALARMER"},
+        {"type": "LKIT", "name": "K", "lights": [{"type": 1, "color": [1, 1, 1, 1]}]},
+        {"type": "Enemy:MIBS:Alarmer", "name": "A", "ent": {"flags": 1, "pos": [1, 2, 3], "modelInfoID": "M"},
+         "lightKitID": "K", "updateDistance": 30, "flags": 3,
+         "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "B"}]},
+        {"type": "Enemy:MIBS:Swarm:Owl", "name": "O", "ent": {"modelInfoID": "M"}, "numMembers": 12,
+         "spawnRadius": 2.5, "attractorID": "B"}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped a = SwapAsset(level, "A");
+    ASSERT_EQ(a.bytes.size() - 16, sizeof(zNPCAssetAlarmer) + 32);
+    const auto& alarmer = a.As<zNPCAssetAlarmer>();
+    EXPECT_EQ(alarmer.mibs.dyn.type, xStrHash("Enemy:MIBS:Alarmer"));
+    EXPECT_EQ(alarmer.mibs.dyn.version, zNPCAssetAlarmer::VERSION);
+    EXPECT_EQ(alarmer.mibs.dyn.base.linkCount, 1);
+    EXPECT_EQ(alarmer.mibs.ent_asset.base.id, 0u);
+    EXPECT_EQ(alarmer.mibs.ent_asset.base.baseFlags, 1);
+    EXPECT_FLOAT_EQ(alarmer.mibs.ent_asset.pos.z, 3.0f);
+    EXPECT_FLOAT_EQ(alarmer.mibs.ent_asset.scale.y, 1.0f);
+    EXPECT_EQ(alarmer.mibs.ent_asset.modelInfoID, xStrHash("M"));
+    EXPECT_EQ(alarmer.mibs.lightKitID, xStrHash("K"));
+    EXPECT_FLOAT_EQ(alarmer.mibs.updateDistance, 30.0f);
+    EXPECT_EQ(alarmer.mibs.flags, 3u);
+    EXPECT_EQ(reinterpret_cast<const xLinkAsset*>(a.bytes.data() + 120)->dstEvent, eEventOff);
+
+    const Swapped o = SwapAsset(level, "O");
+    ASSERT_EQ(o.bytes.size() - 16, sizeof(zNPCAssetSwarmOwl));
+    const auto& owl = o.As<zNPCAssetSwarmOwl>();
+    EXPECT_EQ(owl.numMembers, 12u);
+    EXPECT_FLOAT_EQ(owl.spawnRadius, 2.5f);
+    EXPECT_EQ(owl.attractorID, xStrHash("B"));
+    EXPECT_FLOAT_EQ(owl.mibs.updateDistance, 10.0f);
+
+    const Swapped m = SwapAsset(level, "M.MINF");
+    EXPECT_EQ(m.As<xModelAssetInfo>().BrainID, xStrHash("NPC_TYPE_ALARMER"));
 }
 
 // Camera transitions, presets, camera curves and a camera transition

@@ -1,0 +1,96 @@
+#ifndef ZNPCCOMPONENT_H
+#define ZNPCCOMPONENT_H
+
+// The parts a component NPC is assembled from. Each role (logic, entity,
+// steering, perception, sound, combat) is one component borrowed from its
+// class's pool while the NPC is active; parameter records configure them and
+// are owned by the NPC kinds, never by the components.
+
+#include "xDebug.h"
+#include "xTypes.h"
+
+struct xBase;
+struct xScene;
+
+// Base of every parameter record. Concrete records have a virtual
+// SetDefaults that their constructor calls.
+class zCompParameters
+{
+public:
+    // Debug tweaks at "prefix|group|name" (no callbacks, flags 2).
+    static void AddTweak(const char* prefix, const char* group, const char* name, f32* value, f32 min, f32 max);
+    static void AddTweak(const char* prefix, const char* group, const char* name, bool* value);
+};
+
+template <class Owner>
+class zIComponent
+{
+public:
+    virtual ~zIComponent() = default;
+
+    // Once per component when its pool is made: the bytes it allocated.
+    virtual s32 Initialize() { return 0; }
+    virtual void Attached() = 0;
+    virtual void Detached() = 0;
+    virtual void AllAttached() = 0;
+    virtual void SetParameters(const zCompParameters*) {}
+    virtual void Update(xScene* scene, f32 dt) = 0;
+    virtual void PreUpdate(xScene*, f32) {}
+    virtual void PostUpdate(xScene*, f32) {}
+    virtual void DebugRender() {}
+    virtual bool SystemEvent(xBase*, xBase*, u32, const f32*, xBase*, u32) { return false; }
+
+    // Gives the component an owner; one that has an owner already is left
+    // as it is.
+    void Attach(Owner* newOwner, const zCompParameters* params)
+    {
+        xASSERTMSG(!this->owner, "!this->owner");
+        if (owner)
+        {
+            return;
+        }
+        owner = newOwner;
+        if (params)
+        {
+            SetParameters(params);
+        }
+        Attached();
+    }
+    void Detach()
+    {
+        if (owner)
+        {
+            Detached();
+            owner = nullptr;
+        }
+    }
+    Owner* GetOwner() const
+    {
+        xASSERTMSG(owner, "owner");
+        return owner;
+    }
+    bool HasOwner() const { return owner != nullptr; }
+    void ClearOwner() { owner = nullptr; }
+
+protected:
+    Owner* owner = nullptr;
+};
+
+class zNPCBase;
+typedef zIComponent<zNPCBase> zNPCComponent;
+
+// Role interfaces whose operations their own modules add.
+class zICompSteering : public zNPCComponent
+{
+};
+class zICompPerception : public zNPCComponent
+{
+};
+class zICompSound : public zNPCComponent
+{
+};
+class zICompCombat : public zNPCComponent
+{
+};
+
+#endif
