@@ -105,7 +105,7 @@ void zButtonMasherMashChecker::Init(void* record, xDynAsset* asset, u32 assetSiz
 {
     if (!xDynAssetCheck<zButtonMasherWidgetAsset>(asset, assetSize))
     {
-        new (record) zButtonMasherMashChecker(asset, true);
+        new (record) zButtonMasherMashChecker(assetSize >= sizeof(xDynAsset) ? asset : nullptr, true);
         return;
     }
     new (record) zButtonMasherMashChecker(reinterpret_cast<zButtonMasherWidgetAsset*>(asset));

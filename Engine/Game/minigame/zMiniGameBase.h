@@ -125,7 +125,7 @@ void zMiniGameCreate(void* record, xDynAsset* asset, u32 assetSize)
 {
     if (!zMiniGameMayCreate(asset, assetSize, Asset::type_name(), Asset::VERSION, (u32)sizeof(Asset)))
     {
-        new (record) Game(asset, zMiniGameBase::Inert{});
+        new (record) Game(assetSize >= sizeof(xDynAsset) ? asset : nullptr, zMiniGameBase::Inert{});
         return;
     }
     zMiniGameRegister(new (record) Game(reinterpret_cast<Asset*>(asset)));
