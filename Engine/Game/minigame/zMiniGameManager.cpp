@@ -161,6 +161,9 @@ void zMiniGameManager::Render()
 void zMiniGameManager::Exit()
 {
     UnregisterMiniGame();
+    // The game's memory goes with the scene: no later scene finds it as
+    // the current game.
+    zMiniGameBase::currentMiniGame = nullptr;
     xDebugRemoveTweaks(substr::create(k_TWEAK_PREFIX, (u32)std::strlen(k_TWEAK_PREFIX)), nullptr, nullptr);
 }
 

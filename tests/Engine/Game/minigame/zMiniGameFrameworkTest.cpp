@@ -130,6 +130,7 @@ TEST_F(MiniGameFrameworkTest, ManagerForwardsToItsGameAndIgnoresTheHooksWithoutO
     // The manager forgets the game at scene exit without calling its Exit.
     m.Exit();
     EXPECT_FALSE(m.IsMiniGameRunning());
+    EXPECT_EQ(zMiniGameBase::currentMiniGame, nullptr);
     EXPECT_FALSE(zMiniGameManager::IsMiniGamePaused());
 }
 
