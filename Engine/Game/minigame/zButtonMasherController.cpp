@@ -210,8 +210,9 @@ void zButtonMasherMashChecker::Update(f32 dt)
         ResetButton();
         if (doCalcRate)
         {
-            // The rate jumps to the frequency of the last press cycle.
-            delta = 1.0f / timer - curRate;
+            // The rate jumps to the frequency of the last press cycle (a
+            // cycle of no time, in an update of no time, gives none).
+            delta = timer > 0.0f ? 1.0f / timer - curRate : 0.0f;
         }
         else
         {

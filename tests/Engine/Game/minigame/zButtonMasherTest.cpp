@@ -187,6 +187,19 @@ TEST_F(ButtonMasherTest, RateExactlyOnAThresholdSendsNoneEachUpdate)
     EXPECT_EQ(gEvents, (std::vector<u32>{eEventNoRateThreshold, eEventNoRateThreshold}));
 }
 
+TEST_F(ButtonMasherTest, PressCycleOfNoTimeGivesNoRate)
+{
+    zButtonMasherMashChecker w = Make();
+    w.HandleEvent(eEventStart);
+    w.doCalcRate = true;
+    w.cycleDone = 1;
+    w.Update(0.0f);
+    EXPECT_EQ(w.curRate, 0.0f);
+    // The widget goes on measuring.
+    Mash(w, 4, 2);
+    EXPECT_NEAR(w.curRate, 2.5f, 0.01f);
+}
+
 TEST_F(ButtonMasherTest, ButtonPastTheMaskAndMissingPlayer)
 {
     // Bit 32 is no button: reported, and no press ever counts.
