@@ -485,6 +485,88 @@ void InteractionInputs()
     }
 }
 
+// ---- mini-game asset target inputs ------------------------------------------
+
+// The mini-game asset target's records: version, link count, data length,
+// kind (0 the test game, 1 the conga line, 2 a button masher), then the
+// data after the dynamic head, big-endian. The target gives the records
+// the ids 0x100 on, in order.
+void MiniGameRecord(std::vector<u8>& in, u8 version, u8 links, u8 kind, const std::vector<u8>& data)
+{
+    U8(in, version);
+    U8(in, links);
+    U8(in, u8(data.size()));
+    U8(in, kind);
+    in.insert(in.end(), data.begin(), data.end());
+}
+
+// A game naming `dispatcher`, with its own word and one link per entry of
+// `links` (the event it sends to record 0x101).
+std::vector<u8> MiniGameData(u32 dispatcher, u32 word, const std::vector<u16>& links)
+{
+    std::vector<u8> d;
+    U32(d, dispatcher);
+    U32(d, word);
+    for (u16 event : links)
+    {
+        logicpkg::LinkBE(d, eEventSceneBegin, event, 0x101);
+    }
+    return d;
+}
+
+// DE01's masher: its player, button and thresholds, one link per entry of
+// `links` (the event it passes on to record 0x100 on a low rate).
+std::vector<u8> MasherData(u32 player, u32 button, f32 decayRate, const std::vector<u16>& links)
+{
+    std::vector<u8> d;
+    U32(d, player);
+    U32(d, button);
+    F32(d, 2.0f), F32(d, 4.0f), F32(d, 6.0f);
+    F32(d, 1.0f);
+    F32(d, decayRate);
+    for (u16 event : links)
+    {
+        logicpkg::LinkBE(d, eEventLowRateThreshold, event, 0x100);
+    }
+    return d;
+}
+
+void MiniGameInputs()
+{
+    {
+        // MG01's test game, a second game the scene refuses, and a masher
+        // whose player is the first game.
+        std::vector<u8> in;
+        MiniGameRecord(in, 1, 0, 0, MiniGameData(0, 100, {}));
+        MiniGameRecord(in, 1, 1, 1, MiniGameData(0x100, 0, {eEventRun}));
+        MiniGameRecord(in, 1, 1, 2, MasherData(0x100, 16, 0.0f, {eEventStart}));
+        Write("minigameassets", "game_second_game_masher", in);
+    }
+    {
+        // A conga line first; a masher with no player and a button past the
+        // mask; a decaying masher naming nothing.
+        std::vector<u8> in;
+        MiniGameRecord(in, 1, 0, 1, MiniGameData(0x1234, 0x101, {}));
+        MiniGameRecord(in, 1, 0, 2, MasherData(0, 40, 0.0f, {}));
+        MiniGameRecord(in, 1, 2, 2, MasherData(0x5678, 16, 2.5f, {eEventStop, eEventStart}));
+        Write("minigameassets", "conga_and_mashers", in);
+    }
+    {
+        // Other versions, and records cut short or whose links run past
+        // their end.
+        std::vector<u8> in;
+        MiniGameRecord(in, 2, 0, 0, MiniGameData(0, 5, {}));
+        std::vector<u8> shortGame = MiniGameData(0, 5, {});
+        shortGame.resize(6);
+        MiniGameRecord(in, 1, 0, 0, shortGame);
+        MiniGameRecord(in, 1, 3, 2, MasherData(0x100, 16, 0.0f, {eEventOn}));
+        std::vector<u8> shortMasher = MasherData(0x100, 16, 0.0f, {});
+        shortMasher.resize(20);
+        MiniGameRecord(in, 1, 0, 2, shortMasher);
+        Write("minigameassets", "old_and_short", in);
+    }
+}
+
 // ---- level cooker and path inputs -------------------------------------------
 
 // The level cooker target's inputs: an even first byte mutates the demo
@@ -872,6 +954,7 @@ int main(int argc, char** argv)
     AnimationInputs();
     AssetInputs();
     InteractionInputs();
+    MiniGameInputs();
     CookerInputs();
     HostLinkInputs();
     TweakInputs();

@@ -515,6 +515,23 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Enemy:MIBS:InstaKill", 2, head({Pad(4)})));
 }
 
+// Mini-games (the test game with its starting worth, the conga line with
+// its first stage; each names the dispatcher that hears its outcome) and
+// button-masher widgets (the player whose pad is watched, the button's bit
+// number in the pad's mask, 16 for A; thresholds in presses a second; the
+// decay after decayTime seconds without a press, 0 dropping to none at
+// once).
+void MiniGameKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("MiniGame:TestConfig1", 1, {Of("dispatcherID", K::Ref), Num("num", K::S32, 0)}));
+    v.push_back(Dynamic("MiniGame:CongaLineConfig", 1, {Of("dispatcherID", K::Ref), Of("firstStageID", K::Ref)}));
+    v.push_back(Dynamic("Button_Masher_Widget", 1,
+                        {Req(Of("playerId", K::Ref)), Num("buttonId", K::U32, 16, 0, 31),
+                         Num("lowRateThreshold", K::F32, 2.0, 0.0), Num("medRateThreshold", K::F32, 4.0, 0.0),
+                         Num("highRateThreshold", K::F32, 6.0, 0.0), Num("decayTime", K::F32, 1.0, 0.0, 3600.0),
+                         Num("decayRate", K::F32, 0.0, 0.0)}));
+}
+
 // Level lights, light kits and fog. A kit light's rows are those of the
 // record: the light shines against "at", and right and at are turned round
 // when the kit light is made.
@@ -1013,6 +1030,7 @@ const std::vector<Kind>& Kinds()
         InteractionKinds(v);
         ContextObjectKinds(v);
         NPCKinds(v);
+        MiniGameKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.

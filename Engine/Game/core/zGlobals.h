@@ -35,6 +35,7 @@ struct zCheckPoint
 };
 
 struct zEconomics;
+class zMiniGameManager;
 
 struct zGlobals : xGlobals
 {
@@ -55,6 +56,7 @@ struct zGlobals : xGlobals
     s32 firstPlayerBrainID;    // kind of the scene's first player: 15 main character, 16 vehicle; 0 other
     u8 playerLoaded;           // 1 while the player packages are loaded
     zEconomics* economics;     // the points economy (made by the start-up INI reading)
+    zMiniGameManager* mgManager; // the mini-game manager (made at start-up)
 };
 
 extern zGlobals globals;

@@ -1266,15 +1266,18 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
     {
         const bool counter = widget != nullptr && widget->baseType == eBaseTypeCounter;
         xASSERTMSG(counter, "Dispatcher event MiniGameSetPlayerCount expects a counter as a parameter");
-        if (counter)
+        if (counter && globals.mgManager != nullptr)
         {
-            mgManager.userSetPlayerCount = static_cast<_xCounter*>(widget)->count;
+            globals.mgManager->SetUserSetPlayerCount(static_cast<_xCounter*>(widget)->count);
         }
         break;
     }
     case eEventMiniGameReset:
         zSceneReset();
-        mgManager.Reset();
+        if (globals.mgManager != nullptr)
+        {
+            globals.mgManager->Reset();
+        }
         break;
     default:
         DBprintf(DBML_VDBG, "ZDSP: Unknown event %d\n", (int)toEvent);

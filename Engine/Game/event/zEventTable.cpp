@@ -1105,12 +1105,12 @@ const char* const sEventTable[eEventCount] = {
     "SetMagneticOn", // 1091
     "SetMagneticOff", // 1092
     "MiniGameSetPlayerCount", // 1093
-    "Event1094", // 1094
-    "Event1095", // 1095
+    "MiniGameEnd", // 1094
+    "MiniGameWin", // 1095
     "MiniGameReset", // 1096
-    "Event1097", // 1097
-    "Event1098", // 1098
-    "Event1099", // 1099
+    "MiniGameStageFinish", // 1097
+    "MiniGameWinnerP1", // 1098
+    "MiniGameWinnerP2", // 1099
     "Event1100", // 1100
     "SetBoundAvoidance", // 1101
     "SetBoundSize", // 1102

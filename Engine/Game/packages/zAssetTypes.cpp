@@ -41,6 +41,9 @@
 #include "zAssetReaders.h"
 #include "zMovePoint.h"
 #include "zCheckpoint.h"
+#include "zButtonMasherController.h"
+#include "zMiniGameCongaLine.h"
+#include "zMiniGameType1.h"
 #include "xEntBoulder.h"
 #include "zConditional.h"
 #include "zCounter.h"
@@ -292,6 +295,10 @@ void zAssetRegisterSchemas()
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zSpringboardRegisterSchemas();
+    // Mini-games and button-masher widgets.
+    zMiniGameType1RegisterSchemas();
+    zMiniGameCongaLineRegisterSchemas();
+    zButtonMasherRegisterSchemas();
 }
 
 void zAssetStartup()

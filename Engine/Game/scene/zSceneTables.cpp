@@ -26,6 +26,9 @@
 #include "xstransvc.h"
 #include "zGlobals.h"
 #include "zMission.h"
+#include "zButtonMasherController.h"
+#include "zMiniGameCongaLine.h"
+#include "zMiniGameType1.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
 #include "zCarryableObject.h"
@@ -337,7 +340,9 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:VentType", eBaseTypeVentType, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Vent", eBaseTypeVent, 0, 0, nullptr, nullptr, nullptr},
     {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},
-    {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, 0, 0, nullptr, nullptr, nullptr},
+    {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, (u32)sizeof(zButtonMasherMashChecker), 0,
+     zButtonMasherMashChecker::Init, zSceneRecordHead<zButtonMasherMashChecker>,
+     zSceneRecordOf<zButtonMasherMashChecker>},
     {"interaction:heist_lookout_point", eBaseTypeHeistLookoutPoint, 0, 0, nullptr, nullptr, nullptr},
     {"Heist_Path", eBaseTypeHeistMovementPath, 0, 0, nullptr, nullptr, nullptr},
     {"Gang_Member_Interface", eBaseTypeHeistGangMemberInterface, 0, 0, nullptr, nullptr, nullptr},
@@ -365,14 +370,16 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      nullptr, nullptr},
     {"Context Object:Climbable Rope", eBaseTypeClimbableRope, 0, 0, nullptr, nullptr, nullptr},
     {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
-    {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, (u32)sizeof(zMiniGameType1), 0, zMiniGameType1::Init,
+     zSceneRecordHead<zMiniGameType1>, zSceneRecordOf<zMiniGameType1>},
     {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Task", eBaseTypeTask, (u32)sizeof(zTask), 0, zTask::Init, nullptr, nullptr},
     {"logic:Mission", eBaseTypeMission, (u32)sizeof(zMission), 0, zMission::Init, nullptr, nullptr},
     {"MiniGame:MibOnBallConfig", eBaseTypeMiniGameMibOnBall, 0, 0, nullptr, nullptr, nullptr},
     {"MiniGame:RizidariziConfig", eBaseTypeMiniGameRizidarizi, 0, 0, nullptr, nullptr, nullptr},
     {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, 0, 0, nullptr, nullptr, nullptr},
-    {"MiniGame:CongaLineConfig", eBaseTypeMiniGameCongaLine, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:CongaLineConfig", eBaseTypeMiniGameCongaLine, (u32)sizeof(zMiniGameCongaLine), 0,
+     zMiniGameCongaLine::Init, zSceneRecordHead<zMiniGameCongaLine>, zSceneRecordOf<zMiniGameCongaLine>},
     {"Analog Deflection", eBaseTypeAnalogInputDeflection, 0, 0, nullptr, nullptr, nullptr},
     {"Analog Direction", eBaseTypeAnalogInputDirection, 0, 0, nullptr, nullptr, nullptr},
     {"Twiddler", eBaseTypeAnalogInputTwiddler, 0, 0, nullptr, nullptr, nullptr},

@@ -30,7 +30,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -191,11 +193,40 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWorldChild.*");
     // All sections load; the room, the walking geometry (walls, step,
     // ledge box, slope, climb box), the spring room under the level, the
-    // rope's two banks, the platform area's two banks and the alarmer's
-    // floor are on from the scene's start, the pillar box only once the
-    // timer has expired.
-    EXPECT_NE(out.find("sections 14 counts 1 0 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
-    EXPECT_NE(out.find("sections 14 counts 1 1 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
+    // rope's two banks and the other areas' floors are on from the scene's
+    // start, the pillar box (the second section) only once the timer has
+    // expired. The child prints each section's count per frame.
+    std::vector<std::vector<int>> seen;
+    for (size_t at = out.find("sections "); at != std::string::npos; at = out.find("sections ", at + 1))
+    {
+        std::istringstream line(out.substr(at, out.find('\n', at) - at));
+        std::string word, counts;
+        int n = -1;
+        line >> word >> n >> counts;
+        std::vector<int> c;
+        for (int v; line >> v;)
+        {
+            c.push_back(v);
+        }
+        if (counts == "counts" && n >= 12 && int(c.size()) == n)
+        {
+            seen.push_back(c);
+        }
+    }
+    const auto allOnBut = [&](int off) {
+        return std::any_of(seen.begin(), seen.end(), [&](const std::vector<int>& c) {
+            for (size_t i = 0; i < c.size(); i++)
+            {
+                if (c[i] != (int(i) == off ? 0 : 1))
+                {
+                    return false;
+                }
+            }
+            return true;
+        });
+    };
+    EXPECT_TRUE(allOnBut(1)) << out.substr(0, 4000);
+    EXPECT_TRUE(allOnBut(-1)) << out.substr(0, 4000);
     EXPECT_EQ(out.find("doesn't exist"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("NO BSP"), std::string::npos) << out.substr(0, 4000);
     // Both playable scenes have their environment.

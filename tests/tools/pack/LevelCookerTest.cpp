@@ -21,6 +21,9 @@
 #include "zCameraCurve.h"
 #include "zConditional.h"
 #include "zEntModelInfo.h"
+#include "zButtonMasherController.h"
+#include "zMiniGameCongaLine.h"
+#include "zMiniGameType1.h"
 #include "zMission.h"
 #include "zPlayer.h"
 #include "zScript.h"
@@ -741,6 +744,63 @@ TEST_F(LayoutTest, NPCKindsReadBackAsTheGamesRecords)
 
     const Swapped m = SwapAsset(level, "M.MINF");
     EXPECT_EQ(m.As<xModelAssetInfo>().BrainID, xStrHash("NPC_TYPE_ALARMER"));
+}
+
+// The test game, the conga line and a button masher: their ids and
+// numbers where the game's records have them, the masher's defaults and
+// links after the records.
+TEST_F(LayoutTest, MiniGameKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "DPAT", "name": "D"},
+        {"type": "PLYR", "name": "P", "ent": {"flags": 1}},
+        {"type": "MiniGame:TestConfig1", "name": "T", "dispatcherID": "D", "num": -7},
+        {"type": "MiniGame:CongaLineConfig", "name": "C", "dispatcherID": "D", "firstStageID": "T"},
+        {"type": "Button_Masher_Widget", "name": "M", "playerId": "P", "lowRateThreshold": 1.5,
+         "links": [{"srcEvent": "LowRateThreshold", "dstEvent": "On", "dstAssetID": "D"}]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped t = SwapAsset(level, "T");
+    const auto& game = t.As<zMiniGameAssetType1>();
+    EXPECT_EQ(game.base.head.type, xStrHash(zMiniGameAssetType1::type_name()));
+    EXPECT_EQ(game.base.head.version, zMiniGameAssetType1::VERSION);
+    EXPECT_EQ(game.base.dispatcherID, xStrHash("D"));
+    EXPECT_EQ(game.num, -7);
+
+    const Swapped c = SwapAsset(level, "C");
+    const auto& conga = c.As<zMiniGameAssetCongaLine>();
+    EXPECT_EQ(conga.base.head.version, zMiniGameAssetCongaLine::VERSION);
+    EXPECT_EQ(conga.firstStageID, xStrHash("T"));
+
+    const Swapped m = SwapAsset(level, "M");
+    const auto& masher = m.As<zButtonMasherWidgetAsset>();
+    EXPECT_EQ(masher.head.type, xStrHash("Button_Masher_Widget"));
+    EXPECT_EQ(masher.playerId, xStrHash("P"));
+    EXPECT_EQ(masher.buttonId, 16u);
+    EXPECT_FLOAT_EQ(masher.lowRateThreshold, 1.5f);
+    EXPECT_FLOAT_EQ(masher.medRateThreshold, 4.0f);
+    EXPECT_FLOAT_EQ(masher.highRateThreshold, 6.0f);
+    EXPECT_FLOAT_EQ(masher.decayTime, 1.0f);
+    EXPECT_FLOAT_EQ(masher.decayRate, 0.0f);
+    ASSERT_EQ(masher.head.base.linkCount, 1);
+    ASSERT_GE(m.bytes.size(), sizeof(zButtonMasherWidgetAsset) + 32);
+    const auto* link = reinterpret_cast<const xLinkAsset*>(m.bytes.data() + sizeof(zButtonMasherWidgetAsset));
+    EXPECT_EQ(link->srcEvent, eEventLowRateThreshold);
+    EXPECT_EQ(link->dstAssetID, xStrHash("D"));
+
+    // A masher needs its player, and a button of the pad's mask.
+    for (const char* bad : {R"({"type": "Button_Masher_Widget", "name": "M"})",
+                            R"({"type": "PLYR", "name": "P", "ent": {"flags": 1}},
+                               {"type": "Button_Masher_Widget", "name": "M", "playerId": "P", "buttonId": 32})"})
+    {
+        CookedLevel refused;
+        std::vector<std::string> why;
+        EXPECT_FALSE(Cook(bad, refused, why)) << bad;
+    }
 }
 
 // Camera transitions, presets, camera curves and a camera transition

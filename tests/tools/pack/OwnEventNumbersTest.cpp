@@ -40,6 +40,11 @@ const OwnEvent kOwn[] = {
     {"eEventCarried", eEventCarried, "Carried"},
     {"eEventPickupUseStartAction", eEventPickupUseStartAction, "PickupUseStartAction"},
     {"eEventPickupUseStopAction", eEventPickupUseStopAction, "PickupUseStopAction"},
+    {"eEventMiniGameEnd", eEventMiniGameEnd, "MiniGameEnd"},
+    {"eEventMiniGameWin", eEventMiniGameWin, "MiniGameWin"},
+    {"eEventMiniGameStageFinish", eEventMiniGameStageFinish, "MiniGameStageFinish"},
+    {"eEventMiniGameWinnerP1", eEventMiniGameWinnerP1, "MiniGameWinnerP1"},
+    {"eEventMiniGameWinnerP2", eEventMiniGameWinnerP2, "MiniGameWinnerP2"},
 };
 
 // The rows "| number | `name` | ..." of the formats document's section on

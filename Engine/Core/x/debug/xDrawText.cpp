@@ -19,6 +19,7 @@ struct label
     xVec3 pos;
     float w;
     float h;
+    xColor_tag color;
 };
 
 xSB sText = {};
@@ -76,6 +77,11 @@ void xDrawText(const xVec3& pos, const char* fmt, ...)
 
 void xDrawText(const xVec3& pos, float w, float h, const char* text)
 {
+    xDrawText(pos, xColor_tag{255, 255, 255, 255}, w, h, text);
+}
+
+void xDrawText(const xVec3& pos, xColor_tag color, float w, float h, const char* text)
+{
     if (!sLabels || !sText.buf || !text)
     {
         return;
@@ -95,6 +101,7 @@ void xDrawText(const xVec3& pos, float w, float h, const char* text)
     l.pos = pos;
     l.w = w;
     l.h = h;
+    l.color = color;
 }
 
 bool xDrawTextComputeScreenPt(xVec2& out, const xVec3& pos)
@@ -139,12 +146,11 @@ void xDrawTextRender()
         {
             continue;
         }
-        // White with a black shadow, centred on the point with its top
-        // there, until the font system draws labels at their glyph size.
+        // In its colour with a black shadow, centred on the point with its
+        // top there, until the font system draws labels at their glyph size.
         s32 w = 0, h = 0;
         xDebugCharsetMeasure(l.text, &w, &h);
-        xDebugCharsetPrint(l.text, (s32)(pt.x * 640.0f) - w / 2, (s32)(pt.y * 480.0f), xColor_tag{255, 255, 255, 255},
-                           true);
+        xDebugCharsetPrint(l.text, (s32)(pt.x * 640.0f) - w / 2, (s32)(pt.y * 480.0f), l.color, true);
     }
     sCount = 0;
     if (sText.buf)
@@ -181,6 +187,9 @@ void xDrawText(const xVec3&, const char*, ...)
 {
 }
 void xDrawText(const xVec3&, float, float, const char*)
+{
+}
+void xDrawText(const xVec3&, xColor_tag, float, float, const char*)
 {
 }
 bool xDrawTextComputeScreenPt(xVec2&, const xVec3&)

@@ -21,6 +21,8 @@ void xDrawText(const xVec3& pos, const char* fmt, ...) __attribute__((format(pri
 // Queues a label with the glyph size in virtual pixels of the 640 x 480
 // screen.
 void xDrawText(const xVec3& pos, float w, float h, const char* text);
+// The same in `color` (the others draw white).
+void xDrawText(const xVec3& pos, xColor_tag color, float w, float h, const char* text);
 // Projects a world point to normalised screen units; false when it is not
 // on screen between the camera's clip planes or there is no camera.
 bool xDrawTextComputeScreenPt(xVec2& out, const xVec3& pos);

@@ -58,6 +58,7 @@ struct DispatcherEventTest : DispatcherFixture<kDsp, kRec>
         xglobals = &globals;
         globals.skipAsserts = 1;
         DispatcherFixture::SetUp();
+        zMiniGameManager::Startup();
         scene.sceneID = xFourCC("DS01");
         Make();
         // The scene's only object, so that game states broadcast to it.
@@ -400,12 +401,18 @@ TEST_F(DispatcherEventTest, SettingsOfTheGlobalsAndTheMiniGames)
     counter.baseFlags = k_XBASE_ENABLED;
     counter.count = 3;
     Send(eEventMiniGameSetPlayerCount, 0.0f, 0.0f, 0.0f, 0.0f, &counter);
-    EXPECT_EQ(mgManager.userSetPlayerCount, 3);
+    EXPECT_EQ(globals.mgManager->GetUserSetPlayerCount(), 3);
     // Without a counter the count stays.
     const std::string out = SendPrinted(eEventMiniGameSetPlayerCount, 0.0f, 0.0f, &rec);
     EXPECT_NE(out.find("expects a counter"), std::string::npos) << out;
-    EXPECT_EQ(mgManager.userSetPlayerCount, 3);
-    mgManager.userSetPlayerCount = 0;
+    EXPECT_EQ(globals.mgManager->GetUserSetPlayerCount(), 3);
+    // The count stays within the one to four players a console seats.
+    counter.count = 7;
+    Send(eEventMiniGameSetPlayerCount, 0.0f, 0.0f, 0.0f, 0.0f, &counter);
+    EXPECT_EQ(globals.mgManager->GetUserSetPlayerCount(), 4);
+    counter.count = 0;
+    Send(eEventMiniGameSetPlayerCount, 0.0f, 0.0f, 0.0f, 0.0f, &counter);
+    EXPECT_EQ(globals.mgManager->GetUserSetPlayerCount(), 1);
 }
 
 TEST_F(DispatcherEventTest, AssertionEventCarriesTheRecentEvents)
@@ -673,7 +680,7 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventCameraFocusOnAIReset, {}, nullptr, nullptr, [&] { return globals.cameraAIFocus == 0; }},
         {eEventCameraYTrackingOn, {}, nullptr, nullptr, nullptr},
         {eEventCameraYTrackingReset, {}, nullptr, nullptr, nullptr},
-        {eEventMiniGameSetPlayerCount, {}, &counter, nullptr, [&] { return mgManager.userSetPlayerCount == 2; }},
+        {eEventMiniGameSetPlayerCount, {}, &counter, nullptr, [&] { return globals.mgManager->GetUserSetPlayerCount() == 2; }},
         {eEventForceSceneReset, {}, nullptr, nullptr, nullptr},
         {eEventMiniGameReset, {}, nullptr, nullptr, nullptr},
     };
@@ -718,7 +725,6 @@ TEST_F(VibrationEventTest, EventTable)
 
     gGameMode = eGameMode_Boot;
     scene.pendingPortal = nullptr;
-    mgManager.userSetPlayerCount = 0;
     xSndMgrSetEffect(xSndEffect_NONE);
     zUIQuorvaliansSetPauseType(PAUSE_NORMAL);
     xScrFxStopFade();

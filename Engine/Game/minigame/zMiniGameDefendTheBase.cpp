@@ -1,0 +1,5 @@
+#include "zMiniGameDefendTheBase.h"
+
+void zMiniGameDefendTheBase::CreatePlayers(xDynAsset*)
+{
+}

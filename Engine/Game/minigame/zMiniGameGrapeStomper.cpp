@@ -1,0 +1,5 @@
+#include "zMiniGameGrapeStomper.h"
+
+void zMiniGameGrapeStomper::CreatePlayers(xDynAsset*)
+{
+}

@@ -1,0 +1,5 @@
+#include "zMiniGameMibOnBall.h"
+
+void zMiniGameMibOnBall::CreatePlayers(xDynAsset*)
+{
+}

@@ -1,0 +1,53 @@
+#ifndef ZMINIGAMEPLAYER_H
+#define ZMINIGAMEPLAYER_H
+
+// The common base of the arcade games' players: a player with a timed
+// pickup slot, a computer-controlled flag and the controller assignment of
+// several human players on one console. Players beyond the user-set count
+// are computer-controlled; human players beyond the first take free
+// controller ports, which go back to merely inserted when the scene ends.
+
+#include "zPlayer.h"
+
+class zMiniGamePlayer : public zPlayer
+{
+public:
+    zMiniGamePlayer() = default;
+
+    void Init(xEntAsset* asset) override;
+    void SceneSetup() override { zPlayer::SceneSetup(); }
+    void SceneExit(zScene* scene) override;
+    void BeginUpdate(f32 dt) override { zPlayer::BeginUpdate(dt); }
+    void Update(f32 dt) override;
+    void EndUpdate(f32 dt) override { zPlayer::EndUpdate(dt); }
+    void Reset() override;
+    void SetupTweaks() override {}
+
+    // The games' action button (the jump button) went down or up this
+    // frame.
+    virtual bool IsActionButtonPressed() { return playerInput.pressed.jump != 0; }
+    virtual bool IsActionButtonReleased() { return playerInput.released.jump != 0; }
+    // Each game's player applies its own pickups.
+    virtual void ApplyPickup(s32, f32) {}
+    virtual s32 GetActivePickup() { return activePickupType; }
+
+    bool IsAI() const { return isAI != 0; }
+
+    // The controller part of Init: computer control by index, else a pad
+    // (the one the player holds, a free one, or one more port made
+    // active); no pad leaves the player computer-controlled.
+    void AssignController();
+    // The scene-exit part: a port this player made active, other than the
+    // first human player's, goes back to inserted.
+    void ReleaseController();
+
+    s32 activePickupType = -1;
+    f32 activePickupTimer = 0.0f;
+    u8 isAI = 0;
+
+    // The controller port of the first human player, -1 before one is
+    // known.
+    static s32 firstPlayerPort;
+};
+
+#endif

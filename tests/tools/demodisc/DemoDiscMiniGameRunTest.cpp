@@ -1,0 +1,280 @@
+// The whole program plays the mini-game pieces of the demo disc, in child
+// processes on a fresh disc each:
+// - MG01, booted by its own configuration file (-ini=MG01.INI): the test
+//   game draws the seconds its timer has left in green in front of the
+//   camera, so a capture shows green text pixels about the picture's
+//   middle column.
+// - DE01's masher area, seen from beside its floor: the button masher on
+//   player 1's A button switches one light on when the presses reach 2.5 a
+//   second and a second at 5 a second, and both off once the presses stop
+//   for longer than its decay time; the lit floor brightens step by step
+//   and dims again, and the event log holds each threshold event once.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "xMath.h"
+#include "xScreenDump.h"
+#include "zGlobals.h"
+#include "zMain.h"
+#include "zPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_MINIGAME_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+
+// MG01: a capture once the scene has settled.
+constexpr int kMg01ShotAt = 40;
+
+void Mg01Hook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("MG01"))
+    {
+        return;
+    }
+    if (sUpdates == kMg01ShotAt)
+    {
+        std::printf("capture %d at update %d\n", sShots++, sUpdates);
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+
+// DE01: the script's presses in updates (two retraces each, 1/30 s) from
+// the scene's first update, where the script is made.
+constexpr int kPadAt = 10;
+constexpr int kSlowFrom = 50; // a press every 12 updates: 2.5 a second
+constexpr int kSlowPresses = 6;
+constexpr int kFastFrom = kSlowFrom + 12 * kSlowPresses; // every 6 updates: 5 a second
+constexpr int kFastPresses = 8;
+constexpr int kStopAt = kFastFrom + 6 * kFastPresses;
+// Captures: before, at 2.5, at 5 a second and two seconds after the last
+// press.
+const int kShots[] = {kSlowFrom - 4, kFastFrom - 2, kStopAt - 2, kStopAt + 60};
+
+// Beside the masher floor, looking across it (+z) at the three lights.
+const xVec3 kViewFrom{40.0f, 2.5f, 32.0f};
+
+void MasherHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    g_dbdisp_stdlog = 1;
+    DemoSceneHoldLevelLogic();
+    DemoSceneHoldLights();
+    DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
+    zPlayer* player = DemoPlayer();
+    if (sUpdates == 1)
+    {
+        DemoInputScript s;
+        for (int i = 0; i < kSlowPresses; i++)
+        {
+            s.At(kSlowFrom - 1 + 12 * i, "pad0 btn=A").At(kSlowFrom + 1 + 12 * i, "pad0 btn=");
+        }
+        for (int i = 0; i < kFastPresses; i++)
+        {
+            s.At(kFastFrom - 1 + 6 * i, "pad0 btn=A").At(kFastFrom + 1 + 6 * i, "pad0 btn=");
+        }
+        s.Set("masher run");
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    for (int at : kShots)
+    {
+        if (sUpdates == at)
+        {
+            std::printf("capture %d at update %d still %d\n", sShots++, sUpdates, DemoSceneStill() ? 1 : 0);
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    std::fflush(stdout);
+}
+
+// In the child: the disc with MG01.INI as the data folder has it, run the
+// way the program's command line -ini=MG01.INI asks.
+void RunMg01(const std::string& disc)
+{
+    std::string error;
+    if (!demodisc::WriteDemoDisc(disc, error))
+    {
+        std::printf("cannot write the disc: %s\n", error.c_str());
+        return;
+    }
+    std::ifstream in(demodisc::DataFolder() + "/disc/MG01.INI");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string ini = text.str();
+    // The loading screen draws on the main thread in these runs.
+    const std::string async = "AsyncLoadingScreen=1";
+    const size_t at = ini.find(async);
+    if (at != std::string::npos)
+    {
+        ini.replace(at, async.size(), "AsyncLoadingScreen=0");
+    }
+    std::ofstream(std::filesystem::path(disc) / "MG01.INI") << ini;
+    HostSettings s;
+    s.discRoot = disc;
+    s.hostRoot = disc;
+    s.arenaMB = 48;
+    s.runFrames = 2 * kMg01ShotAt + 200;
+    StartProgramHost(s);
+    zmain_internal::SetStepHook(Mg01Hook);
+    char arg0[] = "game";
+    char arg1[] = "-ini=MG01.INI";
+    char* argv[] = {arg0, arg1, nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(2, argv));
+    zMainLoop();
+}
+
+std::string RunChild(const char* mode, std::filesystem::path& disc)
+{
+    std::string buf = std::string("/tmp/demodiscminigame-") + mode + ".XXXXXX";
+    disc = mkdtemp(buf.data());
+    return RunTestChild(kChildEnv, disc.string(), "DemoDiscMiniGameChild.*");
+}
+
+void Cleanup(const std::filesystem::path& disc)
+{
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
+
+// Deliveries of `event` to `to` in the event log the child printed.
+size_t EventCount(const std::string& out, const char* to, const char* event)
+{
+    size_t n = 0;
+    std::istringstream in(out);
+    std::string line;
+    const std::string arrow = std::string("---> ") + to + " addr";
+    const std::string tail = std::string("[") + event + "]";
+    while (std::getline(in, line))
+    {
+        const size_t at = line.find(arrow);
+        n += at != std::string::npos && line.find(tail, at) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+} // namespace
+
+TEST(DemoDiscMiniGameChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscMiniGame";
+    }
+    const std::string name = std::filesystem::path(folder).filename().string();
+    if (name.find("mg01") != std::string::npos)
+    {
+        RunMg01(folder);
+        FAIL() << "the outer loop returned";
+    }
+    std::string error;
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kShots[3] + 300, MasherHook, error);
+    FAIL() << error;
+}
+
+TEST(DemoDiscMiniGame, TestGameShowsItsTimerInGreenInMG01)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::filesystem::path disc;
+    const std::string out = RunChild("mg01", disc);
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("capture 0 at update"), std::string::npos) << shown;
+    DemoCapture shot;
+    ASSERT_TRUE(shot.Load(disc / DemoDumpName(0))) << shown;
+    // Green text pixels in the band about the middle column, above the
+    // centre where the label stands; none at the picture's sides.
+    auto green = [&](double x0, double x1) {
+        u32 n = 0;
+        for (u32 y = u32(0.15 * shot.height); y < u32(0.5 * shot.height); y++)
+        {
+            for (u32 x = u32(x0 * shot.width); x < u32(x1 * shot.width); x++)
+            {
+                const unsigned p = shot.Pixel(x, y);
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                n += (g > 180 && r < 90 && b < 90) ? 1u : 0u;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(green(0.3, 0.7), 60u) << shown;
+    EXPECT_EQ(green(0.0, 0.15), 0u);
+    EXPECT_EQ(green(0.85, 1.0), 0u);
+    Cleanup(disc);
+}
+
+TEST(DemoDiscMiniGame, MasherLightsTheFloorAsTheRateRisesAndDimsAfterTheDecay)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::filesystem::path disc;
+    const std::string out = RunChild("masher", disc);
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;
+    // The log runs from the first update on, after the masher's start.
+    EXPECT_EQ(EventCount(out, "DE01 MASHER", "LowRateThreshold"), 1u) << shown;
+    EXPECT_EQ(EventCount(out, "DE01 MASHER", "MedRateThreshold"), 1u) << shown;
+    EXPECT_EQ(EventCount(out, "DE01 MASHER", "HighRateThreshold"), 0u) << shown;
+    EXPECT_EQ(EventCount(out, "DE01 MASHER", "NoRateThreshold"), 1u) << shown;
+    EXPECT_EQ(EventCount(out, "DE01 MASH LIGHT LOW", "On"), 1u) << shown;
+    EXPECT_EQ(EventCount(out, "DE01 MASH LIGHT MED", "On"), 1u) << shown;
+
+    DemoMean lit[4];
+    for (size_t i = 0; i < 4; i++)
+    {
+        DemoCapture c;
+        ASSERT_TRUE(c.Load(disc / DemoDumpName(i))) << shown;
+        // The floor in the lower half of the picture, where the lights reach.
+        lit[i] = DemoRegionMean(c, 0.2, 0.6, 0.8, 0.98);
+        std::printf("capture %zu floor %.1f %.1f %.1f\n", i, lit[i].r, lit[i].g, lit[i].b);
+    }
+    auto level = [](const DemoMean& m) { return m.r + m.g + m.b; };
+    EXPECT_GT(level(lit[1]), level(lit[0]) + 6.0);
+    EXPECT_GT(level(lit[2]), level(lit[1]) + 6.0);
+    EXPECT_LT(level(lit[3]), level(lit[2]) - 6.0);
+    EXPECT_NEAR(level(lit[3]), level(lit[0]), 3.0);
+    Cleanup(disc);
+}
