@@ -648,10 +648,7 @@ void zPlayer::FindStaticCollisions(const xSphere* spheres, s32 count, const xVec
 {
     xEntCollis* rec = collis != nullptr ? collis : &sFallbackCollis;
     xScene* scene = sc;
-    // Nav-mesh collision adds the nav-mesh blockers (0x20) to the ordinary
-    // objects (0x10); it never takes the ordinary ones away. NPCs are
-    // gathered without the blockers.
-    const u8 mask = GetFlag(k_ZPLAYER_NAV_MESH_COLLISION) ? 0x30 : 0x10;
+    const u8 mask = GetFlag(k_ZPLAYER_NAV_MESH_COLLISION) ? 0x20 : 0x10;
     auto place = [&](s32 i) {
         xSphere s = spheres[i];
         s.center = Add(Add(s.center, dpos), offset);
@@ -699,7 +696,7 @@ void zPlayer::FindStaticCollisions(const xSphere* spheres, s32 count, const xVec
     for (s32 i = 0; i < count; i++)
     {
         const xSphere s = place(i);
-        GatherGrid(this, npcs_grid, s, 0x10, rec, rec->npc_sidx, rec->npc_eidx);
+        GatherGrid(this, npcs_grid, s, mask, rec, rec->npc_sidx, rec->npc_eidx);
     }
 
     // Other players.

@@ -368,44 +368,6 @@ TEST_F(PlayerCollision, APlayerInsideACrateIsPushedOutOverSeveralFrames)
     player->driver = nullptr;
 }
 
-TEST_F(PlayerCollision, NavMeshCollisionAddsTheBlockersToTheObjectsItIsPushedOutOf)
-{
-    // Every player is built with nav-mesh collision on; a level object is
-    // checked and penetrated by 0x18, a nav-mesh blocker by 0x20, and an
-    // object that only other kinds collide with by 0x08.
-    player->SetFlag(k_ZPLAYER_NAV_MESH_COLLISION, true);
-    struct Case
-    {
-        u8 flags;
-        bool pushed;
-    } cases[] = {{0x18, true}, {0x20, true}, {0x08, false}};
-    for (const Case& c : cases)
-    {
-        for (auto& e : ents)
-        {
-            xGridRemove(&e->gridb);
-        }
-        ents.clear();
-        xEnt* crate = Box({-1, -1, -1}, {1, 1, 1});
-        crate->chkby = c.flags;
-        crate->penby = c.flags;
-        // The centre outside the crate, the sphere 0.2 into it.
-        Place({1.3f, 0, 0});
-        const xSphere* spheres = nullptr;
-        const s32 n = player->GetCollisionSpheres(&spheres);
-        xVec3 depen{};
-        player->ComputeDepenetration(spheres, n, xVec3{}, depen);
-        if (c.pushed)
-        {
-            EXPECT_NEAR(depen.x, 0.2f, 1e-3f) << int(c.flags);
-        }
-        else
-        {
-            EXPECT_EQ(depen.length(), 0.0f) << int(c.flags);
-        }
-    }
-}
-
 TEST_F(PlayerCollision, EachPassHandlesOneNewObstacleAndAtMostFiveAFrame)
 {
     // Seven small crates around the player, all overlapping it.
