@@ -221,6 +221,7 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscScriptChild.*");
     std::vector<u32> oneWayHeard;
+#ifdef X_DEBUG
     {
         std::ifstream log(disc / k_ZEVENT_LOG_FILE);
         std::string line;
@@ -232,6 +233,7 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
             }
         }
     }
+#endif
     std::filesystem::remove_all(disc);
     const std::vector<Entry> entries = Entries(out);
     const size_t first = out.find("visit ");
