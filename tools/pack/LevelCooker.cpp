@@ -101,6 +101,9 @@ struct Field
     std::array<f32, 3> vdef{0.0f, 0.0f, 0.0f};
 };
 
+// The no-render distance of a level-of-detail table that names none.
+constexpr double kLodDrawAlways = 1e15;
+
 Field Num(const char* name, K kind, double def = 0.0, double lo = -kInf, double hi = kInf)
 {
     Field f;
@@ -653,14 +656,18 @@ const std::vector<Kind>& Kinds()
         // Level-of-detail tables: per full-detail model, the distance past
         // which it is not drawn, bit 0 of the flags to ignore the entity's
         // scale, and up to three simpler models with the distances from
-        // which each is used.
+        // which each is used. A table that gives no no-render distance is
+        // drawn at any distance: the game takes 0 as never drawn, so the
+        // default is a distance no level reaches whose square (the game
+        // squares it, scaled) stays a finite float.
         {
             Field dist = Of("lodDist", K::FloatSlots);
             dist.n = 3;
             v.push_back(Plain("LODT", Head::None, 0, false,
                               {CountOf(K::Count32, "", "tables"),
                                RecordsOf("tables",
-                                         {Req(Of("baseBucket", K::Ref)), Num("noRenderDist", K::F32, 0.0, 0.0),
+                                         {Req(Of("baseBucket", K::Ref)),
+                                          Num("noRenderDist", K::F32, kLodDrawAlways, 0.0),
                                           Num("flags", K::U32, 0, 0, 1), Slots("lodBucket", 3), dist},
                                          4096)}));
         }

@@ -12,6 +12,7 @@
 #include "iCamera.h"
 #include "xAnim.h"
 #include "xCameraFX.h"
+#include "xEnt.h"
 #include "xModel.h"
 #include "xScrFx.h"
 #include "xScreenDump.h"
@@ -80,8 +81,13 @@ void StepHook(const char* step)
     // (the swinging bar among others): this run leaves it out.
     sNumFlareSources = 0;
     sNumFlares = 0;
-    // The lights are held still too.
+    // The lights are held still too, and the boulder the level's script
+    // throws (and its shadow) is left out.
     DemoSceneHoldLights();
+    if (auto* boulder = reinterpret_cast<xEnt*>(zSceneFindObject(xStrHash("DE01 BOULDER"))))
+    {
+        xEntHide(boulder);
+    }
     if (sWindowOver || sSceneUpdates <= 20)
     {
         return;

@@ -8,7 +8,9 @@
 // of the level: the action launch to its target, the trampoline, the
 // chargeboard, the tightrope, the pole swing, the crate (carried and used)
 // and the glider; that it never falls to death and that the script ends
-// the run itself.
+// the run itself. The first visit's walk crosses DE01's one-way trigger
+// both ways, and the event log holds its count once per crossing against
+// its direction and never for one along it.
 //
 // DEMODISC_SCRIPT_TRACE=N (with the child's variable set) prints the
 // figure's place, the camera and what it carries every N updates: the
@@ -30,14 +32,18 @@
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zScene.h"
+#include "xSettings.h"
+#include "zEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,6 +61,14 @@ int sLastVisit = 0;
 const zPlayer* sLastPlayer = nullptr;
 s32 sLastAction = -2;
 int sUpdates = 0;
+
+// DE01 ONE WAY TRIGGER: a slab across the walk at x 0.25 to 0.35, heard
+// only when crossed against its direction (+x).
+constexpr float kOneWayX = 0.3f;
+constexpr float kOneWayZ0 = -3.5f;
+constexpr float kOneWayZ1 = -1.5f;
+xVec3 sLastPos{};
+int sCrossVisit = -1;
 
 void StepHook(const char* step)
 {
@@ -82,6 +96,17 @@ void StepHook(const char* step)
     }
     const s32 action = player->actionManager.GetCurrentActionID();
     const xVec3 pos = player->frame->mat.pos;
+    // The figure's walks through DE01's one-way trigger (its mid-plane,
+    // inside its extent; a door's jump is no walk), with the frame the
+    // event log counts.
+    if (std::strcmp(scene, "DE01") == 0 && player == sLastPlayer && sCrossVisit == sSceneInits &&
+        std::abs(pos.x - sLastPos.x) < 1.0f && (sLastPos.x < kOneWayX) != (pos.x < kOneWayX) &&
+        pos.z > kOneWayZ0 && pos.z < kOneWayZ1 && pos.y > -0.5f && pos.y < 2.0f)
+    {
+        std::printf("one-way crossing %c frame %u\n", pos.x > sLastPos.x ? '+' : '-', unsigned(gFrameCount));
+    }
+    sLastPos = pos;
+    sCrossVisit = sSceneInits;
     if (player != sLastPlayer || action != sLastAction)
     {
         std::printf("enter %d %s retrace %u action %d at %.2f %.2f %.2f\n", sSceneInits, scene,
@@ -195,6 +220,20 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     char tmpl[] = "/tmp/demodiscscript.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscScriptChild.*");
+    std::vector<u32> oneWayHeard;
+#ifdef X_DEBUG
+    {
+        std::ifstream log(disc / k_ZEVENT_LOG_FILE);
+        std::string line;
+        while (std::getline(log, line))
+        {
+            if (line.find("\tDE01 ONE WAY TRIGGER\tIncrement\tDE01 ONE WAY COUNTER") != std::string::npos)
+            {
+                oneWayHeard.push_back(u32(std::strtoul(line.c_str(), nullptr, 10)));
+            }
+        }
+    }
+#endif
     std::filesystem::remove_all(disc);
     const std::vector<Entry> entries = Entries(out);
     const size_t first = out.find("visit ");
@@ -250,4 +289,36 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
         }
     }
     EXPECT_TRUE(landed) << trace;
+
+    // The walk crosses the one-way trigger both ways; the trigger counts
+    // the crossings against its direction only, each in its own frame.
+    std::vector<u32> along, against;
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            char dir = 0;
+            unsigned frame = 0;
+            if (std::sscanf(line.c_str(), "one-way crossing %c frame %u", &dir, &frame) == 2)
+            {
+                (dir == '+' ? along : against).push_back(frame);
+            }
+        }
+    }
+    const auto heardAt = [&](u32 frame) {
+        return std::any_of(oneWayHeard.begin(), oneWayHeard.end(),
+                           [&](u32 f) { return f + 1 >= frame && f <= frame + 1; });
+    };
+    EXPECT_FALSE(along.empty()) << trace;
+    EXPECT_FALSE(against.empty()) << trace;
+    EXPECT_EQ(oneWayHeard.size(), against.size()) << trace;
+    for (u32 f : against)
+    {
+        EXPECT_TRUE(heardAt(f)) << "crossed against the trigger's direction at frame " << f;
+    }
+    for (u32 f : along)
+    {
+        EXPECT_FALSE(heardAt(f)) << "crossed along the trigger's direction at frame " << f;
+    }
 }

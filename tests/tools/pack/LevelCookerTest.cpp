@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -513,6 +514,12 @@ TEST_F(LayoutTest, LevelOfDetailTablesReadBack)
     EXPECT_FLOAT_EQ(f(7), 20.0f);
     EXPECT_FLOAT_EQ(f(8), 0.0f);
     EXPECT_EQ(w[10], xStrHash("B"));
+    // No no-render distance: drawn at any distance. The game squares it
+    // (times the entity's scale squared) and fades over the last units
+    // before it, so it must stay finite with room to spare.
+    EXPECT_GE(f(11), 1e9f);
+    EXPECT_TRUE(std::isfinite(f(11) * f(11) * 1e4f));
+    EXPECT_GT(std::sqrt(f(11) * f(11)) - 4.0f, 1e9f);
     EXPECT_EQ(w[12], 1u);
     EXPECT_EQ(w[15], xStrHash("A"));
     EXPECT_FLOAT_EQ(f(18), 3.0f);

@@ -7,11 +7,16 @@
 #include "DemoDisc.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
+#include "xEnt.h"
+#include "xEntBoulder.h"
 #include "xMemMgr.h"
+#include "xString.h"
 #include "zEvent.h"
+#include "zGameCalls.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,14 +29,41 @@ namespace
 {
 const char* const kChildEnv = "DEMO_LEVEL_RUN_CHILD";
 
+bool sBoulderThrown = false;
+bool sBoulderShownEarly = false;
+
 // At every scene start, before the scene takes memory: the heap's level
-// and what it holds.
+// and what it holds. In the scene's updates: the first time DE01's boulder
+// is thrown forwards (the generator gives it its velocity), and whether it
+// is shown then.
 void PrintHeapAtSceneStart(const char* step)
 {
     if (std::strcmp(step, "zSceneInit") == 0)
     {
         const xMemHeap& h = gxHeap[gActiveHeap];
         OSReport("heap at scene start: level %d used %u\n", (int)xMemGetBase(), h.state[h.state_idx].used);
+        return;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sBoulderThrown)
+    {
+        return;
+    }
+    const auto* b = reinterpret_cast<const xEntBoulder*>(zSceneFindObject(xStrHash("DE01 BOULDER")));
+    if (b == nullptr || b->frame == nullptr)
+    {
+        return;
+    }
+    if (b->vel.z > 1.0f)
+    {
+        sBoulderThrown = true;
+        const xVec3& p = b->frame->mat.pos;
+        OSReport("boulder thrown shown %d vel %.2f %.2f %.2f from %.2f %.2f %.2f\n", xEntIsVisible(b) ? 1 : 0,
+                 double(b->vel.x), double(b->vel.y), double(b->vel.z), double(p.x), double(p.y), double(p.z));
+    }
+    else if (xEntIsVisible(b) && !sBoulderShownEarly)
+    {
+        sBoulderShownEarly = true;
+        OSReport("boulder shown before its throw\n");
     }
 }
 
@@ -181,6 +213,22 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
     {
         EXPECT_NE(log[i].receiver.rfind("DE01 ", 0), 0u) << "line " << i + 1 << ": " << log[i].receiver;
     }
+
+    // The boulder generator owns the level's boulder through its link: the
+    // boulder stays hidden until the script's GenerateBoulder throws it,
+    // shown, from two units over the generator's place, forwards and up.
+    EXPECT_EQ(out.find("boulder shown before its throw"), std::string::npos);
+    const size_t thrown = out.find("boulder thrown ");
+    ASSERT_NE(thrown, std::string::npos) << out.substr(0, 4000);
+    int shown = 0;
+    float v[3] = {}, start[3] = {};
+    ASSERT_EQ(std::sscanf(out.c_str() + thrown, "boulder thrown shown %d vel %f %f %f from %f %f %f", &shown, &v[0],
+                          &v[1], &v[2], &start[0], &start[1], &start[2]),
+              7);
+    EXPECT_EQ(shown, 1);
+    EXPECT_NEAR(v[2], 6.0f, 0.01f);
+    EXPECT_GT(v[1], 0.0f);
+    EXPECT_NEAR(start[1], 7.0f, 0.5f);
 
     // DE01, DE02 and DE01 again each start on the same heap.
     const std::vector<std::string> heap = HeapLines(out);
