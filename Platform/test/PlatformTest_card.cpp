@@ -84,6 +84,11 @@ void PlatformTest_CARDPullAtPoll(s32 chan, u32 n)
     card_internal::PullAtPoll(chan, n);
 }
 
+void PlatformTest_CARDPullAtUnit(s32 chan, u32 n)
+{
+    card_internal::PullAtUnit(chan, n);
+}
+
 void PlatformTest_CARDSetTiming(OSTime readUnit, OSTime writeUnit, OSTime other)
 {
     card_internal::SetUnitTimes(readUnit, writeUnit, other);

@@ -35,10 +35,15 @@ bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDSpe
 
 // Faults of the slot's next calls.
 void PlatformTest_CARDBusyAnswers(s32 chan, u32 count);
+// The next call that changes the card (format, create, delete, rename,
+// write, status, attributes) answers -5.
 void PlatformTest_CARDIoErrorNext(s32 chan);
 // The card goes at the Nth poll of the result (from 1) while an operation
 // runs; 0 = never.
 void PlatformTest_CARDPullAtPoll(s32 chan, u32 n);
+// The card goes once a write has moved N units (from 1): the units so far
+// are on the card.
+void PlatformTest_CARDPullAtUnit(s32 chan, u32 n);
 // Modelled time of a 512-byte unit read or written, and of other
 // asynchronous operations (0 allowed).
 void PlatformTest_CARDSetTiming(OSTime readUnit, OSTime writeUnit, OSTime other);

@@ -69,6 +69,8 @@ struct Slot
     bool ioNext = false;
     u32 pullAt = 0;
     u32 polls = 0;
+    u32 pullAtUnit = 0; // of a write
+    u32 units = 0;
     u32 writesStarted = 0;
 };
 
@@ -223,11 +225,6 @@ s32 Gate(Slot* s, bool needMount = true)
 // error, a worn, unformatted or broken card.
 s32 FsGate(Slot* s)
 {
-    if (s->ioNext)
-    {
-        s->ioNext = false;
-        return CARD_RESULT_IOERROR;
-    }
     if (Worn(*s))
     {
         return CARD_RESULT_IOERROR;
@@ -237,6 +234,17 @@ s32 FsGate(Slot* s)
         return CARD_RESULT_BROKEN;
     }
     return CARD_RESULT_READY;
+}
+
+// The gate of a call that changes the card: an injected I/O error first.
+s32 ChangeGate(Slot* s)
+{
+    if (s->ioNext)
+    {
+        s->ioNext = false;
+        return CARD_RESULT_IOERROR;
+    }
+    return FsGate(s);
 }
 
 bool SaveDir(Slot& s)
@@ -285,6 +293,7 @@ s32 ChanOf(const Slot* s)
 }
 
 void Step(void* arg);
+void Lose(Slot& s);
 
 void Arm(Slot& s, OSTime after)
 {
@@ -392,6 +401,13 @@ void Step(void* arg)
         }
         s.done += CARD_UNIT_SIZE;
         s.xferred += CARD_UNIT_SIZE;
+        if (s.op == Op::Write && s.pullAtUnit > 0 && ++s.units == s.pullAtUnit)
+        {
+            s.pullAtUnit = 0;
+            s.inserted = false;
+            Lose(s);
+            return;
+        }
         if (s.done >= s.len)
         {
             if (s.op == Op::Write)
@@ -481,11 +497,6 @@ s32 Check(Slot* s, s32* xferBytes)
     {
         *xferBytes = 0;
     }
-    if (s->ioNext)
-    {
-        s->ioNext = false;
-        return CARD_RESULT_IOERROR;
-    }
     if (Worn(*s))
     {
         return CARD_RESULT_IOERROR;
@@ -558,7 +569,7 @@ s32 StartTransfer(CARDFileInfo* fi, void* addr, s32 length, s32 offset, CARDCall
     {
         return CARD_RESULT_FATAL_ERROR;
     }
-    r = FsGate(s);
+    r = op == Op::Write ? ChangeGate(s) : FsGate(s);
     if (r != CARD_RESULT_READY)
     {
         return r;
@@ -648,6 +659,15 @@ void PullAtPoll(s32 chan, u32 n)
     {
         s->pullAt = n;
         s->polls = 0;
+    }
+}
+
+void PullAtUnit(s32 chan, u32 n)
+{
+    if (Slot* s = Get(chan))
+    {
+        s->pullAtUnit = n;
+        s->units = 0;
     }
 }
 
@@ -975,7 +995,7 @@ s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* file
     s32 r = Gate(s);
     if (r == CARD_RESULT_READY)
     {
-        r = FsGate(s);
+        r = ChangeGate(s);
     }
     if (r != CARD_RESULT_READY)
     {
@@ -1018,7 +1038,7 @@ s32 CARDDeleteAsync(s32 chan, const char* fileName, CARDCallback callback)
     s32 r = Gate(s);
     if (r == CARD_RESULT_READY)
     {
-        r = FsGate(s);
+        r = ChangeGate(s);
     }
     if (r != CARD_RESULT_READY)
     {
@@ -1043,7 +1063,7 @@ s32 CARDRename(s32 chan, const char* oldName, const char* newName)
     s32 r = Gate(s);
     if (r == CARD_RESULT_READY)
     {
-        r = FsGate(s);
+        r = ChangeGate(s);
     }
     if (r != CARD_RESULT_READY)
     {
@@ -1188,7 +1208,7 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat)
     s32 r = Gate(s);
     if (r == CARD_RESULT_READY)
     {
-        r = FsGate(s);
+        r = ChangeGate(s);
     }
     if (r != CARD_RESULT_READY)
     {
@@ -1229,7 +1249,7 @@ s32 CARDSetAttributes(s32 chan, s32 fileNo, u8 attr)
     s32 r = Gate(s);
     if (r == CARD_RESULT_READY)
     {
-        r = FsGate(s);
+        r = ChangeGate(s);
     }
     if (r != CARD_RESULT_READY)
     {

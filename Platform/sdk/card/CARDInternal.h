@@ -21,8 +21,9 @@ bool Inserted(s32 chan);
 
 // Faults.
 void BusyAnswers(s32 chan, u32 count); // the next `count` calls answer busy
-void IoErrorNext(s32 chan);            // the next operation fails with -5
+void IoErrorNext(s32 chan);            // the next change to the card fails with -5
 void PullAtPoll(s32 chan, u32 n);      // the card goes at the Nth result poll (from 1); 0 = never
+void PullAtUnit(s32 chan, u32 n);      // the card goes after the Nth unit a write moves (from 1)
 void SetUnitTimes(OSTime read, OSTime write, OSTime other);
 
 // Forgets every slot's state and takes the folders from the settings.

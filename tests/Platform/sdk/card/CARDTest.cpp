@@ -233,9 +233,11 @@ TEST_F(CardTest, BusyAnswersComeFirstAndAnOperationInFlightKeepsTheSlotBusy)
     EXPECT_EQ(0, Wait(0));
     EXPECT_EQ(1, s_done);
     EXPECT_EQ(0, s_lastResult);
+    // An injected I/O error waits for the next change to the card.
     PlatformTest_CARDIoErrorNext(0);
-    EXPECT_EQ(CARD_RESULT_IOERROR, CARDOpen(0, "f", &fi));
     EXPECT_EQ(CARD_RESULT_READY, CARDOpen(0, "f", &fi));
+    EXPECT_EQ(CARD_RESULT_IOERROR, CARDCreateAsync(0, "g", 8192, &fi, Done));
+    EXPECT_EQ(CARD_RESULT_READY, Create(0, "g", 8192, &fi));
 }
 
 TEST_F(CardTest, PullAtTheNthPollEndsTheWriteAndCallsTheDetachCallback)
