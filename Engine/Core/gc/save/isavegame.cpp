@@ -608,17 +608,20 @@ s32 iSG_mc_fopen(st_ISG_MEMCARD_DATA* mc, const char* fname, s32 size, en_ISG_IO
     return ok;
 }
 
-// The poll of a queued transfer: the result (and the sound) on the first
-// pass and then every 502nd, the disc check on every pass.
+// The poll of a queued transfer: the sound is serviced and the progress
+// printed on the first pass and then every 502nd, the disc check runs on
+// every pass. The result is read on every pass: a pass of this console
+// can take up to a video field of the clock, so waiting 502 passes for the
+// next look would hold a finished transfer for hundreds of fields.
 s32 PollQueued(s32 chan, bool sound)
 {
     s32 counter = 1000;
     s32 r = CARD_RESULT_BUSY;
     do
     {
+        r = CARDGetResultCode(chan);
         if (counter > 500)
         {
-            r = CARDGetResultCode(chan);
             if (sound)
             {
                 xSndMgrUpdate(0);
@@ -630,7 +633,10 @@ s32 PollQueued(s32 chan, bool sound)
         {
             counter++;
         }
-        ISG_DISC_CHECK();
+        if (r == CARD_RESULT_BUSY)
+        {
+            ISG_DISC_CHECK();
+        }
     } while (r == CARD_RESULT_BUSY);
     return r;
 }
