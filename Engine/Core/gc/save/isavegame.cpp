@@ -441,7 +441,10 @@ s32 iSG_get_finfo(st_ISG_MEMCARD_DATA* mc, const char* fname)
         mc->statcache = st;
     }
     mc->finfcache = fi;
-    DBprintf(DBML_DBG, "ISG: '%s' %u bytes, time %u\n", fname, st.length, st.time);
+#ifdef X_DEBUG
+    iSGDB_dump_curstat(&st);
+    iSGDB_dump_curfinf(&fi);
+#endif
     Retry([&] { return CARDClose(&fi); });
     return 1;
 }
@@ -1556,6 +1559,29 @@ s32 iSGDB_mc_fill(st_ISG_MEMCARD_DATA* mc, s32 bytes, s32 block)
     return ok;
 }
 } // namespace
+
+void iSGDB_dump_curstat(const CARDStat* st)
+{
+    DBprintf(DBML_DBG, "\tfileName         %s\n", st->fileName);
+    DBprintf(DBML_DBG, "\tlength           %u\n", st->length);
+    DBprintf(DBML_DBG, "\ttime             %u\n", st->time);
+    DBprintf(DBML_DBG, "\tbannerFormat     %u\n", st->bannerFormat);
+    DBprintf(DBML_DBG, "\ticonAddr         %u\n", st->iconAddr);
+    DBprintf(DBML_DBG, "\ticonFormat       %u\n", st->iconFormat);
+    DBprintf(DBML_DBG, "\ticonSpeed        %u\n", st->iconSpeed);
+    DBprintf(DBML_DBG, "\tcommentAddr      %u\n", st->commentAddr);
+    xASSERTMSG(st->iconAddr == 0xFFFFFFFFu || st->iconAddr < st->length, "iconAddr < length");
+    xASSERTMSG(st->commentAddr == 0xFFFFFFFFu || st->commentAddr + 64 <= st->length, "commentAddr + 64 <= length");
+}
+
+void iSGDB_dump_curfinf(const CARDFileInfo* fi)
+{
+    DBprintf(DBML_DBG, "\tchan             %d\n", fi->chan);
+    DBprintf(DBML_DBG, "\tfileNo           %d\n", fi->fileNo);
+    DBprintf(DBML_DBG, "\toffset           %d\n", fi->offset);
+    DBprintf(DBML_DBG, "\tlength           %d\n", fi->length);
+    DBprintf(DBML_DBG, "\tiBlock           %u\n", fi->iBlock);
+}
 
 const char* iSGDB_tlate_cardres(s32 result)
 {

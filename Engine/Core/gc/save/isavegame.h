@@ -183,6 +183,8 @@ s32 iSGAutoSave_Monitor(st_ISGSESSION* isg, s32 idx_target);
 // Development tools, behind switches that start off.
 #ifdef X_DEBUG
 const char* iSGDB_tlate_cardres(s32 result);
+void iSGDB_dump_curstat(const CARDStat* st);
+void iSGDB_dump_curfinf(const CARDFileInfo* fi);
 s32 iSGDB_TgtForceFormat(st_ISGSESSION* isgdata, s32 tidx);
 // The switches (1 = off for NukaDaCarda, 0 = off for each target of
 // FilaDaCarda), for tests.

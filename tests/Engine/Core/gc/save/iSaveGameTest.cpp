@@ -520,6 +520,32 @@ TEST_F(SaveGameTest, TheAutosaveMonitorSeesThePulledCard)
     isg = iSGSessionBegin(nullptr, OnChange, 0);
 }
 
+#ifdef X_DEBUG
+TEST_F(SaveGameTest, TheDevelopmentToolsStartOffAndFillOrFormatWhenSwitchedOn)
+{
+    EXPECT_EQ(1, g_isgNukaOff);
+    EXPECT_EQ(0, g_isgFilaTargets[0] | g_isgFilaTargets[1] | g_isgFilaTargets[2]);
+    iSGSessionEnd(isg);
+    std::string a = Card("a");
+    PlatformTest_CARDSetFolder(0, a);
+    g_isgFilaTargets[0] = 1;
+    FilaDaCarda();
+    g_isgFilaTargets[0] = 0;
+    card_folder::Entry e{};
+    std::vector<u8> filler = FileBytes(a, "bogi", &e);
+    ASSERT_EQ(58u * 8192u, filler.size()); // one block left free
+    EXPECT_EQ(0, e.attr);
+    EXPECT_EQ(0, std::memcmp(filler.data() + 8192, "ABCDEFGHIJ", 10));
+    EXPECT_EQ('a', filler[26]);
+
+    g_isgNukaOff = 0;
+    NukaDaCarda();
+    g_isgNukaOff = 1;
+    EXPECT_EQ(0u, FileCount(a));
+    isg = iSGSessionBegin(nullptr, OnChange, 0);
+}
+#endif
+
 // Palette files that break a rule are refused before any copy.
 TEST(SaveGameTpl, BadPaletteFilesAreRefusedAndTheirFramesStayEmpty)
 {
