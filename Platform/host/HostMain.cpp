@@ -1,6 +1,7 @@
 // Platform bootstrap and headless run control.
 
 #include "HostMain.h"
+#include "CARDInternal.h"
 #include "Capture.h"
 #include "FrameDigest.h"
 #include "HostLog.h"
@@ -297,6 +298,7 @@ void StartWith(const HostSettings& settings)
     s_assertions = 0;
     HostEditSettings() = settings;
     digest_internal::Reset();
+    card_internal::Reset(); // the card slots follow card.a and card.b
     s_frameLimit = settings.runFrames;
     InputScriptReset();
     if (!settings.inputScript.empty())

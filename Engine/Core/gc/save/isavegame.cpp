@@ -1350,12 +1350,16 @@ s32 iSGSaveFile(st_ISGSESSION* isgdata, const char* fname, char* data, s32 n, s3
             }
             const char* writeName = shadow ? shadowName : fname;
             ok = WriteImage(mc, writeName, image.buf, flen, &operr);
+            bool oldGone = false;
             if (ok && shadow)
             {
-                ok = iSG_mc_fdel(mc, fname) &&
+                oldGone = iSG_mc_fdel(mc, fname);
+                ok = oldGone &&
                      Retry([&] { return CARDRename(mc->myphys, shadowName, fname); }) == CARD_RESULT_READY;
             }
-            if (!ok && !mc->cardIsIll && ActiveCard(isgdata) == mc)
+            // No partial file stays; a whole shadow whose old game is gone
+            // stays, since it is the only copy of the game.
+            if (!ok && !oldGone && !mc->cardIsIll && ActiveCard(isgdata) == mc)
             {
                 iSG_mc_fdel(mc, writeName);
             }
