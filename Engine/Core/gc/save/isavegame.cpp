@@ -354,6 +354,33 @@ s32 iSG_mc_unmount(s32 slot)
     return r == CARD_RESULT_READY || r == CARD_RESULT_NOCARD;
 }
 
+// The save file's shadow: a new game is written under this name and renamed
+// over the old one once it is whole.
+void ShadowName(const char* fname, char* out)
+{
+    std::snprintf(out, ISG_MAXSTR_SAVENAME, "~%.29s", fname);
+}
+
+s32 iSG_get_finfo(st_ISG_MEMCARD_DATA* mc, const char* fname);
+
+// A save that lost the card between deleting the old game and renaming the
+// new one leaves the new game under its shadow name only: it takes the
+// game's name again.
+void iSG_recover_shadows(st_ISG_MEMCARD_DATA* mc)
+{
+    for (s32 i = 0; i < ISG_NUM_GAMES; i++)
+    {
+        const char* game = iSGMakeName(ISG_NGTYP_GAMEFILE, nullptr, i);
+        char shadow[ISG_MAXSTR_SAVENAME];
+        ShadowName(game, shadow);
+        if (!iSG_get_finfo(mc, game) && iSG_get_finfo(mc, shadow))
+        {
+            s32 r = Retry([&] { return CARDRename(mc->myphys, shadow, game); });
+            DBprintf(DBML_INFO, "ISG: '%s' taken back from '%s' - %s\n", game, shadow, iSG_result_text(r));
+        }
+    }
+}
+
 s32 iSG_mc_settgt(st_ISGSESSION* isg, s32 slot)
 {
     st_ISG_MEMCARD_DATA* mc = &isg->physcard[slot];
@@ -370,6 +397,7 @@ s32 iSG_mc_settgt(st_ISGSESSION* isg, s32 slot)
         mc->sectsize = (s32)sect;
     }
     DBprintf(DBML_INFO, "ISG: Mounted MemCard phys %d\n", slot);
+    iSG_recover_shadows(mc);
     return 1;
 }
 
@@ -702,13 +730,6 @@ s32 iSG_mc_fread(st_ISG_MEMCARD_DATA* mc, char* buf, s32 len, s32 offset)
 s32 IconArea(const st_ISG_MEMCARD_DATA* mc)
 {
     return iSG_cubeicon_size(mc->myphys, mc->sectsize > 0 ? mc->sectsize : ISG_LEGAL_SECTSIZE);
-}
-
-// The save file's shadow: a new game is written under this name and renamed
-// over the old one once it is whole.
-void ShadowName(const char* fname, char* out)
-{
-    std::snprintf(out, ISG_MAXSTR_SAVENAME, "~%.29s", fname);
 }
 
 const char* NamesOfGames(s32 i)

@@ -338,6 +338,16 @@ TEST_F(SaveGameTest, APulledCardEndsTheSaveAndKeepsTheOldGame)
     ASSERT_EQ(1, Save(kGame1, newGame));
     EXPECT_EQ(1u, FileCount(a));
     EXPECT_EQ(24576, iSGFileSize(isg, kGame1));
+
+    // The card lost between deleting the old game and renaming the new one:
+    // the next mount gives the shadow the game's name again.
+    ASSERT_EQ(0, CARDRename(0, kGame1, "~QuorvaliansDoT01"));
+    iSGSessionEnd(isg);
+    isg = iSGSessionBegin(nullptr, OnChange, 0);
+    EXPECT_EQ(-1, iSGFileSize(isg, kGame1));
+    ASSERT_EQ(1, iSGTgtSetActive(isg, 0));
+    EXPECT_EQ(24576, iSGFileSize(isg, kGame1));
+    EXPECT_EQ(1u, FileCount(a));
 }
 
 TEST_F(SaveGameTest, WithRoomForOneFileTheOldGameGoesFirst)
