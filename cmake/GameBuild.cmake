@@ -207,7 +207,10 @@ function(game_add_demo_disc)
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
     COMMAND $<TARGET_FILE:demodisc> "${disc}" "${CMAKE_SOURCE_DIR}/data/packages"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
-    DEPENDS demodisc
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/cards"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/cards"
+    COMMAND $<TARGET_FILE:cardtool> create "${CMAKE_BINARY_DIR}/cards/a"
+    DEPENDS demodisc cardtool
     COMMENT "Building the demo disc in ${disc}"
     VERBATIM)
   add_custom_target(run-demo
@@ -240,6 +243,7 @@ function(game_add_install)
     file(READ "${CMAKE_BINARY_DIR}/${ini}.ini" text)
     string(REPLACE "${CMAKE_BINARY_DIR}/disc" "disc" text "${text}")
     string(REPLACE "${CMAKE_BINARY_DIR}/host" "host" text "${text}")
+    string(REPLACE "${CMAKE_BINARY_DIR}/cards" "cards" text "${text}")
     file(WRITE "${CMAKE_BINARY_DIR}/install/${ini}.ini.tmp"
       "; Installed: the disc and the host folder are beside this file.\n${text}")
     configure_file("${CMAKE_BINARY_DIR}/install/${ini}.ini.tmp" "${CMAKE_BINARY_DIR}/install/${ini}.ini" COPYONLY)
@@ -256,7 +260,11 @@ function(game_add_install)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR \"demodisc could not cook the demo disc into \${bin}/disc\")
     endif()
-    message(STATUS \"Cooked the demo disc: \${bin}/disc\")")
+    message(STATUS \"Cooked the demo disc: \${bin}/disc\")
+    file(MAKE_DIRECTORY \"\${bin}/cards\")
+    if(NOT EXISTS \"\${bin}/cards/a\")
+      execute_process(COMMAND \"$<TARGET_FILE:cardtool>\" create \"\${bin}/cards/a\" RESULT_VARIABLE rc)
+    endif()")
 endfunction()
 
 # Each folder under tests/ (but tests/support) is one test program, named

@@ -3,6 +3,7 @@
 #include "HostMain.h"
 #include "AX.h"
 #include "AudioOut.h"
+#include "CARDInternal.h"
 #include "Capture.h"
 #include "FrameDigest.h"
 #include "HostLog.h"
@@ -302,6 +303,7 @@ void StartWith(const HostSettings& settings)
     s_assertions = 0;
     HostEditSettings() = settings;
     digest_internal::Reset();
+    card_internal::Reset(); // the card slots follow card.a and card.b
     s_frameLimit = settings.runFrames;
     InputScriptReset();
     if (!settings.inputScript.empty())

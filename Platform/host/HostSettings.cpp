@@ -151,6 +151,12 @@ int HostParseSettingsIn(const char* text, const char* source, const char* baseDi
                 out->hostRoot = FromBase(val, baseDir);
             }
         }
+        else if (key == "card.a" || key == "card.b")
+        {
+            // An empty value leaves the slot empty.
+            std::string& folder = key == "card.a" ? out->cardA : out->cardB;
+            folder = val.empty() ? std::string() : FromBase(val, baseDir);
+        }
         else if (key == "clock")
         {
             ok = ParseChoice(val, kClock, 2, &n) && !val.empty() && (val[0] < '0' || val[0] > '9');

@@ -30,6 +30,8 @@ struct HostSettings
 {
     std::string discRoot = "disc"; // disc.root: the folder that is the disc
     std::string hostRoot = ".";    // host.root: the development host's folder
+    std::string cardA;             // card.a: the folder that is the memory card in slot A; empty = no card
+    std::string cardB;             // card.b: the same for slot B
     HostClock clock = HostClock::Fixed;
     std::string backend = "headless"; // backend: headless or window (the command line's -backend= wins)
     u32 arenaMB = 96;              // os.arena_mb
@@ -65,7 +67,7 @@ HostSettings& HostEditSettings();
 // Parses ini text over `out` (which holds the defaults); `source` names
 // the text in messages. Returns the number of problems reported.
 int HostParseSettings(const char* text, const char* source, HostSettings* out);
-// The same with relative paths (disc.root, host.root, input.script,
+// The same with relative paths (disc.root, host.root, card.a, card.b, input.script,
 // capture.dir) taken from the folder `baseDir` (null: as they stand).
 int HostParseSettingsIn(const char* text, const char* source, const char* baseDir, HostSettings* out);
 // Reads a settings file; false (with a report) when it cannot be read.

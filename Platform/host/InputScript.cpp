@@ -2,6 +2,7 @@
 
 #include "InputScript.h"
 #include "Capture.h"
+#include "CARDInternal.h"
 #include "DVD.h"
 #include "DVDInternal.h"
 #include "HostMain.h"
@@ -83,7 +84,6 @@ struct Script
     s32 lastDiscState = 0;
     InputScriptCardHandler cardHandler = nullptr;
     InputScriptRemoteHandler remoteHandler = nullptr;
-    bool cardReported = false;
     bool remoteReported = false;
     // Frames of the first and last line naming each pad.
     bool padNamed[PAD_MAX_CONTROLLERS] = {};
@@ -630,11 +630,9 @@ void Play(const Line& line)
         {
             s.cardHandler(line.index, line.flag);
         }
-        else if (!s.cardReported)
+        else
         {
-            s.cardReported = true;
-            OSReportError("input script %s line %u: memory cards are not supported yet; card lines ignored\n",
-                          s.source.c_str(), line.lineNo);
+            card_internal::SetInserted(line.index, line.flag);
         }
         break;
     case Device::Remote:
@@ -665,7 +663,6 @@ int InputScriptSetText(const char* text, const char* source)
     s.source = source ? source : "";
     s.lines.clear();
     s.next = 0;
-    s.cardReported = false;
     s.remoteReported = false;
     ResetPads();
     int problems = 0;

@@ -20,7 +20,7 @@
 //   reset        down | up         the console's reset button
 //   disc         state=N           drive state -1..11; state=0 after an
 //                                  open cover (5) closes the cover
-//   cardA/cardB  insert | remove   (kept for the memory-card kit)
+//   cardA/cardB  insert | remove   a memory card put in or pulled out
 //   remote0..3   type=N hold=0xNNNN acc=X,Y,Z stick=X,Y wpad_err=N
 //                                  (kept for the motion-remote kit)
 //   capture      name=NAME         write the shown frame (letters, digits,
@@ -61,7 +61,8 @@ u32 InputScriptFrame();
 void InputScriptReset();
 
 // Lines for kits that are not built yet are handed to these handlers when
-// due; without a handler they are reported once and ignored.
+// due; without a handler they are reported once and ignored (card lines
+// go to the memory-card kit when no handler is set).
 struct InputScriptRemoteLine
 {
     u32 given;          // bits of the fields the line gives (1 type, 2 hold, 4 acc, 8 stick, 16 wpad_err)

@@ -1,4 +1,5 @@
 #include "DemoDisc.h"
+#include "CardImages.h"
 
 #include "LevelCooker.h"
 #include "MovieWriter.h"
@@ -172,6 +173,12 @@ bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder,
         {
             return false;
         }
+    }
+    // The memory-card files' banner and icon frames.
+    if (!WriteFile(discRoot + "/BANNER.TPL", cardimg::WriteTpl({cardimg::DemoBanner()}), error) ||
+        !WriteFile(discRoot + "/ICON.TPL", cardimg::WriteTpl(cardimg::DemoIcons()), error))
+    {
+        return false;
     }
     return true;
 }

@@ -10,6 +10,8 @@
 // the tools share. Each target gets
 // the folder <corpus-dir>/<target>.
 
+#include "CARDFolder.h"
+#include "CardImages.h"
 #include "CookAnim.h"
 #include "CookJsp.h"
 #include "DemoDisc.h"
@@ -1245,6 +1247,33 @@ int main(int argc, char** argv)
               "# frame device fields\n0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0\n10 pad0 btn=A|START\n"
               "12 pad0 btn=\n20 pad0 stick=rot:100,90\n60 pad1 err=-1\n90 reset down\n91 reset up\n"
               "120 disc state=5\n121 disc state=0\n200 cardA remove\n900 capture name=end\n901 quit\n");
+    // The card files' palette files, and folder cards (card.ini's length in
+    // two big-endian bytes, card.ini, then dir.bin).
+    Write("tpl", "icon.tpl", cardimg::WriteTpl(cardimg::DemoIcons()));
+    Write("tpl", "banner.tpl", cardimg::WriteTpl({cardimg::DemoBanner()}));
+    {
+        card_folder::Config cfg;
+        cfg.sectors = 8;
+        const std::string ini = card_folder::ConfigText(cfg);
+        card_folder::Directory dir{};
+        std::snprintf(dir.entries[0].name, 32, "QuorvaliansDoT01");
+        dir.entries[0].length = 4 * 8192;
+        dir.entries[0].blocks = 4;
+        dir.entries[0].iconAddr = 64;
+        dir.entries[0].commentAddr = 0;
+        std::snprintf(dir.entries[5].name, 32, "other");
+        dir.entries[5].length = 8192;
+        dir.entries[5].firstBlock = 6;
+        dir.entries[5].blocks = 1;
+        for (int k = 0; k < 2; k++)
+        {
+            std::vector<u8> seed{u8(ini.size() >> 8), u8(ini.size())};
+            seed.insert(seed.end(), ini.begin(), ini.end());
+            const std::vector<u8> d = card_folder::DirectoryBytes(k == 0 ? card_folder::Directory{} : dir);
+            seed.insert(seed.end(), d.begin(), d.end());
+            Write("cardfolder", k == 0 ? "empty" : "two", seed);
+        }
+    }
     std::printf("fuzzseeds: seeds written to %s\n", argv[1]);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "InputScript.h"
 #include "OSSystem.h"
 #include "PAD.h"
+#include "PlatformTest_card.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
 #include "PlatformTest_os.h"
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -171,16 +174,24 @@ TEST_F(InputScriptTest, CaptureRequestsReachTheCaptureEntryPoint)
     EXPECT_EQ("end_1.x", PlatformTest_PADCaptureRequests()[0]);
 }
 
-TEST_F(InputScriptTest, CardAndRemoteLinesGoToTheirHandlersOrAreReportedOnce)
+TEST_F(InputScriptTest, CardAndRemoteLinesGoToTheirHandlersOrTheirKits)
 {
+    char dir[] = "/tmp/scriptcard.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    PlatformTest_CARDReset();
+    ASSERT_TRUE(PlatformTest_CARDMake(std::string(dir) + "/a", {}));
+    PlatformTest_CARDSetFolder(0, std::string(dir) + "/a");
+    ASSERT_TRUE(PlatformTest_CARDInserted(0));
     PlatformTest_PADSetScript("1 cardA remove\n"
                               "2 cardB insert\n"
                               "3 remote0 type=2 hold=0x0100 acc=0,0,1 stick=0.5,0 wpad_err=0\n");
     PlatformTest_OSReportCaptureBegin();
     PlatformTest_PADAdvanceTo(3);
     std::string out = PlatformTest_OSReportCaptureEnd();
-    EXPECT_NE(std::string::npos, out.find("memory cards are not supported yet"));
-    EXPECT_EQ(out.find("memory cards"), out.rfind("memory cards")); // once
+    // Without a handler the card lines reach the memory-card kit: no report.
+    EXPECT_EQ(std::string::npos, out.find("memory card"));
+    EXPECT_FALSE(PlatformTest_CARDInserted(0));
+    EXPECT_FALSE(PlatformTest_CARDInserted(1)); // no folder in slot B
     EXPECT_NE(std::string::npos, out.find("remote"));
 
     static std::string seen;
@@ -198,6 +209,8 @@ TEST_F(InputScriptTest, CardAndRemoteLinesGoToTheirHandlersOrAreReportedOnce)
     InputScriptSetCardHandler(nullptr);
     InputScriptSetRemoteHandler(nullptr);
     EXPECT_EQ("0-1+r0:2:256:31", seen);
+    PlatformTest_CARDSetFolder(0, "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(InputScriptTest, ScriptNamedByTheSettingIsPlayed)

@@ -35,7 +35,7 @@ check() {
 }
 
 check game "$bin/$program"
-for tool in demodisc fuzzseeds hostlink moviewriter pack pkrreport sndbank; do
+for tool in cardtool demodisc fuzzseeds hostlink moviewriter pack pkrreport sndbank; do
   check "$tool" "$bin/$tool"
 done
 check fields.sh bash "$src/tools/speed/fields.sh"

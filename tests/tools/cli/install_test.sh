@@ -11,7 +11,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.txt" 2>&1 || { cat "$prefix/install.txt"; exit 1; }
 for f in "bin/$program" bin/pack bin/demodisc bin/moviewriter bin/platform.ini bin/platform-window.ini \
-  bin/disc/MIBS.INI bin/disc/DE01.VEP bin/disc/BOOT.VEP; do
+  bin/disc/MIBS.INI bin/disc/DE01.VEP bin/disc/BOOT.VEP bin/disc/ICON.TPL bin/cards/a/card.ini; do
   [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; ls -R "$prefix"; exit 1; }
 done
 if grep -q "$build" "$prefix/bin/platform.ini"; then

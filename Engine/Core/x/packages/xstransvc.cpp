@@ -771,3 +771,8 @@ u32 xSTGetDiscLanguageConfig()
 {
     return g_discLanguages;
 }
+
+void xSTClearDiscLanguageConfig()
+{
+    g_discLanguages = 0;
+}

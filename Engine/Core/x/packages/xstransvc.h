@@ -99,6 +99,8 @@ xRegion xSTGetLocalizationEnum();
 // The set of languages on the disc: one bit per region 0 to 20.
 void xSTAddToDiscLanguageConfig(xRegion region);
 u32 xSTGetDiscLanguageConfig();
+// Forgets the set (a console reading another disc; tests).
+void xSTClearDiscLanguageConfig();
 
 // Package file names of a scene (static buffers, overwritten by the next
 // call): "AB/AB01_US.VEP" and "AB01_US.VEP" forms.

@@ -1,7 +1,8 @@
 #ifndef XSAVEGAME_H
 #define XSAVEGAME_H
 
-// Not built yet: the save-game system.
+// The save-game system. Built so far: its reference-counted start and stop,
+// which start and stop the memory-card layer; the rest is not built yet.
 
 #include "xTypes.h"
 

@@ -1,0 +1,84 @@
+#ifndef CARDFOLDER_H
+#define CARDFOLDER_H
+
+// The folder card on the host (not for game code): card.ini, dir.bin and
+// blocks.bin, their parsers and writers. The card kit, tools/cardtool and
+// the tests share them. docs/formats.md has the layout.
+
+#include "SDKTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace card_folder
+{
+constexpr u32 kDirMagic = 0x43444952; // "CDIR"
+constexpr u32 kDirVersion = 1;
+constexpr u32 kEntries = 127;
+constexpr u32 kEntrySize = 64;
+constexpr u32 kDirSize = 12 + kEntries * kEntrySize + 4; // header, entries, CRC-32
+constexpr u32 kMaxCardBytes = 16u << 20;
+
+struct Config
+{
+    bool otherDevice = false; // device=other: something that is not a memory card
+    bool formatted = true;
+    u16 encoding = 0;         // 0 ANSI, 1 Shift-JIS
+    u32 sectorSize = 8192;
+    u32 sectors = 59;         // data blocks
+    bool worn = false;        // every access fails with an I/O error
+    bool broken = false;      // the file system needs the check's repair
+};
+
+struct Entry
+{
+    char name[32];
+    u32 length;
+    u32 time;
+    u8 gameName[4];
+    u8 company[2];
+    u8 bannerFormat;
+    u8 attr;
+    u32 iconAddr;
+    u16 iconFormat;
+    u16 iconSpeed;
+    u32 commentAddr;
+    u16 firstBlock;
+    u16 blocks;
+
+    bool used() const { return name[0] != 0; }
+};
+
+struct Directory
+{
+    Entry entries[kEntries];
+};
+
+// card.ini. False (with the reason) for a line or value it cannot take.
+bool ParseConfig(const char* text, size_t size, Config* out, std::string* why);
+std::string ConfigText(const Config& cfg);
+
+// dir.bin against the card's geometry. False (with the reason) for a bad
+// size, magic, CRC or entry; `out` then holds the entries that are sound
+// (a repair keeps those).
+bool ParseDirectory(const u8* data, size_t size, const Config& cfg, Directory* out, std::string* why);
+std::vector<u8> DirectoryBytes(const Directory& dir);
+
+// The CRC-32 that guards dir.bin (reflected 0xEDB88320, zlib's).
+u32 Crc32(const u8* data, size_t size);
+
+// Host files. Reads give false when the file is missing or unreadable.
+bool ReadFile(const std::string& path, std::vector<u8>* out);
+// Written under a temporary name and renamed into place.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+
+// Makes (or remakes) a folder card: card.ini, an empty directory and a
+// zeroed data area.
+bool MakeCard(const std::string& folder, const Config& cfg, std::string* why);
+
+// The first run of `blocks` free blocks, or -1.
+s32 FindFreeRun(const Directory& dir, const Config& cfg, u32 blocks);
+u32 FreeBlockCount(const Directory& dir, const Config& cfg);
+} // namespace card_folder
+
+#endif

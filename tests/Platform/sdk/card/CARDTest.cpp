@@ -1,0 +1,349 @@
+// The folder memory cards: injected states against result codes, data
+// that outlives the kit, units and alignment, busy answers, the pull in the
+// middle of a write, repair and rename.
+
+#include "CARD.h"
+#include "CARDFolder.h"
+#include "PlatformTest_card.h"
+#include "PlatformTest_os.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+alignas(32) u8 g_work[CARD_WORKAREA_SIZE];
+
+struct CardTest : ::testing::Test
+{
+    fs::path root;
+
+    void SetUp() override
+    {
+        char t[] = "/tmp/cardtest.XXXXXX";
+        root = mkdtemp(t);
+        PlatformTest_OSReset(true);
+        PlatformTest_CARDReset();
+        PlatformTest_CARDSetFolder(0, "");
+        PlatformTest_CARDSetFolder(1, "");
+        s_detached = 0;
+        s_done = 0;
+    }
+    void TearDown() override
+    {
+        PlatformTest_CARDSetFolder(0, "");
+        PlatformTest_CARDSetFolder(1, "");
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::string Card(const char* name, const PlatformTest_CARDSpec& spec = {})
+    {
+        std::string f = (root / name).string();
+        EXPECT_TRUE(PlatformTest_CARDMake(f, spec));
+        return f;
+    }
+    void Insert(s32 chan, const std::string& folder)
+    {
+        PlatformTest_CARDSetFolder(chan, folder);
+    }
+    static s32 Wait(s32 chan)
+    {
+        s32 r;
+        while ((r = CARDGetResultCode(chan)) == CARD_RESULT_BUSY)
+        {
+        }
+        return r;
+    }
+    static s32 Create(s32 chan, const char* name, u32 size, CARDFileInfo* fi)
+    {
+        s32 r = CARDCreateAsync(chan, name, size, fi, Done);
+        return r == CARD_RESULT_READY ? Wait(chan) : r;
+    }
+    static s32 Write(CARDFileInfo* fi, const void* data, s32 len, s32 off)
+    {
+        s32 r = CARDWriteAsync(fi, data, len, off, Done);
+        return r == CARD_RESULT_READY ? Wait(fi->chan) : r;
+    }
+    static void Done(s32, s32 result)
+    {
+        s_done++;
+        s_lastResult = result;
+    }
+    static void Detached(s32 chan, s32 result)
+    {
+        s_detached++;
+        s_detachChan = chan;
+        s_detachResult = result;
+    }
+    static int s_detached;
+    static s32 s_detachChan;
+    static s32 s_detachResult;
+    static int s_done;
+    static s32 s_lastResult;
+};
+int CardTest::s_detached;
+s32 CardTest::s_detachChan;
+s32 CardTest::s_detachResult;
+int CardTest::s_done;
+s32 CardTest::s_lastResult;
+
+TEST_F(CardTest, InjectedStatesGiveTheConsolesResultCodes)
+{
+    struct Row
+    {
+        const char* name;
+        PlatformTest_CARDSpec spec;
+        s32 probe, mount, check, freeBlocks;
+    };
+    PlatformTest_CARDSpec other;
+    other.otherDevice = true;
+    PlatformTest_CARDSpec unformatted;
+    unformatted.formatted = false;
+    PlatformTest_CARDSpec sjis;
+    sjis.encoding = 1;
+    PlatformTest_CARDSpec worn;
+    worn.worn = true;
+    PlatformTest_CARDSpec broken;
+    broken.broken = true;
+    PlatformTest_CARDSpec small;
+    small.sectorSize = 4096;
+    const Row rows[] = {
+        {"good", {}, 0, 0, 0, 0},
+        {"other", other, -2, -2, -3, -3},
+        {"unformatted", unformatted, 0, -6, -6, -6},
+        {"sjis", sjis, 0, -13, -13, 0},
+        {"worn", worn, 0, 0, -5, -5},
+        {"broken", broken, 0, -6, 0, 0}, // the check repairs it
+        {"sector4096", small, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Insert(0, Card(row.name, row.spec));
+        s32 mem = 0, sect = 0;
+        EXPECT_EQ(row.probe, CARDProbeEx(0, &mem, &sect));
+        if (row.probe == 0)
+        {
+            EXPECT_EQ((s32)row.spec.sectorSize, sect);
+        }
+        EXPECT_EQ(row.mount, CARDMount(0, g_work, Detached));
+        s32 xfer = -1;
+        EXPECT_EQ(row.check, CARDCheckEx(0, &xfer));
+        s32 bytes = 0, files = 0;
+        EXPECT_EQ(row.freeBlocks, CARDFreeBlocks(0, &bytes, &files));
+        if (row.freeBlocks == 0)
+        {
+            EXPECT_EQ((s32)(row.spec.sectors * row.spec.sectorSize), bytes);
+            EXPECT_EQ(127, files);
+        }
+        CARDUnmount(0);
+    }
+    // No folder: no card.
+    Insert(1, (root / "absent").string());
+    EXPECT_EQ(CARD_RESULT_NOCARD, CARDProbeEx(1, nullptr, nullptr));
+    EXPECT_EQ(CARD_RESULT_NOCARD, CARDMount(1, g_work, nullptr));
+}
+
+TEST_F(CardTest, CreateRefusesWhatTheCardCannotHold)
+{
+    PlatformTest_CARDSpec fullDir;
+    fullDir.sectors = 130;
+    fullDir.fullDirectory = true;
+    PlatformTest_CARDSpec fullCard;
+    fullCard.fullCard = true;
+    Insert(0, Card("a"));
+    Insert(1, Card("dir", fullDir));
+    ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+    ASSERT_EQ(0, CARDMount(1, g_work, nullptr));
+    CARDFileInfo fi{};
+    EXPECT_EQ(CARD_RESULT_NAMETOOLONG, Create(0, "0123456789012345678901234567890123", 8192, &fi));
+    EXPECT_EQ(CARD_RESULT_FATAL_ERROR, Create(0, "odd", 8000, &fi));
+    EXPECT_EQ(CARD_RESULT_INSSPACE, Create(0, "huge", 60 * 8192, &fi));
+    EXPECT_EQ(CARD_RESULT_READY, Create(0, "game", 2 * 8192, &fi));
+    EXPECT_EQ(CARD_RESULT_EXIST, Create(0, "game", 8192, &fi));
+    EXPECT_EQ(CARD_RESULT_NOENT, Create(1, "one", 8192, &fi));
+    CARDUnmount(1);
+    Insert(1, Card("full", fullCard));
+    ASSERT_EQ(0, CARDMount(1, g_work, nullptr));
+    EXPECT_EQ(CARD_RESULT_INSSPACE, Create(1, "one", 8192, &fi));
+    s32 bytes = -1, files = -1;
+    EXPECT_EQ(0, CARDFreeBlocks(1, &bytes, &files));
+    EXPECT_EQ(0, bytes);
+    EXPECT_EQ(126, files);
+}
+
+TEST_F(CardTest, WrittenBytesReadBackAfterTheKitStartsAgain)
+{
+    std::string a = Card("a");
+    Insert(0, a);
+    ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+    CARDFileInfo fi{};
+    ASSERT_EQ(0, Create(0, "save", 2 * 8192, &fi));
+    alignas(32) static u8 data[2 * 8192];
+    for (size_t i = 0; i < sizeof(data); i++)
+    {
+        data[i] = (u8)(i * 7 + 3);
+    }
+    ASSERT_EQ(0, Write(&fi, data, sizeof(data), 0));
+    EXPECT_EQ((s32)sizeof(data), CARDGetXferredBytes(0));
+    EXPECT_EQ(0, CARDClose(&fi));
+
+    // A fresh console: nothing of the kit's memory is left, the folder is.
+    PlatformTest_OSReset(true);
+    PlatformTest_CARDReset();
+    Insert(0, a);
+    ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+    ASSERT_EQ(0, CARDOpen(0, "save", &fi));
+    EXPECT_EQ((s32)sizeof(data), fi.length);
+    alignas(32) static u8 back[2 * 8192];
+    std::memset(back, 0, sizeof(back));
+    EXPECT_EQ(0, CARDRead(&fi, back, sizeof(back), 0));
+    EXPECT_EQ(0, std::memcmp(data, back, sizeof(data)));
+
+    // Whole units into aligned buffers only, and not past the file.
+    EXPECT_EQ(CARD_RESULT_FATAL_ERROR, CARDRead(&fi, back + 1, 512, 0));
+    EXPECT_EQ(CARD_RESULT_FATAL_ERROR, CARDRead(&fi, back, 500, 0));
+    EXPECT_EQ(CARD_RESULT_FATAL_ERROR, CARDRead(&fi, back, 512, 100));
+    EXPECT_EQ(CARD_RESULT_LIMIT, CARDRead(&fi, back, 1024, 2 * 8192 - 512));
+    EXPECT_EQ(CARD_RESULT_FATAL_ERROR, CARDWriteAsync(&fi, back + 32, 513, 0, nullptr));
+}
+
+TEST_F(CardTest, BusyAnswersComeFirstAndAnOperationInFlightKeepsTheSlotBusy)
+{
+    Insert(0, Card("a"));
+    PlatformTest_CARDBusyAnswers(0, 3);
+    EXPECT_EQ(CARD_RESULT_BUSY, CARDMount(0, g_work, nullptr));
+    EXPECT_EQ(CARD_RESULT_BUSY, CARDMount(0, g_work, nullptr));
+    EXPECT_EQ(CARD_RESULT_BUSY, CARDMount(0, g_work, nullptr));
+    EXPECT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
+
+    CARDFileInfo fi{};
+    ASSERT_EQ(0, CARDCreateAsync(0, "f", 8192, &fi, Done));
+    EXPECT_EQ(CARD_RESULT_BUSY, CARDOpen(0, "f", &fi));
+    EXPECT_EQ(0, s_done); // completions come as interrupts, later
+    EXPECT_EQ(CARD_RESULT_BUSY, CARDGetResultCode(0));
+    EXPECT_EQ(0, Wait(0));
+    EXPECT_EQ(1, s_done);
+    EXPECT_EQ(0, s_lastResult);
+    // An injected I/O error waits for the next change to the card.
+    PlatformTest_CARDIoErrorNext(0);
+    EXPECT_EQ(CARD_RESULT_READY, CARDOpen(0, "f", &fi));
+    EXPECT_EQ(CARD_RESULT_IOERROR, CARDCreateAsync(0, "g", 8192, &fi, Done));
+    EXPECT_EQ(CARD_RESULT_READY, Create(0, "g", 8192, &fi));
+}
+
+TEST_F(CardTest, PullAtTheNthPollEndsTheWriteAndCallsTheDetachCallback)
+{
+    std::string a = Card("a");
+    Insert(0, a);
+    ASSERT_EQ(0, CARDMount(0, g_work, Detached));
+    CARDFileInfo fi{};
+    ASSERT_EQ(0, Create(0, "save", 2 * 8192, &fi));
+    alignas(32) static u8 data[2 * 8192];
+    std::memset(data, 0xAB, sizeof(data));
+    PlatformTest_CARDPullAtPoll(0, 5);
+    s_done = 0;
+    ASSERT_EQ(0, CARDWriteAsync(&fi, data, sizeof(data), 0, Done));
+    EXPECT_EQ(CARD_RESULT_NOCARD, Wait(0));
+    // The callbacks arrive at the next scheduling point.
+    CARDGetResultCode(0);
+    EXPECT_EQ(1, s_detached);
+    EXPECT_EQ(0, s_detachChan);
+    EXPECT_EQ(CARD_RESULT_NOCARD, s_detachResult);
+    EXPECT_EQ(1, s_done);
+    EXPECT_EQ(CARD_RESULT_NOCARD, s_lastResult);
+    EXPECT_EQ(CARD_RESULT_NOCARD, CARDProbeEx(0, nullptr, nullptr));
+
+    // The units written before the pull reached the card, the rest did not.
+    std::vector<u8> blocks;
+    ASSERT_TRUE(card_folder::ReadFile(a + "/blocks.bin", &blocks));
+    size_t written = 0;
+    while (written < sizeof(data) && blocks[written] == 0xAB)
+    {
+        written++;
+    }
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, sizeof(data));
+    EXPECT_EQ(0u, written % 512);
+
+    PlatformTest_CARDInsert(0, true);
+    EXPECT_EQ(0, CARDProbeEx(0, nullptr, nullptr));
+}
+
+TEST_F(CardTest, TheCheckRepairsADamagedDirectory)
+{
+    std::string a = Card("a");
+    Insert(0, a);
+    ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+    CARDFileInfo fi{};
+    ASSERT_EQ(0, Create(0, "keep", 8192, &fi));
+    ASSERT_EQ(0, Create(0, "lose", 8192, &fi));
+    CARDUnmount(0);
+    // Scribble over the second entry's block range.
+    std::vector<u8> dir;
+    ASSERT_TRUE(card_folder::ReadFile(a + "/dir.bin", &dir));
+    dir[12 + 64 + 60] = 0xFF;
+    ASSERT_TRUE(card_folder::WriteFileAtomic(a + "/dir.bin", dir.data(), dir.size()));
+
+    EXPECT_EQ(CARD_RESULT_BROKEN, CARDMount(0, g_work, nullptr));
+    s32 mended = 0;
+    ASSERT_EQ(0, CARDCheckExAsync(0, &mended, Done));
+    EXPECT_EQ(0, Wait(0));
+    EXPECT_GT(mended, 0);
+    EXPECT_EQ(0, CARDOpen(0, "keep", &fi));
+    EXPECT_EQ(CARD_RESULT_NOFILE, CARDOpen(0, "lose", &fi));
+    CARDUnmount(0);
+    EXPECT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
+
+    // Garbage for a directory, or a cut data area: broken or worn, never more.
+    std::ofstream(a + "/dir.bin", std::ios::binary) << "garbage";
+    CARDUnmount(0);
+    EXPECT_EQ(CARD_RESULT_BROKEN, CARDMount(0, g_work, nullptr));
+    fs::resize_file(a + "/blocks.bin", 1000);
+    CARDUnmount(0);
+    EXPECT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
+    EXPECT_EQ(CARD_RESULT_IOERROR, CARDCheckEx(0, nullptr));
+}
+
+TEST_F(CardTest, RenameStatusAndAttributes)
+{
+    Insert(0, Card("a"));
+    ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+    CARDFileInfo fi{};
+    ASSERT_EQ(0, Create(0, "new", 3 * 8192, &fi));
+    ASSERT_EQ(0, Create(0, "old", 8192, &fi));
+    EXPECT_EQ(CARD_RESULT_EXIST, CARDRename(0, "new", "old"));
+    EXPECT_EQ(CARD_RESULT_NOFILE, CARDRename(0, "none", "x"));
+    ASSERT_EQ(0, CARDDeleteAsync(0, "old", Done));
+    ASSERT_EQ(0, Wait(0));
+    EXPECT_EQ(0, CARDRename(0, "new", "old"));
+    ASSERT_EQ(0, CARDOpen(0, "old", &fi));
+    EXPECT_EQ(3 * 8192, fi.length);
+
+    CARDStat st{};
+    ASSERT_EQ(0, CARDGetStatus(0, fi.fileNo, &st));
+    EXPECT_STREQ("old", st.fileName);
+    st.commentAddr = 0;
+    st.iconAddr = 64;
+    st.bannerFormat = CARD_STAT_BANNER_RGB5A3;
+    st.iconFormat = 0xAAAA;
+    st.iconSpeed = 0xAAAA;
+    EXPECT_EQ(0, CARDSetStatus(0, fi.fileNo, &st));
+    EXPECT_EQ(0, CARDSetAttributes(0, fi.fileNo, 4));
+    CARDStat back{};
+    ASSERT_EQ(0, CARDGetStatus(0, fi.fileNo, &back));
+    EXPECT_EQ(64u, back.offsetBanner);
+    EXPECT_EQ(64u + 6144, back.offsetIcon[0]);
+    EXPECT_EQ(64u + 6144 + 8 * 2048, back.offsetData);
+    st.iconAddr = 3 * 8192;
+    EXPECT_EQ(CARD_RESULT_FATAL_ERROR, CARDSetStatus(0, fi.fileNo, &st));
+}
+} // namespace
