@@ -49,6 +49,7 @@
 #include "zMission.h"
 #include "zPortal.h"
 #include "zProgressScript.h"
+#include "zSurface.h"
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
@@ -255,6 +256,8 @@ void zAssetRegisterSchemas()
     xFunctionGeneratorRegisterSchemas();
     zEGeneratorRegisterSchemas();
     zEntTriggerRegisterSchemas();
+    // Surfaces and material maps.
+    zSurfaceRegisterSchemas();
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();

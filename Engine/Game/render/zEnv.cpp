@@ -10,6 +10,7 @@
 #include "xstransvc.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zSurface.h"
 
 _zEnv* gCurEnv = nullptr;
 
@@ -55,6 +56,17 @@ void zEnvInit(_zEnv* env, xEnvAsset* asset)
     if (s->env && s->env->geom && s->env->geom->jsp_count == 0 && asset->bspAssetID != 0)
     {
         xFAIL("NO BSP?????  WTF!!!!????");
+    }
+    // The world's material maps, in asset-table order.
+    const s32 maps = xSTAssetCountByType(xFourCC("MAPR"));
+    for (s32 i = 0; i < maps; i++)
+    {
+        u32 size = 0;
+        const u32* map = static_cast<const u32*>(xSTFindAssetByType(xFourCC("MAPR"), i, &size));
+        if (map != nullptr && size >= sizeof(u32))
+        {
+            zSurfaceRegisterMapper(map[0]);
+        }
     }
     xEntGrowGlobalBoundingBox(&asset->minBounds);
     xEntGrowGlobalBoundingBox(&asset->maxBounds);
