@@ -268,12 +268,103 @@ void zSurfaceRegisterSchemas()
     xPKRSchemaRegister(k_MAPR, s_maprSchema);
 }
 
+bool zSurfaceBuild(xSurface* surf, zSurfaceProps* propsMem, zSurfaceAsset* asset, u32 size)
+{
+    zSurfaceProps* props = new (propsMem) zSurfaceProps{};
+    const bool fits = asset != nullptr && size >= k_ZSURFACE_ASSET_SIZE &&
+                      size >= k_ZSURFACE_ASSET_SIZE + k_LINK_SIZE * (u32)asset->base.linkCount;
+    surf->moprops = props;
+    if (!fits)
+    {
+        // A damaged asset gives a surface with the default's
+        // properties, no links and no animation.
+        if (asset != nullptr)
+        {
+            OSReport("Surface 0x%08X: asset of %u bytes, %u needed; it takes the default's properties\n",
+                     asset->base.id, size, k_ZSURFACE_ASSET_SIZE + k_LINK_SIZE * (u32)asset->base.linkCount);
+            surf->id = asset->base.id;
+        }
+        props->asset = &sDefaultAsset;
+        surf->baseType = eBaseTypeSurface;
+        surf->baseFlags = k_XBASE_ENABLED | k_XBASE_VALID;
+        surf->eventFunc = zSurfaceEventCB;
+        surf->friction = 1.0f;
+        return false;
+    }
+    props->asset = asset;
+    xBaseInit(surf, &asset->base);
+    surf->link = surf->linkCount != 0 ? xBaseAssetLinks(asset, k_ZSURFACE_ASSET_SIZE) : nullptr;
+    surf->eventFunc = zSurfaceEventCB;
+    surf->friction = asset->friction;
+    surf->state = asset->on != 0 ? 0 : 1;
+    props->texanim_flags = asset->texture_anim_flags;
+    props->uvfx_flags = asset->uvfx_flags;
+    for (s32 j = 0; j < 2; j++)
+    {
+        zSurfacePropTexAnim& t = props->texanim[j];
+        t.mode = asset->texture_anim[j].mode;
+        t.group = asset->texture_anim[j].group;
+        t.speed = asset->texture_anim[j].speed;
+        t.group_idx = 0;
+    }
+    for (s32 j = 0; j < 2; j++)
+    {
+        const zSurfUVFX& src = asset->uvfx[j];
+        zSurfacePropUVFX& uv = props->uvfx[j];
+        uv.mode = src.mode;
+        uv.rot = src.rot;
+        uv.rot_spd = src.rot_spd;
+        auto copy = [](f32* dst, const xVec3& v) {
+            dst[0] = v.x;
+            dst[1] = v.y;
+            dst[2] = v.z;
+        };
+        copy(uv.trans, src.trans);
+        copy(uv.trans_spd, src.trans_spd);
+        copy(uv.scale, src.scale);
+        copy(uv.scale_spd, src.scale_spd);
+        copy(uv.min, src.min);
+        copy(uv.max, src.max);
+        copy(uv.minmax_spd, src.minmax_spd);
+        if (!(uv.rot <= 360.0f))
+        {
+#ifdef X_DEBUG
+            static bool reported = false;
+            if (!reported)
+            {
+                reported = true;
+                DBprintf(DBML_VALID, "%s(%d) : (moprops->uvfx[j].rot <= 360) in '%s'\n", __FILE_NAME__, __LINE__,
+                         __FUNCTION__);
+            }
+#endif
+            uv.rot = std::isnan(uv.rot) ? 0.0f : 360.0f;
+        }
+        if (!(uv.rot >= 0.0f))
+        {
+#ifdef X_DEBUG
+            static bool reported = false;
+            if (!reported)
+            {
+                reported = true;
+                DBprintf(DBML_VALID, "%s(%d) : (moprops->uvfx[j].rot >= 0) in '%s'\n", __FILE_NAME__, __LINE__,
+                         __FUNCTION__);
+            }
+#endif
+            uv.rot = 0.0f;
+        }
+        uv.minmax_timer[0] = uv.minmax_timer[1] = 0.0f;
+    }
+    return true;
+}
+
 void zSurfaceInit()
 {
     sMapperCount = 0;
     const s32 found = xSTAssetCountByType(k_SURF);
     const u16 count = (u16)(found < 0 ? 0 : (found > 0xFFFF ? 0xFFFF : found));
     xSurfaceInit(count);
+    // The built-in record also serves the surfaces of damaged assets.
+    FillDefaultSurface();
     pDefaultSurface = nullptr;
     zsps = nullptr;
     if (count > 0)
@@ -295,93 +386,10 @@ void zSurfaceInit()
     for (u16 i = 0; i < n; i++)
     {
         xSurface* surf = xSurfaceGetByIdx(i);
-        zSurfaceProps* props = new (&zsps[i]) zSurfaceProps{};
         u32 size = 0;
         zSurfaceAsset* asset = static_cast<zSurfaceAsset*>(xSTFindAssetByType(k_SURF, i, &size));
         xASSERTMSG(asset != nullptr, "asset");
-        const bool fits = asset != nullptr && size >= k_ZSURFACE_ASSET_SIZE &&
-                          size >= k_ZSURFACE_ASSET_SIZE + k_LINK_SIZE * (u32)asset->base.linkCount;
-        surf->moprops = props;
-        if (!fits)
-        {
-            // A damaged asset gives a surface with the default's
-            // properties, no links and no animation.
-            if (asset != nullptr)
-            {
-                OSReport("Surface 0x%08X: asset of %u bytes, %u needed; it takes the default's properties\n",
-                         asset->base.id, size, k_ZSURFACE_ASSET_SIZE + k_LINK_SIZE * (u32)asset->base.linkCount);
-                surf->id = asset->base.id;
-            }
-            props->asset = &sDefaultAsset;
-            surf->baseType = eBaseTypeSurface;
-            surf->baseFlags = k_XBASE_ENABLED | k_XBASE_VALID;
-            surf->eventFunc = zSurfaceEventCB;
-            surf->friction = 1.0f;
-            continue;
-        }
-        props->asset = asset;
-        xBaseInit(surf, &asset->base);
-        surf->link = surf->linkCount != 0 ? xBaseAssetLinks(asset, k_ZSURFACE_ASSET_SIZE) : nullptr;
-        surf->eventFunc = zSurfaceEventCB;
-        surf->friction = asset->friction;
-        surf->state = asset->on != 0 ? 0 : 1;
-        props->texanim_flags = asset->texture_anim_flags;
-        props->uvfx_flags = asset->uvfx_flags;
-        for (s32 j = 0; j < 2; j++)
-        {
-            zSurfacePropTexAnim& t = props->texanim[j];
-            t.mode = asset->texture_anim[j].mode;
-            t.group = asset->texture_anim[j].group;
-            t.speed = asset->texture_anim[j].speed;
-            t.group_idx = 0;
-        }
-        for (s32 j = 0; j < 2; j++)
-        {
-            const zSurfUVFX& src = asset->uvfx[j];
-            zSurfacePropUVFX& uv = props->uvfx[j];
-            uv.mode = src.mode;
-            uv.rot = src.rot;
-            uv.rot_spd = src.rot_spd;
-            auto copy = [](f32* dst, const xVec3& v) {
-                dst[0] = v.x;
-                dst[1] = v.y;
-                dst[2] = v.z;
-            };
-            copy(uv.trans, src.trans);
-            copy(uv.trans_spd, src.trans_spd);
-            copy(uv.scale, src.scale);
-            copy(uv.scale_spd, src.scale_spd);
-            copy(uv.min, src.min);
-            copy(uv.max, src.max);
-            copy(uv.minmax_spd, src.minmax_spd);
-            if (!(uv.rot <= 360.0f))
-            {
-#ifdef X_DEBUG
-                static bool reported = false;
-                if (!reported)
-                {
-                    reported = true;
-                    DBprintf(DBML_VALID, "%s(%d) : (moprops->uvfx[j].rot <= 360) in '%s'\n", __FILE_NAME__, __LINE__,
-                             __FUNCTION__);
-                }
-#endif
-                uv.rot = std::isnan(uv.rot) ? 0.0f : 360.0f;
-            }
-            if (!(uv.rot >= 0.0f))
-            {
-#ifdef X_DEBUG
-                static bool reported = false;
-                if (!reported)
-                {
-                    reported = true;
-                    DBprintf(DBML_VALID, "%s(%d) : (moprops->uvfx[j].rot >= 0) in '%s'\n", __FILE_NAME__, __LINE__,
-                             __FUNCTION__);
-                }
-#endif
-                uv.rot = 0.0f;
-            }
-            uv.minmax_timer[0] = uv.minmax_timer[1] = 0.0f;
-        }
+        zSurfaceBuild(surf, &zsps[i], asset, size);
         if (surf->id == k_ZSURFACE_DEFAULT_ID)
         {
             pDefaultSurface = surf;
@@ -591,21 +599,30 @@ void zSurfaceLoad(xSurface* surf, xSerial* s)
 
 bool zSurfaceRegisterMapper(u32 assetId)
 {
-    xASSERTMSG(sMapperCount < k_ZSURFACE_MAX_MAPPERS, "sMapperCount < 20");
-    if (sMapperCount >= k_ZSURFACE_MAX_MAPPERS)
-    {
-        OSReport("Material map 0x%08X: more than %u maps; it is skipped\n", assetId, k_ZSURFACE_MAX_MAPPERS);
-        return false;
-    }
     xVALIDATE(assetId, false);
     u32 size = 0;
     const void* asset = xSTFindAssetOfType(assetId, k_MAPR, &size);
+    xVALIDATE(asset, false);
+    return zSurfaceRegisterMapperData(asset, size);
+}
+
+bool zSurfaceRegisterMapperData(const void* asset, u32 size)
+{
+    xASSERTMSG(sMapperCount < k_ZSURFACE_MAX_MAPPERS, "sMapperCount < 20");
     const zMaterialMapAsset* map = static_cast<const zMaterialMapAsset*>(asset);
-    xVALIDATE(map, false);
+    if (map == nullptr)
+    {
+        return false;
+    }
     if (size < sizeof(zMaterialMapAsset) || (size - sizeof(zMaterialMapAsset)) / sizeof(zMaterialMapEntry) < map->count)
     {
-        OSReport("Material map 0x%08X: %u entries do not fit in %u bytes; it is skipped\n", assetId,
-                 size >= sizeof(zMaterialMapAsset) ? map->count : 0u, size);
+        OSReport("Material map 0x%08X: %u entries do not fit in %u bytes; it is skipped\n",
+                 size >= sizeof(u32) ? map->id : 0u, size >= sizeof(zMaterialMapAsset) ? map->count : 0u, size);
+        return false;
+    }
+    if (sMapperCount >= k_ZSURFACE_MAX_MAPPERS)
+    {
+        OSReport("Material map 0x%08X: more than %u maps; it is skipped\n", map->id, k_ZSURFACE_MAX_MAPPERS);
         return false;
     }
     sMapper[sMapperCount].asset = map;

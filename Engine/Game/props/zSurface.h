@@ -34,6 +34,10 @@ void zSurfaceRegisterSchemas();
 
 // Scene start: the table from the scene's 'SURF' assets.
 void zSurfaceInit();
+// Fills one table surface and its properties from its asset of `size`
+// bytes (host order). A missing or damaged asset is reported and gives a
+// surface with the default's properties; false then.
+bool zSurfaceBuild(xSurface* surf, zSurfaceProps* props, zSurfaceAsset* asset, u32 size);
 // Forgets the table's material maps.
 void zSurfaceExit();
 // Resolves the texture-animation groups of one surface.
@@ -47,6 +51,9 @@ void zSurfaceLoad(xSurface* surf, xSerial* s);
 // Registers one 'MAPR' asset; false when it is missing, damaged or one
 // too many.
 bool zSurfaceRegisterMapper(u32 assetId);
+// The same for a map's bytes (in host order) of `size` bytes: refused
+// when its entries run past them.
+bool zSurfaceRegisterMapperData(const void* asset, u32 size);
 u32 zSurfaceGetMapperCount();
 
 // The scene's default surface.
