@@ -322,7 +322,11 @@ Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields)
 // friction, two texture-animation slots cycling a group of textures (mode
 // 0 forward, 1 backward, 2 random; flags 0x1 and 0x2 switch them on) and
 // two UV effects (mode 0 scroll, 1 wobble, 2 ping-pong; flags 0x1, 0x2).
-// Material maps ('MAPR'): the surface of each world material index.
+// Material maps ('MAPR'): the surface of each world material. A world
+// section's material is named by the section's name followed by the
+// material number of its faces ("DE01 CLIMB WALL5": boxes and ramps are 5;
+// a room's floor 1, ceiling 2, z walls 3, x walls 4), as world contacts
+// report it.
 void AddSurfaceKinds(std::vector<Kind>& v)
 {
     Field matfx = Of("matfx", K::Struct);
@@ -377,7 +381,7 @@ void AddSurfaceKinds(std::vector<Kind>& v)
                        Num("footstep_decals", K::U8, 0), Pad(4), Num("driving_surface_type", K::U8, 0), Pad(2)}));
     Kind mapr = Plain("MAPR", Head::None, 0, false,
                       {Fixed(0), CountOf(K::Count32, "", "entries"),
-                       RecordsOf("entries", {Req(Of("surfaceAssetID", K::Ref)), Req(Num("materialIndex", K::U32, 0))},
+                       RecordsOf("entries", {Req(Of("surfaceAssetID", K::Ref)), Req(Of("materialIndex", K::Hash))},
                                  4096)});
     mapr.align = 4;
     v.push_back(mapr);
