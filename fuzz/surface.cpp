@@ -26,7 +26,6 @@ namespace
 {
 void Quiet(const char*) {}
 
-xSurface sMapped{};
 zSurfaceProps sMappedProps{nullptr};
 
 bool Setup()
