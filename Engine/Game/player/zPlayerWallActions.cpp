@@ -510,16 +510,17 @@ bool zPlayerActionWallClimb::ValidLimbPos(const xVec3& limb, xVec3& hit) const
     ray.max_t = WALL_TOLERANCE;
     ray.flags = k_RAY_FLAGS;
     xCollis coll{};
-    coll.dist = WALL_TOLERANCE;
     bool counts = false;
     if (isObject)
     {
         if (object != nullptr && player->sc != nullptr)
         {
+            // The entity test gives a distance only when it finds one.
+            coll.dist = 1e38f;
             xQCData qc{};
             xQuickCullForRay(&xqc_def_ctrl, &qc, &ray);
             xRayHitsEntFlags(player->sc, &ray, &coll, &qc, object, 0x10);
-            counts = (coll.flags & k_HIT_IT) != 0;
+            counts = coll.optr == object && coll.dist <= WALL_TOLERANCE;
         }
     }
     else if (jsp != nullptr)

@@ -6,7 +6,10 @@
 
 #include "PlayerActionsFixture.h"
 #include "xMath.h"
+#include "xQuickCull.h"
+#include "xSurface.h"
 #include "zPlayerWallActions.h"
+#include "zSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +191,91 @@ TEST_F(WallActions, AClimberWithNoWallUnderItsLimbsStaysInPlace)
     EXPECT_EQ(Climb()->climbUp, 0);
     EXPECT_EQ(frame.dpos.x, 0.0f);
     EXPECT_EQ(frame.dpos.z, 0.0f);
+}
+
+namespace
+{
+// A wall entity in front of the player: a box from z 3 to 4, its model's
+// surface climbable or not.
+struct WallClimbOnEntity : WallActions
+{
+    xEnt wall{};
+    xModelInstance wallModel{};
+    xSurface surf{};
+    zSurfaceProps props{nullptr};
+    zSurfaceAsset asset{};
+
+    void SetUp() override
+    {
+        WallActions::SetUp();
+        asset.phys_flags = k_ZSURFACE_CLIMBABLE;
+        props.asset = &asset;
+        surf.moprops = &props;
+        wallModel.Surf = &surf;
+        wall.model = &wallModel;
+        wall.chkby = 0x10;
+        wall.bound.type = k_XBOUNDTYPE_BOX;
+        wall.bound.box.box = xBox{{5, 6, 4}, {-5, -1, 3}}; // upper, lower
+        wall.bound.box.center = {0, 2.5f, 3.5f};
+        xQuickCullInit(&xqc_def_ctrl, -100, -100, -100, 100, 100, 100);
+        xQuickCullForBox(&xqc_def_ctrl, &wall.bound.qcd, &wall.bound.box.box);
+        p->sc = &scene;
+        frame.mat.pos = {0, 0, 2};
+        p->GetPlayerInput().on.contextMove = 1;
+    }
+    void TouchWall()
+    {
+        SphereCollisionResults r{};
+        r.normal = {0, 0, -1};
+        r.optr = &wall;
+        r.mptr = &wallModel;
+        xVec3 response{};
+        p->actionManager.CollisionResponse(xVec3{0.0f, 0.0f, 1.0f}, r, response);
+    }
+};
+} // namespace
+
+TEST_F(WallClimbOnEntity, AClimbableWallIsMountedAndClimbedAtMostEightUnitsASecond)
+{
+    Run(kAir, 0.4f); // falling beside the wall
+    ASSERT_EQ(Action(), s32(ePlayerAction_Fall)) << Show(trace);
+    asset.phys_flags = 0;
+    TouchWall();
+    EXPECT_EQ(Climb()->mount, 0); // no climbable flag, no climb
+    asset.phys_flags = k_ZSURFACE_CLIMBABLE;
+    p->GetPlayerInput().on.contextMove = 0;
+    TouchWall();
+    EXPECT_EQ(Climb()->mount, 0); // no context button
+    p->GetPlayerInput().on.contextMove = 1;
+    TouchWall();
+    ASSERT_EQ(Climb()->mount, 1);
+    xVec3 hits[4];
+    ASSERT_EQ(Climb()->ValidDeltaPos({0, 0, 0}, hits), 4u);
+    EXPECT_NEAR(hits[0].z, 3.0f, 1e-4f);
+    EXPECT_NEAR(hits[0].y - hits[2].y, 1.9f, 1e-4f);
+
+    Step(kAir);
+    EXPECT_EQ(Action(), s32(ePlayerAction_WallClimb)) << Show(trace);
+    EXPECT_EQ(State(), "WallGrab01");
+    EXPECT_TRUE(p->GetFlag(k_ZPLAYER_GRAVITY_DISABLED));
+    EXPECT_FALSE(p->GetFlag(k_ZPLAYER_SETTLE_PASS));
+
+    // Once on the wall, the player is drawn to half a unit off it, never
+    // faster than 8 units a second.
+    Climb()->mount = 0;
+    Climb()->Move(&scene, kDt, &frame);
+    EXPECT_NEAR(frame.dpos.z, 8.0f * kDt, 1e-4f);
+    frame.mat.pos.z = 2.45f;
+    Climb()->Move(&scene, kDt, &frame);
+    EXPECT_NEAR(frame.dpos.z, 0.05f, 1e-4f);
+
+    // Limbs that coincide fit no plane: the player stays where it is.
+    const xVec3 hand = zPlayerActionWallClimb::HAND_POS, foot = zPlayerActionWallClimb::FOOT_POS;
+    zPlayerActionWallClimb::HAND_POS.x = 0.0f;
+    zPlayerActionWallClimb::FOOT_POS.x = 0.0f;
+    frame.dpos = {};
+    Climb()->Move(&scene, kDt, &frame);
+    EXPECT_EQ(frame.dpos.z, 0.0f);
+    zPlayerActionWallClimb::HAND_POS = hand;
+    zPlayerActionWallClimb::FOOT_POS = foot;
 }
