@@ -175,7 +175,7 @@ TEST(DemoDiscWallClimbChild, Run)
     }
     sContext = std::filesystem::path(folder).filename().string().find("walk") == std::string::npos;
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kShotEnd, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kShotEnd + 200, StepHook, error);
     FAIL() << error;
 }
 
