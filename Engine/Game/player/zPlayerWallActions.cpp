@@ -23,7 +23,6 @@
 #include "zSurface.h"
 
 #include <cmath>
-#include <cstdio>
 
 using namespace zCommonPlayerActionsLocal;
 
@@ -86,17 +85,14 @@ void TweakF(const char* name, f32* v, f32 lo, f32 hi)
 {
     xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, 0);
 }
-void TweakV(const char* name, xVec3* v)
-{
-    char n[128];
-    const char* axes[3] = {".x", ".y", ".z"};
-    f32* c[3] = {&v->x, &v->y, &v->z};
-    for (int i = 0; i < 3; i++)
-    {
-        std::snprintf(n, sizeof(n), "%s%s", name, axes[i]);
-        xDebugAddTweak(n, c[i], -1000.0f, 1000.0f, nullptr, nullptr, 0);
-    }
-}
+// A vector's components as three tweaks; the names stay (literals).
+#define TWEAK_VEC3(name, v)                                                                                            \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        TweakF(name ".x", &(v).x, -1000.0f, 1000.0f);                                                                  \
+        TweakF(name ".y", &(v).y, -1000.0f, 1000.0f);                                                                  \
+        TweakF(name ".z", &(v).z, -1000.0f, 1000.0f);                                                                  \
+    } while (0)
 #endif
 
 void DrawArrow(const xVec3& from, const xVec3& dir, f32 len, u8 r, u8 g, u8 b)
@@ -320,7 +316,7 @@ void zPlayerActionWallRun::AddTweaks()
 #define WALLRUN_TWEAK(n) "Player|Context Objects|Wall Run|" n
     TweakF(WALLRUN_TWEAK("Wall hit angle"), &WALL_HIT_COS_ANGLE, 0.0f, 1.0f);
     TweakF(WALLRUN_TWEAK("WALL_DIST"), &WALL_DIST, 0.0f, 1000.0f);
-    TweakV(WALLRUN_TWEAK("JUMP_VEL"), &JUMP_VEL);
+    TWEAK_VEC3(WALLRUN_TWEAK("JUMP_VEL"), JUMP_VEL);
 #undef WALLRUN_TWEAK
 #endif
 }
@@ -741,15 +737,15 @@ void zPlayerActionWallClimb::AddTweaks()
 #ifdef X_DEBUG
 #define WALLCLIMB_TWEAK(n) "Player|Context Objects|Wall Climb|" n
     TweakF(WALLCLIMB_TWEAK("CLIMBING_SPEED"), &CLIMBING_SPEED, 0.0f, 1000.0f);
-    TweakV(WALLCLIMB_TWEAK("HAND_POS"), &HAND_POS);
-    TweakV(WALLCLIMB_TWEAK("FOOT_POS"), &FOOT_POS);
+    TWEAK_VEC3(WALLCLIMB_TWEAK("HAND_POS"), HAND_POS);
+    TWEAK_VEC3(WALLCLIMB_TWEAK("FOOT_POS"), FOOT_POS);
     TweakF(WALLCLIMB_TWEAK("WALL_TOLERANCE"), &WALL_TOLERANCE, 0.0f, 100.0f);
     TweakF(WALLCLIMB_TWEAK("BLEND_VEL_QUAT"), &BLEND_VEL_QUAT, 0.0f, 100.0f);
     TweakF(WALLCLIMB_TWEAK("BLEND_VEL_POS_MAX"), &BLEND_VEL_POS_MAX, 0.0f, 1000.0f);
     TweakF(WALLCLIMB_TWEAK("LAND_POS"), &LAND_POS, 0.0f, 1000.0f);
     TweakF(WALLCLIMB_TWEAK("SWEPT_SPHERE_DIST"), &SWEPT_SPHERE_DIST, 0.0f, 1000.0f);
     TweakF(WALLCLIMB_TWEAK("SWEPT_SPHERE_TOLER"), &SWEPT_SPHERE_TOLER, 0.0f, 1000.0f);
-    TweakV(WALLCLIMB_TWEAK("JUMP_VEL"), &JUMP_VEL);
+    TWEAK_VEC3(WALLCLIMB_TWEAK("JUMP_VEL"), JUMP_VEL);
 #undef WALLCLIMB_TWEAK
 #endif
 }
