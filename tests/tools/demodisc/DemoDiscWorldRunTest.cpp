@@ -190,11 +190,12 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWorldChild.*");
     // All sections load; the room, the walking geometry (walls, step,
-    // ledge box, slope, climb box), the spring room under the level and
-    // the rope's two banks are on from the scene's start, the pillar box
-    // only once the timer has expired.
-    EXPECT_NE(out.find("sections 11 counts 1 0 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
-    EXPECT_NE(out.find("sections 11 counts 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
+    // ledge box, slope, climb box), the spring room under the level, the
+    // rope's two banks and the far room's three (room, climbing wall and
+    // world strip) are on from the scene's start, the pillar box only
+    // once the timer has expired.
+    EXPECT_NE(out.find("sections 14 counts 1 0 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("sections 14 counts 1 1 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("doesn't exist"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("NO BSP"), std::string::npos) << out.substr(0, 4000);
     // Both playable scenes have their environment.
