@@ -1026,6 +1026,46 @@ int main(int argc, char** argv)
         Write("npcasset", "alarmer_owl_thief", in);
     }
     {
+        // Surfaces (a first byte even) and material maps (odd): a surface
+        // that scrolls its UVs and cycles the target's group, one that
+        // ping-pongs, and a map of two entries, the first naming the
+        // target's surface.
+        auto surface = [](u32 uvMode) {
+            std::vector<u8> d{0};
+            U32(d, 0x5E2);
+            d.insert(d.end(), {26, 0, 0, 0});
+            d.insert(d.end(), {0, 0, 0, 0, 0, 20, 10, 0x40});
+            F32(d, 1.0f);
+            d.resize(d.size() + 32, 0); // matfx, colorfx
+            U32(d, 1);                  // texture slot 0 on
+            U32(d, 0);
+            U32(d, 0x6E0);
+            F32(d, 2.0f);
+            d.resize(d.size() + 12, 0);
+            U32(d, 1); // UV slot 0 on
+            U32(d, uvMode);
+            F32(d, 0.0f);
+            F32(d, 10.0f);
+            for (f32 v : {0.1f, 0.0f, 0.0f, -0.25f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 3.0f, 0.0f, 0.0f, 0.2f, 0.0f, 0.0f,
+                          0.6f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f})
+            {
+                F32(d, v);
+            }
+            d.resize(d.size() + 96, 0);
+            d.push_back(1); // on
+            d.resize(441, 0);
+            return d;
+        };
+        Write("surface", "scroll", surface(0));
+        Write("surface", "pingpong", surface(2));
+        std::vector<u8> map{1};
+        for (u32 w : {0x4D01u, 2u, 0x5E1u, 3u, 0x5E9u, 4u})
+        {
+            U32(map, w);
+        }
+        Write("surface", "map", map);
+    }
+    {
         // A collision block: one branch node split on x with a leaf of two
         // triangles on each side.
         std::vector<u8> b;

@@ -322,6 +322,76 @@ Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields)
     return k;
 }
 
+// Surfaces ('SURF', 440 bytes then links): the physics flags (0x08 cannot
+// be stood on, 0x10 out of bounds, 0x40 climbable wall, 0x80 grabbable),
+// friction, two texture-animation slots cycling a group of textures (mode
+// 0 forward, 1 backward, 2 random; flags 0x1 and 0x2 switch them on) and
+// two UV effects (mode 0 scroll, 1 wobble, 2 ping-pong; flags 0x1, 0x2).
+// Material maps ('MAPR'): the surface of each world material. A world
+// section's material is named by the section's name followed by the
+// material number of its faces ("DE01 CLIMB WALL5": boxes and ramps are 5;
+// a room's floor 1, ceiling 2, z walls 3, x walls 4), as world contacts
+// report it.
+void AddSurfaceKinds(std::vector<Kind>& v)
+{
+    Field matfx = Of("matfx", K::Struct);
+    matfx.sub = {Num("flags", K::U32, 0), Of("bumpmapID", K::Ref),       Of("envmapID", K::Ref),
+                 Num("shininess", K::F32, 0.0), Num("bumpiness", K::F32, 0.0), Of("dualmapID", K::Ref)};
+    Field colorfx = Of("colorfx", K::Struct);
+    colorfx.sub = {Num("flags", K::U16, 0), Num("mode", K::U16, 0), Num("speed", K::F32, 0.0)};
+    auto texAnim = [](const char* name) {
+        Field f = Of(name, K::Struct);
+        f.sub = {Pad(2), Num("mode", K::U16, 0, 0, 2), Of("group", K::Ref), Num("speed", K::F32, 0.0)};
+        return f;
+    };
+    auto uvfx = [](const char* name) {
+        Field f = Of(name, K::Struct);
+        f.sub = {Num("mode", K::S32, 0, 0, 2), Num("rot", K::F32, 0.0, 0.0, 360.0), Num("rot_spd", K::F32, 0.0),
+                 V3("trans"),  V3("trans_spd"), V3("scale", 1.0f, 1.0f, 1.0f), V3("scale_spd"),
+                 V3("min"),    V3("max"),       V3("minmax_spd")};
+        return f;
+    };
+    auto footsteps = [](const char* name) {
+        Field f = Of(name, K::Struct);
+        f.sub = {Of("particle_emitter", K::Ref), Of("sound", K::Ref), Of("texture", K::Ref),
+                 Num("duration", K::F32, 0.0)};
+        return f;
+    };
+    Field decal = Of("hit_decal_data", K::Struct);
+    for (const char* d : {"decal0", "decal1", "decal2"})
+    {
+        Field one = Of(d, K::Struct);
+        one.sub = {Of("texture", K::Ref), Num("x_size", K::F32, 0.0), Num("y_size", K::F32, 0.0)};
+        decal.sub.push_back(one);
+    }
+    v.push_back(Plain("SURF", Head::Base, eBaseTypeSurface, true,
+                      {Num("game_damage_type", K::U8, 0), Num("game_sticky", K::U8, 0),
+                       Num("game_damage_flags", K::U8, 0), Num("surf_type", K::U8, 0), Pad(1),
+                       Num("sld_start", K::U8, 20), Num("sld_stop", K::U8, 10), Num("phys_flags", K::U8, 0),
+                       Num("friction", K::F32, 1.0), matfx, colorfx, Num("texture_anim_flags", K::U32, 0, 0, 3),
+                       texAnim("texture_anim0"), texAnim("texture_anim1"), Num("uvfx_flags", K::U32, 0, 0, 3),
+                       uvfx("uvfx0"), uvfx("uvfx1"), Num("on", K::Bool, 1), Pad(3), Num("oob_delay", K::F32, -1.0),
+                       Num("walljump_scale_xz", K::F32, 0.0), Num("walljump_scale_y", K::F32, 0.0),
+                       Num("damage_timer", K::F32, 0.0), Num("damage_bounce", K::F32, 0.0),
+                       Of("impact_sound", K::Ref), Num("dash_impact_type", K::U8, 0), Pad(3),
+                       Num("dash_impact_throw_back", K::F32, 0.0), Num("dash_spray_magnitude", K::F32, 0.0),
+                       Num("dash_cool_rate", K::F32, 0.0), Num("dash_cool_amount", K::F32, 0.0),
+                       Num("dash_pass", K::F32, 0.0), Num("dash_ramp_max_distance", K::F32, 0.0),
+                       Num("dash_ramp_min_distance", K::F32, 0.0), Num("dash_ramp_key_speed", K::F32, 0.0),
+                       Num("dash_ramp_height", K::F32, 0.0), Of("dash_ramp_target_movepoint_id", K::Ref),
+                       Num("damage_amount", K::S32, 0), Num("damage_type", K::S32, 0), footsteps("off_surface"),
+                       footsteps("on_surface"), decal, Num("off_surface_time", K::F32, 0.0),
+                       Num("swimmable_surface", K::Bool, 0), Num("dash_fall", K::U8, 0),
+                       Num("need_button_press", K::U8, 0), Num("dash_attach", K::U8, 0),
+                       Num("footstep_decals", K::U8, 0), Pad(4), Num("driving_surface_type", K::U8, 0), Pad(2)}));
+    Kind mapr = Plain("MAPR", Head::None, 0, false,
+                      {Fixed(0), CountOf(K::Count32, "", "entries"),
+                       RecordsOf("entries", {Req(Of("surfaceAssetID", K::Ref)), Req(Of("materialIndex", K::Hash))},
+                                 4096)});
+    mapr.align = 4;
+    v.push_back(mapr);
+}
+
 // The screen effects' kinds: screen fade objects and lens flares (a flare
 // source on an object, its elements, the level's distances) and the bare
 // location they may sit on.
@@ -1023,6 +1093,7 @@ const std::vector<Kind>& Kinds()
         AddScreenFxKinds(v);
         CameraKinds(v);
         AddAnimListKinds(v);
+        AddSurfaceKinds(v);
         {
             Kind k = Plain("CSN ", Head::None, 0, false,
                            {Num("seconds", K::F32, 2.0, 0.2, 20.0), V3("modelSize", 0.5f, 0.5f, 0.5f), V3("modelPos"),
@@ -1271,6 +1342,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"flyID", {"FLY "}},
             {"groupID", group},
             {"triggerID", {"TRIG"}},
+            {"surfaceAssetID", {"SURF"}},
+            {"dualmapID", texture},
         };
     }();
     // The field's own name: the last part of the path, without an index.
@@ -2177,6 +2250,14 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         WriteFields(kind->fields, fields, "", asset.data);
         WriteLinks(links, asset.data);
         WriteFields(kind->afterLinks, fields, "", asset.data);
+        if (kind->type == "MAPR" && asset.data.size() >= 4)
+        {
+            // A material map starts with its own id, the one the
+            // environment registers it by.
+            std::vector<u8> id;
+            U32(id, asset.id);
+            std::copy(id.begin(), id.end(), asset.data.begin());
+        }
         if (kind->type == "SPLN" && m_errors.size() == before)
         {
             // The game evaluates a curve of degree d over n control points

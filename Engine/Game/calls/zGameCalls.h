@@ -142,8 +142,8 @@ void zEntParseModelInfo(xEnt* ent, u32 id);
 // Surfaces: whether characters can stand on one (the core's collision
 // decides standing with it).
 bool zSurfaceGetStandOn(const xSurface* surf);
-// The surface of a contact, or null: boulders wear or die on what they
-// touch.
+// The surface of a contact (the default surface when it names none):
+// boulders wear or die on what they touch.
 struct xCollis;
 xSurface* zSurfaceGetSurface(const xCollis* coll);
 

@@ -52,6 +52,7 @@
 #include "zMission.h"
 #include "zPortal.h"
 #include "zProgressScript.h"
+#include "zSurface.h"
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
@@ -263,6 +264,8 @@ void zAssetRegisterSchemas()
     zEntTriggerRegisterSchemas();
     zPlatformRegisterSchemas();
     zDestructibleRegisterSchemas();
+    // Surfaces and material maps.
+    zSurfaceRegisterSchemas();
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();

@@ -19,6 +19,7 @@
 #include "xString.h"
 #include "zBase.h"
 #include "zGlobals.h"
+#include "zPlayerWallActions.h"
 
 f32 PLSBOUND_RADIUS = 0.65f;
 f32 PLSBOUND_MIDRADIUS = 0.58f;
@@ -296,7 +297,7 @@ void zNiloPlayer::InitActions()
     // Context actions: tightrope, pole swing, springboards, action launch, lookout point.
     const auto contextBuilt = [](u32 id) {
         return (id >= ePlayerAction_Tightrope && id <= ePlayerAction_ActionLaunch) ||
-               id == ePlayerAction_UseLookoutPoint;
+               id == ePlayerAction_UseLookoutPoint || (id >= ePlayerAction_WallRun && id <= ePlayerAction_WallClimbJump);
     };
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTightrope());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerPoleSwing());
@@ -305,6 +306,11 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerChargeboard());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionLaunch());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionUseLookoutPoint());
+    // Wall run and wall climb, each with its jump (26 to 29).
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallRun());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallRunJump());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallClimb());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallClimbJump());
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {

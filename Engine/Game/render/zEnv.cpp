@@ -10,6 +10,14 @@
 #include "xstransvc.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zSurface.h"
+#include "RpClump.h"
+#include "RpGeometry.h"
+#include "iEnv.h"
+#include "xEntRender.h"
+#include "xString.h"
+
+#include <cstdio>
 
 _zEnv* gCurEnv = nullptr;
 
@@ -55,6 +63,17 @@ void zEnvInit(_zEnv* env, xEnvAsset* asset)
     if (s->env && s->env->geom && s->env->geom->jsp_count == 0 && asset->bspAssetID != 0)
     {
         xFAIL("NO BSP?????  WTF!!!!????");
+    }
+    // The world's material maps, in asset-table order.
+    const s32 maps = xSTAssetCountByType(xFourCC("MAPR"));
+    for (s32 i = 0; i < maps; i++)
+    {
+        u32 size = 0;
+        const u32* map = static_cast<const u32*>(xSTFindAssetByType(xFourCC("MAPR"), i, &size));
+        if (map != nullptr && size >= sizeof(u32))
+        {
+            zSurfaceRegisterMapper(map[0]);
+        }
     }
     xEntGrowGlobalBoundingBox(&asset->minBounds);
     xEntGrowGlobalBoundingBox(&asset->maxBounds);
@@ -104,7 +123,48 @@ void zEnvRender(xEnv* env)
         }
         return;
     }
+    zEnvAnimateWorldTextures(env->geom);
     xEnvRender(env, false);
+}
+
+void zEnvAnimateWorldTextures(iEnv* geom)
+{
+    if (geom == nullptr || geom->jspMatOrderList == nullptr || zSurfaceGetMapperCount() == 0)
+    {
+        return;
+    }
+    // Each node of the world's sections is one material of the world: the
+    // surface its material maps to, when that surface cycles textures,
+    // gives the node the group's current texture.
+    const xSurface* def = zSurfaceGetDefault();
+    for (s32 i = 0; i < geom->jspMatOrderCount; i++)
+    {
+        const iEnvMatOrder& o = geom->jspMatOrderList[i];
+        if (o.atomic == nullptr || o.nodeInfo == nullptr || geom->jsp_aid == nullptr || o.jspIndex >= geom->jsp_count)
+        {
+            continue;
+        }
+        char number[16];
+        std::snprintf(number, sizeof(number), "%d", o.nodeInfo->originalMatIndex);
+        const xSurface* surf = zSurfaceGetSurface(xStrHashCat(geom->jsp_aid[o.jspIndex], number));
+        const zSurfaceProps* props = surf != def && surf != nullptr ? surf->moprops : nullptr;
+        if (props == nullptr || props->asset == nullptr || !(props->texanim_flags & SURF_TEXANIM_ON))
+        {
+            continue;
+        }
+        const zSurfacePropTexAnim& t = props->texanim[0];
+        RwTexture* tex = t.txtr_animList != nullptr && t.group_idx < t.txtr_animCount ? t.txtr_animList[t.group_idx]
+                                                                                     : nullptr;
+        RpGeometry* g = tex != nullptr ? RpAtomicGetGeometry(o.atomic) : nullptr;
+        for (s32 m = 0; g != nullptr && m < RpGeometryGetNumMaterials(g); m++)
+        {
+            RpMaterial* mat = RpGeometryGetMaterial(g, m);
+            if (mat != nullptr && RpMaterialGetTexture(mat) != tex)
+            {
+                RpMaterialSetTexture(mat, tex);
+            }
+        }
+    }
 }
 
 void zEnvSave(_zEnv* env, xSerial* s)

@@ -24,6 +24,10 @@ void zEnvInit(_zEnv* env, xEnvAsset* asset);
 void zEnvSetup(_zEnv* env);
 void zEnvStartingCamera(_zEnv* env);
 void zEnvRender(xEnv* env);
+struct iEnv;
+// Gives each world material whose surface cycles textures the texture its
+// group shows now (the surface's first texture slot).
+void zEnvAnimateWorldTextures(iEnv* geom);
 void zEnvSave(_zEnv* env, xSerial* s);
 void zEnvLoad(_zEnv* env, xSerial* s);
 void zEnvReset(_zEnv* env);

@@ -179,6 +179,7 @@ u32 zSceneInitFunc_Default(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
 u32 zSceneInitFunc_Player(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
 u32 zSceneInitFunc_LobMaster(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
 u32 zSceneInitFunc_Volume(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
+u32 zSceneInitFunc_Surface(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
 
 
 // Registers the byte-order layout of the scene parameter asset with the

@@ -6,6 +6,7 @@
 #include "zSpringboard.h"
 #include "zCameraFly.h"
 #include "zEntTrigger.h"
+#include "zSurface.h"
 #include "zScene.h"
 #include "zSceneReset.h"
 
@@ -301,6 +302,9 @@ void PersistObject(xBase* b, xSerial* s, bool save)
     case eBaseTypePlatform:
         save ? zPlatform_Save(static_cast<zPlatform*>(static_cast<xEnt*>(b)), s)
              : zPlatform_Load(static_cast<zPlatform*>(static_cast<xEnt*>(b)), s);
+        return;
+    case eBaseTypeSurface:
+        save ? zSurfaceSave(static_cast<xSurface*>(b), s) : zSurfaceLoad(static_cast<xSurface*>(b), s);
         return;
     case eBaseTypeMovePoint:
         save ? zMovePointSave(static_cast<zMovePoint*>(b), s) : zMovePointLoad(static_cast<zMovePoint*>(b), s);

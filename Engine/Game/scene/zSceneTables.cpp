@@ -16,6 +16,7 @@
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
 #include "zPlatform.h"
+#include "zSurface.h"
 #include "xMemMgr.h"
 #include "xGroup.h"
 #include "xRumble.h"
@@ -209,6 +210,26 @@ u32 zSceneInitFunc_LobMaster(zScene*, zSceneObjectInstanceDesc*, u32 index)
     return index;
 }
 
+// Surfaces already exist (the surface table, built at scene start): each
+// is given its place in the object list and the id table.
+u32 zSceneInitFunc_Surface(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
+{
+    if (!s || !TypeInRange(desc->baseType))
+    {
+        return index;
+    }
+    const u16 n = xSurfaceGetNumSurfaces();
+    s->baseList[desc->baseType] = n > 0 ? xSurfaceGetByIdx(0) : nullptr;
+    for (u16 i = 0; i < n && i < s->baseCount[desc->baseType]; i++)
+    {
+        xSurface* surf = xSurfaceGetByIdx(i);
+        zSceneSet(surf, (s32)index);
+        zSceneObjHashtableAdd(surf->id, surf);
+        index++;
+    }
+    return index;
+}
+
 // Kinds whose creation function or initialiser belongs to a subsystem not
 // in the program yet have no creation function here: their objects are
 // counted and create nothing.
@@ -246,7 +267,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      zCameraCurve_Init, nullptr, nullptr, nullptr},
     {"NavigationMesh", eBaseTypeNavigationMesh, xFourCC("NGMS"), (u32)sizeof(zNavigationMesh), zSceneInitFunc_Default,
      zNavigationMesh_Init, nullptr, nullptr, nullptr},
-    {"Surface", eBaseTypeSurface, xFourCC("SURF"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Surface", eBaseTypeSurface, xFourCC("SURF"), (u32)sizeof(xSurface), zSceneInitFunc_Surface, nullptr, nullptr,
+     nullptr, nullptr},
     {"Volume", eBaseTypeVolume, xFourCC("VOLU"), (u32)sizeof(zVolume), zSceneInitFunc_Volume, nullptr, nullptr,
      nullptr, nullptr},
     {"Conditional", eBaseTypeCond, xFourCC("COND"), (u32)sizeof(_zConditional), zSceneInitFunc_Default,

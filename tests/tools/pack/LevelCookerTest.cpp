@@ -39,6 +39,7 @@
 #include "xEvent.h"
 #include "xVolume.h"
 #include "zCollGeom.h"
+#include "xSurface.h"
 #include "zLOD.h"
 #include "zCutsceneMgr.h"
 #include "zLaunch.h"
@@ -1444,4 +1445,57 @@ TEST(LevelCooker, PackToolChecksAndRefusesWithoutWriting)
     EXPECT_EQ(std::system((t + " cook " + d + "/good.json " + d + "/good.VEP >/dev/null").c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "good.VEP"));
     std::filesystem::remove_all(dir);
+}
+
+// Surfaces read back as the game's 440-byte record with their links after
+// it; a material map starts with its own id and names world materials by
+// their section and number.
+TEST_F(LayoutTest, SurfacesAndMaterialMapsReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "RWTX", "name": "T1", "texture": "t1", "size": 8},
+        {"type": "GRUP", "name": "G", "items": ["T1"]},
+        {"type": "SURF", "name": "S", "phys_flags": 64, "friction": 0.5, "on": false,
+         "texture_anim_flags": 1, "texture_anim0": {"mode": 1, "group": "G", "speed": 2},
+         "uvfx_flags": 2, "uvfx1": {"mode": 2, "trans_spd": [-0.25, 0, 0], "max": [1, 1, 0]},
+         "damage_amount": 3, "swimmable_surface": true,
+         "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "S"}]},
+        {"type": "MAPR", "name": "M", "entries": [{"surfaceAssetID": "S", "materialIndex": "ROOM5"}]}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped surf = SwapAsset(level, "S");
+    ASSERT_EQ(surf.bytes.size() - 16, k_ZSURFACE_ASSET_SIZE + 32);
+    const zSurfaceAsset& a = surf.As<zSurfaceAsset>();
+    EXPECT_EQ(a.base.id, xStrHash("S"));
+    EXPECT_EQ(a.base.baseType, eBaseTypeSurface);
+    EXPECT_EQ(a.base.linkCount, 1);
+    EXPECT_EQ(a.phys_flags, 64);
+    EXPECT_EQ(a.sld_start, 20);
+    EXPECT_FLOAT_EQ(a.friction, 0.5f);
+    EXPECT_EQ(a.on, 0);
+    EXPECT_EQ(a.texture_anim_flags, 1u);
+    EXPECT_EQ(a.texture_anim[0].mode, 1);
+    EXPECT_EQ(a.texture_anim[0].group, xStrHash("G"));
+    EXPECT_FLOAT_EQ(a.texture_anim[0].speed, 2.0f);
+    EXPECT_EQ(a.uvfx[1].mode, 2);
+    EXPECT_FLOAT_EQ(a.uvfx[1].trans_spd.x, -0.25f);
+    EXPECT_FLOAT_EQ(a.uvfx[1].scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(a.oob_delay, -1.0f);
+    EXPECT_EQ(a.damage_amount, 3);
+    EXPECT_EQ(a.swimmable_surface, 1);
+    const xLinkAsset* link = xBaseAssetLinks(&a, k_ZSURFACE_ASSET_SIZE);
+    EXPECT_EQ(link->dstAssetID, xStrHash("S"));
+    EXPECT_EQ(link->srcEvent, eEventOn);
+
+    const Swapped map = SwapAsset(level, "M");
+    ASSERT_EQ(map.bytes.size() - 16, 16u);
+    const u32* w = reinterpret_cast<const u32*>(map.bytes.data());
+    EXPECT_EQ(w[0], xStrHash("M"));
+    EXPECT_EQ(w[1], 1u);
+    EXPECT_EQ(w[2], xStrHash("S"));
+    EXPECT_EQ(w[3], xStrHash("ROOM5"));
 }

@@ -99,7 +99,8 @@ f32 RadiusScale(radius_enum rtype)
 RwTexture* LocateSurfTexture_TexAnim(zSurfaceProps* surfProp, int idx_pass)
 {
     const zSurfacePropTexAnim& group = surfProp->texanim[idx_pass];
-    return group.txtr_animList ? group.txtr_animList[group.group_idx] : nullptr;
+    return group.txtr_animList && group.group_idx < group.txtr_animCount ? group.txtr_animList[group.group_idx]
+                                                                          : nullptr;
 }
 
 void xEntSetupPipeline(xSurface* surf, RpAtomic* model)

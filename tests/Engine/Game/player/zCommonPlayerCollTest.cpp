@@ -219,6 +219,8 @@ TEST_F(CommonPlayerColl, OnlyGrabbableModelSurfacesAreLedges)
     model.Surf = &surf;
     xNearFloorPoly poly{};
     EXPECT_TRUE(zCommonPlayer::IsLedgeGrabbable(poly)); // world geometry
+    xEnt owner{};
+    poly.optr = &owner; // a model's surface counts for an object hit
     poly.mptr = &model;
     EXPECT_FALSE(zCommonPlayer::IsLedgeGrabbable(poly));
     asset.phys_flags = 0x80;
@@ -277,6 +279,8 @@ TEST_F(CommonPlayerColl, ADamagingFloorKillsWhileADamagingWallDealsItsAmount)
     player->floor_surface = zSurfaceGetDefault();
     player->surfaceDamage = 0;
     SphereCollisionResults wall{};
+    xEnt wallEnt{};
+    wall.optr = &wallEnt;
     wall.mptr = &wallModel;
     wall.normal = {-1, 0, 0};
     player->RegisterCollision(wall);

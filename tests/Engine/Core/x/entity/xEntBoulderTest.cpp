@@ -418,7 +418,8 @@ TEST_F(BoulderSceneTest, LaunchReachesThePointUnderGravity)
 // neither boulder and passes no impulse on.
 TEST_F(BoulderSceneTest, SwimmableContactsAreSkipped)
 {
-    zSurfaceAsset water = {0, 1, 0};
+    zSurfaceAsset water = {};
+    water.swimmable_surface = 1;
     zSurfaceProps props;
     props.asset = &water;
     xSurface surf = {};

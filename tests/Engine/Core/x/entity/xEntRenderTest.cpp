@@ -322,8 +322,12 @@ TEST_F(RenderTest, PipelineRestoreSwitchFollowsTheTextureAnimation)
     model.Surf = &surf;
 
     props.texanim[0].txtr_animList = frames;
+    props.texanim[0].txtr_animCount = 3;
     props.texanim[0].group_idx = 2;
     EXPECT_EQ(LocateSurfTexture_TexAnim(&props, 0), frames[2]);
+    props.texanim[0].group_idx = 3; // past the list: no frame
+    EXPECT_EQ(LocateSurfTexture_TexAnim(&props, 0), nullptr);
+    props.texanim[0].group_idx = 2;
     EXPECT_EQ(LocateSurfTexture_TexAnim(&props, 1), nullptr); // no frame list
 
     // Frames exist but the group is off: nothing to restore.
