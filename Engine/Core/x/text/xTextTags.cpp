@@ -469,7 +469,7 @@ void parse_tag_open_curly(xtextbox::jot& j, const xtextbox& ctb, const xtextbox&
     j.s = substr{ti.tag.text, 1};
     j.flag.merge = 1;
     j.bounds = ctb.font.bounds('{');
-    j.cb = &xtextbox::text_cb;
+    j.cb = ctb.cb ? ctb.cb : &xtextbox::text_cb;
     j.context = nullptr;
     j.context_size = 0;
 }
@@ -489,7 +489,7 @@ void parse_tag_nbsp(xtextbox::jot& j, const xtextbox& ctb, const xtextbox&, cons
     j.s = substr{" ", 1};
     j.flag.merge = 1;
     j.bounds = ctb.font.bounds(' ');
-    j.cb = &xtextbox::text_cb;
+    j.cb = ctb.cb ? ctb.cb : &xtextbox::text_cb;
     j.context = nullptr;
     j.context_size = 0;
 }
@@ -1058,7 +1058,7 @@ u32 xtext_parse_next_jot(xtextbox::jot& j, const xtextbox& tb, const xtextbox& c
         j.bounds = tb.font.bounds(code);
     }
     j.flag.merge = 1;
-    j.cb = &xtextbox::text_cb;
+    j.cb = tb.cb ? tb.cb : &xtextbox::text_cb;
     j.context = nullptr;
     j.context_size = 0;
     if (code == ' ')
