@@ -103,6 +103,8 @@ void xFontPrintTopText();
 // The font cost debug mode's per-frame routine.
 void debug_mode_fontperf();
 
+// Tests only: the notice's blink timer (seconds into its period).
+f32 xFontWIPTimerForTests();
 // Tests only: the overlays start afresh.
 void xFontResetOverlaysForTests();
 // Tests only: forget the fonts, code pages and model cache.

@@ -122,6 +122,11 @@ void xFontPrintTopText()
     }
 }
 
+f32 xFontWIPTimerForTests()
+{
+    return sWip.timer;
+}
+
 void xFontResetOverlaysForTests()
 {
     sWip.text = nullptr;
