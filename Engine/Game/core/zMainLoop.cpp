@@ -39,6 +39,7 @@
 #include "xQuickCull.h"
 #include "xRand.h"
 #include "xRenderBuffer.h"
+#include "xRenderState.h"
 #include "xSaveGame.h"
 #include "xScrFx.h"
 #include "xSerial.h"
@@ -311,6 +312,9 @@ void DrawTextureRect(RwTexture* texture, f32 x, f32 y, f32 w, f32 h)
         {x + w, y, z, 255, 255, 255, 255, 1.0f, 0.0f},
         {x + w, y + h, z, 255, 255, 255, 255, 1.0f, 1.0f},
     };
+    RwRenderStateSet(rwRENDERSTATECULLMODE, (void*)(uintptr_t)rwCULLMODECULLNONE);
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, (void*)(uintptr_t)1);
+    xRenderStateBlendAndZModesSet(rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, 0, 0);
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
     RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);

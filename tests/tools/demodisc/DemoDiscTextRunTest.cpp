@@ -165,3 +165,78 @@ TEST(DemoDiscText, WatermarkShowsAndTheNoticeBlinks)
         std::filesystem::remove_all(disc, ec);
     }
 }
+
+TEST(DemoDiscTextLanguageChild, Run)
+{
+    const char* folder = std::getenv(kLanguageEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscText";
+    }
+    // The front-end configuration with two languages: the language screen
+    // comes first. The first capture is taken on it, then A confirms.
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(folder, error)) << error;
+    const std::filesystem::path disc = folder;
+    {
+        std::ifstream frontEnd(std::filesystem::path(demodisc::DataFolder()) / "disc" / "FRONTEND.INI");
+        std::ofstream mibs(disc / "MIBS.INI");
+        mibs << frontEnd.rdbuf() << "\nLanguageSetting=US\nLanguageSetting=FR\n";
+    }
+    std::ofstream(disc / "input.txt") << "0 pad0 err=0\n60 capture name=language\n70 pad0 btn=A\n74 pad0 btn=\n"
+                                         "120 quit\n";
+    RunProgramIn(folder, 0, nullptr, (disc / "input.txt").string());
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscText, LanguageScreenShowsBothFlagsTheSelectedOneActive)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kLanguageEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodisclang.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kLanguageEnv, disc.string(), "DemoDiscTextLanguageChild.*");
+    const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << shown;
+    DemoCapture c;
+    ASSERT_TRUE(c.Load(disc / "language.bmp")) << shown;
+    // Two flags to a row: w = 0.226 W, h = 0.6 w, gaps 0.05 W and 0.05 H,
+    // the left one moved left by 0.3 w and the right one right by 0.5 w.
+    auto near = [](unsigned p, int r, int g, int b) {
+        return std::abs(int((p >> 16) & 0xFF) - r) < 12 && std::abs(int((p >> 8) & 0xFF) - g) < 12 &&
+               std::abs(int(p & 0xFF) - b) < 12;
+    };
+    const f32 W = (f32)c.width, H = 480.0f;
+    for (int i = 0; i < 2; i++)
+    {
+        f32 x, y, w, h;
+        const f32 fw = 0.226f * W, fh = 0.6f * fw;
+        x = (W - 2.0f * (fw + 0.05f * W)) / 2.0f + (f32)i * (fw + 0.05f * W);
+        x += x >= W / 2.0f ? 0.5f * fw : -0.3f * fw;
+        y = H / 2.0f - (fh + 0.05f * H);
+        w = fw;
+        h = fh;
+        const unsigned centre = c.Pixel(u32(x + w / 2), u32(y + h / 2));
+        if (i == 0)
+        {
+            EXPECT_TRUE(near(centre, 255, 220, 40)) << std::hex << centre << "\n" << shown; // US_active
+        }
+        else
+        {
+            EXPECT_TRUE(near(centre, 40, 200, 60)) << std::hex << centre << "\n" << shown; // FR
+        }
+        // Just outside the flag: the background.
+        const unsigned outside = c.Pixel(u32(x + w / 2), u32(y + h + 4));
+        EXPECT_TRUE(near(outside, 20, 40, 90)) << std::hex << outside;
+    }
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+}

@@ -957,6 +957,7 @@ void render_fill_rect(const basic_rect<f32>& r, xColor_tag color)
         x.z = z;
     }
     RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, (void*)(uintptr_t)1);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, (void*)(uintptr_t)rwCULLMODECULLNONE);
     RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
     xfont::restore_render_state();
     if (started_rendering && batch)
