@@ -164,9 +164,11 @@ s32 CodePageCell(u32 code)
     return n < CODEPAGE_CELLS * codepage_textures_size ? (s32)n : -1;
 }
 
+RwTexture* (*sTextureLookup)(u32 id) = nullptr;
+
 RwTexture* FindTexture(u32 id)
 {
-    return static_cast<RwTexture*>(xSTFindAsset(id, nullptr));
+    return sTextureLookup ? sTextureLookup(id) : static_cast<RwTexture*>(xSTFindAsset(id, nullptr));
 }
 
 // Smallest rectangle of the ink pixels of `rect` in a 32-bit RGBA image:
@@ -1019,6 +1021,11 @@ f32 xfont_render_time()
 u32 xfont_codepage_count()
 {
     return codepage_textures_size;
+}
+
+void xfont_set_texture_lookup(RwTexture* (*lookup)(u32 id))
+{
+    sTextureLookup = lookup;
 }
 
 void xfont_reset_for_tests()

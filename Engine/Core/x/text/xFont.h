@@ -107,6 +107,9 @@ void debug_mode_fontperf();
 f32 xFontWIPTimerForTests();
 // Tests only: the overlays start afresh.
 void xFontResetOverlaysForTests();
+// Benchmarks only: the glyph textures come from `lookup` (by asset id)
+// instead of the loaded packages; null restores the packages.
+void xfont_set_texture_lookup(RwTexture* (*lookup)(u32 id));
 // Tests only: forget the fonts, code pages and model cache.
 void xfont_reset_for_tests();
 
