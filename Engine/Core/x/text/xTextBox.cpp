@@ -171,6 +171,16 @@ bool Exhausted(const char* at, const char* end)
 {
     return at >= end || *at == 0;
 }
+
+u64 TextAddresses(const xtextbox& tb)
+{
+    u64 h = 1469598103934665603ull;
+    for (u32 i = 0; tb.texts && i < tb.texts_size; i++)
+    {
+        h = (h ^ (u64)(uintptr_t)tb.texts[i]) * 1099511628211ull;
+    }
+    return h;
+}
 } // namespace
 
 // ---------------------------------------------------------------- jots
@@ -507,6 +517,7 @@ void xtextbox::layout::clear()
     _jots_size = 0;
     _lines_size = 0;
     dynamics_size = 0;
+    text_addresses = 0;
     tb = xtextbox::create();
 }
 
@@ -563,7 +574,8 @@ void xtextbox::layout::refresh_end(const xtextbox& t)
 
 bool xtextbox::layout::changed(const xtextbox& t)
 {
-    if (tb.text_hash != t.text_hash || tb.texts_size != t.texts_size || tb.font.id != t.font.id ||
+    if (tb.text_hash != t.text_hash || tb.texts_size != t.texts_size || text_addresses != TextAddresses(t) ||
+        tb.font.id != t.font.id ||
         tb.font.width != t.font.width || tb.font.height != t.font.height || tb.font.space != t.font.space ||
         tb.bounds.w != t.bounds.w || (tb.flags & 0x70) != (t.flags & 0x70) || tb.line_space != t.line_space)
     {
@@ -780,6 +792,7 @@ void xtextbox::layout::free_unused_blocks()
 
 void xtextbox::layout::calc(const xtextbox& caller, u32 first_text)
 {
+    text_addresses = TextAddresses(tb);
     if (first_text == 0)
     {
         release_chain(first_jot_block);

@@ -179,6 +179,10 @@ struct xtextbox::layout
     context_buffer_block* first_context_buffer;
     u16 dynamics[XTEXTBOX_MAX_DYNAMICS];
     u32 dynamics_size;
+    // Where the laid-out texts were: jots point into them, so equal text
+    // at another address is laid out anew rather than drawn from bytes
+    // that may be gone.
+    u64 text_addresses;
 
     void refresh(const xtextbox& tb, bool force);
     void refresh_end(const xtextbox& tb);

@@ -495,3 +495,21 @@ TEST_F(LayoutTest, EmptyBoxLaysOutToNothing)
     EXPECT_EQ(tb.yextent(1.0f, count, true), 0.0f);
     EXPECT_EQ(count, 0);
 }
+
+TEST_F(LayoutTest, EqualTextAtAnotherAddressIsLaidOutAnew)
+{
+    Load();
+    std::string a = "AB CD", b = "AB CD";
+    xtextbox tb = Box(0.9f);
+    tb.set_text(a.c_str());
+    xtextbox::layout& first = tb.temp_layout(true);
+    EXPECT_EQ(first.get_jot(0).s.text, a.c_str());
+    // Same bytes elsewhere: the jots must not point into the first copy.
+    tb.set_text(b.c_str());
+    u32 h0, m0, h1, m1;
+    xtextbox_layout_stats(h0, m0);
+    xtextbox::layout& second = tb.temp_layout(true);
+    xtextbox_layout_stats(h1, m1);
+    EXPECT_EQ(m1 - m0, 1u);
+    EXPECT_EQ(second.get_jot(0).s.text, b.c_str());
+}
