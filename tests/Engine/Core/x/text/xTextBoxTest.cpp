@@ -4,6 +4,7 @@
 
 #include "TextFixture.h"
 #include "zCounter.h"
+#include "zMain.h"
 #include "zTimer.h"
 
 #include <gtest/gtest.h>
@@ -512,4 +513,40 @@ TEST_F(LayoutTest, EqualTextAtAnotherAddressIsLaidOutAnew)
     xtextbox_layout_stats(h1, m1);
     EXPECT_EQ(m1 - m0, 1u);
     EXPECT_EQ(second.get_jot(0).s.text, b.c_str());
+}
+
+// The start-up progress line: the loaded part in the box's colour at twice
+// the glyph size in font 0, the rest in white.
+TEST_F(LayoutTest, ProgressLineColoursItsLoadedPart)
+{
+    Load();
+    const struct
+    {
+        s32 percent;
+        std::vector<std::string> runs;
+        std::vector<bool> white;
+    } cases[] = {
+        {0, {"LOADING"}, {true}},
+        {50, {"LOA", "DING"}, {false, true}},
+        {100, {"LOADING"}, {false}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.percent);
+        char line[128];
+        zMainProgressText("LOADING", c.percent, line, sizeof(line));
+        xtextbox tb = Box(0.9f, 0, 1);
+        tb.font.color = xColor_tag{255, 230, 0, 255};
+        tb.set_text(line);
+        Render(tb);
+        ASSERT_EQ(sDrawn.size(), c.runs.size());
+        for (size_t i = 0; i < sDrawn.size(); i++)
+        {
+            EXPECT_EQ(sDrawn[i].text, c.runs[i]);
+            EXPECT_EQ(sDrawn[i].font, 0u);
+            EXPECT_EQ(sDrawn[i].color.b, c.white[i] ? 255 : 0) << i;
+        }
+        xtextbox::layout& l = tb.temp_layout(true);
+        EXPECT_NEAR(l.get_jot_line(0).bounds.h, 2 * H, 1e-6f);
+    }
 }
