@@ -9,6 +9,7 @@
 #include "iTime.h"
 #include "xCamScreen.h"
 #include "xDebug.h"
+#include "xDebugMode.h"
 #include "xGlobals.h"
 #include "xMat.h"
 #include "xMath3.h"
@@ -682,6 +683,7 @@ void xfont::init()
         init_model_cache();
     }
     xtextbox::clear_layout_cache();
+    xDebugModeRegisterCallback(DM_FONTPERF, debug_mode_fontperf);
 }
 
 void xfont::start_render() const

@@ -2,8 +2,10 @@
 
 #include "iTime.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xTextTagsLocal.h"
 
+#include <cstdio>
 #include <cstring>
 
 struct jot_block
@@ -47,8 +49,41 @@ xtextbox::layout* gCurrentLayout = nullptr;
 constexpr s64 decay_time = 40500000;
 
 bool sLogStats = true;
+bool sStatTweaks = false;
 u32 sCacheHits = 0;
 u32 sCacheMisses = 0;
+char sCacheSuccess[16] = "???%";
+
+void UpdateSuccessText()
+{
+    const u32 total = sCacheHits + sCacheMisses;
+    if (total == 0)
+    {
+        std::snprintf(sCacheSuccess, sizeof(sCacheSuccess), "???%%");
+    }
+    else
+    {
+        std::snprintf(sCacheSuccess, sizeof(sCacheSuccess), "%.2f%%", 100.0 * sCacheHits / total);
+    }
+}
+
+void ResetLog(const tweak_info&)
+{
+    sCacheHits = 0;
+    sCacheMisses = 0;
+    UpdateSuccessText();
+}
+
+// The cache statistics' development tweaks, on the first counted lookup.
+void RegisterStatTweaks()
+{
+    sStatTweaks = true;
+    static const tweak_callback reset = tweak_callback::create(nullptr, ResetLog);
+    xDebugAddTweak("Text System|Cache *{c=ffff4444}Reset Log", "Do it to it!", &reset, nullptr, 0);
+    xDebugAddTweak("Text System|Cache Hits", &sCacheHits, 0u, 0xFFFFFFFFu, nullptr, nullptr, DTF_READ_ONLY);
+    xDebugAddTweak("Text System|Cache Misses", &sCacheMisses, 0u, 0xFFFFFFFFu, nullptr, nullptr, DTF_READ_ONLY);
+    xDebugAddTweak("Text System|Cache Success", sCacheSuccess, nullptr, nullptr, 0);
+}
 
 u32 clear_oldest_layout(bool with_data_only)
 {
@@ -294,7 +329,14 @@ xtextbox::layout& xtextbox::temp_layout(bool cache) const
     }
     if (sLogStats)
     {
+        if (!sStatTweaks)
+        {
+            RegisterStatTweaks();
+        }
         (found >= 0 ? sCacheHits : sCacheMisses)++;
+#ifdef X_DEBUG
+        UpdateSuccessText();
+#endif
     }
     u32 n;
     if (found < 0)
@@ -386,6 +428,8 @@ void xtextbox_reset_layout_stats()
 {
     sCacheHits = 0;
     sCacheMisses = 0;
+    sStatTweaks = false;
+    UpdateSuccessText();
 }
 
 void xtextbox_free_blocks(u32& jots, u32& lines, u32& contexts)
