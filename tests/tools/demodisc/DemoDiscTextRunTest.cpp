@@ -3,7 +3,8 @@
 // and the work-in-progress notice at the bottom right blinks (white in a
 // frame of its on time, none in its off time); with two languages
 // configured the language screen shows both flags at their places, the
-// selected one in its "_active" colours.
+// selected one in its "_active" colours, and a third language without
+// textures is reported and leaves its place empty.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -173,15 +174,16 @@ TEST(DemoDiscTextLanguageChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscText";
     }
-    // The front-end configuration with two languages: the language screen
-    // comes first. The first capture is taken on it, then A confirms.
+    // The front-end configuration with two languages and a third that has
+    // no flag textures: the language screen comes first. The first capture
+    // is taken on it, then A confirms.
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(folder, error)) << error;
     const std::filesystem::path disc = folder;
     {
         std::ifstream frontEnd(std::filesystem::path(demodisc::DataFolder()) / "disc" / "FRONTEND.INI");
         std::ofstream mibs(disc / "MIBS.INI");
-        mibs << frontEnd.rdbuf() << "\nLanguageSetting=US\nLanguageSetting=FR\n";
+        mibs << frontEnd.rdbuf() << "\nLanguageSetting=US\nLanguageSetting=FR\nLanguageSetting=DE\n";
     }
     std::ofstream(disc / "input.txt") << "0 pad0 err=0\n60 capture name=language\n70 pad0 btn=A\n74 pad0 btn=\n"
                                          "120 quit\n";
@@ -233,7 +235,15 @@ TEST(DemoDiscText, LanguageScreenShowsBothFlagsTheSelectedOneActive)
         // Just outside the flag: the background.
         const unsigned outside = c.Pixel(u32(x + w / 2), u32(y + h + 4));
         EXPECT_TRUE(near(outside, 20, 40, 90)) << std::hex << outside;
+        // The third language's place, under the first: reported, and
+        // nothing drawn there.
+        if (i == 0)
+        {
+            const unsigned third = c.Pixel(u32(x + w / 2), u32(y + h + 0.05f * H + h / 2));
+            EXPECT_TRUE(near(third, 20, 40, 90)) << std::hex << third;
+        }
     }
+    EXPECT_NE(out.find("Texture asset DE missing"), std::string::npos) << shown;
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;
