@@ -257,7 +257,9 @@ TEST_F(TextTest, AtlasTooSmallForItsGridLeavesTheFontOut)
     BeginCapture();
     Load(false);
     const std::string out = EndCapture();
+#ifdef X_DEBUG
     EXPECT_NE(out.find("cell inside texture"), std::string::npos) << out;
+#endif
     // Fonts 0, 2 and 3 are left out; font_qv's font moves down to index 0.
     ASSERT_EQ(xfont_active_count(), 1u);
     EXPECT_NEAR(Font(0).bounds('a').w, Ink(26, 1.0f), 1e-6f);
@@ -269,8 +271,10 @@ TEST_F(TextTest, MissingFontTextureIsReported)
     BeginCapture();
     Load(false);
     const std::string out = EndCapture();
+#ifdef X_DEBUG
     EXPECT_NE(out.find("Missing font texture"), std::string::npos) << out;
     EXPECT_NE(out.find("tex != NULL"), std::string::npos) << out;
+#endif
     EXPECT_EQ(xfont_active_count(), 3u);
     EXPECT_EQ(load_model(xStrHash("no such model")), nullptr);
 }

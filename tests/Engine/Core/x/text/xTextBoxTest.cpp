@@ -471,7 +471,9 @@ TEST_F(LayoutTest, LayoutLimitsEndTheLayoutAtTheLastJotThatFits)
         BeginCapture();
         Render(tb);
         const std::string out = EndCapture();
+#ifdef X_DEBUG
         EXPECT_NE(out.find(c.message), std::string::npos) << out.substr(0, 400);
+#endif
         EXPECT_GE(sDrawn.size(), c.drawn_min);
         EXPECT_LE(sDrawn.size(), c.drawn_max);
         // The box stays drawable and the pools come back.
