@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -550,5 +551,54 @@ TEST_F(LayoutTest, ProgressLineColoursItsLoadedPart)
         }
         xtextbox::layout& l = tb.temp_layout(true);
         EXPECT_NEAR(l.get_jot_line(0).bounds.h, 2 * H, 1e-6f);
+    }
+}
+
+// An inline image by name or by "0x" and its id: scale=font_height makes it
+// one glyph cell high with the texture's aspect; a missing texture shows
+// nothing and takes no room.
+TEST_F(LayoutTest, InlineImageTakesItsScaledRoomInTheLine)
+{
+    Load();
+    char byId[64];
+    std::snprintf(byId, sizeof(byId), "A{tex:0x%08X;scale=font_height}B", xStrHash("font_qv"));
+    const f32 tw = 256.0f / 640.0f, th = 256.0f / 480.0f;
+    const struct
+    {
+        const char* text;
+        f32 w, h;
+    } cases[] = {
+        {"A{tex:font_qv;scale=font_height}B", tw * H / th, H},
+        {byId, tw * H / th, H},
+        {"A{tex:font_qv;scale=screen;off=0.5,0.25}B", 0.5f, 0.25f},
+        {"A{tex:nothing}B", -1.0f, -1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        xtextbox::clear_layout_cache();
+        xtextbox tb = Box(0.9f, 0, 1);
+        tb.set_text(c.text);
+        xtextbox::layout& l = tb.temp_layout(true);
+        const xtextbox::jot* image = nullptr;
+        for (u32 k = 0; k < l._jots_size; k++)
+        {
+            if (l.get_jot(k).context_size != 0 && l.get_jot(k).tag != nullptr)
+            {
+                image = &l.get_jot(k);
+            }
+        }
+        if (c.w < 0.0f)
+        {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->flag.invisible);
+        EXPECT_NEAR(image->bounds.w, c.w, 1e-5f);
+        EXPECT_NEAR(image->bounds.h, c.h, 1e-5f);
+        EXPECT_NEAR(image->bounds.y, -c.h, 1e-5f);
+        Render(tb); // draws A, the image and B
+        EXPECT_EQ(Rendered(), "AB");
     }
 }
