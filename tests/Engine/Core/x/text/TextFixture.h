@@ -64,9 +64,10 @@ struct Atlas
             p[3] = a;
         }
     }
-    // A glyph grid: cell i gets ink columns 1 .. InkWidth(i) and rows
-    // `top` .. `bottom` - 1 (every 7th glyph two rows lower, a descender).
-    void Grid(u32 u, u32 v, u32 du, u32 dv, u32 perRow, u32 count, u32 top, u32 bottom, bool alphaInk)
+    // A glyph grid: cell i gets white opaque ink in columns 1 .. InkWidth(i)
+    // and rows `top` .. `bottom` - 1 (every 7th glyph two rows lower, a
+    // descender); the paper tells the start-up how to find the ink.
+    void Grid(u32 u, u32 v, u32 du, u32 dv, u32 perRow, u32 count, u32 top, u32 bottom)
     {
         for (u32 i = 0; i < count; i++)
         {
@@ -77,14 +78,7 @@ struct Atlas
             {
                 for (u32 x = 1; x <= inkw; x++)
                 {
-                    if (alphaInk)
-                    {
-                        Put(cx + x, cy + y, 255, 255, 255, 255);
-                    }
-                    else
-                    {
-                        Put(cx + x, cy + y, 255, 255, 255, 255);
-                    }
+                    Put(cx + x, cy + y, 255, 255, 255, 255);
                 }
             }
         }
@@ -101,8 +95,8 @@ struct Atlas
 inline Atlas Futura()
 {
     Atlas a(256, 256, 255, 255, 255, 0);
-    a.Grid(0, 0, 18, 22, 14, 99, 2, 18, true);
-    a.Grid(148, 232, 6, 8, 18, 54, 1, 7, true);
+    a.Grid(0, 0, 18, 22, 14, 99, 2, 18);
+    a.Grid(148, 232, 6, 8, 18, 54, 1, 7);
     return a;
 }
 
@@ -110,7 +104,7 @@ inline Atlas Futura()
 inline Atlas Qv()
 {
     Atlas a(256, 256, 0, 0, 0, 0);
-    a.Grid(0, 0, 18, 22, 14, 126, 2, 18, false);
+    a.Grid(0, 0, 18, 22, 14, 126, 2, 18);
     return a;
 }
 
