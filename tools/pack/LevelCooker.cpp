@@ -4,6 +4,7 @@
 #include "CookAtbl.h"
 #include "CookCutscene.h"
 #include "CookBlob.h"
+#include "CookGlyphs.h"
 #include "CookJaw.h"
 #include "CookTrigger.h"
 #include "CookPlatform.h"
@@ -971,8 +972,12 @@ const std::vector<Kind>& Kinds()
         {
             // A generated texture dictionary of one checker texture: its
             // name inside the dictionary, its size in texels (a power of two).
+            // Pattern "solid" is one flat `color`; "glyphs_futura",
+            // "glyphs_qv" and "glyphs_codepage" are the fonts' 256 x 256
+            // glyph textures.
             Kind k = Plain("RWTX", Head::None, 0, false,
-                           {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256), Of("pattern", K::Text)});
+                           {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256), Of("pattern", K::Text),
+                            V3("color", 255.0f, 255.0f, 255.0f)});
             k.texture = true;
             k.layer = PKR_LTYPE_TEXTURE;
             v.push_back(k);
@@ -2402,9 +2407,32 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             else
             {
                 const std::string pattern = fields.value("pattern", std::string());
-                asset.data = pattern == "gradient" ? GradientTexture(fields["texture"].get<std::string>(), size)
-                             : pattern == "round"  ? RoundBlobTexture(fields["texture"].get<std::string>(), size)
-                                                   : CheckerTexture(fields["texture"].get<std::string>(), size);
+                const std::string texName = fields["texture"].get<std::string>();
+                if (pattern.rfind("glyphs_", 0) == 0)
+                {
+                    if (!GlyphTexture(texName, pattern.substr(7), asset.data))
+                    {
+                        Fail(m_asset, "pattern",
+                             "\"" + pattern + "\" is no glyph texture (glyphs_futura, glyphs_qv, glyphs_codepage)");
+                    }
+                }
+                else if (pattern == "solid")
+                {
+                    u8 rgb[3] = {255, 255, 255};
+                    const auto c = fields.find("color");
+                    for (int i = 0; c != fields.end() && c->is_array() && c->size() == 3 && i < 3; i++)
+                    {
+                        const f32 v = (*c)[i].get<f32>();
+                        rgb[i] = u8(v >= 0.0f && v <= 255.0f ? v : 0.0f);
+                    }
+                    asset.data = SolidTexture(texName, size, rgb[0], rgb[1], rgb[2]);
+                }
+                else
+                {
+                    asset.data = pattern == "gradient" ? GradientTexture(texName, size)
+                                 : pattern == "round"  ? RoundBlobTexture(texName, size)
+                                                       : CheckerTexture(texName, size);
+                }
             }
         }
         if (kind->cutscene && m_errors.size() == before)

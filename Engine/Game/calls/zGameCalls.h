@@ -98,6 +98,11 @@ void zCutsceneMgr_Started();
 xBase* zSceneFindObject(u32 gameID);
 const char* zSceneGetName(xBase* b);
 const char* zSceneGetName(u32 gameID);
+// Live values of text markup ({timer:NAME}, {counter:NAME}): the seconds
+// left of a level timer and the count of a level counter, for objects the
+// caller has checked to be of those base types.
+f32 zTimerSecondsLeft(const xBase* timer);
+s32 zCounterGetCount(const xBase* counter);
 // The scene's block of objects of one base type and their count (null and
 // 0 without a scene): the boulder debug page walks the scene's boulders.
 xBase* zSceneGetObjects(u32 baseType, u32* count);

@@ -26,6 +26,10 @@
 #include "xEntDebug.h"
 #include "xFXHighDynamicRange.h"
 #include "xFont.h"
+#include "xTextBox.h"
+#include "RwIm2D.h"
+#include "RwRenderState.h"
+#include "RwTexture.h"
 #include "xMemMgr.h"
 #include "xModel.h"
 #include "xOutput.h"
@@ -35,6 +39,7 @@
 #include "xQuickCull.h"
 #include "xRand.h"
 #include "xRenderBuffer.h"
+#include "xRenderState.h"
 #include "xSaveGame.h"
 #include "xScrFx.h"
 #include "xSerial.h"
@@ -83,6 +88,8 @@ namespace
 {
 char sIniFile[128] = "MIBS.INI";
 s32 sLastPercent = 0;
+// The loaded part of the start-up progress line; the rest is white.
+constexpr xColor_tag kProgressTextColor = {255, 230, 0, 255};
 
 #ifdef X_DEBUG
 zmain_internal::StepHook sStepHook = nullptr;
@@ -246,8 +253,6 @@ void zMainShowProgressBar(s32 percent)
     char line[256];
     zMainProgressText(label, percent, line, sizeof(line));
 
-    // The text boxes come with the font system; the frame itself is
-    // cleared and shown at once.
     RwCamera* camera = iCameraCreate((s32)FB_XRES, (s32)FB_YRES, 0);
     if (camera == nullptr)
     {
@@ -257,10 +262,69 @@ void zMainShowProgressBar(s32 percent)
         iAsyncLockRWSentry lock;
         RwRGBA black = {0, 0, 0, 255};
         RwCameraClear(camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+        if (xfont_active_count() > 0 && RwCameraBeginUpdate(camera))
+        {
+            // The background text, centred in the screen less a tenth on
+            // every side; the progress line under it, its loaded part in
+            // the text colour and the rest in white.
+            static bool sMade = false;
+            static xtextbox sBackground;
+            if (!sMade)
+            {
+                sMade = true;
+                basic_rect<f32> area = screen_bounds;
+                area.contract(0.1f);
+                sBackground = xtextbox::create(xfont::create(0, 19.0f / 640.0f, 22.0f / 480.0f, 0.0f,
+                                                             xColor_tag{255, 255, 255, 255}, screen_bounds,
+                                                             xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                                               area, 2 | 8, 0.0f, 0.0f, 0.0f, 0.0f);
+            }
+            const char* background = xTextFindString("startup_loading_background", nullptr);
+            sBackground.set_text(background ? background : "");
+            sBackground.render(true);
+            xtextbox progress = xtextbox::create(
+                xfont::create(0, 19.0f / 640.0f, 22.0f / 480.0f, 0.0f, kProgressTextColor, screen_bounds,
+                              xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                basic_rect<f32>{0.0f, 0.75f, 1.0f, 0.15f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+            progress.set_text(line);
+            progress.render(true);
+            RwCameraEndUpdate(camera);
+        }
     }
     iCameraShowRaster(camera);
     iCameraDestroy(camera);
 }
+
+namespace
+{
+// A texture over a rectangle of frame-buffer pixels, at once.
+void DrawTextureRect(RwTexture* texture, f32 x, f32 y, f32 w, f32 h)
+{
+    RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
+    if (raster == nullptr)
+    {
+        return;
+    }
+    const f32 z = RwIm2DGetNearScreenZ();
+    RwIm2DVertex v[4] = {
+        {x, y, z, 255, 255, 255, 255, 0.0f, 0.0f},
+        {x, y + h, z, 255, 255, 255, 255, 0.0f, 1.0f},
+        {x + w, y, z, 255, 255, 255, 255, 1.0f, 0.0f},
+        {x + w, y + h, z, 255, 255, 255, 255, 1.0f, 1.0f},
+    };
+    RwRenderStateSet(rwRENDERSTATECULLMODE, (void*)(uintptr_t)rwCULLMODECULLNONE);
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, (void*)(uintptr_t)1);
+    xRenderStateBlendAndZModesSet(rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, 0, 0);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+}
+
+RwTexture* FindTextureNamed(const char* name)
+{
+    return static_cast<RwTexture*>(xSTFindAssetOfType(xStrHash(name), xFourCC("RWTX")));
+}
+} // namespace
 
 void zMainLanguageFlagRect(s32 i, f32 W, f32 H, f32* x, f32* y, f32* w, f32* h)
 {
@@ -336,8 +400,8 @@ void zMainLanguageSelection()
         const f32 dt = iTimeDiffSec(last, now);
         last = now;
 
-        // The flags are drawn with the immediate-mode sprites of the
-        // renderer; the frame is cleared and shown.
+        // The background over the whole screen, then the flags, the
+        // selected one in its "_active" form.
         RwCamera* camera = iCameraCreate((s32)FB_XRES, (s32)FB_YRES, 0);
         if (camera != nullptr)
         {
@@ -345,6 +409,20 @@ void zMainLanguageSelection()
                 iAsyncLockRWSentry lock;
                 RwRGBA black = {0, 0, 0, 255};
                 RwCameraClear(camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+                if (RwCameraBeginUpdate(camera))
+                {
+                    const f32 W = (f32)FB_XRES, H = (f32)FB_YRES;
+                    DrawTextureRect(FindTextureNamed("background"), 0.0f, 0.0f, W, H);
+                    for (s32 i = 0; i < gCountryCodeCount; i++)
+                    {
+                        char name[16];
+                        std::snprintf(name, sizeof(name), i == selected ? "%s_active" : "%s", gCountryCodes[i]);
+                        f32 x, y, w, h;
+                        zMainLanguageFlagRect(i, W, H, &x, &y, &w, &h);
+                        DrawTextureRect(FindTextureNamed(name), x, y, w, h);
+                    }
+                    RwCameraEndUpdate(camera);
+                }
             }
             iCameraShowRaster(camera);
             iCameraDestroy(camera);

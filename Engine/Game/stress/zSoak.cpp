@@ -7,12 +7,14 @@
 #include "xDraw.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xFont.h"
 #include "xMath3.h"
 #include "xMemMgrUsageTracker.h"
 #include "xRand.h"
 #include "xSndMgr.h"
 #include "xTRC.h"
 #include "xText.h"
+#include "xTextBox.h"
 #include "xpkrsvc.h"
 #include "xstransvc.h"
 #include "zBase.h"
@@ -728,9 +730,24 @@ void zGameDemoText(f32 gameTime)
         sDemoText = xTextFindString("TXT_DEMO", nullptr);
     }
     const u8 alpha = zsoak_internal::DemoTextPulse(gameTime);
-    // The caption is drawn once text boxes and fonts exist; until then the
-    // pulse runs on its own so that it keeps its phase.
-    (void)alpha;
+    if (xfont_active_count() == 0)
+    {
+        return; // the pulse keeps its phase until there are fonts
+    }
+    static bool sMade = false;
+    static xtextbox sBox;
+    if (!sMade)
+    {
+        sMade = true;
+        sBox = xtextbox::create(xfont::create(0, 27.0f / 640.0f, 32.0f / 480.0f, 0.0f,
+                                              xColor_tag{255, 255, 255, 255}, screen_bounds,
+                                              xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                                basic_rect<f32>{0.0f, 0.8f, 1.0f, 0.1f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    sBox.font.color.a = alpha;
+    sBox.font.shadowColor.a = alpha;
+    sBox.set_text(sDemoText);
+    sBox.render(true);
 }
 
 namespace zsoak_internal

@@ -83,7 +83,10 @@ TEST(DemoDiscWatchChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscWatch";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, "", 200, StepHook, error);
+    // The second capture comes some 130 retraces after the scene starts;
+    // the budget leaves room for the start-up's package loads (the font
+    // package's glyph textures among them).
+    RunDemoDiscChildIn(folder, "", 260, StepHook, error);
     FAIL() << error;
 }
 

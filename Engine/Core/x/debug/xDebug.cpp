@@ -1,4 +1,7 @@
 #include "xDebug.h"
+#include "xDebugMode.h"
+#include "xFont.h"
+#include "xTextBox.h"
 
 #include <cstdio>
 
@@ -277,22 +280,37 @@ void SetBoxRenderStates()
     set(rwRENDERSTATETEXTURERASTER, 0);
 }
 
-// The on-screen assertion box: the text centred on a black band across the
-// screen, drawn for 4 frames on the box camera over a dark red clear. The
-// font system's text box (font 1, 19 x 22 virtual pixels) is not there
-// yet: the raster character set measures and draws the text meanwhile.
+// The on-screen assertion box: the text (font 1, 19 x 22 virtual pixels,
+// grey with a black shadow, centred) on a black band across the screen,
+// drawn for 4 frames on the box camera over a dark red clear. Before the
+// fonts are up the raster character set measures and draws the text.
 void DrawAssertBox(const char* screenText)
 {
     RwInt32 w = 0, h = 0;
     CameraSize(g_visass_cam, w, h);
 
-    // Text bounds: the band x 0, y 0.4125, 1 wide and 0.25 high, contracted
-    // by 0.025 on every side, then centred vertically on its text.
     constexpr f32 kInset = 0.025f;
+    const bool fonts = xfont_active_count() > 1;
+    xtextbox tb = xtextbox::create(xfont::create(1, 19.0f / 640.0f, 22.0f / 480.0f, 0.0f,
+                                                 xColor_tag{192, 192, 192, 255}, screen_bounds,
+                                                 xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                                   basic_rect<f32>{0.0f, 0.4125f, 1.0f, 0.25f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    tb.bounds.contract(kInset);
     s32 textW = 0, textH = 0;
-    xDebugCharsetMeasure(screenText, &textW, &textH);
-    const f32 textHeight = (f32)textH / (f32)h;
+    f32 textHeight;
+    if (fonts)
+    {
+        tb.set_text(screenText);
+        textHeight = tb.yextent(true);
+    }
+    else
+    {
+        xDebugCharsetMeasure(screenText, &textW, &textH);
+        textHeight = (f32)textH / (f32)h;
+    }
     const f32 textTop = 0.5f - textHeight * 0.5f;
+    tb.bounds.y = textTop;
+    tb.bounds.h = textHeight;
     s_visass_y[0] = textTop - kInset;
     s_visass_y[1] = textTop + textHeight + kInset;
 
@@ -306,10 +324,17 @@ void DrawAssertBox(const char* screenText)
         if (RwCameraBeginUpdate(g_visass_cam))
         {
             FillScreenRect(0.0f, s_visass_y[0], 1.0f, s_visass_y[1] - s_visass_y[0], w, h, 0, 0, 0);
-            // Centred, but never left of the text bounds.
-            const s32 left = (s32)(kInset * (f32)w);
-            const s32 x = (w - textW) / 2 > left ? (w - textW) / 2 : left;
-            xDebugCharsetPrint(screenText, x, (s32)(textTop * (f32)h), xColor_tag{192, 192, 192, 255}, true);
+            if (fonts)
+            {
+                tb.render(true);
+            }
+            else
+            {
+                // Centred, but never left of the text bounds.
+                const s32 left = (s32)(kInset * (f32)w);
+                const s32 x = (w - textW) / 2 > left ? (w - textW) / 2 : left;
+                xDebugCharsetPrint(screenText, x, (s32)(textTop * (f32)h), xColor_tag{192, 192, 192, 255}, true);
+            }
             RwCameraEndUpdate(g_visass_cam);
         }
         iCameraShowRaster(g_visass_cam);
@@ -474,11 +499,34 @@ void xSBRender(xSB* sb)
             break;
         }
     }
-    // Drawn into RenderWare's current camera, grey with a black shadow,
-    // inset 28/640 at the left and 80/480 at the top. The font system's text
-    // box (font 2, 12 x 12 virtual pixels, 7 x 7 on the sound page) is not
-    // there yet: the raster character set draws the lines meanwhile.
-    xDebugCharsetPrint(sb->disp, 28, 80, xColor_tag{200, 200, 200, 255}, true);
+    if (RwCameraGetCurrentCamera() == nullptr)
+    {
+        return;
+    }
+    // Font 2, grey with a black shadow, inset 28/640 left and right and
+    // 80/480 at the top; 7 x 7 virtual pixels on the sound page. Before the
+    // fonts are up the raster character set draws the lines.
+    if (xfont_active_count() <= 2)
+    {
+        xDebugCharsetPrint(sb->disp, 28, 80, xColor_tag{200, 200, 200, 255}, true);
+        return;
+    }
+    static bool sMade = false;
+    static xtextbox sBox;
+    if (!sMade)
+    {
+        sMade = true;
+        sBox = xtextbox::create(xfont::create(2, 12.0f / 640.0f, 12.0f / 480.0f, 2.0f / 640.0f,
+                                              xColor_tag{204, 204, 204, 255}, screen_bounds,
+                                              xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                                screen_bounds, 0, 2.0f / 480.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const f32 size = xDebugModeGet() == 8 ? 7.0f : 12.0f;
+    sBox.font.width = size / 640.0f;
+    sBox.font.height = size / 480.0f;
+    sBox.bounds = {28.0f / 640.0f, 80.0f / 480.0f, 1.0f - 56.0f / 640.0f, 1.0f - 80.0f / 480.0f};
+    sBox.set_text(sb->disp);
+    sBox.render(true);
 }
 
 // ---------------------------------------------------------------------------

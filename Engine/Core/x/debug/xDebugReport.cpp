@@ -1,4 +1,6 @@
 #include "xDebugReport.h"
+#include "xFont.h"
+#include "xTextBox.h"
 
 int xDebugLoadBytesRead = 0;
 float xDebugLoadReadTime = 0.00001f;
@@ -159,22 +161,50 @@ void xDebugTimestampScreen()
                   "Quorvalians\nBuild 129\nDevelopment build for internal testing\n"
                   "Confidential -- internal use only\nGameCube build: %s %s",
                   __DATE__, __TIME__);
-    // Centred in a band at 0.4125 of the screen height, on a grey backing,
-    // drawn with the raster character set until the font system's text box
-    // draws it.
+    // Font 0, 21 x 22 virtual pixels, grey with a black shadow, centred in a
+    // band at 0.4125 of the screen height and then centred vertically by its
+    // height, on a grey backing (the raster character set before the fonts
+    // are up).
+    const bool fonts = xfont_active_count() > 0;
+    xtextbox tb = xtextbox::create(xfont::create(0, 21.0f / 640.0f, 22.0f / 480.0f, 0.0f,
+                                                 xColor_tag{192, 192, 192, 255}, screen_bounds,
+                                                 xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                                   basic_rect<f32>{0.0f, 0.4125f, 1.0f, 0.25f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    tb.bounds.contract(0.01f);
     s32 tw = 0, th = 0;
-    xDebugCharsetMeasure(text, &tw, &th);
-    const s32 x = ((s32)FB_XRES - tw) / 2;
-    const s32 y = ((s32)FB_YRES - th) / 2;
+    s32 x = 0, y = 0;
     const s32 pad = (s32)(0.01f * (float)FB_XRES);
+    if (fonts)
+    {
+        tb.set_text(text);
+        const f32 h = tb.yextent(true);
+        tb.bounds.y = 0.5f - h * 0.5f;
+        tb.bounds.h = h;
+    }
+    else
+    {
+        xDebugCharsetMeasure(text, &tw, &th);
+        x = ((s32)FB_XRES - tw) / 2;
+        y = ((s32)FB_YRES - th) / 2;
+    }
     for (int frame = 0; frame < 5; frame++)
     {
         RwRGBA clear{0, 0, 0, 0};
         RwCameraClear(cam, &clear, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
         if (RwCameraBeginUpdate(cam))
         {
-            FillRect(x - pad, y - pad, tw + 2 * pad, th + 2 * pad, 64, 64, 64);
-            xDebugCharsetPrint(text, x, y, xColor_tag{192, 192, 192, 255}, true);
+            if (fonts)
+            {
+                basic_rect<f32> back = tb.bounds;
+                back.expand(0.01f);
+                render_fill_rect(back, xColor_tag{64, 64, 64, 255});
+                tb.render(true);
+            }
+            else
+            {
+                FillRect(x - pad, y - pad, tw + 2 * pad, th + 2 * pad, 64, 64, 64);
+                xDebugCharsetPrint(text, x, y, xColor_tag{192, 192, 192, 255}, true);
+            }
             RwCameraEndUpdate(cam);
         }
         if (frame < 2)

@@ -7,6 +7,7 @@
 #include "RwFrame.h"
 #include "xDebug.h"
 #include "xDebugCharset.h"
+#include "xFont.h"
 
 #include <cstdio>
 #include <cstring>
@@ -147,7 +148,15 @@ void xDrawTextRender()
             continue;
         }
         // In its colour with a black shadow, centred on the point with its
-        // top there, until the font system draws labels at their glyph size.
+        // top there (the raster character set before the fonts are up).
+        if (xfont_active_count() > 1)
+        {
+            const xfont f = xfont::create(1, l.w, l.h, 0.0f, l.color, screen_bounds, xColor_tag{0, 0, 0, 255}, 2.0f,
+                                          2.0f);
+            const basic_rect<f32> b = f.bounds(l.text);
+            f.render(l.text, pt.x - b.w * 0.5f - b.x, pt.y - b.y);
+            continue;
+        }
         s32 w = 0, h = 0;
         xDebugCharsetMeasure(l.text, &w, &h);
         xDebugCharsetPrint(l.text, (s32)(pt.x * 640.0f) - w / 2, (s32)(pt.y * 480.0f), l.color, true);

@@ -225,6 +225,17 @@ TEST(AssertRun, ScriptedAssertionShowsTheBoxAndItsBandsAndTheRunGoesOn)
         if (DarkRed(top, 60, 68) && DarkRed(bottom, 60, 68) && DarkRed(middle, 0, 4))
         {
             boxes++;
+            // The message in the band, in the text's grey (192, 192, 192).
+            int grey = 0;
+            for (u32 y = b.height * 2 / 5; y < b.height * 3 / 5; y++)
+            {
+                for (u32 x = 0; x < b.width; x++)
+                {
+                    const Rgb c = b.At(x, y);
+                    grey += c.r >= 170 && c.r <= 210 && std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8;
+                }
+            }
+            EXPECT_GT(grey, 100) << entry.path();
         }
         else if (DarkRed(top, 24, 64) && DarkRed(bottom, 24, 64) && !DarkRed(middle, 24, 64))
         {

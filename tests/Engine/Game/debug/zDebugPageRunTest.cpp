@@ -95,22 +95,37 @@ TEST(DebugPageRun, ConfiguredPageShowsInACapturedFrame)
     ASSERT_GE(width, 400u);
     ASSERT_EQ(height, 480u);
     ASSERT_EQ(b.size(), width * height * 3u + 54u);
-    // The page's text is drawn from 28 pixels in and 80 down, 16 pixels a
-    // row, in the debug text grey; the first row holds the cursor's "<".
+    // The page's text is drawn in font 2 from 28 of 640 columns in and 80
+    // lines down, 12 x 12 virtual pixels a glyph, in the screen buffer's grey
+    // (204, 204, 204), its first cell inked.
     auto pixel = [&](int x, int y) {
         const size_t at = 54 + ((size_t)(height - 1 - y) * width + (size_t)x) * 3;
         return unsigned(b[at + 2]) << 16 | unsigned(b[at + 1]) << 8 | unsigned(b[at]);
     };
-    int ink = 0, firstCell = 0;
-    for (int y = 80; y < 80 + 20 * 16; y++)
+    // The glyphs' interiors hold the grey itself; the scene's own light
+    // squares come near it but seldom on it, so the text's column holds
+    // far more of it than the scene right of the page's text.
+    auto grey = [](unsigned p) {
+        const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), bl = int(p & 0xFF);
+        return std::abs(r - 204) <= 2 && std::abs(g - 204) <= 2 && std::abs(bl - 204) <= 2;
+    };
+    const int left = int(28.0f / 640.0f * float(width));
+    const int cell = int(14.0f / 640.0f * float(width)) + 1;
+    int ink = 0, firstCell = 0, scene = 0;
+    for (int y = 80; y < 80 + 20 * 14; y++)
     {
-        for (int x = 28; x < 28 + 40 * 8; x++)
+        for (int x = left; x < left + int(width) / 2; x++)
         {
-            ink += pixel(x, y) == 0xC8C8C8u;
-            firstCell += (y < 96 && x < 36 && pixel(x, y) == 0xC8C8C8u);
+            ink += grey(pixel(x, y));
+            firstCell += (y < 96 && x < left + cell && grey(pixel(x, y)));
+        }
+        for (int x = int(width) * 2 / 3; x < int(width) - left; x++)
+        {
+            scene += grey(pixel(x, y));
         }
     }
-    EXPECT_GT(ink, 2000);
+    EXPECT_GT(ink, 100);
+    EXPECT_GT(ink, 4 * scene) << "text column " << ink << ", scene " << scene;
     EXPECT_GT(firstCell, 0);
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

@@ -229,7 +229,7 @@ TEST_F(VarTest, TextTableIsSortedAndEveryNameIsFound)
 TEST_F(VarTest, VarTagInsertsTheVariableText)
 {
     var_init();
-    const xtextbox::tag_type* type = xtextbox::find_tag_type(substr{"VAR", 3});
+    const xtextbox::tag_type* type = xtextbox::find_format_tag(substr{"VAR", 3});
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->parse_tag, parse_tag_var);
     EXPECT_EQ(type->reset_tag, nullptr);
