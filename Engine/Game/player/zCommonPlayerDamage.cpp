@@ -224,7 +224,7 @@ bool zCommonPlayer::Damage(const zCombatDamageInfo& info)
     if (hitSoundsMap != nullptr && info.source >= 0 && info.source < s32(k_ZPLAYER_HIT_SOURCES) &&
         hitSoundsMap[info.source] != 0)
     {
-        xSndMgrPlay(hitSoundsMap[info.source]);
+        xSndMgrPlay(xSndMgrGetSoundGroup(hitSoundsMap[info.source]));
     }
 
     // Damage smoke, except for hazards of the world itself.
