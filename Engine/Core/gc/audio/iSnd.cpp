@@ -451,6 +451,30 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
     return ok;
 }
 
+bool iSndAddSoundInfoFile(const char* path, u32 position)
+{
+    if (sinfoArrayLoaded >= MAX_SND_TABLES)
+    {
+        xprintf("Sound table in %s: all %u table slots in use, not loaded\n", path, MAX_SND_TABLES);
+        return false;
+    }
+    const u32 slot = sinfoArrayLoaded;
+    const bool ok = iSndLoadSoundInfoFile(slot, path, position);
+    for (u32 s = 0; s < slot; s++)
+    {
+        if (sinfoArray[s].uSoundInfoID == sinfoArray[slot].uSoundInfoID)
+        {
+            unloadSoundInfoAsset(slot);
+            return false;
+        }
+    }
+    if (ok)
+    {
+        sinfoArrayLoaded++;
+    }
+    return ok;
+}
+
 bool unloadSoundInfoAsset(u32 slot)
 {
     if (slot >= MAX_SND_TABLES)

@@ -49,6 +49,10 @@ struct PKRAssetTOCInfo;
 bool loadSoundInfoAsset(u32 slot, PKRAssetTOCInfo& toc);
 // The same from a file path and the table's position in it.
 bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 position);
+// Loads the table at `position` of a file into the next slot (tools and
+// tests; the scene start goes through the package's table of contents).
+// A table whose id is loaded already is skipped (false).
+bool iSndAddSoundInfoFile(const char* path, u32 position);
 bool unloadSoundInfoAsset(u32 slot);
 void iSndSceneExit();
 u32 iSndTablesLoaded();

@@ -235,6 +235,10 @@ void update_faders(f32 dt)
 void xSndMgr_ParseINI(xIniFile* ini)
 {
 #ifdef X_DEBUG
+    if (!ini)
+    {
+        return;
+    }
     for (IniList& ctl : s_iniLists)
     {
         const char* s = xIniGetString(ini, ctl.key, "");
