@@ -33,7 +33,7 @@ void* SGRP_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
     *outsize = size;
     if (!xSndGroupAssetValid(data, size))
     {
-        xprintf("SGRP %08X: %u bytes cannot hold its entries, refused\n", aid, size);
+        DBprintf(DBML_WARN, "SGRP %08X: %u bytes cannot hold its entries, refused\n", aid, size);
         return nullptr;
     }
     return data;
@@ -50,13 +50,13 @@ void* SNDI_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
     const u8* p = static_cast<const u8*>(data);
     if (!p || size < 32)
     {
-        xprintf("SNDI %08X: %u bytes cannot hold its header, refused\n", aid, size);
+        DBprintf(DBML_WARN, "SNDI %08X: %u bytes cannot hold its header, refused\n", aid, size);
         return nullptr;
     }
     const u64 block = u64(p[30]) * 4 + u64(BE16(p + 24)) * 8 + u64(p[31]) * 100;
     if (32 + u64(BE32(p + 4)) + block > size)
     {
-        xprintf("SNDI %08X: its banks and block run past its %u bytes, refused\n", aid, size);
+        DBprintf(DBML_WARN, "SNDI %08X: its banks and block run past its %u bytes, refused\n", aid, size);
         return nullptr;
     }
     return data;

@@ -93,7 +93,7 @@ s32 VoiceIndex(const xSndVoiceInfo* v)
 
 bool Refuse(const char* path, const char* why)
 {
-    xprintf("Sound table in %s refused: %s\n", path, why);
+    DBprintf(DBML_WARN, "Sound table in %s refused: %s\n", path, why);
     return false;
 }
 } // namespace
@@ -401,7 +401,7 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
         t.pFMusicMod = sOpen ? FMUSIC_LoadSongEx(path, s32(first), s32(bankLen), 0x03000000, nullptr, 0) : nullptr;
         if (!t.pFMusicMod)
         {
-            xprintf("failed static music load in %s\n", path);
+            DBprintf(DBML_WARN, "failed static music load in %s\n", path);
             ok = false;
         }
         else
@@ -423,17 +423,17 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
             {
                 // A bank that never lands fails its table rather than
                 // holding the scene's start for ever.
-                xprintf("soundbank in %s still loading after %u retraces, failed!\n", path, polls);
+                DBprintf(DBML_WARN, "soundbank in %s still loading after %u retraces, failed!\n", path, polls);
                 ok = false;
             }
             else if (state == FSOUND_OPEN_INVALID)
             {
-                xprintf("soundbank in %s invalid handle\n", path);
+                DBprintf(DBML_WARN, "soundbank in %s invalid handle\n", path);
                 ok = false;
             }
             else if (state == FSOUND_OPEN_FAILED)
             {
-                xprintf("soundbank in %s failed!\n", path);
+                DBprintf(DBML_WARN, "soundbank in %s failed!\n", path);
                 ok = false;
             }
             if (!ok)
@@ -779,12 +779,12 @@ bool iSndPlay(xSndVoiceInfo* v)
     const gcSoundInfoAsset& t = sinfoArray[info->uSoundInfoIndex];
     if (!t.pFMusicMod || FMUSIC_GetOpenState(t.pFMusicMod) != FSOUND_OPEN_READY)
     {
-        xprintf("Sound %08X: its table's bank is not loaded\n", info->uAssetID);
+        DBprintf(DBML_WARN, "Sound %08X: its table's bank is not loaded\n", info->uAssetID);
         return false;
     }
     if (s32(info->uAudioSampleIndex) >= FMUSIC_GetNumSamples(t.pFMusicMod))
     {
-        xprintf("Sound %08X: sample %u is not in its bank (%d samples)\n", info->uAssetID,
+        DBprintf(DBML_WARN, "Sound %08X: sample %u is not in its bank (%d samples)\n", info->uAssetID,
                 u32(info->uAudioSampleIndex), FMUSIC_GetNumSamples(t.pFMusicMod));
         return false;
     }

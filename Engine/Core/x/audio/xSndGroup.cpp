@@ -141,7 +141,7 @@ iSndGroupHandle xSndMgrGetSoundGroup(u32 assetId)
     }
     if (!xSndGroupAssetValid(data, size))
     {
-        xprintf("Sound group %08X: its entries overrun the asset, refused\n", assetId);
+        DBprintf(DBML_WARN, "Sound group %08X: its entries overrun the asset, refused\n", assetId);
         return XSND_INVALID_GROUP_HANDLE;
     }
     return Register(static_cast<xSndGroup*>(data), xSTAssetName(assetId));
