@@ -129,6 +129,14 @@ iSndGroupHandle xSndMgrGetSoundGroup(u32 assetId)
         }
         return XSND_INVALID_GROUP_HANDLE;
     }
+    // A group looked up before is found in the registry.
+    for (u32 i = 0; i < s_groupCount; i++)
+    {
+        if (s_groups[i].rec && s_groups[i].rec->header.id == assetId)
+        {
+            return MakeHandle(i);
+        }
+    }
     u32 size = 0;
     void* data = xSTFindAssetOfType(assetId, xFourCC("SGRP"), &size);
     if (!data)
