@@ -1,10 +1,10 @@
 #include "iSnd.h"
 
+#include "DVD.h"
 #include "FSOUND.h"
 #include "OSSystem.h"
 #include "iFile.h"
 #include "iSystem.h"
-#include "iTRC.h"
 #include "xDebug.h"
 #include "xFile.h"
 #include "xSndMgr.h"
@@ -410,8 +410,10 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
             u32 polls = 0;
             while (state == FSOUND_OPEN_LOADING && polls < ISND_BANK_LOAD_MAX_POLLS)
             {
-                iTRCDisk::TRCCheck("loadSoundInfoAsset", __LINE__);
-                iVSync();
+                // A poll of the drive lets the bank's read land. The wait
+                // neither waits for retraces nor runs the disc-error check
+                // here: both would move the scene set-up's timeline.
+                DVDGetDriveStatus();
                 polls++;
                 state = FMUSIC_GetOpenState(t.pFMusicMod);
             }

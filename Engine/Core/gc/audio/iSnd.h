@@ -33,7 +33,7 @@ inline bool iSndFileInfoIsStreamed(const iSndFileInfo* info)
 
 constexpr u32 MAX_SND_TABLES = 12;
 constexpr u32 ISND_STATIC_BUFFER_SIZE = 0xD2000;
-// Retraces the bank load may take before the table is failed.
+// Polls of the bank load before the table is failed.
 constexpr u32 ISND_BANK_LOAD_MAX_POLLS = 600;
 
 void iSndInit();
