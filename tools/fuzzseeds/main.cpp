@@ -22,6 +22,7 @@
 #include "RpWorldStream.h"
 #include "RwStreamWrite.h"
 #include "SoundBankWriter.h"
+#include "SoundInfoWriter.h"
 #include "ToolArgs.h"
 #include "xEvent.h"
 #include "xString.h"
@@ -952,6 +953,19 @@ int main(int argc, char** argv)
         tune.channels.push_back(MakeTune(8000));
         w.Add(tune);
         Write("sndbank", "tones", w.Finish());
+        // Sound-info tables over the same bank: a one-shot, a loop, a
+        // streamed entry and a sample the bank does not hold.
+        std::vector<SoundInfoEntry> e(4);
+        e[0].id = 0x10;
+        e[1].id = 0x20;
+        e[1].loops = true;
+        e[1].sample = 1;
+        e[2].id = 0x30;
+        e[2].streamed = true;
+        e[3].id = 0x40;
+        e[3].sample = 9;
+        Write("sndinfo", "bank_and_four_sounds", WriteSoundInfoTable(0x51, {w.Finish()}, e));
+        Write("sndinfo", "no_bank", WriteSoundInfoTable(0x52, {}, {}));
     }
     AnimationInputs();
     AssetInputs();

@@ -6,6 +6,7 @@
 #include "CookBlob.h"
 #include "CookGlyphs.h"
 #include "CookJaw.h"
+#include "CookSound.h"
 #include "CookTrigger.h"
 #include "CookPlatform.h"
 #include "CookDome.h"
@@ -422,6 +423,31 @@ void AddAnimListKinds(std::vector<Kind>& v)
     jaw.align = 4;
     jaw.generate = pkgtool::CookJawTable;
     v.push_back(jaw);
+}
+
+// Sound groups and sound-info tables (CookSound.h).
+void SoundKinds(std::vector<Kind>& v)
+{
+    Kind sgrp = Plain("SGRP", Head::Base, eBaseTypeSoundGroup, false,
+                      {Pad(4), Pad(2), Num("maxPlays", K::U8, 0, 0, 127), Num("priority", K::U8, 128),
+                       Num("flags", K::U8, 0, 0, 3), Num("category", K::U8, 0, 0, 6), Num("playRule", K::U8, 0, 0, 4),
+                       Pad(1), Num("innerRadius", K::F32, 25.0, 0.0), Num("outerRadius", K::F32, 100.0),
+                       Pad(4),
+                       Req(RecordsOf("sounds",
+                                     {Req(Of("sound", K::Hash)), Num("volume", K::F32, 1.0, 0.0, 1.0),
+                                      Num("minPitch", K::F32, 0.0, -48.0, 48.0),
+                                      Num("maxPitch", K::F32, 0.0, -48.0, 48.0)},
+                                     255))});
+    sgrp.align = 4;
+    sgrp.transform = true;
+    sgrp.generate = pkgtool::CookSoundGroup;
+    v.push_back(sgrp);
+    Kind sndi = Plain("SNDI", Head::None, 0, false,
+                      {Req(RecordsOf("sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text))}, 255))});
+    sndi.align = 32; // read from the package file at scene start
+    sndi.transform = true;
+    sndi.generate = pkgtool::CookSoundInfo;
+    v.push_back(sndi);
 }
 
 void AddScreenFxKinds(std::vector<Kind>& v)
@@ -1114,6 +1140,7 @@ const std::vector<Kind>& Kinds()
         ContextObjectKinds(v);
         NPCKinds(v);
         MiniGameKinds(v);
+        SoundKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.

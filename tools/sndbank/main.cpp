@@ -8,6 +8,7 @@
 // tune (the four-note tune as 4-bit ADPCM).
 
 #include "SoundBankWriter.h"
+#include "SoundSpec.h"
 #include "ToolArgs.h"
 
 #include <cstdio>
@@ -16,64 +17,6 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-bool Num(const std::string& s, double min, double max, double& out)
-{
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && !*end && !s.empty() && out >= min && out <= max;
-}
-
-std::vector<std::string> Split(const std::string& s)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    for (;;)
-    {
-        std::size_t c = s.find(':', at);
-        parts.push_back(s.substr(at, c == std::string::npos ? std::string::npos : c - at));
-        if (c == std::string::npos)
-        {
-            return parts;
-        }
-        at = c + 1;
-    }
-}
-
-bool AddSound(SoundBankWriter& w, const std::string& text)
-{
-    const std::vector<std::string> p = Split(text);
-    double hz = 0, hz2 = 0, ms = 0;
-    SoundBankWriter::Sample s;
-    if ((p[0] == "tone" || p[0] == "loop") && p.size() == 3 && Num(p[1], 1, 16000, hz) && Num(p[2], 1, 60000, ms))
-    {
-        s.channels.push_back(MakeTone(hz, u32(ms * 32)));
-        s.loops = p[0] == "loop";
-    }
-    else if (p[0] == "noise" && p.size() == 2 && Num(p[1], 1, 60000, ms))
-    {
-        s.channels.push_back(MakeNoiseBurst(u32(ms * 32)));
-    }
-    else if (p[0] == "stereo" && p.size() == 4 && Num(p[1], 1, 16000, hz) && Num(p[2], 1, 16000, hz2) &&
-             Num(p[3], 1, 60000, ms))
-    {
-        s.channels.push_back(MakeTone(hz, u32(ms * 32)));
-        s.channels.push_back(MakeTone(hz2, u32(ms * 32)));
-    }
-    else if (p[0] == "tune" && p.size() == 1)
-    {
-        s.format = sound_bank::kAdpcm;
-        s.channels.push_back(MakeTune());
-    }
-    else
-    {
-        return false;
-    }
-    w.Add(s);
-    return true;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -94,7 +37,7 @@ int main(int argc, char** argv)
     SoundBankWriter w;
     for (int i = 2; i < argc; i++)
     {
-        if (!AddSound(w, argv[i]))
+        if (!AddSoundSpec(w, argv[i]))
         {
             std::fprintf(stderr, "sndbank: \"%s\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, "
                                  "tune)\n",

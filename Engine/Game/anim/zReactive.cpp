@@ -39,7 +39,7 @@ const xPKRSchemaStep s_ranm[] = {xPKRS_BaseHead(), xPKRS_U32(2), xPKRS_LinksAtEn
 
 // ---- hooks -------------------------------------------------------------------
 
-u32 SoundGroupOf(u32 id) { return id != 0 ? id : NO_SOUND; }
+u32 SoundGroupOf(u32 id) { return id != 0 ? xSndMgrGetSoundGroup(id) : NO_SOUND; }
 u32 PlaySound(u32 group, s32 flags, const xVec3* pos) { return xSndMgrPlay(group, flags, pos); }
 void StopSound(u32& handle) { xSndMgrStop(handle); }
 s32 AssetCount(u32 type) { return xSTAssetCountByType(type); }

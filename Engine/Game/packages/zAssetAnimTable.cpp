@@ -409,7 +409,8 @@ u32 soundEffectCB(u32 cbtype, xAnimActiveEffect* active, xAnimSingle*, void* obj
         std::memcpy(&group, xAnimEffectUserData(e), sizeof(group));
         // NPCs have no sound operation of their own yet: every owner plays
         // through the sound manager.
-        return xSndMgrPlay(group, 2048, nullptr, nullptr, static_cast<xEnt*>(object), nullptr, nullptr);
+        return xSndMgrPlay(xSndMgrGetSoundGroup(group), 2048, nullptr, nullptr, static_cast<xEnt*>(object), nullptr,
+                           nullptr);
     }
     if (cbtype == 3)
     {

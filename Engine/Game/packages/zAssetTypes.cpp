@@ -67,6 +67,7 @@
 #include "zLOD.h"
 #include "zCutsceneMgr.h"
 #include "zNPCTypes.h"
+#include "zAssetSound.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("GRUP", nullptr, nullptr),
     Row("MPHT", nullptr, nullptr),
     Row("SFX ", nullptr, nullptr),
-    Row("SNDI", nullptr, nullptr),
+    Row("SNDI", SNDI_Read, nullptr),
     Row("HANG", nullptr, nullptr),
     Row("SIMP", nullptr, nullptr),
     Row("BUTN", nullptr, nullptr),
@@ -166,7 +167,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("CRDT", nullptr, nullptr),
     Row("ATKT", nullptr, nullptr),
     Row("ONEL", nullptr, nullptr),
-    Row("SGRP", nullptr, nullptr),
+    Row("SGRP", SGRP_Read, SGRP_Unload),
     Row("SPLN", Spline_Read, nullptr),
     Row("NPCS", nullptr, nullptr),
     Row("SDFX", nullptr, nullptr),
@@ -235,6 +236,7 @@ void zAssetRegisterSchemas()
     // player, chunk by chunk.
     xPKRSchemaRegister(xFourCC("CSN "), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
+    zAssetSoundRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();

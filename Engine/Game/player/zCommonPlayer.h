@@ -81,6 +81,14 @@ struct StepFX
     // last step.
     static bool Update_StepFXDetect(zFootstepDetect& foot, const xVec3& footPos, const xVec3& toePos,
                                     const xVec3& floorPos);
+    // The step sound: the footstep data's sound group (`sound`, an asset
+    // id) is looked up and played, without position, once for each foot
+    // that stepped. Answers how many plays started.
+    static s32 PlayStepSounds(u32 sound, bool stepA, bool stepB);
+    // The sound id of the footstep data in force: the last surface's
+    // off-surface data while they last, else the current surface's
+    // on-surface data; 0 for none.
+    u32 FootstepSound() const;
 };
 
 // Six floats: [0] unused by the movement, walk speed, run speed, walk

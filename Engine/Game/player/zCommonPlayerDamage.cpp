@@ -224,7 +224,7 @@ bool zCommonPlayer::Damage(const zCombatDamageInfo& info)
     if (hitSoundsMap != nullptr && info.source >= 0 && info.source < s32(k_ZPLAYER_HIT_SOURCES) &&
         hitSoundsMap[info.source] != 0)
     {
-        xSndMgrPlay(hitSoundsMap[info.source]);
+        xSndMgrPlay(xSndMgrGetSoundGroup(hitSoundsMap[info.source]));
     }
 
     // Damage smoke, except for hazards of the world itself.
@@ -785,6 +785,36 @@ bool StepFX::Update_StepFXDetect(zFootstepDetect& foot, const xVec3& footPos, co
     return true;
 }
 
+s32 StepFX::PlayStepSounds(u32 sound, bool stepA, bool stepB)
+{
+    if (sound == 0)
+    {
+        return 0;
+    }
+    const iSndGroupHandle group = xSndMgrGetSoundGroup(sound);
+    if (group == XSND_INVALID_GROUP_HANDLE)
+    {
+        return 0;
+    }
+    const bool stepped[2] = {stepA, stepB};
+    s32 played = 0;
+    for (bool s : stepped)
+    {
+        if (s && xSndMgrPlay(group) != XSNDMGR_INVALID_SND_HANDLE)
+        {
+            played++;
+        }
+    }
+    return played;
+}
+
+u32 StepFX::FootstepSound() const
+{
+    // The surfaces' footstep data arrive with the surface assets' full
+    // records; until then no surface names a step sound.
+    return 0;
+}
+
 void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s32 toeBoneB, zCommonPlayer* player)
 {
     if (player == nullptr)
@@ -813,6 +843,10 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
     if (!onFloor)
     {
         return;
+    }
+    if (stepA || stepB)
+    {
+        PlayStepSounds(FootstepSound(), stepA, stepB);
     }
     // Each foot keeps its own dust going for a moment after its own step.
     if (stepA)

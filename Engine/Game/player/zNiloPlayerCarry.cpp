@@ -777,12 +777,12 @@ void zNiloPlayerCarry::End()
 void zNiloPlayerCarry::Setup()
 {
     total_grab_dust_time = 1.0f;
-    pickupSmall = xSndMgrGetSoundGroup("PickupSmall");
-    throwSmall = xSndMgrGetSoundGroup("ThrowSmall");
-    pickupMed = xSndMgrGetSoundGroup("PickupMedium");
-    throwMed = xSndMgrGetSoundGroup("ThrowMedium");
-    pickupLarge = xSndMgrGetSoundGroup("PickupLarge");
-    throwLarge = xSndMgrGetSoundGroup("ThrowLarge");
+    pickupSmall = xSndMgrGetSoundGroup(xStrHash("PickupSmall"));
+    throwSmall = xSndMgrGetSoundGroup(xStrHash("ThrowSmall"));
+    pickupMed = xSndMgrGetSoundGroup(xStrHash("PickupMedium"));
+    throwMed = xSndMgrGetSoundGroup(xStrHash("ThrowMedium"));
+    pickupLarge = xSndMgrGetSoundGroup(xStrHash("PickupLarge"));
+    throwLarge = xSndMgrGetSoundGroup(xStrHash("ThrowLarge"));
 }
 
 void zNiloPlayerCarry::Reset()

@@ -631,7 +631,7 @@ void zPlayer::Update_PlaySoundInIdleAnim(f32 dt)
     {
         char name[16] = "WIX_idle0";
         name[8] = char('0' + s32(0.99f + 5.0f * xurand()));
-        xSndMgrPlay(xSndMgrGetSoundGroup(name), s32(k_IDLE_SOUND_FLAGS));
+        xSndMgrPlay(xSndMgrGetSoundGroup(xStrHash(name)), s32(k_IDLE_SOUND_FLAGS));
         idleSoundTimer = 5.0f + 5.0f * xurand();
     }
 }

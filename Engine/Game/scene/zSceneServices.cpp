@@ -15,6 +15,7 @@
 #include "xPad.h"
 #include "xRegion.h"
 #include "xSndMgr.h"
+#include "xString.h"
 #include "xTRC.h"
 #include "xText.h"
 #include "xstransvc.h"
@@ -251,7 +252,7 @@ void zSceneScreenAdjustUpdate()
         }
         if (pad.pressed & 0xF0)
         {
-            xSndMgrPlay(xSndMgrGetSoundGroup("mnu4_dial_click"));
+            xSndMgrPlay(xSndMgrGetSoundGroup(xStrHash("mnu4_dial_click")));
         }
     }
     offsetx = Clamp(offsetx + k_SCREEN_ADJ_STICK * (f32)dx);

@@ -702,7 +702,7 @@ void DoTheAudioAnnihilator(f32 dt)
         xDrawLine(&playerPos, &pos);
         xDrawArrow(&playerPos, &vel, 1.0f);
 
-        u32 handle = xSndMgrPlay(info.aid, 0, &pos, &vel);
+        u32 handle = xSndMgrPlay(xSndMgrGetSoundGroup(info.aid), 0, &pos, &vel);
         if (handle != k_XSNDMGR_INVALID_HANDLE)
         {
             const bool streamed = xSndMgrIsStreamed(handle);

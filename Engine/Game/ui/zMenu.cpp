@@ -201,7 +201,7 @@ void TitleScreen()
     if (sOneLiner_timer < 0.0f)
     {
         Step("idle one-liner");
-        glacivo_speaks = xSndMgrPlay(xSndMgrGetSoundGroup("GLACIVO_START_MENU_IDLE_GRP"));
+        glacivo_speaks = xSndMgrPlay(xSndMgrGetSoundGroup(xStrHash("GLACIVO_START_MENU_IDLE_GRP")));
         sOneLiner_timer = ONELINER_WAITTIME;
     }
     if (zGameStateGet() == 1)

@@ -1,8 +1,10 @@
 #include "xSnd.h"
+#include "iSnd.h"
 
-xSndGlobals gSnd = {xSndMode_Stereo};
+xSndGlobals gSnd = {};
 
 void xSndSetMode(xSndMode mode)
 {
     gSnd.sndMode = mode;
+    iSndSetMode(mode);
 }

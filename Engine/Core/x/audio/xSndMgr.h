@@ -1,69 +1,81 @@
 #ifndef XSNDMGR_H
 #define XSNDMGR_H
 
-// Sound manager: start and stop. For now start-up only brings the sound
-// library up on its auxiliary memory (through iSndInit); voices, groups
-// and the mixer come with the audio subsystem.
+// Sound manager: the one place through which the game makes sound. A
+// caller plays a sound group (an "SGRP" asset, or a group built in code)
+// and gets a handle; a handle goes stale by itself when its sound ends or
+// its voice is reused, and every operation accepts a stale or invalid
+// handle. Categories are paused, resumed and stopped as a whole.
 
+#include "xSnd.h"
 #include "xTypes.h"
+
+struct xBase;
+struct xEnt;
+struct xVec3;
 
 void xSndMgrInit();
 void xSndMgrExit();
+void xSndMgrSceneInit();
+void xSndMgrUpdatePreScene();
+void xSndMgrUpdate(float dt);
+void xSndMgrSceneExit();
+void xSndMgr_SetInitFlag(bool on);
+bool xSndMgr_IsInited();
 
 // Sound categories 0 to 6; -3 names every category, -2 every one but 4.
 constexpr short k_XSNDMGR_NUM_CATEGORIES = 7;
 
-// Pauses or resumes the playing voices of a category, then sets the
-// category's paused mark (kept for sounds started later) to pause && keep.
-void xSndMgrPauseSounds(short category, bool pause, bool keep);
-// Stops the voices of a category.
-void xSndMgrStopSounds(short category, bool keepPaused, bool noWait);
-void xSndMgr_SetPaused(short category, bool paused);
-// Around a cutscene: pauses or resumes the looping sounds of a category and
-// stops its other sounds when pausing (the cutscene's own category 5 is
-// left alone), then sets the category's paused mark to pause && keep.
-void xSndMgrCutscenePause(short category, bool pause, bool keep);
-bool xSndMgrIsPaused(short category);
+// The handle of no sound; every sound operation accepts it.
+constexpr u32 k_XSNDMGR_INVALID_HANDLE = XSNDMGR_INVALID_SND_HANDLE;
 
-struct xIniFile;
-// Reads the sound manager's keys of the configuration file.
-void xSndMgr_ParseINI(xIniFile* ini);
+// Plays one sound of a group; the invalid handle when nothing plays.
+xSndHandle xSndMgrPlay(iSndGroupHandle group, s32 flags = 0, const xVec3* pos = nullptr,
+                       const xVec3* vel = nullptr, xEnt* parent = nullptr, const f32* volume = nullptr,
+                       const f32* pitch = nullptr);
 
-// The frame's update (voices, listeners, 3-D); before a scene's first frame;
-// at scene entry once its sound assets are in. Voices and listeners come
-// with the audio subsystem; until then there is nothing to update.
-void xSndMgrUpdate(float dt);
-void xSndMgrUpdatePreScene();
-void xSndMgrSceneInit();
-
-struct xBase;
-
-void xSndMgrSceneExit();
-
+// Handle operations.
+void xSndMgrStop(xSndHandle& handle);
+void xSndMgrPause(xSndHandle& handle, bool pause);
+bool xSndMgrIsPlaying(xSndHandle& handle);
+u32 xSndMgrGetSoundId(xSndHandle& handle);
+bool xSndMgrIsLooping(xSndHandle& handle);
+bool xSndMgrIsStreamed(xSndHandle& handle);
+bool xSndMgrIsReady(xSndHandle& handle);
+// Volume 0..1, times the group entry's volume when relative.
+void xSndMgrSetVolume(xSndHandle& handle, f32 volume, bool relative);
+// The caller's volume of the sound (before the mixer), 0 when none.
+f32 xSndMgrGetVolume(xSndHandle& handle);
+void xSndMgrChangeAttachedPosition(xSndHandle& handle, const xVec3* pos);
+void xSndMgrStartStereo(xSndHandle left, xSndHandle right);
+// Stops every voice that follows the entity.
 void xSndMgrStopChildren(xBase* owner);
 
-u32 xSndMgrGetSoundGroup(const char* name);
+// Voices through handles (the back end moves sounds between voices).
+xSndVoiceInfo* xSndMgrGetVoice(xSndHandle handle);
+u8 xSndMgrGetVoiceIndex(xSndHandle handle);
+s32 xSndMgrAllocRef(u32 id, u32 voiceIndex);
+void xSndMgrFreeRef(xSndHandle handle);
+void xSndMgrUpdateRef(xSndHandle handle, u32 voiceIndex);
+// Stops a voice (its channel or stream), clears it and frees its handle
+// when asked.
+void xSndMgr_Stop(xSndVoiceInfo* voice, bool freeRef);
+// Moves a looping sound that lost its channel to a virtual voice; false
+// when no virtual voice is free.
+bool xSndMgr_SetInaudible(xSndVoiceInfo* voice);
 
-struct xVec3;
-struct xEnt;
+// Category operations.
+void xSndMgrStopSounds(short category, bool keepPaused, bool noWait);
+void xSndMgrStopPausedSounds(short category);
+void xSndMgrPauseSounds(short category, bool pause, bool keep);
+void xSndMgrCutscenePause(short category, bool pause, bool keep);
+void xSndMgr_SetPaused(short category, bool paused);
+bool xSndMgrIsPaused(short category);
+bool xSndMgrIsDialogPlaying();
+void xSndMgrSetDialogPlaying(bool playing);
+bool xSndMgrDoesEffects(short category);
 
-// The handle of no sound; every sound operation accepts it.
-constexpr u32 k_XSNDMGR_INVALID_HANDLE = 0xFFFFFFFF;
-
-// Plays one sound of a group and returns its handle, the invalid handle
-// when nothing plays. Voices come with the audio subsystem; until then
-// nothing plays.
-u32 xSndMgrPlay(u32 group, s32 flags = 0, const xVec3* pos = nullptr, const xVec3* vel = nullptr,
-                xEnt* parent = nullptr, const f32* volume = nullptr, const f32* pitch = nullptr);
-// Stops the sound if the handle still finds it; the handle becomes invalid.
-void xSndMgrStop(u32& handle);
-// Whether the sound a handle finds loops, or streams from disc; false for a
-// handle that finds no sound (no voices play yet).
-bool xSndMgrIsLooping(u32& handle);
-bool xSndMgrIsStreamed(u32& handle);
-
-// The environment effect on the game's sounds. Until the audio subsystem
-// arrives it is only stored.
+// The environment effect on the game's sounds (the reverb send).
 enum xSndEffect
 {
     xSndEffect_NONE = 0,
@@ -71,5 +83,11 @@ enum xSndEffect
 };
 xSndEffect xSndMgrGetEffect();
 void xSndMgrSetEffect(xSndEffect effect);
+
+// The listener's position (the scene's camera or player sets it).
+void xSndMgrSetListenerPosition(const xVec3& pos);
+
+#include "xSndGroup.h"
+#include "xSndMixer.h"
 
 #endif

@@ -532,7 +532,7 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
         const f32 range = ba->maxSoundVel - ba->minSoundVel;
         f32 vol = range > 0.0f ? (-vn - ba->minSoundVel) / range : 1.0f;
         vol = vol < 1.0f ? vol : 1.0f;
-        ent->currSndFX = xSndMgrPlay(ba->soundID, 0, nullptr, nullptr, ent, &vol);
+        ent->currSndFX = xSndMgrPlay(xSndMgrGetSoundGroup(ba->soundID), 0, nullptr, nullptr, ent, &vol);
     }
     ent->lastRolling = count ? 0 : ent->lastRolling + 1;
     if (ent->currSndFX && ent->currSndFX != (u32)-1)
@@ -544,7 +544,7 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
     }
     else if (count && ent->rollingID)
     {
-        ent->currSndFX = xSndMgrPlay(ent->rollingID, 0x800, nullptr, nullptr, ent);
+        ent->currSndFX = xSndMgrPlay(xSndMgrGetSoundGroup(ent->rollingID), 0x800, nullptr, nullptr, ent);
     }
 }
 

@@ -1,0 +1,35 @@
+#ifndef COOKSOUND_H
+#define COOKSOUND_H
+
+// Sound assets of the level cooker.
+//
+// Sound groups ("SGRP"): the group record, then one 16-byte entry per
+// sound (its name hash, volume and pitch range in semitones):
+//
+//   {"type": "SGRP", "name": "WIX_hit_general", "category": 1, "priority": 128,
+//    "maxPlays": 0, "playRule": 0, "innerRadius": 25, "outerRadius": 100,
+//    "sounds": [{"sound": "hit_general", "volume": 1.0, "minPitch": 0, "maxPitch": 0}]}
+//
+// Sound-info tables ("SNDI"): one bank of generated sounds (tone:HZ:MS,
+// loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS or tune) and the table that finds
+// them by the hash of their names:
+//
+//   {"type": "SNDI", "name": "DE01 SOUNDS",
+//    "sounds": [{"name": "hit_general", "sound": "noise:250"}]}
+
+#include "xTypes.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <vector>
+
+namespace pkgtool
+{
+std::vector<u8> CookSoundGroup(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
+                               std::string& error);
+std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
+                              std::string& error);
+} // namespace pkgtool
+
+#endif

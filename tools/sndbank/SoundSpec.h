@@ -1,0 +1,16 @@
+#ifndef SOUNDSPEC_H
+#define SOUNDSPEC_H
+
+// Generated sounds named by text, as the sndbank tool and the level
+// cooker take them: tone:HZ:MS (16-bit PCM), loop:HZ:MS (a looping tone),
+// noise:MS (a noise burst), stereo:HZ:HZ:MS (a tone on each side) or tune
+// (the four-note tune as 4-bit ADPCM).
+
+#include "SoundBankWriter.h"
+
+#include <string>
+
+// Adds the sound to the bank; false when the text names no sound.
+bool AddSoundSpec(SoundBankWriter& w, const std::string& text);
+
+#endif
