@@ -185,7 +185,7 @@ TEST(DemoDiscPlatformChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscPlatform";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 460, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 560, StepHook, error);
     FAIL() << error;
 }
 

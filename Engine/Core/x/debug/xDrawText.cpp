@@ -151,8 +151,10 @@ void xDrawTextRender()
         // top there (the raster character set before the fonts are up).
         if (xfont_active_count() > 1)
         {
-            const xfont f = xfont::create(1, l.w, l.h, 0.0f, l.color, screen_bounds, xColor_tag{0, 0, 0, 255}, 2.0f,
-                                          2.0f);
+            // Label sizes are pixels of the 640 x 480 screen; fonts take
+            // screen fractions.
+            const xfont f = xfont::create(1, l.w / 640.0f, l.h / 480.0f, 0.0f, l.color, screen_bounds,
+                                          xColor_tag{0, 0, 0, 255}, 2.0f / 640.0f, 2.0f / 480.0f);
             const basic_rect<f32> b = f.bounds(l.text);
             f.render(l.text, pt.x - b.w * 0.5f - b.x, pt.y - b.y);
             continue;
