@@ -1,4 +1,5 @@
 #include "zPlatform.h"
+#include "zPlatformFM.h"
 
 #include "iModel.h"
 #include "OSReport.h"
@@ -482,6 +483,10 @@ void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
     {
         SpringboardAnimTable(plat);
     }
+    else if (plat->subType == ePlatformTypeFM)
+    {
+        plat->fmrt = zPlatFM_Create();
+    }
 
     // 5.
     xEntMotionInit(&plat->motion, plat,
@@ -581,6 +586,7 @@ void zPlatform_Reset(zPlatform* plat, xScene* sc)
     zEntReset(plat);
     xEntMotionReset(&plat->motion, sc);
     plat->plat_flags = k_PLATFORM_ON;
+    zPlatFM_Reset(plat);
     // 5.
     switch (plat->subType)
     {
@@ -723,6 +729,12 @@ void zPlatform_Update(xEnt* ent, xScene* sc, f32 dt)
         break;
     case ePlatformTypeTeeter:
         UpdateTeeter(plat, dt);
+        break;
+    case ePlatformTypeFM:
+        if ((plat->plat_flags & k_PLATFORM_FM_PAUSED) == 0)
+        {
+            zPlatFM_Update(plat, sc, dt);
+        }
         break;
     default:
         // Breakaway, paddle and FM platforms run their own kinds.
@@ -986,6 +998,10 @@ s32 zPlatformEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase*
     static const f32 zero[4] = {};
     const f32* p = param != nullptr ? param : zero;
     const bool fm = plat->subType == ePlatformTypeFM;
+    if (fm && zPlatFM_Event(plat, event, p))
+    {
+        return 1;
+    }
     switch (event)
     {
     case eEventOn:
