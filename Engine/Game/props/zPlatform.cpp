@@ -1,5 +1,6 @@
 #include "zPlatform.h"
 #include "zPlatformFM.h"
+#include "zPlatformPaddle.h"
 
 #include "iModel.h"
 #include "OSReport.h"
@@ -552,9 +553,7 @@ void zPlatform_Setup(zPlatform* plat, xScene* sc)
     sRumbleBreakaway = zSceneFindObject(xStrHash("RUMBLE_COLLAPSE_PLATFORM_WARN"));
     if (plat->subType == ePlatformTypePaddle)
     {
-        plat->tmr = 1e-9f;
-        plat->state = 2;
-        plat->ctr = plat->plat_asset->paddle.startOrient;
+        zPlatformPaddle_Reset(plat);
     }
     if ((MotionAsset(plat)->ent_motion_flags & k_XENTMOTION_STOPPED) == 0)
     {
@@ -615,9 +614,7 @@ void zPlatform_Reset(zPlatform* plat, xScene* sc)
         plat->state = 0;
         break;
     case ePlatformTypePaddle:
-        plat->tmr = 1e-9f;
-        plat->state = 2;
-        plat->ctr = plat->plat_asset->paddle.startOrient;
+        zPlatformPaddle_Reset(plat);
         break;
     default:
         break;
@@ -729,6 +726,9 @@ void zPlatform_Update(xEnt* ent, xScene* sc, f32 dt)
         break;
     case ePlatformTypeTeeter:
         UpdateTeeter(plat, dt);
+        break;
+    case ePlatformTypePaddle:
+        zPlatformPaddle_Update(plat, dt);
         break;
     case ePlatformTypeFM:
         if ((plat->plat_flags & k_PLATFORM_FM_PAUSED) == 0)
@@ -1018,7 +1018,11 @@ s32 zPlatformEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase*
         {
             plat->plat_flags &= u16(~k_PLATFORM_FM_PAUSED);
         }
-        else if (plat->subType != ePlatformTypePaddle)
+        else if (plat->subType == ePlatformTypePaddle)
+        {
+            zPlatformPaddle_Run(plat, param);
+        }
+        else
         {
             if (plat->motion.type == k_XENTMOTIONTYPE_MECH &&
                 (plat->motion.mech.state == k_XENTMECH_DONE || plat->motion.mech.state == k_XENTMECH_UNDONE))
