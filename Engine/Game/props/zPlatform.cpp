@@ -1,4 +1,5 @@
 #include "zPlatform.h"
+#include "zPlatformBreakaway.h"
 #include "zPlatformFM.h"
 #include "zPlatformPaddle.h"
 
@@ -730,6 +731,9 @@ void zPlatform_Update(xEnt* ent, xScene* sc, f32 dt)
     case ePlatformTypePaddle:
         zPlatformPaddle_Update(plat, dt);
         break;
+    case ePlatformTypeBreakaway:
+        zPlatformBreakaway_Update(plat, sc, dt);
+        break;
     case ePlatformTypeFM:
         if ((plat->plat_flags & k_PLATFORM_FM_PAUSED) == 0)
         {
@@ -833,8 +837,12 @@ void zPlatform_Mount(zPlatform* plat)
     {
         return;
     }
-    // Sneaking up on a breakaway waits (state 1); the players cannot sneak
-    // yet, so it always starts to give way.
+    // A sneaking player waits on a platform that allows it (state 1).
+    if ((plat->plat_asset->ba.breakflags & k_BREAKAWAY_SNEAK_SAFE) != 0 && zPlatformBreakaway_PlayerSneaking())
+    {
+        plat->state = 1;
+        return;
+    }
     plat->state = 2;
     if (plat->plat_asset->ba.warningTime != 0.0f)
     {
