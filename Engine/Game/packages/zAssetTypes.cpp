@@ -53,6 +53,7 @@
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
 #include "zDestructible.h"
+#include "zPendulum.h"
 #include "zPlatform.h"
 #include "zReference.h"
 #include "zScene.h"
@@ -258,6 +259,7 @@ void zAssetRegisterSchemas()
     zEGeneratorRegisterSchemas();
     zEntTriggerRegisterSchemas();
     zPlatformRegisterSchemas();
+    zPendulumRegisterSchemas();
     zDestructibleRegisterSchemas();
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.

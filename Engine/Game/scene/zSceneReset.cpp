@@ -302,6 +302,10 @@ void PersistObject(xBase* b, xSerial* s, bool save)
         save ? zPlatform_Save(static_cast<zPlatform*>(static_cast<xEnt*>(b)), s)
              : zPlatform_Load(static_cast<zPlatform*>(static_cast<xEnt*>(b)), s);
         return;
+    case eBaseTypePendulum:
+        save ? zPendulum_Save(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s)
+             : zPendulum_Load(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s);
+        return;
     case eBaseTypeMovePoint:
         save ? zMovePointSave(static_cast<zMovePoint*>(b), s) : zMovePointLoad(static_cast<zMovePoint*>(b), s);
         return;

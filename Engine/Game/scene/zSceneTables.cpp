@@ -15,6 +15,7 @@
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
+#include "zPendulum.h"
 #include "zPlatform.h"
 #include "xMemMgr.h"
 #include "xGroup.h"
@@ -220,7 +221,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Platform", eBaseTypePlatform, xFourCC("PLAT"), (u32)sizeof(zPlatform), zSceneInitFunc_DefaultEnt, zPlatform_Init,
      nullptr, nullptr, nullptr},
-    {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), (u32)sizeof(_zPendulum), zSceneInitFunc_DefaultEnt,
+     zPendulum_Init, nullptr, nullptr, nullptr},
     {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), (u32)sizeof(xEntBoulder), zSceneInitFunc_DefaultEnt,
      xEntBoulder_Init, nullptr, nullptr, nullptr},
     {"Button", eBaseTypeButton, xFourCC("BUTN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
