@@ -1,5 +1,7 @@
 #include "zNPCCommon.h"
+#include "xBase.h"
 #include "xVec3.h"
+#include "zBase.h"
 
 bool zINPC::PushOffPlayer(const xEnt*)
 {
@@ -33,4 +35,14 @@ void zINPC::SpringboardLaunch(xEnt*)
 xEnt* zINPC::GetNPCEnt(xBase*)
 {
     return nullptr;
+}
+
+bool zINPC::IsNPCEntity(const xBase* b)
+{
+    return b != nullptr && b->baseType == eBaseTypeNPCEntity;
+}
+
+bool zINPC::IsNPCBase(const xBase* b)
+{
+    return b != nullptr && b->baseType == eBaseTypeNPC;
 }

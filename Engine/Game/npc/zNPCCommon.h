@@ -30,6 +30,10 @@ void SpringboardLaunch(xEnt* npc);
 // The entity a component NPC object (base type eBaseTypeNPC) stands for,
 // or null when it has none.
 xEnt* GetNPCEnt(xBase* npc);
+// Whether an object is a component NPC's entity (base type
+// eBaseTypeNPCEntity), and whether it is a component NPC (eBaseTypeNPC).
+bool IsNPCEntity(const xBase* b);
+bool IsNPCBase(const xBase* b);
 } // namespace zINPC
 
 #endif

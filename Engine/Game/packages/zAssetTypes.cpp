@@ -55,6 +55,8 @@
 #include "zDestructible.h"
 #include "zPendulum.h"
 #include "zPlatform.h"
+#include "zPlayerLocationPlatformConnector.h"
+#include "zZipLine.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -260,6 +262,8 @@ void zAssetRegisterSchemas()
     zEntTriggerRegisterSchemas();
     zPlatformRegisterSchemas();
     zPendulumRegisterSchemas();
+    zZipLineRegisterSchemas();
+    zPlayerLocationPlatformConnectorRegisterSchemas();
     zDestructibleRegisterSchemas();
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
