@@ -218,3 +218,20 @@ TEST_F(BreakawayTest, ALandingStopsTheFallAndADisabledPlatformIsResetAtTheEnd)
     Frames(q, 1);
     q->subType = ePlatformTypeBreakaway;
 }
+
+TEST_F(BreakawayTest, ACollapseLastingPastTwentyFiveSecondsOfItsRestReformsAnyway)
+{
+    zPlatform* p = Plat(kWarns);
+    zPlatform_Mount(p);
+    Frames(p, 8);
+    ASSERT_EQ(p->state, eBreakawayCollapsing);
+    // As if a long collapse animation ran against a long rest: 30 s of rest
+    // less the 5 s still to play is past the 25 s the collapse may last.
+    p->plat_asset->ba.collapseIdleTime = 30.0f;
+    p->tmr = 5.125f;
+    p->pflags |= k_XENT_HAS_VELOCITY | k_XENT_HAS_GRAVITY;
+    Frames(p, 1);
+    EXPECT_EQ(p->state, eBreakawayReforming);
+    EXPECT_EQ(p->pflags & (k_XENT_HAS_VELOCITY | k_XENT_HAS_GRAVITY), 0);
+    p->plat_asset->ba.collapseIdleTime = 2.0f;
+}
