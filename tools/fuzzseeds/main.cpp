@@ -839,7 +839,8 @@ void CopyDisc(const fs::path& disc)
 
 // ---- platforms and destructibles ----------------------------------------
 
-// The platform target's inputs: a kind byte (0 'PLAT', 1 'DSTR'), then the
+// The platform target's inputs: a kind byte (0 'PLAT', 1 'DSTR', 2 'ZLIN',
+// 3 a connector, 4 'PEND'), then the
 // asset. A platform of every type, its motion the one of its type (none
 // past 5); a destructible of three states, one with an animation.
 void PlatformInputs()
@@ -912,6 +913,82 @@ void PlatformInputs()
         }
     }
     Write("platform", "dstr_three_states", d);
+
+    // A zip line (kind 2) with one link, a connector (kind 3) and a
+    // pendulum (kind 4) swinging with its swoosh link.
+    std::vector<u8> z{2};
+    U32(z, 0x5A4C0001);
+    U8(z, 64);
+    U8(z, 1);
+    U16(z, 1);
+    U8(z, 1);
+    U8(z, 0);
+    U16(z, 0);
+    for (f32 v : {1.0f, 2.0f, 3.0f, 1.5f})
+    {
+        F32(z, v);
+    }
+    U32(z, 0x53504C4E);
+    U32(z, 0x504C0000);
+    F32(z, 8.0f);
+    U32(z, 0);
+    U16(z, eEventOn);
+    U16(z, eEventRun);
+    U32(z, 0x5A4C0001);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(z, 0);
+    }
+    Write("platform", "zlin_bound", z);
+    std::vector<u8> c{3};
+    U32(c, 0x504C4301);
+    U8(c, 177);
+    U8(c, 0);
+    U16(c, 1);
+    U32(c, xStrHash("logic:Player Location Platform Connector"));
+    U16(c, 1);
+    U16(c, 0);
+    U32(c, 0x504C0000);
+    U32(c, 0x504C5952);
+    Write("platform", "connector", c);
+    std::vector<u8> pe{4};
+    U32(pe, 0x50454E01);
+    U8(pe, 18);
+    U8(pe, 1);
+    U16(pe, 1);
+    U8(pe, 1);
+    U8(pe, 0);
+    U8(pe, 1);
+    U8(pe, 0);
+    U32(pe, 0);
+    for (f32 v : {0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f})
+    {
+        F32(pe, v);
+    }
+    U32(pe, 0);
+    U32(pe, 0);
+    U8(pe, 5);
+    U8(pe, 0);
+    U16(pe, 0);
+    U8(pe, 0);
+    U8(pe, 0);
+    U16(pe, 0);
+    for (f32 v : {2.0f, 0.7f, 2.0f, 0.0f})
+    {
+        F32(pe, v);
+    }
+    for (int i = 0; i < 9; i++)
+    {
+        U32(pe, 0);
+    }
+    U16(pe, eEventSwoosh);
+    U16(pe, eEventRun);
+    U32(pe, 0x50454E01);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(pe, 0);
+    }
+    Write("platform", "pend_swoosh", pe);
 }
 
 int main(int argc, char** argv)

@@ -70,6 +70,22 @@ std::vector<u8> CookPlatform(const nlohmann::json& fields, const std::vector<u8>
     return written;
 }
 
+std::vector<u8> CookPendulum(const nlohmann::json&, const std::vector<u8>& written, std::string& field,
+                             std::string& error)
+{
+    constexpr size_t kPenMotionAt = 80;
+    if (written.size() < kPenMotionAt + 60)
+    {
+        return written;
+    }
+    if (written[kPenMotionAt] != 5)
+    {
+        field = "motion.type";
+        error = "a pendulum swings by a pendulum motion (type 5)";
+    }
+    return written;
+}
+
 std::vector<u8> CookDestructible(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
                                  std::string& error)
 {

@@ -24,6 +24,9 @@ namespace pkgtool
 {
 std::vector<u8> CookPlatform(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
                              std::string& error);
+// A pendulum's motion is a pendulum motion (type 5) with a period above 0.
+std::vector<u8> CookPendulum(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
+                             std::string& error);
 std::vector<u8> CookDestructible(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
                                  std::string& error);
 } // namespace pkgtool

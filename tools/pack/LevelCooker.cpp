@@ -866,6 +866,11 @@ const std::vector<Kind>& Kinds()
             Kind plat = Plain("PLAT", Head::Base, eBaseTypePlatform, true, {EntityPart(), platform, motion});
             plat.generate = pkgtool::CookPlatform;
             v.push_back(plat);
+            // A pendulum: the entity record and a pendulum motion (type 5); its
+            // swoosh notices go out on its links. Checked by CookPlatform.h.
+            Kind pend = Plain("PEND", Head::Base, eBaseTypePendulum, true, {EntityPart(), motion});
+            pend.generate = pkgtool::CookPendulum;
+            v.push_back(pend);
         }
         // A destructible ('DSTR', named after its owner's model plus
         // "_destruct"): its own id, the hit points that count as 100 %, the
@@ -898,6 +903,17 @@ const std::vector<Kind>& Kinds()
             dstr.generate = pkgtool::CookDestructible;
             v.push_back(dstr);
         }
+        // A zip line: its dismount type, where it starts, the hang length, the
+        // spline it slides along, the entity it is bound to (none: 0), its
+        // speed and flags.
+        v.push_back(Plain("ZLIN", Head::Base, eBaseTypeZipLine, true,
+                          {Num("dismount_type", K::U8, 0), Pad(3), V3("position"),
+                           Num("hang_length", K::F32, 1.0, 0.0), Req(Of("startSplineID", K::Ref)),
+                           Of("boundEntityID", K::Ref), Num("speed", K::F32, 10.0, 0.0), Num("flags", K::U32, 0)}));
+        // A player-location platform connector: the platform that takes the
+        // matrix of the player or NPC each frame.
+        v.push_back(Dynamic("logic:Player Location Platform Connector", 1,
+                            {Req(Of("platformId", K::Ref)), Req(Of("playerId", K::Ref))}));
         {
             Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,
                            {Req(Num("degree", K::S32, 3, 0, 4)), CountOf(K::MaxIndex, "", "knots"),

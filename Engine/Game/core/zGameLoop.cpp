@@ -74,7 +74,7 @@
 #include "zPad.h"
 #include "zParticle.h"
 #include "zPlayer.h"
-#include "zPlayerLocationPlatform.h"
+#include "zPlayerLocationPlatformConnector.h"
 #include "zPortal.h"
 #include "zReticle.h"
 #include "zSaveLoad.h"

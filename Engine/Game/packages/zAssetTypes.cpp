@@ -57,7 +57,10 @@
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
 #include "zDestructible.h"
+#include "zPendulum.h"
 #include "zPlatform.h"
+#include "zPlayerLocationPlatformConnector.h"
+#include "zZipLine.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -265,6 +268,9 @@ void zAssetRegisterSchemas()
     zEGeneratorRegisterSchemas();
     zEntTriggerRegisterSchemas();
     zPlatformRegisterSchemas();
+    zPendulumRegisterSchemas();
+    zZipLineRegisterSchemas();
+    zPlayerLocationPlatformConnectorRegisterSchemas();
     zDestructibleRegisterSchemas();
     // Surfaces and material maps.
     zSurfaceRegisterSchemas();

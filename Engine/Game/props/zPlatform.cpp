@@ -1,4 +1,7 @@
 #include "zPlatform.h"
+#include "zPlatformBreakaway.h"
+#include "zPlatformFM.h"
+#include "zPlatformPaddle.h"
 
 #include "iModel.h"
 #include "OSReport.h"
@@ -482,6 +485,10 @@ void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
     {
         SpringboardAnimTable(plat);
     }
+    else if (plat->subType == ePlatformTypeFM)
+    {
+        plat->fmrt = zPlatFM_Create();
+    }
 
     // 5.
     xEntMotionInit(&plat->motion, plat,
@@ -547,9 +554,7 @@ void zPlatform_Setup(zPlatform* plat, xScene* sc)
     sRumbleBreakaway = zSceneFindObject(xStrHash("RUMBLE_COLLAPSE_PLATFORM_WARN"));
     if (plat->subType == ePlatformTypePaddle)
     {
-        plat->tmr = 1e-9f;
-        plat->state = 2;
-        plat->ctr = plat->plat_asset->paddle.startOrient;
+        zPlatformPaddle_Reset(plat);
     }
     if ((MotionAsset(plat)->ent_motion_flags & k_XENTMOTION_STOPPED) == 0)
     {
@@ -581,6 +586,7 @@ void zPlatform_Reset(zPlatform* plat, xScene* sc)
     zEntReset(plat);
     xEntMotionReset(&plat->motion, sc);
     plat->plat_flags = k_PLATFORM_ON;
+    zPlatFM_Reset(plat);
     // 5.
     switch (plat->subType)
     {
@@ -609,9 +615,7 @@ void zPlatform_Reset(zPlatform* plat, xScene* sc)
         plat->state = 0;
         break;
     case ePlatformTypePaddle:
-        plat->tmr = 1e-9f;
-        plat->state = 2;
-        plat->ctr = plat->plat_asset->paddle.startOrient;
+        zPlatformPaddle_Reset(plat);
         break;
     default:
         break;
@@ -724,6 +728,18 @@ void zPlatform_Update(xEnt* ent, xScene* sc, f32 dt)
     case ePlatformTypeTeeter:
         UpdateTeeter(plat, dt);
         break;
+    case ePlatformTypePaddle:
+        zPlatformPaddle_Update(plat, dt);
+        break;
+    case ePlatformTypeBreakaway:
+        zPlatformBreakaway_Update(plat, sc, dt);
+        break;
+    case ePlatformTypeFM:
+        if ((plat->plat_flags & k_PLATFORM_FM_PAUSED) == 0)
+        {
+            zPlatFM_Update(plat, sc, dt);
+        }
+        break;
     default:
         // Breakaway, paddle and FM platforms run their own kinds.
         break;
@@ -821,8 +837,12 @@ void zPlatform_Mount(zPlatform* plat)
     {
         return;
     }
-    // Sneaking up on a breakaway waits (state 1); the players cannot sneak
-    // yet, so it always starts to give way.
+    // A sneaking player waits on a platform that allows it (state 1).
+    if ((plat->plat_asset->ba.breakflags & k_BREAKAWAY_SNEAK_SAFE) != 0 && zPlatformBreakaway_PlayerSneaking())
+    {
+        plat->state = 1;
+        return;
+    }
     plat->state = 2;
     if (plat->plat_asset->ba.warningTime != 0.0f)
     {
@@ -986,6 +1006,10 @@ s32 zPlatformEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase*
     static const f32 zero[4] = {};
     const f32* p = param != nullptr ? param : zero;
     const bool fm = plat->subType == ePlatformTypeFM;
+    if (fm && zPlatFM_Event(plat, event, p))
+    {
+        return 1;
+    }
     switch (event)
     {
     case eEventOn:
@@ -1002,7 +1026,11 @@ s32 zPlatformEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase*
         {
             plat->plat_flags &= u16(~k_PLATFORM_FM_PAUSED);
         }
-        else if (plat->subType != ePlatformTypePaddle)
+        else if (plat->subType == ePlatformTypePaddle)
+        {
+            zPlatformPaddle_Run(plat, param);
+        }
+        else
         {
             if (plat->motion.type == k_XENTMOTIONTYPE_MECH &&
                 (plat->motion.mech.state == k_XENTMECH_DONE || plat->motion.mech.state == k_XENTMECH_UNDONE))

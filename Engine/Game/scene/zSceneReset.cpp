@@ -306,6 +306,10 @@ void PersistObject(xBase* b, xSerial* s, bool save)
     case eBaseTypeSurface:
         save ? zSurfaceSave(static_cast<xSurface*>(b), s) : zSurfaceLoad(static_cast<xSurface*>(b), s);
         return;
+    case eBaseTypePendulum:
+        save ? zPendulum_Save(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s)
+             : zPendulum_Load(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s);
+        return;
     case eBaseTypeMovePoint:
         save ? zMovePointSave(static_cast<zMovePoint*>(b), s) : zMovePointLoad(static_cast<zMovePoint*>(b), s);
         return;

@@ -15,8 +15,11 @@
 #include "xFunctionGenerator.h"
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
+#include "zPendulum.h"
 #include "zPlatform.h"
 #include "zSurface.h"
+#include "zPlayerLocationPlatformConnector.h"
+#include "zZipLine.h"
 #include "xMemMgr.h"
 #include "xGroup.h"
 #include "xRumble.h"
@@ -244,7 +247,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Platform", eBaseTypePlatform, xFourCC("PLAT"), (u32)sizeof(zPlatform), zSceneInitFunc_DefaultEnt, zPlatform_Init,
      nullptr, nullptr, nullptr},
-    {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), (u32)sizeof(_zPendulum), zSceneInitFunc_DefaultEnt,
+     zPendulum_Init, nullptr, nullptr, nullptr},
     {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), (u32)sizeof(xEntBoulder), zSceneInitFunc_DefaultEnt,
      xEntBoulder_Init, nullptr, nullptr, nullptr},
     {"Button", eBaseTypeButton, xFourCC("BUTN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -285,7 +289,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      zCutsceneMgrInit, nullptr, nullptr, nullptr},
     {"Script", eBaseTypeScript, xFourCC("SCRP"), (u32)sizeof(_zScript), zSceneInitFunc_Default, zScriptInit, nullptr,
      nullptr, nullptr},
-    {"Zip Line", eBaseTypeZipLine, xFourCC("ZLIN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Zip Line", eBaseTypeZipLine, xFourCC("ZLIN"), (u32)sizeof(zZipLine), zSceneInitFunc_Default, zZipLineInit,
+     nullptr, nullptr, nullptr},
     {"Progress Script", eBaseTypeProgressScript, xFourCC("PGRS"), (u32)sizeof(zProgressScript), zSceneInitFunc_Default,
      zProgressScript_Init, nullptr, nullptr, nullptr},
     {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -336,7 +341,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"camera:binary_poi", eBaseTypeCamBinaryPOI, (u32)sizeof(zCamBinaryPOI), 0, zCamBinaryPOI::Init, nullptr,
      nullptr},
     {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
-    {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform, 0, 0, nullptr, nullptr, nullptr},
+    {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform,
+     (u32)sizeof(zPlayerLocationPlatformConnector), 0, zPlayerLocationPlatformConnector::Init, nullptr, nullptr},
     {"game_object:Grapple", eBaseTypeGrapple, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:Hangable", eBaseTypeHangableObj, 0, 0, nullptr, nullptr, nullptr},
     {"interaction:Launch", eBaseTypeLaunch, (u32)sizeof(zLaunch), 0, zLaunch::Init, zSceneRecordHead<zLaunch>,

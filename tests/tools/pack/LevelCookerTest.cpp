@@ -44,6 +44,10 @@
 #include "zCutsceneMgr.h"
 #include "zLaunch.h"
 #include "zSwitchLever.h"
+#include "xEntMotion.h"
+#include "zPendulum.h"
+#include "zPlayerLocationPlatformConnector.h"
+#include "zZipLine.h"
 
 #include <cstddef>
 #include "zCarryableObject.h"
@@ -1293,6 +1297,77 @@ TEST_F(LayoutTest, InteractionsMarkersAndSceneParametersReadBack)
         }
     }
     EXPECT_EQ(missing, (std::set<std::string>{"launchObject", "targetAsset", "triggerID"}));
+}
+
+// Pendulums, zip lines and player-location platform connectors read back
+// as the game's records; a pendulum needs a pendulum motion, a zip line
+// its spline and a connector its platform and player.
+TEST_F(LayoutTest, PendulumsZipLinesAndConnectorsReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "CNTR", "name": "C"},
+        {"type": "PLYR", "name": "Y"},
+        {"type": "PEND", "name": "P", "ent": {"pflags": 1, "pos": [1, 2, 3]},
+         "motion": {"type": 5, "pen": {"len": 2, "range": 0.7, "period": 3, "phase": 0.5}},
+         "links": [{"srcEvent": "Swoosh", "dstEvent": "Increment", "dstAssetID": "C"}]},
+        {"type": "PLAT", "name": "D", "plat": {"type": 13}},
+        {"type": "SPLN", "name": "S", "degree": 1, "control": [[0, 0, 0], [4, 0, 0]], "knots": [0, 0, 1, 1]},
+        {"type": "ZLIN", "name": "Z", "dismount_type": 2, "position": [1, 2, 3], "hang_length": 1.5,
+         "startSplineID": "S", "boundEntityID": "D", "speed": 6},
+        {"type": "logic:Player Location Platform Connector", "name": "L", "platformId": "D", "playerId": "Y"}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped p = SwapAsset(level, "P");
+    ASSERT_EQ(p.bytes.size() - 16, size_t(k_PENDULUM_ASSET_LINKS + 32));
+    EXPECT_EQ(p.As<xEntAsset>().base.baseType, eBaseTypePendulum);
+    EXPECT_EQ(p.As<xEntAsset>().pflags, 1);
+    const auto& motion = *reinterpret_cast<const xEntMotionAsset*>(p.bytes.data() + k_PENDULUM_ASSET_MOTION);
+    EXPECT_EQ(motion.type, k_XENTMOTIONTYPE_PEN);
+    EXPECT_FLOAT_EQ(motion.pen.period, 3.0f);
+    EXPECT_FLOAT_EQ(motion.pen.phase, 0.5f);
+    const auto& swoosh = *reinterpret_cast<const xLinkAsset*>(p.bytes.data() + k_PENDULUM_ASSET_LINKS);
+    EXPECT_EQ(swoosh.srcEvent, eEventSwoosh);
+    EXPECT_EQ(swoosh.dstAssetID, xStrHash("C"));
+
+    const Swapped z = SwapAsset(level, "Z");
+    const zZipLineAsset& zip = z.As<zZipLineAsset>();
+    EXPECT_EQ(zip.base.baseType, eBaseTypeZipLine);
+    EXPECT_EQ(zip.dismount_type, 2);
+    EXPECT_FLOAT_EQ(zip.position.z, 3.0f);
+    EXPECT_FLOAT_EQ(zip.hang_length, 1.5f);
+    EXPECT_EQ(zip.startSplineID, xStrHash("S"));
+    EXPECT_EQ(zip.boundEntityID, xStrHash("D"));
+    EXPECT_FLOAT_EQ(zip.speed, 6.0f);
+
+    const Swapped l = SwapAsset(level, "L");
+    const auto& connector = l.As<zPlayerLocationPlatformConnectorAsset>();
+    ASSERT_EQ(l.bytes.size() - 16, sizeof(zPlayerLocationPlatformConnectorAsset));
+    EXPECT_EQ(connector.dyn.type, xStrHash(zPlayerLocationPlatformConnectorAsset::type_name()));
+    EXPECT_EQ(connector.dyn.version, 1);
+    EXPECT_EQ(connector.platformId, xStrHash("D"));
+    EXPECT_EQ(connector.playerId, xStrHash("Y"));
+
+    CookedLevel bad;
+    EXPECT_FALSE(Cook(R"({"type": "PEND", "name": "P", "motion": {"type": 1}},
+                         {"type": "ZLIN", "name": "Z"},
+                         {"type": "logic:Player Location Platform Connector", "name": "L"})",
+                      bad, errors));
+    std::set<std::string> missing;
+    for (const std::string& e : errors)
+    {
+        for (const char* f : {"motion.type", "startSplineID", "platformId", "playerId"})
+        {
+            if (e.find(std::string("\"") + f + "\"") != std::string::npos)
+            {
+                missing.insert(f);
+            }
+        }
+    }
+    EXPECT_EQ(missing, (std::set<std::string>{"motion.type", "startSplineID", "platformId", "playerId"}));
 }
 
 // A room's pit leaves the floor cell under it open: the section's

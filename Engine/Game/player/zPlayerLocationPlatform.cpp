@@ -1,8 +1,0 @@
-#include "zPlayerLocationPlatform.h"
-
-namespace zPlayerLocationPlatformConnector
-{
-void UpdateAll(f32)
-{
-}
-} // namespace zPlayerLocationPlatformConnector
