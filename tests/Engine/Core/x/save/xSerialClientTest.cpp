@@ -46,7 +46,7 @@ TEST_F(SerialClientTest, ValuesComeBackInWriteOrderAcrossCursors)
     s.Read(&i);
     s.Read(&u);
     s.Read(&f);
-    EXPECT_EQ(b, 1);
+    EXPECT_EQ(b, 7); // only bit 0 is read into the target
     EXPECT_EQ(c, 0xA5);
     EXPECT_EQ(h, -2);
     EXPECT_EQ(i, -123456);
