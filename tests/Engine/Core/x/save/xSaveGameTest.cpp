@@ -8,6 +8,7 @@
 #include "PlatformTest_card.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
+#include "SaveData.h"
 #include "iFile.h"
 #include "iTRC.h"
 #include "isavegame.h"
@@ -725,4 +726,75 @@ TEST_F(SaveGameDataTest, MoreNewTagsThanFreeSandboxesRestoresTheRestAndSkipsTheE
         ::testing::ExitedWithCode(0), "");
 }
 
+} // namespace
+
+namespace
+{
+// The card's own copy of the game file, as cardtool reads it.
+std::vector<u8> CardFile(const std::string& folder, const char* name, u32* sectorSize)
+{
+    std::vector<u8> ini, dirBytes, blocks;
+    card_folder::Config cfg;
+    std::string why;
+    card_folder::ReadFile(folder + "/card.ini", &ini);
+    card_folder::ParseConfig((const char*)ini.data(), ini.size(), &cfg, &why);
+    card_folder::Directory dir{};
+    card_folder::ReadFile(folder + "/dir.bin", &dirBytes);
+    card_folder::ParseDirectory(dirBytes.data(), dirBytes.size(), cfg, &dir, &why);
+    card_folder::ReadFile(folder + "/blocks.bin", &blocks);
+    *sectorSize = cfg.sectorSize;
+    for (const card_folder::Entry& e : dir.entries)
+    {
+        if (e.used() && std::strcmp(e.name, name) == 0)
+        {
+            const u8* p = blocks.data() + (size_t)e.firstBlock * cfg.sectorSize;
+            return std::vector<u8>(p, p + e.length);
+        }
+    }
+    return {};
+}
+
+TEST_F(SaveGameDataTest, CardtoolListsTheBlocksInFileOrder)
+{
+    {
+        xSerial s;
+        s.setClient(xFourCC("PLYR"));
+        s.Write((u8)1);
+    }
+    TestClient room;
+    room.tag = xFourCC("ROOM");
+    room.need = room.reserve = room.write = 4;
+    const std::vector<u8> saved = Save({&room}, "Listed", 0, true);
+    ASSERT_FALSE(saved.empty());
+    u32 sector = 0;
+    const std::vector<u8> file = CardFile(card, iSGMakeName(ISG_NGTYP_GAMEFILE, nullptr, 0), &sector);
+    const u32 at = savedata::DataOffset(sector);
+    ASSERT_EQ(at, 24576u);
+    ASSERT_GE(file.size(), at + saved.size());
+    EXPECT_EQ(0, std::memcmp(file.data() + at, saved.data(), saved.size()));
+    bool ok = false;
+    const std::vector<std::string> lines = savedata::Describe(file.data() + at, file.size() - at, &ok);
+    EXPECT_TRUE(ok);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_NE(lines[0].find("checksum"), std::string::npos);
+    EXPECT_NE(lines[0].find("(good)"), std::string::npos);
+    EXPECT_NE(lines[1].find("'LEDR' at 28: reserved 256, used 110: 'Listed', progress 7"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("'ROOM'"), std::string::npos);
+    EXPECT_NE(lines[3].find("'SVID'"), std::string::npos);
+    EXPECT_NE(lines.back().find("'SFIL'"), std::string::npos);
+    size_t plyr = 0;
+    for (size_t i = 4; i + 1 < lines.size(); i++)
+    {
+        plyr = lines[i].find("'PLYR'") != std::string::npos ? i : plyr;
+    }
+    EXPECT_NE(plyr, 0u);
+
+    // Damaged data is named, not trusted.
+    std::vector<u8> bad(file.begin() + at, file.end());
+    PutBe32(bad, 20, 0x7FFFFFF0u);
+    Reseal(bad);
+    const std::vector<std::string> badLines = savedata::Describe(bad.data(), bad.size(), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(badLines.back().find("damaged"), std::string::npos);
+}
 } // namespace
