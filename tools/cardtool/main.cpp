@@ -9,11 +9,13 @@
 //
 // dump lists the card's state and files; with an out folder it also writes
 // each file's bytes (NAME.bin), its banner (NAME_banner.bmp) and its icons
-// (NAME_iconN.bmp) as the status record places them.
+// (NAME_iconN.bmp) as the status record places them. A game file's save
+// data (after its icon block) is listed block by block.
 
 #include "CARD.h"
 #include "CARDFolder.h"
 #include "CardImages.h"
+#include "SaveData.h"
 #include "ToolArgs.h"
 
 #include <cstdio>
@@ -33,7 +35,8 @@ const char kUsage[] =
     "       cardtool dump <folder> [<out folder>]\n"
     "  create makes a folder memory card (formatted, ANSI, 59 blocks of 8192 bytes\n"
     "  unless given); format empties it; damage breaks it in one of five ways;\n"
-    "  dump lists its files and writes their bytes, banners and icons as BMP.\n";
+    "  dump lists its files (and the blocks of their save data) and writes their\n"
+    "  bytes, banners and icons as BMP.\n";
 
 bool ParseU32(const char* text, u32 min, u32 max, u32& out)
 {
@@ -242,6 +245,15 @@ int Dump(const std::string& folder, const char* out)
             std::memcpy(line[0], file + e.commentAddr, 32);
             std::memcpy(line[1], file + e.commentAddr + 32, 32);
             std::printf("  comment: '%s' / '%s'\n", line[0], line[1]);
+        }
+        const u32 dataAt = savedata::DataOffset(cfg.sectorSize);
+        if (e.iconAddr != 0xFFFFFFFFu && (u64)dataAt + 16 <= e.length &&
+            std::memcmp(file + dataAt, "GDAT", 4) == 0)
+        {
+            for (const std::string& l : savedata::Describe(file + dataAt, e.length - dataAt))
+            {
+                std::printf("  %s\n", l.c_str());
+            }
         }
         if (!out)
         {

@@ -342,7 +342,8 @@ s32 xSerial::Read_b1(s32* bit)
     NoteWatermark();
     if (bit != nullptr)
     {
-        *bit = v;
+        // Only bit 0 of the target changes.
+        *bit = (s32)(((u32)*bit & ~1u) | (u32)v);
     }
     return 1;
 }
@@ -475,4 +476,150 @@ void xSerial_DB_dumpWatermarks()
     }
     DBprintf(DBML_DBG, "---- Persistence Watermarks ----\n");
 #endif
+}
+
+s32 xSerial::Read_b1(u32* bit)
+{
+    const s32 v = rdbit();
+    NoteWatermark();
+    if (bit != nullptr)
+    {
+        *bit = (*bit & ~1u) | (u32)v;
+    }
+    return 1;
+}
+
+s32 xSerial::Write_b2(u32 value)
+{
+    wrbit((s32)(value & 1u));
+    wrbit((s32)((value >> 1) & 1u));
+    NoteWatermark();
+    return 2;
+}
+
+s32 xSerial::Read_b2(u32* value)
+{
+    const u32 b0 = (u32)rdbit();
+    const u32 b1 = (u32)rdbit();
+    NoteWatermark();
+    if (value != nullptr)
+    {
+        *value = (*value & ~3u) | b0 | (b1 << 1);
+    }
+    return 2;
+}
+
+s32 xSerial::Write(char* data, s32 elesize, s32 n)
+{
+    xASSERTMSG(n != 0, "n!=0");
+    if (n == 0 || data == nullptr)
+    {
+        return 0;
+    }
+    s32 nbit = 0;
+    if (n > 0)
+    {
+        xASSERTMSG((elesize == 1) || (elesize == 2) || (elesize == 4), "(elesize==1)||(elesize==2)||(elesize==4)");
+        if (elesize != 1 && elesize != 2 && elesize != 4)
+        {
+            return 0;
+        }
+        for (s32 e = 0; e < n; e++)
+        {
+            u32 v = 0;
+            std::memcpy(&v, data + (size_t)e * elesize, (size_t)elesize); // the host's own value
+            for (s32 b = elesize - 1; b >= 0; b--)
+            {
+                const u32 byte = (v >> (b * 8)) & 0xFFu;
+                for (s32 i = 0; i < 8; i++)
+                {
+                    wrbit((s32)((byte >> i) & 1u));
+                }
+            }
+        }
+        nbit = n * elesize * 8;
+    }
+    else
+    {
+        xASSERTMSG(elesize == 4, "elesize==4");
+        nbit = -n;
+        xASSERTMSG(((nbit + 31) / 32) * 4 <= 4, "XSER: Supports >4bytes w/ _bn; just unexpected");
+        for (s32 k = 0; k < nbit; k++)
+        {
+            u32 v = 0;
+            std::memcpy(&v, data + (size_t)(k / 32) * 4, 4);
+            wrbit((s32)((v >> (k % 32)) & 1u));
+        }
+    }
+    xASSERTMSG(nbit > 0, "nbit>0");
+    NoteWatermark();
+    return nbit;
+}
+
+s32 xSerial::Read(char* data, s32 elesize, s32 n)
+{
+    s32 nbit = 0;
+    if (n > 0)
+    {
+        if (data == nullptr || (elesize != 1 && elesize != 2 && elesize != 4))
+        {
+            return 0;
+        }
+        for (s32 e = 0; e < n; e++)
+        {
+            u32 v = 0;
+            std::memcpy(&v, data + (size_t)e * elesize, (size_t)elesize);
+            for (s32 b = elesize - 1; b >= 0; b--)
+            {
+                for (s32 i = 0; i < 8; i++)
+                {
+                    const u32 mask = 1u << (b * 8 + i);
+                    v = rdbit() ? (v | mask) : (v & ~mask);
+                }
+            }
+            std::memcpy(data + (size_t)e * elesize, &v, (size_t)elesize);
+        }
+        nbit = n * elesize * 8;
+    }
+    else
+    {
+        nbit = -n;
+        xASSERTMSG(nbit > 0, "nbit>0");
+        if (nbit <= 0 || data == nullptr)
+        {
+            return 0;
+        }
+        xASSERTMSG(((nbit + 31) / 32) * 4 <= 4, "Properly supports >4byte read from _bn; just unexpected");
+        for (s32 k = 0; k < nbit; k++)
+        {
+            u32 v = 0;
+            char* at = data + (size_t)(k / 32) * 4;
+            std::memcpy(&v, at, 4);
+            const u32 mask = 1u << (k % 32);
+            v = rdbit() ? (v | mask) : (v & ~mask);
+            std::memcpy(at, &v, 4);
+        }
+    }
+    NoteWatermark();
+    return nbit;
+}
+
+u32& xSerial_flg_info()
+{
+    return g_xserdata.flg_info;
+}
+
+s32 xSerial_buf_bytcnt()
+{
+    return g_xserdata.buf_bytcnt;
+}
+
+s32 xSerial_claimed_count()
+{
+    return g_xserdata.cltlistcnt;
+}
+
+st_SERIAL_CLIENTINFO* xSerial_claimed(s32 i)
+{
+    return i >= 0 && i < g_xserdata.cltlistcnt ? g_xserdata.cltlist[i] : nullptr;
 }

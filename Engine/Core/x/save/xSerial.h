@@ -9,8 +9,7 @@
 // sandbox's start; the same sequence of typed writes and reads restores the
 // same values. Sandboxes keep their bits until the main buffer is wiped.
 //
-// Copying the sandboxes into and out of save files comes with the
-// save-game system.
+// xSerial_svgame_register copies the sandboxes into and out of save files.
 
 #include "xTypes.h"
 
@@ -70,6 +69,15 @@ public:
     // One bit (bit 0 of the value); the read gives 0 or 1.
     s32 Write_b1(s32 bit);
     s32 Read_b1(s32* bit);
+    s32 Read_b1(u32* bit);
+    // Two bits: bit 0, then bit 1. Reads change only those bits of the target.
+    s32 Write_b2(u32 bits);
+    s32 Read_b2(u32* bits);
+    // n > 0: n elements of `elesize` (1, 2 or 4) bytes, each stored value's
+    // bytes from the most significant down; n < 0: -n bits from consecutive
+    // 32-bit values, bit 0 first. Returns the bits moved.
+    s32 Write(char* data, s32 elesize, s32 n);
+    s32 Read(char* data, s32 elesize, s32 n);
     // Whole values: the stored value's bytes from the most significant
     // down, each byte from bit 0 up. Reads past the written bits give 0
     // bits.
@@ -112,6 +120,20 @@ private:
     template <typename T> s32 ReadAs(T* value, s32 nbytes);
     void NoteWatermark();
 };
+
+// The serializer's flags (bit 0: a loaded save held another serializer
+// version), the main buffer's size and the claimed clients in ascending id
+// tag order, for the save-game clients.
+u32& xSerial_flg_info();
+s32 xSerial_buf_bytcnt();
+s32 xSerial_claimed_count();
+st_SERIAL_CLIENTINFO* xSerial_claimed(s32 i);
+
+struct st_XSAVEGAME_DATA;
+enum en_SAVEGAME_MODE : int;
+// Adds the serializer's blocks ("SVID", one per claimed sandbox, "SFIL") to
+// a save, or their loaders to a load. Always 1.
+s32 xSerial_svgame_register(st_XSAVEGAME_DATA* xsg, en_SAVEGAME_MODE mode);
 
 // Calls `func` once per claimed client in ascending id tag order with a
 // cursor bound to it; stops when `func` returns 0.

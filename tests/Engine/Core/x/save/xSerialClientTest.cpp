@@ -46,7 +46,7 @@ TEST_F(SerialClientTest, ValuesComeBackInWriteOrderAcrossCursors)
     s.Read(&i);
     s.Read(&u);
     s.Read(&f);
-    EXPECT_EQ(b, 1);
+    EXPECT_EQ(b, 7); // only bit 0 is read into the target
     EXPECT_EQ(c, 0xA5);
     EXPECT_EQ(h, -2);
     EXPECT_EQ(i, -123456);
@@ -137,5 +137,67 @@ TEST_F(SerialClientTest, StartupIsCounted)
     // The fixture started once already.
     EXPECT_EQ(xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo), 2);
     EXPECT_EQ(xSerialShutdown(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SerialClientTest, BitMembersChangeOnlyTheirBits)
+{
+    {
+        xSerial s;
+        s.setClient(xFourCC("TSB1"));
+        EXPECT_EQ(s.Write_b1(5), 1); // a single 1
+        EXPECT_EQ(s.Write_b2(0xFEu), 2); // bits 0 and 1 of 0xFE: 0, 1
+        u32 three[1] = {0x2Du}; // 13 bits of 0x2D, bit 0 first
+        EXPECT_EQ(s.Write(reinterpret_cast<char*>(three), 4, -13), 13);
+        EXPECT_EQ(s.DBCurTally(), 16);
+    }
+    EXPECT_EQ((u32)XSER_get_client(xFourCC("TSB1"))->membuf[0], 0x1u | (0x2u << 1) | (0x2Du << 3));
+    xSerial r;
+    r.setClient(xFourCC("TSB1"));
+    s32 neg = -16;
+    r.Read_b1(&neg);
+    EXPECT_EQ(neg, -15);
+    u32 two = 0xFFFFFFF0u;
+    r.Read_b2(&two);
+    EXPECT_EQ(two, 0xFFFFFFF2u);
+    u32 bits = 0xFFFF0000u; // bits above the 13 read stay
+    EXPECT_EQ(r.Read(reinterpret_cast<char*>(&bits), 4, -13), 13);
+    EXPECT_EQ(bits, 0xFFFF002Du);
+    u32 one = 0;
+    r.setClient(xFourCC("TSB1"));
+    r.Read_b1(&one);
+    EXPECT_EQ(one, 1u);
+}
+
+TEST_F(SerialClientTest, ElementArraysGoMostSignificantByteFirst)
+{
+    const s16 shorts[2] = {0x1234, -2};
+    const s32 ints[2] = {0x01020304, -7};
+    {
+        xSerial s;
+        s.setClient(xFourCC("TSB2"));
+        EXPECT_EQ(s.Write((char*)shorts, 2, 2), 32);
+        EXPECT_EQ(s.Write((char*)ints, 4, 2), 64);
+        char none = 0;
+        EXPECT_EQ(s.Write(&none, 1, 0), 0);
+        EXPECT_EQ(s.DBCurTally(), 96);
+    }
+    // The same bits as the typed members give.
+    EXPECT_EQ((u32)XSER_get_client(xFourCC("TSB2"))->membuf[0] & 0xFFFFu, 0x3412u);
+    xSerial r;
+    r.setClient(xFourCC("TSB2"));
+    s16 h[2] = {};
+    s32 i[2] = {};
+    EXPECT_EQ(r.Read((char*)h, 2, 2), 32);
+    EXPECT_EQ(r.Read((char*)i, 4, 2), 64);
+    char none = 0;
+    EXPECT_EQ(r.Read(&none, 1, 0), 0);
+    EXPECT_EQ(r.DBCurTally(), 96);
+    EXPECT_EQ(h[0], 0x1234);
+    EXPECT_EQ(h[1], -2);
+    EXPECT_EQ(i[0], 0x01020304);
+    EXPECT_EQ(i[1], -7);
 }
 } // namespace
