@@ -189,7 +189,7 @@ void StartSound(u32 group, u32& handle, xEnt* owner)
 {
     if (group != 0 && handle == k_INVALID)
     {
-        handle = xSndMgrPlay(group, 0x800, xEntGetPos(owner), nullptr, owner);
+        handle = xSndMgrPlay(xSndMgrGetSoundGroup(group), 0x800, xEntGetPos(owner), nullptr, owner);
     }
 }
 

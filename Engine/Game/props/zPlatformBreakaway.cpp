@@ -8,6 +8,7 @@
 #include "xMath.h"
 #include "xModel.h"
 #include "xSndMgr.h"
+#include "xString.h"
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zPlatform.h"
@@ -62,7 +63,7 @@ void StartCollapse(zPlatform* plat, f32 dt)
     // 1.
     if (plat->model != nullptr && plat->model->Mat != nullptr)
     {
-        xSndMgrPlay(xSndMgrGetSoundGroup("Collapse"), 0, &plat->model->Mat->pos);
+        xSndMgrPlay(xSndMgrGetSoundGroup(xStrHash("Collapse")), 0, &plat->model->Mat->pos);
     }
     // 2.
     zPlatform_BreakawayFallFX(plat, dt);
