@@ -63,6 +63,7 @@
 #include "zLOD.h"
 #include "zCutsceneMgr.h"
 #include "zNPCTypes.h"
+#include "zNPCWalls.h"
 
 namespace
 {
@@ -243,6 +244,7 @@ void zAssetRegisterSchemas()
     zPortalRegisterSchemas();
     zScriptRegisterSchemas();
     zReferenceRegisterSchemas();
+    zNPCWallsRegisterSchemas();
     xTimerRegisterSchemas();
     zCamMarkerRegisterSchemas();
     zCameraTweakRegisterSchemas();
