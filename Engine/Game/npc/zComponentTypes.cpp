@@ -4,6 +4,7 @@
 #include "xDebugMode.h"
 #include "zCMGNPCs.h"
 #include "zComponentPool.h"
+#include "zCompSteeringBasic.h"
 #include "zICompNPCEntity.h"
 #include "zNPCAlarmer.h"
 #include "zNPCStandIns.h"
