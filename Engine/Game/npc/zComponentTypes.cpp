@@ -7,6 +7,7 @@
 #include "zCompSteeringBasic.h"
 #include "zICompNPCEntity.h"
 #include "zNPCAlarmer.h"
+#include "zNPCSimpleton.h"
 #include "zNPCStandIns.h"
 #include "zPad.h"
 

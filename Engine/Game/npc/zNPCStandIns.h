@@ -27,7 +27,6 @@ ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmBug, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmOwl, zICompLogic);
-ZNPC_STANDIN_COMPONENT(zCompLogicSimpleton, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicInstaKill, zICompLogic);
 #define ZNPC_STANDIN_STEERING(Name)                                                                             \
     class Name : public zICompSteering                                                                           \
@@ -61,7 +60,6 @@ ZNPC_STANDIN_COMPONENT(zCompCombat, zICompCombat);
 
 ZNPC_STANDIN_KIND(zNPCSwarmMember);
 ZNPC_STANDIN_KIND(zNPCThief);
-ZNPC_STANDIN_KIND(zNPCSimpleton);
 ZNPC_STANDIN_KIND(zNPCWaiter);
 ZNPC_STANDIN_KIND(zNPCSpringBoard);
 ZNPC_STANDIN_KIND(zNPCContextSensitive);
