@@ -47,7 +47,7 @@ World& TheWorld()
         xMemInit();
         xMath3Init();
         auto* world = new World;
-        const xBox box = {{-40.0f, -10.0f, -40.0f}, {40.0f, 10.0f, 40.0f}};
+        const xBox box = {{40.0f, 10.0f, 40.0f}, {-40.0f, -10.0f, -40.0f}};
         xQuickCullInit(&box);
         xGridInit(&colls_grid, &box, 32, 32, 1);
         xGridInit(&colls_oso_grid, &box, 1, 1, 2);
@@ -62,6 +62,7 @@ World& TheWorld()
             e.bound.sph.center = {f32(i % 25) * 2.4f - 30.0f, 0.0f, f32(i / 25) * 2.4f - 24.0f};
             e.bound.sph.r = 0.5f;
             xQuickCullForBound(&e.bound.qcd, &e.bound);
+            e.gridb.data = &e;
             xGridAdd(&colls_grid, &e);
         }
         world->params.wallAvoidenceOn = false;

@@ -25,7 +25,7 @@ zCompSteeringBasicParams gDefaultSteeringBasicParams;
 
 namespace
 {
-xVec3 operator+(const xVec3& a, const xVec3& b)
+[[maybe_unused]] xVec3 operator+(const xVec3& a, const xVec3& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
