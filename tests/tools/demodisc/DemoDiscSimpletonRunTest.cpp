@@ -1,12 +1,12 @@
-// The whole program shows DE01's simpleton (a figure in a magenta of its own,
-// in its pen west of the alarmer's area) to a still view that looks along
+// The whole program shows DE01's simpleton (the alarmer's figure tinted a
+// red of its own, in its pen west of the alarmer's area) to a still view that looks along
 // the pen's south wall. The player waits beside the pen, so that the
 // simpleton wakes and stands; he steps into the trigger, which sends it on
 // its patrol: it walks from point to point and then presses against the
 // south wall towards the last point, which lies beyond it, and never
 // crosses the wall's line on the screen. When he steps out again the
-// trigger plays the first animation of its list: the arms go up above the
-// head, and it stands where it stopped.
+// trigger plays the first animation of its list: the arms go up and out,
+// and then it stands where it stopped.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -44,7 +44,7 @@ const Stage kStages[] = {
     {45, {-30.0f, 0.0f, -30.0f}}, // in the trigger: the patrol
     {215, {-30.0f, 0.0f, -22.0f}}, // out again: the custom animation
 };
-const int kShots[] = {40, 60, 85, 120, 175, 210, 232, 300};
+const int kShots[] = {40, 60, 85, 120, 175, 210, 228, 300};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 constexpr int kEnd = 305;
 
@@ -216,11 +216,12 @@ TEST(DemoDiscSimpleton, PatrolsInsideItsWallsAndPlaysItsAnimationWhenThePlayerLe
     EXPECT_GT(std::abs(boxes[2].cx - boxes[1].cx) + std::abs(boxes[3].cx - boxes[2].cx) +
                   std::abs(boxes[4].cx - boxes[3].cx),
               20.0);
-    // Out of the trigger: the arms go up above the head; then it stands
-    // where it was, arms down.
+    // Out of the trigger: the arms go up and out; then it stands where it
+    // was, arms down.
     const Box& before = boxes[5];
     const Box& raised = boxes[6];
-    EXPECT_LT(raised.top, before.top - 2);
+    EXPECT_LT(raised.top, before.top);
+    EXPECT_GT(raised.right - raised.left, before.right - before.left + 4);
     EXPECT_NEAR(boxes[7].top, before.top, 2);
     EXPECT_LT(std::abs(boxes[7].cx - raised.cx), 4.0);
     EXPECT_NE(out.find("shot 6 active 1 state 3"), std::string::npos) << out.substr(0, 6000);

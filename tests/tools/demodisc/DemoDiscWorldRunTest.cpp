@@ -191,11 +191,11 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWorldChild.*");
     // All sections load; the room, the walking geometry (walls, step,
     // ledge box, slope, climb box), the spring room under the level, the
-    // rope's two banks, the platform area's two banks and the alarmer's
-    // floor are on from the scene's start, the pillar box only once the
-    // timer has expired.
-    EXPECT_NE(out.find("sections 14 counts 1 0 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
-    EXPECT_NE(out.find("sections 14 counts 1 1 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
+    // rope's two banks, the platform area's two banks, the alarmer's and
+    // the simpleton's floors are on from the scene's start, the pillar box
+    // only once the timer has expired.
+    EXPECT_NE(out.find("sections 15 counts 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("sections 15 counts 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("doesn't exist"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("NO BSP"), std::string::npos) << out.substr(0, 4000);
     // Both playable scenes have their environment.
