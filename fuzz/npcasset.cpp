@@ -6,7 +6,10 @@
 // as the package reader does; layouts that refuse an asset drop it. The
 // manager counts, allocates, loads and registers the NPCs, the scene's
 // pools are made, and a few frames step them with the player at each NPC
-// in turn. Nothing may read outside an asset, crash or hang.
+// in turn. NPC walls records become walls objects of the scene (NPC assets
+// may name them, ids 0x100 on) and are set up before the NPCs step; every
+// NPC then gets the simpleton's events with parameters from the input.
+// Nothing may read outside an asset, crash or hang.
 
 #include "PkgAssetWriter.h"
 #include "PlatformTest_mem.h"
@@ -18,9 +21,13 @@
 #include "zGlobals.h"
 #include "zNPCBase.h"
 #include "zNPCManager.h"
+#include "zNPCWalls.h"
+#include "xEvent.h"
 #include "zScene.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -30,7 +37,7 @@ const char* const kTypes[] = {"Enemy:MIBS:Swarm:Owl",   "Enemy:MIBS:Swarm:Bug", 
                               "Enemy:MIBS:StirringPlayer", "Enemy:MIBS:StirringNilo", "Enemy:MIBS:LeftArm",
                               "Enemy:MIBS:RightArm",    "Enemy:MIBS:PourNSwirl",     "Enemy:MIBS:SpringBoard",
                               "Enemy:MIBS:ConSensitive", "Enemy:MIBS:AnimViewer",    "Enemy:MIBS:InstaKill",
-                              "logic:reference"};
+                              "Enemy:NPC Walls", "logic:reference"};
 constexpr u32 kKinds = sizeof(kTypes) / sizeof(kTypes[0]);
 
 std::vector<std::vector<u8>> gDyna;
@@ -76,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static const xPKRSchemaStep dyna[] = {xPKRS_Dynamic(), xPKRS_End()};
         xPKRSchemaRegister(xFourCC("DYNA"), dyna);
         zNPCTypesRegisterSchemas();
+        zNPCWallsRegisterSchemas();
     }
     gDyna.clear();
+    std::vector<std::vector<u8>> walls;
     size_t at = 0;
     u32 index = 0;
     while (at + 4 <= size && index < 24)
@@ -96,7 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             continue;
         }
+        if (std::string(kTypes[kind]) == "Enemy:NPC Walls")
+        {
+            walls.push_back(std::move(a));
+            continue;
+        }
         gDyna.push_back(std::move(a));
+    }
+    // The events' parameter: the input's last four bytes.
+    f32 param = 1.0f;
+    if (size >= 4)
+    {
+        std::memcpy(&param, data + size - 4, 4);
     }
 
     PlatformTest_OSArenaCreate(std::size_t(16) << 20);
@@ -106,6 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scene.base = objects;
     globals.sceneCur = &scene;
     zSceneObjHashtableInit(SCOBJ_HASHTABLE_SIZE);
+    std::vector<zNPCWalls> wallObjects(walls.size());
+    for (size_t i = 0; i < walls.size(); i++)
+    {
+        zNPCWalls::InitDynamic(&wallObjects[i], reinterpret_cast<xDynAsset*>(walls[i].data()), u32(walls[i].size()));
+        if (walls[i].size() >= sizeof(xDynAsset))
+        {
+            zSceneObjHashtableAdd(wallObjects[i].id, &wallObjects[i]);
+        }
+    }
+    for (zNPCWalls& w : wallObjects)
+    {
+        zNPCWalls::Setup(&w);
+    }
     zNPCManager_internal::SetHooks(&kHooks);
     gNPCManager = nullptr;
     gNPCManagerInitialized = false;
@@ -126,6 +159,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int frame = 0; frame < 3; frame++)
             {
                 gNPCManager->TimeStepAll(&pos, nullptr, 1.0f / 30.0f);
+                if (frame == 0 && npc && npc->isActivated())
+                {
+                    const f32 params[4] = {param, 0.0f, 0.0f, 0.0f};
+                    for (u32 e : {eEventAnimPlay, eEventAnimPlayLoop, eEventSetBoundSize, eEventSetBoundAvoidance,
+                                  eEventPause, eEventUnpause, eEventStop})
+                    {
+                        zNPCBase::EventWrapper(nullptr, npc, e, params, nullptr, 0);
+                    }
+                    zNPCBase::EventWrapper(nullptr, npc, eEventSwitchNPCWalls, params,
+                                           wallObjects.empty() ? nullptr : &wallObjects[0], 0);
+                }
                 pos.x += 20.0f;
             }
         }

@@ -1115,6 +1115,14 @@ int main(int argc, char** argv)
         npc(0, 0, 1, owl);
         npc(2, 0, 3, head(12, 0));
         Write("npcasset", "alarmer_owl_thief", in);
+        // NPC walls (id 0x100) whose group is the simpleton after it, and
+        // the simpleton bounded by those walls.
+        in.clear();
+        npc(15, 0, 1, {0, 0, 1, 1, 0, 0, 0, 1});
+        std::vector<u8> simpleton = head(0, 0);
+        simpleton[86] = 1;
+        npc(3, 0, 1, simpleton);
+        Write("npcasset", "walls_simpleton", in);
     }
     {
         // Surfaces (a first byte even) and material maps (odd): a surface

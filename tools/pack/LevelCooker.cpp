@@ -401,7 +401,13 @@ void AddSurfaceKinds(std::vector<Kind>& v)
 // idle), reactive prop genres and jaw tables (CookJaw.h).
 void AddAnimListKinds(std::vector<Kind>& v)
 {
-    Kind alst = Plain("ALST", Head::None, 0, false, {Slots("ids", 10), Fixed(0xA0F81E55), Pad(36), Pad(12)});
+    // A list of custom animations gives its entries' custom ids in
+    // "stateHashes" (any non-zero numbers, the first not the ordinary mark).
+    Kind alst = Plain("ALST", Head::None, 0, false,
+                      {Slots("ids", 10), Num("stateHash0", K::U32, 0xA0F81E55), Num("stateHash1", K::U32, 0),
+                       Num("stateHash2", K::U32, 0), Num("stateHash3", K::U32, 0), Num("stateHash4", K::U32, 0),
+                       Num("stateHash5", K::U32, 0), Num("stateHash6", K::U32, 0), Num("stateHash7", K::U32, 0),
+                       Num("stateHash8", K::U32, 0), Num("stateHash9", K::U32, 0), Pad(12)});
     alst.align = 4;
     v.push_back(alst);
     Kind ranm = Plain("RANM", Head::Base, 0, false,
@@ -613,6 +619,9 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Enemy:MIBS:ConSensitive", 1, head({Pad(4)})));
     v.push_back(Dynamic("Enemy:MIBS:AnimViewer", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:InstaKill", 2, head({Pad(4)})));
+    // NPC walls: a group of move points, each with its first connection one
+    // wall; flags bit 0 runs them from the point to the connection.
+    v.push_back(Dynamic("Enemy:NPC Walls", 1, {Req(Of("npcWallsGroup", K::Ref)), Num("flags", K::U32, 0, 0, 1)}));
 }
 
 // Mini-games (the test game with its starting worth, the conga line with
@@ -1358,6 +1367,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
         const std::vector<std::string> anim = {"ANIM", "MPSQ"};
         const std::vector<std::string> group = {"GRUP"};
         return std::map<std::string, std::vector<std::string>>{
+            {"npcWallsGroup", group},
+            {"npcWalls", {"Enemy:NPC Walls"}},
             {"modelInfoID", modelOrInfo},
             {"modelID", modelOrInfo},
             {"ModelID", model},

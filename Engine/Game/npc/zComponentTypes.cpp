@@ -4,8 +4,10 @@
 #include "xDebugMode.h"
 #include "zCMGNPCs.h"
 #include "zComponentPool.h"
+#include "zCompSteeringBasic.h"
 #include "zICompNPCEntity.h"
 #include "zNPCAlarmer.h"
+#include "zNPCSimpleton.h"
 #include "zNPCStandIns.h"
 #include "zPad.h"
 

@@ -79,10 +79,30 @@ protected:
 class zNPCBase;
 typedef zIComponent<zNPCBase> zNPCComponent;
 
-// Role interfaces whose operations their own modules add.
+class zICompNPCEntity;
+struct xEnt;
+struct xVec3;
+
+// The steering slot: moves the NPC through its entity component. The
+// target setters a steering class does not support report and do nothing.
 class zICompSteering : public zNPCComponent
 {
+public:
+    virtual void ApplySteering(zICompNPCEntity* npcEnt, f32 dt) = 0;
+    virtual void SetAttractor(xEnt*) { NotDefined(); }
+    virtual void SetRepeller(xEnt*) { NotDefined(); }
+    virtual void SetArriver(xEnt*) { NotDefined(); }
+    virtual void SetAttractorV(xVec3*) { NotDefined(); }
+    virtual void SetRepellerV(xVec3*) { NotDefined(); }
+    virtual void SetArriverV(xVec3*) { NotDefined(); }
+    virtual void SetDestination(xVec3*) { NotDefined(); }
+    virtual void SetFacing(xVec3*) { NotDefined(); }
+
+protected:
+    static void NotDefined() { xFAIL("This function is not defined for this component"); }
 };
+
+// Role interfaces whose operations their own modules add.
 class zICompPerception : public zNPCComponent
 {
 };

@@ -27,12 +27,22 @@ ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmBug, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmOwl, zICompLogic);
-ZNPC_STANDIN_COMPONENT(zCompLogicSimpleton, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicInstaKill, zICompLogic);
-ZNPC_STANDIN_COMPONENT(zCompSteeringBasic, zICompSteering);
-ZNPC_STANDIN_COMPONENT(zCompSteeringFlocking, zICompSteering);
-ZNPC_STANDIN_COMPONENT(zCompSteeringFlockingBrain, zICompSteering);
-ZNPC_STANDIN_COMPONENT(zCompSteeringGeneric, zICompSteering);
+#define ZNPC_STANDIN_STEERING(Name)                                                                             \
+    class Name : public zICompSteering                                                                           \
+    {                                                                                                            \
+    public:                                                                                                      \
+        void Attached() override {}                                                                              \
+        void Detached() override {}                                                                              \
+        void AllAttached() override {}                                                                           \
+        void Update(xScene*, f32) override {}                                                                    \
+        void ApplySteering(zICompNPCEntity*, f32) override {}                                                    \
+        static void AddStaticTweaks() {}                                                                         \
+    }
+
+ZNPC_STANDIN_STEERING(zCompSteeringFlocking);
+ZNPC_STANDIN_STEERING(zCompSteeringFlockingBrain);
+ZNPC_STANDIN_STEERING(zCompSteeringGeneric);
 ZNPC_STANDIN_COMPONENT(zCompPerception, zICompPerception);
 ZNPC_STANDIN_COMPONENT(zCompSound, zICompSound);
 ZNPC_STANDIN_COMPONENT(zCompCombat, zICompCombat);
@@ -50,7 +60,6 @@ ZNPC_STANDIN_COMPONENT(zCompCombat, zICompCombat);
 
 ZNPC_STANDIN_KIND(zNPCSwarmMember);
 ZNPC_STANDIN_KIND(zNPCThief);
-ZNPC_STANDIN_KIND(zNPCSimpleton);
 ZNPC_STANDIN_KIND(zNPCWaiter);
 ZNPC_STANDIN_KIND(zNPCSpringBoard);
 ZNPC_STANDIN_KIND(zNPCContextSensitive);

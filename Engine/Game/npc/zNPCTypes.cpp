@@ -11,6 +11,7 @@
 #include "zCMGNPCs.h"
 #include "zNPCAlarmer.h"
 #include "zNPCAssets.h"
+#include "zNPCSimpleton.h"
 #include "zNPCStandIns.h"
 
 #include <new>
@@ -79,7 +80,8 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_Thief, eBrainType_NPC_Thief, "Enemy:MIBS:Thief", eNPCType_Unknown, false, zNPCThief,
              ValidateNPCAsset<zNPCAssetThief>, "Thief", nullptr, nullptr),
     ZNPC_ROW(eNPCType_Simpleton, eBrainType_NPC_Simpleton, "Enemy:MIBS:Simpleton", eNPCType_Unknown, false,
-             zNPCSimpleton, ValidateNPCAsset<zNPCAssetSimpleton>, "Simpleton", nullptr, nullptr),
+             zNPCSimpleton, ValidateNPCAsset<zNPCAssetSimpleton>, "Simpleton", zCompLogicSimpleton::CreateAnimTable,
+             nullptr),
     ZNPC_ROW(eNPCType_Alarmer, eBrainType_NPC_Alarmer, "Enemy:MIBS:Alarmer", eNPCType_Unknown, false, zNPCAlarmer,
              ValidateNPCAsset<zNPCAssetAlarmer>, "Alarmer", zNPCAlarmer::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_Waiter, eBrainType_NPC_Waiter, "Enemy:MIBS:Waiter", eNPCType_Unknown, false, zNPCWaiter,

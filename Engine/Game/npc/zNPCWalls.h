@@ -1,16 +1,67 @@
 #ifndef ZNPCWALLS_H
 #define ZNPCWALLS_H
 
-// NPC walls.
-// Each entry does nothing until the component NPC system exists.
+// NPC walls: a level object that fences component NPCs in with invisible,
+// one-sided walls in the XZ plane. Every move point of the object's group
+// and its first connection make one wall; a walker on a wall's normal side
+// cannot cross it. Steering pushes its feelers away from walls and pulls
+// back a move that crosses one against its normal.
 
-#include "xTypes.h"
+#include "xBase.h"
+#include "xDynAsset.h"
+#include "xVec3.h"
 
-struct xBase;
+#include <cstddef>
+#include <type_traits>
 
-namespace zNPCWalls
+struct xGroup;
+
+// The walls asset (dynamic type "Enemy:NPC Walls"); its links follow.
+struct zNPCWallsAsset
 {
-void Setup(xBase* walls);
-} // namespace zNPCWalls
+    static constexpr u16 VERSION = 1;
+
+    xDynAsset head;
+    u32 npcWallsGroup; // a group of move points
+    u32 flags;         // bit 0: from each point to its connection
+
+    static const char* type_name() { return "Enemy:NPC Walls"; }
+};
+static_assert(std::is_standard_layout_v<zNPCWallsAsset> && sizeof(zNPCWallsAsset) == 24);
+static_assert(offsetof(zNPCWallsAsset, npcWallsGroup) == 16 && offsetof(zNPCWallsAsset, flags) == 20);
+
+class zNPCWalls : public xBase
+{
+public:
+    struct zWall
+    {
+        f32 x, z;   // start
+        f32 dx, dz; // start to end
+        f32 nx, nz; // unit normal, the side it blocks from
+        f32 length;
+
+        void Initialize(const xVec3* a, const xVec3* b);
+        bool Intersects(const xVec3& start, const xVec3& move, f32& t, xVec3& point) const;
+    };
+
+    // The scene's creation hook.
+    static void InitDynamic(xBase& place, xDynAsset& asset, unsigned long size);
+    static void InitDynamic(void* record, xDynAsset* asset, u32 size);
+    // Scene set-up, for every walls object once all objects exist.
+    static void Setup(xBase* walls);
+    void Setup();
+    void Initialize(xGroup* group, bool forward);
+    // The nearest wall the segment start..start+move crosses.
+    bool Intersects(const xVec3& start, const xVec3& move, f32& t, xVec3& point, xVec3& normal) const;
+
+    s32 GetNumberOfWalls() const { return numberOfWalls; }
+    const zWall* GetWalls() const { return walls; }
+
+    zNPCWallsAsset* npcWallsAsset;
+    zWall* walls;
+    s32 numberOfWalls;
+};
+
+void zNPCWallsRegisterSchemas();
 
 #endif

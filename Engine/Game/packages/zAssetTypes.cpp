@@ -71,6 +71,7 @@
 #include "zCutsceneMgr.h"
 #include "zNPCTypes.h"
 #include "zAssetSound.h"
+#include "zNPCWalls.h"
 
 namespace
 {
@@ -252,6 +253,7 @@ void zAssetRegisterSchemas()
     zPortalRegisterSchemas();
     zScriptRegisterSchemas();
     zReferenceRegisterSchemas();
+    zNPCWallsRegisterSchemas();
     xTimerRegisterSchemas();
     zCamMarkerRegisterSchemas();
     zCameraTweakRegisterSchemas();

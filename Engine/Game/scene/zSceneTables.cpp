@@ -35,6 +35,7 @@
 #include "zMiniGameType1.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
+#include "zNPCWalls.h"
 #include "zCarryableObject.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
@@ -413,7 +414,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Twiddler", eBaseTypeAnalogInputTwiddler, 0, 0, nullptr, nullptr, nullptr},
     {"Pour Widget", eBaseTypeCMGPourWidget, 0, 0, nullptr, nullptr, nullptr},
     {"Pour_Stream", eBaseTypePourStream, 0, 0, nullptr, nullptr, nullptr},
-    {"Enemy:NPC Walls", eBaseTypeNPCWalls, 0, 0, nullptr, nullptr, nullptr},
+    {"Enemy:NPC Walls", eBaseTypeNPCWalls, (u32)sizeof(zNPCWalls), 0, zNPCWalls::InitDynamic, nullptr, nullptr},
     {"RaftTrack", eBaseTypeRaftTrack, 0, 0, nullptr, nullptr, nullptr},
     {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
     {"logic:reference", eBaseTypeReference, (u32)sizeof(zReference), 0, zReferenceInit, nullptr, nullptr},
