@@ -221,6 +221,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscScriptChild.*");
     std::vector<u32> oneWayHeard;
+    // The masher's rate events, in order.
+    std::string masher;
 #ifdef X_DEBUG
     {
         std::ifstream log(disc / k_ZEVENT_LOG_FILE);
@@ -230,6 +232,13 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
             if (line.find("\tDE01 ONE WAY TRIGGER\tIncrement\tDE01 ONE WAY COUNTER") != std::string::npos)
             {
                 oneWayHeard.push_back(u32(std::strtoul(line.c_str(), nullptr, 10)));
+            }
+            for (const char* rate : {"NoRate", "LowRate", "MedRate", "HighRate"})
+            {
+                if (line.find(std::string("\tDE01 MASHER\t") + rate + "Threshold\tDE01 MASHER") != std::string::npos)
+                {
+                    masher += masher.empty() ? rate : std::string(" ") + rate;
+                }
             }
         }
     }
@@ -243,6 +252,14 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     // The level's chain takes the first two visits on to DE02 and back; the
     // tour's first door stops it, and the tour stays in DE01 to the end.
     EXPECT_EQ(Visits(out), "DE01 DE02 DE01 DE02 DE01") << trace;
+#ifdef X_DEBUG
+    // The mashing at the end: 2.5 presses a second reach the low rate, 5
+    // the medium one (the high one wants 6), and the decay after the last
+    // press ends at no rate.
+    const size_t mash = masher.rfind("NoRate LowRate");
+    ASSERT_NE(mash, std::string::npos) << masher;
+    EXPECT_EQ(masher.substr(mash), "NoRate LowRate MedRate NoRate") << masher;
+#endif
 
     std::set<int> entered;
     for (const Entry& e : entries)
