@@ -1,0 +1,210 @@
+// The whole program hangs DE01's climbable rope over the far room's gap and
+// draws it: a headless run on the demo disc (in a child process) with the
+// view held just in front of the rope. The rope finds its marker, hangs
+// straight and is drawn as a textured tube; given a push it swings in its
+// plane, and a later capture shows it beside where it hung.
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramRun.h"
+#include "RwCamera.h"
+#include "RwMatrix.h"
+#include "iCamera.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "zContextObjectClimbableRope.h"
+#include "zGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_CLIMBROPE_CHILD";
+
+constexpr int kShotA = 20; // hanging straight
+constexpr int kPush = 21;
+constexpr int kShotB = 29; // swung out
+
+// 2.5 in front of the rope (x -45, z 10.5, y 1.5 to 5.5), looking at it (+z).
+const xVec3 kViewFrom{-45.0f, 2.0f, 8.0f};
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+
+zContextObjectClimbableRope* Rope()
+{
+    xBase* b = zSceneFindObject(xStrHash("DE01 CLIMB ROPE"));
+    return b != nullptr && b->baseType == eBaseTypeClimbableRope ? static_cast<zContextObjectClimbableRope*>(b)
+                                                                 : nullptr;
+}
+
+// The screen x (a fraction of the raster) of a world point.
+f32 ScreenX(const xVec3& p)
+{
+    RwCamera* cam = globalCamera;
+    if (cam == nullptr)
+    {
+        return -1.0f;
+    }
+    const RwV3d w{p.x, p.y, p.z};
+    RwV3d v;
+    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
+    return v.x / v.z;
+}
+
+void Shot()
+{
+    const zContextObjectClimbableRope* r = Rope();
+    const xVec3 mid = r != nullptr ? xVec3{0.5f * (r->GetPos().x + r->climberHandPos.x), 0.0f,
+                                           0.5f * (r->GetPos().z + r->climberHandPos.z)}
+                                   : xVec3{};
+    std::printf("shot %d usable %d angle %.4f hand %.4f %.4f %.4f x %.4f\n", sShots++,
+                r != nullptr && r->Usable() ? 1 : 0, r != nullptr ? double(r->swingAngle) : 0.0,
+                r != nullptr ? double(r->climberHandPos.x) : 0.0, r != nullptr ? double(r->climberHandPos.y) : 0.0,
+                r != nullptr ? double(r->climberHandPos.z) : 0.0,
+                r != nullptr ? double(ScreenX({mid.x, 3.5f, mid.z})) : 0.0);
+    gScreenDump = XSCREENDUMP_NATIVE;
+}
+
+void StepHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    DemoSceneHoldLevelLogic();
+    DemoSceneHoldLights();
+    DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
+    if (sUpdates == kShotA || sUpdates == kShotB)
+    {
+        Shot();
+    }
+    if (sUpdates == kPush)
+    {
+        if (zContextObjectClimbableRope* r = Rope())
+        {
+            r->swingAngleVel = 3.0f; // a push towards the rope's right
+        }
+    }
+    std::fflush(stdout);
+}
+
+struct ShotInfo
+{
+    int usable = 0;
+    double angle = 0, hand[3] = {}, x = 0;
+};
+
+bool ShotOf(const std::string& out, int n, ShotInfo& s)
+{
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int k = 0;
+        if (std::sscanf(line.c_str(), "shot %d usable %d angle %lf hand %lf %lf %lf x %lf", &k, &s.usable, &s.angle,
+                        &s.hand[0], &s.hand[1], &s.hand[2], &s.x) == 7 &&
+            k == n)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+// The mean, over rows y0..y1, of the brightness's (the channels' sum) spread (largest
+// less smallest) between columns x0 and x1 (fractions of the raster).
+double RowSpread(const DemoCapture& c, double x0, double x1, double y0, double y1)
+{
+    const int px0 = std::max(0, int(x0 * c.width)), px1 = std::min(int(c.width) - 1, int(x1 * c.width));
+    const int py0 = std::max(0, int(y0 * c.height)), py1 = std::min(int(c.height) - 1, int(y1 * c.height));
+    double sum = 0;
+    int rows = 0;
+    for (int y = py0; y <= py1; y++)
+    {
+        unsigned lo = 3 * 255, hi = 0;
+        for (int x = px0; x <= px1; x++)
+        {
+            const unsigned p = c.Pixel(u32(x), u32(y));
+            const unsigned v = (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        if (px1 >= px0)
+        {
+            sum += double(hi - lo);
+            rows++;
+        }
+    }
+    return rows > 0 ? sum / rows : 0.0;
+}
+} // namespace
+
+TEST(DemoDiscClimbRopeChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscClimbRope";
+    }
+    std::string error;
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 200, StepHook, error);
+    FAIL() << error;
+}
+
+TEST(DemoDiscClimbRope, TheRopeHangsFromItsMarkerIsDrawnAndSwingsWhenPushed)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscclimbrope.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscClimbRopeChild.*");
+
+    ShotInfo a, b;
+    ASSERT_TRUE(ShotOf(out, 0, a)) << out;
+    ASSERT_TRUE(ShotOf(out, 1, b)) << out;
+    ASSERT_EQ(a.usable, 1) << out;
+    // Hanging straight below its marker (-45, 5.5, 10.5), 4 long.
+    EXPECT_NEAR(a.hand[0], -45.0, 1e-3) << out;
+    EXPECT_NEAR(a.hand[1], 1.5, 1e-3) << out;
+    EXPECT_NEAR(a.hand[2], 10.5, 1e-3) << out;
+    EXPECT_NEAR(a.angle, 0.0, 1e-4) << out;
+    // Pushed: swung out of the vertical, within its plane (yaw 0: along x,
+    // side to side as the view sees it).
+    EXPECT_GT(std::fabs(b.angle), 0.2) << out;
+    EXPECT_NEAR(b.hand[2], 10.5, 1e-3) << out;
+    EXPECT_GT(std::fabs(b.hand[0] + 45.0), 0.5) << out;
+
+    DemoCapture ca, cb;
+    ASSERT_TRUE(ca.Load(disc / DemoDumpName(0))) << out;
+    ASSERT_TRUE(cb.Load(disc / DemoDumpName(1))) << out;
+    // Across the rope's middle (a band 0.06 of the raster wide), rows of
+    // the upper half of the frame: the rope's checker shows light and dark
+    // side by side in most rows, where the room's wall behind it (in
+    // horizontal bands) is even across; once the rope has swung away the
+    // same band shows only the wall.
+    const double spreadA = RowSpread(ca, a.x - 0.03, a.x + 0.03, 0.05, 0.5);
+    const double spreadB = RowSpread(cb, a.x - 0.03, a.x + 0.03, 0.05, 0.5);
+    std::printf("spread across the rope %.1f, there after the swing %.1f\n", spreadA, spreadB);
+    EXPECT_GT(spreadA, 60.0) << out;
+    EXPECT_LT(spreadB, 20.0) << out;
+
+    if (!HasFailure())
+    {
+        std::filesystem::remove_all(disc);
+    }
+}
