@@ -471,18 +471,14 @@ void zContextObjectClimbableRope::RestoreCollisionFlags()
 
 // ---- drawing -----------------------------------------------------------------------------
 
-void zContextObjectClimbableRope::Render() const
+s32 zContextObjectClimbableRope::StripVertexCount()
 {
-    if (!usable || ROPE_SEGMENTS < 1)
-    {
-        return;
-    }
+    return ROPE_SEGMENTS >= 1 ? 4 * (ROPE_SEGMENTS + 1) : 0;
+}
+
+void zContextObjectClimbableRope::FillStrip(xVec3* pos, xVec2* uv, xColor_tag* color) const
+{
     const s32 n = ROPE_SEGMENTS;
-    xIMLockContext ctx{};
-    if (!xIMLock(ctx, XIM_TRISTRIP, 4 * (n + 1)))
-    {
-        return;
-    }
     const f32 length = asset->length;
     // A texture length of zero or less would divide by it: the texture
     // then stays at its first row.
@@ -500,9 +496,9 @@ void zContextObjectClimbableRope::Render() const
     const f32 vEnd = length * vScale;
     s32 k = 0;
     auto put = [&](const xVec3& c, const xVec3& side, f32 a, f32 b, f32 u, f32 v) {
-        ctx.pos[k] = Add(Add(c, at, a), side, b);
-        ctx.uv[k] = {u, v};
-        ctx.color[k] = {255, 255, 255, 255};
+        pos[k] = Add(Add(c, at, a), side, b);
+        uv[k] = {u, v};
+        color[k] = {255, 255, 255, 255};
         k++;
     };
     for (s32 i = 0; i <= n; i++)
@@ -521,6 +517,21 @@ void zContextObjectClimbableRope::Render() const
         put(H, s2, a, b, u, vHand);
         put(E, orientation.right, a, b, u, vEnd);
     }
+}
+
+void zContextObjectClimbableRope::Render() const
+{
+    const s32 count = StripVertexCount();
+    if (!usable || count == 0)
+    {
+        return;
+    }
+    xIMLockContext ctx{};
+    if (!xIMLock(ctx, XIM_TRISTRIP, count))
+    {
+        return;
+    }
+    FillStrip(ctx.pos, ctx.uv, ctx.color);
     xIMRender(ctx, nullptr, 0);
     xIMUnlock(ctx);
 }

@@ -17,6 +17,8 @@
 #include <type_traits>
 
 struct RwRaster;
+struct xVec2;
+struct xColor_tag;
 
 struct zContextObjectClimbableRopeAsset
 {
@@ -97,6 +99,10 @@ public:
     // Has its asset and an anchor: updated, mounted and drawn.
     bool Usable() const { return usable; }
     void Render() const;
+    // The drawn strip: StripVertexCount() vertices (none with no facets),
+    // in world coordinates, all white.
+    static s32 StripVertexCount();
+    void FillStrip(xVec3* pos, xVec2* uv, xColor_tag* color) const;
 
     static void UpdateAll(f32 dt);
     static void RenderAll();

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -299,4 +300,41 @@ TEST_F(Ropes, ClimbingStopsExactlyAtTheEndsAndPlacesTheHands)
     r->Dismount();
     EXPECT_EQ(r->climberEnt, nullptr);
     EXPECT_FLOAT_EQ(r->climberRopePos, 2.0f + ROPE_SPEED_DOWN * kDt); // kept until the next reset
+}
+
+TEST_F(Ropes, TheStripRunsFromTheAnchorThroughTheHandsToTheEnd)
+{
+    zContextObjectClimbableRope* r = Make(0, 4.0f);
+    asset[0].textureLength = 2.0f;
+    r->climberRopePos = 1.0f;
+    r->Update(kDt);
+    const s32 n = zContextObjectClimbableRope::StripVertexCount();
+    ASSERT_EQ(n, 4 * (ROPE_SEGMENTS + 1));
+    std::vector<xVec3> pos(n);
+    std::vector<xVec2> uv(n);
+    std::vector<xColor_tag> col(n);
+    r->FillStrip(pos.data(), uv.data(), col.data());
+    // First and last pairs: anchor, hands; hands, end. v runs along the
+    // rope in texture lengths.
+    EXPECT_NEAR(pos[0].y, 10.0f, 0.11f);
+    EXPECT_NEAR(pos[1].y, 9.0f, 0.11f);
+    EXPECT_NEAR(pos[n - 1].y, 6.0f, 0.11f);
+    EXPECT_FLOAT_EQ(uv[1].y, 0.5f);
+    EXPECT_FLOAT_EQ(uv[n - 1].y, 2.0f);
+    EXPECT_FLOAT_EQ(uv[n - 1].x, 1.0f);
+    EXPECT_EQ(col[3].r & col[3].g & col[3].b & col[3].a, 255);
+    for (const xVec3& v : pos)
+    {
+        ASSERT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), ROPE_RADIUS, 1e-5f); // a tube about the vertical
+    }
+    // No texture length (zero or negative): the first row all along.
+    for (f32 len : {0.0f, -1.0f})
+    {
+        asset[0].textureLength = len;
+        r->FillStrip(pos.data(), uv.data(), col.data());
+        for (const xVec2& t : uv)
+        {
+            ASSERT_EQ(t.y, 0.0f) << len;
+        }
+    }
 }
