@@ -1,8 +1,11 @@
 // The whole program hangs DE01's climbable rope over the far room's gap and
-// draws it: a headless run on the demo disc (in a child process) with the
+// draws it: headless runs on the demo disc (in child processes) with the
 // view held just in front of the rope. The rope finds its marker, hangs
 // straight and is drawn as a textured tube; given a push it swings in its
-// plane, and a later capture shows it beside where it hung.
+// plane, and a later capture shows it beside where it hung. In a second
+// run the figure is let fall beside the rope with the context button (X)
+// held: it grabs the rope, and the stick pushed right and left in turn
+// swings it from one side of the rope's anchor to the other.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -12,8 +15,11 @@
 #include "iCamera.h"
 #include "xScreenDump.h"
 #include "xString.h"
+#include "xMath.h"
+#include "zCommonPlayerActions.h"
 #include "zContextObjectClimbableRope.h"
 #include "zGlobals.h"
+#include "zPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +43,17 @@ constexpr int kShotB = 29; // swung out
 // 2.5 in front of the rope (x -45, z 10.5, y 1.5 to 5.5), looking at it (+z).
 const xVec3 kViewFrom{-45.0f, 2.0f, 8.0f};
 
+// The climbing run (scene updates).
+constexpr int kPadAt = 10;
+constexpr int kPlaceAt = 20;
+constexpr int kPressAt = 21;
+constexpr int kPressFor = 20;
+constexpr int kSwingAt = 60;
+constexpr int kSwingHalf = 20; // each push lasts this long
+constexpr int kSwingPushes = 4;
+constexpr int kClimbEnd = kSwingAt + kSwingHalf * kSwingPushes + 10;
+
+bool sClimb = false;
 int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
@@ -76,6 +93,43 @@ void Shot()
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
+void ClimbStep()
+{
+    zPlayer* player = DemoPlayer();
+    if (player == nullptr)
+    {
+        return;
+    }
+    if (sUpdates == 1)
+    {
+        DemoInputScript s;
+        s.At(kPressAt, "pad0 btn=X").At(kPressAt + kPressFor, "pad0 btn=");
+        for (int k = 0; k < kSwingPushes; k++)
+        {
+            s.At(kSwingAt + k * kSwingHalf, k % 2 == 0 ? "pad0 stick=100,0" : "pad0 stick=-100,0");
+        }
+        s.At(kSwingAt + kSwingPushes * kSwingHalf, "pad0 stick=0,0");
+        s.Set("climb rope run");
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    if (sUpdates == kPlaceAt)
+    {
+        // In the air in front of the rope, facing it (+z).
+        player->LoadCheckPointB(xVec3{-45.0f, 3.0f, 9.9f}, 0.0f);
+    }
+    if (sUpdates > kPlaceAt && sUpdates <= kClimbEnd)
+    {
+        const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
+        const xAnimState* state = DemoPlayerAnimState(player);
+        std::printf("climb %d action %d state %s at %.3f %.3f %.3f\n", sUpdates,
+                    player->actionManager.GetCurrentActionID(), state != nullptr ? state->Name : "-", double(pos.x),
+                    double(pos.y), double(pos.z));
+    }
+}
+
 void StepHook(const char* step)
 {
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
@@ -85,6 +139,12 @@ void StepHook(const char* step)
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
+    if (sClimb)
+    {
+        ClimbStep();
+        std::fflush(stdout);
+        return;
+    }
     if (sUpdates == kShotA || sUpdates == kShotB)
     {
         Shot();
@@ -156,8 +216,9 @@ TEST(DemoDiscClimbRopeChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscClimbRope";
     }
+    sClimb = std::filesystem::path(folder).filename().string().rfind("demodiscclimbrope-grab.", 0) == 0;
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, sClimb ? 2 * kClimbEnd + 80 : 200, StepHook, error);
     FAIL() << error;
 }
 
@@ -203,6 +264,58 @@ TEST(DemoDiscClimbRope, TheRopeHangsFromItsMarkerIsDrawnAndSwingsWhenPushed)
     EXPECT_GT(spreadA, 60.0) << out;
     EXPECT_LT(spreadB, 20.0) << out;
 
+    if (!HasFailure())
+    {
+        std::filesystem::remove_all(disc);
+    }
+}
+
+TEST(DemoDiscClimbRope, TheFigureGrabsTheRopeAndSwingsFromSideToSide)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscclimbrope-grab.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscClimbRopeChild.*");
+
+    // From the first swing push on: on the rope all along, and the figure
+    // goes both ways from under the anchor (x -45).
+    std::istringstream in(out);
+    std::string line;
+    int onRope = 0, frames = 0;
+    double minX = 1e9, maxX = -1e9;
+    bool grabbed = false;
+    while (std::getline(in, line))
+    {
+        int u = 0, action = -1;
+        char state[64] = {};
+        double x = 0, y = 0, z = 0;
+        if (std::sscanf(line.c_str(), "climb %d action %d state %63s at %lf %lf %lf", &u, &action, state, &x, &y,
+                        &z) != 6)
+        {
+            continue;
+        }
+        grabbed = grabbed || std::strcmp(state, "RopeClimbGrab01") == 0;
+        if (u < kSwingAt)
+        {
+            continue;
+        }
+        frames++;
+        onRope += action == s32(ePlayerAction_RopeClimb) ? 1 : 0;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+    }
+    std::printf("on the rope %d of %d frames; x %.3f to %.3f\n", onRope, frames, minX, maxX);
+    EXPECT_TRUE(grabbed) << out;
+    ASSERT_GT(frames, 60) << out;
+    EXPECT_EQ(onRope, frames) << out;
+    EXPECT_LT(minX, -45.5) << out;
+    EXPECT_GT(maxX, -44.5) << out;
     if (!HasFailure())
     {
         std::filesystem::remove_all(disc);
