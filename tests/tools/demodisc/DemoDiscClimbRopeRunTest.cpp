@@ -40,7 +40,7 @@ constexpr int kShotA = 20; // hanging straight
 constexpr int kPush = 21;
 constexpr int kShotB = 29; // swung out
 
-// 2.5 in front of the rope (x -45, z 10.5, y 1.5 to 5.5), looking at it (+z).
+// 2.5 in front of the rope (x -45, z 10.5, y 2.9 to 5.9), looking at it (+z).
 const xVec3 kViewFrom{-45.0f, 2.0f, 8.0f};
 
 // The climbing run (scene updates).
@@ -239,9 +239,9 @@ TEST(DemoDiscClimbRope, TheRopeHangsFromItsMarkerIsDrawnAndSwingsWhenPushed)
     ASSERT_TRUE(ShotOf(out, 0, a)) << out;
     ASSERT_TRUE(ShotOf(out, 1, b)) << out;
     ASSERT_EQ(a.usable, 1) << out;
-    // Hanging straight below its marker (-45, 5.5, 10.5), 4 long.
+    // Hanging straight below its marker (-45, 5.9, 10.5), 3 long.
     EXPECT_NEAR(a.hand[0], -45.0, 1e-3) << out;
-    EXPECT_NEAR(a.hand[1], 1.5, 1e-3) << out;
+    EXPECT_NEAR(a.hand[1], 2.9, 1e-3) << out;
     EXPECT_NEAR(a.hand[2], 10.5, 1e-3) << out;
     EXPECT_NEAR(a.angle, 0.0, 1e-4) << out;
     // Pushed: swung out of the vertical, within its plane (yaw 0: along x,
@@ -258,8 +258,8 @@ TEST(DemoDiscClimbRope, TheRopeHangsFromItsMarkerIsDrawnAndSwingsWhenPushed)
     // side by side in most rows, where the room's wall behind it (in
     // horizontal bands) is even across; once the rope has swung away the
     // same band shows only the wall.
-    const double spreadA = RowSpread(ca, a.x - 0.03, a.x + 0.03, 0.05, 0.5);
-    const double spreadB = RowSpread(cb, a.x - 0.03, a.x + 0.03, 0.05, 0.5);
+    const double spreadA = RowSpread(ca, a.x - 0.03, a.x + 0.03, 0.05, 0.35);
+    const double spreadB = RowSpread(cb, a.x - 0.03, a.x + 0.03, 0.05, 0.35);
     std::printf("spread across the rope %.1f, there after the swing %.1f\n", spreadA, spreadB);
     EXPECT_GT(spreadA, 60.0) << out;
     EXPECT_LT(spreadB, 20.0) << out;
