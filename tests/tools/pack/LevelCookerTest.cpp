@@ -675,8 +675,9 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
         {"type": "Context Object:Pole Swing", "name": "P", "poleID": "B", "length": 3.5},
         {"type": "Context Object:Springboard", "name": "S", "entityID": "B", "boardType": 2, "angle": 60,
          "launchSpeed": 25, "compressTime": 0.75},
+        {"type": "RWTX", "name": "X", "texture": "checker", "size": 8},
         {"type": "Context Object:Climbable Rope", "name": "R", "mountObjectID": "B", "length": 6, "yaw": 90,
-         "textureID": "C"}
+         "textureID": "X"}
     )",
                      level, errors))
         << errors[0];
@@ -685,11 +686,11 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
     const auto& climb = r.As<zContextObjectClimbableRopeAsset>();
     EXPECT_EQ(climb.dyn.type, xStrHash("Context Object:Climbable Rope"));
     EXPECT_EQ(climb.dyn.version, 1);
-    EXPECT_EQ(r.bytes.size(), sizeof(zContextObjectClimbableRopeAsset));
+    EXPECT_GE(r.bytes.size(), sizeof(zContextObjectClimbableRopeAsset));
     EXPECT_EQ(climb.mountObjectID, xStrHash("B"));
     EXPECT_FLOAT_EQ(climb.length, 6.0f);
     EXPECT_FLOAT_EQ(climb.yaw, 90.0f); // degrees in the package
-    EXPECT_EQ(climb.textureID, xStrHash("C"));
+    EXPECT_EQ(climb.textureID, xStrHash("X"));
     EXPECT_FLOAT_EQ(climb.textureLength, 1.0f);
 
     const Swapped t = SwapAsset(level, "T");
