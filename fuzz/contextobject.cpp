@@ -1,16 +1,17 @@
-// Arbitrary tightrope, pole swing and springboard assets in a scene: the
-// input is a list of records, each four bytes (version, link count, data
-// length, kind: 0 a tightrope, 1 a pole swing, anything else a
-// springboard) and its data, made into assets with proper heads (ids 0x100
-// on, in order), so that the ids they name may find one another, the wrong
-// kind or nothing. The scene creates the objects and sets them up; then a
-// few frames draw the ropes, run the glints and work the boards. Nothing
-// may read outside an asset, crash or hang.
+// Arbitrary tightrope, pole swing, climbable rope and springboard assets in
+// a scene: the input is a list of records, each four bytes (version, link
+// count, data length, kind: 0 a tightrope, 1 a pole swing, 3 a climbable
+// rope, anything else a springboard) and its data, made into assets with
+// proper heads (ids 0x100 on, in order), so that the ids they name may find
+// one another, the wrong kind or nothing. The scene creates the objects and
+// sets them up; then a few frames swing and draw the ropes, run the glints
+// and work the boards. Nothing may read outside an asset, crash or hang.
 
 #include "FuzzScene.h"
 #include "PkgAssetWriter.h"
 #include "zBase.h"
 #include "zContextObject.h"
+#include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<u8> a;
         const char* type = kind == 0   ? zContextObjectTightropeAsset::type_name()
                            : kind == 1 ? zContextObjectPoleSwingAsset::type_name()
+                           : kind == 3 ? zContextObjectClimbableRopeAsset::type_name()
                                        : zSpringboardAsset::type_name();
         logicpkg::DynHead(a, 0x100 + index++, type, version, links);
         a.insert(a.end(), data + at, data + at + len);
@@ -59,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         for (int frame = 0; frame < 6; frame++)
         {
+            zContextObjectClimbableRope::UpdateAll(0.25f);
+            zContextObjectClimbableRope::RenderAll();
             zContextObjectManager::Render();
             zInteraction_ForAll<zSpringboard>(globals.sceneCur, eBaseTypeSpringboard, [&](zSpringboard& b) {
                 if (frame == 1)

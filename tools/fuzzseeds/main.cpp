@@ -1084,6 +1084,19 @@ int main(int argc, char** argv)
         rec(1, 1, pole);
         rec(1, 2, board);
         Write("contextobject", "rope_pole_board", in);
+        // Climbable ropes: one hanging from the tightrope (not an entity),
+        // both of no texture length, the other
+        // hanging from nothing.
+        std::vector<u8> climb;
+        U32(climb, 0x100);
+        F32(climb, 4.0f);
+        F32(climb, 90.0f);
+        U32(climb, 0);
+        F32(climb, 0.0f);
+        rec(1, 3, climb);
+        std::fill(climb.begin(), climb.begin() + 4, u8(0xEE)); // an id nothing has
+        rec(1, 3, climb);
+        Write("contextobject", "rope_pole_board_climbrope", in);
     }
     {
         // Component NPC assets (npcasset): records of kind, link count,

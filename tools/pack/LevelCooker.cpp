@@ -563,7 +563,8 @@ void CarryKinds(std::vector<Kind>& v)
 // drawn), pole swings on their bar entity (length 0: the bar's oriented
 // box) and springboards on their board entity (type 0 bounce pad, 1
 // trampoline, 2 chargeboard; angle in degrees above the board's facing, 90
-// straight up; times in seconds). The board kind is "boardType" in a source,
+// straight up; times in seconds), and climbable ropes hanging from a marker,
+// location or entity (yaw in degrees, lengths in world units). The board kind is "boardType" in a source,
 // "type" naming the asset kind.
 void ContextObjectKinds(std::vector<Kind>& v)
 {
@@ -572,6 +573,10 @@ void ContextObjectKinds(std::vector<Kind>& v)
                          Num("flags", K::U8, 0, 0, 1), Pad(2)}));
     v.push_back(Dynamic("Context Object:Pole Swing", 1,
                         {Req(Of("poleID", K::Ref)), Num("length", K::F32, 0.0, 0.0, 1000.0)}));
+    v.push_back(Dynamic("Context Object:Climbable Rope", 1,
+                        {Req(Of("mountObjectID", K::Ref)), Num("length", K::F32, 3.0, 0.01, 1000.0),
+                         Num("yaw", K::F32, 0.0, -360.0, 360.0), Of("textureID", K::Ref),
+                         Num("textureLength", K::F32, 1.0, 0.0, 1000.0)}));
     v.push_back(Dynamic("Context Object:Springboard", 1,
                         {Req(Of("entityID", K::Ref)), Num("boardType", K::U32, 1, 0, 2),
                          Num("angle", K::F32, 90.0, 0.0, 90.0), Num("launchSpeed", K::F32, 20.0, 0.0, 1000.0),

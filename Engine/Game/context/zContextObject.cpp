@@ -1,4 +1,5 @@
 #include "zContextObject.h"
+#include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 
 #include "RpClump.h"
@@ -139,7 +140,7 @@ void zContextObjectManager::Setup()
 {
     ForEach<zContextObjectTightrope>(eBaseTypeTightrope, [](zContextObjectTightrope& t) { t.Setup(); });
     ForEach<zContextObjectPoleSwing>(eBaseTypePoleSwing, [](zContextObjectPoleSwing& p) { p.Setup(); });
-    // Climbable ropes come with the rope climb.
+    ForEach<zContextObjectClimbableRope>(eBaseTypeClimbableRope, [](zContextObjectClimbableRope& r) { r.Setup(); });
 
     zFX::glint::setup();
     glint_config = zFX::glint::default_config;
@@ -275,7 +276,14 @@ void zContextObjectManager::Update(zCommonPlayer* player, f32 dt)
             currentObject = o;
         }
     }
-    // Climbable ropes join the search with the rope climb.
+    if (transition.get(ezContextObjectType_ClimbableRope))
+    {
+        if (zContextObject* o =
+                AttemptMount<zContextObjectClimbableRope>(eBaseTypeClimbableRope, player, mountData, best))
+        {
+            currentObject = o;
+        }
+    }
     if (currentObject != nullptr)
     {
         player->Clear_collisionOn();

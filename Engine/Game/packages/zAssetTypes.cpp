@@ -1,6 +1,7 @@
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "zLaunch.h"
+#include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
 #include "zSwitchLever.h"
@@ -307,6 +308,7 @@ void zAssetRegisterSchemas()
     zLaunchRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
+    zContextObjectClimbableRopeRegisterSchema();
     zSpringboardRegisterSchemas();
     // Mini-games and button-masher widgets.
     zMiniGameType1RegisterSchemas();

@@ -19,6 +19,7 @@
 #include "xString.h"
 #include "zBase.h"
 #include "zGlobals.h"
+#include "zPlayerRopeActions.h"
 #include "zPlayerWallActions.h"
 
 f32 PLSBOUND_RADIUS = 0.65f;
@@ -297,7 +298,7 @@ void zNiloPlayer::InitActions()
     // Context actions: tightrope, pole swing, springboards, action launch, lookout point.
     const auto contextBuilt = [](u32 id) {
         return (id >= ePlayerAction_Tightrope && id <= ePlayerAction_ActionLaunch) ||
-               id == ePlayerAction_UseLookoutPoint || (id >= ePlayerAction_WallRun && id <= ePlayerAction_WallClimbJump);
+               id == ePlayerAction_UseLookoutPoint || (id >= ePlayerAction_RopeClimb && id <= ePlayerAction_WallClimbJump);
     };
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTightrope());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerPoleSwing());
@@ -306,6 +307,9 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerChargeboard());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionLaunch());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionUseLookoutPoint());
+    // Rope climb and rope jump (24, 25).
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionRopeClimb());
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionRopeJump());
     // Wall run and wall climb, each with its jump (26 to 29).
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallRun());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallRunJump());

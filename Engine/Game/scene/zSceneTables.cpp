@@ -46,6 +46,7 @@
 #include "zCutsceneMgr.h"
 #include "zDispatcher.h"
 #include "zLaunch.h"
+#include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
 #include "zPlayer.h"
@@ -397,7 +398,9 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<zSpringboard>, zSceneRecordOf<zSpringboard>},
     {"Carrying:Carryable Object", eBaseTypeCarryableObject, (u32)sizeof(zCarryableObject), 0, zCarryableObject::Init,
      nullptr, nullptr},
-    {"Context Object:Climbable Rope", eBaseTypeClimbableRope, 0, 0, nullptr, nullptr, nullptr},
+    {"Context Object:Climbable Rope", eBaseTypeClimbableRope, (u32)sizeof(zContextObjectClimbableRope), 0,
+     zContextObjectClimbableRope::Init, zSceneRecordHead<zContextObjectClimbableRope>,
+     zSceneRecordOf<zContextObjectClimbableRope>},
     {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, (u32)sizeof(zMiniGameType1), 0, zMiniGameType1::Init,
      zSceneRecordHead<zMiniGameType1>, zSceneRecordOf<zMiniGameType1>},

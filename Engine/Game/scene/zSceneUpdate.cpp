@@ -399,6 +399,7 @@ void zSceneUpdate(f32 elapsedSec)
     {
         zCheatUpdate(dt);
         zInteraction_Update(dt);
+        zContextObjectClimbableRope::UpdateAll(dt);
         zIcon_Update(dt);
         zRubbleGeneratorUpdate(s, dt);
     }

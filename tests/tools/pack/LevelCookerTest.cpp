@@ -51,6 +51,7 @@
 
 #include <cstddef>
 #include "zCarryableObject.h"
+#include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
 #include "zNPCAssets.h"
@@ -664,7 +665,7 @@ TEST_F(LayoutTest, CarryableObjectsAndPropertiesReadBack)
     EXPECT_EQ(swipe.useAnimCode, xStrHash("Swing"));
 }
 
-// Tightropes, pole swings and springboards: their ids, bytes and floats
+// Tightropes, pole swings, springboards and climbable ropes: their ids, bytes and floats
 // where the game's records have them, links after them.
 TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
 {
@@ -677,10 +678,24 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
          "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "B"}]},
         {"type": "Context Object:Pole Swing", "name": "P", "poleID": "B", "length": 3.5},
         {"type": "Context Object:Springboard", "name": "S", "entityID": "B", "boardType": 2, "angle": 60,
-         "launchSpeed": 25, "compressTime": 0.75}
+         "launchSpeed": 25, "compressTime": 0.75},
+        {"type": "RWTX", "name": "X", "texture": "checker", "size": 8},
+        {"type": "Context Object:Climbable Rope", "name": "R", "mountObjectID": "B", "length": 6, "yaw": 90,
+         "textureID": "X"}
     )",
                      level, errors))
         << errors[0];
+
+    const Swapped r = SwapAsset(level, "R");
+    const auto& climb = r.As<zContextObjectClimbableRopeAsset>();
+    EXPECT_EQ(climb.dyn.type, xStrHash("Context Object:Climbable Rope"));
+    EXPECT_EQ(climb.dyn.version, 1);
+    EXPECT_GE(r.bytes.size(), sizeof(zContextObjectClimbableRopeAsset));
+    EXPECT_EQ(climb.mountObjectID, xStrHash("B"));
+    EXPECT_FLOAT_EQ(climb.length, 6.0f);
+    EXPECT_FLOAT_EQ(climb.yaw, 90.0f); // degrees in the package
+    EXPECT_EQ(climb.textureID, xStrHash("X"));
+    EXPECT_FLOAT_EQ(climb.textureLength, 1.0f);
 
     const Swapped t = SwapAsset(level, "T");
     const auto& rope = t.As<zContextObjectTightropeAsset>();
