@@ -58,6 +58,7 @@
 #include "zEntTrigger.h"
 #include "zDestructible.h"
 #include "zPlatform.h"
+#include "zShrapnel.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -155,7 +156,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("PIPT", nullptr, nullptr),
     Row("DSCO", nullptr, nullptr),
     Row("JAW ", nullptr, nullptr),
-    Row("SHRP", nullptr, nullptr),
+    Row("SHRP", zShrapnelAsset_Read, nullptr),
     Row("FLY ", nullptr, nullptr),
     Row("TRCK", nullptr, nullptr),
     Row("ZLIN", nullptr, nullptr),
@@ -264,6 +265,7 @@ void zAssetRegisterSchemas()
     zEntTriggerRegisterSchemas();
     zPlatformRegisterSchemas();
     zDestructibleRegisterSchemas();
+    zShrapnelRegisterSchemas();
     // Surfaces and material maps.
     zSurfaceRegisterSchemas();
     xEntBoulderRegisterSchemas();
