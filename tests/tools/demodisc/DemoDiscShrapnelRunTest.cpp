@@ -101,6 +101,26 @@ Spread DebrisIn(const DemoCapture& c)
     s.meanRow = s.count ? rows / s.count : 0.0;
     return s;
 }
+// Mean red of the pixels of the lower middle of a capture that are not
+// debris: the floor round the crate, lit or not.
+double FloorRed(const DemoCapture& c)
+{
+    double sum = 0.0;
+    u32 n = 0;
+    for (u32 y = c.height * 55 / 100; y < c.height * 95 / 100; y++)
+    {
+        for (u32 x = c.width / 5; x < c.width * 4 / 5; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            if (!Debris(p))
+            {
+                sum += double(p >> 16);
+                n++;
+            }
+        }
+    }
+    return n ? sum / n : 0.0;
+}
 } // namespace
 
 TEST(DemoDiscShrapnelChild, Run)
@@ -161,12 +181,12 @@ TEST(DemoDiscShrapnel, DebrisFliesFromTheCrateAndTheGeneratorAndIsGoneAfterItsLi
         EXPECT_LT(s[k + 3].count, 5u);
     }
     // The floor's lower band round the crate is brighter under the light.
-    const DemoMean before = DemoRegionMean(caps[0], 0.0, 0.7, 1.0, 1.0);
-    const DemoMean lit = DemoRegionMean(caps[1], 0.0, 0.7, 1.0, 1.0);
-    const DemoMean after = DemoRegionMean(caps[3], 0.0, 0.7, 1.0, 1.0);
-    std::printf("floor red: before %.1f lit %.1f after %.1f\n", before.r, lit.r, after.r);
-    EXPECT_GT(lit.r, before.r + 3.0);
-    EXPECT_NEAR(after.r, before.r, 3.0);
+    const double before = FloorRed(caps[0]);
+    const double lit = FloorRed(caps[1]);
+    const double after = FloorRed(caps[3]);
+    std::printf("floor red: before %.1f lit %.1f after %.1f\n", before, lit, after);
+    EXPECT_GT(lit, before + 3.0);
+    EXPECT_NEAR(after, before, 2.0);
     if (!HasFailure())
     {
         std::filesystem::remove_all(disc);
