@@ -33,9 +33,9 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SHRAPNEL_CHILD";
 
-// Scene updates (1/30 s each). The crate reaches its broken state at 3.5 s
-// ends its burst at update 152 or so; the generator's timer fires at 9 s;
-// pieces live 3 s.
+// Scene updates (1/30 s each). The crate's last hit at 5 s throws its
+// burst (update 152 or so); the generator's timer fires at 9 s; the pieces
+// live 3 s.
 constexpr int kSwitchAt = 255;
 constexpr int kShots[] = {145, 160, 185, 250, 262, 280, 305, 370};
 

@@ -37,6 +37,7 @@ constexpr u32 kBurst = 0x5A000015; // three pieces, the third on the second
 constexpr u32 kNoModel = 0x5A000016;
 constexpr u32 kChild = 0x5A000017; // a piece that leaves kEmpty behind
 constexpr u32 kDelayed = 0x5A000018;
+constexpr u32 kUp = 0x5A00001A; // thrown straight up in world axes
 constexpr u32 kOrphan = 0x5A000019; // its second piece names an id no record has
 
 void Head(std::vector<u8>& out, u32 type, u32 id, u32 p0, u32 p1, f32 life, f32 delay)
@@ -159,6 +160,11 @@ struct ShrapnelTest : LogicScenePackageTest
                    {kNoModel, "SHRP", Burst({Piece{}, Piece{.id = 2, .model = 0}, Piece{.id = 3}}), ""},
                    {kChild, "SHRP", Burst({Piece{.life = 0.5f, .child = kMixed}}), ""},
                    {kDelayed, "SHRP", Burst({Piece{.delay = 0.25f}}), ""},
+                   {kUp, "SHRP",
+                    Burst({Piece{.flags = k_FRAGPROJ_USEVEL | k_FRAGPROJ_WORLDAXES, .vel = {0, 5, 0}},
+                           Piece{.id = 2, .flags = k_FRAGPROJ_USEVEL | k_FRAGPROJ_WORLDAXES, .vel = {0, 5, 0}},
+                           Piece{.id = 3, .flags = k_FRAGPROJ_USEVEL | k_FRAGPROJ_WORLDAXES, .vel = {0, 5, 0}}}),
+                    ""},
                    {kOrphan, "SHRP", Burst({Piece{}, Piece{.id = 2, .parent = 9}}), ""}},
                   {xFourCC("MODL"), xFourCC("SHRP")});
         typeTable[0].readXForm = FixtureModelRead;
@@ -394,6 +400,25 @@ TEST_F(ShrapnelTest, APieceFallsAndEndsWithItsLifetimeLeavingItsChild)
     // The child's particle record has no handler here; its projectile rides
     // on the ended piece's model and waits for its launch.
     EXPECT_EQ(zFrag_NumActive(), 1);
+}
+
+TEST_F(ShrapnelTest, APieceThrownStraightUpSpinsAboutX)
+{
+    xVec3 extra = {0, 1, 0};
+    Spawn(kUp, parent, &extra);
+    zShrapnel_Update(0.0f);
+    ASSERT_EQ(zFrag_NumProjectiles(), 3);
+    for (zFrag* f = zFrag_FirstProjectile(); f; f = f->next)
+    {
+        const zFragProjectile& p = f->info.projectile;
+        EXPECT_FLOAT_EQ(p.axis.x, 1.0f);
+        EXPECT_FLOAT_EQ(p.axis.y, 0.0f);
+        EXPECT_GE(p.angVel, 2.5f);
+        EXPECT_LT(p.angVel, 7.5f);
+        // The caller's velocity joins the piece's own.
+        EXPECT_FLOAT_EQ(p.path.initVel.y, 6.0f);
+        EXPECT_FLOAT_EQ(p.path.initPos.y, 2.0f);
+    }
 }
 
 TEST_F(ShrapnelTest, BounceCoefficientsFromRestitutionAndFriction)
