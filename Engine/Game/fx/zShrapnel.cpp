@@ -715,6 +715,11 @@ void ResolveLinks(zShrapnelHost* h)
 }
 } // namespace
 
+s32 zShrapnel_SpawnHost(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb)
+{
+    return host ? DefaultSpawn(host, parent, pos, vel, cb) : 0;
+}
+
 u32 zFragAssetSize(u32 type)
 {
     switch (type)

@@ -216,6 +216,10 @@ zShrapnelHost* zShrapnel_FindHost(const zShrapnelAsset* asset);
 // Prepares one asset of `size` bytes as scene entry does (tests and tools).
 zShrapnelHost* zShrapnel_PrepareAsset(zShrapnelAsset* asset, u32 size);
 
+// Spawns a host record set with the default routine (emitters that build
+// their records at run time).
+s32 zShrapnel_SpawnHost(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb);
+
 // Empties the host record sets and rebuilds the pool.
 void zShrapnel_ClearHosts();
 

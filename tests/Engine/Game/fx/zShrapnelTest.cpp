@@ -14,6 +14,7 @@
 #include "xRand.h"
 #include "zScene.h"
 #include "zShrapnel.h"
+#include "zShrapnelEmitter.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ struct ShrapnelTest : LogicScenePackageTest
     void SetUp() override
     {
         LogicScenePackageTest::SetUp();
+        xMath3Init(); // the identity the start-up builds
         MakeScene("SH01",
                   {{kPiece, "MODL", FixtureModelAsset(1), ""},
                    {kParent, "MODL", FixtureModelAsset(1), ""},
@@ -172,7 +174,7 @@ struct ShrapnelTest : LogicScenePackageTest
         ASSERT_NE(globals.sceneCur, nullptr);
         parent = xModelInstanceAlloc(Atomic(kParent), nullptr, 0, 0, nullptr);
         ASSERT_NE(parent, nullptr);
-        *parent->Mat = g_I3;
+        xMat3x3Identity(parent->Mat);
         parent->Mat->pos = {1, 2, 3};
         zFrag_ThrottleCeiling() = 150.0f;
         zFrag_ThrottleThresholdPercent() = 0.5f;
@@ -443,7 +445,8 @@ struct BonyModel
     {
         for (xMat4x3& m : mats)
         {
-            m = g_I3;
+            m = xMat4x3{};
+            xMat3x3Identity(&m);
         }
         // A root turned a quarter about y and scaled by 2, at (10, 0, 0).
         xMat3x3RotY(&mats[0], xPI / 2);
@@ -546,5 +549,135 @@ TEST_F(ShrapnelTest, ALightFadesUpAndDownOverItsDuration)
         EXPECT_NEAR(col.r, c.level, 1e-4f);
     }
     zFrag_FreeLight(l);
+}
+} // namespace
+
+namespace
+{
+// Emitter spheres over the same scene: random counts, the pitch band, the
+// shared record outliving its activation, the table's limit and the reset.
+struct SphereTest : ShrapnelTest
+{
+    u32 models[1] = {kPiece};
+    zShrapnelEmitterSphere::config_type cfg{};
+    xMat4x3 at{};
+
+    void SetUp() override
+    {
+        ShrapnelTest::SetUp();
+        zShrapnelEmitterSphere::set_default_config(cfg);
+        cfg.models = models;
+        cfg.models_size = 1;
+        xMat3x3Identity(&at);
+        at.pos = {0, 5, 0};
+    }
+};
+
+TEST_F(SphereTest, ARandomCountStaysBelowTheUpperBound)
+{
+    cfg.spawn_min = 3;
+    cfg.spawn_max = 6;
+    zShrapnelEmitterSphere e;
+    e.create();
+    e.activate(cfg);
+    ASSERT_TRUE(e.active());
+    bool seen[7] = {};
+    for (int i = 0; i < 60; i++)
+    {
+        const s32 before = zFrag_NumActive();
+        e.spawn(at, -1);
+        const s32 n = zFrag_NumActive() - before;
+        ASSERT_GE(n, 3);
+        ASSERT_LE(n, 5);
+        seen[n] = true;
+        zShrapnel_Update(0.0f);
+        zShrapnel_Reset();
+    }
+    EXPECT_TRUE(seen[3] && seen[4] && seen[5]);
+    e.deactivate();
+}
+
+TEST_F(SphereTest, PitchZeroThrowsEveryPieceLevel)
+{
+    cfg.pitch_min = cfg.pitch_max = 0.0f;
+    cfg.radius_min = cfg.radius_max = 1.0f;
+    zShrapnelEmitterSphere e;
+    e.create();
+    e.activate(cfg);
+    e.spawn(at, 8);
+    zShrapnel_Update(0.0f);
+    ASSERT_EQ(zFrag_NumProjectiles(), 8);
+    for (zFrag* f = zFrag_FirstProjectile(); f; f = f->next)
+    {
+        const xParabola& p = f->info.projectile.path;
+        EXPECT_NEAR(p.initVel.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(p.initPos.y, 5.0f, 1e-5f);
+        EXPECT_GE(xVec3Length(&p.initVel), 1.0f - 1e-4f);
+        EXPECT_LE(xVec3Length(&p.initVel), 2.0f + 1e-4f);
+    }
+    e.deactivate();
+}
+
+TEST_F(SphereTest, PiecesFlyOnAfterDeactivationAndFreeTheSharedRecordLast)
+{
+    cfg.lifetime = 0.5f;
+    const s32 freeBefore = zShrapnelEmitter_FreeSharedRecords();
+    zShrapnelEmitterSphere e;
+    e.create();
+    e.activate(cfg);
+    e.spawn(at, 4);
+    e.deactivate();
+    EXPECT_FALSE(e.active());
+    EXPECT_EQ(zShrapnelEmitter_FreeSharedRecords(), freeBefore - 1);
+    zShrapnel_Update(0.1f);
+    EXPECT_EQ(zFrag_NumProjectiles(), 4);
+    zShrapnel_Update(0.3f);
+    EXPECT_EQ(zFrag_NumProjectiles(), 4);
+    EXPECT_EQ(zShrapnelEmitter_FreeSharedRecords(), freeBefore - 1);
+    zShrapnel_Update(0.3f); // the last piece ends
+    EXPECT_EQ(zFrag_NumProjectiles(), 0);
+    EXPECT_EQ(zShrapnelEmitter_FreeSharedRecords(), freeBefore);
+}
+
+TEST_F(SphereTest, TheSeventeenthActivationFailsAndAResetEndsThemAll)
+{
+    zShrapnelEmitterSphere e[17];
+    for (zShrapnelEmitterSphere& x : e)
+    {
+        x.create();
+        x.activate(cfg);
+    }
+    for (int i = 0; i < 16; i++)
+    {
+        EXPECT_TRUE(e[i].active()) << i;
+    }
+    EXPECT_FALSE(e[16].active());
+    // Releasing one from the middle keeps the others' records right.
+    e[3].deactivate();
+    e[15].spawn(at, 2);
+    zShrapnel_Update(0.0f);
+    EXPECT_EQ(zFrag_NumProjectiles(), 2);
+    zShrapnel_Reset();
+    zShrapnelEmitterReset();
+    for (zShrapnelEmitterSphere& x : e)
+    {
+        EXPECT_FALSE(x.active());
+    }
+    EXPECT_EQ(zShrapnelEmitter_ActiveCount(), 0);
+}
+
+TEST_F(SphereTest, NoModelFoundSpawnsNothing)
+{
+    const u32 none[1] = {0x5AFFFFFF};
+    cfg.models = none;
+    zShrapnelEmitterSphere e;
+    e.create();
+    const std::string out = CapturePrinted([&] {
+        e.activate(cfg);
+        e.spawn(at, 5);
+    });
+    EXPECT_NE(out.find("act->models_size > 0"), std::string::npos);
+    EXPECT_EQ(zFrag_NumActive(), 0);
+    e.deactivate();
 }
 } // namespace
