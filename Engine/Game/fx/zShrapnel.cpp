@@ -33,10 +33,6 @@ constexpr s32 k_MAX_HOST_RECORDS = 2048;
 // Records of one asset a burst can spawn (the burst's parent table).
 constexpr s32 k_MAX_BURST_RECORDS = 256;
 
-const char* const k_UNSUPPORTED_MSG =
-    "Unsupported frag type was packed. This usually means there is a mismatch between your engine and editor. "
-    "Get latest of both and repack";
-
 zShrapnelHost sHosts[k_MAX_HOSTS];
 s32 sHostCount = 0;
 zFragHostRecord sHostRecords[k_MAX_HOST_RECORDS];
@@ -790,7 +786,8 @@ zShrapnelHost* zShrapnel_PrepareAsset(zShrapnelAsset* asset, u32 size)
         const u32 rsize = zFragAssetSize(fa->type);
         if (rsize == 0)
         {
-            xFAIL("%s", k_UNSUPPORTED_MSG);
+            xFAIL("Unsupported frag type was packed. This usually means there is a mismatch between your engine and "
+                  "editor. Get latest of both and repack");
             break;
         }
         if (size - at < rsize)
