@@ -675,7 +675,9 @@ void ResolveRecord(zFragHostRecord& rec)
         rec.lightDuration = r->lightInfo.duration;
         if (r->modelInfoID)
         {
-            void* m = xSTFindAsset(r->modelInfoID);
+            // Only a model asset is taken as a model: an id naming any
+            // other asset leaves the piece without one.
+            void* m = xSTFindAssetOfType(r->modelInfoID, xFourCC("MODL"));
             rec.modelFile = static_cast<RpAtomic*>(m);
         }
     }

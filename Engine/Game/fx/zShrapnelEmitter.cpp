@@ -349,7 +349,7 @@ void zShrapnelEmitterSphere::set_config(const config_type& cfg)
     s->record.child = nullptr;
     if (cfg.child)
     {
-        if (void* c = xSTFindAsset(cfg.child))
+        if (void* c = xSTFindAssetOfType(cfg.child, xFourCC("SHRP")))
         {
             s->record.child = zShrapnel_FindHost(static_cast<zShrapnelAsset*>(c));
         }
@@ -359,7 +359,7 @@ void zShrapnelEmitterSphere::set_config(const config_type& cfg)
     const s32 n = cfg.models ? (cfg.models_size < MAX_FRAG_MODELS ? cfg.models_size : MAX_FRAG_MODELS) : 0;
     for (s32 i = 0; i < n; i++)
     {
-        if (RpAtomic* m = static_cast<RpAtomic*>(xSTFindAsset(cfg.models[i])))
+        if (RpAtomic* m = static_cast<RpAtomic*>(xSTFindAssetOfType(cfg.models[i], xFourCC("MODL"))))
         {
             a->model_ids[a->models_size] = cfg.models[i];
             a->models[a->models_size] = m;

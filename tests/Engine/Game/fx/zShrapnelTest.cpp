@@ -39,6 +39,7 @@ constexpr u32 kNoModel = 0x5A000016;
 constexpr u32 kChild = 0x5A000017; // a piece that leaves kEmpty behind
 constexpr u32 kDelayed = 0x5A000018;
 constexpr u32 kUp = 0x5A00001A; // thrown straight up in world axes
+constexpr u32 kWrongModel = 0x5A00001B; // its piece names a burst as its model
 constexpr u32 kOrphan = 0x5A000019; // its second piece names an id no record has
 
 void Head(std::vector<u8>& out, u32 type, u32 id, u32 p0, u32 p1, f32 life, f32 delay)
@@ -167,6 +168,7 @@ struct ShrapnelTest : LogicScenePackageTest
                            Piece{.id = 2, .flags = k_FRAGPROJ_USEVEL | k_FRAGPROJ_WORLDAXES, .vel = {0, 5, 0}},
                            Piece{.id = 3, .flags = k_FRAGPROJ_USEVEL | k_FRAGPROJ_WORLDAXES, .vel = {0, 5, 0}}}),
                     ""},
+                   {kWrongModel, "SHRP", Burst({Piece{.model = kEmpty}}), ""},
                    {kOrphan, "SHRP", Burst({Piece{}, Piece{.id = 2, .parent = 9}}), ""}},
                   {xFourCC("MODL"), xFourCC("SHRP")});
         typeTable[0].readXForm = FixtureModelRead;
@@ -371,6 +373,14 @@ TEST_F(ShrapnelTest, APieceWithoutAModelEndsTheBurst)
     const std::string out = Spawn(kNoModel, parent);
     EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
     EXPECT_EQ(zFrag_NumActive(), 1); // the first stays, the third is never spawned
+}
+
+TEST_F(ShrapnelTest, AModelIdNamingAnotherKindOfAssetGivesNoModel)
+{
+    EXPECT_EQ(Host(kWrongModel)->records[0].modelFile, nullptr);
+    const std::string out = Spawn(kWrongModel, parent);
+    EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
+    EXPECT_EQ(zFrag_NumActive(), 0);
 }
 
 TEST_F(ShrapnelTest, ADelayHoldsTheLaunch)
