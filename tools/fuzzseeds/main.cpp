@@ -991,6 +991,83 @@ void PlatformInputs()
     Write("platform", "pend_swoosh", pe);
 }
 
+// Shrapnel inputs: assets each after a 16-bit big-endian length; words of
+// the form 0x5A5Axxxx name asset xxxx.
+void ShrapnelPiece(std::vector<u8>& a, u32 id, u32 parent, u32 child)
+{
+    U32(a, 4);
+    U32(a, id);
+    U32(a, parent);
+    U32(a, 0);
+    F32(a, 1.0f);
+    F32(a, 0.0f);
+    U32(a, 0x5A5A0000); // model: the asset itself, no model
+    U32(a, 0);
+    for (int l = 0; l < 6; l++)
+    {
+        U32(a, u32(l % 6));
+        for (int i = 0; i < 9; i++)
+        {
+            U32(a, 0);
+        }
+    }
+    F32(a, 0.5f);
+    U32(a, u32(-1));
+    U32(a, 0x4409);
+    U32(a, child);
+    U32(a, 0);
+    F32(a, 1.0f);
+    F32(a, 2.0f);
+    U32(a, 0);
+    U32(a, 0);
+    F32(a, 10.0f);
+    for (int i = 0; i < 8; i++)
+    {
+        F32(a, 0.5f);
+    }
+}
+
+void ShrapnelInputs()
+{
+    auto put = [](std::vector<u8>& in, const std::vector<u8>& a) {
+        U16(in, u16(a.size()));
+        in.insert(in.end(), a.begin(), a.end());
+    };
+    std::vector<u8> in;
+    std::vector<u8> a0;
+    U32(a0, 2);
+    U32(a0, 0);
+    U32(a0, 0);
+    ShrapnelPiece(a0, 1, 0, 0);
+    ShrapnelPiece(a0, 2, 1, 0x5A5A0001);
+    std::vector<u8> a1;
+    U32(a1, 1);
+    U32(a1, 0);
+    U32(a1, 0);
+    ShrapnelPiece(a1, 1, 0, 0x5A5A0000); // a cycle back to the first
+    put(in, a0);
+    put(in, a1);
+    Write("shrapnel", "child_cycle", in);
+    std::vector<u8> mixed;
+    U32(mixed, 3);
+    U32(mixed, 0);
+    U32(mixed, 0);
+    U32(mixed, 3);
+    mixed.resize(12 + 500, 0);
+    ShrapnelPiece(mixed, 2, 0, 0);
+    U32(mixed, 2); // a nested burst naming itself
+    U32(mixed, 3);
+    U32(mixed, 0);
+    U32(mixed, 0);
+    F32(mixed, 1.0f);
+    F32(mixed, 0.0f);
+    U32(mixed, 0x5A5A0000);
+    U32(mixed, 0);
+    in.clear();
+    put(in, mixed);
+    Write("shrapnel", "particle_piece_nested", in);
+}
+
 int main(int argc, char** argv)
 {
     static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
@@ -1049,6 +1126,7 @@ int main(int argc, char** argv)
     InteractionInputs();
     MiniGameInputs();
     CookerInputs();
+    ShrapnelInputs();
     HostLinkInputs();
     TweakInputs();
     JspExtraInputs();

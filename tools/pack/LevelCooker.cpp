@@ -928,6 +928,43 @@ const std::vector<Kind>& Kinds()
         // matrix of the player or NPC each frame.
         v.push_back(Dynamic("logic:Player Location Platform Connector", 1,
                             {Req(Of("platformId", K::Ref)), Req(Of("playerId", K::Ref))}));
+        // A shrapnel burst ('SHRP'): the frag count, the name of a custom
+        // spawn routine (none here) and the runtime slot of the routine, then
+        // the frags back to back. The cooker writes flying model pieces
+        // (type 4): the record's id inside the burst, the ids of earlier
+        // records supplying parent models 0 and 1 (0: the caller's model),
+        // lifetime and delay, the piece's model, its locations (launch point,
+        // velocity and its spread, spin and its spread, initial angles; each
+        // a type 0..5, bone index, offset and jitter radius), restitution,
+        // bounces (-1 unlimited), flags, the burst left where it ends, its
+        // scales, gravity and the light it carries (flag 0x4000).
+        {
+            auto loc = [](const char* name) {
+                Field f = Of(name, K::Struct);
+                f.sub = {Num("type", K::U32, 0, 0, 5), Num("index", K::S32, 0), V3("offset"), Pad(16),
+                         Num("rand_radius", K::F32, 0.0, 0.0)};
+                return f;
+            };
+            Field light = Of("light", K::Struct);
+            light.sub = {Num("r", K::F32, 1.0), Num("g", K::F32, 1.0), Num("b", K::F32, 1.0), Num("a", K::F32, 1.0),
+                         Num("radius", K::F32, 0.0, 0.0), Num("fadeUpTime", K::F32, 0.0, 0.0),
+                         Num("fadeDownTime", K::F32, 0.0, 0.0), Num("duration", K::F32, 0.0, 0.0)};
+            Kind shrp = Plain(
+                "SHRP", Head::None, 0, false,
+                {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
+                 RecordsOf("frags",
+                           {Fixed(4), Req(Num("id", K::U32, 0, 1)), Num("parent0", K::U32, 0),
+                            Num("parent1", K::U32, 0), Num("lifetime", K::F32, 1.0, 0.0), Num("delay", K::F32, 0.0, 0.0),
+                            Req(Of("modelInfoID", K::Ref)), Pad(4), loc("launch"), loc("vel"), loc("velPlusMinus"),
+                            loc("rot"), loc("rotPlusMinus"), loc("initRot"), Num("bounce", K::F32, 0.5, 0.0),
+                            Num("maxBounces", K::S32, -1), Num("flags", K::U32, 0), Of("childID", K::Ref), Pad(4),
+                            Num("minScale", K::F32, 1.0), Num("maxScale", K::F32, 1.0), Pad(8),
+                            Num("gravity", K::F32, 10.0), light},
+                           256)});
+            shrp.align = 4;
+            shrp.transform = true;
+            v.push_back(shrp);
+        }
         {
             Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,
                            {Req(Num("degree", K::S32, 3, 0, 4)), CountOf(K::MaxIndex, "", "knots"),

@@ -1,6 +1,7 @@
 #include "zFX.h"
 
 #include "xDebugTweak.h"
+#include "xFXanimUV.h"
 
 namespace
 {
@@ -10,6 +11,8 @@ u32 sLightDustCalls = 0;
 
 void zFX_SceneEnter(RpWorld*)
 {
+    // The second-pass UV texture of the last scene is gone with its package.
+    xFXanimUV2PSetTexture(nullptr);
 }
 
 void zFXUpdate(f32)

@@ -1,7 +1,8 @@
 #ifndef ZFX_H
 #define ZFX_H
 
-// Not built yet: the game's effects; scene entry with the scene's world.
+// The game's effect hooks, called from the scene's lifecycle and frame; the
+// effects they bundle join through their own entries as they are built.
 
 #include "xMath3.h"
 #include "xTypes.h"

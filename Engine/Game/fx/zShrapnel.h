@@ -1,17 +1,28 @@
 #ifndef ZSHRAPNEL_H
 #define ZSHRAPNEL_H
 
-// Not built yet: shrapnel.
+// Shrapnel bursts: the 'SHRP' asset (a head and back-to-back frag records),
+// the scene's frag pool under a throttle, bursts spawned from an asset
+// relative to a parent model, frag locations on that model and the flying
+// model pieces (projectile frags). Assets stay as they are in package
+// memory; what scene entry resolves for them (models, child assets, the
+// spawn routine) and what bursts write at run time lives in host records
+// keyed by the asset, never in the asset's 32-bit slots.
 
+#include "xMath3.h"
+
+#include <cstddef>
 #include "xTypes.h"
 #include "xVec3.h"
 #include "zGameCalls.h"
 
 struct xModelInstance;
+struct xLight;
+struct RpAtomic;
 
-// The head of a shrapnel asset ('SHRP', 12 bytes); its piece records
-// follow. `initCB` is the asset's spawn routine, kept as a handle (0: none)
-// and filled at scene entry; until the pieces exist nothing fills it.
+// The head of a shrapnel asset ('SHRP', 12 bytes); its frag records follow.
+// `initCB` is the asset's spawn routine as a handle (0: none, 1: the
+// default routine), filled at scene entry.
 struct zShrapnelAsset
 {
     s32 fassetCount;
@@ -20,15 +31,170 @@ struct zShrapnelAsset
 };
 static_assert(sizeof(zShrapnelAsset) == 12);
 
+enum zFragType
+{
+    eFragInactive = 0,
+    eFragGroup,
+    eFragShrapnel,
+    eFragParticle,
+    eFragProjectile,
+    eFragLightning,
+    eFragSound,
+    eFragShockwave,
+    eFragExplosion,
+    eFragDistortion,
+    eFragFire,
+    eFragLight,
+    eFragSmoke,
+    eFragGoo,
+    eFragCount
+};
+
+enum zFragLocType
+{
+    eFragLocBone = 0,
+    eFragLocBoneUpdated,
+    eFragLocBoneLocal,
+    eFragLocBoneLocalUpdated,
+    eFragLocTag,
+    eFragLocTagUpdated,
+    eFragLocCount
+};
+
+struct zFragBone
+{
+    s32 index;
+    xVec3 offset;
+};
+
+struct zFragTagInfo
+{
+    xVec3 v;
+    u32 matidx;
+    f32 wt[4];
+};
+
+// A point relative to a parent model (40 bytes).
+struct zFragLocation
+{
+    u32 type;
+    union
+    {
+        zFragBone bone;
+        zFragTagInfo tag;
+        u8 raw[32];
+    } info;
+    f32 rand_radius;
+};
+static_assert(sizeof(zFragLocation) == 40);
+static_assert(offsetof(zFragLocation, rand_radius) == 36);
+
+// The head of every frag record (24 bytes).
+struct zFragAsset
+{
+    u32 type;
+    u32 id;
+    u32 parentID[2];
+    f32 lifetime;
+    f32 delay;
+};
+static_assert(sizeof(zFragAsset) == 24);
+
+struct zFragLightInfo
+{
+    f32 lightColor[4];
+    f32 radius;
+    f32 fadeUpTime;
+    f32 fadeDownTime;
+    f32 duration;
+};
+static_assert(sizeof(zFragLightInfo) == 32);
+
+// A flying model piece (344 bytes).
+struct zFragProjectileAsset
+{
+    zFragAsset head;
+    u32 modelInfoID;
+    u32 modelFile; // slot, left as packed: the resolved model is host side
+    zFragLocation launch;
+    zFragLocation vel;
+    zFragLocation velPlusMinus;
+    zFragLocation rot;
+    zFragLocation rotPlusMinus;
+    zFragLocation initRot;
+    f32 bounce;
+    s32 maxBounces;
+    u32 flags;
+    u32 childID;
+    u32 child; // slot, as above
+    f32 minScale;
+    f32 maxScale;
+    u32 _scaleCurveID;
+    u32 _scaleCurve; // slot, as above
+    f32 gravity;
+    zFragLightInfo lightInfo;
+};
+static_assert(sizeof(zFragProjectileAsset) == 344);
+static_assert(offsetof(zFragProjectileAsset, launch) == 32);
+static_assert(offsetof(zFragProjectileAsset, initRot) == 232);
+static_assert(offsetof(zFragProjectileAsset, bounce) == 272);
+static_assert(offsetof(zFragProjectileAsset, childID) == 284);
+static_assert(offsetof(zFragProjectileAsset, gravity) == 308);
+static_assert(offsetof(zFragProjectileAsset, lightInfo) == 312);
+
+// Projectile flags.
+constexpr u32 k_FRAGPROJ_COLLIDE = 0x1;
+constexpr u32 k_FRAGPROJ_USEVEL = 0x8;
+constexpr u32 k_FRAGPROJ_LATESETUP = 0x10;
+constexpr u32 k_FRAGPROJ_ORIENTPATH = 0x20;
+constexpr u32 k_FRAGPROJ_NOEXTRAVEL = 0x40;
+constexpr u32 k_FRAGPROJ_FROZEN = 0x80;
+constexpr u32 k_FRAGPROJ_USEROT = 0x100;
+constexpr u32 k_FRAGPROJ_ROTSPREAD = 0x200;
+constexpr u32 k_FRAGPROJ_VELSPREAD = 0x400;
+constexpr u32 k_FRAGPROJ_HIDDEN = 0x800;
+constexpr u32 k_FRAGPROJ_KEEPSCALE = 0x1000;
+constexpr u32 k_FRAGPROJ_SHRINK = 0x2000;
+constexpr u32 k_FRAGPROJ_LIGHT = 0x4000;
+constexpr u32 k_FRAGPROJ_WORLDAXES = 0x8000;
+constexpr u32 k_FRAGPROJ_INITROT = 0x10000;
+
+// Size of a record of `type`, 0 for a type that is never packed.
+u32 zFragAssetSize(u32 type);
+
+// What scene entry resolved for one record, and what bursts write at run
+// time (the shrink flag, light durations).
+struct zFragHostRecord
+{
+    const zFragAsset* fasset;
+    RpAtomic* modelFile;          // projectile: its model
+    struct zShrapnelHost* child;  // projectile: the asset spawned where it dies
+    struct zShrapnelHost* shrap;  // shrapnel record: the asset it names
+    u32 flags;                    // projectile: the record's flags plus run-time bits
+    f32 lightDuration;            // projectile: the light's duration, fitted to the lifetime
+};
+
+// The host record set of one asset.
+struct zShrapnelHost
+{
+    zShrapnelAsset* asset;
+    zFragHostRecord* records;
+    s32 validCount; // leading records that passed the checks
+    s32 (*initCB)(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb);
+};
+
 // A spawn routine: asset, parent model, start offset, start velocity, a
-// callback per piece (each but the asset may be null).
+// callback per frag (each but the asset may be null).
 typedef void (*zShrapnelInitCallback)(zShrapnelAsset* asset, xModelInstance* parent, xVec3* pos, xVec3* vel,
                                       void* cb);
+
+// A per-frag callback of a spawn (the `cb` argument).
+typedef void (*zShrapnelFragCallback)(struct zFrag* frag, const zFragAsset* record);
 
 // The spawn routine behind an asset's `initCB`, or null when it has none.
 zShrapnelInitCallback zShrapnel_GetInitCB(const zShrapnelAsset* asset);
 
-// The default spawn routine; throws nothing until the pieces exist.
+// The default spawn routine.
 void zShrapnel_DefaultInit(zShrapnelAsset* asset, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb);
 
 void zShrapnel_GameInit();
@@ -41,7 +207,88 @@ void zShrapnel_Update(f32 dt);
 
 void zShrapnel_Render();
 
-// Scene reset: back to the start state; nothing is kept here yet.
+// Scene reset: every flying piece ends (no children); other frags run on.
 void zShrapnel_Reset();
+
+// The host record set of an asset prepared at scene entry, or null.
+zShrapnelHost* zShrapnel_FindHost(const zShrapnelAsset* asset);
+
+// Prepares one asset of `size` bytes as scene entry does (tests and tools).
+zShrapnelHost* zShrapnel_PrepareAsset(zShrapnelAsset* asset, u32 size);
+
+// Spawns a host record set with the default routine (emitters that build
+// their records at run time).
+s32 zShrapnel_SpawnHost(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb);
+
+// Empties the host record sets and rebuilds the pool.
+void zShrapnel_ClearHosts();
+
+// Runtime data of a flying piece.
+struct zFragProjectile
+{
+    const zFragProjectileAsset* fasset;
+    zFragHostRecord* host;
+    xModelInstance* model;
+    xParabola path;
+    f32 angVel;
+    f32 t;
+    f32 tColl;
+    s32 numBounces;
+    f32 scale;
+    f32 alpha;
+    f32 bounceC1, bounceC2;
+    xVec3 N;
+    xVec3 axis;
+    xLight* light;
+};
+
+struct zFrag
+{
+    zFragType type;
+    union
+    {
+        const zFragAsset* fasset;
+        zFragProjectile projectile;
+    } info;
+    f32 delay;
+    f32 alivetime;
+    f32 lifetime;
+    void (*update)(zFrag* frag, f32 dt);
+    void (*destroy)(zFrag* frag);
+    xModelInstance* parent[2];
+    zFrag* prev;
+    zFrag* next;
+};
+
+constexpr s32 k_FRAG_POOL_SIZE = 150;
+
+zFrag* zFrag_Alloc(zFragType type, bool throttle);
+void zFrag_Free(zFrag* frag);
+bool zFrag_Throttler_Permission(zFragType type);
+s32 zFrag_NumActive();
+// Frags on the projectile list.
+s32 zFrag_NumProjectiles();
+zFrag* zFrag_FirstProjectile();
+// The throttle settings ("Max Frags" and "Threshold Percent").
+f32& zFrag_ThrottleCeiling();
+f32& zFrag_ThrottleThresholdPercent();
+
+void zShrapnel_CalcBounceCoefficients(f32& c1, f32& c2, f32 e, f32 f);
+
+// Frag locations on a parent model.
+void zFragLoc_Setup(zFragLocation* loc, xModelInstance* model);
+void zFragLoc_InitVec(const zFragLocation* loc, xVec3* out, const xModelInstance* model);
+void zFragLoc_InitDir(const zFragLocation* loc, xVec3* out, const xModelInstance* model);
+void zFragLoc_InitMat(const zFragLocation* loc, xMat4x3* out, const xModelInstance* model, u32 flags);
+void random_sphere_offset(xVec3& out, f32 radius);
+
+// Temporary lights carried by frags.
+xLight* zFrag_InitLight(const zFragLightInfo& info, f32& duration, f32 lifetime);
+void zFrag_UpdateLightIntensity(xLight* light, const zFragLightInfo& info, f32 duration, f32 remaining);
+void zFrag_FreeLight(xLight* light);
+
+// The asset's layout and read step.
+void zShrapnelRegisterSchemas();
+void* zShrapnelAsset_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 
 #endif

@@ -62,6 +62,7 @@
 #include "zPlatform.h"
 #include "zPlayerLocationPlatformConnector.h"
 #include "zZipLine.h"
+#include "zShrapnel.h"
 #include "zReference.h"
 #include "zScene.h"
 #include "zScript.h"
@@ -161,7 +162,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("PIPT", nullptr, nullptr),
     Row("DSCO", nullptr, nullptr),
     Row("JAW ", nullptr, nullptr),
-    Row("SHRP", nullptr, nullptr),
+    Row("SHRP", zShrapnelAsset_Read, nullptr),
     Row("FLY ", nullptr, nullptr),
     Row("TRCK", nullptr, nullptr),
     Row("ZLIN", nullptr, nullptr),
@@ -275,6 +276,7 @@ void zAssetRegisterSchemas()
     zZipLineRegisterSchemas();
     zPlayerLocationPlatformConnectorRegisterSchemas();
     zDestructibleRegisterSchemas();
+    zShrapnelRegisterSchemas();
     // Surfaces and material maps.
     zSurfaceRegisterSchemas();
     xEntBoulderRegisterSchemas();
