@@ -42,6 +42,8 @@
 #include "zMovePoint.h"
 #include "zCheckpoint.h"
 #include "zButtonMasherController.h"
+#include "zMiniMEWidgets.h"
+#include "zPourStream.h"
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
@@ -302,6 +304,8 @@ void zAssetRegisterSchemas()
     zMiniGameType1RegisterSchemas();
     zMiniGameCongaLineRegisterSchemas();
     zButtonMasherRegisterSchemas();
+    zMiniMERegisterSchemas();
+    zPourStreamRegisterSchemas();
 }
 
 void zAssetStartup()
