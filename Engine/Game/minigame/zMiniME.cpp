@@ -411,9 +411,14 @@ void zMiniME::ParseMGD(u32* data, u32 size)
     OSReport("%d minigames\n", nGames);
     OSReport("%d actions\n", nActions);
 
-    const u32 bytes = u32(nCurves) * sizeof(xResponseCurve) + u32(nCurves) * sizeof(u32) +
-                      u32(nPoints) * 2 * sizeof(f32) + u32(nGames) * sizeof(zMinigame) +
-                      u32(nActions) * sizeof(_zMinigameActions);
+    // The five arrays follow each other, each starting on 8 bytes.
+    auto up8 = [](u32 n) { return (n + 7u) & ~7u; };
+    const u32 curvesAt = 0;
+    const u32 idsAt = curvesAt + up8(u32(nCurves) * (u32)sizeof(xResponseCurve));
+    const u32 pointsAt = idsAt + up8(u32(nCurves) * (u32)sizeof(u32));
+    const u32 gamesAt = pointsAt + up8(u32(nPoints) * 2 * (u32)sizeof(f32));
+    const u32 actionsAt = gamesAt + up8(u32(nGames) * (u32)sizeof(zMinigame));
+    const u32 bytes = actionsAt + u32(nActions) * (u32)sizeof(_zMinigameActions);
     u8* block = nullptr;
     if (bytes != 0)
     {
@@ -427,15 +432,11 @@ void zMiniME::ParseMGD(u32* data, u32 size)
         xIniDestroy(ini);
         return;
     }
-    curves = reinterpret_cast<xResponseCurve*>(block);
-    block += u32(nCurves) * sizeof(xResponseCurve);
-    curveIDs = reinterpret_cast<u32*>(block);
-    block += u32(nCurves) * sizeof(u32);
-    curvepoints = reinterpret_cast<f32*>(block);
-    block += u32(nPoints) * 2 * sizeof(f32);
-    minigames = reinterpret_cast<zMinigame*>(block);
-    block += u32(nGames) * sizeof(zMinigame);
-    actions = reinterpret_cast<_zMinigameActions*>(block);
+    curves = reinterpret_cast<xResponseCurve*>(block + curvesAt);
+    curveIDs = reinterpret_cast<u32*>(block + idsAt);
+    curvepoints = reinterpret_cast<f32*>(block + pointsAt);
+    minigames = reinterpret_cast<zMinigame*>(block + gamesAt);
+    actions = reinterpret_cast<_zMinigameActions*>(block + actionsAt);
 
     s32 pointCount = 0;
     s32 actionCount = 0;

@@ -1,7 +1,6 @@
 #include "zPourStream.h"
 
 #include "xDebug.h"
-#include "xDebugTweak.h"
 #include "xEvent.h"
 #include "xMat.h"
 #include "xMath.h"
@@ -137,46 +136,6 @@ void scene_setup()
             systemNames[i], tex, (u32)sizeof(particle),
             [](void* p, s32 n, void* pool, f32 dt, void* ctx) { return update(static_cast<particle*>(p), n, pool, dt, ctx); });
     }
-}
-
-void add_tweaks(const char* name, config* cfg)
-{
-    struct Row
-    {
-        const char* field;
-        f32* v;
-        f32 lo, hi;
-    };
-    const Row rows[] = {
-        {"dust->min_life", &cfg->min_life, 0, 1000},        {"dust->max_life", &cfg->max_life, 0, 1000},
-        {"dust->min_size", &cfg->min_size, 0, 1000},        {"dust->max_size", &cfg->max_size, 0, 1000},
-        {"dust->velocity_min", &cfg->velocity_min, 0, 1000}, {"dust->velocity_max", &cfg->velocity_max, 0, 1000},
-        {"dust->emit_rate", &cfg->emit_rate, 0, 10000},     {"dust->slow", &cfg->slow, 0, 1000},
-        {"dust->fade_start", &cfg->fade_start, 0, 1000},    {"dust->gravity", &cfg->gravity, -10000, 10000},
-        {"dust->system_emit_time", &cfg->system_emit_time, 0, 1000}, {"dust->glow", &cfg->glow, 0, 1},
-        {"dust->min_rot", &cfg->min_rot, -10000, 1000},     {"dust->max_rot", &cfg->max_rot, -10000, 1000},
-        {"dust->size_delta", &cfg->size_delta, -10000, 1000},
-    };
-    char path[128];
-    for (const Row& r : rows)
-    {
-        std::snprintf(path, sizeof(path), "FX|%s|%s", name, r.field);
-        xDebugAddTweak(path, r.v, r.lo, r.hi, nullptr, nullptr, 0);
-    }
-    const struct
-    {
-        const char* field;
-        u8* v;
-    } colours[] = {{"dust->r", &cfg->r}, {"dust->g", &cfg->g}, {"dust->b", &cfg->b}};
-    for (const auto& c : colours)
-    {
-        std::snprintf(path, sizeof(path), "FX|%s|%s", name, c.field);
-        xDebugAddTweak(path, c.v, (u8)0, (u8)255, nullptr, nullptr, 0);
-    }
-    std::snprintf(path, sizeof(path), "FX|%s|dust->start_velocity", name);
-    xDebugAddTweak(path, &cfg->start_velocity, nullptr, nullptr, 0);
-    std::snprintf(path, sizeof(path), "FX|%s|dust->velocity_dir_scale", name);
-    xDebugAddTweak(path, &cfg->velocity_dir_scale, nullptr, nullptr, 0);
 }
 
 u32 config_handle(const config* cfg)
@@ -455,8 +414,10 @@ s32 zPourStreamWidget::EventCB(xBase*, u32 event, const f32* params, xBase*, u32
 {
     if (event == eEventSceneEnter)
     {
+        // The tweak menu keeps the names and addresses it is given, and a
+        // stream's settings go with the scene's memory: the stream's
+        // settings are not put into the menu.
         streamConfig = PS::default_config;
-        PS::add_tweaks(PS::system_name(systemIdx), &streamConfig);
     }
     else if (event == eEventAnalogValue && params != nullptr)
     {

@@ -72,7 +72,6 @@ extern s32 numTextureSystems;
 void setup();
 s32 register_texture(u32 textureId);
 void scene_setup();
-void add_tweaks(const char* name, config* cfg);
 // A handle of the configuration for particles (0 for none); the handles
 // of a scene lapse at its exit.
 u32 config_handle(const config* cfg);

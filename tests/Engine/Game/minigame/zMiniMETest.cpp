@@ -234,7 +234,8 @@ TEST_F(MiniMETest, TheReaderBuildsCurvesAndGamesInOneBlock)
     EXPECT_NE(printed.find("3 curvepoints"), std::string::npos);
     EXPECT_NE(printed.find("unknown command 'curvepoints = 2.0 2.0'"), std::string::npos);
     EXPECT_NE(printed.find("8 actions"), std::string::npos);
-    const u32 bytes = sizeof(xResponseCurve) + 4 + 3 * 8 + 3 * sizeof(zMinigame) + 8 * sizeof(_zMinigameActions);
+    // Each array starts on 8 bytes: the one curve id is padded.
+    const u32 bytes = sizeof(xResponseCurve) + 8 + 3 * 8 + 3 * sizeof(zMinigame) + 8 * sizeof(_zMinigameActions);
     EXPECT_NE(printed.find("Allocated " + std::to_string(bytes) + " bytes"), std::string::npos);
 
     ASSERT_EQ(me.minigame_count, 3);
