@@ -600,6 +600,10 @@ void zMiniME::LoadScript(u32 sceneID)
 {
     char path[12];
     zMiniMEScriptPath(sceneID, path);
+    if (!iFileExists(path, XFILE_DRIVE_CDVD))
+    {
+        return;
+    }
     tag_xFile f{};
     if (iFileOpen(path, IFILE_READ, &f) != 0)
     {
