@@ -1,4 +1,4 @@
-// Arbitrary mini-game and button-masher assets in a scene: the input is a
+// Arbitrary mini-game, button-masher and cooking widget assets in a scene: the input is a
 // list of records, each four bytes (version, link count, data length,
 // kind: the mini-game or widget type, modulo their count) and its data,
 // made into assets with proper heads (ids 0x100 on, in order), so that
@@ -16,6 +16,9 @@
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameManager.h"
 #include "zMiniGameType1.h"
+#include "zMiniME.h"
+#include "zMiniMEWidgets.h"
+#include "zPourStream.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +27,9 @@ namespace
 {
 // Every mini-game and widget type the scene makes.
 const char* const kTypes[] = {zMiniGameAssetType1::type_name(), zMiniGameAssetCongaLine::type_name(),
-                              zButtonMasherWidgetAsset::type_name()};
+                              zButtonMasherWidgetAsset::type_name(), zAnalogInputDeflectionAsset::type_name(),
+                              zAnalogInputDirectionAsset::type_name(), zAnalogInputTwiddlerAsset::type_name(),
+                              zCMGPourWidgetAsset::type_name(), zPourStreamWidgetAsset::type_name()};
 constexpr u32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 } // namespace
 
@@ -63,11 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     zMiniGameManager::Startup();
+    zMiniME::Init(nullptr);
     fuzzscene::Scene scene;
     if (scene.Start(pkg))
     {
-        static const u32 kEvents[] = {eEventSceneEnter, eEventStart, eEventStop, eEventEnable, eEventDisable,
-                                      eEventReset};
+        static const u32 kEvents[] = {eEventSceneEnter, eEventStart,         eEventStop,
+                                      eEventEnable,     eEventDisable,       eEventReset,
+                                      eEventAnalogValue, eEventAnalogDeflection, eEventAnalogDirection};
         zMiniGameManager* mgr = globals.mgManager;
         for (int frame = 0; frame < 8; frame++)
         {
@@ -79,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
             zButtonMasherController::UpdateAll(0.25f);
+            zMiniME::Update(0.25f);
+            zMiniME::Render();
             mgr->Update(0.25f);
             mgr->Render();
             if (frame == 4)
@@ -90,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)paused;
     }
     scene.Stop();
+    zMiniME::SceneExit();
     return 0;
 }

@@ -646,6 +646,35 @@ void MiniGameKinds(std::vector<Kind>& v)
                          Num("decayRate", K::F32, 0.0, 0.0)}));
 }
 
+// Cooking widgets: the deflection widget (stick 0 left, 1 right; axis 0 x,
+// 1 y) and the direction widget name up to two receivers; the twiddler
+// moves an entity (type 0 rotate, 1 translate; axis 0 x, 1 y, 2 z) by an
+// input range mapped onto an output range; the pour widget fills a vessel
+// of `volume` from the widget named by fillInputID (type 1 analog) and
+// scores fill, spill and foam into a counter; a pour stream emits
+// particles of a texture from a pointer.
+void CookingKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("Analog Deflection", 1,
+                        {Num("stick", K::U32, 0, 0, 1), Num("axis", K::U32, 0, 0, 1), Of("outputID0", K::Ref),
+                         Of("outputID1", K::Ref)}));
+    v.push_back(
+        Dynamic("Analog Direction", 1, {Num("stick", K::U32, 0, 0, 1), Of("outputID0", K::Ref), Of("outputID1", K::Ref)}));
+    v.push_back(Dynamic("Twiddler", 2,
+                        {Req(Of("twiddleeID", K::Ref)), Num("type", K::U32, 0, 0, 1), Num("axis", K::U32, 0, 0, 2),
+                         Num("inputMin", K::F32, 0.0), Num("inputMax", K::F32, 1.0), Num("outputMin", K::F32, 0.0),
+                         Num("outputMax", K::F32, 1.0), Num("defaultValue", K::F32, 0.0)}));
+    v.push_back(Dynamic("Pour Widget", 2,
+                        {Num("volume", K::F32, 1.0, 1e-6), Req(Of("fillInputID", K::Ref)),
+                         Num("fillInputType", K::U32, 1), Num("fillInputMin", K::F32, 0.5),
+                         Num("fillInputMax", K::F32, 1.0), Num("fillFlowRate", K::F32, 1.0), Of("tiltInputID", K::Ref),
+                         Num("tiltInputType", K::U32, 0), Num("tiltInputMin", K::F32, 0.0),
+                         Num("tiltInputMax", K::F32, 1.0), Num("fillWeight", K::F32, 10.0),
+                         Num("spillWeight", K::F32, -10.0), Num("foamWeight", K::F32, 0.0),
+                         Of("scoreCounterID", K::Ref), Of("flowOutputID", K::Ref), Of("fillOutputID", K::Ref)}));
+    v.push_back(Dynamic("Pour_Stream", 1, {Of("textureId", K::Ref), Req(Of("pointerId", K::Ref))}));
+}
+
 // Level lights, light kits and fog. A kit light's rows are those of the
 // record: the light shines against "at", and right and at are turned round
 // when the kit light is made.
@@ -1208,6 +1237,7 @@ const std::vector<Kind>& Kinds()
         NPCKinds(v);
         MiniGameKinds(v);
         SoundKinds(v);
+        CookingKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.

@@ -1090,8 +1090,8 @@ const char* const sEventTable[eEventCount] = {
     "HUDCompassSwapTexture", // 1076
     "MoveToTarget", // 1077
     "FirstLedgeGrab", // 1078
-    "Event1079", // 1079
-    "Event1080", // 1080
+    "CMG_DDRSuccess", // 1079
+    "CMG_DDRFailure", // 1080
     "ControlOffNoLetterbox", // 1081
     "HighRateThreshold", // 1082
     "MedRateThreshold", // 1083
@@ -1111,13 +1111,13 @@ const char* const sEventTable[eEventCount] = {
     "MiniGameStageFinish", // 1097
     "MiniGameWinnerP1", // 1098
     "MiniGameWinnerP2", // 1099
-    "Event1100", // 1100
+    "CMG_DDRGroupSuccess", // 1100
     "SetBoundAvoidance", // 1101
     "SetBoundSize", // 1102
-    "Event1103", // 1103
-    "Event1104", // 1104
-    "Event1105", // 1105
-    "Event1106", // 1106
+    "CMG_DDRGroupFailure", // 1103
+    "AnalogValue", // 1104
+    "AnalogDeflection", // 1105
+    "AnalogDirection", // 1106
     "ContextFX", // 1107
     "Event1108", // 1108
 };

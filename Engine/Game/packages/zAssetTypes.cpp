@@ -43,6 +43,8 @@
 #include "zMovePoint.h"
 #include "zCheckpoint.h"
 #include "zButtonMasherController.h"
+#include "zMiniMEWidgets.h"
+#include "zPourStream.h"
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
@@ -316,6 +318,8 @@ void zAssetRegisterSchemas()
     zMiniGameType1RegisterSchemas();
     zMiniGameCongaLineRegisterSchemas();
     zButtonMasherRegisterSchemas();
+    zMiniMERegisterSchemas();
+    zPourStreamRegisterSchemas();
 }
 
 void zAssetStartup()

@@ -31,6 +31,8 @@
 #include "zGlobals.h"
 #include "zMission.h"
 #include "zButtonMasherController.h"
+#include "zMiniMEWidgets.h"
+#include "zPourStream.h"
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameType1.h"
 #include "zMovePoint.h"
@@ -412,11 +414,16 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, 0, 0, nullptr, nullptr, nullptr},
     {"MiniGame:CongaLineConfig", eBaseTypeMiniGameCongaLine, (u32)sizeof(zMiniGameCongaLine), 0,
      zMiniGameCongaLine::Init, zSceneRecordHead<zMiniGameCongaLine>, zSceneRecordOf<zMiniGameCongaLine>},
-    {"Analog Deflection", eBaseTypeAnalogInputDeflection, 0, 0, nullptr, nullptr, nullptr},
-    {"Analog Direction", eBaseTypeAnalogInputDirection, 0, 0, nullptr, nullptr, nullptr},
-    {"Twiddler", eBaseTypeAnalogInputTwiddler, 0, 0, nullptr, nullptr, nullptr},
-    {"Pour Widget", eBaseTypeCMGPourWidget, 0, 0, nullptr, nullptr, nullptr},
-    {"Pour_Stream", eBaseTypePourStream, 0, 0, nullptr, nullptr, nullptr},
+    {"Analog Deflection", eBaseTypeAnalogInputDeflection, (u32)sizeof(zAnalogInputDeflection), 0, zAnalogInputDeflection::Init,
+     zSceneRecordHead<zAnalogInputDeflection>, zSceneRecordOf<zAnalogInputDeflection>},
+    {"Analog Direction", eBaseTypeAnalogInputDirection, (u32)sizeof(zAnalogInputDirection), 0, zAnalogInputDirection::Init,
+     zSceneRecordHead<zAnalogInputDirection>, zSceneRecordOf<zAnalogInputDirection>},
+    {"Twiddler", eBaseTypeAnalogInputTwiddler, (u32)sizeof(zAnalogInputTwiddler), 0, zAnalogInputTwiddler::Init,
+     zSceneRecordHead<zAnalogInputTwiddler>, zSceneRecordOf<zAnalogInputTwiddler>},
+    {"Pour Widget", eBaseTypeCMGPourWidget, (u32)sizeof(zCMGPourWidget), 0, zCMGPourWidget::Init,
+     zSceneRecordHead<zCMGPourWidget>, zSceneRecordOf<zCMGPourWidget>},
+    {"Pour_Stream", eBaseTypePourStream, (u32)sizeof(zPourStreamWidget), 0, zPourStreamWidget::Init,
+     zSceneRecordHead<zPourStreamWidget>, zSceneRecordOf<zPourStreamWidget>},
     {"Enemy:NPC Walls", eBaseTypeNPCWalls, (u32)sizeof(zNPCWalls), 0, zNPCWalls::InitDynamic, nullptr, nullptr},
     {"RaftTrack", eBaseTypeRaftTrack, 0, 0, nullptr, nullptr, nullptr},
     {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},

@@ -45,6 +45,13 @@ const OwnEvent kOwn[] = {
     {"eEventMiniGameStageFinish", eEventMiniGameStageFinish, "MiniGameStageFinish"},
     {"eEventMiniGameWinnerP1", eEventMiniGameWinnerP1, "MiniGameWinnerP1"},
     {"eEventMiniGameWinnerP2", eEventMiniGameWinnerP2, "MiniGameWinnerP2"},
+    {"eEventCMG_DDRSuccess", eEventCMG_DDRSuccess, "CMG_DDRSuccess"},
+    {"eEventCMG_DDRFailure", eEventCMG_DDRFailure, "CMG_DDRFailure"},
+    {"eEventCMG_DDRGroupSuccess", eEventCMG_DDRGroupSuccess, "CMG_DDRGroupSuccess"},
+    {"eEventCMG_DDRGroupFailure", eEventCMG_DDRGroupFailure, "CMG_DDRGroupFailure"},
+    {"eEventAnalogValue", eEventAnalogValue, "AnalogValue"},
+    {"eEventAnalogDeflection", eEventAnalogDeflection, "AnalogDeflection"},
+    {"eEventAnalogDirection", eEventAnalogDirection, "AnalogDirection"},
 };
 
 // The rows "| number | `name` | ..." of the formats document's section on

@@ -602,6 +602,8 @@ enum en_xEventTags
     eEventHUDCompassSwapTexture = 1076,
     eEventMoveToTarget = 1077,
     eEventFirstLedgeGrab = 1078,
+    eEventCMG_DDRSuccess = 1079,
+    eEventCMG_DDRFailure = 1080,
     eEventControlOffNoLetterbox = 1081,
     eEventHighRateThreshold = 1082,
     eEventMedRateThreshold = 1083,
@@ -621,8 +623,13 @@ enum en_xEventTags
     eEventMiniGameStageFinish = 1097,
     eEventMiniGameWinnerP1 = 1098,
     eEventMiniGameWinnerP2 = 1099,
+    eEventCMG_DDRGroupSuccess = 1100,
     eEventSetBoundAvoidance = 1101,
     eEventSetBoundSize = 1102,
+    eEventCMG_DDRGroupFailure = 1103,
+    eEventAnalogValue = 1104,
+    eEventAnalogDeflection = 1105,
+    eEventAnalogDirection = 1106,
     eEventContextFX = 1107,
 
     eEventCount = 1109
