@@ -327,6 +327,7 @@ void DrawAssertBox(const char* screenText)
             if (fonts)
             {
                 tb.render(true);
+                iDebugNoteScreenDrawing();
             }
             else
             {
@@ -527,6 +528,7 @@ void xSBRender(xSB* sb)
     sBox.bounds = {28.0f / 640.0f, 80.0f / 480.0f, 1.0f - 56.0f / 640.0f, 1.0f - 80.0f / 480.0f};
     sBox.set_text(sb->disp);
     sBox.render(true);
+    iDebugNoteScreenDrawing();
 }
 
 // ---------------------------------------------------------------------------

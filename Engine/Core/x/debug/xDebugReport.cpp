@@ -199,6 +199,8 @@ void xDebugTimestampScreen()
                 back.expand(0.01f);
                 render_fill_rect(back, xColor_tag{64, 64, 64, 255});
                 tb.render(true);
+                // The banner is development drawing (the release build has none).
+                iDebugNoteScreenDrawing();
             }
             else
             {

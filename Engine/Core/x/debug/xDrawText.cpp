@@ -1,5 +1,7 @@
 #include "xDrawText.h"
 
+#include "iDebug.h"
+
 #ifdef X_DEBUG
 
 #include "RwCamera.h"
@@ -154,9 +156,11 @@ void xDrawTextRender()
             // Label sizes are pixels of the 640 x 480 screen; fonts take
             // screen fractions.
             const xfont f = xfont::create(1, l.w / 640.0f, l.h / 480.0f, 0.0f, l.color, screen_bounds,
-                                          xColor_tag{0, 0, 0, 255}, 2.0f / 640.0f, 2.0f / 480.0f);
+                                          xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f);
             const basic_rect<f32> b = f.bounds(l.text);
             f.render(l.text, pt.x - b.w * 0.5f - b.x, pt.y - b.y);
+            // Labels are development drawing, which the release build lacks.
+            iDebugNoteScreenDrawing();
             continue;
         }
         s32 w = 0, h = 0;
