@@ -109,6 +109,9 @@ TEST(DemoDiscCardChild, Run)
 
 TEST(DemoDiscCard, TheRunSavesSeesThePullAndTheDumpShowsTheBanner)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -149,6 +149,9 @@ TEST(DemoDiscSaveDataChild, Run)
 
 TEST(DemoDiscSaveData, TheScenesSandboxesComeBackFromCardAAndCardtoolListsTheBlocks)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

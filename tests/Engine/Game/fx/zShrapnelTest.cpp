@@ -205,6 +205,9 @@ struct ShrapnelTest : LogicScenePackageTest
 
 TEST_F(ShrapnelTest, TheWalkKeepsTheValidLeadingRecordsOfEachAsset)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     struct Case
     {
         u32 asset;
@@ -312,6 +315,9 @@ TEST_F(ShrapnelTest, TheThrottleThinsBurstsBetweenThresholdAndCeiling)
 
 TEST_F(ShrapnelTest, FreedFragsReturnToThePool)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zFrag* a = zFrag_Alloc(eFragSound, false);
     zFrag* b = zFrag_Alloc(eFragSound, false);
     ASSERT_NE(a, b);
@@ -351,6 +357,9 @@ TEST_F(ShrapnelTest, ABurstAttachesEachPieceAndLaunchesThemNextUpdate)
 
 TEST_F(ShrapnelTest, ABurstWithoutAParentModelSpawnsNoPiece)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     const std::string out = Spawn(kBurst, nullptr);
     EXPECT_EQ(zFrag_NumActive(), 0);
     EXPECT_NE(out.find("Frag needs a parent model"), std::string::npos);
@@ -358,6 +367,9 @@ TEST_F(ShrapnelTest, ABurstWithoutAParentModelSpawnsNoPiece)
 
 TEST_F(ShrapnelTest, AParentNeverSpawnedFallsBackOnTheCallersModel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     const std::string out = Spawn(kOrphan, parent);
     EXPECT_NE(out.find("Parent frag not initialized beforehand"), std::string::npos);
     ASSERT_EQ(zFrag_NumActive(), 2);
@@ -370,6 +382,9 @@ TEST_F(ShrapnelTest, AParentNeverSpawnedFallsBackOnTheCallersModel)
 
 TEST_F(ShrapnelTest, APieceWithoutAModelEndsTheBurst)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     const std::string out = Spawn(kNoModel, parent);
     EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
     EXPECT_EQ(zFrag_NumActive(), 1); // the first stays, the third is never spawned
@@ -377,6 +392,9 @@ TEST_F(ShrapnelTest, APieceWithoutAModelEndsTheBurst)
 
 TEST_F(ShrapnelTest, AModelIdNamingAnotherKindOfAssetGivesNoModel)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     EXPECT_EQ(Host(kWrongModel)->records[0].modelFile, nullptr);
     const std::string out = Spawn(kWrongModel, parent);
     EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
@@ -678,6 +696,9 @@ TEST_F(SphereTest, TheSeventeenthActivationFailsAndAResetEndsThemAll)
 
 TEST_F(SphereTest, NoModelFoundSpawnsNothing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     const u32 none[1] = {0x5AFFFFFF};
     cfg.models = none;
     zShrapnelEmitterSphere e;

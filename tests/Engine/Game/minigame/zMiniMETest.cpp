@@ -210,6 +210,9 @@ struct MiniMETest : ::testing::Test
 
 TEST_F(MiniMETest, TheReaderBuildsCurvesAndGamesInOneBlock)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Parse("#practice script\n"
           "key = before any section\n"
           "[beat]\n"
@@ -272,6 +275,9 @@ TEST_F(MiniMETest, TheReaderBuildsCurvesAndGamesInOneBlock)
 
 TEST_F(MiniMETest, GroupsMarkTheirFirstAndLastInputs)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Parse("[g]\n"
           "group = start or\n"
           "1 input = pressA\n"
@@ -294,6 +300,9 @@ TEST_F(MiniMETest, GroupsMarkTheirFirstAndLastInputs)
 
 TEST_F(MiniMETest, BrokenFieldsReadAsZeroAndAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Parse("[g]\n"
           "event = NoSuchEvent \"open quote 1 2\n"
           "input = pressZ\n"

@@ -117,6 +117,9 @@ TEST_F(WidgetTest, DirectionSendsAQuarterTurnAheadOfTheStickAngle)
 
 TEST_F(WidgetTest, ATwiddlerWithoutARangeWidensItInTheObject)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zAnalogInputTwiddlerAsset a{};
     Head(a, 3, eBaseTypeAnalogInputTwiddler);
     a.inputMin = a.inputMax = 2.0f;
@@ -219,6 +222,9 @@ TEST_F(WidgetTest, AnInputRangeWithoutWidthPoursAtTheFullRate)
 
 TEST_F(WidgetTest, AVesselWithoutVolumeAndASeventeenthWidgetAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zCMGPourWidgetAsset empty = PourAsset(7);
     empty.volume = 0.0f;
     std::string printed = CapturePrinted([&] { zCMGPourWidget w(&empty); });
@@ -311,6 +317,9 @@ TEST_F(StreamTest, WithoutAFadeStartParticlesKeepTheirGlowUntilTheyDie)
 
 TEST_F(StreamTest, SceneExitLetsTheNextSceneRegisterItsTextures)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     PS::config cfg = PS::default_config;
     const xVec3 at = {0, 0, 0}, up = {0, 1, 0}, still = {0, 0, 0};
     f32 carry = 0.0f;
@@ -333,6 +342,9 @@ TEST_F(StreamTest, SceneExitLetsTheNextSceneRegisterItsTextures)
 
 TEST_F(StreamTest, AStreamWithoutItsPointerEmitsNothing)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zPourStreamWidgetAsset a{};
     Head(a, 9, eBaseTypePourStream);
     a.textureId = 0x1234;

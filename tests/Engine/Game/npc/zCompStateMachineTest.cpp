@@ -169,6 +169,9 @@ TEST_F(StateMachineTest, TimedTestCountsDownAcrossReentry)
 
 TEST_F(StateMachineTest, OnlyTheFirstFiringTestQueues)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     TestSetup() = [](zCompStateMachine* sm) {
         sm->AddSwitchTest(0, 1, CountingTest<0>, 0.0f);
         sm->AddSwitchTest(0, 2, CountingTest<1>, 0.0f);
@@ -188,6 +191,9 @@ TEST_F(StateMachineTest, OnlyTheFirstFiringTestQueues)
 
 TEST_F(StateMachineTest, SwitchReplacesTheTopAndPopResumesBelow)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Start();
     m.PushState(0, 1); // 1 over 0
     Frame();
@@ -209,6 +215,9 @@ TEST_F(StateMachineTest, SwitchReplacesTheTopAndPopResumesBelow)
 
 TEST_F(StateMachineTest, StackedStatesAreNeverEnteredAgainTheBottomIncluded)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Start();
     m.PushState(0, 1);
     Frame();
@@ -247,6 +256,9 @@ TEST_F(StateMachineTest, StackedStatesAreNeverEnteredAgainTheBottomIncluded)
 
 TEST_F(StateMachineTest, TheFifthRequestIsDropped)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Start();
     std::string printed = Printed([&] {
         m.PushState(0, 1);
@@ -265,6 +277,9 @@ TEST_F(StateMachineTest, TheFifthRequestIsDropped)
 
 TEST_F(StateMachineTest, EnterLoopStopsAfterSixteenRequests)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Start();
     m.S(1)->enterSwitchTo = 2;
     m.S(2)->enterSwitchTo = 1;
@@ -285,6 +300,9 @@ TEST_F(StateMachineTest, EnterLoopStopsAfterSixteenRequests)
 
 TEST_F(StateMachineTest, PoppingTheOnlyStateLeavesNone)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Start();
     m.PopState(0);
     EXPECT_EQ(Count(Frame(), "Warning: We have no current state anymore!"), 1u);

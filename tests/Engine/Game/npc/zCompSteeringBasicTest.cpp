@@ -230,6 +230,9 @@ TEST_F(SteeringTest, ObstaclesWithoutSizeAreSkipped)
 
 TEST_F(SteeringTest, TheSwitchEventTakesOnlyWalls)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     xBase other = {};
     other.baseType = eBaseTypeGroup;
     const std::string printed = Printed([&] {

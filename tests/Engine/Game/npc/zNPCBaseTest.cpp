@@ -161,6 +161,9 @@ TEST_F(NPCBaseTest, EventsAbove1000ReachTheChildrenAndComponentsComeFirst)
 
 TEST_F(NPCBaseTest, AFailingChildDeactivatesTheParentAndReportsOncePerApproach)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     asset = AlarmerAsset(0x10, {0, 0, 0}, 10.0f, k_ZNPCASSET_SPAWN_AT_RESET, 1);
     FakeNPC kids[2];
     Load(npc, asset);
@@ -186,6 +189,9 @@ TEST_F(NPCBaseTest, AFailingChildDeactivatesTheParentAndReportsOncePerApproach)
 
 TEST_F(NPCBaseTest, PoolsHandOutTheLowestFreeComponent)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     FakeNPC a, b, c, d, e;
     ASSERT_EQ(FakePool::AttachComponent(&a, nullptr), FakePool::At(0));
     ASSERT_EQ(FakePool::AttachComponent(&b, nullptr), FakePool::At(1));

@@ -72,6 +72,9 @@ struct NPCEntityTest : ObjectsTest
 
 TEST_F(NPCEntityTest, ActivationBuildsTheEntityFromTheNPCsAsset)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     LoadAlarmer({4, 0, -40}, 1);
     const xVec3 player = {4, 0, -35};
     std::string out = Printed([&] { npc.TimeStep(&player, nullptr, 1.0f / 60.0f); });
@@ -109,6 +112,9 @@ TEST_F(NPCEntityTest, ActivationBuildsTheEntityFromTheNPCsAsset)
 
 TEST_F(NPCEntityTest, AFailedAllocationFailsTheAttachLikeAnEmptyPool)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     // The first entity lost its records: the pool does not hand it out.
     EntityPool::At(0)->frame = nullptr;
     EntityPool::At(1)->npcDrive = nullptr;
@@ -171,6 +177,9 @@ TEST_F(NPCEntityTest, TurningFollowsTheSpringAndSnapsFrom100)
 
 TEST_F(NPCEntityTest, AnimationQueriesAndBonePositions)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zICompNPCEntity e;
     e.Initialize();
     xModelInstance inst{};
@@ -224,6 +233,9 @@ TEST_F(NPCEntityTest, AnimationQueriesAndBonePositions)
 
 TEST_F(NPCEntityTest, PushOffAndInteractionHelpers)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     LoadAlarmer({0, 0, 0});
     const xVec3 player = {0, 0, 0};
     Printed([&] { npc.TimeStep(&player, nullptr, 1.0f / 60.0f); });

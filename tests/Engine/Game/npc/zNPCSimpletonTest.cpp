@@ -152,6 +152,9 @@ struct SimpletonTest : ObjectsTest
 
 TEST_F(SimpletonTest, MoveToWalksThereAndStandsAgain)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Load(npc, 0x61);
     EXPECT_EQ(Stack(npc), "1");
     EXPECT_EQ(npc.GetSteeringComponent() != nullptr, true);
@@ -181,6 +184,9 @@ TEST_F(SimpletonTest, MoveToWalksThereAndStandsAgain)
 
 TEST_F(SimpletonTest, ArrivalIsOnThePlaneWithinTheBound)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Load(npc, 0x61);
     pts[0].asset.pos = {0.5f, 10.0f, 0.5f}; // overhead
     Send(npc, eEventNPCMoveTo, {}, &pts[0].mp);
@@ -279,6 +285,9 @@ TEST_F(SimpletonTest, StopPauseAndUnpauseInEachState)
 
 TEST_F(SimpletonTest, AnimationEventsCheckTheEntry)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Load(npc, 0x61);
     auto* custom =
         static_cast<zSimpletonPlayCustomAnim*>(Logic(npc)->GetState(eSimpletonState_PlayCustomAnim));

@@ -167,6 +167,9 @@ TEST_F(NPCWallsTest, TheNearestWallAnswersAndTheFlagTurnsNormals)
 
 TEST_F(NPCWallsTest, BadGroupsAndItemsLeaveWallsOut)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     MakePen();
     points[3].Link(nullptr);
     // The walls object itself in the group: not a move point.
@@ -204,6 +207,9 @@ TEST_F(NPCWallsTest, BadGroupsAndItemsLeaveWallsOut)
 
 TEST_F(NPCWallsTest, ShortOrOldAssetsAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     MakePen();
     std::string printed = Create(kGroup, 1, zNPCWallsAsset::VERSION, 20);
     EXPECT_EQ(Count(printed, "Enemy:NPC Walls"), 1u);

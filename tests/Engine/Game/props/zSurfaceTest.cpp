@@ -186,6 +186,9 @@ TEST_F(SurfaceScene, TheAssetWithTheDefaultIdReplacesTheBuiltInOne)
 
 TEST_F(SurfaceScene, MapsAreSearchedInOrderAndAMissingSurfaceGivesWayToTheNextEntry)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     SurfDesc a{kSurfA};
     a.physFlags = k_ZSURFACE_CLIMBABLE;
     SurfDesc b{kSurfB};
@@ -218,6 +221,9 @@ TEST_F(SurfaceScene, MapsAreSearchedInOrderAndAMissingSurfaceGivesWayToTheNextEn
 
 TEST_F(SurfaceScene, ADamagedSurfaceIsReportedAndTakesTheDefaultsProperties)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     std::vector<u8> shortSurf = Surf(SurfDesc{kSurfShort});
     shortSurf.resize(300);
     std::vector<u8> linked = Surf(SurfDesc{kSurfB});

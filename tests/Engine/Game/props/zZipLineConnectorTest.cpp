@@ -236,6 +236,9 @@ TEST_F(ZipConnectorTest, ConnectorsRunInCreationOrderAndCarryTheCharactersMatrix
 
 TEST_F(ZipConnectorTest, AMissingOrUnknownCharacterLeavesThePlatformAndDamagedAssetsAreRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Character odd;
     odd.Place(kNotAChar, eBaseTypeCounter, {9, 9, 9});
     odd.ent.baseFlags = k_XBASE_ENABLED;

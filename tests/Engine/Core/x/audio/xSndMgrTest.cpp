@@ -312,6 +312,9 @@ struct OneKeyIni
 
 TEST_F(SndMgrTest, FiltersOfTheIniFileSilenceGroupsAndSounds)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     StartWithTable();
     const iSndGroupHandle a = Group(kShort);
     const iSndGroupHandle b = Group(kShort);

@@ -258,6 +258,9 @@ TEST_F(SaveGameDataTest, ALeaderOnlySaveIs284BytesWithTheRecordAt28)
 
 TEST_F(SaveGameDataTest, AClientsUsedSizeAndFillerFollowWhatItWrote)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     struct Case
     {
         s32 write;
@@ -320,6 +323,9 @@ TEST_F(SaveGameDataTest, ASaveLoadsBackToItsClientsAndTheSlotSummary)
 
 TEST_F(SaveGameDataTest, DamagedFilesGiveMinusOne)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     TestClient room;
     room.tag = xFourCC("ROOM");
     room.need = room.reserve = room.write = 6;
@@ -373,6 +379,9 @@ TEST_F(SaveGameDataTest, BytesPastTheStoredSizeAreIgnored)
 
 TEST_F(SaveGameDataTest, UnknownBlocksGoToTheDefaultClientAndTheWalkResumesAfterTheReserve)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     TestClient a, b, room;
     a.tag = xFourCC("AAAA");
     a.need = 4;
@@ -405,6 +414,9 @@ TEST_F(SaveGameDataTest, UnknownBlocksGoToTheDefaultClientAndTheWalkResumesAfter
 
 TEST_F(SaveGameDataTest, AnOverReadIsRefusedAndNamed)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     TestClient room;
     room.tag = xFourCC("ROOM");
     room.need = room.reserve = room.write = 6;
@@ -421,6 +433,9 @@ TEST_F(SaveGameDataTest, AnOverReadIsRefusedAndNamed)
 
 TEST_F(SaveGameDataTest, RegistrationLimitsDuplicatesAndTheDefaultLoader)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     static TestClient many[128];
     st_XSAVEGAME_DATA* xsg = xSGInit(XSG_MODE_SAVE);
     ASSERT_NE(xsg, nullptr);
@@ -670,6 +685,9 @@ TEST_F(SaveGameDataTest, SerializerSandboxesSaveInTagOrderAndComeBack)
 
 TEST_F(SaveGameDataTest, AShortSandboxBlockIsRefusedAndTheSandboxKept)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     {
         xSerial s;
         s.setClient(xFourCC("ZZS1"));
@@ -693,6 +711,9 @@ TEST_F(SaveGameDataTest, AShortSandboxBlockIsRefusedAndTheSandboxKept)
 
 TEST_F(SaveGameDataTest, MoreNewTagsThanFreeSandboxesRestoresTheRestAndSkipsTheExtra)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     // A save with three sandbox blocks of tags this run has not seen.
     std::vector<TestClient> extra(3);
     std::vector<TestClient*> list;
