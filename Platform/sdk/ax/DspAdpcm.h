@@ -56,7 +56,8 @@ inline s16 AdpcmDecodeSample(const AdpcmInfo& info, u8 ps, s32 nibble, AdpcmStat
     const s32 c1 = info.coef[pair * 2];
     const s32 c2 = info.coef[pair * 2 + 1];
     const s32 scale = 1 << (ps & 0xF);
-    s32 v = ((nibble * scale) << 11) + 1024 + c1 * st.hist1 + c2 * st.hist2;
+    // In 64 bits: a damaged header's scale and coefficients overflow 32.
+    s64 v = s64(nibble) * scale * 2048 + 1024 + s64(c1) * st.hist1 + s64(c2) * st.hist2;
     v >>= 11;
     v = v < -32768 ? -32768 : (v > 32767 ? 32767 : v);
     st.hist2 = st.hist1;
