@@ -24,22 +24,22 @@ bool PlatformTest_CARDInserted(s32 chan)
     return card_internal::Inserted(chan);
 }
 
-bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDSpec& spec)
+bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDLayout& layout)
 {
     card_folder::Config cfg;
-    cfg.otherDevice = spec.otherDevice;
-    cfg.formatted = spec.formatted;
-    cfg.encoding = spec.encoding;
-    cfg.sectorSize = spec.sectorSize;
-    cfg.sectors = spec.sectors;
-    cfg.worn = spec.worn;
-    cfg.broken = spec.broken;
+    cfg.otherDevice = layout.otherDevice;
+    cfg.formatted = layout.formatted;
+    cfg.encoding = layout.encoding;
+    cfg.sectorSize = layout.sectorSize;
+    cfg.sectors = layout.sectors;
+    cfg.worn = layout.worn;
+    cfg.broken = layout.broken;
     std::string why;
     if (!card_folder::MakeCard(folder, cfg, &why))
     {
         return false;
     }
-    if (!spec.fullDirectory && !spec.fullCard)
+    if (!layout.fullDirectory && !layout.fullCard)
     {
         return true;
     }
@@ -47,7 +47,7 @@ bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDSpe
     u32 next = 0;
     for (u32 i = 0; i < card_folder::kEntries; i++)
     {
-        u32 blocks = spec.fullCard && !spec.fullDirectory ? cfg.sectors : 1;
+        u32 blocks = layout.fullCard && !layout.fullDirectory ? cfg.sectors : 1;
         if (next + blocks > cfg.sectors)
         {
             return false;
@@ -60,7 +60,7 @@ bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDSpe
         e.iconAddr = 0xFFFFFFFFu;
         e.commentAddr = 0xFFFFFFFFu;
         next += blocks;
-        if (!spec.fullDirectory)
+        if (!layout.fullDirectory)
         {
             break;
         }

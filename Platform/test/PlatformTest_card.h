@@ -19,7 +19,7 @@ void PlatformTest_CARDInsert(s32 chan, bool inserted);
 bool PlatformTest_CARDInserted(s32 chan);
 
 // Injected states of a card folder, written before the card is mounted.
-struct PlatformTest_CARDSpec
+struct PlatformTest_CARDLayout
 {
     bool otherDevice = false; // not a memory card: probe and mount answer -2
     bool formatted = true;
@@ -31,7 +31,7 @@ struct PlatformTest_CARDSpec
     bool fullDirectory = false; // 127 one-block files (needs sectors >= 127)
     bool fullCard = false;      // one file over every free block
 };
-bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDSpec& spec);
+bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDLayout& layout);
 
 // Faults of the slot's next calls.
 void PlatformTest_CARDBusyAnswers(s32 chan, u32 count);

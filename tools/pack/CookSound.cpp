@@ -1,7 +1,7 @@
 #include "CookSound.h"
 
 #include "SoundInfoWriter.h"
-#include "SoundSpec.h"
+#include "SoundRecipe.h"
 #include "xString.h"
 
 #include <nlohmann/json.hpp>
@@ -62,7 +62,7 @@ std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8
             return {};
         }
         const std::string name = s["name"].get<std::string>();
-        const std::string spec = s["sound"].get<std::string>();
+        const std::string recipe = s["sound"].get<std::string>();
         SoundInfoEntry e;
         e.id = xStrHash(name.c_str());
         if (!ids.insert(e.id).second)
@@ -72,11 +72,11 @@ std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8
             return {};
         }
         e.sample = u8(entries.size());
-        e.loops = spec.rfind("loop:", 0) == 0;
-        if (!AddSoundSpec(bank, spec))
+        e.loops = recipe.rfind("loop:", 0) == 0;
+        if (!AddSoundRecipe(bank, recipe))
         {
             field = "sounds.sound";
-            error = "\"" + spec + "\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS or tune)";
+            error = "\"" + recipe + "\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS or tune)";
             return {};
         }
         entries.push_back(e);

@@ -8,7 +8,7 @@
 // tune (the four-note tune as 4-bit ADPCM).
 
 #include "SoundBankWriter.h"
-#include "SoundSpec.h"
+#include "SoundRecipe.h"
 #include "ToolArgs.h"
 
 #include <cstdio>
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     SoundBankWriter w;
     for (int i = 2; i < argc; i++)
     {
-        if (!AddSoundSpec(w, argv[i]))
+        if (!AddSoundRecipe(w, argv[i]))
         {
             std::fprintf(stderr, "sndbank: \"%s\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, "
                                  "tune)\n",

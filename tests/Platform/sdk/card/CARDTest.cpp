@@ -44,10 +44,10 @@ struct CardTest : ::testing::Test
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    std::string Card(const char* name, const PlatformTest_CARDSpec& spec = {})
+    std::string Card(const char* name, const PlatformTest_CARDLayout& layout = {})
     {
         std::string f = (root / name).string();
-        EXPECT_TRUE(PlatformTest_CARDMake(f, spec));
+        EXPECT_TRUE(PlatformTest_CARDMake(f, layout));
         return f;
     }
     void Insert(s32 chan, const std::string& folder)
@@ -100,20 +100,20 @@ TEST_F(CardTest, InjectedStatesGiveTheConsolesResultCodes)
     struct Row
     {
         const char* name;
-        PlatformTest_CARDSpec spec;
+        PlatformTest_CARDLayout layout;
         s32 probe, mount, check, freeBlocks;
     };
-    PlatformTest_CARDSpec other;
+    PlatformTest_CARDLayout other;
     other.otherDevice = true;
-    PlatformTest_CARDSpec unformatted;
+    PlatformTest_CARDLayout unformatted;
     unformatted.formatted = false;
-    PlatformTest_CARDSpec sjis;
+    PlatformTest_CARDLayout sjis;
     sjis.encoding = 1;
-    PlatformTest_CARDSpec worn;
+    PlatformTest_CARDLayout worn;
     worn.worn = true;
-    PlatformTest_CARDSpec broken;
+    PlatformTest_CARDLayout broken;
     broken.broken = true;
-    PlatformTest_CARDSpec small;
+    PlatformTest_CARDLayout small;
     small.sectorSize = 4096;
     const Row rows[] = {
         {"good", {}, 0, 0, 0, 0},
@@ -127,12 +127,12 @@ TEST_F(CardTest, InjectedStatesGiveTheConsolesResultCodes)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Insert(0, Card(row.name, row.spec));
+        Insert(0, Card(row.name, row.layout));
         s32 mem = 0, sect = 0;
         EXPECT_EQ(row.probe, CARDProbeEx(0, &mem, &sect));
         if (row.probe == 0)
         {
-            EXPECT_EQ((s32)row.spec.sectorSize, sect);
+            EXPECT_EQ((s32)row.layout.sectorSize, sect);
         }
         EXPECT_EQ(row.mount, CARDMount(0, g_work, Detached));
         s32 xfer = -1;
@@ -141,7 +141,7 @@ TEST_F(CardTest, InjectedStatesGiveTheConsolesResultCodes)
         EXPECT_EQ(row.freeBlocks, CARDFreeBlocks(0, &bytes, &files));
         if (row.freeBlocks == 0)
         {
-            EXPECT_EQ((s32)(row.spec.sectors * row.spec.sectorSize), bytes);
+            EXPECT_EQ((s32)(row.layout.sectors * row.layout.sectorSize), bytes);
             EXPECT_EQ(127, files);
         }
         CARDUnmount(0);
@@ -154,10 +154,10 @@ TEST_F(CardTest, InjectedStatesGiveTheConsolesResultCodes)
 
 TEST_F(CardTest, CreateRefusesWhatTheCardCannotHold)
 {
-    PlatformTest_CARDSpec fullDir;
+    PlatformTest_CARDLayout fullDir;
     fullDir.sectors = 130;
     fullDir.fullDirectory = true;
-    PlatformTest_CARDSpec fullCard;
+    PlatformTest_CARDLayout fullCard;
     fullCard.fullCard = true;
     Insert(0, Card("a"));
     Insert(1, Card("dir", fullDir));

@@ -107,16 +107,16 @@ struct SaveGameTest : ::testing::Test
         put("ICON.TPL", cardimg::WriteTpl(icons));
         put("BANNER.TPL", cardimg::WriteTpl({cardimg::DemoBanner()}));
     }
-    std::string Card(const char* name, const PlatformTest_CARDSpec& spec = {})
+    std::string Card(const char* name, const PlatformTest_CARDLayout& layout = {})
     {
         std::string f = (root / name).string();
-        EXPECT_TRUE(PlatformTest_CARDMake(f, spec));
+        EXPECT_TRUE(PlatformTest_CARDMake(f, layout));
         return f;
     }
     // A card in `slot` made active as target 0.
-    std::string Active(s32 slot = 0, const PlatformTest_CARDSpec& spec = {})
+    std::string Active(s32 slot = 0, const PlatformTest_CARDLayout& layout = {})
     {
-        std::string f = Card(slot == 0 ? "a" : "b", spec);
+        std::string f = Card(slot == 0 ? "a" : "b", layout);
         PlatformTest_CARDSetFolder(slot, f);
         EXPECT_EQ(1, iSGTgtSetActive(isg, 0));
         return f;
@@ -205,20 +205,20 @@ TEST_F(SaveGameTest, TargetStatesOfInjectedCards)
     struct Row
     {
         const char* name;
-        PlatformTest_CARDSpec spec;
+        PlatformTest_CARDLayout layout;
         u32 state;
     };
-    PlatformTest_CARDSpec unformatted;
+    PlatformTest_CARDLayout unformatted;
     unformatted.formatted = false;
-    PlatformTest_CARDSpec sjis;
+    PlatformTest_CARDLayout sjis;
     sjis.encoding = 1;
-    PlatformTest_CARDSpec sector;
+    PlatformTest_CARDLayout sector;
     sector.sectorSize = 4096;
-    PlatformTest_CARDSpec worn;
+    PlatformTest_CARDLayout worn;
     worn.worn = true;
-    PlatformTest_CARDSpec broken;
+    PlatformTest_CARDLayout broken;
     broken.broken = true;
-    PlatformTest_CARDSpec other;
+    PlatformTest_CARDLayout other;
     other.otherDevice = true;
     const u32 ready = ISG_TGTSTATE_PRESENT | ISG_TGTSTATE_CARD | ISG_TGTSTATE_FORMATTED | ISG_TGTSTATE_READY;
     const Row rows[] = {
@@ -235,14 +235,14 @@ TEST_F(SaveGameTest, TargetStatesOfInjectedCards)
         SCOPED_TRACE(row.name);
         iSGSessionEnd(isg);
         isg = iSGSessionBegin(nullptr, OnChange, 0);
-        PlatformTest_CARDSetFolder(0, Card(row.name, row.spec));
+        PlatformTest_CARDSetFolder(0, Card(row.name, row.layout));
         EXPECT_EQ(row.state, iSGTgtState(isg, 0, nullptr));
     }
 }
 
 TEST_F(SaveGameTest, FormatOutcomes)
 {
-    PlatformTest_CARDSpec unformatted;
+    PlatformTest_CARDLayout unformatted;
     unformatted.formatted = false;
     PlatformTest_CARDSetFolder(0, Card("a", unformatted));
     ASSERT_EQ(ISG_TGTSTATE_PRESENT | ISG_TGTSTATE_CARD, iSGTgtState(isg, 0, nullptr));
@@ -252,7 +252,7 @@ TEST_F(SaveGameTest, FormatOutcomes)
     EXPECT_TRUE(iSGTgtState(isg, 0, nullptr) & ISG_TGTSTATE_FORMATTED);
 
     // The other encoding: formatting makes it this console's.
-    PlatformTest_CARDSpec sjis;
+    PlatformTest_CARDLayout sjis;
     sjis.encoding = 1;
     iSGSessionEnd(isg);
     isg = iSGSessionBegin(nullptr, OnChange, 0);
@@ -352,7 +352,7 @@ TEST_F(SaveGameTest, APulledCardEndsTheSaveAndKeepsTheOldGame)
 
 TEST_F(SaveGameTest, WithRoomForOneFileTheOldGameGoesFirst)
 {
-    PlatformTest_CARDSpec small;
+    PlatformTest_CARDLayout small;
     small.sectors = 5; // the icon area and one block, once
     std::string a = Active(0, small);
     std::vector<u8> g1 = Pattern(100, 1);
@@ -365,7 +365,7 @@ TEST_F(SaveGameTest, WithRoomForOneFileTheOldGameGoesFirst)
 
 TEST_F(SaveGameTest, RoomOnAFullDirectoryAndAFullCard)
 {
-    PlatformTest_CARDSpec full;
+    PlatformTest_CARDLayout full;
     full.sectors = 200;
     full.fullDirectory = true;
     std::string a = Active(0, full);
@@ -379,7 +379,7 @@ TEST_F(SaveGameTest, RoomOnAFullDirectoryAndAFullCard)
 
     iSGSessionEnd(isg);
     isg = iSGSessionBegin(nullptr, OnChange, 0);
-    PlatformTest_CARDSpec card;
+    PlatformTest_CARDLayout card;
     card.sectors = 10;
     Active(0, card);
     s32 isnew = -1;
@@ -505,7 +505,7 @@ TEST_F(SaveGameTest, AWrongDeviceIsFoundBySlot)
 {
     const RwMemoryFunctions f = HeapRwMemory::Functions();
     ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
-    PlatformTest_CARDSpec other;
+    PlatformTest_CARDLayout other;
     other.otherDevice = true;
     PlatformTest_CARDSetFolder(0, Card("a"));
     EXPECT_EQ(-1, iSGCheckForWrongDevice());

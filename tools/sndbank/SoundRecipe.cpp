@@ -1,4 +1,4 @@
-#include "SoundSpec.h"
+#include "SoundRecipe.h"
 
 #include <cstdlib>
 
@@ -29,7 +29,7 @@ std::vector<std::string> Split(const std::string& s)
 
 } // namespace
 
-bool AddSoundSpec(SoundBankWriter& w, const std::string& text)
+bool AddSoundRecipe(SoundBankWriter& w, const std::string& text)
 {
     const std::vector<std::string> p = Split(text);
     double hz = 0, hz2 = 0, ms = 0;

@@ -1,5 +1,5 @@
-#ifndef SOUNDSPEC_H
-#define SOUNDSPEC_H
+#ifndef SOUNDRECIPE_H
+#define SOUNDRECIPE_H
 
 // Generated sounds named by text, as the sndbank tool and the level
 // cooker take them: tone:HZ:MS (16-bit PCM), loop:HZ:MS (a looping tone),
@@ -11,6 +11,6 @@
 #include <string>
 
 // Adds the sound to the bank; false when the text names no sound.
-bool AddSoundSpec(SoundBankWriter& w, const std::string& text);
+bool AddSoundRecipe(SoundBankWriter& w, const std::string& text);
 
 #endif
