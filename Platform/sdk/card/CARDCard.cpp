@@ -247,6 +247,20 @@ s32 ChangeGate(Slot* s)
     return FsGate(s);
 }
 
+// The gates of a call that reads the card's file system, and of one that
+// changes it: the common gate, then the file system's.
+s32 ReadyGate(Slot* s)
+{
+    s32 r = Gate(s);
+    return r == CARD_RESULT_READY ? FsGate(s) : r;
+}
+
+s32 WriteGate(Slot* s)
+{
+    s32 r = Gate(s);
+    return r == CARD_RESULT_READY ? ChangeGate(s) : r;
+}
+
 bool SaveDir(Slot& s)
 {
     std::vector<u8> bytes = card_folder::DirectoryBytes(s.dir);
@@ -903,12 +917,7 @@ s32 CARDGetSectorSize(s32 chan, u32* size)
 s32 CARDFreeBlocks(s32 chan, s32* byteNotUsed, s32* filesNotUsed)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = FsGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = ReadyGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -931,12 +940,7 @@ s32 CARDFreeBlocks(s32 chan, s32* byteNotUsed, s32* filesNotUsed)
 s32 CARDOpen(s32 chan, const char* fileName, CARDFileInfo* fileInfo)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = FsGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = ReadyGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -956,12 +960,7 @@ s32 CARDOpen(s32 chan, const char* fileName, CARDFileInfo* fileInfo)
 s32 CARDFastOpen(s32 chan, s32 fileNo, CARDFileInfo* fileInfo)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = FsGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = ReadyGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -992,12 +991,7 @@ s32 CARDClose(CARDFileInfo* fileInfo)
 s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* fileInfo, CARDCallback callback)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = ChangeGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = WriteGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -1035,12 +1029,7 @@ s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* file
 s32 CARDDeleteAsync(s32 chan, const char* fileName, CARDCallback callback)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = ChangeGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = WriteGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -1060,12 +1049,7 @@ s32 CARDDeleteAsync(s32 chan, const char* fileName, CARDCallback callback)
 s32 CARDRename(s32 chan, const char* oldName, const char* newName)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = ChangeGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = WriteGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -1154,12 +1138,7 @@ s32 CARDGetXferredBytes(s32 chan)
 s32 CARDGetStatus(s32 chan, s32 fileNo, CARDStat* stat)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = FsGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = ReadyGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -1205,12 +1184,7 @@ s32 CARDGetStatus(s32 chan, s32 fileNo, CARDStat* stat)
 s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = ChangeGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = WriteGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
@@ -1246,12 +1220,7 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat)
 s32 CARDSetAttributes(s32 chan, s32 fileNo, u8 attr)
 {
     Slot* s = Get(chan);
-    s32 r = Gate(s);
-    if (r == CARD_RESULT_READY)
-    {
-        r = ChangeGate(s);
-    }
-    if (r != CARD_RESULT_READY)
+    if (s32 r = WriteGate(s); r != CARD_RESULT_READY)
     {
         return r;
     }
