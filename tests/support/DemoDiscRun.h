@@ -6,6 +6,10 @@
 // the player its pad as the skipped title screen would, and script the pad.
 
 #include "InputScript.h"
+#include "ProgramRun.h"
+#include "RwCamera.h"
+#include "RwMatrix.h"
+#include "iCamera.h"
 #include "VIInternal.h"
 #include "xAnim.h"
 #include "xGlobals.h"
@@ -18,7 +22,9 @@
 #include "zPlayer.h"
 #include "zScene.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -125,5 +131,45 @@ private:
     u32 retrace;
     std::string text;
 };
+
+// Where a world point falls down the picture as the current camera
+// projects it: a fraction of the raster's height from its top; -1 without
+// a camera or behind it.
+inline double DemoScreenRow(const xVec3& p)
+{
+    RwCamera* cam = globalCamera;
+    if (cam == nullptr)
+    {
+        return -1.0;
+    }
+    const RwV3d w{p.x, p.y, p.z};
+    RwV3d v;
+    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
+    return v.z > 0.0f ? double(v.y / v.z) : -1.0;
+}
+
+// What a child run printed; `Where` gives the part of it from its first
+// `mark` line on, for a failure's message.
+struct DemoPrinted
+{
+    std::string out;
+    bool Has(const char* text) const { return out.find(text) != std::string::npos; }
+    std::string Where(const char* mark = "trace ", size_t length = 8000) const
+    {
+        const size_t first = out.find(mark);
+        return first != std::string::npos ? out.substr(first, length) : out.substr(0, 4000);
+    }
+};
+
+// In the parent: runs the child test `gtestFilter` on a disc of its own,
+// a fresh folder /tmp/PREFIX-MODE.XXXXXX (the child reads its mode from
+// the folder's name), and returns what it printed.
+inline std::string DemoRunModeChild(const char* envName, const char* prefix, const char* mode,
+                                    const char* gtestFilter, std::filesystem::path& disc)
+{
+    std::string buf = std::string("/tmp/") + prefix + "-" + mode + ".XXXXXX";
+    disc = mkdtemp(buf.data());
+    return RunTestChild(envName, disc.string(), gtestFilter);
+}
 
 #endif

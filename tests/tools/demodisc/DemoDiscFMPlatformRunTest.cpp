@@ -172,9 +172,9 @@ struct Shot
     double feetRow = 0, feetColumn = 0;
 };
 
-struct Printed
+struct Printed : DemoPrinted
 {
-    std::string out;
+    std::string Where() const { return DemoPrinted::Where("update ", 12000); }
     bool ShotAt(int n, Shot& s) const
     {
         std::istringstream in(out);
@@ -211,11 +211,6 @@ struct Printed
             }
         }
         return -1;
-    }
-    std::string Where() const
-    {
-        const size_t first = out.find("update ");
-        return first != std::string::npos ? out.substr(first, 12000) : out.substr(0, 4000);
     }
 };
 

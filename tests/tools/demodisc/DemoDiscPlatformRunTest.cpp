@@ -128,9 +128,9 @@ struct Shot
     int riding = 0;
 };
 
-struct Printed
+struct Printed : DemoPrinted
 {
-    std::string out;
+    std::string Where() const { return DemoPrinted::Where("update ", 12000); }
     bool ShotAt(int n, Shot& s) const
     {
         std::istringstream in(out);
@@ -148,11 +148,6 @@ struct Printed
             }
         }
         return false;
-    }
-    std::string Where() const
-    {
-        const size_t first = out.find("update ");
-        return first != std::string::npos ? out.substr(first, 12000) : out.substr(0, 4000);
     }
 };
 

@@ -78,29 +78,13 @@ int sFlingAt = -1;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-// Where a world point falls down the picture as the current camera
-// projects it: a fraction of the raster's height from its top; -1 without
-// a camera or behind it.
-double ScreenRow(const xVec3& p)
-{
-    RwCamera* cam = globalCamera;
-    if (cam == nullptr)
-    {
-        return -1.0;
-    }
-    const RwV3d w{p.x, p.y, p.z};
-    RwV3d v;
-    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    return v.z > 0.0f ? double(v.y / v.z) : -1.0;
-}
-
 void Shot(zPlayer* player, const char* what)
 {
     const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
     const xVec3 rope{0.0f, kRopeY, 35.0f};
     const xVec3 bar{3.0f, kBarY, 35.0f};
     std::printf("shot %d %s at %.3f %.3f %.3f rope-row %.4f bar-row %.4f\n", sShots++, what, double(pos.x),
-                double(pos.y), double(pos.z), ScreenRow(rope), ScreenRow(bar));
+                double(pos.y), double(pos.z), DemoScreenRow(rope), DemoScreenRow(bar));
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
@@ -205,9 +189,9 @@ void StepHook(const char* step)
 }
 
 // What a child printed.
-struct Printed
+struct Printed : DemoPrinted
 {
-    std::string out;
+    std::string Where() const { return DemoPrinted::Where("trace ", 12000); }
     // The player's place at a shot and the rows the child projected.
     bool ShotAt(const char* what, xVec3& pos, double& ropeRow, double& barRow) const
     {
@@ -230,7 +214,6 @@ struct Printed
         }
         return false;
     }
-    bool Has(const char* text) const { return out.find(text) != std::string::npos; }
     // The lowest and highest y of the player while the action `action`
     // was current, from update `from` on; false when it never was.
     bool HeightRange(int action, int from, double& lo, double& hi) const
@@ -254,19 +237,11 @@ struct Printed
         }
         return any;
     }
-    std::string Where() const
-    {
-        const size_t first = out.find("trace ");
-        return first != std::string::npos ? out.substr(first, 12000) : out.substr(0, 4000);
-    }
 };
 
 Printed RunChild(const char* mode, std::filesystem::path& disc)
 {
-    const std::string tmpl = std::string("/tmp/demodiscrope-") + mode + ".XXXXXX";
-    std::string buf = tmpl;
-    disc = mkdtemp(buf.data());
-    return Printed{RunTestChild(kChildEnv, disc.string(), "DemoDiscRopeChild.*")};
+    return Printed{DemoRunModeChild(kChildEnv, "demodiscrope", mode, "DemoDiscRopeChild.*", disc)};
 }
 
 // The share of pixels in the rows [y0, y1] and columns [x0, x1] of a

@@ -54,19 +54,6 @@ int sSceneInits = 0;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-double ScreenRow(const xVec3& p)
-{
-    RwCamera* cam = globalCamera;
-    if (cam == nullptr)
-    {
-        return -1.0;
-    }
-    const RwV3d w{p.x, p.y, p.z};
-    RwV3d v;
-    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    return v.z > 0.0f ? double(v.y / v.z) : -1.0;
-}
-
 void StepHook(const char* step)
 {
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
@@ -119,21 +106,19 @@ void StepHook(const char* step)
     if (sUpdates == kShotTop)
     {
         std::printf("top at %.3f %.3f %.3f floor-row %.4f\n", double(pos.x), double(pos.y), double(pos.z),
-                    ScreenRow(xVec3{pos.x, 0.0f, pos.z}));
+                    DemoScreenRow(xVec3{pos.x, 0.0f, pos.z}));
         gScreenDump = XSCREENDUMP_NATIVE;
     }
     if (sUpdates == kShotEnd)
     {
         std::printf("end at %.3f %.3f %.3f floor-row %.4f\n", double(pos.x), double(pos.y), double(pos.z),
-                    ScreenRow(xVec3{pos.x, 0.0f, pos.z}));
+                    DemoScreenRow(xVec3{pos.x, 0.0f, pos.z}));
     }
     std::fflush(stdout);
 }
 
-struct Printed
+struct Printed : DemoPrinted
 {
-    std::string out;
-    bool Has(const char* text) const { return out.find(text) != std::string::npos; }
     bool At(const char* what, xVec3& pos, double& floorRow) const
     {
         std::istringstream in(out);
@@ -151,18 +136,11 @@ struct Printed
         }
         return false;
     }
-    std::string Where() const
-    {
-        const size_t first = out.find("trace ");
-        return first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 4000);
-    }
 };
 
 Printed RunChild(const char* mode, std::filesystem::path& disc)
 {
-    std::string buf = std::string("/tmp/demodiscwallclimb-") + mode + ".XXXXXX";
-    disc = mkdtemp(buf.data());
-    return Printed{RunTestChild(kChildEnv, disc.string(), "DemoDiscWallClimbChild.*")};
+    return Printed{DemoRunModeChild(kChildEnv, "demodiscwallclimb", mode, "DemoDiscWallClimbChild.*", disc)};
 }
 } // namespace
 

@@ -56,19 +56,6 @@ int sRunUpdates = 0; // updates of the wall run over the gap
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-double ScreenRow(const xVec3& p)
-{
-    RwCamera* cam = globalCamera;
-    if (cam == nullptr)
-    {
-        return -1.0;
-    }
-    const RwV3d w{p.x, p.y, p.z};
-    RwV3d v;
-    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    return v.z > 0.0f ? double(v.y / v.z) : -1.0;
-}
-
 void StepHook(const char* step)
 {
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
@@ -122,16 +109,14 @@ void StepHook(const char* step)
     {
         sShot = true;
         std::printf("shot at %.3f %.3f %.3f floor-row %.4f\n", double(pos.x), double(pos.y), double(pos.z),
-                    ScreenRow(xVec3{pos.x, 0.0f, pos.z}));
+                    DemoScreenRow(xVec3{pos.x, 0.0f, pos.z}));
         gScreenDump = XSCREENDUMP_NATIVE;
     }
     std::fflush(stdout);
 }
 
-struct Printed
+struct Printed : DemoPrinted
 {
-    std::string out;
-    bool Has(const char* text) const { return out.find(text) != std::string::npos; }
     bool Shot(xVec3& pos, double& floorRow) const
     {
         std::istringstream in(out);
@@ -174,18 +159,11 @@ struct Printed
         }
         return n;
     }
-    std::string Where() const
-    {
-        const size_t first = out.find("trace ");
-        return first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 4000);
-    }
 };
 
 Printed RunChild(const char* mode, std::filesystem::path& disc)
 {
-    std::string buf = std::string("/tmp/demodiscwallrun-") + mode + ".XXXXXX";
-    disc = mkdtemp(buf.data());
-    return Printed{RunTestChild(kChildEnv, disc.string(), "DemoDiscWallRunChild.*")};
+    return Printed{DemoRunModeChild(kChildEnv, "demodiscwallrun", mode, "DemoDiscWallRunChild.*", disc)};
 }
 } // namespace
 
