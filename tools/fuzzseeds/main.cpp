@@ -13,6 +13,7 @@
 #include "CARDFolder.h"
 #include "CardImages.h"
 #include "CookAnim.h"
+#include "CookCutscene.h"
 #include "CookJsp.h"
 #include "DemoDisc.h"
 #include "LevelCooker.h"
@@ -53,6 +54,42 @@ void Write(const std::string& target, const std::string& name, const std::vector
 void WriteText(const std::string& target, const std::string& name, const std::string& text)
 {
     Write(target, name, std::vector<u8>(text.begin(), text.end()));
+}
+
+// A cooked cutscene as the stream loader target's input: the counts and
+// sizes of its header, each item's kind, flags and size, the chunk offsets,
+// then the stream after the header's sectors.
+std::vector<u8> CsnStreamSeed(const pkgtool::CookedCutscene& c)
+{
+    const std::vector<u8>& s = c.stream;
+    auto rd = [&](size_t at) {
+        return u32(s[at]) << 24 | u32(s[at + 1]) << 16 | u32(s[at + 2]) << 8 | u32(s[at + 3]);
+    };
+    auto put16 = [](std::vector<u8>& out, u32 v) {
+        out.push_back(u8(v >> 8));
+        out.push_back(u8(v));
+    };
+    const u32 items = rd(8), chunks = rd(12), headerSize = rd(28);
+    std::vector<u8> out{u8(items), u8(chunks - 1)};
+    put16(out, rd(16));
+    put16(out, rd(20));
+    put16(out, rd(24));
+    size_t at = 4144;
+    for (u32 i = 0; i < items; i++, at += 16)
+    {
+        const u32 type = rd(at);
+        const u32 kind = type & 0x0FFFFFFF;
+        out.push_back(kind == 1 ? 0 : kind == 6 ? 1 : 2);
+        out.push_back(u8((type >> 28) & 3));
+        put16(out, rd(at + 8));
+    }
+    for (u32 i = 0; i <= chunks; i++, at += 4)
+    {
+        put16(out, rd(at));
+    }
+    const size_t body = (headerSize + 2047) / 2048 * 2048;
+    out.insert(out.end(), s.begin() + long(body), s.end());
+    return out;
 }
 
 std::vector<u8> ReadFile(const fs::path& p)
@@ -1502,6 +1539,21 @@ int main(int argc, char** argv)
             const std::vector<u8> d = card_folder::DirectoryBytes(k == 0 ? card_folder::Directory{} : dir);
             seed.insert(seed.end(), d.begin(), d.end());
             Write("cardfolder", k == 0 ? "empty" : "two", seed);
+        }
+    }
+    {
+        // The cooker's cutscene (a box model item and two chunks), and one
+        // of a single chunk.
+        const f32 size[3] = {0.5f, 0.5f, 0.5f}, pos[3] = {0, 0, 0}, cam[3] = {0, 1, -6};
+        const u8 color[3] = {200, 40, 40};
+        for (f32 seconds : {2.0f, 0.5f})
+        {
+            pkgtool::CookedCutscene c;
+            std::string error;
+            if (pkgtool::CookCutsceneSource("SEED CSN", seconds, size, pos, color, cam, 60.0f, c, error))
+            {
+                Write("csnstream", seconds > 1.0f ? "box_two_chunks" : "box_short", CsnStreamSeed(c));
+            }
         }
     }
     std::printf("fuzzseeds: seeds written to %s\n", argv[1]);
