@@ -1,7 +1,8 @@
 // Arbitrary bytes as a package file, opened by the game's package reader:
 // the dictionary is read into the asset and layer tables, the layers are
 // loaded and placed (assets converted by their layouts), looked up and
-// unloaded. Nothing may read or write outside a buffer, crash or hang.
+// unloaded, and the development reports list it. Nothing may read or
+// write outside a buffer, crash or hang.
 
 #include "DVD.h"
 #include "HostSettings.h"
@@ -116,6 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             PKR_GetAssetInfo(pr, node->aid, &info);
         }
         PKR_AssetByType(pr, xFourCC("WORD"), 0, nullptr);
+        // The development reports walk the same tables (printed nowhere).
+        for (s32 opts : {0, -1})
+        {
+            PKR_r_rpt_stats(pr, opts);
+            PKR_r_rpt_typeInfo(pr, opts);
+            PKR_r_rpt_typeTally(pr, opts);
+            PKR_r_rpt_layers(pr, opts);
+            PKR_r_rpt_assets(pr, opts);
+            PKR_r_rpt_kosher(pr, opts);
+            PKR_r_rpt_timetrak(pr, opts);
+        }
         PKR_ReadDone(pr);
     }
     xMemPopBase(xMemGetBase() - 1);
