@@ -1556,6 +1556,23 @@ int main(int argc, char** argv)
             }
         }
     }
+    {
+        // Two streamed textures (one a checker) and a small movie.
+        auto part = [](std::vector<u8>& out, const std::vector<u8>& bytes) {
+            out.push_back(u8(bytes.size() >> 8));
+            out.push_back(u8(bytes.size()));
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        };
+        RwTexDictBuilder ta, tb;
+        ta.Add(RwTexDictBuilder::Solid("t1", 32, 32, RwRGBA{10, 20, 30, 255}));
+        tb.Add(RwTexDictBuilder::Checker("t2", 16, 16, RwRGBA{0, 0, 0, 255}, RwRGBA{255, 255, 255, 255}, 4));
+        std::vector<u8> in;
+        part(in, ta.Build());
+        part(in, tb.Build());
+        const std::vector<u8> movie = MakeColourBarsMovie(16, 16, 3);
+        in.insert(in.end(), movie.begin(), movie.end());
+        Write("texstream", "two_textures_and_movie", in);
+    }
     std::printf("fuzzseeds: seeds written to %s\n", argv[1]);
     return 0;
 }
