@@ -10,135 +10,23 @@
 // Input: two big-endian u16 lengths, each followed by that many bytes of a
 // texture dictionary, then the movie file. Seeds: tools/fuzzseeds.
 
-#include "AR.h"
-#include "DVD.h"
-#include "HostSettings.h"
-#include "OSReportSink.h"
+#include "FuzzMovies.h"
 #include "PkgWriter.h"
-#include "PlatformTest_ar.h"
-#include "PlatformTest_dvd.h"
-#include "PlatformTest_gx.h"
-#include "PlatformTest_host.h"
-#include "PlatformTest_mem.h"
-#include "PlatformTest_movie.h"
-#include "PlatformTest_os.h"
-#include "PlatformTest_snd.h"
-#include "RwDebug.h"
-#include "RwEngine.h"
-#include "VIVideo.h"
-#include "iARAMTmp.h"
-#include "iFMV.h"
-#include "iFile.h"
-#include "iSystem.h"
-#include "iTRC.h"
-#include "xDebug.h"
-#include "xGlobals.h"
-#include "xMemMgr.h"
 #include "xTextureManager.h"
-#include "xpkrschema.h"
-#include "xpkrsvc.h"
-#include "xstransvc.h"
-#include "zAssetReaders.h"
-#include "zGame.h"
-#include "zGlobals.h"
-#include "zMain.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+using namespace fuzzmovies;
+
 namespace
 {
-constexpr u32 kRWTX = xFourCC("RWTX");
-constexpr u32 kBINK = xFourCC("BINK");
 constexpr u32 kScene = xFourCC("TX01");
 constexpr u32 kTexA = 0x54580001;
 constexpr u32 kTexB = 0x54580002;
 constexpr u32 kMovie = 0x4D4F5601;
-
-std::string sDisc;
-
-void Quiet(const char*) {}
-void QuietKit(RwDebugType, const RwChar*) {}
-void NoHook() {}
-
-[[noreturn]] void NoExit(int status)
-{
-    std::fprintf(stderr, "unexpected end of the program, status %d\n", status);
-    std::fflush(nullptr);
-    std::_Exit(99);
-}
-
-PKRAssetType* Registry()
-{
-    static PKRAssetType types[] = {
-        {kBINK, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {kRWTX, 0, 0, RWTX_Read, nullptr, nullptr, nullptr, nullptr, TextureRW3_Unload, nullptr},
-        {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    };
-    return types;
-}
-
-void Tick()
-{
-    DVDGetDriveStatus();
-    iFileAsyncService();
-}
-
-bool Setup()
-{
-    os_internal::SetReportSink(Quiet);
-    RwDebugSetHandler(QuietKit);
-    g_msglvl = DBML_NONE;
-    char d[] = "/tmp/fuzz_texstream.XXXXXX";
-    sDisc = mkdtemp(d);
-    std::filesystem::create_directories(sDisc + "/TX");
-    HostSettings s;
-    s.discRoot = sDisc;
-    s.hostRoot = sDisc;
-    PlatformTest_HostStart(s);
-    PlatformTest_DVDMount(sDisc);
-    iFileInit();
-    PlatformTest_OSArenaCreate(std::size_t(64) << 20);
-    xMemInit();
-    PKRStartup();
-    iTRCDisk::SetPadStopRumblingFunction(NoHook);
-    iTRCDisk::SetSndSuspendFunction(NoHook);
-    iTRCDisk::SetSndResumeFunction(NoHook);
-    xPKRSchemaRegister(kRWTX, xPKRSchema_Bytes);
-    xPKRSchemaRegister(kBINK, xPKRSchema_Bytes);
-    PlatformTest_MovieReset();
-    PlatformTest_SndReset();
-    PlatformTest_GXReset();
-    PlatformTest_DVDSetIdentified(true);
-    PlatformTest_OSSetTerminateHook(NoExit);
-    FB_XRES = 640;
-    FB_YRES = 480;
-    if (iRenderWareInit1() != 0)
-    {
-        return false;
-    }
-    PlatformTest_ARReset();
-    iSystemARAMInit();
-    iTRCDisk::Init();
-    iTRCDisk::SetPadStopRumblingFunction(NoHook);
-    iTRCDisk::SetSndSuspendFunction(NoHook);
-    iTRCDisk::SetSndResumeFunction(NoHook);
-    iTRCDisk::SetAsyncLoadSuspendFunction(NoHook);
-    iTRCDisk::SetAsyncLoadResumeFunction(NoHook);
-    iTRCDisk::SetMovieSuspendFunction(iFMVSuspend);
-    iTRCDisk::SetMovieResumeFunction(iFMVResume);
-    globals.skipAsserts = 1;
-    xglobals = &globals;
-    gGameMode = eGameMode_Game;
-    xSTStartup(Registry());
-    xSTSetLocalizationCode("US");
-    return true;
-}
 
 std::vector<u8> Take(const uint8_t* data, size_t size, size_t& at)
 {

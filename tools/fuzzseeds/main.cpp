@@ -1127,6 +1127,7 @@ int main(int argc, char** argv)
     Write("rwstream", "textures", Textures());
     Write("rwstream", "world", World());
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
+    Write("fmvplay", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
     {
         // Sound banks: a tone, a looping tone, a stereo pair and the ADPCM tune.
         SoundBankWriter w;
