@@ -290,8 +290,10 @@ inline void AskReaders(u32 id, bool transformed)
 // still due).
 struct Scene
 {
-    RwGameCubeDeviceConfig config{};
-    _GXRenderModeObj mode{};
+    // The kit's device configuration lives as long as the kit.
+    static inline RwGameCubeDeviceConfig config{};
+    static inline _GXRenderModeObj mode{};
+    static inline bool sKitStarted = false;
 
     bool Start(const std::vector<u8>& pkg)
     {
@@ -309,7 +311,14 @@ struct Scene
         PlatformTest_HostStart(hs);
         PlatformTest_DVDMount(g_disc);
         iFileInit();
-        StartKit(config, mode);
+        // The 3-D kit stays started from one input to the next: the scene
+        // gives back all it made of it at exit, and starting the kit (its
+        // frame buffers cleared) cost most of each input.
+        if (!sKitStarted)
+        {
+            StartKit(config, mode);
+            sKitStarted = true;
+        }
         PlatformTest_OSArenaCreate(std::size_t(48) << 20);
         xMemInit();
         PKRStartup();
@@ -350,7 +359,6 @@ struct Scene
         }
         xMemExit();
         globals.asyncLoadingScreen = 0;
-        StopKit();
     }
 };
 } // namespace fuzzscene

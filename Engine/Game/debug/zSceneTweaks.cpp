@@ -296,11 +296,13 @@ void add_entity_tweaks()
             count += xSTAssetCountByType(row->assetType);
         }
     }
-    for (const dynamic_type_data& d : dynamic_types)
+    u32 counts[k_ZSCENE_DYNAMIC_TYPE_ROWS];
+    count_dynamic_type_rows(counts);
+    for (u32 r = 0; r < k_ZSCENE_DYNAMIC_TYPE_ROWS; r++)
     {
-        if (d.is_ent && d.name)
+        if (dynamic_types[r].is_ent)
         {
-            count += (int)count_dynamic_types(d.name);
+            count += (int)counts[r];
         }
     }
     char* text = static_cast<char*>(pool((size_t)64 * count));
@@ -569,11 +571,14 @@ void create_widget_maps()
     }
     // Dynamic kinds: room for every asset their base type will get.
     int room[eBaseTypeCount] = {};
-    for (const dynamic_type_data& d : dynamic_types)
+    u32 counts[k_ZSCENE_DYNAMIC_TYPE_ROWS];
+    count_dynamic_type_rows(counts);
+    for (u32 r = 0; r < k_ZSCENE_DYNAMIC_TYPE_ROWS; r++)
     {
+        const dynamic_type_data& d = dynamic_types[r];
         if (d.name && d.type >= 0 && d.type < eBaseTypeCount)
         {
-            room[d.type] += (int)count_dynamic_types(d.name);
+            room[d.type] += (int)counts[r];
         }
     }
     for (int t = 0; t < eBaseTypeCount; t++)

@@ -168,6 +168,8 @@ void zSceneForAllBase(xBase* (*func)(xBase*, zScene*, void*), s32 baseType, void
 // sInitTable rows, then for dynamic_types.
 void zSceneCountObjects(zScene* s);
 u32 count_dynamic_types(const char* name);
+// The counts of every row of dynamic_types at once, in the rows' order.
+void count_dynamic_type_rows(u32 (&counts)[k_ZSCENE_DYNAMIC_TYPE_ROWS]);
 void add_dynamic_types(zScene& s);
 // Creation of the dynamic kinds; both return the next free object index.
 u32 init_dynamic_types(zScene& s, u32 index);

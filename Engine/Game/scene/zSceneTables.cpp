@@ -63,6 +63,9 @@
 #include "zTimer.h"
 #include "zVolume.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 // Object records hold pointers and, for classes, a table pointer.
@@ -484,18 +487,47 @@ u32 count_dynamic_types(const char* name)
     return count;
 }
 
+void count_dynamic_type_rows(u32 (&counts)[k_ZSCENE_DYNAMIC_TYPE_ROWS])
+{
+    // One walk over the dynamic assets, their kinds sorted, then a search
+    // per row: a scene holds a few hundred of them and the table as many
+    // rows, too many for a walk per row.
+    const u32 dyna = xFourCC("DYNA");
+    const s32 total = xSTAssetCountByType(dyna);
+    std::vector<u32> kinds;
+    kinds.reserve(total > 0 ? size_t(total) : 0);
+    for (s32 i = 0; i < total; i++)
+    {
+        u32 size = 0;
+        const xDynAsset* asset = static_cast<const xDynAsset*>(xSTFindAssetByType(dyna, i, &size));
+        if (asset && size >= sizeof(xDynAsset))
+        {
+            kinds.push_back(asset->type);
+        }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    for (u32 r = 0; r < k_ZSCENE_DYNAMIC_TYPE_ROWS; r++)
+    {
+        const char* name = dynamic_types[r].name;
+        const auto range = std::equal_range(kinds.begin(), kinds.end(), name ? xStrHash(name) : 0u);
+        counts[r] = name ? u32(range.second - range.first) : 0;
+    }
+}
+
 void add_dynamic_types(zScene& s)
 {
-    for (const dynamic_type_data& d : dynamic_types)
+    u32 counts[k_ZSCENE_DYNAMIC_TYPE_ROWS];
+    count_dynamic_type_rows(counts);
+    for (u32 r = 0; r < k_ZSCENE_DYNAMIC_TYPE_ROWS; r++)
     {
+        const dynamic_type_data& d = dynamic_types[r];
         xASSERT((d.type >= 0) && (d.type < eBaseTypeCount));
         if (!TypeInRange(d.type))
         {
             continue;
         }
-        const u32 n = count_dynamic_types(d.name);
-        s.baseCount[d.type] = n;
-        s.num_base += (s32)n;
+        s.baseCount[d.type] = counts[r];
+        s.num_base += (s32)counts[r];
     }
 }
 

@@ -322,6 +322,14 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     globals.sceneCur = &scene;
     zSceneObjHashtableInit(SCOBJ_HASHTABLE_SIZE);
     EXPECT_EQ(count_dynamic_types("effect:Rumble"), 2u);
+    // The one-walk count of every row agrees with the walk per row.
+    u32 rows[k_ZSCENE_DYNAMIC_TYPE_ROWS];
+    count_dynamic_type_rows(rows);
+    for (u32 r = 0; r < k_ZSCENE_DYNAMIC_TYPE_ROWS; r++)
+    {
+        const char* name = dynamic_types[r].name;
+        ASSERT_EQ(rows[r], name ? count_dynamic_types(name) : 0u) << r;
+    }
     add_dynamic_types(scene);
     EXPECT_EQ(scene.num_base, 4);
     EXPECT_EQ(scene.baseCount[eBaseTypeRumbleEffect], 2u);
