@@ -9,6 +9,7 @@
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
 #include "SaveData.h"
+#include "SerialFixture.h"
 #include "iFile.h"
 #include "iTRC.h"
 #include "isavegame.h"
@@ -111,12 +112,7 @@ struct SaveGameDataTest : ::testing::Test
         s.hostRoot = root.string();
         PlatformTest_HostStart(s);
         PlatformTest_DVDMount(s.discRoot);
-        static bool started = false;
-        if (!started)
-        {
-            xMemInit();
-            started = true;
-        }
+        SerialMemoryUp();
         level = xMemPushBase();
         iFileInit();
         iTRCDisk::SetSndSuspendFunction(NoHook);
