@@ -7,6 +7,7 @@
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "xDebugTweak.h"
 #include "xLight.h"
 #include "xMat.h"
 #include "xMath.h"
@@ -710,5 +711,102 @@ TEST_F(SphereTest, NoModelFoundSpawnsNothing)
     EXPECT_NE(out.find("act->models_size > 0"), std::string::npos);
     EXPECT_EQ(zFrag_NumActive(), 0);
     e.deactivate();
+}
+} // namespace
+
+namespace
+{
+// The development test sphere, driven through its tweaks.
+#ifdef X_DEBUG
+template <typename T> T* TweakValue(const char* name)
+{
+    const tweak_info* ti = xDebugGetTweak(name);
+    EXPECT_NE(ti, nullptr) << name;
+    return ti ? static_cast<T*>(ti->value) : nullptr;
+}
+#endif
+
+TEST_F(SphereTest, TheTestSphereIsOffUntilItsDelayIsSetThenThrowsOnEachRepeat)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the test sphere is a development tool";
+#else
+    const char* base = "FX|Shrapnel Emitter|debug|test_sphere|";
+    auto name = [&](const char* label) { return std::string(base) + label; };
+    f32* delay = TweakValue<f32>(name("repeat_delay").c_str());
+    bool* track = TweakValue<bool>(name("track_player").c_str());
+    f32* yaw = TweakValue<f32>(name("dir_yaw").c_str());
+    u32* model0 = TweakValue<u32>(name("model0").c_str());
+    s32* count = TweakValue<s32>(name("spawn_min").c_str());
+    ASSERT_TRUE(delay && track && yaw && model0 && count);
+    EXPECT_EQ(*delay, -1.0f);
+    EXPECT_TRUE(*track);
+    for (const char* label : {"yoffset", "dir_pitch", "dir_roll", "spawn_max", "radius_min", "vel_max", "lifetime",
+                              "color|a", "gravity", "max_bounces", "env_collision", "orient_to_path", "child",
+                              "model1", "model2"})
+    {
+        EXPECT_NE(xDebugGetTweak(name(label).c_str()), nullptr) << label;
+    }
+    // Pitch is shown in degrees and kept in radians.
+    const tweak_info* pitch = xDebugGetTweak(name("pitch_min").c_str());
+    ASSERT_NE(pitch, nullptr);
+    ASSERT_NE(pitch->cb, nullptr);
+    EXPECT_NE(pitch->cb->convert_mem_to_tweak, nullptr);
+    // The first model's list has no "none".
+    const tweak_info* first = xDebugGetTweak(name("model0").c_str());
+    const tweak_info* second = xDebugGetTweak(name("model1").c_str());
+    EXPECT_EQ(first->select_context.labels_size + 1, second->select_context.labels_size);
+
+    // The built-in test models are not in this scene: nothing is thrown.
+    *track = false;
+    *delay = 0.5f;
+    zShrapnelEmitterUpdate(0.6f);
+    zShrapnel_Update(0.0f);
+    EXPECT_EQ(zFrag_NumProjectiles(), 0);
+    const s32 bursts = zShrapnelEmitter_TestSphereBursts();
+
+    *model0 = kPiece;
+    *count = 4;
+    *yaw = 370.0f;
+    zShrapnelEmitterUpdate(0.3f); // 0.3 of 0.5
+    zShrapnel_Update(0.0f);
+    EXPECT_EQ(zFrag_NumProjectiles(), 0);
+    zShrapnelEmitterUpdate(0.3f);
+    zShrapnel_Update(0.0f);
+    EXPECT_EQ(zShrapnelEmitter_TestSphereBursts(), bursts + 1);
+    EXPECT_EQ(zFrag_NumProjectiles(), 4);
+    EXPECT_NEAR(*yaw, 10.0f, 1e-3f); // wrapped to one turn and written back
+    // The test emitter lets go of its activation right after the burst.
+    EXPECT_EQ(zShrapnelEmitter_ActiveCount(), 0);
+    zShrapnelEmitterUpdate(0.4f); // 0.5 again: the next burst
+    EXPECT_EQ(zShrapnelEmitter_TestSphereBursts(), bursts + 2);
+
+    *delay = -1.0f;
+    zShrapnelEmitterUpdate(5.0f);
+    EXPECT_EQ(zShrapnelEmitter_TestSphereBursts(), bursts + 2);
+#endif
+}
+
+TEST_F(SphereTest, ConfigTweaksChainTheCallersCallback)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: tweaks exist only there";
+#else
+    static int changes = 0;
+    changes = 0;
+    static const tweak_callback cb = tweak_callback::create_change([](const tweak_info&) { changes++; });
+    zShrapnelEmitterSphere::add_config_tweaks("Test|sphere|", cfg, &cb, nullptr);
+    const tweak_info* vel = xDebugGetTweak("Test|sphere|vel_min");
+    const tweak_info* pitch = xDebugGetTweak("Test|sphere|pitch_max");
+    ASSERT_NE(vel, nullptr);
+    ASSERT_NE(pitch, nullptr);
+    EXPECT_EQ(vel->value, &cfg.vel_min);
+    EXPECT_EQ(vel->cb, &cb);
+    ASSERT_NE(pitch->cb, nullptr);
+    ASSERT_NE(pitch->cb->on_change, nullptr);
+    pitch->cb->on_change(*pitch); // the conversion's record forwards to the caller's
+    EXPECT_EQ(changes, 1);
+    xDebugRemoveTweaks(substr::create("Test|", 5), nullptr, nullptr);
+#endif
 }
 } // namespace
