@@ -4,6 +4,7 @@
 // missing model ending the burst, the launch after the delay, the end of a
 // piece and its child), frag locations and the temporary light's fades.
 
+#include "DevReports.h"
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
@@ -206,9 +207,6 @@ struct ShrapnelTest : LogicScenePackageTest
 
 TEST_F(ShrapnelTest, TheWalkKeepsTheValidLeadingRecordsOfEachAsset)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     struct Case
     {
         u32 asset;
@@ -238,7 +236,7 @@ TEST_F(ShrapnelTest, TheWalkKeepsTheValidLeadingRecordsOfEachAsset)
     {
         n++;
     }
-    EXPECT_EQ(n, 1u) << printed;
+    EXPECT_REPORT(n, 1u) << printed;
 }
 
 TEST_F(ShrapnelTest, PreparingAnAssetTwiceGivesTheSameRecords)
@@ -316,9 +314,6 @@ TEST_F(ShrapnelTest, TheThrottleThinsBurstsBetweenThresholdAndCeiling)
 
 TEST_F(ShrapnelTest, FreedFragsReturnToThePool)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     zFrag* a = zFrag_Alloc(eFragSound, false);
     zFrag* b = zFrag_Alloc(eFragSound, false);
     ASSERT_NE(a, b);
@@ -330,7 +325,7 @@ TEST_F(ShrapnelTest, FreedFragsReturnToThePool)
         zFrag_Free(b);
         zFrag_Free(b);
     });
-    EXPECT_NE(out.find("frag->type != eFragInactive"), std::string::npos);
+    EXPECT_REPORT(out.find("frag->type != eFragInactive") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 1);
 }
 
@@ -358,21 +353,15 @@ TEST_F(ShrapnelTest, ABurstAttachesEachPieceAndLaunchesThemNextUpdate)
 
 TEST_F(ShrapnelTest, ABurstWithoutAParentModelSpawnsNoPiece)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const std::string out = Spawn(kBurst, nullptr);
     EXPECT_EQ(zFrag_NumActive(), 0);
-    EXPECT_NE(out.find("Frag needs a parent model"), std::string::npos);
+    EXPECT_REPORT(out.find("Frag needs a parent model") != std::string::npos, true);
 }
 
 TEST_F(ShrapnelTest, AParentNeverSpawnedFallsBackOnTheCallersModel)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const std::string out = Spawn(kOrphan, parent);
-    EXPECT_NE(out.find("Parent frag not initialized beforehand"), std::string::npos);
+    EXPECT_REPORT(out.find("Parent frag not initialized beforehand") != std::string::npos, true);
     ASSERT_EQ(zFrag_NumActive(), 2);
     zShrapnel_Update(0.0f);
     for (zFrag* f = zFrag_FirstProjectile(); f; f = f->next)
@@ -383,22 +372,16 @@ TEST_F(ShrapnelTest, AParentNeverSpawnedFallsBackOnTheCallersModel)
 
 TEST_F(ShrapnelTest, APieceWithoutAModelEndsTheBurst)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const std::string out = Spawn(kNoModel, parent);
-    EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
+    EXPECT_REPORT(out.find("Failed to locate frag projectile model") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 1); // the first stays, the third is never spawned
 }
 
 TEST_F(ShrapnelTest, AModelIdNamingAnotherKindOfAssetGivesNoModel)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     EXPECT_EQ(Host(kWrongModel)->records[0].modelFile, nullptr);
     const std::string out = Spawn(kWrongModel, parent);
-    EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
+    EXPECT_REPORT(out.find("Failed to locate frag projectile model") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 0);
 }
 
@@ -697,9 +680,6 @@ TEST_F(SphereTest, TheSeventeenthActivationFailsAndAResetEndsThemAll)
 
 TEST_F(SphereTest, NoModelFoundSpawnsNothing)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const u32 none[1] = {0x5AFFFFFF};
     cfg.models = none;
     zShrapnelEmitterSphere e;
@@ -708,7 +688,7 @@ TEST_F(SphereTest, NoModelFoundSpawnsNothing)
         e.activate(cfg);
         e.spawn(at, 5);
     });
-    EXPECT_NE(out.find("act->models_size > 0"), std::string::npos);
+    EXPECT_REPORT(out.find("act->models_size > 0") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 0);
     e.deactivate();
 }

@@ -4,6 +4,7 @@
 
 #include "CARDFolder.h"
 #include "CardImages.h"
+#include "DevReports.h"
 #include "HostSettings.h"
 #include "PlatformTest_card.h"
 #include "PlatformTest_dvd.h"
@@ -32,21 +33,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Release builds print no development reports: their tests check the
-// behaviour alone.
-#ifdef X_DEBUG
-constexpr bool kReports = true;
-#else
-constexpr bool kReports = false;
-#endif
-// Checks a report only where reports are printed.
-#define EXPECT_REPORT(found, expected) \
-    if (!kReports)                     \
-    {                                  \
-    }                                  \
-    else                               \
-        EXPECT_EQ(found, expected)
-
 void NoHook()
 {
 }
