@@ -366,7 +366,8 @@ void zShrapnelEmitterSphere::add_config_tweaks(const char* prefix, config_type& 
                                                void* context)
 {
 #ifdef X_DEBUG
-    const tweak_callback* deg = cb ? xDebugTweakChainCallbacks(&cb_tweak_convert_degrees, cb) : &cb_tweak_convert_degrees;
+    const tweak_callback* deg =
+        cb ? xDebugTweakChainCallbacks(&cb_tweak_convert_degrees, cb) : &cb_tweak_convert_degrees;
     _auto_tweak(prefix, "cfg. spawn_min", &cfg.spawn_min, 1, 1000, cb, context, 0, true);
     _auto_tweak(prefix, "cfg. spawn_max", &cfg.spawn_max, 1, 1000, cb, context, 0, true);
     _auto_tweak(prefix, "cfg. radius_min", &cfg.radius_min, 0.0f, 100000.0f, cb, context, 0, true);

@@ -718,7 +718,8 @@ TEST_F(SaveGameDataTest, MoreNewTagsThanFreeSandboxesRestoresTheRestAndSkipsTheE
             st_SERIAL_CLIENTINFO* first = XSER_get_client(0x52000000u);
             const u8* bytes = first != nullptr ? reinterpret_cast<const u8*>(first->membuf) : nullptr;
             const bool restored = bytes != nullptr && bytes[3] == 0x00 && bytes[2] == 0x01;
-            const bool ok = rc == 1 && free > 1 && restored && (!kReports || out.find("No free sandbox") != std::string::npos) &&
+            const bool reported = !kReports || out.find("No free sandbox") != std::string::npos;
+            const bool ok = rc == 1 && free > 1 && restored && reported &&
                             XSER_get_client(0x52000001u) == nullptr && XSER_get_client(0x52000002u) == nullptr;
             std::exit(ok ? 0 : 1);
         },
