@@ -7,6 +7,7 @@
 // every read stays inside the data.
 
 #include "OSReportSink.h"
+#include "xMemMgr.h"
 #include "xSaveGame.h"
 #include "xSerial.h"
 #include "xutil.h"
@@ -41,7 +42,7 @@ s32 ReadNothing(void*, st_XSAVEGAME_DATA*, st_XSAVEGAME_READCONTEXT*, u32, s32)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (os_internal::SetReportSink(Quiet), xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo),
+    static const bool ready = (os_internal::SetReportSink(Quiet), xMemInit(), xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo),
                                true);
     (void)ready;
     if (size < 1 || size > (1u << 18))

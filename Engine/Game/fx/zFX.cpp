@@ -7,32 +7,68 @@ namespace
 {
 u32 sPunchStarCalls = 0;
 u32 sLightDustCalls = 0;
+
+// The bundled modules (goo, the engine effect core, shockwaves, the snow
+// burst, screen decals, the grub projectile effects) join here as they are
+// built, each list in its hook's order.
+const zFXHooks sProgramHooks = {};
+const zFXHooks* sHooks = &sProgramHooks;
+
+template <typename F, typename... A>
+void RunList(F* const (&list)[k_ZFX_MAX_HOOKS], A... args)
+{
+    for (s32 i = 0; i < k_ZFX_MAX_HOOKS && list[i] != nullptr; i++)
+    {
+        list[i](args...);
+    }
+}
 } // namespace
 
-void zFX_SceneEnter(RpWorld*)
+const zFXHooks* zFX_UseHooks(const zFXHooks* hooks)
+{
+    const zFXHooks* before = sHooks;
+    sHooks = hooks != nullptr ? hooks : &sProgramHooks;
+    return before;
+}
+
+void zFX_SceneEnter(RpWorld* world)
 {
     // The second-pass UV texture of the last scene is gone with its package.
     xFXanimUV2PSetTexture(nullptr);
+    RunList(sHooks->enter, world);
 }
 
-void zFXUpdate(f32)
+void zFXUpdate(f32 dt)
 {
+    RunList(sHooks->update, dt);
 }
 
-void zFX_SceneExit(RpWorld*)
+// Also reached for the front-end menu's scene, which never entered: every
+// module on the list must take an exit without an entry.
+void zFX_SceneExit(RpWorld* world)
 {
+    RunList(sHooks->exit, world);
 }
 
 void zFXModelRender()
 {
+    RunList(sHooks->model_render);
 }
 
+// Kept in the frame after the opaque models; nothing draws here yet.
 void zFXPostModelRender()
 {
+    RunList(sHooks->post_model_render);
 }
 
 void zFXScreenRender()
 {
+    RunList(sHooks->screen_render);
+}
+
+void zFX_SceneReset()
+{
+    RunList(sHooks->reset);
 }
 
 void zFX::light_dust::setup()
@@ -50,10 +86,6 @@ void zFX::light_dust::emit(const xVec3&, const xVec3&, f32& remaining, const xVe
 u32 zFX::light_dust::emit_calls()
 {
     return sLightDustCalls;
-}
-
-void zFX_SceneReset()
-{
 }
 
 const zFX::punch_stars::config zFX::punch_stars::default_config{};

@@ -21,6 +21,27 @@ void zFXPostModelRender();
 
 void zFXScreenRender();
 
+void zFX_SceneReset();
+
+// The effect modules the hooks bundle, hook by hook in the order they are
+// called; each list ends at its first null entry. A module joins by adding
+// its entries to the program's lists in zFX.cpp. Scene entry clears the
+// second-pass UV texture before its list.
+constexpr s32 k_ZFX_MAX_HOOKS = 8;
+struct zFXHooks
+{
+    void (*enter[k_ZFX_MAX_HOOKS])(RpWorld*);
+    void (*exit[k_ZFX_MAX_HOOKS])(RpWorld*);
+    void (*reset[k_ZFX_MAX_HOOKS])();
+    void (*update[k_ZFX_MAX_HOOKS])(f32);
+    void (*model_render[k_ZFX_MAX_HOOKS])();
+    void (*post_model_render[k_ZFX_MAX_HOOKS])();
+    void (*screen_render[k_ZFX_MAX_HOOKS])();
+};
+// Drives the hooks through `hooks` (null: the program's lists) and returns
+// the set used before; tests put recording modules in this way.
+const zFXHooks* zFX_UseHooks(const zFXHooks* hooks);
+
 namespace zFX
 {
 namespace light_dust
@@ -76,8 +97,5 @@ u32 emit_calls();
 void add_tweaks(const char* prefix, config& cfg);
 } // namespace punch_stars
 } // namespace zFX
-
-// Scene reset: back to the start state; nothing is kept here yet.
-void zFX_SceneReset();
 
 #endif

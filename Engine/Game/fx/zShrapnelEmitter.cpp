@@ -1,14 +1,20 @@
 #include "zShrapnelEmitter.h"
 
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xMat.h"
 #include "xMath.h"
 #include "xModel.h"
 #include "xRand.h"
+#include "xString.h"
+#include "xpkrsvc.h"
 #include "xstransvc.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
 #include "zShrapnel.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -201,10 +207,231 @@ void SphereDirections(xVec3* out, s32 count, f32 zmin, f32 zmax)
 }
 } // namespace
 
+namespace
+{
+// The development test sphere and its tweaked settings.
+struct test_sphere_type
+{
+    bool track_player;
+    f32 yoffset;
+    f32 repeat_delay;
+    f32 repeat_time;
+    f32 dir_yaw, dir_pitch, dir_roll; // degrees
+    xVec3 center;
+    u32 models[3];
+    zShrapnelEmitterSphere emitter;
+    zShrapnelEmitterSphere::config_type cfg;
+    s32 bursts;
+};
+test_sphere_type sTest;
+
+// Debris rocks of the scenes' rock-slide effect.
+const char* const k_TEST_MODELS[3] = {"fx_debris_rock_01", "fx_debris_rock_02", "fx_debris_rock_03"};
+
+void TestSphereCreate()
+{
+    const s32 bursts = sTest.bursts;
+    sTest = test_sphere_type{};
+    sTest.bursts = bursts;
+    sTest.track_player = true;
+    sTest.repeat_delay = -1.0f;
+    sTest.emitter.create();
+    zShrapnelEmitterSphere::set_default_config(sTest.cfg);
+    for (s32 i = 0; i < 3; i++)
+    {
+        sTest.models[i] = xStrHash(k_TEST_MODELS[i]);
+    }
+    sTest.cfg.models = sTest.models;
+    sTest.cfg.models_size = 3;
+}
+
+#ifdef X_DEBUG
+f32 WrapTurn(f32 deg)
+{
+    deg = std::fmod(deg, 360.0f);
+    return deg < 0.0f ? deg + 360.0f : deg;
+}
+
+void TestSphereUpdate(f32 dt)
+{
+    test_sphere_type& t = sTest;
+    if (t.repeat_delay < 0.0f)
+    {
+        t.repeat_time = 0.0f;
+        return;
+    }
+    if (t.track_player && globals.players.size() > 0)
+    {
+        const zPlayer* p = globals.players[0];
+        if (p && p->model && p->model->Mat)
+        {
+            t.center = p->model->Mat->pos;
+            t.center.y += t.yoffset;
+        }
+    }
+    t.repeat_time += dt;
+    if (t.repeat_time < t.repeat_delay)
+    {
+        return;
+    }
+    t.repeat_time -= t.repeat_delay;
+    if (t.repeat_time > t.repeat_delay)
+    {
+        t.repeat_time = t.repeat_delay;
+    }
+    bool found = false;
+    for (s32 i = 0; i < t.cfg.models_size && i < 3 && !found; i++)
+    {
+        found = t.cfg.models && xSTFindAssetOfType(t.cfg.models[i], xFourCC("MODL")) != nullptr;
+    }
+    if (!found)
+    {
+        return;
+    }
+    t.emitter.activate(t.cfg);
+    if (!t.emitter.active())
+    {
+        return;
+    }
+    t.dir_yaw = WrapTurn(t.dir_yaw);
+    t.dir_roll = WrapTurn(t.dir_roll);
+    xMat4x3 mat;
+    xMat3x3Euler(&mat, t.dir_yaw * (xPI / 180.0f), t.dir_pitch * (xPI / 180.0f), t.dir_roll * (xPI / 180.0f));
+    mat.pos = t.center;
+    t.emitter.spawn(mat, -1);
+    t.emitter.deactivate();
+    t.bursts++;
+}
+
+// Pick lists over the scene's assets of one type, in the tweak arena.
+struct pick_list
+{
+    const char** labels;
+    u32* values;
+    u32 size;
+};
+
+pick_list ScenePickList(u32 type, bool withNone)
+{
+    pick_list out{};
+    const s32 count = xSTAssetCountByType(type);
+    const u32 n = u32(count > 0 ? count : 0) + (withNone ? 1u : 0u);
+    if (n == 0)
+    {
+        return out;
+    }
+    out.labels = static_cast<const char**>(xDebugTweak_StaticAlloc(u32(n * sizeof(const char*))));
+    out.values = static_cast<u32*>(xDebugTweak_StaticAlloc(u32(n * sizeof(u32))));
+    if (!out.labels || !out.values)
+    {
+        return pick_list{};
+    }
+    if (withNone)
+    {
+        out.labels[out.size] = "none";
+        out.values[out.size] = 0;
+        out.size++;
+    }
+    for (s32 i = 0; i < count; i++)
+    {
+        PKRAssetTOCInfo info{};
+        if (xSTGetAssetInfoByType(type, i, &info))
+        {
+            out.labels[out.size] = info.assetname ? info.assetname : xSTAssetNameOrID(info.aid);
+            out.values[out.size] = info.aid;
+            out.size++;
+        }
+    }
+    return out;
+}
+
+void TestSphereTweaks()
+{
+    const char* prefix = "FX|Shrapnel Emitter|";
+    _auto_tweak(prefix, "debug::test_sphere::track_player", &sTest.track_player, nullptr, nullptr, 0, true);
+    _auto_tweak(prefix, "debug::test_sphere::yoffset", &sTest.yoffset, -1000.0f, 1000.0f, nullptr, nullptr, 0, true);
+    _auto_tweak(prefix, "debug::test_sphere::repeat_delay", &sTest.repeat_delay, -1.0f, 100.0f, nullptr, nullptr, 0,
+                true);
+    _auto_tweak(prefix, "debug::test_sphere::dir_yaw", &sTest.dir_yaw, -100000.0f, 100000.0f, nullptr, nullptr, 0,
+                true);
+    _auto_tweak(prefix, "debug::test_sphere::dir_pitch", &sTest.dir_pitch, -90.0f, 90.0f, nullptr, nullptr, 0, true);
+    _auto_tweak(prefix, "debug::test_sphere::dir_roll", &sTest.dir_roll, -100000.0f, 100000.0f, nullptr, nullptr, 0,
+                true);
+    zShrapnelEmitterSphere::add_config_tweaks("FX|Shrapnel Emitter|debug|test_sphere|", sTest.cfg, nullptr, nullptr);
+}
+#endif
+} // namespace
+
+void zShrapnelEmitterSphere::add_config_tweaks(const char* prefix, config_type& cfg, const tweak_callback* cb,
+                                               void* context)
+{
+#ifdef X_DEBUG
+    const tweak_callback* deg =
+        cb ? xDebugTweakChainCallbacks(&cb_tweak_convert_degrees, cb) : &cb_tweak_convert_degrees;
+    _auto_tweak(prefix, "cfg. spawn_min", &cfg.spawn_min, 1, 1000, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. spawn_max", &cfg.spawn_max, 1, 1000, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. radius_min", &cfg.radius_min, 0.0f, 100000.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. radius_max", &cfg.radius_max, 0.0f, 100000.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. pitch_min", &cfg.pitch_min, -90.0f, 90.0f, deg, context, 0, true);
+    _auto_tweak(prefix, "cfg. pitch_max", &cfg.pitch_max, -90.0f, 90.0f, deg, context, 0, true);
+    _auto_tweak(prefix, "cfg. vel_min", &cfg.vel_min, 0.0f, 100000.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. vel_max", &cfg.vel_max, 0.0f, 100000.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. scale_min", &cfg.scale_min, 0.01f, 100.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. scale_max", &cfg.scale_max, 0.01f, 100.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. rot_vel_min", &cfg.rot_vel_min, 0.0f, 100000.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. rot_vel_max", &cfg.rot_vel_max, 0.0f, 100000.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. intensity_min", &cfg.intensity_min, 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. intensity_max", &cfg.intensity_max, 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. color.r", &cfg.color[0], 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. color.g", &cfg.color[1], 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. color.b", &cfg.color[2], 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. color.a", &cfg.color[3], 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. lifetime", &cfg.lifetime, 0.01f, 100.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. gravity", &cfg.gravity, -100000.0f, 100000.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. bounce", &cfg.bounce, 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. friction", &cfg.friction, 0.0f, 1.0f, cb, context, 0, true);
+    _auto_tweak(prefix, "cfg. max_bounces", &cfg.max_bounces, 0, 1000, cb, context, 0, true);
+    _auto_tweak_flag(prefix, "env_collision", &cfg.proj_flags, 0x1, cb, context, 0);
+    _auto_tweak_flag(prefix, "orient_to_path", &cfg.proj_flags, 0x20, cb, context, 0);
+    const pick_list shrapnel = ScenePickList(xFourCC("SHRP"), true);
+    if (shrapnel.size > 0)
+    {
+        _auto_tweak_select(prefix, "cfg. child", &cfg.child, shrapnel.labels, shrapnel.values, shrapnel.size, cb,
+                           context, 0, true);
+    }
+    const pick_list models = ScenePickList(xFourCC("MODL"), true);
+    const s32 n = cfg.models ? (cfg.models_size < MAX_FRAG_MODELS ? cfg.models_size : MAX_FRAG_MODELS) : 0;
+    u32* entries = const_cast<u32*>(cfg.models);
+    for (s32 i = 0; i < n && models.size > 1; i++)
+    {
+        char label[16];
+        std::snprintf(label, sizeof(label), "model%d", int(i));
+        // The first entry always names a model: its list leaves out "none".
+        const u32 skip = i == 0 ? 1u : 0u;
+        _auto_tweak_select(prefix, label, &entries[i], models.labels + skip, models.values + skip,
+                           models.size - skip, cb, context, 0, false);
+    }
+#else
+    (void)prefix;
+    (void)cfg;
+    (void)cb;
+    (void)context;
+#endif
+}
+
+s32 zShrapnelEmitter_TestSphereBursts()
+{
+    return sTest.bursts;
+}
+
 void zShrapnelEmitterSceneEnter()
 {
     sModuleMade = true;
     ModuleReset();
+    TestSphereCreate();
+#ifdef X_DEBUG
+    TestSphereTweaks();
+#endif
 }
 
 void zShrapnelEmitterSceneExit()
@@ -221,6 +448,9 @@ void zShrapnelEmitterUpdate(f32 dt)
     {
         sActivities[i].owner->update(dt);
     }
+#ifdef X_DEBUG
+    TestSphereUpdate(dt);
+#endif
 }
 
 void zShrapnelEmitterRender()

@@ -55,7 +55,20 @@ struct zShrapnelEmitterSphere
     void spawn(const xMat4x3& mat, s32 count);
     void update(f32 dt);
     bool active() const;
+
+    // Development builds: the configuration's tweaks under `prefix`, the
+    // caller's callback chained after each change (null: none). The
+    // configuration's model list must be writable while it is tweaked.
+    static void add_config_tweaks(const char* prefix, config_type& cfg, const struct tweak_callback* cb,
+                                  void* context);
 };
+
+// The development test sphere: off while its repeat delay is negative (the
+// default); otherwise every repeat delay it throws one burst of its test
+// configuration at its centre (player 0 raised by its height offset while
+// it tracks the player). Tuned through the tweaks under
+// "FX|Shrapnel Emitter|debug|test_sphere|"; bursts thrown so far (tests).
+s32 zShrapnelEmitter_TestSphereBursts();
 
 // Shared records free, activity records in use (tests).
 s32 zShrapnelEmitter_FreeSharedRecords();

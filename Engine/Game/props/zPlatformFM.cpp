@@ -274,6 +274,7 @@ void zPlatFM_EventSetup(zPlatform* plat, const f32* param, s32 index, u32 mask)
     rt->vms[index] = 2.0f * change / (total - decel + A);
     rt->dss[index] = rt->total_change[index] = change;
     rt->flags |= mask;
+    rt->fresh |= mask;
     // 5.
     if (index == k_GOTO)
     {
@@ -300,6 +301,7 @@ void zPlatFM_Update(zPlatform* plat, xScene*, f32 dt)
     xVec3 pos = m->pos;
 
     // 2.
+    rt->fresh = 0;
     for (s32 i = 0; i < s32(k_PLATFM_CHANNELS); i++)
     {
         const f32 tm = rt->tmrs[i];
@@ -386,7 +388,10 @@ void zPlatFM_Update(zPlatform* plat, xScene*, f32 dt)
     bool finished = false;
     for (u32 i = 0; i < k_PLATFM_CHANNELS; i++)
     {
-        if (!(rt->tmrs[i] > 0.0f))
+        // A channel a done event of this loop has just set up moved
+        // nothing yet: counting this frame off its time would lose the
+        // frame's amount from its change.
+        if (!(rt->tmrs[i] > 0.0f) || (rt->fresh & (1u << i)) != 0)
         {
             continue;
         }

@@ -29,6 +29,9 @@ struct zPlatFMRunTime
     f32 total_change[k_PLATFM_CHANNELS]; // the whole change of the current or last run
     xQuat startQuat;
     xQuat destQuat;
+    // Channels set up since this frame's amounts were taken (a done event
+    // starting the next move): their time starts with the next frame.
+    u32 fresh;
 };
 
 // The start and done events of each channel.

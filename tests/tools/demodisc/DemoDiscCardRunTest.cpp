@@ -110,7 +110,7 @@ TEST(DemoDiscCardChild, Run)
 TEST(DemoDiscCard, TheRunSavesSeesThePullAndTheDumpShowsTheBanner)
 {
 #ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
+    GTEST_SKIP() << "development configurations only: it acts inside the run through the step hook";
 #endif
     if (std::getenv(kChildEnv))
     {

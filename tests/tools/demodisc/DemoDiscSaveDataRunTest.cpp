@@ -150,7 +150,7 @@ TEST(DemoDiscSaveDataChild, Run)
 TEST(DemoDiscSaveData, TheScenesSandboxesComeBackFromCardAAndCardtoolListsTheBlocks)
 {
 #ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
+    GTEST_SKIP() << "development configurations only: it acts inside the run through the step hook";
 #endif
     if (std::getenv(kChildEnv))
     {

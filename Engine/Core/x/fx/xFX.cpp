@@ -1,5 +1,21 @@
 #include "xFX.h"
 
+namespace
+{
+s32 sInitCount = 0;
+}
+
 void xFXInit()
 {
+    // The graphics start-up reaches here twice; only the first call sets up.
+    if (sInitCount != 0)
+    {
+        return;
+    }
+    sInitCount = 1;
+}
+
+s32 xFXInitDone()
+{
+    return sInitCount;
 }

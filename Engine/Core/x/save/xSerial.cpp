@@ -1,6 +1,7 @@
 #include "xSerial.h"
 
 #include "xDebug.h"
+#include "xMemMgr.h"
 #include "xutil.h"
 
 #include <bit>
@@ -14,11 +15,6 @@ st_SERIAL_PERCID_SIZE g_xser_sizeinfo[] = {
 
 namespace
 {
-// The records and the main buffer live for the whole program; they are
-// sized for the most clients the program uses, every one at the default
-// size (custom sizes must fit in the same total).
-constexpr s32 k_XSER_MAX_BYTES = k_XSER_MAX_CLIENTS * k_XSER_DEFAULT_SANDBOX_BYTES;
-
 struct st_XSERIAL_DATA_PRIV
 {
     u32 flg_info;
@@ -26,15 +22,18 @@ struct st_XSERIAL_DATA_PRIV
     s32 buf_bytcnt;
     st_SERIAL_CLIENTINFO* cltbuf;
     st_SERIAL_CLIENTINFO* cltnext;
-    s32 cltcount;                                       // records made at start-up
-    st_SERIAL_CLIENTINFO* cltlist[k_XSER_MAX_CLIENTS]; // claimed records, ascending id tag
+    s32 cltcount;                  // records made at start-up
+    st_SERIAL_CLIENTINFO** cltlist; // claimed records, ascending id tag
     s32 cltlistcnt;
+    s32 cltlistmax;
 };
 
 s32 g_serinit = 0;
 st_XSERIAL_DATA_PRIV g_xserdata;
-st_SERIAL_CLIENTINFO g_cltrecords[k_XSER_MAX_CLIENTS];
-s32 g_mainbuffer[k_XSER_MAX_BYTES / XSER_BITOP_ELESIZE];
+
+// Largest main buffer start-up asks for; a size table that adds up to more
+// is cut at the entry that would pass it.
+constexpr s32 k_XSER_MAX_BYTES = 1 << 24;
 
 s32 RoundUp4(s32 n)
 {
@@ -44,7 +43,7 @@ s32 RoundUp4(s32 n)
 void InsertSorted(st_SERIAL_CLIENTINFO* clt)
 {
     st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
-    if (xsd.cltlistcnt >= k_XSER_MAX_CLIENTS)
+    if (xsd.cltlistcnt >= xsd.cltlistmax)
     {
         return;
     }
@@ -58,69 +57,106 @@ void InsertSorted(st_SERIAL_CLIENTINFO* clt)
     xsd.cltlistcnt++;
 }
 
-void xSER_init_buffers(s32 count, const st_SERIAL_PERCID_SIZE* sizes)
+// Called when the heap level holding the sandboxes goes. The program starts
+// the serializer in the base level, which is never popped; anyone else who
+// pops it first leaves the serializer unstarted rather than pointing into
+// memory that is handed out again.
+void xSER_level_gone(void* mainbuf)
+{
+    if (g_xserdata.bitbuf != static_cast<s32*>(mainbuf))
+    {
+        return; // an earlier start's buffer, already given up
+    }
+    {
+        DBprintf(DBML_WARN, "XSER: Sandbox memory released while started; serializer stopped\n");
+    }
+    std::memset(&g_xserdata, 0, sizeof(g_xserdata));
+    g_serinit = 0;
+}
+
+// Builds the records and the main buffer on the active heap; false (and
+// nothing kept) when the heap cannot give them.
+bool xSER_init_buffers(s32 count, const st_SERIAL_PERCID_SIZE* sizes)
 {
     st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
-    xsd.cltbuf = g_cltrecords;
-    xsd.cltnext = g_cltrecords;
-    xsd.cltcount = count;
-    std::memset(g_cltrecords, 0, sizeof(g_cltrecords));
 
     s32 custom = 0;
     s32 tally = 0;
     for (const st_SERIAL_PERCID_SIZE* sz = sizes; sz != nullptr && sz->idtag != 0 && custom < count; sz++)
     {
-        const s32 need = sz->needsize > 0 ? RoundUp4(sz->needsize) : 0;
-        if (tally + need > k_XSER_MAX_BYTES)
+        const s32 need = sz->needsize > 0 && sz->needsize <= k_XSER_MAX_BYTES ? RoundUp4(sz->needsize) : 0;
+        if (tally + need + (count - custom - 1) * k_XSER_DEFAULT_SANDBOX_BYTES > k_XSER_MAX_BYTES)
         {
             break;
         }
         custom++;
         tally += need;
     }
-    s32 defaults = count - custom;
-    // Default sandboxes that would not fit the buffer are not made.
-    while (defaults > 0 && tally + defaults * k_XSER_DEFAULT_SANDBOX_BYTES > k_XSER_MAX_BYTES)
-    {
-        defaults--;
-    }
-    xsd.cltcount = custom + defaults;
-    tally += defaults * k_XSER_DEFAULT_SANDBOX_BYTES;
+    xASSERT((tally % 4) == 0);
+    tally += (count - custom) * k_XSER_DEFAULT_SANDBOX_BYTES;
     DBprintf(DBML_VDBG, "XSER: Sandbox total: %d\n", tally);
 
-    xsd.bitbuf = g_mainbuffer;
+    if (gActiveHeap > XMEM_MAX_HEAPS || (gxHeap[gActiveHeap].flags & eMemActive) == 0)
+    {
+        DBprintf(DBML_WARN, "XSER: No heap for the sandboxes; start the memory manager first\n");
+        return false;
+    }
+    auto* list = static_cast<st_SERIAL_CLIENTINFO**>(
+        xMemAlloc(gActiveHeap, u32(count * sizeof(st_SERIAL_CLIENTINFO*)), 0, eMemMgrTag_Serializer, 0,
+                  "xSerial.cpp", "xSER_init_buffers", __LINE__));
+    auto* records = static_cast<st_SERIAL_CLIENTINFO*>(
+        xMemAlloc(gActiveHeap, u32(count * sizeof(st_SERIAL_CLIENTINFO)), 0, eMemMgrTag_Serializer,
+                  xFourCC("SERC"), "xSerial.cpp", "xSER_init_buffers", __LINE__));
+    // The main buffer carries the release record of its level behind the
+    // sandboxes.
+    auto* main = static_cast<u8*>(xMemAlloc(gActiveHeap, u32(tally) + XMEM_FREELINK_SIZE, 0, eMemMgrTag_Serializer,
+                                            xFourCC("XSER"), "xSerial.cpp", "xSER_init_buffers", __LINE__));
+    if (list == nullptr || records == nullptr || main == nullptr || list == XMEM_ZERO_SIZE_PTR ||
+        records == XMEM_ZERO_SIZE_PTR)
+    {
+        DBprintf(DBML_WARN, "XSER: No memory for %d sandboxes (%d bytes)\n", count, tally);
+        return false;
+    }
+    xMemAllocFreeable(main, tally, xSER_level_gone, main);
+
+    xsd.cltlist = list;
+    xsd.cltlistmax = count;
+    xsd.cltlistcnt = 0;
+    xsd.cltbuf = records;
+    xsd.cltcount = count;
+    xsd.bitbuf = reinterpret_cast<s32*>(main);
     xsd.buf_bytcnt = tally;
-    std::memset(g_mainbuffer, 0, sizeof(g_mainbuffer));
 
     s32 offset = 0;
     for (s32 i = 0; i < custom; i++)
     {
         DBprintf(DBML_VDBG, "XSER: Registering custom client '%s'\n", xUtil_idtag2string(sizes[i].idtag, 0));
-        st_SERIAL_CLIENTINFO* clt = &g_cltrecords[i];
+        st_SERIAL_CLIENTINFO* clt = &records[i];
         clt->idtag = sizes[i].idtag;
         clt->trueoff = offset;
-        clt->actsize = sizes[i].needsize > 0 ? RoundUp4(sizes[i].needsize) : 0;
-        clt->membuf = g_mainbuffer + offset / XSER_BITOP_ELESIZE;
+        clt->actsize = sizes[i].needsize > 0 && sizes[i].needsize <= k_XSER_MAX_BYTES ? RoundUp4(sizes[i].needsize) : 0;
+        clt->membuf = xsd.bitbuf + offset / XSER_BITOP_ELESIZE;
         InsertSorted(clt);
         offset += clt->actsize;
     }
-    xsd.cltnext = g_cltrecords + custom;
-    for (s32 i = custom; i < xsd.cltcount; i++)
+    xsd.cltnext = records + custom;
+    for (s32 i = custom; i < count; i++)
     {
-        st_SERIAL_CLIENTINFO* clt = &g_cltrecords[i];
+        st_SERIAL_CLIENTINFO* clt = &records[i];
         clt->idtag = 0;
         clt->trueoff = offset;
         clt->actsize = k_XSER_DEFAULT_SANDBOX_BYTES;
-        clt->membuf = g_mainbuffer + offset / XSER_BITOP_ELESIZE;
+        clt->membuf = xsd.bitbuf + offset / XSER_BITOP_ELESIZE;
         offset += k_XSER_DEFAULT_SANDBOX_BYTES;
     }
     xASSERT(offset == xsd.buf_bytcnt);
+    return true;
 }
 } // namespace
 
 s32 xSerialStartup(s32 count, const st_SERIAL_PERCID_SIZE* sizes)
 {
-    if (g_serinit++ == 0)
+    if (g_serinit == 0)
     {
         std::memset(&g_xserdata, 0, sizeof(g_xserdata));
         xASSERTMSG(count > 0, "count>0");
@@ -128,14 +164,18 @@ s32 xSerialStartup(s32 count, const st_SERIAL_PERCID_SIZE* sizes)
         {
             count = k_XSER_MAX_CLIENTS;
         }
-        if (count < 0)
+        if (count < 1)
         {
-            count = 0;
+            count = 1;
         }
-        xSER_init_buffers(count, sizes);
+        if (!xSER_init_buffers(count, sizes))
+        {
+            std::memset(&g_xserdata, 0, sizeof(g_xserdata));
+            return 0;
+        }
         DBprintf(DBML_VDBG, "XSER: Startup ... %d sandboxes\n", count);
     }
-    return g_serinit;
+    return ++g_serinit;
 }
 
 s32 xSerialShutdown()
@@ -145,6 +185,8 @@ s32 xSerialShutdown()
     if (g_serinit == 0)
     {
         DBprintf(DBML_VDBG, "XSER: Shutdown\n");
+        // The memory stays with its heap level; a later start builds anew.
+        std::memset(&g_xserdata, 0, sizeof(g_xserdata));
     }
     if (g_serinit < 0)
     {
@@ -157,6 +199,10 @@ void xSerialWipeMainBuffer()
 {
     st_XSERIAL_DATA_PRIV& xsd = g_xserdata;
     xVALIDATE(xsd.bitbuf != nullptr && xsd.buf_bytcnt > 0);
+    if (xsd.bitbuf == nullptr)
+    {
+        return;
+    }
     std::memset(xsd.bitbuf, 0, (size_t)xsd.buf_bytcnt);
 }
 

@@ -4,9 +4,11 @@
 // missing model ending the burst, the launch after the delay, the end of a
 // piece and its child), frag locations and the temporary light's fades.
 
+#include "DevReports.h"
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "xDebugTweak.h"
 #include "xLight.h"
 #include "xMat.h"
 #include "xMath.h"
@@ -205,9 +207,6 @@ struct ShrapnelTest : LogicScenePackageTest
 
 TEST_F(ShrapnelTest, TheWalkKeepsTheValidLeadingRecordsOfEachAsset)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     struct Case
     {
         u32 asset;
@@ -237,7 +236,7 @@ TEST_F(ShrapnelTest, TheWalkKeepsTheValidLeadingRecordsOfEachAsset)
     {
         n++;
     }
-    EXPECT_EQ(n, 1u) << printed;
+    EXPECT_REPORT(n, 1u) << printed;
 }
 
 TEST_F(ShrapnelTest, PreparingAnAssetTwiceGivesTheSameRecords)
@@ -315,9 +314,6 @@ TEST_F(ShrapnelTest, TheThrottleThinsBurstsBetweenThresholdAndCeiling)
 
 TEST_F(ShrapnelTest, FreedFragsReturnToThePool)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     zFrag* a = zFrag_Alloc(eFragSound, false);
     zFrag* b = zFrag_Alloc(eFragSound, false);
     ASSERT_NE(a, b);
@@ -329,7 +325,7 @@ TEST_F(ShrapnelTest, FreedFragsReturnToThePool)
         zFrag_Free(b);
         zFrag_Free(b);
     });
-    EXPECT_NE(out.find("frag->type != eFragInactive"), std::string::npos);
+    EXPECT_REPORT(out.find("frag->type != eFragInactive") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 1);
 }
 
@@ -357,21 +353,15 @@ TEST_F(ShrapnelTest, ABurstAttachesEachPieceAndLaunchesThemNextUpdate)
 
 TEST_F(ShrapnelTest, ABurstWithoutAParentModelSpawnsNoPiece)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const std::string out = Spawn(kBurst, nullptr);
     EXPECT_EQ(zFrag_NumActive(), 0);
-    EXPECT_NE(out.find("Frag needs a parent model"), std::string::npos);
+    EXPECT_REPORT(out.find("Frag needs a parent model") != std::string::npos, true);
 }
 
 TEST_F(ShrapnelTest, AParentNeverSpawnedFallsBackOnTheCallersModel)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const std::string out = Spawn(kOrphan, parent);
-    EXPECT_NE(out.find("Parent frag not initialized beforehand"), std::string::npos);
+    EXPECT_REPORT(out.find("Parent frag not initialized beforehand") != std::string::npos, true);
     ASSERT_EQ(zFrag_NumActive(), 2);
     zShrapnel_Update(0.0f);
     for (zFrag* f = zFrag_FirstProjectile(); f; f = f->next)
@@ -382,22 +372,16 @@ TEST_F(ShrapnelTest, AParentNeverSpawnedFallsBackOnTheCallersModel)
 
 TEST_F(ShrapnelTest, APieceWithoutAModelEndsTheBurst)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const std::string out = Spawn(kNoModel, parent);
-    EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
+    EXPECT_REPORT(out.find("Failed to locate frag projectile model") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 1); // the first stays, the third is never spawned
 }
 
 TEST_F(ShrapnelTest, AModelIdNamingAnotherKindOfAssetGivesNoModel)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     EXPECT_EQ(Host(kWrongModel)->records[0].modelFile, nullptr);
     const std::string out = Spawn(kWrongModel, parent);
-    EXPECT_NE(out.find("Failed to locate frag projectile model"), std::string::npos);
+    EXPECT_REPORT(out.find("Failed to locate frag projectile model") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 0);
 }
 
@@ -696,9 +680,6 @@ TEST_F(SphereTest, TheSeventeenthActivationFailsAndAResetEndsThemAll)
 
 TEST_F(SphereTest, NoModelFoundSpawnsNothing)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const u32 none[1] = {0x5AFFFFFF};
     cfg.models = none;
     zShrapnelEmitterSphere e;
@@ -707,8 +688,105 @@ TEST_F(SphereTest, NoModelFoundSpawnsNothing)
         e.activate(cfg);
         e.spawn(at, 5);
     });
-    EXPECT_NE(out.find("act->models_size > 0"), std::string::npos);
+    EXPECT_REPORT(out.find("act->models_size > 0") != std::string::npos, true);
     EXPECT_EQ(zFrag_NumActive(), 0);
     e.deactivate();
+}
+} // namespace
+
+namespace
+{
+// The development test sphere, driven through its tweaks.
+#ifdef X_DEBUG
+template <typename T> T* TweakValue(const char* name)
+{
+    const tweak_info* ti = xDebugGetTweak(name);
+    EXPECT_NE(ti, nullptr) << name;
+    return ti ? static_cast<T*>(ti->value) : nullptr;
+}
+#endif
+
+TEST_F(SphereTest, TheTestSphereIsOffUntilItsDelayIsSetThenThrowsOnEachRepeat)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the test sphere is a development tool";
+#else
+    const char* base = "FX|Shrapnel Emitter|debug|test_sphere|";
+    auto name = [&](const char* label) { return std::string(base) + label; };
+    f32* delay = TweakValue<f32>(name("repeat_delay").c_str());
+    bool* track = TweakValue<bool>(name("track_player").c_str());
+    f32* yaw = TweakValue<f32>(name("dir_yaw").c_str());
+    u32* model0 = TweakValue<u32>(name("model0").c_str());
+    s32* count = TweakValue<s32>(name("spawn_min").c_str());
+    ASSERT_TRUE(delay && track && yaw && model0 && count);
+    EXPECT_EQ(*delay, -1.0f);
+    EXPECT_TRUE(*track);
+    for (const char* label : {"yoffset", "dir_pitch", "dir_roll", "spawn_max", "radius_min", "vel_max", "lifetime",
+                              "color|a", "gravity", "max_bounces", "env_collision", "orient_to_path", "child",
+                              "model1", "model2"})
+    {
+        EXPECT_NE(xDebugGetTweak(name(label).c_str()), nullptr) << label;
+    }
+    // Pitch is shown in degrees and kept in radians.
+    const tweak_info* pitch = xDebugGetTweak(name("pitch_min").c_str());
+    ASSERT_NE(pitch, nullptr);
+    ASSERT_NE(pitch->cb, nullptr);
+    EXPECT_NE(pitch->cb->convert_mem_to_tweak, nullptr);
+    // The first model's list has no "none".
+    const tweak_info* first = xDebugGetTweak(name("model0").c_str());
+    const tweak_info* second = xDebugGetTweak(name("model1").c_str());
+    EXPECT_EQ(first->select_context.labels_size + 1, second->select_context.labels_size);
+
+    // The built-in test models are not in this scene: nothing is thrown.
+    *track = false;
+    *delay = 0.5f;
+    zShrapnelEmitterUpdate(0.6f);
+    zShrapnel_Update(0.0f);
+    EXPECT_EQ(zFrag_NumProjectiles(), 0);
+    const s32 bursts = zShrapnelEmitter_TestSphereBursts();
+
+    *model0 = kPiece;
+    *count = 4;
+    *yaw = 370.0f;
+    zShrapnelEmitterUpdate(0.3f); // 0.3 of 0.5
+    zShrapnel_Update(0.0f);
+    EXPECT_EQ(zFrag_NumProjectiles(), 0);
+    zShrapnelEmitterUpdate(0.3f);
+    zShrapnel_Update(0.0f);
+    EXPECT_EQ(zShrapnelEmitter_TestSphereBursts(), bursts + 1);
+    EXPECT_EQ(zFrag_NumProjectiles(), 4);
+    EXPECT_NEAR(*yaw, 10.0f, 1e-3f); // wrapped to one turn and written back
+    // The test emitter lets go of its activation right after the burst.
+    EXPECT_EQ(zShrapnelEmitter_ActiveCount(), 0);
+    zShrapnelEmitterUpdate(0.4f); // 0.5 again: the next burst
+    EXPECT_EQ(zShrapnelEmitter_TestSphereBursts(), bursts + 2);
+
+    *delay = -1.0f;
+    zShrapnelEmitterUpdate(5.0f);
+    EXPECT_EQ(zShrapnelEmitter_TestSphereBursts(), bursts + 2);
+#endif
+}
+
+TEST_F(SphereTest, ConfigTweaksChainTheCallersCallback)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: tweaks exist only there";
+#else
+    static int changes = 0;
+    changes = 0;
+    static const tweak_callback cb = tweak_callback::create_change([](const tweak_info&) { changes++; });
+    zShrapnelEmitterSphere::add_config_tweaks("Test|sphere|", cfg, &cb, nullptr);
+    const tweak_info* vel = xDebugGetTweak("Test|sphere|vel_min");
+    const tweak_info* pitch = xDebugGetTweak("Test|sphere|pitch_max");
+    ASSERT_NE(vel, nullptr);
+    ASSERT_NE(pitch, nullptr);
+    EXPECT_EQ(vel->value, &cfg.vel_min);
+    EXPECT_EQ(vel->cb, &cb);
+    ASSERT_NE(pitch->cb, nullptr);
+    ASSERT_NE(pitch->cb->on_change, nullptr);
+    pitch->cb->on_change(*pitch); // the conversion's record forwards to the caller's
+    EXPECT_EQ(changes, 1);
+    xDebugRemoveTweaks(substr::create("Test|", 5), nullptr, nullptr);
+#endif
 }
 } // namespace

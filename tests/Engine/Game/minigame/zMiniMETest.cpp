@@ -2,6 +2,7 @@
 // script reader, the timed and sequential mini-games and their result
 // events.
 
+#include "DevReports.h"
 #include "PlatformTest_mem.h"
 #include "PrintCapture.h"
 #include "iTime.h"
@@ -210,9 +211,6 @@ struct MiniMETest : ::testing::Test
 
 TEST_F(MiniMETest, TheReaderBuildsCurvesAndGamesInOneBlock)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Parse("#practice script\n"
           "key = before any section\n"
           "[beat]\n"
@@ -234,12 +232,12 @@ TEST_F(MiniMETest, TheReaderBuildsCurvesAndGamesInOneBlock)
     ASSERT_EQ(me.curve_count, 1);
     EXPECT_EQ(me.curveIDs[0], xStrHash("beat"));
     EXPECT_EQ(me.curves[0]._nodes, 2u); // "curvepoints" is counted but stores nothing
-    EXPECT_NE(printed.find("3 curvepoints"), std::string::npos);
-    EXPECT_NE(printed.find("unknown command 'curvepoints = 2.0 2.0'"), std::string::npos);
-    EXPECT_NE(printed.find("8 actions"), std::string::npos);
+    EXPECT_REPORT(printed.find("3 curvepoints") != std::string::npos, true);
+    EXPECT_REPORT(printed.find("unknown command 'curvepoints = 2.0 2.0'") != std::string::npos, true);
+    EXPECT_REPORT(printed.find("8 actions") != std::string::npos, true);
     // Each array starts on 8 bytes: the one curve id is padded.
     const u32 bytes = sizeof(xResponseCurve) + 8 + 3 * 8 + 3 * sizeof(zMinigame) + 8 * sizeof(_zMinigameActions);
-    EXPECT_NE(printed.find("Allocated " + std::to_string(bytes) + " bytes"), std::string::npos);
+    EXPECT_REPORT(printed.find("Allocated " + std::to_string(bytes) + " bytes") != std::string::npos, true);
 
     ASSERT_EQ(me.minigame_count, 3);
     const zMinigame& g = me.minigames[0];
@@ -275,9 +273,6 @@ TEST_F(MiniMETest, TheReaderBuildsCurvesAndGamesInOneBlock)
 
 TEST_F(MiniMETest, GroupsMarkTheirFirstAndLastInputs)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Parse("[g]\n"
           "group = start or\n"
           "1 input = pressA\n"
@@ -293,16 +288,13 @@ TEST_F(MiniMETest, GroupsMarkTheirFirstAndLastInputs)
     EXPECT_EQ(g.actions[0].base.flags, 2);
     EXPECT_EQ(g.actions[1].base.flags, 4);
     EXPECT_EQ(g.actions[2].base.flags, 1 | 4);
-    EXPECT_NE(printed.find("groupStart == false"), std::string::npos);
+    EXPECT_REPORT(printed.find("groupStart == false") != std::string::npos, true);
     EXPECT_EQ(get_group_type("or"), 2);
     EXPECT_EQ(get_group_type("xyz"), 1);
 }
 
 TEST_F(MiniMETest, BrokenFieldsReadAsZeroAndAreReported)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Parse("[g]\n"
           "event = NoSuchEvent \"open quote 1 2\n"
           "input = pressZ\n"
@@ -315,9 +307,9 @@ TEST_F(MiniMETest, BrokenFieldsReadAsZeroAndAreReported)
     EXPECT_EQ(g.actions[0].event.toWidgetID, xStrHash("open quote 1 2"));
     EXPECT_EQ(g.actions[0].event.params[0], 0.0f);
     EXPECT_EQ(g.actions[1].input.input, 0u);
-    EXPECT_NE(printed.find("unknown event 'NoSuchEvent'"), std::string::npos);
-    EXPECT_NE(printed.find("unknown input type 'pressZ'"), std::string::npos);
-    EXPECT_NE(printed.find("unknown command 'camera = 1'"), std::string::npos);
+    EXPECT_REPORT(printed.find("unknown event 'NoSuchEvent'") != std::string::npos, true);
+    EXPECT_REPORT(printed.find("unknown input type 'pressZ'") != std::string::npos, true);
+    EXPECT_REPORT(printed.find("unknown command 'camera = 1'") != std::string::npos, true);
 }
 
 TEST_F(MiniMETest, TheScriptPathComesFromTheSceneId)

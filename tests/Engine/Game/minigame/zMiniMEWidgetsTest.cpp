@@ -2,6 +2,7 @@
 // twiddler's input range, the pour widget's fill, spill, score and its
 // refusals, and the pour stream's emission and particles.
 
+#include "DevReports.h"
 #include "PlatformTest_mem.h"
 #include "PrintCapture.h"
 #include "xEvent.h"
@@ -117,9 +118,6 @@ TEST_F(WidgetTest, DirectionSendsAQuarterTurnAheadOfTheStickAngle)
 
 TEST_F(WidgetTest, ATwiddlerWithoutARangeWidensItInTheObject)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     zAnalogInputTwiddlerAsset a{};
     Head(a, 3, eBaseTypeAnalogInputTwiddler);
     a.inputMin = a.inputMax = 2.0f;
@@ -129,7 +127,7 @@ TEST_F(WidgetTest, ATwiddlerWithoutARangeWidensItInTheObject)
         EXPECT_NEAR(w.inputNorm, 100.0f, 0.01f);
     });
     EXPECT_EQ(a.inputMax, 2.0f); // the asset stays as packed
-    EXPECT_NE(out.find("twiddlee != NULL"), std::string::npos);
+    EXPECT_REPORT(out.find("twiddlee != NULL") != std::string::npos, true);
 }
 
 zCMGPourWidgetAsset PourAsset(u32 id)
@@ -222,13 +220,10 @@ TEST_F(WidgetTest, AnInputRangeWithoutWidthPoursAtTheFullRate)
 
 TEST_F(WidgetTest, AVesselWithoutVolumeAndASeventeenthWidgetAreRefused)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     zCMGPourWidgetAsset empty = PourAsset(7);
     empty.volume = 0.0f;
     std::string printed = CapturePrinted([&] { zCMGPourWidget w(&empty); });
-    EXPECT_NE(printed.find("has no volume"), std::string::npos);
+    EXPECT_REPORT(printed.find("has no volume") != std::string::npos, true);
     EXPECT_EQ(zAnalogInput::numPours, 0);
 
     std::vector<zCMGPourWidgetAsset> assets(17, PourAsset(8));
@@ -240,7 +235,7 @@ TEST_F(WidgetTest, AVesselWithoutVolumeAndASeventeenthWidgetAreRefused)
         }
     });
     EXPECT_EQ(zAnalogInput::numPours, 16);
-    EXPECT_NE(printed.find("numPours < maxWidgets"), std::string::npos);
+    EXPECT_REPORT(printed.find("numPours < maxWidgets") != std::string::npos, true);
     for (auto* w : widgets)
     {
         delete w;
@@ -317,9 +312,6 @@ TEST_F(StreamTest, WithoutAFadeStartParticlesKeepTheirGlowUntilTheyDie)
 
 TEST_F(StreamTest, SceneExitLetsTheNextSceneRegisterItsTextures)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     PS::config cfg = PS::default_config;
     const xVec3 at = {0, 0, 0}, up = {0, 1, 0}, still = {0, 0, 0};
     f32 carry = 0.0f;
@@ -327,14 +319,14 @@ TEST_F(StreamTest, SceneExitLetsTheNextSceneRegisterItsTextures)
     PS::emit(at, up, carry, still, 1.0f / 60.0f, &cfg, 1.0f, 1.0f, 0);
     EXPECT_FALSE(PS::need_setup);
     std::string printed = CapturePrinted([] { EXPECT_EQ(PS::register_texture(0xBBBB), 0); });
-    EXPECT_NE(printed.find("need_setup == true"), std::string::npos);
+    EXPECT_REPORT(printed.find("need_setup == true") != std::string::npos, true);
 
     zPourStreamManager::ShutDown();
     printed = CapturePrinted([] {
         EXPECT_EQ(PS::register_texture(0xBBBB), 0);
         EXPECT_EQ(PS::register_texture(0xCCCC), 1);
     });
-    EXPECT_EQ(printed.find("need_setup"), std::string::npos);
+    EXPECT_REPORT(printed.find("need_setup") == std::string::npos, true);
     PS::emit(at, up, carry, still, 1.0f / 60.0f, &cfg, 1.0f, 1.0f, 1);
     EXPECT_GT(zPourStreamBatch::ParticleCount(PS::system_id(1)), 0);
     EXPECT_EQ(zPourStreamBatch::ParticleCount(PS::system_id(0)), 0);
@@ -342,15 +334,12 @@ TEST_F(StreamTest, SceneExitLetsTheNextSceneRegisterItsTextures)
 
 TEST_F(StreamTest, AStreamWithoutItsPointerEmitsNothing)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     zPourStreamWidgetAsset a{};
     Head(a, 9, eBaseTypePourStream);
     a.textureId = 0x1234;
     zPourStreamWidget* w = nullptr;
     const std::string printed = CapturePrinted([&] { w = new zPourStreamWidget(&a); });
-    EXPECT_NE(printed.find("doesn't have a pointer specified"), std::string::npos);
+    EXPECT_REPORT(printed.find("doesn't have a pointer specified") != std::string::npos, true);
     const f32 p[4] = {1, 0, 0, 0};
     w->EventCB(nullptr, eEventAnalogValue, p, nullptr, 0);
     EXPECT_EQ(w->numToEmit, 500.0f);

@@ -2,6 +2,7 @@
 // stack, the request queue's capacity and the per-frame limit, the
 // in-stack mark of every stacked state, and the timed animation state.
 
+#include "DevReports.h"
 #include "NPCTestSupport.h"
 #include "zCompStateMachine.h"
 
@@ -169,9 +170,6 @@ TEST_F(StateMachineTest, TimedTestCountsDownAcrossReentry)
 
 TEST_F(StateMachineTest, OnlyTheFirstFiringTestQueues)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     TestSetup() = [](zCompStateMachine* sm) {
         sm->AddSwitchTest(0, 1, CountingTest<0>, 0.0f);
         sm->AddSwitchTest(0, 2, CountingTest<1>, 0.0f);
@@ -180,8 +178,8 @@ TEST_F(StateMachineTest, OnlyTheFirstFiringTestQueues)
         sm->AddSwitchTest(0, 0, CountingTest<2>, 0.0f);
     };
     const std::string printed = Printed([&] { Start(); });
-    EXPECT_EQ(Count(printed, "!toState"), 1u);
-    EXPECT_EQ(Count(printed, "fromState == toState"), 1u);
+    EXPECT_REPORT(Count(printed, "!toState"), 1u);
+    EXPECT_REPORT(Count(printed, "fromState == toState"), 1u);
     Tests()[0].answer = Tests()[1].answer = true;
     Frame(1.0f);
     EXPECT_EQ(Tests()[0].calls, 1);
@@ -191,9 +189,6 @@ TEST_F(StateMachineTest, OnlyTheFirstFiringTestQueues)
 
 TEST_F(StateMachineTest, SwitchReplacesTheTopAndPopResumesBelow)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Start();
     m.PushState(0, 1); // 1 over 0
     Frame();
@@ -209,15 +204,13 @@ TEST_F(StateMachineTest, SwitchReplacesTheTopAndPopResumesBelow)
     EXPECT_EQ(Joined(), "deactivate3 exit3 resume0 activate0 ");
     // A request from a state that is not current is ignored.
     m.SwitchState(2, 1);
-    EXPECT_EQ(Count(Frame(), "Wrong switch event sent to the state machine.Ignoring!"), 1u);
+    const std::string ignored = Frame();
+    EXPECT_REPORT(Count(ignored, "Wrong switch event sent to the state machine.Ignoring!"), 1u);
     EXPECT_EQ(m.Stack(), "0");
 }
 
 TEST_F(StateMachineTest, StackedStatesAreNeverEnteredAgainTheBottomIncluded)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Start();
     m.PushState(0, 1);
     Frame();
@@ -243,7 +236,8 @@ TEST_F(StateMachineTest, StackedStatesAreNeverEnteredAgainTheBottomIncluded)
         {
             m.SwitchLastState(c.to);
         }
-        EXPECT_EQ(Count(Frame(), c.report), 1u) << c.to;
+        const std::string printed = Frame();
+        EXPECT_REPORT(Count(printed, c.report), 1u) << c.to;
         EXPECT_EQ(m.Stack(), "10") << c.to;
     }
     // Once popped, the state may come back.
@@ -256,9 +250,6 @@ TEST_F(StateMachineTest, StackedStatesAreNeverEnteredAgainTheBottomIncluded)
 
 TEST_F(StateMachineTest, TheFifthRequestIsDropped)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Start();
     std::string printed = Printed([&] {
         m.PushState(0, 1);
@@ -267,8 +258,8 @@ TEST_F(StateMachineTest, TheFifthRequestIsDropped)
         m.PopState(2);
         m.PushStateOnLast(3);
     });
-    EXPECT_EQ(Count(printed, "There is not enough space in the events buffer! This transtition will be ignored!"),
-              1u);
+    EXPECT_REPORT(Count(printed, "There is not enough space in the events buffer! This transtition will be ignored!"),
+                  1u);
     EXPECT_EQ(m.Events().Count(), 4);
     Frame();
     EXPECT_EQ(m.Stack(), "0");
@@ -277,16 +268,13 @@ TEST_F(StateMachineTest, TheFifthRequestIsDropped)
 
 TEST_F(StateMachineTest, EnterLoopStopsAfterSixteenRequests)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Start();
     m.S(1)->enterSwitchTo = 2;
     m.S(2)->enterSwitchTo = 1;
     m.SwitchState(0, 1);
     const std::string printed = Frame();
-    EXPECT_EQ(Count(printed, "In this frame, state transtitions reached the limit."), 1u);
-    EXPECT_NE(printed.find("Stack:"), std::string::npos);
+    EXPECT_REPORT(Count(printed, "In this frame, state transtitions reached the limit."), 1u);
+    EXPECT_REPORT(printed.find("Stack:") != std::string::npos, true);
     const std::string log = Joined();
     EXPECT_EQ(Count(log, "enter"), 16u);
     EXPECT_EQ(Count(log, "activate"), Count(log, "deactivate"));
@@ -300,19 +288,17 @@ TEST_F(StateMachineTest, EnterLoopStopsAfterSixteenRequests)
 
 TEST_F(StateMachineTest, PoppingTheOnlyStateLeavesNone)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Start();
     m.PopState(0);
-    EXPECT_EQ(Count(Frame(), "Warning: We have no current state anymore!"), 1u);
+    const std::string none = Frame();
+    EXPECT_REPORT(Count(none, "Warning: We have no current state anymore!"), 1u);
     EXPECT_EQ(m.GetCurrentState(), nullptr);
     EXPECT_EQ(Joined(), "deactivate0 exit0 ");
     // Without a current state only the report comes; a pop has nothing to pop.
     m.PopState(0);
     const std::string printed = Frame();
-    EXPECT_EQ(Count(printed, "The state machine has no current state!"), 1u);
-    EXPECT_EQ(Count(printed, "We are trying to pop a null state."), 1u);
+    EXPECT_REPORT(Count(printed, "The state machine has no current state!"), 1u);
+    EXPECT_REPORT(Count(printed, "We are trying to pop a null state."), 1u);
     // Attaching again starts over in the initial state.
     m.Detach();
     m.Attach(&npc, nullptr);

@@ -3,6 +3,7 @@
 // move through an NPC wall, obstacle pushes (and obstacles without size),
 // the walls switch event, and one whole step through the entity component.
 
+#include "DevReports.h"
 #include "LogicFixture.h"
 #include "RpClump.h"
 #include "xEnt.h"
@@ -230,15 +231,12 @@ TEST_F(SteeringTest, ObstaclesWithoutSizeAreSkipped)
 
 TEST_F(SteeringTest, TheSwitchEventTakesOnlyWalls)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     xBase other = {};
     other.baseType = eBaseTypeGroup;
     const std::string printed = Printed([&] {
         EXPECT_TRUE(steer.SystemEvent(nullptr, nullptr, eEventSwitchNPCWalls, nullptr, &other, 0));
     });
-    EXPECT_EQ(Count(printed, "Switch NPC Walls event sent with a wrong to_param_widget parameter"), 1u);
+    EXPECT_REPORT(Count(printed, "Switch NPC Walls event sent with a wrong to_param_widget parameter"), 1u);
     EXPECT_EQ(steer.GetNPCWalls(), nullptr);
     EXPECT_TRUE(steer.SystemEvent(nullptr, nullptr, eEventSwitchNPCWalls, nullptr, &walls, 0));
     EXPECT_EQ(steer.GetNPCWalls(), &walls);

@@ -3,6 +3,7 @@
 // events, events passed to children, and the pools' lowest-free reuse,
 // exhaustion and de-initialisation.
 
+#include "DevReports.h"
 #include "NPCTestSupport.h"
 #include "xEvent.h"
 #include "zBase.h"
@@ -161,9 +162,6 @@ TEST_F(NPCBaseTest, EventsAbove1000ReachTheChildrenAndComponentsComeFirst)
 
 TEST_F(NPCBaseTest, AFailingChildDeactivatesTheParentAndReportsOncePerApproach)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     asset = AlarmerAsset(0x10, {0, 0, 0}, 10.0f, k_ZNPCASSET_SPAWN_AT_RESET, 1);
     FakeNPC kids[2];
     Load(npc, asset);
@@ -177,7 +175,7 @@ TEST_F(NPCBaseTest, AFailingChildDeactivatesTheParentAndReportsOncePerApproach)
         Step(npc, 1.0f);
         Step(npc, 1.0f);
     });
-    EXPECT_EQ(Count(out, "Couldn't Activate the NPC! One of the child NPCs failed!"), 1u);
+    EXPECT_REPORT(Count(out, "Couldn't Activate the NPC! One of the child NPCs failed!"), 1u);
     EXPECT_FALSE(npc.isActivated());
     EXPECT_FALSE(kids[0].isActivated());
     EXPECT_EQ(FakePool::GetPoolUsage(), 0);
@@ -189,9 +187,6 @@ TEST_F(NPCBaseTest, AFailingChildDeactivatesTheParentAndReportsOncePerApproach)
 
 TEST_F(NPCBaseTest, PoolsHandOutTheLowestFreeComponent)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     FakeNPC a, b, c, d, e;
     ASSERT_EQ(FakePool::AttachComponent(&a, nullptr), FakePool::At(0));
     ASSERT_EQ(FakePool::AttachComponent(&b, nullptr), FakePool::At(1));
@@ -201,7 +196,7 @@ TEST_F(NPCBaseTest, PoolsHandOutTheLowestFreeComponent)
     EXPECT_EQ(FakePool::AttachComponent(&d, nullptr), FakePool::At(1));
     EXPECT_EQ(FakePool::AttachComponent(&e, nullptr), FakePool::At(3));
     std::string out = Printed([&] { EXPECT_EQ(FakePool::AttachComponent(&e, nullptr), nullptr); });
-    EXPECT_NE(out.find("There is no component free. Not enough space in the pool."), std::string::npos);
+    EXPECT_REPORT(out.find("There is no component free. Not enough space in the pool.") != std::string::npos, true);
     // Detaching a free component does nothing.
     FakePool::At(3)->Detach();
     Log().clear();
@@ -209,7 +204,7 @@ TEST_F(NPCBaseTest, PoolsHandOutTheLowestFreeComponent)
     EXPECT_TRUE(Log().empty());
     // Initialising again keeps the pool; de-initialising detaches the owned.
     out = Printed([] { FakePool::Initialize(9); });
-    EXPECT_NE(out.find("This component pool is already initialized for this scene."), std::string::npos);
+    EXPECT_REPORT(out.find("This component pool is already initialized for this scene.") != std::string::npos, true);
     EXPECT_EQ(FakePool::GetPoolSize(), 4);
     Log().clear();
     FakePool::DeInitialize();
@@ -217,7 +212,7 @@ TEST_F(NPCBaseTest, PoolsHandOutTheLowestFreeComponent)
     EXPECT_EQ(FakePool::GetPoolSize(), 0);
     EXPECT_EQ(FakePool::GetPoolUsage(), 0);
     out = Printed([&] { EXPECT_EQ(FakePool::AttachComponent(&a, nullptr), nullptr); });
-    EXPECT_NE(out.find("This Component Pool is not Initialized. The pool has no data!"), std::string::npos);
+    EXPECT_REPORT(out.find("This Component Pool is not Initialized. The pool has no data!") != std::string::npos, true);
 }
 
 TEST_F(NPCBaseTest, ResetRestoresTheAssetStateAndLinksEndTheAsset)

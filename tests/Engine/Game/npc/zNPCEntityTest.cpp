@@ -3,6 +3,7 @@
 // failed allocation, the zINPC helpers, and the alarmer's states over a
 // real animation player.
 
+#include "DevReports.h"
 #include "ModelFixture.h"
 #include "NPCTestSupport.h"
 #include "xAnim.h"
@@ -72,9 +73,6 @@ struct NPCEntityTest : ObjectsTest
 
 TEST_F(NPCEntityTest, ActivationBuildsTheEntityFromTheNPCsAsset)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     LoadAlarmer({4, 0, -40}, 1);
     const xVec3 player = {4, 0, -35};
     std::string out = Printed([&] { npc.TimeStep(&player, nullptr, 1.0f / 60.0f); });
@@ -98,7 +96,7 @@ TEST_F(NPCEntityTest, ActivationBuildsTheEntityFromTheNPCsAsset)
     EXPECT_NEAR(e->GetYaw(), 0.5f, 1e-5f);
     EXPECT_NEAR(e->TurnSpring().Sprung(), 0.5f, 1e-5f);
     // No light kit and no model: reported once per run.
-    EXPECT_NE(out.find("Bad initialization... Cannot set the default enemy light kit!"), std::string::npos);
+    EXPECT_REPORT(out.find("Bad initialization... Cannot set the default enemy light kit!") != std::string::npos, true);
     // Events sent to the entity reach the NPC.
     EXPECT_EQ(e->eventFunc(nullptr, e, eEventKill, nullptr, nullptr, 0), 1);
     EXPECT_FALSE(npc.isAlive());
@@ -112,9 +110,6 @@ TEST_F(NPCEntityTest, ActivationBuildsTheEntityFromTheNPCsAsset)
 
 TEST_F(NPCEntityTest, AFailedAllocationFailsTheAttachLikeAnEmptyPool)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     // The first entity lost its records: the pool does not hand it out.
     EntityPool::At(0)->frame = nullptr;
     EntityPool::At(1)->npcDrive = nullptr;
@@ -125,7 +120,7 @@ TEST_F(NPCEntityTest, AFailedAllocationFailsTheAttachLikeAnEmptyPool)
     EXPECT_EQ(npc.GetLogicComponent(), nullptr);
     EXPECT_EQ(AlarmerPool::GetPoolUsage(), 0);
     EXPECT_EQ(EntityPool::GetPoolUsage(), 0);
-    EXPECT_NE(out.find("Couldn't Activate the NPC!"), std::string::npos);
+    EXPECT_REPORT(out.find("Couldn't Activate the NPC!") != std::string::npos, true);
 }
 
 TEST_F(NPCEntityTest, VelocityIsTheAverageOfTwoAccelerationsAndCapped)
@@ -177,9 +172,6 @@ TEST_F(NPCEntityTest, TurningFollowsTheSpringAndSnapsFrom100)
 
 TEST_F(NPCEntityTest, AnimationQueriesAndBonePositions)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     zICompNPCEntity e;
     e.Initialize();
     xModelInstance inst{};
@@ -222,7 +214,7 @@ TEST_F(NPCEntityTest, AnimationQueriesAndBonePositions)
     EXPECT_FLOAT_EQ(b1.y, 3.0f);
     xVec3 past;
     std::string out = Printed([&] { past = e.GetBoneWorldPosition(2); });
-    EXPECT_NE(out.find("bone<model->BoneCount"), std::string::npos);
+    EXPECT_REPORT(out.find("bone<model->BoneCount") != std::string::npos, true);
     EXPECT_FLOAT_EQ(past.x, 1.0f);
     EXPECT_FLOAT_EQ(past.z, 3.0f);
     EXPECT_FLOAT_EQ(e.GetBoneWorldPosition(-1).y, 2.0f);
@@ -233,9 +225,6 @@ TEST_F(NPCEntityTest, AnimationQueriesAndBonePositions)
 
 TEST_F(NPCEntityTest, PushOffAndInteractionHelpers)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     LoadAlarmer({0, 0, 0});
     const xVec3 player = {0, 0, 0};
     Printed([&] { npc.TimeStep(&player, nullptr, 1.0f / 60.0f); });
@@ -256,7 +245,7 @@ TEST_F(NPCEntityTest, PushOffAndInteractionHelpers)
     EXPECT_FALSE(zINPC::PushOffPlayer(&plain));
     EXPECT_FALSE(zINPC::IsInteractingNPC(&plain));
     std::string out = Printed([&] { EXPECT_EQ(zINPC::GetNPCLogic(&plain), nullptr); });
-    EXPECT_NE(out.find("This function accepts a NPCEntity"), std::string::npos);
+    EXPECT_REPORT(out.find("This function accepts a NPCEntity") != std::string::npos, true);
 }
 
 // The shadow manager picks the receiver under an NPC's shadow only for a

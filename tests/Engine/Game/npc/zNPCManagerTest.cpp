@@ -3,6 +3,7 @@
 // allocation, loading with children and model-info companions,
 // registration, the kinds' animation tables and the pools' debug page.
 
+#include "DevReports.h"
 #include "NPCTestSupport.h"
 #include "xAnim.h"
 #include "zBase.h"
@@ -109,15 +110,13 @@ struct NPCManagerTest : ObjectsTest
 
 TEST_F(NPCManagerTest, KindsByBrainAndTheTableRows)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     EXPECT_EQ(zNPCTypes_GetNPCType(eBrainType_NPC_Chef), eNPCType_Unknown);
     EXPECT_EQ(zNPCTypes_GetNPCType(eBrainType_Unknown), eNPCType_SwarmMember);
     EXPECT_EQ(zNPCTypes_GetNPCType(eBrainType_NPC_Alarmer), eNPCType_Alarmer);
     EXPECT_EQ(zNPCTypes_GetTableEntry(eNPCType_SwarmMember)->createAnimTableFunction, nullptr);
     std::string out = Printed([] { EXPECT_EQ(zNPCTypes_GetTableEntry(eNPCTypeCount), nullptr); });
-    EXPECT_NE(out.find("zNPCTypes_GetTableEntry function is called with an invalid npcType."), std::string::npos);
+    EXPECT_REPORT(out.find("zNPCTypes_GetTableEntry function is called with an invalid npcType.") != std::string::npos,
+                  true);
     // Prepared once: a second call leaves the hashes alone.
     zNPCTypesTable& alarmer = *zNPCTypes_GetTableEntry(eNPCType_Alarmer);
     EXPECT_EQ(alarmer.hashDynAssetTypeName, xStrHash("Enemy:MIBS:Alarmer"));
@@ -130,9 +129,6 @@ TEST_F(NPCManagerTest, KindsByBrainAndTheTableRows)
 
 TEST_F(NPCManagerTest, AssetsAreCheckedAndOnesTooShortToReadAreLeftOut)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     gDyna.push_back(KindAsset("Enemy:MIBS:Thief", 0xA1, 3, 128, 0));                 // old version: loads
     gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA2, 1, 116, 2, -4));         // 176 of 180: left out
     gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA3, 1, 116, 2, 4));          // 184 of 180: loads
@@ -144,12 +140,16 @@ TEST_F(NPCManagerTest, AssetsAreCheckedAndOnesTooShortToReadAreLeftOut)
     gDyna.push_back(std::vector<u8>(6, 0)); // not even a head
     std::string out;
     EXPECT_EQ(LoadScene(&out), 2);
-    EXPECT_NE(out.find("Enemy:MIBS:Thief"), std::string::npos);
-    EXPECT_NE(out.find("- Wrong version: 3 (expected 4).  Get latest and repack."), std::string::npos);
-    EXPECT_NE(out.find("- Wrong asset size: 176 (expected 180).  Get latest and repack."), std::string::npos);
-    EXPECT_NE(out.find("- Wrong asset size: 184 (expected 180).  Get latest and repack."), std::string::npos);
-    EXPECT_NE(out.find("- Wrong asset size: 116 (expected 6516).  Get latest and repack."), std::string::npos);
-    EXPECT_NE(out.find("- Wrong asset size: 182 (expected 180).  Get latest and repack."), std::string::npos);
+    EXPECT_REPORT(out.find("Enemy:MIBS:Thief") != std::string::npos, true);
+    EXPECT_REPORT(out.find("- Wrong version: 3 (expected 4).  Get latest and repack.") != std::string::npos, true);
+    EXPECT_REPORT(out.find("- Wrong asset size: 176 (expected 180).  Get latest and repack.") != std::string::npos,
+                  true);
+    EXPECT_REPORT(out.find("- Wrong asset size: 184 (expected 180).  Get latest and repack.") != std::string::npos,
+                  true);
+    EXPECT_REPORT(out.find("- Wrong asset size: 116 (expected 6516).  Get latest and repack.") != std::string::npos,
+                  true);
+    EXPECT_REPORT(out.find("- Wrong asset size: 182 (expected 180).  Get latest and repack.") != std::string::npos,
+                  true);
     EXPECT_EQ(gNPCManager->numberOfNPC[eNPCType_Thief], 1);
     ASSERT_EQ(gNPCManager->numberOfNPC[eNPCType_Simpleton], 1);
     zNPCBase* simple = gNPCManager->GetNPC(eNPCType_Simpleton, 0);
@@ -161,9 +161,6 @@ TEST_F(NPCManagerTest, AssetsAreCheckedAndOnesTooShortToReadAreLeftOut)
 
 TEST_F(NPCManagerTest, ASwarmYieldsItsMembersWithDerivedIds)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     std::vector<u8> owl = KindAsset("Enemy:MIBS:Swarm:Owl", 0x0B1, 1, 152, 1);
     reinterpret_cast<zNPCAssetSwarm*>(owl.data())->numMembers = 12;
     gDyna.push_back(KindAsset("Enemy:MIBS:Thief", 0xA1, 4, 128, 0));
@@ -195,14 +192,11 @@ TEST_F(NPCManagerTest, ASwarmYieldsItsMembersWithDerivedIds)
     gDyna.push_back(owl);
     std::string out;
     EXPECT_EQ(LoadScene(&out), 1);
-    EXPECT_NE(out.find("swarm members"), std::string::npos);
+    EXPECT_REPORT(out.find("swarm members") != std::string::npos, true);
 }
 
 TEST_F(NPCManagerTest, AModelInfoCompanionReplacesTheModelAndAMissingModelLeavesTheNPCUnloaded)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     const u32 info = xStrHashCat(kModel, ".MINF");
     gAssets[info] = std::vector<u8>(sizeof(xModelAssetInfo), 0);
     gDyna.push_back(AlarmerAsset(0xC1, {0, 0, 0}, 30.0f, 1, kModel));
@@ -216,8 +210,8 @@ TEST_F(NPCManagerTest, AModelInfoCompanionReplacesTheModelAndAMissingModelLeaves
     EXPECT_EQ(static_cast<const void*>(a->GetModelAsset()), gAssets[info].data());
     EXPECT_EQ(a->GetNPCAsset()->ent_asset.base.baseType, eBaseTypeNPC);
     EXPECT_EQ(a->GetNPCAsset()->ent_asset.base.id, 0xC1u);
-    EXPECT_NE(out.find("NPC \"<unknown>\" is missing model \"<unknown>\""), std::string::npos);
-    EXPECT_NE(out.find("'0x000000C3' not assigned a model"), std::string::npos);
+    EXPECT_REPORT(out.find("NPC \"<unknown>\" is missing model \"<unknown>\"") != std::string::npos, true);
+    EXPECT_REPORT(out.find("'0x000000C3' not assigned a model") != std::string::npos, true);
     // The unloaded ones keep their places.
     EXPECT_EQ(gNPCManager->GetNPC(eNPCType_Alarmer, 1)->GetNPCAsset(), nullptr);
     EXPECT_EQ(objects[2], gNPCManager->GetNPC(eNPCType_Alarmer, 2));
@@ -229,9 +223,6 @@ TEST_F(NPCManagerTest, AModelInfoCompanionReplacesTheModelAndAMissingModelLeaves
 
 TEST_F(NPCManagerTest, KindsGetTheirAnimationTables)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     xAnimTable* t = zNPCManagerCreateAnimTable(eBrainType_NPC_Alarmer);
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->Name, "NPC_TYPE_ALARMER");
@@ -250,17 +241,17 @@ TEST_F(NPCManagerTest, KindsGetTheirAnimationTables)
     std::string out = Printed([] {
         EXPECT_EQ(zICompLogic::AnimationErrorStateCB(nullptr, nullptr, nullptr), 0u);
     });
-    EXPECT_NE(out.find("Error State!"), std::string::npos);
+    EXPECT_REPORT(out.find("Error State!") != std::string::npos, true);
     // The chef belongs to the other NPC system: reported once, default table.
     out = Printed([] {
         xAnimTable* chef = zNPCManagerCreateAnimTable(eBrainType_NPC_Chef);
         ASSERT_NE(chef, nullptr);
         EXPECT_NE(xAnimTableGetState(chef, "ERROR"), nullptr);
     });
-    EXPECT_NE(out.find("Invalid brain type encountered"), std::string::npos);
+    EXPECT_REPORT(out.find("Invalid brain type encountered") != std::string::npos, true);
     out = Printed([] { zNPCManagerCreateAnimTable(eBrainType_NPC_Chef); });
-    EXPECT_EQ(out.find("Invalid brain type encountered"), std::string::npos);
-    EXPECT_NE(out.find("invalid npcType"), std::string::npos);
+    EXPECT_REPORT(out.find("Invalid brain type encountered") == std::string::npos, true);
+    EXPECT_REPORT(out.find("invalid npcType") != std::string::npos, true);
 }
 
 #ifdef X_DEBUG

@@ -3,6 +3,7 @@
 // pause and unpause in each state, a patrol sent during a walk, and the
 // animation events' checks of the list entry.
 
+#include "DevReports.h"
 #include "LogicFixture.h"
 #include "NPCTestSupport.h"
 #include "xAnim.h"
@@ -152,9 +153,6 @@ struct SimpletonTest : ObjectsTest
 
 TEST_F(SimpletonTest, MoveToWalksThereAndStandsAgain)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Load(npc, 0x61);
     EXPECT_EQ(Stack(npc), "1");
     EXPECT_EQ(npc.GetSteeringComponent() != nullptr, true);
@@ -177,16 +175,13 @@ TEST_F(SimpletonTest, MoveToWalksThereAndStandsAgain)
     xBase notPoint = {};
     notPoint.baseType = eBaseTypeGroup;
     const u32 before = u32(Logic(npc)->Events().Count());
-    EXPECT_EQ(Count(Send(npc, eEventNPCPatrol, {}, &notPoint), "to_param_widget->baseType == eBaseTypeMovePoint"),
-              1u);
+    const std::string said2 = Send(npc, eEventNPCPatrol, {}, &notPoint);
+    EXPECT_REPORT(Count(said2, "to_param_widget->baseType == eBaseTypeMovePoint"), 1u);
     EXPECT_EQ(u32(Logic(npc)->Events().Count()), before);
 }
 
 TEST_F(SimpletonTest, ArrivalIsOnThePlaneWithinTheBound)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Load(npc, 0x61);
     pts[0].asset.pos = {0.5f, 10.0f, 0.5f}; // overhead
     Send(npc, eEventNPCMoveTo, {}, &pts[0].mp);
@@ -201,7 +196,8 @@ TEST_F(SimpletonTest, ArrivalIsOnThePlaneWithinTheBound)
     Step(npc);
     Step(npc);
     EXPECT_EQ(gArrived.size(), 2u);
-    EXPECT_EQ(Count(Send(npc, eEventSetBoundSize), "to_param"), 1u);
+    const std::string said3 = Send(npc, eEventSetBoundSize);
+    EXPECT_REPORT(Count(said3, "to_param"), 1u);
 }
 
 TEST_F(SimpletonTest, PatrolEndsIdleAfterTheLastArrival)
@@ -285,14 +281,12 @@ TEST_F(SimpletonTest, StopPauseAndUnpauseInEachState)
 
 TEST_F(SimpletonTest, AnimationEventsCheckTheEntry)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     Load(npc, 0x61);
     auto* custom =
         static_cast<zSimpletonPlayCustomAnim*>(Logic(npc)->GetState(eSimpletonState_PlayCustomAnim));
     // No list at all.
-    EXPECT_EQ(Count(Send(npc, eEventAnimPlay, {1.0f}), "is empty or there is no animation list; ignored."), 1u);
+    const std::string said4 = Send(npc, eEventAnimPlay, {1.0f});
+    EXPECT_REPORT(Count(said4, "is empty or there is no animation list; ignored."), 1u);
     zAnimListAsset list = {};
     list.stateHashes[0] = 0x1234;
     custom->animListAsset = &list;
@@ -307,11 +301,13 @@ TEST_F(SimpletonTest, AnimationEventsCheckTheEntry)
                         {2.0f, "is empty"}};
     for (const Case& c : bad)
     {
-        EXPECT_EQ(Count(Send(npc, eEventAnimPlayLoop, {c.entry}), c.report), 1u) << c.entry;
+        const std::string said5 = Send(npc, eEventAnimPlayLoop, {c.entry});
+        EXPECT_REPORT(Count(said5, c.report), 1u) << c.entry;
         Step(npc);
         EXPECT_EQ(Stack(npc), "1") << c.entry;
     }
-    EXPECT_EQ(Count(Send(npc, eEventAnimPlay), "to_param"), 1u);
+    const std::string said6 = Send(npc, eEventAnimPlay);
+    EXPECT_REPORT(Count(said6, "to_param"), 1u);
     // Entry 1: played once; with no animation to time it ends at once.
     Send(npc, eEventAnimPlay, {1.0f});
     EXPECT_EQ(custom->animID, 0u);

@@ -2,6 +2,7 @@
 // nearest of several walls, the direction flag turning the normals round,
 // and the asset and group faults that leave the walls out.
 
+#include "DevReports.h"
 #include "LogicFixture.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
@@ -167,9 +168,6 @@ TEST_F(NPCWallsTest, TheNearestWallAnswersAndTheFlagTurnsNormals)
 
 TEST_F(NPCWallsTest, BadGroupsAndItemsLeaveWallsOut)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     MakePen();
     points[3].Link(nullptr);
     // The walls object itself in the group: not a move point.
@@ -177,8 +175,8 @@ TEST_F(NPCWallsTest, BadGroupsAndItemsLeaveWallsOut)
     zSceneObjHashtableAdd(kWalls, walls);
     MakeGroup({0x910, kWalls, 0x913, 0x912});
     const std::string printed = Printed([&] { zNPCWalls::Setup(walls); });
-    EXPECT_EQ(Count(printed, "This NPC Walls group contains a non move point."), 1u);
-    EXPECT_EQ(Count(printed, "This NPC Wall point is not connected."), 1u);
+    EXPECT_REPORT(Count(printed, "This NPC Walls group contains a non move point."), 1u);
+    EXPECT_REPORT(Count(printed, "This NPC Wall point is not connected."), 1u);
     ASSERT_EQ(walls->GetNumberOfWalls(), 4);
     EXPECT_EQ(walls->GetWalls()[1].length, 0.0f);
     EXPECT_EQ(walls->GetWalls()[2].length, 0.0f);
@@ -197,7 +195,8 @@ TEST_F(NPCWallsTest, BadGroupsAndItemsLeaveWallsOut)
     for (const Case& c : cases)
     {
         Create(c.group, 1);
-        EXPECT_EQ(Count(Printed([&] { walls->Setup(); }), c.report), 1u) << c.group;
+        const std::string said1 = Printed([&] { walls->Setup(); });
+        EXPECT_REPORT(Count(said1, c.report), 1u) << c.group;
         EXPECT_EQ(walls->GetNumberOfWalls(), 0);
         f32 t;
         xVec3 p, n;
@@ -207,26 +206,23 @@ TEST_F(NPCWallsTest, BadGroupsAndItemsLeaveWallsOut)
 
 TEST_F(NPCWallsTest, ShortOrOldAssetsAreReported)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     MakePen();
     std::string printed = Create(kGroup, 1, zNPCWallsAsset::VERSION, 20);
-    EXPECT_EQ(Count(printed, "Enemy:NPC Walls"), 1u);
-    EXPECT_EQ(Count(printed, "Wrong asset size: 20 (expected 24)"), 1u);
+    EXPECT_REPORT(Count(printed, "Enemy:NPC Walls"), 1u);
+    EXPECT_REPORT(Count(printed, "Wrong asset size: 20 (expected 24)"), 1u);
     EXPECT_EQ(walls->baseType, eBaseTypeNPCWalls);
     EXPECT_EQ(walls->linkCount, 0);
     walls->Setup();
     EXPECT_EQ(walls->GetNumberOfWalls(), 0);
     // The links count: two links need 88 bytes.
     printed = Create(kGroup, 1, zNPCWallsAsset::VERSION, 60, 2);
-    EXPECT_EQ(Count(printed, "Wrong asset size: 60 (expected 88)"), 1u);
+    EXPECT_REPORT(Count(printed, "Wrong asset size: 60 (expected 88)"), 1u);
     // Too short for even the head.
     printed = Create(kGroup, 1, zNPCWallsAsset::VERSION, 8);
-    EXPECT_EQ(Count(printed, "Wrong asset size"), 1u);
+    EXPECT_REPORT(Count(printed, "Wrong asset size"), 1u);
     // A wrong version only reports.
     printed = Create(kGroup, 1, 2);
-    EXPECT_EQ(Count(printed, "Wrong version: 2 (expected 1)"), 1u);
+    EXPECT_REPORT(Count(printed, "Wrong version: 2 (expected 1)"), 1u);
     walls->Setup();
     EXPECT_EQ(walls->GetNumberOfWalls(), 4);
 }

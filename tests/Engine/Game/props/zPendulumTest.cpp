@@ -5,13 +5,16 @@
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "xEnt.h"
 #include "xEvent.h"
+#include "xSerial.h"
 #include "xMath.h"
 #include "zCounter.h"
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zPendulum.h"
 #include "zScene.h"
+#include "zSceneReset.h"
 
 #include <gtest/gtest.h>
 
@@ -187,3 +190,44 @@ TEST(PendulumAsset, AShortAssetOrAnotherMotionIsRefusedAndNamed)
     EXPECT_EQ(zPendulumEventCB(nullptr, &pend, eEventRun, nullptr, nullptr, 0), 1);
     zPendulum_Update(&pend, nullptr, 0.1f);
 }
+
+namespace
+{
+// A saved pendulum keeps whether it is enabled and shown across the scene's
+// save and load; its swing is not saved.
+TEST_F(PendulumTest, TheScenesSaveAndLoadCarryEnabledAndShown)
+{
+    const s32 started = xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo);
+    ASSERT_GE(started, 1);
+    xSerialWipeMainBuffer();
+    _zPendulum* blade = Pend(kBlade);
+    _zPendulum* other = Pend(kQuarter); // not a saved object
+    ASSERT_NE(blade, nullptr);
+    ASSERT_NE(other, nullptr);
+    blade->baseFlags |= k_XBASE_SAVED;
+    xBaseDisable(blade);
+    xEntHide(blade);
+    xBaseDisable(other);
+    CapturePrinted([] { zSceneSave(globals.sceneCur); });
+
+    xBaseEnable(blade);
+    xEntShow(blade);
+    xBaseEnable(other);
+    const f32 swing = blade->motion.t = 0.375f;
+    CapturePrinted([] { zSceneLoad(globals.sceneCur); });
+    EXPECT_FALSE(xBaseIsEnabled(blade));
+    EXPECT_FALSE(xEntIsVisible(blade));
+    EXPECT_TRUE(xBaseIsEnabled(other));
+    EXPECT_EQ(blade->motion.t, swing);
+
+    // And back: shown and enabled again after the next save and load.
+    xBaseEnable(blade);
+    xEntShow(blade);
+    CapturePrinted([] { zSceneSave(globals.sceneCur); });
+    xBaseDisable(blade);
+    CapturePrinted([] { zSceneLoad(globals.sceneCur); });
+    EXPECT_TRUE(xBaseIsEnabled(blade));
+    EXPECT_TRUE(xEntIsVisible(blade));
+    EXPECT_EQ(xSerialShutdown(), started - 1);
+}
+} // namespace

@@ -6,9 +6,11 @@
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "xAnim.h"
 #include "xBase.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xMemMgr.h"
 #include "xModel.h"
 #include "zCounter.h"
 #include "zEvent.h"
@@ -235,3 +237,83 @@ TEST_F(BreakawayTest, ACollapseLastingPastTwentyFiveSecondsOfItsRestReformsAnywa
     EXPECT_EQ(p->pflags & (k_XENT_HAS_VELOCITY | k_XENT_HAS_GRAVITY), 0);
     p->plat_asset->ba.collapseIdleTime = 2.0f;
 }
+
+namespace
+{
+// With an animation table the collapse, the rest and the re-forming each
+// play their state and the timers follow the animations; a broken model
+// stands in for the intact one from the collapse until a reset.
+TEST_F(BreakawayTest, AnAnimationTablePlaysEachStepAndTheBrokenModelStandsInUntilAReset)
+{
+    zPlatform* p = Plat(kWarns);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->model, nullptr);
+    xModelInstance* intact = p->model;
+    ASSERT_EQ(p->am, intact);
+
+    xAnimTable* table = xAnimTableNew("", 0);
+    ASSERT_NE(table, nullptr);
+    const std::pair<const char*, f32> states[] = {{"loop2", 0.5f}, {"loop3", 0.25f}, {"loop4", 0.75f}, {"idle", 1.0f}};
+    for (const auto& [name, duration] : states)
+    {
+        ASSERT_NE(xAnimTableNewState(table, name, 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                                     xAnimDefaultBeforeEnter, nullptr, nullptr),
+                  nullptr);
+        xAnimFile* file = xAnimFileNew(nullptr, "", 0, nullptr);
+        ASSERT_NE(file, nullptr);
+        file->Duration = duration;
+        xAnimTableAddFile(table, file, name);
+    }
+    static xMemPool pool;
+    pool = {};
+    xAnimPoolInit(&pool, 2, 1, 1, 4);
+    intact->Anim = xAnimPoolAlloc(&pool, p, table, intact);
+    ASSERT_NE(intact->Anim, nullptr);
+    p->atbl = table;
+
+    xModelInstance* broken = xModelInstanceAlloc(intact->Data, nullptr, 0, 0, nullptr);
+    ASSERT_NE(broken, nullptr);
+    broken->Anim = xAnimPoolAlloc(&pool, p, table, broken);
+    ASSERT_NE(broken->Anim, nullptr);
+    p->bm = broken;
+    intact->Mat->pos = {3, 4, 5};
+    auto playing = [&] {
+        const xAnimSingle* single = p->model->Anim->Single;
+        return std::string(single->State ? single->State->Name : "(none)");
+    };
+
+    zPlatform_Mount(p);
+    Frames(p, 8); // the 1 s warning
+    ASSERT_EQ(p->state, eBreakawayCollapsing);
+    EXPECT_EQ(p->model, broken);
+    EXPECT_EQ(p->collModel, broken);
+    EXPECT_EQ(p->bound.mat, broken->Mat);
+    EXPECT_FLOAT_EQ(broken->Mat->pos.y, 4.0f); // taken over where the intact one stood
+    EXPECT_EQ(playing(), "loop2");
+    EXPECT_FLOAT_EQ(p->tmr, 0.5f);
+
+    Frames(p, 3);
+    EXPECT_EQ(p->state, eBreakawayCollapsing);
+    Frames(p, 1); // the collapse animation is over: the rest
+    EXPECT_EQ(p->state, eBreakawayCollapsed);
+    EXPECT_EQ(playing(), "loop3");
+    EXPECT_FLOAT_EQ(p->tmr, 2.0f); // the rest keeps its own time
+
+    Frames(p, 16);
+    EXPECT_EQ(p->state, eBreakawayReforming);
+    EXPECT_EQ(playing(), "loop4");
+    EXPECT_FLOAT_EQ(p->tmr, 0.75f);
+    Frames(p, 5);
+    EXPECT_EQ(p->state, eBreakawayReforming);
+    Frames(p, 1);
+    EXPECT_EQ(p->state, eBreakawayIntact);
+    EXPECT_EQ(playing(), "idle");
+    EXPECT_EQ(p->model, broken); // still the broken one until a reset
+
+    CapturePrinted([&] { zPlatform_Reset(p, globals.sceneCur); });
+    EXPECT_EQ(p->model, intact);
+    EXPECT_EQ(p->collModel, nullptr);
+    EXPECT_EQ(p->state, eBreakawayIntact);
+    EXPECT_FLOAT_EQ(p->tmr, 1.0f);
+}
+} // namespace

@@ -320,3 +320,69 @@ TEST_F(PlatformFMTest, StopFreezesEveryChannelAndRunResumesThem)
     fm->subType = ePlatformTypeFM;
     EXPECT_EQ(fm->fmrt->flags, 0u);
 }
+
+namespace
+{
+// A platform whose done events chain its next moves, as level scripts do:
+// up, a quarter turn, down, and up again.
+struct PlatformFMChainTest : LogicScenePackageTest
+{
+    zPlatform* fm = nullptr;
+
+    static std::vector<u8> Chained()
+    {
+        std::vector<u8> out = FMPlatformAsset(kFM, {});
+        out[5] = 3; // link count
+        LinkBE(out, eEventTranslWorldYDone, eEventRotWorldY, kFM, 90.0f, 1.0f, 0.3f, 0.3f);
+        LinkBE(out, eEventRotWorldYDone, eEventTranslLocalY, kFM, -1.5f, 1.0f, 0.3f, 0.3f);
+        LinkBE(out, eEventTranslLocalYDone, eEventTranslWorldY, kFM, 1.5f, 1.0f, 0.3f, 0.3f);
+        return out;
+    }
+
+    void SetUp() override
+    {
+        LogicScenePackageTest::SetUp();
+        MakeScene("FM02", {{kModel, "MODL", FixtureModelAsset(1), ""}, {kFM, "PLAT", Chained(), ""}},
+                  {xFourCC("MODL"), xFourCC("PLAT")});
+        typeTable[0].readXForm = FixtureModelRead;
+        CapturePrinted([] {
+            zSceneInit(xFourCC("FM02"), 0);
+            zSceneSetup();
+        });
+        ASSERT_NE(globals.sceneCur, nullptr);
+        fm = static_cast<zPlatform*>(static_cast<zEnt*>(static_cast<xEnt*>(zSceneFindObject(kFM))));
+        ASSERT_NE(fm, nullptr);
+        ASSERT_NE(fm->model, nullptr);
+    }
+
+    void TearDown() override
+    {
+        ExitScene();
+        FixtureModelsRelease();
+        LogicScenePackageTest::TearDown();
+    }
+};
+
+TEST_F(PlatformFMChainTest, AMoveStartedByADoneEventMissesNoFrame)
+{
+    ASSERT_EQ(fm->linkCount, 3);
+    zEntEvent(fm, eEventTranslWorldY, 1.5f, 1.0f, 0.3f, 0.3f);
+    // Whole loops of up, turn and down at several frame times; no change
+    // time lands on a frame.
+    for (const f32 dt : {1.0f / 30.0f, 1.0f / 60.0f, 0.07f})
+    {
+        std::string printed;
+        {
+            PrintCapture capture;
+            capture.Begin();
+            for (s32 frame = 0; frame < s32(6.0f / dt); frame++)
+            {
+                zPlatform_Update(fm, globals.sceneCur, dt);
+            }
+            printed = capture.End();
+        }
+        // No channel reached its end short of its change.
+        EXPECT_EQ(printed.find("actual - called-for"), std::string::npos) << dt << "\n" << printed;
+    }
+}
+} // namespace

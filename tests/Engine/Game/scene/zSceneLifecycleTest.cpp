@@ -18,6 +18,9 @@
 #include "zGlobals.h"
 #include "zLightweight.h"
 #include "zEnv.h"
+#include "zFX.h"
+#include "xFX.h"
+#include "zShrapnelEmitter.h"
 #include "zScene.h"
 
 #include <gtest/gtest.h>
@@ -240,4 +243,82 @@ TEST_F(SceneLifecycleTest, AnEnvironmentWithoutWorldOrSectionsGivesItsWorldBack)
     RwEngineClose();
     RwEngineTerm();
     PlatformTest_RwReset();
+}
+
+namespace
+{
+// Recording stand-ins for the modules the effect hooks bundle.
+std::vector<std::string> gFx;
+void FxEnterA(RpWorld*) { gFx.push_back("enter A"); }
+void FxEnterB(RpWorld*) { gFx.push_back("enter B"); }
+void FxExitA(RpWorld*) { gFx.push_back("exit A"); }
+void FxExitB(RpWorld*) { gFx.push_back("exit B"); }
+void FxResetA() { gFx.push_back("reset A"); }
+void FxUpdateA(f32 dt) { gFx.push_back(dt == 1.0f / 60.0f ? "update A" : "update A, other dt"); }
+void FxUpdateB(f32) { gFx.push_back("update B"); }
+void FxModel() { gFx.push_back("model"); }
+void FxPostModel() { gFx.push_back("post model"); }
+void FxScreen() { gFx.push_back("screen"); }
+const zFXHooks kRecording = {{FxEnterA, FxEnterB},       {FxExitA, FxExitB}, {FxResetA},
+                             {FxUpdateA, FxUpdateB},     {FxModel},          {FxPostModel},
+                             {FxScreen}};
+} // namespace
+
+TEST_F(SceneLifecycleTest, EffectHooksUpdateOnlyInRunningFramesAndDrawInEvery)
+{
+    const zFXHooks* own = zFX_UseHooks(&kRecording);
+    gFx.clear();
+    zSceneInit(xFourCC("SC01"), 0);
+    ASSERT_NE(globals.sceneCur, nullptr);
+    zSceneSetup();
+    zFX_SceneEnter(nullptr);
+    EXPECT_EQ(gFx, (std::vector<std::string>{"enter A", "enter B"}));
+
+    gFx.clear();
+    zSceneUpdate(0.0f); // a frame of no time updates nothing
+    EXPECT_TRUE(gFx.empty());
+    zSceneUpdate(1.0f / 60.0f);
+    EXPECT_EQ(gFx, (std::vector<std::string>{"update A", "update B"}));
+
+    gFx.clear();
+    gGameMode = eGameMode_Pause; // paused: no updates, the effects still draw
+    zSceneUpdate(1.0f / 60.0f);
+    zSceneRender();
+    EXPECT_EQ(gFx, (std::vector<std::string>{"model", "post model", "screen"}));
+    gGameMode = eGameMode_Game;
+
+    gFx.clear();
+    zSceneExit(0);
+    EXPECT_EQ(gFx, (std::vector<std::string>{"exit A", "exit B"}));
+    zFX_UseHooks(own);
+}
+
+TEST_F(SceneLifecycleTest, EffectExitHooksTakeAModuleNeverEntered)
+{
+    // The front-end menu's scene goes through scene exit without the
+    // effects' scene entry: the program's own modules take that, and a
+    // later scene still enters, updates and draws them.
+    zSceneInit(xFourCC("SC01"), 0);
+    ASSERT_NE(globals.sceneCur, nullptr);
+    zSceneSetup();
+    zSceneExit(0);
+    zShrapnelEmitterSceneExit();
+    zFX_SceneExit(nullptr);
+    EXPECT_EQ(globals.sceneCur, nullptr);
+
+    zSceneInit(xFourCC("SC02"), 0);
+    ASSERT_NE(globals.sceneCur, nullptr);
+    zSceneSetup();
+    zFX_SceneEnter(nullptr);
+    zSceneUpdate(1.0f / 60.0f);
+    zSceneRender();
+    zSceneExit(0);
+    EXPECT_EQ(globals.sceneCur, nullptr);
+}
+
+TEST(EffectStartupTest, SecondStartupCallChangesNothing)
+{
+    xFXInit();
+    xFXInit();
+    EXPECT_EQ(xFXInitDone(), 1);
 }

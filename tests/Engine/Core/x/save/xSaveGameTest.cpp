@@ -4,11 +4,13 @@
 
 #include "CARDFolder.h"
 #include "CardImages.h"
+#include "DevReports.h"
 #include "HostSettings.h"
 #include "PlatformTest_card.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
 #include "SaveData.h"
+#include "SerialFixture.h"
 #include "iFile.h"
 #include "iTRC.h"
 #include "isavegame.h"
@@ -111,12 +113,7 @@ struct SaveGameDataTest : ::testing::Test
         s.hostRoot = root.string();
         PlatformTest_HostStart(s);
         PlatformTest_DVDMount(s.discRoot);
-        static bool started = false;
-        if (!started)
-        {
-            xMemInit();
-            started = true;
-        }
+        SerialMemoryUp();
         level = xMemPushBase();
         iFileInit();
         iTRCDisk::SetSndSuspendFunction(NoHook);
@@ -258,9 +255,6 @@ TEST_F(SaveGameDataTest, ALeaderOnlySaveIs284BytesWithTheRecordAt28)
 
 TEST_F(SaveGameDataTest, AClientsUsedSizeAndFillerFollowWhatItWrote)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     struct Case
     {
         s32 write;
@@ -284,7 +278,7 @@ TEST_F(SaveGameDataTest, AClientsUsedSizeAndFillerFollowWhatItWrote)
         {
             EXPECT_EQ(d[296 + (size_t)i], 0xBF);
         }
-        EXPECT_EQ(out.find("requested 10 bytes but used 12") != std::string::npos, k.overReport) << out;
+        EXPECT_REPORT(out.find("requested 10 bytes but used 12") != std::string::npos, k.overReport) << out;
     }
 }
 
@@ -323,9 +317,6 @@ TEST_F(SaveGameDataTest, ASaveLoadsBackToItsClientsAndTheSlotSummary)
 
 TEST_F(SaveGameDataTest, DamagedFilesGiveMinusOne)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     TestClient room;
     room.tag = xFourCC("ROOM");
     room.need = room.reserve = room.write = 6;
@@ -363,7 +354,7 @@ TEST_F(SaveGameDataTest, DamagedFilesGiveMinusOne)
         testing::internal::CaptureStdout();
         EXPECT_EQ(-1, Load({&lroom})) << k.what;
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("Integrity error") != std::string::npos, k.crcLine) << k.what << "\n" << out;
+        EXPECT_REPORT(out.find("Integrity error") != std::string::npos, k.crcLine) << k.what << "\n" << out;
         EXPECT_EQ(lroom.loads, 0) << k.what;
     }
 }
@@ -379,9 +370,6 @@ TEST_F(SaveGameDataTest, BytesPastTheStoredSizeAreIgnored)
 
 TEST_F(SaveGameDataTest, UnknownBlocksGoToTheDefaultClientAndTheWalkResumesAfterTheReserve)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     TestClient a, b, room;
     a.tag = xFourCC("AAAA");
     a.need = 4;
@@ -408,15 +396,12 @@ TEST_F(SaveGameDataTest, UnknownBlocksGoToTheDefaultClientAndTheWalkResumesAfter
     testing::internal::CaptureStdout();
     EXPECT_EQ(1, Load({&lroom2}));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("'AAAA' has no owner"), std::string::npos) << out;
+    EXPECT_REPORT(out.find("'AAAA' has no owner") != std::string::npos, true) << out;
     EXPECT_EQ(lroom2.lastRead, 6);
 }
 
 TEST_F(SaveGameDataTest, AnOverReadIsRefusedAndNamed)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     TestClient room;
     room.tag = xFourCC("ROOM");
     room.need = room.reserve = room.write = 6;
@@ -428,20 +413,18 @@ TEST_F(SaveGameDataTest, AnOverReadIsRefusedAndNamed)
     EXPECT_EQ(1, Load({&lroom}));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(lroom.lastRead, 0);
-    EXPECT_NE(out.find("xSGRR: Buffer overread by client 'ROOM'"), std::string::npos) << out;
+    EXPECT_REPORT(out.find("xSGRR: Buffer overread by client 'ROOM'") != std::string::npos, true) << out;
 }
 
 TEST_F(SaveGameDataTest, RegistrationLimitsDuplicatesAndTheDefaultLoader)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     static TestClient many[128];
     st_XSAVEGAME_DATA* xsg = xSGInit(XSG_MODE_SAVE);
     ASSERT_NE(xsg, nullptr);
     testing::internal::CaptureStdout();
     EXPECT_EQ(nullptr, xSGInit(XSG_MODE_SAVE));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("xSGI: Unable to reset SaveGame data."), std::string::npos);
+    const std::string said1 = testing::internal::GetCapturedStdout();
+    EXPECT_REPORT(said1.find("xSGI: Unable to reset SaveGame data.") != std::string::npos, true);
     for (s32 i = 0; i < 126; i++)
     {
         many[i].tag = 0x41410000u + (u32)i;
@@ -451,7 +434,8 @@ TEST_F(SaveGameDataTest, RegistrationLimitsDuplicatesAndTheDefaultLoader)
     EXPECT_EQ(0u, xsg->stage & XSG_STG_ABORT);
     testing::internal::CaptureStdout();
     EXPECT_EQ(0, xSGAddSaveClient(xsg, xFourCC("LAST"), &many[127], TestClient::Info, TestClient::Proc));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("max limit exceeded"), std::string::npos);
+    const std::string said2 = testing::internal::GetCapturedStdout();
+    EXPECT_REPORT(said2.find("max limit exceeded") != std::string::npos, true);
     EXPECT_NE(0u, xsg->stage & XSG_STG_ABORT);
     char label[] = "x";
     EXPECT_EQ(0, xSGSetup(xsg, 0, label, 0, 0, 0));
@@ -470,8 +454,8 @@ TEST_F(SaveGameDataTest, RegistrationLimitsDuplicatesAndTheDefaultLoader)
     EXPECT_EQ(1, xSGAddLoadClient(xsg, 0, &d1, TestClient::Load));
     testing::internal::CaptureStdout();
     EXPECT_EQ(1, xSGAddLoadClient(xsg, 0, &d2, TestClient::Load));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Default loader client already assigned"),
-              std::string::npos);
+    const std::string said3 = testing::internal::GetCapturedStdout();
+    EXPECT_REPORT(said3.find("Default loader client already assigned") != std::string::npos, true);
     EXPECT_EQ(0u, xsg->stage & XSG_STG_ABORT);
     EXPECT_EQ(xsg->dfltloadclt.cltdata, &d1);
     xSGDone(xsg);
@@ -685,9 +669,6 @@ TEST_F(SaveGameDataTest, SerializerSandboxesSaveInTagOrderAndComeBack)
 
 TEST_F(SaveGameDataTest, AShortSandboxBlockIsRefusedAndTheSandboxKept)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     {
         xSerial s;
         s.setClient(xFourCC("ZZS1"));
@@ -701,7 +682,7 @@ TEST_F(SaveGameDataTest, AShortSandboxBlockIsRefusedAndTheSandboxKept)
     testing::internal::CaptureStdout();
     ASSERT_EQ(1, Load({}, nullptr, 0, true));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("overread"), std::string::npos) << out;
+    EXPECT_REPORT(out.find("overread") != std::string::npos, true) << out;
     xSerial r;
     r.setClient(xFourCC("ZZS1"));
     u32 v = 0;
@@ -711,9 +692,6 @@ TEST_F(SaveGameDataTest, AShortSandboxBlockIsRefusedAndTheSandboxKept)
 
 TEST_F(SaveGameDataTest, MoreNewTagsThanFreeSandboxesRestoresTheRestAndSkipsTheExtra)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it reads the development reports";
-#endif
     // A save with three sandbox blocks of tags this run has not seen.
     std::vector<TestClient> extra(3);
     std::vector<TestClient*> list;
@@ -740,7 +718,8 @@ TEST_F(SaveGameDataTest, MoreNewTagsThanFreeSandboxesRestoresTheRestAndSkipsTheE
             st_SERIAL_CLIENTINFO* first = XSER_get_client(0x52000000u);
             const u8* bytes = first != nullptr ? reinterpret_cast<const u8*>(first->membuf) : nullptr;
             const bool restored = bytes != nullptr && bytes[3] == 0x00 && bytes[2] == 0x01;
-            const bool ok = rc == 1 && free > 1 && restored && out.find("No free sandbox") != std::string::npos &&
+            const bool reported = !kReports || out.find("No free sandbox") != std::string::npos;
+            const bool ok = rc == 1 && free > 1 && restored && reported &&
                             XSER_get_client(0x52000001u) == nullptr && XSER_get_client(0x52000002u) == nullptr;
             std::exit(ok ? 0 : 1);
         },

@@ -1,6 +1,7 @@
 // The serializer's clients: sandboxes bound by id tag, the stream's bit
 // order, overruns, the traverse order and the wipe.
 
+#include "SerialFixture.h"
 #include "xSerial.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,10 @@ namespace
 {
 struct SerialClientTest : ::testing::Test
 {
-    void SetUp() override
-    {
-        xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo);
-        xSerialWipeMainBuffer();
-    }
-    void TearDown() override { xSerialShutdown(); }
+    SerialLevel serial;
+
+    void SetUp() override { ASSERT_EQ(serial.Start(), 1); }
+    void TearDown() override { serial.Stop(); }
 };
 
 TEST_F(SerialClientTest, ValuesComeBackInWriteOrderAcrossCursors)
@@ -199,5 +198,70 @@ TEST_F(SerialClientTest, ElementArraysGoMostSignificantByteFirst)
     EXPECT_EQ(h[1], -2);
     EXPECT_EQ(i[0], 0x01020304);
     EXPECT_EQ(i[1], -7);
+}
+} // namespace
+
+namespace
+{
+// The serializer's memory belongs to the heap level it was started in.
+TEST(SerialHeapTest, SandboxesComeFromTheActiveHeapLevel)
+{
+    SerialMemoryUp();
+    const s32 level = xMemPushBase();
+    const xHeapState before = gxHeap[gActiveHeap].state[gxHeap[gActiveHeap].state_idx];
+#ifdef X_DEBUG
+    const u32 tagged = xMemMgrGetTotalMemUsageByTag(eMemMgrTag_Serializer);
+#endif
+    ASSERT_EQ(xSerialStartup(3, g_xser_sizeinfo), 1);
+    const xHeapState& after = gxHeap[gActiveHeap].state[gxHeap[gActiveHeap].state_idx];
+    // "PLYR" and two default sandboxes, the records and the claimed list.
+    const u32 sandboxes = 328 + 2 * k_XSER_DEFAULT_SANDBOX_BYTES;
+    EXPECT_GE(after.used - before.used, sandboxes + 3 * sizeof(st_SERIAL_CLIENTINFO));
+#ifdef X_DEBUG
+    EXPECT_GE(xMemMgrGetTotalMemUsageByTag(eMemMgrTag_Serializer) - tagged, sandboxes);
+#endif
+    st_SERIAL_CLIENTINFO* plyr = XSER_get_client(xFourCC("PLYR"));
+    ASSERT_NE(plyr, nullptr);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(plyr->membuf);
+    EXPECT_GE(at, before.curr);
+    EXPECT_LT(at, after.curr);
+    EXPECT_NE(XSER_get_client(xFourCC("AAAA")), nullptr);
+    EXPECT_NE(XSER_get_client(xFourCC("BBBB")), nullptr);
+    EXPECT_EQ(XSER_get_client(xFourCC("CCCC")), nullptr); // three records only
+
+    // The last shutdown forgets the sandboxes; the next start builds anew.
+    EXPECT_EQ(xSerialShutdown(), 0);
+    EXPECT_EQ(XSER_get_client(xFourCC("PLYR")), nullptr);
+    ASSERT_EQ(xSerialStartup(3, g_xser_sizeinfo), 1);
+    EXPECT_EQ(XSER_get_client(xFourCC("AAAA"))->actsize, k_XSER_DEFAULT_SANDBOX_BYTES);
+
+    // Popping the level under a started serializer stops it instead of
+    // leaving it on memory the heap hands out again.
+    xMemPopBase(level);
+    EXPECT_EQ(XSER_get_client(xFourCC("PLYR")), nullptr);
+    xSerialWipeMainBuffer(); // no sandboxes: nothing to wipe
+    xSerial s;
+    s.setClient(xFourCC("PLYR"));
+    EXPECT_EQ(s.Write_b1(1), 1); // dropped, no sandbox
+    const s32 again = xMemPushBase();
+    EXPECT_EQ(xSerialStartup(3, g_xser_sizeinfo), 1);
+    EXPECT_EQ(xSerialShutdown(), 0);
+    xMemPopBase(again);
+}
+
+TEST(SerialHeapTest, NoHeapNoSandboxes)
+{
+    SerialMemoryUp();
+    const u32 flags = gxHeap[gActiveHeap].flags;
+    gxHeap[gActiveHeap].flags &= ~u32(eMemActive);
+    EXPECT_EQ(xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo), 0);
+    gxHeap[gActiveHeap].flags = flags;
+    EXPECT_EQ(XSER_get_client(xFourCC("PLYR")), nullptr);
+    // A start once the heap is there builds as usual.
+    const s32 level = xMemPushBase();
+    EXPECT_EQ(xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo), 1);
+    EXPECT_NE(XSER_get_client(xFourCC("PLYR")), nullptr);
+    EXPECT_EQ(xSerialShutdown(), 0);
+    xMemPopBase(level);
 }
 } // namespace
