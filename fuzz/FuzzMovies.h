@@ -1,65 +1,46 @@
 #ifndef FUZZMOVIES_H
 #define FUZZMOVIES_H
 
-// The start-up of the fuzz targets that play movies and stream textures:
-// a disc of their own, memory, the package reader and the streaming asset
-// service with the texture and movie readers, the 3-D kit with the display,
-// ARAM, the disc check, the screen camera and the pads, once a process.
+// The start-up of the fuzz targets that play movies and stream textures,
+// once a process: the disc (FuzzDisc.h), the streaming asset service with
+// the texture and movie readers, the 3-D kit with the display, ARAM, the
+// disc check, the screen camera and the pads.
 
 #include "AR.h"
-#include "DVD.h"
-#include "HostSettings.h"
-#include "OSReportSink.h"
-#include "PkgWriter.h"
+#include "FuzzDisc.h"
 #include "PlatformTest_ar.h"
-#include "PlatformTest_dvd.h"
 #include "PlatformTest_gx.h"
-#include "PlatformTest_host.h"
-#include "PlatformTest_mem.h"
 #include "PlatformTest_movie.h"
 #include "PlatformTest_os.h"
 #include "PlatformTest_pad.h"
 #include "PlatformTest_snd.h"
-#include "RwDebug.h"
 #include "RwEngine.h"
 #include "VIVideo.h"
 #include "iARAMTmp.h"
 #include "iFMV.h"
-#include "iFile.h"
 #include "iSystem.h"
-#include "iTRC.h"
-#include "xDebug.h"
-#include "xGlobals.h"
-#include "xMemMgr.h"
 #include "xCamScreen.h"
+#include "xGlobals.h"
 #include "xPad.h"
-#include "xTextureManager.h"
 #include "xpkrschema.h"
-#include "xpkrsvc.h"
-#include "xstransvc.h"
 #include "zAssetReaders.h"
 #include "zGame.h"
 #include "zGlobals.h"
 #include "zMain.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace fuzzmovies
 {
+using namespace fuzzdisc;
+
 inline constexpr u32 kRWTX = xFourCC("RWTX");
 inline constexpr u32 kBINK = xFourCC("BINK");
 
 inline std::string sDisc;
-
-inline void Quiet(const char*) {}
-inline void QuietKit(RwDebugType, const RwChar*) {}
-inline void NoHook() {}
 
 [[noreturn]] inline void NoExit(int status)
 {
@@ -78,33 +59,10 @@ inline PKRAssetType* Registry()
     return types;
 }
 
-inline void Tick()
-{
-    DVDGetDriveStatus();
-    iFileAsyncService();
-}
-
 inline bool Setup()
 {
-    os_internal::SetReportSink(Quiet);
-    RwDebugSetHandler(QuietKit);
-    g_msglvl = DBML_NONE;
-    char d[] = "/tmp/fuzz_movies.XXXXXX";
-    sDisc = mkdtemp(d);
-    std::filesystem::create_directories(sDisc + "/TX");
+    sDisc = StartDisc("fuzz_movies", std::size_t(64) << 20);
     std::filesystem::create_directories(sDisc + "/FMV");
-    HostSettings s;
-    s.discRoot = sDisc;
-    s.hostRoot = sDisc;
-    PlatformTest_HostStart(s);
-    PlatformTest_DVDMount(sDisc);
-    iFileInit();
-    PlatformTest_OSArenaCreate(std::size_t(64) << 20);
-    xMemInit();
-    PKRStartup();
-    iTRCDisk::SetPadStopRumblingFunction(NoHook);
-    iTRCDisk::SetSndSuspendFunction(NoHook);
-    iTRCDisk::SetSndResumeFunction(NoHook);
     xPKRSchemaRegister(kRWTX, xPKRSchema_Bytes);
     xPKRSchemaRegister(kBINK, xPKRSchema_Bytes);
     PlatformTest_MovieReset();

@@ -14,32 +14,19 @@
 // u16 chunk size, then per chunk boundary a big-endian u16 offset; the rest
 // is the stream after the header. Seeds: fuzz/corpus/csnstream.
 
-#include "DVD.h"
-#include "HostSettings.h"
-#include "OSReportSink.h"
-#include "PkgWriter.h"
-#include "PlatformTest_dvd.h"
-#include "PlatformTest_host.h"
-#include "PlatformTest_mem.h"
-#include "RwDebug.h"
+#include "FuzzDisc.h"
 #include "RwEngine.h"
 #include "RwPlugins.h"
-#include "iFile.h"
-#include "iTRC.h"
 #include "xCutscene.h"
 #include "xMath3.h"
-#include "xMemMgr.h"
 #include "xpkrschema.h"
-#include "xpkrsvc.h"
-#include "xstransvc.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+using namespace fuzzdisc;
 
 namespace
 {
@@ -51,10 +38,6 @@ constexpr u32 kMaxChunks = 4;
 
 std::string sDisc;
 
-void Quiet(const char*) {}
-void QuietKit(RwDebugType, const RwChar*) {}
-void NoHook() {}
-
 PKRAssetType* Registry()
 {
     static PKRAssetType types[] = {
@@ -64,31 +47,10 @@ PKRAssetType* Registry()
     return types;
 }
 
-void Tick()
-{
-    DVDGetDriveStatus();
-    iFileAsyncService();
-}
-
 bool Setup()
 {
-    os_internal::SetReportSink(Quiet);
-    RwDebugSetHandler(QuietKit);
-    char d[] = "/tmp/fuzz_csnstream.XXXXXX";
-    sDisc = mkdtemp(d);
-    HostSettings s;
-    s.discRoot = sDisc;
-    s.hostRoot = sDisc;
-    PlatformTest_HostStart(s);
-    PlatformTest_DVDMount(sDisc);
-    iFileInit();
-    PlatformTest_OSArenaCreate(std::size_t(64) << 20);
-    xMemInit();
+    sDisc = StartDisc("fuzz_csnstream", std::size_t(64) << 20);
     xMath3Init();
-    PKRStartup();
-    iTRCDisk::SetPadStopRumblingFunction(NoHook);
-    iTRCDisk::SetSndSuspendFunction(NoHook);
-    iTRCDisk::SetSndResumeFunction(NoHook);
     xPKRSchemaRegister(kData, xPKRSchema_Bytes);
     if (RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 4096) == 0 || !RpCollisionPluginAttach() ||
         !RpMatFXPluginAttach() || !RpSkinPluginAttach() || !RpHAnimPluginAttach() || !RpUserDataPluginAttach())
@@ -161,55 +123,6 @@ std::vector<u8> Header(Reader& in)
     return h;
 }
 
-bool WriteScene(const std::vector<u8>& stream)
-{
-    pkgtool::PkgDesc desc;
-    pkgtool::PkgAsset a;
-    a.id = kCsnID;
-    a.type = kData;
-    a.data = stream;
-    desc.assets.push_back(std::move(a));
-    pkgtool::PkgLayer layer;
-    layer.type = PKR_LTYPE_DEFAULT;
-    layer.assets.push_back(0);
-    desc.layers.push_back(layer);
-    std::vector<u8> bytes;
-    std::string error;
-    if (!pkgtool::PkgWrite(desc, bytes, error))
-    {
-        return false;
-    }
-    std::filesystem::create_directories(sDisc + "/CS");
-    std::ofstream f(sDisc + "/CS/CS01.VEP", std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(f);
-}
-
-bool LoadScene()
-{
-    if (xSTPreLoadScene(kScene, nullptr, XST_OPTS_VEP) <= 0 || xSTQueueSceneAssets(kScene, XST_OPTS_VEP) != 1)
-    {
-        return false;
-    }
-    for (u32 steps = 0; xSTLoadStep(0) <= 1.0f; steps++)
-    {
-        if (steps > 100000)
-        {
-            __builtin_trap(); // a package of one asset that never loads
-        }
-        Tick();
-    }
-    xSTSwitchScene(kScene, nullptr, nullptr);
-    return true;
-}
-
-void UnloadScene()
-{
-    while (XST_cnt_locked() > 0)
-    {
-        xSTUnLoadSceneMany(XST_nth_locked(0)->scnid, 7);
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -228,13 +141,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<u8> stream = header;
     stream.resize((stream.size() + 2047) / 2048 * 2048, 0);
     stream.insert(stream.end(), data + (in.at < size ? in.at : size), data + size);
-    if (!WriteScene(stream))
+    pkgtool::PkgAsset asset;
+    asset.id = kCsnID;
+    asset.type = kData;
+    asset.data = std::move(stream);
+    std::vector<pkgtool::PkgAsset> assets;
+    assets.push_back(std::move(asset));
+    if (!WritePackage(sDisc, "CS/CS01.VEP", std::move(assets), PKR_LTYPE_DEFAULT))
     {
         return 0;
     }
-    PlatformTest_DVDMount(sDisc);
     const s32 depth = xMemPushBase();
-    if (LoadScene())
+    if (LoadScene(kScene))
     {
         xCutscene_InitBegin();
         xCutscene_InitTOC(toc.data(), u32(toc.size()));
@@ -263,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         xCutscene_InitBegin();
     }
-    UnloadScene();
+    UnloadScenes();
     xMemPopBase(depth);
     return 0;
 }

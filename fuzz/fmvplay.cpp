@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream f(sDisc + "/FMV/V1.BIK", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
+    // Mounted again to see the file as now written.
     PlatformTest_DVDMount(sDisc);
     iFMVPlay("FMV\\V1", 0, 1.0f, 0, false, false, false);
     if (hBinkCurrMovie != nullptr || PlatformTest_MovieGetStats().openHandles != 0)

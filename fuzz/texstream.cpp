@@ -11,11 +11,9 @@
 // texture dictionary, then the movie file. Seeds: tools/fuzzseeds.
 
 #include "FuzzMovies.h"
-#include "PkgWriter.h"
 #include "xTextureManager.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,35 +34,6 @@ std::vector<u8> Take(const uint8_t* data, size_t size, size_t& at)
     std::vector<u8> out(data + at, data + at + len);
     at += len;
     return out;
-}
-
-bool WriteScene(std::vector<u8> a, std::vector<u8> b, std::vector<u8> movie)
-{
-    pkgtool::PkgDesc desc;
-    desc.cltver = 1;
-    pkgtool::PkgLayer strm;
-    strm.type = PKR_LTYPE_TEXTURE_STRM;
-    const std::pair<u32, u32> kinds[] = {{kTexA, kRWTX}, {kTexB, kRWTX}, {kMovie, kBINK}};
-    std::vector<u8>* bytes[] = {&a, &b, &movie};
-    for (size_t i = 0; i < 3; i++)
-    {
-        pkgtool::PkgAsset asset;
-        asset.id = kinds[i].first;
-        asset.type = kinds[i].second;
-        asset.data = std::move(*bytes[i]);
-        desc.assets.push_back(std::move(asset));
-        strm.assets.push_back(i);
-    }
-    desc.layers.push_back(strm);
-    std::vector<u8> out;
-    std::string error;
-    if (!pkgtool::PkgWrite(desc, out, error))
-    {
-        return false;
-    }
-    std::ofstream f(sDisc + "/TX/TX01.VEP", std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    return bool(f);
 }
 
 bool ReadsInFlight(xTextureManager* mgr)
@@ -135,33 +104,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<u8> a = Take(data, size, at);
     std::vector<u8> b = Take(data, size, at);
     std::vector<u8> movie(data + at, data + size);
-    if (!WriteScene(std::move(a), std::move(b), std::move(movie)))
+    std::vector<pkgtool::PkgAsset> assets(3);
+    const u32 ids[] = {kTexA, kTexB, kMovie};
+    const u32 types[] = {kRWTX, kRWTX, kBINK};
+    std::vector<u8>* bytes[] = {&a, &b, &movie};
+    for (size_t i = 0; i < 3; i++)
+    {
+        assets[i].id = ids[i];
+        assets[i].type = types[i];
+        assets[i].data = std::move(*bytes[i]);
+    }
+    if (!WritePackage(sDisc, "TX/TX01.VEP", std::move(assets), PKR_LTYPE_TEXTURE_STRM, 1))
     {
         return 0;
     }
-    PlatformTest_DVDMount(sDisc);
     xTextureManager* mgr = xTextureManager::Get();
     *mgr = xTextureManager();
-    if (xSTPreLoadScene(kScene, nullptr, XST_OPTS_VEP) > 0 && xSTQueueSceneAssets(kScene, XST_OPTS_VEP) == 1)
+    if (LoadScene(kScene))
     {
-        for (u32 steps = 0; xSTLoadStep(0) <= 1.0f; steps++)
-        {
-            if (steps > 100000)
-            {
-                __builtin_trap(); // a package of three assets that never loads
-            }
-            Tick();
-        }
-        xSTSwitchScene(kScene, nullptr, nullptr);
         iFMVScenePostInit();
         Play(mgr);
         iFMVKill();
         iFMVSceneExit();
     }
     *mgr = xTextureManager();
-    while (XST_cnt_locked() > 0)
-    {
-        xSTUnLoadSceneMany(XST_nth_locked(0)->scnid, 7);
-    }
+    UnloadScenes();
     return 0;
 }

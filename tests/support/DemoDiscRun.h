@@ -132,10 +132,10 @@ private:
     std::string text;
 };
 
-// Where a world point falls down the picture as the current camera
-// projects it: a fraction of the raster's height from its top; -1 without
-// a camera or behind it.
-inline double DemoScreenRow(const xVec3& p)
+// Where a world point shows as the current camera projects it: a fraction
+// of the raster's height from its top (or, with `column`, of its width
+// from its left); -1 without a camera or behind it.
+inline double DemoScreenCoord(const xVec3& p, bool column)
 {
     RwCamera* cam = globalCamera;
     if (cam == nullptr)
@@ -145,7 +145,12 @@ inline double DemoScreenRow(const xVec3& p)
     const RwV3d w{p.x, p.y, p.z};
     RwV3d v;
     RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    return v.z > 0.0f ? double(v.y / v.z) : -1.0;
+    return v.z > 0.0f ? double((column ? v.x : v.y) / v.z) : -1.0;
+}
+
+inline double DemoScreenRow(const xVec3& p)
+{
+    return DemoScreenCoord(p, false);
 }
 
 // What a child run printed; `Where` gives the part of it from its first

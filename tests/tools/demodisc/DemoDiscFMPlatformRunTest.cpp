@@ -65,20 +65,6 @@ int sShots = 0;
 f32 sLoopStartY = 0.0f;
 bool sReturnShot = false;
 
-// Where a point shows on the screen, as fractions of the width and height.
-double ScreenCoord(const xVec3& p, bool column)
-{
-    RwCamera* cam = globalCamera;
-    if (cam == nullptr)
-    {
-        return -1.0;
-    }
-    const RwV3d w{p.x, p.y, p.z};
-    RwV3d v;
-    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    return v.z > 0.0f ? double((column ? v.x : v.y) / v.z) : -1.0;
-}
-
 zPlatform* Plat(const char* name)
 {
     xBase* b = zSceneFindObject(xStrHash(name));
@@ -158,7 +144,7 @@ void StepHook(const char* step)
             std::printf("shot %d fm %.3f %.3f %.3f player %.3f %.3f %.3f disc %.3f %.3f %.3f state %d feet %.4f %.4f\n",
                         sShots++, double(fmPos.x), double(fmPos.y), double(fmPos.z), double(pos.x), double(pos.y),
                         double(pos.z), double(discPos.x), double(discPos.y), double(discPos.z), int(ba->state),
-                        ScreenCoord(pos, false), ScreenCoord(pos, true));
+                        DemoScreenCoord(pos, false), DemoScreenCoord(pos, true));
             gScreenDump = XSCREENDUMP_NATIVE;
         }
     }

@@ -56,19 +56,6 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-double ScreenCoord(const xVec3& p, bool column)
-{
-    RwCamera* cam = globalCamera;
-    if (cam == nullptr)
-    {
-        return -1.0;
-    }
-    const RwV3d w{p.x, p.y, p.z};
-    RwV3d v;
-    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    return v.z > 0.0f ? double((column ? v.x : v.y) / v.z) : -1.0;
-}
-
 zPlatform* Lift()
 {
     xBase* b = zSceneFindObject(xStrHash("DE01 LIFT"));
@@ -114,8 +101,8 @@ void StepHook(const char* step)
         {
             const xVec3 top{liftPos.x, kLiftTop, liftPos.z};
             std::printf("shot %d lift %.3f player %.3f %.3f row %.4f column %.4f riding %d\n", sShots++,
-                        double(liftPos.x), double(pos.x), double(pos.y), ScreenCoord(top, false),
-                        ScreenCoord(top, true), riding ? 1 : 0);
+                        double(liftPos.x), double(pos.x), double(pos.y), DemoScreenCoord(top, false),
+                        DemoScreenCoord(top, true), riding ? 1 : 0);
             gScreenDump = XSCREENDUMP_NATIVE;
         }
     }
