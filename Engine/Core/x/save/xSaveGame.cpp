@@ -26,7 +26,6 @@ constexpr s32 k_markerLen = 22;
 constexpr s32 k_blockHeader = 12;
 constexpr s32 k_dataHeader = 16;
 constexpr u32 k_tempSaveTag = xFourCC("XSGS");
-constexpr u32 k_tempLoadTag = xFourCC("XSGL");
 
 const char* TagText(u32 tag)
 {
