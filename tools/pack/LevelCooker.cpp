@@ -1513,6 +1513,18 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"triggerID", {"TRIG"}},
             {"surfaceAssetID", {"SURF"}},
             {"dualmapID", texture},
+            // Heist planning: chains and destinations are move points, and
+            // paths, guards and distractions name their own kinds.
+            {"startingPointId", {"MVPT"}},
+            {"endingPointId", {"MVPT"}},
+            {"gangMemberDetectionPointId", {"MVPT"}},
+            {"enemyDetectionPointId", {"MVPT"}},
+            {"startingMovePointId", {"MVPT"}},
+            {"distractionPointId", {"MVPT"}},
+            {"connectStartPathIds", {"Heist_Path"}},
+            {"connectEndPathIds", {"Heist_Path"}},
+            {"startingPathId", {"Heist_Path"}},
+            {"enemyToDistractId", {"NPC_Detector_Interface"}},
         };
     }();
     // The field's own name: the last part of the path, without an index.
