@@ -101,7 +101,12 @@ void zHeistEntMove(xEnt* ent, const xVec3& d)
         ent->bound.box.box.upper += step;
     }
     xEntDefaultTranslate(ent, &step, nullptr);
-    xEntDefaultBoundUpdate(ent, nullptr);
+    // An oriented box follows the matrix it is given; one without a
+    // matrix (an entity without a model) keeps the centre just moved.
+    if (ent->bound.type != k_XBOUNDTYPE_OBB || ent->bound.mat != nullptr)
+    {
+        xEntDefaultBoundUpdate(ent, nullptr);
+    }
 }
 
 void zHeistEntFace(xEnt* ent, const xVec3& forward)
