@@ -12,6 +12,7 @@
 #include "xMovePoint.h"
 #include "zBase.h"
 #include "zGlobals.h"
+#include "zHeistDistractionObject.h"
 #include "zHeistGangMemberInterface.h"
 #include "zHeistLookoutPoint.h"
 #include "zHeistManager.h"
@@ -477,4 +478,105 @@ TEST_F(HeistTest, ButtonsRepeatOnlyAfterTheInputTimerPassesItsInterval)
     EXPECT_EQ(m->inputTimer, 0.0f); // ran, and starts again
     m->HandleButtons(k_XPAD_LEFT, 0.1f, &l);
     EXPECT_NEAR(m->inputTimer, 0.1f, 1e-6f);
+}
+
+TEST_F(HeistTest, LookoutsAndDistractionsWithoutTheirObjectsAreNeverOffered)
+{
+    zHeistLookoutPointAsset la{};
+    la.base.base.initiallyActive = 1;
+    la.base.base.initiallyAvailable = 1;
+    la.fov = 60.0f;
+    la.angleMaxX = 180.0f;
+    zHeistLookoutPoint l(&la);
+    EXPECT_FALSE(l.Usable());
+    EXPECT_FALSE(l.available);
+    EXPECT_EQ(l.GetAngleMaxX(), xPI);
+    zHeistLookoutPoint::EventCB(nullptr, &l, eEventAvailable, nullptr, nullptr, 0);
+    EXPECT_FALSE(l.available);
+    const std::string out = Printed();
+    EXPECT_NE(out.find("doesn't have a look at entity specified"), std::string::npos) << out;
+    EXPECT_NE(out.find("doesn't have an event reciever specified"), std::string::npos) << out;
+
+    zHeistDistractionObjectAsset da{};
+    da.base.base.initiallyActive = 1;
+    da.base.base.initiallyAvailable = 1;
+    da.distractionDelay = 0.5f;
+    zHeistDistractionObject d(&da);
+    EXPECT_FALSE(d.Usable());
+    EXPECT_FALSE(d.available);
+    d.Start(nullptr);
+    EXPECT_EQ(d.timer, 0.0f); // nothing pending
+    d.Update(1.0f);
+    EXPECT_NE(Printed().find("doesn't have an enemy specified"), std::string::npos);
+}
+
+TEST_F(HeistTest, ADistractionFreesACaughtMemberAndDisablingDetectionPacifies)
+{
+    std::vector<xMovePoint*> c = Chain(3);
+    xMovePoint* caught = MakePoint(-3, 0);
+    xMovePoint* catcher = MakePoint(-3, 1);
+    xMovePoint* noise = MakePoint(0, 6);
+    zHeistMovementPath& path = MakePath(c[0], c[2]);
+    path.gangMemberDetectionPoint = caught;
+    path.enemyDetectionPoint = catcher;
+    Paths()->RegisterPath(&path);
+    GangEnt e({0, 0, 0});
+    GangMember g(&e.ent, Gang(), path.GetPathArrayIdx());
+    Gang()->RegisterInterface(&g.gm);
+    Paths()->selectedPathIdx = path.GetPathArrayIdx();
+    Gang()->ExecuteCommand();
+    Gang()->Update(0.05f);
+
+    // Caught: the member tells the guard where to go and walks to the
+    // path's detection point.
+    Guard guard;
+    guard.body.ent.baseType = eBaseTypeEGenerator;
+    guard.d.eventFunc = zHeistNPCDetectorEnemyInterface::EventCB;
+    guard.d.baseFlags = k_XBASE_ENABLED | k_XBASE_VALID;
+    g.gm.eventFunc = zHeistGangMemberInterface::EventCB;
+    zEntEvent(&guard.d, 0, &g.gm, eEventDetected, nullptr, &guard.d, 0, FE_NO);
+    EXPECT_EQ(g.gm.GetCurrentAction(), eHeistGangDetected);
+    EXPECT_EQ(guard.d.detectionState, eHeistDetectGoingToCatch);
+    EXPECT_EQ(guard.d.destinationPoint, catcher);
+    for (int i = 0; i < 100 && g.gm.GetCurrentAction() == eHeistGangDetected; i++)
+    {
+        Gang()->Update(0.05f);
+    }
+    EXPECT_EQ(g.gm.GetCurrentAction(), eHeistGangCaught);
+
+    // A distraction frees it: back to the end it came from, then idle.
+    Recorder source(0x950);
+    const f32 params[4] = {1.0f, 0, 0, 0};
+    zEntEvent(&source, 0, &guard.d, eEventDistracted, params, noise, 0, FE_NO);
+    EXPECT_EQ(guard.d.detectionState, eHeistDetectGoingToDistraction);
+    EXPECT_EQ(guard.d.detectedObj, nullptr);
+    EXPECT_EQ(g.gm.GetCurrentAction(), eHeistGangFreed);
+    EXPECT_TRUE(g.gm.GetAtStart());
+    // A second distraction on the way is ignored.
+    zEntEvent(&source, 0, &guard.d, eEventDistracted, params, caught, 0, FE_NO);
+    EXPECT_EQ(guard.d.destinationPoint, noise);
+    for (int i = 0; i < 200 && g.gm.GetCurrentAction() == eHeistGangFreed; i++)
+    {
+        Gang()->Update(0.05f);
+    }
+    EXPECT_EQ(g.gm.GetCurrentAction(), eHeistGangIdle);
+    EXPECT_NEAR(e.frame.mat.pos.x, 0.0f, 0.2f);
+    EXPECT_NEAR(e.frame.mat.pos.z, 0.0f, 0.2f);
+
+    // The guard waits at the point, then goes back to standing.
+    for (int i = 0; i < 100 && guard.d.detectionState != eHeistDetectStanding; i++)
+    {
+        guard.d.Update(0.1f);
+    }
+    EXPECT_EQ(guard.d.detectionState, eHeistDetectStanding);
+
+    // Detecting the player, then detection switched off: pacified.
+    GangEnt player({0, 0, 3});
+    player.ent.baseType = eBaseTypePlayer;
+    zEntEvent(&player.ent, 0, &guard.d, eEventDetected, nullptr, nullptr, 0, FE_NO);
+    EXPECT_EQ(guard.d.detectionState, eHeistDetectPlayerDetected);
+    zEntEvent(&guard.d, eEventDetectionDisable);
+    guard.d.Update(0.1f);
+    EXPECT_EQ(guard.d.detectionState, eHeistDetectStanding);
+    EXPECT_EQ(guard.d.detectedObj, nullptr);
 }
