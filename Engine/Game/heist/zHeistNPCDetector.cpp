@@ -827,6 +827,9 @@ void zHeistNPCDetectorViewBlocker::SetViewedFrom(const xVec3* eye, const xColor_
         }
         xDrawLine(p1.x, p1.y, p1.z, p1.x, p1.y + GetSafeAreaHeight(), p1.z);
     }
+#else
+    (void)eye;
+    (void)color;
 #endif
 }
 
