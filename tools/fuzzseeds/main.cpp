@@ -430,6 +430,78 @@ void AssetInputs()
     }
 }
 
+// ---- heist target inputs ---------------------------------------------------
+
+// The heist target's records: version, link count, data length, kind (0
+// lookout, 1 path, 2 gang member, 3 guard, 4 distraction, 5 blocker, 6
+// move point), then the data after the head, big-endian. Ids 0x100 on.
+void HeistRecord(std::vector<u8>& in, u8 version, u8 kind, const std::vector<u8>& data)
+{
+    U8(in, version);
+    U8(in, 0);
+    U8(in, u8(data.size()));
+    U8(in, kind);
+    in.insert(in.end(), data.begin(), data.end());
+}
+
+// A move point at (x, 0, z) linked to `next` (0 for none).
+std::vector<u8> HeistPoint(f32 x, f32 z, u32 next)
+{
+    std::vector<u8> d;
+    F32(d, x), F32(d, 0.0f), F32(d, z);
+    U16(d, 1), U8(d, 1), U8(d, 0), U8(d, 0), U8(d, 0);
+    U16(d, next != 0 ? 1 : 0);
+    F32(d, 0.0f), F32(d, 0.0f), F32(d, 0.0f);
+    if (next != 0)
+    {
+        U32(d, next);
+    }
+    return d;
+}
+
+void HeistInputs()
+{
+    for (bool loop : {false, true})
+    {
+        // Points 0x100 -> 0x101 -> 0x102 (-> 0x101 when looping), a path
+        // from the first to the last, a gang member on it (entity: the
+        // first point, the wrong kind), a guard patrolling the points and
+        // a blocker and a distraction naming what they find.
+        std::vector<u8> in;
+        HeistRecord(in, 0, 6, HeistPoint(0, 0, 0x101));
+        HeistRecord(in, 0, 6, HeistPoint(1, 0, 0x102));
+        HeistRecord(in, 0, 6, HeistPoint(2, 0, loop ? 0x101 : 0));
+        std::vector<u8> path;
+        U32(path, 0x100), U32(path, 0x102);
+        for (int i = 0; i < 6; i++)
+        {
+            U32(path, i == 0 ? 0x103 : 0);
+        }
+        U32(path, 0x101), U32(path, 0x101);
+        HeistRecord(in, 2, 1, path);
+        std::vector<u8> gang;
+        U32(gang, 0x100), U32(gang, 0x103), F32(gang, 2.0f);
+        HeistRecord(in, 1, 2, gang);
+        std::vector<u8> guard;
+        U32(guard, 0x100), U32(guard, 0x100);
+        for (f32 f : {5.0f, 45.0f, 10.0f, 90.0f, 2.0f, 1.0f, 2.0f})
+        {
+            F32(guard, f);
+        }
+        U32(guard, 1);
+        HeistRecord(in, 6, 3, guard);
+        std::vector<u8> blocker;
+        U32(blocker, 0x102), F32(blocker, 1.0f), F32(blocker, 2.0f), F32(blocker, 2.0f);
+        HeistRecord(in, 2, 5, blocker);
+        std::vector<u8> distraction;
+        U8(distraction, 1), U8(distraction, 1), U16(distraction, 0);
+        U32(distraction, 0x100), U32(distraction, 0x105), U32(distraction, 0x101);
+        F32(distraction, 1.0f), F32(distraction, 0.5f);
+        HeistRecord(in, 2, 4, distraction);
+        Write("heist", loop ? "looping_chain" : "chain_and_guard", in);
+    }
+}
+
 // ---- interaction target inputs ---------------------------------------------
 
 // The interaction target's records: version, link count, data length, kind
@@ -1162,6 +1234,7 @@ int main(int argc, char** argv)
     AnimationInputs();
     AssetInputs();
     InteractionInputs();
+    HeistInputs();
     MiniGameInputs();
     CookerInputs();
     ShrapnelInputs();

@@ -507,6 +507,43 @@ void CameraKinds(std::vector<Kind>& v)
                          Num("mFarWallScale", K::F32, 1.0, 0.0, 5.0)}));
 }
 
+// Heist planning: the lookout point (its trigger, the entity the overview
+// camera looks at, blend time, field of view and turn limits in degrees,
+// 180 for an unlimited yaw, and the object that hears its events), movement
+// paths (chains of move points with up to three paths connected at each
+// end), gang members, guards (view cones in degrees), view blockers and
+// distraction points.
+void HeistKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("interaction:heist_lookout_point", 3,
+                        {Num("initiallyActive", K::Bool, 1), Num("initiallyAvailable", K::Bool, 1), Pad(2),
+                         Req(Of("triggerID", K::Ref)), Req(Of("lookAtId", K::Ref)),
+                         Num("transitionTime", K::F32, 1.0, 0.0, 3600.0), Num("fov", K::F32, 60.0, 1.0, 179.0),
+                         Num("angleMaxX", K::F32, 45.0, 0.0, 180.0), Num("angleMaxY", K::F32, 30.0, 0.0, 90.0),
+                         Req(Of("eventRecieverId", K::Ref))}));
+    v.push_back(Dynamic("Heist_Path", 2,
+                        {Req(Of("startingPointId", K::Ref)), Req(Of("endingPointId", K::Ref)),
+                         Slots("connectStartPathIds", 3), Slots("connectEndPathIds", 3),
+                         Req(Of("gangMemberDetectionPointId", K::Ref)), Req(Of("enemyDetectionPointId", K::Ref))}));
+    v.push_back(Dynamic("Gang_Member_Interface", 1,
+                        {Req(Of("gangMemberId", K::Ref)), Of("startingPathId", K::Ref),
+                         Num("speed", K::F32, 2.0, 0.0, 1000.0)}));
+    v.push_back(Dynamic("NPC_Detector_Interface", 6,
+                        {Req(Of("objId", K::Ref)), Of("startingMovePointId", K::Ref),
+                         Num("detectionRadius", K::F32, 5.0, 0.0), Num("detectionFOV", K::F32, 45.0, 0.0, 360.0),
+                         Num("alertRadius", K::F32, 10.0, 0.0), Num("alertFOV", K::F32, 90.0, 0.0, 360.0),
+                         Num("detectionHeight", K::F32, 2.0, 0.0), Num("detectBelowDist", K::F32, 1.0, 0.0),
+                         Num("speed", K::F32, 2.0, 0.0, 1000.0), Num("renderFOVLines", K::U32, 0, 0, 1)}));
+    v.push_back(Dynamic("NPC_Detector_View_Blocker", 2,
+                        {Req(Of("blockerObjectId", K::Ref)), Num("blockerRadius", K::F32, 1.0, 0.0),
+                         Num("safeAreaLength", K::F32, 2.0, 0.0), Num("safeAreaHeight", K::F32, 2.0, 0.0)}));
+    v.push_back(Dynamic("interaction:distraction_point", 2,
+                        {Num("initiallyActive", K::Bool, 1), Num("initiallyAvailable", K::Bool, 1), Pad(2),
+                         Req(Of("triggerID", K::Ref)), Req(Of("enemyToDistractId", K::Ref)),
+                         Req(Of("distractionPointId", K::Ref)), Num("distractionTime", K::F32, 3.0, 0.0, 3600.0),
+                         Num("distractionDelay", K::F32, 1.0, 0.001, 3600.0)}));
+}
+
 // Interactions: switch levers (a trigger interaction with its model, four
 // animation names, an optional light and spark emitters) and launches (a
 // launch object and a landing point: a 'MRKR' marker or a location), and
@@ -525,6 +562,7 @@ void InteractionKinds(std::vector<Kind>& v)
                          Of("launchType", K::Hash), Req(Of("launchObject", K::Ref)), Req(Of("targetAsset", K::Ref)),
                          Num("gravity", K::F32, 20.0, 0.001, 1000.0), Num("height", K::F32, 2.0, 0.0, 1000.0)}));
     v.push_back(Plain("MRKR", Head::None, 0, false, {V3("pos")}));
+    HeistKinds(v);
 }
 
 // Carryable objects (a simple object's entity and part, and the carry
@@ -1475,6 +1513,18 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"triggerID", {"TRIG"}},
             {"surfaceAssetID", {"SURF"}},
             {"dualmapID", texture},
+            // Heist planning: chains and destinations are move points, and
+            // paths, guards and distractions name their own kinds.
+            {"startingPointId", {"MVPT"}},
+            {"endingPointId", {"MVPT"}},
+            {"gangMemberDetectionPointId", {"MVPT"}},
+            {"enemyDetectionPointId", {"MVPT"}},
+            {"startingMovePointId", {"MVPT"}},
+            {"distractionPointId", {"MVPT"}},
+            {"connectStartPathIds", {"Heist_Path"}},
+            {"connectEndPathIds", {"Heist_Path"}},
+            {"startingPathId", {"Heist_Path"}},
+            {"enemyToDistractId", {"NPC_Detector_Interface"}},
         };
     }();
     // The field's own name: the last part of the path, without an index.

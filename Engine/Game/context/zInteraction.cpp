@@ -9,6 +9,8 @@
 #include "zEntTrigger.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zHeistDistractionObject.h"
+#include "zHeistLookoutPoint.h"
 #include "zIcon.h"
 #include "zLaunch.h"
 #include "zReticle.h"
@@ -225,8 +227,11 @@ void zInteraction_Update(f32 dt)
 {
     sLogoAngle = zReticle_RotateSwirl(sLogoAngle, dt);
     zInteraction_ForAll<zSwitchLever>(globals.sceneCur, eBaseTypeSwitchLever, [dt](zSwitchLever& l) { l.Update(dt); });
-    // The heist lookout and distraction points and the heist manager come
-    // here, between the levers and the launches, once they exist.
+    zInteraction_ForAll<zHeistLookoutPoint>(globals.sceneCur, eBaseTypeHeistLookoutPoint,
+                                            [dt](zHeistLookoutPoint& l) { l.Update(dt); });
+    zInteraction_ForAll<zHeistDistractionObject>(globals.sceneCur, eBaseTypeDistractionPoint,
+                                                 [dt](zHeistDistractionObject& d) { d.Update(dt); });
+    zHeistLookoutPoint::UpdateHeistManager(dt);
     zLaunch_Update(dt);
 }
 
@@ -236,6 +241,10 @@ void zInteraction_Render()
     xFXHighDynamicRangeBrighten(true, false);
     xRenderStateSetAlphaDiscard(1);
     zInteraction_ForAll<zSwitchLever>(globals.sceneCur, eBaseTypeSwitchLever, [](zSwitchLever& l) { l.Render(); });
+    zInteraction_ForAll<zHeistLookoutPoint>(globals.sceneCur, eBaseTypeHeistLookoutPoint,
+                                            [](zHeistLookoutPoint& l) { l.Render(); });
+    zInteraction_ForAll<zHeistDistractionObject>(globals.sceneCur, eBaseTypeDistractionPoint,
+                                                 [](zHeistDistractionObject& d) { d.Render(); });
     zLaunch_Render();
     xFXHighDynamicRangeBrighten(wasBright, false);
     xRenderStateResetAlphaDiscard();

@@ -1073,7 +1073,7 @@ const char* const sEventTable[eEventCount] = {
     "HeistLookoutRight", // 1059
     "HeistLookoutLeft", // 1060
     "HeistLookoutUp", // 1061
-    "Event1062", // 1062
+    "HeistLookoutDown", // 1062
     "Event1063", // 1063
     "Event1064", // 1064
     "Event1065", // 1065

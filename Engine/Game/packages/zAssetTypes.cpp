@@ -5,6 +5,7 @@
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
 #include "zSwitchLever.h"
+#include "zHeistManager.h"
 #include "zCarryableObject.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
@@ -309,6 +310,7 @@ void zAssetRegisterSchemas()
     zCutsceneMgrRegisterSchemas();
     // Interactions.
     zSwitchLeverRegisterSchemas();
+    zHeistRegisterSchemas();
     zLaunchRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();

@@ -1350,6 +1350,8 @@ void zSceneExit(s32 beginReload)
         {
             xMemPopBase(sMemDepthSceneStart);
         }
+        // No heist pointer may outlive the scene's memory.
+        zHeistManager::CheckReleased();
         RemoveSceneObjectTweaks();
         xDebugTweak_StaticReset();
         sMemDepthSceneStart = -1;

@@ -60,6 +60,11 @@
 #include "zWaterBody.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
+#include "zHeistDistractionObject.h"
+#include "zHeistGangMemberInterface.h"
+#include "zHeistLookoutPoint.h"
+#include "zHeistMovementPath.h"
+#include "zHeistNPCDetector.h"
 #include "zTimer.h"
 #include "zVolume.h"
 
@@ -378,12 +383,18 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, (u32)sizeof(zButtonMasherMashChecker), 0,
      zButtonMasherMashChecker::Init, zSceneRecordHead<zButtonMasherMashChecker>,
      zSceneRecordOf<zButtonMasherMashChecker>},
-    {"interaction:heist_lookout_point", eBaseTypeHeistLookoutPoint, 0, 0, nullptr, nullptr, nullptr},
-    {"Heist_Path", eBaseTypeHeistMovementPath, 0, 0, nullptr, nullptr, nullptr},
-    {"Gang_Member_Interface", eBaseTypeHeistGangMemberInterface, 0, 0, nullptr, nullptr, nullptr},
-    {"NPC_Detector_Interface", eBaseTypeHeistNPCDetectorInterface, 0, 0, nullptr, nullptr, nullptr},
-    {"interaction:distraction_point", eBaseTypeDistractionPoint, 0, 0, nullptr, nullptr, nullptr},
-    {"NPC_Detector_View_Blocker", eBaseTypeHeistNPCDetectorViewBlocker, 0, 0, nullptr, nullptr, nullptr},
+    {"interaction:heist_lookout_point", eBaseTypeHeistLookoutPoint, (u32)sizeof(zHeistLookoutPoint), 0, zHeistLookoutPoint::Init,
+     zSceneRecordHead<zHeistLookoutPoint>, zSceneRecordOf<zHeistLookoutPoint>},
+    {"Heist_Path", eBaseTypeHeistMovementPath, (u32)sizeof(zHeistMovementPath), 0, zHeistMovementPath::Init,
+     zSceneRecordHead<zHeistMovementPath>, zSceneRecordOf<zHeistMovementPath>},
+    {"Gang_Member_Interface", eBaseTypeHeistGangMemberInterface, (u32)sizeof(zHeistGangMemberInterface), 0, zHeistGangMemberInterface::Init,
+     zSceneRecordHead<zHeistGangMemberInterface>, zSceneRecordOf<zHeistGangMemberInterface>},
+    {"NPC_Detector_Interface", eBaseTypeHeistNPCDetectorInterface, (u32)sizeof(zHeistNPCDetectorEnemyInterface), 0, zHeistNPCDetectorEnemyInterface::Init,
+     zSceneRecordHead<zHeistNPCDetectorEnemyInterface>, zSceneRecordOf<zHeistNPCDetectorEnemyInterface>},
+    {"interaction:distraction_point", eBaseTypeDistractionPoint, (u32)sizeof(zHeistDistractionObject), 0, zHeistDistractionObject::Init,
+     zSceneRecordHead<zHeistDistractionObject>, zSceneRecordOf<zHeistDistractionObject>},
+    {"NPC_Detector_View_Blocker", eBaseTypeHeistNPCDetectorViewBlocker, (u32)sizeof(zHeistNPCDetectorViewBlocker), 0, zHeistNPCDetectorViewBlocker::Init,
+     zSceneRecordHead<zHeistNPCDetectorViewBlocker>, zSceneRecordOf<zHeistNPCDetectorViewBlocker>},
     {"HUD_Compass_System", eBaseTypeHUDCompassSystem, 0, 0, nullptr, nullptr, nullptr},
     {"HUD_Compass_Object", eBaseTypeHUDCompassObject, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Function Generator", eBaseTypeFunctionGenerator, (u32)sizeof(xFunctionGenerator), 0,

@@ -23,6 +23,9 @@
 #include "zEntModelInfo.h"
 #include "zButtonMasherController.h"
 #include "zMiniGameCongaLine.h"
+#include "zHeistDistractionObject.h"
+#include "zHeistLookoutPoint.h"
+#include "zHeistMovementPath.h"
 #include "zMiniGameType1.h"
 #include "zMission.h"
 #include "zPlayer.h"
@@ -1588,4 +1591,86 @@ TEST_F(LayoutTest, SurfacesAndMaterialMapsReadBack)
     EXPECT_EQ(w[1], 1u);
     EXPECT_EQ(w[2], xStrHash("S"));
     EXPECT_EQ(w[3], xStrHash("ROOM5"));
+}
+
+// Heist kinds: the lookout, a path and a distraction read back as the
+// game's records; ids of the wrong kind are refused by field.
+TEST_F(LayoutTest, HeistKindsReadBackAndNameTheirOwnKinds)
+{
+    const std::string common = R"(
+        {"type": "DPAT", "name": "R"},
+        {"type": "EGEN", "name": "E", "ent": {"flags": 1}},
+        {"type": "MVPT", "name": "A", "points": ["B"]},
+        {"type": "MVPT", "name": "B"},
+        {"type": "TRIG", "name": "V", "ent": {"flags": 1}, "p0": [-1, 0, -1], "p1": [1, 2, 1], "flags": 16},
+        {"type": "NPC_Detector_Interface", "name": "G", "objId": "E", "startingMovePointId": "A"},
+        {"type": "NPC_Detector_View_Blocker", "name": "K", "blockerObjectId": "E"},
+        {"type": "Gang_Member_Interface", "name": "M", "gangMemberId": "E", "startingPathId": "P"})";
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(common + R"(,
+        {"type": "Heist_Path", "name": "P", "startingPointId": "A", "endingPointId": "B",
+         "connectEndPathIds": ["P"], "gangMemberDetectionPointId": "A", "enemyDetectionPointId": "B"},
+        {"type": "interaction:heist_lookout_point", "name": "L", "triggerID": "V", "lookAtId": "E",
+         "angleMaxX": 180, "eventRecieverId": "R"},
+        {"type": "interaction:distraction_point", "name": "D", "triggerID": "V", "enemyToDistractId": "G",
+         "distractionPointId": "B", "distractionDelay": 0.5}
+    )",
+                     level, errors))
+        << errors[0];
+
+    const Swapped l = SwapAsset(level, "L");
+    const auto& look = l.As<zHeistLookoutPointAsset>();
+    EXPECT_EQ(look.base.base.head.version, zHeistLookoutPointAsset::VERSION);
+    EXPECT_EQ(look.base.triggerID, xStrHash("V"));
+    EXPECT_EQ(look.lookAtId, xStrHash("E"));
+    EXPECT_FLOAT_EQ(look.angleMaxX, 180.0f);
+    EXPECT_FLOAT_EQ(look.angleMaxY, 30.0f);
+    EXPECT_EQ(look.eventRecieverId, xStrHash("R"));
+
+    const Swapped p = SwapAsset(level, "P");
+    const auto& path = p.As<zHeistMovementPathAsset>();
+    EXPECT_EQ(path.head.version, zHeistMovementPathAsset::VERSION);
+    EXPECT_EQ(path.endingPointId, xStrHash("B"));
+    EXPECT_EQ(path.connectStartPathIds[0], 0u);
+    EXPECT_EQ(path.connectEndPathIds[0], xStrHash("P"));
+    EXPECT_EQ(path.enemyDetectionPointId, xStrHash("B"));
+
+    const Swapped d = SwapAsset(level, "D");
+    const auto& dis = d.As<zHeistDistractionObjectAsset>();
+    EXPECT_EQ(dis.enemyToDistractId, xStrHash("G"));
+    EXPECT_EQ(dis.distractionPointId, xStrHash("B"));
+    EXPECT_FLOAT_EQ(dis.distractionDelay, 0.5f);
+
+    struct Case
+    {
+        const char* asset;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "Heist_Path", "name": "P", "startingPointId": "E", "endingPointId": "B",
+             "gangMemberDetectionPointId": "A", "enemyDetectionPointId": "B"})",
+         R"(field "startingPointId": "E" is a "EGEN" asset, but the field takes "MVPT")"},
+        {R"({"type": "Heist_Path", "name": "P", "startingPointId": "A", "endingPointId": "B",
+             "connectStartPathIds": ["G"], "gangMemberDetectionPointId": "A", "enemyDetectionPointId": "B"})",
+         R"(field "connectStartPathIds[0]": "G" is a "NPC_Detector_Interface" asset, but the field takes "Heist_Path")"},
+        {R"({"type": "Heist_Path", "name": "P", "startingPointId": "A", "endingPointId": "B",
+             "gangMemberDetectionPointId": "A", "enemyDetectionPointId": "B"},
+            {"type": "interaction:distraction_point", "name": "D", "triggerID": "V", "enemyToDistractId": "M",
+             "distractionPointId": "B"})",
+         R"(field "enemyToDistractId": "M" is a "Gang_Member_Interface" asset, but the field takes "NPC_Detector_Interface")"},
+        {R"({"type": "Heist_Path", "name": "P", "startingPointId": "A", "endingPointId": "B",
+             "gangMemberDetectionPointId": "A", "enemyDetectionPointId": "B"},
+            {"type": "interaction:distraction_point", "name": "D", "triggerID": "V", "enemyToDistractId": "G",
+             "distractionPointId": "B", "distractionDelay": 0})",
+         R"(field "distractionDelay": 0 is out of range)"},
+    };
+    for (const Case& c : cases)
+    {
+        CookedLevel refused;
+        std::vector<std::string> why;
+        EXPECT_FALSE(Cook(common + ",\n" + c.asset, refused, why)) << c.asset;
+        ASSERT_FALSE(why.empty()) << c.asset;
+        EXPECT_NE(why[0].find(c.message), std::string::npos) << why[0];
+    }
 }

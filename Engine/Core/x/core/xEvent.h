@@ -591,6 +591,7 @@ enum en_xEventTags
     eEventHeistLookoutRight = 1059,
     eEventHeistLookoutLeft = 1060,
     eEventHeistLookoutUp = 1061,
+    eEventHeistLookoutDown = 1062,
     eEventOpenPath = 1067,
     eEventClosePath = 1068,
     eEventBlockerOn = 1069,
