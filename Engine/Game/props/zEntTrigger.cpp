@@ -626,6 +626,7 @@ struct DebugModeState
 };
 DebugModeState sDM;
 
+#ifdef X_DEBUG
 bool AnyDrawTweak()
 {
     const zEntTriggerDrawTweaks& d = g_zEntTriggerDraw;
@@ -656,6 +657,7 @@ zEntTrigger* TriggerAt(xEnt** list, s32 i)
     xEnt* e = list != nullptr ? list[i] : nullptr;
     return e != nullptr && e->baseType == eBaseTypeTrigger ? static_cast<zEntTrigger*>(e) : nullptr;
 }
+#endif
 
 // The quad of a closed jump face or a volume's side, shaded.
 void DrawSideQuad(const zEntTrigger& t, s32 face)

@@ -232,7 +232,10 @@ std::vector<u32> ParamBlock(const std::vector<std::pair<std::string, std::string
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     std::vector<u32> block((bytes.size() + 3) / 4, 0);
-    std::memcpy(block.data(), bytes.data(), bytes.size());
+    if (!block.empty())
+    {
+        std::memcpy(block.data(), bytes.data(), bytes.size());
+    }
     return block;
 }
 
