@@ -657,7 +657,6 @@ zEntTrigger* TriggerAt(xEnt** list, s32 i)
     xEnt* e = list != nullptr ? list[i] : nullptr;
     return e != nullptr && e->baseType == eBaseTypeTrigger ? static_cast<zEntTrigger*>(e) : nullptr;
 }
-#endif
 
 // The quad of a closed jump face or a volume's side, shaded.
 void DrawSideQuad(const zEntTrigger& t, s32 face)
@@ -678,6 +677,7 @@ void DrawSideQuad(const zEntTrigger& t, s32 face)
     xDrawTri(&c[0], &c[1], &c[2]);
     xDrawTri(&c[0], &c[2], &c[3]);
 }
+#endif
 } // namespace
 
 void zEntTriggerSceneEnter()
