@@ -6,15 +6,32 @@
 
 #include <cstring>
 
-const char* const zHitSourceCCs[k_ZHITSOURCE_CODED] = {
-    "EV", "GE", "PR", "EX", "LA", "EN", "FI", "SU", "MH", "MM", "ML", "MU", "MB", "MD", "TH",
-    "WA", "DP", "KB", "LB", "IF", "IG", "QS", "P1", "P2", "P3", "P4", "P5", "LU", "DR"};
+const u32 zHitSourceCCs[zHS_COUNT] = {
+    0x45560000u, 0x47450000u, 0x50520000u, 0x45580000u, 0x4C410000u, 0x454E0000u,
+    0x46490000u, 0x53550000u, 0x4D480000u, 0x4D4D0000u, 0x4D4C0000u, 0x4D550000u,
+    0x4D420000u, 0x4D440000u, 0x54480000u, 0x57410000u, 0x44500000u, 0x4B420000u,
+    0x4C420000u, 0x49460000u, 0x49470000u, 0x51530000u, 0x50310000u, 0x50320000u,
+    0x50330000u, 0x50340000u, 0x50350000u, 0x4C550000u, 0x44520000u,
+    // 29..64 have no code
+};
 
 s32 getSourceCCIdx(u32 hash)
 {
-    for (s32 i = 0; i < k_ZHITSOURCE_CODED; i++)
+    for (s32 i = 0; i < zHS_COUNT; i++)
     {
-        if (xStrHash(zHitSourceCCs[i]) == hash)
+        // Up to four characters, most significant byte first, ending at
+        // the first zero byte.
+        char code[5] = {};
+        for (s32 c = 0; c < 4; c++)
+        {
+            const char ch = char((zHitSourceCCs[i] >> (24 - 8 * c)) & 0xFFu);
+            if (ch == 0)
+            {
+                break;
+            }
+            code[c] = ch;
+        }
+        if (xStrHash(code) == hash)
         {
             return i;
         }
