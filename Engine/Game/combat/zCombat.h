@@ -79,6 +79,8 @@ struct zCombatDamageInfo
 // component NPCs hit by a player hear of it through their logic, and every
 // other object gets a hit event from the attacker.
 void zCombatDamage(xEnt* target, const zCombatDamageInfo& info);
+// Who presses a button a hit lands on: 2 for a blow from behind, else 1.
+u32 zCombatButtonPressMask(zHitSource source);
 
 // Hit sources 0..28 carry a two-letter code (a sound parameter of a model
 // names the sound played for that source by its code); the others none.
