@@ -133,6 +133,7 @@ struct CombatTest : ObjectsTest
         v.ent.collType = XENT_COLLTYPE_STAT;
         v.ent.model = &v.model;
         xBoundFromSphere(v.ent.bound, pos, r);
+        xGridBoundInit(&v.ent.gridb, &v.ent);
         if (grid != nullptr)
         {
             xGridAdd(grid, &v.ent);
