@@ -7,7 +7,6 @@
 #include "zBase.h"
 #include "zNPCCommon.h"
 #include "zPlayer.h"
-#include "zQuorvalSlamMgr.h"
 #include "zReactive.h"
 
 #include <cstring>
@@ -194,7 +193,6 @@ void zCombatSystemUpdate(f32)
 
 void zCombatInit()
 {
-    zQuorvalSlamMgr::Init();
 }
 
 void zCombatSystemReset()
