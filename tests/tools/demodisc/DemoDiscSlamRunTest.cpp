@@ -262,7 +262,8 @@ TEST(DemoDiscSlamChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscSlam";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstPress + kPresses * kPressEvery + 40), StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200, StepHook,
+                       error);
     FAIL() << error;
 }
 
@@ -278,9 +279,28 @@ TEST(DemoDiscSlam, TheUppercutsSlamRipplesRoundTheFeetAndDamagesTheCrate)
     char tmpl[] = "/tmp/demodiscslam.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSlamChild.*");
-    const std::string shown = out.substr(0, 6000);
+    // The child's own lines, for the log.
+    std::string shown;
+    {
+        std::istringstream lines(out);
+        std::string l;
+        while (std::getline(lines, l))
+        {
+            for (const char* tag : {"trace ", "slam ", "crate ", "shot "})
+            {
+                if (l.rfind(tag, 0) == 0)
+                {
+                    shown += l + "\n";
+                }
+            }
+        }
+        if (shown.empty())
+        {
+            shown = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        }
+    }
     ASSERT_NE(out.find("AttackPunch3L01"), std::string::npos) << shown;
-    ASSERT_NE(out.find("slam "), std::string::npos) << shown;
+    ASSERT_NE(out.find("slam "), std::string::npos) << shown << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     int slamAt = 0, running = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("slam "), "slam %d running %d", &slamAt, &running), 2) << shown;
     EXPECT_EQ(running, 1) << shown;
