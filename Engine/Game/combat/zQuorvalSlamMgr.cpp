@@ -297,7 +297,7 @@ bool zQuorvalSlam::FindDecalSpot(const xVec3& centre, xMat4x3& mat)
     return true;
 }
 
-void zQuorvalSlam::Start(const xMat4x3& m, f32 radius, s16 points, const config* c, xEnt* from, bool drawDecal,
+void zQuorvalSlam::Start(const xMat4x3& m, f32 radius, s16 points, config* c, xEnt* from, bool drawDecal,
                          zHitSource source)
 {
     if (isFirstPass)
@@ -324,9 +324,8 @@ void zQuorvalSlam::Start(const xMat4x3& m, f32 radius, s16 points, const config*
     waveTimer = 0.0f;
     nextWave = WaveCount();
     // The centre burst's place and timers live in the configuration.
-    config& shared = const_cast<config&>(*cfg);
-    shared.center.pos = m.pos;
-    shared.center.time = cfg->center.timeInit;
+    cfg->center.pos = m.pos;
+    cfg->center.time = cfg->center.timeInit;
 
     xMat4x3 decalMat;
     if (drawDecal && FindDecalSpot(m.pos, decalMat))
@@ -477,8 +476,7 @@ void zQuorvalSlam::UpdateWaves(f32 dt)
         }
     }
 
-    config& shared = const_cast<config&>(*cfg);
-    center_config& c = shared.center;
+    center_config& c = cfg->center;
     if (c.enable != 0 && c.time > 0.0f)
     {
         c.genTime -= dt;
@@ -658,8 +656,8 @@ zQuorvalSlam* zQuorvalSlamMgr::UsedList()
     return sMgr != nullptr ? sMgr->usedList : nullptr;
 }
 
-bool zQuorvalSlamMgr::StartSlam(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints,
-                                const zQuorvalSlam::config* cfg, xEnt* owner, bool drawDecal, zHitSource hitSource)
+bool zQuorvalSlamMgr::StartSlam(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints, zQuorvalSlam::config* cfg,
+                                xEnt* owner, bool drawDecal, zHitSource hitSource)
 {
     if (sMgr == nullptr)
     {

@@ -150,8 +150,9 @@ public:
     // The development tweaks of a configuration under `prefix`.
     static void AddTweaks(const char* prefix, config& cfg);
 
-    void Start(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints, const config* cfg, xEnt* owner,
-               bool drawDecal, zHitSource hitSource);
+    // `cfg` is written too: its centre-burst position and timers.
+    void Start(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints, config* cfg, xEnt* owner, bool drawDecal,
+               zHitSource hitSource);
     void Update(f32 dt);
     void Render();
 
@@ -163,7 +164,7 @@ public:
     zQuorvalSlam* prev;
     zQuorvalSlam* next;
 
-    const config* cfg;
+    config* cfg;
     xEnt* owner;
     zHitSource hitSource;
     Wave wave[k_MAX_WAVES];
@@ -204,7 +205,7 @@ class zQuorvalSlamMgr
 public:
     // Starts a slam on the first idle slam object; false (the slam is
     // dropped) when there is no manager or every slam object runs.
-    static bool StartSlam(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints, const zQuorvalSlam::config* cfg,
+    static bool StartSlam(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints, zQuorvalSlam::config* cfg,
                           xEnt* owner, bool drawDecal, zHitSource hitSource);
     static void Update(f32 dt);
     // Draws every running slam (the scene has chosen the slam render state).

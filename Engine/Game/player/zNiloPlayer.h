@@ -32,7 +32,7 @@ struct NiloSlamData
 {
     f32 radius;
     s32 damage;
-    const zQuorvalSlam::config* cfg;
+    zQuorvalSlam::config* cfg;
 };
 struct HitFX
 {

@@ -190,6 +190,10 @@ void StepHook(const char* step)
         }
         std::printf("slam %d running %d at %.3f %.3f %.3f\n", sUpdates, running, double(centre.x),
                     double(centre.y), double(centre.z));
+        // The slam's generated textures, found on the disc.
+        const zQuorvalSlam::config& c = uppercut_slam_config;
+        std::printf("textures wave %d dust %d crack %d\n", c.textureRaster != nullptr, c.particleTex != nullptr,
+                    c.decalDefault != nullptr);
         Shot("after", centre);
     }
     else if (sSlamAt > 0)
@@ -286,7 +290,7 @@ TEST(DemoDiscSlam, TheUppercutsSlamRipplesRoundTheFeetAndDamagesTheCrate)
         std::string l;
         while (std::getline(lines, l))
         {
-            for (const char* tag : {"trace ", "slam ", "crate ", "shot "})
+            for (const char* tag : {"trace ", "slam ", "crate ", "shot ", "textures "})
             {
                 if (l.rfind(tag, 0) == 0)
                 {
@@ -304,6 +308,7 @@ TEST(DemoDiscSlam, TheUppercutsSlamRipplesRoundTheFeetAndDamagesTheCrate)
     int slamAt = 0, running = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("slam "), "slam %d running %d", &slamAt, &running), 2) << shown;
     EXPECT_EQ(running, 1) << shown;
+    EXPECT_NE(out.find("textures wave 1 dust 1 crack 1"), std::string::npos) << shown;
 
     // The crate starts whole and is damaged by the slam, not destroyed.
     std::istringstream in(out);

@@ -194,6 +194,28 @@ TEST_F(SlamTest, AFifthSlamObjectGetsAnExtraSlotWithOneReport)
     EXPECT_EQ(n, 5);
 }
 
+// The centre burst's place and timers are the configuration's: a second
+// slam of the same kind moves them to its own start.
+TEST_F(SlamTest, SlamsOfOneConfigurationShareTheCentreBurst)
+{
+    MakeSlams(2);
+    cfg.center.enable = 1;
+    ASSERT_TRUE(Start());
+    for (s32 frame = 0; frame < 6; frame++)
+    {
+        zQuorvalSlamMgr::Update(kFrame);
+    }
+    EXPECT_NEAR(cfg.center.time, cfg.center.timeInit - 6 * kFrame, 1e-4f);
+    at.pos = {5, 0, -3};
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(cfg.center.time, cfg.center.timeInit);
+    EXPECT_EQ(cfg.center.pos.x, 5.0f);
+    EXPECT_EQ(cfg.center.pos.z, -3.0f);
+    zQuorvalSlamMgr::Update(kFrame);
+    // One countdown, which each running slam runs.
+    EXPECT_NEAR(cfg.center.time, cfg.center.timeInit - 2 * kFrame, 1e-5f);
+}
+
 // num_waves is held within the three wave records a slam has.
 TEST_F(SlamTest, WaveCountsOutsideZeroToThreeAreHeldInside)
 {
