@@ -1,10 +1,11 @@
 // Arbitrary bytes as what a player reads of its level data: a player
 // entity asset (the light-kit word after its links), a light-kit asset
 // found by that word, the hit source of a damage event, and a block of
-// model parameters (the walk and the named reads). Nothing may read
+// model parameters (the walk, the named reads and the hit-sound codes). Nothing may read
 // outside the bytes given. Seeds: fuzz/corpus/playerasset.
 
 #include "xEnt.h"
+#include "zCombat.h"
 #include "zEntModelInfo.h"
 #include "zCommonPlayer.h"
 #include "zPlayer.h"
@@ -58,8 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (xModelAssetParam* p = first; p != nullptr; p = zParamGetNext(p, &left))
         {
         }
+        // Hit-sound codes: any word names a hit source or none.
         const u32 hash = first->HashID;
-        (void)hash;
+        for (u32 code : {hash, hash ^ 0x80000000u, u32(size) * 2654435761u})
+        {
+            const s32 at = getSourceCCIdx(code);
+            if (at < -1 || at >= zHS_COUNT)
+            {
+                __builtin_trap();
+            }
+        }
         (void)zParamGetString(first, u32(size), "Radius", "none");
         (void)zParamGetInt(first, u32(size), "Health", 0);
         (void)zParamGetFloat(first, u32(size), "Speed", 1.0f);

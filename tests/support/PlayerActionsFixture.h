@@ -14,6 +14,7 @@
 #include "xModel.h"
 #include "xRand.h"
 #include "xScene.h"
+#include "zQuorvalSlamMgr.h"
 #include "zBase.h"
 #include "zCamera.h"
 #include "zCommonPlayer.h"
@@ -112,6 +113,8 @@ struct CommonActions : ::testing::Test
         globals.players.empty();
         globals.sceneCur = nullptr;
         zSceneIdle03Extras = {};
+        // The slam objects go with the memory.
+        zQuorvalSlamMgr::Remove();
         xMemExit();
     }
 

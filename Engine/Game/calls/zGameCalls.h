@@ -162,17 +162,78 @@ typedef void (*zDestructibleNotifyCallback)(zDestructible* d, void* context);
 void zDestructibleSetNotify(zDestructible* d, zDestructibleNotifyCallback notify, void* context);
 void* zDestructibleGetNotifyContext(const zDestructible* d);
 
-// Damage sources of the game's combat (the core's swept-sphere queries and
-// boulders hand them to the game).
-enum zHitSource
+// What caused a hit: every damage record carries one. The core's swept-sphere
+// queries and boulders hand them to the game; sources 0..28 also have a
+// hit-sound code (zHitSourceCCs).
+enum zHitSource : s32
 {
+    zHS_FORCE_INT = -1,
+    zHS_EVENT = 0,
     zHS_GENERAL = 1,
     zHS_EXPLOSION = 2,
+    zHS_MELEE_HIGH = 3,
+    zHS_MELEE_MID = 4,
+    zHS_MELEE_LOW = 5,
+    zHS_MELEE_BACK = 6,
+    zHS_MELEE_DIZZY = 7,
+    zHS_MELEE_WIX = 8,
+    zHS_MELEE_UZO = 9,
+    zHS_MELEE_NPC = 10,
+    zHS_THROW = 11,
     zHS_PROJECTILE = 12,
+    zHS_NUKE_WIX = 13,
+    zHS_NUKE_UZO = 14,
+    zHS_QUORVALSLAM_LEVEL1 = 15,
+    zHS_QUORVALSLAM_LEVEL2 = 16,
+    zHS_QUORVALSLAM_LEVEL3 = 17,
+    zHS_ICE_GLIDE_LEVEL1 = 18,
+    zHS_ICE_GLIDE_LEVEL2 = 19,
+    zHS_ICE_GLIDE_LEVEL3 = 20,
+    zHS_DODGE_ROLL_LEVEL1 = 21,
+    zHS_DODGE_ROLL_LEVEL2 = 22,
+    zHS_DODGE_ROLL_LEVEL3 = 23,
+    zHS_GOO = 24,
     zHS_FIRE = 25,
     zHS_LASERBEAM = 26,
+    zHS_LEDGE_UP = 27,
+    zHS_MELEE_UP = 28,
     zHS_LASER = 29,
-    zHS_ENERGY = 30
+    zHS_ENERGY = 30,
+    zHS_SURFACE = 31,
+    zHS_WATER = 32,
+    zHS_DEATHPLANE = 33,
+    zHS_KNOCKBACK = 34,
+    zHS_INFINITE_FALL = 35,
+    zHS_QUORVALSLAM_FALL_LEVEL1 = 36,
+    zHS_QUORVALSLAM_FALL_LEVEL2 = 37,
+    zHS_QUORVALSLAM_FALL_LEVEL3 = 38,
+    zHS_PUNCH_WIX_1_LEVEL1 = 39,
+    zHS_PUNCH_WIX_1_LEVEL2 = 40,
+    zHS_PUNCH_WIX_1_LEVEL3 = 41,
+    zHS_PUNCH_WIX_2_LEVEL1 = 42,
+    zHS_PUNCH_WIX_2_LEVEL2 = 43,
+    zHS_PUNCH_WIX_2_LEVEL3 = 44,
+    zHS_PUNCH_WIX_3_LEVEL1 = 45,
+    zHS_PUNCH_WIX_3_LEVEL2 = 46,
+    zHS_PUNCH_WIX_3_LEVEL3 = 47,
+    zHS_PUNCH_WIX_4_LEVEL1 = 48,
+    zHS_PUNCH_WIX_4_LEVEL2 = 49,
+    zHS_PUNCH_WIX_4_LEVEL3 = 50,
+    zHS_PUNCH_UZO_1_LEVEL1 = 51,
+    zHS_PUNCH_UZO_1_LEVEL2 = 52,
+    zHS_PUNCH_UZO_1_LEVEL3 = 53,
+    zHS_PUNCH_UZO_2_LEVEL1 = 54,
+    zHS_PUNCH_UZO_2_LEVEL2 = 55,
+    zHS_PUNCH_UZO_2_LEVEL3 = 56,
+    zHS_PUNCH_UZO_3_LEVEL1 = 57,
+    zHS_PUNCH_UZO_3_LEVEL2 = 58,
+    zHS_PUNCH_UZO_3_LEVEL3 = 59,
+    zHS_PUNCH_UZO_4_LEVEL1 = 60,
+    zHS_PUNCH_UZO_4_LEVEL2 = 61,
+    zHS_PUNCH_UZO_4_LEVEL3 = 62,
+    zHS_ENEMY_DAMAGE = 63,
+    zHS_ENEMY_FLYBACK = 64,
+    zHS_COUNT = 65
 };
 
 // Players (the globals' container holds them as game records). The debug

@@ -1,25 +1,155 @@
 #include "zCombat.h"
 
+#include "xDebug.h"
 #include "xEnt.h"
+#include "xEvent.h"
 #include "xString.h"
-#include "zQuorvalSlamMgr.h"
+#include "zBase.h"
+#include "zNPCCommon.h"
+#include "zPlayer.h"
+#include "zReactive.h"
 
 #include <cstring>
 
-const char* const zHitSourceCCs[k_ZHITSOURCE_CODED] = {
-    "EV", "GE", "PR", "EX", "LA", "EN", "FI", "SU", "MH", "MM", "ML", "MU", "MB", "MD", "TH",
-    "WA", "DP", "KB", "LB", "IF", "IG", "QS", "P1", "P2", "P3", "P4", "P5", "LU", "DR"};
+const u32 zHitSourceCCs[zHS_COUNT] = {
+    0x45560000u, 0x47450000u, 0x50520000u, 0x45580000u, 0x4C410000u, 0x454E0000u,
+    0x46490000u, 0x53550000u, 0x4D480000u, 0x4D4D0000u, 0x4D4C0000u, 0x4D550000u,
+    0x4D420000u, 0x4D440000u, 0x54480000u, 0x57410000u, 0x44500000u, 0x4B420000u,
+    0x4C420000u, 0x49460000u, 0x49470000u, 0x51530000u, 0x50310000u, 0x50320000u,
+    0x50330000u, 0x50340000u, 0x50350000u, 0x4C550000u, 0x44520000u,
+    // 29..64 have no code
+};
 
 s32 getSourceCCIdx(u32 hash)
 {
-    for (s32 i = 0; i < k_ZHITSOURCE_CODED; i++)
+    for (s32 i = 0; i < zHS_COUNT; i++)
     {
-        if (xStrHash(zHitSourceCCs[i]) == hash)
+        // Up to four characters, most significant byte first, ending at
+        // the first zero byte.
+        char code[5] = {};
+        for (s32 c = 0; c < 4; c++)
+        {
+            const char ch = char((zHitSourceCCs[i] >> (24 - 8 * c)) & 0xFFu);
+            if (ch == 0)
+            {
+                break;
+            }
+            code[c] = ch;
+        }
+        if (xStrHash(code) == hash)
         {
             return i;
         }
     }
     return -1;
+}
+
+namespace
+{
+// The records being delivered now, innermost last: a delivery may cause
+// another (a hit that knocks the player into a hazard, an NPC answering
+// with a hit of its own).
+constexpr s32 k_DAMAGE_INFO_STACK = 4;
+const zCombatDamageInfo* damage_info_stack[k_DAMAGE_INFO_STACK];
+s32 damage_info_stack_count = 0;
+
+void PushDamageInfo(const zCombatDamageInfo* info)
+{
+    if (damage_info_stack_count < k_DAMAGE_INFO_STACK)
+    {
+        damage_info_stack[damage_info_stack_count] = info;
+    }
+    else
+    {
+        // Too deep to keep: the hit is still delivered.
+        xFAIL("PushDamageInfo");
+    }
+    damage_info_stack_count++;
+}
+
+void PopDamageInfo()
+{
+    xASSERT(damage_info_stack_count > 0);
+    damage_info_stack_count--;
+}
+
+bool IsNPCKind(const xBase* b)
+{
+    return b != nullptr && (b->baseType == eBaseTypeNPC || b->baseType == eBaseTypeNPCEntity);
+}
+} // namespace
+
+u32 zCombatButtonPressMask(zHitSource source)
+{
+    return source == zHS_MELEE_BACK ? 2u : 1u;
+}
+
+void zCombatDamage(xEnt* target, const zCombatDamageInfo& info)
+{
+    xASSERT(target != nullptr);
+    if (target == nullptr)
+    {
+        return;
+    }
+    PushDamageInfo(&info);
+
+    // The attacking NPC's logic hears of it first.
+    if (IsNPCKind(info.from))
+    {
+        zINPC::NPCGivesDamage(static_cast<xEnt*>(info.from), target, info);
+    }
+
+    bool sendHit = false;
+    switch (target->baseType)
+    {
+    case eBaseTypePlayer:
+        if (info.from != nullptr)
+        {
+            zEntEvent(info.from, eEventPlayerHit);
+        }
+        static_cast<zPlayer*>(static_cast<zEnt*>(target))->Damage(info);
+        break;
+    case eBaseTypeButton:
+        zEntButton_Press(reinterpret_cast<_zEntButton*>(target), zCombatButtonPressMask(info.source));
+        break;
+    case eBaseTypeNPC:
+    case eBaseTypeNPCEntity:
+        // Only the player's hits reach an NPC through here; NPCs never get
+        // the hit event.
+        if (info.from != nullptr && info.from->baseType == eBaseTypePlayer)
+        {
+            zINPC::NPCGetsDamage(target, info);
+        }
+        break;
+    case eBaseTypeStatic:
+        if (zReactiveIsReactive(target))
+        {
+            zReactiveDamage(target, info.source, 0.0f);
+        }
+        sendHit = true;
+        break;
+    default:
+        sendHit = true;
+        break;
+    }
+
+    if (sendHit)
+    {
+        // The vertical knockback is not sent.
+        const f32 params[4] = {f32(info.damage), f32(info.source), info.knockback.x, info.knockback.z};
+        u32 event = eEventHit;
+        if (info.source == zHS_THROW)
+        {
+            event = eEventHit_Throw;
+        }
+        else if (info.source == zHS_QUORVALSLAM_FALL_LEVEL1)
+        {
+            event = eEventHit_Melee;
+        }
+        zEntEvent(info.from, 0, target, event, params, nullptr, 0, FE_NO);
+    }
+
+    PopDamageInfo();
 }
 
 void zCombat::Setup(xEnt* owner)
@@ -63,7 +193,6 @@ void zCombatSystemUpdate(f32)
 
 void zCombatInit()
 {
-    zQuorvalSlamMgr::Init();
 }
 
 void zCombatSystemReset()

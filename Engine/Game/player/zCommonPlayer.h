@@ -475,7 +475,7 @@ public:
     LedgeGrabParams ledge{};
     f32 collisionMasterRadius = 0.0f;
     s32 surfaceDamage = 0;
-    s32 surfaceSource = 0;
+    zHitSource surfaceSource = zHS_EVENT;
     xVec3 surfaceKnockback{};
     f32 surfAccelWalk = 4.0f;
     f32 surfAccelRun = 8.0f;

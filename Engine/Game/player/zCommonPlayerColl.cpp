@@ -58,7 +58,6 @@ bool sDrawPlayerBounds = false;
 
 namespace
 {
-constexpr s32 zHS_SURFACE = 31;
 constexpr u32 kAirKind = 4;
 
 xVec3 V(f32 x, f32 y, f32 z)
@@ -95,10 +94,10 @@ void zCommonPlayer::DoCollision(f32 dt)
 namespace
 {
 // The hit source a damaging surface's damage carries.
-s32 SurfaceHitSource(const xSurface* surf)
+zHitSource SurfaceHitSource(const xSurface* surf)
 {
     const zSurfaceAsset* a = zSurfaceGetAsset(surf);
-    return a != nullptr ? a->damage_type : 0;
+    return a != nullptr ? zHitSource(a->damage_type) : zHS_EVENT;
 }
 } // namespace
 

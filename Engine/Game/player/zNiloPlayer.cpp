@@ -101,8 +101,8 @@ const char* const niloBoneNames[k_NILO_BONES + 1] = {
 
 zFX::punch_stars::config punch_stars_config;
 zFX::punch_stars::config hit_stars_config;
-zQuorvalSlamConfig uppercut_slam_config;
-zQuorvalSlamConfig finish_slam_config;
+zQuorvalSlam::config uppercut_slam_config;
+zQuorvalSlam::config finish_slam_config;
 
 namespace
 {
@@ -148,22 +148,23 @@ void BuildEffectConfigs()
     h.cone_rnd = 1.0f;
     h.cone_vel = 10.0f;
 
-    zQuorvalSlamConfig& u = uppercut_slam_config;
-    u = zQuorvalSlamConfig{};
+    // The slams start from the slam's defaults.
+    zQuorvalSlam::config& u = uppercut_slam_config;
+    u.SetDefaults();
     u.num_waves = 1;
     u.use_scroll = false;
     u.shake_camera = false;
     u.start_alpha = 1.0f;
-    u.crack_size = 1.0f;
+    u.decal_size = 1.0f;
     u.waveParams.height = 0.8f;
     u.waveParams.speed = 40.0f;
     u.center.velAdd.y = 4.0f;
 
-    zQuorvalSlamConfig& f = finish_slam_config;
-    f = zQuorvalSlamConfig{};
+    zQuorvalSlam::config& f = finish_slam_config;
+    f.SetDefaults();
     f.use_scroll = false;
     f.shake_camera = true;
-    f.crack_size = 3.0f;
+    f.decal_size = 3.0f;
     f.waveParams.height = 1.2f;
     f.waveParams.speed = 120.0f;
 }
@@ -196,10 +197,11 @@ zNiloPlayerUseSwipe* SwipeAction(zPlayerActionManager& m)
 void zNiloPlayer::Init(xEntAsset* a)
 {
     zCommonPlayer::Init(a);
-    // The ground hits start slams on these.
+    // The ground hits start slams on these (a slot that cannot be had
+    // makes no object).
     for (s32 i = 0; i < 3; i++)
     {
-        zQuorvalSlamMgr::New();
+        new zQuorvalSlam;
     }
     for (zCombatAttack& atk : niloAttackStates)
     {
@@ -220,6 +222,12 @@ void zNiloPlayer::Init(xEntAsset* a)
     zFX::punch_stars::setup();
     BuildEffectConfigs();
     InitAttackFX(AttackFXList, k_NILO_ATTACK_FX);
+}
+
+void zNiloPlayer::Exit()
+{
+    zQuorvalSlamMgr::Remove();
+    zCommonPlayer::Exit();
 }
 
 void zNiloPlayer::SceneSetup()
@@ -536,7 +544,7 @@ void NiloMeleeHit(xEnt* attacker, const zCombatAttack* attack, xEnt* target, con
                 m = *attacker->model->Mat;
             }
             m.pos = *hitPos;
-            zQuorvalSlamMgr::StartSlam(m, row.data->radius, row.data->damage, row.data->cfg, first, true,
+            zQuorvalSlamMgr::StartSlam(m, row.data->radius, s16(row.data->damage), row.data->cfg, first, true,
                                        zHS_QUORVALSLAM_LEVEL1);
         }
         return;

@@ -32,7 +32,7 @@ struct NiloSlamData
 {
     f32 radius;
     s32 damage;
-    const zQuorvalSlamConfig* cfg;
+    zQuorvalSlam::config* cfg;
 };
 struct HitFX
 {
@@ -56,8 +56,8 @@ extern HitFX HitFXList[k_NILO_HIT_FX];
 extern const char* const niloBoneNames[k_NILO_BONES + 1];
 extern zFX::punch_stars::config punch_stars_config;
 extern zFX::punch_stars::config hit_stars_config;
-extern zQuorvalSlamConfig uppercut_slam_config;
-extern zQuorvalSlamConfig finish_slam_config;
+extern zQuorvalSlam::config uppercut_slam_config;
+extern zQuorvalSlam::config finish_slam_config;
 
 class zNiloPlayerCarry;
 
@@ -65,6 +65,8 @@ class zNiloPlayer : public zCommonPlayer
 {
 public:
     void Init(xEntAsset* asset) override;
+    // Leaving the scene: the slam manager goes with the scene's memory.
+    void Exit() override;
     void SceneSetup() override;
     void BoundUpdate(xVec3* pos) override;
     bool AllowInteraction(zInteraction* interaction) override;

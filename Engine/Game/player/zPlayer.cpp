@@ -81,7 +81,7 @@ zCombatDamageInfo EventHit(xBase* from, s32 damage, s32 source)
     zCombatDamageInfo info{};
     info.from = from;
     info.damage = damage;
-    info.source = source;
+    info.source = zHitSource(source);
     info.knockback = xVec3{0.0f, 1.0f, 0.0f};
     return info;
 }
@@ -1010,7 +1010,7 @@ void zPlayerDamage(zPlayer* player, xBase* from, f32 damage, zHitSource source, 
     zCombatDamageInfo info{};
     info.from = from;
     info.damage = s32(damage);
-    info.source = s32(source);
+    info.source = source;
     if (knockback != nullptr)
     {
         info.knockback = *knockback;

@@ -11,6 +11,7 @@
 #include "xEntDrive.h"
 #include "xMath3.h"
 #include "xTypes.h"
+#include "zCombat.h"
 #include "zEnt.h"
 #include "zPlayerAction.h"
 #include "zPlayerInput.h"
@@ -67,38 +68,9 @@ enum zControlOwner
     CONTROL_OWNER_REWARDANIM = 0x1000
 };
 
-// Hit sources the player's damage entries know (the combat system's list
-// has 65 of them, 0 to 64).
-constexpr u32 k_ZPLAYER_HIT_SOURCES = 65;
-constexpr s32 zHS_EVENT = 64;
-
-// Hit sources the player's statistics tell apart (more of zHitSource).
-constexpr s32 zHS_THROW = 11;
-constexpr s32 zHS_FINISHING_MOVE_1 = 13;
-constexpr s32 zHS_FINISHING_MOVE_2 = 14;
-constexpr s32 zHS_QUORVALSLAM_LEVEL1 = 15;
-constexpr s32 zHS_ICE_GLIDE_LEVEL3 = 20;
-constexpr s32 zHS_DODGE_ROLL_LEVEL1 = 21;
-constexpr s32 zHS_DODGE_ROLL_LEVEL2 = 22;
-constexpr s32 zHS_DODGE_ROLL_LEVEL3 = 23;
-constexpr s32 zHS_QUORVALSLAM_FALL_LEVEL1 = 36;
-constexpr s32 zHS_QUORVALSLAM_FALL_LEVEL3 = 38;
-
-// Damage record bit: fire damage.
-constexpr s32 k_ZCOMBAT_DAMAGE_FIRE = 0x1;
-
-// One hit handed to a player's Damage.
-struct zCombatDamageInfo
-{
-    s32 flags;   // k_ZCOMBAT_DAMAGE_FIRE, ...
-    xBase* from; // the attacker, or null
-    s32 damage;  // hit points
-    s32 source;  // zHitSource, 0..64
-    s32 target;  // 0: none
-    xVec3 knockback;
-    xVec3 hitLocation;
-    xVec3 direction;
-};
+// Hit sources the player's damage entries know (one entry of the hit tables
+// per source).
+constexpr u32 k_ZPLAYER_HIT_SOURCES = zHS_COUNT;
 
 // NPCs attacking a player, by kind.
 enum ezNPCAttackerType

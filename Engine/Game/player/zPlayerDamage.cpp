@@ -48,8 +48,8 @@ bool zPlayerHazardDamage(const zTransient::damage_result& r, const xSphere* sphe
     out.flags = r.source == zHS_FIRE ? k_ZCOMBAT_DAMAGE_FIRE : 0;
     out.from = nullptr;
     out.damage = s32(r.damage);
-    out.source = r.source;
-    out.target = 0;
+    out.source = zHitSource(r.source);
+    out.target = zHT_GENERAL;
     out.knockback = xVec3{push.x * r.knockbackAmt, push.y * r.knockbackAmt, push.z * r.knockbackAmt};
     out.hitLocation = xVec3{hit->center.x - push.x * hit->r, hit->center.y - push.y * hit->r,
                             hit->center.z - push.z * hit->r};
@@ -104,7 +104,7 @@ void zPlayer::RegisterDamage(s32 amount, s32 source)
     {
         playStats.rangeDamage += amount;
     }
-    else if (source == zHS_FINISHING_MOVE_1 || source == zHS_FINISHING_MOVE_2)
+    else if (source == zHS_NUKE_WIX || source == zHS_NUKE_UZO)
     {
         playStats.finishingMoves += amount;
     }

@@ -141,6 +141,7 @@
 #include "zPlatform.h"
 #include "zPlayer.h"
 #include "zPlayerLocationPlatformConnector.h"
+#include "zQuorvalSlamMgr.h"
 #include "zReactive.h"
 #include "zRenderState.h"
 #include "zReticle.h"
@@ -730,6 +731,8 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
     gInSceneResetOrInit = 1;
     zJSPExtraData::ClearGroupAssociations();
     xDebugGraphSceneEnter();
+    // The last scene's slams went with its memory.
+    zQuorvalSlamMgr::Remove();
     zPlayerLoadVEP(theSceneID);
     IncrementTweakReloadIndex();
 

@@ -30,3 +30,11 @@ void reset()
 {
 }
 } // namespace xDecal
+
+void xDecal::emit(const emit_context&, const xMat4x3&, u32)
+{
+}
+
+void xDecal::sphere_emit(const emit_context&, const xVec3&, f32, u32)
+{
+}

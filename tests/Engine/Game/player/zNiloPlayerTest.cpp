@@ -83,6 +83,8 @@ struct NiloPlayer : ::testing::Test
     void TearDown() override
     {
         globals.players.empty();
+        // The slam objects go with the memory.
+        zQuorvalSlamMgr::Remove();
         xMemExit();
     }
     xAnimSingle* Single() { return &inst.Anim->Single[0]; }
@@ -95,9 +97,9 @@ struct NiloPlayer : ::testing::Test
     static s32 ActiveSlams()
     {
         s32 n = 0;
-        for (s32 i = 0; i < zQuorvalSlamMgr::SlamCount(); i++)
+        for (const zQuorvalSlam* s = zQuorvalSlamMgr::UsedList(); s != nullptr; s = s->next)
         {
-            n += zQuorvalSlamMgr::Slams()[i]->active ? 1 : 0;
+            n += s->isActive ? 1 : 0;
         }
         return n;
     }
@@ -180,13 +182,12 @@ TEST_F(NiloPlayer, PunchUpgradeRatesTheAttacksAtOnceAndOutOfRangeLevelsAreHeld)
 
 TEST_F(NiloPlayer, AnUppercutOrFinishMeetingNothingSlamsAndAHitThrowsStars)
 {
-    // A scene's start empties the slam pool; the character takes its three.
-    zQuorvalSlamMgr::Init();
+    // A fresh slam manager; the character takes its three slam objects.
+    zQuorvalSlamMgr::Remove();
     for (s32 i = 0; i < 3; i++)
     {
-        ASSERT_NE(zQuorvalSlamMgr::New(), nullptr);
+        ASSERT_NE(new zQuorvalSlam, nullptr);
     }
-    EXPECT_EQ(zQuorvalSlamMgr::SlamCount(), 3);
     zQuorvalSlamMgr::Reset();
     const xVec3 hit{1.0f, 0.0f, 2.0f};
     const xVec3 normal{0.0f, 0.0f, 1.0f};
@@ -216,16 +217,16 @@ TEST_F(NiloPlayer, AnUppercutOrFinishMeetingNothingSlamsAndAHitThrowsStars)
         if (c.slams)
         {
             const zQuorvalSlam* s = nullptr;
-            for (s32 i = 0; i < zQuorvalSlamMgr::SlamCount(); i++)
+            for (const zQuorvalSlam* t = zQuorvalSlamMgr::UsedList(); t != nullptr; t = t->next)
             {
-                s = zQuorvalSlamMgr::Slams()[i]->active ? zQuorvalSlamMgr::Slams()[i] : s;
+                s = t->isActive ? t : s;
             }
-            EXPECT_FLOAT_EQ(s->radius, c.radius);
-            EXPECT_EQ(s->damage, c.damage);
-            EXPECT_EQ(s->source, zHS_QUORVALSLAM_LEVEL1);
+            EXPECT_FLOAT_EQ(s->hitRadius, c.radius);
+            EXPECT_EQ(s->hitPoints, c.damage);
+            EXPECT_EQ(s->hitSource, zHS_QUORVALSLAM_LEVEL1);
             EXPECT_EQ(s->owner, p);
-            EXPECT_FLOAT_EQ(s->mat.pos.x, hit.x);
-            EXPECT_FLOAT_EQ(s->mat.pos.z, hit.z);
+            EXPECT_FLOAT_EQ(s->startMat.pos.x, hit.x);
+            EXPECT_FLOAT_EQ(s->startMat.pos.z, hit.z);
             EXPECT_EQ(s->cfg, c.damage == 30 ? &finish_slam_config : &uppercut_slam_config);
         }
     }

@@ -118,8 +118,8 @@ TEST_F(PlayerDamage, DamageDealtCountsBySource)
         s32 PlayerStats::*counter;
     } cases[] = {
         {zHS_THROW, &PlayerStats::rangeDamage},
-        {zHS_FINISHING_MOVE_1, &PlayerStats::finishingMoves},
-        {zHS_FINISHING_MOVE_2, &PlayerStats::finishingMoves},
+        {zHS_NUKE_WIX, &PlayerStats::finishingMoves},
+        {zHS_NUKE_UZO, &PlayerStats::finishingMoves},
         {zHS_QUORVALSLAM_LEVEL1, &PlayerStats::airMeleeDamage},
         {zHS_ICE_GLIDE_LEVEL3, &PlayerStats::airMeleeDamage},
         {zHS_QUORVALSLAM_FALL_LEVEL3, &PlayerStats::airMeleeDamage},
