@@ -736,7 +736,7 @@ void add_context_tweaks(const char* name, render_context& r, u8* debug_area)
     char buf[256];
     auto item = [&](const char* label, f32* v, f32 lo, f32 hi, const tweak_callback* cb) {
         std::snprintf(buf, sizeof(buf), "%s%s", name, label);
-        xDebugAddTweak(buf, v, lo, hi, cb, nullptr, 0);
+        xDebugAddTweak(buf, v, lo, hi, cb, nullptr, DTF_BUFFER);
     };
     item("Location \x01X", &r.loc.x, 0.0f, (f32)FB_XRES, &tweakConvertX);
     item("Location \x01Y", &r.loc.y, 0.0f, (f32)FB_YRES, &tweakConvertY);
@@ -753,7 +753,7 @@ void add_context_tweaks(const char* name, render_context& r, u8* debug_area)
     if (debug_area)
     {
         std::snprintf(buf, sizeof(buf), "%sDebug Area", name);
-        xDebugAddTweak(buf, debug_area, 0, 1, nullptr, nullptr, 0);
+        xDebugAddTweak(buf, debug_area, 0, 1, nullptr, nullptr, DTF_BUFFER);
     }
 }
 } // namespace
@@ -763,7 +763,7 @@ void widget::add_tweaks()
     const char* cat = category();
     char name[256];
     std::snprintf(name, sizeof(name), "HUD|%s|%s", cat ? cat : "", xSTAssetNameOrID(a ? a->head.base.id : 0));
-    xDebugAddBranchTweak(name, &expand_cb, this, 0);
+    xDebugAddBranchTweak(name, &expand_cb, this, DTF_BUFFER);
 }
 
 void widget::explode_tweaks()
@@ -771,7 +771,7 @@ void widget::explode_tweaks()
     const char* cat = category();
     char name[256];
     std::snprintf(name, sizeof(name), "HUD|%s|%s", cat ? cat : "", xSTAssetNameOrID(a ? a->head.base.id : 0));
-    xDebugAddBranchTweak(name, nullptr, this, 0);
+    xDebugAddBranchTweak(name, nullptr, this, DTF_BUFFER);
     char prefix[256];
     std::snprintf(prefix, sizeof(prefix), "HUD|%s|\x01Globals|", cat ? cat : "");
     std::strncat(name, "|", sizeof(name) - std::strlen(name) - 1);
@@ -786,9 +786,9 @@ void widget::add_common_tweaks(const char*, const char* name)
     std::snprintf(buf, sizeof(buf), "%sRender Start|", name);
     add_context_tweaks(buf, start_rc, nullptr);
     std::snprintf(buf, sizeof(buf), "%sVisible", name);
-    xDebugAddTweak(buf, &flag.visible, 0, 1, nullptr, nullptr, 0);
+    xDebugAddTweak(buf, &flag.visible, 0, 1, nullptr, nullptr, DTF_BUFFER);
     std::snprintf(buf, sizeof(buf), "%sEnabled", name);
-    xDebugAddTweak(buf, &flag.enabled, 0, 1, nullptr, nullptr, 0);
+    xDebugAddTweak(buf, &flag.enabled, 0, 1, nullptr, nullptr, DTF_BUFFER);
 }
 #else
 void widget::add_tweaks()

@@ -380,23 +380,23 @@ void unit_meter_widget::setup()
     std::snprintf(prefix, sizeof(prefix), "HUD|%s|%s|", category(), xSTAssetNameOrID(a ? a->head.base.id : 0));
     char buf[320];
     std::snprintf(buf, sizeof(buf), "%sOffset \x01X", prefix);
-    xDebugAddTweak(buf, &res.offset.x, 0.0f, (f32)FB_XRES, &tweakConvertX, nullptr, 0);
+    xDebugAddTweak(buf, &res.offset.x, 0.0f, (f32)FB_XRES, &tweakConvertX, nullptr, DTF_BUFFER);
     std::snprintf(buf, sizeof(buf), "%sOffset \x01Y", prefix);
-    xDebugAddTweak(buf, &res.offset.y, 0.0f, (f32)FB_YRES, &tweakConvertY, nullptr, 0);
+    xDebugAddTweak(buf, &res.offset.y, 0.0f, (f32)FB_YRES, &tweakConvertY, nullptr, DTF_BUFFER);
     const char* const kinds[2] = {"ModelEmpty", "ModelFull"};
     for (s32 k = 0; k < 2; k++)
     {
         model_info& m = res.model[k];
         std::snprintf(buf, sizeof(buf), "%s%s|Location \x01X", prefix, kinds[k]);
-        xDebugAddTweak(buf, &m.loc.x, 0.0f, (f32)FB_XRES, &tweakConvertX, nullptr, 0);
+        xDebugAddTweak(buf, &m.loc.x, 0.0f, (f32)FB_XRES, &tweakConvertX, nullptr, DTF_BUFFER);
         std::snprintf(buf, sizeof(buf), "%s%s|Location \x01Y", prefix, kinds[k]);
-        xDebugAddTweak(buf, &m.loc.y, 0.0f, (f32)FB_YRES, &tweakConvertY, nullptr, 0);
+        xDebugAddTweak(buf, &m.loc.y, 0.0f, (f32)FB_YRES, &tweakConvertY, nullptr, DTF_BUFFER);
         std::snprintf(buf, sizeof(buf), "%s%s|Location \x01Z", prefix, kinds[k]);
-        xDebugAddTweak(buf, &m.loc.z, -100.0f, 100.0f, nullptr, nullptr, 0);
+        xDebugAddTweak(buf, &m.loc.z, -100.0f, 100.0f, nullptr, nullptr, DTF_BUFFER);
         std::snprintf(buf, sizeof(buf), "%s%s|Size \x01Width", prefix, kinds[k]);
-        xDebugAddTweak(buf, &m.size.x, 0.0f, (f32)FB_XRES, &tweakConvertX, nullptr, 0);
+        xDebugAddTweak(buf, &m.size.x, 0.0f, (f32)FB_XRES, &tweakConvertX, nullptr, DTF_BUFFER);
         std::snprintf(buf, sizeof(buf), "%s%s|Size \x01Height", prefix, kinds[k]);
-        xDebugAddTweak(buf, &m.size.y, 0.0f, (f32)FB_YRES, &tweakConvertY, nullptr, 0);
+        xDebugAddTweak(buf, &m.size.y, 0.0f, (f32)FB_YRES, &tweakConvertY, nullptr, DTF_BUFFER);
     }
 #endif
 }
