@@ -18,6 +18,19 @@ namespace
 {
 using namespace xhud;
 
+// Whether `out` holds the development report `what`; release builds print
+// none, so there every check of a report holds.
+bool Reported(const std::string& out, const char* what)
+{
+#ifdef X_DEBUG
+    return out.find(what) != std::string::npos;
+#else
+    (void)out;
+    (void)what;
+    return true;
+#endif
+}
+
 struct HudSystemTest : ObjectsTest
 {
     alignas(widget_chunk<text_widget>) unsigned char bytes[sizeof(widget_chunk<text_widget>)];
@@ -98,7 +111,7 @@ TEST_F(HudSystemTest, NothingIsDrawnDuringACutscene)
     zHud::hud_system& hud = zHud::hud_system::instance();
     Text().w.enable();
     // The unbound text widget reports its missing font whenever it draws.
-    EXPECT_NE(Printed([&] { hud.render(); }).find("tb.font.width"), std::string::npos);
+    EXPECT_TRUE(Reported(Printed([&] { hud.render(); }), "tb.font.width"));
     globals.cmgr = reinterpret_cast<zCutsceneMgr*>(&hud);
     EXPECT_EQ(Printed([&] { hud.render(); }).find("tb.font.width"), std::string::npos);
 }

@@ -19,6 +19,19 @@ namespace
 {
 using A = ztextbox::asset_type;
 
+// Whether `out` holds the development report `what`; release builds print
+// none, so there every check of a report holds.
+bool Reported(const std::string& out, const char* what)
+{
+#ifdef X_DEBUG
+    return out.find(what) != std::string::npos;
+#else
+    (void)out;
+    (void)what;
+    return true;
+#endif
+}
+
 A Asset()
 {
     A a{};
@@ -100,7 +113,7 @@ TEST_F(TextBoxTest, TextComesFromIdsAndPiecesAndIdZeroKeepsIt)
         b.add_text("x");
     }
     const std::string printed = CapturePrinted([&] { b.add_text("y"); });
-    EXPECT_NE(printed.find("segments_size < ztextbox::MAX_SEGMENTS"), std::string::npos);
+    EXPECT_TRUE(Reported(printed, "segments_size < ztextbox::MAX_SEGMENTS"));
     b.get_text(out, sizeof(out));
     EXPECT_STREQ(out, "xxxxxxxxxxxxxxxx");
 }
@@ -238,7 +251,7 @@ TEST_F(TextBoxTest, AnAssetTooShortForItsLinksIsRefused)
     a.head.base.linkCount = 3;
     ztextbox& b = boxes[0];
     std::string out = CapturePrinted([&] { ztextbox::load(&b, &a.head, sizeof(A)); });
-    EXPECT_NE(out.find("Wrong asset size: 136 (expected 232)"), std::string::npos) << out;
+    EXPECT_TRUE(Reported(out, "Wrong asset size: 136 (expected 232)")) << out;
     EXPECT_EQ(b.linkCount, 0);
     EXPECT_EQ(b.link, nullptr);
     char text[8];
@@ -247,7 +260,7 @@ TEST_F(TextBoxTest, AnAssetTooShortForItsLinksIsRefused)
     a.head.base.linkCount = 0;
     a.head.version = 3;
     out = CapturePrinted([&] { ztextbox::load(&b, &a.head, sizeof(A)); });
-    EXPECT_NE(out.find("Wrong version: 3 (expected 4)"), std::string::npos) << out;
+    EXPECT_TRUE(Reported(out, "Wrong version: 3 (expected 4)")) << out;
     b.get_text(text, sizeof(text));
     EXPECT_STREQ(text, "abc"); // used all the same
 }

@@ -27,6 +27,19 @@ namespace
 {
 using namespace xhud;
 
+// Whether `out` holds the development report `what`; release builds print
+// none, so there every check of a report holds.
+bool Reported(const std::string& out, const char* what)
+{
+#ifdef X_DEBUG
+    return out.find(what) != std::string::npos;
+#else
+    (void)out;
+    (void)what;
+    return true;
+#endif
+}
+
 // Storage for a widget's object record, built by its load.
 template <class T>
 struct Chunk
@@ -142,14 +155,14 @@ TEST_F(HudTest, AssetsOfTheWrongFormAreReportedAndOneTooShortIsRefused)
     Chunk<model_widget> raw;
     widget_chunk<model_widget>& c = raw.c();
     std::string out = Printed([&] { model_widget::load(&c, &a.hud.head, sizeof(a)); });
-    EXPECT_NE(out.find("Wrong version: 7 (expected 1)"), std::string::npos) << out;
+    EXPECT_TRUE(Reported(out, "Wrong version: 7 (expected 1)")) << out;
     EXPECT_FLOAT_EQ(c.w.rc.loc.x, 0.1f); // loaded all the same
 
     // Two links named, none there: no links, nothing of the asset read.
     a = Asset<model_asset>("hud:model", 1, 64.0f, 48.0f, 32.0f, 24.0f);
     a.hud.head.base.linkCount = 2;
     out = Printed([&] { model_widget::load(&c, &a.hud.head, sizeof(a)); });
-    EXPECT_NE(out.find("Wrong asset size: 44 (expected 108)"), std::string::npos) << out;
+    EXPECT_TRUE(Reported(out, "Wrong asset size: 44 (expected 108)")) << out;
     EXPECT_EQ(c.base.linkCount, 0);
     EXPECT_EQ(c.base.link, nullptr);
     EXPECT_FLOAT_EQ(c.w.rc.size.x, 0.0f);
@@ -162,7 +175,7 @@ TEST_F(HudTest, EventsForObjectsThatAreNoWidgetsAreIgnored)
     other.baseType = eBaseTypeTextBox;
     const std::string out =
         Printed([&] { widget::cb_dispatch(nullptr, &other, eEventDispatcher_HideHud, nullptr, nullptr, 0); });
-    EXPECT_NE(out.find("widget::valid_type"), std::string::npos) << out;
+    EXPECT_TRUE(Reported(out, "widget::valid_type")) << out;
     EXPECT_TRUE(other.log.empty());
     EXPECT_EQ(widget::of(&other), nullptr);
     EXPECT_EQ(widget::of(nullptr), nullptr);
@@ -299,7 +312,7 @@ TEST_F(HudTest, TheHundredAndFirstMotiveIsRefused)
         ASSERT_TRUE((i % 2 ? a : b).add_motive(m)) << i;
     }
     std::string out = Printed([&] { EXPECT_FALSE(a.add_motive(m)); });
-    EXPECT_NE(out.find("head != 0"), std::string::npos) << out;
+    EXPECT_TRUE(Reported(out, "head != 0")) << out;
     EXPECT_EQ(a.motive_count(), 50u);
     // A hide with no room adds nothing and changes nothing.
     out = Printed([&] { a.hide(LEFT, false, false); });
@@ -469,7 +482,7 @@ TEST_F(HudTest, TextWidgetsKeep127CharactersAndLayOutInTheirRectangle)
     c.w.set_text(longer.c_str());
     EXPECT_EQ(std::strlen(c.w.text), 127u);
     std::string out = Printed([&] { c.w.set_text(nullptr); });
-    EXPECT_NE(out.find("String is not set !"), std::string::npos);
+    EXPECT_TRUE(Reported(out, "String is not set !"));
     EXPECT_EQ(std::strlen(c.w.text), 127u);
     // A two-byte character is not cut in half.
     std::string wide(126, 'y');
@@ -485,10 +498,10 @@ TEST_F(HudTest, TextWidgetsKeep127CharactersAndLayOutInTheirRectangle)
     EXPECT_FLOAT_EQ(c.w.tb.font.clip.w, c.w.tb.bounds.w);
     // Without a bound text box there is no font to draw with.
     out = Printed([&] { c.w.render(); });
-    EXPECT_NE(out.find("tb.font.width"), std::string::npos);
+    EXPECT_TRUE(Reported(out, "tb.font.width"));
     // Setting up without a text box of that id is reported.
     out = Printed([&] { c.w.setup(); });
-    EXPECT_NE(out.find("Cannot find text-box"), std::string::npos) << out;
+    EXPECT_TRUE(Reported(out, "Cannot find text-box")) << out;
     EXPECT_STREQ(c.w.text, "");
 }
 } // namespace
