@@ -218,11 +218,14 @@ bool accelerate_motive_update(widget&, motive& m, f32 dt)
 void block_allocator::create(s32 size, s32 max, u32 tag)
 {
     xASSERTMSG(max > 0, "max_blocks > 0");
-    block_size = ((size + 3) & ~3) + (s32)kHeaderSize;
+    // Blocks hold pointers: each starts on a pointer's alignment (the
+    // header is a whole number of pointers too).
+    constexpr s32 kAlign = (s32)alignof(void*);
+    block_size = ((size + kAlign - 1) & ~(kAlign - 1)) + (s32)kHeaderSize;
     max_blocks = max > 0 ? max : 0;
     head = nullptr;
-    buffer = static_cast<u8*>(xMemAlloc(gActiveHeap, (u32)(block_size * max_blocks), 0, tag, MAGIC_ID, "xHud.cpp",
-                                        __func__, __LINE__));
+    buffer = static_cast<u8*>(xMemAlloc(gActiveHeap, (u32)(block_size * max_blocks), kAlign, tag, MAGIC_ID,
+                                        "xHud.cpp", __func__, __LINE__));
     reset();
 }
 
