@@ -264,4 +264,22 @@ TEST_F(TextBoxTest, AnAssetTooShortForItsLinksIsRefused)
     b.get_text(text, sizeof(text));
     EXPECT_STREQ(text, "abc"); // used all the same
 }
+TEST_F(TextBoxTest, TheBlahblahTagIsTakenOutOfTheText)
+{
+    EXPECT_NE(xtextbox::find_format_tag(substr::create("blahblah", 8)), nullptr);
+    ztextbox& b = Make(Asset());
+    b.set_text("ab{blahblah}cd");
+    b.refresh();
+    const xtextbox::layout& l = b.tb.temp_layout(true);
+    std::string shown;
+    for (u32 i = 0; i < l._jots_size; i++)
+    {
+        const xtextbox::jot& j = l.get_jot(i);
+        if (!j.flag.invisible && !j.flag.ethereal)
+        {
+            shown.append(j.s.text, j.s.size);
+        }
+    }
+    EXPECT_EQ(shown, "abcd");
+}
 } // namespace
