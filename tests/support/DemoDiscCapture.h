@@ -102,6 +102,20 @@ struct DemoCapture
     }
 };
 
+// DE01's HUD: the hit-point meter and the text widget in the top left
+// corner, the launch counter and the model widget in the top right (in
+// pixels of the 640 x 480 screen: x below 100 or from 600, y below 52).
+// Scans of a whole capture for an object's colours leave these corners out.
+inline bool DemoHudCorner(u32 width, u32 x, u32 y)
+{
+    const u32 sx = width != 0 ? x * 640u / width : x;
+    return y < 52 && (sx < 100 || sx >= 600);
+}
+inline bool DemoHudCorner(const DemoCapture& c, u32 x, u32 y)
+{
+    return DemoHudCorner(c.width, x, y);
+}
+
 // The file name of the program's screen dump `i` (from 0) in its disc
 // folder.
 inline std::string DemoDumpName(size_t i)

@@ -413,6 +413,50 @@ void AssetInputs()
         in.insert(in.end(), part.begin(), part.end());
         Write("assets", "world_and_jsp_part", in);
     }
+    {
+        // The HUD kinds and a text box, each a whole record: the widgets at
+        // (10, 10), 32 pixels square; the text widget names the text box, the
+        // model widget a model that is not there; the box has a nine-piece
+        // backdrop without its texture. One more text widget is too short for
+        // the link it names.
+        std::vector<u8> in;
+        const u32 box = 0xC0000006;
+        auto dyn = [&](u32 id, const char* type, u16 version, u32 size, u8 links,
+                       const std::vector<std::pair<u32, u32>>& words) {
+            std::vector<u8> a;
+            logicpkg::DynHead(a, id, type, version, links);
+            while (a.size() < size)
+            {
+                U32(a, 0);
+            }
+            for (const auto& w : words)
+            {
+                for (int k = 0; k < 4; k++)
+                {
+                    a[w.first + k] = u8(w.second >> (24 - 8 * k));
+                }
+            }
+            Record(in, "DYNA", kDefault, false, a);
+        };
+        const u32 ten = std::bit_cast<u32>(10.0f), side = std::bit_cast<u32>(32.0f);
+        const std::vector<std::pair<u32, u32>> head = {{16, ten}, {20, ten}, {28, side}, {32, side}};
+        auto with = [&](std::vector<std::pair<u32, u32>> more) {
+            more.insert(more.begin(), head.begin(), head.end());
+            return more;
+        };
+        dyn(box, "game_object:text_box", 4, 136, 0,
+            {{20, std::bit_cast<u32>(0.1f)}, {24, std::bit_cast<u32>(0.1f)}, {28, std::bit_cast<u32>(0.5f)},
+             {32, std::bit_cast<u32>(0.2f)}, {44, std::bit_cast<u32>(0.02f)}, {48, std::bit_cast<u32>(0.03f)},
+             {88, 1}, {92, std::bit_cast<u32>(0.5f)}, {96, 3}, {104, 0x12345678}});
+        dyn(0xC0000001, "hud:image", 1, 44, 0, with({{40, 0x12345678}}));
+        dyn(0xC0000002, "hud:model", 1, 44, 0, with({{40, 0x12345678}}));
+        dyn(0xC0000003, "hud:meter:unit", 3, 148, 0,
+            with({{40, std::bit_cast<u32>(2.0f)}, {48, std::bit_cast<u32>(3.0f)}, {76, modelId}, {104, modelId}}));
+        dyn(0xC0000004, "hud:meter:font", 2, 112, 0, with({{40, std::bit_cast<u32>(2.5f)}, {104, 0xFFFFFFFF}}));
+        dyn(0xC0000005, "hud:text", 1, 48, 0, with({{40, box}}));
+        dyn(0xC0000007, "hud:text", 1, 48, 1, with({{40, box}}));
+        Write("assets", "hud_widgets_and_text_box", in);
+    }
     // Every type once, with a leading id and a little data, so that each
     // type's layout and reader is reached from the start.
     for (s32 i = 0; i < ZASSET_TYPE_COUNT; i++)

@@ -713,6 +713,73 @@ void CookingKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Pour_Stream", 1, {Of("textureId", K::Ref), Req(Of("pointerId", K::Ref))}));
 }
 
+// HUD widgets: every one starts with its top-left corner and size in
+// pixels of a 640 x 480 screen (loc.z: a model's depth). Meters hold a
+// value between their start, minimum and maximum (a unit meter shows
+// max_value units, at most six) and ping sound groups as the value crosses
+// whole numbers; the font meter prints the value in a font (its glyph size
+// is the widget's size); the unit meter draws an empty and a full icon
+// model per unit, stepping by `offset` pixels. A text widget copies the
+// layout of a text box of the scene. Level text boxes ("game_object:
+// text_box"): bounds and margins in screen fractions, justification (0
+// left or top, 1 centre, 2 right or bottom), growth (0 up, 1 centred, 2
+// down, 3 none) up to max_height, backdrop 0 fill, 1 stretched texture,
+// 2 wrapped (draws nothing), 3 nine pieces with border sizes in texture
+// and screen fractions.
+void HudKinds(std::vector<Kind>& v)
+{
+    const std::vector<Field> head = {V3("loc"), V3("size", 32.0f, 32.0f, 0.0f)};
+    auto with = [&head](std::vector<Field> rest) {
+        std::vector<Field> all = head;
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    };
+    v.push_back(Dynamic("hud:image", 1, with({Of("image", K::Ref)})));
+    v.push_back(Dynamic("hud:model", 1, with({Req(Of("model", K::Ref))})));
+    const std::vector<Field> meter = {Num("start_value", K::F32, 0.0),     Num("min_value", K::F32, 0.0),
+                                      Num("max_value", K::F32, 1.0),       Num("increment_time", K::F32, 0.0, 0.0),
+                                      Num("decrement_time", K::F32, 0.0, 0.0), Of("sound_start_increment", K::Ref),
+                                      Of("sound_increment", K::Ref),       Of("sound_start_decrement", K::Ref),
+                                      Of("sound_decrement", K::Ref)};
+    auto meterWith = [&](std::vector<Field> rest) {
+        std::vector<Field> all = with(meter);
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    };
+    Field font = Of("font", K::Struct);
+    font.sub = {Num("id", K::U32, 0, 0, 3),         Num("justify", K::S32, 0),       Num("w", K::F32, 0.0),
+                Num("h", K::F32, 0.0),              Num("space", K::F32, 0.0),       Num("drop_x", K::F32, 0.0),
+                Num("drop_y", K::F32, 0.0),         Of("c", K::Rgba),                Of("drop_c", K::Rgba)};
+    v.push_back(Dynamic("hud:meter:font", 2, meterWith({font})));
+    auto modelInfo = [](const char* name) {
+        Field m = Of(name, K::Struct);
+        m.sub = {Of("id", K::Ref), V3("loc"), V3("size", 1.0f, 1.0f, 1.0f)};
+        return m;
+    };
+    v.push_back(Dynamic("hud:meter:unit", 3,
+                        meterWith({modelInfo("empty"), modelInfo("full"), V3("offset"),
+                                   Num("fill_forward", K::U32, 1, 0, 1)})));
+    v.push_back(Dynamic("hud:text", 1, with({Req(Of("text_box", K::Ref)), Of("text", K::Ref)})));
+    Field bounds = Of("bounds", K::Struct);
+    bounds.sub = {Num("x", K::F32, 0.0), Num("y", K::F32, 0.0), Num("w", K::F32, 0.5), Num("h", K::F32, 0.1)};
+    Field inset = Of("inset", K::Struct);
+    inset.sub = {Num("left", K::F32, 0.0), Num("top", K::F32, 0.0), Num("right", K::F32, 0.0),
+                 Num("bottom", K::F32, 0.0)};
+    Field backdrop = Of("backdrop", K::Struct);
+    backdrop.sub = {Num("type", K::U32, 0, 0, 255),         Of("color", K::Rgba),
+                    Of("texture", K::Ref),                  Num("borderU", K::F32, 0.0, 0.0, 0.5),
+                    Num("borderV", K::F32, 0.0, 0.0, 0.5),  Num("borderWidth", K::F32, 0.0, 0.0, 1.0),
+                    Num("borderHeight", K::F32, 0.0, 0.0, 1.0)};
+    v.push_back(Dynamic("game_object:text_box", 4,
+                        {Of("text", K::Ref), bounds, Num("yAsBottom", K::Bool, 0), Num("autoCenterOnScreen", K::Bool, 0),
+                         Pad(2), Num("font", K::U32, 0, 0, 3), Num("width", K::F32, 0.02, 0.0),
+                         Num("height", K::F32, 0.03, 0.0), Num("space_x", K::F32, 0.0), Num("space_y", K::F32, 0.0),
+                         Of("color", K::Rgba), inset, Num("xjustify", K::U32, 0, 0, 2),
+                         Num("yjustify", K::U32, 0, 0, 2), Num("expand", K::U32, 3, 0, 3),
+                         Num("max_height", K::F32, 0.0, 0.0), backdrop, Of("shadowColor", K::Rgba),
+                         Num("shadowOffsetX", K::F32, 0.0), Num("shadowOffsetY", K::F32, 0.0)}));
+}
+
 // Level lights, light kits and fog. A kit light's rows are those of the
 // record: the light shines against "at", and right and at are turned round
 // when the kit light is made.
@@ -1276,6 +1343,7 @@ const std::vector<Kind>& Kinds()
         MiniGameKinds(v);
         SoundKinds(v);
         CookingKinds(v);
+        HudKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.

@@ -106,6 +106,16 @@ s32 zCounterGetCount(const xBase* counter);
 // The scene's block of objects of one base type and their count (null and
 // 0 without a scene): the boulder debug page walks the scene's boulders.
 xBase* zSceneGetObjects(u32 baseType, u32* count);
+// HUD widgets: a model-info asset's model chain (the widgets' icons and
+// models); whether the mini-game keeps the screen camera parallel (the
+// widgets then leave it orthographic after drawing); and a text widget's
+// binding to a text box of the scene: the box's layout brought up to
+// date, copied into `tb`, and its current text into `text` (false when
+// `box` is not a text box).
+xModelInstance* zEntRecurseModelInfo(void* info, xEnt* ent);
+bool zMiniGameIsParallelCam();
+struct xtextbox;
+bool ztextbox_bind_widget(xBase* box, xtextbox& tb, char* text, u32 text_size);
 // Water surfaces. The water module's scene entry reads the body id (the
 // asset id of the entity whose model is the water) of each of the scene's
 // water bodies, index 0 to the count zSceneGetObjects gives for their base

@@ -63,9 +63,8 @@ inline u32 zParamLength(const xModelAssetParam* param)
     return 4u * param->WordLength + 8u;
 }
 
-// Assembles a model-info asset for `ent` (which may be null) and returns the
-// root instance, or null.
-xModelInstance* zEntRecurseModelInfo(void* info, xEnt* ent);
+// zEntRecurseModelInfo(info, ent) (zGameCalls.h) assembles a model-info
+// asset for `ent` (which may be null) and returns the root instance, or null.
 
 // The parameter block of model-info asset `id` and its size in bytes, or
 // null (with `size` left as it is for an empty block, 0 for any other

@@ -1,8 +1,9 @@
 #ifndef ZCOMBO_H
 #define ZCOMBO_H
 
-// Combo counters.
-// Each entry does nothing until the HUD exists.
+// Hooks of a combo counter. There is no combo counter: a combo step
+// changes nothing, and the first paused frame empties the combo display
+// when one is bound.
 
 #include "xTypes.h"
 
@@ -24,6 +25,7 @@ enum zComboType : s32
     eComboType_ForceSizeInt = 0x7FFFFFFF
 };
 
+// Called on every paused frame; acts on the first only.
 void zCombo_Paused();
 // Reports a combo step; there is no combo counter, so nothing happens.
 void zCombo_Add(f32 amount, zComboType type);

@@ -21,6 +21,8 @@
 #include "xRumble.h"
 #include "xScrFx.h"
 #include "xScreenFade.h"
+#include "xHud.h"
+#include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 
@@ -293,6 +295,8 @@ void zAssetRegisterSchemas()
     zLODRegisterSchemas();
     xRumble::RegisterAssetSchemas();
     xScreenFade::RegisterSchemas();
+    xhud::RegisterSchemas();
+    ztextbox::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     xScrFxRegisterSchemas();

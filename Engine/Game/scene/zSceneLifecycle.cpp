@@ -802,7 +802,7 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
 
     iSndInitSceneLoaded();
     xSndMgrSceneInit();
-    zHud::hud_system::init();
+    zHud::hud_system::instance().init();
     xtextbox::clear_layout_cache();
     xSTSwitchScene(sceneID, nullptr, nullptr);
 
@@ -1143,6 +1143,7 @@ void zSceneSetup()
     zForceFieldEffect::SceneSetup();
     zSpringboard_SceneSetup();
     zContextObjectManager::Setup();
+    xhud::widget::setup_all();
     zThrowableSystemAddBasicTypes();
 
     for (s32 i = 0; i < globals.players.size(); i++)
@@ -1291,7 +1292,7 @@ void zSceneExit(s32 beginReload)
 #endif
     zSceneObjHashtableExit();
     xModelBucket_Deinit();
-    zHud::hud_system::destroy();
+    zHud::hud_system::instance().destroy();
     zAnimListExit();
     zGooExit();
     zModule::Mgr_SceneFinish();

@@ -635,7 +635,10 @@ void zSceneReset()
         globals.timeMultiplier = 2.0f;
     }
 
-    zHud::show();
+    if (!zHud::hud_system::instance().is_shown())
+    {
+        zHud::show();
+    }
 
     xFXHighDynamicRangeReset();
     xScrFX_PulseGlaresReset();

@@ -24,6 +24,10 @@
 #include "xGroup.h"
 #include "xRumble.h"
 #include "xScreenFade.h"
+#include "xHudMeter.h"
+#include "xHudModel.h"
+#include "xHudText.h"
+#include "zTextBox.h"
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "xString.h"
@@ -312,12 +316,17 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
 // loader and no record size here: their assets are counted and create
 // nothing.
 const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
-    {"hud:model", eBaseTypeHUD_model, 0, 0, nullptr, nullptr, nullptr},
-    {"hud:meter:font", eBaseTypeHUD_font_meter, 0, 0, nullptr, nullptr, nullptr},
-    {"hud:meter:unit", eBaseTypeHUD_unit_meter, 0, 0, nullptr, nullptr, nullptr},
-    {"hud:text", eBaseTypeHUD_text, 0, 0, nullptr, nullptr, nullptr},
-    {"hud:image", eBaseTypeHUD_image, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:text_box", eBaseTypeTextBox, 0, 0, nullptr, nullptr, nullptr},
+    {"hud:model", eBaseTypeHUD_model, (u32)sizeof(xhud::widget_chunk<xhud::model_widget>), 0,
+     xhud::model_widget::load, nullptr, nullptr},
+    {"hud:meter:font", eBaseTypeHUD_font_meter, (u32)sizeof(xhud::widget_chunk<xhud::font_meter_widget>), 0,
+     xhud::font_meter_widget::load, nullptr, nullptr},
+    {"hud:meter:unit", eBaseTypeHUD_unit_meter, (u32)sizeof(xhud::widget_chunk<xhud::unit_meter_widget>), 0,
+     xhud::unit_meter_widget::load, nullptr, nullptr},
+    {"hud:text", eBaseTypeHUD_text, (u32)sizeof(xhud::widget_chunk<xhud::text_widget>), 0, xhud::text_widget::load,
+     nullptr, nullptr},
+    {"hud:image", eBaseTypeHUD_image, (u32)sizeof(xhud::widget_chunk<xhud::image_widget>), 0,
+     xhud::image_widget::load, nullptr, nullptr},
+    {"game_object:text_box", eBaseTypeTextBox, (u32)sizeof(ztextbox), 0, ztextbox::load, nullptr, nullptr},
     {"game_object:talk_box", eBaseTypeTalkBox, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:task_box", eBaseTypeTaskBox, 0, 0, nullptr, nullptr, nullptr},
     {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, (u32)sizeof(xBoulderGenerator), 0,

@@ -364,7 +364,7 @@ void zSceneUpdate(f32 elapsedSec)
     }
     else
     {
-        zHud::hud_system::update(dt);
+        zHud::hud_system::instance().update(dt);
     }
     if (DisabledCutsceneDoneMgr)
     {
@@ -777,7 +777,7 @@ void zSceneRenderPostFX()
         mode == eGameMode_MonsterGallery || mode == eGameMode_Game)
     {
         zRenderState(eRenderStateHUD);
-        zHud::hud_system::render();
+        zHud::hud_system::instance().render();
     }
     xLightDebugRender();
     xCMrender();

@@ -89,9 +89,14 @@ void StepHook(const char* step)
 }
 
 // The alarmer's yellow (240, 220, 20) under its light kit; the player's
-// orange and the level's colours are none of it.
+// orange and the level's colours are none of it, and the HUD's corners
+// (its yellow launch counter) are left out.
 bool Alarmer(const DemoCapture& c, u32 x, u32 y)
 {
+    if (DemoHudCorner(c, x, y))
+    {
+        return false;
+    }
     const unsigned p = c.Pixel(x, y);
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r > 120 && g > 110 && b < 70 && r - g < 50 && g - r < 30;

@@ -180,7 +180,8 @@ TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)
     {
         for (u32 x = 0; x < a.width; x++)
         {
-            if (a.Pixel(x, y) == b.Pixel(x, y))
+            // The HUD's corners change with what it counts and shows.
+            if (a.Pixel(x, y) == b.Pixel(x, y) || DemoHudCorner(a, x, y))
             {
                 continue;
             }

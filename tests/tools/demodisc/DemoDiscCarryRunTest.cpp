@@ -70,7 +70,7 @@ Centroid CentroidOf(const DemoCapture& c, F&& is)
     {
         for (u32 x = 0; x < c.width; x++)
         {
-            if (is(c, x, y))
+            if (!DemoHudCorner(c, x, y) && is(c, x, y))
             {
                 m.x += x;
                 m.y += y;

@@ -233,6 +233,10 @@ Patch Find(const DemoCapture& c, Hue hue, u32 x0 = 0, u32 x1 = ~0u)
     {
         for (u32 x = x0; x < std::min(x1, c.width); x++)
         {
+            if (DemoHudCorner(c, x, y))
+            {
+                continue; // the HUD's red icons and cyan model
+            }
             const unsigned px = c.Pixel(x, y);
             if (Is(hue, int(px >> 16), int((px >> 8) & 0xFF), int(px & 0xFF)))
             {

@@ -147,6 +147,10 @@ u32 CountNear(const DemoCapture& c, int r, int g, int b, int tol, u32 x0 = 0, u3
     {
         for (u32 x = x0; x < std::min(x1, c.width); x++)
         {
+            if (DemoHudCorner(c, x, y))
+            {
+                continue; // the HUD's icons are red too
+            }
             const unsigned p = c.Pixel(x, y);
             if (std::abs(int(p >> 16) - r) <= tol && std::abs(int((p >> 8) & 0xFF) - g) <= tol &&
                 std::abs(int(p & 0xFF) - b) <= tol)
@@ -232,8 +236,8 @@ TEST(DemoDiscPlatform, TheFigureRidesTheLiftTheCrateBreaksAndTheSkyShows)
         lastLeft = fig.left;
         lastColumn = column;
         // The top band is the sky's blue (90, 150, 230), not the clear
-        // colour.
-        const DemoMean sky = DemoRegionMean(c, 0.0, 0.0, 1.0, 0.08);
+        // colour (between the HUD's corners).
+        const DemoMean sky = DemoRegionMean(c, 0.2, 0.0, 0.9, 0.08);
         EXPECT_NEAR(sky.r, 90, 20) << i;
         EXPECT_NEAR(sky.g, 150, 20) << i;
         EXPECT_NEAR(sky.b, 230, 20) << i;

@@ -139,7 +139,8 @@ Box SimpletonBox(const DemoCapture& c)
     {
         for (u32 x = 0; x < c.width; x++)
         {
-            if (!Sky(c, x, y))
+            // The HUD's corners stand in front of the sky.
+            if (!Sky(c, x, y) && !DemoHudCorner(c, x, y))
             {
                 box.count++;
                 sx += x;

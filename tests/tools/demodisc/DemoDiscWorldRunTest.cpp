@@ -145,6 +145,10 @@ struct Frame : DemoCapture
         {
             for (u32 x = x0; x < std::min(x1, width); x++)
             {
+                if (DemoHudCorner(width, x, y))
+                {
+                    continue; // the HUD draws over the view there
+                }
                 unsigned c[3];
                 At(x, y, c);
                 n += what(c) ? 1 : 0;

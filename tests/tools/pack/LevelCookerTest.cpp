@@ -61,6 +61,11 @@
 #include "GeometryFixture.h"
 #include "RpGeometry.h"
 
+#include "xHudMeter.h"
+#include "xHudModel.h"
+#include "xHudText.h"
+#include "zTextBox.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1673,4 +1678,100 @@ TEST_F(LayoutTest, HeistKindsReadBackAndNameTheirOwnKinds)
         ASSERT_FALSE(why.empty()) << c.asset;
         EXPECT_NE(why[0].find(c.message), std::string::npos) << why[0];
     }
+}
+
+TEST_F(LayoutTest, HudWidgetsAndTextBoxesReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "TEXT", "name": "T", "text": "hi"},
+        {"type": "RWTX", "name": "X", "texture": "x", "size": 8, "pattern": "solid"},
+        {"type": "hud:image", "name": "I", "loc": [1, 2, 3], "image": "X"},
+        {"type": "hud:model", "name": "HM", "size": [20, 30, 0], "model": "M"},
+        {"type": "hud:meter:unit", "name": "U", "start_value": 2, "max_value": 4, "increment_time": 0.5,
+         "full": {"id": "M", "loc": [1, 2, 0], "size": [640, 480, 1]}, "offset": [28, 0, 0], "fill_forward": 0,
+         "links": [{"srcEvent": "Increment", "dstEvent": "Enable", "dstAssetID": "U"}]},
+        {"type": "hud:meter:font", "name": "F", "start_value": -2.5, "sound_increment": "T",
+         "font": {"id": 1, "space": 0.01, "drop_x": 0.002, "c": [255, 200, 0], "drop_c": [0, 0, 0, 128]}},
+        {"type": "game_object:text_box", "name": "B", "text": "T", "bounds": {"x": 0.1, "y": 0.2, "w": 0.3, "h": 0.4},
+         "autoCenterOnScreen": true, "font": 2, "color": [1, 2, 3], "inset": {"left": 0.01, "bottom": 0.02},
+         "xjustify": 2, "expand": 1, "max_height": 0.6,
+         "backdrop": {"type": 3, "color": [40, 90, 200], "texture": "X", "borderU": 0.25, "borderHeight": 0.03},
+         "shadowOffsetX": 2},
+        {"type": "hud:text", "name": "HT", "text_box": "B", "text": "T"}
+    )",
+                     level, errors))
+        << errors[0];
+    using namespace xhud;
+    const Swapped i = SwapAsset(level, "I");
+    ASSERT_EQ(i.bytes.size() - 16, sizeof(image_asset));
+    EXPECT_EQ(i.As<image_asset>().hud.head.version, image_asset::VERSION);
+    EXPECT_FLOAT_EQ(i.As<image_asset>().hud.loc.z, 3.0f);
+    EXPECT_FLOAT_EQ(i.As<image_asset>().hud.size.x, 32.0f);
+    EXPECT_EQ(i.As<image_asset>().image, xStrHash("X"));
+    const Swapped hm = SwapAsset(level, "HM");
+    EXPECT_EQ(hm.As<model_asset>().model, xStrHash("M"));
+    EXPECT_FLOAT_EQ(hm.As<model_asset>().hud.size.y, 30.0f);
+
+    const Swapped u = SwapAsset(level, "U");
+    ASSERT_EQ(u.bytes.size() - 16, sizeof(unit_meter_asset) + sizeof(xLinkAsset));
+    const unit_meter_asset& ua = u.As<unit_meter_asset>();
+    EXPECT_EQ(ua.meter.hud.head.type, xStrHash("hud:meter:unit"));
+    EXPECT_EQ(ua.meter.hud.head.version, 3);
+    EXPECT_FLOAT_EQ(ua.meter.start_value, 2.0f);
+    EXPECT_FLOAT_EQ(ua.meter.max_value, 4.0f);
+    EXPECT_FLOAT_EQ(ua.meter.increment_time, 0.5f);
+    EXPECT_EQ(ua.model[0].id, 0u);
+    EXPECT_EQ(ua.model[1].id, xStrHash("M"));
+    EXPECT_FLOAT_EQ(ua.model[1].loc.y, 2.0f);
+    EXPECT_FLOAT_EQ(ua.model[1].size.x, 640.0f);
+    EXPECT_FLOAT_EQ(ua.model[0].size.z, 1.0f);
+    EXPECT_FLOAT_EQ(ua.offset.x, 28.0f);
+    EXPECT_EQ(ua.fill_forward, 0u);
+    const auto& link = *reinterpret_cast<const xLinkAsset*>(u.bytes.data() + sizeof(unit_meter_asset));
+    EXPECT_EQ(link.dstEvent, eEventEnable);
+
+    const Swapped f = SwapAsset(level, "F");
+    const font_meter_asset& fa = f.As<font_meter_asset>();
+    EXPECT_EQ(fa.meter.hud.head.version, 2);
+    EXPECT_FLOAT_EQ(fa.meter.start_value, -2.5f);
+    EXPECT_EQ(fa.meter.sound.increment, xStrHash("T"));
+    EXPECT_EQ(fa.font.id, 1u);
+    EXPECT_FLOAT_EQ(fa.font.space, 0.01f);
+    EXPECT_FLOAT_EQ(fa.font.drop_x, 0.002f);
+    EXPECT_EQ(fa.font.c.g, 200);
+    EXPECT_EQ(fa.font.c.a, 255);
+    EXPECT_EQ(fa.font.drop_c.a, 128);
+
+    const Swapped b = SwapAsset(level, "B");
+    ASSERT_EQ(b.bytes.size() - 16, sizeof(ztextbox::asset_type));
+    const ztextbox::asset_type& ba = b.As<ztextbox::asset_type>();
+    EXPECT_EQ(ba.head.version, 4);
+    EXPECT_EQ(ba.text, xStrHash("T"));
+    EXPECT_FLOAT_EQ(ba.bounds.h, 0.4f);
+    EXPECT_EQ(ba.yAsBottom, 0);
+    EXPECT_EQ(ba.autoCenterOnScreen, 1);
+    EXPECT_EQ(ba.font, 2u);
+    EXPECT_EQ(ba.color.b, 3);
+    EXPECT_FLOAT_EQ(ba.inset.left, 0.01f);
+    EXPECT_FLOAT_EQ(ba.inset.bottom, 0.02f);
+    EXPECT_EQ(ba.xjustify, 2u);
+    EXPECT_EQ(ba.expand, 1u);
+    EXPECT_FLOAT_EQ(ba.max_height, 0.6f);
+    EXPECT_EQ(ba.backdrop.type, 3u);
+    EXPECT_EQ(ba.backdrop.color.g, 90);
+    EXPECT_EQ(ba.backdrop.texture, xStrHash("X"));
+    EXPECT_FLOAT_EQ(ba.backdrop.borderU, 0.25f);
+    EXPECT_FLOAT_EQ(ba.backdrop.borderHeight, 0.03f);
+    EXPECT_FLOAT_EQ(ba.shadowOffsetX, 2.0f);
+
+    const Swapped t = SwapAsset(level, "HT");
+    EXPECT_EQ(t.As<text_asset>().text_box, xStrHash("B"));
+    EXPECT_EQ(t.As<text_asset>().text, xStrHash("T"));
+
+    CookedLevel out;
+    EXPECT_FALSE(Cook(R"({"type": "hud:model", "name": "HM"})", out, errors));
+    EXPECT_FALSE(Cook(R"({"type": "game_object:text_box", "name": "B", "xjustify": 3})", out, errors));
 }
