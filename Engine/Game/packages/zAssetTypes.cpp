@@ -22,6 +22,8 @@
 #include "xScreenFade.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zUIMotion.h"
+#include "zUIText.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -179,7 +181,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("SPLN", Spline_Read, nullptr),
     Row("NPCS", nullptr, nullptr),
     Row("SDFX", nullptr, nullptr),
-    Row("UIM ", nullptr, nullptr),
+    Row("UIM ", zUIMotion_Read, nullptr),
     Row("DEST", nullptr, nullptr),
     Row("SSET", nullptr, nullptr),
     Row("SCRP", nullptr, nullptr),
@@ -320,6 +322,10 @@ void zAssetRegisterSchemas()
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();
+    // UI motions stay big-endian until their read step builds the native
+    // record; the text elements are dynamic assets.
+    xPKRSchemaRegister(xFourCC("UIM "), xPKRSchema_Bytes);
+    zUITextRegisterSchemas();
 }
 
 void zAssetStartup()
