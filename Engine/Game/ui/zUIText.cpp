@@ -34,6 +34,9 @@ constexpr u32 k_TB_JUSTIFY_RIGHT = 0x1;
 constexpr u32 k_TB_VCENTER = 0x8;
 constexpr u32 k_TB_VBOTTOM = 0x4;
 
+void (*sRenderHook)(const xtextbox&) = nullptr;
+void (*sMeasureHook)(const xtextbox&, f32&, f32&) = nullptr;
+
 // The element an asset too short or of another version makes: nothing
 // shows and nothing is linked.
 zUIUserStringAsset sBlank = {};
@@ -95,6 +98,13 @@ void zUITextInitSystem()
         isCJK = false;
         break;
     }
+}
+
+void zUITextSetHooksForTests(void (*render)(const xtextbox& tb),
+                             void (*measure)(const xtextbox& tb, f32& width, f32& height))
+{
+    sRenderHook = render;
+    sMeasureHook = measure;
 }
 
 bool zUITextIsCJK()
@@ -269,7 +279,14 @@ void zUIText::DoRender() const
         tb.bounds.h = 1.0e8f;
         f32 w = 0.0f;
         f32 h = 0.0f;
-        tb.temp_layout(false).get_max_bounds(w, h);
+        if (sMeasureHook)
+        {
+            sMeasureHook(tb, w, h);
+        }
+        else
+        {
+            tb.temp_layout(false).get_max_bounds(w, h);
+        }
         tb.bounds = keep;
         if (w != 0.0f && w > 0.95f * tb.bounds.w)
         {
@@ -305,7 +322,14 @@ void zUIText::DoRender() const
         clearLayoutCache = false;
         xtextbox::clear_layout_cache();
     }
-    tb.render(cached);
+    if (sRenderHook)
+    {
+        sRenderHook(tb);
+    }
+    else
+    {
+        tb.render(cached);
+    }
     cached = true;
 }
 

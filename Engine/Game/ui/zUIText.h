@@ -120,6 +120,12 @@ bool zUITextIsCJK();
 f32 zUITextHScale();
 f32 zUITextVScale();
 
+// Tests and benchmarks: `render` (when set) receives each finished text
+// box in place of drawing it; `measure` (when set) gives the widest and
+// tallest line of a text box in place of laying it out.
+void zUITextSetHooksForTests(void (*render)(const xtextbox& tb),
+                             void (*measure)(const xtextbox& tb, f32& width, f32& height));
+
 // Layout schemas of the two asset kinds.
 void zUITextRegisterSchemas();
 
