@@ -251,6 +251,7 @@ void BlankFrame()
 {
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
     xRenderStateBlendAndZModesSet(rwBLENDZERO, rwBLENDZERO, 0, 0);
+    Step("blank frame rectangle");
     xScrFxDrawScreenSizeRectangle();
 }
 } // namespace
