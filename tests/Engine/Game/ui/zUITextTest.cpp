@@ -6,9 +6,12 @@
 #include "UIFixture.h"
 
 #include "xEvent.h"
+#include "xString.h"
 #include "xTextBox.h"
 #include "xstransvc.h"
 #include "zUIText.h"
+
+#include <new>
 
 using namespace uitest;
 
@@ -260,4 +263,57 @@ TEST_F(UITextTest, SetTextWithoutATextEmptiesTheString)
     zUIText& t = Text(TextAsset(0x90A, 100.0f));
     zEntEvent(&t, eEventSetText, nullptr, nullptr, 0x5555);
     EXPECT_STREQ(t.GetText(), "");
+}
+
+// A short asset is refused (an element that never shows, without links);
+// another version or type is reported and the asset used as it stands.
+TEST_F(UITextTest, AnAssetOfTheWrongSizeVersionOrTypeIsReported)
+{
+    struct Row
+    {
+        const char* name;
+        u16 version;
+        u32 type;
+        u32 cut; // bytes short of the record and its link
+        bool refused;
+    };
+    const std::vector<Row> rows = {
+        {"short of its link", 1, xStrHash("ui:text"), 8, true},
+        {"short of its record", 1, xStrHash("ui:text"), 40, true},
+        {"another version", 2, xStrHash("ui:text"), 0, false},
+        {"another type", 1, xStrHash("ui:box"), 0, false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        zUITextAsset a = TextAsset(0x950, 100.0f);
+        a.ui.head.version = r.version;
+        a.ui.head.type = r.type;
+        zUITextAsset* asset = Asset(a, {UILink(eEventVisible, eEventVisible)});
+        const u32 size = (u32)(sizeof(zUITextAsset) + sizeof(xLinkAsset)) - r.cut;
+        alignas(zUIText) unsigned char record[sizeof(zUIText)];
+        const std::string out = Printed([&] { zUIText_Init(record, &asset->ui.head, size); });
+        EXPECT_FALSE(out.empty());
+        zUIText* t = std::launder(reinterpret_cast<zUIText*>(record));
+        EXPECT_EQ(t->id, 0x950u);
+        EXPECT_EQ(t->visible, !r.refused);
+        EXPECT_EQ(t->linkCount, r.refused ? 0 : 1);
+        EXPECT_EQ(t->link == nullptr, r.refused);
+        sDrawn.clear();
+        t->SetText("X");
+        t->Render();
+        EXPECT_EQ(sDrawn.empty(), r.refused);
+        t->~zUIText();
+    }
+    // The whole asset is taken as it stands.
+    zUITextAsset a = TextAsset(0x951, 100.0f);
+    a.ui.head.version = 1;
+    a.ui.head.type = xStrHash("ui:text");
+    zUITextAsset* asset = Asset(a, {UILink(eEventVisible, eEventVisible)});
+    alignas(zUIText) unsigned char record[sizeof(zUIText)];
+    zUIText_Init(record, &asset->ui.head, (u32)(sizeof(zUITextAsset) + sizeof(xLinkAsset)));
+    zUIText* t = std::launder(reinterpret_cast<zUIText*>(record));
+    EXPECT_TRUE(t->visible);
+    EXPECT_EQ(t->linkCount, 1);
+    t->~zUIText();
 }
