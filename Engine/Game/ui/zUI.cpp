@@ -2,6 +2,7 @@
 
 #include "iPad.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEvent.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
@@ -17,6 +18,7 @@
 #include "zUIMotion.h"
 #include "zUIQuorvalians.h"
 
+#include <cstdio>
 #include <cstring>
 
 bool zUI::bAllowInput = true;
@@ -181,8 +183,28 @@ void zUI::DoReset()
     brighten = Bit(*this, k_ZUI_FLAG_BRIGHTEN);
 }
 
-void zUI::DoAddTweaks(const char*)
+void zUI::DoAddTweaks(const char* path)
 {
+#ifdef X_DEBUG
+    static const tweak_callback reorder = tweak_callback::create_change([](const tweak_info&) { zUIMgrUpdateOrder(); });
+    char name[128];
+    auto at = [&](const char* leaf) {
+        std::snprintf(name, sizeof(name), "%s|%s", path, leaf);
+        return name;
+    };
+    xDebugAddTweak(at("X"), &current.x, -640.0f, 640.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Y"), &current.y, -640.0f, 640.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Z"), &z, 0.0f, 1000.0f, &reorder, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Width"), &current.width, 0.0f, 640.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Height"), &current.height, 0.0f, 480.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Brightness"), &current.brightness, (u8)0, (u8)255, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Visible"), &visible, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Focus"), &focus, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Selected"), &selected, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Brighten"), &brighten, nullptr, nullptr, DTF_BUFFER);
+#else
+    (void)path;
+#endif
 }
 
 // ---- events ----------------------------------------------------------------

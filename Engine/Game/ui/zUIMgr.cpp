@@ -5,6 +5,7 @@
 #include "RwRenderState.h"
 #include "iDraw.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xFXHighDynamicRange.h"
 #include "xRegion.h"
 #include "xRenderState.h"
@@ -17,6 +18,7 @@
 #include "zUIMotion.h"
 #include "zUIText.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -89,6 +91,61 @@ void Collect(zScene* s)
         }
     }
 }
+
+#ifdef X_DEBUG
+const char* KindName(u8 baseType)
+{
+    switch (baseType)
+    {
+    case 33:
+        return "Font";
+    case eBaseTypeUIText:
+        return "Text";
+    case eBaseTypeUIImage:
+        return "Image";
+    case eBaseTypeUIModel:
+        return "Model";
+    case eBaseTypeUIMotion:
+        return "Motion";
+    case eBaseTypeUIBox:
+        return "Box";
+    case eBaseTypeUIUserString:
+        return "UserString";
+    case 94:
+        return "ImageWindow";
+    case 97:
+        return "List";
+    case eBaseTypeUIController:
+        return "Controller";
+    default:
+        return "Other";
+    }
+}
+
+void BranchPath(const zUI* ui, char* out, size_t size)
+{
+    std::snprintf(out, size, "Widgets|UI|%s|%s", KindName(ui->baseType), xSTAssetNameOrID(ui->id));
+}
+
+// Opening an element's branch registers its tweaks.
+void AddElementTweaks()
+{
+    static const tweak_callback branch = tweak_callback::create(
+        nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
+            zUI* ui = static_cast<zUI*>(ti.context);
+            char path[128];
+            BranchPath(ui, path, sizeof(path));
+            ui->AddTweaks(path);
+        });
+    xDebugAddTweak("Widgets|UI|Enable HDR Effect", &uiHDREnabled, nullptr, nullptr, 0);
+    for (u32 i = 0; i < uiElementCount; i++)
+    {
+        char path[128];
+        BranchPath(uiElements[i], path, sizeof(path));
+        xDebugAddBranchTweak(path, &branch, uiElements[i], DTF_BUFFER);
+    }
+}
+#endif
 
 void SetHDR(zUIMgrHDRContext& ctx)
 {
@@ -227,6 +284,9 @@ void zUIMgrInit(zScene* s)
         uiElements[i]->Setup();
     }
     zUIMgrReset();
+#ifdef X_DEBUG
+    AddElementTweaks();
+#endif
 }
 
 void zUIMgrReset()
@@ -312,6 +372,8 @@ void zUIMgrExit(zScene*)
     {
         uiElements[i]->Exit();
     }
+    // The elements' branches and the UI switches go with the scene.
+    xDebugRemoveTweak("Widgets|UI");
 }
 
 u32 zUIMgrElementCount()

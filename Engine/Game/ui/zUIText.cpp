@@ -1,6 +1,7 @@
 #include "zUIText.h"
 
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xDynAsset.h"
 #include "xEvent.h"
 #include "xFont.h"
@@ -15,6 +16,7 @@
 #include "zEvent.h"
 #include "zUIMotion.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -98,6 +100,11 @@ void zUITextInitSystem()
         isCJK = false;
         break;
     }
+#ifdef X_DEBUG
+    xDebugAddTweak("Widgets|UI|HSCALE", &HSCALE, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Widgets|UI|VSCALE", &VSCALE, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Widgets|UI|Is CJK", &isCJK, nullptr, nullptr, 0);
+#endif
 }
 
 void zUITextSetHooksForTests(void (*render)(const xtextbox& tb),
@@ -188,6 +195,43 @@ void zUIText::DoHandleEvent(xBase* from, u32 event, const f32* params, xBase* wi
         return;
     }
     zUI::DoHandleEvent(from, event, params, widget, widgetID);
+}
+
+void zUIText::DoAddTweaks(const char* path)
+{
+    zUI::DoAddTweaks(path);
+#ifdef X_DEBUG
+    // They edit the asset in memory.
+    zUITextAsset* a = const_cast<zUITextAsset*>(TextAsset());
+    char name[128];
+    auto at = [&](const char* leaf) {
+        std::snprintf(name, sizeof(name), "%s|%s", path, leaf);
+        return name;
+    };
+    struct Field
+    {
+        const char* leaf;
+        u8* v;
+    };
+    const Field fields[] = {{"Font", &a->font},
+                            {"FontSizeW", &a->fontSizeW},
+                            {"FontSizeH", &a->fontSizeH},
+                            {"FontSpacingX", &a->fontSpacingX},
+                            {"FontSpacingY", &a->fontSpacingY},
+                            {"TextBoxInsetTop", &a->textBoxInsetTop},
+                            {"TextBoxInsetLeft", &a->textBoxInsetLeft},
+                            {"TextBoxInsetRight", &a->textBoxInsetRight},
+                            {"TextBoxInsetBottom", &a->textBoxInsetBottom},
+                            {"Horizontal Justification", &a->justifyX},
+                            {"Vertical Justification", &a->justifyY}};
+    for (const Field& f : fields)
+    {
+        xDebugAddTweak(at(f.leaf), f.v, (u8)0, (u8)255, nullptr, nullptr, DTF_BUFFER);
+    }
+    xDebugAddFlagTweak(at("CJK Scale"), &a->textFlags, k_ZUITEXT_FLAG_CJK_SCALE, nullptr, nullptr, DTF_BUFFER);
+#else
+    (void)path;
+#endif
 }
 
 void zUIText::DoApplyMotionFrame(const zUIMotionFrame* frame)

@@ -85,6 +85,7 @@ protected:
     void DoHandleEvent(xBase* from, u32 event, const f32* params, xBase* widget, u32 widgetID) override;
     void DoRender() const override;
     void DoApplyMotionFrame(const zUIMotionFrame* frame) override;
+    void DoAddTweaks(const char* path) override;
 
     // The text box for the element's current state.
     void SetupTextbox(xtextbox& tb) const;

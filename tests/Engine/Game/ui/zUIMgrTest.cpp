@@ -5,7 +5,10 @@
 
 #include "UIFixture.h"
 
+#include "xDebugTweak.h"
 #include "xstransvc.h"
+
+#include <cstdio>
 
 using namespace uitest;
 
@@ -174,4 +177,31 @@ TEST_F(UITest, SceneSetupCollectsAtMost1024Elements)
     EXPECT_NE(out.find("uiElementCount < MAX_UI_ELEMENTS"), std::string::npos) << out;
     zUIMgrExit(&s);
     zUIMgrClearForTests();
+}
+
+TEST_F(UITest, SceneSetupRegistersTheUITweaksAndExitRemovesThem)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    zUIAsset a = Head(0x850, 0x1, eBaseTypeUIText);
+    TestUI& ui = Make(a);
+    zScene s = {};
+    xBase* base[] = {&ui};
+    s.base = base;
+    s.num_base = 1;
+    zUIMgrInit(&s);
+    char branch[64];
+    std::snprintf(branch, sizeof(branch), "Widgets|UI|Text|%s", xSTAssetNameOrID(0x850));
+    EXPECT_NE(xDebugGetTweak("Widgets|UI|Enable HDR Effect"), nullptr);
+    EXPECT_NE(xDebugGetTweak("Widgets|UI|HSCALE"), nullptr);
+    EXPECT_NE(xDebugGetTweak(branch), nullptr) << branch;
+    // The element's own tweaks edit its live state.
+    ui.AddTweaks("Widgets|UI|Probe");
+    const tweak_info* z = xDebugGetTweak("Widgets|UI|Probe|Z");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->value, &ui.z);
+    zUIMgrExit(&s);
+    EXPECT_EQ(xDebugGetTweak("Widgets|UI|Probe|Z"), nullptr);
+    EXPECT_EQ(xDebugGetTweak(branch), nullptr);
 }
