@@ -174,7 +174,9 @@ TEST_F(UITest, SceneSetupCollectsAtMost1024Elements)
     s.num_base = (s32)base.size();
     const std::string out = Printed([&] { zUIMgrInit(&s); });
     EXPECT_EQ(zUIMgrElementCount(), MAX_UI_ELEMENTS);
+#ifdef X_DEBUG
     EXPECT_NE(out.find("uiElementCount < MAX_UI_ELEMENTS"), std::string::npos) << out;
+#endif
     zUIMgrExit(&s);
     zUIMgrClearForTests();
 }
@@ -183,7 +185,7 @@ TEST_F(UITest, SceneSetupRegistersTheUITweaksAndExitRemovesThem)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
-#endif
+#else
     zUIAsset a = Head(0x850, 0x1, eBaseTypeUIText);
     TestUI& ui = Make(a);
     zScene s = {};
@@ -204,4 +206,5 @@ TEST_F(UITest, SceneSetupRegistersTheUITweaksAndExitRemovesThem)
     zUIMgrExit(&s);
     EXPECT_EQ(xDebugGetTweak("Widgets|UI|Probe|Z"), nullptr);
     EXPECT_EQ(xDebugGetTweak(branch), nullptr);
+#endif
 }

@@ -293,7 +293,9 @@ TEST_F(UITextTest, AnAssetOfTheWrongSizeVersionOrTypeIsReported)
         const u32 size = (u32)(sizeof(zUITextAsset) + sizeof(xLinkAsset)) - r.cut;
         alignas(zUIText) unsigned char record[sizeof(zUIText)];
         const std::string out = Printed([&] { zUIText_Init(record, &asset->ui.head, size); });
-        EXPECT_FALSE(out.empty());
+#ifdef X_DEBUG
+        EXPECT_FALSE(out.empty()); // the shared messages
+#endif
         zUIText* t = std::launder(reinterpret_cast<zUIText*>(record));
         EXPECT_EQ(t->id, 0x950u);
         EXPECT_EQ(t->visible, !r.refused);
