@@ -1545,6 +1545,9 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"triggerID", {"TRIG"}},
             {"surfaceAssetID", {"SURF"}},
             {"dualmapID", texture},
+            {"textID", {"TEXT"}},
+            {"selectedMotion", {"UIM "}},
+            {"unselectedMotion", {"UIM "}},
         };
     }();
     // The field's own name: the last part of the path, without an index.

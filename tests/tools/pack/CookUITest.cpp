@@ -110,6 +110,19 @@ TEST_F(CookUITest, TextElementsReadBackAsTheirRecords)
     EXPECT_EQ(mv.head.enabled, 1);
 }
 
+TEST_F(CookUITest, ATextElementNamesATextAndMotions)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(CookLevel(R"({"assets": [{"type": "TEXT", "name": "T", "text": "HI"},)"
+                           R"({"type": "ui:text", "name": "E", "textID": "T", "selectedMotion": "T"}]})",
+                           "ui.json", {}, level, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(R"(field "selectedMotion": "T" is a "TEXT" asset, but the field takes "UIM ")"),
+              std::string::npos)
+        << errors[0];
+}
+
 TEST_F(CookUITest, MotionCommandFaultsNameTheCommand)
 {
     struct Case
