@@ -6,6 +6,7 @@
 #include "UIFixture.h"
 
 #include "xDebugTweak.h"
+#include "xFXHighDynamicRange.h"
 #include "xstransvc.h"
 
 #include <cstdio>
@@ -207,4 +208,30 @@ TEST_F(UITest, SceneSetupRegistersTheUITweaksAndExitRemovesThem)
     EXPECT_EQ(xDebugGetTweak("Widgets|UI|Probe|Z"), nullptr);
     EXPECT_EQ(xDebugGetTweak(branch), nullptr);
 #endif
+}
+
+TEST_F(UITest, TheGlowPassPutsItsSettingsBack)
+{
+    zUIAsset a = Head(0x860, 0x201);
+    a.brightness = 255;
+    TestUI& bright = Make(a);
+    TestUI& plain = Make(Head(0x861, 0x1));
+    zUIMgrAddForTests(&bright);
+    zUIMgrAddForTests(&plain);
+    xFXHighDynamicRangeConfiguration before;
+    xFXHighDynamicRangeGetConfiguration(before);
+    zUIMgrEnableHDR(true);
+    zUIMgrRender();
+    zUIMgrEnableHDR(false);
+    // The bright one twice (mask, then colour), the other once, normally.
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].id, 0x861u);
+    EXPECT_FALSE(draws[0].hdr);
+    EXPECT_TRUE(draws[1].hdr);
+    EXPECT_FALSE(draws[2].hdr);
+    xFXHighDynamicRangeConfiguration after;
+    xFXHighDynamicRangeGetConfiguration(after);
+    EXPECT_EQ(after.glow, before.glow);
+    EXPECT_EQ(after.downsamples, before.downsamples);
+    EXPECT_EQ(after.blur_faster, before.blur_faster);
 }
