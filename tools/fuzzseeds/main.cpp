@@ -796,6 +796,60 @@ void CookerInputs()
     }
 }
 
+// ---- UI inputs ----------------------------------------------------------------
+
+// The motion target's inputs (a switch byte, eight frame times, the motion
+// as the cooker writes it) and a scene of a text element running a motion
+// for the asset-table target.
+void UIInputs()
+{
+    pkgtool::CookedLevel level;
+    std::vector<std::string> errors;
+    if (!pkgtool::CookLevel(
+            R"({"assets": [)"
+            R"({"type": "TEXT", "name": "txt", "text": "PRESS START"},)"
+            R"({"type": "UIM ", "name": "slide", "in": 1, "totalTime": 0.6, "commands": [)"
+            R"({"type": "move", "endTime": 0.6, "decelTime": 0.3, "distX": 400},)"
+            R"({"type": "scale", "endTime": 0.5, "amountX": 2, "centerPivot": 1, "centerOffsetX": 4},)"
+            R"({"type": "rotate", "endTime": 0.5, "rotation": 400, "centerOffsetY": 3}]},)"
+            R"({"type": "UIM ", "name": "pulse", "in": 0, "totalTime": 1.0, "loopTime": 0.25, "commands": [)"
+            R"({"type": "opacity", "endTime": 1.0, "startOpacity": 255, "endOpacity": 30},)"
+            R"({"type": "color", "endTime": 0.5, "startRed": 97, "startGreen": 197, "startBlue": 255},)"
+            R"({"type": "absoluteScale", "startTime": 0.2, "endTime": 0.4, "endX": 2, "textScale": 1},)"
+            R"({"type": "brightness", "endTime": 1.0, "endBrightness": 255},)"
+            R"({"type": "uvScroll", "endTime": 1.0, "amountU": 1}]},)"
+            R"({"type": "ui:text", "name": "title", "textID": "txt", "flags": 1, "links": [)"
+            R"({"srcEvent": "Scene Prepare", "dstEvent": "UISetMotion", "dstAssetID": "title",)"
+            R"( "paramWidgetAssetID": "pulse", "param": [1, 0]}]},)"
+            R"({"type": "ui:text:user string", "name": "code", "textID": "txt", "hardMaxChars": 4}]})",
+            "ui.json", {}, level, errors))
+    {
+        std::fprintf(stderr, "fuzzseeds: ui: %s\n", errors.empty() ? "?" : errors[0].c_str());
+        return;
+    }
+    std::vector<u8> scene;
+    for (const pkgtool::PkgAsset& a : level.pkgDesc.assets)
+    {
+        const bool motion = a.type == xFourCC("UIM ");
+        if (motion)
+        {
+            for (u8 mode : {0, 1, 7})
+            {
+                std::vector<u8> in = {mode, 10, 20, 30, 40, 50, 60, 70, 200};
+                in.insert(in.end(), a.data.begin(), a.data.end());
+                Write("uimotion", a.name + "_" + std::to_string(mode), in);
+            }
+        }
+        const char tag[5] = {char(a.type >> 24), char(a.type >> 16), char(a.type >> 8), char(a.type), 0};
+        scene.push_back(u8(TypeIndex(tag)));
+        // Objects and motions lead with their id; the text is asset "a0".
+        scene.push_back(u8((motion ? 0x08 : 0) | (a.type == xFourCC("TEXT") ? 0 : 0x10)));
+        U16(scene, u16(a.data.size()));
+        scene.insert(scene.end(), a.data.begin(), a.data.end());
+    }
+    Write("assets", "ui_text_and_motions", scene);
+}
+
 // ---- host channel inputs ---------------------------------------------------
 
 // The host link target's input: a byte choosing the side (bit 0: the tool's
@@ -1281,6 +1335,7 @@ int main(int argc, char** argv)
     HeistInputs();
     MiniGameInputs();
     CookerInputs();
+    UIInputs();
     ShrapnelInputs();
     HostLinkInputs();
     TweakInputs();

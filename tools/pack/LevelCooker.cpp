@@ -15,6 +15,7 @@
 #include "CookPlane.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
+#include "CookUIMotion.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -483,6 +484,74 @@ void AddScreenFxKinds(std::vector<Kind>& v)
     // A water body names the entity whose model is the water.
     v.push_back(Dynamic("Effect:water_body", 1,
                         {Num("flags", K::U32, 1, 0, 3), Pad(4), Req(Of("body_id", K::Ref)), Pad(12)}));
+}
+
+// UI elements: the element head every "ui:*" kind starts with (geometry
+// in UI units of a 640 x 480 screen, flags, colour, the selected and
+// unselected motions, glow brightness, auto-menu neighbours and the
+// custom behaviour), the text and user-string kinds, and UI motions
+// (CookUIMotion.h).
+std::vector<Field> UIElementFields()
+{
+    return {Num("x", K::F32, 0.0, -2048.0, 2048.0),      Num("y", K::F32, 0.0, -2048.0, 2048.0),
+            Num("z", K::F32, 0.0, -100000.0, 100000.0),  Num("width", K::F32, 100.0, 0.0, 4096.0),
+            Num("height", K::F32, 20.0, 0.0, 4096.0),    Num("flags", K::S32, 1, 0, 0x7FFF),
+            Of("color", K::Rgba),                        Of("selectedMotion", K::Ref),
+            Of("unselectedMotion", K::Ref),              Num("brightness", K::U8, 0),
+            Pad(3),                                      Of("autoMenuUp", K::Ref),
+            Of("autoMenuDown", K::Ref),                  Of("autoMenuLeft", K::Ref),
+            Of("autoMenuRight", K::Ref),                 Num("custom", K::U32, 0),
+            Of("customWidget", K::Ref)};
+}
+
+std::vector<Field> UITextFields()
+{
+    std::vector<Field> f = UIElementFields();
+    const std::vector<Field> text = {
+        Req(Of("textID", K::Ref)),          Num("font", K::U8, 0, 0, 3),
+        Num("fontSizeW", K::U8, 16),        Num("fontSizeH", K::U8, 16),
+        Num("fontSpacingX", K::U8, 16),     Num("fontSpacingY", K::U8, 16),
+        Num("textBoxInsetTop", K::U8, 0),   Num("textBoxInsetLeft", K::U8, 0),
+        Num("textBoxInsetRight", K::U8, 0), Num("textBoxInsetBottom", K::U8, 0),
+        Num("justifyX", K::U8, 1, 0, 2),    Num("justifyY", K::U8, 1, 0, 2),
+        Num("textFlags", K::U8, 0, 0, 3),   Of("shadowColor", K::Rgba),
+        Num("shadowOffsetX", K::F32, 0.0),  Num("shadowOffsetY", K::F32, 0.0),
+        Num("textScaleX", K::F32, 1.0),     Num("textScaleY", K::F32, 1.0)};
+    f.insert(f.end(), text.begin(), text.end());
+    return f;
+}
+
+void UIKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("ui:text", 1, UITextFields()));
+    std::vector<Field> user = UITextFields();
+    user.push_back(Num("hardMaxChars", K::U8, 16, 0, 255));
+    user.push_back(Num("softMaxChars", K::U8, 16, 0, 255));
+    user.push_back(Pad(2));
+    v.push_back(Dynamic("ui:text:user string", 1, user));
+
+    Kind uim = Plain("UIM ", Head::Base, eBaseTypeUIMotion, false,
+                     {Pad(1), Num("in", K::U8, 1, 0, 1), Pad(2), Pad(4), Num("totalTime", K::F32, 1.0, 0.0, 3600.0),
+                      Num("loopTime", K::F32, 0.0, 0.0, 3600.0),
+                      RecordsOf("commands",
+                                {Req(Of("type", K::Hash)), Num("startTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("endTime", K::F32, 0.0, 0.0, 3600.0), Num("accelTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("decelTime", K::F32, 0.0, 0.0, 3600.0), Num("enabled", K::U8, 1, 0, 1),
+                                 Num("distX", K::F32, 0.0), Num("distY", K::F32, 0.0), Num("amountX", K::F32, 1.0),
+                                 Num("amountY", K::F32, 1.0), Num("centerPivot", K::U8, 0, 0, 1),
+                                 Num("centerOffsetX", K::F32, 0.0), Num("centerOffsetY", K::F32, 0.0),
+                                 Num("rotation", K::F32, 0.0), Num("startOpacity", K::U8, 255),
+                                 Num("endOpacity", K::U8, 255), Num("startX", K::F32, 1.0), Num("startY", K::F32, 1.0),
+                                 Num("endX", K::F32, 1.0), Num("endY", K::F32, 1.0), Num("textScale", K::U8, 0, 0, 1),
+                                 Num("startBrightness", K::U8, 0), Num("endBrightness", K::U8, 0),
+                                 Num("startRed", K::U8, 255), Num("startGreen", K::U8, 255),
+                                 Num("startBlue", K::U8, 255), Num("endRed", K::U8, 255), Num("endGreen", K::U8, 255),
+                                 Num("endBlue", K::U8, 255), Num("amountU", K::F32, 0.0), Num("amountV", K::F32, 0.0)},
+                                255)});
+    uim.align = 4;
+    uim.transform = true; // the reader builds a native record
+    uim.generate = pkgtool::CookUIMotion;
+    v.push_back(uim);
 }
 
 // Level cameras: tweak widgets (pitch and field of view in degrees),
@@ -1344,6 +1413,7 @@ const std::vector<Kind>& Kinds()
         SoundKinds(v);
         CookingKinds(v);
         HudKinds(v);
+        UIKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.
@@ -1593,6 +1663,9 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"connectEndPathIds", {"Heist_Path"}},
             {"startingPathId", {"Heist_Path"}},
             {"enemyToDistractId", {"NPC_Detector_Interface"}},
+            {"textID", {"TEXT"}},
+            {"selectedMotion", {"UIM "}},
+            {"unselectedMotion", {"UIM "}},
         };
     }();
     // The field's own name: the last part of the path, without an index.

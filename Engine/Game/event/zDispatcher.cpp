@@ -1231,9 +1231,9 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
     {
         xASSERTMSG(widget != nullptr, "Dispatcher event UILock/UIUnlock expects a UI element as a parameter");
         // Only a UI element has the lock; anything else is left alone.
-        if (zUIIsElement(widget))
+        if (zUI* ui = zUIElementOf(widget))
         {
-            static_cast<zUI*>(widget)->locked = toEvent == eEventUILock ? 1 : 0;
+            ui->locked = toEvent == eEventUILock ? 1 : 0;
         }
         break;
     }

@@ -25,6 +25,8 @@
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zUIMotion.h"
+#include "zUIText.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -182,7 +184,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("SPLN", Spline_Read, nullptr),
     Row("NPCS", nullptr, nullptr),
     Row("SDFX", nullptr, nullptr),
-    Row("UIM ", nullptr, nullptr),
+    Row("UIM ", zUIMotion_Read, nullptr),
     Row("DEST", nullptr, nullptr),
     Row("SSET", nullptr, nullptr),
     Row("SCRP", nullptr, nullptr),
@@ -326,6 +328,10 @@ void zAssetRegisterSchemas()
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();
+    // UI motions stay big-endian until their read step builds the native
+    // record; the text elements are dynamic assets.
+    xPKRSchemaRegister(xFourCC("UIM "), xPKRSchema_Bytes);
+    zUITextRegisterSchemas();
 }
 
 void zAssetStartup()

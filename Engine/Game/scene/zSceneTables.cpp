@@ -71,6 +71,7 @@
 #include "zHeistNPCDetector.h"
 #include "zTimer.h"
 #include "zVolume.h"
+#include "zUIText.h"
 
 #include <algorithm>
 #include <vector>
@@ -337,11 +338,13 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:Rumble", eBaseTypeRumbleEffect, (u32)sizeof(xRumble::effect), 0, xRumble::effect::Init, zSceneRecordHead<xRumble::effect>, zSceneRecordOf<xRumble::effect>},
     {"effect:Rumble Spherical Emitter", eBaseTypeRumbleSphericalEmitter, (u32)sizeof(xRumble::sphericalEmitter), 0, xRumble::sphericalEmitter::Init, zSceneRecordHead<xRumble::sphericalEmitter>, zSceneRecordOf<xRumble::sphericalEmitter>},
     {"effect:Rumble Box Emitter", eBaseTypeRumbleBoxEmitter, (u32)sizeof(xRumble::boxEmitter), 0, xRumble::boxEmitter::Init, zSceneRecordHead<xRumble::boxEmitter>, zSceneRecordOf<xRumble::boxEmitter>},
-    {"ui:text", eBaseTypeUIText, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:text", eBaseTypeUIText, (u32)sizeof(zUIText), 0, zUIText_Init, zSceneRecordHead<zUIText>,
+     zSceneRecordOf<zUIText>},
     {"ui:image", eBaseTypeUIImage, 0, 0, nullptr, nullptr, nullptr},
     {"ui:model", eBaseTypeUIModel, 0, 0, nullptr, nullptr, nullptr},
     {"ui:box", eBaseTypeUIBox, 0, 0, nullptr, nullptr, nullptr},
-    {"ui:text:user string", eBaseTypeUIUserString, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:text:user string", eBaseTypeUIUserString, (u32)sizeof(zUIUserString), 0, zUIUserString_Init,
+     zSceneRecordHead<zUIUserString>, zSceneRecordOf<zUIUserString>},
     {"ui:controller", eBaseTypeUIController, 0, 0, nullptr, nullptr, nullptr},
     {"effect:ScreenFade", eBaseTypeScreenFade, (u32)sizeof(xScreenFade), 0, xScreenFade::load, nullptr, nullptr},
     {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},

@@ -22,6 +22,7 @@
 #include "xPad.h"
 #include "xRand.h"
 #include "xRegion.h"
+#include "xRenderState.h"
 #include "xRumble.h"
 #include "xScrFx.h"
 #include "xScreenDump.h"
@@ -46,6 +47,7 @@
 #include "zPlayer.h"
 #include "zPortal.h"
 #include "zSaveLoad.h"
+#include "zUIText.h"
 #include "zScene.h"
 
 #include <cstdint>
@@ -84,13 +86,6 @@ constexpr f32 k_AttractWaitTime = 5.0f;
 // Buttons that end the boot logos, and those that end an attract movie.
 constexpr u32 k_BootMovieButtons = 0x10001;
 constexpr u32 k_AttractMovieButtons = 0x3F77F3;
-
-// The font fields of the text element asset that the Korean create-save
-// text resizes (single bytes, so no byte order applies).
-constexpr u32 k_UITextFontSizeW = 85;
-constexpr u32 k_UITextFontSizeH = 86;
-constexpr u32 k_UITextFontSpacingX = 87;
-constexpr u32 k_UITextFontSpacingY = 88;
 
 void Step(const char* name)
 {
@@ -255,10 +250,8 @@ void UpdateRumble()
 void BlankFrame()
 {
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
-    RwRenderStateSet(rwRENDERSTATESRCBLEND, (void*)(uintptr_t)rwBLENDZERO);
-    RwRenderStateSet(rwRENDERSTATEDESTBLEND, (void*)(uintptr_t)rwBLENDZERO);
-    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, (void*)0);
-    RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, (void*)0);
+    xRenderStateBlendAndZModesSet(rwBLENDZERO, rwBLENDZERO, 0, 0);
+    Step("blank frame rectangle");
     xScrFxDrawScreenSizeRectangle();
 }
 } // namespace
@@ -387,13 +380,15 @@ void zMenuSetup()
     if (xSTGetLocalizationEnum() == eRegionKR)
     {
         u32 size = 0;
-        u8* text = static_cast<u8*>(xSTFindAsset(xStrHash("UI CREATESAVE TEXT"), &size));
-        if (text != nullptr && size > k_UITextFontSpacingY && text[k_UITextFontSizeW] == 16)
+        void* found = xSTFindAsset(xStrHash("UI CREATESAVE TEXT"), &size);
+        zUITextAsset* text = static_cast<zUITextAsset*>(found);
+        if (text != nullptr && size >= sizeof(zUITextAsset) &&
+            text->ui.head.type == xStrHash(zUITextAsset::type_name()) && text->fontSizeW == 16)
         {
-            text[k_UITextFontSizeW] = 21;
-            text[k_UITextFontSizeH] = 21;
-            text[k_UITextFontSpacingX] = 21;
-            text[k_UITextFontSpacingY] = 21;
+            text->fontSizeW = 21;
+            text->fontSizeH = 21;
+            text->fontSpacingX = 21;
+            text->fontSpacingY = 21;
         }
     }
 }

@@ -80,7 +80,9 @@ enum ePauseType
 {
     PAUSE_NORMAL = 0,
     PAUSE_JOIN = 1,
-    PAUSE_UPGRADE = 2
+    PAUSE_UPGRADE = 2,
+    PAUSE_STATS = 3,
+    PAUSE_MAINMENU = 4
 };
 ePauseType zUIQuorvaliansGetPauseType();
 void zUIQuorvaliansSetPauseType(ePauseType type);

@@ -32,6 +32,7 @@
 #include "zPlayer.h"
 #include "zPortal.h"
 #include "zUI.h"
+#include "zUIText.h"
 #include "zUIQuorvalians.h"
 
 #include <limits>
@@ -329,9 +330,11 @@ TEST_F(DispatcherEventTest, UILockNeedsAUIElement)
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
-    zUI ui = {};
-    ui.id = 0xF1;
-    ui.baseType = eBaseTypeUI;
+    zUITextAsset uiAsset = {};
+    uiAsset.ui.head.base.id = 0xF1;
+    uiAsset.ui.head.base.baseType = eBaseTypeUIText;
+    zUIText ui;
+    zUIText_Init(&ui, &uiAsset);
     Send(eEventUILock, 0.0f, 0.0f, 0.0f, 0.0f, &ui);
     EXPECT_EQ(ui.locked, 1);
     Send(eEventUIUnlock, 0.0f, 0.0f, 0.0f, 0.0f, &ui);
@@ -555,9 +558,11 @@ TEST_F(VibrationEventTest, EventTable)
     counter.baseType = eBaseTypeCounter;
     counter.baseFlags = k_XBASE_ENABLED;
     counter.count = 2;
-    zUI ui = {};
-    ui.id = 0xF1;
-    ui.baseType = eBaseTypeUI;
+    zUITextAsset uiAsset = {};
+    uiAsset.ui.head.base.id = 0xF1;
+    uiAsset.ui.head.base.baseType = eBaseTypeUIText;
+    zUIText ui;
+    zUIText_Init(&ui, &uiAsset);
     zUIQuorvaliansInitINI(nullptr);
     zUIAddScene(xFourCC("AB01"));
     zUIAllScenesAdded();

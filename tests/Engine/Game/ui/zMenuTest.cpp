@@ -15,6 +15,8 @@
 #include "PlatformTest_movie.h"
 #include "PrintCapture.h"
 #include "ProgramRun.h"
+#include "xRenderState.h"
+#include "xScrFx.h"
 #include "xTRC.h"
 #include "zGame.h"
 #include "zGlobals.h"
@@ -64,6 +66,20 @@ void PrintStep(const char* step)
             sPortal.passet = &sPortalAsset;
             globals.sceneCur->pendingPortal = &sPortal;
         }
+    }
+    if (std::strcmp(step, "blank frame rectangle") == 0)
+    {
+        // What the blank draws with, as the render-state calls report it
+        // (0 for each check that holds).
+        OSReport("blank: blend %d ztest %d zwrite %d\n", (int)xRenderStateCheckBlendModes(rwBLENDZERO, rwBLENDZERO),
+                 (int)xRenderStateCheckState(rwRENDERSTATEZTESTENABLE, 0),
+                 (int)xRenderStateCheckState(rwRENDERSTATEZWRITEENABLE, 0));
+    }
+    if (std::strcmp(step, "zMenuLoop") == 0 && (Mode("boot") || Mode("bootjp")))
+    {
+        // The menu runs: a letterbox is refused.
+        xScrFxLetterbox(1);
+        OSReport("letterbox: running %d target %.1f\n", zMenuRunning(), (double)xScrFxLetterboxTarget());
     }
     if (std::strcmp(step, "menu frame end") == 0)
     {
@@ -291,6 +307,15 @@ TEST(MenuRun, BootPlaysTheLogosInOrderThenTheTitleScreen)
         EXPECT_EQ(CountSteps(run.steps, "attract movie"), 0u);
         // The two boot frames are blanked, no other.
         EXPECT_EQ(CountSteps(run.steps, "blank frame"), 2u);
+        // Each blank writes zero colour without depth, set through the
+        // render-state calls.
+        size_t blanks = 0;
+        for (const std::string& line : run.lines)
+        {
+            blanks += line == "blank: blend 0 ztest 0 zwrite 0";
+        }
+        EXPECT_EQ(blanks, 2u);
+        EXPECT_NE(run.out.find("letterbox: running 1 target 0.0"), std::string::npos) << run.out;
         // Still on the title screen at the end of the run: nothing chose a
         // game.
         EXPECT_EQ(run.frames.back().mode, kModeTitle);
