@@ -418,7 +418,7 @@ void Aim(zNPCBase* npc, xMovePoint* p)
     if (s && p && p->pos)
     {
         s->SetParameters(&SN::SteeringParams());
-        s->SetArriverV(p->pos);
+        s->SetAttractorV(p->pos);
     }
 }
 } // namespace
@@ -449,6 +449,13 @@ zStirringNiloRun::zStirringNiloRun()
     p.sphereAvoidenceRange = 0.0f;
     p.wanderMultiplier = 0.0f;
     p.wanderRadius = 0.0f;
+    // Pure seeking: the other behaviours are off as well as weightless (an
+    // avoidance range of 0 gives no usable force near another NPC).
+    p.wallAvoidenceOn = false;
+    p.sphereAvoidenceOn = false;
+    p.wanderOn = false;
+    p.fleeOn = false;
+    p.seekOn = true;
 }
 
 void zStirringNiloRun::Enter(zNPCBase* npc)
@@ -483,9 +490,15 @@ void zStirringNiloRun::Update(zNPCBase* npc, f32 dt)
         SN::arrived = true;
         return;
     }
+    // The waypoint's own zone, or the shared distance for one without (-1,
+    // or none at all: a zone of 0 could never be reached).
     const f32 zone = curPatrolPoint->asset ? curPatrolPoint->asset->zoneRadius : -1.0f;
-    const f32 r = zone == -1.0f ? SN::sArriveDistance2 : zone;
-    if (e->GetDistance2(curPatrolPoint->pos) < r * r)
+    const f32 r = zone > 0.0f ? zone : SN::sArriveDistance2;
+    // On the ground plane: the entity stands above the point it runs to.
+    xVec3 d = e->GetPosition();
+    d -= *curPatrolPoint->pos;
+    d.y = 0.0f;
+    if (d.length2() < r * r)
     {
         if (SN::curIdx == SN::runIdx)
         {

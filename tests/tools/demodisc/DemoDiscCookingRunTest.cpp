@@ -11,6 +11,11 @@
 // - The event log holds the results in order: A's success, B's failure
 //   (missed), C's and D's successes and their group's success, then a
 //   success of the stir.
+// - Seen from above the stove later: the four pots start green; once
+//   their heating is turned up the unstirred ones turn toward red while
+//   pot 1, which the player stirs, stays greener; a boil-over switches the
+//   stove's light on; the companion (blue) runs from its waypoint 4 to
+//   waypoint 0, across the picture.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -44,12 +49,16 @@ int sShots = 0;
 
 // Captures in updates (two retraces each) from the scene's first: before
 // the pour, while it pours, later in the pour, just before A's press and
-// just after it.
-const int kShots[] = {28, 45, 72, 90, 99};
-constexpr int kLastUpdate = 440;
+// just after it; then the stove before its heating is turned up (at 10 s)
+// and the companion is sent off (12 s), and the stove after both.
+const int kShots[] = {28, 45, 72, 90, 99, 330, 470};
+constexpr int kStoveFrom = 300;
+constexpr int kLastUpdate = 560;
 
-// The spout stands at (0, 1.6, 0); the view looks at it along +z.
+// The spout stands at (0, 1.6, 0); the view looks at it along +z. Later
+// the view looks at the stove and the companion's waypoints from above.
 const xVec3 kViewFrom{0.0f, 1.6f, -3.0f};
+const xVec3 kStoveView{-3.5f, 2.5f, -4.5f};
 
 // The input script's text with its frames counted from `base`.
 std::string Rebased(const std::string& path, unsigned base)
@@ -82,7 +91,7 @@ void Hook(const char* step)
     {
         return;
     }
-    DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
+    DemoSceneHoldMarkerView(sUpdates < kStoveFrom ? &kViewFrom : &kStoveView, 0.0f);
     if (sUpdates == 1)
     {
         g_dbdisp_stdlog = 1;
@@ -248,7 +257,7 @@ TEST(DemoDiscCookingChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-TEST(DemoDiscCooking, CardsFlashPourAndResultsInCK01)
+TEST(DemoDiscCooking, CardsPourResultsPotsAndCompanionInCK01)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -261,7 +270,7 @@ TEST(DemoDiscCooking, CardsFlashPourAndResultsInCK01)
     const std::filesystem::path disc = mkdtemp(buf.data());
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCookingChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
-    ASSERT_NE(out.find("capture 4 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 6 at update"), std::string::npos) << shown;
     DemoCapture shot[5];
     for (size_t i = 0; i < 5; i++)
     {
@@ -317,6 +326,45 @@ TEST(DemoDiscCooking, CardsFlashPourAndResultsInCK01)
         stirred = stirred || r[i] == "CMG_DDRSuccess";
     }
     EXPECT_TRUE(stirred) << all;
+    // The stove: the front pots in the lower left, pot 1 the left one.
+    DemoCapture stove[2];
+    ASSERT_TRUE(stove[0].Load(disc / DemoDumpName(5))) << shown;
+    ASSERT_TRUE(stove[1].Load(disc / DemoDumpName(6))) << shown;
+    auto pot = [](int r, int g, int b) { return b < 110 && (r > 150 || g > 150); };
+    auto greenness = [&](const DemoCapture& c, double x0, double x1) {
+        double sum = 0.0;
+        u32 n = 0;
+        for (u32 y = u32(0.75 * c.height); y < u32(0.95 * c.height); y++)
+        {
+            for (u32 x = u32(x0 * c.width); x < u32(x1 * c.width); x++)
+            {
+                const unsigned p = c.Pixel(x, y);
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                if (pot(r, g, b))
+                {
+                    sum += g - r;
+                    n++;
+                }
+            }
+        }
+        return n > 500 ? sum / n : -1000.0;
+    };
+    const double stirred0 = greenness(stove[0], 0.1, 0.3), other0 = greenness(stove[0], 0.3, 0.45);
+    const double stirred1 = greenness(stove[1], 0.1, 0.3), other1 = greenness(stove[1], 0.3, 0.45);
+    std::printf("pots green minus red: stirred %.1f then %.1f, others %.1f then %.1f\n", stirred0, stirred1, other0,
+                other1);
+    EXPECT_GT(stirred0, 100.0);
+    EXPECT_GT(other0, 100.0);
+    EXPECT_LT(other1, -20.0);
+    EXPECT_GT(stirred1, other1 + 25.0);
+    const Count nilo0 = CountIn(stove[0], 0.0, 0.6, 1.0, 1.0, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
+    const Count nilo1 = CountIn(stove[1], 0.0, 0.6, 1.0, 1.0, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
+    std::printf("companion %u at %.3f, then %u at %.3f\n", nilo0.n, nilo0.meanX, nilo1.n, nilo1.meanX);
+    EXPECT_GT(nilo0.n, 500u);
+    EXPECT_GT(nilo1.n, 500u);
+    EXPECT_GT(nilo1.meanX, nilo0.meanX + 0.2);
+    EXPECT_NE(out.find("---> CK01 BOIL LIGHT addr"), std::string::npos) << "the boil-over light was not switched";
+
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;
