@@ -16,6 +16,10 @@
 //   pot 1, which the player stirs, stays greener; a boil-over switches the
 //   stove's light on; the companion (blue) runs from its waypoint 4 to
 //   waypoint 0, across the picture.
+// And CK02, booted by CK02.INI: a press of the cook's C starts the left
+// arm's upper reach, and the tube (magenta) leaves its place, moves on
+// with the arm while the reach is in its window and is back where it stood
+// after it.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -121,6 +125,81 @@ void Hook(const char* step)
     std::fflush(stdout);
 }
 
+// CK02: a press of the pad's Y (the cook's C) at update kPressAt starts
+// the left arm's upper reach; captures before it, twice while the tube is
+// carried and after the reach.
+constexpr int kPressAt = 20;
+const int kCk02Shots[] = {18, 30, 40, 80};
+int sCk02Shots = 0;
+
+void Ck02Hook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("CK02"))
+    {
+        return;
+    }
+    DemoSceneHoldMarkerView();
+    if (sUpdates == 1)
+    {
+        g_dbdisp_stdlog = 1;
+        DemoInputScript s;
+        s.At(kPressAt - 1, "pad0 btn=Y").At(kPressAt + 1, "pad0 btn=");
+        s.Set("CK02 press");
+    }
+    if (sUpdates == 3)
+    {
+        xglobals->firstStartPressed = true;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+    }
+    for (int at : kCk02Shots)
+    {
+        if (sUpdates == at)
+        {
+            std::printf("capture %d at update %d\n", sCk02Shots++, sUpdates);
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    std::fflush(stdout);
+}
+
+void RunCk02(const std::string& disc)
+{
+    std::string error;
+    if (!demodisc::WriteDemoDisc(disc, error))
+    {
+        std::printf("cannot write the disc: %s\n", error.c_str());
+        return;
+    }
+    std::ifstream in(demodisc::DataFolder() + "/disc/CK02.INI");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string ini = text.str();
+    // The loading screen draws on the main thread in these runs.
+    const std::string async = "AsyncLoadingScreen=1";
+    if (const size_t at = ini.find(async); at != std::string::npos)
+    {
+        ini.replace(at, async.size(), "AsyncLoadingScreen=0");
+    }
+    std::ofstream(std::filesystem::path(disc) / "CK02.INI") << ini;
+    HostSettings s;
+    s.discRoot = disc;
+    s.hostRoot = disc;
+    s.arenaMB = 48;
+    s.runFrames = 2 * kCk02Shots[3] + 300;
+    StartProgramHost(s);
+    zmain_internal::SetStepHook(Ck02Hook);
+    char arg0[] = "game";
+    char arg1[] = "-ini=CK02.INI";
+    char* argv[] = {arg0, arg1, nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(2, argv));
+    zMainLoop();
+}
+
 void RunCk01(const std::string& disc)
 {
     std::string error;
@@ -164,14 +243,15 @@ void RunCk01(const std::string& disc)
 struct Count
 {
     u32 n = 0;
-    double meanX = 0.0; // as a fraction of the width
+    double meanX = 0.0; // as fractions of the width and height
+    double meanY = 0.0;
 };
 
 template <class Pred>
 Count CountIn(const DemoCapture& c, double x0, double y0, double x1, double y1, Pred pred)
 {
     Count out;
-    double sx = 0.0;
+    double sx = 0.0, sy = 0.0;
     for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)
     {
         for (u32 x = u32(x0 * c.width); x < u32(x1 * c.width); x++)
@@ -181,10 +261,12 @@ Count CountIn(const DemoCapture& c, double x0, double y0, double x1, double y1, 
             {
                 out.n++;
                 sx += x;
+                sy += y;
             }
         }
     }
     out.meanX = out.n > 0 ? sx / out.n / c.width : 0.0;
+    out.meanY = out.n > 0 ? sy / out.n / c.height : 0.0;
     return out;
 }
 
@@ -253,7 +335,14 @@ TEST(DemoDiscCookingChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCooking";
     }
-    RunCk01(folder);
+    if (std::string(folder).find("ck02") != std::string::npos)
+    {
+        RunCk02(folder);
+    }
+    else
+    {
+        RunCk01(folder);
+    }
     FAIL() << "the outer loop returned";
 }
 
@@ -365,6 +454,51 @@ TEST(DemoDiscCooking, CardsPourResultsPotsAndCompanionInCK01)
     EXPECT_GT(nilo1.meanX, nilo0.meanX + 0.2);
     EXPECT_NE(out.find("---> CK01 BOIL LIGHT addr"), std::string::npos) << "the boil-over light was not switched";
 
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
+
+TEST(DemoDiscCooking, TheLeftArmCarriesTheTubeThroughItsReachInCK02)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscck02.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCookingChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;
+    DemoCapture shot[4];
+    Count tube[4];
+    auto magenta = [](int r, int g, int b) { return r > 120 && b > 120 && g < 60; };
+    for (size_t i = 0; i < 4; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i))) << shown;
+        tube[i] = CountIn(shot[i], 0.0, 0.0, 1.0, 1.0, magenta);
+        std::printf("tube %zu: %u pixels at %.3f, %.3f\n", i, tube[i].n, tube[i].meanX, tube[i].meanY);
+    }
+    auto apart = [](const Count& a, const Count& b) {
+        return std::abs(a.meanX - b.meanX) + std::abs(a.meanY - b.meanY);
+    };
+    for (const Count& t : tube)
+    {
+        EXPECT_GT(t.n, 100u);
+    }
+    // Out of its place in the reach, moving on with the arm, then back.
+    EXPECT_GT(apart(tube[1], tube[0]), 0.05);
+    EXPECT_GT(apart(tube[2], tube[1]), 0.01);
+    EXPECT_LT(apart(tube[3], tube[0]), 0.005);
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;
