@@ -297,6 +297,8 @@ TEST_F(CookingNPCTest, FewerThanFiveWaypointsOrNoneAreSafe)
     Point pts[2];
     pts[0].Make(xStrHash("NILO MP 0"), {0, 0, 0});
     pts[1].Make(xStrHash("NILO MP 3"), {2, 0, 0});
+    // A zone of 0 (a level's default) counts the shared distance.
+    pts[0].asset.zoneRadius = 0.0f;
     {
         zNPCStirringNilo npc;
         Load(npc, eNPCType_CMG_StirringNilo, "Enemy:MIBS:StirringNilo", 0x62, {2, 0, 0});
