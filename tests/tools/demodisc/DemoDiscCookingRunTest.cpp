@@ -15,7 +15,8 @@
 //   their heating is turned up the unstirred ones turn toward red while
 //   pot 1, which the player stirs, stays greener; a boil-over switches the
 //   stove's light on; the companion (blue) runs from its waypoint 4 to
-//   waypoint 0, across the picture.
+//   waypoint 0, across the picture; the pour-and-swirl character, with no
+//   glasses in the scene, switches to "POUR_CAM" once.
 // And CK02, booted by CK02.INI: a press of the cook's C starts the left
 // arm's upper reach, and the tube (magenta) leaves its place, moves on
 // with the arm while the reach is in its window and is back where it stood
@@ -302,6 +303,16 @@ u32 Changed(const DemoCapture& a, const DemoCapture& b, double x0, double y0, do
     return n;
 }
 
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    {
+        n++;
+    }
+    return n;
+}
+
 // The results the engine sent to CK01 RESULTS, in order.
 std::vector<std::string> Results(const std::string& out)
 {
@@ -453,6 +464,9 @@ TEST(DemoDiscCooking, CardsPourResultsPotsAndCompanionInCK01)
     EXPECT_GT(nilo1.n, 500u);
     EXPECT_GT(nilo1.meanX, nilo0.meanX + 0.2);
     EXPECT_NE(out.find("---> CK01 BOIL LIGHT addr"), std::string::npos) << "the boil-over light was not switched";
+    // The pour-and-swirl character, without glasses, switches to the object
+    // named for the pouring camera once.
+    EXPECT_EQ(CountOf(out, "POUR_CAM addr"), 1u);
 
     if (!::testing::Test::HasFailure())
     {
