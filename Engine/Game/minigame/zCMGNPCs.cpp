@@ -110,10 +110,6 @@ bool AnimationDone(zNPCBase* npc)
 void Tweak(const char* name, f32* v, f32 lo, f32 hi)
 {
     xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, 2);
-    (void)name;
-    (void)v;
-    (void)lo;
-    (void)hi;
 }
 
 void SwitchCamera(const char* name)
