@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -2432,7 +2433,25 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             Fail(name, "name", "must be at most 31 characters");
             continue;
         }
-        const u32 id = xStrHash(name.c_str());
+        u32 id = xStrHash(name.c_str());
+        // A raw id ("rawId": "0x32B90727") stands in for the name's hash,
+        // for assets the game finds by an id of its own that no name of
+        // ours hashes to (the cooking games' card textures).
+        if (const auto r = a.find("rawId"); r != a.end())
+        {
+            const std::string text = r->is_string() ? r->get<std::string>() : std::string();
+            char* end = nullptr;
+            const unsigned long long v =
+                text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')
+                    ? std::strtoull(text.c_str() + 2, &end, 16)
+                    : 0;
+            if (end == nullptr || *end != '\0' || v == 0 || v > 0xFFFFFFFFull)
+            {
+                Fail(name, "rawId", "must be a hexadecimal id \"0x1\" to \"0xFFFFFFFF\"");
+                continue;
+            }
+            id = (u32)v;
+        }
         if (m_ids.count(name) != 0)
         {
             Fail(name, "name", "is used twice");
@@ -2488,7 +2507,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         u16 baseFlags = k_XBASE_ENABLED;
         for (auto it = a.begin(); it != a.end(); ++it)
         {
-            if (it.key() == "type" || it.key() == "name")
+            if (it.key() == "type" || it.key() == "name" || it.key() == "rawId")
             {
                 continue;
             }
@@ -3044,7 +3063,8 @@ json FieldSchema(const Field& f)
 json KindSchema(const Kind& k)
 {
     json props = {{"type", {{"const", k.type}}},
-                  {"name", {{"type", "string"}, {"minLength", 1}, {"maxLength", 31}}}};
+                  {"name", {{"type", "string"}, {"minLength", 1}, {"maxLength", 31}}},
+                  {"rawId", {{"type", "string"}, {"pattern", "^0[xX][0-9A-Fa-f]{1,8}$"}}}};
     json required = json::array({"type", "name"});
     if (k.head != Head::None)
     {

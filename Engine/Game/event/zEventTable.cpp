@@ -1119,5 +1119,5 @@ const char* const sEventTable[eEventCount] = {
     "AnalogDeflection", // 1105
     "AnalogDirection", // 1106
     "ContextFX", // 1107
-    "Event1108", // 1108
+    "AttachTo", // 1108
 };

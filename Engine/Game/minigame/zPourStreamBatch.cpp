@@ -1,5 +1,15 @@
 #include "zPourStreamBatch.h"
 
+#include "RwRenderState.h"
+#include "RwTexture.h"
+#include "xIM.h"
+#include "xMath.h"
+#include "xVec2.h"
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "RwMatrix.h"
+
+#include <cmath>
 #include <cstring>
 
 namespace zPourStreamBatch
@@ -85,6 +95,75 @@ void Update(f32 dt)
             s.pool.used = 0;
             s.count = s.update(s.particles, s.count, &s.pool, dt, nullptr);
         }
+    }
+}
+
+void Render()
+{
+    // Facing the camera that draws the frame.
+    RwCamera* camera = RwCameraGetCurrentCamera();
+    RwFrame* frame = camera != nullptr ? RwCameraGetFrame(camera) : nullptr;
+    const RwMatrix* cam = frame != nullptr ? RwFrameGetLTM(frame) : nullptr;
+    if (cam == nullptr)
+    {
+        return;
+    }
+    bool drawn = false;
+    for (System& s : sSystems)
+    {
+        if (!s.used || s.pool.used <= 0)
+        {
+            continue;
+        }
+        xIMLockContext ctx{};
+        if (!xIMLock(ctx, XIM_TRILIST, 6 * s.pool.used))
+        {
+            continue;
+        }
+        for (s32 i = 0; i < s.pool.used; i++)
+        {
+            const slot& q = s.slots[i];
+            // The quad's corners turned by its rotation in the camera's
+            // plane.
+            const f32 c = std::cos(q.rot), n = std::sin(q.rot);
+            xVec3 ax, ay;
+            for (int k = 0; k < 3; k++)
+            {
+                const f32 r = (&cam->right.x)[k], u = (&cam->up.x)[k];
+                (&ax.x)[k] = 0.5f * q.w * (c * r + n * u);
+                (&ay.x)[k] = 0.5f * q.h * (c * u - n * r);
+            }
+            const f32 cx[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+            const f32 cy[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+            const f32 uu[4] = {q.u0, q.u1, q.u1, q.u0};
+            const f32 vv[4] = {q.v1, q.v1, q.v0, q.v0};
+            const s32 order[6] = {0, 1, 2, 0, 2, 3};
+            for (s32 k = 0; k < 6; k++)
+            {
+                const s32 j = order[k];
+                xVec3& p = ctx.pos[6 * i + k];
+                p.x = q.pos.x + cx[j] * ax.x + cy[j] * ay.x;
+                p.y = q.pos.y + cx[j] * ax.y + cy[j] * ay.y;
+                p.z = q.pos.z + cx[j] * ax.z + cy[j] * ay.z;
+                ctx.uv[6 * i + k] = {uu[j], vv[j]};
+                ctx.color[6 * i + k] = {q.r, q.g, q.b, q.a};
+            }
+        }
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, s.texture != nullptr ? RwTextureGetRaster(s.texture) : nullptr);
+        RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, (void*)1);
+        RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, (void*)0);
+        RwRenderStateSet(rwRENDERSTATESRCBLEND, (void*)(uintptr_t)rwBLENDSRCALPHA);
+        RwRenderStateSet(rwRENDERSTATEDESTBLEND, (void*)(uintptr_t)rwBLENDONE);
+        xIMRender(ctx, nullptr, 0);
+        xIMUnlock(ctx);
+        drawn = true;
+    }
+    if (drawn)
+    {
+        // What the later passes expect.
+        RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, (void*)1);
+        RwRenderStateSet(rwRENDERSTATESRCBLEND, (void*)(uintptr_t)rwBLENDSRCALPHA);
+        RwRenderStateSet(rwRENDERSTATEDESTBLEND, (void*)(uintptr_t)rwBLENDINVSRCALPHA);
     }
 }
 

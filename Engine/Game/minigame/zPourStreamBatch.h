@@ -5,8 +5,8 @@
 // which the pour streams draw through: it keeps each system's particles,
 // grants what fits, runs the systems' updates once a frame into a render
 // pool laid out as the pool's position, colour, size, rotation and two
-// texture coordinates cursor, and draws nothing. The real service replaces
-// this module whole.
+// texture coordinates cursor, and draws each pool as camera-facing quads
+// in the particle pass. The real service replaces this module whole.
 
 #include "xVec3.h"
 #include "xTypes.h"
@@ -47,6 +47,9 @@ f32 Request(u32 id, f32 count);
 void* Emit(u32 id, s32 count, s32& granted);
 // Runs each system's update over its particles into its render pool.
 void Update(f32 dt);
+// Draws each system's render pool in its texture, added to what is
+// behind, facing the camera.
+void Render();
 // Drops every system (scene exit).
 void Reset();
 

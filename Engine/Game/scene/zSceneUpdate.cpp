@@ -81,6 +81,7 @@
 #include "zLightweight.h"
 #include "zMain.h"
 #include "zMiniME.h"
+#include "zPourStreamBatch.h"
 #include "zModule.h"
 #include "zNPC.h"
 #include "zNPCGate.h"
@@ -680,6 +681,9 @@ void zSceneRenderPreFX()
     zRenderStateSetDirty(8);
     zParticleRender();
     xPTankPoolRender();
+    // The cooking games' pour streams, until they draw through the tank pool.
+    zPourStreamBatch::Render();
+    zRenderStateSetDirty(8);
     LayerAlpha(eLAYER_PRELASTFX);
 
     zModule::Mgr_RenderLayer(eLAYER_LAST);

@@ -69,7 +69,7 @@ grep -q "no disc: disc.root=$work/nodisc/missing is no folder (settings from $wo
 
 # A start scene the disc does not hold.
 mkdir -p "$work/disc"
-cp "$src/data/disc/"* "$work/disc/" || fail "no disc configuration in $src/data/disc"
+cp -r "$src/data/disc/"* "$work/disc/" || fail "no disc configuration in $src/data/disc"
 "$bin/demodisc" "$work/disc" "$src/data/packages" >"$work/demodisc.txt" 2>&1 || fail "demodisc: $(cat "$work/demodisc.txt")"
 sed -i 's/^BOOT=.*/BOOT=ZZ99/' "$work/disc/MIBS.INI"
 printf 'disc.root=disc\nhost.root=.\nrun.frames=600\n' >"$work/p.ini"

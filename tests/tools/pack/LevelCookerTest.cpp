@@ -155,6 +155,9 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(field "links[0].p": is not a field of a link)"},
         {R"({"type": "CNTR", "name": "A"}, {"type": "TIMR", "name": "A", "seconds": 1})",
          R"(t.json: asset "A": field "name": is used twice)"},
+        {R"({"type": "CNTR", "name": "A", "rawId": "32B90727"})", R"(field "rawId": must be a hexadecimal id)"},
+        {R"({"type": "CNTR", "name": "A", "rawId": "0x1FFFFFFFF"})", R"(field "rawId": must be a hexadecimal id)"},
+        {R"({"type": "CNTR", "name": "A", "rawId": "0x0"})", R"(field "rawId": must be a hexadecimal id)"},
         {R"({"type": "CNTR"})", R"(t.json: asset "assets[0]": field "name": is required)"},
         {R"({"type": "CNTR", "name": "A NAME LONGER THAN THIRTY-ONE CHARS"})", R"(field "name": must be at most 31)"},
         {R"({"type": "COND", "name": "A", "expr1": "Counter Valu"})",
@@ -323,6 +326,36 @@ TEST(LevelCooker, LinksMayNameTheResidentPackagesAssets)
     // A resident name is not the package's to use again.
     errors.clear();
     EXPECT_FALSE(Cook(R"({"type": "CNTR", "name": "R"})", out, errors, {"R"}));
+}
+
+// An asset with a raw id is written and linked under that id, not its
+// name's hash; a raw id another asset's name hashes to is refused.
+TEST(LevelCooker, RawIdsStandInForTheNamesHash)
+{
+    CookedLevel out;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"({"type": "CNTR", "name": "A", "rawId": "0x32B90727"},
+                        {"type": "CNTR", "name": "B", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": "A"}]})",
+                     out, errors))
+        << errors[0];
+    ASSERT_EQ(out.pkgDesc.assets.size(), 2u);
+    EXPECT_EQ(out.pkgDesc.assets[0].id, 0x32B90727u);
+    const std::vector<u8>& b = out.pkgDesc.assets[1].data;
+    ASSERT_GE(b.size(), 8u + 32u);
+    // The head's id, then the link's target (big-endian) after its events.
+    const u32 target = u32(b[b.size() - 28]) << 24 | u32(b[b.size() - 27]) << 16 | u32(b[b.size() - 26]) << 8 |
+                       u32(b[b.size() - 25]);
+    EXPECT_EQ(target, 0x32B90727u);
+    errors.clear();
+    const std::string clash = "0x" + [] {
+        char h[9];
+        std::snprintf(h, sizeof(h), "%08X", xStrHash("B"));
+        return std::string(h);
+    }();
+    EXPECT_FALSE(Cook((R"({"type": "CNTR", "name": "B"}, {"type": "CNTR", "name": "A", "rawId": ")" + clash + R"("})").c_str(),
+                      out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("choose another name"), std::string::npos) << errors[0];
 }
 
 // Assets come out as the game's records: heads, counts computed from the

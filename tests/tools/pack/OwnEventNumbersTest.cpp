@@ -52,6 +52,7 @@ const OwnEvent kOwn[] = {
     {"eEventAnalogValue", eEventAnalogValue, "AnalogValue"},
     {"eEventAnalogDeflection", eEventAnalogDeflection, "AnalogDeflection"},
     {"eEventAnalogDirection", eEventAnalogDirection, "AnalogDirection"},
+    {"eEventAttachTo", eEventAttachTo, "AttachTo"},
 };
 
 // The rows "| number | `name` | ..." of the formats document's section on

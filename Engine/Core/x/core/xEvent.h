@@ -632,6 +632,7 @@ enum en_xEventTags
     eEventAnalogDeflection = 1105,
     eEventAnalogDirection = 1106,
     eEventContextFX = 1107,
+    eEventAttachTo = 1108,
 
     eEventCount = 1109
 };

@@ -355,7 +355,7 @@ TEST_F(EventTest, EventNames)
     EXPECT_STREQ(zEventName(85), "Collision+Visible On");
     EXPECT_STREQ(zEventName(88), "Scene Finish");
     EXPECT_STREQ(zEventName(eEventHit), "Hit");
-    EXPECT_STREQ(zEventName(1108), "Event1108");
+    EXPECT_STREQ(zEventName(1108), "AttachTo");
     const char* name = nullptr;
     const std::string out = Printed([&] { name = zEventName(eEventCount); });
     EXPECT_STREQ(name, "<invalid event>");
