@@ -661,6 +661,70 @@ u32 zCommonPlayer::MoveKind() const
     return s != nullptr ? (s->UserFlags & k_MOVE_KIND_MASK) : 0;
 }
 
+namespace
+{
+// The current animation state, or null.
+const xAnimState* StateOf(const xEnt* e)
+{
+    const xModelInstance* model = e->model;
+    return model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr ? model->Anim->Single->State
+                                                                                       : nullptr;
+}
+
+constexpr u32 k_IDLE_USER_FLAG = 0x2000000;
+} // namespace
+
+u32 zCommonPlayer::MoveInfo() const
+{
+    const xAnimState* state = StateOf(this);
+    if (state == nullptr)
+    {
+        return 0;
+    }
+    const u32 kind = state->UserFlags & 0xF;
+    u32 bits = 0;
+    if (kind == 0 || (state->UserFlags & k_IDLE_USER_FLAG) != 0)
+    {
+        bits |= 1;
+    }
+    if (kind == 2 || kind == 10)
+    {
+        bits |= 2;
+    }
+    if (kind == 3 || kind == 11 || kind == 12)
+    {
+        bits |= 4;
+    }
+    if (kind == 1 || (bits & 2) != 0)
+    {
+        bits |= 8;
+    }
+    return bits;
+}
+
+bool zCommonPlayer::IsSneaking() const
+{
+    const xAnimState* state = StateOf(this);
+    if (state == nullptr)
+    {
+        return false;
+    }
+    const u32 kind = state->UserFlags & 0xF;
+    return (state->UserFlags & k_IDLE_USER_FLAG) != 0 || kind == 1 || kind == 2;
+}
+
+f32 zCommonPlayer::GetNoiseLevel() const
+{
+    if (actionManager.GetCurrentActionID() != ePlayerAction_Run)
+    {
+        return 0.0f;
+    }
+    const xModelInstance* m = model;
+    const f32 speed = m != nullptr && m->Anim != nullptr && m->Anim->Single != nullptr ? m->Anim->Single->CurrentSpeed
+                                                                                     : 1.0f;
+    return (speed - 1.0f) / 0.5f;
+}
+
 f32 zCommonPlayer::GetHeading() const
 {
     if (frame == nullptr)

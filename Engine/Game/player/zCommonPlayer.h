@@ -348,6 +348,17 @@ public:
     xAnimState* CurrentState() const;
     u32 MoveKind() const;
     f32 GetHeading() const;
+    // The current animation state's movement kind (the low four bits of
+    // its user flags) summed up as bits: 1 idle, 2 walking or the landing
+    // from a walk, 4 running, the landing from a run or a carry walk, 8
+    // anything like walking (kind 1, or the walking bit).
+    u32 MoveInfo() const;
+    // Standing or walking (not running): a sneaking figure does not set
+    // off what listens for footfalls.
+    bool IsSneaking() const;
+    // How loud the figure's running is: 0 unless the current action is
+    // the run, then (playback speed - 1) / 0.5.
+    f32 GetNoiseLevel() const;
     // Sets the playing animation's speed from the move speed and a table.
     void CalcAnimSpeed(f32 moveSpeed, const f32* table);
     void DisableGravity(bool disable);

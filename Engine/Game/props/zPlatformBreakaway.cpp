@@ -9,6 +9,7 @@
 #include "xModel.h"
 #include "xSndMgr.h"
 #include "xString.h"
+#include "zCommonPlayer.h"
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zPlatform.h"
@@ -96,7 +97,9 @@ void StartCollapse(zPlatform* plat, f32 dt)
 
 bool zPlatformBreakaway_PlayerSneaking()
 {
-    return false;
+    zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    const zCommonPlayer* common = player != nullptr ? player->AsCommonPlayer() : nullptr;
+    return common != nullptr && common->IsSneaking();
 }
 
 void zPlatformBreakaway_Update(zPlatform* plat, xScene* sc, f32 dt)

@@ -423,3 +423,38 @@ TEST_F(CommonPlayerMove, TheFlyCheatTurnsCollisionOffAndBack)
     p.collis = nullptr;
 }
 } // namespace
+
+TEST_F(CommonPlayerMove, MovementKindsSumUpAsBitsAndSneakingIsStandingOrWalking)
+{
+    struct Case
+    {
+        u32 userFlags;
+        u32 bits;
+        bool sneaking;
+    };
+    const Case cases[] = {
+        {0, 1, false},               // kind 0: idle
+        {0x2000000 | 7, 1, true},    // the idle flag on a punch state
+        {1, 8, true},                // kind 1, treated like walking
+        {2, 2 | 8, true},            // walk
+        {10, 2 | 8, false},          // landing from a walk
+        {3, 4, false},               // run
+        {11, 4, false},              // landing from a run
+        {12, 4, false},              // carry walk
+        {4, 0, false},               // in the air
+        {0x10 | 5, 0, false},        // fast run, another flag beside it
+    };
+    for (const Case& c : cases)
+    {
+        state.UserFlags = c.userFlags;
+        EXPECT_EQ(c.bits, p.MoveInfo()) << std::hex << c.userFlags;
+        EXPECT_EQ(c.sneaking, p.IsSneaking()) << std::hex << c.userFlags;
+    }
+    // Without an animation state the figure is neither moving nor sneaking.
+    single.State = nullptr;
+    EXPECT_EQ(0u, p.MoveInfo());
+    EXPECT_FALSE(p.IsSneaking());
+    // Outside the run the figure makes no noise.
+    single.CurrentSpeed = 2.0f;
+    EXPECT_EQ(0.0f, p.GetNoiseLevel());
+}

@@ -12,6 +12,7 @@
 #include "xEvent.h"
 #include "xMemMgr.h"
 #include "xModel.h"
+#include "zCommonPlayer.h"
 #include "zCounter.h"
 #include "zEvent.h"
 #include "zGlobals.h"
@@ -33,13 +34,14 @@ constexpr u32 kModel = 0x53000001;
 constexpr u32 kBroke = 0x53000010;
 constexpr u32 kWarns = 0x53000100;   // warning 1 s, rest 2 s, solid for 0.5 s of the collapse
 constexpr u32 kAtOnce = 0x53000101;  // no warning time
+constexpr u32 kSneakSafe = 0x53000102; // a sneaking figure does not set it off
 
 u32 F(f32 v)
 {
     return std::bit_cast<u32>(v);
 }
 
-std::vector<u8> BreakawayAsset(u32 id, f32 warning, f32 rest, f32 collisionOff, u8 links)
+std::vector<u8> BreakawayAsset(u32 id, f32 warning, f32 rest, f32 collisionOff, u8 links, u32 breakflags = 0)
 {
     std::vector<u8> out;
     BaseHead(out, id, eBaseTypePlatform, links);
@@ -57,7 +59,7 @@ std::vector<u8> BreakawayAsset(u32 id, f32 warning, f32 rest, f32 collisionOff, 
     U8(out, ePlatformTypeBreakaway);
     U8(out, 0);
     U16(out, k_PLATFORM_SOLID);
-    const u32 words[14] = {F(warning), F(rest), 0, F(collisionOff)};
+    const u32 words[14] = {F(warning), F(rest), breakflags, F(collisionOff)};
     for (u32 w : words)
     {
         U32(out, w);
@@ -94,7 +96,8 @@ struct BreakawayTest : LogicScenePackageTest
                   {{kModel, "MODL", FixtureModelAsset(1), ""},
                    {kBroke, "CNTR", CounterAsset(kBroke), ""},
                    {kWarns, "PLAT", BreakawayAsset(kWarns, 1.0f, 2.0f, 0.5f, 1), ""},
-                   {kAtOnce, "PLAT", BreakawayAsset(kAtOnce, 0.0f, 0.5f, 0.0f, 0), ""}},
+                   {kAtOnce, "PLAT", BreakawayAsset(kAtOnce, 0.0f, 0.5f, 0.0f, 0), ""},
+                   {kSneakSafe, "PLAT", BreakawayAsset(kSneakSafe, 1.0f, 2.0f, 0.5f, 0, 0x1), ""}},
                   {xFourCC("MODL"), xFourCC("CNTR"), xFourCC("PLAT")});
         typeTable[0].readXForm = FixtureModelRead;
         const std::string printed = CapturePrinted([] {
@@ -317,3 +320,40 @@ TEST_F(BreakawayTest, AnAnimationTablePlaysEachStepAndTheBrokenModelStandsInUnti
     EXPECT_FLOAT_EQ(p->tmr, 1.0f);
 }
 } // namespace
+
+TEST_F(BreakawayTest, ASneakingFigureCrossesASneakSafeOneWhileARunningOneSetsItOff)
+{
+    // Player 0 with an animation state whose movement kind the test sets.
+    xAnimState state{};
+    xAnimSingle single{};
+    xAnimPlay play{};
+    xModelInstance inst{};
+    single.State = &state;
+    play.Single = &single;
+    inst.Anim = &play;
+    zCommonPlayer figure{};
+    figure.model = &inst;
+    const auto saved = globals.players;
+    globals.players.numPlayers = 0;
+    globals.players.PushBack(&figure);
+
+    zPlatform* p = Plat(kSneakSafe);
+    ASSERT_NE(p, nullptr);
+    state.UserFlags = 2; // walking
+    zPlatform_Mount(p);
+    EXPECT_EQ(p->state, eBreakawayOccupied);
+    Frames(p, 16); // twice the warning time: still whole under the walk
+    EXPECT_EQ(p->state, eBreakawayOccupied);
+    state.UserFlags = 3; // running on it
+    Frames(p, 1);
+    EXPECT_EQ(p->state, eBreakawayWarning);
+
+    // A platform without the flag trembles under a sneaking figure too.
+    state.UserFlags = 2;
+    zPlatform* q = Plat(kWarns);
+    zPlatform_Mount(q);
+    EXPECT_EQ(q->state, eBreakawayWarning);
+
+    figure.model = nullptr;
+    globals.players = saved;
+}
