@@ -836,7 +836,7 @@ bool iSndPlay(xSndVoiceInfo* v)
                 v->priority = 255;
                 raised = true;
                 target->ps.nChannel = -1; // its channel is the new sound's now
-                if (!xSndMgr_SetInaudible(target))
+                if (xSndMgr_SetInaudible(target))
                 {
                     const xSndHandle h = target->sndUniqueID;
                     target->flags = 0;
@@ -893,7 +893,7 @@ void iSndUpdate()
                 // virtual voice for a channel.
                 v.ps.nChannel = -1;
                 const xSndHandle h = v.sndUniqueID;
-                const bool moved = xSndMgr_SetInaudible(&v);
+                const bool moved = !xSndMgr_SetInaudible(&v);
                 v.flags = 0;
                 if (!moved)
                 {
@@ -913,6 +913,10 @@ void iSndUpdate()
         {
             const f32 pos[3] = {-v.actualPos.x, v.actualPos.y, v.actualPos.z};
             FSOUND_3D_SetAttributes(v.ps.nChannel, pos, nullptr);
+            if (v.flags & xSnd_DOPPLER)
+            {
+                iSndSetPitch(&v, v.xpitch);
+            }
         }
         iSndSetVol(&v, v.vol);
         dialog = dialog || v.category == xSndCat_DIALOG || v.category == xSndCat_DIALOG_3D;
