@@ -1,7 +1,10 @@
 #include "xSndMgr.h"
 
 #include "iSnd.h"
+#include "iSystem.h"
+#include "iTRC.h"
 #include "xDebug.h"
+#include "xPad.h"
 #include "xEnt.h"
 #include "xGlobals.h"
 #include "xRand.h"
@@ -941,32 +944,52 @@ void xSndMgrStopChildren(xBase* owner)
 
 void xSndMgrStopSounds(short category, bool keepPaused, bool noWait)
 {
-    // A stream that is still opening cannot be closed yet; the pass
-    // repeats (boundedly) until every voice is free.
-    for (s32 pass = 0; pass < 64; pass++)
+    for (xSndVoiceInfo& v : gSnd.voice)
     {
-        for (xSndVoiceInfo& v : gSnd.voice)
+        if ((v.flags & (xSnd_ACTIVE | xSnd_INAUDIBLE)) && CategoryMatches(category, v.category) &&
+            !(keepPaused && (v.flags & xSnd_PAUSED)))
         {
-            if ((v.flags & (xSnd_ACTIVE | xSnd_INAUDIBLE)) && CategoryMatches(category, v.category) &&
-                !(keepPaused && (v.flags & xSnd_PAUSED)))
+            xSndMgr_Stop(&v, true);
+        }
+    }
+    if (category == xSndCat_ALL && !keepPaused)
+    {
+        // A stream that is still opening cannot be closed yet: it closes
+        // when it lands. The wait keeps the console responsive, and ends
+        // after a bounded number of retraces with a report.
+        u32 waited = 0;
+        auto busy = [] {
+            for (const xSndVoiceInfo& v : gSnd.voice)
             {
-                xSndMgr_Stop(&v, true);
+                if (v.flags != 0)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        while (busy() && iSndIsOpen() && waited < ISND_STOP_MAX_UPDATES)
+        {
+            iSndUpdate();
+            if (!noWait)
+            {
+                iVSync();
+                xPadUpdateAllPads(1.0f / 60.0f);
+                iTRCDisk::TRCCheck(__FILE__, __LINE__);
+            }
+            waited++;
+            for (xSndVoiceInfo& v : gSnd.voice)
+            {
+                if (v.flags & (xSnd_ACTIVE | xSnd_INAUDIBLE))
+                {
+                    xSndMgr_Stop(&v, true);
+                }
             }
         }
-        if (category != xSndCat_ALL)
+        if (busy() && iSndIsOpen())
         {
-            break;
+            xprintf("xSndMgrStopSounds: voices still busy after %u retraces\n", waited);
         }
-        bool busy = false;
-        for (const xSndVoiceInfo& v : gSnd.voice)
-        {
-            busy = busy || v.flags != 0;
-        }
-        if (!busy || keepPaused)
-        {
-            break;
-        }
-        (void)noWait;
     }
     if (category == xSndCat_ALL)
     {
