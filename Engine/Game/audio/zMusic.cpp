@@ -272,9 +272,13 @@ void zMusicUpdate(f32)
         if (std::fabs(t.volume - t.targetVolume) > kEpsilon)
         {
             const f32 k = t.targetVolumeTime != 0.0f ? (now - t.crossFadeStartTime) / t.targetVolumeTime : 1.0f;
-            if (k < 1.0f)
+            const f32 ramped = (1.0f - k) * t.startVolume + k * t.targetVolume;
+            // A step that lands within the tolerance of the target ends the
+            // ramp as reaching its time does: otherwise a song faded out
+            // that way would never be stopped.
+            if (k < 1.0f && std::fabs(ramped - t.targetVolume) > kEpsilon)
             {
-                t.volume = (1.0f - k) * t.startVolume + k * t.targetVolume;
+                t.volume = ramped;
                 ApplyVolume(t);
             }
             else
