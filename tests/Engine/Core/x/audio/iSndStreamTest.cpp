@@ -170,3 +170,38 @@ TEST_F(StreamTest, TheFillCallbackZeroFillsAShortChunkAndEndsOnAnEmptyFetch)
     EXPECT_TRUE(releaseBytesToConsume(other));
     EXPECT_FALSE(iSndExternalCB(stream, buf, 32, reinterpret_cast<void*>(std::uintptr_t(0x55)))) << "no slot";
 }
+
+TEST_F(StreamTest, SuspendResumeAndKillAroundAStreamStillOpening)
+{
+    StartWithTable();
+    xSndHandle flat = xSndMgrPlay(Group(kLoop, xSndCat_GAME_2D));
+    xSndHandle ui = xSndMgrPlay(Group(kLoop, xSndCat_UI));
+    ASSERT_TRUE(xSndMgrIsPlaying(flat));
+    ASSERT_TRUE(xSndMgrIsPlaying(ui));
+    xSndMgrPauseSounds(xSndCat_UI, true, true);
+    iSndSuspend();
+    EXPECT_TRUE(Channel(VoiceOf(flat)).paused);
+    EXPECT_TRUE(Channel(VoiceOf(ui)).paused);
+    iSndResume();
+    EXPECT_FALSE(Channel(VoiceOf(flat)).paused) << "playing before: resumed";
+    EXPECT_TRUE(Channel(VoiceOf(ui)).paused) << "paused before: stays paused";
+
+    // The reverb send: voices of the game categories take it in the cave.
+    xSndMgrSetEffect(xSndEffect_CAVE);
+    const xVec3 at = {1.0f, 0.0f, 0.0f};
+    xSndHandle cave = xSndMgrPlay(Group(kLoop, xSndCat_GAME_3D), 0, &at);
+    EXPECT_EQ(255, Channel(VoiceOf(cave)).level0);
+    xSndMgrSetEffect(xSndEffect_NONE);
+    EXPECT_EQ(0, Channel(VoiceOf(cave)).level0);
+
+    // A console reset: everything stops, a stream still opening among
+    // them, and the kit closes.
+    PlatformTest_SndDelayStreamOpen(5);
+    xSndHandle s = xSndMgrPlay(Group(kStream, xSndCat_MUSIC));
+    ASSERT_NE(XSNDMGR_INVALID_SND_HANDLE, s);
+    iSndKill();
+    EXPECT_FALSE(iSndIsOpen());
+    EXPECT_FALSE(PlatformTest_SndInited());
+    EXPECT_FALSE(xSndMgrIsPlaying(flat));
+    EXPECT_FALSE(xSndMgrIsPlaying(s));
+}
