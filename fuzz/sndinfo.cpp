@@ -1,9 +1,10 @@
 // Sound-info tables from a fuzzed file: the input is a table ("SNDI") as
 // it lies in a package file; the sound layer loads it from the file (its
 // counts and offsets checked against the file and its block, its bank
-// loaded by the sound kit) and every sound id the input names is played
-// through a group and stopped again. Nothing may read or write outside a
-// buffer, crash or hang.
+// loaded by the sound kit) and every sound id the input names, its
+// cutscene sounds' among them, is played through a group (also as a
+// cutscene stream, and left to open as a file stream) and stopped again.
+// Nothing may read or write outside a buffer, crash or hang.
 
 #include "AX.h"
 #include "DVD.h"
@@ -79,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             ids.push_back(BE32(data + at + i * 8));
         }
+        // The cutscene sounds' ids, after the sounds.
+        const u64 cs = at + u64(n) * 8;
+        for (u32 i = 0; i < data[31] && i < 16 && cs + u64(i) * 100 + 100 <= size; i++)
+        {
+            ids.push_back(BE32(data + cs + i * 100 + 96));
+        }
     }
     ids.push_back(0);
     for (u32 id : ids)
@@ -94,6 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         xSndHandle h = xSndMgrPlay(xSndMgr_GetHandle(g), 0, &pos);
         xSndMgrUpdate(1.0f / 60.0f);
         xSndMgrStop(h);
+        // As a cutscene stream (its ADPCM header from the table; no
+        // cutscene feeds it, so it ends) and as a stream left to land.
+        xSndHandle c = xSndMgrPlay(xSndMgr_GetHandle(g), xSnd_EXTERNAL | xSnd_PANLEFT);
+        xSndHandle s = xSndMgrPlay(xSndMgr_GetHandle(g));
+        for (int i = 0; i < 4; i++)
+        {
+            xSndMgrUpdate(1.0f / 60.0f);
+        }
+        xSndMgrStop(c);
+        xSndMgrStop(s);
     }
     xSndMgrSceneExit();
     return 0;

@@ -803,8 +803,12 @@ void FillFileStream(FSOUND_STREAM* s)
         }
         u32 take = dataEnd - s->dataPos[0];
         take = take < half ? take : half;
+        // No more than the buffer has room for (whole ADPCM frames): a
+        // sound shorter than the read size still fits in pieces.
+        const u32 room = adpcm ? FifoFree(s) / kAdpcmFrameSamples * kAdpcmFrameBytes : FifoFree(s) * 2;
+        take = take < room ? take : room;
         const u32 samples = adpcm ? take / 8 * 14 : take / 2;
-        if (FifoFree(s) < samples || samples == 0)
+        if (samples == 0)
         {
             break;
         }

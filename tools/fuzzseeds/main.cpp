@@ -1328,6 +1328,19 @@ int main(int argc, char** argv)
         e[3].sample = 9;
         Write("sndinfo", "bank_and_four_sounds", WriteSoundInfoTable(0x51, {w.Finish()}, e));
         Write("sndinfo", "no_bank", WriteSoundInfoTable(0x52, {}, {}));
+        // A streamed sound in a bank of its own and two cutscene headers
+        // (one at a rate of 0).
+        std::vector<SoundInfoEntry> st(2);
+        st[0].id = 0x60;
+        st[1].id = 0x70;
+        st[1].streamed = true;
+        st[1].bank = 1;
+        std::vector<CutsceneAudioHeader> cs(2);
+        cs[0].id = 0x80;
+        cs[0].numSamples = 28;
+        cs[1].id = 0x90;
+        cs[1].rate = 0;
+        Write("sndinfo", "streamed_and_cutscene", WriteSoundInfoTable(0x53, {w.Finish(), w.Finish()}, st, cs));
     }
     AnimationInputs();
     AssetInputs();

@@ -3,6 +3,7 @@
 #include "CookAnim.h"
 #include "PkgWriter.h"
 #include "RwStreamWrite.h"
+#include "SoundBankWriter.h"
 #include "xString.h"
 
 #include <cmath>
@@ -219,7 +220,8 @@ std::vector<u8> BuildCutsceneStream(const CsnDesc& d)
 }
 
 bool CookCutsceneSource(const std::string& name, const f32 seconds, const f32 modelSize[3], const f32 modelPos[3],
-                        const u8 color[3], const f32 cameraPos[3], f32 fov, CookedCutscene& out, std::string& error)
+                        const u8 color[3], const f32 cameraPos[3], f32 fov, CookedCutscene& out, std::string& error,
+                        const CsnSoundTrack& track)
 {
     if (!(seconds >= 0.2f && seconds <= 20.0f))
     {
@@ -233,6 +235,25 @@ bool CookCutsceneSource(const std::string& name, const f32 seconds, const f32 mo
     }
     const u32 modelID = xStrHash((name + " MODEL").c_str());
     const u32 soundID = xStrHash((name + " SOUND").c_str());
+    const bool stereo = track.hz[0] > 0.0f && track.hz[1] > 0.0f;
+    if (stereo && (track.rate < 4000 || track.rate > 48000 || track.hz[0] * 2 >= f32(track.rate) ||
+                   track.hz[1] * 2 >= f32(track.rate)))
+    {
+        error = "the sound track's tones must lie below half its rate (4000 to 48000)";
+        return false;
+    }
+    // The track, encoded whole so that each chunk's part goes on where the
+    // last one ended.
+    std::vector<u8> side[2];
+    const u32 trackID[2] = {xStrHash((name + " LEFT").c_str()), xStrHash((name + " RIGHT").c_str())};
+    if (stereo)
+    {
+        for (int c = 0; c < 2; c++)
+        {
+            AdpcmInfo info;
+            side[c] = AdpcmEncode(MakeTone(track.hz[c], u32(seconds * f32(track.rate)), track.rate), &info);
+        }
+    }
     CsnDesc& d = out.desc;
     d = CsnDesc();
     d.assetID = xStrHash(name.c_str());
@@ -293,8 +314,29 @@ bool CookCutsceneSource(const std::string& name, const f32 seconds, const f32 mo
             keys.push_back(k);
         }
         chunk.records.push_back(CsnCameraRecord(keys));
-        chunk.records.push_back(CsnSoundRecord(soundID, std::vector<u8>(64, 0)));
+        if (stereo)
+        {
+            for (int side_ = 0; side_ < 2; side_++)
+            {
+                const size_t frames = side[side_].size() / 8;
+                const size_t from = c * (frames / 2) * 8;
+                const size_t to = c == 0 ? (frames / 2) * 8 : side[side_].size();
+                chunk.records.push_back(CsnSoundRecord(
+                    trackID[side_], std::vector<u8>(side[side_].begin() + long(from), side[side_].begin() + long(to))));
+            }
+        }
+        else
+        {
+            chunk.records.push_back(CsnSoundRecord(soundID, std::vector<u8>(64, 0)));
+        }
         d.chunks.push_back(chunk);
+    }
+    if (stereo)
+    {
+        d.tracks[0].left = trackID[0];
+        d.tracks[0].right = trackID[1];
+        d.tracks[0].leftName = name + " LEFT";
+        d.tracks[0].rightName = name + " RIGHT";
     }
     out.stream = BuildCutsceneStream(d);
     out.toc = BuildCutsceneToc({d});

@@ -101,8 +101,17 @@ struct CookedCutscene
     std::vector<u8> stream;
     std::vector<u8> toc;
 };
+// A stereo sound track: a tone on each side as 4-bit ADPCM at `rate`,
+// split between the chunks; its sounds are `name` + " LEFT" and `name` +
+// " RIGHT", whose headers a sound-info table gives ("cutscene:RATE:MS").
+struct CsnSoundTrack
+{
+    f32 hz[2] = {0.0f, 0.0f}; // 0: no track
+    u32 rate = 28672;
+};
 bool CookCutsceneSource(const std::string& name, const f32 seconds, const f32 modelSize[3], const f32 modelPos[3],
-                        const u8 color[3], const f32 cameraPos[3], f32 fov, CookedCutscene& out, std::string& error);
+                        const u8 color[3], const f32 cameraPos[3], f32 fov, CookedCutscene& out, std::string& error,
+                        const CsnSoundTrack& track = {});
 } // namespace pkgtool
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <set>
 
 namespace pkgtool
@@ -50,8 +51,11 @@ std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8
                             ? xStrHash(fields["name"].get<std::string>().c_str())
                             : 0;
     SoundBankWriter bank;
+    std::vector<std::vector<u8>> streams; // one bank per streamed sound
     std::vector<SoundInfoEntry> entries;
+    std::vector<CutsceneAudioHeader> cutscene;
     std::set<u32> ids;
+    u8 resident = 0;
     for (const auto& s : *it)
     {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("sound") ||
@@ -61,26 +65,87 @@ std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8
             error = "every sound needs a name and a generated sound";
             return {};
         }
+        for (auto k = s.begin(); k != s.end(); ++k)
+        {
+            if (k.key() != "name" && k.key() != "sound" && k.key() != "streamed")
+            {
+                field = "sounds." + k.key();
+                error = "is not a field of a sound (name, sound, streamed)";
+                return {};
+            }
+        }
+        const bool streamed = s.contains("streamed") && s["streamed"].is_boolean() && s["streamed"].get<bool>();
         const std::string name = s["name"].get<std::string>();
         const std::string recipe = s["sound"].get<std::string>();
-        SoundInfoEntry e;
-        e.id = xStrHash(name.c_str());
-        if (!ids.insert(e.id).second)
+        const u32 id = xStrHash(name.c_str());
+        if (!ids.insert(id).second)
         {
             field = "sounds.name";
             error = "\"" + name + "\" is named twice";
             return {};
         }
-        e.sample = u8(entries.size());
-        e.loops = recipe.rfind("loop:", 0) == 0;
-        if (!AddSoundRecipe(bank, recipe))
+        // A cutscene sound: only its ADPCM header is in the table; its
+        // data comes in the cutscene's chunks.
+        CutsceneAudioHeader header;
+        if (recipe.rfind("cutscene:", 0) == 0)
+        {
+            if (streamed || !CutsceneTrackHeader(recipe, header))
+            {
+                field = "sounds.sound";
+                error = "\"" + recipe + "\" is no cutscene sound (cutscene:RATE:MS, never streamed)";
+                return {};
+            }
+            header.id = id;
+            cutscene.push_back(header);
+            continue;
+        }
+        SoundInfoEntry e;
+        e.id = id;
+        e.loops = recipe.rfind("loop:", 0) == 0 || recipe.rfind("adpcmloop:", 0) == 0;
+        e.streamed = streamed;
+        SoundBankWriter own;
+        if (!AddSoundRecipe(streamed ? own : bank, recipe))
         {
             field = "sounds.sound";
-            error = "\"" + recipe + "\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS or tune)";
+            error = "\"" + recipe +
+                    "\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, adpcm:HZ:MS:RATE, "
+                    "adpcmloop:HZ:MS:RATE, tune or cutscene:RATE:MS)";
             return {};
+        }
+        if (streamed)
+        {
+            if (streams.size() >= 254)
+            {
+                field = "sounds.streamed";
+                error = "a table holds at most 254 streamed sounds";
+                return {};
+            }
+            streams.push_back(own.Finish());
+            e.bank = u8(streams.size()); // bank 0 is the resident one
+        }
+        else
+        {
+            e.sample = resident++;
         }
         entries.push_back(e);
     }
-    return WriteSoundInfoTable(tableId ? tableId : 1, {bank.Finish()}, entries);
+    std::vector<std::vector<u8>> banks = {bank.Finish()};
+    banks.insert(banks.end(), streams.begin(), streams.end());
+    return WriteSoundInfoTable(tableId ? tableId : 1, banks, entries, cutscene);
+}
+
+bool CutsceneTrackHeader(const std::string& recipe, CutsceneAudioHeader& out)
+{
+    unsigned rate = 0, ms = 0;
+    char tail = 0;
+    if (std::sscanf(recipe.c_str(), "cutscene:%u:%u%c", &rate, &ms, &tail) != 2 || rate < 4000 || rate > 48000 ||
+        ms == 0 || ms > 60000)
+    {
+        return false;
+    }
+    out.rate = rate;
+    out.numSamples = u32(u64(rate) * ms / 1000);
+    out.info = AdpcmDefaultInfo();
+    return true;
 }
 } // namespace pkgtool

@@ -451,11 +451,17 @@ void SoundKinds(std::vector<Kind>& v)
     sgrp.generate = pkgtool::CookSoundGroup;
     v.push_back(sgrp);
     Kind sndi = Plain("SNDI", Head::None, 0, false,
-                      {Req(RecordsOf("sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text))}, 255))});
+                      {Req(RecordsOf("sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text)), Num("streamed", K::Bool, 0)},
+                                     255))});
     sndi.align = 32; // read from the package file at scene start
     sndi.transform = true;
     sndi.generate = pkgtool::CookSoundInfo;
     v.push_back(sndi);
+    // A sound-effect object: plays its group on events, at `pos` or, with
+    // flags 4, following the entity `attach`.
+    v.push_back(Plain("SDFX", Head::Base, eBaseTypeSoundFX, true,
+                      {Req(Of("soundGroup", K::Ref)), Of("attach", K::Ref), V3("pos"),
+                       Num("flags", K::U32, 0, 0, 4)}));
 }
 
 void AddScreenFxKinds(std::vector<Kind>& v)
@@ -1400,7 +1406,9 @@ const std::vector<Kind>& Kinds()
             Kind k = Plain("CSN ", Head::None, 0, false,
                            {Num("seconds", K::F32, 2.0, 0.2, 20.0), V3("modelSize", 0.5f, 0.5f, 0.5f), V3("modelPos"),
                             V3("color", 255.0f, 255.0f, 255.0f), V3("cameraPos", 0.0f, 1.0f, -6.0f),
-                            Num("fov", K::F32, 60.0, 1.0, 179.0)});
+                            Num("fov", K::F32, 60.0, 1.0, 179.0), Num("trackLeftHz", K::F32, 0.0, 0.0, 24000.0),
+                            Num("trackRightHz", K::F32, 0.0, 0.0, 24000.0),
+                            Num("trackRate", K::F32, 28672.0, 4000.0, 48000.0)});
             k.align = 32; // read from the file from its own sector
             k.cutscene = true;
             v.push_back(k);
@@ -1647,6 +1655,7 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"cameraAID", {"CCRV"}},
             {"cameraBID", {"CCRV"}},
             {"cutsceneAssetID", {"CSN "}},
+            {"soundGroup", {"SGRP"}},
             {"flyID", {"FLY "}},
             {"groupID", group},
             {"triggerID", {"TRIG"}},
@@ -1770,6 +1779,7 @@ private:
     std::map<std::string, u32> m_ids; // names of the package and the resident packages
     std::map<std::string, std::string> m_types; // the package's names and their types
     std::set<std::string> m_textures;           // the textures of the package's dictionaries
+    std::set<std::string> m_sounds;             // the sounds of the package's sound-info tables
 };
 
 bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, double& out)
@@ -2354,6 +2364,14 @@ void Cooker::WriteLinks(const json* links, std::vector<u8>& out)
         for (const char* name : {"paramWidgetAssetID", "chkAssetID"})
         {
             const auto it = l.find(name);
+            // A link's widget may also name a sound of the package's tables
+            // (the music events take the song there).
+            if (it != l.end() && name[0] == 'p' && it->is_string() && m_ids.count(it->get<std::string>()) == 0 &&
+                m_sounds.count(it->get<std::string>()) != 0)
+            {
+                U32(out, xStrHash(it->get<std::string>().c_str()));
+                continue;
+            }
             U32(out, it == l.end() ? 0 : RefOf(*it, at + "." + name, false));
         }
     }
@@ -2472,6 +2490,16 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             if (t->get<std::string>() == "RWTX" && a.contains("texture") && a["texture"].is_string())
             {
                 m_textures.insert(a["texture"].get<std::string>());
+            }
+            if (t->get<std::string>() == "SNDI" && a.contains("sounds") && a["sounds"].is_array())
+            {
+                for (const json& snd : a["sounds"])
+                {
+                    if (snd.is_object() && snd.contains("name") && snd["name"].is_string())
+                    {
+                        m_sounds.insert(snd["name"].get<std::string>());
+                    }
+                }
             }
         }
     }
@@ -2791,8 +2819,12 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             }
             CookedCutscene cooked;
             std::string error;
+            CsnSoundTrack track;
+            track.hz[0] = fields.value("trackLeftHz", 0.0f);
+            track.hz[1] = fields.value("trackRightHz", 0.0f);
+            track.rate = u32(fields.value("trackRate", 28672.0f));
             if (!CookCutsceneSource(m_asset, fields.value("seconds", 2.0f), size, pos, rgb, cam,
-                                    fields.value("fov", 60.0f), cooked, error))
+                                    fields.value("fov", 60.0f), cooked, error, track))
             {
                 Fail(m_asset, "seconds", error);
             }

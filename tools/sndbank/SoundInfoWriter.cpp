@@ -19,7 +19,8 @@ void Put16(std::vector<u8>& out, u16 v)
 } // namespace
 
 std::vector<u8> WriteSoundInfoTable(u32 tableId, const std::vector<std::vector<u8>>& banks,
-                                    std::vector<SoundInfoEntry> entries)
+                                    std::vector<SoundInfoEntry> entries,
+                                    const std::vector<CutsceneAudioHeader>& cutscene)
 {
     std::sort(entries.begin(), entries.end(),
               [](const SoundInfoEntry& a, const SoundInfoEntry& b) { return a.id < b.id; });
@@ -47,7 +48,7 @@ std::vector<u8> WriteSoundInfoTable(u32 tableId, const std::vector<std::vector<u
     Put16(out, sounds);
     Put16(out, streams);
     out.push_back(u8(banks.size()));
-    out.push_back(0);
+    out.push_back(u8(cutscene.size()));
     for (const std::vector<u8>& b : banks)
     {
         out.insert(out.end(), b.begin(), b.end());
@@ -64,8 +65,25 @@ std::vector<u8> WriteSoundInfoTable(u32 tableId, const std::vector<std::vector<u
         out.push_back(e.bank);
         out.push_back(0);
     }
+    for (const CutsceneAudioHeader& c : cutscene)
+    {
+        const size_t at = out.size();
+        Put32(out, c.numSamples);
+        Put32(out, (c.numSamples + 13) / 14 * 16); // nibbles, with the frame heads
+        Put32(out, c.rate);
+        Put16(out, 0); // no loop
+        Put16(out, 0); // ADPCM
+        Put32(out, 2); // start address (nibbles)
+        Put32(out, (c.numSamples + 13) / 14 * 16 - 1);
+        Put32(out, 2);
+        u8 info[kAdpcmInfoBytes];
+        AdpcmInfoToBytes(c.info, info);
+        out.insert(out.end(), info, info + kAdpcmInfoBytes);
+        out.resize(at + 96, 0);
+        Put32(out, c.id);
+    }
     // The block is read in whole 32-byte units.
-    const size_t block = offsets.size() * 4 + entries.size() * 8;
+    const size_t block = offsets.size() * 4 + entries.size() * 8 + cutscene.size() * 100;
     out.resize(out.size() + (((block + 31) & ~size_t(31)) - block), 0);
     return out;
 }

@@ -6,6 +6,7 @@
 // table block (bank offsets, the sounds sorted by id, cutscene headers),
 // all big-endian. The level cooker and the tests use it.
 
+#include "DspAdpcm.h"
 #include "xTypes.h"
 
 #include <vector>
@@ -19,8 +20,19 @@ struct SoundInfoEntry
     u8 bank = 0;       // bank of a streamed sound
 };
 
+// The ADPCM header of a cutscene sound (its data comes in the cutscene's
+// chunks): 96 bytes of the console's standard header, then the sound id.
+struct CutsceneAudioHeader
+{
+    u32 id = 0;
+    u32 numSamples = 0;
+    u32 rate = 32000;
+    AdpcmInfo info;
+};
+
 // `banks[0]` is the memory-resident bank when any entry is not streamed.
 std::vector<u8> WriteSoundInfoTable(u32 tableId, const std::vector<std::vector<u8>>& banks,
-                                    std::vector<SoundInfoEntry> entries);
+                                    std::vector<SoundInfoEntry> entries,
+                                    const std::vector<CutsceneAudioHeader>& cutscene = {});
 
 #endif

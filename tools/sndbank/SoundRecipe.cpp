@@ -32,7 +32,7 @@ std::vector<std::string> Split(const std::string& s)
 bool AddSoundRecipe(SoundBankWriter& w, const std::string& text)
 {
     const std::vector<std::string> p = Split(text);
-    double hz = 0, hz2 = 0, ms = 0;
+    double hz = 0, hz2 = 0, ms = 0, rate = 0;
     SoundBankWriter::Sample s;
     if ((p[0] == "tone" || p[0] == "loop") && p.size() == 3 && Num(p[1], 1, 16000, hz) && Num(p[2], 1, 60000, ms))
     {
@@ -48,6 +48,15 @@ bool AddSoundRecipe(SoundBankWriter& w, const std::string& text)
     {
         s.channels.push_back(MakeTone(hz, u32(ms * 32)));
         s.channels.push_back(MakeTone(hz2, u32(ms * 32)));
+    }
+    else if ((p[0] == "adpcm" || p[0] == "adpcmloop") && p.size() == 4 && Num(p[1], 1, 16000, hz) &&
+             Num(p[2], 1, 60000, ms) && Num(p[3], 4000, 48000, rate) && hz * 2 < rate)
+    {
+        // A tone as 4-bit ADPCM at its own rate: small enough for streams.
+        s.format = sound_bank::kAdpcm;
+        s.rate = u32(rate);
+        s.channels.push_back(MakeTone(hz, u32(ms * rate / 1000.0), u32(rate)));
+        s.loops = p[0] == "adpcmloop";
     }
     else if (p[0] == "tune" && p.size() == 1)
     {

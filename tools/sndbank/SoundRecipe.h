@@ -3,8 +3,9 @@
 
 // Generated sounds named by text, as the sndbank tool and the level
 // cooker take them: tone:HZ:MS (16-bit PCM), loop:HZ:MS (a looping tone),
-// noise:MS (a noise burst), stereo:HZ:HZ:MS (a tone on each side) or tune
-// (the four-note tune as 4-bit ADPCM).
+// noise:MS (a noise burst), stereo:HZ:HZ:MS (a tone on each side),
+// adpcm:HZ:MS:RATE and adpcmloop:HZ:MS:RATE (a tone as 4-bit ADPCM at
+// RATE samples a second) or tune (the four-note tune as 4-bit ADPCM).
 
 #include "SoundBankWriter.h"
 

@@ -394,5 +394,7 @@ constexpr s32 k_SKYDOME_STATE_BACK = 0;
 constexpr s32 k_SKYDOME_STATE_FLAT = 1;
 constexpr s32 k_SKYDOME_STATE_3D = 2;
 void zRenderStateForSkyDome(s32 which);
+// Stops the music (a sound-effect object that needs its stream voice).
+void zMusicKill();
 
 #endif

@@ -86,6 +86,7 @@
 #include "zUIQuorvalians.h"
 #include "zVolume.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -726,33 +727,126 @@ s32 CountHumans(s32* first)
 }
 } // namespace
 
+namespace
+{
+// Listener 1 stands among the players, turned as the camera is.
+xMat4x3 PlayerListener(const xMat4x3& cam, const xVec3& pos)
+{
+    xMat4x3 m = cam;
+    m.pos = pos;
+    return m;
+}
+
+const xVec3* PlayerPos(s32 i)
+{
+    if (i < 0 || i >= s32(globals.players.size()) || globals.players[i] == nullptr)
+    {
+        return nullptr;
+    }
+    return zCamPlayerPosition(*globals.players[i]);
+}
+} // namespace
+
 void zGameSndInitListener()
 {
-    // The listeners' positions come from the players' and camera's frames,
-    // which arrive with those systems; the count of human players is what
-    // decides how listener 1 follows.
+    const xMat4x3* cam = zCamGetMatrix();
+    xMat4x3 camMat = {};
+    if (cam)
+    {
+        camMat = *cam;
+    }
+    const xVec3 still = {0.0f, 0.0f, 0.0f};
+    xSndSetListenerData(xSndListener_CAMERA, &camMat, &still);
+    // At set-up listener 1 stands at the centre of the box round the human
+    // players (round every player when none is human).
     sListenerHumans = CountHumans(nullptr);
-    sListenerPos = xVec3{};
+    bool any = false;
+    xVec3 lo = {}, hi = {};
+    for (s32 pass = 0; pass < 2 && !any; pass++)
+    {
+        for (s32 i = 0; i < s32(globals.players.size()); i++)
+        {
+            zPlayer* p = globals.players[i];
+            const xVec3* at = PlayerPos(i);
+            if (!p || !at || (pass == 0 && sListenerHumans > 0 && !p->Get_humanPlayer()))
+            {
+                continue;
+            }
+            if (!any)
+            {
+                lo = hi = *at;
+                any = true;
+            }
+            lo = {std::min(lo.x, at->x), std::min(lo.y, at->y), std::min(lo.z, at->z)};
+            hi = {std::max(hi.x, at->x), std::max(hi.y, at->y), std::max(hi.z, at->z)};
+        }
+    }
+    sListenerPos = any ? xVec3{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f} : camMat.pos;
     sListenerLastPos = sListenerPos;
+    const xMat4x3 playerMat = PlayerListener(camMat, sListenerPos);
+    xSndSetListenerData(xSndListener_PLAYER, &playerMat, &still);
+    xSndMgrSetListenerSpringType(eListenerSpringType_None);
 }
 
 void zGameSndListenerUpdate(f32 dt)
 {
-    const s32 humans = CountHumans(nullptr);
+    const xMat4x3* cam = zCamGetMatrix();
+    xMat4x3 camMat = {};
+    if (cam)
+    {
+        camMat = *cam;
+    }
+    const xVec3 still = {0.0f, 0.0f, 0.0f};
+    xSndSetListenerData(xSndListener_CAMERA, &camMat, &still);
+
+    s32 first = -1;
+    const s32 humans = CountHumans(&first);
     // The spring type is 1 for a frame in which the focus or the number of
     // human players changes.
     const bool jump = zCamIsChangingFocus() || humans != sListenerHumans;
-    (void)jump;
     sListenerHumans = humans;
+    const bool timed = std::fabs(dt) > 0.00001f;
     xVec3 velocity = {};
-    if (std::fabs(dt) > 0.00001f)
+    if (humans == 1 && PlayerPos(first))
     {
-        velocity.x = (sListenerPos.x - sListenerLastPos.x) / dt;
-        velocity.y = (sListenerPos.y - sListenerLastPos.y) / dt;
-        velocity.z = (sListenerPos.z - sListenerLastPos.z) / dt;
+        sListenerPos = *PlayerPos(first);
+        if (timed)
+        {
+            velocity = {(sListenerPos.x - sListenerLastPos.x) / dt, (sListenerPos.y - sListenerLastPos.y) / dt,
+                        (sListenerPos.z - sListenerLastPos.z) / dt};
+        }
     }
-    (void)velocity;
+    else
+    {
+        // Between the camera's look-at point and the camera, by the
+        // camera's audio bias, moving with the mean of players 0 and 1.
+        const xVec3& look = zCamLookPlayer();
+        const f32 bias = zCamGetCameraPlayerAudioBias();
+        sListenerPos = {look.x + (camMat.pos.x - look.x) * bias, look.y + (camMat.pos.y - look.y) * bias,
+                        look.z + (camMat.pos.z - look.z) * bias};
+        s32 n = 0;
+        for (s32 i = 0; i < 2; i++)
+        {
+            zPlayer* p = (i < s32(globals.players.size())) ? globals.players[i] : nullptr;
+            if (p && p->frame && timed)
+            {
+                const xVec3& now = p->frame->mat.pos;
+                const xVec3& was = p->frame->oldmat.pos;
+                velocity.x += (now.x - was.x) / dt;
+                velocity.y += (now.y - was.y) / dt;
+                velocity.z += (now.z - was.z) / dt;
+                n++;
+            }
+        }
+        if (n > 0)
+        {
+            velocity = {velocity.x / f32(n), velocity.y / f32(n), velocity.z / f32(n)};
+        }
+    }
     sListenerLastPos = sListenerPos;
+    const xMat4x3 playerMat = PlayerListener(camMat, sListenerPos);
+    xSndSetListenerData(xSndListener_PLAYER, &playerMat, &velocity);
+    xSndMgrSetListenerSpringType(jump ? eListenerSpringType_Soft : eListenerSpringType_None);
 }
 
 // ---- the game loop ------------------------------------------------------------------

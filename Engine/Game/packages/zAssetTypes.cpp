@@ -80,6 +80,7 @@
 #include "zCutsceneMgr.h"
 #include "zNPCTypes.h"
 #include "zAssetSound.h"
+#include "xSoundFX.h"
 #include "zNPCWalls.h"
 
 namespace
@@ -250,6 +251,7 @@ void zAssetRegisterSchemas()
     xPKRSchemaRegister(xFourCC("CSN "), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
     zAssetSoundRegisterSchemas();
+    xSoundFXRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();

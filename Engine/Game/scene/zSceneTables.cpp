@@ -55,6 +55,7 @@
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
+#include "xSoundFX.h"
 #include "zPlayer.h"
 #include "zPortal.h"
 #include "zProgressScript.h"
@@ -277,7 +278,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr, nullptr},
     {"Counter", eBaseTypeCounter, xFourCC("CNTR"), (u32)sizeof(_xCounter), zSceneInitFunc_Default, xCounterInit,
      nullptr, nullptr, nullptr},
-    {"SoundFX", eBaseTypeSoundFX, xFourCC("SDFX"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"SoundFX", eBaseTypeSoundFX, xFourCC("SDFX"), (u32)sizeof(xSoundFX), zSceneInitFunc_Default, xSoundFXInit,
+     nullptr, nullptr, nullptr},
     {"Group", eBaseTypeGroup, xFourCC("GRUP"), (u32)sizeof(xGroup), zSceneInitFunc_Default, xGroupInit, nullptr,
      nullptr, nullptr},
     {"Portal", eBaseTypePortal, xFourCC("PORT"), (u32)sizeof(_zPortal), zSceneInitFunc_Default, zPortalInit, nullptr,

@@ -450,6 +450,39 @@ TEST_F(SoundKitTest, CallbackStreamPlaysZeroFilledChunksAndEndsOnEmptyData)
     EXPECT_EQ(-1, FSOUND_Stream_GetOpenState(s));
 }
 
+// A looping ADPCM stream at a low rate whose whole data is more than its
+// buffer holds in one read: it is read in pieces and heard, loop after loop.
+TEST_F(SoundKitTest, AFileStreamLargerThanItsBufferIsReadInPiecesAndLoops)
+{
+    SoundBankWriter w;
+    SoundBankWriter::Sample tone;
+    tone.format = sound_bank::kAdpcm;
+    tone.rate = 8000;
+    tone.loops = true;
+    tone.channels.push_back(MakeTone(220, 8000, 8000));
+    w.Add(tone);
+    PutBank(w.Finish());
+    Start();
+    FSOUND_Stream_SetBufferSize(1000);
+    FSOUND_STREAM* s = FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 2, s32(bankOffset),
+                                          s32(bankBytes));
+    ASSERT_NE(nullptr, s);
+    for (int i = 0; i < 100 && FSOUND_Stream_GetOpenState(s) == -2; i++)
+    {
+        Frames(1);
+    }
+    ASSERT_EQ(0, FSOUND_Stream_GetOpenState(s));
+    const s32 ch = FSOUND_Stream_PlayEx(-1, s, nullptr, false);
+    ASSERT_GE(ch, 0);
+    Frames(150); // two and a half loops
+    EXPECT_TRUE(FSOUND_IsPlaying(ch));
+    const double first = energy.left;
+    EXPECT_GT(first, 1e8);
+    Frames(60);
+    EXPECT_GT(energy.left - first, 0.2 * first) << "still heard after the loops";
+    EXPECT_TRUE(FSOUND_Stream_Close(s));
+}
+
 TEST_F(SoundKitTest, FileStreamOpensOverSeveralUpdatesAndCannotCloseWhileOpening)
 {
     SoundBankWriter w;

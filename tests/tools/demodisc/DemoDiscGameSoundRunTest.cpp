@@ -3,7 +3,8 @@
 // into the hit trigger, whose hit plays the player's hit sound group from
 // DE01's sound-info table. In the WAV the windows after the hit carry the
 // hit tone well above the silence before; with PlaySoundGroups naming
-// only another group the run stays silent.
+// only another group the run stays silent. Both runs are without the
+// level's music.
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
@@ -112,8 +113,9 @@ std::vector<s16> RunLevel(const char* extraIni, std::string& out)
         out = error;
         return {};
     }
+    // DE01's music would sound from the start: the run is without it.
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\n"
+                                        "VideoSystem=NTSC\nNoMusic=1\n"
                                      << kDemoDiscPlayerIni << extraIni;
     out = RunTestChild(kEnv, disc.string(), "DemoDiscGameSoundChild.Run");
     std::vector<s16> left = ReadWavLeft(disc / "game.wav");

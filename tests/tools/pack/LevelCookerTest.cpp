@@ -51,6 +51,7 @@
 #include "zPendulum.h"
 #include "zPlayerLocationPlatformConnector.h"
 #include "zZipLine.h"
+#include "xSoundFX.h"
 
 #include <cstddef>
 #include "zCarryableObject.h"
@@ -1807,4 +1808,81 @@ TEST_F(LayoutTest, HudWidgetsAndTextBoxesReadBackAsTheGamesRecords)
     CookedLevel out;
     EXPECT_FALSE(Cook(R"({"type": "hud:model", "name": "HM"})", out, errors));
     EXPECT_FALSE(Cook(R"({"type": "game_object:text_box", "name": "B", "xjustify": 3})", out, errors));
+}
+
+// Sound-effect objects, streamed and cutscene sounds in a sound table, and
+// a music link whose widget is a sound of the package's tables.
+TEST_F(LayoutTest, SoundEffectObjectsStreamedSoundsAndSongWidgetsReadBack)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "SNDI", "name": "S", "sounds": [
+            {"name": "hum", "sound": "adpcmloop:150:1000:8000"},
+            {"name": "song", "sound": "adpcmloop:220:1000:8000", "streamed": true},
+            {"name": "CS LEFT", "sound": "cutscene:28672:2000"}]},
+        {"type": "SGRP", "name": "G", "sounds": [{"sound": "hum"}]},
+        {"type": "MODL", "name": "BM"},
+        {"type": "PLAT", "name": "P", "ent": {"flags": 1, "subtype": 7, "modelInfoID": "BM"}, "plat": {"type": 7}},
+        {"type": "SDFX", "name": "F", "soundGroup": "G", "attach": "P", "pos": [1, 2, 3], "flags": 4,
+         "links": [{"srcEvent": "Done", "dstEvent": "Play", "dstAssetID": "F"}]},
+        {"type": "DPAT", "name": "D",
+         "links": [{"srcEvent": "Scene Prepare", "dstEvent": "MusicNewSong", "dstAssetID": "D",
+                    "paramWidgetAssetID": "song"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped f = SwapAsset(level, "F");
+    const xSoundFXAsset& fx = f.As<xSoundFXAsset>();
+    EXPECT_EQ(fx.base.baseType, eBaseTypeSoundFX);
+    EXPECT_EQ(fx.base.linkCount, 1);
+    EXPECT_EQ(fx.soundAsset, xStrHash("G"));
+    EXPECT_EQ(fx.attachID, xStrHash("P"));
+    EXPECT_FLOAT_EQ(fx.pos.z, 3.0f);
+    EXPECT_EQ(fx.uFlags, k_XSOUNDFX_ATTACHED);
+    const xLinkAsset& l = *reinterpret_cast<const xLinkAsset*>(f.bytes.data() + sizeof(xSoundFXAsset));
+    EXPECT_EQ(l.srcEvent, eEventDone);
+    const Swapped d = SwapAsset(level, "D");
+    const xLinkAsset& song = *reinterpret_cast<const xLinkAsset*>(d.bytes.data() + 8);
+    EXPECT_EQ(song.paramWidgetAssetID, xStrHash("song"));
+
+    // The table: two banks (the resident one and the stream's), one
+    // cutscene header at its rate.
+    for (const PkgAsset& a : level.pkgDesc.assets)
+    {
+        if (a.name == "S")
+        {
+            ASSERT_GE(a.data.size(), 32u);
+            EXPECT_EQ(2, a.data[30]) << "banks";
+            EXPECT_EQ(1, a.data[31]) << "cutscene headers";
+            EXPECT_EQ(2, (a.data[24] << 8) | a.data[25]) << "sounds";
+            EXPECT_NE(0, (a.data[28] << 8) | a.data[29]) << "streamed sounds";
+        }
+    }
+
+    // Faults: run-time flags, a group that is no group, an unknown sound
+    // field, a streamed cutscene sound, and a widget that is no sound.
+    struct Case
+    {
+        const char* source;
+        const char* field;
+    } cases[] = {
+        {R"({"type": "SGRP", "name": "G", "sounds": [{"sound": "x"}]},
+            {"type": "SDFX", "name": "F", "soundGroup": "G", "flags": 8})",
+         "flags"},
+        {R"({"type": "SDFX", "name": "F", "soundGroup": "F"})", "soundGroup"},
+        {R"({"type": "SNDI", "name": "S", "sounds": [{"name": "a", "sound": "tone:1:1", "loud": 1}]})", "sounds"},
+        {R"({"type": "SNDI", "name": "S", "sounds": [{"name": "a", "sound": "cutscene:8000:10", "streamed": true}]})",
+         "sounds.sound"},
+        {R"({"type": "DPAT", "name": "D", "links": [{"srcEvent": "Scene Prepare", "dstEvent": "MusicNewSong",
+             "dstAssetID": "D", "paramWidgetAssetID": "nothing"}]})",
+         "paramWidgetAssetID"},
+    };
+    for (const Case& c : cases)
+    {
+        errors.clear();
+        EXPECT_FALSE(Cook(c.source, level, errors)) << c.source;
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(std::string::npos, errors[0].find(c.field)) << errors[0];
+    }
 }

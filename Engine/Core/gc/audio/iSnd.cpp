@@ -5,6 +5,8 @@
 #include "OSSystem.h"
 #include "iFile.h"
 #include "iSystem.h"
+#include "iTRC.h"
+#include "xCutscene.h"
 #include "xDebug.h"
 #include "xFile.h"
 #include "xSndMgr.h"
@@ -16,13 +18,6 @@
 
 namespace
 {
-// A cutscene sound's ADPCM header and the sound it belongs to.
-struct sDSPADPCM
-{
-    FSOUND_GCADPCM_HDR hdr;
-    u32 uAssetID;
-};
-
 struct gcSoundInfoAsset
 {
     u32 uSoundInfoID;
@@ -54,6 +49,39 @@ bool sReverbSetup;
 bool sOldPauseState[k_XSNDMGR_NUM_CATEGORIES];
 u32 gCurrSoundMemoryUsed;
 u32 gHighwaterSoundMemoryUsed;
+
+// File streams still opening, each the virtual voice that holds it.
+xSndVoiceInfo* pTempStreams[ISND_MAX_TEMP_STREAMS];
+
+// The feed slots of callback streams.
+struct ExternalStreamInfo
+{
+    FSOUND_STREAM* stream;
+    int bytesToConsume;
+    int frontBuffer;
+    const u8* pData;
+};
+ExternalStreamInfo externStreamInfo[2];
+
+ExternalStreamInfo* FeedSlot(FSOUND_STREAM* stream)
+{
+    if (!stream)
+    {
+        return nullptr;
+    }
+    for (ExternalStreamInfo& e : externStreamInfo)
+    {
+        if (e.stream == stream)
+        {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// The leak check: ids of open streams.
+u32 gChkStreams[10];
+u32 sChkStreamsPos;
 
 u32 BE32(const u8* p)
 {
@@ -91,6 +119,14 @@ s32 VoiceIndex(const xSndVoiceInfo* v)
     return s32(v - gSnd.voice);
 }
 
+s32 PlayExternalStream(xSndVoiceInfo* v, u32 mode);
+bool MapChannel(xSndVoiceInfo* v, s32 channel);
+
+bool IsVirtualVoice(const xSndVoiceInfo* v)
+{
+    return v >= gSnd.voice + XSND_HARDWARE_VOICES && v < gSnd.voice + XSND_TOTAL_VOICES;
+}
+
 bool Refuse(const char* path, const char* why)
 {
     DBprintf(DBML_WARN, "Sound table in %s refused: %s\n", path, why);
@@ -109,6 +145,14 @@ void iSndInit()
     {
         v.ps.nChannel = -1;
         v.ps.pStream = nullptr;
+    }
+    for (xSndVoiceInfo*& t : pTempStreams)
+    {
+        t = nullptr;
+    }
+    for (ExternalStreamInfo& e : externStreamInfo)
+    {
+        e = {};
     }
     sOpen = false;
     iSystemARAMInit();
@@ -147,6 +191,17 @@ void iSndKill()
 {
     xprintf("iSndKill: Stopping all sounds...\n");
     xSndMgrStopSounds(-3, false, true);
+    // Streams still opening are closed as they land; the kit is given a
+    // bounded number of updates for it.
+    for (u32 n = 0; n < ISND_STOP_MAX_UPDATES && iSndOpeningStreams() > 0; n++)
+    {
+        iSndUpdate();
+    }
+    if (iSndOpeningStreams() > 0)
+    {
+        xprintf("iSndKill: %d streams still opening after %u updates\n", iSndOpeningStreams(),
+                ISND_STOP_MAX_UPDATES);
+    }
     xprintf("iSndKill: Closing FMOD...\n");
     FSOUND_Close();
     sOpen = false;
@@ -542,6 +597,22 @@ const iSndFileInfo* iSndLookup(u32 soundId)
     return nullptr;
 }
 
+const sDSPADPCM* iSndFindCutsceneHeader(u32 soundId)
+{
+    for (u32 s = 0; s < sinfoArrayLoaded; s++)
+    {
+        const gcSoundInfoAsset& t = sinfoArray[s];
+        for (u32 i = 0; i < t.nCutsceneAudioHeaders; i++)
+        {
+            if (t.pCutsceneAudioHeaders[i].uAssetID == soundId)
+            {
+                return &t.pCutsceneAudioHeaders[i];
+            }
+        }
+    }
+    return nullptr;
+}
+
 // ---- voices -----------------------------------------------------------------------
 
 bool iSndGetFreeStreamInfo(u32 priority)
@@ -619,6 +690,185 @@ xSndVoiceInfo* iSndGetFreeVoiceInfo(u32 priority, s32 flags)
     return chosen;
 }
 
+// ---- streams ----------------------------------------------------------------------
+
+u32 gNumStreamsOpened;
+u32 gNumStreamsClosed;
+
+void DetectLeakStreamOpen(u32 id, const char* name)
+{
+    xprintf("Created stream %d name = %s\n", s32(id), name ? name : "");
+    gNumStreamsOpened++;
+    for (u32 n = 0; n < 10; n++)
+    {
+        const u32 i = (sChkStreamsPos + n) % 10;
+        if (gChkStreams[i] == 0)
+        {
+            gChkStreams[i] = id;
+            sChkStreamsPos = (i + 1) % 10;
+            return;
+        }
+    }
+}
+
+void DetectLeakStreamClose(u32 id)
+{
+    gNumStreamsClosed++;
+    for (u32& c : gChkStreams)
+    {
+        if (c == id)
+        {
+            c = 0;
+        }
+    }
+    if (gNumStreamsOpened != gNumStreamsClosed)
+    {
+        xprintf("still open: ");
+        for (u32 c : gChkStreams)
+        {
+            if (c != 0)
+            {
+                xprintf("%d ", s32(c));
+            }
+        }
+    }
+}
+
+bool initBytesToConsume(FSOUND_STREAM* stream)
+{
+    for (ExternalStreamInfo& e : externStreamInfo)
+    {
+        if (!e.stream)
+        {
+            e = {stream, 0, 1, nullptr};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool releaseBytesToConsume(FSOUND_STREAM* stream)
+{
+    ExternalStreamInfo* e = FeedSlot(stream);
+    if (!e)
+    {
+        return false;
+    }
+    *e = {};
+    return true;
+}
+
+int getBytesToConsume(FSOUND_STREAM* stream)
+{
+    const ExternalStreamInfo* e = FeedSlot(stream);
+    return e ? e->bytesToConsume : -1;
+}
+
+int getFrontBuffer(FSOUND_STREAM* stream)
+{
+    const ExternalStreamInfo* e = FeedSlot(stream);
+    return e ? e->frontBuffer : -1;
+}
+
+const u8* getDataPtr(FSOUND_STREAM* stream)
+{
+    const ExternalStreamInfo* e = FeedSlot(stream);
+    return e ? e->pData : nullptr;
+}
+
+bool setBytesToConsume(FSOUND_STREAM* stream, int bytes)
+{
+    ExternalStreamInfo* e = FeedSlot(stream);
+    if (e)
+    {
+        e->bytesToConsume = bytes;
+    }
+    return e != nullptr;
+}
+
+bool setFrontBuffer(FSOUND_STREAM* stream, int parity)
+{
+    ExternalStreamInfo* e = FeedSlot(stream);
+    if (e)
+    {
+        e->frontBuffer = parity;
+    }
+    return e != nullptr;
+}
+
+bool setDataPtr(FSOUND_STREAM* stream, const u8* data)
+{
+    ExternalStreamInfo* e = FeedSlot(stream);
+    if (e)
+    {
+        e->pData = data;
+    }
+    return e != nullptr;
+}
+
+void iSndSetExternalCallback(void*)
+{
+}
+
+bool iSndExternalCB(FSOUND_STREAM* stream, void* buffer, int length, void* userdata)
+{
+    const u32 soundId = u32(reinterpret_cast<std::uintptr_t>(userdata));
+    xASSERT(soundId != 0);
+    ExternalStreamInfo* e = FeedSlot(stream);
+    if (!e || !buffer || length <= 0)
+    {
+        return false;
+    }
+    int bytes = e->bytesToConsume;
+    const int parity = e->frontBuffer;
+    const u8* data = e->pData;
+    if (bytes <= 0)
+    {
+        u32 size = 0;
+        data = static_cast<const u8*>(iCSSoundGetData(soundId, &size));
+        // A chunk is at most what its record holds; a size that does not
+        // fit an int is no chunk at all.
+        bytes = (data && size <= 0x7FFFFFFFu) ? int(size) : 0;
+    }
+    u8* out = static_cast<u8*>(buffer);
+    if (bytes < length)
+    {
+        if (bytes == 0)
+        {
+            return false;
+        }
+        xASSERT(data != nullptr);
+        std::memcpy(out, data, size_t(bytes));
+        std::memset(out + bytes, 0, size_t(length - bytes));
+        data = nullptr;
+        bytes = 0;
+    }
+    else
+    {
+        std::memcpy(out, data, size_t(length));
+        data += length;
+        bytes -= length;
+    }
+    e->bytesToConsume = bytes;
+    if (parity == 1)
+    {
+        FSOUND_GC_Stream_SetGCADPCMLoopContext(stream);
+    }
+    e->frontBuffer = parity ^ 1;
+    e->pData = data;
+    return true;
+}
+
+s32 iSndOpeningStreams()
+{
+    s32 n = 0;
+    for (xSndVoiceInfo* t : pTempStreams)
+    {
+        n += t != nullptr;
+    }
+    return n;
+}
+
 void iSndCloseStream(s32 voiceIndex, bool freeRef)
 {
     if (voiceIndex < 0 || voiceIndex >= XSND_TOTAL_VOICES)
@@ -626,19 +876,209 @@ void iSndCloseStream(s32 voiceIndex, bool freeRef)
         return;
     }
     xSndVoiceInfo& v = gSnd.voice[voiceIndex];
-    if (v.ps.nChannel != -1 && sOpen)
+    const xSndHandle h = v.sndUniqueID;
+    FSOUND_STREAM* stream = v.ps.pStream;
+    if ((v.flags & xSnd_EXTERNAL) && stream)
+    {
+        const bool released = releaseBytesToConsume(stream);
+        xASSERT(released);
+        (void)released;
+    }
+    if (stream && sOpen)
+    {
+        const s32 state = FSOUND_Stream_GetOpenState(stream);
+        if (state == FSOUND_OPEN_LOADING)
+        {
+            xprintf("Couldn't close stream %d, still opening\n", s32(h));
+            // The stream is closed when it lands; the sound is stopped as
+            // far as its callers go, so that it never lands to play.
+            if (v.flags & xSnd_ACTIVE)
+            {
+                v.flags &= ~xSnd_ACTIVE;
+                if (freeRef && h != XSNDMGR_INVALID_SND_HANDLE)
+                {
+                    xSndMgrFreeRef(h);
+                }
+            }
+            return;
+        }
+        if (state < 0)
+        {
+            xprintf("Closing broken stream %d? name = %s\n", s32(h), AssetName(&v));
+        }
+        xprintf("Closing stream %d ", s32(h));
+        DetectLeakStreamClose(h);
+        xprintf("\n");
+        iTRCDisk::SetInFModLockingCode(true);
+        const bool closed = FSOUND_Stream_Close(stream);
+        iTRCDisk::SetInFModLockingCode(false);
+        xASSERT(closed);
+        (void)closed;
+    }
+    else if (v.ps.nChannel != -1 && sOpen)
     {
         FSOUND_StopSound(v.ps.nChannel);
     }
-    const xSndHandle h = v.sndUniqueID;
-    v.ps.nChannel = -1;
     v.ps.pStream = nullptr;
+    v.ps.nChannel = -1;
     v.flags = 0;
     if (freeRef && h != XSNDMGR_INVALID_SND_HANDLE)
     {
         xSndMgrFreeRef(h);
     }
+    for (xSndVoiceInfo*& t : pTempStreams)
+    {
+        if (t == &v)
+        {
+            t = nullptr;
+        }
+    }
 }
+
+namespace
+{
+// Lands the file streams that finished opening on hardware voices.
+void LandOpeningStreams()
+{
+    for (s32 slot = 0; slot < ISND_MAX_TEMP_STREAMS; slot++)
+    {
+        xSndVoiceInfo* virt = pTempStreams[slot];
+        if (!virt)
+        {
+            continue;
+        }
+        FSOUND_STREAM* stream = virt->ps.pStream;
+        s32 state = FSOUND_Stream_GetOpenState(stream);
+        if (state == FSOUND_OPEN_READY && FSOUND_Stream_GetMode(stream) == 0)
+        {
+            state = FSOUND_OPEN_FAILED;
+        }
+        if (state == FSOUND_OPEN_LOADING)
+        {
+            continue;
+        }
+        const xSndHandle h = virt->sndUniqueID;
+        if (state < 0)
+        {
+            if (state != FSOUND_OPEN_INVALID)
+            {
+                iSndCloseStream(s32(virt - gSnd.voice), true);
+            }
+            else if ((virt->flags & xSnd_ACTIVE) && h != XSNDMGR_INVALID_SND_HANDLE)
+            {
+                xSndMgrFreeRef(h);
+            }
+            if (pTempStreams[slot] == virt)
+            {
+                virt->flags = 0;
+                virt->ps.pStream = nullptr;
+            }
+            pTempStreams[slot] = nullptr;
+            continue;
+        }
+        xASSERTMSG(state == 0, "nOpenState == 0");
+        bool landed = false;
+        if (virt->flags & xSnd_ACTIVE)
+        {
+            const s32 channel = FSOUND_Stream_PlayEx(FSOUND_FREE, stream, nullptr, true);
+            const s32 raw = channel != -1 ? FSOUND_GetSubChannel(channel, 0) : -1;
+            if (raw > -1 && raw < XSND_HARDWARE_VOICES)
+            {
+                xprintf("pTempStream[%d] %d landed at chn:%d\n", slot, s32(h), raw);
+                xSndVoiceInfo& hw = gSnd.voice[raw];
+                hw = *virt;
+                hw.ps.nChannel = channel;
+                xSndMgrUpdateRef(h, u32(raw));
+                iSndSetVol(&hw, hw.vol);
+                iSndPlayDone(&hw);
+                landed = true;
+            }
+        }
+        if (!landed)
+        {
+            xprintf("Closing pTempStream[%d] %d ", slot, s32(h));
+            DetectLeakStreamClose(h);
+            xprintf("\n");
+            iTRCDisk::SetInFModLockingCode(true);
+            const bool closed = FSOUND_Stream_Close(stream);
+            iTRCDisk::SetInFModLockingCode(false);
+            xASSERT(closed);
+            (void)closed;
+            virt->ps.pStream = nullptr;
+            if ((virt->flags & xSnd_ACTIVE) && h != XSNDMGR_INVALID_SND_HANDLE)
+            {
+                xSndMgrFreeRef(h);
+            }
+        }
+        virt->ps.nChannel = -1;
+        virt->flags = 0;
+        virt->ps.pStream = nullptr;
+        pTempStreams[slot] = nullptr;
+    }
+}
+
+u32 LoopModeBits(const xSndVoiceInfo* v)
+{
+    const bool loops = iSndFileInfoLoops(v->pSndFileInfo) || (v->flags & xSnd_LOOPSTREAM);
+    return (loops ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF) | ((v->flags & xSnd_CALC3D) ? FSOUND_HW3D : FSOUND_2D);
+}
+
+// A file stream opens in a virtual voice and lands at a later update.
+bool PlayFileStream(xSndVoiceInfo* v)
+{
+    const iSndFileInfo* info = v->pSndFileInfo;
+    if (!info || info->uSoundInfoIndex >= sinfoArrayLoaded)
+    {
+        return false;
+    }
+    const gcSoundInfoAsset& t = sinfoArray[info->uSoundInfoIndex];
+    xASSERTMSG(info->uFSBIndex < t.nFSBFiles, "pSndInfo->uFSBIndex < pSoundBankInfo->nFSBFiles");
+    if (info->uFSBIndex >= t.nFSBFiles)
+    {
+        return false;
+    }
+    // A free opening slot is needed before anything is opened: a stream
+    // that is still opening could not be closed again.
+    s32 slot = 0;
+    while (slot < ISND_MAX_TEMP_STREAMS && pTempStreams[slot])
+    {
+        slot++;
+    }
+    if (slot == ISND_MAX_TEMP_STREAMS)
+    {
+        xprintf("Unable to save stream pointer, out of streams\n");
+        return false;
+    }
+    xSndVoiceInfo* virt = xSndMgr_GetFreeVirtualVoiceInfo(v->priority, s32(v->flags), true);
+    if (!IsVirtualVoice(virt))
+    {
+        xprintf("failed to find free voice, need to fix!!!\n");
+        return false;
+    }
+    const u32 mode = FSOUND_STREAMED | FSOUND_NONBLOCKING | LoopModeBits(v);
+    const u32 offset = t.pFSBFileArray[info->uFSBIndex];
+    const u32 end = u32(info->uFSBIndex) + 1 < t.nFSBFiles ? t.pFSBFileArray[info->uFSBIndex + 1]
+                                                            : t.nOffsetFinalFSBEnd;
+    FSOUND_STREAM* stream =
+        end > offset ? FSOUND_Stream_Open(t.path, mode, s32(offset), s32(end - offset)) : nullptr;
+    if (!stream)
+    {
+        xprintf("iSndPlay: FSOUND_Stream_Open failed, name = %s\n", AssetName(v));
+        return false;
+    }
+    DetectLeakStreamOpen(v->sndUniqueID, AssetName(v));
+    xASSERT(v->ps.nChannel == -1);
+    *virt = *v;
+    virt->ps.pStream = stream;
+    virt->ps.nChannel = -1;
+    xSndMgrUpdateRef(virt->sndUniqueID, u32(virt - gSnd.voice));
+    v->flags = 0;
+    v->ps.pStream = nullptr;
+    pTempStreams[slot] = virt;
+    iSndSetVol(virt, virt->vol);
+    return true;
+}
+} // namespace
 
 void iSndStop(xSndVoiceInfo* v, bool freeRef)
 {
@@ -766,13 +1206,20 @@ bool iSndPlay(xSndVoiceInfo* v)
         return false;
     }
     const iSndFileInfo* info = v->pSndFileInfo;
-    const bool loops = iSndFileInfoLoops(info) || (v->flags & xSnd_LOOPSTREAM);
-    u32 mode = loops ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF;
-    mode |= (v->flags & xSnd_CALC3D) ? FSOUND_HW3D : FSOUND_2D;
-    if ((v->flags & xSnd_EXTERNAL) || iSndFileInfoIsStreamed(info))
+    const u32 mode = LoopModeBits(v);
+    if (!(v->flags & xSnd_EXTERNAL) && iSndFileInfoIsStreamed(info))
     {
-        // File and cutscene streams come with the stream layer.
-        return false;
+        return PlayFileStream(v);
+    }
+    s32 channel = -1;
+    if (v->flags & xSnd_EXTERNAL)
+    {
+        channel = PlayExternalStream(v, mode);
+        if (channel == -1)
+        {
+            return false;
+        }
+        return MapChannel(v, channel);
     }
     if (!info || info->uSoundInfoIndex >= sinfoArrayLoaded)
     {
@@ -796,11 +1243,65 @@ bool iSndPlay(xSndVoiceInfo* v)
         return false;
     }
     FSOUND_Sample_SetMode(sample, mode);
-    const s32 channel = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, true);
+    channel = FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, true);
     if (channel == -1)
     {
         return false;
     }
+    return MapChannel(v, channel);
+}
+
+namespace
+{
+// A cutscene stream fed through the fill callback; its format is the
+// ADPCM header of its sound id. The kit channel, or -1.
+s32 PlayExternalStream(xSndVoiceInfo* v, u32 mode)
+{
+    const sDSPADPCM* header = iSndFindCutsceneHeader(v->assetID);
+    if (!header)
+    {
+        return -1;
+    }
+    const u32 rate = header->hdr.sample_rate;
+    FSOUND_STREAM* stream =
+        rate > 0 && rate <= 0x7FFFFFFFu
+            ? FSOUND_Stream_Create(iSndExternalCB, 0x4000, FSOUND_STREAMED | mode | FSOUND_GCADPCM, s32(rate),
+                                   reinterpret_cast<void*>(std::uintptr_t(v->assetID)))
+            : nullptr;
+    if (!stream)
+    {
+        xprintf("Failed to create stream %d name = %s\n", s32(v->sndUniqueID), AssetName(v));
+        return -1;
+    }
+    DetectLeakStreamOpen(v->sndUniqueID, AssetName(v));
+    v->ps.pStream = stream;
+    if (!initBytesToConsume(stream))
+    {
+        xprintf("Failed to create stream %d name = %s: no feed slot\n", s32(v->sndUniqueID), AssetName(v));
+        iSndCloseStream(VoiceIndex(v), false);
+        return -1;
+    }
+    FSOUND_SAMPLE* sample = FSOUND_Stream_GetSample(stream);
+    xASSERT(sample != nullptr);
+    if (!sample)
+    {
+        iSndCloseStream(VoiceIndex(v), false);
+        return -1;
+    }
+    FSOUND_GCADPCMINFO info;
+    std::memcpy(&info, &header->hdr.coef, sizeof(info));
+    FSOUND_GC_Sample_SetGCADPCMInfo(sample, &info);
+    const s32 channel = FSOUND_Stream_PlayEx(FSOUND_FREE, stream, nullptr, true);
+    if (channel == -1)
+    {
+        iSndCloseStream(VoiceIndex(v), false);
+        return -1;
+    }
+    return channel;
+}
+
+bool MapChannel(xSndVoiceInfo* v, s32 channel)
+{
     v->ps.nChannel = channel;
 
     const s32 raw = FSOUND_GetSubChannel(channel, 0);
@@ -836,7 +1337,7 @@ bool iSndPlay(xSndVoiceInfo* v)
                 v->priority = 255;
                 raised = true;
                 target->ps.nChannel = -1; // its channel is the new sound's now
-                if (!xSndMgr_SetInaudible(target))
+                if (xSndMgr_SetInaudible(target))
                 {
                     const xSndHandle h = target->sndUniqueID;
                     target->flags = 0;
@@ -864,9 +1365,14 @@ bool iSndPlay(xSndVoiceInfo* v)
     iSndSetVol(target, target->vol);
     return iSndPlayDone(target);
 }
+} // namespace
 
 void iSndUpdate()
 {
+    if (sOpen)
+    {
+        LandOpeningStreams();
+    }
     bool dialog = false;
     for (s32 i = 0; i < XSND_HARDWARE_VOICES; i++)
     {
@@ -893,7 +1399,7 @@ void iSndUpdate()
                 // virtual voice for a channel.
                 v.ps.nChannel = -1;
                 const xSndHandle h = v.sndUniqueID;
-                const bool moved = xSndMgr_SetInaudible(&v);
+                const bool moved = !xSndMgr_SetInaudible(&v);
                 v.flags = 0;
                 if (!moved)
                 {
@@ -913,6 +1419,10 @@ void iSndUpdate()
         {
             const f32 pos[3] = {-v.actualPos.x, v.actualPos.y, v.actualPos.z};
             FSOUND_3D_SetAttributes(v.ps.nChannel, pos, nullptr);
+            if (v.flags & xSnd_DOPPLER)
+            {
+                iSndSetPitch(&v, v.xpitch);
+            }
         }
         iSndSetVol(&v, v.vol);
         dialog = dialog || v.category == xSndCat_DIALOG || v.category == xSndCat_DIALOG_3D;

@@ -8,6 +8,7 @@
 // i, applies volume, pitch, pan, reverb send and output mode, and each
 // frame reconciles the voice table with what the kit plays.
 
+#include "FSOUND.h"
 #include "xSnd.h"
 #include "xTypes.h"
 
@@ -60,6 +61,14 @@ u32 iSndTableId(u32 slot);
 
 const iSndFileInfo* iSndLookup(u32 soundId);
 
+// A cutscene sound's ADPCM header and the sound it belongs to.
+struct sDSPADPCM
+{
+    FSOUND_GCADPCM_HDR hdr;
+    u32 uAssetID;
+};
+const sDSPADPCM* iSndFindCutsceneHeader(u32 soundId);
+
 bool iSndPlay(xSndVoiceInfo* voice);
 bool iSndPlayDone(xSndVoiceInfo* voice);
 void iSndStop(xSndVoiceInfo* voice, bool freeRef);
@@ -76,9 +85,33 @@ void iSndSuspendCD(u32 suspend);
 xSndVoiceInfo* iSndGetFreeVoiceInfo(u32 priority, s32 flags);
 // Whether one more stream may start (at most four at once).
 bool iSndGetFreeStreamInfo(u32 priority);
-// Closes a voice's stream. File and cutscene streams come with the stream
-// layer; until then a stream voice is simply cleared.
+// Closes a voice's stream. A file stream that is still opening cannot be
+// closed yet: the voice is marked stopped (its handle goes stale) and the
+// stream is closed when it lands.
 void iSndCloseStream(s32 voiceIndex, bool freeRef);
+// File streams still opening: at most four, each held by a virtual voice.
+constexpr s32 ISND_MAX_TEMP_STREAMS = 4;
+// Updates the full stop gives streams that are still opening.
+constexpr u32 ISND_STOP_MAX_UPDATES = 600;
+s32 iSndOpeningStreams();
+// The kit's fill callback of cutscene streams: hands over the cutscene
+// streamer's data chunk by chunk; false ends the stream.
+bool iSndExternalCB(FSOUND_STREAM* stream, void* buffer, int length, void* userdata);
+void iSndSetExternalCallback(void* callback);
+// Feed slots of the callback streams (two at once).
+bool initBytesToConsume(FSOUND_STREAM* stream);
+bool releaseBytesToConsume(FSOUND_STREAM* stream);
+int getBytesToConsume(FSOUND_STREAM* stream);
+int getFrontBuffer(FSOUND_STREAM* stream);
+const u8* getDataPtr(FSOUND_STREAM* stream);
+bool setBytesToConsume(FSOUND_STREAM* stream, int bytes);
+bool setFrontBuffer(FSOUND_STREAM* stream, int parity);
+bool setDataPtr(FSOUND_STREAM* stream, const u8* data);
+// The development leak check of streams.
+void DetectLeakStreamOpen(u32 id, const char* name);
+void DetectLeakStreamClose(u32 id);
+extern u32 gNumStreamsOpened;
+extern u32 gNumStreamsClosed;
 
 void iSndUpdate();
 void iSndSetMode(xSndMode mode);

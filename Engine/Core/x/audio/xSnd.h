@@ -5,6 +5,8 @@
 // slots that handles point through, and the output mode. The x modules
 // decide; the i modules are the only code that talks to the sound kit.
 
+#include "xMath3.h"
+#include "xSpringyVec3.h"
 #include "xVec3.h"
 #include "xTypes.h"
 
@@ -67,6 +69,28 @@ enum eSoundCategory
     xSndCat_ALL = -3
 };
 
+// Which listener positional sounds are heard from.
+enum xSndListener
+{
+    xSndListener_CAMERA = 0,
+    xSndListener_PLAYER = 1
+};
+
+// How the listener position follows its matrix.
+enum eSndListenerSpringType
+{
+    eListenerSpringType_None = 0,
+    eListenerSpringType_Soft = 1,
+    eListenerSpringType_Hard = 2
+};
+
+struct SndListenerSpringTableEntry
+{
+    eSndListenerSpringType type;
+    f32 stiffness;
+};
+extern const SndListenerSpringTableEntry g_SndListenerSpringTable[3];
+
 struct xSndGroupHeader;
 struct iSndFileInfo;
 struct xEnt;
@@ -108,15 +132,28 @@ struct xSndGlobals
 {
     xSndVoiceInfo voice[XSND_TOTAL_VOICES];
     u32 voiceRefs[XSND_TOTAL_REFS]; // voice index << 24 | unique id
-    xVec3 right, up, at, pos;       // the listener
+    xMat4x3 listenerMat[2];         // 0 the camera's, 1 the player's
+    xVec3 listenerVel[2];
+    xSndListener listenerMode;
+    xVec3 right, up, at, pos;       // the selected listener; pos is sprung
+    xVec3 velocity;
+    xSpringyVec3 springyPos;
+    eSndListenerSpringType sndListenerSpringType;
     u32 m_uSndMgrFlags;             // bit 0 initialised, 1 dialogue, 2..8 category paused
     xSndMode sndMode;
     u32 SndCount;                   // the unique-id counter
+
+    static f32 speedOfSound;        // m/s, for the doppler factor
 };
 
 extern xSndGlobals gSnd;
 
 // Stores the output mode and applies it to the output.
 void xSndSetMode(xSndMode mode);
+
+// The game's listeners: 0 the camera, 1 the player; a velocity as fast as
+// sound or faster is taken as zero.
+void xSndSetListenerData(xSndListener which, const xMat4x3* matrix, const xVec3* velocity);
+void xSndSelectListenerMode(xSndListener mode);
 
 #endif

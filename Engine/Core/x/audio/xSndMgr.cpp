@@ -1,7 +1,10 @@
 #include "xSndMgr.h"
 
 #include "iSnd.h"
+#include "iSystem.h"
+#include "iTRC.h"
 #include "xDebug.h"
+#include "xPad.h"
 #include "xEnt.h"
 #include "xGlobals.h"
 #include "xRand.h"
@@ -64,39 +67,30 @@ f32 DistanceToListener(const xVec3& p)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// The 3-D update of one voice: follows its entity or position and keeps
-// its distance to the listener. Answers whether the sound is to be heard.
-bool UpdateVoicePosition(xSndVoiceInfo& v)
+// The frame time of the update running now (the follow velocities).
+f32 sUpdateDt = 0.0f;
+bool sWarnedListenerBarrier = false;
+bool sWarnedSourceBarrier = false;
+
+f32 Length(const xVec3& v)
 {
-    if ((v.flags & xSnd_FOLLOW) && !xSndMgrIsPaused(v.category))
-    {
-        if (v.pParent)
-        {
-            v.actualPos = *xEntGetPos(v.pParent);
-        }
-        else if (v.pPosition)
-        {
-            v.actualPos = *v.pPosition;
-        }
-        if (v.pVelocity)
-        {
-            v.actualVelocity = *v.pVelocity;
-        }
-    }
-    v.playPos = v.actualPos;
-    v.distToListener = DistanceToListener(v.playPos);
-    return true;
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
+bool IsVirtual(const xSndVoiceInfo* v)
+{
+    return v >= gSnd.voice + XSND_HARDWARE_VOICES && v < gSnd.voice + XSND_TOTAL_VOICES;
+}
 bool CutsceneRunning()
 {
     const xGlobals& g = zGlobalsGet();
     return g.cmgr && zCutsceneMgrHasCutscene(g.cmgr);
 }
 
-// A looping sound waiting in a virtual voice gets a free hardware voice
-// back when one is free.
-void RestoreVirtualVoices()
+// A 2-D looping sound whose channel the kit gave away waits in a virtual
+// voice; with no position to bring it back, it takes the first free
+// hardware voice.
+void RestoreFlatVirtualVoices()
 {
     if (!iSndIsOpen())
     {
@@ -105,7 +99,7 @@ void RestoreVirtualVoices()
     for (s32 i = XSND_HARDWARE_VOICES; i < XSND_TOTAL_VOICES; i++)
     {
         xSndVoiceInfo& virt = gSnd.voice[i];
-        if (!(virt.flags & xSnd_INAUDIBLE) || (virt.flags & xSnd_PAUSED))
+        if (!(virt.flags & xSnd_INAUDIBLE) || (virt.flags & (xSnd_PAUSED | xSnd_CALC3D | xSnd_STREAM)))
         {
             continue;
         }
@@ -123,11 +117,14 @@ void RestoreVirtualVoices()
         v.flags &= ~xSnd_INAUDIBLE;
         v.ps.nChannel = -1;
         xSndMgrUpdateRef(v.sndUniqueID, u32(hw));
-        ClearVoice(virt);
-        if (!iSndPlay(&v))
+        if (iSndPlay(&v))
+        {
+            ClearVoice(virt);
+        }
+        else
         {
             // No channel yet: back to waiting.
-            xSndMgr_SetInaudible(&v);
+            xSndMgrUpdateRef(virt.sndUniqueID, u32(i));
             ClearVoice(v);
         }
     }
@@ -214,21 +211,295 @@ void xSndMgrUpdateRef(xSndHandle handle, u32 voiceIndex)
     gSnd.voiceRefs[handle >> 24] = (voiceIndex << 24) | RefId(handle);
 }
 
-bool xSndMgr_SetInaudible(xSndVoiceInfo* voice)
+xSndVoiceInfo* xSndMgr_GetFreeVirtualVoiceInfo(u32 priority, int flags, bool noSteal)
 {
     for (s32 i = XSND_HARDWARE_VOICES; i < XSND_TOTAL_VOICES; i++)
     {
-        xSndVoiceInfo& virt = gSnd.voice[i];
-        if (virt.flags == 0)
+        if (gSnd.voice[i].flags == 0)
         {
-            virt = *voice;
-            virt.flags |= xSnd_INAUDIBLE;
-            virt.ps.nChannel = -1;
-            xSndMgrUpdateRef(virt.sndUniqueID, u32(i));
-            return true;
+            return &gSnd.voice[i];
         }
     }
+    return noSteal ? nullptr : iSndGetFreeVoiceInfo(priority, flags);
+}
+
+bool xSndMgr_SetInaudible(xSndVoiceInfo* voice)
+{
+    if ((voice->flags & xSnd_STREAM) || !iSndFileInfoLoops(voice->pSndFileInfo))
+    {
+        return true;
+    }
+    xSndVoiceInfo* virt = xSndMgr_GetFreeVirtualVoiceInfo(voice->priority, s32(voice->flags), false);
+    if (!IsVirtual(virt))
+    {
+        return true;
+    }
+    const s32 from = s32(voice - gSnd.voice);
+    const s32 to = s32(virt - gSnd.voice);
+    *virt = *voice;
+    iSndStop(voice, false);
+    virt->ps.nChannel = -1;
+    xSndMgrUpdateRef(virt->sndUniqueID, u32(to));
+    virt->flags |= xSnd_INAUDIBLE;
+    if (gShowSoundMessages)
+    {
+        xprintf("%d Set Inaudible to %d\n", from, to);
+    }
     return false;
+}
+
+bool xSndMgr_SetAudible(xSndVoiceInfo* voice)
+{
+    xASSERT(voice->flags & xSnd_CALC3D);
+    xSndVoiceInfo* hw = iSndGetFreeVoiceInfo(voice->priority, s32(voice->flags));
+    if (!hw || IsVirtual(hw))
+    {
+        return false;
+    }
+    const u32 virtIndex = u32(voice - gSnd.voice);
+    *hw = *voice;
+    hw->ps.nChannel = -1;
+    hw->flags &= ~xSnd_INAUDIBLE;
+    xSndHandle handle = hw->sndUniqueID;
+    xSndMgrUpdateRef(handle, u32(hw - gSnd.voice));
+    if (iSndPlay(hw))
+    {
+        voice->flags = 0;
+        if (xSndMgrIsPaused(voice->category))
+        {
+            xSndMgrPause(handle, true);
+        }
+    }
+    else
+    {
+        // No channel after all: the sound waits on in its virtual voice
+        // and the handle keeps pointing at it.
+        if (xSndVoiceInfo* moved = xSndMgrGetVoice(handle); moved && moved != voice)
+        {
+            ClearVoice(*moved);
+        }
+        ClearVoice(*hw);
+        xSndMgrUpdateRef(handle, virtIndex);
+    }
+    return false;
+}
+
+// ---- the listener -----------------------------------------------------------------
+
+const SndListenerSpringTableEntry g_SndListenerSpringTable[3] = {
+    {eListenerSpringType_None, 0.0f}, {eListenerSpringType_Soft, 8.0f}, {eListenerSpringType_Hard, 40.0f}};
+
+f32 xSndGlobals::speedOfSound = 200.0f;
+
+void xSndSetListenerData(xSndListener which, const xMat4x3* matrix, const xVec3* velocity)
+{
+    if (u32(which) > 1u || !matrix)
+    {
+        return;
+    }
+    gSnd.listenerMat[which] = *matrix;
+    if (velocity && Length(*velocity) < xSndGlobals::speedOfSound)
+    {
+        gSnd.listenerVel[which] = *velocity;
+    }
+    else
+    {
+        gSnd.listenerVel[which] = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+void xSndSelectListenerMode(xSndListener mode)
+{
+    gSnd.listenerMode = mode;
+}
+
+void xSndMgrSelectListenerMode(xSndListener mode)
+{
+    gSnd.listenerMode = mode;
+}
+
+void xSndMgrSetListenerSpringType(eSndListenerSpringType t)
+{
+    const u32 i = u32(t) < 3u ? u32(t) : 0u;
+    gSnd.sndListenerSpringType = g_SndListenerSpringTable[i].type;
+    gSnd.springyPos.SetTension(g_SndListenerSpringTable[i].stiffness);
+}
+
+namespace
+{
+const xMat4x3& SelectedListener()
+{
+    return gSnd.listenerMat[gSnd.listenerMode == xSndListener_CAMERA ? 0 : 1];
+}
+const xVec3& SelectedListenerVel()
+{
+    return gSnd.listenerVel[gSnd.listenerMode == xSndListener_CAMERA ? 0 : 1];
+}
+} // namespace
+
+void xSndMgr_InitListenerPosition()
+{
+    const xMat4x3& m = SelectedListener();
+    gSnd.right = m.right;
+    gSnd.up = m.up;
+    gSnd.at = m.at;
+    gSnd.velocity = SelectedListenerVel();
+    gSnd.springyPos.SnapTo(m.pos);
+    gSnd.pos = m.pos;
+}
+
+void xSndMgr_UpdateListenerPosition(float dt)
+{
+    const xMat4x3& m = SelectedListener();
+    gSnd.right = m.right;
+    gSnd.up = m.up;
+    gSnd.at = m.at;
+    gSnd.velocity = SelectedListenerVel();
+    gSnd.springyPos.SetGoal(m.pos);
+    if (gSnd.sndListenerSpringType == eListenerSpringType_None)
+    {
+        gSnd.springyPos.Reset();
+    }
+    else
+    {
+        gSnd.springyPos.Update(dt);
+    }
+    gSnd.pos = gSnd.springyPos.Sprung();
+}
+
+void xSndMgrProcessSoundPosition(const xVec3* in, xVec3* out)
+{
+    if (gSnd.listenerMode == xSndListener_CAMERA)
+    {
+        *out = *in;
+        return;
+    }
+    if (gSnd.listenerMode != xSndListener_PLAYER)
+    {
+        return;
+    }
+    const xVec3& player = gSnd.listenerMat[1].pos;
+    const xVec3& camera = gSnd.listenerMat[0].pos;
+    const xVec3 a = {in->x - player.x, in->y - player.y, in->z - player.z};
+    const xVec3 b = {in->x - camera.x, in->y - camera.y, in->z - camera.z};
+    const f32 da = Length(a);
+    const f32 db = Length(b);
+    if (db < da)
+    {
+        // Nearer the camera than the player: pulled to the middle of the
+        // two distances, on the player's side.
+        const f32 k = (da - (da - db) / 2.0f) / da;
+        *out = {player.x + a.x * k, player.y + a.y * k, player.z + a.z * k};
+    }
+    else if (a.x * a.x + a.z * a.z < 0.1f && db > 0.0f)
+    {
+        // Straight above or below the player: a small push away from the
+        // camera keeps the pan steady.
+        const f32 k = 0.25f / db;
+        *out = {in->x + b.x * k, in->y + b.y * k, in->z + b.z * k};
+    }
+    else
+    {
+        *out = *in;
+    }
+}
+
+bool xSndMgr_UpdateVoicePosition(xSndVoiceInfo* v)
+{
+    xASSERT(v->flags & xSnd_CALC3D);
+    const bool doppler = (v->flags & xSnd_DOPPLER) != 0;
+    const bool haveDt = sUpdateDt > 0.00001f || sUpdateDt < -0.00001f;
+    if (v->flags & xSnd_FOLLOW)
+    {
+        if (v->pPosition)
+        {
+            if (v->pVelocity)
+            {
+                v->actualVelocity = *v->pVelocity;
+            }
+            else if (doppler && haveDt)
+            {
+                const xVec3& p = *v->pPosition;
+                v->actualVelocity = {(p.x - v->actualPos.x) / sUpdateDt, (p.y - v->actualPos.y) / sUpdateDt,
+                                     (p.z - v->actualPos.z) / sUpdateDt};
+            }
+            v->actualPos = *v->pPosition;
+        }
+        else
+        {
+            xASSERTMSG(v->pParent != nullptr, "ent != NULL");
+            xEnt* ent = v->pParent;
+            if (ent && (ent->baseFlags & 0x1))
+            {
+                if (!xSndMgrIsPaused(v->category))
+                {
+                    v->actualPos = *xEntGetPos(ent);
+                    if (doppler && haveDt && ent->frame)
+                    {
+                        const xVec3& now = ent->frame->mat.pos;
+                        const xVec3& was = ent->frame->oldmat.pos;
+                        v->actualVelocity = {(now.x - was.x) / sUpdateDt, (now.y - was.y) / sUpdateDt,
+                                             (now.z - was.z) / sUpdateDt};
+                    }
+                }
+            }
+            else
+            {
+                // A disabled entity is not followed any more: the sound
+                // stays where it was.
+                v->flags &= ~xSnd_FOLLOW;
+            }
+        }
+    }
+    xSndMgrProcessSoundPosition(&v->actualPos, &v->playPos);
+    if (doppler)
+    {
+        xASSERTMSG(v->pVelocity || v->pParent || v->pPosition,
+                   "This sound is supposed to have the doppler effect, but has no way of updating it's velocity");
+        const xVec3 d = {gSnd.pos.x - v->actualPos.x, gSnd.pos.y - v->actualPos.y, gSnd.pos.z - v->actualPos.z};
+        const f32 d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (d2 > 0.00001f)
+        {
+            const f32 len = std::sqrt(d2);
+            const xVec3 u = {d.x / len, d.y / len, d.z / len};
+            const f32 vl = gSnd.velocity.x * u.x + gSnd.velocity.y * u.y + gSnd.velocity.z * u.z;
+            const f32 vs = v->actualVelocity.x * u.x + v->actualVelocity.y * u.y + v->actualVelocity.z * u.z;
+            const f32 c = xSndGlobals::speedOfSound;
+            if (std::fabs(vl) > c && !sWarnedListenerBarrier)
+            {
+                sWarnedListenerBarrier = true;
+                xprintf("The listener has broken the sound barrier... Unfortunately, this isn't supported "
+                        "correctly\n");
+            }
+            if (std::fabs(vs) > c && !sWarnedSourceBarrier)
+            {
+                sWarnedSourceBarrier = true;
+                xprintf("The source of the sound has broken the sound barrier... Unfortunately, this isn't "
+                        "supported correctly\n");
+            }
+            const f32 coef = (c - vl) / (c - vs);
+            v->dopplerFreqCoef = (coef > 0.0f && std::isfinite(coef)) ? coef : 1000000.0f;
+        }
+    }
+    v->distToListener = DistanceToListener(v->playPos);
+    if (!(v->flags & xSnd_INAUDIBLE))
+    {
+        if (v->distToListener <= v->outerRadius)
+        {
+            return true;
+        }
+        if (!iSndFileInfoLoops(v->pSndFileInfo) && !(v->flags & xSnd_STREAM) &&
+            v->distToListener > 1.2f * v->outerRadius)
+        {
+            return false;
+        }
+        return xSndMgr_SetInaudible(v);
+    }
+    if (v->distToListener <= v->outerRadius)
+    {
+        return xSndMgr_SetAudible(v);
+    }
+    return true;
 }
 
 // ---- lifecycle --------------------------------------------------------------------
@@ -245,7 +516,10 @@ bool xSndMgr_IsInited()
 
 void xSndMgrInit()
 {
-    std::memset(&gSnd, 0, sizeof(gSnd));
+    std::memset(static_cast<void*>(&gSnd), 0, sizeof(gSnd));
+    gSnd.springyPos = xSpringyVec3();
+    gSnd.listenerMode = xSndListener_PLAYER;
+    xSndMgrSetListenerSpringType(eListenerSpringType_None);
     for (xSndVoiceInfo& v : gSnd.voice)
     {
         ClearVoice(v);
@@ -273,34 +547,63 @@ void xSndMgrSceneInit()
     xASSERTMSG(!xSndMgr_IsInited(), "!xSndMgr_IsInited()");
     xSndMgr_SetInitFlag(true);
     xSndMixerResetDampVolumes();
+    gSnd.listenerMode = xSndListener_PLAYER;
+    // No positional sound is in range until the scene sets a listener.
+    for (xMat4x3& m : gSnd.listenerMat)
+    {
+        m = {};
+        m.right = {0.0f, 1.0f, 0.0f};
+        m.up = {0.0f, 0.0f, 1.0f};
+        m.at = {1.0f, 0.0f, 0.0f};
+        m.pos = {999999.0f, 999999.0f, 999999.0f};
+    }
+    gSnd.listenerVel[0] = gSnd.listenerVel[1] = {0.0f, 0.0f, 0.0f};
     gSnd.right = {0.0f, 1.0f, 0.0f};
     gSnd.up = {0.0f, 0.0f, 1.0f};
     gSnd.at = {1.0f, 0.0f, 0.0f};
     gSnd.pos = {999999.0f, 999999.0f, 999999.0f};
+    gSnd.velocity = {0.0f, 0.0f, 0.0f};
+    gSnd.springyPos.SnapTo(gSnd.pos);
     iSndUpdate();
     setup_faders();
 }
 
 void xSndMgrSetListenerPosition(const xVec3& pos)
 {
+    // Both listeners stand there, and the spring rests on it.
+    gSnd.listenerMat[0].pos = pos;
+    gSnd.listenerMat[1].pos = pos;
     gSnd.pos = pos;
+    gSnd.springyPos.SnapTo(pos);
 }
 
-void xSndMgrUpdatePreScene()
+namespace
+{
+void UpdatePositionalVoices()
 {
     for (xSndVoiceInfo& v : gSnd.voice)
     {
         if ((v.flags & xSnd_ACTIVE) && (v.flags & xSnd_CALC3D) && !(v.flags & xSnd_PAUSED))
         {
-            UpdateVoicePosition(v);
+            xSndMgr_UpdateVoicePosition(&v);
         }
     }
+}
+} // namespace
+
+void xSndMgrUpdatePreScene()
+{
+    xSndMgr_InitListenerPosition();
+    sUpdateDt = 0.0f;
+    UpdatePositionalVoices();
 }
 
 void xSndMgrUpdate(float dt)
 {
-    xSndMgrUpdatePreScene();
-    RestoreVirtualVoices();
+    sUpdateDt = dt;
+    xSndMgr_UpdateListenerPosition(dt);
+    UpdatePositionalVoices();
+    RestoreFlatVirtualVoices();
     iSndUpdate();
     update_faders(dt);
 }
@@ -487,7 +790,7 @@ xSndHandle xSndMgrPlay(iSndGroupHandle group, s32 flags, const xVec3* pos, const
     xASSERTMSG(!(callerFlags & xSnd_DOPPLER) || (callerFlags & xSnd_FOLLOW),
                "If you are using the doppler flag, you must use the follow flag (so the sound follows your entity).");
 
-    const bool audible = (v->flags & xSnd_CALC3D) ? UpdateVoicePosition(*v) : true;
+    const bool audible = (v->flags & xSnd_CALC3D) ? xSndMgr_UpdateVoicePosition(v) : true;
     bool ok;
     xSndHandle handle = v->sndUniqueID;
     if (audible)
@@ -641,32 +944,52 @@ void xSndMgrStopChildren(xBase* owner)
 
 void xSndMgrStopSounds(short category, bool keepPaused, bool noWait)
 {
-    // A stream that is still opening cannot be closed yet; the pass
-    // repeats (boundedly) until every voice is free.
-    for (s32 pass = 0; pass < 64; pass++)
+    for (xSndVoiceInfo& v : gSnd.voice)
     {
-        for (xSndVoiceInfo& v : gSnd.voice)
+        if ((v.flags & (xSnd_ACTIVE | xSnd_INAUDIBLE)) && CategoryMatches(category, v.category) &&
+            !(keepPaused && (v.flags & xSnd_PAUSED)))
         {
-            if ((v.flags & (xSnd_ACTIVE | xSnd_INAUDIBLE)) && CategoryMatches(category, v.category) &&
-                !(keepPaused && (v.flags & xSnd_PAUSED)))
+            xSndMgr_Stop(&v, true);
+        }
+    }
+    if (category == xSndCat_ALL && !keepPaused)
+    {
+        // A stream that is still opening cannot be closed yet: it closes
+        // when it lands. The wait keeps the console responsive, and ends
+        // after a bounded number of retraces with a report.
+        u32 waited = 0;
+        auto busy = [] {
+            for (const xSndVoiceInfo& v : gSnd.voice)
             {
-                xSndMgr_Stop(&v, true);
+                if (v.flags != 0)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        while (busy() && iSndIsOpen() && waited < ISND_STOP_MAX_UPDATES)
+        {
+            iSndUpdate();
+            if (!noWait)
+            {
+                iVSync();
+                xPadUpdateAllPads(1.0f / 60.0f);
+                iTRCDisk::TRCCheck(__FILE__, __LINE__);
+            }
+            waited++;
+            for (xSndVoiceInfo& v : gSnd.voice)
+            {
+                if (v.flags & (xSnd_ACTIVE | xSnd_INAUDIBLE))
+                {
+                    xSndMgr_Stop(&v, true);
+                }
             }
         }
-        if (category != xSndCat_ALL)
+        if (busy() && iSndIsOpen())
         {
-            break;
+            xprintf("xSndMgrStopSounds: voices still busy after %u retraces\n", waited);
         }
-        bool busy = false;
-        for (const xSndVoiceInfo& v : gSnd.voice)
-        {
-            busy = busy || v.flags != 0;
-        }
-        if (!busy || keepPaused)
-        {
-            break;
-        }
-        (void)noWait;
     }
     if (category == xSndCat_ALL)
     {

@@ -60,9 +60,23 @@ void xSndMgrUpdateRef(xSndHandle handle, u32 voiceIndex);
 // Stops a voice (its channel or stream), clears it and frees its handle
 // when asked.
 void xSndMgr_Stop(xSndVoiceInfo* voice, bool freeRef);
-// Moves a looping sound that lost its channel to a virtual voice; false
-// when no virtual voice is free.
+// Moves a looping sound between its hardware voice and a virtual voice
+// (slots 48 to 255, no channel). SetInaudible answers false when the sound
+// moved, true when it keeps its hardware voice (a one-shot, a stream, or no
+// virtual voice free); SetAudible answers false in every case.
 bool xSndMgr_SetInaudible(xSndVoiceInfo* voice);
+bool xSndMgr_SetAudible(xSndVoiceInfo* voice);
+// The first free virtual voice; with none and stealing allowed, what the
+// hardware allocation gives.
+xSndVoiceInfo* xSndMgr_GetFreeVirtualVoiceInfo(u32 priority, int flags, bool noSteal);
+// The 3-D update of one positional voice: follows its entity or position,
+// the doppler factor, the distance to the listener, and the moves between
+// hardware and virtual voices. True: let the sound play on a hardware
+// voice now.
+bool xSndMgr_UpdateVoicePosition(xSndVoiceInfo* voice);
+// The position a sound's distance is measured from (player listener mode
+// pulls sounds near the camera toward the player).
+void xSndMgrProcessSoundPosition(const xVec3* in, xVec3* out);
 
 // Category operations.
 void xSndMgrStopSounds(short category, bool keepPaused, bool noWait);
@@ -84,7 +98,14 @@ enum xSndEffect
 xSndEffect xSndMgrGetEffect();
 void xSndMgrSetEffect(xSndEffect effect);
 
-// The listener's position (the scene's camera or player sets it).
+// The listener: which of the two is heard from, how its position springs
+// after its matrix, the snap before a scene's first frame and the update
+// of each frame.
+void xSndMgrSelectListenerMode(xSndListener mode);
+void xSndMgrSetListenerSpringType(eSndListenerSpringType type);
+void xSndMgr_InitListenerPosition();
+void xSndMgr_UpdateListenerPosition(float dt);
+// Puts both listeners at `pos`, the spring at rest (tools and tests).
 void xSndMgrSetListenerPosition(const xVec3& pos);
 
 #include "xSndGroup.h"

@@ -917,15 +917,11 @@ u32 xCutscene_Destroy(xCutscene* csn)
     }
     csn->Ready = 0;
     xCutsceneSetExternalCallback(false);
-    if (csn->SndStarted)
-    {
-        xCutsceneStopVoice(csn->SndHandle[0]);
-        if (csn->SndNumChannel == 2)
-        {
-            xCutsceneStopVoice(csn->SndHandle[1]);
-        }
-        csn->SndStarted = 0;
-    }
+    // The voices start while the cutscene loads: a cutscene destroyed
+    // before its first frame stops them too.
+    xCutsceneStopVoice(csn->SndHandle[0]);
+    xCutsceneStopVoice(csn->SndHandle[1]);
+    csn->SndStarted = 0;
     xCutsceneSoundsOver();
     xSndMgrUpdate(0.0f);
     if (csn->Opened)

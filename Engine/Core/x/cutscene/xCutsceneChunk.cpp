@@ -1,4 +1,5 @@
 #include "xCutsceneLocal.h"
+#include "iSnd.h"
 #include "xSndMgr.h"
 
 #include "iAnim.h"
@@ -265,28 +266,76 @@ bool xCutsceneDeltaModelPrepare(void* block, u32 size)
     return true;
 }
 
-// Sound of the cutscene: no voices exist yet (see the local header).
+namespace
+{
+// One voice of the track: a one-entry runtime group of the cutscene
+// category, played as a callback-fed stream.
+xSndHandle PlayTrackVoice(u32 soundId, s32 flags)
+{
+    xSndGroup* g = xSndMgr_AllocGroup(1);
+    if (!g)
+    {
+        return k_XCUTSCENE_NO_SOUND;
+    }
+    g->header.uPriority = 254;
+    g->header.eSoundCategory = xSndCat_CUTSCENE;
+    g->Info()[0].uSoundNameHash = soundId;
+    return xSndMgrPlay(xSndMgr_GetHandle(g), flags);
+}
+
+bool RealId(u32 id)
+{
+    return id != 0 && id != 0xFFFFFFFF;
+}
+} // namespace
+
+// The track's voices: a stereo pair as two mono streams panned hard left
+// and right, a mono track as one. A sound with no ADPCM header in the
+// scene's tables starts nothing, and the pictures play without it.
 void xCutsceneStartVoices(xCutscene* csn)
 {
-    csn->SndChannelReq[0] = 0;
-    csn->SndChannelReq[1] = 0;
     csn->SndHandle[0] = k_XCUTSCENE_NO_SOUND;
     csn->SndHandle[1] = k_XCUTSCENE_NO_SOUND;
+    if (RealId(csn->SndAssetID[0]) && RealId(csn->SndAssetID[1]))
+    {
+        csn->SndChannelReq[0] = 0;
+        csn->SndChannelReq[1] = 0;
+        csn->SndHandle[0] = PlayTrackVoice(csn->SndAssetID[0], xSnd_EXTERNAL | xSnd_PANLEFT);
+        csn->SndHandle[1] = PlayTrackVoice(csn->SndAssetID[1], xSnd_EXTERNAL | xSnd_PANRIGHT);
+        if (csn->SndHandle[0] == k_XCUTSCENE_NO_SOUND && csn->SndHandle[1] != k_XCUTSCENE_NO_SOUND)
+        {
+            // The ready test stops at the first missing handle.
+            csn->SndHandle[0] = csn->SndHandle[1];
+            csn->SndHandle[1] = k_XCUTSCENE_NO_SOUND;
+        }
+    }
+    else if (RealId(csn->SndAssetID[0]))
+    {
+        csn->SndChannelReq[0] = 0;
+        csn->SndHandle[0] = PlayTrackVoice(csn->SndAssetID[0], xSnd_EXTERNAL);
+    }
 }
 
-bool xCutsceneVoiceReady(xSndHandle)
+bool xCutsceneVoiceReady(xSndHandle handle)
 {
-    return true;
+    return xSndMgrIsReady(handle);
 }
 
-void xCutsceneStartStereo(xCutscene*) {}
+void xCutsceneStartStereo(xCutscene* csn)
+{
+    xSndMgrStartStereo(csn->SndHandle[0], csn->SndHandle[1]);
+}
 
 void xCutsceneStopVoice(xSndHandle& handle)
 {
+    xSndMgrStop(handle);
     handle = k_XCUTSCENE_NO_SOUND;
 }
 
-void xCutsceneSetExternalCallback(bool) {}
+void xCutsceneSetExternalCallback(bool on)
+{
+    iSndSetExternalCallback(on ? reinterpret_cast<void*>(&iSndExternalCB) : nullptr);
+}
 
 void xCutsceneSoundsOver()
 {

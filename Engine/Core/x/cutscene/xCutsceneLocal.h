@@ -63,9 +63,8 @@ void xCutsceneCameraCreate();
 void xCutsceneCameraStartPlayback(xCutscene* csn);
 void xCutsceneCameraStopPlayback(xCutscene* csn);
 
-// Sound for the cutscene's voices. Voices and sound groups come with the
-// audio subsystem: until then no voice is started and every handle stays
-// k_XCUTSCENE_NO_SOUND.
+// Sound for the cutscene's voices: started while loading, started together
+// at the first frame, their readiness, the stops at destroy.
 void xCutsceneStartVoices(xCutscene* csn);
 bool xCutsceneVoiceReady(xSndHandle handle);
 void xCutsceneStartStereo(xCutscene* csn);

@@ -98,3 +98,46 @@ TEST_F(SndMgrTest, PitchSetsTheChannelFrequencyInSemitones)
     EXPECT_EQ(255, iSndVolFromX(1.5f));
     EXPECT_EQ(127, iSndVolFromX(0.5f));
 }
+
+namespace
+{
+struct MixEnergy
+{
+    double left = 0, right = 0;
+    static void Out(void* user, const s16* stereo, u32 frames)
+    {
+        MixEnergy* e = static_cast<MixEnergy*>(user);
+        for (u32 i = 0; i < frames; i++)
+        {
+            e->left += double(stereo[i * 2]) * stereo[i * 2];
+            e->right += double(stereo[i * 2 + 1]) * stereo[i * 2 + 1];
+        }
+    }
+};
+} // namespace
+
+TEST_F(SndMgrTest, TheSpeakerModeFollowsTheOutputModeMonoSummingBothSides)
+{
+    StartWithTable();
+    MixEnergy e;
+    ASSERT_TRUE(AXAddOutput(MixEnergy::Out, &e));
+    // A loop panned hard left: heard on the left only in stereo.
+    xSndHandle h = xSndMgrPlay(Group(kLoop), xSnd_PANLEFT);
+    ASSERT_TRUE(xSndMgrIsPlaying(h));
+    xSndMgrUpdate(0.0f);
+    ax_internal::MixFrames(3200);
+    EXPECT_GT(e.left, 1e8);
+    EXPECT_LT(e.right, e.left * 0.01) << "stereo";
+    // Mono: both sides carry the same mix.
+    xSndSetMode(xSndMode_Mono);
+    e = MixEnergy{};
+    ax_internal::MixFrames(3200);
+    EXPECT_GT(e.right, 1e8);
+    EXPECT_NEAR(e.left, e.right, e.left * 0.01) << "mono";
+    // Surround plays as stereo.
+    xSndSetMode(xSndMode_Dolby);
+    e = MixEnergy{};
+    ax_internal::MixFrames(3200);
+    EXPECT_LT(e.right, e.left * 0.01) << "surround";
+    AXRemoveOutput(MixEnergy::Out, &e);
+}

@@ -1,5 +1,10 @@
 #include "CookAnim.h"
 #include "CookCutscene.h"
+#include "PlatformTest_snd.h"
+#include "SoundBankWriter.h"
+#include "SoundInfoWriter.h"
+#include "iSnd.h"
+#include "xSndMgr.h"
 #include "FmvFixture.h"
 #include "PlatformTest_dvd.h"
 #include "xCamCutscene.h"
@@ -671,4 +676,133 @@ TEST_F(CutsceneTest, CookedCutscenePlaysThroughWithItsModelAndCamera)
     EXPECT_EQ(62u, frames);
     EXPECT_EQ(1u, csn->PlayIndex);
     EXPECT_FLOAT_EQ(2.0f, csn->Time);
+}
+
+namespace
+{
+// The cutscene's voices over the sound manager: a sound table whose
+// cutscene headers name the track's sounds (those in `withHeaders`).
+struct CutsceneVoiceTest : CutsceneTest
+{
+    void StartSound(const std::vector<u32>& withHeaders)
+    {
+        std::vector<CutsceneAudioHeader> headers;
+        for (u32 id : withHeaders)
+        {
+            CutsceneAudioHeader h;
+            h.id = id;
+            h.numSamples = 14 * 12;
+            h.rate = 16000;
+            h.info = AdpcmDefaultInfo();
+            headers.push_back(h);
+        }
+        SoundBankWriter w;
+        SoundBankWriter::Sample s;
+        s.channels.push_back(MakeTone(500, 320));
+        w.Add(s);
+        std::vector<u8> file(64, 0);
+        const std::vector<u8> table = WriteSoundInfoTable(0x5A, {w.Finish()}, {{0x10, false, false, 0, 0}}, headers);
+        file.insert(file.end(), table.begin(), table.end());
+        Put("CSNSND.PKG", file);
+        Build();
+        xSndMgrInit();
+        xSndMgrSceneInit();
+        ASSERT_TRUE(iSndAddSoundInfoFile("CSNSND.PKG", 64));
+    }
+    void TearDown() override
+    {
+        if (xSndMgr_IsInited())
+        {
+            xSndMgrSceneExit();
+        }
+        PlatformTest_SndReset();
+        CutsceneTest::TearDown();
+    }
+    static PlatformTest_SndChannel ChannelOf(xSndHandle h)
+    {
+        PlatformTest_SndChannel c = {};
+        const xSndVoiceInfo* v = xSndMgrGetVoice(h);
+        if (v)
+        {
+            PlatformTest_SndInspectChannel(s32(v - gSnd.voice), &c);
+        }
+        return c;
+    }
+};
+
+CsnDesc StereoChunks()
+{
+    CsnDesc d = TwoChunks();
+    for (CsnChunkDesc& c : d.chunks)
+    {
+        c.records.push_back(CsnSoundRecord(kSoundR, std::vector<u8>(96, 0x22)));
+    }
+    return d;
+}
+} // namespace
+
+TEST_F(CutsceneVoiceTest, AStereoTrackPlaysTwoPannedStreamsAndDestroyStopsBoth)
+{
+    desc = StereoChunks();
+    desc.tracks[3].left = kSoundL;
+    desc.tracks[3].right = kSoundR;
+    StartSound({kSoundL, kSoundR});
+    ASSERT_TRUE(Load());
+    xSndHandle left = csn->SndHandle[0];
+    xSndHandle right = csn->SndHandle[1];
+    ASSERT_NE(k_XCUTSCENE_NO_SOUND, left);
+    ASSERT_NE(k_XCUTSCENE_NO_SOUND, right);
+    const xSndVoiceInfo* lv = xSndMgrGetVoice(left);
+    ASSERT_NE(nullptr, lv);
+    EXPECT_EQ(xSndCat_CUTSCENE, lv->category);
+    EXPECT_EQ(u32(xSnd_EXTERNAL | xSnd_PANLEFT), lv->flags & u32(xSnd_EXTERNAL | xSnd_PANLEFT | xSnd_PANRIGHT));
+    EXPECT_NE(0u, xSndMgrGetVoice(right)->flags & xSnd_PANRIGHT);
+    EXPECT_EQ(0, ChannelOf(left).pan);
+    EXPECT_EQ(255, ChannelOf(right).pan);
+    EXPECT_NE(nullptr, ChannelOf(left).stream);
+    EXPECT_EQ(0u, csn->SndChannelReq[0]);
+
+    EXPECT_EQ(1u, xCutscene_Update(csn, 1.0f / 30.0f));
+    EXPECT_EQ(1u, csn->SndStarted);
+    xCutscene_Destroy(csn);
+    EXPECT_FALSE(xSndMgrIsPlaying(left));
+    EXPECT_FALSE(xSndMgrIsPlaying(right));
+    for (const xSndVoiceInfo& v : gSnd.voice)
+    {
+        EXPECT_EQ(0u, v.flags);
+    }
+}
+
+TEST_F(CutsceneVoiceTest, AMonoTrackPlaysOneStreamStoppedEvenBeforeItsFirstFrame)
+{
+    desc = TwoChunks();
+    desc.tracks[3].left = kSoundL;
+    StartSound({kSoundL});
+    ASSERT_TRUE(Load());
+    EXPECT_NE(k_XCUTSCENE_NO_SOUND, csn->SndHandle[0]);
+    EXPECT_EQ(k_XCUTSCENE_NO_SOUND, csn->SndHandle[1]);
+    EXPECT_EQ(128, ChannelOf(csn->SndHandle[0]).pan) << "not panned";
+    // Destroyed before its first frame: the voice stops all the same.
+    xSndHandle h = csn->SndHandle[0];
+    xCutscene_Destroy(csn);
+    EXPECT_FALSE(xSndMgrIsPlaying(h));
+
+}
+
+TEST_F(CutsceneVoiceTest, AStereoPairWithoutADPCMHeadersStartsNoVoiceAndThePicturesPlay)
+{
+    desc = StereoChunks();
+    desc.tracks[3].left = kSoundL;
+    desc.tracks[3].right = kSoundR;
+    StartSound({});
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(k_XCUTSCENE_NO_SOUND, csn->SndHandle[0]);
+    EXPECT_EQ(k_XCUTSCENE_NO_SOUND, csn->SndHandle[1]);
+    EXPECT_EQ(1u, xCutscene_Update(csn, 1.0f / 30.0f));
+    EXPECT_EQ(1u, csn->started);
+    xCutscene_Destroy(csn);
+    for (const xSndVoiceInfo& v : gSnd.voice)
+    {
+        EXPECT_EQ(0u, v.flags);
+    }
 }
