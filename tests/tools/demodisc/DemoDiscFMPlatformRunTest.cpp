@@ -1,8 +1,8 @@
 // The whole program in DE01's scripted-motion area south of the platforms
 // (x 28..52, z -52..-28): a headless run on the demo disc (in a child
 // process) with the view held still north of the area, looking south. The
-// figure is put on the breakaway platform, which gives way under it, lies
-// gone and comes back; then it is put beside the FM platform, where the
+// figure is put beside the breakaway platform and runs onto it; it gives
+// way under the figure, lies gone and comes back; then it is put beside the FM platform, where the
 // disc its connector keeps under it shows at its feet. The FM platform's
 // chain of done events (a rise, a quarter turn, a return) carries its
 // pixels away from where they start and back each loop, and the blade
@@ -43,6 +43,8 @@ const char* const kChildEnv = "DEMODISC_FMPLATFORM_CHILD";
 // Scene updates (two retraces each, 1/30 s).
 constexpr int kPadAt = 10;
 constexpr int kOnBreakawayAt = 20;
+constexpr int kRunOnFrom = 28; // once it stands beside the breakaway
+constexpr int kRunOnFor = 15;
 constexpr int kBesideAt = 60;
 // Captures: the breakaway whole before the figure comes, gone after its
 // collapse, back after its timer; the FM platform at the start of a loop,
@@ -88,6 +90,12 @@ void StepHook(const char* step)
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, kViewYaw);
+    if (sUpdates == 1)
+    {
+        DemoInputScript s;
+        s.At(kRunOnFrom - 1, "pad0 stick=127,0").At(kRunOnFrom - 1 + kRunOnFor, "pad0 stick=0,0");
+        s.Set("breakaway run-on");
+    }
     zPlayer* player = DemoPlayer();
     zPlatform* fm = Plat("DE01 FM PLAT");
     zPlatform* ba = Plat("DE01 FM BREAKAWAY");
@@ -105,7 +113,10 @@ void StepHook(const char* step)
     }
     if (sUpdates == kOnBreakawayAt)
     {
-        player->LoadCheckPointB(xVec3{46.0f, 0.5f, -40.0f}, 0.0f);
+        // Beside it, to run onto it: a figure standing or walking sneaks,
+        // and sneaking sets no breakaway off. East (+x) is the stick's
+        // right in this view.
+        player->LoadCheckPointB(xVec3{43.0f, 0.5f, -40.0f}, 0.0f);
     }
     if (sUpdates == kBesideAt)
     {
