@@ -1515,15 +1515,27 @@ template <bool Fog, bool Persp>
 void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
                 f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
-    constexpr u32 kChunk = 32;
+    constexpr u32 kChunk = GX_TEV_SPAN;
+    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
+    static const f32 zero[kChunk] = {};
     const u32 n = p.numAttr;
     const u32 stages = p.tev.numStages;
+    GXTexel rasS[2][kChunk];
+    GXTexel outS[kChunk];
+    const GXTexel* texOf[GX_MAX_TEVSTAGE];
+    const GXTexel* rasOf[2] = {nullptr, nullptr};
+    for (u32 i = 0; i < stages; i++)
+    {
+        texOf[i] = texS[i];
+    }
+    for (u32 c = 0; c < p.numColors && c < 2; c++)
+    {
+        rasOf[c] = p.tev.usesRas[c] ? rasS[c] : nullptr;
+    }
     f32 attr[kMaxAttr][kChunk];
     f32 cur[kMaxAttr];
     f64 zd[kChunk];
     f64 iws[kChunk];
-    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
-    static const f32 zero[kChunk] = {};
     for (u32 a = 0; a < n; a++)
     {
         cur[a] = cur0[a];
@@ -1580,6 +1592,20 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
             const u32 si = u32(st.sampler);
             ts.span[si](*ts.lv[si], us, vs, cnt, texS[i]);
         }
+        for (u32 c = 0; c < 2; c++)
+        {
+            if (rasOf[c] != nullptr)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
+                                         ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                }
+            }
+        }
+        // The combine of the whole run; pixels the early depth test drops
+        // leave their results unread.
+        GXTevRunSpan(p.tev, cnt, texOf, rasOf, outS);
         const u32 base = row + u32(x0);
         for (u32 j = 0; j < cnt; j++)
         {
@@ -1601,25 +1627,7 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
                 }
                 m[0]++;
             }
-            GXTexel ras[2] = {GXTexel{0, 0, 0, 0}, GXTexel{0, 0, 0, 0}};
-            for (u32 c = 0; c < p.numColors; c++)
-            {
-                if (p.tev.usesRas[c])
-                {
-                    ras[c].r = ColorComp(attr[c * 4 + 0][j]);
-                    ras[c].g = ColorComp(attr[c * 4 + 1][j]);
-                    ras[c].b = ColorComp(attr[c * 4 + 2][j]);
-                    ras[c].a = ColorComp(attr[c * 4 + 3][j]);
-                }
-            }
-            GXTexel tex[GX_MAX_TEVSTAGE];
-            for (u32 i = 0; i < stages; i++)
-            {
-                tex[i] = texS[i][j];
-            }
-            GXTexel out;
-            GXTevRun(p.tev, tex, ras, out);
-            SpanPixelOut<Fog>(p, out, zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+            SpanPixelOut<Fog>(p, outS[j], zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
                               blend, color, depth, m, pixels);
         }
     }
