@@ -46,23 +46,55 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
     // A plane that already holds the value there is not written again.
     const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
     const bool depth = !GXEfbAlreadyClear(true, x0, y0, w, h, z);
-    for (u32 y = y0; y < y0 + h; y++)
-    {
-        if (color)
-        {
-            std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + x0, w, c);
-        }
-        if (depth)
-        {
-            std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + x0, w, z);
-        }
-    }
+    GXEfbFill(x0, y0, w, h, color, c, depth, z);
     if (color || depth)
     {
         GXEfbNoteClear(x0, y0, w, h, true, c, true, z);
     }
 }
 
+struct FillJob
+{
+    u32 x0, y0, w, h;
+    bool color, depth;
+    u32 argb, z;
+};
+
+void FillBand(void* ctx, u32 band, u32 bands)
+{
+    const FillJob& j = *static_cast<const FillJob*>(ctx);
+    const u32 r0 = j.y0 + j.h * band / bands, r1 = j.y0 + j.h * (band + 1) / bands;
+    for (u32 y = r0; y < r1; y++)
+    {
+        if (j.color)
+        {
+            std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + j.x0, j.w, j.argb);
+        }
+        if (j.depth)
+        {
+            std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + j.x0, j.w, j.z);
+        }
+    }
+}
+
+} // namespace
+
+void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z)
+{
+    if (!color && !depth)
+    {
+        return;
+    }
+    FillJob job{x0, y0, w, h, color, depth, argb, z};
+    // A band of at least 16 rows and 16,384 pixels a thread.
+    const u32 threads = GXHostThreads();
+    u32 bands = std::min(std::min(threads, h / 16), w * h / 16384);
+    bands = bands < 1 ? 1 : bands;
+    GXRunBands(bands, FillBand, &job);
+}
+
+namespace
+{
 inline void RGBToYUV(s32 r, s32 g, s32 b, s32& y, s32& u, s32& v)
 {
     y = ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16;

@@ -1685,10 +1685,10 @@ struct Tri
 constexpr s64 kBandRows = 8;
 constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
 constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
-constexpr u64 kThreadedWork = 16384; // fewer pixels are drawn on the calling thread
+constexpr u64 kThreadedWork = 4096; // less work (pixels times stages) is drawn on the calling thread
 
 std::vector<Tri> sTris;
-u64 sWork; // about the pixels of the recorded triangles
+u64 sWork; // about the pixels of the recorded triangles times their stages
 
 Tri& NewTri()
 {
@@ -2139,7 +2139,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
     }
     sPipes.recorded = true;
-    sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2;
+    sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);
     if (sReferenceOnly || sTris.size() >= kMaxTris)
     {
         FlushRecorded();
