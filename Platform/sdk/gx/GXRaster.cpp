@@ -1,3 +1,7 @@
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include "GXRaster.h"
 
 #include "GXState.h"
@@ -189,30 +193,110 @@ void AddCounts(const Counters& k)
 // independent (a pixel reads and writes only itself), and each row is
 // computed the same way whoever draws it, so the pixels do not depend on
 // the number of threads.
+//
+// A run publishes its job and a claim word (the run's number and the next
+// band); every thread, the calling one too, claims bands until none are
+// left, and the caller returns when all bands are done. A thread that
+// comes late finds the run's bands taken, or a newer run, and claims
+// nothing. Between runs the threads wait a short while without sleeping
+// (runs come in quick succession while a frame is drawn), then sleep until
+// the next run wakes them.
 class RowPool
 {
 public:
     using Job = void (*)(void* ctx, u32 band, u32 bands);
 
-    // Runs job(ctx, b, bands) for every band b, band 0 on this thread.
+    // Runs job(ctx, b, bands) for every band b.
     void Run(u32 bands, Job job, void* ctx)
     {
         Grow(bands - 1);
+        const u32 run = mRunNumber + 1;
+        mRunNumber = run;
+        mJob.store(job, std::memory_order_relaxed);
+        mCtx.store(ctx, std::memory_order_relaxed);
+        mBands.store(bands, std::memory_order_relaxed);
+        mDone.store(0, std::memory_order_relaxed);
+        mClaim.store(u64(run) << 32, std::memory_order_release);
+        mWake.store(run, std::memory_order_seq_cst);
+        if (mSleepers.load(std::memory_order_seq_cst) != 0)
         {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mJob = job;
-            mCtx = ctx;
-            mBands = bands;
-            mPending = bands - 1;
-            mGeneration++;
+            mWake.notify_all();
         }
-        mWork.notify_all();
-        job(ctx, 0, bands);
-        std::unique_lock<std::mutex> lock(mMutex);
-        mDone.wait(lock, [this] { return mPending == 0; });
+        Claim(run);
+        // Wait for the bands other threads took.
+        u32 done = mDone.load(std::memory_order_acquire);
+        Await([&] { return (done = mDone.load(std::memory_order_acquire)) == bands; },
+              [&] { mDone.wait(done, std::memory_order_acquire); });
     }
 
 private:
+    // How long a thread waits awake for the next run or for the other
+    // threads' bands before it sleeps: about the gap between the runs of a
+    // frame; a sleeping thread takes far longer to wake.
+    static constexpr auto kSpinTime = std::chrono::microseconds(300);
+
+    // Waits while ready() is false, awake for kSpinTime, then sleeping on
+    // the word until it changes from the value ready() saw.
+    template <typename Ready, typename Sleep>
+    static void Await(Ready ready, Sleep sleep)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (u32 spin = 1; !ready(); spin++)
+        {
+            if (spin < 2048)
+            {
+                Pause();
+            }
+            else
+            {
+                // On a busy host the threads give way to others (the calling
+                // thread among them) while they wait.
+                std::this_thread::yield();
+            }
+            if ((spin & 63) == 0 && std::chrono::steady_clock::now() - start > kSpinTime)
+            {
+                while (!ready())
+                {
+                    sleep();
+                }
+                return;
+            }
+        }
+    }
+
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    // Claims and draws bands of the given run while it has any left.
+    void Claim(u32 run)
+    {
+        const Job job = mJob.load(std::memory_order_relaxed);
+        void* const ctx = mCtx.load(std::memory_order_relaxed);
+        const u32 bands = mBands.load(std::memory_order_relaxed);
+        u64 c = mClaim.load(std::memory_order_acquire);
+        for (;;)
+        {
+            if (u32(c >> 32) != run || u32(c) >= bands)
+            {
+                return;
+            }
+            if (!mClaim.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            {
+                continue;
+            }
+            job(ctx, u32(c), bands);
+            if (mDone.fetch_add(1, std::memory_order_acq_rel) + 1 == bands)
+            {
+                mDone.notify_all();
+            }
+            c = mClaim.load(std::memory_order_acquire);
+        }
+    }
+
     void Grow(u32 workers)
     {
         if (mPid != getpid())
@@ -223,47 +307,36 @@ private:
         }
         while (mWorkers < workers)
         {
-            const u32 index = ++mWorkers;
-            u64 seen;
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                seen = mGeneration;
-            }
-            std::thread([this, index, seen] { Work(index, seen); }).detach();
+            ++mWorkers;
+            const u32 seen = mWake.load(std::memory_order_acquire);
+            std::thread([this, seen] { Work(seen); }).detach();
         }
     }
 
-    void Work(u32 index, u64 seen)
+    void Work(u32 seen)
     {
-        std::unique_lock<std::mutex> lock(mMutex);
         for (;;)
         {
-            mWork.wait(lock, [this, seen] { return mGeneration != seen; });
-            seen = mGeneration;
-            if (index >= mBands)
-            {
-                continue;
-            }
-            const Job job = mJob;
-            void* const ctx = mCtx;
-            const u32 bands = mBands;
-            lock.unlock();
-            job(ctx, index, bands);
-            lock.lock();
-            if (--mPending == 0)
-            {
-                mDone.notify_one();
-            }
+            u32 run = seen;
+            Await([&] { return (run = mWake.load(std::memory_order_acquire)) != seen; },
+                  [&] {
+                      mSleepers.fetch_add(1, std::memory_order_seq_cst);
+                      mWake.wait(seen, std::memory_order_seq_cst);
+                      mSleepers.fetch_sub(1, std::memory_order_seq_cst);
+                  });
+            seen = run;
+            Claim(run);
         }
     }
 
-    std::mutex mMutex;
-    std::condition_variable mWork, mDone;
-    Job mJob = nullptr;
-    void* mCtx = nullptr;
-    u32 mBands = 0;
-    u32 mPending = 0;
-    u64 mGeneration = 0;
+    std::atomic<Job> mJob{nullptr};
+    std::atomic<void*> mCtx{nullptr};
+    std::atomic<u32> mBands{0};
+    std::atomic<u64> mClaim{0}; // the run's number << 32 | the next band
+    std::atomic<u32> mDone{0};  // bands of the run done
+    std::atomic<u32> mWake{0};  // the number of the last run
+    std::atomic<u32> mSleepers{0};
+    u32 mRunNumber = 0;
     u32 mWorkers = 0;
     pid_t mPid = 0;
 };

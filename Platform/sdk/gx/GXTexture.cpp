@@ -1,3 +1,7 @@
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include "GXTexture.h"
 
 #include "GX.h"
