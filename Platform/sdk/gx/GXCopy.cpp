@@ -527,44 +527,70 @@ struct TexCopyPlan
     u8 fmt;
 };
 
-void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
+// The copy's rows for a box of Step x Step pixels a texel (1 or 2) and the
+// destination format: sums of whole channels, rounded to the nearest.
+template <u32 Step, bool Rgba8>
+void CopyTexRowsOf(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
 {
-    const u32 step = p.step;
+    constexpr u32 n = Step * Step;
     u8* const out = p.out;
     for (u32 ty = rowBegin; ty < rowEnd; ty++)
     {
+        const u32* const src = gGXEfbColor + (p.y0 + ty * Step) * GX_EFB_WIDTH + p.x0;
+        u8* const row = out + size_t(ty) * p.dstWidth * (Rgba8 ? 4 : 2);
         for (u32 tx = 0; tx < p.outW; tx++)
         {
-            u32 sum[4] = {0, 0, 0, 0};
-            for (u32 dy = 0; dy < step; dy++)
+            u32 r = 0, g = 0, b = 0, a = 0;
+            for (u32 dy = 0; dy < Step; dy++)
             {
-                for (u32 dx = 0; dx < step; dx++)
+                for (u32 dx = 0; dx < Step; dx++)
                 {
-                    const u32 c = gGXEfbColor[(p.y0 + ty * step + dy) * GX_EFB_WIDTH + p.x0 + tx * step + dx];
-                    sum[0] += (c >> 16) & 0xFF;
-                    sum[1] += (c >> 8) & 0xFF;
-                    sum[2] += c & 0xFF;
-                    sum[3] += c >> 24;
+                    const u32 c = src[dy * GX_EFB_WIDTH + tx * Step + dx];
+                    r += (c >> 16) & 0xFF;
+                    g += (c >> 8) & 0xFF;
+                    b += c & 0xFF;
+                    a += c >> 24;
                 }
             }
-            const u32 n = step * step;
-            const u32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n,
-                      a = (sum[3] + n / 2) / n;
-            const size_t texel = size_t(ty) * p.dstWidth + tx;
-            if (p.fmt == GX_TF_RGBA8)
+            r = (r + n / 2) / n;
+            g = (g + n / 2) / n;
+            b = (b + n / 2) / n;
+            a = (a + n / 2) / n;
+            if constexpr (Rgba8)
             {
-                u8* o = out + texel * 4;
-                o[0] = u8(r);
-                o[1] = u8(g);
-                o[2] = u8(b);
-                o[3] = u8(a);
+                const u32 v = r | (g << 8) | (b << 16) | (a << 24);
+                if constexpr (kHostLittleEndian)
+                {
+                    std::memcpy(row + tx * 4, &v, 4);
+                }
+                else
+                {
+                    u8* o = row + tx * 4;
+                    o[0] = u8(r);
+                    o[1] = u8(g);
+                    o[2] = u8(b);
+                    o[3] = u8(a);
+                }
             }
             else
             {
                 const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                std::memcpy(out + texel * 2, &v, sizeof(v));
+                std::memcpy(row + tx * 2, &v, sizeof(v));
             }
         }
+    }
+}
+
+void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
+{
+    const bool rgba = p.fmt == GX_TF_RGBA8;
+    if (p.step == 2)
+    {
+        rgba ? CopyTexRowsOf<2, true>(p, rowBegin, rowEnd) : CopyTexRowsOf<2, false>(p, rowBegin, rowEnd);
+    }
+    else
+    {
+        rgba ? CopyTexRowsOf<1, true>(p, rowBegin, rowEnd) : CopyTexRowsOf<1, false>(p, rowBegin, rowEnd);
     }
 }
 } // namespace
