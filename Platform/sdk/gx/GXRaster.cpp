@@ -28,6 +28,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The rasteriser: triangles by scanline with edges in 1/16-pixel fixed
 // point and the top-left fill rule, 1-pixel lines and points, and the
 // per-pixel pipeline (early depth, indirect offsets, texturing with
@@ -1491,42 +1495,109 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
     const BlendFunc blend = PickBlend(p);
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
+    f32 cl[4][kChunk];
+    u32 zqs[kChunk];
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        // The stepped attributes, each added up pixel by pixel as the
+        // general loop does; then the divisions, products and conversions
+        // of the run in loops without a carried value.
         for (u32 j = 0; j < cnt; j++)
         {
-            f32 ww = 1.0f;
             if constexpr (Persp)
             {
-                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
                 iws[j] = iw;
                 iw += wdx;
             }
             if constexpr (Tev != 0)
             {
-                us[j] = Persp ? u * ww : u;
-                vs[j] = Persp ? v * ww : v;
+                us[j] = u;
+                vs[j] = v;
                 u += du;
                 v += dv;
             }
+            zd[j] = z;
+            z += zdx;
+        }
+        if (ro >= 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f32 a = col[c];
+                const f32 d = dcol[c];
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    cl[c][j] = a;
+                    a += d;
+                }
+                col[c] = a;
+            }
+        }
+        f32 wws[kChunk];
+        if constexpr (Persp)
+        {
+            for (u32 j = 0; j < cnt; j++)
+            {
+                wws[j] = f32(1.0 / iws[j]);
+            }
+            for (u32 j = 0; j < cnt; j++)
+            {
+                // 1/w of 0 is taken as 0 (the quotient, infinite, unused).
+                if (iws[j] == 0.0)
+                {
+                    wws[j] = 0.0f;
+                }
+            }
+            if constexpr (Tev != 0)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    us[j] *= wws[j];
+                    vs[j] *= wws[j];
+                }
+            }
+        }
+        for (u32 c = 0; c < 4; c++)
+        {
             if (ro >= 0)
             {
-                for (u32 c = 0; c < 4; c++)
+                for (u32 j = 0; j < cnt; j++)
                 {
-                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
-                    col[c] += dcol[c];
+                    const f32 v = Persp ? cl[c][j] * wws[j] : cl[c][j];
+                    const s32 i = s32(v + 0.5f);
+                    rc[c][j] = i < 0 ? 0 : (i > 255 ? 255 : i);
                 }
             }
             else
             {
-                for (u32 c = 0; c < 4; c++)
+                for (u32 j = 0; j < cnt; j++)
                 {
                     rc[c][j] = 0;
                 }
             }
-            zd[j] = z;
-            z += zdx;
+        }
+        if (zEnable)
+        {
+            // DepthToZ as selects: the depth clamped to 0 .. 1 (a NaN to 0)
+            // first; MAXPD gives its second operand for a NaN as the select does.
+            u32 j = 0;
+#if defined(__SSE2__)
+            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+            const __m128d scale = _mm_set1_pd(f64(GX_MAX_Z24)), half = _mm_set1_pd(0.5);
+            for (; j + 2 <= cnt; j += 2)
+            {
+                const __m128d zc = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(zd + j), zero), one);
+                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(zc, scale), half));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(zqs + j), q);
+            }
+#endif
+            for (; j < cnt; j++)
+            {
+                const f64 zz = zd[j];
+                const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
+                zqs[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
+            }
         }
         if constexpr (Tev != 0)
         {
@@ -1536,7 +1607,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         for (u32 j = 0; j < cnt; j++)
         {
             const u32 idx = base + j;
-            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            const u32 zq = zEnable ? zqs[j] : 0;
             if (zEarly)
             {
                 m[1]++;
