@@ -1495,6 +1495,10 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
     const BlendFunc blend = PickBlend(p);
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
+    // The common opaque draws: early depth (or none), no fog, alpha compare,
+    // blend or constant destination alpha.
+    const bool plain = !Fog && (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE &&
+                       !p.dstAlphaEnable;
     f32 cl[4][kChunk];
     u32 zqs[kChunk];
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
@@ -1604,6 +1608,47 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
             ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
         }
         const u32 base = row + u32(x0);
+        if (plain)
+        {
+            // Early depth, then the masked write of the combined colour.
+            u32 passed = 0;
+            for (u32 j = 0; j < cnt; j++)
+            {
+                const u32 idx = base + j;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zqs[j], depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zqs[j];
+                    }
+                }
+                u32 c;
+                if constexpr (Tev == 0)
+                {
+                    c = (u32(rc[3][j]) << 24) | (u32(rc[0][j]) << 16) | (u32(rc[1][j]) << 8) | u32(rc[2][j]);
+                }
+                else if constexpr (Tev == 1)
+                {
+                    c = (u32(tex[j].a) << 24) | (u32(tex[j].r) << 16) | (u32(tex[j].g) << 8) | u32(tex[j].b);
+                }
+                else
+                {
+                    c = (u32(Div255(tex[j].a * rc[3][j])) << 24) | (u32(Div255(tex[j].r * rc[0][j])) << 16) |
+                        (u32(Div255(tex[j].g * rc[1][j])) << 8) | u32(Div255(tex[j].b * rc[2][j]));
+                }
+                color[idx] = (c & mask) | (color[idx] & ~mask);
+                passed++;
+            }
+            // Without depth every pixel passes, counted at the draw's location.
+            m[zEarly ? 1 : 2] += cnt;
+            m[zEarly ? 0 : 3] += passed;
+            pixels += passed;
+            continue;
+        }
         for (u32 j = 0; j < cnt; j++)
         {
             const u32 idx = base + j;
