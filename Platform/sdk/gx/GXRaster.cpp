@@ -704,6 +704,12 @@ void Compile()
     p.blendType = s.blendType;
     p.blendSrc = s.blendSrc;
     p.blendDst = s.blendDst;
+    if (p.blendType == GX_BM_BLEND && p.blendSrc == GX_BL_ONE && p.blendDst == GX_BL_ZERO)
+    {
+        // (255 s + 127) / 255 is s for every channel value: the blend
+        // writes the source as it stands.
+        p.blendType = GX_BM_NONE;
+    }
     p.logicOp = s.logicOp;
     p.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (s.alphaUpdate ? 0xFF000000u : 0u);
     p.dstAlphaEnable = s.dstAlphaEnable != 0;
@@ -1375,17 +1381,79 @@ FastRowFunc PickFastRow(u8 kind)
     return table[kind - 1];
 }
 
+// FogAmount for a run of pixels: the linear modes in vector lanes (the same
+// operations in the same order; MAXPD gives its second operand for a NaN as
+// the clamp's select does), the exponential ones pixel by pixel. iws is
+// null for a run at one 1/w.
+void FogRun(const Pipe& p, const f64* zd, const f64* iws, f64 iwConst, u32 cnt, s32* out)
+{
+    u32 j = 0;
+#if defined(__SSE2__)
+    if (p.fogMode == 1)
+    {
+        f64 ze[GX_TEV_SPAN * 2];
+        for (u32 at = 0; at < cnt; at += GX_TEV_SPAN * 2)
+        {
+            const u32 m = cnt - at < GX_TEV_SPAN * 2 ? cnt - at : GX_TEV_SPAN * 2;
+            if (p.fogOrtho)
+            {
+                for (u32 i = 0; i < m; i++)
+                {
+                    ze[i] = p.fogNear + zd[at + i] * p.fogRange;
+                }
+            }
+            else
+            {
+                for (u32 i = 0; i < m; i++)
+                {
+                    ze[i] = 1.0 / (iws != nullptr ? iws[at + i] : iwConst);
+                }
+                for (u32 i = 0; i < m; i++)
+                {
+                    if (!((iws != nullptr ? iws[at + i] : iwConst) > 0.0))
+                    {
+                        ze[i] = 1.0e30;
+                    }
+                }
+            }
+            const __m128d start = _mm_set1_pd(p.fogStart), scale = _mm_set1_pd(p.fogScale);
+            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+            const __m128d k256 = _mm_set1_pd(256.0), half = _mm_set1_pd(0.5);
+            u32 i = 0;
+            for (; i + 2 <= m; i += 2)
+            {
+                __m128d x = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(ze + i), start), scale);
+                x = _mm_min_pd(_mm_max_pd(x, zero), one);
+                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, k256), half));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at + i), q);
+            }
+            for (; i < m; i++)
+            {
+                f64 x = (ze[i] - p.fogStart) * p.fogScale;
+                x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
+                out[at + i] = s32(x * 256.0 + 0.5);
+            }
+        }
+        return;
+    }
+#endif
+    for (; j < cnt; j++)
+    {
+        out[j] = FogAmount(p, zd[j], iws != nullptr ? iws[j] : iwConst);
+    }
+}
+
 // The end of one pixel of the span rows once its combined colour is known:
 // fog, alpha compare, the late depth test, blend, destination alpha and the
 // masked write, with the late depth and written-pixel counts.
 template <bool Fog>
-[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, f64 zd, f64 iw, u32 idx, u32 zq,
+[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq,
                                                 bool zEnable, bool zEarly, bool zUpdate, u8 zFunc, u32 mask,
                                                 BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels)
 {
     if constexpr (Fog)
     {
-        const s32 f = FogAmount(p, zd, iw);
+        const s32 f = fog;
         out.r += ((p.fogColor[0] - out.r) * f) >> 8;
         out.g += ((p.fogColor[1] - out.g) * f) >> 8;
         out.b += ((p.fogColor[2] - out.b) * f) >> 8;
@@ -1603,6 +1671,11 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
                 zqs[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
             }
         }
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
+        }
         if constexpr (Tev != 0)
         {
             ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
@@ -1685,7 +1758,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
                 out.b = Div255(tex[j].b * rc[2][j]);
                 out.a = Div255(tex[j].a * rc[3][j]);
             }
-            SpanPixelOut<Fog>(p, out, zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
                               blend, color, depth, m, pixels);
         }
     }
@@ -1795,6 +1868,11 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
         // The combine of the whole run; pixels the early depth test drops
         // leave their results unread.
         GXTevRunSpan(p.tev, cnt, texOf, rasOf, outS);
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
+        }
         const u32 base = row + u32(x0);
         for (u32 j = 0; j < cnt; j++)
         {
@@ -1816,7 +1894,7 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
                 }
                 m[0]++;
             }
-            SpanPixelOut<Fog>(p, outS[j], zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
                               blend, color, depth, m, pixels);
         }
     }

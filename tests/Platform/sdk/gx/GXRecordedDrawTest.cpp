@@ -165,8 +165,12 @@ Drawn GXRecordedTest::DrawRandom(bool reference, u32 threads, u32 seed)
         GXSetAlphaUpdate(pick(4) != 0);
         GXSetDstAlpha(pick(8) == 0, u8(rng()));
         GXSetAlphaCompare(pick(4) ? GX_ALWAYS : GX_GREATER, u8(pick(256)), GX_AOP_AND, GX_ALWAYS, 0);
-        GXSetFog(pick(6) ? GX_FOG_NONE : (persp ? GX_FOG_PERSP_EXP : GX_FOG_ORTHO_LIN), 0.2f, 0.8f, 0.0f, 1.0f,
-                 GXColor{10, 200, 30, 255});
+        // Fog over the depths drawn: eye depths 1.5 .. 9.5 in perspective,
+        // screen depths 0 .. 1 without.
+        GXSetFog(pick(6) ? GX_FOG_NONE
+                         : (persp ? (pick(2) ? GX_FOG_PERSP_EXP : GX_FOG_PERSP_LIN)
+                                  : (pick(2) ? GX_FOG_ORTHO_LIN : GX_FOG_ORTHO_EXP2)),
+                 persp ? 2.0f : 0.2f, persp ? 8.0f : 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255});
         GXSetCullMode(GXCullMode(pick(3)));
         if (pick(5) == 0)
         {
