@@ -216,11 +216,16 @@ public:
         Grow(bands - 1);
         const u32 run = mRunNumber + 1;
         mRunNumber = run;
-        mJob.store(job, std::memory_order_relaxed);
-        mCtx.store(ctx, std::memory_order_relaxed);
-        mBands.store(bands, std::memory_order_relaxed);
-        mDone.store(0, std::memory_order_relaxed);
-        mClaim.store(u64(run) << 32, std::memory_order_release);
+        // The claim word is closed to every run before the job changes: a
+        // thread that woke for an earlier run and reads the new job cannot
+        // then claim a band with the earlier run's word. (All in one total
+        // order: a thread that sees the new job sees the word closed.)
+        mClaim.store((u64(run) << 32) | kClosed, std::memory_order_seq_cst);
+        mJob.store(job, std::memory_order_seq_cst);
+        mCtx.store(ctx, std::memory_order_seq_cst);
+        mBands.store(bands, std::memory_order_seq_cst);
+        mDone.store(0, std::memory_order_seq_cst);
+        mClaim.store(u64(run) << 32, std::memory_order_seq_cst);
         mWake.store(run, std::memory_order_seq_cst);
         if (mSleepers.load(std::memory_order_seq_cst) != 0)
         {
@@ -234,6 +239,8 @@ public:
     }
 
 private:
+    static constexpr u64 kClosed = 0xFFFFFFFFu; // no band left to claim
+
     // How long a thread waits awake for the next run or for the other
     // threads' bands before it sleeps: about the gap between the runs of a
     // frame; a sleeping thread takes far longer to wake.
@@ -278,17 +285,17 @@ private:
     // Claims and draws bands of the given run while it has any left.
     void Claim(u32 run)
     {
-        const Job job = mJob.load(std::memory_order_relaxed);
-        void* const ctx = mCtx.load(std::memory_order_relaxed);
-        const u32 bands = mBands.load(std::memory_order_relaxed);
-        u64 c = mClaim.load(std::memory_order_acquire);
+        const Job job = mJob.load(std::memory_order_seq_cst);
+        void* const ctx = mCtx.load(std::memory_order_seq_cst);
+        const u32 bands = mBands.load(std::memory_order_seq_cst);
+        u64 c = mClaim.load(std::memory_order_seq_cst);
         for (;;)
         {
             if (u32(c >> 32) != run || u32(c) >= bands)
             {
                 return;
             }
-            if (!mClaim.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            if (!mClaim.compare_exchange_weak(c, c + 1, std::memory_order_seq_cst))
             {
                 continue;
             }
@@ -297,7 +304,7 @@ private:
             {
                 mDone.notify_all();
             }
-            c = mClaim.load(std::memory_order_acquire);
+            c = mClaim.load(std::memory_order_seq_cst);
         }
     }
 

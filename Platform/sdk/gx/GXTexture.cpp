@@ -833,7 +833,8 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
 
 #undef GX_LOAD8
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Read at static initialisation, so the processor's features are read first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // A run of samples in two passes: the texel positions of the whole run
