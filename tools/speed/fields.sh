@@ -1,21 +1,44 @@
 #!/usr/bin/env bash
-# Whole-program speed: runs game-release on the demo disc in fixed step for
-# the retraces platform.ini sets (run.frames) and prints the fields played
-# per second of wall time and that rate as a multiple of real time (the
-# display's 60 fields a second). Goal: a multiple of at least 10.
+# Whole-program speed: runs game-release on the demo disc in fixed step and
+# prints the fields played per second of wall time and that rate as a
+# multiple of real time (the display's 60 fields a second). Goal: a
+# multiple of at least 10.
 #
-#   tools/speed/fields.sh [BUILD_DIR]     (default build/release)
+#   tools/speed/fields.sh [--script FILE] [--frames N] [BUILD_DIR]
 #
-# The build directory must hold game-release and the demo disc
-# (cmake --build --preset release --target game-release demo-disc).
+# BUILD_DIR (default build/release) must hold game-release and the demo
+# disc (cmake --build --preset release --target game-release demo-disc).
+# The run plays the demo's input script (--script; by default
+# data/demo.input beside this tool's source tree, when it is there) for
+# the scripted run's 2,344 retraces (--frames), with the settings of the
+# build's platform.ini otherwise; with no script it plays the retraces
+# platform.ini sets (run.frames), or --frames.
 set -euo pipefail
-usage() { echo "usage: tools/speed/fields.sh [BUILD_DIR]"; sed -n '2,/^set -euo pipefail/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
-case "${1:-}" in
-  -h|--help) usage; exit 0 ;;
-  -*) echo "fields.sh: unknown option \"$1\"" >&2; usage >&2; exit 2 ;;
-esac
-[ $# -le 1 ] || { usage >&2; exit 2; }
-build=$(cd "${1:-build/release}" && pwd)
+usage() {
+  echo "usage: tools/speed/fields.sh [--script FILE] [--frames N] [BUILD_DIR]"
+  sed -n '2,/^set -euo pipefail/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
+}
+here=$(cd "$(dirname "$0")" && pwd)
+script=""
+[ -f "$here/../../data/demo.input" ] && script="$here/../../data/demo.input"
+frames=""
+build=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h|--help) usage; exit 0 ;;
+    --script)
+      [ $# -ge 2 ] || { usage >&2; exit 2; }
+      script=$2; shift 2 ;;
+    --frames)
+      [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || { echo "fields.sh: --frames takes a count" >&2; usage >&2; exit 2; }
+      frames=$2; shift 2 ;;
+    -*) echo "fields.sh: unknown option \"$1\"" >&2; usage >&2; exit 2 ;;
+    *)
+      [ -z "$build" ] || { usage >&2; exit 2; }
+      build=$1; shift ;;
+  esac
+done
+build=$(cd "${build:-build/release}" && pwd)
 program="$build/game-release"
 ini="$build/platform.ini"
 for f in "$program" "$ini"; do
@@ -24,7 +47,14 @@ for f in "$program" "$ini"; do
     exit 2
   fi
 done
-frames=$(sed -n 's/^run\.frames=\([0-9][0-9]*\).*/\1/p' "$ini" | tail -n 1)
+if [ -n "$script" ]; then
+  [ -f "$script" ] || { echo "fields.sh: no input script $script" >&2; exit 2; }
+  script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script")
+  frames=${frames:-2344}
+fi
+if [ -z "$frames" ]; then
+  frames=$(sed -n 's/^run\.frames=\([0-9][0-9]*\).*/\1/p' "$ini" | tail -n 1)
+fi
 if [ -z "$frames" ] || [ "$frames" -eq 0 ]; then
   echo "fields.sh: $ini sets no run.frames; the run would not end" >&2
   exit 2
@@ -33,8 +63,12 @@ if ! grep -q '^clock=fixed' "$ini"; then
   echo "fields.sh: $ini does not set clock=fixed" >&2
   exit 2
 fi
+# The build's settings, then the run's (later lines win).
+run_ini=$(mktemp)
+trap 'rm -f "$run_ini"' EXIT
+{ cat "$ini"; echo; echo "run.frames=$frames"; [ -z "$script" ] || echo "input.script=$script"; } >"$run_ini"
 start=$(date +%s.%N)
-( cd "$build" && PLATFORM_INI="$ini" "./game-release" >/dev/null 2>&1 )
+( cd "$build" && PLATFORM_INI="$run_ini" "./game-release" >/dev/null 2>&1 )
 end=$(date +%s.%N)
 awk -v n="$frames" -v t0="$start" -v t1="$end" 'BEGIN {
   s = t1 - t0; if (s <= 0) s = 1e-9;

@@ -390,18 +390,7 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
                        !GXEfbAlreadyClear(false, 0, 0, u32(w), u32(h), argb);
     const bool depth = (clearMode & rwCAMERACLEARZ) && w > 0 && h > 0 &&
                        !GXEfbAlreadyClear(true, 0, 0, u32(w), u32(h), GX_MAX_Z24);
-    for (RwInt32 y = 0; y < h; y++)
-    {
-        const u32 row = u32(y) * GX_EFB_WIDTH;
-        if (image)
-        {
-            std::fill_n(gGXEfbColor + row, w, argb);
-        }
-        if (depth)
-        {
-            std::fill_n(gGXEfbDepth + row, w, u32(GX_MAX_Z24));
-        }
-    }
+    GXEfbFill(0, 0, u32(w > 0 ? w : 0), u32(h > 0 ? h : 0), image, argb, depth, GX_MAX_Z24);
     if (image || depth)
     {
         GXEfbNoteClear(0, 0, u32(w), u32(h), image, argb, depth, GX_MAX_Z24);

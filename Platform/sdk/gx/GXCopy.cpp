@@ -46,23 +46,55 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
     // A plane that already holds the value there is not written again.
     const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
     const bool depth = !GXEfbAlreadyClear(true, x0, y0, w, h, z);
-    for (u32 y = y0; y < y0 + h; y++)
-    {
-        if (color)
-        {
-            std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + x0, w, c);
-        }
-        if (depth)
-        {
-            std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + x0, w, z);
-        }
-    }
+    GXEfbFill(x0, y0, w, h, color, c, depth, z);
     if (color || depth)
     {
         GXEfbNoteClear(x0, y0, w, h, true, c, true, z);
     }
 }
 
+struct FillJob
+{
+    u32 x0, y0, w, h;
+    bool color, depth;
+    u32 argb, z;
+};
+
+void FillBand(void* ctx, u32 band, u32 bands)
+{
+    const FillJob& j = *static_cast<const FillJob*>(ctx);
+    const u32 r0 = j.y0 + j.h * band / bands, r1 = j.y0 + j.h * (band + 1) / bands;
+    for (u32 y = r0; y < r1; y++)
+    {
+        if (j.color)
+        {
+            std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + j.x0, j.w, j.argb);
+        }
+        if (j.depth)
+        {
+            std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + j.x0, j.w, j.z);
+        }
+    }
+}
+
+} // namespace
+
+void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z)
+{
+    if (!color && !depth)
+    {
+        return;
+    }
+    FillJob job{x0, y0, w, h, color, depth, argb, z};
+    // A band of at least 16 rows and 16,384 pixels a thread.
+    const u32 threads = GXHostThreads();
+    u32 bands = std::min(std::min(threads, h / 16), w * h / 16384);
+    bands = bands < 1 ? 1 : bands;
+    GXRunBands(bands, FillBand, &job);
+}
+
+namespace
+{
 inline void RGBToYUV(s32 r, s32 g, s32 b, s32& y, s32& u, s32& v)
 {
     y = ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16;
@@ -495,44 +527,70 @@ struct TexCopyPlan
     u8 fmt;
 };
 
-void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
+// The copy's rows for a box of Step x Step pixels a texel (1 or 2) and the
+// destination format: sums of whole channels, rounded to the nearest.
+template <u32 Step, bool Rgba8>
+void CopyTexRowsOf(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
 {
-    const u32 step = p.step;
+    constexpr u32 n = Step * Step;
     u8* const out = p.out;
     for (u32 ty = rowBegin; ty < rowEnd; ty++)
     {
+        const u32* const src = gGXEfbColor + (p.y0 + ty * Step) * GX_EFB_WIDTH + p.x0;
+        u8* const row = out + size_t(ty) * p.dstWidth * (Rgba8 ? 4 : 2);
         for (u32 tx = 0; tx < p.outW; tx++)
         {
-            u32 sum[4] = {0, 0, 0, 0};
-            for (u32 dy = 0; dy < step; dy++)
+            u32 r = 0, g = 0, b = 0, a = 0;
+            for (u32 dy = 0; dy < Step; dy++)
             {
-                for (u32 dx = 0; dx < step; dx++)
+                for (u32 dx = 0; dx < Step; dx++)
                 {
-                    const u32 c = gGXEfbColor[(p.y0 + ty * step + dy) * GX_EFB_WIDTH + p.x0 + tx * step + dx];
-                    sum[0] += (c >> 16) & 0xFF;
-                    sum[1] += (c >> 8) & 0xFF;
-                    sum[2] += c & 0xFF;
-                    sum[3] += c >> 24;
+                    const u32 c = src[dy * GX_EFB_WIDTH + tx * Step + dx];
+                    r += (c >> 16) & 0xFF;
+                    g += (c >> 8) & 0xFF;
+                    b += c & 0xFF;
+                    a += c >> 24;
                 }
             }
-            const u32 n = step * step;
-            const u32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n,
-                      a = (sum[3] + n / 2) / n;
-            const size_t texel = size_t(ty) * p.dstWidth + tx;
-            if (p.fmt == GX_TF_RGBA8)
+            r = (r + n / 2) / n;
+            g = (g + n / 2) / n;
+            b = (b + n / 2) / n;
+            a = (a + n / 2) / n;
+            if constexpr (Rgba8)
             {
-                u8* o = out + texel * 4;
-                o[0] = u8(r);
-                o[1] = u8(g);
-                o[2] = u8(b);
-                o[3] = u8(a);
+                const u32 v = r | (g << 8) | (b << 16) | (a << 24);
+                if constexpr (kHostLittleEndian)
+                {
+                    std::memcpy(row + tx * 4, &v, 4);
+                }
+                else
+                {
+                    u8* o = row + tx * 4;
+                    o[0] = u8(r);
+                    o[1] = u8(g);
+                    o[2] = u8(b);
+                    o[3] = u8(a);
+                }
             }
             else
             {
                 const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                std::memcpy(out + texel * 2, &v, sizeof(v));
+                std::memcpy(row + tx * 2, &v, sizeof(v));
             }
         }
+    }
+}
+
+void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
+{
+    const bool rgba = p.fmt == GX_TF_RGBA8;
+    if (p.step == 2)
+    {
+        rgba ? CopyTexRowsOf<2, true>(p, rowBegin, rowEnd) : CopyTexRowsOf<2, false>(p, rowBegin, rowEnd);
+    }
+    else
+    {
+        rgba ? CopyTexRowsOf<1, true>(p, rowBegin, rowEnd) : CopyTexRowsOf<1, false>(p, rowBegin, rowEnd);
     }
 }
 } // namespace

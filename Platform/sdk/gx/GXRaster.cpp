@@ -1,3 +1,7 @@
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include "GXRaster.h"
 
 #include "GXState.h"
@@ -23,6 +27,10 @@
 #include <vector>
 
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The rasteriser: triangles by scanline with edges in 1/16-pixel fixed
 // point and the top-left fill rule, 1-pixel lines and points, and the
@@ -189,30 +197,117 @@ void AddCounts(const Counters& k)
 // independent (a pixel reads and writes only itself), and each row is
 // computed the same way whoever draws it, so the pixels do not depend on
 // the number of threads.
+//
+// A run publishes its job and a claim word (the run's number and the next
+// band); every thread, the calling one too, claims bands until none are
+// left, and the caller returns when all bands are done. A thread that
+// comes late finds the run's bands taken, or a newer run, and claims
+// nothing. Between runs the threads wait a short while without sleeping
+// (runs come in quick succession while a frame is drawn), then sleep until
+// the next run wakes them.
 class RowPool
 {
 public:
     using Job = void (*)(void* ctx, u32 band, u32 bands);
 
-    // Runs job(ctx, b, bands) for every band b, band 0 on this thread.
+    // Runs job(ctx, b, bands) for every band b.
     void Run(u32 bands, Job job, void* ctx)
     {
         Grow(bands - 1);
+        const u32 run = mRunNumber + 1;
+        mRunNumber = run;
+        // The claim word is closed to every run before the job changes: a
+        // thread that woke for an earlier run and reads the new job cannot
+        // then claim a band with the earlier run's word. (All in one total
+        // order: a thread that sees the new job sees the word closed.)
+        mClaim.store((u64(run) << 32) | kClosed, std::memory_order_seq_cst);
+        mJob.store(job, std::memory_order_seq_cst);
+        mCtx.store(ctx, std::memory_order_seq_cst);
+        mBands.store(bands, std::memory_order_seq_cst);
+        mDone.store(0, std::memory_order_seq_cst);
+        mClaim.store(u64(run) << 32, std::memory_order_seq_cst);
+        mWake.store(run, std::memory_order_seq_cst);
+        if (mSleepers.load(std::memory_order_seq_cst) != 0)
         {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mJob = job;
-            mCtx = ctx;
-            mBands = bands;
-            mPending = bands - 1;
-            mGeneration++;
+            mWake.notify_all();
         }
-        mWork.notify_all();
-        job(ctx, 0, bands);
-        std::unique_lock<std::mutex> lock(mMutex);
-        mDone.wait(lock, [this] { return mPending == 0; });
+        Claim(run);
+        // Wait for the bands other threads took.
+        u32 done = mDone.load(std::memory_order_acquire);
+        Await([&] { return (done = mDone.load(std::memory_order_acquire)) == bands; },
+              [&] { mDone.wait(done, std::memory_order_acquire); });
     }
 
 private:
+    static constexpr u64 kClosed = 0xFFFFFFFFu; // no band left to claim
+
+    // How long a thread waits awake for the next run or for the other
+    // threads' bands before it sleeps: about the gap between the runs of a
+    // frame; a sleeping thread takes far longer to wake.
+    static constexpr auto kSpinTime = std::chrono::microseconds(300);
+
+    // Waits while ready() is false, awake for kSpinTime, then sleeping on
+    // the word until it changes from the value ready() saw.
+    template <typename Ready, typename Sleep>
+    static void Await(Ready ready, Sleep sleep)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (u32 spin = 1; !ready(); spin++)
+        {
+            if (spin < 2048)
+            {
+                Pause();
+            }
+            else
+            {
+                // On a busy host the threads give way to others (the calling
+                // thread among them) while they wait.
+                std::this_thread::yield();
+            }
+            if ((spin & 63) == 0 && std::chrono::steady_clock::now() - start > kSpinTime)
+            {
+                while (!ready())
+                {
+                    sleep();
+                }
+                return;
+            }
+        }
+    }
+
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    // Claims and draws bands of the given run while it has any left.
+    void Claim(u32 run)
+    {
+        const Job job = mJob.load(std::memory_order_seq_cst);
+        void* const ctx = mCtx.load(std::memory_order_seq_cst);
+        const u32 bands = mBands.load(std::memory_order_seq_cst);
+        u64 c = mClaim.load(std::memory_order_seq_cst);
+        for (;;)
+        {
+            if (u32(c >> 32) != run || u32(c) >= bands)
+            {
+                return;
+            }
+            if (!mClaim.compare_exchange_weak(c, c + 1, std::memory_order_seq_cst))
+            {
+                continue;
+            }
+            job(ctx, u32(c), bands);
+            if (mDone.fetch_add(1, std::memory_order_acq_rel) + 1 == bands)
+            {
+                mDone.notify_all();
+            }
+            c = mClaim.load(std::memory_order_seq_cst);
+        }
+    }
+
     void Grow(u32 workers)
     {
         if (mPid != getpid())
@@ -223,47 +318,36 @@ private:
         }
         while (mWorkers < workers)
         {
-            const u32 index = ++mWorkers;
-            u64 seen;
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                seen = mGeneration;
-            }
-            std::thread([this, index, seen] { Work(index, seen); }).detach();
+            ++mWorkers;
+            const u32 seen = mWake.load(std::memory_order_acquire);
+            std::thread([this, seen] { Work(seen); }).detach();
         }
     }
 
-    void Work(u32 index, u64 seen)
+    void Work(u32 seen)
     {
-        std::unique_lock<std::mutex> lock(mMutex);
         for (;;)
         {
-            mWork.wait(lock, [this, seen] { return mGeneration != seen; });
-            seen = mGeneration;
-            if (index >= mBands)
-            {
-                continue;
-            }
-            const Job job = mJob;
-            void* const ctx = mCtx;
-            const u32 bands = mBands;
-            lock.unlock();
-            job(ctx, index, bands);
-            lock.lock();
-            if (--mPending == 0)
-            {
-                mDone.notify_one();
-            }
+            u32 run = seen;
+            Await([&] { return (run = mWake.load(std::memory_order_acquire)) != seen; },
+                  [&] {
+                      mSleepers.fetch_add(1, std::memory_order_seq_cst);
+                      mWake.wait(seen, std::memory_order_seq_cst);
+                      mSleepers.fetch_sub(1, std::memory_order_seq_cst);
+                  });
+            seen = run;
+            Claim(run);
         }
     }
 
-    std::mutex mMutex;
-    std::condition_variable mWork, mDone;
-    Job mJob = nullptr;
-    void* mCtx = nullptr;
-    u32 mBands = 0;
-    u32 mPending = 0;
-    u64 mGeneration = 0;
+    std::atomic<Job> mJob{nullptr};
+    std::atomic<void*> mCtx{nullptr};
+    std::atomic<u32> mBands{0};
+    std::atomic<u64> mClaim{0}; // the run's number << 32 | the next band
+    std::atomic<u32> mDone{0};  // bands of the run done
+    std::atomic<u32> mWake{0};  // the number of the last run
+    std::atomic<u32> mSleepers{0};
+    u32 mRunNumber = 0;
     u32 mWorkers = 0;
     pid_t mPid = 0;
 };
@@ -627,6 +711,12 @@ void Compile()
     p.blendType = s.blendType;
     p.blendSrc = s.blendSrc;
     p.blendDst = s.blendDst;
+    if (p.blendType == GX_BM_BLEND && p.blendSrc == GX_BL_ONE && p.blendDst == GX_BL_ZERO)
+    {
+        // (255 s + 127) / 255 is s for every channel value: the blend
+        // writes the source as it stands.
+        p.blendType = GX_BM_NONE;
+    }
     p.logicOp = s.logicOp;
     p.writeMask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (s.alphaUpdate ? 0xFF000000u : 0u);
     p.dstAlphaEnable = s.dstAlphaEnable != 0;
@@ -1298,17 +1388,79 @@ FastRowFunc PickFastRow(u8 kind)
     return table[kind - 1];
 }
 
+// FogAmount for a run of pixels: the linear modes in vector lanes (the same
+// operations in the same order; MAXPD gives its second operand for a NaN as
+// the clamp's select does), the exponential ones pixel by pixel. iws is
+// null for a run at one 1/w.
+void FogRun(const Pipe& p, const f64* zd, const f64* iws, f64 iwConst, u32 cnt, s32* out)
+{
+    u32 j = 0;
+#if defined(__SSE2__)
+    if (p.fogMode == 1)
+    {
+        f64 ze[GX_TEV_SPAN * 2];
+        for (u32 at = 0; at < cnt; at += GX_TEV_SPAN * 2)
+        {
+            const u32 m = cnt - at < GX_TEV_SPAN * 2 ? cnt - at : GX_TEV_SPAN * 2;
+            if (p.fogOrtho)
+            {
+                for (u32 i = 0; i < m; i++)
+                {
+                    ze[i] = p.fogNear + zd[at + i] * p.fogRange;
+                }
+            }
+            else
+            {
+                for (u32 i = 0; i < m; i++)
+                {
+                    ze[i] = 1.0 / (iws != nullptr ? iws[at + i] : iwConst);
+                }
+                for (u32 i = 0; i < m; i++)
+                {
+                    if (!((iws != nullptr ? iws[at + i] : iwConst) > 0.0))
+                    {
+                        ze[i] = 1.0e30;
+                    }
+                }
+            }
+            const __m128d start = _mm_set1_pd(p.fogStart), scale = _mm_set1_pd(p.fogScale);
+            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+            const __m128d k256 = _mm_set1_pd(256.0), half = _mm_set1_pd(0.5);
+            u32 i = 0;
+            for (; i + 2 <= m; i += 2)
+            {
+                __m128d x = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(ze + i), start), scale);
+                x = _mm_min_pd(_mm_max_pd(x, zero), one);
+                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, k256), half));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at + i), q);
+            }
+            for (; i < m; i++)
+            {
+                f64 x = (ze[i] - p.fogStart) * p.fogScale;
+                x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
+                out[at + i] = s32(x * 256.0 + 0.5);
+            }
+        }
+        return;
+    }
+#endif
+    for (; j < cnt; j++)
+    {
+        out[j] = FogAmount(p, zd[j], iws != nullptr ? iws[j] : iwConst);
+    }
+}
+
 // The end of one pixel of the span rows once its combined colour is known:
 // fog, alpha compare, the late depth test, blend, destination alpha and the
 // masked write, with the late depth and written-pixel counts.
 template <bool Fog>
-[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, f64 zd, f64 iw, u32 idx, u32 zq,
+[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq,
                                                 bool zEnable, bool zEarly, bool zUpdate, u8 zFunc, u32 mask,
                                                 BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels)
 {
     if constexpr (Fog)
     {
-        const s32 f = FogAmount(p, zd, iw);
+        const s32 f = fog;
         out.r += ((p.fogColor[0] - out.r) * f) >> 8;
         out.g += ((p.fogColor[1] - out.g) * f) >> 8;
         out.b += ((p.fogColor[2] - out.b) * f) >> 8;
@@ -1418,52 +1570,169 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
     const BlendFunc blend = PickBlend(p);
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
+    // The common opaque draws: early depth (or none), no fog, alpha compare,
+    // blend or constant destination alpha.
+    const bool plain = !Fog && (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE &&
+                       !p.dstAlphaEnable;
+    f32 cl[4][kChunk];
+    u32 zqs[kChunk];
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        // The stepped attributes, each added up pixel by pixel as the
+        // general loop does; then the divisions, products and conversions
+        // of the run in loops without a carried value.
         for (u32 j = 0; j < cnt; j++)
         {
-            f32 ww = 1.0f;
             if constexpr (Persp)
             {
-                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
                 iws[j] = iw;
                 iw += wdx;
             }
             if constexpr (Tev != 0)
             {
-                us[j] = Persp ? u * ww : u;
-                vs[j] = Persp ? v * ww : v;
+                us[j] = u;
+                vs[j] = v;
                 u += du;
                 v += dv;
             }
+            zd[j] = z;
+            z += zdx;
+        }
+        if (ro >= 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f32 a = col[c];
+                const f32 d = dcol[c];
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    cl[c][j] = a;
+                    a += d;
+                }
+                col[c] = a;
+            }
+        }
+        f32 wws[kChunk];
+        if constexpr (Persp)
+        {
+            for (u32 j = 0; j < cnt; j++)
+            {
+                wws[j] = f32(1.0 / iws[j]);
+            }
+            for (u32 j = 0; j < cnt; j++)
+            {
+                // 1/w of 0 is taken as 0 (the quotient, infinite, unused).
+                if (iws[j] == 0.0)
+                {
+                    wws[j] = 0.0f;
+                }
+            }
+            if constexpr (Tev != 0)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    us[j] *= wws[j];
+                    vs[j] *= wws[j];
+                }
+            }
+        }
+        for (u32 c = 0; c < 4; c++)
+        {
             if (ro >= 0)
             {
-                for (u32 c = 0; c < 4; c++)
+                for (u32 j = 0; j < cnt; j++)
                 {
-                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
-                    col[c] += dcol[c];
+                    const f32 v = Persp ? cl[c][j] * wws[j] : cl[c][j];
+                    const s32 i = s32(v + 0.5f);
+                    rc[c][j] = i < 0 ? 0 : (i > 255 ? 255 : i);
                 }
             }
             else
             {
-                for (u32 c = 0; c < 4; c++)
+                for (u32 j = 0; j < cnt; j++)
                 {
                     rc[c][j] = 0;
                 }
             }
-            zd[j] = z;
-            z += zdx;
+        }
+        if (zEnable)
+        {
+            // DepthToZ as selects: the depth clamped to 0 .. 1 (a NaN to 0)
+            // first; MAXPD gives its second operand for a NaN as the select does.
+            u32 j = 0;
+#if defined(__SSE2__)
+            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+            const __m128d scale = _mm_set1_pd(f64(GX_MAX_Z24)), half = _mm_set1_pd(0.5);
+            for (; j + 2 <= cnt; j += 2)
+            {
+                const __m128d zc = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(zd + j), zero), one);
+                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(zc, scale), half));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(zqs + j), q);
+            }
+#endif
+            for (; j < cnt; j++)
+            {
+                const f64 zz = zd[j];
+                const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
+                zqs[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
+            }
+        }
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
         }
         if constexpr (Tev != 0)
         {
             ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
         }
         const u32 base = row + u32(x0);
+        if (plain)
+        {
+            // Early depth, then the masked write of the combined colour.
+            u32 passed = 0;
+            for (u32 j = 0; j < cnt; j++)
+            {
+                const u32 idx = base + j;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zqs[j], depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zqs[j];
+                    }
+                }
+                u32 c;
+                if constexpr (Tev == 0)
+                {
+                    c = (u32(rc[3][j]) << 24) | (u32(rc[0][j]) << 16) | (u32(rc[1][j]) << 8) | u32(rc[2][j]);
+                }
+                else if constexpr (Tev == 1)
+                {
+                    c = (u32(tex[j].a) << 24) | (u32(tex[j].r) << 16) | (u32(tex[j].g) << 8) | u32(tex[j].b);
+                }
+                else
+                {
+                    c = (u32(Div255(tex[j].a * rc[3][j])) << 24) | (u32(Div255(tex[j].r * rc[0][j])) << 16) |
+                        (u32(Div255(tex[j].g * rc[1][j])) << 8) | u32(Div255(tex[j].b * rc[2][j]));
+                }
+                color[idx] = (c & mask) | (color[idx] & ~mask);
+                passed++;
+            }
+            // Without depth every pixel passes, counted at the draw's location.
+            m[zEarly ? 1 : 2] += cnt;
+            m[zEarly ? 0 : 3] += passed;
+            pixels += passed;
+            continue;
+        }
         for (u32 j = 0; j < cnt; j++)
         {
             const u32 idx = base + j;
-            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            const u32 zq = zEnable ? zqs[j] : 0;
             if (zEarly)
             {
                 m[1]++;
@@ -1496,7 +1765,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
                 out.b = Div255(tex[j].b * rc[2][j]);
                 out.a = Div255(tex[j].a * rc[3][j]);
             }
-            SpanPixelOut<Fog>(p, out, zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
                               blend, color, depth, m, pixels);
         }
     }
@@ -1515,15 +1784,27 @@ template <bool Fog, bool Persp>
 void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
                 f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
-    constexpr u32 kChunk = 32;
+    constexpr u32 kChunk = GX_TEV_SPAN;
+    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
+    static const f32 zero[kChunk] = {};
     const u32 n = p.numAttr;
     const u32 stages = p.tev.numStages;
+    GXTexel rasS[2][kChunk];
+    GXTexel outS[kChunk];
+    const GXTexel* texOf[GX_MAX_TEVSTAGE];
+    const GXTexel* rasOf[2] = {nullptr, nullptr};
+    for (u32 i = 0; i < stages; i++)
+    {
+        texOf[i] = texS[i];
+    }
+    for (u32 c = 0; c < p.numColors && c < 2; c++)
+    {
+        rasOf[c] = p.tev.usesRas[c] ? rasS[c] : nullptr;
+    }
     f32 attr[kMaxAttr][kChunk];
     f32 cur[kMaxAttr];
     f64 zd[kChunk];
     f64 iws[kChunk];
-    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
-    static const f32 zero[kChunk] = {};
     for (u32 a = 0; a < n; a++)
     {
         cur[a] = cur0[a];
@@ -1580,6 +1861,25 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
             const u32 si = u32(st.sampler);
             ts.span[si](*ts.lv[si], us, vs, cnt, texS[i]);
         }
+        for (u32 c = 0; c < 2; c++)
+        {
+            if (rasOf[c] != nullptr)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
+                                         ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                }
+            }
+        }
+        // The combine of the whole run; pixels the early depth test drops
+        // leave their results unread.
+        GXTevRunSpan(p.tev, cnt, texOf, rasOf, outS);
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
+        }
         const u32 base = row + u32(x0);
         for (u32 j = 0; j < cnt; j++)
         {
@@ -1601,25 +1901,7 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
                 }
                 m[0]++;
             }
-            GXTexel ras[2] = {GXTexel{0, 0, 0, 0}, GXTexel{0, 0, 0, 0}};
-            for (u32 c = 0; c < p.numColors; c++)
-            {
-                if (p.tev.usesRas[c])
-                {
-                    ras[c].r = ColorComp(attr[c * 4 + 0][j]);
-                    ras[c].g = ColorComp(attr[c * 4 + 1][j]);
-                    ras[c].b = ColorComp(attr[c * 4 + 2][j]);
-                    ras[c].a = ColorComp(attr[c * 4 + 3][j]);
-                }
-            }
-            GXTexel tex[GX_MAX_TEVSTAGE];
-            for (u32 i = 0; i < stages; i++)
-            {
-                tex[i] = texS[i][j];
-            }
-            GXTexel out;
-            GXTevRun(p.tev, tex, ras, out);
-            SpanPixelOut<Fog>(p, out, zd[j], Persp ? iws[j] : iwConst, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
                               blend, color, depth, m, pixels);
         }
     }
@@ -1677,10 +1959,10 @@ struct Tri
 constexpr s64 kBandRows = 8;
 constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
 constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
-constexpr u64 kThreadedWork = 16384; // fewer pixels are drawn on the calling thread
+constexpr u64 kThreadedWork = 4096; // less work (pixels times stages) is drawn on the calling thread
 
 std::vector<Tri> sTris;
-u64 sWork; // about the pixels of the recorded triangles
+u64 sWork; // about the pixels of the recorded triangles times their stages
 
 Tri& NewTri()
 {
@@ -2131,7 +2413,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
     }
     sPipes.recorded = true;
-    sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2;
+    sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);
     if (sReferenceOnly || sTris.size() >= kMaxTris)
     {
         FlushRecorded();

@@ -258,6 +258,11 @@ inline bool GXEfbAlreadyClear(bool depth, u32 x0, u32 y0, u32 w, u32 h, u32 valu
 // Records a clear of the rectangle: a plane not cleared keeps its record
 // only if the rectangle was not part of it.
 void GXEfbNoteClear(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z);
+// Fills the rectangle (inside the frame buffer) of the colour plane with
+// argb where color is set and of the depth plane with z where depth is set,
+// large rectangles in bands of rows on the host threads. Only fills: the
+// caller flushes the recorded draws and notes the clear.
+void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z);
 
 // Host threads the pipeline draws with: the gx.threads setting, or every
 // core for 0 (1 to 64).

@@ -2,6 +2,7 @@
 
 #include "GX.h"
 
+#include <algorithm>
 #include <cstring>
 
 void GXSetNumTevStages(u8 n)
@@ -451,4 +452,134 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
 void GXTevRunFull(const GXTevProgram& prog, const GXTexel* tex, const GXTexel* ras, GXTexel& out)
 {
     GXTevRunFullBody(prog, tex, ras, out);
+}
+
+namespace
+{
+// One component of one stage over a run: out = clamp((d +/- lerp(a, b, c)
+// + bias) * scale), the stage's operation as plain integer lanes (neg is 0
+// or -1, the scale a multiply and a shift).
+[[gnu::always_inline]] inline void SpanComponent(const s32* __restrict A, const s32* __restrict B,
+                                                 const s32* __restrict C, const s32* __restrict D,
+                                                 s32* __restrict R, s32 neg, s32 bias, s32 mul, s32 sh, s32 lo,
+                                                 s32 hi)
+{
+    for (u32 j = 0; j < GX_TEV_SPAN; j++)
+    {
+        const s32 a = A[j] < 0 ? 0 : (A[j] > 255 ? 255 : A[j]);
+        const s32 b = B[j] < 0 ? 0 : (B[j] > 255 ? 255 : B[j]);
+        const s32 c = C[j] < 0 ? 0 : (C[j] > 255 ? 255 : C[j]);
+        const s32 x = a * (255 - c) + b * c + 128;
+        const s32 l = ((x + (x >> 8)) >> 8 ^ neg) - neg;
+        const s32 v = ((D[j] + l + bias) * mul) >> sh;
+        R[j] = v < lo ? lo : (v > hi ? hi : v);
+    }
+}
+
+void ScaleOf(u8 scale, s32& mul, s32& sh)
+{
+    mul = scale == GX_CS_SCALE_2 ? 2 : (scale == GX_CS_SCALE_4 ? 4 : 1);
+    sh = scale == GX_CS_DIVIDE_2 ? 1 : 0;
+}
+} // namespace
+
+__attribute__((target_clones("avx2", "sse4.1", "default")))
+void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
+                  GXTexel* out)
+{
+    constexpr u32 N = GX_TEV_SPAN;
+    // The register file of GXTevRunFullBody, a run of lanes per entry.
+    alignas(64) s32 f[40][N];
+    alignas(64) s32 res[4][N];
+    for (u32 r = 0; r < 16; r++)
+    {
+        const s32 v = prog.initReg[r / 4][r % 4];
+        for (u32 j = 0; j < N; j++)
+        {
+            f[r][j] = v;
+        }
+    }
+    // Every lane holds a value: the lanes past the run compute unread results.
+    for (u32 r = 16; r < 24; r++)
+    {
+        std::fill_n(f[r] + n, N - n, 0);
+    }
+    for (u32 c = 0; c < 4; c++)
+    {
+        for (u32 j = 0; j < N; j++)
+        {
+            f[24 + c][j] = 255;
+            f[28 + c][j] = 128;
+            f[32 + c][j] = 0;
+        }
+    }
+    for (u32 i = 0; i < prog.numStages; i++)
+    {
+        const GXTevCompiledStage& st = prog.stage[i];
+        if (st.sampler >= 0)
+        {
+            const GXTexel* t = tex[i];
+            for (u32 j = 0; j < n; j++)
+            {
+                f[16][j] = t[j].r;
+                f[17][j] = t[j].g;
+                f[18][j] = t[j].b;
+                f[19][j] = t[j].a;
+            }
+        }
+        else
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                std::fill_n(f[16 + c], n, 255);
+            }
+        }
+        const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
+        if (rc != nullptr)
+        {
+            for (u32 j = 0; j < n; j++)
+            {
+                f[20][j] = rc[j].r;
+                f[21][j] = rc[j].g;
+                f[22][j] = rc[j].b;
+                f[23][j] = rc[j].a;
+            }
+        }
+        else
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                std::fill_n(f[20 + c], n, 0);
+            }
+        }
+        for (u32 c = 0; c < 4; c++)
+        {
+            std::fill_n(f[36 + c], N, st.konst[c]);
+        }
+        s32 mul, sh;
+        ScaleOf(st.colorScale, mul, sh);
+        const s32 clo = st.colorClamp ? 0 : -1024, chi = st.colorClamp ? 255 : 1023;
+        for (u32 c = 0; c < 3; c++)
+        {
+            SpanComponent(f[st.colorOff[0] + c * st.colorStep[0]], f[st.colorOff[1] + c * st.colorStep[1]],
+                          f[st.colorOff[2] + c * st.colorStep[2]], f[st.colorOff[3] + c * st.colorStep[3]], res[c],
+                          st.colorSub ? -1 : 0, st.colorBias, mul, sh, clo, chi);
+        }
+        ScaleOf(st.alphaScale, mul, sh);
+        const s32 alo = st.alphaClamp ? 0 : -1024, ahi = st.alphaClamp ? 255 : 1023;
+        SpanComponent(f[st.alphaOff[0]], f[st.alphaOff[1]], f[st.alphaOff[2]], f[st.alphaOff[3]], res[3],
+                      st.alphaSub ? -1 : 0, st.alphaBias, mul, sh, alo, ahi);
+        for (u32 c = 0; c < 3; c++)
+        {
+            std::memcpy(f[st.colorOut * 4 + c], res[c], sizeof(res[c]));
+        }
+        std::memcpy(f[st.alphaOut * 4 + 3], res[3], sizeof(res[3]));
+    }
+    for (u32 j = 0; j < n; j++)
+    {
+        out[j].r = gxtev::Clamp8(f[0][j]);
+        out[j].g = gxtev::Clamp8(f[1][j]);
+        out[j].b = gxtev::Clamp8(f[2][j]);
+        out[j].a = gxtev::Clamp8(f[3][j]);
+    }
 }

@@ -130,6 +130,15 @@ inline void GXTevRun(const GXTevProgram& prog, const GXTexel* tex, const GXTexel
     GXTevRunFull(prog, tex, ras, out);
 }
 
+// Runs the program for a run of n pixels (at most GX_TEV_SPAN), stage by
+// stage over the whole run, with the same results as GXTevRunFull pixel by
+// pixel. tex[i] holds the n samples of stage i (unread for stages without
+// a texture), ras[0..1] the n colours of the rasterised channels (null:
+// zero). Programmes with bump alpha take GXTevRunFull.
+constexpr u32 GX_TEV_SPAN = 32;
+void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
+                  GXTexel* out);
+
 // The full evaluation, out of line.
 inline void GXTevRunFullBody(const GXTevProgram& prog, const GXTexel* tex, const GXTexel* ras, GXTexel& out)
 {

@@ -1,3 +1,7 @@
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include "GXTexture.h"
 
 #include "GX.h"
@@ -9,6 +13,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 #include <memory>
 #include <vector>
@@ -770,6 +777,66 @@ template <bool Linear>
     }
 }
 
+#if defined(__x86_64__)
+#define GX_LOAD8(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+// The bilinear RGBA8 filter for eight samples at a time with AVX2: texels
+// gathered, the weights and sums in 32-bit integer lanes (the scalar
+// filter's arithmetic exactly), the results turned back into texels.
+// Returns the samples done, a multiple of eight.
+__attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s32* xa, const s32* xb,
+                                                    const s32* ya, const s32* yb, const s32* fx, const s32* fy,
+                                                    u32 m, GXTexel* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m256i w = _mm256_set1_epi32(s.width);
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), low = _mm256_set1_epi32(0xFF);
+    u32 i = 0;
+    for (; i + 8 <= m; i += 8)
+    {
+        const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
+        const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
+        const __m256i t00 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 4);
+        const __m256i t10 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x1), 4);
+        const __m256i t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
+        const __m256i t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
+        const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
+        const __m256i bx = _mm256_sub_epi32(k256, ax), by = _mm256_sub_epi32(k256, ay);
+        const __m256i w00 = _mm256_mullo_epi32(bx, by), w10 = _mm256_mullo_epi32(ax, by);
+        const __m256i w01 = _mm256_mullo_epi32(bx, ay), w11 = _mm256_mullo_epi32(ax, ay);
+        __m256i ch[4];
+        for (int c = 0; c < 4; c++)
+        {
+            // Channel c is byte c of the texel in memory.
+            const __m256i bits = _mm256_set1_epi32(8 * c);
+            const __m256i c00 = _mm256_and_si256(_mm256_srlv_epi32(t00, bits), low);
+            const __m256i c10 = _mm256_and_si256(_mm256_srlv_epi32(t10, bits), low);
+            const __m256i c01 = _mm256_and_si256(_mm256_srlv_epi32(t01, bits), low);
+            const __m256i c11 = _mm256_and_si256(_mm256_srlv_epi32(t11, bits), low);
+            __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(c00, w00), _mm256_mullo_epi32(c10, w10));
+            sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(c01, w01));
+            sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(c11, w11));
+            ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
+        }
+        // r g b a lanes to eight texels.
+        const __m256i rgLo = _mm256_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm256_unpackhi_epi32(ch[0], ch[1]);
+        const __m256i baLo = _mm256_unpacklo_epi32(ch[2], ch[3]), baHi = _mm256_unpackhi_epi32(ch[2], ch[3]);
+        const __m256i p0 = _mm256_unpacklo_epi64(rgLo, baLo), p1 = _mm256_unpackhi_epi64(rgLo, baLo);
+        const __m256i p2 = _mm256_unpacklo_epi64(rgHi, baHi), p3 = _mm256_unpackhi_epi64(rgHi, baHi);
+        __m256i* const out = reinterpret_cast<__m256i*>(o + i);
+        _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+    return i;
+}
+
+#undef GX_LOAD8
+
+// Read at static initialisation, so the processor's features are read first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 // A run of samples in two passes: the texel positions of the whole run
 // (the same arithmetic as the single-pixel filters, in loops the compiler
 // can vectorise), then the fetches and the filter.
@@ -801,7 +868,17 @@ void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTex
         {
             WrapRun<WS>(xb, m, s.width, s.maskS);
             WrapRun<WT>(yb, m, s.height, s.maskT);
-            for (u32 i = 0; i < m; i++)
+            u32 first = 0;
+#if defined(__x86_64__)
+            if constexpr (F == GX_TF_RGBA8)
+            {
+                if (kHasAvx2)
+                {
+                    first = LinearRgba8Run8(s, xa, xb, ya, yb, fx, fy, m, o);
+                }
+            }
+#endif
+            for (u32 i = first; i < m; i++)
             {
 #if defined(__SSE2__)
                 if constexpr (F == GX_TF_RGBA8)

@@ -112,8 +112,11 @@ Drawn GXRecordedTest::DrawRandom(bool reference, u32 threads, u32 seed)
         GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         GXLoadTexObj(&obj, GX_TEXMAP0);
         GXLoadTexObj(&objs[pick(2)], GX_TEXMAP1);
-        const bool two = pick(4) == 0;
-        GXSetNumTevStages(two ? 2 : 1);
+        // One stage, the fixed second stage below, or a programme of up
+        // to six stages with random inputs, operations and registers.
+        const u32 form = pick(8);
+        const u32 stages = form < 5 ? 1 : (form < 7 ? 2 : 3 + pick(4));
+        GXSetNumTevStages(u8(stages));
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, pick(8) ? GX_TEXMAP0 : GX_TEXMAP_NULL,
                       pick(6) ? GX_COLOR0A0 : GX_COLOR_NULL);
         GXSetTevOp(GX_TEVSTAGE0, kTev[pick(5)]);
@@ -124,6 +127,28 @@ Drawn GXRecordedTest::DrawRandom(bool reference, u32 threads, u32 seed)
         GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
         GXSetTevKColor(GX_KCOLOR0, GXColor{u8(rng()), u8(rng()), u8(rng()), 255});
         GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K0);
+        if (stages > 2)
+        {
+            GXSetTevColorS10(GX_TEVREG0, GXColorS10{s16(int(pick(2048)) - 1024), s16(int(pick(600)) - 200),
+                                                    s16(pick(256)), s16(int(pick(2048)) - 1024)});
+            GXSetTevColor(GX_TEVREG1, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+            for (u32 st = 1; st < stages; st++)
+            {
+                const GXTevStageID id = GXTevStageID(st);
+                GXSetTevOrder(id, GX_TEXCOORD0, pick(4) ? GXTexMapID(pick(2)) : GX_TEXMAP_NULL,
+                              pick(3) ? GX_COLOR0A0 : GX_COLOR_NULL);
+                GXSetTevColorIn(id, GXTevColorArg(pick(16)), GXTevColorArg(pick(16)), GXTevColorArg(pick(16)),
+                                GXTevColorArg(pick(16)));
+                GXSetTevAlphaIn(id, GXTevAlphaArg(pick(8)), GXTevAlphaArg(pick(8)), GXTevAlphaArg(pick(8)),
+                                GXTevAlphaArg(pick(8)));
+                GXSetTevColorOp(id, GXTevOp(pick(2)), GXTevBias(pick(3)), GXTevScale(pick(4)), pick(3) != 0,
+                                GXTevRegID(pick(4)));
+                GXSetTevAlphaOp(id, GXTevOp(pick(2)), GXTevBias(pick(3)), GXTevScale(pick(4)), pick(3) != 0,
+                                GXTevRegID(pick(4)));
+                GXSetTevKColorSel(id, pick(2) ? GX_TEV_KCSEL_K0 : GX_TEV_KCSEL_1);
+                GXSetTevKAlphaSel(id, pick(2) ? GX_TEV_KASEL_K0_A : GX_TEV_KASEL_1);
+            }
+        }
         GXSetNumChans(pick(6) ? 1 : 0);
         switch (pick(6))
         {
@@ -140,8 +165,12 @@ Drawn GXRecordedTest::DrawRandom(bool reference, u32 threads, u32 seed)
         GXSetAlphaUpdate(pick(4) != 0);
         GXSetDstAlpha(pick(8) == 0, u8(rng()));
         GXSetAlphaCompare(pick(4) ? GX_ALWAYS : GX_GREATER, u8(pick(256)), GX_AOP_AND, GX_ALWAYS, 0);
-        GXSetFog(pick(6) ? GX_FOG_NONE : (persp ? GX_FOG_PERSP_EXP : GX_FOG_ORTHO_LIN), 0.2f, 0.8f, 0.0f, 1.0f,
-                 GXColor{10, 200, 30, 255});
+        // Fog over the depths drawn: eye depths 1.5 .. 9.5 in perspective,
+        // screen depths 0 .. 1 without.
+        GXSetFog(pick(6) ? GX_FOG_NONE
+                         : (persp ? (pick(2) ? GX_FOG_PERSP_EXP : GX_FOG_PERSP_LIN)
+                                  : (pick(2) ? GX_FOG_ORTHO_LIN : GX_FOG_ORTHO_EXP2)),
+                 persp ? 2.0f : 0.2f, persp ? 8.0f : 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255});
         GXSetCullMode(GXCullMode(pick(3)));
         if (pick(5) == 0)
         {
