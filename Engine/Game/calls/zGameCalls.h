@@ -384,5 +384,8 @@ constexpr s32 k_SKYDOME_STATE_BACK = 0;
 constexpr s32 k_SKYDOME_STATE_FLAT = 1;
 constexpr s32 k_SKYDOME_STATE_3D = 2;
 void zRenderStateForSkyDome(s32 which);
+// The particle tank pool draws its blocks under the game's tank-pool
+// preset (no fog, no depth writes, depth test on).
+void zRenderStateForPTankPool();
 
 #endif
