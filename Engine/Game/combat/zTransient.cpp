@@ -1,6 +1,7 @@
 #include "zTransient.h"
 
 #include "xEnt.h"
+#include "zExplosion.h"
 #include "xTransient.h"
 
 // The scene's registry of transient objects lives with the scene: built over
@@ -12,10 +13,12 @@ void zTransient::scene_enter()
     {
         xTransient::scene_enter(*world);
     }
+    zExplosion::scene_enter();
 }
 
 void zTransient::scene_exit()
 {
+    zExplosion::scene_exit();
     xTransient::scene_exit();
 }
 
