@@ -2,6 +2,7 @@
 // of each scene and their render groupings.
 
 #include "zExplosion.h"
+#include "zExplosionLocal.h"
 
 #include "OSReport.h"
 #include "iFile.h"
@@ -639,12 +640,7 @@ void update_configs(f32 dt)
     }
 }
 
-void scene_enter()
-{
-    load_runtime_configs();
-}
-
-void scene_exit()
+void types_scene_exit()
 {
     // The records go with the scene's memory.
     runtime = nullptr;
@@ -666,10 +662,6 @@ s32 find_type(u32 id)
         }
     }
     return 0;
-}
-
-void pre_render()
-{
 }
 
 u32 configs_size()

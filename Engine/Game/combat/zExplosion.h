@@ -10,6 +10,8 @@
 // packages (sound groups, warp types, textures) and the render groupings.
 
 #include "xColor.h"
+#include "xMath3.h"
+#include "xSnd.h"
 #include "xResponseCurve.h"
 #include "xSndGroup.h"
 #include "xTypes.h"
@@ -156,6 +158,73 @@ struct particle_group
     RwTexture* texture;
     u16 start, size;
 };
+
+// ---- blasts, motes, damage volumes and trails
+
+constexpr u32 MAX_MOTES = 511;
+constexpr u32 MAX_EXPLOSIONS = 32; // damage volumes
+constexpr s32 TRANSIENT_KIND_EXPLOSION = 2;
+
+struct mote
+{
+    u8 type;
+    u8 material_index;
+    u8 pad1, pad2;
+    xVec3 loc;
+    xVec3 dir; // unit direction of travel
+    f32 age;   // fraction of life used
+    f32 age_rate;
+    f32 scale;
+    f32 vel;
+    anim_data anim;
+};
+
+// What the damage query reads of a volume.
+struct presence_volume
+{
+    f32 knockback;
+    xVec3 center;
+    f32 radius;
+    f32 damage_player, damage_npc, damage_other;
+};
+
+// A trail: owned by the caller, started, updated each frame with the new
+// position, and stopped before the record goes.
+struct trail_emitter
+{
+    s32 type; // -1 when stopped
+    xVec3 loc;
+    f32 emitted;
+    s32 glare_id; // -1 none
+    f32 streak_delay, streaks_emitted, spark_delay, sparks_emitted;
+    presence_volume* presence;
+    xSndHandle tracking_sound;
+
+    void start(s32 type, const xVec3& loc);
+    void update(const xVec3& loc, f32 dt, f32 intensity);
+    void stop();
+};
+
+// One blast of the given type.
+void emit(s32 type, const xVec3& pos);
+void reset();
+void update(f32 dt);
+void render();
+
+// Inspection for tests.
+u32 motes_used();
+mote* get_motes();
+u32 presence_used();
+const presence_volume* get_presence(u32 index);
+// Development: the test blast's tweaks.
+struct test_settings
+{
+    f32 repeat_every;
+    f32 emit_height;
+    f32 emit_random_offset;
+    s32 type; // 0 random, else type + 1
+};
+test_settings& get_test_settings();
 
 // Program start: reads the types.
 void startup();

@@ -28,11 +28,13 @@ void zTransient::setup()
 
 void zTransient::update(f32 dt)
 {
+    zExplosion::update(dt);
     xTransient::debug_update(dt);
 }
 
 void zTransient::render()
 {
+    zExplosion::render();
     xTransient::debug_render();
 }
 
@@ -41,6 +43,7 @@ namespace zTransient
 void reset()
 {
     xTransient::reset();
+    zExplosion::reset();
 }
 } // namespace zTransient
 
