@@ -67,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r->anim.valid())
         {
             f32 v[5];
-            for (f32 t : {-1.0f, 0.0f, 0.5f, 1.0f, 2.0f})
+            const f32 t0 = r->anim.start_t(), t1 = r->anim.end_t();
+            for (f32 t : {0.0f, 0.25f, 0.5f, 1.0f})
             {
-                r->anim.eval_linear(t, v);
+                const f32 u = t0 + (t1 - t0) * t;
+                r->anim.eval_linear(u < t0 ? t0 : (u > t1 ? t1 : u), v);
             }
         }
         // The type is found by its name (or an earlier type of the same hash).

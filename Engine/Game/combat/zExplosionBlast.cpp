@@ -109,7 +109,8 @@ void eval_anim(const runtime_config& c, f32 age, anim_data& out)
 {
     if (c.anim.valid())
     {
-        c.anim.eval_linear(age, &out.alpha);
+        const f32 t0 = c.anim.start_t(), t1 = c.anim.end_t();
+        c.anim.eval_linear(age < t0 ? t0 : (age > t1 ? t1 : age), &out.alpha);
     }
 }
 

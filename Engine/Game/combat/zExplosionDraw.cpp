@@ -3,6 +3,7 @@
 // through the particle tank pool (smoke behind, fire, smoke in front).
 
 #include "zExplosion.h"
+#include "zExplosionLocal.h"
 
 #include "RwCamera.h"
 #include "RwFrame.h"
@@ -24,21 +25,6 @@ namespace
 {
 constexpr u32 kOrderGroup = 0x484F424F; // 'HOBO'
 
-struct ordered_mote
-{
-    xVec3 loc;
-    f32 scale_fire;
-    u32 sort_key;
-    f32 scale_smoke;
-    u8 type;
-    u8 material_index;
-    u8 alpha_fire;
-    u8 alpha_smoke;
-    u8 dirsign;
-    u8 glow;
-    u8 pad1, pad2;
-};
-
 bool render_fire = true;
 bool render_smoke_backface = true;
 bool render_smoke_frontface = true;
@@ -59,6 +45,8 @@ u8 byte_of(f32 v)
     const f32 x = 255.99f * v;
     return x <= 0.0f ? 0 : (x >= 255.0f ? 255 : u8(x));
 }
+
+} // namespace
 
 ordered_mote* transform_motes(ordered_mote* out, const RwCamera* cam)
 {
@@ -135,6 +123,16 @@ ordered_mote* transform_motes(ordered_mote* out, const RwCamera* cam)
     return out;
 }
 
+void sort_motes(ordered_mote* records, u32 n)
+{
+    if (n > 1)
+    {
+        quicksort_int(records, n, u32(sizeof(ordered_mote)), u32(offsetof(ordered_mote, sort_key)));
+    }
+}
+
+namespace
+{
 RwTexture* pass_texture(const ordered_mote& o, bool fire)
 {
     const material_group* mats = get_materials();
@@ -216,11 +214,7 @@ void pre_render()
     const xGlobals& g = zGlobalsGet();
     const RwCamera* cam = (g.screen && g.screen->icam) ? g.screen->icam : nullptr;
     ordered_mote* end = transform_motes(records, cam);
-    const u32 n = u32(end - records);
-    if (n > 1)
-    {
-        quicksort_int(records, n, u32(sizeof(ordered_mote)), u32(offsetof(ordered_mote, sort_key)));
-    }
+    sort_motes(records, u32(end - records));
 
     ptank_pool__pos_color_size pool{};
     pool.rs = ptank_pool::render_state{nullptr, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, ptank_pool::FLAG_ORDERED};
