@@ -541,7 +541,6 @@ void reset()
     presi_size = 0;
     refresh_streak_groups();
     refresh_spark_groups();
-    test_timer = 0.0f;
 }
 
 void update(f32 dt)
