@@ -126,7 +126,11 @@ TEST_F(ExplosionBlastTest, MoteCountsFollowTheRange)
     reset();
     const std::string said = CapturePrinted([] { emit(99, xVec3{0, 0, 0}); });
     EXPECT_EQ(motes_used(), 0u);
+#ifdef X_DEBUG
     EXPECT_NE(said.find("configs_size"), std::string::npos) << said;
+#else
+    (void)said;
+#endif
 }
 
 TEST_F(ExplosionBlastTest, VolumeFollowsItsTimeline)
