@@ -700,6 +700,16 @@ const particle_group* get_streak_groups()
     return streak_groups;
 }
 
+particle_group* local_streak_groups()
+{
+    return streak_groups;
+}
+
+particle_group* local_spark_groups()
+{
+    return spark_groups;
+}
+
 u32 spark_groups_used()
 {
     return spark_groups_count;

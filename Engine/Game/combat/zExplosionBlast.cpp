@@ -393,6 +393,8 @@ void emit(s32 type, const xVec3& pos)
         count = room();
     }
     launch_sphere(type, count, pos);
+    spawn_streak_emitter(type, pos);
+    spawn_spark_emitter(type, pos);
     if (c.warp.type >= 0)
     {
         xScreenWarp::emit(pos, c.warp.radius, c.warp.duration, xScreenWarp::type_enum(c.warp.type),
@@ -464,18 +466,27 @@ void trail_emitter::update(const xVec3& at, f32 dt, f32 intensity)
         const xVec3 line{at.x - loc.x, at.y - loc.y, at.z - loc.z};
         launch_line(type, n, loc, line, dt);
     }
-    // Streaks and sparks keep their counts; they are not drawn yet.
     streak_delay -= dt;
     if (streak_delay < 0.0f)
     {
         streaks_emitted += c.streak.rate * dt;
-        streaks_emitted -= f32(u32(streaks_emitted));
+        const s32 k = streaks_emitted > 0.0f ? s32(streaks_emitted) : 0;
+        if (k > 0)
+        {
+            emit_streaks(c, at, k);
+            streaks_emitted -= f32(k);
+        }
     }
     spark_delay -= dt;
     if (spark_delay < 0.0f)
     {
         sparks_emitted += c.spark.rate * dt;
-        sparks_emitted -= f32(u32(sparks_emitted));
+        const s32 k = sparks_emitted > 0.0f ? s32(sparks_emitted) : 0;
+        if (k > 0)
+        {
+            emit_sparks(c, at, k);
+            sparks_emitted -= f32(k);
+        }
     }
     if (c.warp.type >= 0)
     {
@@ -515,6 +526,7 @@ void scene_enter()
     presi_size = 0;
     init_decals();
     load_runtime_configs();
+    particles_scene_enter();
     reset();
     debug_init();
 }
@@ -524,6 +536,7 @@ void scene_exit()
     motes = nullptr;
     motes_count = 0;
     presi_size = 0;
+    particles_scene_exit();
     types_scene_exit();
 }
 
@@ -539,6 +552,7 @@ void reset()
     }
     motes_count = 0;
     presi_size = 0;
+    particles_reset();
     refresh_streak_groups();
     refresh_spark_groups();
 }
@@ -549,6 +563,10 @@ void update(f32 dt)
     update_configs(dt);
     update_presence(dt);
     update_motes(dt);
+    update_streak_emitters(dt);
+    update_streaks(dt);
+    update_spark_emitters(dt);
+    update_sparks(dt);
 }
 
 void render()

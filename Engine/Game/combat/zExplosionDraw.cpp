@@ -29,6 +29,8 @@ bool render_fire = true;
 bool render_smoke_backface = true;
 bool render_smoke_frontface = true;
 bool invert_front_back = false;
+bool render_streaks = true;
+bool render_sparks = true;
 
 bool in_view(const RwCamera* cam, const xVec3& c, f32 r)
 {
@@ -201,7 +203,7 @@ void run_pass(ptank_pool__pos_color_size& pool, const ordered_mote* it, const or
 
 void pre_render()
 {
-    if (motes_used() == 0)
+    if (motes_used() == 0 && streaks_used() == 0 && sparks_used() == 0)
     {
         return;
     }
@@ -237,6 +239,10 @@ void pre_render()
         pool.order_index = 5;
         run_pass(pool, records, end, true, [](const ordered_mote& o) { return o.alpha_fire != 0; });
     }
+    if (render_streaks)
+    {
+        ptank_render_streaks(cam);
+    }
     if (render_smoke_frontface)
     {
         pool.rs.flags &= ~ptank_pool::FLAG_BRIGHT;
@@ -245,6 +251,10 @@ void pre_render()
         pool.order_index = 6;
         run_pass(pool, records, end, false,
                  [&](const ordered_mote& o) { return o.alpha_smoke != 0 && o.dirsign != back; });
+    }
+    if (render_sparks)
+    {
+        ptank_render_sparks(cam);
     }
     xMemScratchPop(records);
 }

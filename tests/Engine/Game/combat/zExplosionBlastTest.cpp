@@ -330,4 +330,104 @@ TEST_F(ExplosionCullTest, PassesDrawThroughTheTankPool)
     PlatformTest_GXSetDrawLog(false);
     xPTankPoolSceneExit();
 }
+
+struct TestParticle
+{
+    u8 group_index;
+    int id;
+};
+
+TEST(ExplosionGroupedPool, RunsStayContiguous)
+{
+    TestParticle pool[16]{};
+    particle_group groups[3] = {{nullptr, 0, 2}, {nullptr, 2, 3}, {nullptr, 5, 1}};
+    const int ids[6] = {10, 11, 20, 21, 22, 30};
+    for (int i = 0; i < 6; i++)
+    {
+        pool[i] = TestParticle{u8(i < 2 ? 0 : (i < 5 ? 1 : 2)), ids[i]};
+    }
+    u32 used = 6;
+    TestParticle* p = grouped_alloc(pool, used, 16u, groups, 3u, 0);
+    ASSERT_NE(p, nullptr);
+    p->id = 12;
+    EXPECT_EQ(used, 7u);
+    const u16 runs1[3][2] = {{0, 3}, {3, 3}, {6, 1}};
+    for (int g = 0; g < 3; g++)
+    {
+        EXPECT_EQ(groups[g].start, runs1[g][0]) << g;
+        EXPECT_EQ(groups[g].size, runs1[g][1]) << g;
+    }
+    // Every particle sits in its own group's run, all seven present.
+    std::vector<int> seen;
+    for (int g = 0; g < 3; g++)
+    {
+        for (u32 i = groups[g].start; i < u32(groups[g].start + groups[g].size); i++)
+        {
+            EXPECT_EQ(pool[i].group_index, g);
+            EXPECT_EQ(pool[i].id / 10, g + 1);
+            seen.push_back(pool[i].id);
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{10, 11, 12, 20, 21, 22, 30}));
+
+    // Freeing one of group 1.
+    TestParticle* victim = &pool[groups[1].start];
+    grouped_free(pool, used, groups, 3u, victim);
+    EXPECT_EQ(used, 6u);
+    const u16 runs2[3][2] = {{0, 3}, {3, 2}, {5, 1}};
+    for (int g = 0; g < 3; g++)
+    {
+        EXPECT_EQ(groups[g].start, runs2[g][0]) << g;
+        EXPECT_EQ(groups[g].size, runs2[g][1]) << g;
+        for (u32 i = groups[g].start; i < u32(groups[g].start + groups[g].size); i++)
+        {
+            EXPECT_EQ(pool[i].group_index, g);
+        }
+    }
+    EXPECT_EQ(pool[5].id, 30);
+    // Full pool: refused.
+    used = 16;
+    EXPECT_EQ(grouped_alloc(pool, used, 16u, groups, 3u, 0), nullptr);
+}
+
+TEST_F(ExplosionBlastTest, StreakEmitterSpreadsItsCountOverItsTime)
+{
+    runtime_config& big = *get_runtime_config(u32(Type("Big")));
+    big.streak.rate = 200.0f;
+    big.streak.emit_time = 0.2f;
+    big.streak.emit_delay = 0.0f;
+    big.streak.life = 5.0f;
+    spawn_streak_emitter(Type("Big"), xVec3{0, 0, 0});
+    EXPECT_EQ(streak_emitters_used(), 0u) << "no streak texture, no emitter";
+
+    // A streak texture (only its identity counts here) gives the type a group.
+    alignas(8) static u8 texture[64];
+    big.texture.streak = reinterpret_cast<RwTexture*>(texture);
+    refresh_streak_groups();
+    ASSERT_EQ(streak_groups_used(), 1u);
+    ASSERT_EQ(big.streak_group_index, 0);
+    for (f32 dt : {0.03f, 0.07f})
+    {
+        reset();
+        spawn_streak_emitter(Type("Big"), xVec3{0, 0, 0});
+        ASSERT_EQ(streak_emitters_used(), 1u);
+        f32 t = 0.0f;
+        u32 at_half = 0;
+        for (int i = 0; i < 20; i++)
+        {
+            update(dt);
+            t += dt;
+            if (t <= 0.1f + 1e-4f)
+            {
+                at_half = streaks_used();
+            }
+        }
+        EXPECT_EQ(streaks_used(), 40u) << dt;
+        EXPECT_LT(at_half, 25u) << dt;
+        EXPECT_EQ(streak_emitters_used(), 0u);
+        EXPECT_EQ(get_streak_groups()[0].size, 40u);
+    }
+    big.texture.streak = nullptr;
+}
 } // namespace
