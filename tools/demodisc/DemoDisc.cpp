@@ -10,6 +10,7 @@
 #include <iterator>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace demodisc
 {
@@ -172,6 +173,19 @@ bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder,
         if (!WriteFile(base + ".BIK", logo, error) || !WriteFile(base + ".BIP", logo, error))
         {
             return false;
+        }
+    }
+    // The explosion types, read at start-up, beside the level sources
+    // (a source folder without them leaves the built-in types alone).
+    {
+        std::ifstream in(sourceFolder + "/../disc/EXPLODE.INI", std::ios::binary);
+        if (in.is_open())
+        {
+            const std::vector<u8> ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!WriteFile(discRoot + "/EXPLODE.INI", ini, error))
+            {
+                return false;
+            }
         }
     }
     // The memory-card files' banner and icon frames.

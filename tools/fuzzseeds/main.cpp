@@ -1037,6 +1037,7 @@ void CopyDisc(const fs::path& disc)
             const std::vector<u8> bytes = ReadFile(e.path());
             Write("ini", name, bytes);
             Write("mibsini", name, bytes);
+            Write("explodeini", name, bytes);
             Write("tweakini", name, bytes);
             Write("strparse", name, bytes);
         }

@@ -396,5 +396,8 @@ constexpr s32 k_SKYDOME_STATE_3D = 2;
 void zRenderStateForSkyDome(s32 which);
 // Stops the music (a sound-effect object that needs its stream voice).
 void zMusicKill();
+// The particle tank pool draws its blocks under the game's tank-pool
+// preset (no fog, no depth writes, depth test on).
+void zRenderStateForPTankPool();
 
 #endif

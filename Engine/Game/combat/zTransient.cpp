@@ -1,6 +1,7 @@
 #include "zTransient.h"
 
 #include "xEnt.h"
+#include "zExplosion.h"
 #include "xTransient.h"
 
 // The scene's registry of transient objects lives with the scene: built over
@@ -12,10 +13,12 @@ void zTransient::scene_enter()
     {
         xTransient::scene_enter(*world);
     }
+    zExplosion::scene_enter();
 }
 
 void zTransient::scene_exit()
 {
+    zExplosion::scene_exit();
     xTransient::scene_exit();
 }
 
@@ -25,11 +28,13 @@ void zTransient::setup()
 
 void zTransient::update(f32 dt)
 {
+    zExplosion::update(dt);
     xTransient::debug_update(dt);
 }
 
 void zTransient::render()
 {
+    zExplosion::render();
     xTransient::debug_render();
 }
 
@@ -38,6 +43,7 @@ namespace zTransient
 void reset()
 {
     xTransient::reset();
+    zExplosion::reset();
 }
 } // namespace zTransient
 

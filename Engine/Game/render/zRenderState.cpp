@@ -312,6 +312,11 @@ void zRenderStateForModelBlur(bool capture)
     zRenderState(capture ? eRenderStateBlurAlpha : eRenderStateAlphaModels);
 }
 
+void zRenderStateForPTankPool()
+{
+    zRenderState(eRenderStateXPTankPool);
+}
+
 void zRenderStateForSkyDome(s32 which)
 {
     zRenderState(which == k_SKYDOME_STATE_3D     ? eRenderStateSkyDome3D
