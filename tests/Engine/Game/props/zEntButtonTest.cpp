@@ -7,6 +7,7 @@
 #include "PrintCapture.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xModel.h"
 #include "xSerial.h"
 #include "zCounter.h"
 #include "zEntButton.h"
@@ -184,6 +185,7 @@ TEST_F(ButtonTest, APressIsTakenOnlyFromReadyAndWithoutSelfResetTheButtonStaysDo
     const f32 lowest = Height(b);
     const s32 presses = Count(kPresses);
 
+    const s32 unpresses = Count(kUnpresses);
     zEntEvent(b, eEventUnpress);
     const f32 up = RunUntil(b, k_BUTTON_READY, 3.0f);
     for (s32 i = 0; i < 60; i++)
@@ -191,6 +193,7 @@ TEST_F(ButtonTest, APressIsTakenOnlyFromReadyAndWithoutSelfResetTheButtonStaysDo
         zEntButton_Update(b, globals.sceneCur, kDt);
     }
     capture.End();
+    EXPECT_EQ(unpresses, 0) << "nothing released it";
     EXPECT_EQ(first, k_BUTTON_READY);
     EXPECT_EQ(behind, k_BUTTON_READY);
     EXPECT_EQ(pressed, k_BUTTON_PRESSING);
@@ -202,7 +205,7 @@ TEST_F(ButtonTest, APressIsTakenOnlyFromReadyAndWithoutSelfResetTheButtonStaysDo
     EXPECT_GT(up, 0.0f);
     EXPECT_EQ(b->state, k_BUTTON_READY);
     EXPECT_NEAR(Height(b), 0.0f, 1e-3f) << "it rests at the top";
-    EXPECT_EQ(Count(kUnpresses), 0) << "a press-and-reset button tells nothing on ready";
+    EXPECT_EQ(Count(kUnpresses), 1) << "a press-and-reset button tells nothing more on ready";
 }
 
 TEST_F(ButtonTest, ASelfResetShorterThanTheTravelComesUpOnArrivalAndToggleGoesBothWays)
@@ -213,25 +216,30 @@ TEST_F(ButtonTest, ASelfResetShorterThanTheTravelComesUpOnArrivalAndToggleGoesBo
     capture.Begin();
     zEntButton_Update(b, globals.sceneCur, kDt);
     zEntButton_Press(b, k_BUTTON_BY_HIT);
-    const f32 down = RunUntil(b, k_BUTTON_PRESSED, 2.0f);
+    // Pressed and, the delay long past, released in the same update.
+    const f32 arrival = RunUntil(b, k_BUTTON_RELEASING, 2.0f);
     const s32 unpressAtArrival = Count(kUnpresses);
-    zEntButton_Update(b, globals.sceneCur, kDt);
-    const u32 next = b->state;
     const f32 up = RunUntil(b, k_BUTTON_READY, 3.0f);
 
-    zEntEvent(b, eEventToggle);
-    const u32 toggled = b->state;
-    const s32 pressesAfterToggle = Count(kPresses);
-    RunUntil(b, k_BUTTON_PRESSED, 2.0f);
-    zEntEvent(b, eEventToggle);
+    _zEntButton* t = Button(kStays);
+    zEntButton_Update(t, globals.sceneCur, kDt);
+    const s32 presses = Count(kPresses);
+    zEntEvent(t, eEventToggle);
+    const u32 toggledOn = t->state;
+    const s32 pressedByToggle = Count(kPresses) - presses;
+    RunUntil(t, k_BUTTON_PRESSED, 2.0f);
+    const s32 unpresses = Count(kUnpresses);
+    zEntEvent(t, eEventToggle);
+    const s32 unpressedByToggle = Count(kUnpresses) - unpresses;
     capture.End();
-    EXPECT_GT(down, 0.4f);
-    EXPECT_EQ(unpressAtArrival, 1) << "the delay had passed on arrival";
-    EXPECT_EQ(next, k_BUTTON_RELEASING);
+    EXPECT_GT(arrival, 0.4f);
+    EXPECT_LT(arrival, 0.7f);
+    EXPECT_EQ(unpressAtArrival, 1);
     EXPECT_GT(up, 0.0f);
-    EXPECT_EQ(toggled, k_BUTTON_PRESSING);
-    EXPECT_EQ(pressesAfterToggle, 2);
-    EXPECT_EQ(b->state, k_BUTTON_RELEASING);
+    EXPECT_EQ(toggledOn, k_BUTTON_PRESSING);
+    EXPECT_EQ(pressedByToggle, 1);
+    EXPECT_EQ(unpressedByToggle, 1);
+    EXPECT_EQ(t->state, k_BUTTON_RELEASING);
 }
 
 TEST_F(ButtonTest, AHoldButtonStaysDownWhileHeldAndLetsGoWithinHalfASecond)
@@ -275,8 +283,8 @@ TEST_F(ButtonTest, AMotionThatIsNoMechanismIsReportedAndTheButtonNeverMoves)
     PrintCapture capture;
     capture.Begin();
     zEntButton_Press(b, k_BUTTON_BY_HIT);
+    zEntButton_Hold(b, k_BUTTON_BY_HIT);
     zEntEvent(b, eEventToggle);
-    zEntEvent(b, eEventPress);
     for (s32 i = 0; i < 60; i++)
     {
         zEntButton_Update(b, globals.sceneCur, kDt);
@@ -295,23 +303,33 @@ TEST_F(ButtonTest, APressedButtonLoadsAsPressingAndTravelsDownAgain)
     _zEntButton* q = Button(kQuick);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(q, nullptr);
-    b->baseFlags |= k_XBASE_SAVED;
-    q->baseFlags |= k_XBASE_SAVED;
     PrintCapture capture;
     capture.Begin();
     zEntButton_Update(b, globals.sceneCur, kDt);
     zEntButton_Update(q, globals.sceneCur, kDt);
     zEntButton_Press(b, k_BUTTON_BY_HIT);
     RunUntil(b, k_BUTTON_PRESSED, 2.0f);
-    zSceneSave(globals.sceneCur);
+    const u32 savedB = b->state;
+    {
+        xSerial s;
+        s.setClient(kStays);
+        zEntButton_Save(b, &s);
+        zEntButton_Save(q, &s);
+    }
     zEntButton_Reset(b, globals.sceneCur);
     zEntButton_Update(b, globals.sceneCur, kDt);
     const u32 afterReset = b->state;
-    zSceneLoad(globals.sceneCur);
+    {
+        xSerial s;
+        s.setClient(kStays);
+        zEntButton_Load(b, &s);
+        zEntButton_Load(q, &s);
+    }
     const u32 loaded = b->state;
     const u32 loadedReady = q->state;
     const f32 down = RunUntil(b, k_BUTTON_PRESSED, 2.0f);
     capture.End();
+    EXPECT_EQ(savedB, k_BUTTON_PRESSED);
     EXPECT_EQ(afterReset, k_BUTTON_READY);
     EXPECT_EQ(loaded, k_BUTTON_PRESSING);
     EXPECT_EQ(loadedReady, k_BUTTON_READY) << "a ready button is left alone";
