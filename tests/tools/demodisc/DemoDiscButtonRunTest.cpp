@@ -1,7 +1,7 @@
 // The whole program in DE01's button area (x 68..92, z 68..92): a headless
 // run on the demo disc (in a child process) with the view held still south
 // of the area, looking north. The figure is put on the floor button, which
-// goes down under it and runs the mechanism door: the door's blue pixels
+// goes down under it and runs the mechanism door: the door's magenta pixels
 // leave the doorway.
 
 #include "DemoDiscCapture.h"
@@ -34,8 +34,8 @@ const char* const kChildEnv = "DEMODISC_BUTTON_CHILD";
 // Scene updates (two retraces each, 1/30 s).
 constexpr int kPadAt = 10;
 constexpr int kOnButtonAt = 20;
-constexpr int kShots[] = {15, 80};
-constexpr int kLast = 90;
+constexpr int kShots[] = {15, 70};
+constexpr int kLast = 75;
 
 const xVec3 kViewFrom{80.0f, 2.0f, 70.0f};
 constexpr f32 kViewYaw = 0.0f; // looking +z
@@ -112,13 +112,13 @@ struct Printed : DemoPrinted
     }
 };
 
-// The door's blue pixels and their mean row.
+// The door's magenta pixels and their mean row.
 struct Patch
 {
     u32 count = 0;
     double row = 0;
 };
-Patch Blue(const DemoCapture& c, u32 rowFrom = 0, u32 rowTo = ~0u)
+Patch Magenta(const DemoCapture& c, u32 rowFrom = 0, u32 rowTo = ~0u)
 {
     Patch p;
     for (u32 y = rowFrom; y < std::min(rowTo, c.height); y++)
@@ -131,7 +131,7 @@ Patch Blue(const DemoCapture& c, u32 rowFrom = 0, u32 rowTo = ~0u)
             }
             const unsigned px = c.Pixel(x, y);
             const int r = int(px >> 16), g = int((px >> 8) & 0xFF), b = int(px & 0xFF);
-            if (b > 60 && b * 2 > r * 5 && b * 2 > g * 5)
+            if (r > 40 && b > 40 && g * 2 < std::min(r, b))
             {
                 p.count++;
                 p.row += y;
@@ -154,7 +154,7 @@ TEST(DemoDiscButtonChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscButton";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kLast + 40, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 4 * kLast + 100, StepHook, error);
     FAIL() << error;
 }
 
@@ -186,18 +186,18 @@ TEST(DemoDiscButton, TheFigureOnTheFloorButtonOpensTheDoor)
     EXPECT_NEAR(door[1], 5.0, 0.05) << run.Where();
 
     // The doorway: the rows the closed door covers.
-    const Patch closed = Blue(caps[0]);
+    const Patch closed = Magenta(caps[0]);
     u32 top = caps[0].height, bottom = 0;
     for (u32 y = 0; y < caps[0].height; y++)
     {
-        if (Blue(caps[0], y, y + 1).count > 0)
+        if (Magenta(caps[0], y, y + 1).count > 0)
         {
             top = std::min(top, y);
             bottom = std::max(bottom, y + 1);
         }
     }
-    const Patch left = Blue(caps[1], top, bottom);
-    const Patch open = Blue(caps[1]);
+    const Patch left = Magenta(caps[1], top, bottom);
+    const Patch open = Magenta(caps[1]);
     std::printf("door pixels %u at row %.1f (rows %u..%u); then %u in the doorway, %u at row %.1f\n", closed.count,
                 closed.row, top, bottom, left.count, open.count, open.row);
     EXPECT_GT(closed.count, 500u);
