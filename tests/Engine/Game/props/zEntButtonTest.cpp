@@ -294,6 +294,7 @@ TEST_F(ButtonTest, AMotionThatIsNoMechanismIsReportedAndTheButtonNeverMoves)
     EXPECT_EQ(Count(kPresses), 0);
 }
 
+// Through the scene's save and load, as a saved game restores it.
 TEST_F(ButtonTest, APressedButtonLoadsAsPressingAndTravelsDownAgain)
 {
     const s32 started = xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo);
@@ -303,6 +304,8 @@ TEST_F(ButtonTest, APressedButtonLoadsAsPressingAndTravelsDownAgain)
     _zEntButton* q = Button(kQuick);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(q, nullptr);
+    b->baseFlags |= k_XBASE_SAVED;
+    q->baseFlags |= k_XBASE_SAVED;
     PrintCapture capture;
     capture.Begin();
     zEntButton_Update(b, globals.sceneCur, kDt);
@@ -310,21 +313,12 @@ TEST_F(ButtonTest, APressedButtonLoadsAsPressingAndTravelsDownAgain)
     zEntButton_Press(b, k_BUTTON_BY_HIT);
     RunUntil(b, k_BUTTON_PRESSED, 2.0f);
     const u32 savedB = b->state;
-    {
-        xSerial s;
-        s.setClient(kStays);
-        zEntButton_Save(b, &s);
-        zEntButton_Save(q, &s);
-    }
+    zSceneSave(globals.sceneCur);
     zEntButton_Reset(b, globals.sceneCur);
+    b->baseFlags |= k_XBASE_SAVED; // the reset takes the asset's flags again
     zEntButton_Update(b, globals.sceneCur, kDt);
     const u32 afterReset = b->state;
-    {
-        xSerial s;
-        s.setClient(kStays);
-        zEntButton_Load(b, &s);
-        zEntButton_Load(q, &s);
-    }
+    zSceneLoad(globals.sceneCur);
     const u32 loaded = b->state;
     const u32 loadedReady = q->state;
     const f32 down = RunUntil(b, k_BUTTON_PRESSED, 2.0f);
