@@ -1199,6 +1199,54 @@ void PlatformInputs()
     Write("platform", "pend_swoosh", pe);
 }
 
+// The props target's inputs: a 'BUTN' asset, a hold button on a returning
+// slide, its press told to itself.
+void PropsInputs()
+{
+    std::vector<u8> b;
+    U32(b, 0x42544E01);
+    U8(b, u8(eBaseTypeButton));
+    U8(b, 1);
+    U16(b, 1);
+    U8(b, 1);
+    U8(b, 0);
+    U8(b, 1);
+    U8(b, 0);
+    U32(b, 0);
+    for (f32 v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f})
+    {
+        F32(b, v);
+    }
+    U32(b, 0);
+    U32(b, 0);
+    U32(b, 0);      // no pressed model
+    U32(b, 1);      // hold
+    U32(b, 0);
+    U32(b, 1);      // resets itself
+    F32(b, 0.5f);
+    U32(b, 0x403);
+    U8(b, 4); // a mechanism
+    U8(b, 0);
+    U16(b, 0);
+    U8(b, 0); // slide
+    U8(b, 1); // returns
+    U8(b, 1);
+    U8(b, 0);
+    U32(b, 0);
+    for (f32 v : {-0.2f, 0.3f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.2f, 0.0f, 0.0f, 0.0f})
+    {
+        F32(b, v);
+    }
+    U16(b, eEventPress);
+    U16(b, eEventRun);
+    U32(b, 0x42544E01);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(b, 0);
+    }
+    Write("props", "butn_hold", b);
+}
+
 // Shrapnel inputs: assets each after a 16-bit big-endian length; words of
 // the form 0x5A5Axxxx name asset xxxx.
 void ShrapnelPiece(std::vector<u8>& a, u32 id, u32 parent, u32 child)
@@ -1355,6 +1403,7 @@ int main(int argc, char** argv)
     TweakInputs();
     JspExtraInputs();
     PlatformInputs();
+    PropsInputs();
     {
         // Context objects: a tightrope naming the pole swing's id as its
         // curve (the wrong kind), a pole swing naming the springboard (not

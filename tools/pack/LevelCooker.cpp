@@ -9,6 +9,7 @@
 #include "CookSound.h"
 #include "CookTrigger.h"
 #include "CookPlatform.h"
+#include "CookButton.h"
 #include "CookDome.h"
 #include "CookFigure.h"
 #include "CookFly.h"
@@ -1095,6 +1096,17 @@ const std::vector<Kind>& Kinds()
             Kind pend = Plain("PEND", Head::Base, eBaseTypePendulum, true, {EntityPart(), motion});
             pend.generate = pkgtool::CookPendulum;
             v.push_back(pend);
+            // A button: the entity record, the model shown while pressed,
+            // the activation (0 press and reset, 1 hold), whether it comes up
+            // by itself after the delay, who presses it (0x1 hits, 0x2 hits
+            // from behind, 0x400 the player standing on it) and its travel,
+            // a returning mechanism. Checked by CookButton.h.
+            Kind butn = Plain("BUTN", Head::Base, eBaseTypeButton, true,
+                              {EntityPart(), Of("modelPressedInfoID", K::Ref), Num("actMethod", K::U32, 0, 0, 1),
+                               Num("initButtonState", K::S32, 0), Num("isReset", K::S32, 0, 0, 1),
+                               Num("resetDelay", K::F32, 0.0, 0.0), Num("buttonActFlags", K::U32, 0x400), motion});
+            butn.generate = pkgtool::CookButton;
+            v.push_back(butn);
         }
         // A destructible ('DSTR', named after its owner's model plus
         // "_destruct"): its own id, the hit points that count as 100 %, the

@@ -66,6 +66,7 @@
 #include "zEntTrigger.h"
 #include "zDestructible.h"
 #include "zPendulum.h"
+#include "zEntButton.h"
 #include "zPlatform.h"
 #include "zPlayerLocationPlatformConnector.h"
 #include "zZipLine.h"
@@ -282,6 +283,7 @@ void zAssetRegisterSchemas()
     zEntTriggerRegisterSchemas();
     zPlatformRegisterSchemas();
     zPendulumRegisterSchemas();
+    zEntButtonRegisterSchemas();
     zZipLineRegisterSchemas();
     zPlayerLocationPlatformConnectorRegisterSchemas();
     zDestructibleRegisterSchemas();

@@ -88,6 +88,7 @@
 #include "zPad.h"
 #include "zParticle.h"
 #include "zPendulum.h"
+#include "zEntButton.h"
 #include "zPickup.h"
 #include "zPlatform.h"
 #include "zPlayer.h"
@@ -309,6 +310,10 @@ void PersistObject(xBase* b, xSerial* s, bool save)
     case eBaseTypePendulum:
         save ? zPendulum_Save(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s)
              : zPendulum_Load(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s);
+        return;
+    case eBaseTypeButton:
+        save ? zEntButton_Save(static_cast<_zEntButton*>(static_cast<xEnt*>(b)), s)
+             : zEntButton_Load(static_cast<_zEntButton*>(static_cast<xEnt*>(b)), s);
         return;
     case eBaseTypeMovePoint:
         save ? zMovePointSave(static_cast<zMovePoint*>(b), s) : zMovePointLoad(static_cast<zMovePoint*>(b), s);

@@ -16,6 +16,7 @@
 #include "zEGenerator.h"
 #include "zEntTrigger.h"
 #include "zPendulum.h"
+#include "zEntButton.h"
 #include "zPlatform.h"
 #include "zSurface.h"
 #include "zPlayerLocationPlatformConnector.h"
@@ -269,7 +270,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      zPendulum_Init, nullptr, nullptr, nullptr},
     {"Boulder", eBaseTypeBoulder, xFourCC("BOUL"), (u32)sizeof(xEntBoulder), zSceneInitFunc_DefaultEnt,
      xEntBoulder_Init, nullptr, nullptr, nullptr},
-    {"Button", eBaseTypeButton, xFourCC("BUTN"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Button", eBaseTypeButton, xFourCC("BUTN"), (u32)sizeof(_zEntButton), zSceneInitFunc_DefaultEnt,
+     zEntButton_Init, nullptr, nullptr, nullptr},
     {"EGenerator", eBaseTypeEGenerator, xFourCC("EGEN"), (u32)sizeof(zEGenerator), zSceneInitFunc_DefaultEnt,
      zEGenerator_Init, nullptr, nullptr, nullptr},
     {"Player", eBaseTypePlayer, xFourCC("PLYR"), (u32)sizeof(zPlayer), zSceneInitFunc_Player, nullptr, nullptr,
