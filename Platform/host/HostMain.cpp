@@ -74,7 +74,7 @@ void ApplyCommandLine(HostSettings* settings)
 }
 
 // Opens the window when the settings ask for one: it runs on the real
-// clock. Without a window the run ends with HOST_STATUS_NO_WINDOW, or goes
+// clock (unless window.clock keeps the fixed step). Without a window the run ends with HOST_STATUS_NO_WINDOW, or goes
 // on headless when window.fallback says so.
 void StartBackend(HostSettings* settings)
 {
@@ -86,7 +86,7 @@ void StartBackend(HostSettings* settings)
     std::string why;
     if (HostWindowOpen(*settings, &why))
     {
-        os_sched::SetClock(os_sched::Clock::Real);
+        os_sched::SetClock(settings->windowFixedStep ? os_sched::Clock::Fixed : os_sched::Clock::Real);
         return;
     }
     if (settings->windowFallback)

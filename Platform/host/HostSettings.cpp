@@ -321,6 +321,14 @@ int HostParseSettingsIn(const char* text, const char* source, const char* baseDi
                 out->windowFallback = strcasecmp(val.c_str(), "headless") == 0;
             }
         }
+        else if (key == "window.clock")
+        {
+            ok = strcasecmp(val.c_str(), "real") == 0 || strcasecmp(val.c_str(), "fixed") == 0;
+            if (ok)
+            {
+                out->windowFixedStep = strcasecmp(val.c_str(), "fixed") == 0;
+            }
+        }
         else if (key == "window.keyboard_port")
         {
             ok = strcasecmp(val.c_str(), "none") == 0 || ParseUnsigned(val, 0, 3, &n);

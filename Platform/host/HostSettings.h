@@ -55,6 +55,7 @@ struct HostSettings
     // The window back end.
     u32 windowScale = 1;           // window.scale: the picture's whole-number scale (1-16)
     bool windowFallback = false;   // window.fallback: headless = run headless when no window can open; none
+    bool windowFixedStep = false;  // window.clock: fixed = the window's run keeps the fixed step; real
     s32 windowKeyboardPort = 0;    // window.keyboard_port: the port the keyboard plays (0-3); none = -1
     WindowKeyLayout windowKeys;    // window.key.<control>: the key of a control
     std::vector<WindowInjected> windowInject; // window.inject: events pushed at retraces (for tests)

@@ -268,6 +268,18 @@ private:
     static u32 Px(double v, u32 n) { return u32(std::clamp(v * n, 0.0, double(n - 1))); }
 };
 
+// Starts DE01's chain (its timer, then the counter, the conditional and
+// the script: the pillar, the boulder, the fade, the task, the roller, the
+// shake) as the figure walking into DE01 CHAIN TRIGGER does, for runs that
+// look at what the chain does without walking there.
+inline void DemoSceneStartChain()
+{
+    if (xBase* timer = zSceneFindObject(xStrHash("DE01 TIMER")))
+    {
+        zEntEvent(timer, eEventRun);
+    }
+}
+
 // True while nothing moves or tints the whole picture of DE01: the scene's
 // fade from black, its screen-fade object and camera shakes.
 inline bool DemoSceneStill()

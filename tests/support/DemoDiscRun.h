@@ -55,19 +55,24 @@ inline void DemoSceneDisable(const char* name)
     }
 }
 
-// Keeps DE01's script (its fade, shake and portal) from running.
+// Keeps DE01's chain (its trigger and its script's fade and shake) from
+// running and its door to DE02 from taking a figure walked or put there.
 inline void DemoSceneDisableScript()
 {
-    DemoSceneDisable("DE01 SCRIPT");
+    for (const char* name : {"DE01 SCRIPT", "DE01 CHAIN TRIGGER", "DE01 DE02 DOOR"})
+    {
+        DemoSceneDisable(name);
+    }
 }
 
 // For runs that place the figure themselves: DE01's own timeline stays
-// away (its script's fade, shake and portal, the dense fog, the fly-through
-// at the start, which takes the pad), and so do the `extra` objects. Called
-// at every update, so that a scene reset does not bring them back.
+// away (its chain's trigger and script, the door to DE02, the dense fog,
+// the fly-through at the start, which takes the pad), and so do the
+// `extra` objects. Called at every update, so that a scene reset does not
+// bring them back.
 inline void DemoSceneHoldLevelLogic(std::initializer_list<const char*> extra = {})
 {
-    for (const char* name : {"DE01 SCRIPT", "DE01 FOG TIMER", "DE01 FLY TIMER"})
+    for (const char* name : {"DE01 SCRIPT", "DE01 CHAIN TRIGGER", "DE01 DE02 DOOR", "DE01 FOG TIMER", "DE01 FLY TIMER"})
     {
         DemoSceneDisable(name);
     }

@@ -1,5 +1,6 @@
-// The whole program blends the demo scene's fog: a timer switches on the
-// denser fog object, whose two-second transition the render camera layer
+// The whole program blends the demo scene's fog: a timer (started by the
+// chain's trigger in the level, here by the run) switches on the denser
+// fog object, whose two-second transition the render camera layer
 // plays out frame by frame. A headless run on the demo disc (in a child
 // process, the level's script held so that the scene stays) captures a
 // quiet frame at half a second and one at three seconds; between them the
@@ -70,8 +71,13 @@ void StepHook(const char* step)
     if (sUpdates == 1)
     {
         sStart = OSGetTime();
-        // The level's script (screen fade, shake, portal) waits.
+        // The level's chain (screen fade, shake) waits; the fog's timer
+        // starts as the chain's trigger starts it.
         DemoSceneDisableScript();
+        if (xBase* timer = zSceneFindObject(xStrHash("DE01 FOG TIMER")))
+        {
+            zEntEvent(timer, eEventRun);
+        }
     }
     const double t = double(OSGetTime() - sStart) / double(OS_TIMER_CLOCK);
     if (t < kShotAt[sShots] || !DemoSceneStill())

@@ -37,7 +37,6 @@ const int kShotAt[] = {80, 95};
 
 int sUpdates = 0;
 int sSceneInits = 0;
-bool sHeld = false;
 
 struct HeapLevel
 {
@@ -49,11 +48,6 @@ HeapLevel Level()
 {
     const xMemHeap& h = gxHeap[gActiveHeap];
     return {xMemGetBase(), h.state[h.state_idx].used};
-}
-
-xBase* Script()
-{
-    return zSceneFindObject(xStrHash("DE01 SCRIPT"));
 }
 
 void StepHook(const char* step)
@@ -72,13 +66,8 @@ void StepHook(const char* step)
     ++sUpdates;
     sNumFlareSources = 0;
     sNumFlares = 0;
-    xBase* script = Script();
-    if (sUpdates == 1 && script != nullptr)
+    if (sUpdates == 1)
     {
-        // The level's script (screen fade, camera shake, portal) waits
-        // until the captures are taken.
-        xBaseDisable(script);
-        sHeld = true;
         std::printf("players %d visible %d\n", globals.players.size(),
                     globals.players.size() > 0 ? int(globals.players[0]->Get_visible()) : 0);
     }
@@ -96,11 +85,14 @@ void StepHook(const char* step)
             gScreenDump = XSCREENDUMP_NATIVE;
         }
     }
-    if (sUpdates == kShotAt[1] + 2 && sHeld && script != nullptr)
+    // Once the captures are taken, the portal DE01's door sends takes the
+    // figure to DE02, and DE01 gives back its memory.
+    if (sUpdates == kShotAt[1] + 2)
     {
-        xBaseEnable(script);
-        zEntEvent(script, eEventRun);
-        sHeld = false;
+        if (xBase* portal = zSceneFindObject(xStrHash("DE01 PORTAL")))
+        {
+            zEntEvent(portal, eEventTeleportPlayer);
+        }
     }
 }
 

@@ -44,6 +44,12 @@ void StepHook(const char* step)
     }
     // The captures look at the level from its camera marker.
     DemoSceneHoldMarkerView();
+    if (sSceneUpdates == 0)
+    {
+        // The chain the figure starts by walking into its trigger: its
+        // script toggles the generators' group.
+        DemoSceneStartChain();
+    }
     if (++sSceneUpdates == 59)
     {
         iEnv* env = globals.sceneCur && globals.sceneCur->env ? globals.sceneCur->env->geom : nullptr;

@@ -76,7 +76,12 @@ void StepHook(const char* step)
     {
         return;
     }
-    ++sUpdates;
+    if (++sUpdates == 1)
+    {
+        // The chain the figure starts by walking into its trigger: its
+        // script fades the screen and shakes the camera.
+        DemoSceneStartChain();
+    }
     DemoSceneHoldLights();
     xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
     const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;

@@ -2,9 +2,9 @@
 // it (its MIBS.INI, its boot) with the demo's input script data/demo.input,
 // headless in a child process. The step hook follows the player through
 // every scene visit and prints each visit and each action it enters; the
-// test checks that the level's chain takes the first two DE01 visits to
-// DE02 and back, and that the third, the tour, stays in DE01 (its first
-// door stops the level's script) and rides every carry and context object
+// test checks that the figure walks the first two DE01 visits through the
+// chain's trigger and the door to DE02 and back, and that the third, the
+// tour, stays in DE01 (its first door stops the level's script) and rides every carry and context object
 // of the level: the action launch to its target, the trampoline, the
 // chargeboard, the tightrope, the pole swing, the crate (carried and used)
 // and the glider; that it never falls to death and that the script ends
@@ -14,7 +14,8 @@
 //
 // DEMODISC_SCRIPT_TRACE=N (with the child's variable set) prints the
 // figure's place, the camera and what it carries every N updates: the
-// timings of the script's lines are read from it.
+// timings of the script's lines are read from it; DEMODISC_SCRIPT_INPUT
+// names another script file for the child to play (a draft of the script).
 
 #include "DemoDisc.h"
 #include "ProgramRun.h"
@@ -204,7 +205,8 @@ TEST(DemoDiscScriptChild, Run)
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The script's quit ends the run well before this.
-    RunProgramIn(disc.string(), 3000, StepHook, demodisc::DataFolder() + "/demo.input");
+    const char* trial = std::getenv("DEMODISC_SCRIPT_INPUT");
+    RunProgramIn(disc.string(), 4000, StepHook, trial != nullptr ? std::string(trial) : demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }
 
@@ -249,8 +251,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const std::string trace = first != std::string::npos ? out.substr(first, 16000) : out.substr(0, 4000);
     // The script ends the run itself.
     EXPECT_NE(out.find("exit 0"), std::string::npos) << trace;
-    // The level's chain takes the first two visits on to DE02 and back; the
-    // tour's first door stops it, and the tour stays in DE01 to the end.
+    // The doors take the figure on to DE02 and back twice; the tour stays
+    // in DE01 to the end.
     EXPECT_EQ(Visits(out), "DE01 DE02 DE01 DE02 DE01") << trace;
 #ifdef X_DEBUG
     // The mashing at the end: 2.5 presses a second reach the low rate, 5

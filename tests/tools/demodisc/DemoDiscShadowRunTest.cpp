@@ -117,6 +117,14 @@ void Patch(const xVec3& w, const char* what)
 
 void Look(const char* step)
 {
+    static bool chain = false;
+    if (!chain && std::strcmp(step, "zSceneUpdate") == 0)
+    {
+        // The chain the figure starts by walking into its trigger: its
+        // script throws the boulder and sets the roller going.
+        chain = true;
+        DemoSceneStartChain();
+    }
     if (std::strcmp(step, "zCamEndRender") != 0)
     {
         return;

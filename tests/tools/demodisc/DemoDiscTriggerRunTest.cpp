@@ -3,8 +3,7 @@
 // its first update sends the enter events, and the trigger's link switches
 // on a red level light near the floor in front of the player, fading in
 // over two seconds. A quiet frame early in that fade and a late one (the
-// scene's script takes the player to DE02 at 1.5 s, so the later frame is
-// the first quiet one from 70 updates on) are captured: the floor the
+// first quiet one from 70 updates on) are captured: the floor the
 // light reaches (on the screen's left, world +x) grows redder, the floor
 // on the other side hardly changes.
 

@@ -46,7 +46,12 @@ void StepHook(const char* step)
     {
         return;
     }
-    ++sUpdates;
+    if (++sUpdates == 1)
+    {
+        // The chain the figure starts by walking into its trigger: its
+        // script sets the boulder rolling.
+        DemoSceneStartChain();
+    }
     g_dbdisp_stdlog = 1;
     // Only the watched light changes the picture: the flicker and the start
     // light are held, and the camera does not shake.

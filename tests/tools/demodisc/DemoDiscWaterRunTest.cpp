@@ -83,8 +83,7 @@ u32 Luma(u32 x, u32 y)
 
 void Look(const char* step)
 {
-    // The looks are taken on the first visit of DE01 (the scene's script
-    // portals to DE02 and back later).
+    // The looks are taken on the first visit of DE01.
     static int sSceneInits = 0;
     if (std::strcmp(step, "zSceneInit") == 0)
     {

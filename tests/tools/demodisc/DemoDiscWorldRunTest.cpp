@@ -60,7 +60,12 @@ void StepHook(const char* step)
     {
         return;
     }
-    ++sSceneUpdates;
+    if (++sSceneUpdates == 1)
+    {
+        // The chain the figure starts by walking into its trigger: its
+        // timer switches the pillar on.
+        DemoSceneStartChain();
+    }
     // The captures look at the room from the level's camera marker.
     DemoSceneHoldMarkerView();
     // The main character stands in front of the scene: this run leaves

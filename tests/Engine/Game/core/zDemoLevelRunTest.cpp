@@ -1,8 +1,10 @@
 // The demo disc's level logic played by the whole program: the disc is
 // cooked from the project's level sources, the program runs headless in
-// fixed step with the event log on, and the test finds the level's chain
-// in the log (timer, counter, conditional, script, portal to DE02 and
-// back) and the heap back at the same level each time a scene starts.
+// fixed step with the event log on and the demo's input script walking the
+// figure, and the test finds the level's chain in the log (the trigger the
+// figure walks into, timer, counter, conditional, script, the doors to
+// DE02 and back) and the heap back at the same level each time a scene
+// starts.
 
 #include "DemoDisc.h"
 #include "OSReport.h"
@@ -136,12 +138,17 @@ TEST(DemoLevelRunChild, Run)
         GTEST_SKIP() << "runs as a child of DemoLevelRun";
     }
     const std::filesystem::path disc = folder;
+    // The demo's own disc (its MIBS.INI, its boot, its event log): the
+    // script's walks are timed from its start.
+    std::error_code ec;
+    std::filesystem::copy(demodisc::DataFolder() + "/disc", disc,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\nEventLog=1\n";
-    // Start-up and the three scene loads, and the level's few seconds.
-    RunProgramIn(disc.string(), 700, PrintHeapAtSceneStart);
+    // Start-up, the three scene loads and the demo script's walks through
+    // them, to the chain trigger on DE01's second visit.
+    RunProgramIn(disc.string(), 960, PrintHeapAtSceneStart, demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }
 
@@ -175,7 +182,8 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
         const char* receiver;
     };
     const Step chain[] = {
-        {"DE01 TIMER", "Run", "DE01 TIMER"},
+        {"DE01 PLAYER", "EnterWix", "DE01 CHAIN TRIGGER"},
+        {"DE01 CHAIN TRIGGER", "Run", "DE01 TIMER"},
         {"DE01 TIMER", "Expired", "DE01 TIMER"},
         {"DE01 TIMER", "Increment", "DE01 COUNTER"},
         {"DE01 COUNTER", "Count1", "DE01 COUNTER"},
@@ -186,10 +194,12 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
         {"DE01 SCRIPT", "GenerateBoulder", "DE01 BOULDER GEN"},
         {"DE01 SCRIPT", "Start", "DE01 FUNCTION GEN"},
         {"DE01 SCRIPT", "TaskComplete", "DE01 TASK"},
-        {"DE01 SCRIPT", "TeleportPlayer", "DE01 PORTAL"},
-        {"DE02 SCRIPT", "Run", "DE02 SCRIPT"},
-        {"DE02 SCRIPT", "TeleportPlayer", "DE02 PORTAL"},
-        {"DE01 TIMER", "Run", "DE01 TIMER"},
+        {"DE01 PLAYER", "EnterWix", "DE01 DE02 DOOR"},
+        {"DE01 DE02 DOOR", "TeleportPlayer", "DE01 PORTAL"},
+        {"-", "Scene Prepare", "DE02 DE01 DOOR"},
+        {"DE02 DE01 DOOR", "TeleportPlayer", "DE02 PORTAL"},
+        {"DE01 PLAYER", "EnterWix", "DE01 CHAIN TRIGGER"},
+        {"DE01 CHAIN TRIGGER", "Run", "DE01 TIMER"},
     };
     std::vector<long> at;
     size_t from = 0;
@@ -200,16 +210,26 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
         at.push_back(i);
         from = (size_t)i + 1;
     }
-    // The timer runs its one second (30 frames) before it expires; the
-    // script's portal goes at 1.5 s.
-    EXPECT_EQ(log[at[1]].frame - log[at[0]].frame, 30);
-    EXPECT_EQ(log[at[11]].frame - log[at[6]].frame, 45);
+    // The trigger starts the timer as the figure walks in; the timer runs
+    // its one second (30 frames) before it expires; the door sends its
+    // portal in the frame the figure walks into it, after the script's
+    // events.
+    EXPECT_EQ(log[at[1]].frame, log[at[0]].frame);
+    EXPECT_EQ(log[at[2]].frame - log[at[1]].frame, 30);
+    EXPECT_EQ(log[at[13]].frame, log[at[12]].frame);
+    EXPECT_EQ(log[at[17]].frame, log[at[16]].frame);
+    // Nothing but the door takes the figure to DE02: the script sends no
+    // portal.
+    for (long i = at[7]; i < at[13]; i++)
+    {
+        EXPECT_NE(log[i].event, "TeleportPlayer") << "line " << i + 1 << ": " << log[i].sender;
+    }
     // The function generator, started by the script, switches the
-    // electric generator on before the portal goes.
-    const long on = Find(log, (size_t)at[9], "DE01 FUNCTION GEN", "On", "DE01 EGEN");
-    EXPECT_TRUE(on > at[9] && on < at[11]) << on;
+    // electric generator on before the figure leaves.
+    const long on = Find(log, (size_t)at[10], "DE01 FUNCTION GEN", "On", "DE01 EGEN");
+    EXPECT_TRUE(on > at[10] && on < at[13]) << on;
     // While DE02 plays, nothing of DE01 hears events.
-    for (long i = at[12]; i <= at[13]; i++)
+    for (long i = at[14]; i <= at[15]; i++)
     {
         EXPECT_NE(log[i].receiver.rfind("DE01 ", 0), 0u) << "line " << i + 1 << ": " << log[i].receiver;
     }
