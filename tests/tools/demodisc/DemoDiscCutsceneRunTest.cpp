@@ -103,6 +103,9 @@ void StepHook(const char* step)
         {
             xBaseDisable(fly);
         }
+        // Both runs have the level's chain running, as when the figure
+        // has walked into its trigger at the start.
+        DemoSceneStartChain();
         std::printf("manager %s\n", mgr ? "found" : "missing");
         if (sCutscene && mgr)
         {

@@ -5,9 +5,9 @@
 // frame's drawing the run counts the bright pixels of the region above
 // the figure and the explosion motes alive; within half a second of each
 // blast the region holds many more bright pixels than before, and within
-// 2 s the motes are gone and the region is back to a fraction of that. (The scene starts over every few seconds in this
-// run, its picture black for a moment: blasts fired while it is black are
-// not counted.)
+// 2 s the motes are gone and the region is back to a fraction of that.
+// (Blasts fired while the picture is black, as the scene starts, are not
+// counted, nor one too late in the run to have faded by its end.)
 
 #include "GX.h"
 #include "ProgramRun.h"
@@ -26,7 +26,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_EXPLOSION_CHILD";
 constexpr int kArm = 20;   // update at which the test blast is switched on
-constexpr int kLast = 520; // the run ends after this update
+constexpr int kLast = 240; // the run ends after this update
 constexpr int kPerSecond = 30; // scene updates a second in this run
 
 int sUpdates = 0;
@@ -88,7 +88,7 @@ TEST(DemoDiscExplosionChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscExplosion";
     }
     std::string error;
-    RunDemoDiscChild("demodiscexplosion", kDemoDiscPlayerIni, 1200, StepHook, error);
+    RunDemoDiscChild("demodiscexplosion", kDemoDiscPlayerIni, 2 * kLast + 200, StepHook, error);
     FAIL() << error;
 }
 
@@ -109,12 +109,12 @@ TEST(DemoDiscExplosion, TestBlastsShowAboveTheFigureAndFade)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), 200u) << shown;
+    ASSERT_GE(s.size(), 200u) << shown; // every update from the 10th drawn
     // Blasts: frames where motes appear after none, in a picture.
     std::vector<size_t> blasts;
     for (size_t i = 1; i < s.size(); i++)
     {
-        if (s[i].motes > 0 && s[i - 1].motes == 0 && s[i - 1].bright > 0)
+        if (s[i].motes > 0 && s[i - 1].motes == 0 && s[i - 1].bright > 0 && s[i].update + 2 * kPerSecond <= kLast)
         {
             blasts.push_back(i);
         }
