@@ -172,6 +172,9 @@ void zCombat::Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoi
     scale = s;
     name = n;
     boneNames = bones;
+    animationState = nullptr;
+    runningAttack = nullptr;
+    forceReset = 0;
 }
 
 zCombat* zCombatGetFrom(xEnt* ent)
@@ -179,45 +182,3 @@ zCombat* zCombatGetFrom(xEnt* ent)
     return ent != nullptr ? static_cast<zCombat*>(ent->user_data) : nullptr;
 }
 
-void zCombatSystemUpdateEntity(xEnt*, f32)
-{
-}
-
-void zCombatSystemInit()
-{
-}
-
-void zCombatSystemUpdate(f32)
-{
-}
-
-void zCombatInit()
-{
-}
-
-void zCombatSystemReset()
-{
-}
-
-void zCombatSystemFrameStart()
-{
-}
-
-void zCombatSystemRenderEffects()
-{
-}
-
-namespace
-{
-xColor_tag sPunchEffectColor = {255, 255, 255, 255};
-} // namespace
-
-void zCombatEffects::PunchEffect::SetPunchEffectColor(const xColor_tag& colour)
-{
-    sPunchEffectColor = colour;
-}
-
-const xColor_tag& zCombatEffects::PunchEffect::GetPunchEffectColor()
-{
-    return sPunchEffectColor;
-}
