@@ -3,7 +3,7 @@
 // run (in a child process) with DE01 mapped to the player package PLYR,
 // the view held behind the figure looking past it at the generator. The
 // punches' sweeps reach the generator, whose hit link switches its light
-// on. The parent checks that the floor beside the generator is brighter in
+// on. The parent checks that the generator's face is brighter in
 // a capture after the combo than in one before it.
 
 #include "DemoDiscCapture.h"
@@ -12,8 +12,6 @@
 #include "RwCamera.h"
 #include "RwMatrix.h"
 #include "iCamera.h"
-#include "xLight.h"
-#include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
 #include "zCombat.h"
@@ -44,13 +42,13 @@ constexpr int kPressEvery = 9;
 constexpr int kPresses = 4;
 constexpr int kAfterAt = kFirstPress + kPresses * kPressEvery + 15;
 
-// The figure facing +z with the generator (z 1.2) just in reach; the view
+// The figure facing +z with the generator (front face at z 0.8) in reach; the view
 // behind it.
 const xVec3 kPlace{-80.0f, 0.0f, 0.1f};
 const xVec3 kViewFrom{-80.0f, 2.0f, -6.0f};
-// Floor beside the generator, either side of the figure.
-const xVec3 kFloorLeft{-82.0f, 0.0f, 0.5f};
-const xVec3 kFloorRight{-78.0f, 0.0f, 0.5f};
+// The generator's face turned to the view, either side of the figure.
+const xVec3 kFaceLeft{-81.1f, 0.6f, 0.8f};
+const xVec3 kFaceRight{-78.9f, 0.6f, 0.8f};
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -80,8 +78,8 @@ bool Project(const xVec3& p, double& col, double& row)
 void Shot(const char* what)
 {
     double lc = -1, lr = -1, rc = -1, rr = -1;
-    Project(kFloorLeft, lc, lr);
-    Project(kFloorRight, rc, rr);
+    Project(kFaceLeft, lc, lr);
+    Project(kFaceRight, rc, rr);
     std::printf("shot %d %s update %d left %.4f %.4f right %.4f %.4f\n", sShots++, what, sUpdates, lc, lr, rc, rr);
     gScreenDump = XSCREENDUMP_NATIVE;
 }
@@ -130,31 +128,6 @@ void StepHook(const char* step)
         sLastState = state;
     }
     const zCombat* combat = zCombatGetFrom(player);
-    if (combat != nullptr && std::getenv("GEN_DEBUG"))
-    {
-        std::printf("dbg %d running %p flags %x sphere %.2f %.2f %.2f r %.2f timer %.2f count %u gen %p\n", sUpdates,
-                    (const void*)combat->runningAttack, state ? state->UserFlags : 0, combat->location[0].sphere.center.x,
-                    combat->location[0].sphere.center.y, combat->location[0].sphere.center.z,
-                    combat->location[0].sphere.r, combat->runningAttackTimer, zCombatSystemCount(),
-                    (void*)zSceneFindObject(xStrHash("DE01 GENERATOR")));
-    }
-    if (std::getenv("GEN_DEBUG"))
-    {
-        const xBase* l = zSceneFindObject(xStrHash("DE01 GENERATOR LIGHT"));
-        if (l != nullptr && l->baseType == eBaseTypeLight)
-        {
-            std::printf("dbg light %d flags %x\n", sUpdates, static_cast<const xLight*>(l)->flags);
-        }
-    }
-    if (std::getenv("GEN_DEBUG") && sUpdates == 47 && player->model != nullptr)
-    {
-        const xModelInstance* m = player->model;
-        std::printf("dbg bones %u flags %x at %.2f %.2f %.2f\n", m->BoneCount, m->Flags, m->Mat[0].at.x, m->Mat[0].at.y, m->Mat[0].at.z);
-        for (u32 b = 0; b <= m->BoneCount && b < 40; b++)
-        {
-            std::printf("dbg mat %u %.2f %.2f %.2f\n", b, m->Mat[b].pos.x, m->Mat[b].pos.y, m->Mat[b].pos.z);
-        }
-    }
     if (combat != nullptr && combat->hitObject && !sHitSeen)
     {
         sHitSeen = true;
@@ -198,7 +171,7 @@ std::vector<ShotInfo> Shots(const std::string& out)
 
 double Brightness(const DemoCapture& c, double col, double row)
 {
-    const double h = 0.03;
+    const double h = 0.01;
     const DemoMean m = DemoRegionMean(c, col - h, row - h, col + h, row + h);
     return m.r + m.g + m.b;
 }
@@ -234,7 +207,7 @@ TEST(DemoDiscGenerator, TheComboReachesTheGeneratorAndItsLightComesOn)
         std::string l;
         while (std::getline(lines, l))
         {
-            for (const char* tag : {"trace ", "hit ", "shot ", "dbg "})
+            for (const char* tag : {"trace ", "hit ", "shot "})
             {
                 if (l.rfind(tag, 0) == 0)
                 {
@@ -249,6 +222,7 @@ TEST(DemoDiscGenerator, TheComboReachesTheGeneratorAndItsLightComesOn)
     }
     ASSERT_NE(out.find("AttackPunch"), std::string::npos) << shown;
     EXPECT_NE(out.find("\nhit "), std::string::npos) << shown;
+    EXPECT_NE(out.find("generator"), std::string::npos) << shown;
     const auto shots = Shots(out);
     ASSERT_EQ(shots.size(), 2u) << shown;
     DemoCapture before, after;
@@ -258,7 +232,7 @@ TEST(DemoDiscGenerator, TheComboReachesTheGeneratorAndItsLightComesOn)
     const double br = Brightness(before, shots[0].rc, shots[0].rr);
     const double al = Brightness(after, shots[1].lc, shots[1].lr);
     const double ar = Brightness(after, shots[1].rc, shots[1].rr);
-    std::printf("floor left %.1f -> %.1f, right %.1f -> %.1f\n", bl, al, br, ar);
+    std::printf("face left %.1f -> %.1f, right %.1f -> %.1f\n", bl, al, br, ar);
     EXPECT_GT(al, bl + 30.0) << shown;
     EXPECT_GT(ar, br + 30.0) << shown;
     std::error_code ec;
