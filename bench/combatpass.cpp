@@ -177,11 +177,11 @@ int QueryBatch(World& w)
     w.flip = !w.flip;
     for (auto& f : w.fighters)
     {
+        w.Pose(*f);
         for (int b = 0; b < kBones; b++)
         {
             zCombat::sphereInfo& loc = f->combat.location[b];
             loc.previousSphere = loc.sphere;
-            w.Pose(*f);
             zCombat::UpdateSphere(&loc.sphere, b, f->mats, kBones, nullptr);
             xSweptSphere sws;
             xSweptSpherePrepare(&sws, &loc.previousSphere.center, &loc.sphere.center, 0.4f, 0);
