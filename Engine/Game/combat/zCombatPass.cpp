@@ -231,9 +231,9 @@ void zCombat::PostUpdate(xEnt* ent, f32 dt)
     for (u32 i = 0; i < k_ZCOMBAT_HIT_BONES; i++)
     {
         const zCombatHitBone& hb = atk->hitBones[i];
-        if (hb.bone == k_ZCOMBAT_NO_BONE)
+        if (hb.bone == k_ZCOMBAT_NO_BONE || hb.bone >= boneCount)
         {
-            continue;
+            continue; // a bone beyond the model's was reported at Init
         }
         sphereInfo& loc = location[i];
         loc.previousSphere = loc.sphere;
@@ -256,9 +256,10 @@ void zCombat::PostUpdate(xEnt* ent, f32 dt)
 void zCombat::CheckForHit(xEnt* attacker)
 {
     const zCombatAttack* atk = runningAttack;
+    const u32 boneCount = attacker != nullptr && attacker->model != nullptr ? attacker->model->BoneCount : 0;
     for (u32 i = 0; atk != nullptr && i < k_ZCOMBAT_HIT_BONES; i++)
     {
-        if (atk->hitBones[i].bone == k_ZCOMBAT_NO_BONE)
+        if (atk->hitBones[i].bone == k_ZCOMBAT_NO_BONE || atk->hitBones[i].bone >= boneCount)
         {
             continue;
         }

@@ -402,3 +402,23 @@ TEST_F(CombatPassTest, SystemRegistersInOrderDropsThe97thAndAdvancesTheStampOnly
     EXPECT_EQ(zCombatBoundUpdateTime(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CombatPassTest, ABoneBeyondTheModelsIsReportedAtInitAndItsSphereLeftOut)
+{
+    zCombatAttack& a = Attack(punch.ID, 5, zASF_REPEAT_HITS);
+    a.hitBones[1].bone = 9; // the fighter has one bone
+    a.effectBones[0].bone = 3;
+    const std::string printed = Printed([&] { Arm(); });
+    EXPECT_NE(printed.find("hit bone 9 beyond the model's 1 bones"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("effect bone 3 beyond"), std::string::npos) << printed;
+    xEnt* v = Victim();
+    const std::string during = Printed([&] {
+        Step(punch, 0.0f, -2.0f);
+        Step(punch, 0.1f, 2.0f);
+    });
+    EXPECT_EQ(during.find("beyond"), std::string::npos) << during;
+    EXPECT_EQ(Damages(v).size(), 1u); // the good sphere still hits
+}
+} // namespace
