@@ -8,6 +8,8 @@
 #include "xEnt.h"
 #include "xGrid.h"
 #include "xModel.h"
+#include "xSndMgr.h"
+#include "xSurface.h"
 #include "xSweptSphere.h"
 #include "xSweptSphereScene.h"
 #include "zBase.h"
@@ -420,8 +422,14 @@ void zCombat::CheckForCollisionEnv(xEnt* attacker, xEnv* env, xSweptSphere* sws,
     if (counts && !hitEnv)
     {
         hitEnv = 1;
-        SendObjectHit(attacker, nullptr, zSurfaceGetSurface(sws), zHT_ENV, direction, hitLoc, sws->worldNormal,
-                      sweepDir, true);
+        xSurface* surf = zSurfaceGetSurface(sws);
+        SendObjectHit(attacker, nullptr, surf, zHT_ENV, direction, hitLoc, sws->worldNormal, sweepDir, true);
+        // The surface's impact sound, skipped while its group already plays.
+        const zSurfaceAsset* sa = surf != nullptr && surf->moprops != nullptr ? surf->moprops->asset : nullptr;
+        if (sa != nullptr && sa->impact_sound != 0)
+        {
+            xSndMgrPlay(sa->impact_sound, xSnd_IFNOTPLAYING, &hitLoc);
+        }
     }
     xSweptSphereResetCollision(sws);
 }
