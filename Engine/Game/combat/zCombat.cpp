@@ -3,6 +3,8 @@
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xEvent.h"
+#include "xModel.h"
+#include "zCombatAttack.h"
 #include "xString.h"
 #include "zBase.h"
 #include "zNPCCommon.h"
@@ -172,6 +174,37 @@ void zCombat::Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoi
     scale = s;
     name = n;
     boneNames = bones;
+    animationState = nullptr;
+    runningAttack = nullptr;
+    forceReset = 0;
+
+    // The tables are code and the models data: a bone beyond the model's is
+    // reported here, and the pass leaves its sphere out.
+    const xModelInstance* model = ent != nullptr ? ent->model : nullptr;
+    if (model == nullptr)
+    {
+        return;
+    }
+    for (u16 i = 0; i < attackCount; i++)
+    {
+        const zCombatAttack& a = attacks[i];
+        for (const zCombatHitBone& hb : a.hitBones)
+        {
+            if (hb.bone != k_ZCOMBAT_NO_BONE && hb.bone >= model->BoneCount)
+            {
+                xFAIL("zCombat::Init: attack %u hit bone %u beyond the model's %u bones", u32(i), u32(hb.bone),
+                      u32(model->BoneCount));
+            }
+        }
+        for (const zCombatAttackBone& eb : a.effectBones)
+        {
+            if (eb.bone >= 0 && u32(eb.bone) >= model->BoneCount)
+            {
+                xFAIL("zCombat::Init: attack %u effect bone %d beyond the model's %u bones", u32(i), s32(eb.bone),
+                      u32(model->BoneCount));
+            }
+        }
+    }
 }
 
 zCombat* zCombatGetFrom(xEnt* ent)
@@ -179,45 +212,3 @@ zCombat* zCombatGetFrom(xEnt* ent)
     return ent != nullptr ? static_cast<zCombat*>(ent->user_data) : nullptr;
 }
 
-void zCombatSystemUpdateEntity(xEnt*, f32)
-{
-}
-
-void zCombatSystemInit()
-{
-}
-
-void zCombatSystemUpdate(f32)
-{
-}
-
-void zCombatInit()
-{
-}
-
-void zCombatSystemReset()
-{
-}
-
-void zCombatSystemFrameStart()
-{
-}
-
-void zCombatSystemRenderEffects()
-{
-}
-
-namespace
-{
-xColor_tag sPunchEffectColor = {255, 255, 255, 255};
-} // namespace
-
-void zCombatEffects::PunchEffect::SetPunchEffectColor(const xColor_tag& colour)
-{
-    sPunchEffectColor = colour;
-}
-
-const xColor_tag& zCombatEffects::PunchEffect::GetPunchEffectColor()
-{
-    return sPunchEffectColor;
-}

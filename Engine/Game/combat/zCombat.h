@@ -1,34 +1,52 @@
 #ifndef ZCOMBAT_H
 #define ZCOMBAT_H
 
-// The combat system. So far: a character's combat record (hit points, its
-// attack table, the last hit taken), the hit sources with their
-// four-character codes, the damage record and the damage entry. Attack
-// sweeps come with the rest of the combat system.
+// The combat system: a character's combat record (hit points, its attack
+// table, the attack running now and its sweeps), the hit sources with
+// their four-character codes, the damage record and the damage entry, and
+// the system that runs every registered fighter's combat pass once a frame.
 
-#include "xColor.h"
 #include "xMath3.h"
 #include "xTypes.h"
+#include "zCombatEffects.h"
 #include "zGameCalls.h"
 
+struct xAnimState;
 struct xBase;
 struct xEnt;
+struct xEnv;
+struct xSurface;
+struct xSweptSphere;
 struct zCombatAttack;
 
+// Program start: clears the list and the bound stamp.
 void zCombatSystemInit();
+// The combat pass of every entity registered this frame, in registration
+// order; advances the bound stamp when any is registered.
 void zCombatSystemUpdate(f32 dt);
-
+// Scene start of the combat module: the effects, then the debug tweaks.
 void zCombatInit();
-
+// Scene start: clears the list and the bound stamp.
 void zCombatSystemReset();
-
+// Start of the scene update: empties the list.
 void zCombatSystemFrameStart();
-
+// The attack after-effects of the entities registered this frame.
 void zCombatSystemRenderEffects();
-
-// Registers the entity for the frame's combat pass; the pass comes with
-// the combat system, so for now this does nothing.
+// Registers the entity (which needs an animation state and a combat
+// record) for this frame's combat pass.
 void zCombatSystemUpdateEntity(xEnt* ent, f32 dt);
+
+// The most fighters one frame runs.
+constexpr u32 MAX_COMBAT = 96;
+// The entities registered this frame, and their number.
+u32 zCombatSystemCount();
+xEnt* zCombatSystemEntity(u32 index);
+// The stamp of the frame's bound update: a target's body is brought up to
+// date at most once per stamp.
+u32 zCombatBoundUpdateTime();
+// The debug tweaks' values: "Draw Combat Bounds" (0..3), "Draw Combat Attack".
+s32 zCombatDrawBounds();
+bool zCombatDrawAttack();
 
 // The side or kind of a hit.
 enum zHitTarget : s32
@@ -91,9 +109,27 @@ extern const u32 zHitSourceCCs[zHS_COUNT];
 // The hit source whose code hashes (xStrHash) to `hash`, or -1.
 s32 getSourceCCIdx(u32 hash);
 
+// The side from which `attacker` (its frame position) hits `target`:
+// general without an attacker, else as the position form below.
+zHitTarget zCombatGetHitTarget(xEnt* attacker, xEnt* target);
+// From `position`: general without a position, target or target frame;
+// front when the two coincide on x and z; back when the attacker stands
+// behind the target within 45 degrees (cosine 0.7071, strict), front when
+// in front of it, else left or right.
+zHitTarget zCombatGetHitTarget(const xVec3* position, xEnt* target);
+
+// The most entities one attack hits.
+constexpr u32 MAX_HIT_OBJECTS = 24;
+
 // A character's combat record.
 struct zCombat
 {
+    struct sphereInfo
+    {
+        xSphere sphere;         // this pass
+        xSphere previousSphere; // last pass
+    };
+
     s16 currentHitPoints;
     s16 maximumHitPoints;
     s16 lastHitDamage;
@@ -101,9 +137,24 @@ struct zCombat
     s32 lastHitTarget;
     zCombatAttack* attacks; // the character's attack table, or null
     u16 attackCount;
-    // The attack of the table now in its hit window, or null; the combat
-    // pass that sets it comes with the attack sweeps.
+    // The attack running now (its animation state entered), or null.
     const zCombatAttack* runningAttack;
+    const xAnimState* animationState; // state seen at the last pass
+    f32 runningAttackTimer;           // animation seconds into the attack
+    xEnt* lastNPCDamaged;             // last behaviour NPC the attack hit
+    u32 lastBoundUpdateTime;          // bound stamp of the last body update
+    u8 disableMovement;
+    u8 runningEffect;
+    u8 runningBlur;
+    u8 hitting;   // a hit was sent during this pass
+    u8 hitEnv;    // the attack has met level geometry or a solid entity
+    u8 hitObject; // the attack has hit some entity
+    u8 forceReset; // the next pass treats the animation state as new
+    u8 hitObjectCount;
+    xEnt* hitObjects[MAX_HIT_OBJECTS]; // entities the running attack has hit
+    s16 currentDamage;                 // damage of the next hit
+    sphereInfo location[4];            // per hit bone
+    u32 effectParam;
     f32 masterRadius; // radius of the hierarchy bound
     f32 scale;
     const char* name;
@@ -117,18 +168,29 @@ struct zCombat
     void Setup(xEnt* owner);
     void Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoints, f32 scale, const char* name,
               const char* const* boneNames);
-};
 
-// The combat effects' punch hit effect: only its colour is kept until the
-// combat effects are built.
-namespace zCombatEffects
-{
-namespace PunchEffect
-{
-void SetPunchEffectColor(const xColor_tag& colour);
-const xColor_tag& GetPunchEffectColor();
-} // namespace PunchEffect
-} // namespace zCombatEffects
+    // Called at registration; does nothing.
+    void PreUpdate(xEnt* ent, f32 dt);
+    // The combat pass: follows the animation state, moves the hit spheres
+    // and sweeps them while the attack's window is open.
+    void PostUpdate(xEnt* ent, f32 dt);
+    // The attack's after-effects.
+    void RenderAfterEffect(xEnt* ent);
+    // The last table entry for the animation state, or null.
+    const zCombatAttack* FindAttackState(u32 stateId) const;
+    // `out`'s centre to the world position of `offset` in `bone`'s space
+    // (bone -1: the model's origin). A bone beyond the model's is reported
+    // and leaves `out` unchanged.
+    static bool UpdateSphere(xSphere* out, s32 bone, const xMat4x3* mats, u32 boneCount, const xVec3* offset);
+    void UpdateBounds(xEnt* ent);
+
+    void CheckForHit(xEnt* attacker);
+    void SweepSphere(xEnt* attacker, const xVec3& from, const xVec3& to, f32 radius);
+    void CheckForCollision(xEnt* attacker, xEnt* target, xSweptSphere* sws, const xVec3* sweepDir);
+    void CheckForCollisionEnv(xEnt* attacker, xEnv* env, xSweptSphere* sws, const xVec3* sweepDir);
+    void SendObjectHit(xEnt* attacker, xEnt* target, xSurface* surf, zHitTarget side, const xVec3& direction,
+                       const xVec3& hitLocation, const xVec3& hitNormal, const xVec3* sweepDir, bool showEffect);
+};
 
 // The entity's combat record (its user data, set by its owner), or null.
 zCombat* zCombatGetFrom(xEnt* ent);

@@ -6,10 +6,10 @@
 // effects it shows (bone paths for effect 1, cached by the animation
 // cache). Built with the default constructor: no state, no bones.
 
+#include "xMath3.h"
 #include "xTypes.h"
 
 struct xEnt;
-struct xVec3;
 struct zAnimCacheEntry;
 struct zCombatAttack;
 
@@ -24,13 +24,30 @@ enum zAttackHitEffect : u16
     zAHE_PUNCH_HUGE = 3
 };
 
-constexpr u32 k_ZCOMBAT_HIT_BONES = 32;
+constexpr u32 k_ZCOMBAT_HIT_BONES = 4;
 constexpr u32 k_ZCOMBAT_EFFECT_BONES = 8;
 constexpr u16 k_ZCOMBAT_NO_BONE = 0xFFFF;
 
 // Called when an attack connects; `target` is null when it met no entity.
 typedef void (*zCombatAttackHitCallback)(xEnt* attacker, const zCombatAttack* attack, xEnt* target,
                                          const xVec3* hitPos, const xVec3* hitNormal);
+
+// One hit sphere of an attack: a bone and the sphere's centre in that
+// bone's space.
+struct zCombatHitBone
+{
+    u16 bone = k_ZCOMBAT_NO_BONE;
+    xVec3 boneOffset{0.0f, 0.0f, 0.0f};
+};
+
+// Attack flags.
+constexpr u32 zASF_DECAYING_DAMAGE = 0x1;     // each hit takes a third off the next one's damage
+constexpr u32 zASF_USE_ENV_COLLISION_CB = 0x4; // geometry contacts need the record's envCollision
+constexpr u32 zASF_REPEAT_HITS = 0x10;        // entities hit are not remembered
+
+// Animation state user flags the combat pass reads.
+constexpr u32 k_ZCOMBAT_STATE_STARTS_ATTACK = 0x04000000;
+constexpr u32 k_ZCOMBAT_STATE_CONTINUES_ATTACK = 0x08000000;
 
 struct zCombatAttackBone
 {
@@ -44,9 +61,9 @@ struct zCombatAttack
     f32 attackStart = 0.0f;
     f32 attackEnd = 0.0f;
     f32 attackRadius = 0.0f;
-    u16 hitBones[k_ZCOMBAT_HIT_BONES] = {};
+    zCombatHitBone hitBones[k_ZCOMBAT_HIT_BONES];
     s16 damage = 0;
-    u16 source = 0;
+    u16 source = 1; // zHS_GENERAL
     f32 velocityUp = 0.0f;
     f32 velocityAway = 0.0f;
     u32 flags = 0;

@@ -3,6 +3,8 @@
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "zCMGNPCs.h"
+#include "zCompCombat.h"
+#include "zCompSound.h"
 #include "zComponentPool.h"
 #include "zCompSteeringBasic.h"
 #include "zICompNPCEntity.h"

@@ -44,8 +44,6 @@ ZNPC_STANDIN_STEERING(zCompSteeringFlocking);
 ZNPC_STANDIN_STEERING(zCompSteeringFlockingBrain);
 ZNPC_STANDIN_STEERING(zCompSteeringGeneric);
 ZNPC_STANDIN_COMPONENT(zCompPerception, zICompPerception);
-ZNPC_STANDIN_COMPONENT(zCompSound, zICompSound);
-ZNPC_STANDIN_COMPONENT(zCompCombat, zICompCombat);
 
 #define ZNPC_STANDIN_KIND(Name)                                                                                 \
     class Name : public zNPCBase                                                                                 \

@@ -56,7 +56,7 @@ void InitAttackState(zCombatAttack* attack, const char* stateName, f32 attackSta
     attack->attackStart = attackStart;
     attack->attackEnd = attackEnd;
     attack->attackRadius = attackRadius;
-    attack->hitBones[0] = hitBone;
+    attack->hitBones[0].bone = hitBone;
     attack->source = source;
     attack->damage = damage;
 }

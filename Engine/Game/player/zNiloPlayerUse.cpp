@@ -323,9 +323,9 @@ void zNiloPlayerUseSwipe::AddAttacks(zCombatAttack* attacks, zCombatAttackHitCal
     a.attackStart = kSwipeStart;
     a.attackEnd = kSwipeEnd;
     a.attackRadius = kSwipeRadius;
-    // The hit is offset from the pelvis by SWIPE_BONE_OFFSET; the combat
-    // record has no offset of its own yet.
-    a.hitBones[0] = u16(kSwipeHitBone);
+    // The hit sphere sits at SWIPE_BONE_OFFSET in the pelvis' space.
+    a.hitBones[0].bone = u16(kSwipeHitBone);
+    a.hitBones[0].boneOffset = SWIPE_BONE_OFFSET;
     a.damage = kSwipeDamage;
     a.source = zHS_QUORVALSLAM_FALL_LEVEL1;
     a.hitCB = hitCallback;

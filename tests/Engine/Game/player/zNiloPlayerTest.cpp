@@ -131,7 +131,7 @@ TEST(NiloPunchAttacks, SlotsAndUpgradeLevels)
         SCOPED_TRACE(slots[i].state);
         const zCombatAttack& a = attacks[i];
         EXPECT_EQ(a.state, xStrHash(slots[i].state));
-        EXPECT_EQ(a.hitBones[0], slots[i].hitBone);
+        EXPECT_EQ(a.hitBones[0].bone, slots[i].hitBone);
         EXPECT_EQ(a.source, slots[i].source);
         EXPECT_EQ(a.damage, slots[i].damage);
         EXPECT_EQ(a.hitEffect, slots[i].hitEffect);
