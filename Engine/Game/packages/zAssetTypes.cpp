@@ -27,6 +27,9 @@
 #include "zWaterBody.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
+#include "zUIImage.h"
+#include "zUIBox.h"
+#include "zUIController.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -332,6 +335,9 @@ void zAssetRegisterSchemas()
     // record; the text elements are dynamic assets.
     xPKRSchemaRegister(xFourCC("UIM "), xPKRSchema_Bytes);
     zUITextRegisterSchemas();
+    zUIImageRegisterSchema();
+    zUIBoxRegisterSchema();
+    zUIControllerRegisterSchema();
 }
 
 void zAssetStartup()
