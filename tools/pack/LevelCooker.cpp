@@ -16,6 +16,7 @@
 #include "CookJsp.h"
 #include "CookNgms.h"
 #include "CookUIMotion.h"
+#include "CookWire.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -530,6 +531,59 @@ void UIKinds(std::vector<Kind>& v)
     user.push_back(Num("softMaxChars", K::U8, 16, 0, 255));
     user.push_back(Pad(2));
     v.push_back(Dynamic("ui:text:user string", 1, user));
+
+    // Image, box, model and controller elements.
+    std::vector<Field> image = UIElementFields();
+    const std::vector<Field> imageFields = {
+        Of("image", K::Ref),
+        Num("u1", K::F32, 0.0), Num("v1", K::F32, 0.0), Num("u2", K::F32, 1.0), Num("v2", K::F32, 0.0),
+        Num("u3", K::F32, 0.0), Num("v3", K::F32, 1.0), Num("u4", K::F32, 1.0), Num("v4", K::F32, 1.0),
+        Num("rotation", K::F32, 0.0, -36000.0, 36000.0), Num("iflags", K::U16, 2, 0, 3),
+        Num("addressModeU", K::U8, 0, 0, 2), Num("addressModeV", K::U8, 0, 0, 2),
+        Of("color1", K::Rgba), Of("color2", K::Rgba), Of("color3", K::Rgba), Of("color4", K::Rgba),
+        Num("forceAlphaWrite", K::U8, 0, 0, 1), Pad(3)};
+    image.insert(image.end(), imageFields.begin(), imageFields.end());
+    v.push_back(Dynamic("ui:image", 1, image));
+
+    std::vector<Field> box = UIElementFields();
+    for (const char* name : {"upperLeft", "upperRight", "lowerLeft", "lowerRight", "leftSide", "rightSide",
+                             "topSide", "bottomSide", "center"})
+    {
+        Field part = Of(name, K::Struct);
+        part.sub = {Of("image", K::Ref),        Of("color", K::Rgba),
+                    Num("u1", K::F32, 0.0),     Num("v1", K::F32, 0.0),
+                    Num("u2", K::F32, 1.0),     Num("v2", K::F32, 0.0),
+                    Num("u3", K::F32, 0.0),     Num("v3", K::F32, 1.0),
+                    Num("u4", K::F32, 1.0),     Num("v4", K::F32, 1.0),
+                    Num("rotation", K::S32, 0, 0, 270), Num("enabled", K::U8, 1, 0, 1),
+                    Pad(3)};
+        box.push_back(part);
+    }
+    const std::vector<Field> boxFields = {
+        Num("borderWidth", K::F32, 8.0, 0.0, 2048.0),   Num("borderHeight", K::F32, 8.0, 0.0, 2048.0),
+        Num("widthPerUV", K::F32, 32.0, 0.001),         Num("heightPerUV", K::F32, 32.0, 0.001),
+        Num("centerWidthPerUV", K::F32, 32.0, 0.001),   Num("centerHeightPerUV", K::F32, 32.0, 0.001),
+        Num("scaleHSide", K::U8, 0, 0, 1),              Num("scaleVSide", K::U8, 0, 0, 1),
+        Num("scaleCenter", K::U8, 0, 0, 1),             Num("stretchUVsOnMotionScale", K::U8, 0, 0, 1),
+        Num("forceAlphaWrite", K::U8, 0, 0, 1),         Pad(3)};
+    box.insert(box.end(), boxFields.begin(), boxFields.end());
+    v.push_back(Dynamic("ui:box", 1, box));
+
+    std::vector<Field> model = UIElementFields();
+    model.push_back(Of("model", K::Ref));
+    model.push_back(Of("animationList", K::Ref));
+    model.push_back(Of("surface", K::Ref));
+    v.push_back(Dynamic("ui:model", 1, model));
+
+    v.push_back(Dynamic("ui:controller", 1, UIElementFields()));
+
+    Kind wire = Plain("WIRE", Head::None, 0, false,
+                      {ListOf(K::Vec3s, "points", 65535),
+                       RecordsOf("segments", {Num("start", K::U16, 0), Num("end", K::U16, 0)}, 65535),
+                       RecordsOf("boxes", {V3("min"), V3("max")}, 4096)});
+    wire.align = 32; // read straight from the package file
+    wire.generate = pkgtool::CookWire;
+    v.push_back(wire);
 
     Kind uim = Plain("UIM ", Head::Base, eBaseTypeUIMotion, false,
                      {Pad(1), Num("in", K::U8, 1, 0, 1), Pad(2), Pad(4), Num("totalTime", K::F32, 1.0, 0.0, 3600.0),

@@ -30,6 +30,7 @@
 #include "zUIImage.h"
 #include "zUIBox.h"
 #include "zUIController.h"
+#include "zUIModel.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -338,6 +339,7 @@ void zAssetRegisterSchemas()
     zUIImageRegisterSchema();
     zUIBoxRegisterSchema();
     zUIControllerRegisterSchema();
+    zUIModelRegisterSchema();
 }
 
 void zAssetStartup()

@@ -75,6 +75,7 @@
 #include "zUIImage.h"
 #include "zUIBox.h"
 #include "zUIController.h"
+#include "zUIModel.h"
 
 #include <algorithm>
 #include <vector>
@@ -345,7 +346,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordOf<zUIText>},
     {"ui:image", eBaseTypeUIImage, (u32)sizeof(zUIImage), 0, zUIImage_Init, zSceneRecordHead<zUIImage>,
      zSceneRecordOf<zUIImage>},
-    {"ui:model", eBaseTypeUIModel, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:model", eBaseTypeUIModel, (u32)sizeof(zUIModel), 0, zUIModel_Init, zSceneRecordHead<zUIModel>,
+     zSceneRecordOf<zUIModel>},
     {"ui:box", eBaseTypeUIBox, (u32)sizeof(zUIBox), 0, zUIBox_Init, zSceneRecordHead<zUIBox>,
      zSceneRecordOf<zUIBox>},
     {"ui:text:user string", eBaseTypeUIUserString, (u32)sizeof(zUIUserString), 0, zUIUserString_Init,
