@@ -15,6 +15,9 @@
 #include "zUIBox.h"
 #include "zUIController.h"
 #include "zUIImage.h"
+#include "zUIModel.h"
+#include "xModel.h"
+#include "xRenderState.h"
 #include "zUIMotion.h"
 
 #include <cmath>
@@ -496,4 +499,88 @@ TEST_F(UIImageBoxTest, ControllerElementsDrawNothingAndSignalInput)
     ui.Render();
     EXPECT_TRUE(sQuads.empty());
     EXPECT_TRUE(ui.visible);
+}
+
+namespace
+{
+struct ModelDraw
+{
+    f32 x, y, w, h;
+    s32 src, dst;
+};
+std::vector<ModelDraw> sModelDraws;
+
+void ModelDrawn(const xModelInstance*, f32 x, f32 y, f32 w, f32 h)
+{
+    s32 src = 0;
+    s32 dst = 0;
+    xRenderStateBlendModesGet(&src, &dst);
+    sModelDraws.push_back({x, y, w, h, src, dst});
+}
+} // namespace
+
+TEST_F(UIImageBoxTest, ModelBlendFromThePipeFlags)
+{
+    struct Case
+    {
+        u32 flags;
+        s32 src, dst;
+        bool depthOff;
+    } cases[] = {
+        {0x00000, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, false},
+        {0x01200, rwBLENDONE, rwBLENDZERO, false},
+        {0x10200, rwBLENDONE, rwBLENDINVSRCALPHA, true},
+        {0x2A500, rwBLENDSRCALPHA, rwBLENDINVDESTCOLOR, false},
+        {0x30000, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, false},
+    };
+    for (const Case& c : cases)
+    {
+        s32 src = 0;
+        s32 dst = 0;
+        bool off = false;
+        zUIModelBlendOf(c.flags, src, dst, off);
+        EXPECT_EQ(src, c.src) << std::hex << c.flags;
+        EXPECT_EQ(dst, c.dst) << std::hex << c.flags;
+        EXPECT_EQ(off, c.depthOff) << std::hex << c.flags;
+    }
+}
+
+TEST_F(UIImageBoxTest, ModelElementsDrawIntoTheirRectangleAndNothingWithoutAModelOrWidth)
+{
+    sModelDraws.clear();
+    zUIModelSetRenderHookForTests(ModelDrawn);
+    zUIModelAsset a = {};
+    a.ui = Head(0x400, k_ZUI_FLAG_VISIBLE, eBaseTypeUIModel);
+    a.ui.head.type = xStrHash(zUIModelAsset::type_name());
+    a.ui.head.version = zUIModelAsset::VERSION;
+    a.ui.x = 64.0f;
+    a.ui.y = 48.0f;
+    a.ui.width = 320.0f;
+    a.ui.height = 240.0f;
+    a.model = 0x0BADBAD0; // no such model: the element has none
+    zUIModel ui;
+    zUIModel_Init(&ui, Asset(a, {}));
+    Register(&ui);
+    EXPECT_EQ(ui.model, nullptr);
+    EXPECT_EQ(ui.GetSortKey(), 0x0BADBAD0u);
+    ui.Render();
+    EXPECT_TRUE(sModelDraws.empty());
+
+    // An instance without geometry: enough to place and blend.
+    xModelInstance inst = {};
+    ui.model = &inst;
+    ui.Render();
+    ASSERT_EQ(sModelDraws.size(), 1u);
+    EXPECT_FLOAT_EQ(sModelDraws[0].x, 0.1f);
+    EXPECT_FLOAT_EQ(sModelDraws[0].y, 0.1f);
+    EXPECT_FLOAT_EQ(sModelDraws[0].w, 0.5f);
+    EXPECT_FLOAT_EQ(sModelDraws[0].h, 0.5f);
+    EXPECT_EQ(sModelDraws[0].src, rwBLENDSRCALPHA);
+    EXPECT_EQ(sModelDraws[0].dst, rwBLENDINVSRCALPHA);
+    // Zero width draws nothing.
+    ui.current.width = 0.0f;
+    ui.Render();
+    EXPECT_EQ(sModelDraws.size(), 1u);
+    ui.model = nullptr;
+    zUIModelSetRenderHookForTests(nullptr);
 }
