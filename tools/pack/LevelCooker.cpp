@@ -1278,7 +1278,7 @@ const std::vector<Kind>& Kinds()
         {
             Kind k = Plain("BINK", Head::None, 0, false,
                            {Num("width", K::U32, 160, 8, 1024), Num("height", K::U32, 120, 8, 1024),
-                            Num("frames", K::U32, 16, 1, 1000)});
+                            Num("frames", K::U32, 16, 1, 1000), Num("stream", K::Bool, 0)});
             k.movie = true;
             v.push_back(k);
         }
@@ -2911,14 +2911,18 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 pkgDesc.assets.push_back(std::move(clump));
             }
         }
-        if (layerOf.count(kind->layer) == 0)
+        // A movie with "stream" stays on disc for the texture manager,
+        // which plays it as a texture.
+        const s32 layerType =
+            kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
+        if (layerOf.count(layerType) == 0)
         {
-            layerOf[kind->layer] = pkgDesc.layers.size();
+            layerOf[layerType] = pkgDesc.layers.size();
             PkgLayer layer;
-            layer.type = kind->layer;
+            layer.type = layerType;
             pkgDesc.layers.push_back(layer);
         }
-        pkgDesc.layers[layerOf[kind->layer]].assets.push_back(pkgDesc.assets.size());
+        pkgDesc.layers[layerOf[layerType]].assets.push_back(pkgDesc.assets.size());
         pkgDesc.assets.push_back(std::move(asset));
         out.names.push_back(m_asset);
     }

@@ -177,6 +177,20 @@ const f32* zUIImage::UVs() const
     return mapping ? mapping->uv : &ImageAsset()->u1;
 }
 
+bool zUIImage::MovieOpen()
+{
+    if (texture.IsMoviePlaying() && texture.m_pMovie->pMovie != nullptr)
+    {
+        return true;
+    }
+    // A node whose movie did not open is let go of.
+    if (texture.IsMoviePlaying())
+    {
+        texture.StopMovie();
+    }
+    return false;
+}
+
 void zUIImage::SetTexture(u32 id, bool dropPrevious)
 {
     if (id == 0)
@@ -193,11 +207,12 @@ void zUIImage::SetTexture(u32 id, bool dropPrevious)
     if (xSTAssetTypeTag(id) == k_TypeMovie)
     {
         texture.PlayMovie(id, true, 0, 0, 0);
+        // A movie that could not start (the scene's movies are not open
+        // yet) is not remembered, so a later request starts it.
+        currentID = MovieOpen() ? id : 0;
+        return;
     }
-    else
-    {
-        texture.Reference(id, dropPrevious);
-    }
+    texture.Reference(id, dropPrevious);
     currentID = id;
 }
 
@@ -207,8 +222,8 @@ void zUIImage::PlayMovie(u32 id, bool loop, bool freeze, u32 startFrame, u32 end
     {
         return;
     }
-    currentID = id;
     texture.PlayMovie(id, loop, freeze ? 1u : 0u, startFrame, endFrame);
+    currentID = MovieOpen() ? id : 0;
 }
 
 void zUIImage::StopMovie()

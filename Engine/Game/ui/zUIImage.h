@@ -96,6 +96,8 @@ protected:
 
 private:
     void SetMapping(const f32* params);
+    // True when the handle's movie is open; else lets go of its node.
+    bool MovieOpen();
 };
 
 void zUIImage_Init(void* record, xDynAsset* asset, u32 assetSize);
