@@ -81,6 +81,12 @@ void zUIBox::SetTexture(s32 part, u32 id, bool dropPrevious)
     {
         return;
     }
+    if (id != 0 && !zUITextureIdUsable(id))
+    {
+        textures[part].dereference(true);
+        textures[part].m_pTexture = nullptr;
+        return;
+    }
     textures[part].Reference(id, dropPrevious);
 }
 

@@ -140,6 +140,12 @@ void zUIQuadDraw(RwIm2DVertex* v, s32 count, RwImVertexIndex* idx, s32 icount, R
     }
 }
 
+bool zUITextureIdUsable(u32 id)
+{
+    const u32 tag = xSTAssetTypeTag(id);
+    return tag == 0 || tag == k_TypeTexture;
+}
+
 // ---- the element ---------------------------------------------------------------
 
 void zUIImageRegisterSchema()
@@ -210,6 +216,13 @@ void zUIImage::SetTexture(u32 id, bool dropPrevious)
         // A movie that could not start (the scene's movies are not open
         // yet) is not remembered, so a later request starts it.
         currentID = MovieOpen() ? id : 0;
+        return;
+    }
+    if (!zUITextureIdUsable(id))
+    {
+        texture.dereference(true);
+        texture.m_pTexture = nullptr;
+        currentID = id;
         return;
     }
     texture.Reference(id, dropPrevious);

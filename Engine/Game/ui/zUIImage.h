@@ -120,6 +120,9 @@ f32 zUIQuadDepth();
 typedef void (*zUIQuadHook)(const RwIm2DVertex* v, s32 count, const RwImVertexIndex* idx, s32 icount,
                             const RwRaster* raster);
 void zUIQuadSetHookForTests(zUIQuadHook draw);
+// False for an id naming an asset of the scene that is not a texture
+// (binding it would draw its bytes as one).
+bool zUITextureIdUsable(u32 id);
 // Draws a strip through the hook or the kit.
 void zUIQuadDraw(RwIm2DVertex* v, s32 count, RwImVertexIndex* idx, s32 icount, RwRaster* raster);
 
