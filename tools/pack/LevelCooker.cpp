@@ -17,6 +17,7 @@
 #include "CookJsp.h"
 #include "CookNgms.h"
 #include "CookUIMotion.h"
+#include "CookWire.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -537,6 +538,59 @@ void UIKinds(std::vector<Kind>& v)
     user.push_back(Num("softMaxChars", K::U8, 16, 0, 255));
     user.push_back(Pad(2));
     v.push_back(Dynamic("ui:text:user string", 1, user));
+
+    // Image, box, model and controller elements.
+    std::vector<Field> image = UIElementFields();
+    const std::vector<Field> imageFields = {
+        Of("image", K::Ref),
+        Num("u1", K::F32, 0.0), Num("v1", K::F32, 0.0), Num("u2", K::F32, 1.0), Num("v2", K::F32, 0.0),
+        Num("u3", K::F32, 0.0), Num("v3", K::F32, 1.0), Num("u4", K::F32, 1.0), Num("v4", K::F32, 1.0),
+        Num("rotation", K::F32, 0.0, -36000.0, 36000.0), Num("iflags", K::U16, 2, 0, 3),
+        Num("addressModeU", K::U8, 0, 0, 2), Num("addressModeV", K::U8, 0, 0, 2),
+        Of("color1", K::Rgba), Of("color2", K::Rgba), Of("color3", K::Rgba), Of("color4", K::Rgba),
+        Num("forceAlphaWrite", K::U8, 0, 0, 1), Pad(3)};
+    image.insert(image.end(), imageFields.begin(), imageFields.end());
+    v.push_back(Dynamic("ui:image", 1, image));
+
+    std::vector<Field> box = UIElementFields();
+    for (const char* name : {"upperLeft", "upperRight", "lowerLeft", "lowerRight", "leftSide", "rightSide",
+                             "topSide", "bottomSide", "center"})
+    {
+        Field part = Of(name, K::Struct);
+        part.sub = {Of("image", K::Ref),        Of("color", K::Rgba),
+                    Num("u1", K::F32, 0.0),     Num("v1", K::F32, 0.0),
+                    Num("u2", K::F32, 1.0),     Num("v2", K::F32, 0.0),
+                    Num("u3", K::F32, 0.0),     Num("v3", K::F32, 1.0),
+                    Num("u4", K::F32, 1.0),     Num("v4", K::F32, 1.0),
+                    Num("rotation", K::S32, 0, 0, 270), Num("enabled", K::U8, 1, 0, 1),
+                    Pad(3)};
+        box.push_back(part);
+    }
+    const std::vector<Field> boxFields = {
+        Num("borderWidth", K::F32, 8.0, 0.0, 2048.0),   Num("borderHeight", K::F32, 8.0, 0.0, 2048.0),
+        Num("widthPerUV", K::F32, 32.0, 0.001),         Num("heightPerUV", K::F32, 32.0, 0.001),
+        Num("centerWidthPerUV", K::F32, 32.0, 0.001),   Num("centerHeightPerUV", K::F32, 32.0, 0.001),
+        Num("scaleHSide", K::U8, 0, 0, 1),              Num("scaleVSide", K::U8, 0, 0, 1),
+        Num("scaleCenter", K::U8, 0, 0, 1),             Num("stretchUVsOnMotionScale", K::U8, 0, 0, 1),
+        Num("forceAlphaWrite", K::U8, 0, 0, 1),         Pad(3)};
+    box.insert(box.end(), boxFields.begin(), boxFields.end());
+    v.push_back(Dynamic("ui:box", 1, box));
+
+    std::vector<Field> model = UIElementFields();
+    model.push_back(Of("model", K::Ref));
+    model.push_back(Of("animationList", K::Ref));
+    model.push_back(Of("surface", K::Ref));
+    v.push_back(Dynamic("ui:model", 1, model));
+
+    v.push_back(Dynamic("ui:controller", 1, UIElementFields()));
+
+    Kind wire = Plain("WIRE", Head::None, 0, false,
+                      {ListOf(K::Vec3s, "points", 65535),
+                       RecordsOf("segments", {Num("start", K::U16, 0), Num("end", K::U16, 0)}, 65535),
+                       RecordsOf("boxes", {V3("min"), V3("max")}, 4096)});
+    wire.align = 32; // read straight from the package file
+    wire.generate = pkgtool::CookWire;
+    v.push_back(wire);
 
     Kind uim = Plain("UIM ", Head::Base, eBaseTypeUIMotion, false,
                      {Pad(1), Num("in", K::U8, 1, 0, 1), Pad(2), Pad(4), Num("totalTime", K::F32, 1.0, 0.0, 3600.0),
@@ -1242,7 +1296,7 @@ const std::vector<Kind>& Kinds()
         {
             Kind k = Plain("BINK", Head::None, 0, false,
                            {Num("width", K::U32, 160, 8, 1024), Num("height", K::U32, 120, 8, 1024),
-                            Num("frames", K::U32, 16, 1, 1000)});
+                            Num("frames", K::U32, 16, 1, 1000), Num("stream", K::Bool, 0)});
             k.movie = true;
             v.push_back(k);
         }
@@ -2901,14 +2955,18 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 pkgDesc.assets.push_back(std::move(clump));
             }
         }
-        if (layerOf.count(kind->layer) == 0)
+        // A movie with "stream" stays on disc for the texture manager,
+        // which plays it as a texture.
+        const s32 layerType =
+            kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
+        if (layerOf.count(layerType) == 0)
         {
-            layerOf[kind->layer] = pkgDesc.layers.size();
+            layerOf[layerType] = pkgDesc.layers.size();
             PkgLayer layer;
-            layer.type = kind->layer;
+            layer.type = layerType;
             pkgDesc.layers.push_back(layer);
         }
-        pkgDesc.layers[layerOf[kind->layer]].assets.push_back(pkgDesc.assets.size());
+        pkgDesc.layers[layerOf[layerType]].assets.push_back(pkgDesc.assets.size());
         pkgDesc.assets.push_back(std::move(asset));
         out.names.push_back(m_asset);
     }

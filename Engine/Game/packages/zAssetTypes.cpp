@@ -27,6 +27,10 @@
 #include "zWaterBody.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
+#include "zUIImage.h"
+#include "zUIBox.h"
+#include "zUIController.h"
+#include "zUIModel.h"
 
 #include "xDebug.h"
 #include "iAnim.h"
@@ -336,6 +340,10 @@ void zAssetRegisterSchemas()
     // record; the text elements are dynamic assets.
     xPKRSchemaRegister(xFourCC("UIM "), xPKRSchema_Bytes);
     zUITextRegisterSchemas();
+    zUIImageRegisterSchema();
+    zUIBoxRegisterSchema();
+    zUIControllerRegisterSchema();
+    zUIModelRegisterSchema();
 }
 
 void zAssetStartup()

@@ -74,6 +74,10 @@
 #include "zTimer.h"
 #include "zVolume.h"
 #include "zUIText.h"
+#include "zUIImage.h"
+#include "zUIBox.h"
+#include "zUIController.h"
+#include "zUIModel.h"
 
 #include <algorithm>
 #include <vector>
@@ -344,12 +348,16 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:Rumble Box Emitter", eBaseTypeRumbleBoxEmitter, (u32)sizeof(xRumble::boxEmitter), 0, xRumble::boxEmitter::Init, zSceneRecordHead<xRumble::boxEmitter>, zSceneRecordOf<xRumble::boxEmitter>},
     {"ui:text", eBaseTypeUIText, (u32)sizeof(zUIText), 0, zUIText_Init, zSceneRecordHead<zUIText>,
      zSceneRecordOf<zUIText>},
-    {"ui:image", eBaseTypeUIImage, 0, 0, nullptr, nullptr, nullptr},
-    {"ui:model", eBaseTypeUIModel, 0, 0, nullptr, nullptr, nullptr},
-    {"ui:box", eBaseTypeUIBox, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:image", eBaseTypeUIImage, (u32)sizeof(zUIImage), 0, zUIImage_Init, zSceneRecordHead<zUIImage>,
+     zSceneRecordOf<zUIImage>},
+    {"ui:model", eBaseTypeUIModel, (u32)sizeof(zUIModel), 0, zUIModel_Init, zSceneRecordHead<zUIModel>,
+     zSceneRecordOf<zUIModel>},
+    {"ui:box", eBaseTypeUIBox, (u32)sizeof(zUIBox), 0, zUIBox_Init, zSceneRecordHead<zUIBox>,
+     zSceneRecordOf<zUIBox>},
     {"ui:text:user string", eBaseTypeUIUserString, (u32)sizeof(zUIUserString), 0, zUIUserString_Init,
      zSceneRecordHead<zUIUserString>, zSceneRecordOf<zUIUserString>},
-    {"ui:controller", eBaseTypeUIController, 0, 0, nullptr, nullptr, nullptr},
+    {"ui:controller", eBaseTypeUIController, (u32)sizeof(zUIController), 0, zUIController_Init,
+     zSceneRecordHead<zUIController>, zSceneRecordOf<zUIController>},
     {"effect:ScreenFade", eBaseTypeScreenFade, (u32)sizeof(xScreenFade), 0, xScreenFade::load, nullptr, nullptr},
     {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
