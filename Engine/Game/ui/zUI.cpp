@@ -14,6 +14,8 @@
 #include "zGlobals.h"
 #include "zScene.h"
 #include "zUICustom.h"
+#include "zUIMessageBox.h"
+#include "zUIPause.h"
 #include "zUIMgr.h"
 #include "zUIMotion.h"
 #include "zUIQuorvalians.h"

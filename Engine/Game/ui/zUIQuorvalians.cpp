@@ -8,6 +8,10 @@
 #include "zPortal.h"
 #include "zBase.h"
 #include "zCounter.h"
+#include "zGame.h"
+#include "zMain.h"
+#include "zMusic.h"
+#include "xEvent.h"
 #include "xString.h"
 
 #include <cstring>
@@ -242,9 +246,21 @@ void zUIQuorvaliansWarp(u32 sceneID)
     sWarpAsset.base.id = xStrHash("WARP PORTAL");
     sWarpAsset.base.baseType = eBaseTypePortal;
     sWarpAsset.base.baseFlags = k_XBASE_ENABLED;
+    sWarpAsset.assetCameraID = 0xBC44C2B2; // "start"
+    sWarpAsset.assetMarkerID = 0xD03C41C6;
     sWarpAsset.sceneID = sceneID;
+    zMusicKill();
     zPortalInit(&sWarpPortal, &sWarpAsset);
-    zSceneSwitch(&sWarpPortal, 0, false, 0);
+    zSceneSwitch(&sWarpPortal, 1, false, 0);
+    if (sceneID != SCENE_ID_MNU_START)
+    {
+        zGameStateSwitchEvent(eEventDispatcher_SetGameState_SceneSwitch);
+    }
+    else
+    {
+        zGameStateSwitchEvent(eEventDispatcher_SetGameState_Exit);
+        zUIQuorvaliansResetGame();
+    }
 }
 
 void zUIQuorvaliansWarpDirect(u32 sceneIndex)

@@ -79,9 +79,9 @@ void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber);
 enum ePauseType
 {
     PAUSE_NORMAL = 0,
-    PAUSE_JOIN = 1,
-    PAUSE_UPGRADE = 2,
-    PAUSE_STATS = 3,
+    PAUSE_STATS = 1,
+    PAUSE_JOIN = 2,
+    PAUSE_UPGRADE = 3,
     PAUSE_MAINMENU = 4
 };
 ePauseType zUIQuorvaliansGetPauseType();

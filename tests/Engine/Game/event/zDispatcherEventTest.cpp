@@ -285,7 +285,7 @@ TEST_F(DispatcherEventTest, EnumerationParametersOutOfRangeAreRefused)
         u32 event;
         f32 value;
     } bad[] = {
-        {eEventDispatcher_SetPauseType, 3.0f},   {eEventDispatcher_SetPauseType, -1.0f},
+        {eEventDispatcher_SetPauseType, 5.0f},   {eEventDispatcher_SetPauseType, -1.0f},
         {eEventDispatcher_SetPauseType, nan},    {eEventDispatcher_SetPauseType, 1e10f},
         {eEventDispatcher_SetSoundEffect, 2.0f}, {eEventDispatcher_SetSoundEffect, -1.0f},
         {eEventDispatcher_SetSoundEffect, nan},  {eEventPlayMovie, 209.0f},
@@ -394,7 +394,7 @@ TEST_F(DispatcherEventTest, SettingsOfTheGlobalsAndTheMiniGames)
     Send(eEventCameraFocusOnAIReset);
     EXPECT_EQ(globals.cameraAIFocus, 0);
 
-    Send(eEventDispatcher_SetPauseType, 2.0f);
+    Send(eEventDispatcher_SetPauseType, 3.0f);
     EXPECT_EQ(zUIQuorvaliansGetPauseType(), PAUSE_UPGRADE);
     zUIQuorvaliansSetPauseType(PAUSE_NORMAL);
 
@@ -636,7 +636,7 @@ TEST_F(VibrationEventTest, EventTable)
          [&] { return zGameModeGet() == eGameMode_Pause; }},
         {eEventDispatcher_PauseGame, {}, nullptr, [&] { gGameMode = eGameMode_Game; },
          [&] { return zGameModeGet() == eGameMode_Pause; }},
-        {eEventDispatcher_SetPauseType, {2, 0, 0, 0}, nullptr, nullptr,
+        {eEventDispatcher_SetPauseType, {3, 0, 0, 0}, nullptr, nullptr,
          [&] { return zUIQuorvaliansGetPauseType() == PAUSE_UPGRADE; }},
         {eEventDispatcher_StoreCheckPoint, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_ShowHud, {}, nullptr, nullptr, nullptr},
