@@ -142,6 +142,20 @@ s32 zUISaveLoadMessageKind()
     return saveSysMsgType;
 }
 
+u32 zUISaveLoadAnswerEvent(s32 kind, u32 answer, bool formatFocused)
+{
+    const bool choice = kind >= 3 && kind <= 6;
+    if (answer == eEventUISysMessageActionConfirmed)
+    {
+        return choice && !formatFocused ? eEventDispatcher_SLContinue : eEventDispatcher_SLOkay;
+    }
+    if (answer == eEventUISysMessageActionDeclined)
+    {
+        return choice ? eEventDispatcher_SLRetry : eEventDispatcher_SLBack;
+    }
+    return eEventDispatcher_SLBack;
+}
+
 // ---- pause screen --------------------------------------------------------------
 
 bool zUICustomPauseScreenManager::HandleEvent(xBase* from, u32 event, const f32* params, xBase* widget,
@@ -531,17 +545,8 @@ bool zUICustomSaveLoadManager::HandleEvent(xBase* from, u32 event, const f32* pa
     case eEventUISysMessageActionCanceled:
     {
         xASSERTMSG(saveSysMsgType != -1, "sysMsgType != -1");
-        const bool choice = saveSysMsgType >= 3 && saveSysMsgType <= 6;
-        u32 answer = eEventDispatcher_SLBack;
-        if (event == eEventUISysMessageActionConfirmed)
-        {
-            const bool format = box != nullptr && box->itemOkExtra != nullptr && box->itemOkExtra->focus;
-            answer = choice && !format ? eEventDispatcher_SLContinue : eEventDispatcher_SLOkay;
-        }
-        else if (event == eEventUISysMessageActionDeclined)
-        {
-            answer = choice ? eEventDispatcher_SLRetry : eEventDispatcher_SLBack;
-        }
+        const bool format = box != nullptr && box->itemOkExtra != nullptr && box->itemOkExtra->focus;
+        const u32 answer = zUISaveLoadAnswerEvent(saveSysMsgType, event, format);
         zSaveLoad_DispatchCB(answer, nullptr);
         break;
     }

@@ -66,5 +66,8 @@ public:
 };
 // The kind of the save flow's last message (-1 before the first).
 s32 zUISaveLoadMessageKind();
+// The save flow's event for an answer (confirmed, declined or cancelled)
+// to a message of `kind`.
+u32 zUISaveLoadAnswerEvent(s32 kind, u32 answer, bool formatFocused);
 
 #endif
