@@ -233,7 +233,7 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
     // An index past the table is asserted and goes nowhere.
     scene.pendingPortal = nullptr;
     const std::string out = SendPrinted(eEventWarpGo, 7.0f);
-    EXPECT_NE(out.find("sceneIndex"), std::string::npos) << out;
+    EXPECT_NE(out.find("Scene Index out of bounds, max is"), std::string::npos) << out;
     EXPECT_EQ(scene.pendingPortal, nullptr);
 
     // Nothing at all: the rumbles stop and the game goes back to the menu.
@@ -267,7 +267,7 @@ TEST_F(DispatcherEventTest, BonusAndMovieUnlocks)
 
     // A bonus number past the gallery is asserted and ignored.
     const std::string bad = SendPrinted(eEventOpenBonus, 4000.0f);
-    EXPECT_NE(bad.find("k_ZUI_BONUS_SLOTS"), std::string::npos) << bad;
+    EXPECT_NE(bad.find("zUIQuorvaliansGet_TOTAL_BONUS"), std::string::npos) << bad;
 }
 
 // Parameters that name a value of an enumeration are refused with a report
