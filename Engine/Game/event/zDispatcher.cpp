@@ -1102,7 +1102,7 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
     case eEventDispatcher_SetPauseType:
     {
         s32 type = 0;
-        if (EnumParam(p[0], PAUSE_NORMAL, PAUSE_UPGRADE, "pause type", &type))
+        if (EnumParam(p[0], PAUSE_NORMAL, PAUSE_MAINMENU, "pause type", &type))
         {
             zUIQuorvaliansSetPauseType((ePauseType)type);
         }

@@ -14,6 +14,8 @@
 #include "zGlobals.h"
 #include "zScene.h"
 #include "zUICustom.h"
+#include "zUIMessageBox.h"
+#include "zUIPause.h"
 #include "zUIMgr.h"
 #include "zUIMotion.h"
 #include "zUIQuorvalians.h"
@@ -621,8 +623,15 @@ bool zUI::ReadSlot(s32 slot, s32 type, bool& examined)
                 {
                     pUICustomControllerManager->portPressedStart = port;
                 }
+                const bool paused = zGameModeGet() == eGameMode_Pause;
                 Signal(eEventPadPressStart);
                 xTRCClearPadMsg();
+                // A Start that resumed play does not pause again in the
+                // same frame.
+                if (paused && zGameModeGet() == eGameMode_Game)
+                {
+                    zUISetTimer(0.2f);
+                }
             }
         }
         else if (pressed & k_XPAD_A)

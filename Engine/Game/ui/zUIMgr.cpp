@@ -372,6 +372,8 @@ void zUIMgrExit(zScene*)
     {
         uiElements[i]->Exit();
     }
+    // The behaviours go with the scene's memory.
+    zUICustomSceneExit();
     // The elements' branches and the UI switches go with the scene.
     xDebugRemoveTweak("Widgets|UI");
 }

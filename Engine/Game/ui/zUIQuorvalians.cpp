@@ -8,8 +8,14 @@
 #include "zPortal.h"
 #include "zBase.h"
 #include "zCounter.h"
+#include "zGame.h"
+#include "zMain.h"
+#include "zMusic.h"
+#include "xEvent.h"
 #include "xString.h"
+#include "xIni.h"
 
+#include <cstdio>
 #include <cstring>
 
 char* allsoaklevels[Scene::MAX_SCENES];
@@ -34,17 +40,31 @@ void IdText(u32 id, char out[5])
     out[3] = (char)id;
     out[4] = '\0';
 }
+bool sceneUnlockAll = false;
+char sceneBaseName[32];
+char sceneBaseDescription[256];
+char sceneBaseImage[32];
+
+void Copy(char* out, u32 size, const char* in)
+{
+    std::snprintf(out, size, "%s", in ? in : "");
+}
+
 } // namespace
 
-void zUIQuorvaliansInitINI(xIniFile*)
+void zUIQuorvaliansInitINI(xIniFile* ini)
 {
-    // The progression's own keys arrive with the progression.
+    sceneUnlockAll = ini != nullptr && xIniGetInt(ini, "UnlockAll", 0) != 0;
     std::memset(scenes, 0, sizeof(scenes));
     std::strcpy(scenes[1].levelCode, "XXXX");
     scenes[1].flags = 3;
     numScenes = 1;
     allsoaklevels[0] = nullptr;
     sSceneGroups.Clear();
+    Copy(sceneBaseName, sizeof(sceneBaseName), ini ? xIniGetString(ini, "SceneBaseName", "") : "");
+    Copy(sceneBaseDescription, sizeof(sceneBaseDescription),
+         ini ? xIniGetString(ini, "SceneBaseDescription", "") : "");
+    Copy(sceneBaseImage, sizeof(sceneBaseImage), ini ? xIniGetString(ini, "SceneBaseImage", "") : "");
 }
 
 s32 zUIQuorvaliansGetNumScenes()
@@ -150,18 +170,33 @@ namespace
 ePauseType sPauseType = PAUSE_NORMAL;
 u32 sSceneCurrent = 1;
 s32 sHitCheckpoints = 0;
-bool sMoviePlayed[k_ZUI_BONUS_SLOTS];
-bool sBonusOpen[k_ZUI_BONUS_SLOTS];
+bool sMoviePlayed[k_ZUI_MOVIES];
+bool sBonusOpen[k_ZUI_TOTAL_BONUS];
+constexpr u32 k_GoalFlags = 0x04 | 0x08 | 0x10 | 0x20;
+
+// The scene numbers the game's totals count.
+template <class F>
+void EachFinalScene(F f)
+{
+    // A table of another size (the demo disc's) is told once, not asserted:
+    // the level's progress figure asks every frame.
+    static bool told = false;
+    if (numScenes != FINAL_SCENES_COUNT && !told)
+    {
+        told = true;
+        OSReport("Progress: %d table entries where the game has %d; scenes 1 to 20 are counted\n", numScenes,
+                 FINAL_SCENES_COUNT);
+    }
+    for (s32 i = 1; i < FINAL_SCENES_COUNT; i++)
+    {
+        f(scenes[i]);
+    }
+}
 
 // The temporary portal of a warp.
 xPortalAsset sWarpAsset;
 _zPortal sWarpPortal;
 
-bool BonusSlot(s32 n)
-{
-    xASSERTMSG(n >= 0 && n < k_ZUI_BONUS_SLOTS, "n >= 0 && n < k_ZUI_BONUS_SLOTS");
-    return n >= 0 && n < k_ZUI_BONUS_SLOTS;
-}
 } // namespace
 
 void zUIQuorvaliansStartup()
@@ -170,9 +205,112 @@ void zUIQuorvaliansStartup()
 
 void zUIQuorvaliansResetGame()
 {
-    sPauseType = PAUSE_NORMAL;
-    std::memset(sMoviePlayed, 0, sizeof(sMoviePlayed));
-    std::memset(sBonusOpen, 0, sizeof(sBonusOpen));
+    for (s32 i = 1; i < numScenes; i++)
+    {
+        scenes[i].flags = sceneUnlockAll ? SCENEFLAGS_UNLOCKED : 0;
+        scenes[i].bonusCount = 0;
+    }
+    for (bool& m : sMoviePlayed)
+    {
+        m = sceneUnlockAll;
+    }
+    for (u32 i = 0; i < zUIQuorvaliansGet_TOTAL_BONUS(); i++)
+    {
+        zUIQuorvaliansSetUnlockedBonus(i, sceneUnlockAll);
+    }
+}
+
+Scene* zUIQuorvaliansGetScene(u32 number)
+{
+    xASSERTMSG(number < (u32)Scene::MAX_SCENES, "level < Scene::MAX_SCENES");
+    if (number >= (u32)Scene::MAX_SCENES)
+    {
+        return nullptr;
+    }
+    return &scenes[number == 0 ? 1 : number];
+}
+
+bool zUIQuorvaliansAdvanceStage()
+{
+    const u32 loaded = globals.sceneCur ? globals.sceneCur->sceneID : 0;
+    const u32 number = zUIGetSceneNumberByID(loaded);
+    if (number == 0)
+    {
+        xFAIL("Crap! Advance stage logic is screwed up");
+        return false;
+    }
+    Scene& s = scenes[number];
+    const bool again = (s.flags & SCENEFLAGS_COMPLETED) != 0;
+    s.flags |= again ? SCENEFLAGS_WAS_COMPLETED : SCENEFLAGS_COMPLETED;
+    // No scene unlocks another in this game: the unlock table is empty.
+    return again;
+}
+
+bool zUIQuorvaliansAllGoalsCompleted(u32 number)
+{
+    const Scene* s = number < (u32)Scene::MAX_SCENES ? &scenes[number] : nullptr;
+    return s != nullptr && (s->flags & k_GoalFlags) == k_GoalFlags;
+}
+
+bool zUIQuorvaliansAllGoalsCompleted()
+{
+    bool all = true;
+    EachFinalScene([&](const Scene& s) { all = all && (s.flags & k_GoalFlags) == k_GoalFlags; });
+    return all;
+}
+
+bool zUIQuorvaliansAllScenesCompleted()
+{
+    bool all = true;
+    EachFinalScene([&](const Scene& s) { all = all && (s.flags & SCENEFLAGS_COMPLETED) != 0; });
+    return all;
+}
+
+bool zUIQuorvaliansAllCompleted()
+{
+    return zUIQuorvaliansAllScenesCompleted() && zUIQuorvaliansAllGoalsCompleted();
+}
+
+s32 zUIQuorvaliansGoalsCompletedInPercent()
+{
+    s32 n = 0;
+    EachFinalScene([&](const Scene& s) {
+        for (u32 bit = 0x04; bit <= 0x20; bit <<= 1)
+        {
+            n += (s.flags & bit) != 0;
+        }
+    });
+    return n;
+}
+
+s32 zUIQuorvaliansScenesCompletedInPercent()
+{
+    s32 n = 0;
+    EachFinalScene([&](const Scene& s) { n += (s.flags & SCENEFLAGS_COMPLETED) != 0; });
+    return n;
+}
+
+u32 zUIQuorvaliansGet_TOTAL_BONUS()
+{
+    return k_ZUI_TOTAL_BONUS;
+}
+
+void zUIQuorvaliansSetUnlockedBonus(u32 pos, bool open)
+{
+    if (pos < k_ZUI_TOTAL_BONUS)
+    {
+        sBonusOpen[pos] = open;
+    }
+}
+
+bool zUIQuorvaliansGetUnlockedBonus(u32 pos)
+{
+    return pos < k_ZUI_TOTAL_BONUS && sBonusOpen[pos];
+}
+
+u32 zUIQuorvaliansGetSceneBonusCount(u32 number)
+{
+    return number < (u32)Scene::MAX_SCENES ? scenes[number].bonusCount : 0;
 }
 
 void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber)
@@ -197,7 +335,7 @@ void zUIQuorvaliansSceneSetup()
 
 s32 zUIQuorvaliansGetGameProgress()
 {
-    return 0;
+    return zUIQuorvaliansGoalsCompletedInPercent() + zUIQuorvaliansScenesCompletedInPercent();
 }
 
 s32 zUIQuorvaliansGetHitCheckpoints()
@@ -212,7 +350,7 @@ void zUIQuorvaliansHitCheckPoint()
 
 void zUIQuorvaliansPlayedMovie(s32 movie)
 {
-    if (BonusSlot(movie))
+    if (movie >= 0 && movie < k_ZUI_MOVIES)
     {
         sMoviePlayed[movie] = true;
     }
@@ -220,20 +358,27 @@ void zUIQuorvaliansPlayedMovie(s32 movie)
 
 void zUIQuorvaliansOpenBonus(s32 bonus)
 {
-    if (BonusSlot(bonus))
+    const bool valid = bonus >= 0 && bonus < (s32)zUIQuorvaliansGet_TOTAL_BONUS();
+    xASSERTMSG(valid, "index >= 0 && index < (S32)zUIQuorvaliansGet_TOTAL_BONUS()");
+    if (!valid)
     {
-        sBonusOpen[bonus] = true;
+        return;
     }
+    if (!zUIQuorvaliansGetUnlockedBonus((u32)bonus) && sSceneCurrent < (u32)Scene::MAX_SCENES)
+    {
+        scenes[sSceneCurrent].bonusCount++;
+    }
+    zUIQuorvaliansSetUnlockedBonus((u32)bonus, true);
 }
 
 bool zUIQuorvaliansIsMoviePlayed(s32 movie)
 {
-    return movie >= 0 && movie < k_ZUI_BONUS_SLOTS && sMoviePlayed[movie];
+    return movie >= 0 && movie < k_ZUI_MOVIES && sMoviePlayed[movie];
 }
 
 bool zUIQuorvaliansIsBonusOpen(s32 bonus)
 {
-    return bonus >= 0 && bonus < k_ZUI_BONUS_SLOTS && sBonusOpen[bonus];
+    return bonus >= 0 && zUIQuorvaliansGetUnlockedBonus((u32)bonus);
 }
 
 void zUIQuorvaliansWarp(u32 sceneID)
@@ -242,19 +387,37 @@ void zUIQuorvaliansWarp(u32 sceneID)
     sWarpAsset.base.id = xStrHash("WARP PORTAL");
     sWarpAsset.base.baseType = eBaseTypePortal;
     sWarpAsset.base.baseFlags = k_XBASE_ENABLED;
+    sWarpAsset.assetCameraID = 0xBC44C2B2; // "start"
+    sWarpAsset.assetMarkerID = 0xD03C41C6;
     sWarpAsset.sceneID = sceneID;
+    zMusicKill();
     zPortalInit(&sWarpPortal, &sWarpAsset);
-    zSceneSwitch(&sWarpPortal, 0, false, 0);
+    zSceneSwitch(&sWarpPortal, 1, false, 0);
+    if (sceneID != SCENE_ID_MNU_START)
+    {
+        zGameStateSwitchEvent(eEventDispatcher_SetGameState_SceneSwitch);
+    }
+    else
+    {
+        zGameStateSwitchEvent(eEventDispatcher_SetGameState_Exit);
+        zUIQuorvaliansResetGame();
+    }
 }
 
 void zUIQuorvaliansWarpDirect(u32 sceneIndex)
 {
-    const bool valid = sceneIndex >= 1 && sceneIndex < (u32)numScenes;
-    xASSERTMSG(valid, "sceneIndex >= 1 && sceneIndex < numScenes");
-    if (valid)
+    if (sceneIndex >= (u32)numScenes)
     {
-        zUIQuorvaliansWarp(SceneID(scenes[sceneIndex]));
+        xFAIL("Scene Index out of bounds, max is %d", numScenes - 1);
+        return;
     }
+    if (sceneIndex == 0)
+    {
+        xFAIL("Attempted warp to non-registered Scene. Please make sure the scene is listed in the "
+              "ScenePlayerMapping section of the .ini file");
+        return;
+    }
+    zUIQuorvaliansWarp(SceneID(scenes[sceneIndex]));
 }
 
 void zUIQuorvaliansWarp(_xCounter* counter)

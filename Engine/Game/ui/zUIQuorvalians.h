@@ -13,9 +13,17 @@ struct Scene
 {
     static constexpr s32 MAX_SCENES = 200;
 
-    u32 flags;
+    u32 flags;         // SCENEFLAGS_*
     char levelCode[7]; // the scene id as text: four characters and a zero
+    u32 bonusCount;    // bonuses opened while this scene was current
 };
+
+constexpr u32 SCENEFLAGS_COMPLETED = 0x01;
+constexpr u32 SCENEFLAGS_UNLOCKED = 0x02;
+constexpr u32 SCENEFLAGS_GALLERY = 0x40;
+constexpr u32 SCENEFLAGS_WAS_COMPLETED = 0x80;
+// The finished game's table: record 0 and its 20 scenes.
+constexpr s32 FINAL_SCENES_COUNT = 21;
 
 // Scene-id texts of the added scenes in order, ending with a null pointer.
 extern char* allsoaklevels[Scene::MAX_SCENES];
@@ -79,9 +87,9 @@ void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber);
 enum ePauseType
 {
     PAUSE_NORMAL = 0,
-    PAUSE_JOIN = 1,
-    PAUSE_UPGRADE = 2,
-    PAUSE_STATS = 3,
+    PAUSE_STATS = 1,
+    PAUSE_JOIN = 2,
+    PAUSE_UPGRADE = 3,
     PAUSE_MAINMENU = 4
 };
 ePauseType zUIQuorvaliansGetPauseType();
@@ -99,14 +107,38 @@ s32 zUIQuorvaliansGetTotalCheckpoints();
 // Counts a checkpoint hit of the current scene.
 void zUIQuorvaliansHitCheckPoint();
 
-// Movies played (open in the bonus gallery) and bonus items unlocked, by
-// number; numbers outside 0..255 are asserted and ignored. A new game
-// closes them all.
-constexpr s32 k_ZUI_BONUS_SLOTS = 256;
+// Movies played (0 to 52; others are ignored) and bonus-gallery places
+// opened (0 to 79; others are asserted and ignored). A new game closes
+// them all, or opens them all with the ini key "UnlockAll".
+constexpr s32 k_ZUI_MOVIES = 53;
+constexpr u32 k_ZUI_TOTAL_BONUS = 80;
 void zUIQuorvaliansPlayedMovie(s32 movie);
+// Opens a bonus; the first opening counts for the current scene.
 void zUIQuorvaliansOpenBonus(s32 bonus);
 bool zUIQuorvaliansIsMoviePlayed(s32 movie);
 bool zUIQuorvaliansIsBonusOpen(s32 bonus);
+u32 zUIQuorvaliansGet_TOTAL_BONUS();
+void zUIQuorvaliansSetUnlockedBonus(u32 pos, bool open);
+bool zUIQuorvaliansGetUnlockedBonus(u32 pos);
+// Bonuses opened while the scene with that number was current.
+u32 zUIQuorvaliansGetSceneBonusCount(u32 number);
+
+// Marks the loaded scene completed: false the first time, true (and flag
+// 0x80) when it was completed before, false after an assertion when the
+// scene is not in the table.
+bool zUIQuorvaliansAdvanceStage();
+// All four goal flags of the scene; the others over scenes 1 to 20.
+bool zUIQuorvaliansAllGoalsCompleted(u32 number);
+bool zUIQuorvaliansAllGoalsCompleted();
+bool zUIQuorvaliansAllScenesCompleted();
+bool zUIQuorvaliansAllCompleted();
+// Goal flags set (0 to 80) and scenes completed (0 to 20) over scenes 1 to
+// 20; the game's progress is their sum.
+s32 zUIQuorvaliansGoalsCompletedInPercent();
+s32 zUIQuorvaliansScenesCompletedInPercent();
+// The record of scene `number` (0 gives record 1), or null for 200 or
+// more.
+Scene* zUIQuorvaliansGetScene(u32 number);
 
 // Switches to the scene with that id through a temporary portal.
 void zUIQuorvaliansWarp(u32 sceneID);

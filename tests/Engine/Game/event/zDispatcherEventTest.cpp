@@ -233,7 +233,7 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
     // An index past the table is asserted and goes nowhere.
     scene.pendingPortal = nullptr;
     const std::string out = SendPrinted(eEventWarpGo, 7.0f);
-    EXPECT_NE(out.find("sceneIndex"), std::string::npos) << out;
+    EXPECT_NE(out.find("Scene Index out of bounds, max is"), std::string::npos) << out;
     EXPECT_EQ(scene.pendingPortal, nullptr);
 
     // Nothing at all: the rumbles stop and the game goes back to the menu.
@@ -267,7 +267,7 @@ TEST_F(DispatcherEventTest, BonusAndMovieUnlocks)
 
     // A bonus number past the gallery is asserted and ignored.
     const std::string bad = SendPrinted(eEventOpenBonus, 4000.0f);
-    EXPECT_NE(bad.find("k_ZUI_BONUS_SLOTS"), std::string::npos) << bad;
+    EXPECT_NE(bad.find("zUIQuorvaliansGet_TOTAL_BONUS"), std::string::npos) << bad;
 }
 
 // Parameters that name a value of an enumeration are refused with a report
@@ -285,7 +285,7 @@ TEST_F(DispatcherEventTest, EnumerationParametersOutOfRangeAreRefused)
         u32 event;
         f32 value;
     } bad[] = {
-        {eEventDispatcher_SetPauseType, 3.0f},   {eEventDispatcher_SetPauseType, -1.0f},
+        {eEventDispatcher_SetPauseType, 5.0f},   {eEventDispatcher_SetPauseType, -1.0f},
         {eEventDispatcher_SetPauseType, nan},    {eEventDispatcher_SetPauseType, 1e10f},
         {eEventDispatcher_SetSoundEffect, 2.0f}, {eEventDispatcher_SetSoundEffect, -1.0f},
         {eEventDispatcher_SetSoundEffect, nan},  {eEventPlayMovie, 209.0f},
@@ -394,7 +394,7 @@ TEST_F(DispatcherEventTest, SettingsOfTheGlobalsAndTheMiniGames)
     Send(eEventCameraFocusOnAIReset);
     EXPECT_EQ(globals.cameraAIFocus, 0);
 
-    Send(eEventDispatcher_SetPauseType, 2.0f);
+    Send(eEventDispatcher_SetPauseType, 3.0f);
     EXPECT_EQ(zUIQuorvaliansGetPauseType(), PAUSE_UPGRADE);
     zUIQuorvaliansSetPauseType(PAUSE_NORMAL);
 
@@ -636,7 +636,7 @@ TEST_F(VibrationEventTest, EventTable)
          [&] { return zGameModeGet() == eGameMode_Pause; }},
         {eEventDispatcher_PauseGame, {}, nullptr, [&] { gGameMode = eGameMode_Game; },
          [&] { return zGameModeGet() == eGameMode_Pause; }},
-        {eEventDispatcher_SetPauseType, {2, 0, 0, 0}, nullptr, nullptr,
+        {eEventDispatcher_SetPauseType, {3, 0, 0, 0}, nullptr, nullptr,
          [&] { return zUIQuorvaliansGetPauseType() == PAUSE_UPGRADE; }},
         {eEventDispatcher_StoreCheckPoint, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_ShowHud, {}, nullptr, nullptr, nullptr},

@@ -15,6 +15,8 @@
 #include "zScene.h"
 #include "zUI.h"
 #include "zUICustom.h"
+#include "zUIMessageBox.h"
+#include "zUIPause.h"
 #include "zUIMgr.h"
 #include "zUIMotion.h"
 #include "zUIQuorvalians.h"
@@ -66,6 +68,7 @@ protected:
 class StubBehaviour : public zUICustom
 {
 public:
+    StubBehaviour() : zUICustom(nullptr) {}
     bool allowEvents = true;
     bool allowRender = true;
     s32 preUpdates = 0;
@@ -75,9 +78,10 @@ public:
 };
 
 // The message behaviour: lets every element signal, from any port.
-class StubSystemMessage : public zUICustomSystemMessage
+class StubSystemMessage : public zUICustomSysMessageManager
 {
 public:
+    StubSystemMessage() : zUICustomSysMessageManager(nullptr) {}
     bool system = true;
     bool IsSystem(const zUI*) override { return system; }
 };

@@ -68,7 +68,7 @@ TEST_F(UITest, PadFramesBecomeSignalsByPauseTypeAndPort)
         // The pause was started from port 0, except in the join row.
         zUISetPadPortInitiatedPause(r.pause == PAUSE_JOIN ? 3 : 0);
         gSysMessageManager_active = r.message;
-        sys.port = 1;
+        sys.padPortInitiatedSystemMessage = 1;
         pSysMessageManager_Custom = r.behaviour ? &sys : nullptr;
         Frame(ui);
         EXPECT_EQ(rec.Events(), r.want);

@@ -1,0 +1,148 @@
+// The scene table and the game progression: lookups and their limits,
+// completion, a new game with and without "UnlockAll", bonuses and movies,
+// and the progress figure.
+
+#include "ObjectsFixture.h"
+#include "xIni.h"
+#include "xString.h"
+#include "zCounter.h"
+#include "zGlobals.h"
+#include "zUIQuorvalians.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct ProgressTest : ObjectsTest
+{
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        globals.skipAsserts = 1;
+        zUIQuorvaliansInitINI(nullptr);
+    }
+
+    void TearDown() override
+    {
+        zUIQuorvaliansInitINI(nullptr);
+        zUIAllScenesAdded();
+        zUIQuorvaliansResetGame();
+        zUIQuorvaliansSetSceneCurrent(1);
+        ObjectsTest::TearDown();
+    }
+
+    // The 20 scenes AB01..AB10, CD01..CD10.
+    static void FullGame()
+    {
+        for (const char* g : {"AB", "CD"})
+        {
+            for (int i = 1; i <= 10; i++)
+            {
+                char id[5];
+                std::snprintf(id, sizeof(id), "%s%02d", g, i);
+                zUIAddScene(xFourCC(id));
+            }
+        }
+        zUIAllScenesAdded();
+    }
+};
+
+TEST_F(ProgressTest, TheTableRefusesDuplicatesAndNumbersPastItsEnd)
+{
+    zUIAddScene(xFourCC("AB01"));
+    zUIAddScene(xFourCC("AB02"));
+    zUIAddScene(xFourCC("CD05"));
+    const std::string printed = Printed([] { zUIAddScene(xFourCC("AB02")); });
+    EXPECT_NE(printed.find("added twice"), std::string::npos) << printed;
+    zUIAllScenesAdded();
+    EXPECT_EQ(zUIQuorvaliansGetNumScenes(), 4);
+    EXPECT_EQ(zUIQuorvaliansGetScene(0), zUIQuorvaliansGetScene(1));
+    EXPECT_EQ(zUIQuorvaliansGetScene(200), nullptr);
+    EXPECT_FALSE(zUIQuorvaliansSceneIsCompleted(200));
+
+    const struct
+    {
+        s16 count;
+        u32 number;
+    } rows[] = {{1, 1}, {2, 2}, {105, 3}, {102, 0}, {200, 0}, {-1, 0}, {-101, 0}};
+    for (const auto& r : rows)
+    {
+        _xCounter c = {};
+        c.count = r.count;
+        EXPECT_EQ(zUISceneNumberFromCounter(&c), r.number) << r.count;
+        EXPECT_EQ(zUISceneExists(&c), r.number != 0) << r.count;
+    }
+}
+
+TEST_F(ProgressTest, CompletingTwiceAndANewGame)
+{
+    FullGame();
+    scene.sceneID = xFourCC("AB03");
+    const u32 n = zUIGetSceneNumberByID(xFourCC("AB03"));
+    EXPECT_FALSE(zUIQuorvaliansAdvanceStage());
+    EXPECT_EQ(zUIQuorvaliansGetScene(n)->flags, SCENEFLAGS_COMPLETED);
+    EXPECT_TRUE(zUIQuorvaliansAdvanceStage());
+    EXPECT_EQ(zUIQuorvaliansGetScene(n)->flags, SCENEFLAGS_COMPLETED | SCENEFLAGS_WAS_COMPLETED);
+    // A scene outside the table completes nothing.
+    scene.sceneID = xFourCC("ZZ99");
+    EXPECT_FALSE(zUIQuorvaliansAdvanceStage());
+
+    // A bonus counts once for the current scene; a movie past 52 is
+    // ignored, a bonus past 79 refused.
+    zUIQuorvaliansSetSceneCurrent(n);
+    zUIQuorvaliansOpenBonus(7);
+    zUIQuorvaliansOpenBonus(7);
+    zUIQuorvaliansOpenBonus(80);
+    zUIQuorvaliansOpenBonus(-1);
+    zUIQuorvaliansPlayedMovie(53);
+    zUIQuorvaliansPlayedMovie(52);
+    EXPECT_EQ(zUIQuorvaliansGetSceneBonusCount(n), 1u);
+    EXPECT_TRUE(zUIQuorvaliansGetUnlockedBonus(7));
+    EXPECT_FALSE(zUIQuorvaliansGetUnlockedBonus(80));
+    EXPECT_TRUE(zUIQuorvaliansIsMoviePlayed(52));
+    EXPECT_FALSE(zUIQuorvaliansIsMoviePlayed(53));
+
+    zUIQuorvaliansResetGame();
+    EXPECT_EQ(zUIQuorvaliansGetScene(n)->flags, 0u);
+    EXPECT_EQ(zUIQuorvaliansGetSceneBonusCount(n), 0u);
+    EXPECT_FALSE(zUIQuorvaliansGetUnlockedBonus(7));
+    EXPECT_FALSE(zUIQuorvaliansIsMoviePlayed(52));
+}
+
+TEST_F(ProgressTest, UnlockAllOpensEverythingButCompletesNothing)
+{
+    char text[] = "UnlockAll=1\n";
+    xIniFile* ini = xIniParse(text, (s32)sizeof(text) - 1);
+    zUIQuorvaliansInitINI(ini);
+    FullGame();
+    zUIQuorvaliansResetGame();
+    for (s32 i = 1; i < zUIQuorvaliansGetNumScenes(); i++)
+    {
+        EXPECT_EQ(zUIQuorvaliansGetScene((u32)i)->flags, SCENEFLAGS_UNLOCKED) << i;
+    }
+    EXPECT_TRUE(zUIQuorvaliansGetUnlockedBonus(79));
+    EXPECT_TRUE(zUIQuorvaliansIsMoviePlayed(0));
+    xIniDestroy(ini);
+    zUIQuorvaliansInitINI(nullptr);
+}
+
+TEST_F(ProgressTest, ProgressIsOnePointPerSceneAndGoal)
+{
+    FullGame();
+    EXPECT_EQ(zUIQuorvaliansGetGameProgress(), 0);
+    for (u32 i = 1; i < (u32)FINAL_SCENES_COUNT; i++)
+    {
+        zUIQuorvaliansGetScene(i)->flags = SCENEFLAGS_COMPLETED | 0x04 | 0x08 | 0x10;
+    }
+    EXPECT_EQ(zUIQuorvaliansGetGameProgress(), 80);
+    EXPECT_FALSE(zUIQuorvaliansAllGoalsCompleted(1));
+    for (u32 i = 1; i < (u32)FINAL_SCENES_COUNT; i++)
+    {
+        zUIQuorvaliansGetScene(i)->flags |= 0x20;
+    }
+    EXPECT_EQ(zUIQuorvaliansGetGameProgress(), 100);
+    EXPECT_TRUE(zUIQuorvaliansAllCompleted());
+}
+} // namespace

@@ -1,0 +1,122 @@
+// The pause screen in DE01: Start pauses the level and the in-game menu's
+// pause title shows; Start on its resume item goes back to play, the
+// title goes and the figure moves again under the stick.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "HostSettings.h"
+#include "ProgramRun.h"
+#include "zMain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kEnv = "DEMO_PAUSE_RUN_CHILD";
+
+// The pause title's rectangle in the menu data's 640 x 480 units.
+constexpr int kTitleX = 170, kTitleY = 120, kTitleW = 300, kTitleH = 60;
+
+bool TitleColour(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 220 && g > 165 && g < 235 && b < 90;
+}
+
+u32 CountTitle(const DemoCapture& c)
+{
+    u32 n = 0;
+    for (int y = kTitleY; y < kTitleY + kTitleH; y++)
+    {
+        for (int x = kTitleX; x < kTitleX + kTitleW; x++)
+        {
+            n += TitleColour(c.Pixel(u32(x), u32(y)));
+        }
+    }
+    return n;
+}
+
+double Change(const DemoCapture& a, const DemoCapture& b)
+{
+    double sum = 0.0;
+    for (u32 y = 0; y < 448; y++)
+    {
+        for (u32 x = 0; x < 640; x++)
+        {
+            sum += std::abs(int(a.Max(x, y)) - int(b.Max(x, y)));
+        }
+    }
+    return sum;
+}
+} // namespace
+
+TEST(DemoDiscPauseRunChild, Level)
+{
+    const char* disc = std::getenv(kEnv);
+    if (!disc)
+    {
+        GTEST_SKIP();
+    }
+    HostSettings s;
+    s.discRoot = disc;
+    s.hostRoot = disc;
+    s.arenaMB = 48;
+    s.runFrames = 900;
+    s.inputScript = (fs::path(disc) / "input.txt").string();
+    StartProgramHost(s);
+    char arg0[] = "game";
+    char* argv[] = {arg0, nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(1, argv));
+    zMainLoop();
+}
+
+TEST(DemoDiscPauseRun, StartPausesAndStartOnResumePlaysOn)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    char tmpl[] = "/tmp/demopause.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const fs::path disc = tmpl;
+    fs::copy(fs::path(demodisc::DataFolder()) / "disc", disc, fs::copy_options::recursive);
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    std::ofstream(disc / "input.txt") << "0 pad0 err=0 btn= stick=0,0\n40 pad0 btn=START\n42 pad0 btn=\n"
+                                         "300 capture name=before\n"
+                                         "600 pad0 btn=START\n602 pad0 btn=\n"
+                                         "640 capture name=paused\n"
+                                         "680 pad0 btn=START\n682 pad0 btn=\n"
+                                         "690 pad0 stick=-110,30\n"
+                                         "740 capture name=play_a\n760 capture name=play_b\n770 quit\n";
+    const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscPauseRunChild.Level");
+    const std::string shown = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    ASSERT_NE(std::string::npos, out.find("exit 0")) << shown;
+
+    std::ifstream asserts(disc / "Assert.log");
+    std::stringstream rows;
+    rows << asserts.rdbuf();
+    EXPECT_EQ(rows.str(), "") << rows.str();
+
+    DemoCapture before, paused, a, b;
+    ASSERT_TRUE(before.Load(disc / "before.bmp")) << shown;
+    ASSERT_TRUE(paused.Load(disc / "paused.bmp")) << shown;
+    ASSERT_TRUE(a.Load(disc / "play_a.bmp")) << shown;
+    ASSERT_TRUE(b.Load(disc / "play_b.bmp")) << shown;
+    const u32 shownBefore = CountTitle(before), shownPaused = CountTitle(paused), shownAfter = CountTitle(a);
+    EXPECT_GT(shownPaused, 200u) << shownBefore << " " << shownPaused << " " << shownAfter;
+    EXPECT_LT(shownBefore, 20u);
+    EXPECT_LT(shownAfter, 20u);
+    // Play goes on: the figure runs under the stick between the captures.
+    EXPECT_GT(Change(a, b), 20000.0);
+
+    std::error_code ec;
+    fs::remove_all(disc, ec);
+}
