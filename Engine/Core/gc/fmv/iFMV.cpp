@@ -1,6 +1,7 @@
 // Movies, console side: the full-screen player and movie textures.
 
 #include "iFMV.h"
+#include "xTextureManager.h"
 
 #include "OSReport.h"
 #include "OSSystem.h"
@@ -621,6 +622,8 @@ void iFMVScenePostInit()
 
 void iFMVSceneExit()
 {
+    // Movie textures play from the scene's records: they close first.
+    xTextureManager::Get()->CloseMovies();
     for (s32 i = 0; i < movie_asset_count && movie_array; i++)
     {
         if (movie_array[i].file.entrynum >= 0)

@@ -317,6 +317,11 @@ void xTextureManager::FreeMemory()
     {
         node.FreeMemory();
     }
+    CloseMovies();
+}
+
+void xTextureManager::CloseMovies()
+{
     for (xInternalMovieNode& node : m_movie_nodes)
     {
         if (node.used)

@@ -88,6 +88,9 @@ public:
     // Drops the pixel data of every streamed texture and closes every movie.
     // Nodes stay assigned; a texture still shown is read again on request.
     void FreeMemory();
+    // Closes every movie and frees its node (the scene's movie records go
+    // at its exit; a node must not outlive them).
+    void CloseMovies();
     s32 GetLRU();
     // Destroys the node's texture and clears it.
     void freeNode(xInternalTextureNode* pNode);

@@ -655,4 +655,22 @@ TEST_F(TextureManagerTest, HandleSharingAMovieNodeLetsGoOfItWhenTheOtherStopsIt)
     EXPECT_EQ(ct, c.GetTexture());
     c.StopMovie();
 }
+TEST_F(TextureManagerTest, SceneExitClosesTheMoviesPlayingOnHandles)
+{
+    xTextureHandle h;
+    h.PlayMovie(kMovie1, true, 0, 0, 0);
+    ASSERT_TRUE(h.IsMoviePlaying());
+    MOVIE* record = h.m_pMovie->pMovie;
+    xInternalMovieNode* node = h.m_pMovie;
+    ASSERT_NE(nullptr, record);
+    // The scene's movie records go at its exit: the node playing one is
+    // closed with it, so that nothing later closes a record already gone.
+    iFMVSceneExit();
+    EXPECT_EQ(nullptr, record->hBink);
+    EXPECT_EQ(0, node->used);
+    EXPECT_EQ(0u, PlatformTest_MovieGetStats().openHandles);
+    EXPECT_FALSE(h.IsMoviePlaying());
+    mgr->FreeMemory();
+    EXPECT_EQ(0u, PlatformTest_MovieGetStats().openHandles);
+}
 } // namespace
