@@ -93,6 +93,12 @@ struct XvfbServer
         return true;
     }
 
+    // The file the server keeps its screen in.
+    std::string Screen() const
+    {
+        return folder + "/Xvfb_screen0";
+    }
+
     ~XvfbServer()
     {
         if (pid > 0)

@@ -13,6 +13,7 @@
 #include "InputScript.h"
 #include "PlatformTest_host.h"
 #include "ProgramRun.h"
+#include "XvfbServer.h"
 #include "SanitizedBuild.h"
 #include "VIInternal.h"
 #include "xFXHighDynamicRange.h"
@@ -43,105 +44,6 @@ namespace
 const char* const kChildEnv = "DEMODISC_WINDOW_CHILD";
 const char* const kScreenEnv = "DEMODISC_WINDOW_SCREEN"; // the X server's screen file
 const char* const kNoDisplayEnv = "DEMODISC_WINDOW_NODISPLAY";
-
-std::string FindProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-    {
-        const std::string p = (dir.empty() ? "." : dir) + "/" + name;
-        if (access(p.c_str(), X_OK) == 0)
-        {
-            return p;
-        }
-    }
-    return std::string();
-}
-
-// A virtual X server on a free display, its screen in a file (XWD layout).
-struct Xvfb
-{
-    pid_t pid = -1;
-    int display = -1;
-    std::string folder;
-
-    bool Start(std::string* why)
-    {
-        const std::string program = FindProgram("Xvfb");
-        if (program.empty())
-        {
-            *why = "Xvfb is not installed (apt-get install xvfb)";
-            return false;
-        }
-        char tmpl[] = "/tmp/xvfbscreen.XXXXXX";
-        if (!mkdtemp(tmpl))
-        {
-            *why = "no folder for the screen file";
-            return false;
-        }
-        folder = tmpl;
-        int fds[2];
-        if (pipe(fds) != 0)
-        {
-            *why = "no pipe";
-            return false;
-        }
-        pid = fork();
-        if (pid == 0)
-        {
-            close(fds[0]);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-fbdir",
-                  folder.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0)
-        {
-            char buf[16];
-            const ssize_t n = read(fds[0], buf, sizeof(buf));
-            if (n <= 0)
-            {
-                break;
-            }
-            number.append(buf, size_t(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos)
-        {
-            *why = "Xvfb did not start";
-            return false;
-        }
-        display = std::atoi(number.c_str());
-        return true;
-    }
-
-    std::string Screen() const
-    {
-        return folder + "/Xvfb_screen0";
-    }
-
-    ~Xvfb()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        if (!folder.empty())
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        }
-    }
-};
 
 // One pixel of an XWD screen file of 32-bit pixels, as 0xRRGGBB; -1 when
 // the file does not hold it.
@@ -333,7 +235,7 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     {
         GTEST_SKIP() << "the key stretches are timed in real frames, which a sanitizer build is too slow to show";
     }
-    Xvfb x;
+    XvfbServer x;
     std::string why;
     if (!x.Start(&why))
     {
