@@ -2,11 +2,8 @@
 // pause title shows; Start on its resume item goes back to play, the
 // title goes and the figure moves again under the stick.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "ProgramRun.h"
-#include "zMain.h"
+#include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
 
@@ -64,18 +61,7 @@ TEST(DemoDiscPauseRunChild, Level)
     {
         GTEST_SKIP();
     }
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 900;
-    s.inputScript = (fs::path(disc) / "input.txt").string();
-    StartProgramHost(s);
-    char arg0[] = "game";
-    char* argv[] = {arg0, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(1, argv));
-    zMainLoop();
+    ProgramDiscPlay(disc, 900, nullptr);
 }
 
 TEST(DemoDiscPauseRun, StartPausesAndStartOnResumePlaysOn)
@@ -83,27 +69,21 @@ TEST(DemoDiscPauseRun, StartPausesAndStartOnResumePlaysOn)
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
-    char tmpl[] = "/tmp/demopause.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const fs::path disc = tmpl;
-    fs::copy(fs::path(demodisc::DataFolder()) / "disc", disc, fs::copy_options::recursive);
     std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
-    std::ofstream(disc / "input.txt") << "0 pad0 err=0 btn= stick=0,0\n40 pad0 btn=START\n42 pad0 btn=\n"
-                                         "300 capture name=before\n"
-                                         "600 pad0 btn=START\n602 pad0 btn=\n"
-                                         "640 capture name=paused\n"
-                                         "680 pad0 btn=START\n682 pad0 btn=\n"
-                                         "690 pad0 stick=-110,30\n"
-                                         "740 capture name=play_a\n760 capture name=play_b\n770 quit\n";
+    const char* const script = "0 pad0 err=0 btn= stick=0,0\n40 pad0 btn=START\n42 pad0 btn=\n"
+                               "300 capture name=before\n"
+                               "600 pad0 btn=START\n602 pad0 btn=\n"
+                               "640 capture name=paused\n"
+                               "680 pad0 btn=START\n682 pad0 btn=\n"
+                               "690 pad0 stick=-110,30\n"
+                               "740 capture name=play_a\n760 capture name=play_b\n770 quit\n";
+    const fs::path disc = ProgramDiscWrite("demopause", script, error);
+    ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscPauseRunChild.Level");
     const std::string shown = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     ASSERT_NE(std::string::npos, out.find("exit 0")) << shown;
 
-    std::ifstream asserts(disc / "Assert.log");
-    std::stringstream rows;
-    rows << asserts.rdbuf();
-    EXPECT_EQ(rows.str(), "") << rows.str();
+    EXPECT_EQ(ProgramDiscAsserts(disc), "");
 
     DemoCapture before, paused, a, b;
     ASSERT_TRUE(before.Load(disc / "before.bmp")) << shown;

@@ -4,11 +4,8 @@
 // rectangle, and the "press start" text fades with its looping motion, so
 // its rectangle is not equally bright half a period apart.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "ProgramRun.h"
-#include "zMain.h"
+#include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
 
@@ -70,19 +67,7 @@ TEST(DemoDiscTitleRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 335;
-    s.inputScript = (fs::path(disc) / "input.txt").string();
-    StartProgramHost(s);
-    char arg0[] = "game";
-    char arg1[] = "-ini=FRONTEND.INI";
-    char* argv[] = {arg0, arg1, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscPlay(disc, 335, "-ini=FRONTEND.INI");
 }
 
 TEST(DemoDiscTitleRun, TitleInItsColourAndPressStartPulsing)
@@ -90,25 +75,18 @@ TEST(DemoDiscTitleRun, TitleInItsColourAndPressStartPulsing)
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
-    char tmpl[] = "/tmp/demotitle.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const fs::path disc = tmpl;
-    fs::copy(fs::path(demodisc::DataFolder()) / "disc", disc, fs::copy_options::recursive);
-    std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The boot movies end well before retrace 300; the pulse lasts one
     // second, so the two captures are half a period apart.
-    std::ofstream(disc / "input.txt") << "300 capture name=title_a\n330 capture name=title_b\n";
+    std::string error;
+    const fs::path disc = ProgramDiscWrite("demotitle", "300 capture name=title_a\n330 capture name=title_b\n", error);
+    ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscTitleRunChild.FrontEnd");
     const std::string shown = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     ASSERT_NE(std::string::npos, out.find("exit 0")) << shown;
     EXPECT_NE(std::string::npos, out.find("BEGIN MENU LOOP")) << shown;
 
     // No assertion in the whole run.
-    std::ifstream asserts(disc / "Assert.log");
-    std::stringstream rows;
-    rows << asserts.rdbuf();
-    EXPECT_EQ(rows.str(), "") << rows.str();
+    EXPECT_EQ(ProgramDiscAsserts(disc), "");
 
     DemoCapture a, b;
     ASSERT_TRUE(a.Load(disc / "title_a.bmp")) << shown;

@@ -4,11 +4,8 @@
 // frames it in a border colour used nowhere else on the screen; the
 // player figure's colour shows inside the model element's rectangle.
 
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "HostSettings.h"
-#include "ProgramRun.h"
-#include "zMain.h"
+#include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
 
@@ -74,19 +71,7 @@ TEST(DemoDiscUIElementsRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 365;
-    s.inputScript = (fs::path(disc) / "input.txt").string();
-    StartProgramHost(s);
-    char arg0[] = "game";
-    char arg1[] = "-ini=FRONTEND.INI";
-    char* argv[] = {arg0, arg1, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscPlay(disc, 365, "-ini=FRONTEND.INI");
 }
 
 TEST(DemoDiscUIElementsRun, MoviePanelAndFigureOnTheTitleScreen)
@@ -94,23 +79,16 @@ TEST(DemoDiscUIElementsRun, MoviePanelAndFigureOnTheTitleScreen)
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
-    char tmpl[] = "/tmp/demouielem.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const fs::path disc = tmpl;
-    fs::copy(fs::path(demodisc::DataFolder()) / "disc", disc, fs::copy_options::recursive);
-    std::string error;
-    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The boot movies end well before retrace 300; the second capture is a
     // second after the first.
-    std::ofstream(disc / "input.txt") << "300 capture name=ui_a\n360 capture name=ui_b\n";
+    std::string error;
+    const fs::path disc = ProgramDiscWrite("demouielem", "300 capture name=ui_a\n360 capture name=ui_b\n", error);
+    ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscUIElementsRunChild.FrontEnd");
     const std::string shown = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     ASSERT_NE(std::string::npos, out.find("exit 0")) << shown;
     EXPECT_NE(std::string::npos, out.find("BEGIN MENU LOOP")) << shown;
-    std::ifstream asserts(disc / "Assert.log");
-    std::stringstream rows;
-    rows << asserts.rdbuf();
-    EXPECT_EQ(rows.str(), "") << rows.str();
+    EXPECT_EQ(ProgramDiscAsserts(disc), "");
 
     DemoCapture a, b;
     ASSERT_TRUE(a.Load(disc / "ui_a.bmp")) << shown;
