@@ -9,12 +9,15 @@
 #include "xOutput.h"
 #include "xRand.h"
 #include "xString.h"
+#include "xUpdateCull.h"
 #include "zAnimList.h"
 #include "zEntModelInfo.h"
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zShrapnel.h"
 
+#include <bit>
 #include <cstdio>
 
 namespace
@@ -684,5 +687,35 @@ void zEntEventAll(xBase* from, u32 fromEvent, u32 toEvent, f32* toParam)
         {
             zEntEvent(from, fromEvent, b, toEvent, toParam, nullptr, 0, FE_NO);
         }
+    }
+}
+
+void zEntSetUpdateDistance(xEnt* ent, f32 distance)
+{
+    if (globals.updateMgr == nullptr)
+    {
+        return;
+    }
+    if (distance <= 0.0f)
+    {
+        xUpdateCull_SetCB(globals.updateMgr, ent, xUpdateCull_AlwaysTrueCB, 0);
+    }
+    else
+    {
+        xUpdateCull_SetCB(globals.updateMgr, ent, xUpdateCull_DistanceSquaredCB,
+                          std::bit_cast<u32>(distance * distance));
+    }
+}
+
+void zEntLaunchShrapnel(xEnt* ent, xBase* widget)
+{
+    if (widget == nullptr)
+    {
+        return;
+    }
+    zShrapnelAsset* shrap = reinterpret_cast<zShrapnelAsset*>(widget);
+    if (zShrapnelInitCallback cb = zShrapnel_GetInitCB(shrap))
+    {
+        cb(shrap, ent->model, nullptr, nullptr, nullptr);
     }
 }

@@ -37,6 +37,12 @@ void zEntUpdate(zEnt* ent, zScene* sc, f32 dt);
 // Animation events (eEventAnimPlay to eEventAnimPlayMaybe) sent to an
 // entity: the automatic form with miscflags 0x01, else the animation list.
 void zEntAnimEvent(zEnt* ent, u32 event, const f32* params);
+// eEventSetUpdateDistance: the entity updates only within `distance` of
+// the camera, or always when it is 0 or less.
+void zEntSetUpdateDistance(xEnt* ent, f32 distance);
+// eEventLaunchShrapnel: the burst of the shrapnel asset `widget` (when it
+// is one) from the entity's model, standing still.
+void zEntLaunchShrapnel(xEnt* ent, xBase* widget);
 void zEntAnimEventCore(xModelInstance* model, xAnimTable* atbl, u32 animEvent, const f32* animParam, xEnt* ent);
 void zEntTransitionToState(xAnimPlay* play, xAnimState* state);
 

@@ -546,28 +546,10 @@ s32 zEntButtonEventCB(xBase*, xBase* to, u32 event, const f32* param, xBase* par
         zEntAnimEvent(button, event, p);
         break;
     case eEventSetUpdateDistance:
-        if (globals.updateMgr != nullptr)
-        {
-            if (p[0] <= 0.0f)
-            {
-                xUpdateCull_SetCB(globals.updateMgr, button, xUpdateCull_AlwaysTrueCB, 0);
-            }
-            else
-            {
-                xUpdateCull_SetCB(globals.updateMgr, button, xUpdateCull_DistanceSquaredCB,
-                                  std::bit_cast<u32>(p[0] * p[0]));
-            }
-        }
+        zEntSetUpdateDistance(button, p[0]);
         break;
     case eEventLaunchShrapnel:
-        if (paramWidget != nullptr)
-        {
-            zShrapnelAsset* shrap = reinterpret_cast<zShrapnelAsset*>(paramWidget);
-            if (zShrapnelInitCallback cb = zShrapnel_GetInitCB(shrap))
-            {
-                cb(shrap, button->model, nullptr, nullptr, nullptr);
-            }
-        }
+        zEntLaunchShrapnel(button, paramWidget);
         break;
     case eEventCameraCollideOff:
         zCollGeom_CamDisable(button);

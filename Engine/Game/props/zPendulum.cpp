@@ -278,28 +278,10 @@ s32 zPendulumEventCB(xBase*, xBase* to, u32 event, const f32* param, xBase* para
         zEntAnimEvent(pend, event, p);
         break;
     case eEventSetUpdateDistance:
-        if (globals.updateMgr != nullptr)
-        {
-            if (p[0] <= 0.0f)
-            {
-                xUpdateCull_SetCB(globals.updateMgr, pend, xUpdateCull_AlwaysTrueCB, 0);
-            }
-            else
-            {
-                xUpdateCull_SetCB(globals.updateMgr, pend, xUpdateCull_DistanceSquaredCB,
-                                  std::bit_cast<u32>(p[0] * p[0]));
-            }
-        }
+        zEntSetUpdateDistance(pend, p[0]);
         break;
     case eEventLaunchShrapnel:
-        if (paramWidget != nullptr)
-        {
-            zShrapnelAsset* shrap = reinterpret_cast<zShrapnelAsset*>(paramWidget);
-            if (zShrapnelInitCallback cb = zShrapnel_GetInitCB(shrap))
-            {
-                cb(shrap, pend->model, nullptr, nullptr, nullptr);
-            }
-        }
+        zEntLaunchShrapnel(pend, paramWidget);
         break;
     case eEventSetLightKit:
         if (pend->model != nullptr)

@@ -1153,18 +1153,7 @@ s32 zPlatformEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase*
         }
         break;
     case eEventSetUpdateDistance:
-        if (globals.updateMgr != nullptr)
-        {
-            if (p[0] <= 0.0f)
-            {
-                xUpdateCull_SetCB(globals.updateMgr, plat, xUpdateCull_AlwaysTrueCB, 0);
-            }
-            else
-            {
-                xUpdateCull_SetCB(globals.updateMgr, plat, xUpdateCull_DistanceSquaredCB,
-                                  std::bit_cast<u32>(p[0] * p[0]));
-            }
-        }
+        zEntSetUpdateDistance(plat, p[0]);
         break;
     case eEventLaunchShrapnel:
         if (paramWidget != nullptr && plat->frame != nullptr && plat->model != nullptr)
