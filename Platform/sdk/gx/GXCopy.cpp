@@ -373,7 +373,7 @@ inline void StoreWords(const u32* words, u8* __restrict o, u32 width)
 // a filtered channel only needs clamping from above, and Y, U and V of
 // channels in 0..255 are already inside 16..240.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
+GX_PIXEL_CLONES("avx2", "default")
 #endif
 void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u32* __restrict rowB,
                  u8* __restrict o, u32 width, s32 wTop, s32 wMid, s32 wBot)
@@ -406,7 +406,7 @@ void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u
 
 // The same row without the filter: each channel is taken as it stands.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
+GX_PIXEL_CLONES("avx2", "default")
 #endif
 void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 width)
 {

@@ -1,6 +1,8 @@
 // The pixel loops are written to vectorise; the integer and exactly rounded
 // float lanes give the scalar results to the bit.
+#if !defined(__clang__)
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
 
 #include "GXRaster.h"
 

@@ -10,6 +10,15 @@
 
 #include <vector>
 
+// Pixel loops built for each instruction set the processor may have, the
+// best picked at start. Clang's form of the attribute does not give the
+// function its plain linkage name here, so it builds the plain form only.
+#if defined(__clang__)
+#define GX_PIXEL_CLONES(...)
+#else
+#define GX_PIXEL_CLONES(...) __attribute__((target_clones(__VA_ARGS__)))
+#endif
+
 enum
 {
     GX_MAX_CHANNEL = 4 // project name: COLOR0, COLOR1, ALPHA0, ALPHA1

@@ -1,6 +1,7 @@
 #include "GXTev.h"
 
 #include "GX.h"
+#include "GXState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -483,7 +484,7 @@ void ScaleOf(u8 scale, s32& mul, s32& sh)
 }
 } // namespace
 
-__attribute__((target_clones("avx2", "sse4.1", "default")))
+GX_PIXEL_CLONES("avx2", "sse4.1", "default")
 void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
                   GXTexel* out)
 {

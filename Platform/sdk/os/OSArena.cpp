@@ -7,6 +7,20 @@
 
 #include <cstdint>
 
+// Under the leak checker the arena's pages are a root region: objects the
+// game keeps only through main memory (kit objects of a scene still
+// loaded) are reachable, not leaked.
+#if defined(__SANITIZE_ADDRESS__)
+#define OS_ARENA_LEAK_ROOTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OS_ARENA_LEAK_ROOTS 1
+#endif
+#endif
+#ifdef OS_ARENA_LEAK_ROOTS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 std::size_t s_arenaBytes = os_internal::kDefaultArenaBytes;
@@ -40,12 +54,18 @@ void TakeBlock(std::size_t bytes)
     }
     s_block = p;
     s_blockBytes = bytes;
+#ifdef OS_ARENA_LEAK_ROOTS
+    __lsan_register_root_region(s_block, s_blockBytes);
+#endif
 }
 
 void DropBlock()
 {
     if (s_block)
     {
+#ifdef OS_ARENA_LEAK_ROOTS
+        __lsan_unregister_root_region(s_block, s_blockBytes);
+#endif
         munmap(s_block, s_blockBytes);
         s_block = nullptr;
         s_blockBytes = 0;
