@@ -94,6 +94,9 @@ TEST(DemoDiscExplosionChild, Run)
 
 TEST(DemoDiscExplosion, TestBlastsShowAboveTheFigureAndFade)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the test blast is a development tweak";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

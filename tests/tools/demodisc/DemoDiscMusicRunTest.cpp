@@ -245,6 +245,9 @@ TEST(DemoDiscMusicChild, Run)
 
 TEST(DemoDiscMusic, TheDefaultSongCrossFadesToTheNewSongAndTheJingleHandsBack)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it acts through the development step hook";
+#endif
     std::string out;
     const Wav w = RunLevel("music", "", 900, out);
     const long long newAt = MixOf(out, "new song");
@@ -293,6 +296,9 @@ TEST(DemoDiscMusic, TheDefaultSongCrossFadesToTheNewSongAndTheJingleHandsBack)
 
 TEST(DemoDiscMusic, TheLiftsHumFollowsItAcrossTheListener)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it acts through the development step hook";
+#endif
     std::string out;
     const Wav w = RunLevel("hum", "NoMusic=1\n", 900, out);
     const long long at = MixOf(out, "beside the lift");
@@ -324,6 +330,9 @@ TEST(DemoDiscMusic, TheLiftsHumFollowsItAcrossTheListener)
 
 TEST(DemoDiscMusic, TheCutscenesTrackIsHeardInItsTwoChannelsWhileTheMusicWaits)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it acts through the development step hook";
+#endif
     std::string out;
     const Wav w = RunLevel("cutscene", "", 700, out);
     const long long asked = MixOf(out, "cutscene requested");

@@ -134,6 +134,9 @@ TEST_F(CombatDamageTest, APlayerTakesTheHitAndTheAttackerHearsOfIt)
 // its logic is not looked for.
 TEST_F(CombatDamageTest, BehaviourNPCsInTheBridgesAreReported)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     HitPlayer* player = Player({});
     xEnt* npc = Ent(eBaseTypeNPC, {3, 0, 0}, 1.0f);
     std::string printed = Printed([&] { zCombatDamage(npc, Hit(player, zHS_MELEE_MID)); });
@@ -165,6 +168,9 @@ s32 NestingCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* w, u3
 
 TEST_F(CombatDamageTest, DeepNestingIsReportedOnceAndStillDelivered)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     for (s32 round = 0; round < 2; round++)
     {
         SCOPED_TRACE(round);

@@ -221,6 +221,9 @@ TEST_F(CombatPassTest, AStateChangeResetsTheSweep)
 
 TEST_F(CombatPassTest, AMissingAttackStateIsReportedAndStaysIdle)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Arm();
     const std::string printed = Printed([&] { Step(punch, 0.0f, 0.0f); });
     EXPECT_NE(printed.find("cannot find animation state Punch"), std::string::npos) << printed;
@@ -229,6 +232,9 @@ TEST_F(CombatPassTest, AMissingAttackStateIsReportedAndStaysIdle)
 
 TEST_F(CombatPassTest, TheTwentyFifthTargetIsDroppedWithOneReport)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Attack(punch.ID, 5);
     Arm();
     std::vector<xEnt*> victims;
@@ -300,6 +306,9 @@ TEST_F(CombatPassTest, APlayerIsHitThroughItsSpheresWithTheSideOfTheBlow)
 
 TEST_F(CombatPassTest, HitSpheresSitAtTheirBoneOffsetAndABadBoneIsRefused)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     xMat4x3 mats[2];
     // World: turned a quarter round the y axis and moved; bone 0 moved up.
     mats[0] = Identity({10, 0, 0});
@@ -357,6 +366,9 @@ TEST_F(CombatPassTest, TheSideRuleAboveBehindAt45AndAt46Degrees)
 
 TEST_F(CombatPassTest, SystemRegistersInOrderDropsThe97thAndAdvancesTheStampOnlyWithFighters)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Attack(punch.ID, 5);
     Arm();
     zCombatSystemFrameStart();
@@ -407,6 +419,9 @@ namespace
 {
 TEST_F(CombatPassTest, ABoneBeyondTheModelsIsReportedAtInitAndItsSphereLeftOut)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zCombatAttack& a = Attack(punch.ID, 5, zASF_REPEAT_HITS);
     a.hitBones[1].bone = 9; // the fighter has one bone
     a.effectBones[0].bone = 3;

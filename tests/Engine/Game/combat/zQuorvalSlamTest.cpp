@@ -176,6 +176,9 @@ TEST_F(SlamTest, EverySlamRunningDropsTheNextAndNoManagerStartsNone)
 
 TEST_F(SlamTest, AFifthSlamObjectGetsAnExtraSlotWithOneReport)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     std::string printed = Printed([] { MakeSlams(4); });
     EXPECT_EQ(printed.find("Too many quorvalslams"), std::string::npos);
     zQuorvalSlam* fifth = nullptr;

@@ -97,6 +97,9 @@ logicpkg::Asset Stale(u32 id, const char* typeName, u16 version, size_t bytes)
 
 TEST_F(HeistSceneTest, EntryRefusesCirclingChainsAndLeavesObjectsMissingTheirPartsInert)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     const std::string out = Enter(R"(
         {"type": "DPAT", "name": "R"},
         {"type": "EGEN", "name": "E", "ent": {"flags": 1, "pos": [0, 0, 5]}},

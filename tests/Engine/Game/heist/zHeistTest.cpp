@@ -171,6 +171,9 @@ struct GangMember
 
 TEST_F(HeistTest, ChainsThatNeverReachTheirEndAreRefusedAndForksFollowTheFirstLink)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     // A -> B -> C -> B loops without passing A: refused, and the walk ends.
     std::vector<xMovePoint*> c = Chain(3);
     Connect(c[2], c[1]);
@@ -202,6 +205,9 @@ TEST_F(HeistTest, ChainsThatNeverReachTheirEndAreRefusedAndForksFollowTheFirstLi
 
 TEST_F(HeistTest, SelectionCyclesTheOpenCandidatesOfOneEndAndSkipsEmptySlots)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     // Path 0 with connections in end slots 0 and 2 (paths 1 and 2); path 3
     // fails validation and sits in slot 1 of path 0's start.
     zHeistMovementPath* p[4];
@@ -310,6 +316,9 @@ TEST_F(HeistTest, WithoutGangMembersSelectionAndCommandsDoNothing)
 
 TEST_F(HeistTest, CommandOnUnconnectedPathIsNotSent)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     std::vector<xMovePoint*> a = Chain(2);
     std::vector<xMovePoint*> b = Chain(2, 10.0f);
     zHeistMovementPath& pa = MakePath(a[0], a[1]);
@@ -482,6 +491,9 @@ TEST_F(HeistTest, ButtonsRepeatOnlyAfterTheInputTimerPassesItsInterval)
 
 TEST_F(HeistTest, LookoutsAndDistractionsWithoutTheirObjectsAreNeverOffered)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zHeistLookoutPointAsset la{};
     la.base.base.initiallyActive = 1;
     la.base.base.initiallyAvailable = 1;

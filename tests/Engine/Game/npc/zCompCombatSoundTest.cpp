@@ -73,6 +73,9 @@ TEST_F(CompCombatTest, EachActivationLinksTheRecordWithFreshHitPoints)
 
 TEST_F(CompCombatTest, ASecondActivationReportsTheUserDataAndLinksAgain)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     Activate();
     int other = 0;
     ent.user_data = &other;
@@ -83,6 +86,9 @@ TEST_F(CompCombatTest, ASecondActivationReportsTheUserDataAndLinksAgain)
 
 TEST_F(CompCombatTest, MissingParametersOrEntityAreReportedAndLeaveTheRecordUnlinked)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     combat.Attach(&npc, nullptr);
     std::string printed = Printed([&] { combat.AllAttached(); });
     EXPECT_NE(printed.find("requires zCompCombatParams"), std::string::npos) << printed;
@@ -108,6 +114,9 @@ TEST_F(CompCombatTest, EachFrameRegistersTheEntityWithTheCombatSystem)
 
 TEST(CompSound, DefaultsAndTheLoopFollowingItsParameters)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: it reads the development reports";
+#endif
     zCompSoundParams p;
     EXPECT_EQ(p.loopingSoundGroup, iSndGroupHandle(-1));
     EXPECT_EQ(p.oneShotSoundGroup, iSndGroupHandle(-1));
