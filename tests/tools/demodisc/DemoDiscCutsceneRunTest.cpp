@@ -94,6 +94,11 @@ void StepHook(const char* step)
     // both runs stop them so that their pictures show the scene itself.
     xCameraFXKill();
     xScreenWarp::reset();
+    // The point light's flicker draws from the random stream, which the
+    // cutscene's frames use too, so after it the flicker stands elsewhere
+    // in its cycle and the floor under it is lit a few levels differently:
+    // both runs hold it.
+    DemoSceneHoldLights(false, false);
     zCutsceneMgr* mgr = reinterpret_cast<zCutsceneMgr*>(zSceneFindObject(xStrHash("DE01 CSNM")));
     if (sUpdates == 1)
     {
