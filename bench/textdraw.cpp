@@ -6,7 +6,7 @@
 // ratio_to_copy. Lower is better.
 
 #include "BenchBound.h"
-#include "BenchKit.h"
+#include "BenchText.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "RwIm2D.h"
@@ -32,53 +32,9 @@ namespace
 constexpr int kLines = 50, kColumns = 40;
 constexpr f32 kW = 12.0f / 640.0f, kH = 9.0f / 480.0f;
 
-RwTexture* sFutura = nullptr;
-RwTexture* sQv = nullptr;
-
-// A glyph atlas: every cell of the 18 x 22 grid inked over its middle.
-RwTexture* Atlas(bool alphaInk)
-{
-    RwRaster* r = RwRasterCreate(256, 256, 32, (RwInt32)rwRASTERTYPETEXTURE | (RwInt32)rwRASTERFORMAT8888);
-    RwImage* img = RwImageCreate(256, 256, 32);
-    RwImageAllocatePixels(img);
-    for (int y = 0; y < 256; y++)
-    {
-        for (int x = 0; x < 256; x++)
-        {
-            const bool ink = x % 18 >= 3 && x % 18 < 12 && y % 22 >= 4 && y % 22 < 18;
-            RwUInt8* p = RwImageGetPixels(img) + y * RwImageGetStride(img) + x * 4;
-            p[0] = p[1] = p[2] = alphaInk ? 255 : (ink ? 255 : 0);
-            p[3] = ink ? 255 : 0;
-        }
-    }
-    RwRasterSetFromImage(r, img);
-    RwImageDestroy(img);
-    return RwTextureCreate(r);
-}
-
-RwTexture* Lookup(u32 id)
-{
-    return id == xStrHash("Font_QV_Futura") ? sFutura : id == xStrHash("font_qv") ? sQv : nullptr;
-}
-
 RwCamera* Camera()
 {
-    static RwCamera* camera = nullptr;
-    if (camera)
-    {
-        return camera;
-    }
-    bench::StartKit();
-    FB_XRES = 640;
-    FB_YRES = 480;
-    camera = RwCameraCreate();
-    RwCameraSetFrame(camera, RwFrameCreate());
-    RwCameraSetRaster(camera, RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA));
-    sFutura = Atlas(true);
-    sQv = Atlas(false);
-    xfont_set_texture_lookup(Lookup);
-    xfont::init();
-    return camera;
+    return bench::TextCamera();
 }
 
 const std::string& Text()
