@@ -12,6 +12,7 @@
 #include "ProgramRun.h"
 #include "zMain.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,53 @@ inline std::string ProgramDiscAsserts(const std::filesystem::path& disc)
     std::stringstream rows;
     rows << asserts.rdbuf();
     return rows.str();
+}
+
+// In a child: writes the demo disc to `disc` and runs the program on it as
+// the command line -ini=`ini` asks, for `frames` retraces with `hook` as
+// its step hook. The INI is the data folder's, with the loading screen
+// drawn on the main thread, as these runs need; `extra` (when set) is a
+// file of the data folder's disc, copied beside it (a path below disc/).
+inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames,
+                               void (*hook)(const char*), const char* extra = nullptr)
+{
+    namespace fs = std::filesystem;
+    std::string error;
+    if (!demodisc::WriteDemoDisc(disc, error))
+    {
+        std::printf("cannot write the disc: %s\n", error.c_str());
+        return;
+    }
+    std::ifstream in(demodisc::DataFolder() + "/disc/" + ini);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    const std::string async = "AsyncLoadingScreen=1";
+    if (const size_t at = body.find(async); at != std::string::npos)
+    {
+        body.replace(at, async.size(), "AsyncLoadingScreen=0");
+    }
+    std::ofstream(fs::path(disc) / ini) << body;
+    if (extra != nullptr)
+    {
+        std::error_code ec;
+        fs::create_directories((fs::path(disc) / extra).parent_path(), ec);
+        fs::copy_file(fs::path(demodisc::DataFolder()) / "disc" / extra, fs::path(disc) / extra,
+                      fs::copy_options::overwrite_existing, ec);
+    }
+    HostSettings s;
+    s.discRoot = disc;
+    s.hostRoot = disc;
+    s.arenaMB = 48;
+    s.runFrames = frames;
+    StartProgramHost(s);
+    zmain_internal::SetStepHook(hook);
+    std::string arg1 = std::string("-ini=") + ini;
+    char arg0[] = "game";
+    char* argv[] = {arg0, arg1.data(), nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(2, argv));
+    zMainLoop();
 }
 
 #endif

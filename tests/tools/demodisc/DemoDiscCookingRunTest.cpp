@@ -26,6 +26,7 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
+#include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "xMath.h"
 #include "xScreenDump.h"
@@ -169,75 +170,12 @@ void Ck02Hook(const char* step)
 
 void RunCk02(const std::string& disc)
 {
-    std::string error;
-    if (!demodisc::WriteDemoDisc(disc, error))
-    {
-        std::printf("cannot write the disc: %s\n", error.c_str());
-        return;
-    }
-    std::ifstream in(demodisc::DataFolder() + "/disc/CK02.INI");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string ini = text.str();
-    // The loading screen draws on the main thread in these runs.
-    const std::string async = "AsyncLoadingScreen=1";
-    if (const size_t at = ini.find(async); at != std::string::npos)
-    {
-        ini.replace(at, async.size(), "AsyncLoadingScreen=0");
-    }
-    std::ofstream(std::filesystem::path(disc) / "CK02.INI") << ini;
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 2 * kCk02Shots[3] + 300;
-    StartProgramHost(s);
-    zmain_internal::SetStepHook(Ck02Hook);
-    char arg0[] = "game";
-    char arg1[] = "-ini=CK02.INI";
-    char* argv[] = {arg0, arg1, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscPlayIni(disc, "CK02.INI", 2 * kCk02Shots[3] + 300, Ck02Hook);
 }
 
 void RunCk01(const std::string& disc)
 {
-    std::string error;
-    if (!demodisc::WriteDemoDisc(disc, error))
-    {
-        std::printf("cannot write the disc: %s\n", error.c_str());
-        return;
-    }
-    namespace fs = std::filesystem;
-    std::ifstream in(demodisc::DataFolder() + "/disc/CK01.INI");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string ini = text.str();
-    // The loading screen draws on the main thread in these runs.
-    const std::string async = "AsyncLoadingScreen=1";
-    if (const size_t at = ini.find(async); at != std::string::npos)
-    {
-        ini.replace(at, async.size(), "AsyncLoadingScreen=0");
-    }
-    std::ofstream(fs::path(disc) / "CK01.INI") << ini;
-    std::error_code ec;
-    fs::create_directories(fs::path(disc) / "CK", ec);
-    fs::copy_file(demodisc::DataFolder() + "/disc/CK/CK01.mgd", fs::path(disc) / "CK" / "CK01.mgd",
-                  fs::copy_options::overwrite_existing, ec);
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 2 * kLastUpdate + 300;
-    StartProgramHost(s);
-    zmain_internal::SetStepHook(Hook);
-    char arg0[] = "game";
-    char arg1[] = "-ini=CK01.INI";
-    char* argv[] = {arg0, arg1, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscPlayIni(disc, "CK01.INI", 2 * kLastUpdate + 300, Hook, "CK/CK01.mgd");
 }
 
 // Pixels of a colour in a box of the picture (fractions of its size).

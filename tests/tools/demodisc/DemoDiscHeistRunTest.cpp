@@ -15,6 +15,7 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
+#include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "xScreenDump.h"
 #include "zGlobals.h"
@@ -90,37 +91,7 @@ void HeistHook(const char* step)
 // way the program's command line -ini=HE01.INI asks.
 void RunHe01(const std::string& disc)
 {
-    std::string error;
-    if (!demodisc::WriteDemoDisc(disc, error))
-    {
-        std::printf("cannot write the disc: %s\n", error.c_str());
-        return;
-    }
-    std::ifstream in(demodisc::DataFolder() + "/disc/HE01.INI");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string ini = text.str();
-    // The loading screen draws on the main thread in these runs.
-    const std::string async = "AsyncLoadingScreen=1";
-    const size_t at = ini.find(async);
-    if (at != std::string::npos)
-    {
-        ini.replace(at, async.size(), "AsyncLoadingScreen=0");
-    }
-    std::ofstream(std::filesystem::path(disc) / "HE01.INI") << ini;
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 2 * kEndAt + 200;
-    StartProgramHost(s);
-    zmain_internal::SetStepHook(HeistHook);
-    char arg0[] = "game";
-    char arg1[] = "-ini=HE01.INI";
-    char* argv[] = {arg0, arg1, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscPlayIni(disc, "HE01.INI", 2 * kEndAt + 200, HeistHook);
 }
 
 // The first line of the log that delivers `event` to `to`, or npos.

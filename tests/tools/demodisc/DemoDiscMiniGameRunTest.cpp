@@ -14,6 +14,7 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
+#include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "xMath.h"
 #include "xScreenDump.h"
@@ -117,37 +118,7 @@ void MasherHook(const char* step)
 // way the program's command line -ini=MG01.INI asks.
 void RunMg01(const std::string& disc)
 {
-    std::string error;
-    if (!demodisc::WriteDemoDisc(disc, error))
-    {
-        std::printf("cannot write the disc: %s\n", error.c_str());
-        return;
-    }
-    std::ifstream in(demodisc::DataFolder() + "/disc/MG01.INI");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string ini = text.str();
-    // The loading screen draws on the main thread in these runs.
-    const std::string async = "AsyncLoadingScreen=1";
-    const size_t at = ini.find(async);
-    if (at != std::string::npos)
-    {
-        ini.replace(at, async.size(), "AsyncLoadingScreen=0");
-    }
-    std::ofstream(std::filesystem::path(disc) / "MG01.INI") << ini;
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 2 * kMg01ShotAt + 200;
-    StartProgramHost(s);
-    zmain_internal::SetStepHook(Mg01Hook);
-    char arg0[] = "game";
-    char arg1[] = "-ini=MG01.INI";
-    char* argv[] = {arg0, arg1, nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscPlayIni(disc, "MG01.INI", 2 * kMg01ShotAt + 200, Mg01Hook);
 }
 
 std::string RunChild(const char* mode, std::filesystem::path& disc)
