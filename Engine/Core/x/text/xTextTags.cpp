@@ -727,16 +727,24 @@ void ReadRect(const xtextbox::tag_entry& e, basic_rect<f32>& r)
     }
 }
 
-void parse_tag_tex(xtextbox::jot& j, const xtextbox& ctb, const xtextbox&, const xtextbox::split_tag& ti)
+// Reads the tag `ti` whose first entry must be `name`: false when it cannot
+// be used (an overflowing tag also stops the jot).
+bool ReadNamedTag(xtextbox::jot& j, const xtextbox::split_tag& ti, const char* name, xtextbox::tag_entry_list& list)
 {
-    const xtextbox::tag_entry_list list = xtextbox::read_tag(ti.tag);
+    list = xtextbox::read_tag(ti.tag);
     if (list.overflow)
     {
         j.flag.stop = 1;
-        return;
+        return false;
     }
-    xASSERTMSG(list.size > 0 && Is(list.entries[0].name, "tex"), "tex entry first");
-    if (list.size == 0 || !Is(list.entries[0].name, "tex"))
+    xASSERTMSG(list.size > 0 && Is(list.entries[0].name, name), "the tag's own entry first");
+    return list.size > 0 && Is(list.entries[0].name, name);
+}
+
+void parse_tag_tex(xtextbox::jot& j, const xtextbox& ctb, const xtextbox&, const xtextbox::split_tag& ti)
+{
+    xtextbox::tag_entry_list list;
+    if (!ReadNamedTag(j, ti, "tex", list))
     {
         return;
     }
@@ -824,14 +832,8 @@ void reset_tag_tex(xtextbox::jot&, const xtextbox&, const xtextbox&, const xtext
 
 void parse_tag_model(xtextbox::jot& j, const xtextbox& ctb, const xtextbox&, const xtextbox::split_tag& ti)
 {
-    const xtextbox::tag_entry_list list = xtextbox::read_tag(ti.tag);
-    if (list.overflow)
-    {
-        j.flag.stop = 1;
-        return;
-    }
-    xASSERTMSG(list.size > 0 && Is(list.entries[0].name, "model"), "model entry first");
-    if (list.size == 0 || !Is(list.entries[0].name, "model"))
+    xtextbox::tag_entry_list list;
+    if (!ReadNamedTag(j, ti, "model", list))
     {
         return;
     }
