@@ -157,6 +157,27 @@ jot_line_block* allocate_jot_line_block()
     return allocate_block(jot_line_blocks, "Out of jot line blocks!!");
 }
 
+// The `index`th block of the chain from `first`, the chain grown with
+// `allocate` up to it; null when a block cannot be had.
+template <class Block>
+Block* chain_block(Block*& first, u32 index, Block* (*allocate)())
+{
+    if (first == nullptr && (first = allocate()) == nullptr)
+    {
+        return nullptr;
+    }
+    Block* b = first;
+    for (u32 k = index; k > 0; k--)
+    {
+        if (b->next_block == nullptr && (b->next_block = allocate()) == nullptr)
+        {
+            return nullptr;
+        }
+        b = b->next_block;
+    }
+    return b;
+}
+
 context_buffer_block* allocate_context_buffer_block()
 {
     context_buffer_block* b = allocate_block(context_buffer_blocks, "Out of context buffer blocks!!");
@@ -467,54 +488,14 @@ xtextbox::jot_line* xtextbox::layout::line_at(u32 i) const
 
 xtextbox::jot* xtextbox::layout::get_new_jot()
 {
-    if (first_jot_block == nullptr)
-    {
-        first_jot_block = allocate_jot_block();
-        if (first_jot_block == nullptr)
-        {
-            return nullptr;
-        }
-    }
-    jot_block* b = first_jot_block;
-    for (u32 k = _jots_size / 16; k > 0; k--)
-    {
-        if (b->next_block == nullptr)
-        {
-            b->next_block = allocate_jot_block();
-            if (b->next_block == nullptr)
-            {
-                return nullptr;
-            }
-        }
-        b = b->next_block;
-    }
-    return &b->jots[_jots_size % 16];
+    jot_block* b = chain_block(first_jot_block, _jots_size / 16, allocate_jot_block);
+    return b ? &b->jots[_jots_size % 16] : nullptr;
 }
 
 xtextbox::jot_line* xtextbox::layout::get_new_jot_line()
 {
-    if (first_line_block == nullptr)
-    {
-        first_line_block = allocate_jot_line_block();
-        if (first_line_block == nullptr)
-        {
-            return nullptr;
-        }
-    }
-    jot_line_block* b = first_line_block;
-    for (u32 k = _lines_size / 4; k > 0; k--)
-    {
-        if (b->next_block == nullptr)
-        {
-            b->next_block = allocate_jot_line_block();
-            if (b->next_block == nullptr)
-            {
-                return nullptr;
-            }
-        }
-        b = b->next_block;
-    }
-    return &b->lines[_lines_size % 4];
+    jot_line_block* b = chain_block(first_line_block, _lines_size / 4, allocate_jot_line_block);
+    return b ? &b->lines[_lines_size % 4] : nullptr;
 }
 
 const xtextbox::jot& xtextbox::layout::get_jot(u32 i) const
