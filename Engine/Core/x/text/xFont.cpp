@@ -481,26 +481,40 @@ void Quad(RwIm2DVertex* v, const basic_rect<f32>& d, const basic_rect<f32>& s, f
     Vertex(v[5], d.x + d.w - shear, d.y + d.h, u1, v1, c);
 }
 
-void tex_render_shadowed(const basic_rect<f32>& source, const basic_rect<f32>& destination,
-                         const basic_rect<f32>& clip, xColor_tag colour, xColor_tag shadow, f32 sx, f32 sy, f32 shear)
+// A glyph's rectangles clipped (`d` on the screen in pixels, `s` in the
+// texture), with room for `verts` more vertices in the buffer (flushed
+// when full); false when nothing of it shows.
+bool ClipGlyph(const basic_rect<f32>& source, const basic_rect<f32>& destination, const basic_rect<f32>& clip,
+               s32 verts, basic_rect<f32>& d, basic_rect<f32>& s)
 {
     if (destination.empty())
     {
-        return;
+        return false;
     }
-    basic_rect<f32> d = destination, s = source;
+    d = destination;
+    s = source;
     clip.clip(d, s);
     if (d.empty())
     {
-        return;
+        return false;
     }
-    if (vert_buffer_used + CHAR_VERT_SIZE_SHADOWED > vert_buffer_size)
+    if (vert_buffer_used + verts > vert_buffer_size)
     {
         tex_flush();
     }
-    xASSERTMSG((vert_buffer_used + CHAR_VERT_SIZE_SHADOWED) <= vert_buffer_size,
-               "(vert_buffer_used + CHAR_VERT_SIZE_SHADOWED) <= vert_buffer_size");
+    xASSERTMSG(vert_buffer_used + verts <= vert_buffer_size, "vert_buffer_used + verts <= vert_buffer_size");
     d.scale((f32)FB_XRES, (f32)FB_YRES);
+    return true;
+}
+
+void tex_render_shadowed(const basic_rect<f32>& source, const basic_rect<f32>& destination,
+                         const basic_rect<f32>& clip, xColor_tag colour, xColor_tag shadow, f32 sx, f32 sy, f32 shear)
+{
+    basic_rect<f32> d, s;
+    if (!ClipGlyph(source, destination, clip, CHAR_VERT_SIZE_SHADOWED, d, s))
+    {
+        return;
+    }
     basic_rect<f32> sd = d;
     sd.move(sx, sy);
     Quad(vert_buffer + vert_buffer_used, sd, s, shear, shadow);
@@ -916,23 +930,11 @@ void tex_flush()
 void tex_render(const basic_rect<f32>& src, const basic_rect<f32>& dst, const basic_rect<f32>& clip,
                 xColor_tag color)
 {
-    if (dst.empty())
+    basic_rect<f32> d, s;
+    if (!ClipGlyph(src, dst, clip, CHAR_VERT_SIZE, d, s))
     {
         return;
     }
-    basic_rect<f32> d = dst, s = src;
-    clip.clip(d, s);
-    if (d.empty())
-    {
-        return;
-    }
-    if (vert_buffer_used + CHAR_VERT_SIZE > vert_buffer_size)
-    {
-        tex_flush();
-    }
-    xASSERTMSG((vert_buffer_used + CHAR_VERT_SIZE) <= vert_buffer_size,
-               "(vert_buffer_used + CHAR_VERT_SIZE) <= vert_buffer_size");
-    d.scale((f32)FB_XRES, (f32)FB_YRES);
     Quad(vert_buffer + vert_buffer_used, d, s, 0.0f, color);
     vert_buffer_used += CHAR_VERT_SIZE;
 }
