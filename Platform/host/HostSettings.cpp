@@ -225,6 +225,18 @@ int HostParseSettingsIn(const char* text, const char* source, const char* baseDi
         {
             out->inputScript = FromBase(val, baseDir);
         }
+        else if (key == "gx.frame_file")
+        {
+            out->gxFrameFile = FromBase(val, baseDir);
+        }
+        else if (key == "gx.frame_at")
+        {
+            ok = ParseUnsigned(val, 1, 10000000, &n);
+            if (ok)
+            {
+                out->gxFrameAt = n;
+            }
+        }
         else if (key == "capture.dir")
         {
             out->captureDir = FromBase(val, baseDir);

@@ -51,6 +51,8 @@ struct HostSettings
     std::string audioWav;          // audio.wav: WAV file of the mixed sound in the host folder; empty = none
     u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core
     bool gxStats = false;          // gx.stats: print the pixels of each drawing state class (development builds)
+    std::string gxFrameFile;       // gx.frame_file: file that one frame's drawing is written to; empty = none
+    u32 gxFrameAt = 1;             // gx.frame_at: the frame written, counted in display copies (1-10000000)
     HostLogLevel logLevel = HostLogLevel::All; // log.level: what reaches the terminal (console.log has all)
     // The window back end.
     u32 windowScale = 1;           // window.scale: the picture's whole-number scale (1-16)

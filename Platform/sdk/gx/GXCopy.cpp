@@ -1,5 +1,6 @@
 #include "GX.h"
 #include "FrameDigest.h"
+#include "GXFrameFile.h"
 #include "GXRaster.h"
 #include "GXState.h"
 #include "OSReport.h"
@@ -81,6 +82,10 @@ void FillBand(void* ctx, u32 band, u32 bands)
 
 void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z)
 {
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileFill(x0, y0, w, h, color, argb, depth, z);
+    }
     if (!color && !depth)
     {
         return;
@@ -480,6 +485,11 @@ void CopyDispFast(const DispCopyPlan& p, u8* out)
 void GXCopyDisp(void* dest, GXBool clear)
 {
     GXFlushDraws();
+    const bool filing = gGXFrameFileOn;
+    if (filing)
+    {
+        GXFrameFileCopyDisp(clear != GX_FALSE);
+    }
     GXState& s = gGXState;
     DispCopyPlan p;
     if (dest != nullptr && PlanDispCopy(p))
@@ -491,8 +501,26 @@ void GXCopyDisp(void* dest, GXBool clear)
         }
         DigestOnDisplayCopy(dest, clear != GX_FALSE);
     }
+    if (filing)
+    {
+        GXFrameFileCopyDispDone(dest);
+    }
     GXRasterEndFrame();
     s.frame++;
+    GXFrameFileAfterDisplayCopy();
+}
+
+bool GXDispCopyExtent(u32& stride, u32& width, u32& lines)
+{
+    DispCopyPlan p;
+    if (!PlanDispCopy(p))
+    {
+        return false;
+    }
+    stride = p.stride;
+    width = p.width;
+    lines = p.lines;
+    return true;
 }
 
 void GXCopyDispPlain(void* dest)
@@ -601,6 +629,10 @@ void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
 void GXCopyTex(void* dest, GXBool clear)
 {
     GXFlushDraws();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileCopyTex(clear != GX_FALSE);
+    }
     GXState& s = gGXState;
     u32 x0, y0, w, h;
     if (dest == nullptr || !ClipRect(s.texSrc[0], s.texSrc[1], s.texSrc[2], s.texSrc[3], x0, y0, w, h))

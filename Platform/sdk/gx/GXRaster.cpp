@@ -5,6 +5,7 @@
 #endif
 
 #include "GXRaster.h"
+#include "GXFrameFile.h"
 
 #include "GXState.h"
 #include "GXTev.h"
@@ -631,6 +632,10 @@ void Compile()
         p.indCoord[k] = is.texCoord < p.numTex ? is.texCoord : 0xFF;
         p.indScale[k][0] = 1.0f / f32(1u << is.scaleS);
         p.indScale[k][1] = 1.0f / f32(1u << is.scaleT);
+    }
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileState(samplerOfMap);
     }
     GXTevCompile(p.tev, samplerOfMap);
     p.anyTexture = false;
@@ -2565,6 +2570,12 @@ void GXRasterSetReferenceOnly(bool on)
 void GXFlushDraws()
 {
     FlushRecorded();
+    if (gGXFrameFileOn)
+    {
+        // Texels may be rewritten from here: the next draw's state is
+        // written again with the texels it then samples.
+        gGXState.dirty = true;
+    }
 }
 
 void GXRasterEndFrame()
@@ -2601,6 +2612,10 @@ void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
         FlushRecorded();
     }
     Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileBatch(u8(primitive), vertexCount);
+    }
     const GXState& s = gGXState;
     GXDrawLogEntry& e = sBatch.entry;
     std::memset(&e, 0, sizeof(e));
@@ -2645,6 +2660,10 @@ void GXRasterEndBatch()
     {
         return;
     }
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileBatchEnd();
+    }
     sBatch.open = false;
     if (gGXState.drawLogOn)
     {
@@ -2659,6 +2678,10 @@ void GXRasterEndBatch()
 void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
 {
     Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileTriangle(a, b, c, cull);
+    }
     MarkTouched();
     RasterTriangle(a, b, c, cull);
 }
@@ -2669,6 +2692,10 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 {
     // Lines and points are drawn at once, after the recorded triangles.
     Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileLine(a, b);
+    }
     GXEfbTouched();
     const Pipe& p = *sCur;
     if (!Finite(a) || !Finite(b) || !InsideGuard(a) || !InsideGuard(b))
@@ -2722,6 +2749,10 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 void GXRasterPoint(const GXRasterVertex& a)
 {
     Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFilePoint(a);
+    }
     GXEfbTouched();
     const Pipe& p = *sCur;
     if (!Finite(a) || !InsideGuard(a))

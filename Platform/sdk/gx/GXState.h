@@ -8,6 +8,7 @@
 #include "GXTypes.h"
 #include "MTX.h"
 
+#include <type_traits>
 #include <vector>
 
 // Pixel loops built for each instruction set the processor may have, the
@@ -117,7 +118,9 @@ struct GXDrawLogEntry // project name
     u8 numIndStages;
 };
 
-struct GXState // project name
+// Every register the GX calls set: plain data, so that a captured frame
+// (GXCapture.h) can store and restore it whole.
+struct GXRegisters // project name
 {
     // set-up, sync
     GXFifoObj fifo;
@@ -198,6 +201,10 @@ struct GXState // project name
     u8 texDstFmt;
     u8 texDstMipmap;
 
+};
+
+struct GXState : GXRegisters // project name
+{
     // pixel metrics
     u32 pixMetric[6];
 
@@ -210,6 +217,8 @@ struct GXState // project name
     // rebuilds its per-draw set-up when it is set.
     bool dirty;
 };
+
+static_assert(std::is_trivially_copyable_v<GXRegisters>);
 
 // The matrix slot of a texture matrix id, or -1 (the identity, or no
 // texture matrix).

@@ -7,6 +7,7 @@
 #include "GXTexture.h"
 
 #include "GX.h"
+#include "GXFrameFile.h"
 #include "GXState.h"
 #include "OSReport.h"
 
@@ -177,6 +178,7 @@ namespace
 // a buffer recorded draws still hold is left to them and a new one made.
 std::shared_ptr<std::vector<u8>> sDecoded[GX_MAX_TEXMAP];
 void DecodeAtLoad(const GXTexObj& obj, u32 map);
+u32 NumLevels(const GXTexObj& obj);
 } // namespace
 
 void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id)
@@ -192,6 +194,10 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id)
     if (obj->format == GX_TF_CMPR)
     {
         DecodeAtLoad(*obj, id);
+        if (gGXFrameFileOn)
+        {
+            GXFrameFileCmprLoad(id);
+        }
     }
     s.dirty = true;
 }
@@ -243,6 +249,27 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
             h = h > 1 ? h / 2 : 1;
             size += LevelSize(w, h, format);
         }
+    }
+    return size;
+}
+
+u32 GXTextureBytes(const GXTexObj& obj)
+{
+    if (obj.width > 1024 || obj.height > 1024)
+    {
+        return 0;
+    }
+    // Compressed textures are decoded whole at load; the others read their
+    // smaller levels only through a mipmap filter.
+    const bool mipFilter = obj.minFilter == GX_NEAR_MIP_NEAR || obj.minFilter == GX_LIN_MIP_NEAR ||
+                           obj.minFilter == GX_NEAR_MIP_LIN || obj.minFilter == GX_LIN_MIP_LIN;
+    const u32 levels = obj.format == GX_TF_CMPR || mipFilter ? NumLevels(obj) : 1;
+    u32 w = obj.width, h = obj.height, size = 0;
+    for (u32 l = levels; l > 0; l--)
+    {
+        size += LevelSize(w, h, obj.format);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
     }
     return size;
 }

@@ -68,6 +68,10 @@ std::shared_ptr<const void> GXTextureDecodedKeep(u32 map);
 // transparent black. out holds width x height x 4 bytes.
 void GXTextureDecodeCmpr(const u8* src, u32 width, u32 height, u8* out);
 
+// The bytes of texels a bound texture object reads, in its own format: the
+// levels its sampling reads (0 for a side over 1,024 texels).
+u32 GXTextureBytes(const GXTexObj& obj);
+
 // Whether a texture format is one this pipeline samples.
 bool GXTextureFormatSupported(u32 format);
 
