@@ -13,10 +13,12 @@
 #include "OSReport.h"
 #include "OSSched.h"
 #include "PADInternal.h"
+#include "VIInternal.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -326,6 +328,9 @@ struct Window
     CaptureFrame frame;
     SDL_AudioDeviceID audio = 0;
     AIRing* ring = nullptr; // filled by the mixer, emptied by the device's thread
+    // For the report at close: how many retraces showed a new picture.
+    u32 openRetrace = 0, openFlips = 0;
+    std::chrono::steady_clock::time_point openedAt;
 };
 
 Window& W()
@@ -829,6 +834,9 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
     HostAddFlushHook(CloseAtEnd);
     PumpEvents(0);
     WriteLivePads(0);
+    w.openRetrace = vi_internal::RetraceCount();
+    w.openFlips = vi_internal::FlipCount();
+    w.openedAt = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -880,6 +888,13 @@ void HostWindowClose()
             SDL_GameControllerClose(c.handle);
         }
     }
+    // The share of the fields that showed a picture the program had just
+    // finished: 100% is every field at the video rate.
+    const u32 retraces = vi_internal::RetraceCount() - w.openRetrace;
+    const u32 flips = vi_internal::FlipCount() - w.openFlips;
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.openedAt).count();
+    OSReport("window: %u new pictures in %u fields (%.1f%%), %.1f s\n", unsigned(flips), unsigned(retraces),
+             retraces ? 100.0 * flips / retraces : 0.0, secs);
     CloseAudio(w);
     SDL_DestroyWindow(w.window);
     SDL_Quit();

@@ -19,6 +19,9 @@ void* ShownFrameBuffer();
 // The retrace count, without a scheduling point (kits that account per
 // frame).
 u32 RetraceCount();
+// Flushed frame buffers shown so far: each retrace that shows a picture
+// the program has just finished counts once.
+u32 FlipCount();
 } // namespace vi_internal
 
 #endif

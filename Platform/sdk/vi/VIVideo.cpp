@@ -25,6 +25,7 @@ struct Video
     bool flushedBlack = true;
     bool shownBlack = true;
     bool pendingFlush = false;
+    u32 flips = 0; // flushes shown at a retrace
     VIRetraceCallback pre = nullptr;
     VIRetraceCallback post = nullptr;
     _GXRenderModeObj mode{};
@@ -61,6 +62,7 @@ void Retrace(void*)
         v.currentFB = v.flushedFB;
         v.shownBlack = v.flushedBlack;
         v.pendingFlush = false;
+        v.flips++;
     }
     if (v.post)
     {
@@ -251,5 +253,10 @@ void* ShownFrameBuffer()
 u32 RetraceCount()
 {
     return V().retraceCount;
+}
+
+u32 FlipCount()
+{
+    return V().flips;
 }
 } // namespace vi_internal

@@ -4,6 +4,7 @@
 #include "PlatformTest_host.h"
 #include "PlatformTest_os.h"
 #include "PlatformTest_vi.h"
+#include "VIInternal.h"
 #include "VIVideo.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,27 @@ TEST(VITest, NextFrameBufferAndBlankingShowFromTheRetraceAfterTheFlush)
     EXPECT_EQ(PlatformTest_VIConfiguredMode()->efbHeight, 528);
     EXPECT_EQ(GXNtsc480IntDf.fbWidth, 640);
     EXPECT_EQ(GXNtsc480IntDf.xfbHeight, 480);
+}
+
+// A flush counts as shown once, at the retrace that shows it; retraces
+// without a new flush show the old picture again and count nothing.
+TEST(VITest, EachFlushShownAtARetraceCountsOnce)
+{
+    PlatformTest_OSReset(true);
+    VIInit();
+    static u8 fb[2][16];
+    const u32 start = vi_internal::FlipCount();
+    VISetNextFrameBuffer(fb[0]);
+    VIFlush();
+    VIFlush(); // twice before one retrace: one picture shown
+    VIWaitForRetrace();
+    EXPECT_EQ(vi_internal::FlipCount(), start + 1);
+    VIWaitForRetrace(); // nothing new
+    EXPECT_EQ(vi_internal::FlipCount(), start + 1);
+    VISetNextFrameBuffer(fb[1]);
+    VIFlush();
+    VIWaitForRetrace();
+    EXPECT_EQ(vi_internal::FlipCount(), start + 2);
 }
 
 TEST(VITest, FrameLimitEndsTheRunCleanly)
