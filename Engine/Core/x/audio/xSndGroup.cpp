@@ -60,7 +60,6 @@ iSndGroupHandle Register(xSndGroup* rec, const char* name)
     return MakeHandle(index);
 }
 
-bool gShowSoundMessages = false;
 } // namespace
 
 xSndGroup* xSndMgr_GetGroup(iSndGroupHandle handle)

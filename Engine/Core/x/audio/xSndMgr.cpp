@@ -16,7 +16,6 @@
 
 namespace
 {
-bool gShowSoundMessages = false;
 xSndEffect m_eCurrentEffect = xSndEffect_NONE;
 
 constexpr u32 k_FLAG_INITED = 0x1;
@@ -535,6 +534,7 @@ void xSndMgrInit()
     xSndMgrResetGroups();
     reset_faders();
     iSndSuspendCD(1);
+    xSndMgrAddTweaks();
 }
 
 void xSndMgrExit()
@@ -859,31 +859,48 @@ void xSndMgrPause(xSndHandle& handle, bool pause)
     v->flags = pause ? (v->flags | xSnd_PAUSED) : (v->flags & ~xSnd_PAUSED);
 }
 
+namespace
+{
+// The development message of a query with the invalid handle.
+void Queried(const xSndHandle& handle, const char* what)
+{
+    if (handle == XSNDMGR_INVALID_SND_HANDLE && gShowSoundMessages)
+    {
+        xprintf("Invalid sound handle queried %s\n", what);
+    }
+}
+} // namespace
+
 bool xSndMgrIsPlaying(xSndHandle& handle)
 {
+    Queried(handle, "isPlaying");
     return xSndMgrGetVoice(handle) != nullptr;
 }
 
 u32 xSndMgrGetSoundId(xSndHandle& handle)
 {
+    Queried(handle, "isPlaying");
     const xSndVoiceInfo* v = xSndMgrGetVoice(handle);
     return v ? v->assetID : 0;
 }
 
 bool xSndMgrIsLooping(xSndHandle& handle)
 {
+    Queried(handle, "isLooping");
     const xSndVoiceInfo* v = xSndMgrGetVoice(handle);
     return v && iSndFileInfoLoops(v->pSndFileInfo);
 }
 
 bool xSndMgrIsStreamed(xSndHandle& handle)
 {
+    Queried(handle, "isStreamed");
     const xSndVoiceInfo* v = xSndMgrGetVoice(handle);
     return v && iSndFileInfoIsStreamed(v->pSndFileInfo);
 }
 
 bool xSndMgrIsReady(xSndHandle& handle)
 {
+    Queried(handle, "isReady");
     return handle != XSNDMGR_INVALID_SND_HANDLE && iSndIsReady(handle);
 }
 

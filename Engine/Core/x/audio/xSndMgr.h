@@ -108,6 +108,18 @@ void xSndMgr_UpdateListenerPosition(float dt);
 // Puts both listeners at `pos`, the spring at rest (tools and tests).
 void xSndMgrSetListenerPosition(const xVec3& pos);
 
+// Development aids: `gShowSoundMessages` prints the messages of invalid
+// handles, orphaned 3-D sounds and voices moved to virtual ones;
+// `gDrawSoundDebug` ("Debugging Options|Draw Sound Debug") lets the debug
+// display draw the world view. The tweaks are registered at start-up; the
+// debug page (debug mode 8) prints the voice table, the category volumes
+// and the playing sounds.
+extern bool gShowSoundMessages;
+extern bool gDrawSoundDebug;
+void xSndMgrAddTweaks();
+void xSndMgrDebugRender();
+void xSndMgrDebugRenderWorld();
+
 #include "xSndGroup.h"
 #include "xSndMixer.h"
 

@@ -93,6 +93,15 @@ void xSndMixerSetVolume(xSndMixerFaderName fader, f32 volume)
     g_SndMixerFaders[fader].volume = Clamp01(volume);
 }
 
+f32* xSndMixerVolumeRef(xSndMixerFaderName fader, bool damp)
+{
+    if (!FaderValid(fader))
+    {
+        return nullptr;
+    }
+    return damp ? &g_SndMixerFaders[fader].dampVolume : &g_SndMixerFaders[fader].volume;
+}
+
 f32 xSndMixerGetVolume(xSndMixerFaderName fader)
 {
     xASSERTMSG(FaderValid(fader),

@@ -28,6 +28,9 @@ enum xSndMixerFaderName
 
 void xSndMixerSetVolume(xSndMixerFaderName fader, f32 volume);
 f32 xSndMixerGetVolume(xSndMixerFaderName fader);
+// The fader's volume (or damp) itself, for the development tweaks; null
+// for no fader.
+f32* xSndMixerVolumeRef(xSndMixerFaderName fader, bool damp);
 void xSndMixerSetDampVolume(xSndMixerFaderName fader, f32 damp);
 void xSndMixerResetDampVolumes();
 // Every fader back to its start-up volume and no damp (start-up, tests).

@@ -11,9 +11,12 @@
 #include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xGlobals.h"
+#include "xModel.h"
 #include "xRegion.h"
 #include "xScene.h"
+#include "xScrFx.h"
 #include "xScreenDump.h"
+#include "xSndMgr.h"
 #include "xString.h"
 #include "zGameCalls.h"
 #include "zPad.h"
@@ -177,10 +180,25 @@ void BuiltInPages()
             OSReport("maximum stack usage:  %d bytes (%6.2f KB)\n", (int)bytes, (double)bytes / 1024.0);
         }
         break;
+    case DM_SND:
+        if (xprintf_display == 1)
+        {
+            xSndMgrDebugRender();
+        }
+        break;
+    case DM_LENSFLARE:
+        if (Pressed(DMB_A))
+        {
+            gxLensFlareDebug ^= 1;
+        }
+        if (Pressed(DMB_X))
+        {
+            gxLensFlareDebug ^= 2;
+        }
+        break;
+    case DM_MODEL: xModelDebugPrintPoolUsage(); break;
     default:
-        // The sound page (8), lens-flare switches (16), model pool report
-        // (17) and texture page (14) join with the sound, rendering and
-        // material-effect subsystems they show.
+        // The texture page (14) joins with the material effects it shows.
         break;
     }
 }
