@@ -185,6 +185,11 @@ void zUI::DoReset()
     brighten = Bit(*this, k_ZUI_FLAG_BRIGHTEN);
 }
 
+void zUI::UpdateMotionText()
+{
+    std::snprintf(motionText, sizeof(motionText), "%s", motion ? xSTAssetNameOrID(motion->head.id) : "< none >");
+}
+
 void zUI::DoAddTweaks(const char* path)
 {
 #ifdef X_DEBUG
@@ -200,10 +205,20 @@ void zUI::DoAddTweaks(const char* path)
     xDebugAddTweak(at("Width"), &current.width, 0.0f, 640.0f, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(at("Height"), &current.height, 0.0f, 480.0f, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(at("Brightness"), &current.brightness, (u8)0, (u8)255, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(at("Color|"), &current.color, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(at("Visible"), &visible, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(at("Focus"), &focus, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(at("Selected"), &selected, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(at("Brighten"), &brighten, nullptr, nullptr, DTF_BUFFER);
+    // The running motion's name, kept up to date while the menu shows it.
+    static const tweak_callback motionName = tweak_callback::create(
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        [](const tweak_info& ti) { static_cast<zUI*>(ti.context)->UpdateMotionText(); });
+    UpdateMotionText();
+    xDebugAddTweak(at("Current Motion"), motionText, &motionName, this, DTF_BUFFER | DTF_NO_LOAD);
+    static const tweak_callback stop = tweak_callback::create_change(
+        [](const tweak_info& ti) { static_cast<zUI*>(ti.context)->StopMotion(); });
+    xDebugAddTweak(at("Stop Motion"), "Go!", &stop, this, DTF_BUFFER | DTF_NO_LOAD);
 #else
     (void)path;
 #endif

@@ -137,6 +137,9 @@ public:
 
     const zUIAsset* GetAsset() const { return asset; }
     const zUIMotionAsset* GetMotion() const { return motion; }
+    // The development tweak's text: the running motion's name, or "< none >".
+    void UpdateMotionText();
+    const char* MotionText() const { return motionText; }
 
     const zUIAsset* asset = nullptr;
     State current = {};
@@ -157,6 +160,7 @@ public:
     bool forcehdr = false;
     bool restoreFocus = true;
     const zUIMotionAsset* motion = nullptr;
+    char motionText[64] = "< none >";
     f32 motionTime = 0.0f;
     bool motionFiredEvent = false;
     bool motionLoop = false;

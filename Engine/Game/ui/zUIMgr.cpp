@@ -6,7 +6,9 @@
 #include "iDraw.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xFXHighDynamicRange.h"
+#include "xSettings.h"
 #include "xRegion.h"
 #include "xRenderState.h"
 #include "xstransvc.h"
@@ -128,15 +130,17 @@ void BranchPath(const zUI* ui, char* out, size_t size)
 }
 
 // Opening an element's branch registers its tweaks.
+const tweak_callback kElementBranch = tweak_callback::create(
+    nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
+        zUI* ui = static_cast<zUI*>(ti.context);
+        char path[128];
+        BranchPath(ui, path, sizeof(path));
+        ui->AddTweaks(path);
+    });
+
 void AddElementTweaks()
 {
-    static const tweak_callback branch = tweak_callback::create(
-        nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
-            zUI* ui = static_cast<zUI*>(ti.context);
-            char path[128];
-            BranchPath(ui, path, sizeof(path));
-            ui->AddTweaks(path);
-        });
+    const tweak_callback& branch = kElementBranch;
     xDebugAddTweak("Widgets|UI|Enable HDR Effect", &uiHDREnabled, nullptr, nullptr, 0);
     for (u32 i = 0; i < uiElementCount; i++)
     {
@@ -144,6 +148,55 @@ void AddElementTweaks()
         BranchPath(uiElements[i], path, sizeof(path));
         xDebugAddBranchTweak(path, &branch, uiElements[i], DTF_BUFFER);
     }
+    // The scene's motions: opening a branch registers its commands.
+    static const tweak_callback motion = tweak_callback::create(
+        nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
+            auto* m = static_cast<zUIMotionAsset*>(ti.context);
+            char path[128];
+            std::snprintf(path, sizeof(path), "Widgets|UI Motion|%s", xSTAssetNameOrID(m->head.id));
+            zUIMotionAddTweaks(path, m);
+        });
+    for (s32 i = 0;; i++)
+    {
+        auto* m = static_cast<zUIMotionAsset*>(xSTFindAssetByType(0x55494D20, i, nullptr)); // 'UIM '
+        if (m == nullptr)
+        {
+            break;
+        }
+        char path[128];
+        std::snprintf(path, sizeof(path), "Widgets|UI Motion|%s", xSTAssetNameOrID(m->head.id));
+        xDebugAddBranchTweak(path, &motion, m, DTF_BUFFER);
+    }
+}
+#endif
+
+#ifdef X_DEBUG
+// While a tweak of an element's branch is selected, the element's current
+// rectangle is outlined in green.
+void OutlineTweakedElement()
+{
+    const zUI* ui = nullptr;
+    for (const tweak_info* t = xDebugGetSelectedTweak(); t != nullptr && ui == nullptr; t = xDebugGetParentTweak(*t))
+    {
+        if (t->cb == &kElementBranch)
+        {
+            ui = static_cast<const zUI*>(t->context);
+        }
+    }
+    if (ui == nullptr)
+    {
+        return;
+    }
+    const f32 sx = f32(FB_XRES) / 640.0f, sy = f32(FB_YRES) / 480.0f;
+    const f32 x0 = ui->current.x * sx, y0 = ui->current.y * sy;
+    const f32 x1 = (ui->current.x + ui->current.width) * sx, y1 = (ui->current.y + ui->current.height) * sy;
+    const xColor_tag keep = xDrawGetColor();
+    xDrawSetColor(0, 255, 0, 255);
+    xDrawLine2D(x0, y0, x1, y0);
+    xDrawLine2D(x1, y0, x1, y1);
+    xDrawLine2D(x1, y1, x0, y1);
+    xDrawLine2D(x0, y1, x0, y0);
+    xDrawSetColor(keep);
 }
 #endif
 
@@ -364,6 +417,9 @@ void zUIMgrRender()
     {
         FinishHDR(ctx);
     }
+#ifdef X_DEBUG
+    OutlineTweakedElement();
+#endif
 }
 
 void zUIMgrExit(zScene*)
@@ -376,6 +432,7 @@ void zUIMgrExit(zScene*)
     zUICustomSceneExit();
     // The elements' branches and the UI switches go with the scene.
     xDebugRemoveTweak("Widgets|UI");
+    xDebugRemoveTweak("Widgets|UI Motion");
 }
 
 u32 zUIMgrElementCount()

@@ -3,6 +3,7 @@
 #include "OSReport.h"
 #include "iMath.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEvent.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
@@ -14,6 +15,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -99,6 +101,121 @@ u32 zUIMotionCmdSize(u32 type)
 const u8* zUIMotionCommands(const zUIMotionAsset* m)
 {
     return m != nullptr && m->cmdSize != 0 ? reinterpret_cast<const u8*>(m + 1) : nullptr;
+}
+
+void zUIMotionAddTweaks(const char* path, zUIMotionAsset* m)
+{
+#ifdef X_DEBUG
+    u8* cmds = const_cast<u8*>(zUIMotionCommands(m));
+    if (cmds == nullptr)
+    {
+        return;
+    }
+    char name[192];
+    s32 index = 0;
+    auto leaf = [&](const char* field) {
+        std::snprintf(name, sizeof(name), "%s|Cmd %d|%s", path, int(index), field);
+        return name;
+    };
+    auto f32Tweak = [&](const char* field, f32* v, f32 lo, f32 hi) {
+        xDebugAddTweak(leaf(field), v, lo, hi, nullptr, nullptr, DTF_BUFFER);
+    };
+    auto u8Tweak = [&](const char* field, u8* v, u8 hi) {
+        xDebugAddTweak(leaf(field), v, u8(0), hi, nullptr, nullptr, DTF_BUFFER);
+    };
+    for (u32 at = 0; at + sizeof(zUIMotionCmdAsset) <= m->cmdSize; index++)
+    {
+        zUIMotionCmdAsset* h = reinterpret_cast<zUIMotionCmdAsset*>(cmds + at);
+        const u32 size = zUIMotionCmdSize(h->type);
+        xASSERTMSG(size != 0, "unknown motion type");
+        if (size == 0 || at + size > m->cmdSize)
+        {
+            break;
+        }
+        xDebugAddTweak(leaf("Type"), &h->type, 0u, u32(eUIMotionCmd_Count - 1), nullptr, nullptr,
+                       DTF_BUFFER | DTF_READ_ONLY);
+        f32Tweak("Start Time", &h->startTime, 0.0f, 60.0f);
+        f32Tweak("End Time", &h->endTime, 0.0f, 60.0f);
+        f32Tweak("Accel Time", &h->accelTime, 0.0f, 60.0f);
+        f32Tweak("Decel Time", &h->decelTime, 0.0f, 60.0f);
+        u8Tweak("Enable", &h->enabled, 1);
+        switch (h->type)
+        {
+        case eUIMotionCmd_Move:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdMove*>(h);
+            f32Tweak("Distance X", &c->distX, -640.0f, 640.0f);
+            f32Tweak("Distance Y", &c->distY, -480.0f, 480.0f);
+            break;
+        }
+        case eUIMotionCmd_Scale:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdScale*>(h);
+            f32Tweak("Amount X", &c->amountX, -100.0f, 100.0f);
+            f32Tweak("Amount Y", &c->amountY, -100.0f, 100.0f);
+            u8Tweak("Center Pivot", &c->centerPivot, 1);
+            f32Tweak("Center Pivot Offset X", &c->centerOffsetX, -640.0f, 640.0f);
+            f32Tweak("Center Pivot Offset Y", &c->centerOffsetY, -480.0f, 480.0f);
+            break;
+        }
+        case eUIMotionCmd_Rotate:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdRotate*>(h);
+            f32Tweak("Rotation", &c->rotation, -3600.0f, 3600.0f);
+            f32Tweak("Center Pivot Offset X", &c->centerOffsetX, -640.0f, 640.0f);
+            f32Tweak("Center Pivot Offset Y", &c->centerOffsetY, -480.0f, 480.0f);
+            break;
+        }
+        case eUIMotionCmd_Opacity:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdOpacity*>(h);
+            u8Tweak("Start Opacity", &c->startOpacity, 255);
+            u8Tweak("End Opacity", &c->endOpacity, 255);
+            break;
+        }
+        case eUIMotionCmd_AbsoluteScale:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdAbsoluteScale*>(h);
+            f32Tweak("Start X", &c->startX, -100.0f, 100.0f);
+            f32Tweak("Start Y", &c->startY, -100.0f, 100.0f);
+            f32Tweak("End X", &c->endX, -100.0f, 100.0f);
+            f32Tweak("End Y", &c->endY, -100.0f, 100.0f);
+            u8Tweak("Center Pivot", &c->centerPivot, 1);
+            break;
+        }
+        case eUIMotionCmd_Brightness:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdBrightness*>(h);
+            u8Tweak("Start Brightness", &c->startBrightness, 255);
+            u8Tweak("End Brightness", &c->endBrightness, 255);
+            break;
+        }
+        case eUIMotionCmd_Color:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdColor*>(h);
+            u8Tweak("Start Red", &c->startRed, 255);
+            u8Tweak("Start Green", &c->startGreen, 255);
+            u8Tweak("Start Blue", &c->startBlue, 255);
+            u8Tweak("End Red", &c->endRed, 255);
+            u8Tweak("End Green", &c->endGreen, 255);
+            u8Tweak("End Blue", &c->endBlue, 255);
+            break;
+        }
+        case eUIMotionCmd_UVScroll:
+        {
+            auto* c = reinterpret_cast<zUIMotionCmdUVScroll*>(h);
+            f32Tweak("Amount U", &c->amountU, -100.0f, 100.0f);
+            f32Tweak("Amount V", &c->amountV, -100.0f, 100.0f);
+            break;
+        }
+        default: break;
+        }
+        at += size;
+    }
+#else
+    (void)path;
+    (void)m;
+#endif
 }
 
 // ---- reading ------------------------------------------------------------------

@@ -156,6 +156,10 @@ void* zUIMotion_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize
 // record's size, 0 when refused.
 u32 zUIMotionBuild(const void* data, u32 size, void* out, u32 cap);
 
+// Development tweaks of a native motion record's commands, under
+// "<path>|Cmd <n>|" (development builds).
+void zUIMotionAddTweaks(const char* path, zUIMotionAsset* m);
+
 // Korean colour replacement of every motion of the scene (their native
 // records), once per scene set-up.
 void zUIMotionPrepareKorean();

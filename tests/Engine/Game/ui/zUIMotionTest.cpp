@@ -6,6 +6,9 @@
 
 #include "UIFixture.h"
 
+#include "xDebugTweak.h"
+#include "xstransvc.h"
+
 #include "xEvent.h"
 
 #include <bit>
@@ -368,4 +371,53 @@ TEST_F(UITest, KoreanPatchRecoloursTheLightBlueOnly)
     EXPECT_EQ((int)b.startRed, 96);
     EXPECT_EQ((int)b.endRed, 223);
     EXPECT_EQ((int)b.endBlue, 223);
+}
+
+TEST_F(UITest, TheTweaksEditAMotionsCommandsAndShowAndStopAnElementsMotion)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: release builds register no tweaks";
+#else
+    Motion m = MakeMotion(0x690, 2.0f);
+    Add(m, Move(0.0f, 1.0f, 40.0f, 5.0f));
+    zUIMotionCmdColor c = {};
+    c.head = Cmd(eUIMotionCmd_Color, 0.5f, 1.0f);
+    c.endBlue = 200;
+    Add(m, c);
+    zUIMotionAddTweaks("Widgets|UI Motion|Probe", m.Get());
+    const u8* cmds = zUIMotionCommands(m.Get());
+    const tweak_info* dist = xDebugGetTweak("Widgets|UI Motion|Probe|Cmd 0|Distance X");
+    ASSERT_NE(dist, nullptr);
+    EXPECT_EQ(dist->value, cmds + offsetof(zUIMotionCmdMove, distX));
+    const tweak_info* blue = xDebugGetTweak("Widgets|UI Motion|Probe|Cmd 1|End Blue");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->value, cmds + sizeof(zUIMotionCmdMove) + offsetof(zUIMotionCmdColor, endBlue));
+    EXPECT_NE(xDebugGetTweak("Widgets|UI Motion|Probe|Cmd 1|Start Time"), nullptr);
+    EXPECT_EQ(xDebugGetTweak("Widgets|UI Motion|Probe|Cmd 1|Distance X"), nullptr);
+    xDebugRemoveTweak("Widgets|UI Motion");
+
+    // An element's tweaks: its colour, the running motion's name kept up
+    // to date, and a button that stops it.
+    TestUI& ui = Make(Head(0x691, 0x1));
+    ui.AddTweaks("Widgets|UI|Probe");
+    const tweak_info* red = xDebugGetTweak("Widgets|UI|Probe|Color|\x01Red");
+    const tweak_info* alpha = xDebugGetTweak("Widgets|UI|Probe|Color|Alpha");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(red->value, &ui.current.color.r);
+    EXPECT_EQ(alpha->value, &ui.current.color.a);
+    const tweak_info* current = xDebugGetTweak("Widgets|UI|Probe|Current Motion");
+    const tweak_info* stop = xDebugGetTweak("Widgets|UI|Probe|Stop Motion");
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(current->value), "< none >");
+    ui.RunMotion(m.Get(), false, false);
+    current->cb->on_update(*current);
+    EXPECT_STREQ(static_cast<const char*>(current->value), xSTAssetNameOrID(0x690));
+    stop->cb->on_change(*stop);
+    EXPECT_EQ(ui.GetMotion(), nullptr);
+    current->cb->on_update(*current);
+    EXPECT_STREQ(static_cast<const char*>(current->value), "< none >");
+    xDebugRemoveTweak("Widgets|UI");
+#endif
 }
