@@ -10,7 +10,12 @@
 // and the glider; that it never falls to death and that the script ends
 // the run itself. The first visit's walk crosses DE01's one-way trigger
 // both ways, and the event log holds its count once per crossing against
-// its direction and never for one along it.
+// its direction and never for one along it. After the tour the same
+// visit punches DE01's generator (the event log holds the punches' hits
+// and its light's switching on), walks up to the alarmer until it raises
+// its arms and away until it lowers them (it sleeps once the figure has
+// gone on), and in the far room wall-runs, climbs and jumps off the rope
+// and climbs the wall, standing on its top at the end.
 //
 // DEMODISC_SCRIPT_TRACE=N (with the child's variable set) prints the
 // figure's place, the camera and what it carries every N updates: the
@@ -27,6 +32,8 @@
 #include "xMath.h"
 #include "xString.h"
 #include "zCarryableObject.h"
+#include "zNPCAlarmer.h"
+#include "zNPCManager.h"
 #include "zCommonPlayerActions.h"
 #include "zNiloPlayerActions.h"
 #include "zNiloPlayerCarry.h"
@@ -71,6 +78,25 @@ constexpr float kOneWayZ1 = -1.5f;
 xVec3 sLastPos{};
 int sCrossVisit = -1;
 
+// DE01's alarmer: awake or not and its state, printed on each change.
+int sAlarmer = -100;
+
+void TraceAlarmer(int visit)
+{
+    const zNPCBase* npc = gNPCManager ? gNPCManager->GetNPC(eNPCType_Alarmer, 0) : nullptr;
+    const zCompLogicAlarmer* logic =
+        npc ? static_cast<const zCompLogicAlarmer*>(static_cast<const zICompLogic*>(npc->GetLogicComponent()))
+            : nullptr;
+    const int active = npc && npc->isActivated() ? 1 : 0;
+    const int state = active && logic ? int(logic->GetState()) : -9;
+    if (active * 16 + state != sAlarmer)
+    {
+        sAlarmer = active * 16 + state;
+        std::printf("alarmer %d retrace %u active %d state %d\n", visit, unsigned(vi_internal::RetraceCount()), active,
+                    state);
+    }
+}
+
 void StepHook(const char* step)
 {
     if (std::strcmp(step, "zSceneInit") == 0)
@@ -94,6 +120,10 @@ void StepHook(const char* step)
     if (player == nullptr || player->frame == nullptr)
     {
         return;
+    }
+    if (std::strcmp(scene, "DE01") == 0)
+    {
+        TraceAlarmer(sSceneInits);
     }
     const s32 action = player->actionManager.GetCurrentActionID();
     const xVec3 pos = player->frame->mat.pos;
@@ -225,6 +255,7 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     std::vector<u32> oneWayHeard;
     // The masher's rate events, in order.
     std::string masher;
+    bool generatorHit = false, generatorLight = false;
 #ifdef X_DEBUG
     {
         std::ifstream log(disc / k_ZEVENT_LOG_FILE);
@@ -235,6 +266,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
             {
                 oneWayHeard.push_back(u32(std::strtoul(line.c_str(), nullptr, 10)));
             }
+            generatorHit |= line.find("\tDE01 PLAYER\tHit\tDE01 GENERATOR") != std::string::npos;
+            generatorLight |= line.find("\tDE01 GENERATOR\tOn\tDE01 GENERATOR LIGHT") != std::string::npos;
             for (const char* rate : {"NoRate", "LowRate", "MedRate", "HighRate"})
             {
                 if (line.find(std::string("\tDE01 MASHER\t") + rate + "Threshold\tDE01 MASHER") != std::string::npos)
@@ -261,7 +294,30 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const size_t mash = masher.rfind("NoRate LowRate");
     ASSERT_NE(mash, std::string::npos) << masher;
     EXPECT_EQ(masher.substr(mash), "NoRate LowRate MedRate NoRate") << masher;
+    // The combo reaches the generator, and its hit link switches the
+    // light on.
+    EXPECT_TRUE(generatorHit);
+    EXPECT_TRUE(generatorLight);
 #endif
+    // The alarmer wakes as the figure comes within its distance, alarms
+    // (the raised arms) when it is near, lowers its arms as the figure
+    // walks away and sleeps once the figure has gone on to the far room.
+    {
+        std::string states;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            int visit = 0, active = 0, state = 0;
+            unsigned retrace = 0;
+            if (std::sscanf(line.c_str(), "alarmer %d retrace %u active %d state %d", &visit, &retrace, &active,
+                            &state) == 4)
+            {
+                states += (states.empty() ? "" : " ") + std::to_string(active ? state : -9);
+            }
+        }
+        EXPECT_NE(states.find("0 1 2 3 -9"), std::string::npos) << states;
+    }
 
     std::set<int> entered;
     for (const Entry& e : entries)
@@ -286,6 +342,11 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
         {ePlayerAction_Carry, "carrying"},
         {ePlayerAction_UseGeneric, "the crate's generic use"},
         {ePlayerAction_UseGlide, "the glider's glide"},
+        {ePlayerAction_WallRun, "the wall run"},
+        {ePlayerAction_RopeClimb, "the climbable rope"},
+        {ePlayerAction_RopeJump, "the jump off the rope"},
+        {ePlayerAction_WallClimb, "the wall climb"},
+        {ePlayerAction_WallClimbJump, "the jump off the wall's top"},
     };
     for (const Ride& r : rides)
     {
@@ -308,6 +369,21 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
         }
     }
     EXPECT_TRUE(landed) << trace;
+
+    // The wall run over the gap holds the figure level with the floor, and
+    // the jump off the climbing wall's top (x -34.5 to -33.5, 4 high) lands
+    // it up there.
+    bool levelRun = false, onTop = false;
+    for (size_t i = 1; i < entries.size(); i++)
+    {
+        const xVec3& p = entries[i].pos;
+        levelRun |= entries[i].action == s32(ePlayerAction_WallRun) && p.x > -46.0f && p.x < -44.0f &&
+                    std::abs(p.y) < 0.1f;
+        onTop |= entries[i - 1].action == s32(ePlayerAction_WallClimbJump) && p.y > 3.5f && p.x > -34.9f &&
+                 p.x < -33.1f;
+    }
+    EXPECT_TRUE(levelRun) << trace;
+    EXPECT_TRUE(onTop) << trace;
 
     // The walk crosses the one-way trigger both ways; the trigger counts
     // the crossings against its direction only, each in its own frame.
