@@ -15,7 +15,9 @@
 // and its light's switching on), walks up to the alarmer until it raises
 // its arms and away until it lowers them (it sleeps once the figure has
 // gone on), and in the far room wall-runs, climbs and jumps off the rope
-// and climbs the wall, standing on its top at the end.
+// and climbs the wall, standing on its top at the end. Meanwhile, at the
+// generator, the debug pad opens the tweak menu, which reads the host
+// folder's autotweaks.ini: the trigger volumes are drawn from then on.
 //
 // DEMODISC_SCRIPT_TRACE=N (with the child's variable set) prints the
 // figure's place, the camera and what it carries every N updates: the
@@ -23,6 +25,7 @@
 // names another script file for the child to play (a draft of the script).
 
 #include "DemoDisc.h"
+#include "GX.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
@@ -66,6 +69,7 @@ const xVec3 kLaunchTarget{-4.0f, -40.0f, 0.5f};
 
 int sSceneInits = 0;
 int sLastVisit = 0;
+u32 sVisitStart = 0; // the retrace at which the current visit started
 const zPlayer* sLastPlayer = nullptr;
 s32 sLastAction = -2;
 int sUpdates = 0;
@@ -97,11 +101,39 @@ void TraceAlarmer(int visit)
     }
 }
 
+// Pixels of the frame buffer in the enabled-trigger colour (255, 32, 0),
+// counted after the frame's debug drawing.
+unsigned TriggerPixels()
+{
+    unsigned n = 0;
+    for (u16 y = 0; y < 480; y += 2)
+    {
+        for (u16 x = 0; x < 640; x += 2)
+        {
+            u32 argb = 0;
+            GXPeekARGB(x, y, &argb);
+            n += (argb & 0xFFFFFF) == 0xFF2000 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 void StepHook(const char* step)
 {
     if (std::strcmp(step, "zSceneInit") == 0)
     {
         sSceneInits++;
+        return;
+    }
+    // The trigger drawing around the tweak menu's opening (the generator's
+    // stretch of the tour's visit), every eighth update.
+    if (std::strcmp(step, "zCamEndRender") == 0)
+    {
+        const u32 at = vi_internal::RetraceCount() - sVisitStart;
+        if (sSceneInits == 5 && at >= 1530 && at < 1730 && sUpdates % 8 == 0)
+        {
+            std::printf("trigger pixels retrace %u %u\n", unsigned(vi_internal::RetraceCount()), TriggerPixels());
+        }
         return;
     }
     if (std::strcmp(step, "zSceneUpdate") != 0 || globals.sceneCur == nullptr)
@@ -115,6 +147,7 @@ void StepHook(const char* step)
     {
         std::printf("visit %d %s retrace %u\n", sSceneInits, scene, unsigned(vi_internal::RetraceCount()));
         sLastVisit = sSceneInits;
+        sVisitStart = vi_internal::RetraceCount();
     }
     zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
     if (player == nullptr || player->frame == nullptr)
@@ -231,6 +264,10 @@ TEST(DemoDiscScriptChild, Run)
     const std::filesystem::path disc = folder;
     std::error_code ec;
     std::filesystem::copy(demodisc::DataFolder() + "/disc", disc, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    // The host folder's tweak file, as the build lays it beside the disc.
+    std::filesystem::copy_file(demodisc::DataFolder() + "/host/autotweaks.ini", disc / "autotweaks.ini",
+                               std::filesystem::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
@@ -384,6 +421,28 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     }
     EXPECT_TRUE(levelRun) << trace;
     EXPECT_TRUE(onTop) << trace;
+
+#ifdef X_DEBUG
+    // Opening the tweak menu reads the host folder's autotweaks.ini, which
+    // switches "Triggers|Draw all" on: no pixel of the enabled-trigger
+    // colour before, the generator area's doors drawn after.
+    {
+        std::vector<unsigned> pixels;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            unsigned retrace = 0, n = 0;
+            if (std::sscanf(line.c_str(), "trigger pixels retrace %u %u", &retrace, &n) == 2)
+            {
+                pixels.push_back(n);
+            }
+        }
+        ASSERT_GE(pixels.size(), 6u) << trace;
+        EXPECT_EQ(pixels.front(), 0u);
+        EXPECT_GT(pixels.back(), 50u);
+    }
+#endif
 
     // The walk crosses the one-way trigger both ways; the trigger counts
     // the crossings against its direction only, each in its own frame.
