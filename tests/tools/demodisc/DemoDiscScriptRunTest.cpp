@@ -15,7 +15,8 @@
 // and its light's switching on), walks up to the alarmer until it raises
 // its arms and away until it lowers them (it sleeps once the figure has
 // gone on), and in the far room wall-runs, climbs and jumps off the rope
-// and climbs the wall, standing on its top at the end. Meanwhile, at the
+// and climbs the wall, standing on its top; last, a time transition shows
+// camera A of the room's camera path volume. Meanwhile, at the
 // generator, the debug pad opens the tweak menu, which reads the host
 // folder's autotweaks.ini: the trigger volumes are drawn from then on.
 //
@@ -31,6 +32,7 @@
 #include "RwFrame.h"
 #include "RwMatrix.h"
 #include "iCamera.h"
+#include "zCamera.h"
 #include "VIInternal.h"
 #include "xMath.h"
 #include "xString.h"
@@ -81,6 +83,8 @@ constexpr float kOneWayZ0 = -3.5f;
 constexpr float kOneWayZ1 = -1.5f;
 xVec3 sLastPos{};
 int sCrossVisit = -1;
+
+bool sOnCamA = false;
 
 // DE01's alarmer: awake or not and its state, printed on each change.
 int sAlarmer = -100;
@@ -177,6 +181,19 @@ void StepHook(const char* step)
                     unsigned(vi_internal::RetraceCount()), int(action), double(pos.x), double(pos.y), double(pos.z));
         sLastPlayer = player;
         sLastAction = action;
+    }
+    // The view on camera A's rail (x 2.5, y 2.5, z 2 to 9.5; DE01 CAM A):
+    // the first update of each stretch there.
+    if (const xMat4x3* m = zCamGetMatrix())
+    {
+        const bool onA = std::abs(m->pos.x - 2.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > 1.9f &&
+                         m->pos.z < 9.6f;
+        if (onA && !sOnCamA)
+        {
+            std::printf("camera A %d retrace %u at %.2f %.2f %.2f\n", sSceneInits, unsigned(vi_internal::RetraceCount()),
+                        double(m->pos.x), double(m->pos.y), double(m->pos.z));
+        }
+        sOnCamA = onA;
     }
     const char* every = std::getenv("DEMODISC_SCRIPT_TRACE");
     if (every != nullptr && sUpdates % std::max(1, std::atoi(every)) == 0)
@@ -421,6 +438,9 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     }
     EXPECT_TRUE(levelRun) << trace;
     EXPECT_TRUE(onTop) << trace;
+    // The time transition at the camera path volume shows its camera A
+    // (the view on camera A's rail).
+    EXPECT_NE(out.find("camera A 5 "), std::string::npos) << trace;
 
 #ifdef X_DEBUG
     // Opening the tweak menu reads the host folder's autotweaks.ini, which
