@@ -309,8 +309,9 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     std::vector<u32> oneWayHeard;
     // The masher's rate events, in order.
     std::string masher;
-    bool generatorHit = false, generatorLight = false;
 #ifdef X_DEBUG
+    // The combo's hits on the generator and its light's switching on.
+    bool generatorHit = false, generatorLight = false;
     {
         std::ifstream log(disc / k_ZEVENT_LOG_FILE);
         std::string line;
