@@ -190,7 +190,9 @@ endfunction()
 # from the level sources in data/packages. run-demo runs the program on it headless for
 # the frames platform.ini gives (run.frames) and says where its host output
 # went; play-demo plays it in a window (platform-window.ini: the window back
-# end, no frame limit).
+# end, no frame limit). The host folder gets the demo's tweak file
+# (data/host/autotweaks.ini), which the development build's tweak menu reads
+# when the input script opens it.
 function(game_add_demo_disc)
   get_property(program GLOBAL PROPERTY GAME_PROGRAM)
   set(disc "${CMAKE_BINARY_DIR}/disc")
@@ -207,6 +209,7 @@ function(game_add_demo_disc)
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
     COMMAND $<TARGET_FILE:demodisc> "${disc}" "${CMAKE_SOURCE_DIR}/data/packages"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/data/host/autotweaks.ini" "${hostdir}/autotweaks.ini"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/cards"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/cards"
     COMMAND $<TARGET_FILE:cardtool> create "${CMAKE_BINARY_DIR}/cards/a"

@@ -10,7 +10,15 @@
 // and the glider; that it never falls to death and that the script ends
 // the run itself. The first visit's walk crosses DE01's one-way trigger
 // both ways, and the event log holds its count once per crossing against
-// its direction and never for one along it.
+// its direction and never for one along it. After the tour the same
+// visit punches DE01's generator (the event log holds the punches' hits
+// and its light's switching on), walks up to the alarmer until it raises
+// its arms and away until it lowers them (it sleeps once the figure has
+// gone on), and in the far room wall-runs, climbs and jumps off the rope
+// and climbs the wall, standing on its top; last, a time transition shows
+// camera A of the room's camera path volume. Meanwhile, at the
+// generator, the debug pad opens the tweak menu, which reads the host
+// folder's autotweaks.ini: the trigger volumes are drawn from then on.
 //
 // DEMODISC_SCRIPT_TRACE=N (with the child's variable set) prints the
 // figure's place, the camera and what it carries every N updates: the
@@ -18,15 +26,19 @@
 // names another script file for the child to play (a draft of the script).
 
 #include "DemoDisc.h"
+#include "GX.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "RwMatrix.h"
 #include "iCamera.h"
+#include "zCamera.h"
 #include "VIInternal.h"
 #include "xMath.h"
 #include "xString.h"
 #include "zCarryableObject.h"
+#include "zNPCAlarmer.h"
+#include "zNPCManager.h"
 #include "zCommonPlayerActions.h"
 #include "zNiloPlayerActions.h"
 #include "zNiloPlayerCarry.h"
@@ -59,6 +71,7 @@ const xVec3 kLaunchTarget{-4.0f, -40.0f, 0.5f};
 
 int sSceneInits = 0;
 int sLastVisit = 0;
+u32 sVisitStart = 0; // the retrace at which the current visit started
 const zPlayer* sLastPlayer = nullptr;
 s32 sLastAction = -2;
 int sUpdates = 0;
@@ -71,11 +84,60 @@ constexpr float kOneWayZ1 = -1.5f;
 xVec3 sLastPos{};
 int sCrossVisit = -1;
 
+bool sOnCamA = false;
+
+// DE01's alarmer: awake or not and its state, printed on each change.
+int sAlarmer = -100;
+
+void TraceAlarmer(int visit)
+{
+    const zNPCBase* npc = gNPCManager ? gNPCManager->GetNPC(eNPCType_Alarmer, 0) : nullptr;
+    const zCompLogicAlarmer* logic =
+        npc ? static_cast<const zCompLogicAlarmer*>(static_cast<const zICompLogic*>(npc->GetLogicComponent()))
+            : nullptr;
+    const int active = npc && npc->isActivated() ? 1 : 0;
+    const int state = active && logic ? int(logic->GetState()) : -9;
+    if (active * 16 + state != sAlarmer)
+    {
+        sAlarmer = active * 16 + state;
+        std::printf("alarmer %d retrace %u active %d state %d\n", visit, unsigned(vi_internal::RetraceCount()), active,
+                    state);
+    }
+}
+
+// Pixels of the frame buffer in the enabled-trigger colour (255, 32, 0),
+// counted after the frame's debug drawing.
+unsigned TriggerPixels()
+{
+    unsigned n = 0;
+    for (u16 y = 0; y < 480; y += 2)
+    {
+        for (u16 x = 0; x < 640; x += 2)
+        {
+            u32 argb = 0;
+            GXPeekARGB(x, y, &argb);
+            n += (argb & 0xFFFFFF) == 0xFF2000 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 void StepHook(const char* step)
 {
     if (std::strcmp(step, "zSceneInit") == 0)
     {
         sSceneInits++;
+        return;
+    }
+    // The trigger drawing around the tweak menu's opening (the generator's
+    // stretch of the tour's visit), every eighth update.
+    if (std::strcmp(step, "zCamEndRender") == 0)
+    {
+        const u32 at = vi_internal::RetraceCount() - sVisitStart;
+        if (sSceneInits == 5 && at >= 1530 && at < 1730 && sUpdates % 8 == 0)
+        {
+            std::printf("trigger pixels retrace %u %u\n", unsigned(vi_internal::RetraceCount()), TriggerPixels());
+        }
         return;
     }
     if (std::strcmp(step, "zSceneUpdate") != 0 || globals.sceneCur == nullptr)
@@ -89,11 +151,16 @@ void StepHook(const char* step)
     {
         std::printf("visit %d %s retrace %u\n", sSceneInits, scene, unsigned(vi_internal::RetraceCount()));
         sLastVisit = sSceneInits;
+        sVisitStart = vi_internal::RetraceCount();
     }
     zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
     if (player == nullptr || player->frame == nullptr)
     {
         return;
+    }
+    if (std::strcmp(scene, "DE01") == 0)
+    {
+        TraceAlarmer(sSceneInits);
     }
     const s32 action = player->actionManager.GetCurrentActionID();
     const xVec3 pos = player->frame->mat.pos;
@@ -114,6 +181,19 @@ void StepHook(const char* step)
                     unsigned(vi_internal::RetraceCount()), int(action), double(pos.x), double(pos.y), double(pos.z));
         sLastPlayer = player;
         sLastAction = action;
+    }
+    // The view on camera A's rail (x 2.5, y 2.5, z 2 to 9.5; DE01 CAM A):
+    // the first update of each stretch there.
+    if (const xMat4x3* m = zCamGetMatrix())
+    {
+        const bool onA = std::abs(m->pos.x - 2.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > 1.9f &&
+                         m->pos.z < 9.6f;
+        if (onA && !sOnCamA)
+        {
+            std::printf("camera A %d retrace %u at %.2f %.2f %.2f\n", sSceneInits, unsigned(vi_internal::RetraceCount()),
+                        double(m->pos.x), double(m->pos.y), double(m->pos.z));
+        }
+        sOnCamA = onA;
     }
     const char* every = std::getenv("DEMODISC_SCRIPT_TRACE");
     if (every != nullptr && sUpdates % std::max(1, std::atoi(every)) == 0)
@@ -202,6 +282,10 @@ TEST(DemoDiscScriptChild, Run)
     std::error_code ec;
     std::filesystem::copy(demodisc::DataFolder() + "/disc", disc, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
+    // The host folder's tweak file, as the build lays it beside the disc.
+    std::filesystem::copy_file(demodisc::DataFolder() + "/host/autotweaks.ini", disc / "autotweaks.ini",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The script's quit ends the run well before this.
@@ -226,6 +310,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     // The masher's rate events, in order.
     std::string masher;
 #ifdef X_DEBUG
+    // The combo's hits on the generator and its light's switching on.
+    bool generatorHit = false, generatorLight = false;
     {
         std::ifstream log(disc / k_ZEVENT_LOG_FILE);
         std::string line;
@@ -235,6 +321,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
             {
                 oneWayHeard.push_back(u32(std::strtoul(line.c_str(), nullptr, 10)));
             }
+            generatorHit |= line.find("\tDE01 PLAYER\tHit\tDE01 GENERATOR") != std::string::npos;
+            generatorLight |= line.find("\tDE01 GENERATOR\tOn\tDE01 GENERATOR LIGHT") != std::string::npos;
             for (const char* rate : {"NoRate", "LowRate", "MedRate", "HighRate"})
             {
                 if (line.find(std::string("\tDE01 MASHER\t") + rate + "Threshold\tDE01 MASHER") != std::string::npos)
@@ -261,7 +349,30 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const size_t mash = masher.rfind("NoRate LowRate");
     ASSERT_NE(mash, std::string::npos) << masher;
     EXPECT_EQ(masher.substr(mash), "NoRate LowRate MedRate NoRate") << masher;
+    // The combo reaches the generator, and its hit link switches the
+    // light on.
+    EXPECT_TRUE(generatorHit);
+    EXPECT_TRUE(generatorLight);
 #endif
+    // The alarmer wakes as the figure comes within its distance, alarms
+    // (the raised arms) when it is near, lowers its arms as the figure
+    // walks away and sleeps once the figure has gone on to the far room.
+    {
+        std::string states;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            int visit = 0, active = 0, state = 0;
+            unsigned retrace = 0;
+            if (std::sscanf(line.c_str(), "alarmer %d retrace %u active %d state %d", &visit, &retrace, &active,
+                            &state) == 4)
+            {
+                states += (states.empty() ? "" : " ") + std::to_string(active ? state : -9);
+            }
+        }
+        EXPECT_NE(states.find("0 1 2 3 -9"), std::string::npos) << states;
+    }
 
     std::set<int> entered;
     for (const Entry& e : entries)
@@ -286,6 +397,11 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
         {ePlayerAction_Carry, "carrying"},
         {ePlayerAction_UseGeneric, "the crate's generic use"},
         {ePlayerAction_UseGlide, "the glider's glide"},
+        {ePlayerAction_WallRun, "the wall run"},
+        {ePlayerAction_RopeClimb, "the climbable rope"},
+        {ePlayerAction_RopeJump, "the jump off the rope"},
+        {ePlayerAction_WallClimb, "the wall climb"},
+        {ePlayerAction_WallClimbJump, "the jump off the wall's top"},
     };
     for (const Ride& r : rides)
     {
@@ -308,6 +424,46 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
         }
     }
     EXPECT_TRUE(landed) << trace;
+
+    // The wall run over the gap holds the figure level with the floor, and
+    // the jump off the climbing wall's top (x -34.5 to -33.5, 4 high) lands
+    // it up there.
+    bool levelRun = false, onTop = false;
+    for (size_t i = 1; i < entries.size(); i++)
+    {
+        const xVec3& p = entries[i].pos;
+        levelRun |= entries[i].action == s32(ePlayerAction_WallRun) && p.x > -46.0f && p.x < -44.0f &&
+                    std::abs(p.y) < 0.1f;
+        onTop |= entries[i - 1].action == s32(ePlayerAction_WallClimbJump) && p.y > 3.5f && p.x > -34.9f &&
+                 p.x < -33.1f;
+    }
+    EXPECT_TRUE(levelRun) << trace;
+    EXPECT_TRUE(onTop) << trace;
+    // The time transition at the camera path volume shows its camera A
+    // (the view on camera A's rail).
+    EXPECT_NE(out.find("camera A 5 "), std::string::npos) << trace;
+
+#ifdef X_DEBUG
+    // Opening the tweak menu reads the host folder's autotweaks.ini, which
+    // switches "Triggers|Draw all" on: no pixel of the enabled-trigger
+    // colour before, the generator area's doors drawn after.
+    {
+        std::vector<unsigned> pixels;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            unsigned retrace = 0, n = 0;
+            if (std::sscanf(line.c_str(), "trigger pixels retrace %u %u", &retrace, &n) == 2)
+            {
+                pixels.push_back(n);
+            }
+        }
+        ASSERT_GE(pixels.size(), 6u) << trace;
+        EXPECT_EQ(pixels.front(), 0u);
+        EXPECT_GT(pixels.back(), 50u);
+    }
+#endif
 
     // The walk crosses the one-way trigger both ways; the trigger counts
     // the crossings against its direction only, each in its own frame.
