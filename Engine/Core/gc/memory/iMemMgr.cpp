@@ -540,6 +540,11 @@ std::uintptr_t GetHeapTop()
     return xMemGetHeapTop();
 }
 
+s32 iMemMgrSystemHeapFree()
+{
+    return s32(OSCheckHeap(0));
+}
+
 u32 iMemMgrGetMinFreeSpace()
 {
     if (!memoryManager)

@@ -90,6 +90,9 @@ bool iMemMgrCheckCollisionWithMallocHeap(void* p, u32 size);
 // End of the top temporary block when one is live, else the active heap's top.
 std::uintptr_t GetHeapTop();
 u32 iMemMgrGetMinFreeSpace();
+// Free bytes of the system heap, from its check; -1 when it is damaged or
+// there is none.
+s32 iMemMgrSystemHeapFree();
 
 void iMemMgrXPrintDebugInfo();
 void iMemMgrDumpActiveList();

@@ -3,7 +3,7 @@
 
 #include "xSndMgr.h"
 
-#include "OSHeap.h"
+#include "iMemMgr.h"
 #include "iSnd.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
@@ -62,7 +62,7 @@ void xSndMgrAddTweaks()
 void xSndMgrDebugRender()
 {
     xprintf(xSndMgrGetEffect() == xSndEffect_CAVE ? "Echo   ON\n" : "Echo   OFF\n");
-    xprintf("Mem Free %d\n", int(OSCheckHeap(0)));
+    xprintf("Mem Free %d\n", int(iMemMgrSystemHeapFree()));
     xprintf("Streams Opened %d Streams Closed %d\n", int(gNumStreamsOpened), int(gNumStreamsClosed));
     // The voice table in 10 rows of 25, the first five followed by their
     // category's output volume as a bar of up to 11 stars.
