@@ -8,6 +8,7 @@
 #include "xMathInlines.h"
 #include "xRegion.h"
 #include "xString.h"
+#include "xText.h"
 #include "xstransvc.h"
 #include "zBase.h"
 #include "zCounter.h"
@@ -207,6 +208,12 @@ void zUICustomDescriptionScroller::Reset()
     counter = CounterNamed(ui != nullptr && ui->asset != nullptr ? ui->asset->customWidget : 0);
     zUIText* text = Text(ui);
     baseText = text != nullptr ? text->GetText() : nullptr;
+    // Until it is first drawn a text element has not looked its text up:
+    // what it shows then is its asset's text.
+    if (text != nullptr && baseText == nullptr && text->TextAsset()->textID != 0)
+    {
+        baseText = xTextFindString(text->TextAsset()->textID, nullptr);
+    }
     buffer[0] = '\0';
     if (text != nullptr)
     {
