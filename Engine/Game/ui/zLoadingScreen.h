@@ -11,7 +11,7 @@
 
 #include "zAsync.h"
 
-class xBase;
+struct xBase;
 class zUI;
 
 // The id of the scene (or menu) being loaded, shown by the loading screen.

@@ -295,10 +295,10 @@ void zUICustomWireframe::Init()
     }
     // The read may stop short at the end of the file: only what was read
     // is trusted.
-    Setup(block, read);
+    TakeAsset(block, read);
 }
 
-bool zUICustomWireframe::Setup(zWireframeAsset* block, u32 bytesRead)
+bool zUICustomWireframe::TakeAsset(zWireframeAsset* block, u32 bytesRead)
 {
     wireframeAsset = nullptr;
     vertices = nullptr;

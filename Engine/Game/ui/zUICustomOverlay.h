@@ -42,7 +42,7 @@ public:
     // Takes the block read from the package file (`rounded` bytes of
     // static memory, `bytesRead` of them read): checks and sets it up and
     // measures the model. False, with no asset kept, for a damaged block.
-    bool Setup(zWireframeAsset* block, u32 bytesRead);
+    bool TakeAsset(zWireframeAsset* block, u32 bytesRead);
     // The screen vertices for the current turn (one per point), as drawn.
     void Project() const;
 

@@ -204,7 +204,7 @@ TEST_F(OverlayTest, WireframeTurnsInStepsAndStaysInsideItsRectangle)
     std::vector<u8> cube = Cube();
     cube.resize((cube.size() + 31) & ~size_t(31));
     const u32 bytes = (u32)Cube().size();
-    ASSERT_TRUE(wire.Setup(reinterpret_cast<zWireframeAsset*>(cube.data()), bytes));
+    ASSERT_TRUE(wire.TakeAsset(reinterpret_cast<zWireframeAsset*>(cube.data()), bytes));
     EXPECT_FLOAT_EQ(wire.dX, 2.0f * std::sqrt(2.0f));
     EXPECT_FLOAT_EQ(wire.dY, 2.0f * 2.0f * 1.333f);
 
@@ -262,7 +262,7 @@ TEST_F(OverlayTest, WireframeRefusesABlockThatRunsPastTheBytesRead)
     const u32 whole = (u32)cube.size();
     cube.resize(whole + 32);
     // A read that stopped short of the asset's size.
-    EXPECT_FALSE(wire.Setup(reinterpret_cast<zWireframeAsset*>(cube.data()), whole - 4));
+    EXPECT_FALSE(wire.TakeAsset(reinterpret_cast<zWireframeAsset*>(cube.data()), whole - 4));
     EXPECT_EQ(wire.wireframeAsset, nullptr);
     ui.Render();
     EXPECT_TRUE(sDrawn.empty());
