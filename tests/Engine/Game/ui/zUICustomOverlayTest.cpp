@@ -9,6 +9,7 @@
 #include "UIFixture.h"
 
 #include "CookWire.h"
+#include "LogicScenePackage.h"
 #include "xEvent.h"
 #include "xSettings.h"
 #include "xString.h"
@@ -335,5 +336,106 @@ TEST_F(ConditionTest, WithoutAConditionTheElementIsAlwaysShown)
         draws.clear();
         ui.Render();
         EXPECT_EQ(draws.size(), 1u) << widget;
+    }
+}
+
+namespace
+{
+// The label texts in a package, so the diagram finds them by name.
+struct ControlsLabelTest : LogicScenePackageTest
+{
+    std::deque<zUIText> labels;
+    std::deque<TestUI> anchors;
+    std::deque<std::vector<u8>> assetBytes;
+
+    void SetUp() override
+    {
+        LogicScenePackageTest::SetUp();
+        std::vector<logicpkg::Asset> assets;
+        for (const char* name : {"WIX TXT B", "UZO TXT B", "WIX TXT A", "UI TXT OPTIONS-CONTROLS TITLE WIX",
+                                 "UI TXT OPTIONS-CONTROLS TITLE UZO"})
+        {
+            std::vector<u8> text(name, name + std::strlen(name) + 1);
+            while (text.size() % 4 != 0)
+            {
+                text.push_back(0);
+            }
+            std::vector<u8> data;
+            const u32 len = (u32)std::strlen(name);
+            for (int s = 24; s >= 0; s -= 8)
+            {
+                data.push_back(u8(len >> s));
+            }
+            data.insert(data.end(), text.begin(), text.end());
+            assets.push_back({xStrHash(name), "TEXT", data, name});
+        }
+        MakeScene("OPTS", assets, {xFourCC("TEXT")});
+        s32 version = 0;
+        const std::string printed = CapturePrinted([&] {
+            version = xSTPreLoadScene(xFourCC("OPTS"), nullptr, XST_OPTS_VEP);
+            for (int i = 0; i < 100000 && xSTLoadStep(0) <= 1.0f; i++)
+            {
+            }
+        });
+        ASSERT_GT(version, 0) << printed;
+        zSceneObjHashtableInit(SCOBJ_HASHTABLE_SIZE);
+        globals.skipAsserts = 1;
+    }
+
+    void TearDown() override
+    {
+        zSceneObjHashtableExit();
+        CapturePrinted([] { xSTUnLoadSceneMany(xFourCC("OPTS"), 1); });
+        LogicScenePackageTest::TearDown();
+    }
+
+    zUIText& Label(const char* name)
+    {
+        zUITextAsset a = {};
+        a.ui.head.base.id = xStrHash(name);
+        a.ui.head.base.baseType = eBaseTypeUIText;
+        a.ui.head.type = xStrHash("ui:text");
+        a.ui.head.version = zUITextAsset::VERSION;
+        std::vector<u8>& b = assetBytes.emplace_back(sizeof(a));
+        std::memcpy(b.data(), &a, sizeof(a));
+        zUIText& ui = labels.emplace_back();
+        zUIText_Init(&ui, reinterpret_cast<zUITextAsset*>(b.data()));
+        zSceneObjHashtableAdd(ui.id, &ui);
+        return ui;
+    }
+};
+} // namespace
+
+TEST_F(ControlsLabelTest, EachXPressSwitchesTheBLabelAndTheTitleBetweenTheHeroes)
+{
+    zUIText& b = Label("UI PLY B TEXT");
+    zUIText& a = Label("UI PLY A TEXT");
+    zUIText& title = Label("UI MAIN TITLE TEXT");
+    zUIAsset head = {};
+    head.head.base.id = 0x8800;
+    head.head.base.baseType = eBaseTypeUIBox;
+    head.custom = k_ZUICUSTOM_CONTROL_OVERLAY;
+    std::vector<u8>& bytes = assetBytes.emplace_back(sizeof(head));
+    std::memcpy(bytes.data(), &head, sizeof(head));
+    TestUI& anchor = anchors.emplace_back();
+    zUI_Init(&anchor, reinterpret_cast<zUIAsset*>(bytes.data()));
+    ASSERT_NE(anchor.custom, nullptr);
+
+    struct Shown
+    {
+        const char* b;
+        const char* title;
+    };
+    const Shown expected[] = {{"WIX TXT B", "UI TXT OPTIONS-CONTROLS TITLE WIX"},
+                              {"UZO TXT B", "UI TXT OPTIONS-CONTROLS TITLE UZO"},
+                              {"WIX TXT B", "UI TXT OPTIONS-CONTROLS TITLE WIX"}};
+    for (const Shown& s : expected)
+    {
+        anchor.custom->PreUpdate(0.0f);
+        ASSERT_NE(b.GetText(), nullptr);
+        EXPECT_STREQ(b.GetText(), s.b);
+        EXPECT_STREQ(title.GetText(), s.title);
+        EXPECT_STREQ(a.GetText(), "WIX TXT A") << "the same for both";
+        anchor.HandleEvent(&anchor, eEventPadPressX, nullptr, nullptr, 0);
     }
 }
