@@ -249,6 +249,14 @@ int HostParseSettingsIn(const char* text, const char* source, const char* baseDi
                 out->captureEvery = n;
             }
         }
+        else if (key == "disc.rate")
+        {
+            ok = ParseUnsigned(val, 0, 0xFFFFFFFFu, &n);
+            if (ok)
+            {
+                out->discRate = n;
+            }
+        }
         else if (key == "digest.file")
         {
             out->digestFile = val;

@@ -47,6 +47,7 @@ struct HostSettings
     u32 hostlinkIdleMs = 30000;    // hostlink.idle_ms: a tool silent this long is dropped (100-86400000)
     std::string captureDir;        // capture.dir: the folder of frame captures; empty = host.root
     u32 captureEvery = 0;          // capture.every: capture the shown frame every N retraces; 0 = never
+    u32 discRate = 3u << 20;       // disc.rate: bytes a second the disc reads; 0 = reads take no time
     std::string digestFile;        // digest.file: run digests file in the host folder; empty = none
     std::string audioWav;          // audio.wav: WAV file of the mixed sound in the host folder; empty = none
     u32 gxThreads = 0;             // gx.threads: host threads drawing triangles (1-64); 0 = every core

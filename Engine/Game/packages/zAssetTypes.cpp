@@ -254,6 +254,9 @@ void zAssetRegisterSchemas()
     // Cutscene streams are read from the package file by the cutscene
     // player, chunk by chunk.
     xPKRSchemaRegister(xFourCC("CSN "), xPKRSchema_Bytes);
+    // Wireframes are read from the package file by the loading screen,
+    // which checks and swaps its own copy.
+    xPKRSchemaRegister(xFourCC("WIRE"), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
     zAssetSoundRegisterSchemas();
     xSoundFXRegisterSchemas();

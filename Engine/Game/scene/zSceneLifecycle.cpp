@@ -11,6 +11,7 @@
 #include "HostMain.h"
 #include "OSReport.h"
 #include "RpClump.h"
+#include "iAsync.h"
 #include "iDraw.h"
 #include "iFMV.h"
 #include "iModel.h"
@@ -803,7 +804,12 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
     iSndInitSceneLoaded();
     xSndMgrSceneInit();
     zHud::hud_system::instance().init();
-    xtextbox::clear_layout_cache();
+    {
+        // The loading screen's texts may be mid-layout on the loading
+        // thread: the cache is cleared under the lock its frames hold.
+        iAsyncLockRWSentry lock;
+        xtextbox::clear_layout_cache();
+    }
     xSTSwitchScene(sceneID, nullptr, nullptr);
 
     s->resolvID = zSceneFindObject;

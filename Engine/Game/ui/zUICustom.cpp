@@ -4,7 +4,11 @@
 #include "xEvent.h"
 #include "xString.h"
 #include "zGameCalls.h"
+#include "zGlobals.h"
 #include "zUI.h"
+#include "zUICustomEffects.h"
+#include "zUICustomOverlay.h"
+#include "zUICustomScrollers.h"
 #include "zUIMessageBox.h"
 #include "zUIPause.h"
 
@@ -66,6 +70,27 @@ zUICustom* zUICustomAllocate(u32 type, zUI* ui)
         return new zUICustomControllerManager(ui);
     case k_ZUICUSTOM_SAVE_LOAD_MANAGER:
         return new zUICustomSaveLoadManager(ui);
+    case k_ZUICUSTOM_STATIC:
+        return new zUICustomStatic(ui);
+    case k_ZUICUSTOM_POWER_EFFECT:
+        return new zUICustomPowerEffect(ui);
+    case k_ZUICUSTOM_SCENE_IMAGE:
+        return new zUICustomSceneImage(ui);
+    case k_ZUICUSTOM_IMAGE_SLIDESHOW:
+        return new zUICustomImageSlideshow(ui);
+    case k_ZUICUSTOM_DESCRIPTION_SCROLLER:
+        return new zUICustomDescriptionScroller(ui);
+    case k_ZUICUSTOM_MAP_SCROLLER:
+        return new zUICustomMapScroller(ui);
+    case k_ZUICUSTOM_NUMBER_SCROLLER:
+        return new zUICustomNumberScroller(ui);
+    case k_ZUICUSTOM_CONTROL_OVERLAY:
+        return new zUICustomControlOverlay(ui);
+    case k_ZUICUSTOM_CONDITIONALLY_DISABLED:
+        return new zUICustomConditionallyDisabled(ui);
+    case k_ZUICUSTOM_WIREFRAME:
+        // Only the loading screen's elements carry a line drawing.
+        return globals.InitializingLoadingScreen ? new zUICustomWireframe(ui) : nullptr;
     default:
         // The other screens' behaviours are not in the program yet: their
         // elements work from their assets alone.

@@ -318,6 +318,16 @@ void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber)
     sSceneCurrent = sceneNumber;
 }
 
+u32 zUIQuorvaliansGetSceneCurrent()
+{
+    return sSceneCurrent;
+}
+
+const char* zUIQuorvaliansSceneBaseImage()
+{
+    return sceneBaseImage;
+}
+
 ePauseType zUIQuorvaliansGetPauseType()
 {
     return sPauseType;

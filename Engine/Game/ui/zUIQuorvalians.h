@@ -16,6 +16,8 @@ struct Scene
     u32 flags;         // SCENEFLAGS_*
     char levelCode[7]; // the scene id as text: four characters and a zero
     u32 bonusCount;    // bonuses opened while this scene was current
+    const char* levelDescription; // description text; nobody fills it yet
+    u32 imageID;                  // asset id of the scene's picture; nobody fills it yet
 };
 
 constexpr u32 SCENEFLAGS_COMPLETED = 0x01;
@@ -82,6 +84,10 @@ void zUIQuorvaliansStartup();
 void zUIQuorvaliansResetGame();
 // The progression's current scene (number in the scene table).
 void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber);
+u32 zUIQuorvaliansGetSceneCurrent();
+// The configuration's "SceneBaseImage" text: with a scene id it names the
+// base picture of that scene ("%s %s").
+const char* zUIQuorvaliansSceneBaseImage();
 
 // Pause types: what a pause shows.
 enum ePauseType

@@ -177,11 +177,18 @@ void InitFrom(const std::string& rootSetting)
     }
 }
 
+// The disc of the settings, read at the settings' rate.
+void InitFromSettings()
+{
+    InitFrom(HostGetSettings().discRoot);
+    SetTiming(OSMicrosecondsToTicks(100), HostGetSettings().discRate);
+}
+
 void EnsureInit()
 {
     if (!s_inited)
     {
-        InitFrom(HostGetSettings().discRoot);
+        InitFromSettings();
     }
 }
 } // namespace dvd_internal
@@ -191,7 +198,7 @@ void DVDInit()
     os_sched::Ensure();
     if (!dvd_internal::Inited())
     {
-        dvd_internal::InitFrom(HostGetSettings().discRoot);
+        dvd_internal::InitFromSettings();
     }
     os_sched::Point();
 }

@@ -42,6 +42,8 @@ std::vector<Entry>& Entries();
 void EnsureInit();
 bool Inited();
 void InitFrom(const std::string& root);
+// The disc of the host settings (disc.root), read at their disc.rate.
+void InitFromSettings();
 
 // Drive.
 void DriveReset();

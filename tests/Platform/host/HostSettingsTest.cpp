@@ -35,7 +35,8 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
                                      "gx.threads=3\n"
                                      "gx.stats=1\n"
                                      "gx.frame_file=/f/frame.gxf\n"
-                                     "gx.frame_at=150\n",
+                                     "gx.frame_at=150\n"
+                                     "disc.rate=65536\n",
                                      "test.ini", &s);
     EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "");
     EXPECT_EQ(problems, 0);
@@ -55,6 +56,7 @@ TEST(HostSettingsTest, KeysValuesCommentsAndDefaults)
     EXPECT_TRUE(s.gxStats);
     EXPECT_EQ(s.gxFrameFile, "/f/frame.gxf");
     EXPECT_EQ(s.gxFrameAt, 150u);
+    EXPECT_EQ(s.discRate, 65536u);
 }
 
 TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
@@ -64,10 +66,10 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     int problems = HostParseSettings("clock=sometimes\nvideo=secam\nos.arena_mb=lots\nbackend=tv\n"
                                      "mystery.key=1\nmystery.key=2\nno equals sign\nrun.frames=-4\n"
                                      "hostlink.frame_ms=0\nhostlink.idle_ms=99\nrun.fail_on_assert=2\ngx.threads=65\n"
-                                     "gx.stats=yes\ngx.frame_at=0\n",
+                                     "gx.stats=yes\ngx.frame_at=0\ndisc.rate=fast\n",
                                      "bad.ini", &s);
     std::string log = PlatformTest_OSReportCaptureEnd();
-    EXPECT_EQ(problems, 14);
+    EXPECT_EQ(problems, 15);
     HostSettings d;
     EXPECT_EQ(s.clock, d.clock);
     EXPECT_EQ(s.video, d.video);
@@ -80,6 +82,7 @@ TEST(HostSettingsTest, BadValuesKeepTheDefaultAndUnknownKeysAreReportedOnce)
     EXPECT_EQ(s.gxThreads, 0u);
     EXPECT_FALSE(s.gxStats);
     EXPECT_EQ(s.gxFrameAt, 1u);
+    EXPECT_EQ(s.discRate, d.discRate);
     EXPECT_NE(log.find("bad.ini(1): bad value \"sometimes\" for clock"), std::string::npos);
     size_t first = log.find("mystery.key");
     ASSERT_NE(first, std::string::npos);

@@ -108,7 +108,13 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
 
     const u32 made[] = {k_ZUICUSTOM_SYS_MESSAGE_MANAGER, k_ZUICUSTOM_PAUSE_SCREEN_MANAGER,
                         k_ZUICUSTOM_JOIN_SCREEN_MANAGER, k_ZUICUSTOM_CONTROLLER_MANAGER,
-                        k_ZUICUSTOM_SAVE_LOAD_MANAGER};
+                        k_ZUICUSTOM_SAVE_LOAD_MANAGER,
+                        // The effects, pickers, scrollers, the controls diagram and the
+                        // conditional element (the wireframe only on the loading screen).
+                        k_ZUICUSTOM_STATIC, k_ZUICUSTOM_POWER_EFFECT, k_ZUICUSTOM_SCENE_IMAGE,
+                        k_ZUICUSTOM_IMAGE_SLIDESHOW, k_ZUICUSTOM_DESCRIPTION_SCROLLER, k_ZUICUSTOM_MAP_SCROLLER,
+                        k_ZUICUSTOM_NUMBER_SCROLLER, k_ZUICUSTOM_CONTROL_OVERLAY,
+                        k_ZUICUSTOM_CONDITIONALLY_DISABLED};
     u32 id = 0x7000;
     for (u32 type : k_ZUICUSTOM_TYPES)
     {
@@ -122,6 +128,9 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
     }
     EXPECT_EQ(WithBehaviour(id++, 0).custom, nullptr);
     EXPECT_EQ(WithBehaviour(id++, 0x12345678).custom, nullptr);
+    globals.InitializingLoadingScreen = 1;
+    EXPECT_NE(WithBehaviour(id++, k_ZUICUSTOM_WIREFRAME).custom, nullptr);
+    globals.InitializingLoadingScreen = 0;
     EXPECT_EQ(pSysMessageManager, zUIElementOf(zSceneFindObject(0x7000 + 11)));
     EXPECT_NE(pSysMessageManager_Custom, nullptr);
     EXPECT_NE(pUICustomControllerManager, nullptr);
