@@ -3,6 +3,7 @@
 #include "xAnim.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xEntUpdate.h"
 #include "xGroup.h"
 #include "xMat.h"
 #include "xMath.h"
@@ -79,7 +80,7 @@ const char* const kAnimNotice = "THIEF_L_NOTICE01";
 const char* const kAnimStun = "THIEF_L_STUN01";
 
 xEnt* sPlayerOverride = nullptr;
-bool sCarriesOverride = false;
+bool* sCarriesOverride = nullptr;
 bool sPlayerOverridden = false;
 bool sLastPointReported = false;
 s32 sDebugTweak = 0;
@@ -233,7 +234,7 @@ bool zNPCThief_PlayerCarries(const xEnt* obj)
 {
     if (sPlayerOverridden)
     {
-        return sCarriesOverride && obj;
+        return sCarriesOverride && *sCarriesOverride && obj;
     }
     if (!obj || globals.players.size() <= 0 || !globals.players[0])
     {
@@ -247,7 +248,10 @@ void zNPCThief_TakeFromPlayer(xEnt* obj)
 {
     if (sPlayerOverridden)
     {
-        sCarriesOverride = false;
+        if (sCarriesOverride)
+        {
+            *sCarriesOverride = false;
+        }
         return;
     }
     if (!obj || globals.players.size() <= 0 || !globals.players[0])
@@ -261,11 +265,11 @@ void zNPCThief_TakeFromPlayer(xEnt* obj)
     }
 }
 
-void zNPCThief_internal::SetPlayer(xEnt* player, const bool* carries)
+void zNPCThief_internal::SetPlayer(xEnt* player, bool* carries)
 {
     sPlayerOverridden = carries != nullptr || player != nullptr;
     sPlayerOverride = player;
-    sCarriesOverride = carries && *carries;
+    sCarriesOverride = carries;
 }
 
 void zNPCThief_internal::ResetReports()
@@ -596,11 +600,20 @@ bool zThiefPickUp::MoveThiefForPickup(zNPCBase* npc, f32 dt)
     }
     if (!inPlace)
     {
-        // The entity's update does not take the frame's dpos: the step is
-        // made here and the update then runs at once.
-        ent->GetFrame()->dpos = dpos;
-        ent->ApplyPosConstraints(dpos);
-        ent->Update(globals.sceneCur ? static_cast<xScene*>(globals.sceneCur) : nullptr, dt);
+        // The entity's move takes the frame's dpos; without one the step is
+        // made here.
+        xScene* sc = globals.sceneCur ? static_cast<xScene*>(globals.sceneCur) : nullptr;
+        xEntFrame* f = ent->GetFrame();
+        if (sc && (ent->pflags & k_XENT_IS_MOVING))
+        {
+            f->dpos = dpos;
+            f->mode |= XENT_MODE_DPOS;
+        }
+        else
+        {
+            ent->ApplyPosConstraints(dpos);
+        }
+        ent->Update(sc, dt);
     }
     return faced && inPlace;
 }

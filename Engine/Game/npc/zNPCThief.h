@@ -205,9 +205,10 @@ void zNPCThief_TakeFromPlayer(xEnt* obj);
 
 namespace zNPCThief_internal
 {
-// Tests: a stand-in player entity and whether it carries the object, in
-// place of the scene's first player; null goes back to it.
-void SetPlayer(xEnt* player, const bool* carries);
+// Tests: a stand-in player entity and the flag that says whether it
+// carries the object (a pick-up from its hands clears it), in place of the
+// scene's first player; nulls go back to it.
+void SetPlayer(xEnt* player, bool* carries);
 // Tests: the once-per-run report of the last move point may report again.
 void ResetReports();
 } // namespace zNPCThief_internal
