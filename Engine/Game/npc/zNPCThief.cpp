@@ -824,6 +824,14 @@ void zThiefDrop::Resume(zNPCBase* npc)
 
 void zThiefDrop::Update(zNPCBase* npc, f32 dt)
 {
+    // Let go right over its head, the object may come to rest on the
+    // thief itself: it falls again until the thief has left from under it.
+    zCompLogicThief* l = Logic();
+    zICompNPCEntity* ent = EntOf(npc);
+    if (l && l->attractor && ent && l->attractor->driver == ent)
+    {
+        l->attractor->Drop();
+    }
     Steer(npc, dt);
     stateTime += dt;
     if (stateTime > kDropTime)

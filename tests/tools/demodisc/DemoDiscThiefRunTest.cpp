@@ -7,7 +7,8 @@
 // travel with the thief's, away from the player's. The player is then put
 // in the thief's way and punches (B): the thief drops the crate, which
 // stays where it fell while the thief's pixels leave it; stunned a few
-// seconds, the thief comes back to the crate and picks it up again.
+// seconds, the thief comes back to the crate and picks it up again. The
+// level's green distance fog stays off in this run.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"

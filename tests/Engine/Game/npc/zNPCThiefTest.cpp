@@ -354,6 +354,10 @@ TEST_F(ThiefTest, TheWholeCycleWithAScriptedPlayer)
     EXPECT_EQ(t.State(), eThiefState_Drop);
     EXPECT_EQ(crate.CarriedBy(), nullptr);
     EXPECT_FALSE(t.Logic()->objectUnderControl);
+    // Come to rest on the thief's own head, it is let go again.
+    crate.driver = t.Ent();
+    Step();
+    EXPECT_EQ(crate.driver, nullptr);
     const xVec3 dropped = crateMat.pos;
     const f32 near = Flat(t.Pos(), dropped);
     s32 n = StepUntil([&] { return t.State() != eThiefState_Drop; });
