@@ -83,7 +83,7 @@ xEnt* sPlayerOverride = nullptr;
 bool* sCarriesOverride = nullptr;
 bool sPlayerOverridden = false;
 bool sLastPointReported = false;
-s32 sDebugTweak = 0;
+[[maybe_unused]] s32 sDebugTweak = 0;
 
 xVec3 operator+(const xVec3& a, const xVec3& b)
 {
