@@ -290,6 +290,21 @@ TEST(DemoDiscThief, TheThiefTakesTheCrateRunsWithItDropsItWhenPunchedAndComesBac
             std::printf("%s\n", line.c_str());
         }
     }
+    // The thief's states in turn: patrol, alert, chase, tag, pick-up, run
+    // away, drop, confused, and the chase and pick-up again.
+    std::string states;
+    {
+        std::istringstream st(out);
+        while (std::getline(st, line))
+        {
+            int update = 0, state = 0;
+            if (std::sscanf(line.c_str(), "state %d %d", &update, &state) == 2)
+            {
+                states += (states.empty() ? "" : " ") + std::to_string(state);
+            }
+        }
+    }
+    EXPECT_EQ(states.substr(0, 19), "0 1 2 3 4 5 6 7 2 4") << where;
     const std::vector<std::string> want = {"run-a", "run-b", "drop-a", "drop-b", "back"};
     ASSERT_EQ(names, want) << where;
     DemoCapture c[5];
