@@ -8,8 +8,12 @@
 // pools are made, and a few frames step them with the player at each NPC
 // in turn. NPC walls records become walls objects of the scene (NPC assets
 // may name them, ids 0x100 on) and are set up before the NPCs step; every
-// NPC then gets the simpleton's events with parameters from the input.
-// Nothing may read outside an asset, crash or hang.
+// NPC then gets the simpleton's events with parameters from the input,
+// and a hit given and a hit taken. The scene also holds what a thief's
+// ids may name (0x200 on: two move points in a loop, a group of them, a
+// group holding an NPC, a carryable object), so that its patrol, chase,
+// pick-up and hide circles run. Nothing may read outside an asset, crash
+// or hang.
 
 #include "PkgAssetWriter.h"
 #include "PlatformTest_mem.h"
@@ -17,7 +21,14 @@
 #include "xMemMgr.h"
 #include "xString.h"
 #include "xpkrschema.h"
+#include "xGroup.h"
+#include "xModel.h"
+#include "xMovePoint.h"
+#include "zCarryableObject.h"
+#include "zCombat.h"
 #include "zComponentTypes.h"
+#include "zICompLogic.h"
+#include "zNPCThief.h"
 #include "zGlobals.h"
 #include "zNPCBase.h"
 #include "zNPCManager.h"
@@ -139,6 +150,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         zNPCWalls::Setup(&w);
     }
+    // What a thief's ids may name.
+    xMovePointAsset pointAssets[2] = {};
+    xMovePoint points[2] = {};
+    xMovePoint* links[2] = {&points[1], &points[0]};
+    for (u32 i = 0; i < 2; i++)
+    {
+        pointAssets[i].base.id = 0x200 + i;
+        pointAssets[i].base.baseType = eBaseTypeMovePoint;
+        pointAssets[i].pos = {f32(i) * 6.0f, 0.0f, 4.0f};
+        pointAssets[i].zoneRadius = i == 0 ? -1.0f : 1.0f;
+        pointAssets[i].arenaRadius = 2.0f;
+        points[i].id = 0x200 + i;
+        points[i].baseType = eBaseTypeMovePoint;
+        points[i].asset = &pointAssets[i];
+        points[i].pos = &pointAssets[i].pos;
+        points[i].nodes = &links[i];
+        points[i].node_wt_sum = 1;
+        points[i].on = 1;
+        pointAssets[i].numPoints = 1;
+        pointAssets[i].wt = 1;
+        zSceneObjHashtableAdd(points[i].id, &points[i]);
+    }
+    struct GroupBytes
+    {
+        xGroupAsset head;
+        u32 items[2];
+    };
+    GroupBytes groupAssets[2] = {{{{0x210, eBaseTypeGroup, 0, 1}, 2, 0}, {0x200, 0x201}},
+                                 {{{0x211, eBaseTypeGroup, 0, 1}, 2, 0}, {0x200, 0x100}}};
+    xGroup groups[2] = {};
+    zCarryableObjectAsset crateAsset = {};
+    zCarryableObject crate{};
+    xModelInstance crateModel{};
+    xMat4x3 crateMat{};
+    crateMat.right.x = crateMat.up.y = crateMat.at.z = 1.0f;
+    crate.id = 0x220;
+    crate.baseType = eBaseTypeCarryableObject;
+    crate.baseFlags = k_XBASE_ENABLED | k_XBASE_IS_ENTITY;
+    crate.carryAsset = &crateAsset;
+    crate.model = &crateModel;
+    crateModel.Mat = &crateMat;
+    zSceneObjHashtableAdd(crate.id, &crate);
     zNPCManager_internal::SetHooks(&kHooks);
     gNPCManager = nullptr;
     gNPCManagerInitialized = false;
@@ -150,6 +203,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zNPCManagerLoadNPCs();
     s32 at0 = 0;
     zNPCManagerRegisterNPCs(&scene, &at0);
+    for (GroupBytes& g : groupAssets)
+    {
+        const size_t i = size_t(&g - groupAssets);
+        xGroupInit(static_cast<void*>(&groups[i]), static_cast<void*>(&g));
+        zSceneObjHashtableAdd(g.head.base.id, &groups[i]);
+        xGroupSetup(&groups[i]);
+    }
     for (s32 t = 0; gNPCManager && t < eNPCTypeCount; t++)
     {
         for (s32 i = 0; i < gNPCManager->numberOfNPC[t]; i++)
@@ -169,6 +229,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     }
                     zNPCBase::EventWrapper(nullptr, npc, eEventSwitchNPCWalls, params,
                                            wallObjects.empty() ? nullptr : &wallObjects[0], 0);
+                }
+                if (frame == 1 && npc && npc->isActivated() && npc->GetLogicComponent())
+                {
+                    const zCombatDamageInfo hit;
+                    npc->GetLogicComponent()->NPCGetsDamage(hit);
+                    npc->GetLogicComponent()->NPCGivesDamage(nullptr, hit);
+                    // A thief goes on from a state the input chooses.
+                    if (npc->GetNPCType() == eNPCType_Thief)
+                    {
+                        auto* logic = static_cast<zCompLogicThief*>(npc->GetLogicComponent());
+                        u32 pick = 0;
+                        std::memcpy(&pick, &param, 4);
+                        logic->SwitchState(logic->GetCurrentStateEnum(), s32(pick % eThiefStateCount));
+                    }
                 }
                 pos.x += 20.0f;
             }

@@ -779,7 +779,10 @@ void NPCKinds(std::vector<Kind>& v)
                                       Num("oneShotMaxTime", K::F32, 0.0, 0.0)};
     v.push_back(Dynamic("Enemy:MIBS:Swarm:Owl", 1, head(swarm)));
     v.push_back(Dynamic("Enemy:MIBS:Swarm:Bug", 1, head(swarm)));
-    v.push_back(Dynamic("Enemy:MIBS:Thief", 4, head({Pad(12)})));
+    // The thief: the first move point of its patrol, the carryable object
+    // it guards and the group of move points whose arena circles hide it.
+    v.push_back(Dynamic("Enemy:MIBS:Thief", 4,
+                        head({Of("firstMovePoint", K::Ref), Of("attractor", K::Ref), Of("hideCirclesGroup", K::Ref)})));
     v.push_back(Dynamic("Enemy:MIBS:Simpleton", 1, head({})));
     // The alarmer's four bytes after the head are not read.
     v.push_back(Dynamic("Enemy:MIBS:Alarmer", 2, head({Pad(4)})));
@@ -1740,6 +1743,9 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"startingPathId", {"Heist_Path"}},
             {"enemyToDistractId", {"NPC_Detector_Interface"}},
             {"textID", {"TEXT"}},
+            {"firstMovePoint", {"MVPT"}},
+            {"attractor", {"Carrying:Carryable Object"}},
+            {"hideCirclesGroup", group},
             {"selectedMotion", {"UIM "}},
             {"unselectedMotion", {"UIM "}},
         };

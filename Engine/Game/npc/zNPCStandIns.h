@@ -19,7 +19,6 @@
         static void AddStaticTweaks() {}                                                                         \
     }
 
-ZNPC_STANDIN_COMPONENT(zCompLogicThief, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmMember, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicWaiter, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSpringBoard, zICompLogic);
@@ -57,7 +56,6 @@ ZNPC_STANDIN_COMPONENT(zCompPerception, zICompPerception);
     static_assert(sizeof(Name) == sizeof(zNPCBase))
 
 ZNPC_STANDIN_KIND(zNPCSwarmMember);
-ZNPC_STANDIN_KIND(zNPCThief);
 ZNPC_STANDIN_KIND(zNPCWaiter);
 ZNPC_STANDIN_KIND(zNPCSpringBoard);
 ZNPC_STANDIN_KIND(zNPCContextSensitive);

@@ -13,6 +13,7 @@
 #include "zNPCAssets.h"
 #include "zNPCSimpleton.h"
 #include "zNPCStandIns.h"
+#include "zNPCThief.h"
 
 #include <new>
 
@@ -77,8 +78,10 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_Swarm_Bug, eBrainType_Unknown, "Enemy:MIBS:Swarm:Bug", eNPCType_SwarmMember, false,
              zNPCSwarmBug, ValidateNPCAsset<zNPCAssetSwarmBug>, "Swarm Bug", zICompLogic::CreateAnimTable,
              zNPCSwarmBug::CountChildrenInAsset),
-    ZNPC_ROW(eNPCType_Thief, eBrainType_NPC_Thief, "Enemy:MIBS:Thief", eNPCType_Unknown, false, zNPCThief,
-             ValidateNPCAsset<zNPCAssetThief>, "Thief", nullptr, nullptr),
+    {eNPCType_Thief, eBrainType_NPC_Thief, "Enemy:MIBS:Thief", eNPCType_Unknown, false,
+     zNPCTypes_AllocateNPC<zNPCThief>, ValidateNPCAsset<zNPCAssetThief>, "Thief", zNPCThief::AddTweaks,
+     zNPCThief::CreateAnimTable, zNPCThief::InitCombatDamage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr, 0},
     ZNPC_ROW(eNPCType_Simpleton, eBrainType_NPC_Simpleton, "Enemy:MIBS:Simpleton", eNPCType_Unknown, false,
              zNPCSimpleton, ValidateNPCAsset<zNPCAssetSimpleton>, "Simpleton", zCompLogicSimpleton::CreateAnimTable,
              nullptr),

@@ -815,6 +815,55 @@ TEST_F(LayoutTest, NPCKindsReadBackAsTheGamesRecords)
     EXPECT_EQ(m.As<xModelAssetInfo>().BrainID, xStrHash("NPC_TYPE_ALARMER"));
 }
 
+// The thief: its patrol's first move point, the carryable object it
+// guards and its group of hide circles after the head; ids of the wrong
+// kinds are refused.
+TEST_F(LayoutTest, TheThiefsIdsReadBackAndWrongKindsAreRefused)
+{
+    const char* level = R"(
+        {"type": "MVPT", "name": "P", "pos": [0, 0, 0]},
+        {"type": "GRUP", "name": "G", "items": ["P"]},
+        {"type": "MODL", "name": "CM", "size": [0.3, 0.3, 0.3]},
+        {"type": "MINF", "name": "CI", "instances": [{"ModelID": "CM"}]},
+        {"type": "Carrying:Generic Use Property", "name": "CP", "animCode": "Medium"},
+        {"type": "Carrying:Carryable Object", "name": "C", "ent": {"flags": 3, "modelInfoID": "CI"},
+         "propertyAsset": "CP"},
+        {"type": "Enemy:MIBS:Thief", "name": "T", "ent": {"flags": 1, "modelInfoID": "CM"},
+         "firstMovePoint": "P", "attractor": "C", "hideCirclesGroup": "G"}
+    )";
+    CookedLevel cooked;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(level, cooked, errors)) << errors[0];
+    const Swapped t = SwapAsset(cooked, "T");
+    ASSERT_EQ(t.bytes.size() - 16, sizeof(zNPCAssetThief));
+    const auto& thief = t.As<zNPCAssetThief>();
+    EXPECT_EQ(thief.mibs.dyn.version, zNPCAssetThief::VERSION);
+    EXPECT_EQ(thief.kindData[0], xStrHash("P"));
+    EXPECT_EQ(thief.kindData[1], xStrHash("C"));
+    EXPECT_EQ(thief.kindData[2], xStrHash("G"));
+
+    struct Swap
+    {
+        const char* from;
+        const char* to;
+    };
+    const Swap swaps[] = {{"\"firstMovePoint\": \"P\"", "\"firstMovePoint\": \"G\""},
+                          {"\"attractor\": \"C\"", "\"attractor\": \"P\""},
+                          {"\"hideCirclesGroup\": \"G\"", "\"hideCirclesGroup\": \"C\""}};
+    for (const Swap& w : swaps)
+    {
+        std::string bad = level;
+        const size_t at = bad.find(w.from);
+        ASSERT_NE(at, std::string::npos) << w.from;
+        bad.replace(at, std::strlen(w.from), w.to);
+        CookedLevel c;
+        std::vector<std::string> e;
+        EXPECT_FALSE(Cook(bad, c, e)) << w.to;
+        ASSERT_FALSE(e.empty()) << w.to;
+        EXPECT_NE(e[0].find("but the field takes"), std::string::npos) << e[0];
+    }
+}
+
 // The test game, the conga line and a button masher: their ids and
 // numbers where the game's records have them, the masher's defaults and
 // links after the records.
