@@ -4,7 +4,7 @@
 #include "xDebugMode.h"
 #include "xEnt.h"
 #include "xMemMgr.h"
-#include "xOutput.h"
+#include "OSReport.h"
 #include "xString.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
@@ -110,7 +110,7 @@ bool Add(u32 model, u32 animCode, const zThrowableProperty& prop)
     xASSERTMSG(s_mapCount + k_THROWABLE_KEYS_PER_MODEL <= s_mapMax, "throwModelMapCount < throwModelMapMaxCount");
     if (s_propCount >= s_propMax || s_mapCount + k_THROWABLE_KEYS_PER_MODEL > s_mapMax)
     {
-        xOutWarn("THROW", "Throwable %s refused: the registry is full (%u of %u properties, %u of %u map entries)\n",
+        OSReport("Throwable %s refused: the registry is full (%u of %u properties, %u of %u map entries)\n",
                  xSTAssetNameOrID(model), s_propCount, s_propMax, s_mapCount, s_mapMax);
         return false;
     }
@@ -174,7 +174,11 @@ void zThrowableSystemStartScenePrepare()
     std::memset(s_running, 0, sizeof(s_running));
     s_slotsReady = false;
 #ifdef X_DEBUG
-    xDebugModeAdd("DM_THROW", DebugModeThrow);
+    static bool modeAdded = false;
+    if (!modeAdded)
+    {
+        modeAdded = xDebugModeAdd("DM_THROW", DebugModeThrow) >= 0;
+    }
 #endif
 }
 
@@ -202,14 +206,14 @@ void zThrowableSystemAddBasicTypes()
         std::memcpy(&numRows, data + 12, 4);
         if (version != k_THROWABLE_TABLE_VERSION)
         {
-            xOutWarn("THROW", "%s %s - Wrong version: %d (expected %d).  Get latest and repack.\n", "Throwable Table",
+            OSReport("%s %s - Wrong version: %d (expected %d).  Get latest and repack.\n", "Throwable Table",
                      AssetLabel(data), int(version), int(k_THROWABLE_TABLE_VERSION));
         }
         const u64 expected = k_THROWABLE_TABLE_HEAD_SIZE + u64(k_THROWABLE_TABLE_ROW_SIZE) * numRows +
                              u64(k_THROWABLE_LINK_SIZE) * data[5];
         if (expected != size)
         {
-            xOutWarn("THROW", "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n",
+            OSReport("%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n",
                      "Throwable Table", AssetLabel(data), int(size), int(expected));
         }
         rows += HeldRows(data, size);
@@ -225,7 +229,7 @@ void zThrowableSystemAddBasicTypes()
     s_rows = static_cast<ThrowableTableAssetRow*>(Alloc(u32(rows * sizeof(ThrowableTableAssetRow))));
     if (s_map == nullptr || s_props == nullptr || (rows != 0 && s_rows == nullptr))
     {
-        xOutWarn("THROW", "Throwable registry: no room for %u properties\n", s_propMax);
+        OSReport("Throwable registry: no room for %u properties\n", s_propMax);
         s_map = nullptr;
         s_props = nullptr;
         s_rows = nullptr;
@@ -246,7 +250,7 @@ void zThrowableSystemAddBasicTypes()
             native = ReadRow(data + k_THROWABLE_TABLE_HEAD_SIZE + k_THROWABLE_TABLE_ROW_SIZE * r);
             if (native.type >= ezThrowableSize_Count)
             {
-                xOutWarn("THROW", "Throwable Table %s row %u: size class %u is none of 0 to 2; small is used\n",
+                OSReport("Throwable Table %s row %u: size class %u is none of 0 to 2; small is used\n",
                          AssetLabel(data), r, native.type);
             }
             const StaticThrowableProperty& size = zThrowableSizeClass(zThrowableSize(native.type));

@@ -6,7 +6,7 @@
 #include "xModel.h"
 #include "xMat.h"
 #include "xMath.h"
-#include "xOutput.h"
+#include "OSReport.h"
 #include "xQuat.h"
 #include "xstransvc.h"
 #include "zDispatcher.h"
@@ -120,7 +120,7 @@ u32 toss::start(xEnt* entity, u32 pointerID, const f32* param, xBase* sender)
     const pointer_asset* pointer = FindPointerAsset(pointerID);
     if (pointer == nullptr || !pointer->valid())
     {
-        xOutWarn("TOSS", "Toss of %s: %s is no pointer\n", xSTAssetNameOrID(entity->id), xSTAssetNameOrID(pointerID));
+        OSReport("Toss of %s: %s is no pointer\n", xSTAssetNameOrID(entity->id), xSTAssetNameOrID(pointerID));
         return 0;
     }
     static const f32 zero[4] = {};
