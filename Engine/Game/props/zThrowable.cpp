@@ -182,7 +182,20 @@ void zThrowableSystemStartScenePrepare()
 #endif
 }
 
+namespace
+{
+const void* SceneTable(s32 index, u32* size)
+{
+    return xSTFindAssetByType(k_THROWABLE_TABLE_TYPE, index, size);
+}
+} // namespace
+
 void zThrowableSystemAddBasicTypes()
+{
+    zThrowableSystemAddBasicTypesFrom(xSTAssetCountByType(k_THROWABLE_TABLE_TYPE), SceneTable);
+}
+
+void zThrowableSystemAddBasicTypesFrom(s32 tables, const void* (*tableAt)(s32 index, u32* size))
 {
     xASSERTMSG(!s_basicAdded, "AddBasicTypes must be called after scene prepare");
     if (s_basicAdded)
@@ -191,12 +204,11 @@ void zThrowableSystemAddBasicTypes()
     }
     s_basicAdded = true;
 
-    const s32 tables = xSTAssetCountByType(k_THROWABLE_TABLE_TYPE);
     u64 rows = 0;
     for (s32 i = 0; i < tables; i++)
     {
         u32 size = 0;
-        const u8* data = static_cast<const u8*>(xSTFindAssetByType(k_THROWABLE_TABLE_TYPE, i, &size));
+        const u8* data = static_cast<const u8*>(tableAt(i, &size));
         if (data == nullptr || size < k_THROWABLE_TABLE_HEAD_SIZE)
         {
             continue;
@@ -219,6 +231,12 @@ void zThrowableSystemAddBasicTypes()
         rows += HeldRows(data, size);
     }
 
+    if (rows > k_THROWABLE_MAX_ROWS)
+    {
+        OSReport("Throwable Tables: %llu rows in all; only the first %u are read\n", (unsigned long long)rows,
+                 k_THROWABLE_MAX_ROWS);
+        rows = k_THROWABLE_MAX_ROWS;
+    }
     // Every property has its three keys, so the map holds three times the
     // properties (a registration never finds the map full before the
     // property array).
@@ -242,7 +260,7 @@ void zThrowableSystemAddBasicTypes()
     for (s32 i = 0; i < tables; i++)
     {
         u32 size = 0;
-        const u8* data = static_cast<const u8*>(xSTFindAssetByType(k_THROWABLE_TABLE_TYPE, i, &size));
+        const u8* data = static_cast<const u8*>(tableAt(i, &size));
         const u32 held = HeldRows(data, size);
         for (u32 r = 0; r < held && row < rows; r++, row++)
         {

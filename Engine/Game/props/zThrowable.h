@@ -42,6 +42,8 @@ constexpr u32 k_THROWABLE_BASE_PROPERTIES = 48;
 // Map entries a registration adds: the model, model ".DFF", model ".MINF".
 constexpr u32 k_THROWABLE_KEYS_PER_MODEL = 3;
 constexpr s32 k_THROWABLE_RUNNING_MAX = 8;
+// Rows read from all of a scene's tables together (the rest are reported).
+constexpr u32 k_THROWABLE_MAX_ROWS = 4096;
 
 // One row of a throwable table, in host order (the asset's rows stay
 // big-endian in package memory and are read field by field).
@@ -136,6 +138,9 @@ void zThrowableSystemStartScenePrepare();
 // array (with room for the tables' rows and further registrations) and
 // registers each row. Once per preparation.
 void zThrowableSystemAddBasicTypes();
+// The same over `tables` tables in host order (their layout applied) that
+// `tableAt` hands out with their sizes.
+void zThrowableSystemAddBasicTypesFrom(s32 tables, const void* (*tableAt)(s32 index, u32* size));
 // True when the unsorted map already holds `model` (linear search; only
 // between AddBasicTypes and FinishScenePrepare).
 bool zThrowableSystemModelAddedBeforeSort(u32 model);
