@@ -145,7 +145,7 @@ void DebugModeThrow()
 #endif
 } // namespace
 
-const StaticThrowableProperty& zThrowableSizeClass(zThrowableSize size)
+const StaticThrowableProperty& zThrowableSizeClass(u32 size)
 {
     if (s_sizes[0].animCode == 0)
     {
@@ -153,7 +153,7 @@ const StaticThrowableProperty& zThrowableSizeClass(zThrowableSize size)
         s_sizes[ezThrowableSize_Medium].animCode = xStrHash("Medium");
         s_sizes[ezThrowableSize_Large].animCode = xStrHash("Large");
     }
-    return s_sizes[u32(size) < ezThrowableSize_Count ? u32(size) : u32(ezThrowableSize_Small)];
+    return s_sizes[size < ezThrowableSize_Count ? size : u32(ezThrowableSize_Small)];
 }
 
 void zThrowableRegisterSchemas()
@@ -271,7 +271,7 @@ void zThrowableSystemAddBasicTypesFrom(s32 tables, const void* (*tableAt)(s32 in
                 OSReport("Throwable Table %s row %u: size class %u is none of 0 to 2; small is used\n",
                          AssetLabel(data), r, native.type);
             }
-            const StaticThrowableProperty& size = zThrowableSizeClass(zThrowableSize(native.type));
+            const StaticThrowableProperty& size = zThrowableSizeClass(native.type);
             zThrowableProperty prop = {};
             prop.minThrowSpeed = size.minThrowSpeed;
             prop.maxThrowSpeed = size.maxThrowSpeed;

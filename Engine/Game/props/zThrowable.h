@@ -126,8 +126,8 @@ struct RunningThrow
     u32 flags;
 };
 
-// The size classes, indexed by zThrowableSize.
-const StaticThrowableProperty& zThrowableSizeClass(zThrowableSize size);
+// The size classes, indexed by zThrowableSize (small past large).
+const StaticThrowableProperty& zThrowableSizeClass(u32 size);
 
 void zThrowableRegisterSchemas();
 
