@@ -346,8 +346,8 @@ void zThrowableSystemFinishScenePrepare()
     const zScene* s = globals.sceneCur;
     for (s32 i = 0; s != nullptr && s->base != nullptr && i < s->num_base; i++)
     {
+        // An object refused at creation leaves its entry empty.
         xBase* b = s->base[i];
-        xASSERTMSG(b != nullptr, "s->base[i]");
         if (b == nullptr || !(b->baseFlags & k_XBASE_IS_ENTITY))
         {
             continue;
