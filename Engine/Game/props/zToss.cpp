@@ -38,19 +38,19 @@ toss::toss(xEnt* entity, const pointer_asset* pointer, f32 arcHeight, f32 tossSp
     : zLightweight(true), ent(entity), dest_pointer(pointer), arc_height(arcHeight), speed(tossSpeed),
       toss_event_sender(sender)
 {
-    const xVec3* at = entity != nullptr ? xEntGetPos(entity) : nullptr;
+    const xVec3* at =
+        entity != nullptr && entity->model != nullptr && entity->model->Mat != nullptr ? &entity->model->Mat->pos : nullptr;
     if (at == nullptr || pointer == nullptr)
     {
         return; // lands (or ends) at the first update
     }
-    // 1.
     toDest = pointer->loc;
     toDest -= *at;
     totalDist = dist = std::sqrt(toDest.x * toDest.x + toDest.z * toDest.z);
     const f32 D = dist;
     const f32 dy = toDest.y;
     const f32 h = arcHeight;
-    // 2. y(r) = dest.y + h - scale (r - peak)^2 through the start (r = D)
+    // y(r) = dest.y + h - scale (r - peak)^2 through the start (r = D)
     // and the destination (r = 0): -dy p^2 - 2 h D p + h D^2 = 0.
     f32 p1 = -1.0f;
     f32 p2 = -1.0f;
@@ -65,7 +65,7 @@ toss::toss(xEnt* entity, const pointer_asset* pointer, f32 arcHeight, f32 tossSp
     {
         peak = p2;
     }
-    // 3. No arc, no horizontal distance or no speed: the entity lands on
+    // No arc, no horizontal distance or no speed: the entity lands on
     // the pointer at the first update.
     if (peak < 0.0f || peak == 0.0f || !(speed > 0.0f) || !std::isfinite(speed))
     {
@@ -82,7 +82,7 @@ toss::toss(xEnt* entity, const pointer_asset* pointer, f32 arcHeight, f32 tossSp
             dist = 0.0f;
         }
     }
-    // 4. Both orientations are kept; the entity keeps its own.
+    // Both orientations are kept; the entity keeps its own.
     xMat3x3 m;
     xMat3x3Euler(&m, pointer->yaw * kDegToRad, pointer->pitch * kDegToRad, pointer->roll * kDegToRad);
     xQuatFromMat(&destQuat, &m);
@@ -113,9 +113,9 @@ u32 toss::start(xEnt* entity, u32 pointerID, const f32* param, xBase* sender)
     {
         return 0;
     }
-    if (xEntGetPos(entity) == nullptr)
+    if (entity->model == nullptr || entity->model->Mat == nullptr)
     {
-        return 0;
+        return 0; // nothing to move
     }
     const pointer_asset* pointer = FindPointerAsset(pointerID);
     if (pointer == nullptr || !pointer->valid())
@@ -135,14 +135,12 @@ void toss::Update(f32 dt)
         SetUsed(false);
         return;
     }
-    // 1.
     dist -= speed * dt;
     const bool landed = !(dist > 0.0f);
     if (landed)
     {
         dist = 0.0f;
     }
-    // 2.
     const xVec3& loc = dest_pointer->loc;
     const f32 t = totalDist > 0.0f ? dist / totalDist : 0.0f;
     xVec3 pos = {loc.x - toDest.x * t, loc.y - toDest.y * t, loc.z - toDest.z * t};
