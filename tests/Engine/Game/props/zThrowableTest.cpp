@@ -182,6 +182,15 @@ struct ThrowableScene : LogicScenePackageTest
         FixtureModelsRelease();
         LogicScenePackageTest::TearDown();
     }
+    // Leaves the scene and its disc for the next case's.
+    void Restart()
+    {
+        ExitScene();
+        FixtureModelsRelease();
+        LogicScenePackageTest::TearDown();
+        started = false;
+        LogicScenePackageTest::SetUp();
+    }
     static xEnt* Ent(u32 id) { return static_cast<xEnt*>(zSceneFindObject(id)); }
     static s32 Count(u32 id) { return static_cast<_xCounter*>(zSceneFindObject(id))->count; }
     static xVec3 Pos(u32 id) { return *xEntGetPos(Ent(id)); }
@@ -319,10 +328,7 @@ TEST_F(Throwables, RegistrationsFillEveryPropertyAndTheNextIsRefused)
         const zThrowableProperty* p = zThrowableSystemFindProperty(0x56000000u);
         EXPECT_FLOAT_EQ(p->preferUp.y, 1.0f) << "world up by default";
         EXPECT_EQ(p->splashID, -1);
-        ExitScene();
-        FixtureModelsRelease();
-        LogicScenePackageTest::TearDown();
-        LogicScenePackageTest::SetUp();
+        Restart();
     }
     // Before the tables are read nothing is registered.
     zThrowableSystemStartScenePrepare();
@@ -363,10 +369,7 @@ TEST_F(Throwables, DamagedTablesAreReportedAndOnlyTheRowsTheyHoldAreRead)
             EXPECT_NE(printed.find("size class 7"), std::string::npos) << printed;
             EXPECT_EQ(zThrowableSystemFindProperty(0x58000001u)->collideCB, &zThrowableSystemSmallCollideCB);
         }
-        ExitScene();
-        FixtureModelsRelease();
-        LogicScenePackageTest::TearDown();
-        LogicScenePackageTest::SetUp();
+        Restart();
     }
 }
 
