@@ -1245,6 +1245,32 @@ void PropsInputs()
         U32(b, 0);
     }
     Write("props", "butn_hold", b);
+
+    // A throwable table of two rows (a medium crate, a large one with
+    // shrapnel) and one link.
+    std::vector<u8> t;
+    U32(t, 0x54525701);
+    U8(t, 0);
+    U8(t, 1);
+    U16(t, 1);
+    U32(t, 3);
+    U32(t, 2);
+    for (u32 r = 0; r < 2; r++)
+    {
+        U32(t, 0x43524101 + r);
+        U32(t, 1 + r);
+        U32(t, r == 0 ? 0 : 0x53485201);
+        U32(t, 5);
+        F32(t, 1.5f);
+    }
+    U16(t, eEventOn);
+    U16(t, eEventOff);
+    U32(t, 0x54525701);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(t, 0);
+    }
+    Write("props", "trwt_table", t);
 }
 
 // Shrapnel inputs: assets each after a 16-bit big-endian length; words of

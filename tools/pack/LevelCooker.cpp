@@ -10,6 +10,7 @@
 #include "CookTrigger.h"
 #include "CookPlatform.h"
 #include "CookButton.h"
+#include "CookThrowable.h"
 #include "CookDome.h"
 #include "CookFigure.h"
 #include "CookFly.h"
@@ -693,6 +694,22 @@ void InteractionKinds(std::vector<Kind>& v)
                          Of("launchType", K::Hash), Req(Of("launchObject", K::Ref)), Req(Of("targetAsset", K::Ref)),
                          Num("gravity", K::F32, 20.0, 0.001, 1000.0), Num("height", K::F32, 2.0, 0.0, 1000.0)}));
     v.push_back(Plain("MRKR", Head::None, 0, false, {V3("pos")}));
+    // A throwable table: version 3, then one row for each model that can
+    // be grabbed and thrown: the model (its base name, or the model or
+    // model info an entity names), its size class (0 small, 1 medium, 2
+    // large), the shrapnel it breaks into and the damage it deals, within
+    // a radius. Checked by CookThrowable.h.
+    {
+        Kind trwt = Plain("TRWT", Head::Base, 0, true,
+                          {Fixed(3), CountOf(K::Count32, "", "rows"),
+                           RecordsOf("rows",
+                                     {Req(Of("model", K::Ref)), Num("type", K::U32, 0, 0, 2), Of("shrapnel", K::Ref),
+                                      Num("damage", K::S32, 0), Num("damageRadius", K::F32, 0.0, 0.0)},
+                                     1024)});
+        trwt.align = 4;
+        trwt.generate = pkgtool::CookThrowable;
+        v.push_back(trwt);
+    }
     HeistKinds(v);
 }
 

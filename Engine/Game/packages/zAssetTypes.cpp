@@ -7,6 +7,7 @@
 #include "zSwitchLever.h"
 #include "zHeistManager.h"
 #include "zCarryableObject.h"
+#include "zThrowable.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -300,6 +301,8 @@ void zAssetRegisterSchemas()
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();
+    // Throwable tables.
+    zThrowableRegisterSchemas();
     zPlayerRegisterSchemas();
     // Collision.
     xVolumeRegisterSchemas();

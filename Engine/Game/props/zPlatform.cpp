@@ -41,6 +41,7 @@
 #include "zShrapnel.h"
 #include "zPlayer.h"
 #include "zScene.h"
+#include "zToss.h"
 
 #include <bit>
 #include <cmath>
@@ -1207,6 +1208,10 @@ s32 zPlatformEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase*
         break;
     case eEventSmashMePleaseOff:
         plat->miscflags &= u8(~0x80);
+        break;
+    case eEventThrow:
+        // A toss to the pointer widget (arc height, speed), unless one runs.
+        z::toss::start(plat, paramWidgetID, p, from);
         break;
     case eEventObjectNPCCollisionOn:
     case eEventObjectNPCCollisionOff:
