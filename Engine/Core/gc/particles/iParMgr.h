@@ -10,6 +10,8 @@
 struct xParGroup;
 
 void iParMgrInit();
+// The particle layer's reports and trace lines, on the development console.
+void iParMgrReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void iParMgrUpdate(f32 dt);
 
 // Render types other than the sprite tanks: no pass draws them.

@@ -1,5 +1,6 @@
 #include "xParCmd.h"
 
+#include "iParMgr.h"
 #include "xDebug.h"
 #include "xpkrschema.h"
 
@@ -120,7 +121,7 @@ u32 xParCmdGetSize(u32 parType)
             return row.size;
         }
     }
-    xprintf("xParCmdGetSize FAILED: parType %d not found\n", (int)parType);
+    iParMgrReport("xParCmdGetSize FAILED: parType %d not found\n", (int)parType);
     return 0;
 }
 
@@ -134,7 +135,7 @@ xParCmdUpdateFunc xParCmdGetUpdateFunc(u32 parType)
             return row.func;
         }
     }
-    xprintf("xParCmdGetUpdateFunc FAILED: parType %d not found\n", (int)parType);
+    iParMgrReport("xParCmdGetUpdateFunc FAILED: parType %d not found\n", (int)parType);
     return nullptr;
 }
 

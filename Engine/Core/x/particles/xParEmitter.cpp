@@ -1,5 +1,6 @@
 #include "xParEmitter.h"
 
+#include "iParMgr.h"
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xEvent.h"
@@ -259,7 +260,7 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset)
     void* prop = asset->propID ? xSTFindAsset(asset->propID, &psize) : nullptr;
     if (prop && psize < sizeof(xParEmitterPropsAsset))
     {
-        xprintf("particle emitter 0x%08X: properties 0x%08X are %u bytes, not %u: ignored\n", asset->base.id,
+        iParMgrReport("particle emitter 0x%08X: properties 0x%08X are %u bytes, not %u: ignored\n", asset->base.id,
                 asset->propID, psize, u32(sizeof(xParEmitterPropsAsset)));
         prop = nullptr;
     }

@@ -15,7 +15,7 @@ void xParMgrInit()
 #ifdef X_DEBUG
     if (xOutTrumps("PAR", xOutSevInfo) || (xOutEnabled("PAR") && xOutGetSev() >= xOutSevInfo))
     {
-        xOutInfo("PAR", "~~ entering %s in %s(%d)\n", __func__, __FILE_NAME__, __LINE__);
+        iParMgrReport("~~ entering %s in %s(%d)\n", __func__, __FILE_NAME__, __LINE__);
     }
 #endif
     if (!sParMgrInit)
@@ -25,7 +25,7 @@ void xParMgrInit()
         sParMgrInit = 1;
         return;
     }
-    xprintf("killing all particles\n");
+    iParMgrReport("killing all particles\n");
     xParMgrKillAllParticles();
     iParMgrInit();
 }

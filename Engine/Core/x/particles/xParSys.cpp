@@ -374,7 +374,7 @@ void xParSysSetup(xParSys* sys)
         sys->parent = (p && p->baseType == eBaseTypeParticleSystem) ? static_cast<xParSys*>(p) : nullptr;
         if (p && !sys->parent)
         {
-            xprintf("particle system 0x%08X: parent 0x%08X is no particle system\n", sys->id,
+            iParMgrReport("particle system 0x%08X: parent 0x%08X is no particle system\n", sys->id,
                     sys->tasset->parentParSysID);
         }
         // A chain that comes back to this system, or runs longer than any
@@ -384,7 +384,7 @@ void xParSysSetup(xParSys* sys)
         {
             if (s == sys || n >= k_PARENT_DEPTH_MAX)
             {
-                xprintf("particle system 0x%08X: parent cycle cut\n", sys->id);
+                iParMgrReport("particle system 0x%08X: parent cycle cut\n", sys->id);
                 sys->parent = nullptr;
                 break;
             }
@@ -532,7 +532,7 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
     const u32 body = size - u32(sizeof(xParSysAsset));
     if (a->cmdSize > body)
     {
-        xprintf("particle system 0x%08X: commands (%u bytes) run past the asset's end: no commands\n", id,
+        iParMgrReport("particle system 0x%08X: commands (%u bytes) run past the asset's end: no commands\n", id,
                 a->cmdSize);
         a->cmdCount = 0;
         a->cmdSize = 0;
@@ -549,11 +549,11 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
         {
             if (type >= eParCmdCount && at + 4 <= a->cmdSize)
             {
-                xprintf("particle system 0x%08X: command %u has unknown type %u: no commands\n", id, i, type);
+                iParMgrReport("particle system 0x%08X: command %u has unknown type %u: no commands\n", id, i, type);
             }
             else
             {
-                xprintf("particle system 0x%08X: command %u runs past the command size: no commands\n", id, i);
+                iParMgrReport("particle system 0x%08X: command %u runs past the command size: no commands\n", id, i);
             }
             a->cmdCount = 0;
             ok = false;
@@ -563,7 +563,7 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
     }
     if (ok && at != a->cmdSize)
     {
-        xprintf("particle system 0x%08X: command records take %u bytes, not %u: no commands\n", id, at,
+        iParMgrReport("particle system 0x%08X: command records take %u bytes, not %u: no commands\n", id, at,
                 a->cmdSize);
         a->cmdCount = 0;
         ok = false;
@@ -571,19 +571,19 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
     // Texture grids are held to 1 .. 16 when the system is built.
     if (u64(a->base.linkCount) * k_XBASE_LINK_SIZE > body - a->cmdSize)
     {
-        xprintf("particle system 0x%08X: %u links do not fit: none kept\n", id, a->base.linkCount);
+        iParMgrReport("particle system 0x%08X: %u links do not fit: none kept\n", id, a->base.linkCount);
         a->base.linkCount = 0;
         ok = false;
     }
     if (a->renderFunc >= eParSysRenderFuncCount)
     {
-        xprintf("particle system 0x%08X: render type %u out of range: drawn as \"Static\"\n", id, a->renderFunc);
+        iParMgrReport("particle system 0x%08X: render type %u out of range: drawn as \"Static\"\n", id, a->renderFunc);
         a->renderFunc = 3;
         ok = false;
     }
     if (a->renderSrcBlendMode >= k_XPARSYS_BLEND_COUNT || a->renderDstBlendMode >= k_XPARSYS_BLEND_COUNT)
     {
-        xprintf("particle system 0x%08X: blend modes %u, %u out of range: SRCALPHA, INVSRCALPHA\n", id,
+        iParMgrReport("particle system 0x%08X: blend modes %u, %u out of range: SRCALPHA, INVSRCALPHA\n", id,
                 a->renderSrcBlendMode, a->renderDstBlendMode);
         a->renderSrcBlendMode = 4;
         a->renderDstBlendMode = 5;
@@ -614,7 +614,7 @@ void* xParSysAssetRead(void*, u32 aid, void* indata, u32 insize, u32* outsize)
     }
     if (!indata || insize < sizeof(xParSysAsset))
     {
-        xprintf("particle system 0x%08X: %u bytes, too short for its head: refused\n", aid, insize);
+        iParMgrReport("particle system 0x%08X: %u bytes, too short for its head: refused\n", aid, insize);
         return nullptr;
     }
     xParSysAssetSwap(indata, insize);
