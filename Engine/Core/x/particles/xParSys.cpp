@@ -226,6 +226,8 @@ void SwapBody(xParSysAsset* a, u32 size)
         const u32 rsize = xParCmdAssetSize(type);
         if (rsize == 0 || rsize > cmdEnd - at)
         {
+            // Its type word in host order, for the report.
+            std::memcpy(base + at, &type, sizeof(type));
             break;
         }
         xPKRSchemaSwapWith(xParCmdLayout(type), base + at, s32(rsize));
