@@ -129,7 +129,6 @@ protected:
         cam->right = xVec3{1, 0, 0};
         cam->up = xVec3{0, 1, 0};
         cam->at = xVec3{0, 0, 1};
-        zSceneObjHashtableExit();
         zSceneObjHashtableInit(64);
         xParMemInit();
         xParGroupRegisterInit();
