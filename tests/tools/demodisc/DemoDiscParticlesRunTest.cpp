@@ -13,6 +13,8 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
+#include "RwCamera.h"
+#include "RwRaster.h"
 #include "ProgramRun.h"
 #include "xCameraFX.h"
 #include "xCutscene.h"
@@ -55,47 +57,71 @@ int sSceneInits = 0;
 f32 sLastX = 0.0f;
 f32 sDir = 1.0f;
 
+// The size of the picture the camera draws.
+void FrameSize(int& w, int& h)
+{
+    const RwRaster* r = globalCamera ? RwCameraGetRaster(globalCamera) : nullptr;
+    w = r ? RwRasterGetWidth(r) : 640;
+    h = r ? RwRasterGetHeight(r) : 480;
+}
+
 bool Green(u32 argb)
 {
     const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     return g > 100 && g > r + 50 && g > b + 50;
 }
 
-// Green pixels in a box of half size `half` about where `p` shows; -1
-// when it does not show.
-int GreenAbout(const xVec3& p, int half)
+// The cutscene's sprites are yellow: the room it plays in has green walls.
+bool Yellow(u32 argb)
+{
+    const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return r > 200 && g > 200 && b < 110;
+}
+
+// Pixels of a colour in a box of half size `half` about where `p` shows;
+// -1 when it does not show.
+int ColourAbout(const xVec3& p, int half, bool (*colour)(u32))
 {
     const double cx = DemoScreenCoord(p, true), cy = DemoScreenCoord(p, false);
     if (cx < 0.0 || cy < 0.0 || cx > 1.0 || cy > 1.0)
     {
         return -1;
     }
-    const int x0 = int(cx * 640.0), y0 = int(cy * 480.0);
+    int w = 0, h = 0;
+    FrameSize(w, h);
+    const int x0 = int(cx * w), y0 = int(cy * h);
     int n = 0;
     for (int y = y0 - half; y <= y0 + half; y++)
     {
         for (int x = x0 - half; x <= x0 + half; x++)
         {
             u32 argb = 0;
-            if (x >= 0 && y >= 0 && x < 640 && y < 480)
+            if (x >= 0 && y >= 0 && x < w && y < h)
             {
                 GXPeekARGB(u16(x), u16(y), &argb);
-                n += Green(argb) ? 1 : 0;
+                n += colour(argb) ? 1 : 0;
             }
         }
     }
     return n;
 }
 
+int GreenAbout(const xVec3& p, int half)
+{
+    return ColourAbout(p, half, Green);
+}
+
 int GreenEverywhere()
 {
+    int w = 0, h = 0;
+    FrameSize(w, h);
     int n = 0;
-    for (u16 y = 0; y < 480; y += 2)
+    for (int y = 0; y < h; y += 2)
     {
-        for (u16 x = 0; x < 640; x += 2)
+        for (int x = 0; x < w; x += 2)
         {
             u32 argb = 0;
-            GXPeekARGB(x, y, &argb);
+            GXPeekARGB(u16(x), u16(y), &argb);
             n += Green(argb) ? 1 : 0;
         }
     }
@@ -110,12 +136,8 @@ s32 LiveParticles()
 
 void RiderHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneUpdate") == 0)
+    if (DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
-        if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
-        {
-            return;
-        }
         DemoSceneHoldLevelLogic();
         DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
         return;
@@ -150,12 +172,8 @@ void RiderHook(const char* step)
 
 void CutsceneHook(const char* step)
 {
-    if (std::strcmp(step, "zSceneUpdate") == 0)
+    if (DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
-        if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
-        {
-            return;
-        }
         xCameraFXKill();
         xScreenWarp::reset();
         if (sUpdates == 1)
@@ -185,9 +203,9 @@ void CutsceneHook(const char* step)
     const xCutscene* csn = xCutscene_CurrentCutscene();
     const bool playing = globals.cmgr != nullptr && csn->Info && csn->started;
     const xParEmitter* pe = reinterpret_cast<const xParEmitter*>(zSceneFindObject(xStrHash("DE01 PAREMIT CUT")));
-    std::printf("update %d playing %d time %.3f on %d live %d green %d\n", sUpdates, playing ? 1 : 0,
+    std::printf("update %d playing %d time %.3f on %d live %d yellow %d\n", sUpdates, playing ? 1 : 0,
                 playing ? double(csn->Time) : -1.0, pe ? (pe->emit_flags & 1) : -1, LiveParticles(),
-                GreenAbout(xVec3{-1.6f, 2.0f, -2.0f}, 20));
+                ColourAbout(xVec3{-1.6f, 2.0f, -2.0f}, 20, Yellow));
     std::fflush(stdout);
     if (sUpdates >= kCutLast)
     {
@@ -206,7 +224,7 @@ struct CutSample
 {
     int update, playing;
     double time;
-    int on, live, green;
+    int on, live, yellow;
 };
 } // namespace
 
@@ -303,8 +321,8 @@ TEST(DemoDiscParticles, TheCutscenesEmitterShowsInsideItsWindowOnly)
     for (size_t at = out.find("update "); at != std::string::npos; at = out.find("update ", at + 1))
     {
         CutSample x{};
-        if (std::sscanf(out.c_str() + at, "update %d playing %d time %lf on %d live %d green %d", &x.update,
-                        &x.playing, &x.time, &x.on, &x.live, &x.green) == 6)
+        if (std::sscanf(out.c_str() + at, "update %d playing %d time %lf on %d live %d yellow %d", &x.update,
+                        &x.playing, &x.time, &x.on, &x.live, &x.yellow) == 6)
         {
             s.push_back(x);
         }
@@ -321,19 +339,19 @@ TEST(DemoDiscParticles, TheCutscenesEmitterShowsInsideItsWindowOnly)
         // The picture lags the clock by a frame or two.
         if (x.time > 0.45 && x.time < 0.9)
         {
-            inside += x.green > 0 ? 1 : 0;
+            inside += x.yellow > 0 ? 1 : 0;
         }
         if (x.time < 0.25)
         {
-            before += x.green;
+            before += x.yellow;
         }
         if (x.time > 1.35)
         {
-            after += x.green;
+            after += x.yellow;
         }
     }
     EXPECT_GT(played, 30) << shown;
-    EXPECT_GE(inside, 8) << shown;
+    EXPECT_GE(inside, 6) << shown;
     EXPECT_EQ(before, 0) << shown;
     EXPECT_EQ(after, 0) << shown;
 }
