@@ -118,7 +118,7 @@ bool EmitAt(xParEmitter* pe, const Target& t, s32 count, f32 dt, xPar*& last)
             const f32 C1 =
                 xParInterpCompute(s32(pr->color_death[c].interp), &pr->color_death[c], pe->rate_time, 1, 0.0f);
             p->m_cfl[c] = C0;
-            p->m_c[c] = u8(s32(C0) & 0xFF);
+            p->m_c[c] = (C0 > -2147483648.0f && C0 < 2147483648.0f) ? u8(s32(C0) & 0xFF) : 0;
             p->m_cvel[c] = (L > 0.0f) ? (C1 - C0) / L : 0.0f;
         }
         p->m_pos = t.base;
@@ -277,27 +277,7 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset)
     pe->emit_volume = nullptr;
     pe->group = nullptr;
 
-    s32 n = 0;
-    xParInterp* it = Interps(pe->prop, n);
-    for (s32 i = 0; i < n; i++)
-    {
-        it[i].interp = (it[i].val[0] == it[i].val[1]) ? 0 : xParInterpConvertInterpMode(&it[i]);
-    }
-    xParInterp& rate = pe->prop->rate;
-    pe->rate_mode = u8(rate.interp & 0xFF);
-    if (pe->rate_mode == k_XPARINTERP_RANDOM && rate.val[0] == rate.val[1])
-    {
-        pe->rate_mode = 0;
-    }
-    if (pe->rate_mode == k_XPARINTERP_RANDOM)
-    {
-        rate.order();
-        pe->rate = rate.val[0] + (rate.val[1] - rate.val[0]) * xurand();
-    }
-    else
-    {
-        pe->rate = rate.val[0];
-    }
+    xParEmitterSetProps(pe, pe->prop);
     pe->rate_time = 0.0f;
     pe->rate_fraction = 0.0f;
     pe->rate_fraction_cull = 0.0f;
@@ -330,6 +310,36 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset)
     pe->rot[0] = pe->rot[1] = pe->rot[2] = 0;
     pe->last_emit_position = asset->pos;
     pe->last_emit_velocity = asset->vel;
+}
+
+void xParEmitterSetProps(xParEmitter* pe, xParEmitterPropsAsset* props)
+{
+    if (!pe)
+    {
+        return;
+    }
+    pe->prop = props ? props : &sDummyProp;
+    s32 n = 0;
+    xParInterp* it = Interps(pe->prop, n);
+    for (s32 i = 0; i < n; i++)
+    {
+        it[i].interp = (it[i].val[0] == it[i].val[1]) ? 0 : xParInterpConvertInterpMode(&it[i]);
+    }
+    xParInterp& rate = pe->prop->rate;
+    pe->rate_mode = u8(rate.interp & 0xFF);
+    if (pe->rate_mode == k_XPARINTERP_RANDOM && rate.val[0] == rate.val[1])
+    {
+        pe->rate_mode = 0;
+    }
+    if (pe->rate_mode == k_XPARINTERP_RANDOM)
+    {
+        rate.order();
+        pe->rate = rate.val[0] + (rate.val[1] - rate.val[0]) * xurand();
+    }
+    else
+    {
+        pe->rate = rate.val[0];
+    }
 }
 
 void xParEmitterSetup(xParEmitter* pe)
@@ -454,7 +464,8 @@ xPar* xParEmitterEmit(xParEmitter* pe, f32 dt, f32)
 
     pe->rate_fraction += pe->rate * dt;
     pe->rate_fraction_cull += pe->rate * dt;
-    if (!(pe->rate_fraction < 4294967296.0f))
+    // A count past any a frame can use (or no number) is held there.
+    if (!(pe->rate_fraction < 65536.0f))
     {
         pe->rate_fraction = 65535.0f;
     }

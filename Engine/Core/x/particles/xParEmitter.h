@@ -153,6 +153,9 @@ constexpr u32 k_XPAREMITTER_CUSTOM_VOLUME = 0x2000;
 
 void xParEmitterInit(void* obj, void* asset);
 void xParEmitterInit(xBase* b, xParEmitterAsset* asset);
+// Binds a properties record (null: the all-zero one): its values' modes
+// are converted in the record and the rate is set from it.
+void xParEmitterSetProps(xParEmitter* pe, xParEmitterPropsAsset* props);
 void xParEmitterSetup(xParEmitter* pe);
 void xParEmitterReset(xParEmitter* pe);
 s32 xParEmitterEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,

@@ -9,9 +9,10 @@ s32 sParGroupRegTableInit = 0;
 f32 sSortDistance = 0.0f;
 u32 sSortID = 0;
 
+// Held to a byte's range; a value that is no number counts as 0.
 f32 Clamp255(f32 v)
 {
-    return v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
+    return v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
 }
 } // namespace
 

@@ -204,7 +204,7 @@ protected:
         xParEmitter* pe = emitters.back().get();
         *pe = xParEmitter{};
         xParEmitterInit(pe, &a);
-        pe->prop = &pr; // no package: the properties by hand
+        xParEmitterSetProps(pe, &pr); // no package: the properties by hand
         pe->parSys = sys;
         xParEmitterSetup(pe);
         zSceneObjHashtableAdd(id, pe);
