@@ -69,7 +69,8 @@ void Frames(xParSys* sys, xParEmitter* pe)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = Setup();
-    if (!ready || size < 1 || size > (1u << 16))
+    // An empty asset is no asset: the package reader keeps no data for it.
+    if (!ready || size < 2 || size > (1u << 16))
     {
         return 0;
     }
