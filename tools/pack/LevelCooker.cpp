@@ -1062,7 +1062,8 @@ const std::vector<Kind>& Kinds()
                                Slots("emitID", 15)}));
         }
         {
-            // Level particles. A particle system: its parent system, its
+            // Level particles. A particle system: its carried type word
+            // ("parsType": the asset's own "type" names the kind), its parent system, its
             // texture, the group's priority and particle limit (0: none),
             // render type (0 sprite .. 6), blend indices (0 ZERO .. 10
             // SRCALPHASAT), flags (0x1 visible, 0x2 no aging, 0x8..0x40
@@ -1076,7 +1077,7 @@ const std::vector<Kind>& Kinds()
                                   255);
             cmd.sub[4].n = 10;
             Kind pars = Plain("PARS", Head::Base, eBaseTypeParticleSystem, true,
-                              {Num("type", K::U32, 0), Of("parentParSysID", K::Ref), Of("textureID", K::Ref), Pad(1),
+                              {Num("parsType", K::U32, 0), Of("parentParSysID", K::Ref), Of("textureID", K::Ref), Pad(1),
                                Num("priority", K::U8, 0), Num("maxPar", K::U16, 0), Num("renderFunc", K::U8, 0, 0, 6),
                                Num("renderSrcBlendMode", K::U8, 4, 0, 10), Num("renderDstBlendMode", K::U8, 5, 0, 10),
                                Pad(5), Num("parFlags", K::U32, 1, 0, 0x1FF), cmd});

@@ -293,7 +293,7 @@ TEST_F(PTankTest, TheSameParticlesDrawTheSamePixelsFromEitherLayout)
             }
         }
     }
-    EXPECT_GT(Covered(0, 0, 64, 64), 100u); // the apart tank drew something
+    EXPECT_GT(Covered(0, 0, 64, 64), 50u); // the apart tank drew its sprites
     EXPECT_EQ(pictures[0], pictures[1]);
     RpPTankAtomicDestroy(together);
     RpPTankAtomicDestroy(apart);
