@@ -139,8 +139,7 @@ bool EmitAt(xParEmitter* pe, const Target& t, s32 count, f32 dt, xPar*& last)
             continue;
         }
         // The part of the frame it has lived: the system's own commands on
-        // the particle alone.
-        if (-s > 0.0f)
+        // the particle alone (the last one of the frame for no time).
         {
             xPar* next = p->m_next;
             xPar* prev = p->m_prev;
@@ -151,7 +150,7 @@ bool EmitAt(xParEmitter* pe, const Target& t, s32 count, f32 dt, xPar*& last)
             one.m_dead = nullptr;
             one.m_num_of_particles = 1;
             one.m_next = nullptr;
-            xParGroupUpdate(sys, &one, -s);
+            xParGroupUpdate(sys, &one, s < 0.0f ? -s : 0.0f);
             p->m_next = next;
             p->m_prev = prev;
         }

@@ -614,17 +614,17 @@ TEST_F(ParSysTest, FiveParticlesInATenthAreBornEvenlyBeforeTheFramesEnd)
     {
         EXPECT_NEAR(lives[i], want[i], 1e-5f) << i;
     }
-    // Each ran the system's commands for its share of the frame, except
-    // the one born at the end.
-    EXPECT_EQ(gCalls.size(), 4u);
+    // Each ran the system's commands for its share of the frame (the one
+    // born at the end for no time).
+    EXPECT_EQ(gCalls.size(), 5u);
 
     // A command that kills at birth sends the particle back to the pool.
     Drain(s);
     xParCmdRegister(3, 8, KillCmd);
     const s32 free = xParPoolFreeCount();
-    xParEmitterEmit(pe, 0.1f);
-    EXPECT_EQ(s->group->m_num_of_particles, 1); // only the one born at the end
-    EXPECT_EQ(xParPoolFreeCount(), free - 1);
+    EXPECT_EQ(xParEmitterEmit(pe, 0.1f), nullptr);
+    EXPECT_EQ(s->group->m_num_of_particles, 0);
+    EXPECT_EQ(xParPoolFreeCount(), free);
 }
 
 TEST_F(ParSysTest, LifelessParticlesAndNegativePeriodsAreSafe)
