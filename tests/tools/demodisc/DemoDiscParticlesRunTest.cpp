@@ -250,6 +250,9 @@ TEST(DemoDiscParticlesChild, Run)
 
 TEST(DemoDiscParticles, TheRidersTrailLiesBehindItAndDiesAfterTheTimer)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run watches through the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
@@ -304,6 +307,9 @@ TEST(DemoDiscParticles, TheRidersTrailLiesBehindItAndDiesAfterTheTimer)
 
 TEST(DemoDiscParticles, TheCutscenesEmitterShowsInsideItsWindowOnly)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run watches through the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -255,7 +255,9 @@ TEST(ParCmdRegistry, RowsCarryTheSizesAndUnknownTypesAreReported)
         EXPECT_EQ(xParCmdGetUpdateFunc(35), nullptr);
         xParCmdRegister(40, 8, nullptr); // never written past the table
     });
-    EXPECT_NE(out.find("parType < eParCmdCount"), std::string::npos);
+#ifdef X_DEBUG
+    EXPECT_NE(out.find("parType < eParCmdCount"), std::string::npos); // the assertion's report
+#endif
     EXPECT_NE(out.find("xParCmdGetSize FAILED: parType 35 not found"), std::string::npos);
     EXPECT_NE(out.find("xParCmdGetUpdateFunc FAILED: parType 35 not found"), std::string::npos);
 
