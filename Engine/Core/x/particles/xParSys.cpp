@@ -5,6 +5,7 @@
 #include "iParMgr.h"
 #include "xCamScreen.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEvent.h"
 #include "xFXHighDynamicRange.h"
 #include "xGlobals.h"
@@ -54,8 +55,18 @@ xVec3 sHalfUp{0.0f, 0.5f, 0.0f};
 // Longest parent chain walked; a longer one is taken for a cycle.
 constexpr s32 k_PARENT_DEPTH_MAX = 32;
 
+const char* sPTankModeLabels[] = {"Default", "None", "All"};
+const s32 sPTankModeValues[] = {0, 1, 2};
+
 bool using_ptank_render(const xParSysAsset& a)
 {
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        xDebugAddSelectTweak("Particle Emitters|\x01" "Debug|PTank Render Mode", &sPTankMode, sPTankModeLabels,
+                             sPTankModeValues, 3, nullptr, nullptr, 2);
+    }
     return sPTankMode == 2 || (sPTankMode == 0 && (a.parFlags & k_XPARSYS_PTANK));
 }
 
