@@ -796,6 +796,46 @@ void CookerInputs()
     }
 }
 
+// ---- particle inputs -----------------------------------------------------------
+
+// The particle asset target's inputs: a first byte 0 (a system), 1 (an
+// emitter) or 2 (emitter properties), then the asset as the cooker writes
+// it; and a system whose command size runs past its end.
+void ParticleInputs()
+{
+    pkgtool::CookedLevel level;
+    std::vector<std::string> errors;
+    if (!pkgtool::CookLevel(
+            R"({"assets": [)"
+            R"({"type": "PARS", "name": "sys", "priority": 3, "maxPar": 40, "parFlags": 385,)"
+            R"( "commands": [{"type": 0, "f": [0, 1, 0]}, {"type": 12, "f": [0, 0, 1, 1], "rows": 2, "cols": 4,)"
+            R"( "birthMode": 1}, {"type": 13, "f": [1, 0, 0, 0.1]}, {"type": 30, "f": [1, 0.5, 0.2, 0]}],)"
+            R"( "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "sys"}]},)"
+            R"({"type": "PARP", "name": "props", "parSysID": "sys", "rate": {"val": [10, 40], "interp": 2, "freq": 1},)"
+            R"( "life": {"val": [0.5, 2], "interp": 3, "freq": 2}, "size_birth": {"val": [0.2, 0.2]},)"
+            R"( "size_death": {"val": [1, 1]}, "color_birth": {"r": {"val": [255, 255]}, "a": {"val": [0, 255],)"
+            R"( "interp": 4, "oofreq": 1}}},)"
+            R"({"type": "PARE", "name": "emit", "emit_flags": 11, "emit_type": 13, "propID": "props",)"
+            R"( "region": [1, 0.5, 0, 0, 1], "pos": [1, 2, 3], "vel": [0, 1, 0], "cull_mode": 3, "cull_dist_sqr": 100}]})",
+            "particles.json", {}, level, errors))
+    {
+        std::fprintf(stderr, "fuzzseeds: particles: %s\n", errors.empty() ? "?" : errors[0].c_str());
+        return;
+    }
+    for (const pkgtool::PkgAsset& a : level.pkgDesc.assets)
+    {
+        const u8 kind = a.type == xFourCC("PARS") ? 0 : a.type == xFourCC("PARE") ? 1 : 2;
+        std::vector<u8> in(1, kind);
+        in.insert(in.end(), a.data.begin(), a.data.end());
+        Write("particleassets", a.name, in);
+        if (kind == 0 && in.size() > 33)
+        {
+            in[29] = 0x7F; // the command size past the asset's end
+            Write("particleassets", "sys_commands_past_end", in);
+        }
+    }
+}
+
 // ---- UI inputs ----------------------------------------------------------------
 
 // The motion target's inputs (a switch byte, eight frame times, the motion
@@ -1423,6 +1463,7 @@ int main(int argc, char** argv)
     HeistInputs();
     MiniGameInputs();
     CookerInputs();
+    ParticleInputs();
     UIInputs();
     ShrapnelInputs();
     HostLinkInputs();

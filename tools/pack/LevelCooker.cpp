@@ -19,6 +19,7 @@
 #include "CookNgms.h"
 #include "CookUIMotion.h"
 #include "CookWire.h"
+#include "CookParticles.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -1081,6 +1082,62 @@ const std::vector<Kind>& Kinds()
                                Slots("emitID", 15)}));
         }
         {
+            // Level particles. A particle system: its carried type word
+            // ("parsType": the asset's own "type" names the kind), its parent system, its
+            // texture, the group's priority and particle limit (0: none),
+            // render type (0 sprite .. 6), blend indices (0 ZERO .. 10
+            // SRCALPHASAT), flags (0x1 visible, 0x2 no aging, 0x8..0x40
+            // pivots, 0x80 ordered tanks, 0x100 bright) and its commands
+            // (CookParticles.h).
+            Field cmd = RecordsOf("commands",
+                                  {Req(Num("type", K::U32, 0, 0, 34)), Num("enabled", K::Bool, 1),
+                                   Num("mode", K::U8, 0), Pad(2), Of("f", K::FloatSlots),
+                                   Num("birthMode", K::U8, 0, 0, 6), Num("rows", K::U8, 1, 1, 16),
+                                   Num("cols", K::U8, 1, 1, 16), Pad(1)},
+                                  255);
+            cmd.sub[4].n = 10;
+            Kind pars = Plain("PARS", Head::Base, eBaseTypeParticleSystem, true,
+                              {Num("parsType", K::U32, 0), Of("parentParSysID", K::Ref), Of("textureID", K::Ref), Pad(1),
+                               Num("priority", K::U8, 0), Num("maxPar", K::U16, 0), Num("renderFunc", K::U8, 0, 0, 6),
+                               Num("renderSrcBlendMode", K::U8, 4, 0, 10), Num("renderDstBlendMode", K::U8, 5, 0, 10),
+                               Pad(5), Num("parFlags", K::U32, 1, 0, 0x1FF), cmd});
+            pars.generate = pkgtool::CookParticleSystem;
+            pars.transform = true; // the reader swaps the records by type
+            v.push_back(pars);
+            // A particle emitter: flags (0x1 on, 0x2 distance cull, 0x8
+            // attach velocity, 0x10 attach visibility), its shape (0 point
+            // .. 16) and the shape's seven numbers, its properties, the
+            // object it emits from (or `pos`), the start velocity and the
+            // cull distance (mode 3 culls beyond it, others within).
+            Field region = Of("region", K::FloatSlots);
+            region.n = 7;
+            v.push_back(Plain("PARE", Head::Base, eBaseTypeParticleEmitter, true,
+                              {Num("emit_flags", K::U8, 1, 0, 0x3B), Num("emit_type", K::U8, 0, 0, 16), Pad(2),
+                               Req(Of("propID", K::Ref)), region, Of("attachToID", K::Ref), V3("pos"), V3("vel"),
+                               Num("vel_angle_variation", K::F32, 0.0, 0.0, 6.2832), Num("cull_mode", K::U32, 0),
+                               Num("cull_dist_sqr", K::F32, 0.0, 0.0)}));
+            // Emitter properties: the system fed and the interpolated
+            // birth values, each {"val": [A, B], "interp": mode 0 .. 7,
+            // "freq", "oofreq"}; colours 0 .. 255 as "r", "g", "b", "a".
+            auto interp = [](const char* name) {
+                Field f = Of(name, K::Struct);
+                Field val = Of("val", K::FloatSlots);
+                val.n = 2;
+                f.sub = {val, Num("interp", K::U32, 0, 0, 7), Num("freq", K::F32, 0.0), Num("oofreq", K::F32, 0.0)};
+                return f;
+            };
+            auto colour = [&](const char* name) {
+                Field f = Of(name, K::Struct);
+                f.sub = {interp("r"), interp("g"), interp("b"), interp("a")};
+                return f;
+            };
+            v.push_back(Plain("PARP", Head::Base, eBaseTypeParticleEmitterProps, false,
+                              {Req(Of("parSysID", K::Ref)), interp("rate"), interp("life"), interp("size_birth"),
+                               interp("size_death"), colour("color_birth"), colour("color_death"), interp("vel_scale"),
+                               interp("vel_angle"), V3("vel"), Num("emit_limit", K::U32, 0),
+                               Num("emit_limit_reset_time", K::F32, 0.0)}));
+        }
+        {
             // A player's entity: its entity record, its links, then the
             // light kit its models take.
             Kind k = Plain("PLYR", Head::Base, eBaseTypePlayer, true, {EntityPart()});
@@ -1732,6 +1789,9 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"objectLightKit", lightKit},
             {"bspLightKit", lightKit},
             {"textureID", texture},
+            {"parentParSysID", {"PARS"}},
+            {"parSysID", {"PARS"}},
+            {"propID", {"PARP"}},
             {"shadowID", texture},
             {"lightCardID", texture},
             {"lightEffectID", {"effect:Light Effect Flicker", "effect:Light Effect Strobe"}},

@@ -92,6 +92,11 @@ void zCamAdd(xCam& cam, bool cut);
 void zCamRemove(xCam& cam, bool cut);
 void zCutsceneMgr_Started();
 
+// The camera matrix of the frame (the debug camera's while it flies): the
+// particle layer faces its sprites and measures its distances with it.
+struct xMat4x3;
+const xMat4x3* zCamGetMatrix();
+
 // Scene objects. The game owns the scene's id table and names; the core
 // resolves the ids in its assets (links, group members, boulder targets)
 // and names objects in its reports through these.

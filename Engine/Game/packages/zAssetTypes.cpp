@@ -43,6 +43,8 @@
 #include "xMorph.h"
 #include "xGroup.h"
 #include "xMovePoint.h"
+#include "xParEmitter.h"
+#include "xParSys.h"
 #include "xRumble.h"
 #include "xSubTitles.h"
 #include "xpkrschema.h"
@@ -159,7 +161,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("FOG ", nullptr, nullptr),
     Row("LITE", nullptr, nullptr),
     Row("PARE", nullptr, nullptr),
-    Row("PARS", nullptr, nullptr),
+    Row("PARS", xParSysAssetRead, nullptr),
     Row("CSN ", nullptr, nullptr),
     Row("CTOC", nullptr, nullptr),
     Row("CSNM", nullptr, nullptr),
@@ -275,6 +277,7 @@ void zAssetRegisterSchemas()
     zReferenceRegisterSchemas();
     zNPCWallsRegisterSchemas();
     xTimerRegisterSchemas();
+    xParEmitterRegisterSchemas();
     zCamMarkerRegisterSchemas();
     zCameraTweakRegisterSchemas();
     zCameraFlyRegisterSchemas();

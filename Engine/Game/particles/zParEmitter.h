@@ -1,7 +1,7 @@
 #ifndef ZPAREMITTER_H
 #define ZPAREMITTER_H
 
-// Not built yet: finding the level's particle emitters by id or name.
+// Finding the level's particle emitters by id or name.
 
 #include "xTypes.h"
 

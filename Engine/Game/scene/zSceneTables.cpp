@@ -78,6 +78,8 @@
 #include "zUIBox.h"
 #include "zUIController.h"
 #include "zUIModel.h"
+#include "xParEmitter.h"
+#include "xParSys.h"
 
 #include <algorithm>
 #include <vector>
@@ -264,8 +266,10 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      nullptr, nullptr, nullptr},
     {"Move Point", eBaseTypeMovePoint, xFourCC("MVPT"), (u32)sizeof(zMovePoint), zSceneInitFunc_MovePoint, nullptr,
      nullptr, nullptr, nullptr},
-    {"ParticleSystem", eBaseTypeParticleSystem, xFourCC("PARS"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"ParticleEmitter", eBaseTypeParticleEmitter, xFourCC("PARE"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ParticleSystem", eBaseTypeParticleSystem, xFourCC("PARS"), (u32)sizeof(xParSys), zSceneInitFunc_Default,
+     xParSysInit, nullptr, nullptr, nullptr},
+    {"ParticleEmitter", eBaseTypeParticleEmitter, xFourCC("PARE"), (u32)sizeof(xParEmitter), zSceneInitFunc_Default,
+     xParEmitterInit, nullptr, nullptr, nullptr},
     {"Simple", eBaseTypeStatic, xFourCC("SIMP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Platform", eBaseTypePlatform, xFourCC("PLAT"), (u32)sizeof(zPlatform), zSceneInitFunc_DefaultEnt, zPlatform_Init,

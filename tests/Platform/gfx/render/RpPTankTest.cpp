@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -259,4 +260,41 @@ TEST_F(PTankTest, MatrixFormSpansItsRows)
     EXPECT_EQ(PlatformTest_GXReadEfb(32 + 17, 32), 0xFFFFFF00u);
     EXPECT_EQ(PlatformTest_GXReadEfb(32 + 22, 32), kBackground);
     RpPTankAtomicDestroy(tank);
+}
+
+TEST_F(PTankTest, TheSameParticlesDrawTheSamePixelsFromEitherLayout)
+{
+    StartTanks();
+    const RwUInt32 flags = kPosColSize | rpPTANK_2DROTATE;
+    RpAtomic* together = RpPTankAtomicCreate(80, flags);
+    RpAtomic* apart = RpPTankAtomicCreate(80, flags | rpPTANK_SEPARATE_ARRAYS);
+    ASSERT_NE(together, nullptr);
+    ASSERT_NE(apart, nullptr);
+    Slot slots[20];
+    for (int i = 0; i < 20; i++)
+    {
+        slots[i] = Slot{{-2.0f + 0.2f * RwReal(i), 0.1f * RwReal(i % 5) - 0.2f, kDepth},
+                        {RwUInt8(40 + 10 * i), RwUInt8(255 - 9 * i), RwUInt8(7 * i), 255},
+                        {0.15f + 0.01f * RwReal(i), 0.1f},
+                        0.15f * RwReal(i) - 1.5f};
+    }
+    std::vector<u32> pictures[2];
+    RpAtomic* tanks[2] = {together, apart};
+    for (int t = 0; t < 2; t++)
+    {
+        RpPTankAtomicSetBlendModes(tanks[t], rwBLENDONE, rwBLENDZERO);
+        Fill(tanks[t], slots, 20);
+        Draw(tanks[t]);
+        for (u32 y = 0; y < 64; y++)
+        {
+            for (u32 x = 0; x < 64; x++)
+            {
+                pictures[t].push_back(PlatformTest_GXReadEfb(x, y));
+            }
+        }
+    }
+    EXPECT_GT(Covered(0, 0, 64, 64), 50u); // the apart tank drew its sprites
+    EXPECT_EQ(pictures[0], pictures[1]);
+    RpPTankAtomicDestroy(together);
+    RpPTankAtomicDestroy(apart);
 }
