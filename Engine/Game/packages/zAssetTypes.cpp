@@ -25,6 +25,7 @@
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zFlameEmitter.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -309,6 +310,7 @@ void zAssetRegisterSchemas()
     ztextbox::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
+    zFlameEmitter::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();
