@@ -281,7 +281,8 @@ void RefreshNearby(zFlame& f)
 void CreateFlame(zFlame& f, const zFire::spawn_data& d)
 {
     std::memset(static_cast<void*>(&f), 0, sizeof(f));
-    xMat3x3Identity(&f.mat);
+    f.mat.right = xVec3{1.0f, 0.0f, 0.0f};
+    f.mat.at = xVec3{0.0f, 0.0f, 1.0f};
     f.mat.up = d.up;
     f.mat.pos = d.loc;
     f.flags = d.flags;
