@@ -6,6 +6,7 @@
 // picks, and the spawn blasts counted.
 
 #include "TweakTestFixture.h"
+#include "xMath3.h"
 #include "xTransient.h"
 #include "zFire.h"
 #include "zFireLocal.h"
@@ -54,6 +55,7 @@ protected:
     void SetUp() override
     {
         TweakTest::SetUp();
+        xMath3Init(); // the identity the bound tests use
         blasts = 0;
         ground_normal = xVec3{0, 1, 0};
         textures = with;
