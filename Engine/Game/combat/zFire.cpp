@@ -48,9 +48,10 @@ constexpr u32 MAX_CANDIDATES = 16;
 
 // ---- the engine's answers -------------------------------------------------------
 
+// Textures only: an asset of another kind under a card's name is no card.
 void* EngineFindAsset(u32 id)
 {
-    return xSTFindAsset(id, nullptr);
+    return xSTFindAssetOfType(id, xFourCC("RWTX"));
 }
 
 bool GroundCandidate(const xEnt& ent, bool allStatics)

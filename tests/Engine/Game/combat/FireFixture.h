@@ -5,6 +5,7 @@
 // card textures (or not), flat ground at height 0 with a normal the test
 // picks, and the spawn blasts counted.
 
+#include "RwTexture.h"
 #include "TweakTestFixture.h"
 #include "xMath3.h"
 #include "xTransient.h"
@@ -21,7 +22,7 @@ protected:
     static inline int blasts = 0;
     static inline xVec3 ground_normal{0, 1, 0};
     static inline bool textures = true;
-    static inline int texture_stub = 0;
+    static inline RwTexture texture_stub{}; // no raster: nothing to tune
 
     zFire::property_set props = Props();
 
