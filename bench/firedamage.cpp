@@ -1,5 +1,6 @@
-// The transient damage query over a scene of 500 flames: 100 flame sets of
-// five spread over a 200 x 200 area. BM_FireDamageQuery asks
+// The transient damage query over a scene of 500 flames spread over a
+// 200 x 200 area, each with a damage volume of its own the size of its
+// spot. BM_FireDamageQuery asks
 // zTransient::check_damage for 256 player-sized boxes; its counter
 // ratio_to_every_flame is that time over the time of testing every flame
 // against the same boxes with the same tests, measured in the same run.
@@ -21,8 +22,8 @@
 
 namespace
 {
-constexpr int kSets = 100;
-constexpr int kPerSet = 5;
+constexpr int kSets = 500;
+constexpr int kPerSet = 1;
 constexpr int kBoxes = 256;
 
 RwTexture sTexture{};
@@ -75,13 +76,13 @@ struct World
             p = zFire::property_set{1.0f, 1.0f, 1.0f, 2.0f, nullptr, {}};
             p.damageBound.type = k_XBOUNDTYPE_OBB;
             p.damageBound.mat = &m;
-            p.damageBound.box.box = xBox{xVec3{2.5f, 0, 0.5f}, xVec3{-2.5f, -1, -0.5f}};
+            p.damageBound.box.box = xBox{xVec3{0.5f, 0, 0.5f}, xVec3{-0.5f, -1, -0.5f}};
             xBoundUpdate(&p.damageBound);
             for (int i = 0; i < kPerSet; i++)
             {
                 zFire::spawn_data d{};
                 d.flags = FIRE_KEEP_ALIVE | FIRE_ENDLESS_FUEL | FIRE_NO_WARP | FIRE_ALLOW_OVERLAP;
-                d.loc = xVec3{c.x - 2.0f + f32(i), 0, c.z};
+                d.loc = xVec3{c.x + f32(i), 0, c.z};
                 d.up = xVec3{0, 1, 0};
                 d.radius = 0.5f;
                 d.props = &p;
