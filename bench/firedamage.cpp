@@ -23,7 +23,6 @@
 namespace
 {
 constexpr int kSets = 500;
-constexpr int kPerSet = 1;
 constexpr int kBoxes = 256;
 
 RwTexture sTexture{};
@@ -55,7 +54,7 @@ struct World
         xMemInit();
         xMath3Init();
         zFire_internal::SetHooks(&kHooks);
-        xBox world{xVec3{200, 10, 200}, xVec3{0, -10, 0}};
+        xBox world{xVec3{50, 10, 50}, xVec3{-50, -10, -50}};
         xTransient::scene_enter(world);
         zFire::scene_enter();
         unsigned seed = 29;
@@ -65,7 +64,7 @@ struct World
         };
         for (int s = 0; s < kSets; s++)
         {
-            const xVec3 c{next(5, 195), 0, next(5, 195)};
+            const xVec3 c{-40.0f + 3.0f * f32(s % 25), 0, -40.0f + 3.0f * f32(s / 25)};
             xMat4x3& m = frames[size_t(s)];
             m = xMat4x3{};
             m.right = xVec3{1, 0, 0};
@@ -78,20 +77,17 @@ struct World
             p.damageBound.mat = &m;
             p.damageBound.box.box = xBox{xVec3{0.5f, 0, 0.5f}, xVec3{-0.5f, -1, -0.5f}};
             xBoundUpdate(&p.damageBound);
-            for (int i = 0; i < kPerSet; i++)
-            {
-                zFire::spawn_data d{};
-                d.flags = FIRE_KEEP_ALIVE | FIRE_ENDLESS_FUEL | FIRE_NO_WARP | FIRE_ALLOW_OVERLAP;
-                d.loc = xVec3{c.x + f32(i), 0, c.z};
-                d.up = xVec3{0, 1, 0};
-                d.radius = 0.5f;
-                d.props = &p;
-                zFire::emit(d);
-            }
+            zFire::spawn_data d{};
+            d.flags = FIRE_KEEP_ALIVE | FIRE_ENDLESS_FUEL | FIRE_NO_WARP | FIRE_ALLOW_OVERLAP;
+            d.loc = c;
+            d.up = xVec3{0, 1, 0};
+            d.radius = 0.5f;
+            d.props = &p;
+            zFire::emit(d);
         }
         for (int b = 0; b < kBoxes; b++)
         {
-            const xVec3 c{next(0, 200), 0.9f, next(0, 200)};
+            const xVec3 c{next(-42, 35), 0.9f, next(-42, 20)};
             boxes.push_back(xBox{xVec3{c.x + 0.4f, c.y + 0.9f, c.z + 0.4f}, xVec3{c.x - 0.4f, c.y - 0.9f, c.z - 0.4f}});
         }
         // Some boxes stand in the flames.
@@ -153,7 +149,7 @@ void BM_FireDamageQuery(benchmark::State& state)
     World& w = TheWorld();
     const int query = QueryBatch(w);
     const int every = EveryFlameBatch(w);
-    if (query != every || query == 0 || zFire::flames_used() != u32(kSets * kPerSet))
+    if (query != every || query == 0 || zFire::flames_used() != u32(kSets))
     {
         state.SkipWithError("the query and the test of every flame find different hits");
         return;
