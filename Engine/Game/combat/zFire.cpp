@@ -782,7 +782,7 @@ zFire::handle zFire::emit(const spawn_data& in, bool* created)
             return handle{};
         }
     }
-    if (Tree().full())
+    if (Tree().grid == nullptr || Tree().full())
     {
         xprintf("Space partition tree is full - cannot add more flames.  Current flames: (%d/%d).\n",
                 s32(st.flames_used), s32(st.flames_size));
@@ -906,7 +906,7 @@ namespace
 template <bool Flat>
 u32 Find(zFlame** found, u32 max, const xVec3& loc, f32 r)
 {
-    if (max == 0 || !st.enabled)
+    if (max == 0 || !st.enabled || Tree().grid == nullptr)
     {
         return 0;
     }
