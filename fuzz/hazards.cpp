@@ -10,6 +10,7 @@
 
 #include "FuzzScene.h"
 #include "PkgAssetWriter.h"
+#include "RwRaster.h"
 #include "RwTexture.h"
 #include "xEvent.h"
 #include "xstransvc.h"
@@ -24,12 +25,22 @@
 
 namespace
 {
-RwTexture sCard{};
+// One real texture for both cards, made once the 3-D kit runs and kept
+// for every input (the tank pool takes references to it).
+RwTexture* sCard = nullptr;
 u32 sShort = 0, sTall = 0;
 
 void* FindCard(u32 id)
 {
-    return id == sShort || id == sTall ? &sCard : nullptr;
+    if (id != sShort && id != sTall)
+    {
+        return nullptr;
+    }
+    if (sCard == nullptr)
+    {
+        sCard = RwTextureCreate(RwRasterCreate(8, 8, 32, RwInt32(rwRASTERTYPETEXTURE) | RwInt32(rwRASTERFORMAT8888)));
+    }
+    return sCard;
 }
 bool Ground(const xVec3& start, f32 radius, f32 dist, bool, xVec3& contact, xVec3& normal)
 {

@@ -11,7 +11,6 @@
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
-#include "xRand.h"
 #include "xScreenWarp.h"
 #include "xSndMgr.h"
 #include "xString.h"
@@ -36,7 +35,27 @@ zFire::tweak_values zFire::tweaks;
 namespace zFire_internal
 {
 state st;
+
+namespace
+{
+constexpr u32 RAND_SEED = 0x2F6E2B1u;
+u32 sRand = RAND_SEED;
+} // namespace
+
+u32 Rand32()
+{
+    // xorshift32: never 0 from a seed that is not 0.
+    sRand ^= sRand << 13;
+    sRand ^= sRand >> 17;
+    sRand ^= sRand << 5;
+    return sRand;
 }
+
+f32 RandUnit()
+{
+    return f32(Rand32() >> 8) * (1.0f / 16777216.0f);
+}
+} // namespace zFire_internal
 
 namespace
 {
@@ -135,12 +154,12 @@ const Hooks* hooks = &kEngineHooks;
 
 f32 Rand01()
 {
-    return xurand();
+    return RandUnit();
 }
 
 f32 RandRange(f32 lo, f32 hi)
 {
-    return lo + (hi - lo) * xurand();
+    return lo + (hi - lo) * RandUnit();
 }
 
 xSpacePartitionTree2D& Tree()
@@ -296,7 +315,7 @@ void CreateFlame(zFlame& f, const zFire::spawn_data& d)
     f.heat_nearby = 0.0f;
     f.props = d.props;
     xASSERTMSG(d.radius >= 0.0f, "radius >= 0.0f");
-    const u32 r = xrand_RandomInt32();
+    const u32 r = Rand32();
     f.face_flip = (r & 0x2) ? -1 : 1;
     f.floor_flip = (r & 0x4) ? -1 : 1;
     f.smoke_emitted = f32(r & 0xFFFF0000u) * (1.0f / 4294967296.0f);
@@ -328,8 +347,8 @@ void CreateFlame(zFlame& f, const zFire::spawn_data& d)
     }
     f.nearby_size = 0;
     ApplyHeatScale(f);
-    f.face_frame = u8(xrand_RandomInt32() & 31);
-    f.floor_frame = u8(xrand_RandomInt32() & 31);
+    f.face_frame = u8(Rand32() & 31);
+    f.floor_frame = u8(Rand32() & 31);
     f.sound = XSNDMGR_INVALID_SND_HANDLE;
 }
 
@@ -586,6 +605,7 @@ const Hooks& GetHooks()
 
 void zFire::scene_enter()
 {
+    zFire_internal::sRand = zFire_internal::RAND_SEED;
     st.enabled = hooks->findAsset(xStrHash(short_card_info.format)) != nullptr;
     st.im_flames_size = 0;
     st.flames = nullptr;

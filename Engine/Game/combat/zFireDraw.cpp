@@ -19,7 +19,6 @@
 #include "xGlobals.h"
 #include "xMemMgr.h"
 #include "xPTankPool.h"
-#include "xRand.h"
 #include "zGameCalls.h"
 #include "zParticleCustom.h"
 #include "zRenderState.h"
@@ -435,11 +434,11 @@ void zFlame::emit_smoke(f32 dheat, f32 dt)
     const f32 w = 0.5f * tweaks.smoke_emit_width * scale.x;
     for (s32 i = 0; i < n; i++)
     {
-        pos[i] = xVec3{mat.pos.x + (xurand() * 2.0f - 1.0f) * w,
-                       mat.pos.y + (tweaks.smoke_y_min + (tweaks.smoke_y_max - tweaks.smoke_y_min) * xurand()) * scale.x,
-                       mat.pos.z + (xurand() * 2.0f - 1.0f) * w};
+        pos[i] = xVec3{mat.pos.x + (RandUnit() * 2.0f - 1.0f) * w,
+                       mat.pos.y + (tweaks.smoke_y_min + (tweaks.smoke_y_max - tweaks.smoke_y_min) * RandUnit()) * scale.x,
+                       mat.pos.z + (RandUnit() * 2.0f - 1.0f) * w};
         vel[i] = xVec3{0.0f,
-                       (tweaks.smoke_vel_min + (tweaks.smoke_vel_max - tweaks.smoke_vel_min) * xurand()) * scale.x,
+                       (tweaks.smoke_vel_min + (tweaks.smoke_vel_max - tweaks.smoke_vel_min) * RandUnit()) * scale.x,
                        0.0f};
     }
     const f32 hm = props != nullptr ? props->heat_magnify : 1.0f;

@@ -48,6 +48,11 @@ extern state st;
 // background's.
 u32 CardColor(const zFlame& f, u32 background_glow);
 void FrameUV(s32 frame, bool tall, xVec2& uv0, xVec2& uv1);
+// Fire's own random numbers (flips, frames, patch angles, smoke and
+// jitter): a generator of its own, restarted at every scene enter, so that
+// lighting flames leaves the game's shared sequence as it was.
+u32 Rand32();
+f32 RandUnit(); // [0, 1)
 // Drawing's share of scene enter and setup.
 void DrawSceneEnter();
 void ResolveSmoke();

@@ -9,10 +9,10 @@
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "xpkrschema.h"
-#include "xRand.h"
 #include "xSndMgr.h"
 #include "xString.h"
 #include "zBase.h"
+#include "zFireLocal.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zScene.h"
@@ -122,9 +122,18 @@ void BuildProps(zFlameEmitter& e)
     UpdateBound(e);
 }
 
+// NaN goes to lo.
 f32 Clamp(f32 v, f32 lo, f32 hi)
 {
-    return v < lo ? lo : (v > hi ? hi : v);
+    return !(v >= lo) ? lo : (v > hi ? hi : v);
+}
+
+// Cells of `cell` along `span`: at least 1, and never more than the pool
+// holds whatever the asset says.
+s32 CellCount(f32 span, f32 cell)
+{
+    const f32 n = span / cell;
+    return !(n >= 1.0f) ? 1 : (n >= f32(zFire::MAX_FLAMES) ? s32(zFire::MAX_FLAMES) : s32(n));
 }
 } // namespace
 
@@ -345,15 +354,13 @@ void zFlameEmitter::create_flames(s32 extra)
     {
         cell = Clamp(a.scale.x, 1.0f, 5.0f);
         columns = 1;
-        rows = s32(a.scale.z / cell);
-        rows = rows < 1 ? 1 : rows;
+        rows = CellCount(a.scale.z, cell);
     }
     else
     {
         cell = Clamp(a.scale.z, 1.0f, 5.0f);
         rows = 1;
-        columns = s32(a.scale.x / cell);
-        columns = columns < 1 ? 1 : columns;
+        columns = CellCount(a.scale.x, cell);
     }
     s32 wanted = columns * rows;
     wanted = wanted > s32(zFire::MAX_FLAMES) ? s32(zFire::MAX_FLAMES) : wanted;
@@ -403,8 +410,8 @@ void zFlameEmitter::create_flames(s32 extra)
         for (s32 r = 0; r < rows && stored < flames_allocated; r++)
         {
             d.loc = start;
-            d.loc.AddScale(mat.right, cell * f32(c) + (xurand() * 2.0f - 1.0f) * jitter);
-            d.loc.AddScale(mat.at, cell * f32(r) + (xurand() * 2.0f - 1.0f) * jitter);
+            d.loc.AddScale(mat.right, cell * f32(c) + (zFire_internal::RandUnit() * 2.0f - 1.0f) * jitter);
+            d.loc.AddScale(mat.at, cell * f32(r) + (zFire_internal::RandUnit() * 2.0f - 1.0f) * jitter);
             const zFire::handle h = zFire::emit(d);
             if (h.valid())
             {

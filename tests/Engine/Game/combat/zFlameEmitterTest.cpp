@@ -206,6 +206,28 @@ TEST_F(FlameEmitterTest, ShortOrDamagedAssetsBurnNothing)
     EXPECT_EQ(zFire::flames_used(), 0u);
 }
 
+TEST_F(FlameEmitterTest, OutlandishBoxesLayAFewFlamesAtMost)
+{
+    struct row
+    {
+        xVec3 scale;
+        s32 most;
+    };
+    const row rows[] = {
+        {{1e30f, 2, 1}, s32(zFire::MAX_FLAMES)}, // the row is cut to the pool
+        {{std::nanf(""), 2, std::nanf("")}, 1},
+        {{-4, 2, -3}, 1},
+    };
+    for (const row& r : rows)
+    {
+        zTransient::reset();
+        Make(Asset(r.scale));
+        EXPECT_LE(emitter.flames_size, r.most);
+        EXPECT_LE(emitter.flames_allocated, r.most);
+        emitter.destroy();
+    }
+}
+
 // ---- the damage query ----------------------------------------------------------
 
 class DamageQueryTest : public FlameEmitterTest
