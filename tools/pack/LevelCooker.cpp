@@ -9,6 +9,7 @@
 #include "CookSound.h"
 #include "CookTrigger.h"
 #include "CookPlatform.h"
+#include "CookFlame.h"
 #include "CookButton.h"
 #include "CookThrowable.h"
 #include "CookDome.h"
@@ -1537,6 +1538,13 @@ const std::vector<Kind>& Kinds()
         v.push_back(Dynamic("effect:Rumble Box Emitter", 1,
                             {Req(Of("effectID", K::Ref)), V3("minCorner"), V3("maxCorner"),
                              Num("onlyOnFloor", K::Bool, 0), Pad(3)}));
+        // Flame emitters: a row of flames in a box (flags 1 ground, 2
+        // visible, 4 ground cards, 8 short cards), riding driverID.
+        v.push_back(Dynamic("game_object:flame_emitter", 5,
+                            {Num("flags", K::U32, 2, 0, 15), V3("loc"), V3("dir"), V3("scale", 1.0f, 1.0f, 1.0f),
+                             Num("heat_random", K::F32, 0.0, 0.0), Num("damage", K::F32, 1.0, 0.0),
+                             Num("damageBoxHeightRatio", K::F32, 0.5, 0.0, 1.0), Num("knockback", K::F32, 0.0, 0.0),
+                             Of("soundID", K::Ref), Of("driverID", K::Ref)}));
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
@@ -2944,6 +2952,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 {
                     asset.data = pattern == "gradient" ? GradientTexture(texName, size)
                                  : pattern == "round"  ? RoundBlobTexture(texName, size)
+                                 : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
                                                        : CheckerTexture(texName, size);
                 }
             }

@@ -26,6 +26,7 @@
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zFlameEmitter.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -318,6 +319,7 @@ void zAssetRegisterSchemas()
     ztextbox::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
+    zFlameEmitter::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

@@ -64,6 +64,7 @@
 #include "zScene.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zFlameEmitter.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
 #include "zHeistDistractionObject.h"
@@ -363,7 +364,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"ui:controller", eBaseTypeUIController, (u32)sizeof(zUIController), 0, zUIController_Init,
      zSceneRecordHead<zUIController>, zSceneRecordOf<zUIController>},
     {"effect:ScreenFade", eBaseTypeScreenFade, (u32)sizeof(xScreenFade), 0, xScreenFade::load, nullptr, nullptr},
-    {"game_object:flame_emitter", eBaseTypeFlameEmitter, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:flame_emitter", eBaseTypeFlameEmitter, (u32)sizeof(zFlameEmitter), 0, zFlameEmitter::load, nullptr,
+     nullptr},
     {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},
     {"effect:water_body", eBaseTypeWaterBody, (u32)sizeof(zWaterBody), 0, zWaterBody::load, nullptr, nullptr},
