@@ -72,6 +72,7 @@ bool MakeNPCGeneric(const xDynAsset* dyn, u32 size)
     a->ent_asset.base.id = a->dyn.base.id;
     a->ent_asset.base.linkCount = a->dyn.base.linkCount;
     a->ent_asset.base.baseType = eBaseTypeNPC;
+    a->dyn.base.baseType = eBaseTypeNPC;
     zNPCInstance* npc = zNPCMgr_createDynNPCInst(&a->ent_asset, dyn, s32(size));
     xASSERTMSG(npc, "npc");
     return npc != nullptr;
@@ -172,12 +173,19 @@ void zNPCAsset_CreateNPCs()
     }
 }
 
-void zNPCAsset_RegisterNPCs(zScene*, s32* ord)
+void zNPCAsset_RegisterNPCs(zScene* s, s32* ord)
 {
     st_XORDEREDARRAY* list = zNPCMgr_GetNPCList();
     if (!list || !ord)
     {
         return;
+    }
+    // The scene made room for every NPC asset; those left out (refused or
+    // without their model) give their places back when they are the last.
+    const s32 missing = zNPCAsset_CountNPCs(nullptr) - list->cnt;
+    if (s && missing > 0 && *ord + list->cnt + missing == s->num_base)
+    {
+        s->num_base -= missing;
     }
     for (s32 i = 0; i < list->cnt; i++)
     {

@@ -113,6 +113,8 @@ zNPC::zNPCInstance::zNPCInstance(const xModelAssetInfo* model, u32 t, const zNPC
     {
         xBaseInit(this, &asset->dyn.base);
     }
+    // A placed NPC answers enable and disable itself.
+    baseType = eBaseTypeNPC;
     reset_last_frame();
     storedSpawn.valid = 0;
     baseFlags = 0x1d;
