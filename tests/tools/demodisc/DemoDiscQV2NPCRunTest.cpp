@@ -1,10 +1,10 @@
-// The whole program shows DE01's behaviour NPCs, a chef (red) and an old
-// thief (green), standing on their floor south of the level, to a still
-// view from the floor's south edge. The chef loops its idle animation, so
-// its outline changes between pictures. The player walks to the
-// marker crate between them: its trigger disables the old thief, whose
-// green is gone at once, and starts a timer that resets it 5 s later, when
-// it stands in its place again.
+// The whole program shows DE01's behaviour NPCs, a chef and an old thief
+// (the alarmer's figure tinted red and green), standing on their floor
+// south of the level, to a still view from the floor's south edge. The
+// chef loops its idle animation, so its outline changes between pictures.
+// The player walks to the marker crate between them: its trigger disables
+// the old thief, whose green is gone at once, and starts a timer that
+// resets it 5 s later, when it stands in its place again.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -42,7 +42,7 @@ const Stage kStages[] = {
     {93, {-10.0f, 0.0f, -90.0f}}, // back out of the view
 };
 // Two idle pictures, one after the disable, one after the reset.
-const int kShots[] = {40, 55, 120, 300};
+const int kShots[] = {40, 48, 120, 300};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 constexpr int kEnd = 305;
 
@@ -96,8 +96,8 @@ void StepHook(const char* step)
     std::fflush(stdout);
 }
 
-// Pixels of one NPC's own colour (the figures show it flat; the floor's
-// far squares come near the green, but not this near).
+// Pixels of one NPC's own colour (the figures show their tinted colour
+// flat; the floor's far squares come near the green, but not this near).
 std::vector<bool> Mask(const DemoCapture& c, bool red)
 {
     std::vector<bool> m(size_t(c.width) * c.height);
@@ -107,7 +107,7 @@ std::vector<bool> Mask(const DemoCapture& c, bool red)
         {
             const unsigned p = c.Pixel(x, y);
             const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-            const int want[3] = {red ? 235 : 40, red ? 40 : 220, red ? 40 : 60};
+            const int want[3] = {red ? 240 : 36, red ? 33 : 220, 3};
             // The HUD's corners are no NPC.
             m[size_t(y) * c.width + x] = std::abs(r - want[0]) + std::abs(g - want[1]) + std::abs(b - want[2]) < 24 &&
                                          !DemoHudCorner(c, x, y);

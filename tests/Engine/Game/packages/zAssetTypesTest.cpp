@@ -32,7 +32,7 @@ TEST(zAssetTypes, HundredRowsInOrderWithTheirCallbacks)
         {5, "RWTX", true, true},  {6, "LKIT", false, true}, {18, "ATBL", true, false}, {19, "MINF", true, false}, {24, "MVPT", false, true}, {33, "SNDI", true, false},
         {38, "DSTR", true, false},
         {70, "SHRP", true, false},
-        {76, "NGMS", true, false}, {81, "SGRP", true, true}, {85, "UIM ", true, false}, {82, "SPLN", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
+        {76, "NGMS", true, false}, {81, "SGRP", true, true}, {85, "UIM ", true, false}, {82, "SPLN", true, false}, {83, "NPCS", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
     };
     std::set<s32> seen;
     for (const Row& r : withCallbacks)
