@@ -1093,6 +1093,23 @@ xAnimTable* zNPCMgr_CreateAnimTable(s32 brainType)
     return table;
 }
 
+void zNPCMgr_ShareAnimTable(s32 brainType, xAnimTable* table)
+{
+    if (!table || brainType != eBrainType_NPC_Thief)
+    {
+        return;
+    }
+    static const char* const kStates[] = {"THIEF_L_IDLE01", "THIEF_L_MOVE01"};
+    for (const char* name : kStates)
+    {
+        if (!xAnimTableGetState(table, name))
+        {
+            xAnimTableNewState(table, name, 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+        }
+    }
+}
+
 // ---- the game core's entries -------------------------------------------------------------
 
 void zNPCMgr_sceneInit()

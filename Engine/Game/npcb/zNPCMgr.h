@@ -139,6 +139,11 @@ s32 zNPCMgr_OrdComp_npcid(void* a, void* b);
 // null: the animation-table reader asks here first.
 xAnimTable* zNPCMgr_CreateAnimTable(s32 brainType);
 
+// Adds to a table another system built for a brain this system shares
+// (the old thief's, with the component thief) the states of this system's
+// type that the table lacks.
+void zNPCMgr_ShareAnimTable(s32 brainType, xAnimTable* table);
+
 // The pool size of a type (10 by default).
 extern s32 g_poolSize[zNPC::NPC_TYPE_COUNT];
 extern f32 ONE_LINER_NO_ENEMIES_TIME;

@@ -265,7 +265,11 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
         {
             return own;
         }
-        return zNPCManagerCreateAnimTable(brain);
+        {
+            xAnimTable* table = zNPCManagerCreateAnimTable(brain);
+            zNPCMgr_ShareAnimTable(brain, table);
+            return table;
+        }
     }
 }
 

@@ -317,5 +317,20 @@ TEST(NPCAnimTables, TheChefsTableComesFromHereTheThiefsFromTheComponentNPCs)
     xAnimTable old{};
     zNPCThiefOld::create_anim_table(&old);
     EXPECT_NE(xAnimTableGetState(&old, "THIEF_L_IDLE01"), nullptr);
+
+    // The component thief's table gets the old thief's states it lacks, once.
+    xAnimTable* shared = xAnimTableNew("NPC_TYPE_THIEF", 0);
+    xAnimTableNewState(shared, "THIEF_L_MOVE01", 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
+                       nullptr, nullptr);
+    zNPCMgr_ShareAnimTable(eBrainType_NPC_Thief, shared);
+    zNPCMgr_ShareAnimTable(eBrainType_NPC_Thief, shared);
+    s32 idle = 0, move = 0;
+    for (const xAnimState* s = shared->StateList; s; s = s->Next)
+    {
+        idle += std::string(s->Name) == "THIEF_L_IDLE01";
+        move += std::string(s->Name) == "THIEF_L_MOVE01";
+    }
+    EXPECT_EQ(idle, 1);
+    EXPECT_EQ(move, 1);
     xMemExit();
 }
