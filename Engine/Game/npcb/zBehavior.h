@@ -153,7 +153,7 @@ public:
     void setOwner(xEnt* o) override
     {
         behavior::setOwner(o);
-        owner = reinterpret_cast<T*>(o);
+        owner = static_cast<T*>(o);
     }
     virtual void enterBehavior(const zBehaviorImplementation*) {}
     void enterBehavior(const behavior* previous) override

@@ -323,6 +323,9 @@ s32 zNPCMgr::PreCreateNPCs()
 void zNPCMgr::ScenePrepare(s32 count)
 {
     gNotSentPoolCreatedEvent = 1;
+    // The incidentals start waiting with the scene, not only after a reset
+    // (a record still zero would draw its next wait on the first frames).
+    zNPCIncidentalReset();
     zNPCLevelSpecificSetup();
     zNPCOneLinerSceneReset();
     XOrdInit(&npclist, count > 0 ? count : 1, eMemMgrTag_Enemy, 0);

@@ -43,8 +43,10 @@ TEST_F(MgrTest, ThreeChefsShrinkTheirPoolAndOnlyTheTypeWithNPCsHasOne)
         EXPECT_EQ(chef->canJump + chef->canDodge + chef->canTakeDamage, 0);
         EXPECT_EQ(zSceneFindObject(Id(i)), inst) << "registered under its id";
     }
-    // The manager's list is sorted by id once full.
     ASSERT_EQ(zNPCMgr_GetNPCList()->cnt, 3);
+    // The incidentals wait their first 30 s from the scene's start.
+    EXPECT_EQ(gNPCIncidental[0].state, ezINCIDENTALSTATE_Waiting);
+    EXPECT_EQ(gNPCIncidental[0].waitTime, 30.0f);
 }
 
 TEST_F(MgrTest, TwelveThievesFillTheirPoolFarthestFirstAndTheNearestWait)
