@@ -350,8 +350,6 @@ void zBehaviorManager::Log(const behavior* b, const char* action, const char* su
     {
         return;
     }
-    static f32 sLast = 0.0f;
-    (void)sLast;
     DBprintf(DBML_DBG, "%s: %s: %s%s\n", NPCOf(o)->AssetName(), b ? const_cast<behavior*>(b)->getName() : "",
              action, suffix ? suffix : "");
 }
