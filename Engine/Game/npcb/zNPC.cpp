@@ -120,11 +120,10 @@ void zNPCBaseQV2::reset()
     linkCount = a->dyn.base.linkCount;
     const u32 amt_linkdata = 32u * linkCount;
     xASSERTMSG(((amt_linkdata % 4) == 0), "0x%08X", id);
-    link = nullptr;
-    if (linkCount && u32(inst->get_npc_asset_size()) >= amt_linkdata)
+    link = zNPCAssetLinks(a, inst->get_npc_asset_size());
+    if (!link)
     {
-        link = reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(a) + inst->get_npc_asset_size() -
-                                                   amt_linkdata);
+        linkCount = 0;
     }
 }
 
@@ -254,10 +253,11 @@ void zNPCCommon::init(zNPCInstance* i)
     *frame = {};
     chkby |= 0x0C;
     commonFlags.old_chkby = chkby;
-    link = nullptr;
-    if (a->dyn.base.linkCount)
+    // The links follow the record, when the asset holds them all.
+    link = zNPCAssetLinks(a, i->get_npc_asset_size()) ? reinterpret_cast<const xLinkAsset*>(a + 1) : nullptr;
+    if (!link)
     {
-        link = reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(a) + sizeof(zNPCAssetQV2));
+        linkCount = 0;
     }
 
     globalParametersSize = 0;

@@ -124,11 +124,25 @@ zNPC::zNPCInstance::zNPCInstance(const xModelAssetInfo* model, u32 t, const zNPC
     moveRadiusCenter = asset ? asset->ent_asset.pos : xVec3{};
     SetMovementRadius(gNPCGameLevel == ezGAMELEVEL_A10x || gNPCGameLevel == ezGAMELEVEL_A30x ? 1000.0f : 40.0f);
     hasManualMoveRadiusCenter = 0;
-    link = nullptr;
-    if (asset && linkCount && size >= s32(32u * linkCount))
+    link = zNPCAssetLinks(asset, size);
+    if (!link)
     {
-        link = reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(asset) + size - 32 * linkCount);
+        linkCount = 0;
     }
+}
+
+const xLinkAsset* zNPC::zNPCAssetLinks(const zNPCAssetQV2* asset, s32 size)
+{
+    if (!asset || !asset->dyn.base.linkCount || size < 0)
+    {
+        return nullptr;
+    }
+    const u32 amt = 32u * asset->dyn.base.linkCount;
+    if (u32(size) < sizeof(zNPCAssetQV2) + amt || (u32(size) - amt) % 4 != 0)
+    {
+        return nullptr;
+    }
+    return reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(asset) + size - amt);
 }
 
 void zNPC::zNPCInstance::Reset()

@@ -128,6 +128,10 @@ public:
     zStoredSpawn storedSpawn;
 };
 
+// The links of a placed NPC's asset of `size` bytes: the last 32 per link,
+// when they all lie after the record and start on a word; else null.
+const xLinkAsset* zNPCAssetLinks(const zNPCAssetQV2* asset, s32 size);
+
 // Scene hooks of the NPC types; every hook is empty for the current types.
 struct zNPCTypeInfoQV2
 {

@@ -198,6 +198,10 @@ TEST_F(MgrTest, AssetsAreCheckedTypedByTheirRowAndShortOnesRefused)
     EXPECT_REPORT(Count(out, "Wrong asset size: 99 (expected 120)"), 1u);
     EXPECT_EQ(M().instanceCount[NPC_TYPE_CHEF], 1) << "only the chef of the old version";
     EXPECT_EQ(Inst(NPC_TYPE_THIEF, 0)->link, reinterpret_cast<const xLinkAsset*>(Dyna()[0].data() + 120));
+    // Links that would run past the record (or start off a word) are none.
+    EXPECT_EQ(Inst(NPC_TYPE_THIEF, 1)->link, nullptr);
+    EXPECT_EQ(Inst(NPC_TYPE_THIEF, 1)->linkCount, 0);
+    EXPECT_EQ(Inst(NPC_TYPE_THIEF, 1)->get_data()->linkCount, 0);
 
     // One more NPC than the block counted has no room.
     std::vector<u8> extra = NPCAsset("Thief", Id(9), {1, 0, 0});
