@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -1554,6 +1555,56 @@ int main(int argc, char** argv)
         simpleton[86] = 1;
         npc(3, 0, 1, simpleton);
         Write("npcasset", "walls_simpleton", in);
+    }
+    {
+        // Behaviour NPC assets (qv2npc): records of kind (0 old thief, 1
+        // chef, 2 group, 3 settings), link count, version and data length
+        // in halves, then the data after the dynamic head (a settings
+        // record is the whole asset), and last the brain and the events'
+        // parameter. Settings with "Scale" 2 and an empty "NPCGroup", a
+        // group, a chef with those settings and one link, and an old thief
+        // two bytes short.
+        std::vector<u8> in;
+        auto rec = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
+            in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
+            in.insert(in.end(), body.begin(), body.end());
+        };
+        auto be32 = [](std::vector<u8>& b, size_t at, u32 v) {
+            for (int k = 0; k < 4; k++)
+            {
+                b[at + size_t(k)] = u8(v >> (24 - 8 * k));
+            }
+        };
+        auto param = [&be32](std::vector<u8>& b, const char* name, const char* text) {
+            std::vector<u8> r(12, 0);
+            be32(r, 0, xStrHash(name));
+            r[4] = 1;
+            std::memcpy(r.data() + 5, text, std::strlen(text) < 6 ? std::strlen(text) : 6);
+            b.insert(b.end(), r.begin(), r.end());
+        };
+        std::vector<u8> settings(4, 0);
+        param(settings, "Scale", "2");
+        param(settings, "NPCGroup", "");
+        rec(3, 0, 1, settings);
+        rec(2, 0, 1, {0, 0, 0, 3});
+        auto body = [&be32](u32 settingsID, u32 links) {
+            std::vector<u8> b(104 + 32 * links, 0);
+            b[7] = 1; // enabled
+            be32(b, 40, 0x3F800000);
+            be32(b, 44, 0x3F800000);
+            be32(b, 48, 0x3F800000);
+            be32(b, 72, 0x1234564D);
+            be32(b, 92, settingsID);
+            return b;
+        };
+        rec(1, 1, 1, body(0x200, 1));
+        std::vector<u8> thief = body(0, 0);
+        thief.pop_back();
+        thief.pop_back();
+        rec(0, 0, 1, thief);
+        const u8 tail[8] = {2, 0, 0, 0, 0, 0, 0x80, 0x40};
+        in.insert(in.end(), tail, tail + 8);
+        Write("qv2npc", "settings_group_chef_thief", in);
     }
     {
         // Surfaces (a first byte even) and material maps (odd): a surface

@@ -818,6 +818,28 @@ void NPCKinds(std::vector<Kind>& v)
     // NPC walls: a group of move points, each with its first connection one
     // wall; flags bit 0 runs them from the point to the connection.
     v.push_back(Dynamic("Enemy:NPC Walls", 1, {Req(Of("npcWallsGroup", K::Ref)), Num("flags", K::U32, 0, 0, 1)}));
+    // Behaviour NPCs ("Enemy:QV2:"): the entity record with its own object
+    // head (filled in by the game), the navigation mesh, flags, respawn
+    // counter, the settings asset ("NPCS") whose parameters override the
+    // model's, the group of interest points and the light kit.
+    auto qv2 = [] {
+        Field ent = EntityPart();
+        ent.sub.insert(ent.sub.begin(), {Pad(6), Num("baseFlags", K::U16, 1)});
+        return std::vector<Field>{ent,
+                                  Of("navigation_mesh_id", K::Ref),
+                                  Num("npcFlags", K::U32, 0),
+                                  Of("respawnCounterID", K::Ref),
+                                  Of("settingsHashID", K::Ref),
+                                  Of("interestPointerGroupID", K::Ref),
+                                  Of("lightKitID", K::Ref)};
+    };
+    v.push_back(Dynamic("Enemy:QV2:Thief", 1, qv2()));
+    v.push_back(Dynamic("Enemy:QV2:Chef", 1, qv2()));
+    // A group of behaviour NPCs: how many may attack at once.
+    v.push_back(Dynamic("npc:group", 1, {Num("max_attackers", K::S32, 0, -1, 1000)}));
+    // Settings of behaviour NPCs: a word, then parameters as a model
+    // information's.
+    v.push_back(Plain("NPCS", Head::None, 0, false, {Fixed(0), Of("params", K::Params)}));
 }
 
 // Mini-games (the test game with its starting worth, the conga line with
@@ -1777,6 +1799,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
         return std::map<std::string, std::vector<std::string>>{
             {"npcWallsGroup", group},
             {"npcWalls", {"Enemy:NPC Walls"}},
+            {"settingsHashID", {"NPCS"}},
+            {"interestPointerGroupID", group},
             {"modelInfoID", modelOrInfo},
             {"modelID", modelOrInfo},
             {"ModelID", model},

@@ -1,52 +1,286 @@
 #ifndef ZNPC_H
 #define ZNPC_H
 
-// Not built yet: behaviour NPCs: the per-scene system set-up and the
-// dodge list of the frame.
+// Behaviour NPCs: the entity base of their data objects and the common NPC
+// class every type derives from. A data object lives in its type's pool
+// and serves one placed NPC (zNPCInstance) at a time while that NPC is near
+// the camera.
 
 #include "xEnt.h"
-#include "zNPCPerception.h"
+#include "xEntDrive.h"
 #include "xTypes.h"
+#include "zBehavior.h"
+#include "zCombat.h"
+#include "zNPCPerception.h"
+
+struct xModelAssetParam;
+struct xGroup;
+struct xAnimPlay;
+struct xQuat;
 
 namespace zNPC
 {
+class zNPCInstance;
+struct zNPCAssetQV2;
+struct group;
+
+// NPC types of the behaviour system.
+enum en_npctyp
+{
+    NPC_TYPE_UNKNOWN = 0,
+    NPC_TYPE_THIEF = 1,
+    NPC_TYPE_CHEF = 2,
+    NPC_TYPE_COUNT = 3
+};
+
+enum ezBlockDir
+{
+    ezBlockDir_None = 0,
+    ezBlockDir_Front = 1,
+    ezBlockDir_Around = 2
+};
+
 void init_system();
-}
-void zNPCDodgeListUpdate(f32 dt);
+// The NPC debug mode registered by init_system.
+extern u32 DM_NPC;
 
-namespace zNPC
-{
-// The common base of behaviour NPCs.
-class zNPCCommon : public xEnt
+class zNPCBaseQV2 : public xEnt
 {
 public:
-    virtual ~zNPCCommon() = default;
-    // Told when the scene's update culling switches the NPC on or off.
-    virtual void culling_changed();
-    // The NPC's type number; selects the NPC's bit of a mesh circle's
-    // activity flags.
-    virtual unsigned int GetNPCType();
-    // Whether the NPC attacks from afar; none does until NPC weapons exist.
-    virtual bool HasRangeWeapon() { return false; }
-    // Whether the NPC is in its carried state; NPCs have no such state
-    // until the behaviour NPCs exist, so none is.
-    virtual bool carried() const { return false; }
+    zNPCBaseQV2();
+    virtual void change_instance(zNPCInstance* inst);
+    virtual ~zNPCBaseQV2() = default;
+    virtual void init(zNPCInstance*) {}
+    virtual void timestep(xScene*, f32) {}
+    virtual void activate() {}
+    virtual void deactivate() {}
+    virtual void preupdate(f32) {}
+    virtual void reset();
+    virtual void update_bounds() {}
+    virtual void scene_setup() {}
+    virtual void render_npc() {}
+    virtual void render_npc_freezing() {}
+    virtual void render_extra() {}
+    virtual void post_render_cleanup() {}
+    virtual s32 systemEvent(xBase*, xBase*, u32, const f32*, xBase*, u32) { return 1; }
+    virtual u32 get_throw_anim_code() { return 0; }
+    virtual f32 get_shadow_strength() { return 1.0f; }
+    virtual void destroy() {}
+    virtual void kill() {}
+    virtual void set_instance(zNPCInstance* i) { inst = i; }
+    virtual bool CanBeTargeted() { return true; }
+    virtual void ExitingSpawnState() {}
+    virtual void PastUpdateDistCleanup() {}
+    virtual void VisibilityCullCleanup() {}
+    virtual void ForceEnterDeathState() {}
 
-    zNPCPerception perception;
+    zNPCInstance* get_instance() const { return inst; }
+    u32 get_type() const;
+
+    zNPCInstance* inst = nullptr;
+    u8 npc_selection = 0;
 };
+
+// Bits of the common flag word.
+struct zNPCCommonFlags
+{
+    u8 human = 0;
+    u8 cast_shadow = 0;
+    u8 complex_shadow = 0;
+    u8 dying = 0;
+    u8 not_throw_target = 0;
+    u8 shouldGivePower = 0;
+    u8 hurtByPlayer = 0;
+    u8 carried = 0;
+    u8 invincible = 0;
+    u8 firstUpdate = 0;
+    u8 noDamageSmoke = 0;
+    u8 old_chkby = 0;
+};
+
+// One received event, for the development history.
+struct zDebugStoredEvents
+{
+    u64 storedTime;
+    xBase* from;
+    xBase* to;
+    u32 to_event;
+    const f32* to_param;
+    xBase* to_param_widget;
+};
+
+constexpr s32 k_NPC_STORED_EVENTS = 8;
+
+class zNPCCommon : public zNPCBaseQV2
+{
+public:
+    zNPCCommon();
+    ~zNPCCommon() override = default;
+    void init(zNPCInstance* inst) override;
+    void timestep(xScene* sc, f32 dt) override;
+    void activate() override;
+    void deactivate() override;
+    void preupdate(f32 dt) override { manager.preupdate(dt); }
+    void reset() override;
+    void update_bounds() override;
+    void scene_setup() override { manager.staticSetup(); }
+    void render_npc() override;
+    s32 systemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId) override;
+    f32 get_shadow_strength() override { return shadow_strength; }
+    void kill() override;
+    bool CanBeTargeted() override { return manager.CanBeTargeted(); }
+    void ExitingSpawnState() override;
+    void PastUpdateDistCleanup() override;
+    void VisibilityCullCleanup() override;
+    void ForceEnterDeathState() override;
+
+    virtual const char* get_type_name() { return "other"; }
+    virtual bool HasBlockAbility() { return canBlock != 0; }
+    virtual bool HasDodgeAbility() { return canDodge != 0; }
+    virtual bool HasJumpAbility() { return canJump != 0; }
+    virtual bool CanTakeDamage() { return canTakeDamage != 0; }
+    virtual bool CanBeInterruptedForIncidental() { return manager.CanBeInterruptedForIncidental(); }
+    virtual f32 GetAIHelperHintSafeDistance() { return manager.GetAIHelperHintSafeDistance(); }
+    virtual u32 GetNPCType() { return NPC_TYPE_UNKNOWN; }
+    virtual bool CanHelperAITarget();
+    virtual void GetPosFromBase(xBase* base, xVec3* out);
+    virtual f32 GetFreezeTime();
+    virtual f32 GetThawTime();
+    virtual u32 GetInterestingIdleAnimID(u32);
+    virtual u32 GetInterestingMovementAnimID(u32);
+    virtual f32 GetInterestingIdleAnimTime(u32) { return 5.0f; }
+    virtual s32 GetMaxHitPoints();
+    virtual xEnt* GetAttackingPlayerEnt() { return attackingPlayerTimer > 0.0f ? attackingPlayerEnt : nullptr; }
+    virtual void SetAttackingPlayerEnt(xEnt* e, f32 seconds)
+    {
+        attackingPlayerEnt = e;
+        attackingPlayerTimer = seconds;
+    }
+    virtual zCombat* GetCombatData() { return nullptr; }
+    virtual s32 GetVariant() { return 0; }
+    virtual xGroup* GetInterestPointerGroup() { return interestPointerGroup; }
+    virtual bool IsFrozen() { return manager.IsFrozen(); }
+    virtual bool HasRangeWeapon() { return false; }
+    virtual void BuildStateMachine() {}
+    virtual void SetDefaultAndEventStates() {}
+    virtual f32 GetMaxShieldValue() { return 100.0f; }
+    virtual void culling_changed() {}
+    virtual ezHitReaction GetDamageHitReaction(const zCombatDamageInfo& info, ezHitReactionState state);
+    virtual void SetCurrentCombatInfo(const zCombatDamageInfo* info)
+    {
+        if (info)
+        {
+            currentCombatInfo = *info;
+        }
+    }
+
+    // Whether the NPC is in its carried state (player carry tests).
+    bool carried() const { return commonFlags.carried != 0; }
+    bool alive() const;
+    void revive() { activate(); }
+    void imminent_death();
+    zCombat* get_combat() { return zCombatGetFrom(this); }
+    behavior* get_current_behavior() const { return manager.getCurrentBehavior(); }
+    void TellTargetAboutUs();
+    void StoreEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget);
+    void StoreAnimChange() {}
+    void addBehavior(zBehaviorImplementation<zNPCCommon>* b, s32 priority);
+    void activate_visible();
+    void deactivate_visible();
+    const char* AssetName() const;
+    xVec3 GetPos() const;
+
+    // Tuning: the settings asset's list first, then the model's.
+    bool GetParameter(const char* name, const char** out, const char* def);
+    bool GetParameter(const char* name, f32* out, f32 def);
+    bool GetParameter(const char* name, s32* out, s32 def);
+    bool GetParameter(const char* name, bool* out, bool def);
+    bool GetParameter(const char* name, xVec3* out, const xVec3& def);
+
+    // The animation table's common part, which every type's builder adds last.
+    static void create_anim_table(xAnimTable* table);
+    static void SceneSetup() {}
+    static void AddStaticTweaks() {}
+    static void InitCombatAttacks() {}
+    static void BeforeAnimMatrices(xAnimPlay* play, xQuat* quat, xVec3* tran, int count);
+
+    xVec3 bound_offset{};
+    f32 move_speed_multiply = 1.0f;
+    xEntDrive npcDrive{};
+    zNPCCommonFlags commonFlags{};
+    zDebugStoredEvents storedEvents[k_NPC_STORED_EVENTS]{};
+    s32 storedEventCount = 0;
+    zBehaviorManager manager;
+    f32 freezeValue = 0.0f;
+    f32 freezeMultiplier = 0.0f;
+    f32 freezeColorValue = 0.0f;
+    u8 inJumpVolume = 0;
+    u8 inSlowEnemyCollisionVolume = 0;
+    u8 canBlock = 0;
+    u8 canDodge = 0;
+    u8 canJump = 0;
+    u8 canTakeDamage = 0;
+    u8 delayedFinishedSpawningEvent = 0;
+    xEnt* killedBy = nullptr;
+    f32 shieldCurrent = 0.0f;
+    f32 lastAnimTime = 0.0f;
+    zNPCPerception perception;
+    f32 shadow_radius = 0.0f;
+    s32 quorval_power_points = 0;
+    s32 grab_bone = -1;
+    xVec3 grab_offset{};
+    xVec3 surroundedMoveTo{};
+    u8 surroundedValid = 0;
+    f32 tweak_scale = 1.0f;
+    const char* debug_name = nullptr;
+    u8 tweak_use_bounding_box = 0;
+    u8 off_during_cinematic = 0;
+    f32 near_target_radius = 15.0f;
+    f32 mass = 1.0f;
+    group* group_data = nullptr;
+    zCombatDamageInfo currentCombatInfo;
+    ezBlockDir blockDirection = ezBlockDir_None;
+    u16 globalParametersSize = 0;
+    xModelAssetParam* globalParameters = nullptr;
+    u16 overrideParametersSize = 0;
+    xModelAssetParam* overrideParameters = nullptr;
+    f32 shadow_strength = 1.0f;
+    f32 attackingPlayerTimer = 0.0f;
+    xEnt* attackingPlayerEnt = nullptr;
+    xGroup* interestPointerGroup = nullptr;
+    f32 originalScale = 1.0f;
+    u8 ourDeathHasBeenRegistered = 0;
+    f32 prevAlpha = 1.0f;
+    xEntFrame frameStore{};
+
+private:
+    const char* FindParam(const char* name);
+};
+
+// Hit points by NPC type and variant.
+extern s32 sNPCHitPoints[NPC_TYPE_COUNT][2];
+extern f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2];
+extern f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2];
 } // namespace zNPC
 
-// The NPCs standing round a player this frame (filled by the NPC
-// manager's surround update, which comes with the behaviour NPCs).
+void zNPCDodgeListUpdate(f32 dt);
+
+// The NPCs standing round a player this frame (filled by the NPC manager's
+// surround update).
 constexpr s32 k_NPC_SURROUND_MAX = 32;
-extern zNPC::zNPCCommon* gSurroundedBy[k_NPC_SURROUND_MAX];
+struct zSurroundedBy
+{
+    zNPC::zNPCCommon* npc;
+    xVec3 moveToPos;
+};
+extern zSurroundedBy gSurroundedBy[k_NPC_SURROUND_MAX];
 extern s32 gSurroundedByTotal;
 
 // The list of things NPCs dodge, emptied for a new scene. Nothing is on it
-// until the behaviour NPC system exists.
+// until the NPCs' dodging exists.
 void zNPCDodgeListInit();
 
-// The NPC stands in a volume that slows enemy collision; never yet.
+// The NPC stands in a volume that slows enemy collision.
 bool zNPCInSlowEnemyCollisionVolume(const xEnt* npc);
 
 #endif

@@ -12,6 +12,8 @@ public:
     virtual ~zNPCPerception() = default;
     // The entity the NPC currently targets, or null.
     virtual xEnt* GetPriorityTarget();
+    // Forgets what was perceived (the NPC is reset).
+    virtual void Reset() {}
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include "xstransvc.h"
 #include "zGlobals.h"
 #include "zNPCManager.h"
+#include "zNPCMgr.h"
 
 #include <cstdio>
 #include <cstring>
@@ -259,7 +260,16 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
         xFAIL("ATBL %s: %s players are not built yet", AssetName(aid), GetBrainName(brain));
         return nullptr;
     default:
-        return zNPCManagerCreateAnimTable(brain);
+        // The behaviour NPCs build the tables of the brains only they own.
+        if (xAnimTable* own = zNPCMgr_CreateAnimTable(brain))
+        {
+            return own;
+        }
+        {
+            xAnimTable* table = zNPCManagerCreateAnimTable(brain);
+            zNPCMgr_ShareAnimTable(brain, table);
+            return table;
+        }
     }
 }
 

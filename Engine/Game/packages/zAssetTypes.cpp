@@ -90,6 +90,7 @@
 #include "zNPCTypes.h"
 #include "zAssetSound.h"
 #include "xSoundFX.h"
+#include "zNPCInstance.h"
 #include "zNPCWalls.h"
 
 namespace
@@ -192,7 +193,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("ONEL", nullptr, nullptr),
     Row("SGRP", SGRP_Read, SGRP_Unload),
     Row("SPLN", Spline_Read, nullptr),
-    Row("NPCS", nullptr, nullptr),
+    Row("NPCS", NPCS_Read, nullptr),
     Row("SDFX", nullptr, nullptr),
     Row("UIM ", zUIMotion_Read, nullptr),
     Row("DEST", nullptr, nullptr),
@@ -324,6 +325,7 @@ void zAssetRegisterSchemas()
     // The environment.
     zEnvRegisterSchemas();
     zNPCTypesRegisterSchemas();
+    zNPCAssetRegisterSchemas();
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();

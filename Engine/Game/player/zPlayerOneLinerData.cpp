@@ -76,7 +76,7 @@ void zPlayerOneLinerData::Update(f32)
     const s32 total = gSurroundedByTotal < k_NPC_SURROUND_MAX ? gSurroundedByTotal : k_NPC_SURROUND_MAX;
     for (s32 i = 0; i < total; i++)
     {
-        zNPC::zNPCCommon* npc = gSurroundedBy[i];
+        zNPC::zNPCCommon* npc = gSurroundedBy[i].npc;
         if (npc != nullptr && npc->perception.GetPriorityTarget() == static_cast<xEnt*>(player))
         {
             count++;

@@ -42,6 +42,7 @@
 #include "zMiniGameType1.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
+#include "zNPCInstance.h"
 #include "zNPCWalls.h"
 #include "zCarryableObject.h"
 #include "zCheckpoint.h"
@@ -392,7 +393,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"interaction:SwitchLever", eBaseTypeSwitchLever, (u32)sizeof(zSwitchLever), 0, zSwitchLever::Init,
      zSceneRecordHead<zSwitchLever>, zSceneRecordOf<zSwitchLever>},
     {"Quorvalians:Icon", eBaseTypeIcon, 0, 0, nullptr, nullptr, nullptr},
-    {"npc:group", eBaseTypeNPCGroup, 0, 0, nullptr, nullptr, nullptr},
+    {"npc:group", eBaseTypeNPCGroup, (u32)sizeof(zNPC::group), 0, zNPCGroup_Load, nullptr, nullptr},
     {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},

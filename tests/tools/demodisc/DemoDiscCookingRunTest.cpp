@@ -403,8 +403,19 @@ TEST(DemoDiscCooking, CardsPourResultsPotsAndCompanionInCK01)
     EXPECT_GT(nilo1.meanX, nilo0.meanX + 0.2);
     EXPECT_NE(out.find("---> CK01 BOIL LIGHT addr"), std::string::npos) << "the boil-over light was not switched";
     // The pour-and-swirl character, without glasses, switches to the object
-    // named for the pouring camera once.
-    EXPECT_EQ(CountOf(out, "POUR_CAM addr"), 1u);
+    // named for the pouring camera once (other events reach it too: every
+    // object hears that the NPC pools were made).
+    size_t switches = 0;
+    for (size_t at = out.find("POUR_CAM addr"); at != std::string::npos; at = out.find("POUR_CAM addr", at + 1))
+    {
+        const size_t end = out.find('\n', at);
+        switches += out.substr(at, end == std::string::npos ? std::string::npos : end - at).find("[Switch]") !=
+                            std::string::npos
+                        ? 1
+                        : 0;
+    }
+    EXPECT_EQ(switches, 1u);
+    EXPECT_GE(CountOf(out, "POUR_CAM addr"), switches);
 
     if (!::testing::Test::HasFailure())
     {

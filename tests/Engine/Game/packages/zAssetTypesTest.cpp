@@ -33,7 +33,7 @@ TEST(zAssetTypes, HundredRowsInOrderWithTheirCallbacks)
         {38, "DSTR", true, false},
         {53, "PARS", true, false},
         {70, "SHRP", true, false},
-        {76, "NGMS", true, false}, {81, "SGRP", true, true}, {85, "UIM ", true, false}, {82, "SPLN", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
+        {76, "NGMS", true, false}, {81, "SGRP", true, true}, {85, "UIM ", true, false}, {82, "SPLN", true, false}, {83, "NPCS", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
     };
     std::set<s32> seen;
     for (const Row& r : withCallbacks)

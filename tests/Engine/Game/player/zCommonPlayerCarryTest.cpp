@@ -52,10 +52,10 @@ void CountBoundUpdate(xEnt*, xVec3*)
     sBoundUpdates++;
 }
 
+// An NPC in its carried state (set by the pickup event, cleared by a throw).
 struct HeldNPC : zNPC::zNPCCommon
 {
-    bool held = true;
-    bool carried() const override { return held; }
+    HeldNPC() { commonFlags.carried = 1; }
 };
 
 struct Carry : ::testing::Test
@@ -287,7 +287,7 @@ TEST_F(Carry, CarryingEndsWhenTheObjectCanNoLongerBeCarried)
     Grab(&npc);
     p->UpdateGrabObject(kDt);
     EXPECT_EQ(p->carry.grabbed, &npc);
-    npc.held = false;
+    npc.commonFlags.carried = 0;
     p->UpdateGrabObject(kDt);
     EXPECT_EQ(p->carry.grabbed, nullptr);
 }

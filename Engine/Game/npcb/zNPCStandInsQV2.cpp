@@ -1,0 +1,71 @@
+#include "zNPCStandInsQV2.h"
+
+#include "xSpringyVec3.h"
+#include "zBase.h"
+#include "zOneLiner.h"
+#include "zPlayer.h"
+
+namespace
+{
+bool NoVolume(xEnt*)
+{
+    return false;
+}
+bool NoJumpVolume(zNPC::zNPCCommon*, xVec3*, xVec3*)
+{
+    return false;
+}
+bool NoThrow(xEnt*)
+{
+    return false;
+}
+} // namespace
+
+bool (*zNPCQV2_TouchesNoEnterVolume)(xEnt*) = NoVolume;
+bool (*zNPCQV2_FindJumpVolume)(zNPC::zNPCCommon*, xVec3*, xVec3*) = NoJumpVolume;
+bool (*zNPCQV2_ThrowRunning)(xEnt*) = NoThrow;
+
+void zNPCQV2_PlayOneLiner(xBase* from, s32 type)
+{
+    if (from && from->baseType == eBaseTypePlayer)
+    {
+        zOneLinerSystemPlay(static_cast<zPlayer*>(static_cast<xEnt*>(from)), type);
+    }
+}
+
+f32 zNPCQV2_CurvedInterp5(f32 t)
+{
+    return xFilterCurvedInterp5(t);
+}
+
+void zNPC::zNPCFootstepsManager::Init()
+{
+}
+
+void zNPC::zNPCFootstepsManager::UpdateFootsteps(zNPCCommon*, f32)
+{
+}
+
+void zNPCOneLinerSceneReset()
+{
+}
+
+void zNPCOneLinerSystemPreUpdate(f32)
+{
+}
+
+void zNPCOneLinerSystemPostUpdate(f32)
+{
+}
+
+void zNPCDodgeListReset()
+{
+}
+
+void zNPCProjectileFrozenInit(s32)
+{
+}
+
+void zNPCPerception_ResetCompleteUpdateCount()
+{
+}

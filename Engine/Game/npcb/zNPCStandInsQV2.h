@@ -1,0 +1,50 @@
+#ifndef ZNPCSTANDINSQV2_H
+#define ZNPCSTANDINSQV2_H
+
+// What the behaviour NPCs ask of parts of their system that are not built
+// yet: NPC movement in special volumes, the NPCs' own one-liners, throws of
+// an NPC, footstep tables and the development aids. Each answers as an NPC
+// that has none of these would; tests may replace the hooks.
+
+#include "xMath3.h"
+#include "xTypes.h"
+
+struct xBase;
+struct xEnt;
+
+namespace zNPC
+{
+class zNPCCommon;
+
+// Footsteps of the NPC types: no type has a table, so an update does nothing.
+struct zNPCFootstepsManager
+{
+    static void Init();
+    static void UpdateFootsteps(zNPCCommon* npc, f32 dt);
+};
+} // namespace zNPC
+
+// The NPC's bound touches a no-enter volume.
+extern bool (*zNPCQV2_TouchesNoEnterVolume)(xEnt* npc);
+// The NPC's bound touches a jump volume; `landing` and `top` get the landing
+// point on the mesh and the volume's upper corner.
+extern bool (*zNPCQV2_FindJumpVolume)(zNPC::zNPCCommon* npc, xVec3* landing, xVec3* top);
+// A throw of `ent` is running.
+extern bool (*zNPCQV2_ThrowRunning)(xEnt* ent);
+// A player one-liner of `type` for the player `from`.
+void zNPCQV2_PlayOneLiner(xBase* from, s32 type);
+// The curve that scales a blast between its inner and outer radius.
+f32 zNPCQV2_CurvedInterp5(f32 t);
+
+// The one-liner system of the NPCs (its own scene reset and frame steps).
+void zNPCOneLinerSceneReset();
+void zNPCOneLinerSystemPreUpdate(f32 dt);
+void zNPCOneLinerSystemPostUpdate(f32 dt);
+// The dodge list reset at a scene reset.
+void zNPCDodgeListReset();
+// The frozen projectile pool made at scene set-up.
+void zNPCProjectileFrozenInit(s32 count);
+// Perception's per-frame count of complete updates.
+void zNPCPerception_ResetCompleteUpdateCount();
+
+#endif
