@@ -133,7 +133,7 @@ struct World
             f.single.State = &attackState;
             f.single.CurrentSpeed = 1.0f;
             f.combat.Setup(&f.ent);
-            f.combat.Init(0.5f, &attack, 1, 100, 1.0f, "Bench", nullptr);
+            f.combat.Init(nullptr, 0.5f, &attack, 1, 100, 1.0f, "Bench", nullptr);
             f.ent.user_data = &f.combat;
             Pose(f);
             f.combat.PostUpdate(&f.ent, 1.0f / 60.0f); // enter the attack

@@ -11,6 +11,7 @@
 #include "zPlayer.h"
 #include "zReactive.h"
 
+#include <cstdio>
 #include <cstring>
 
 const u32 zHitSourceCCs[zHS_COUNT] = {
@@ -154,15 +155,55 @@ void zCombatDamage(xEnt* target, const zCombatDamageInfo& info)
     PopDamageInfo();
 }
 
-void zCombat::Setup(xEnt* owner)
+u32 zCombat::Setup(xEnt* owner, const xHierarchyBoundInitData* initData, u32 extra)
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     ent = owner;
+    // Sixteen spare nodes beyond the table (or the explicit count).
+    return xHierarchyBoundSetup(&bounds, initData, (initData != nullptr ? 0u : extra) + 16u);
 }
 
-void zCombat::Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoints, f32 s, const char* n,
-                   const char* const* bones)
+void zCombat::Init(const xHierarchyBoundInitData* initData, f32 radius, zCombatAttack* attackTable, u16 count,
+                   s16 hitPoints, f32 s, const char* n, const char* const* bones, s32 boneCount)
 {
+    const xModelInstance* model = ent != nullptr ? ent->model : nullptr;
+    if (initData != nullptr && bounds.nodes != nullptr)
+    {
+        xHierarchyBoundInit(&bounds, initData, radius, s);
+        // The tables are code and the models data: a node on a bone beyond
+        // the model's is reported and left out of the body.
+        u32 kept = 0;
+        for (u32 i = 0; i < bounds.count; i++)
+        {
+            const xHierarchyNode node = bounds.nodes[i];
+            if (model != nullptr && node.bone >= 0 && u32(node.bone) >= model->BoneCount)
+            {
+                xFAIL("zCombat::Init: bound node %u on bone %d beyond the model's %u bones", i, s32(node.bone),
+                      u32(model->BoneCount));
+                continue;
+            }
+            bounds.nodes[kept++] = node;
+        }
+        for (u32 i = kept; i < bounds.count; i++)
+        {
+            std::memset(static_cast<void*>(&bounds.nodes[i]), 0, sizeof(xHierarchyNode));
+        }
+        bounds.count = u8(kept);
+        if (n != nullptr && (bones != nullptr || boneCount != -1))
+        {
+            char path[128];
+            std::snprintf(path, sizeof(path), "%s|Combat|Bounds", n);
+            xHierarchyBoundAddDebugTweaks(&bounds, path, const_cast<const char**>(bones), boneCount);
+        }
+    }
+    else
+    {
+        xASSERTMSG(initData == nullptr, "bounds.nodes");
+        // No body: nothing hits this entity through spheres.
+        bounds.count = 0;
+        bounds.master.center = {0.0f, 0.0f, 0.0f};
+        bounds.master.r = radius * s;
+    }
     masterRadius = radius;
     attacks = attackTable;
     attackCount = attackTable != nullptr ? count : 0;
@@ -178,9 +219,8 @@ void zCombat::Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoi
     runningAttack = nullptr;
     forceReset = 0;
 
-    // The tables are code and the models data: a bone beyond the model's is
-    // reported here, and the pass leaves its sphere out.
-    const xModelInstance* model = ent != nullptr ? ent->model : nullptr;
+    // A hit or effect bone beyond the model's is reported here, and the
+    // pass leaves its sphere out.
     if (model == nullptr)
     {
         return;

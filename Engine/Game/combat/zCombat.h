@@ -6,6 +6,7 @@
 // their four-character codes, the damage record and the damage entry, and
 // the system that runs every registered fighter's combat pass once a frame.
 
+#include "xHierarchyBound.h"
 #include "xMath3.h"
 #include "xTypes.h"
 #include "zCombatEffects.h"
@@ -130,6 +131,9 @@ struct zCombat
         xSphere previousSphere; // last pass
     };
 
+    // The body other attacks hit: the master sphere round the entity's
+    // centre and node spheres on bones, each node's user value a zHitTarget.
+    xHierarchyBound bounds;
     s16 currentHitPoints;
     s16 maximumHitPoints;
     s16 lastHitDamage;
@@ -164,10 +168,18 @@ struct zCombat
     void* owner;
     xEnt* ent;
 
-    // Clears the record and binds it to its entity.
-    void Setup(xEnt* owner);
-    void Init(f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoints, f32 scale, const char* name,
-              const char* const* boneNames);
+    // Clears the record, binds it to its entity and allocates its body's
+    // node spheres from the current heap: room for the rows of `initData`
+    // (or `extra` without them) plus 16. Returns the bytes allocated.
+    u32 Setup(xEnt* owner, const xHierarchyBoundInitData* initData = nullptr, u32 extra = 0);
+    // Builds the body from `initData` (radii times `scale`; without it the
+    // body has no nodes and cannot be hit through spheres), stores the
+    // attack table and sets both hit point fields. A node, hit or effect
+    // bone beyond the model's bones is reported and its sphere left out.
+    // The bound's tweaks go under "<name>|Combat|Bounds" when a name and
+    // bone names (or a bone count other than -1) are given.
+    void Init(const xHierarchyBoundInitData* initData, f32 radius, zCombatAttack* attackTable, u16 count,
+              s16 hitPoints, f32 scale, const char* name, const char* const* boneNames, s32 boneCount = -1);
 
     // Called at registration; does nothing.
     void PreUpdate(xEnt* ent, f32 dt);
@@ -182,6 +194,11 @@ struct zCombat
     // (bone -1: the model's origin). A bone beyond the model's is reported
     // and leaves `out` unchanged.
     static bool UpdateSphere(xSphere* out, s32 bone, const xMat4x3* mats, u32 boneCount, const xVec3* offset);
+    // Moves the body onto the entity: every node to its bone, the master
+    // to the entity's centre.
+    void MoveBody(xEnt* ent);
+    // Brings the body up to date and marks it current for this frame's
+    // bound stamp.
     void UpdateBounds(xEnt* ent);
 
     void CheckForHit(xEnt* attacker);

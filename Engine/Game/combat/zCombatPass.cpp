@@ -133,8 +133,31 @@ bool zCombat::UpdateSphere(xSphere* out, s32 bone, const xMat4x3* mats, u32 bone
     return true;
 }
 
-void zCombat::UpdateBounds(xEnt*)
+void zCombat::MoveBody(xEnt* e)
 {
+    if (e == nullptr)
+    {
+        return;
+    }
+    const xModelInstance* model = e->model;
+    const xMat4x3* mats = model != nullptr ? model->Mat : nullptr;
+    const u32 boneCount = model != nullptr ? model->BoneCount : 0;
+    for (u32 i = 0; mats != nullptr && i < bounds.count; i++)
+    {
+        xHierarchyNode& node = bounds.nodes[i];
+        // Init left out the nodes beyond the model's bones; a model swapped
+        // since is caught here, never read past its matrices.
+        if (node.bone < 0 || u32(node.bone) < boneCount)
+        {
+            UpdateSphere(&node.sphere, node.bone, mats, boneCount, nullptr);
+        }
+    }
+    bounds.master.center = *xEntGetCenter(e);
+}
+
+void zCombat::UpdateBounds(xEnt* e)
+{
+    MoveBody(e);
     lastBoundUpdateTime = zCombatBoundUpdateTime();
 }
 
@@ -149,10 +172,8 @@ void zCombat::PostUpdate(xEnt* ent, f32 dt)
     {
         return;
     }
-    if (lastBoundUpdateTime != zCombatBoundUpdateTime() && zCombatDrawBounds() == 3)
-    {
-        UpdateBounds(ent);
-    }
+    // The body follows the bones, once per bound stamp whoever asks first.
+    UpdateBounds(ent);
 
     hitting = 0;
     xAnimSingle* single = CurrentSingle(ent);
@@ -342,9 +363,29 @@ void zCombat::CheckForCollision(xEnt* attacker, xEnt* target, xSweptSphere* sws,
 
     zHitTarget side = zHT_ENTITY;
     bool contact = false;
-    if (target->baseType == eBaseTypePlayer)
+    // Only players and NPCs carry a combat record in their user data.
+    zCombat* body = (target->baseType == eBaseTypePlayer || target->baseType == eBaseTypeNPC ||
+                     target->baseType == eBaseTypeNPCEntity)
+                        ? zCombatGetFrom(target)
+                        : nullptr;
+    if (body != nullptr && body->bounds.count > 0 && body->bounds.nodes != nullptr)
     {
-        // A player's body is its collision spheres.
+        if (body->lastBoundUpdateTime != zCombatBoundUpdateTime())
+        {
+            body->UpdateBounds(target);
+        }
+        u16 user = zHT_GENERAL;
+        contact = xHierarchyBoundTest(&body->bounds, sws, &user, nullptr, false);
+        side = user < zHT_COUNT ? zHitTarget(user) : zHT_GENERAL;
+        if (contact && attacker != nullptr && attacker->frame != nullptr && target->frame != nullptr)
+        {
+            side = zCombatGetHitTarget(&attacker->frame->mat.pos, target);
+        }
+    }
+    else if (target->baseType == eBaseTypePlayer)
+    {
+        // A player kind without a body table is hit through its collision
+        // spheres.
         const xSphere* spheres = nullptr;
         const s32 n = static_cast<zPlayer*>(static_cast<zEnt*>(target))->GetCollisionSpheres(&spheres);
         for (s32 i = 0; spheres != nullptr && i < n; i++)
@@ -399,6 +440,10 @@ void zCombat::CheckForCollision(xEnt* attacker, xEnt* target, xSweptSphere* sws,
             hitEnv = 1;
         }
     }
+    if (showEffect && attacker != nullptr && attacker->baseType == eBaseTypePlayer)
+    {
+        static_cast<zPlayer*>(static_cast<zEnt*>(attacker))->AttackHit(false);
+    }
     hitObject = 1;
     SendObjectHit(attacker, target, target->model != nullptr ? target->model->Surf : nullptr, side, direction,
                   hitLoc, hitNormal, sweepDir, showEffect);
@@ -418,6 +463,10 @@ void zCombat::CheckForCollisionEnv(xEnt* attacker, xEnv* env, xSweptSphere* sws,
     const xVec3 hitLoc = sws->worldContact;
     const xVec3 atContact = sws->worldPos;
     const xVec3 direction = Normalised(xVec3{hitLoc.x - atContact.x, hitLoc.y - atContact.y, hitLoc.z - atContact.z});
+    if (attacker != nullptr && attacker->baseType == eBaseTypePlayer)
+    {
+        static_cast<zPlayer*>(static_cast<zEnt*>(attacker))->AttackHit(true);
+    }
     const bool counts = !useCB || (envCollision != nullptr && envCollision(attacker, sws, env));
     if (counts && !hitEnv)
     {

@@ -18,8 +18,8 @@ void zCompCombatParams::SetDefaults()
 s32 zCompCombat::Initialize()
 {
     parameters = nullptr;
-    combatData.Setup(nullptr);
-    return 0;
+    // No description yet: room for 16 node spheres, kept for the scene.
+    return s32(combatData.Setup(nullptr, nullptr, 0));
 }
 
 void zCompCombat::SetParameters(const zCompParameters* p)
@@ -49,8 +49,8 @@ void zCompCombat::AllAttached()
     {
         zAnimCacheCreateData(parameters->attackTableStates, parameters->stateCount, model->Anim);
     }
-    combatData.Init(parameters->masterRadius, parameters->attackTableStates, parameters->stateCount,
-                    s16(parameters->hitPoints), npcEnt->GetModelScale(), nullptr, nullptr);
+    combatData.Init(parameters->hierarchy, parameters->masterRadius, parameters->attackTableStates, parameters->stateCount,
+                    s16(parameters->hitPoints), npcEnt->GetModelScale(), nullptr, nullptr, -1);
     combatData.envCollision = nullptr;
 }
 

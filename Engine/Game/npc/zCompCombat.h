@@ -18,7 +18,7 @@ public:
     virtual void SetDefaults();
 
     s32 hitPoints;
-    const void* hierarchy; // hit-bound description of the model's bones (not read yet)
+    const xHierarchyBoundInitData* hierarchy; // hit-bound description of the model's bones, or null
     f32 masterRadius;
     zCombatAttack* attackTableStates;
     u16 stateCount;

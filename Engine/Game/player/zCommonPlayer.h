@@ -21,6 +21,7 @@ struct xSweptSphere;
 struct xEnv;
 class zInteraction;
 struct zCombatAttack;
+struct xHierarchyBoundInitData;
 struct zSurfaceAsset;
 
 // Upgrade kinds and their levels.
@@ -417,6 +418,9 @@ public:
     // The character's bone names (null-ended) and the radius of its
     // hierarchy bound, for its combat record.
     virtual const char* const* GetBoneNames() const { return nullptr; }
+    // The body's node spheres (bone, radius, side), ended by bone -2; null
+    // for a kind hit through its collision spheres.
+    virtual const xHierarchyBoundInitData* GetHierarchyBoundInitData() const { return nullptr; }
     virtual f32 GetHierarchyMasterRadius() const { return collisionMasterRadius; }
     // Samples the hand matrices of every row of an attack effect table
     // (once, from the character's Init). Rows of one state, window and step

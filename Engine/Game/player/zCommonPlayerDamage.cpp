@@ -374,10 +374,11 @@ void zCommonPlayer::InitCombat(zCombatAttack* attacks, u16 count)
         }
         combat = new (mem) zCombat();
     }
-    combat->Setup(this);
+    const xHierarchyBoundInitData* body = GetHierarchyBoundInitData();
+    combat->Setup(this, body, 0);
     user_data = combat;
     const u32 health = powerUpTbl[ezCommonPlayerUpgradeType_Health];
-    combat->Init(GetHierarchyMasterRadius(), attacks, count, HIT_POINT_LEVEL[health < 5 ? health : 0], 1.0f,
+    combat->Init(body, GetHierarchyMasterRadius(), attacks, count, HIT_POINT_LEVEL[health < 5 ? health : 0], 1.0f,
                  "Player", GetBoneNames());
     combat->owner = this;
 }

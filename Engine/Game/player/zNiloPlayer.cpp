@@ -99,6 +99,21 @@ const char* const niloBoneNames[k_NILO_BONES + 1] = {
     "REF__ANKLE_R_REAL", "REF__FOOT_R_REAL", "REF__LEG_L_HIP_REAL", "REF__LEG_L_KNEE_REAL", "REF__ANKLE_L_REAL",
     "REF__FOOT_L_REAL", nullptr};
 
+namespace
+{
+// The body: trunk (pelvis, neck, chest) 1, left limbs 3, right limbs 4.
+const xHierarchyBoundInitData sNiloBodyBounds[] = {
+    {42, 0.425f, 1}, {5, 0.3f, 1},   {4, 0.35f, 1},  {48, 0.2f, 3},  {44, 0.2f, 4},
+    {49, 0.15f, 3},  {45, 0.15f, 4}, {27, 0.2f, 3},  {16, 0.2f, 4},  {28, 0.15f, 3},
+    {17, 0.15f, 4},  {26, 0.2f, 3},  {15, 0.2f, 4},  {-2, 0.0f, 0},
+};
+} // namespace
+
+const xHierarchyBoundInitData* zNiloPlayer::GetHierarchyBoundInitData() const
+{
+    return sNiloBodyBounds;
+}
+
 zFX::punch_stars::config punch_stars_config;
 zFX::punch_stars::config hit_stars_config;
 zQuorvalSlam::config uppercut_slam_config;

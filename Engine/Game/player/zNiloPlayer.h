@@ -81,6 +81,7 @@ public:
     void UpdateAttackFX(f32 dt) override;
     void LoadSetupUpgrades() override;
     const char* const* GetBoneNames() const override { return niloBoneNames; }
+    const xHierarchyBoundInitData* GetHierarchyBoundInitData() const override;
     f32 GetHierarchyMasterRadius() const override { return 1.15f; }
 
     void BreakGrab() override;

@@ -158,6 +158,9 @@ public:
     // Damage reaches the player here; the combat system is not built yet,
     // so the base keeps only the statistics and the stand-in hit points.
     virtual bool Damage(const zCombatDamageInfo& info);
+    // The player's own attack struck an entity (false) or level geometry
+    // (true). Nothing by default.
+    virtual void AttackHit(bool env) { (void)env; }
     virtual void PostRenderCleanup();
     virtual void RenderCustomUI();
     virtual bool CanTakeDamage();

@@ -50,6 +50,8 @@ struct HitPlayer : zPlayer
 {
     std::vector<xSphere> spheres;
     std::vector<zCombatDamageInfo> hits;
+    std::vector<bool> attackHits; // AttackHit's argument, per call
+    void AttackHit(bool env) override { attackHits.push_back(env); }
     s32 GetCollisionSpheres(const xSphere** out) override
     {
         *out = spheres.empty() ? nullptr : spheres.data();
@@ -93,6 +95,7 @@ struct CombatTest : ObjectsTest
         for (auto& p : players)
         {
             std::vector<zCombatDamageInfo>().swap(p->hits);
+            std::vector<bool>().swap(p->attackHits);
         }
         globals.players.empty();
         EventLog().clear();

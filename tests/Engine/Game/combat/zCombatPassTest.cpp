@@ -93,7 +93,7 @@ struct CombatPassTest : CombatTest
 
     void Arm()
     {
-        f.combat.Init(0.5f, table.data(), u16(table.size()), 100, 1.0f, "Test", nullptr);
+        f.combat.Init(nullptr, 0.5f, table.data(), u16(table.size()), 100, 1.0f, "Test", nullptr);
     }
 
     // A victim at the origin, in the collision grid, that the player's
@@ -435,5 +435,104 @@ TEST_F(CombatPassTest, ABoneBeyondTheModelsIsReportedAtInitAndItsSphereLeftOut)
     });
     EXPECT_EQ(during.find("beyond"), std::string::npos) << during;
     EXPECT_EQ(Damages(v).size(), 1u); // the good sphere still hits
+}
+} // namespace
+
+namespace
+{
+// A target whose combat record has a body: the master round its centre
+// and one node on its bone 0, which sits 2 to the right of the model.
+struct BodyTarget
+{
+    xModelInstance model{};
+    xMat4x3 mats[2]{};
+    zCombat combat{};
+    xEntFrame frame{};
+};
+
+struct CombatBodyTest : CombatPassTest
+{
+    BodyTarget t;
+
+    HitPlayer* BodyPlayer(const xHierarchyBoundInitData* rows)
+    {
+        HitPlayer* p = Player({}); // no collision spheres: only the body can be hit
+        p->flags |= XENT_FLAG_VISIBLE;
+        xBoundFromSphere(p->bound, {0, 0, 0}, 3.0f);
+        t.mats[0] = Identity({0, 0, 0});
+        t.mats[1] = Identity({2, 0, 0});
+        t.model.Mat = t.mats;
+        t.model.BoneCount = 1;
+        p->model = &t.model;
+        t.combat.Setup(p, rows, 0);
+        t.combat.Init(rows, 3.0f, nullptr, 0, 50, 1.0f, nullptr, nullptr);
+        p->user_data = &t.combat;
+        return p;
+    }
+
+    // A fresh attack of the fighter's bone along z at `x`, with the
+    // target's body out of date.
+    void SwingAt(f32 x)
+    {
+        t.combat.lastBoundUpdateTime = zCombatBoundUpdateTime() - 1;
+        f.mats[1].pos.x = x;
+        Step(idle, 0.0f, -2.0f);
+        Step(punch, 0.0f, -2.0f);
+        Step(punch, 0.1f, 2.0f);
+    }
+};
+
+TEST_F(CombatBodyTest, TheNodesNotTheBoundTakeTheHitAndGiveItsSide)
+{
+    const xHierarchyBoundInitData rows[] = {{0, 0.5f, zHT_RIGHT}, {-2, 0, 0}};
+    Attack(punch.ID, 5);
+    Arm();
+    HitPlayer* p = BodyPlayer(rows);
+    ASSERT_EQ(t.combat.bounds.count, 1u);
+    EXPECT_FLOAT_EQ(t.combat.bounds.master.r, 3.0f);
+
+    SwingAt(0.0f); // through the master and the bound, beside the node
+    EXPECT_TRUE(p->hits.empty());
+
+    SwingAt(2.0f); // through the node on its bone
+    ASSERT_EQ(p->hits.size(), 1u);
+    EXPECT_EQ(p->hits[0].target, zHT_RIGHT); // no frames: the node's side
+    EXPECT_NEAR(t.combat.bounds.nodes[0].sphere.center.x, 2.0f, 1e-5f);
+
+    // With both frames the side is the blow's: the fighter stands behind.
+    t.frame.mat = Identity({0, 0, 0});
+    p->frame = &t.frame;
+    t.mats[1].pos.x = -2.0f; // the bone moves, and the body with it
+    SwingAt(-2.0f);
+    ASSERT_EQ(p->hits.size(), 2u);
+    EXPECT_EQ(p->hits[1].target, zHT_BACK);
+    p->frame = nullptr;
+}
+
+TEST_F(CombatBodyTest, WithoutATableTheBodyHasNoNodesAndANodeBeyondTheBonesIsLeftOut)
+{
+    Attack(punch.ID, 5);
+    Arm();
+    HitPlayer* p = BodyPlayer(nullptr);
+    EXPECT_EQ(t.combat.bounds.count, 0u);
+    EXPECT_EQ(t.combat.bounds.maxCount, 16u); // the spare room
+    SwingAt(2.0f);
+    EXPECT_TRUE(p->hits.empty()); // no spheres: not hit at all
+
+#ifdef X_DEBUG
+    const xHierarchyBoundInitData rows[] = {{5, 0.5f, 1}, {0, 0.5f, zHT_LEFT}, {-1, 0.25f, 1}, {-2, 0, 0}};
+    t.combat.Setup(p, rows, 0);
+    EXPECT_EQ(t.combat.bounds.maxCount, 19u);
+    const std::string printed =
+        Printed([&] { t.combat.Init(rows, 3.0f, nullptr, 0, 50, 1.0f, nullptr, nullptr); });
+    EXPECT_NE(printed.find("bound node 0 on bone 5 beyond the model's 1 bones"), std::string::npos) << printed;
+    ASSERT_EQ(t.combat.bounds.count, 2u);
+    EXPECT_EQ(t.combat.bounds.nodes[0].bone, 0);
+    EXPECT_EQ(t.combat.bounds.nodes[1].bone, -1);
+    const std::string during = Printed([&] { SwingAt(2.0f); });
+    EXPECT_EQ(during.find("beyond"), std::string::npos) << during;
+    ASSERT_EQ(p->hits.size(), 1u);
+    EXPECT_EQ(p->hits[0].target, zHT_LEFT);
+#endif
 }
 } // namespace

@@ -103,6 +103,34 @@ TEST_F(CompCombatTest, MissingParametersOrEntityAreReportedAndLeaveTheRecordUnli
     EXPECT_EQ(zCombatSystemCount(), 0u);
 }
 
+TEST_F(CompCombatTest, TheBodysRoomIsAllocatedOnceAndEachActivationBuildsItFromTheParameters)
+{
+    zCompCombat fresh;
+    EXPECT_EQ(fresh.Initialize(), s32(16 * sizeof(xHierarchyNode)));
+    EXPECT_EQ(fresh.Combat().bounds.maxCount, 16u);
+
+    model.BoneCount = 2;
+    const xHierarchyBoundInitData rows[] = {{0, 0.5f, zHT_LEFT}, {1, 0.25f, zHT_RIGHT}, {-2, 0, 0}};
+    params.hierarchy = rows;
+    params.masterRadius = 2.0f;
+    Activate();
+    const xHierarchyBound& b = combat.Combat().bounds;
+    const xHierarchyNode* storage = b.nodes;
+    ASSERT_NE(storage, nullptr);
+    ASSERT_EQ(b.count, 2u);
+    const f32 scale = ent.GetModelScale();
+    EXPECT_FLOAT_EQ(b.master.r, 2.0f * scale);
+    EXPECT_FLOAT_EQ(b.nodes[1].sphere.r, 0.25f * scale);
+    EXPECT_EQ(b.nodes[1].userData, zHT_RIGHT);
+
+    // Another activation without a description: the same storage, no nodes.
+    combat.Detach();
+    params.hierarchy = nullptr;
+    Activate();
+    EXPECT_EQ(b.nodes, storage);
+    EXPECT_EQ(b.count, 0u);
+}
+
 TEST_F(CompCombatTest, EachFrameRegistersTheEntityWithTheCombatSystem)
 {
     Activate();
