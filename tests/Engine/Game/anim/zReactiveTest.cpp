@@ -222,6 +222,16 @@ protected:
         ASSERT_NE(xPKRSchemaSwap(ZREACTIVE_TYPE, bytes.data(), s32(bytes.size())), PKRS_REFUSED);
         gRanm.push_back(std::move(bytes));
     }
+    static zSimpleMgr Entry(u32 flags, RpAtomic* atomic, xMat4x3* mat, xModelInstance* model)
+    {
+        zSimpleMgr m{};
+        m.flags = flags;
+        m.lodAtomic[0] = atomic;
+        m.mat = mat;
+        m.model = model;
+        m.noRenderDist = 100.0f;
+        return m;
+    }
     // `countA` props of genre A, then `countB` of genre B, then one plain
     // simple object; prop i stands at x = i.
     void Enter(u32 countA, u32 countB)
@@ -241,7 +251,7 @@ protected:
             p.model = xModelInstanceAlloc(gAtomics[model], &p, 0, 0, nullptr);
             ASSERT_NE(p.model, nullptr);
             p.model->Mat[0] = Translation(f32(i), 0.0f, 0.0f);
-            mgrs[i] = {1, {gAtomics[model], nullptr}, p.model->Mat, p.model, {}, 100.0f};
+            mgrs[i] = Entry(1, gAtomics[model], p.model->Mat, p.model);
             p.smgr = &mgrs[i];
         }
         scene->baseList[eBaseTypeStatic] = props.data();
@@ -249,7 +259,7 @@ protected:
         zReactiveSceneEnter();
         for (u32 i = 0; i < countA; i++)
         {
-            extras[i] = {0, {gAtomics[A_BURNT], nullptr}, nullptr, nullptr, {}, 100.0f};
+            extras[i] = Entry(0, gAtomics[A_BURNT], nullptr, nullptr);
             zReactiveAddExtraSimpleMgr(&props[i], &extras[i]);
         }
         gLog.clear();
