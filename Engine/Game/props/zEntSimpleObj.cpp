@@ -850,6 +850,8 @@ void zEntSimpleObj_MgrInit(zEntSimpleObj** list, u32 count)
             continue;
         }
         zEntSimpleObj_ReReset(o, globals.sceneCur);
+        o->smgr = nullptr;
+        o->anim.smgrExtra = nullptr;
         if (!usable(o))
         {
             continue;
@@ -972,8 +974,8 @@ void zEntSimpleObj_MgrUpdateRender(RpWorld* world, f32 dt)
     }
     const xMat4x3* cam = zCamGetGroupMatrix();
     const xVec3 camPos = cam != nullptr ? cam->pos : xVec3{};
-    const u32 mask = (xglobals != nullptr && xglobals->fog.type == 0) ? 0x30u : 0x38u;
-    RpWorld* lightWorld = world != nullptr ? world : (xglobals != nullptr ? xglobals->currWorld : nullptr);
+    const u32 mask = globals.fog.type == 0 ? 0x30u : 0x38u;
+    RpWorld* lightWorld = world != nullptr ? world : globals.currWorld;
     u32 current = 0;
     for (u32 i = 0; i < sMgrCount; i++)
     {
