@@ -318,6 +318,7 @@ TEST_F(SimpleObjects, BeyondTheFirstDistanceOnlyAPresentSecondLevelIsUsed)
     EXPECT_NE(a, b);
     // Within the distance the first level again.
     batch[0].lodDist0 = 1e38f;
+    xModelBucket_Begin();
     CapturePrinted([] { zEntSimpleObj_MgrUpdateRender(nullptr, 0.0f); });
     EXPECT_EQ(batch[0].model->Data, a);
 }
