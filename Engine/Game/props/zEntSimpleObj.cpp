@@ -101,6 +101,15 @@ void BoundUpdateAtModel(zEntSimpleObj* obj)
     }
 }
 
+// Out of its grid cell, when it has been given one.
+void LeaveGrid(zEntSimpleObj* obj)
+{
+    if (obj->gridb.data != nullptr)
+    {
+        xGridRemove(&obj->gridb);
+    }
+}
+
 void CollisionReset(zEntSimpleObj* obj)
 {
     const xSimpleObjAsset* a = obj->sasset;
@@ -552,7 +561,7 @@ void zEntSimpleObj_Reset(zEntSimpleObj* obj, xScene*)
         obj->anim.animTime = 0.0f;
     }
     SetCallbacks(obj);
-    xGridRemove(&obj->gridb);
+    LeaveGrid(obj);
     BoundUpdateAtModel(obj);
     xEntOpacityInit(&obj->opacity, obj);
     MakeMoverIfCarried(obj);
@@ -705,7 +714,7 @@ s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xB
     case eEventCollision_Visible_On:
         CollisionOn(s);
         xEntShow(s);
-        xGridRemove(&s->gridb);
+        LeaveGrid(s);
         BoundUpdateAtModel(s);
         break;
     case eEventCollisionOn:
