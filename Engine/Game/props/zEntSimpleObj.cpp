@@ -505,7 +505,7 @@ void zEntSimpleObj_Init(zEntSimpleObj* obj, xEntAsset* asset, bool trackPhysics,
             zDestructibleAsset_Init(did, obj->destructible, obj, asset->modelInfoID);
             if (obj->destructible != nullptr)
             {
-                obj->moreFlags |= 0x10;
+                obj->moreFlags |= XENT_MORE_FLAGS_HITTABLE;
                 DestructibleOwnerParts(obj);
                 zDestructibleValidate(*obj, obj->destructible);
             }
@@ -548,6 +548,12 @@ void zEntSimpleObj_Reset(zEntSimpleObj* obj, xScene*)
     // A reactive prop keeps the collision its genre gave it.
     const u8 collType = obj->collType, chkby = obj->chkby, penby = obj->penby;
     zEntReset(obj);
+    if (obj->destructible != nullptr)
+    {
+        // The entity reset takes the asset's flags again; a destructible
+        // stays something hits reach.
+        obj->moreFlags |= XENT_MORE_FLAGS_HITTABLE;
+    }
     obj->sflags |= FlagsFromAsset(obj->sasset->flags);
     if (IsReactive(obj))
     {

@@ -13,6 +13,9 @@
 #include "xGlobals.h"
 #include "xModel.h"
 #include "xModelBucket.h"
+#include "xString.h"
+#include "xSurface.h"
+#include "zDestructible.h"
 #include "zEntSimpleObj.h"
 #include "zEvent.h"
 #include "zGlobals.h"
@@ -35,7 +38,37 @@ constexpr u32 kTrack = 0x53000201;
 constexpr u32 kFacing = 0x53000202;  // faces the camera (asset flag 0x02), special collision (0x20)
 constexpr u32 kNoColl = 0x53000203;  // collision type 0
 constexpr u32 kShort = 0x53000204;   // cut short of its link
-constexpr u32 kDt = 0;
+constexpr u32 kBreakModel = 0x53000301;
+constexpr u32 kBreakDamaged = 0x53000302;
+constexpr u32 kBreakable = 0x53000303; // owns the destructible named after its model
+
+// A destructible of two states: intact below 50 %, then damaged for good.
+std::vector<u8> DstrAsset(u32 id)
+{
+    std::vector<u8> out;
+    U32(out, id);
+    U32(out, 2);
+    U32(out, 10); // hit points
+    U32(out, 0x2);
+    // Nothing excluded or dropped, no launch, behaviour, flags or sound.
+    for (int i = 0; i < 9; i++)
+    {
+        U32(out, 0);
+    }
+    F32(out, 0.0f); // no respawn
+    U32(out, 0);
+    for (auto [percent, model] : {std::pair<u32, u32>{50, kBreakModel}, {100, kBreakDamaged}})
+    {
+        U32(out, percent);
+        U32(out, model);
+        for (int i = 0; i < 10; i++)
+        {
+            U32(out, 0);
+        }
+        U32(out, 0); // no animations
+    }
+    return out;
+}
 
 struct Spec
 {
@@ -95,6 +128,9 @@ struct SimpleObjects : LogicScenePackageTest
         facing.flags = 0x02 | 0x20;
         Spec nocoll;
         nocoll.collType = 0;
+        Spec breakable;
+        breakable.model = kBreakModel;
+        breakable.x = 8.0f;
         std::vector<u8> shortAsset = SimpleAsset(kShort, Spec{.links = 1});
         shortAsset.resize(shortAsset.size() - 4);
         // Models A and B alternate in the package, so the batch's sort is
@@ -109,9 +145,15 @@ struct SimpleObjects : LogicScenePackageTest
                    {kFacing, "SIMP", SimpleAsset(kFacing, at(facing, 4.0f)), ""},
                    {kNoColl, "SIMP", SimpleAsset(kNoColl, at(nocoll, 5.0f)), ""},
                    {kShort, "SIMP", shortAsset, ""},
-                   {kTrack, "TRCK", SimpleAsset(kTrack, at(track, 6.0f)), ""}},
-                  {xFourCC("MODL"), xFourCC("SIMP"), xFourCC("TRCK")});
+                   {kTrack, "TRCK", SimpleAsset(kTrack, at(track, 6.0f)), ""},
+                   {kBreakModel, "MODL", FixtureModelAsset(1), "BREAKABLE"},
+                   {kBreakDamaged, "MODL", FixtureModelAsset(1), "BREAKABLE DAMAGED"},
+                   {xStrHashCat(xStrHash("BREAKABLE"), "_destruct"), "DSTR",
+                    DstrAsset(xStrHashCat(xStrHash("BREAKABLE"), "_destruct")), "BREAKABLE_destruct"},
+                   {kBreakable, "SIMP", SimpleAsset(kBreakable, breakable), ""}},
+                  {xFourCC("MODL"), xFourCC("SIMP"), xFourCC("TRCK"), xFourCC("DSTR")});
         typeTable[0].readXForm = FixtureModelRead;
+        typeTable[3].readXForm = zDestructibleAsset_Read;
         printed = CapturePrinted([] {
             zSceneInit(xFourCC("SO01"), 0);
             zSceneSetup();
@@ -377,5 +419,28 @@ TEST_F(SimpleObjects, CustomObjectsUpdateAndRenderThroughTheirCallbacksInListOrd
     t->baseFlags |= k_XBASE_ENABLED;
     t->update = old;
     EXPECT_EQ(seen, std::vector<u32>{kTrack});
-    (void)kDt;
+}
+
+TEST_F(SimpleObjects, ADestructibleOneIsCustomAndItsResetBringsBackTheModelAndKeepsItsSurfaces)
+{
+    zEntSimpleObj* o = Obj(kBreakable);
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->destructible, nullptr) << printed;
+    EXPECT_TRUE(o->moreFlags & 0x10);
+    EXPECT_EQ(o->destructible->owner, 0);
+    EXPECT_EQ(o->destructible->base_model, o->model);
+    EXPECT_EQ(o->smgr, nullptr) << "a destructible is never batched";
+    EXPECT_TRUE(InCustom(o));
+
+    static xSurface surface;
+    o->model->Surf = &surface;
+    const f32 hit[4] = {6.0f, 0.0f, 0.0f, 0.0f};
+    CapturePrinted([&] { zEntEvent(o, eEventHit_Melee, hit); });
+    EXPECT_EQ(o->destructible->curstateidx, 1u);
+    EXPECT_EQ(o->model->modelID, kBreakDamaged);
+    CapturePrinted([&] { zEntEvent(o, eEventReset); });
+    EXPECT_EQ(o->destructible->curstateidx, 0u);
+    EXPECT_EQ(o->model->modelID, kBreakModel);
+    EXPECT_EQ(o->model->Surf, &surface) << "the surface it had";
+    EXPECT_EQ(o->destructible->base_model, o->model);
 }
