@@ -10,6 +10,8 @@
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "xMath.h"
+#include "xAnim.h"
+#include "xEvent.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
@@ -34,19 +36,31 @@ namespace
 const char* const kChildEnv = "DEMODISC_PROPS_CHILD";
 
 // Scene updates (two retraces each, 1/30 s).
-constexpr int kBeforeAt = 19;
-constexpr int kThroughAt = 20;
-constexpr int kAwayAt = 22;
-constexpr int kAfterAt = 26;
-constexpr int kLast = 30;
+constexpr int kPadAt = 10;
+constexpr int kPlaceAt = 12;
+constexpr int kShownAt = 46;  // shot 0, after the scene's fade-in
+constexpr int kHideAt = 47;
+constexpr int kHiddenAt = 48; // shot 1
+constexpr int kShowAt = 49;
+constexpr int kBeforeAt = 52; // shot 2
+constexpr int kWalkAt = 54;
+constexpr int kWalkFor = 40;
+constexpr int kAfterAway = 6; // shot 3, this long after the figure is taken away
+constexpr int kLast = 120;
 
-const xVec3 kViewFrom{-80.0f, 2.0f, 26.0f};
+// 22 units south of the plants: beyond the genre's distance (20), so they
+// stand still until the figure runs through one.
+const xVec3 kViewFrom{-80.0f, 2.0f, 18.0f};
 constexpr f32 kViewYaw = 0.0f; // looking +z
-const xVec3 kPlant{-81.0f, 0.5f, 40.0f};
+const xVec3 kPlants[3] = {{-84.0f, 0.5f, 40.0f}, {-81.0f, 0.5f, 40.0f}, {-78.0f, 0.5f, 40.0f}};
+const char* const kPlantNames[3] = {"DE01 PROP PLANT 1", "DE01 PROP PLANT 2", "DE01 PROP PLANT 3"};
+const xVec3 kCrate{-86.0f, 0.4f, 30.0f};  // DE01 PROP CRATE 3
+const xVec3 kPillar{-85.5f, 1.0f, 34.0f}; // DE01 PROP PILLAR 3
 
 int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
+int sAwayAt = -1;
 
 zEntSimpleObj* Simple(const char* name)
 {
@@ -54,6 +68,45 @@ zEntSimpleObj* Simple(const char* name)
     return b != nullptr && b->baseType == eBaseTypeStatic
                ? static_cast<zEntSimpleObj*>(static_cast<zEnt*>(static_cast<xEnt*>(b)))
                : nullptr;
+}
+
+void EachRow(u32 event)
+{
+    char name[32];
+    for (int i = 1; i <= 6; i++)
+    {
+        std::snprintf(name, sizeof(name), "DE01 PROP CRATE %d", i);
+        if (zEntSimpleObj* o = Simple(name))
+        {
+            zEntEvent(o, event);
+        }
+        std::snprintf(name, sizeof(name), "DE01 PROP PILLAR %d", i);
+        if (zEntSimpleObj* o = Simple(name))
+        {
+            zEntEvent(o, event);
+        }
+    }
+}
+
+const char* PlantState(const zEntSimpleObj* p)
+{
+    if (p->anim.reactiveAnimationData == nullptr || p->model == nullptr || p->model->Anim == nullptr ||
+        p->model->Anim->Single == nullptr || p->model->Anim->Single->State == nullptr)
+    {
+        return "still";
+    }
+    return p->model->Anim->Single->State->Name;
+}
+
+void Shot()
+{
+    std::printf("shot %d", sShots++);
+    for (const xVec3& p : {kPlants[0], kPlants[1], kPlants[2], kCrate, kPillar})
+    {
+        std::printf(" %.4f %.4f", DemoScreenCoord(p, true), DemoScreenCoord(p, false));
+    }
+    std::printf("\n");
+    gScreenDump = XSCREENDUMP_NATIVE;
 }
 
 void StepHook(const char* step)
@@ -66,50 +119,77 @@ void StepHook(const char* step)
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, kViewYaw);
     zPlayer* player = DemoPlayer();
-    zEntSimpleObj* plant = Simple("DE01 PROP PLANT 2");
+    zEntSimpleObj* plants[3] = {Simple(kPlantNames[0]), Simple(kPlantNames[1]), Simple(kPlantNames[2])};
     zEntSimpleObj* crate = Simple("DE01 PROP CRATE 1");
     zEntSimpleObj* crate2 = Simple("DE01 PROP CRATE 2");
-    if (player == nullptr || plant == nullptr || crate == nullptr || crate2 == nullptr)
+    if (player == nullptr || plants[0] == nullptr || plants[1] == nullptr || plants[2] == nullptr ||
+        crate == nullptr || crate2 == nullptr)
     {
-        std::printf("update %d: missing %d %d %d\n", sUpdates, player == nullptr, plant == nullptr,
+        std::printf("update %d: missing %d %d %d\n", sUpdates, player == nullptr, plants[1] == nullptr,
                     crate == nullptr);
         return;
     }
-    if (sUpdates == kThroughAt)
+    if (sUpdates == 1)
     {
-        player->LoadCheckPointB(xVec3{kPlant.x, 0.0f, kPlant.z}, 0.0f);
+        // Stand, then run north through the middle plant.
+        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+            .At(kWalkAt - 1, "pad0 stick=0,127")
+            .At(kWalkAt - 1 + kWalkFor, "pad0 stick=0,0")
+            .Set("props run");
     }
-    if (sUpdates == kAwayAt)
+    if (sUpdates == kPadAt)
     {
-        // Back behind the view, out of the picture.
-        player->LoadCheckPointB(xVec3{-80.0f, 0.0f, 22.0f}, 0.0f);
+        DemoGivePlayerItsPad(player);
     }
-    const bool shot = sUpdates == kBeforeAt || sUpdates == kAfterAt;
-    std::printf("update %d batch %u custom %u plant reactive %d active %d crates share %d batched %d\n", sUpdates,
-                zEntSimpleObj_internal::BatchCount(), zEntSimpleObj_internal::CustomCount(),
-                zReactiveIsReactive(*plant) ? 1 : 0, plant->anim.reactiveAnimationData != nullptr ? 1 : 0,
-                crate->model->Data == crate2->model->Data ? 1 : 0, crate->smgr != nullptr ? 1 : 0);
-    if (shot)
+    if (sUpdates == kPlaceAt)
     {
-        std::printf("shot %d plant at %.4f %.4f\n", sShots++, DemoScreenCoord(kPlant, true),
-                    DemoScreenCoord(kPlant, false));
-        gScreenDump = XSCREENDUMP_NATIVE;
+        player->LoadCheckPointB(xVec3{-81.0f, 0.0f, 36.5f}, 0.0f);
+    }
+    if (sUpdates == kHideAt)
+    {
+        EachRow(eEventInvisible);
+    }
+    if (sUpdates == kShowAt)
+    {
+        EachRow(eEventVisible);
+    }
+    if (sAwayAt < 0 && sUpdates > kWalkAt && plants[1]->anim.reactiveAnimationData != nullptr)
+    {
+        // Through it: away behind the view, out of the picture.
+        sAwayAt = sUpdates;
+        player->LoadCheckPointB(xVec3{-80.0f, 0.0f, 8.0f}, 0.0f);
+    }
+    const xVec3 pos = player->model != nullptr ? player->model->Mat->pos : xVec3{};
+    std::printf("update %d batch %u custom %u reactive %d crates share %d batched %d figure %.2f %.2f plants %s %s "
+                "%s\n",
+                sUpdates, zEntSimpleObj_internal::BatchCount(), zEntSimpleObj_internal::CustomCount(),
+                zReactiveIsReactive(*plants[1]) ? 1 : 0, crate->model->Data == crate2->model->Data ? 1 : 0,
+                crate->smgr != nullptr && crate2->smgr != nullptr && plants[1]->smgr != nullptr ? 1 : 0,
+                double(pos.x), double(pos.z), PlantState(plants[0]), PlantState(plants[1]), PlantState(plants[2]));
+    if (sUpdates == kShownAt || sUpdates == kHiddenAt || sUpdates == kBeforeAt ||
+        (sAwayAt > 0 && sUpdates == sAwayAt + kAfterAway))
+    {
+        Shot();
     }
     std::fflush(stdout);
 }
 
 struct Printed : DemoPrinted
 {
-    std::string Where() const { return DemoPrinted::Where("update ", 6000); }
-    bool ShotAt(int n, double& col, double& row) const
+    std::string Where() const { return DemoPrinted::Where("update ", 9000); }
+    // Shot `n`: the screen places of the three plants, the crate and the
+    // pillar (column and row fractions).
+    bool ShotAt(int n, double (&at)[10]) const
     {
         std::istringstream in(out);
         std::string line;
         while (std::getline(in, line))
         {
             int k = -1;
-            const size_t at = line.find("shot ");
-            if (at != std::string::npos && std::sscanf(line.c_str() + at, "shot %d plant at %lf %lf", &k, &col, &row) == 3 &&
+            const size_t p = line.find("shot ");
+            if (p != std::string::npos &&
+                std::sscanf(line.c_str() + p, "shot %d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &k, &at[0], &at[1],
+                            &at[2], &at[3], &at[4], &at[5], &at[6], &at[7], &at[8], &at[9]) == 11 &&
                 k == n)
             {
                 return true;
@@ -117,47 +197,21 @@ struct Printed : DemoPrinted
         }
         return false;
     }
-    // The values of the update line `n`.
-    bool UpdateAt(int n, unsigned& batch, int& reactive, int& active, int& share, int& batched) const
+    // The last update line holding `needle`.
+    std::string Line(const char* needle) const
     {
         std::istringstream in(out);
-        std::string line;
+        std::string line, found;
         while (std::getline(in, line))
         {
-            int k = -1;
-            unsigned custom = 0;
-            if (std::sscanf(line.c_str(), "update %d batch %u custom %u plant reactive %d active %d crates share %d "
-                                          "batched %d",
-                            &k, &batch, &custom, &reactive, &active, &share, &batched) == 7 &&
-                k == n)
+            if (line.rfind("update ", 0) == 0 && line.find(needle) != std::string::npos)
             {
-                return true;
+                found = line;
             }
         }
-        return false;
+        return found;
     }
 };
-
-// Pixels of a colour family: the crates' orange and the pillars' blue.
-u32 Count(const DemoCapture& c, bool orange)
-{
-    u32 n = 0;
-    for (u32 y = 0; y < c.height; y++)
-    {
-        for (u32 x = 0; x < c.width; x++)
-        {
-            if (DemoHudCorner(c, x, y))
-            {
-                continue;
-            }
-            const unsigned px = c.Pixel(x, y);
-            const int r = int(px >> 16), g = int((px >> 8) & 0xFF), b = int(px & 0xFF);
-            const bool hit = orange ? (r > 90 && g > 40 && b * 2 < g && r > g + 20) : (b > 70 && b > r + 40 && b > g + 40);
-            n += hit ? 1 : 0;
-        }
-    }
-    return n;
-}
 
 // Pixels that differ between two captures within a box around a point
 // given as fractions of the picture.
@@ -188,7 +242,7 @@ TEST(DemoDiscPropsChild, Run)
     FAIL() << error;
 }
 
-TEST(DemoDiscProps, CratesAndPillarsAreBatchedAndAPlantMovesAfterTheFigurePasses)
+TEST(DemoDiscProps, RowsAreDrawnByTheBatchAndOnlyThePlantTheFigureRunsThroughMoves)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -201,31 +255,49 @@ TEST(DemoDiscProps, CratesAndPillarsAreBatchedAndAPlantMovesAfterTheFigurePasses
     const std::filesystem::path disc = mkdtemp(buf.data());
     const Printed run{RunTestChild(kChildEnv, disc.string(), "DemoDiscPropsChild.*")};
 
-    double col[2] = {}, row[2] = {};
-    std::vector<DemoCapture> caps(2);
-    for (int i = 0; i < 2; i++)
+    constexpr int kShots = 4;
+    double at[kShots][10] = {};
+    std::vector<DemoCapture> caps(kShots);
+    for (int i = 0; i < kShots; i++)
     {
-        ASSERT_TRUE(run.ShotAt(i, col[i], row[i])) << i << "\n" << run.Where();
+        ASSERT_TRUE(run.ShotAt(i, at[i])) << i << "\n" << run.Where();
         ASSERT_TRUE(caps[i].Load(disc / DemoDumpName(size_t(i)))) << i;
     }
-    unsigned batch = 0;
-    int reactive = 0, active = 0, share = 0, batched = 0;
-    ASSERT_TRUE(run.UpdateAt(kBeforeAt, batch, reactive, active, share, batched)) << run.Where();
-    EXPECT_GE(batch, 14u) << "six crates, five pillars, three plants and the other props\n" << run.Where();
+    unsigned batch = 0, custom = 0;
+    int update = 0, reactive = 0, share = 0, batched = 0;
+    const std::string first = run.Line("update 2 ");
+    ASSERT_EQ(std::sscanf(first.c_str(), "update %d batch %u custom %u reactive %d crates share %d batched %d", &update,
+                          &batch, &custom, &reactive, &share, &batched),
+              6)
+        << run.Where();
+    EXPECT_GE(batch, 15u) << "six crates, five pillars, three plants and the pole bar";
+    EXPECT_GE(custom, 1u) << "the launch pad, which the launch moves";
     EXPECT_EQ(reactive, 1);
-    EXPECT_EQ(active, 0) << "the plant stands still before the figure comes";
-    EXPECT_EQ(share, 1);
+    EXPECT_EQ(share, 1) << "the crates share one model";
     EXPECT_EQ(batched, 1);
-    ASSERT_TRUE(run.UpdateAt(kAfterAt, batch, reactive, active, share, batched)) << run.Where();
-    EXPECT_EQ(active, 1) << "the plant moves after the figure went through it\n" << run.Where();
+    EXPECT_NE(run.Line(("update " + std::to_string(kBeforeAt) + " ").c_str()).find("plants still still still"),
+              std::string::npos)
+        << "nothing moves before the figure comes\n"
+        << run.Where();
+    const std::string moving = run.Line("plants still MoveThrough still");
+    EXPECT_FALSE(moving.empty()) << "the middle plant alone moves through\n" << run.Where();
 
-    const u32 orange = Count(caps[0], true), blue = Count(caps[0], false);
-    const u32 moved = Changed(caps[0], caps[1], col[0], row[0], 40);
-    std::printf("crate pixels %u, pillar pixels %u, plant at %.3f %.3f: %u pixels changed\n", orange, blue, col[0],
-                row[0], moved);
-    EXPECT_GT(orange, 1500u) << "the row of crates is drawn";
-    EXPECT_GT(blue, 800u) << "the row of pillars is drawn";
-    EXPECT_GT(moved, 100u) << "the plant's pixels change as it moves";
+    // Hidden and shown again through the batch's visibility.
+    const u32 crateGone = Changed(caps[0], caps[1], at[0][6], at[0][7], 6);
+    const u32 pillarGone = Changed(caps[0], caps[1], at[0][8], at[0][9], 4);
+    const u32 crateBack = Changed(caps[0], caps[2], at[0][6], at[0][7], 6);
+    // The middle plant moves; its neighbours, far from the figure, do not.
+    const u32 plant[3] = {Changed(caps[2], caps[3], at[2][0], at[2][1], 8),
+                          Changed(caps[2], caps[3], at[2][2], at[2][3], 8),
+                          Changed(caps[2], caps[3], at[2][4], at[2][5], 8)};
+    std::printf("crate %u pixels gone, %u differ when back; pillar %u gone; plants changed %u %u %u\n", crateGone,
+                crateBack, pillarGone, plant[0], plant[1], plant[2]);
+    EXPECT_GT(crateGone, 60u);
+    EXPECT_GT(pillarGone, 20u);
+    EXPECT_EQ(crateBack, 0u);
+    EXPECT_GT(plant[1], 20u) << run.Where();
+    EXPECT_EQ(plant[0], 0u);
+    EXPECT_EQ(plant[2], 0u);
     if (!HasFailure())
     {
         std::filesystem::remove_all(disc);
