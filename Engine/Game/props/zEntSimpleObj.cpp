@@ -20,6 +20,7 @@
 #include "xModelBucket.h"
 #include "xModelRender.h"
 #include "xNavigationMeshAsset.h"
+#include "xRenderState.h"
 #include "xSerial.h"
 #include "xSkyDome.h"
 #include "xString.h"
@@ -1050,6 +1051,7 @@ void zEntSimpleObj_MgrUpdateRender(RpWorld* world, f32 dt)
         RwRenderStateSet(rwRENDERSTATEFOGENABLE, (void*)(uintptr_t)1);
     }
     RwRenderStateSet(rwRENDERSTATECULLMODE, (void*)(uintptr_t)rwCULLMODECULLNONE);
+    xRenderStateResetAlphaDiscard();
 }
 
 namespace zEntSimpleObj_internal

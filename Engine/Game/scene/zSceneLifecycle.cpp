@@ -1263,6 +1263,8 @@ void zSceneExit(s32 beginReload)
     zNPCMgr_sceneExit();
     zNPCManagerSceneExit();
     zPlayerLocationPlatformConnector::Exit();
+    // The simple-object batch lives in the scene's memory.
+    zEntSimpleObj_MgrInit(nullptr, 0);
     if (globals.cmgr)
     {
         zCutsceneMgrFinishExit(globals.cmgr);

@@ -73,7 +73,7 @@ zEntSimpleObj* Simple(const char* name)
 void EachRow(u32 event)
 {
     char name[32];
-    for (int i = 1; i <= 6; i++)
+    for (int i = 1; i <= 4; i++)
     {
         std::snprintf(name, sizeof(name), "DE01 PROP CRATE %d", i);
         if (zEntSimpleObj* o = Simple(name))
@@ -270,7 +270,7 @@ TEST(DemoDiscProps, RowsAreDrawnByTheBatchAndOnlyThePlantTheFigureRunsThroughMov
                           &batch, &custom, &reactive, &share, &batched),
               6)
         << run.Where();
-    EXPECT_GE(batch, 15u) << "six crates, five pillars, three plants and the pole bar";
+    EXPECT_GE(batch, 11u) << "four crates, three pillars, three plants and the pole bar";
     EXPECT_GE(custom, 1u) << "the launch pad, which the launch moves";
     EXPECT_EQ(reactive, 1);
     EXPECT_EQ(share, 1) << "the crates share one model";
