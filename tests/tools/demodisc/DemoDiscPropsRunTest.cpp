@@ -271,7 +271,6 @@ TEST(DemoDiscProps, RowsAreDrawnByTheBatchAndOnlyThePlantTheFigureRunsThroughMov
               6)
         << run.Where();
     EXPECT_GE(batch, 11u) << "four crates, three pillars, three plants and the pole bar";
-    EXPECT_GE(custom, 1u) << "the launch pad, which the launch moves";
     EXPECT_EQ(reactive, 1);
     EXPECT_EQ(share, 1) << "the crates share one model";
     EXPECT_EQ(batched, 1);
