@@ -12,6 +12,7 @@
 #include "CookFlame.h"
 #include "CookButton.h"
 #include "CookThrowable.h"
+#include "CookSimple.h"
 #include "CookDome.h"
 #include "CookFigure.h"
 #include "CookFly.h"
@@ -1261,6 +1262,22 @@ const std::vector<Kind>& Kinds()
                                Num("resetDelay", K::F32, 0.0, 0.0), Num("buttonActFlags", K::U32, 0x400), motion});
             butn.generate = pkgtool::CookButton;
             v.push_back(butn);
+            // A simple object: the entity record, the animation speed and
+            // state (kept, not read), its collision type (0 none, 2 static,
+            // 4 dynamic) and flags (0x1 fast animation, 0x2 faces the camera,
+            // 0x4 faces the player, 0x10 upright while facing, 0x20 special
+            // collision). A track-physics object holds 60 bytes of its own
+            // before its links. Checked by CookSimple.h.
+            std::vector<Field> simp = {EntityPart(), Num("animSpeed", K::F32, 1.0), Num("initAnimState", K::U32, 0),
+                                       Num("collType", K::U8, 2), Num("simpleFlags", K::U8, 0, 0, 0x3F), Pad(2)};
+            Kind simpKind = Plain("SIMP", Head::Base, eBaseTypeStatic, true, simp);
+            simpKind.generate = pkgtool::CookSimple;
+            v.push_back(simpKind);
+            std::vector<Field> trck = simp;
+            trck.push_back(Pad(60));
+            Kind trckKind = Plain("TRCK", Head::Base, eBaseTypeTrackPhysics, true, trck);
+            trckKind.generate = pkgtool::CookSimple;
+            v.push_back(trckKind);
         }
         // A destructible ('DSTR', named after its owner's model plus
         // "_destruct"): its own id, the hit points that count as 100 %, the

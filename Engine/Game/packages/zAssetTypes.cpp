@@ -75,6 +75,7 @@
 #include "zDestructible.h"
 #include "zPendulum.h"
 #include "zEntButton.h"
+#include "zEntSimpleObj.h"
 #include "zPlatform.h"
 #include "zPlayerLocationPlatformConnector.h"
 #include "zZipLine.h"
@@ -297,6 +298,7 @@ void zAssetRegisterSchemas()
     zPlatformRegisterSchemas();
     zPendulumRegisterSchemas();
     zEntButtonRegisterSchemas();
+    zEntSimpleObjRegisterSchemas();
     zZipLineRegisterSchemas();
     zPlayerLocationPlatformConnectorRegisterSchemas();
     zDestructibleRegisterSchemas();

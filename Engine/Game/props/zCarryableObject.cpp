@@ -199,9 +199,8 @@ void zCarryableObject::Init(void* record, xDynAsset* asset, u32 size)
     a->entAsset.base.baseType = asset->base.baseType;
     a->entAsset.base.linkCount = asset->base.linkCount;
     a->entAsset.base.baseFlags = asset->base.baseFlags;
-    // The simple object's entity: a mover with an oriented box from its
-    // model.
-    zEntInit(o, &a->entAsset, xFourCC("SIMP"));
+    // The simple object, with the destructible its model may name.
+    zEntSimpleObj_Init(o, &a->entAsset, false, true);
     if (o->model == nullptr)
     {
         OSReport("Carryable object %s: its model 0x%08X (%s) could not be made. The object is inert.\n",
@@ -210,7 +209,6 @@ void zCarryableObject::Init(void* record, xDynAsset* asset, u32 size)
         return;
     }
     o->baseType = eBaseTypeCarryableObject;
-    o->sasset = &a->simpleObjAsset;
     o->link = a->head.base.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(a + 1) : nullptr;
     o->update = UpdateCB;
     o->eventFunc = EventCB;
@@ -244,7 +242,7 @@ void zCarryableObject::Setup()
     {
         return;
     }
-    zEntSetup(this);
+    zEntSimpleObj_Setup(this);
     Reset();
     if (globals.sceneCur != nullptr)
     {
@@ -258,7 +256,7 @@ void zCarryableObject::Reset()
     {
         return;
     }
-    zEntReset(this);
+    zEntSimpleObj_Reset(this, globals.sceneCur);
     update = UpdateCB;
     eventFunc = EventCB;
     flags |= XENT_FLAG_STACKABLE;
@@ -303,38 +301,18 @@ void zCarryableObject::UpdateCB(xEnt* ent, xScene* sc, f32 dt)
     xEntUpdate(ent, sc, dt);
 }
 
-s32 zCarryableObject::EventCB(xBase*, xBase* to, u32 event, const f32*, xBase*, u32)
+s32 zCarryableObject::EventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* paramWidget,
+                              u32 widgetID)
 {
     zCarryableObject* o = From(to);
     if (o == nullptr)
     {
         return 1;
     }
-    // The simple object's own events come with the props; these are the
-    // ones a carryable needs now.
-    switch (event)
+    if (event == eEventReset)
     {
-    case eEventReset:
         o->Reset();
-        break;
-    case eEventVisible:
-    case eEventFastVisible:
-        xEntShow(o);
-        break;
-    case eEventInvisible:
-    case eEventFastInvisible:
-        xEntHide(o);
-        break;
-    case eEventCollisionOn:
-        o->chkby = XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR;
-        o->penby = XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR;
-        break;
-    case eEventCollisionOff:
-        o->chkby = 0;
-        o->penby = 0;
-        break;
-    default:
-        break;
+        return 1;
     }
-    return 1;
+    return zEntSimpleObjEventCB(from, to, event, params, paramWidget, widgetID);
 }

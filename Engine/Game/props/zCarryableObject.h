@@ -4,9 +4,8 @@
 // Carryable objects: simple objects that a character picks up, carries and
 // drops, each with a carry property asset that tells the carrier how to
 // hold and use it (its size class, and what the action button does with
-// it). This is the first slice of the props subsystem's carryables: the
-// asset, the link to the property, the carrier, the update, reset and a
-// few events. Proximity glints stand in with the context object manager's.
+// it). The object is made, set up, reset and answers events as a simple
+// object; it adds the property, the carrier and its own update.
 //
 // An asset whose property or model does not resolve to the right kind is
 // reported and makes an inert object that only answers to its id.
@@ -21,17 +20,6 @@
 
 struct xBase;
 struct xScene;
-
-// The simple object's own part of the asset.
-struct xSimpleObjAsset
-{
-    f32 animSpeed;
-    u32 initAnimState;
-    u8 collType;
-    u8 flags;
-    u8 pad[2];
-};
-static_assert(std::is_standard_layout_v<xSimpleObjAsset> && sizeof(xSimpleObjAsset) == 12);
 
 struct zCarryableObjectAsset
 {

@@ -99,10 +99,3 @@ u32 zSceneGetWaterBodyID(u32 index)
     return bodies && index < count ? static_cast<zWaterBody*>(bodies)[index].get_bodyID() : 0;
 }
 
-void zEntSimpleObjSetWaterFlag(xEnt* ent)
-{
-    if (ent && ent->baseType == eBaseTypeStatic)
-    {
-        static_cast<zEntSimpleObj*>(ent)->sflags |= 0x8;
-    }
-}

@@ -1188,12 +1188,26 @@ void zSceneSetup()
     zReactiveSceneEnter();
     zRubbleGeneratorSceneSetup(s);
     {
-        const u32 lead = LeadingTriggersAndPickups(s);
-        const u32 n = s->numStats;
-        if (s->actEnts && lead + n <= s->numActEnts)
+        // The simple and track-physics objects, made one after the other
+        // by their two rows of the object table: the run of them among the
+        // scene's entities. (The count of static-collision entities would
+        // miss those of another collision type, and the triggers before
+        // them include special ones that count apart.)
+        u32 first = 0;
+        while (s->actEnts && first < s->numActEnts &&
+               (s->actEnts[first] == nullptr || (s->actEnts[first]->baseType != eBaseTypeStatic &&
+                                                 s->actEnts[first]->baseType != eBaseTypeTrackPhysics)))
         {
-            zEntSimpleObj_MgrInit(reinterpret_cast<zEntSimpleObj**>(s->actEnts + lead), n);
+            first++;
         }
+        u32 n = 0;
+        while (s->actEnts && first + n < s->numActEnts && s->actEnts[first + n] != nullptr &&
+               (s->actEnts[first + n]->baseType == eBaseTypeStatic ||
+                s->actEnts[first + n]->baseType == eBaseTypeTrackPhysics))
+        {
+            n++;
+        }
+        zEntSimpleObj_MgrInit(n != 0 ? reinterpret_cast<zEntSimpleObj**>(s->actEnts + first) : nullptr, n);
     }
 
     zSceneUpdateCullInit(s);
@@ -1255,6 +1269,8 @@ void zSceneExit(s32 beginReload)
     zNPCMgr_sceneExit();
     zNPCManagerSceneExit();
     zPlayerLocationPlatformConnector::Exit();
+    // The simple-object batch lives in the scene's memory.
+    zEntSimpleObj_MgrInit(nullptr, 0);
     if (globals.cmgr)
     {
         zCutsceneMgrFinishExit(globals.cmgr);

@@ -89,6 +89,7 @@
 #include "zParticle.h"
 #include "zPendulum.h"
 #include "zEntButton.h"
+#include "zEntSimpleObj.h"
 #include "zPickup.h"
 #include "zPlatform.h"
 #include "zPlayer.h"
@@ -310,6 +311,11 @@ void PersistObject(xBase* b, xSerial* s, bool save)
     case eBaseTypePendulum:
         save ? zPendulum_Save(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s)
              : zPendulum_Load(static_cast<_zPendulum*>(static_cast<xEnt*>(b)), s);
+        return;
+    case eBaseTypeStatic:
+    case eBaseTypeTrackPhysics:
+        save ? zEntSimpleObj_Save(static_cast<zEntSimpleObj*>(static_cast<zEnt*>(static_cast<xEnt*>(b))), s)
+             : zEntSimpleObj_Load(static_cast<zEntSimpleObj*>(static_cast<zEnt*>(static_cast<xEnt*>(b))), s);
         return;
     case eBaseTypeButton:
         save ? zEntButton_Save(static_cast<_zEntButton*>(static_cast<xEnt*>(b)), s)

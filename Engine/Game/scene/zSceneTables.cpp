@@ -17,6 +17,7 @@
 #include "zEntTrigger.h"
 #include "zPendulum.h"
 #include "zEntButton.h"
+#include "zEntSimpleObj.h"
 #include "zPlatform.h"
 #include "zSurface.h"
 #include "zPlayerLocationPlatformConnector.h"
@@ -272,8 +273,10 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
      xParSysInit, nullptr, nullptr, nullptr},
     {"ParticleEmitter", eBaseTypeParticleEmitter, xFourCC("PARE"), (u32)sizeof(xParEmitter), zSceneInitFunc_Default,
      xParEmitterInit, nullptr, nullptr, nullptr},
-    {"Simple", eBaseTypeStatic, xFourCC("SIMP"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Simple", eBaseTypeStatic, xFourCC("SIMP"), (u32)sizeof(zEntSimpleObj), zSceneInitFunc_DefaultEnt,
+     zEntSimpleObj_Init, nullptr, nullptr, nullptr},
+    {"Track", eBaseTypeTrackPhysics, xFourCC("TRCK"), (u32)sizeof(zEntSimpleObj), zSceneInitFunc_DefaultEnt,
+     zEntTrackPhysics_Init, nullptr, nullptr, nullptr},
     {"Platform", eBaseTypePlatform, xFourCC("PLAT"), (u32)sizeof(zPlatform), zSceneInitFunc_DefaultEnt, zPlatform_Init,
      nullptr, nullptr, nullptr},
     {"Pendulum", eBaseTypePendulum, xFourCC("PEND"), (u32)sizeof(_zPendulum), zSceneInitFunc_DefaultEnt,

@@ -558,6 +558,11 @@ void zSceneRenderPreFX()
         {
             continue;
         }
+        // The simple-object manager draws these, batched or one by one.
+        if (ent->baseType == eBaseTypeStatic || ent->baseType == eBaseTypeTrackPhysics)
+        {
+            continue;
+        }
         if (ent->collType == XENT_COLLTYPE_PLYR)
         {
             playerSeen = true;

@@ -1,5 +1,5 @@
 // Reactive props over real model instances and animation players: 100
-// simple objects of two genres under a fake simple-object manager, with an
+// simple objects of two genres batched by the simple-object manager, with an
 // event log of the animation plays they are sent and the sounds started and
 // stopped.
 
@@ -163,8 +163,10 @@ class ReactiveTest : public ModelTest
 protected:
     std::unique_ptr<zScene> scene;
     std::vector<zEntSimpleObj> props;
-    std::vector<zSimpleMgr> mgrs;
-    std::vector<zSimpleMgr> extras;
+    std::vector<zSimpleMgr*> mgrs;   // each prop's batch entry
+    std::vector<zSimpleMgr*> extras; // a flammable prop's second entry
+    std::vector<xEntAsset> assets;
+    xSimpleObjAsset sasset{1.0f, 0, 0, 0, {0, 0}};
     std::vector<xModelInstance*> statics;
 
     void SetUp() override
@@ -228,29 +230,48 @@ protected:
     {
         const u32 n = countA + countB + 1;
         props.assign(n, zEntSimpleObj{});
-        mgrs.assign(n, zSimpleMgr{});
-        extras.assign(n, zSimpleMgr{});
+        assets.assign(n, xEntAsset{});
         for (u32 i = 0; i < n; i++)
         {
             zEntSimpleObj& p = props[i];
-            p.id = 0x1000 + i;
+            xEntAsset& a = assets[i];
+            a.base.id = 0x1000 + i;
+            a.base.baseType = eBaseTypeStatic;
+            a.base.baseFlags = k_XBASE_ENABLED | 0x10;
+            a.flags = XENT_FLAG_VISIBLE;
+            a.pos = xVec3{f32(i), 0.0f, 0.0f};
+            a.scale = xVec3{1.0f, 1.0f, 1.0f};
+            a.redMult = a.greenMult = a.blueMult = a.seeThru = 1.0f;
+            p.id = a.base.id;
             p.baseType = eBaseTypeStatic;
-            p.baseFlags = k_XBASE_ENABLED | 0x10;
+            p.baseFlags = a.base.baseFlags;
+            p.asset = &a;
+            p.sasset = &sasset;
             p.eventFunc = LogEvent;
             const u32 model = i < countA ? A_STATIC : (i < countA + countB ? B_STATIC : A_BURNT);
             p.model = xModelInstanceAlloc(gAtomics[model], &p, 0, 0, nullptr);
             ASSERT_NE(p.model, nullptr);
             p.model->Mat[0] = Translation(f32(i), 0.0f, 0.0f);
-            mgrs[i] = {1, {gAtomics[model], nullptr}, p.model->Mat, p.model, {}, 100.0f};
-            p.smgr = &mgrs[i];
         }
         scene->baseList[eBaseTypeStatic] = props.data();
         scene->baseCount[eBaseTypeStatic] = n;
         zReactiveSceneEnter();
-        for (u32 i = 0; i < countA; i++)
+        // The simple-object manager gives every prop its batch entry, and a
+        // flammable one its second.
+        std::vector<zEntSimpleObj*> list;
+        for (zEntSimpleObj& p : props)
         {
-            extras[i] = {0, {gAtomics[A_BURNT], nullptr}, nullptr, nullptr, {}, 100.0f};
-            zReactiveAddExtraSimpleMgr(&props[i], &extras[i]);
+            list.push_back(&p);
+        }
+        zEntSimpleObj_MgrInit(list.data(), n);
+        mgrs.assign(n, nullptr);
+        extras.assign(n, nullptr);
+        for (u32 i = 0; i < n; i++)
+        {
+            props[i].eventFunc = LogEvent;
+            mgrs[i] = props[i].smgr;
+            extras[i] = props[i].anim.smgrExtra;
+            ASSERT_NE(mgrs[i], nullptr) << i;
         }
         gLog.clear();
     }
@@ -299,8 +320,8 @@ TEST_F(ReactiveTest, GenresAndPropsAreSetUpFromTheRows)
     EXPECT_EQ(props[0].baseFlags & 0x10, 0);
     EXPECT_FALSE(zReactiveIsReactive(&props[5])) << "a plain simple object";
     EXPECT_EQ(zReactiveCountExtraModels(std::vector<zEntSimpleObj*>{&props[0], &props[3], &props[5]}.data(), 3), 1);
-    EXPECT_EQ(props[0].smgr, &mgrs[0]);
-    EXPECT_EQ(props[0].anim.smgrExtra, &extras[0]);
+    EXPECT_EQ(props[0].smgr, mgrs[0]);
+    EXPECT_EQ(props[0].anim.smgrExtra, extras[0]);
 }
 
 TEST_F(ReactiveTest, BadAssetsAreReportedAndNeverReadPastTheirRows)
@@ -364,7 +385,7 @@ TEST_F(ReactiveTest, AHundredPropsInRangeActivateTheFirst64)
     EXPECT_EQ(zReactive_internal::ActiveCount(), 64u);
     EXPECT_EQ(State(63), "ReactiveIdle");
     EXPECT_EQ(State(64), "static");
-    EXPECT_EQ(props[64].model, mgrs[64].model);
+    EXPECT_EQ(props[64].model, mgrs[64]->model);
     Frames(1);
     // Each idling prop starts its idle sound once.
     EXPECT_EQ(gLog, Log(64, "sound 51"));
@@ -375,7 +396,7 @@ TEST_F(ReactiveTest, AHundredPropsInRangeActivateTheFirst64)
     // A freed record goes to the next prop that asks.
     zReactiveDeactivate(&props[0], true);
     EXPECT_EQ(State(0), "static");
-    EXPECT_EQ(props[0].model, mgrs[0].model);
+    EXPECT_EQ(props[0].model, mgrs[0]->model);
     EXPECT_EQ(gLog, Log{"stop"});
     EXPECT_TRUE(zReactiveSelectLOD(&props[99], 1.0f));
     EXPECT_EQ(zReactive_internal::ActiveCount(), 64u);
@@ -483,9 +504,9 @@ TEST_F(ReactiveTest, BurningEndsOnTheBurntModelUntilReset)
     EXPECT_EQ(State(0), "Burn");
     Frames(61);
     EXPECT_EQ(State(0), "burnt");
-    EXPECT_EQ(props[0].smgr, &extras[0]);
+    EXPECT_EQ(props[0].smgr, extras[0]);
     EXPECT_EQ(props[0].smgr->flags & 1, 1u);
-    EXPECT_EQ(mgrs[0].flags & 1, 0u);
+    EXPECT_EQ(mgrs[0]->flags & 1, 0u);
     EXPECT_FLOAT_EQ(props[0].model->RedMultiplier, 0.4f);
     zReactiveDamage(&props[0], zHS_GENERAL, 1.0f);
     EXPECT_FALSE(zReactiveSelectLOD(&props[0], 1.0f));
@@ -494,7 +515,7 @@ TEST_F(ReactiveTest, BurningEndsOnTheBurntModelUntilReset)
 
     zReactiveReset();
     EXPECT_EQ(State(0), "static");
-    EXPECT_EQ(props[0].smgr, &mgrs[0]);
+    EXPECT_EQ(props[0].smgr, mgrs[0]);
     EXPECT_EQ(props[0].model->Flags & ZREACTIVE_COLOR_FLAG, 0);
     EXPECT_TRUE(zReactiveSelectLOD(&props[0], 1.0f));
 }
@@ -513,7 +534,7 @@ TEST_F(ReactiveTest, ResetFreesEveryRecordOnce)
     EXPECT_EQ(zReactive_internal::ActiveCount(), 0u);
     for (u32 i = 0; i < 10; i++)
     {
-        EXPECT_EQ(props[i].model, mgrs[i].model);
+        EXPECT_EQ(props[i].model, mgrs[i]->model);
     }
     xEnt* out2[1];
     EXPECT_EQ(zReactiveHitTestBound(out2, 0, xBound{}), 0);

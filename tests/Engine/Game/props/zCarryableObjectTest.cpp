@@ -174,4 +174,14 @@ TEST_F(Carryables, ABuiltObjectIsAFreeVisibleEntityThatSettlesAndResetsFree)
     EXPECT_EQ(o->pflags, k_XENT_HAS_GRAVITY);
     zEntEvent(o, eEventInvisible);
     EXPECT_FALSE(xEntIsVisible(o));
+    // The rest of its events are the simple object's.
+    EXPECT_EQ(o->sasset, &o->carryAsset->simpleObjAsset);
+    zEntEvent(o, eEventSmashMePleaseOn);
+    EXPECT_NE(o->miscflags & 0x80, 0);
+    zEntEvent(o, eEventCollision_Visible_Off);
+    EXPECT_EQ(o->collType, 0);
+    zEntEvent(o, eEventReset);
+    EXPECT_TRUE(xEntIsVisible(o));
+    EXPECT_EQ(o->eventFunc, zCarryableObject::EventCB) << "its own handler again after the reset";
+    EXPECT_EQ(o->update, zCarryableObject::UpdateCB);
 }
