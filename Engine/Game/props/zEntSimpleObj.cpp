@@ -1,4 +1,5 @@
 #include "zEntSimpleObj.h"
+#include "zToss.h"
 
 #include "OSReport.h"
 #include "RpClump.h"
@@ -820,12 +821,15 @@ s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xB
     case eEventConnectToChild:
     case eEventLaunchGrub:
     case eEventLaunchTGrub:
-    // Goo and the toss come with their own systems.
+    case eEventThrow:
+        // A toss to the pointer widget (arc height, speed), unless one runs.
+        z::toss::start(s, paramWidgetID, param, from);
+        break;
+    // Goo comes with its own system.
     case eEventSetGoo:
     case eEventGooSetWarb:
     case eEventGooSetFreezeDuration:
     case eEventGooMelt:
-    case eEventThrow:
         break;
     default:
         if (event >= eEventAnimPlay && event <= eEventAnimPlayMaybe)

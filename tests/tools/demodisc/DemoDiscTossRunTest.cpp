@@ -1,7 +1,7 @@
 // The whole program in DE01's toss area (x -12..12, z 68..92): a headless
 // run on the demo disc (in a child process) with the view held still south
 // of the area, looking north. The figure is put in the toss trigger, whose
-// throw link tosses the crate (a platform of the crate model, which the
+// throw link tosses the crate (a simple object of the crate model, which the
 // level's throwable table lists) onto the pointer: the crate rises along
 // its arc, comes down and rests on the pointer's spot, and its red pixels
 // go with it.
@@ -62,7 +62,7 @@ void StepHook(const char* step)
     DemoSceneHoldMarkerView(&kViewFrom, kViewYaw);
     zPlayer* player = DemoPlayer();
     xBase* b = zSceneFindObject(xStrHash("DE01 TOSS CRATE"));
-    xEnt* crate = b != nullptr && b->baseType == eBaseTypePlatform ? static_cast<xEnt*>(b) : nullptr;
+    xEnt* crate = b != nullptr && b->baseType == eBaseTypeStatic ? static_cast<xEnt*>(b) : nullptr;
     if (player == nullptr || crate == nullptr || crate->model == nullptr)
     {
         std::printf("update %d: missing %d %d\n", sUpdates, player == nullptr, crate == nullptr);
