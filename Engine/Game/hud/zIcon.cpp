@@ -3,6 +3,8 @@
 #include "xDebug.h"
 #include "xEvent.h"
 #include "xMat.h"
+#include "xpkrschema.h"
+#include "xString.h"
 #include "zBase.h"
 #include "zCamera.h"
 #include "zGlobals.h"
@@ -49,6 +51,13 @@ void ForEachIcon(zScene* s, F fn)
     }
 }
 } // namespace
+
+void zIconRegisterSchemas()
+{
+    // Position, yaw, pitch, roll, radius and flags.
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(8), xPKRS_Links(), xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash(zIconAsset::type_name()), layout);
+}
 
 void zIcon_Init(void* record, xDynAsset* asset, u32 assetSize)
 {
@@ -160,6 +169,15 @@ void zIcon_RenderAll()
     });
 }
 
+bool zIcon_AnyVisible()
+{
+    bool any = false;
+    ForEachIcon(globals.sceneCur, [&any](zIcon& icon) {
+        any = any || (icon.iconAsset != nullptr && icon.currAlpha > kIconMinAlpha);
+    });
+    return any;
+}
+
 f32 zIcon_GetAngle()
 {
     return sIconAngle;
@@ -209,6 +227,12 @@ void zIcon_Render(const xMat4x3& matrix, f32 alpha, zInteractionType)
     xColor_tag first = kLeverFirst;
     xColor_tag second = kLeverSecond;
     first.a = second.a = AlphaByte(alpha);
+    if (first.a == 0)
+    {
+        // Fully transparent: drawing it would show nothing but still write
+        // depth and the glow mask over the scene.
+        return;
+    }
     zIcon_Render(matrix, first, second);
 }
 

@@ -45,6 +45,9 @@ struct zIcon : xBase
     u32 runFlags;
 };
 
+// The asset's byte layout for the package reader.
+void zIconRegisterSchemas();
+
 // Loader of the dynamic type table. An asset whose size, version or type
 // does not match is reported; the icon then stays hidden.
 void zIcon_Init(void* record, xDynAsset* asset, u32 assetSize);
@@ -62,6 +65,8 @@ void zIcon_Reset(zScene* s);
 
 // Every world icon of the current scene (from zReticle_Render).
 void zIcon_RenderAll();
+// Whether any world icon of the current scene would draw.
+bool zIcon_AnyVisible();
 
 // The shared swirl angle of the world icons.
 f32 zIcon_GetAngle();
@@ -76,8 +81,9 @@ f32 zIcon_GetNewAlpha(f32 alpha, f32 dt, const xVec3& position, bool show, f32 m
 // A world icon at `matrix` with opacity `alpha`: nothing at alpha 0.00001
 // or less.
 void zIcon_Render(const xMat4x3& matrix, f32 alpha);
-// An interaction icon: the two interaction colours, drawn whatever the
-// alpha; the type does not change the drawing.
+// An interaction icon: the two interaction colours at any opacity that
+// leaves a colour alpha above 0 (a world icon needs more than 0.00001);
+// the type does not change the drawing.
 void zIcon_Render(const xMat4x3& matrix, f32 alpha, zInteractionType type);
 // The icon proper: the swirl at the shared angle in the two colours, then
 // the letter a little in front along the matrix's at axis, in the letter

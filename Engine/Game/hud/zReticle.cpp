@@ -289,6 +289,11 @@ void zReticle_Render()
             RenderTarget(r);
         }
     }
+    if (reticleRast == nullptr || !zIcon_AnyVisible())
+    {
+        // Nothing to draw: the frame buffer's mask stays as it is.
+        return;
+    }
     const bool wasBright = xFXHighDynamicRangeIsBright();
     xFXHighDynamicRangeBrighten(true, false);
     xFXHighDynamicRangeSetGlowClamp(2, true);

@@ -211,7 +211,7 @@ TEST(ReticleSwirl, TurnsAtItsSpeedAndWrapsOnce)
     EXPECT_EQ((int)c.a, 77);
 }
 
-TEST_F(IconTest, WorldIconsSkipZeroOpacityAndInteractionIconsDrawAnyway)
+TEST_F(IconTest, TransparentIconsDrawNothingAndFaintOnesDraw)
 {
     RwRaster* raster = RwRasterCreate(8, 8, 32, (RwInt32)rwRASTERTYPETEXTURE | (RwInt32)rwRASTERFORMAT8888);
     ASSERT_NE(raster, nullptr);
@@ -239,7 +239,12 @@ TEST_F(IconTest, WorldIconsSkipZeroOpacityAndInteractionIconsDrawAnyway)
         {"world icon shown", true, false, 0.5f, 3},
         {"world icon at alpha 0", true, false, 0.0f, 0},
         {"world icon just above the floor", true, false, 0.00002f, 3},
-        {"interaction icon at alpha 0", true, true, 0.0f, 3},
+        // Fully transparent, it would only write depth and the glow mask.
+        {"interaction icon at alpha 0", true, true, 0.0f, 0},
+        // A world icon this faint is skipped, an interaction icon whose
+        // colour alpha is 1 is not.
+        {"world icon of colour alpha 1", true, false, 0.000005f, 0},
+        {"interaction icon of colour alpha 1", true, true, 1.5f / 255.0f, 3},
         {"no texture", false, true, 1.0f, 0},
     };
     for (const auto& c : cases)
