@@ -1391,6 +1391,40 @@ void ShrapnelInputs()
     Write("shrapnel", "particle_piece_nested", in);
 }
 
+// ---- world icon target inputs ----------------------------------------------
+
+// The world icon target's records: version, link count, data length,
+// unused, then the 32 bytes after the dynamic head, big-endian.
+void HudWorldInputs()
+{
+    auto icon = [](std::vector<u8>& in, u8 version, u8 links, f32 radius, u32 flags, size_t cut) {
+        std::vector<u8> d;
+        F32(d, 0.0f), F32(d, 2.6f), F32(d, -2.5f); // position
+        F32(d, 0.0f), F32(d, 90.0f), F32(d, 0.0f); // yaw, pitch, roll
+        F32(d, radius);
+        U32(d, flags);
+        for (u8 i = 0; i < links; i++)
+        {
+            logicpkg::LinkBE(d, eEventOn, eEventOff, 0x100);
+        }
+        d.resize(d.size() > cut ? d.size() - cut : 0);
+        U8(in, version);
+        U8(in, links);
+        U8(in, u8(d.size()));
+        U8(in, 0);
+        in.insert(in.end(), d.begin(), d.end());
+    };
+    std::vector<u8> in;
+    // DE01's lever icon, one with a link to the first, one of radius 1
+    // (nothing to fade across), one a byte short and one of version 2.
+    icon(in, 1, 0, 4.0f, 1, 0);
+    icon(in, 1, 1, 10.0f, 0, 0);
+    icon(in, 1, 0, 1.0f, 1, 0);
+    icon(in, 1, 0, 4.0f, 1, 1);
+    icon(in, 2, 0, 4.0f, 1, 0);
+    Write("hudworld", "icons", in);
+}
+
 int main(int argc, char** argv)
 {
     static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
@@ -1461,6 +1495,7 @@ int main(int argc, char** argv)
     AnimationInputs();
     AssetInputs();
     InteractionInputs();
+    HudWorldInputs();
     HeistInputs();
     MiniGameInputs();
     CookerInputs();

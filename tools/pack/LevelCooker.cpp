@@ -902,6 +902,17 @@ void CookingKinds(std::vector<Kind>& v)
 // down, 3 none) up to max_height, backdrop 0 fill, 1 stretched texture,
 // 2 wrapped (draws nothing), 3 nine pieces with border sizes in texture
 // and screen fractions.
+// World icons ("Quorvalians:Icon", exactly 48 bytes plus links): the
+// swirl marker at a place, turned by yaw, pitch and roll in degrees, fading
+// out by `radius` from the camera; flags bit 0 shows it.
+void WorldIconKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("Quorvalians:Icon", 1,
+                        {V3("position"), Num("yaw", K::F32, 0.0, -360.0, 360.0),
+                         Num("pitch", K::F32, 0.0, -360.0, 360.0), Num("roll", K::F32, 0.0, -360.0, 360.0),
+                         Num("radius", K::F32, 10.0, 0.0, 100000.0), Num("flags", K::U32, 1, 0, 1)}));
+}
+
 void HudKinds(std::vector<Kind>& v)
 {
     const std::vector<Field> head = {V3("loc"), V3("size", 32.0f, 32.0f, 0.0f)};
@@ -1612,6 +1623,7 @@ const std::vector<Kind>& Kinds()
         SoundKinds(v);
         CookingKinds(v);
         HudKinds(v);
+        WorldIconKinds(v);
         UIKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its

@@ -1,6 +1,7 @@
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "zLaunch.h"
+#include "zIcon.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -341,6 +342,7 @@ void zAssetRegisterSchemas()
     zSwitchLeverRegisterSchemas();
     zHeistRegisterSchemas();
     zLaunchRegisterSchemas();
+    zIconRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zContextObjectClimbableRopeRegisterSchema();

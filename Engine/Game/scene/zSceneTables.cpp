@@ -74,6 +74,7 @@
 #include "zHeistLookoutPoint.h"
 #include "zHeistMovementPath.h"
 #include "zHeistNPCDetector.h"
+#include "zIcon.h"
 #include "zTimer.h"
 #include "zVolume.h"
 #include "zUIText.h"
@@ -395,7 +396,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordOf<zLaunch>},
     {"interaction:SwitchLever", eBaseTypeSwitchLever, (u32)sizeof(zSwitchLever), 0, zSwitchLever::Init,
      zSceneRecordHead<zSwitchLever>, zSceneRecordOf<zSwitchLever>},
-    {"Quorvalians:Icon", eBaseTypeIcon, 0, 0, nullptr, nullptr, nullptr},
+    {"Quorvalians:Icon", eBaseTypeIcon, (u32)sizeof(zIcon), 0, zIcon_Init, nullptr, nullptr},
     {"npc:group", eBaseTypeNPCGroup, (u32)sizeof(zNPC::group), 0, zNPCGroup_Load, nullptr, nullptr},
     {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
     {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},

@@ -1,0 +1,151 @@
+// The whole program shows DE01's world icon over its switch lever: a
+// headless run on the demo disc (in a child process) with DE01 mapped to
+// the player package PLYR, the view held 12 units from the icon, then
+// brought to 3 units of it, the figure placed behind the view. In the
+// capture taken as the view arrives the icon has not faded in and the
+// swirl's colour is absent around its screen position; a second later it
+// covers the place. The disc has no marker texture (with one, the lever's
+// own interaction icon would turn over the main room in every run), so the
+// run lends the marker DE01's round blob texture.
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramRun.h"
+#include "RwTexture.h"
+#include "xMath.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "xstransvc.h"
+#include "zGlobals.h"
+#include "zIcon.h"
+#include "zPlayer.h"
+#include "zReticle.h"
+#include "zScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_ICON_CHILD";
+// Scene updates (two retraces each).
+constexpr int kPadAt = 10;
+constexpr int kPlaceAt = 20;
+constexpr int kNearAt = 40;
+constexpr int kShotLate = kNearAt + 45;
+// DE01 LEVER ICON, radius 4; the views look along -z at it.
+const xVec3 kIcon{0.0f, 2.6f, -2.5f};
+const xVec3 kFarView{0.0f, 2.6f, 9.5f};
+const xVec3 kNearView{0.0f, 2.6f, 0.5f};
+
+int sUpdates = 0;
+int sSceneInits = 0;
+
+void StepHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    DemoSceneHoldLevelLogic();
+    DemoSceneHoldLights();
+    DemoSceneHoldMarkerView(sUpdates < kNearAt ? &kFarView : &kNearView, xPI);
+    if (zReticle_GetRaster() == nullptr)
+    {
+        void* tex = xSTFindAssetOfType(xStrHash("DE01 BLOB"), xFourCC("RWTX"));
+        zReticle_SetRaster(tex != nullptr ? RwTextureGetRaster(static_cast<RwTexture*>(tex)) : nullptr);
+    }
+    zPlayer* player = DemoPlayer();
+    if (player == nullptr)
+    {
+        return;
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    if (sUpdates == kPlaceAt)
+    {
+        // Behind the near view, out of the picture.
+        player->LoadCheckPointB(xVec3{0.0f, 0.0f, 3.5f}, 0.0f);
+    }
+    xBase* b = zSceneFindObject(xStrHash("DE01 LEVER ICON"));
+    const zIcon* icon = b != nullptr && b->baseType == eBaseTypeIcon ? static_cast<zIcon*>(b) : nullptr;
+    if (sUpdates == kNearAt || sUpdates == kShotLate)
+    {
+        std::printf("shot update %d alpha %.3f at %.4f %.4f\n", sUpdates, icon ? double(icon->currAlpha) : -1.0,
+                    DemoScreenCoord(kIcon, true), DemoScreenCoord(kIcon, false));
+        std::fflush(stdout);
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+}
+
+// Pixels of the swirl's colour (67, 216, 255 over the scene: blue and
+// green well above red) in the square of half-width `half` around (x, y).
+int SwirlPixels(const DemoCapture& c, u32 x, u32 y, u32 half)
+{
+    int n = 0;
+    for (u32 j = y > half ? y - half : 0; j < y + half && j < c.height; j++)
+    {
+        for (u32 i = x > half ? x - half : 0; i < x + half && i < c.width; i++)
+        {
+            const unsigned p = c.Pixel(i, j);
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), bl = int(p & 0xFF);
+            n += (bl > r + 60 && g > r + 40) ? 1 : 0;
+        }
+    }
+    return n;
+}
+} // namespace
+
+TEST(DemoDiscIconChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscIcon";
+    }
+    std::string error;
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 400, StepHook, error);
+    FAIL() << error;
+}
+
+TEST(DemoDiscIcon, TheLeverIconFadesInAsTheViewComesNear)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    char tmpl[] = "/tmp/demodiscicon.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscIconChild.*");
+    const size_t first = out.find("shot ");
+    const std::string where = first != std::string::npos ? out.substr(first, 4000) : out.substr(0, 4000);
+    DemoCapture early, late;
+    ASSERT_TRUE(early.Load(disc / "dump00000.bmp")) << where;
+    ASSERT_TRUE(late.Load(disc / "dump00001.bmp")) << where;
+    // The icon's place on the screen, from the run's own projection.
+    double col = -1.0, row = -1.0;
+    const size_t at = out.find("shot update " + std::to_string(kShotLate));
+    ASSERT_NE(at, std::string::npos) << where;
+    double alpha = 0.0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "shot update %*d alpha %lf at %lf %lf", &alpha, &col, &row), 3)
+        << where;
+    EXPECT_GT(alpha, 0.3) << where;
+    ASSERT_GT(col, 0.0) << where;
+    ASSERT_GT(row, 0.0) << where;
+    const u32 x = u32(col * late.width), y = u32(row * late.height);
+    const int before = SwirlPixels(early, x, y, 60);
+    const int after = SwirlPixels(late, x, y, 60);
+    std::printf("swirl pixels at %u %u: %d as the view arrives, %d later\n", x, y, before, after);
+    EXPECT_LT(before, 50) << where;
+    EXPECT_GT(after, 1500) << where;
+    std::filesystem::remove_all(disc);
+}
