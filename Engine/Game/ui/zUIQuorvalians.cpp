@@ -23,7 +23,10 @@ char* allsoaklevels[Scene::MAX_SCENES];
 namespace
 {
 Scene scenes[Scene::MAX_SCENES];
+SceneUnlock scenesUnlock[Scene::MAX_SCENES];
 s32 numScenes = 1;
+s32 numStoryScenes = 0;
+s32 numArenaScenes = 0;
 zUISceneGroups sSceneGroups;
 
 u32 SceneID(const Scene& s)
@@ -56,9 +59,12 @@ void zUIQuorvaliansInitINI(xIniFile* ini)
 {
     sceneUnlockAll = ini != nullptr && xIniGetInt(ini, "UnlockAll", 0) != 0;
     std::memset(scenes, 0, sizeof(scenes));
+    std::memset(scenesUnlock, 0, sizeof(scenesUnlock));
     std::strcpy(scenes[1].levelCode, "XXXX");
     scenes[1].flags = 3;
     numScenes = 1;
+    numStoryScenes = 0;
+    numArenaScenes = 0;
     allsoaklevels[0] = nullptr;
     sSceneGroups.Clear();
     Copy(sceneBaseName, sizeof(sceneBaseName), ini ? xIniGetString(ini, "SceneBaseName", "") : "");
@@ -82,6 +88,29 @@ u32 zUIGetSceneNumberByID(u32 sceneID)
         }
     }
     return 0;
+}
+
+Scene* zUIGetSceneByID(u32 sceneID)
+{
+    const u32 number = zUIGetSceneNumberByID(sceneID);
+    xASSERTMSG(number != 0, "Scene with ID - 0x%08X doesn't exist", sceneID);
+    return number != 0 ? &scenes[number] : nullptr;
+}
+
+SceneUnlock* zUIGetSceneUnlock(u32 number)
+{
+    xASSERTMSG(number < (u32)Scene::MAX_SCENES, "idx < Scene::MAX_SCENES");
+    return number < (u32)Scene::MAX_SCENES ? &scenesUnlock[number] : nullptr;
+}
+
+s32 zUIQuorvaliansGetNumStoryScenes()
+{
+    return numStoryScenes;
+}
+
+s32 zUIQuorvaliansGetNumArenaScenes()
+{
+    return numArenaScenes;
 }
 
 void zUIAddScene(u32 sceneID)
@@ -169,7 +198,8 @@ namespace
 {
 ePauseType sPauseType = PAUSE_NORMAL;
 u32 sSceneCurrent = 1;
-s32 sHitCheckpoints = 0;
+u32 sceneCheckPointHit = 0;
+u32 sceneCheckPointTotal = 0;
 bool sMoviePlayed[k_ZUI_MOVIES];
 bool sBonusOpen[k_ZUI_TOTAL_BONUS];
 constexpr u32 k_GoalFlags = 0x04 | 0x08 | 0x10 | 0x20;
@@ -242,7 +272,28 @@ bool zUIQuorvaliansAdvanceStage()
     Scene& s = scenes[number];
     const bool again = (s.flags & SCENEFLAGS_COMPLETED) != 0;
     s.flags |= again ? SCENEFLAGS_WAS_COMPLETED : SCENEFLAGS_COMPLETED;
-    // No scene unlocks another in this game: the unlock table is empty.
+    // The related stages: the first unlock record of this scene.
+    for (s32 i = 1; i < numScenes; i++)
+    {
+        const SceneUnlock& u = scenesUnlock[i];
+        if (u.sceneID != loaded)
+        {
+            continue;
+        }
+        for (u32 next : u.sceneID_Unlock)
+        {
+            if (next == 0)
+            {
+                break;
+            }
+            const u32 k = zUIGetSceneNumberByID(next);
+            if (k != 0)
+            {
+                scenes[k].flags |= SCENEFLAGS_UNLOCKED;
+            }
+        }
+        break;
+    }
     return again;
 }
 
@@ -315,6 +366,11 @@ u32 zUIQuorvaliansGetSceneBonusCount(u32 number)
 
 void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber)
 {
+    xASSERTMSG(sceneNumber < (u32)Scene::MAX_SCENES, "value < Scene::MAX_SCENES");
+    if (sceneNumber >= (u32)Scene::MAX_SCENES)
+    {
+        return;
+    }
     sSceneCurrent = sceneNumber;
 }
 
@@ -340,7 +396,7 @@ void zUIQuorvaliansSetPauseType(ePauseType type)
 
 void zUIQuorvaliansSceneSetup()
 {
-    sHitCheckpoints = 0;
+    sceneCheckPointHit = 0;
 }
 
 s32 zUIQuorvaliansGetGameProgress()
@@ -350,12 +406,37 @@ s32 zUIQuorvaliansGetGameProgress()
 
 s32 zUIQuorvaliansGetHitCheckpoints()
 {
-    return sHitCheckpoints;
+    return (s32)sceneCheckPointHit;
 }
 
 void zUIQuorvaliansHitCheckPoint()
 {
-    sHitCheckpoints++;
+    sceneCheckPointHit++;
+}
+
+void zUIQuorvaliansSetSceneCheckPointHit(u32 hit)
+{
+    sceneCheckPointHit = hit;
+}
+
+u32 zUIQuorvaliansGetSceneCheckPointHit()
+{
+    return sceneCheckPointHit;
+}
+
+u32 zUIQuorvaliansGetSceneCheckPointTotal()
+{
+    return sceneCheckPointTotal;
+}
+
+u32* zUIQuorvaliansSceneCheckPointHitRef()
+{
+    return &sceneCheckPointHit;
+}
+
+u32* zUIQuorvaliansSceneCheckPointTotalRef()
+{
+    return &sceneCheckPointTotal;
 }
 
 void zUIQuorvaliansPlayedMovie(s32 movie)
@@ -438,7 +519,7 @@ void zUIQuorvaliansWarp(_xCounter* counter)
 
 s32 zUIQuorvaliansGetTotalCheckpoints()
 {
-    return 0;
+    return (s32)sceneCheckPointTotal;
 }
 
 u32 zUIQuorvaliansGetCurrentSceneNumber()
@@ -451,6 +532,12 @@ u32 zUIQuorvaliansGetCurrentSceneNumber()
     const u32 number = zUIGetSceneNumberByID(sceneID);
     xASSERTMSG(number != 0, "Error looking up scene");
     return number;
+}
+
+Scene* zUIQuorvaliansFindCurrentScene()
+{
+    const u32 number = zUIQuorvaliansGetCurrentSceneNumber();
+    return number != 0 ? zUIQuorvaliansGetScene(number) : nullptr;
 }
 
 bool zUIQuorvaliansSceneIsCompleted(u32 number)
