@@ -28,6 +28,7 @@
 #include "xEvent.h"
 #include "xString.h"
 #include "zAssetTypes.h"
+#include "zUICustom.h"
 
 #include <algorithm>
 #include <bit>
@@ -891,6 +892,37 @@ void UIInputs()
     Write("assets", "ui_text_and_motions", scene);
 }
 
+// A scene for the asset-table target of text elements that carry each of
+// the 28 behaviour type ids, a message box among them, over one text and
+// a texture-less custom widget.
+void UICustomInputs()
+{
+    std::string json = R"({"assets": [{"type": "TEXT", "name": "txt", "text": "{scenename:current} {tls}"})";
+    for (u32 i = 0; i < 28; i++)
+    {
+        json += R"(,{"type": "ui:text", "name": "e)" + std::to_string(i) + R"(", "textID": "txt", "flags": 3, "custom": )" +
+                std::to_string(k_ZUICUSTOM_TYPES[i]) + R"(, "customWidget": "txt"})";
+    }
+    json += "]}";
+    pkgtool::CookedLevel level;
+    std::vector<std::string> errors;
+    if (!pkgtool::CookLevel(json, "uicustom.json", {}, level, errors))
+    {
+        std::fprintf(stderr, "fuzzseeds: uicustom: %s\n", errors.empty() ? "?" : errors[0].c_str());
+        return;
+    }
+    std::vector<u8> scene;
+    for (const pkgtool::PkgAsset& a : level.pkgDesc.assets)
+    {
+        const char tag[5] = {char(a.type >> 24), char(a.type >> 16), char(a.type >> 8), char(a.type), 0};
+        scene.push_back(u8(TypeIndex(tag)));
+        scene.push_back(u8(a.type == xFourCC("TEXT") ? 0 : 0x10));
+        U16(scene, u16(a.data.size()));
+        scene.insert(scene.end(), a.data.begin(), a.data.end());
+    }
+    Write("assets", "ui_elements_of_every_behaviour", scene);
+}
+
 // ---- host channel inputs ---------------------------------------------------
 
 // The host link target's input: a byte choosing the side (bit 0: the tool's
@@ -1501,6 +1533,7 @@ int main(int argc, char** argv)
     CookerInputs();
     ParticleInputs();
     UIInputs();
+    UICustomInputs();
     ShrapnelInputs();
     HostLinkInputs();
     TweakInputs();

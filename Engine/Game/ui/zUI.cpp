@@ -642,10 +642,13 @@ bool zUI::ReadSlot(s32 slot, s32 type, bool& examined)
                 Signal(eEventPadPressStart);
                 xTRCClearPadMsg();
                 // A Start that resumed play does not pause again in the
-                // same frame.
+                // same frame: the press is used up. (Not the input timer:
+                // it counts down only while the UI is active, and with the
+                // pause screen gone it would stay up and refuse every later
+                // pause.)
                 if (paused && zGameModeGet() == eGameMode_Game)
                 {
-                    zUISetTimer(0.2f);
+                    mPad[port].pressed &= ~k_XPAD_START;
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zUI.h"
+#include "zUICustomCheckpoints.h"
 #include "zUICustomEffects.h"
 #include "zUICustomOverlay.h"
 #include "zUICustomScrollers.h"
@@ -84,6 +85,8 @@ zUICustom* zUICustomAllocate(u32 type, zUI* ui)
         return new zUICustomMapScroller(ui);
     case k_ZUICUSTOM_NUMBER_SCROLLER:
         return new zUICustomNumberScroller(ui);
+    case k_ZUICUSTOM_CHECKPOINTS:
+        return new zUICustomCheckpoints(ui);
     case k_ZUICUSTOM_CONTROL_OVERLAY:
         return new zUICustomControlOverlay(ui);
     case k_ZUICUSTOM_CONDITIONALLY_DISABLED:

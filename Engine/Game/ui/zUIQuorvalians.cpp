@@ -14,6 +14,9 @@
 #include "xEvent.h"
 #include "xString.h"
 #include "xIni.h"
+#include "xText.h"
+#include "xTextBox.h"
+#include "zLoadingScreen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +26,10 @@ char* allsoaklevels[Scene::MAX_SCENES];
 namespace
 {
 Scene scenes[Scene::MAX_SCENES];
+SceneUnlock scenesUnlock[Scene::MAX_SCENES];
 s32 numScenes = 1;
+s32 numStoryScenes = 0;
+s32 numArenaScenes = 0;
 zUISceneGroups sSceneGroups;
 
 u32 SceneID(const Scene& s)
@@ -56,9 +62,12 @@ void zUIQuorvaliansInitINI(xIniFile* ini)
 {
     sceneUnlockAll = ini != nullptr && xIniGetInt(ini, "UnlockAll", 0) != 0;
     std::memset(scenes, 0, sizeof(scenes));
+    std::memset(scenesUnlock, 0, sizeof(scenesUnlock));
     std::strcpy(scenes[1].levelCode, "XXXX");
     scenes[1].flags = 3;
     numScenes = 1;
+    numStoryScenes = 0;
+    numArenaScenes = 0;
     allsoaklevels[0] = nullptr;
     sSceneGroups.Clear();
     Copy(sceneBaseName, sizeof(sceneBaseName), ini ? xIniGetString(ini, "SceneBaseName", "") : "");
@@ -82,6 +91,29 @@ u32 zUIGetSceneNumberByID(u32 sceneID)
         }
     }
     return 0;
+}
+
+Scene* zUIGetSceneByID(u32 sceneID)
+{
+    const u32 number = zUIGetSceneNumberByID(sceneID);
+    xASSERTMSG(number != 0, "Scene with ID - 0x%08X doesn't exist", sceneID);
+    return number != 0 ? &scenes[number] : nullptr;
+}
+
+SceneUnlock* zUIGetSceneUnlock(u32 number)
+{
+    xASSERTMSG(number < (u32)Scene::MAX_SCENES, "idx < Scene::MAX_SCENES");
+    return number < (u32)Scene::MAX_SCENES ? &scenesUnlock[number] : nullptr;
+}
+
+s32 zUIQuorvaliansGetNumStoryScenes()
+{
+    return numStoryScenes;
+}
+
+s32 zUIQuorvaliansGetNumArenaScenes()
+{
+    return numArenaScenes;
 }
 
 void zUIAddScene(u32 sceneID)
@@ -169,7 +201,8 @@ namespace
 {
 ePauseType sPauseType = PAUSE_NORMAL;
 u32 sSceneCurrent = 1;
-s32 sHitCheckpoints = 0;
+u32 sceneCheckPointHit = 0;
+u32 sceneCheckPointTotal = 0;
 bool sMoviePlayed[k_ZUI_MOVIES];
 bool sBonusOpen[k_ZUI_TOTAL_BONUS];
 constexpr u32 k_GoalFlags = 0x04 | 0x08 | 0x10 | 0x20;
@@ -199,8 +232,173 @@ _zPortal sWarpPortal;
 
 } // namespace
 
+// ---- text tags -------------------------------------------------------------------
+
+namespace
+{
+// "UI TXT SCENE STATUS BONUS": a format with one integer.
+const char* SCENE_STATUS_BONUS = nullptr;
+char sStatusBuffer[48];
+
+// The jot of a tag takes no room; with a text it inserts that text.
+void Hide(xtextbox::jot& j)
+{
+    j.reset_flags();
+    j.flag.invisible = 1;
+    j.flag.ethereal = 1;
+}
+
+void Insert(xtextbox::jot& j, const char* text, u32 size)
+{
+    if (text == nullptr || size == 0)
+    {
+        return;
+    }
+    j.context = text;
+    j.context_size = (u16)(size < 0xFFFF ? size : 0xFFFF);
+    j.flag.insert = 1;
+}
+
+// The scene number a tag's value names ("current", digits, or the name of
+// a counter of the scene), 0 for none or one past the table; false when
+// the tag has no ":" action or no value.
+bool TagSceneNumber(const xtextbox::split_tag& ti, u32& number)
+{
+    if (ti.action.size != 1 || ti.action.text == nullptr || ti.action.text[0] != ':' || ti.value.size == 0 ||
+        ti.value.text == nullptr)
+    {
+        return false;
+    }
+    const substr& v = ti.value;
+    bool digits = true;
+    for (u32 i = 0; i < v.size; i++)
+    {
+        digits = digits && v.text[i] >= '0' && v.text[i] <= '9';
+    }
+    if (v.size == 7 && std::memcmp(v.text, "current", 7) == 0)
+    {
+        number = sSceneCurrent != 0 ? sSceneCurrent : 1;
+    }
+    else if (digits)
+    {
+        // Longer than nine digits is past any table anyway.
+        u32 n = 0;
+        for (u32 i = 0; i < v.size && n < 1000000000u; i++)
+        {
+            n = n * 10 + (u32)(v.text[i] - '0');
+        }
+        number = n;
+    }
+    else
+    {
+        xBase* b = zSceneFindObject(xStrHash(v.text, v.size));
+        number = b != nullptr && b->baseType == eBaseTypeCounter ? (u32)(s32) static_cast<_xCounter*>(b)->count : 0;
+    }
+    if (number >= (u32)numScenes)
+    {
+        number = 0;
+    }
+    return true;
+}
+
+void ParseTagIgnore(xtextbox::jot& j, const xtextbox&, const xtextbox&, const xtextbox::split_tag&)
+{
+    Hide(j);
+}
+
+void ParseTagSpace(xtextbox::jot& j, const xtextbox&, const xtextbox&, const xtextbox::split_tag&)
+{
+    Hide(j);
+    Insert(j, " ", 1);
+}
+
+void ParseTagLoadingSceneName(xtextbox::jot& j, const xtextbox&, const xtextbox&, const xtextbox::split_tag&)
+{
+    Hide(j);
+    const char* name = zSceneGetLevelName(gLoadingSceneID);
+    Insert(j, name, (u32)std::strlen(name));
+}
+
+void ParseTagSceneName(xtextbox::jot& j, const xtextbox&, const xtextbox&, const xtextbox::split_tag& ti)
+{
+    Hide(j);
+    u32 number = 0;
+    if (!TagSceneNumber(ti, number))
+    {
+        return;
+    }
+    if (number == 0)
+    {
+        char id[5] = "";
+        IdText(globals.sceneCur ? globals.sceneCur->sceneID : 0, id);
+        char name[64];
+        std::snprintf(name, sizeof(name), "%s %s", sceneBaseName, id);
+        u32 len = 0;
+        if (const char* text = xTextFindString(name, &len))
+        {
+            Insert(j, text, len);
+            return;
+        }
+    }
+    const Scene* s = zUIQuorvaliansGetScene(number);
+    Insert(j, s->levelName, s->levelNameLength);
+}
+
+void ParseTagSceneDescription(xtextbox::jot& j, const xtextbox&, const xtextbox&, const xtextbox::split_tag& ti)
+{
+    Hide(j);
+    u32 number = 0;
+    if (TagSceneNumber(ti, number))
+    {
+        const Scene* s = zUIQuorvaliansGetScene(number);
+        Insert(j, s->levelDescription, s->levelDescriptionLength);
+    }
+}
+
+void ParseTagSceneStatus(xtextbox::jot& j, const xtextbox&, const xtextbox&, const xtextbox::split_tag& ti)
+{
+    Hide(j);
+    u32 number = 0;
+    if (!TagSceneNumber(ti, number))
+    {
+        return;
+    }
+    const Scene* s = zUIQuorvaliansGetScene(number);
+    if (s->bonusCount == 0 || SCENE_STATUS_BONUS == nullptr)
+    {
+        return;
+    }
+    // The format is level text: only its first conversion may take the
+    // count, and one that is not an integer's shows as it stands.
+    const char* pc = std::strchr(SCENE_STATUS_BONUS, '%');
+    const bool plain = pc == nullptr || (pc[1] != 'd' && pc[1] != 'i' && pc[1] != 'u') ||
+                       std::strchr(pc + 2, '%') != nullptr;
+    if (plain)
+    {
+        std::snprintf(sStatusBuffer, sizeof(sStatusBuffer), "%s", SCENE_STATUS_BONUS);
+    }
+    else
+    {
+        std::snprintf(sStatusBuffer, sizeof(sStatusBuffer), SCENE_STATUS_BONUS, (s32)s->bonusCount);
+    }
+    Insert(j, sStatusBuffer, (u32)std::strlen(sStatusBuffer));
+}
+} // namespace
+
 void zUIQuorvaliansStartup()
 {
+    // Sorted by name, as the tag table wants them.
+    static const xtextbox::tag_type tags[] = {
+        {substr{"loadingscenename", 16}, ParseTagLoadingSceneName, nullptr, nullptr},
+        {substr{"scenedesc", 9}, ParseTagSceneDescription, nullptr, nullptr},
+        {substr{"scenename", 9}, ParseTagSceneName, nullptr, nullptr},
+        {substr{"scenestatus", 11}, ParseTagSceneStatus, nullptr, nullptr},
+        {substr{"tlh", 3}, ParseTagIgnore, nullptr, nullptr},
+        {substr{"tli", 3}, ParseTagIgnore, nullptr, nullptr},
+        {substr{"tls", 3}, ParseTagSpace, nullptr, nullptr},
+    };
+    xtextbox::register_tags(tags, sizeof(tags) / sizeof(tags[0]));
+    zUIQuorvaliansResetGame();
 }
 
 void zUIQuorvaliansResetGame()
@@ -242,7 +440,28 @@ bool zUIQuorvaliansAdvanceStage()
     Scene& s = scenes[number];
     const bool again = (s.flags & SCENEFLAGS_COMPLETED) != 0;
     s.flags |= again ? SCENEFLAGS_WAS_COMPLETED : SCENEFLAGS_COMPLETED;
-    // No scene unlocks another in this game: the unlock table is empty.
+    // The related stages: the first unlock record of this scene.
+    for (s32 i = 1; i < numScenes; i++)
+    {
+        const SceneUnlock& u = scenesUnlock[i];
+        if (u.sceneID != loaded)
+        {
+            continue;
+        }
+        for (u32 next : u.sceneID_Unlock)
+        {
+            if (next == 0)
+            {
+                break;
+            }
+            const u32 k = zUIGetSceneNumberByID(next);
+            if (k != 0)
+            {
+                scenes[k].flags |= SCENEFLAGS_UNLOCKED;
+            }
+        }
+        break;
+    }
     return again;
 }
 
@@ -315,6 +534,11 @@ u32 zUIQuorvaliansGetSceneBonusCount(u32 number)
 
 void zUIQuorvaliansSetSceneCurrent(u32 sceneNumber)
 {
+    xASSERTMSG(sceneNumber < (u32)Scene::MAX_SCENES, "value < Scene::MAX_SCENES");
+    if (sceneNumber >= (u32)Scene::MAX_SCENES)
+    {
+        return;
+    }
     sSceneCurrent = sceneNumber;
 }
 
@@ -340,7 +564,8 @@ void zUIQuorvaliansSetPauseType(ePauseType type)
 
 void zUIQuorvaliansSceneSetup()
 {
-    sHitCheckpoints = 0;
+    SCENE_STATUS_BONUS = xTextFindString("UI TXT SCENE STATUS BONUS", nullptr);
+    sceneCheckPointHit = 0;
 }
 
 s32 zUIQuorvaliansGetGameProgress()
@@ -350,12 +575,37 @@ s32 zUIQuorvaliansGetGameProgress()
 
 s32 zUIQuorvaliansGetHitCheckpoints()
 {
-    return sHitCheckpoints;
+    return (s32)sceneCheckPointHit;
 }
 
 void zUIQuorvaliansHitCheckPoint()
 {
-    sHitCheckpoints++;
+    sceneCheckPointHit++;
+}
+
+void zUIQuorvaliansSetSceneCheckPointHit(u32 hit)
+{
+    sceneCheckPointHit = hit;
+}
+
+u32 zUIQuorvaliansGetSceneCheckPointHit()
+{
+    return sceneCheckPointHit;
+}
+
+u32 zUIQuorvaliansGetSceneCheckPointTotal()
+{
+    return sceneCheckPointTotal;
+}
+
+u32* zUIQuorvaliansSceneCheckPointHitRef()
+{
+    return &sceneCheckPointHit;
+}
+
+u32* zUIQuorvaliansSceneCheckPointTotalRef()
+{
+    return &sceneCheckPointTotal;
 }
 
 void zUIQuorvaliansPlayedMovie(s32 movie)
@@ -438,7 +688,7 @@ void zUIQuorvaliansWarp(_xCounter* counter)
 
 s32 zUIQuorvaliansGetTotalCheckpoints()
 {
-    return 0;
+    return (s32)sceneCheckPointTotal;
 }
 
 u32 zUIQuorvaliansGetCurrentSceneNumber()
@@ -451,6 +701,12 @@ u32 zUIQuorvaliansGetCurrentSceneNumber()
     const u32 number = zUIGetSceneNumberByID(sceneID);
     xASSERTMSG(number != 0, "Error looking up scene");
     return number;
+}
+
+Scene* zUIQuorvaliansFindCurrentScene()
+{
+    const u32 number = zUIQuorvaliansGetCurrentSceneNumber();
+    return number != 0 ? zUIQuorvaliansGetScene(number) : nullptr;
 }
 
 bool zUIQuorvaliansSceneIsCompleted(u32 number)

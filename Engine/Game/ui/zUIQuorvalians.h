@@ -13,11 +13,30 @@ struct Scene
 {
     static constexpr s32 MAX_SCENES = 200;
 
+    // Name and description texts, the scene's picture and goal values:
+    // cleared when the scene is added; nothing in the program fills them,
+    // and the menus show what they hold.
+    const char* levelName;
+    const char* levelDescription;
+    u16 levelNameLength;
+    u16 levelDescriptionLength;
+    u32 imageID; // asset id of the scene's picture
+    u32 expBonus;
+    s32 goalOffenseWix;
+    s32 goalOffenseGlacivo;
+    s32 goalDefenseWix;
+    s32 goalDefenseGlacivo;
     u32 flags;         // SCENEFLAGS_*
+    u8 bonusCount;     // bonuses opened while this scene was current
     char levelCode[7]; // the scene id as text: four characters and a zero
-    u32 bonusCount;    // bonuses opened while this scene was current
-    const char* levelDescription; // description text; nobody fills it yet
-    u32 imageID;                  // asset id of the scene's picture; nobody fills it yet
+};
+
+// The scenes that completing `sceneID` unlocks (0: an empty slot). The
+// table stays empty in this game.
+struct SceneUnlock
+{
+    u32 sceneID;
+    u32 sceneID_Unlock[4];
 };
 
 constexpr u32 SCENEFLAGS_COMPLETED = 0x01;
@@ -41,6 +60,13 @@ void zUIAddScene(u32 sceneID);
 void zUIAllScenesAdded();
 // Number (1 on) of the scene with that id, or 0.
 u32 zUIGetSceneNumberByID(u32 sceneID);
+// The record of the scene with that id, or null (after an assertion).
+Scene* zUIGetSceneByID(u32 sceneID);
+// The unlock record of scene `number`, or null for 200 or more.
+SceneUnlock* zUIGetSceneUnlock(u32 number);
+// Story and arena scenes: none in this game.
+s32 zUIQuorvaliansGetNumStoryScenes();
+s32 zUIQuorvaliansGetNumArenaScenes();
 
 // The groups of the scene ids (their first two characters), in the order
 // the scenes were added; a level-select counter names a scene by group and
@@ -73,6 +99,9 @@ bool zUISceneExists(_xCounter* counter);
 // Number of the loaded scene in the table: 1 for the menu scene, 0 (after
 // an assertion) when the scene is not listed.
 u32 zUIQuorvaliansGetCurrentSceneNumber();
+// The record of the loaded scene, or null when the scene is not listed
+// (record 1 is another scene's).
+Scene* zUIQuorvaliansFindCurrentScene();
 // Progress of a scene of the table: flag 0x01 completed, 0x02 unlocked.
 // Numbers past the table are asserted and answer false.
 bool zUIQuorvaliansSceneIsCompleted(u32 number);
@@ -107,9 +136,17 @@ void zUIQuorvaliansSceneSetup();
 s32 zUIQuorvaliansGetGameProgress();
 
 // Checkpoints hit and in total in the current scene. Hits are counted
-// from the scene's set-up on; the total is not known yet and is 0.
+// from the scene's set-up on; the total is set only through its
+// development tweak (0 otherwise, and the checkpoint row draws nothing).
 s32 zUIQuorvaliansGetHitCheckpoints();
 s32 zUIQuorvaliansGetTotalCheckpoints();
+void zUIQuorvaliansSetSceneCheckPointHit(u32 hit);
+u32 zUIQuorvaliansGetSceneCheckPointHit();
+u32 zUIQuorvaliansGetSceneCheckPointTotal();
+// The two counters themselves, for the checkpoint row's tweaks (and
+// tests).
+u32* zUIQuorvaliansSceneCheckPointHitRef();
+u32* zUIQuorvaliansSceneCheckPointTotalRef();
 // Counts a checkpoint hit of the current scene.
 void zUIQuorvaliansHitCheckPoint();
 

@@ -1,15 +1,17 @@
 // Behaviours that animate one element: the static and power-scroll
 // texture effects, the scene picture and the slideshow, the typed-out
 // description with its alpha tail (and its cut at the buffer's end), the
-// resting map scroller and the number ticker.
+// resting map scroller, the number ticker and the checkpoint row.
 
 #include "UIFixture.h"
 
 #include "xEvent.h"
 #include "xGroup.h"
 #include "xRand.h"
+#include "xSettings.h"
 #include "xString.h"
 #include "zCounter.h"
+#include "zUICustomCheckpoints.h"
 #include "zUICustomEffects.h"
 #include "zUICustomScrollers.h"
 #include "zUIImage.h"
@@ -396,4 +398,43 @@ TEST_F(DisplaysTest, MapScrollerRestsAtTheOriginWithoutSignals)
     m.PreApplyMotionFrame(&f);
     EXPECT_EQ(f.offsetU, 0.0f);
     EXPECT_EQ(f.offsetV, 0.0f);
+}
+
+TEST_F(DisplaysTest, CheckpointRowDrawsUpToEightIconsHitOnesFullHeight)
+{
+    zUIImage& ui = Image(k_ZUICUSTOM_CHECKPOINTS);
+    auto& row = Behaviour<zUICustomCheckpoints>(ui);
+    ui.current.x = 100.0f;
+    ui.current.y = 50.0f;
+    ui.current.width = 160.0f;
+    ui.current.height = 20.0f;
+    ui.current.color = {10, 20, 30, 40};
+    const f32 sx = (f32)FB_XRES / 640.0f;
+    const f32 sy = (f32)FB_YRES / 480.0f;
+    rwGameCube2DVertex v[4 * 10] = {};
+
+    // No total: nothing drawn, and the element's own drawing is skipped.
+    *zUIQuorvaliansSceneCheckPointTotalRef() = 0;
+    EXPECT_EQ(row.BuildQuads(v, 10), 0u);
+    EXPECT_FALSE(row.PreRender());
+
+    *zUIQuorvaliansSceneCheckPointTotalRef() = 9;
+    zUIQuorvaliansSetSceneCheckPointHit(3);
+    ASSERT_EQ(row.BuildQuads(v, 10), 8u);
+    for (u32 i = 0; i < 8; i++)
+    {
+        const rwGameCube2DVertex* q = v + i * 4;
+        const bool hit = i < 3;
+        EXPECT_FLOAT_EQ(q[0].x, (100.0f + 20.0f * (f32)i) * sx) << i;
+        EXPECT_FLOAT_EQ(q[1].x - q[0].x, 15.0f * sx) << i;
+        EXPECT_FLOAT_EQ(q[0].y, (hit ? 50.0f : 62.0f) * sy) << i;
+        EXPECT_FLOAT_EQ(q[2].y, 70.0f * sy) << i;
+        EXPECT_FLOAT_EQ(q[0].v, hit ? 1.0f : 0.75f) << i;
+        EXPECT_FLOAT_EQ(q[2].v, 1.0f) << i;
+        EXPECT_EQ(q[0].a, 40) << i;
+    }
+    // A buffer with room for two draws two.
+    EXPECT_EQ(row.BuildQuads(v, 2), 2u);
+    *zUIQuorvaliansSceneCheckPointTotalRef() = 0;
+    zUIQuorvaliansSetSceneCheckPointHit(0);
 }

@@ -110,11 +110,12 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
                         k_ZUICUSTOM_JOIN_SCREEN_MANAGER, k_ZUICUSTOM_CONTROLLER_MANAGER,
                         k_ZUICUSTOM_SAVE_LOAD_MANAGER,
                         // The effects, pickers, scrollers, the controls diagram and the
-                        // conditional element (the wireframe only on the loading screen).
+                        // conditional element (the wireframe only on the loading screen),
+                        // the checkpoint row.
                         k_ZUICUSTOM_STATIC, k_ZUICUSTOM_POWER_EFFECT, k_ZUICUSTOM_SCENE_IMAGE,
                         k_ZUICUSTOM_IMAGE_SLIDESHOW, k_ZUICUSTOM_DESCRIPTION_SCROLLER, k_ZUICUSTOM_MAP_SCROLLER,
                         k_ZUICUSTOM_NUMBER_SCROLLER, k_ZUICUSTOM_CONTROL_OVERLAY,
-                        k_ZUICUSTOM_CONDITIONALLY_DISABLED};
+                        k_ZUICUSTOM_CONDITIONALLY_DISABLED, k_ZUICUSTOM_CHECKPOINTS};
     u32 id = 0x7000;
     for (u32 type : k_ZUICUSTOM_TYPES)
     {

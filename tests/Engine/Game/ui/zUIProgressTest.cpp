@@ -7,7 +7,9 @@
 #include "xString.h"
 #include "zCounter.h"
 #include "zGlobals.h"
+#include "zUILevels.h"
 #include "zUIQuorvalians.h"
+#include "zScene.h"
 
 #include <gtest/gtest.h>
 
@@ -144,5 +146,93 @@ TEST_F(ProgressTest, ProgressIsOnePointPerSceneAndGoal)
     }
     EXPECT_EQ(zUIQuorvaliansGetGameProgress(), 100);
     EXPECT_TRUE(zUIQuorvaliansAllCompleted());
+}
+
+TEST_F(ProgressTest, LookupsUnlocksAndTheLoadedScene)
+{
+    FullGame();
+    EXPECT_EQ(zUIGetSceneByID(xFourCC("CD02")), zUIQuorvaliansGetScene(12));
+    EXPECT_EQ(zUIGetSceneByID(xFourCC("ZZ01")), nullptr);
+    EXPECT_EQ(zUIGetSceneUnlock(200), nullptr);
+    EXPECT_EQ(zUIQuorvaliansGetNumStoryScenes(), 0);
+    EXPECT_EQ(zUIQuorvaliansGetNumArenaScenes(), 0);
+
+    // Counter 102: group 1 ("CD") and the digits 0 and 2.
+    _xCounter c = {};
+    c.count = 102;
+    EXPECT_EQ(zUISceneNumberFromCounter(&c), 12u);
+    c.count = 200;
+    EXPECT_EQ(zUISceneNumberFromCounter(&c), 0u);
+
+    // Completing AB03 unlocks what its unlock record names, up to its first
+    // empty slot.
+    SceneUnlock* u = zUIGetSceneUnlock(5);
+    ASSERT_NE(u, nullptr);
+    u->sceneID = xFourCC("AB03");
+    u->sceneID_Unlock[0] = xFourCC("CD01");
+    u->sceneID_Unlock[1] = xFourCC("CD04");
+    u->sceneID_Unlock[3] = xFourCC("CD09");
+    scene.sceneID = xFourCC("AB03");
+    EXPECT_FALSE(zUIQuorvaliansAdvanceStage());
+    EXPECT_EQ(zUIQuorvaliansGetScene(11)->flags, SCENEFLAGS_UNLOCKED);
+    EXPECT_EQ(zUIQuorvaliansGetScene(14)->flags, SCENEFLAGS_UNLOCKED);
+    EXPECT_EQ(zUIQuorvaliansGetScene(19)->flags, 0u);
+    *u = {};
+
+    // The loaded scene: its record; the menu scene is number 1; a scene not
+    // listed has none (record 1 is another scene's).
+    EXPECT_EQ(zUIQuorvaliansFindCurrentScene(), zUIQuorvaliansGetScene(3));
+    scene.sceneID = xFourCC("MNUS");
+    EXPECT_EQ(zUIQuorvaliansGetCurrentSceneNumber(), 1u);
+    scene.sceneID = xFourCC("QQ01");
+    EXPECT_EQ(zUIQuorvaliansFindCurrentScene(), nullptr);
+
+    // A current scene number past the table is refused.
+    zUIQuorvaliansSetSceneCurrent(4);
+    zUIQuorvaliansSetSceneCurrent(200);
+    EXPECT_EQ(zUIQuorvaliansGetSceneCurrent(), 4u);
+}
+
+TEST_F(ProgressTest, TheLevelSelectCheckSetsTheValidCounter)
+{
+    FullGame();
+    _xCounter select = {};
+    select.id = xStrHash("ZZZ_LSELECT COUNTER");
+    select.baseType = eBaseTypeCounter;
+    _xCounter valid = {};
+    valid.id = xStrHash("UI MISSION VALID COUNTER");
+    valid.baseType = eBaseTypeCounter;
+    valid.count = 7;
+
+    // Only one of the two: nothing happens.
+    zSceneObjHashtableAdd(valid.id, &valid);
+    zUILevelsUpdate();
+    EXPECT_EQ(valid.count, 7);
+
+    zSceneObjHashtableAdd(select.id, &select);
+    const struct
+    {
+        s16 count;
+        s16 valid;
+    } rows[] = {{105, 1}, {110, 1}, {111, 0}, {200, 0}, {0, 0}, {-3, 0}};
+    for (const auto& r : rows)
+    {
+        select.count = r.count;
+        zUILevelsUpdate();
+        EXPECT_EQ(valid.count, r.valid) << r.count;
+    }
+}
+
+TEST_F(ProgressTest, CheckpointCountersStartEachSceneAtNoHit)
+{
+    zUIQuorvaliansHitCheckPoint();
+    zUIQuorvaliansHitCheckPoint();
+    EXPECT_EQ(zUIQuorvaliansGetHitCheckpoints(), 2);
+    EXPECT_EQ(zUIQuorvaliansGetSceneCheckPointHit(), 2u);
+    *zUIQuorvaliansSceneCheckPointTotalRef() = 5;
+    EXPECT_EQ(zUIQuorvaliansGetTotalCheckpoints(), 5);
+    zUIQuorvaliansSceneSetup();
+    EXPECT_EQ(zUIQuorvaliansGetHitCheckpoints(), 0);
+    *zUIQuorvaliansSceneCheckPointTotalRef() = 0;
 }
 } // namespace

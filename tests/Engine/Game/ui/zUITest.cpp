@@ -302,3 +302,47 @@ TEST_F(UITest, EveryKindIsAnElementAndNothingElse)
     EXPECT_FALSE(zUIIsElement(&b));
     EXPECT_FALSE(zUIIsElement(nullptr));
 }
+
+namespace
+{
+// Plays on when Start reaches it in the pause mode, as the pause screen's
+// resume link does through the dispatcher.
+class ResumeOnStart : public zUICustom
+{
+public:
+    ResumeOnStart() : zUICustom(nullptr) {}
+    bool HandleEvent(xBase*, u32 event, const f32*, xBase*, u32) override
+    {
+        if (event == eEventPadPressStart && gGameMode == eGameMode_Pause)
+        {
+            gGameMode = eGameMode_Game;
+        }
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(UITest, AStartThatResumedIsUsedUpAndLeavesTheInputTimerAlone)
+{
+    TestUI& ui = Make(Head(0x403, 0x3), Echo({eEventPadPressStart}));
+    ResumeOnStart b;
+    ui.custom = &b;
+    gGameMode = eGameMode_Pause;
+    Pad(0, k_XPAD_START);
+    Frame(ui);
+    EXPECT_EQ(gGameMode, eGameMode_Game);
+    EXPECT_EQ(rec.Events(), std::vector<u32>{eEventPadPressStart});
+    // The game loop's pause check later in the frame sees no Start; the
+    // next Start (the timer never ran, so nothing has to count it down
+    // while the pause screen is gone) pauses again.
+    EXPECT_EQ(mPad[0].pressed & k_XPAD_START, 0u);
+    EXPECT_EQ(zUIGetTimer(), 0.0f);
+    // A Start during play changes nothing and is left to the game loop.
+    rec.log.clear();
+    mPad[0].pressed = k_XPAD_START;
+    Frame(ui);
+    EXPECT_EQ(gGameMode, eGameMode_Game);
+    EXPECT_EQ(mPad[0].pressed & k_XPAD_START, (u32)k_XPAD_START);
+    ui.custom = nullptr;
+    gGameMode = eGameMode_Game;
+}
