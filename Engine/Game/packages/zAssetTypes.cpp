@@ -23,6 +23,8 @@
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xHud.h"
+#include "zTalkBox.h"
+#include "zTaskBox.h"
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
@@ -313,6 +315,8 @@ void zAssetRegisterSchemas()
     xScreenFade::RegisterSchemas();
     xhud::RegisterSchemas();
     ztextbox::RegisterSchemas();
+    ztalkbox::RegisterSchemas();
+    ztaskbox::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     xScrFxRegisterSchemas();
