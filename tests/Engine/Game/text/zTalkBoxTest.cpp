@@ -307,3 +307,30 @@ TEST_F(TalkBoxTest, BadAssetsAreRefused)
     EXPECT_EQ(b.dialog_box, nullptr);
 }
 } // namespace
+
+namespace
+{
+using namespace talktest;
+
+TEST_F(TalkBoxTest, HeldBackEventsPastThirtyTwoAreDropped)
+{
+    ztalkbox& t = Make();
+    std::string text;
+    for (int i = 0; i < 40; i++)
+    {
+        text += "{signal:0}";
+    }
+    t.start_talk(text.c_str(), nullptr, nullptr);
+    gEvents.clear();
+    const std::string printed = CapturePrinted([&] { Update(); });
+#ifdef X_DEBUG
+    EXPECT_NE(printed.find("!full()"), std::string::npos);
+#endif
+    size_t signals = 0;
+    for (u32 e : gEvents)
+    {
+        signals += e == eEventTalkBox_OnSignal0;
+    }
+    EXPECT_EQ(signals, 32u);
+}
+} // namespace
