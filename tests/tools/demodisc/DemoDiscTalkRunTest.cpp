@@ -6,9 +6,13 @@
 // Then three boulder launches count the task box's counter down; its
 // success text is spoken and, paged on with A, the task completes.
 // Captures show the dialog's text and backdrop on each page; the event log
-// holds the talk's and the task's events in order.
+// holds the talk's and the task's events in order; the WAV of the mix
+// carries the voice's 440 Hz tone from the first page on.
 
+#include "DemoDisc.h"
 #include "DemoDiscRun.h"
+#include "HostSettings.h"
+#include "VIInternal.h"
 #include "PlatformTest_gx.h"
 #include "ProgramRun.h"
 #include "xEvent.h"
@@ -23,7 +27,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,8 +135,8 @@ void StepHook(const char* step)
         {
             playing = playing && xSndMgrIsPlaying(shared.sounds._playing[i]);
         }
-        std::printf("page at %d '%s' sounds %d playing %d\n", sUpdates, page.c_str(), (int)shared.sounds.size(),
-                    (int)playing);
+        std::printf("page at %d '%s' sounds %d playing %d retrace %u\n", sUpdates, page.c_str(),
+                    (int)shared.sounds.size(), (int)playing, unsigned(vi_internal::RetraceCount()));
         sPage = page;
     }
     std::fflush(stdout);
@@ -157,25 +164,47 @@ bool FrameOf(const std::string& out, const std::string& page, unsigned& white, u
     while (std::getline(in, line))
     {
         const size_t at = line.find(key);
-        if (line.rfind("frame ", 0) == 0 && at != std::string::npos &&
-            ++seen == 3)
+        if (line.rfind("frame ", 0) == 0 && at != std::string::npos && ++seen == 3)
         {
             return std::sscanf(line.c_str() + at + key.size(), "%u backdrop %u", &white, &backdrop) == 2;
         }
     }
     return false;
 }
+
+// The left channel of a WAV of the mix (16-bit stereo at 32 kHz).
+std::vector<s16> ReadWavLeft(const std::filesystem::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<s16> left;
+    if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF")
+    {
+        return left;
+    }
+    for (size_t i = 44; i + 4 <= b.size(); i += 4)
+    {
+        left.push_back(s16(b[i] | b[i + 1] << 8));
+    }
+    return left;
+}
 } // namespace
 
 TEST(DemoDiscTalkChild, Run)
 {
-    if (!std::getenv(kChildEnv))
+    const char* disc = std::getenv(kChildEnv);
+    if (!disc)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscTalk";
     }
-    std::string error;
-    RunDemoDiscChild("demodisctalk", kDemoDiscPlayerIni, 2 * kEndAt + 200, StepHook, error);
-    FAIL() << error;
+    HostSettings s;
+    s.discRoot = disc;
+    s.hostRoot = disc;
+    s.arenaMB = 48;
+    s.runFrames = 2 * kEndAt + 200;
+    s.audioWav = "talk.wav";
+    StartProgramHost(s);
+    RunProgramEntry(StepHook);
 }
 
 TEST(DemoDiscTalk, AConversationIsPagedAndAnsweredAndATaskIsDone)
@@ -187,7 +216,19 @@ TEST(DemoDiscTalk, AConversationIsPagedAndAnsweredAndATaskIsDone)
     {
         GTEST_SKIP();
     }
-    const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscTalkChild.*");
+    char tmpl[] = "/tmp/demodisctalk.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path disc = tmpl;
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
+    // Without DE01's music, so the voice stands alone in the mix.
+    std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
+                                        "VideoSystem=NTSC\nNoMusic=1\n"
+                                     << kDemoDiscPlayerIni;
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscTalkChild.Run");
+    const std::vector<s16> left = ReadWavLeft(disc / "talk.wav");
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
     const size_t first = out.find("page at ");
     const std::string where = first != std::string::npos ? out.substr(first, 6000) : out.substr(0, 6000);
     // The pages in turn: the first with the voice playing, the second after the press.
@@ -229,4 +270,28 @@ TEST(DemoDiscTalk, AConversationIsPagedAndAnsweredAndATaskIsDone)
         }
     }
     EXPECT_EQ(out.find("[TalkBox_OnNo]"), std::string::npos);
+
+    // The voice in the mix: 440 Hz in the 50 ms windows from the first
+    // page's retrace (the WAV starts with the program, one retrace a
+    // sixtieth of a second).
+    unsigned retrace = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + p1, "'Hello there.' sounds 1 playing 1 retrace %u", &retrace), 1) << where;
+    constexpr size_t kWin = 1600;
+    const size_t from = size_t(retrace) * 32000 / 60;
+    ASSERT_GT(left.size(), from + 8 * kWin);
+    int voiced = 0;
+    for (size_t at = from; at + kWin <= from + 8 * kWin; at += kWin)
+    {
+        double e = 0;
+        int crossings = 0;
+        for (size_t i = at; i < at + kWin; i++)
+        {
+            e += double(left[i]) * left[i];
+            crossings += i > at && (left[i - 1] < 0) != (left[i] < 0);
+        }
+        const double hz = crossings / 2.0 / (double(kWin) / 32000.0);
+        std::printf("window at %zu: rms %.0f, %.0f Hz\n", at, std::sqrt(e / kWin), hz);
+        voiced += std::sqrt(e / kWin) > 500.0 && std::fabs(hz - 440.0) < 30.0;
+    }
+    EXPECT_GE(voiced, 3) << "the voice's tone after the first page";
 }
