@@ -7,7 +7,7 @@
 // success text is spoken and, paged on with A, the task completes.
 // Captures show the dialog's text and backdrop on each page; the event log
 // holds the talk's and the task's events in order; the WAV of the mix
-// carries the voice's 440 Hz tone from the first page on.
+// carries the voice's 330 Hz tone from the first page on.
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
@@ -271,7 +271,7 @@ TEST(DemoDiscTalk, AConversationIsPagedAndAnsweredAndATaskIsDone)
     }
     EXPECT_EQ(out.find("[TalkBox_OnNo]"), std::string::npos);
 
-    // The voice in the mix: 440 Hz in the 50 ms windows from the first
+    // The voice in the mix: 330 Hz in the 50 ms windows from the first
     // page's retrace (the WAV starts with the program, one retrace a
     // sixtieth of a second).
     unsigned retrace = 0;
@@ -291,7 +291,7 @@ TEST(DemoDiscTalk, AConversationIsPagedAndAnsweredAndATaskIsDone)
         }
         const double hz = crossings / 2.0 / (double(kWin) / 32000.0);
         std::printf("window at %zu: rms %.0f, %.0f Hz\n", at, std::sqrt(e / kWin), hz);
-        voiced += std::sqrt(e / kWin) > 500.0 && std::fabs(hz - 440.0) < 30.0;
+        voiced += std::sqrt(e / kWin) > 500.0 && std::fabs(hz - 330.0) < 25.0;
     }
     EXPECT_GE(voiced, 3) << "the voice's tone after the first page";
 }
