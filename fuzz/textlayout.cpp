@@ -4,13 +4,22 @@
 // and not), paged with yextent to its end, and drawn with the fonts over
 // the generated glyph textures, into a camera. A text asset "FZINS" that
 // inserts itself is there for {i:FZINS}, and {ih:...} finds it by id.
+// When the first byte's bit 6 is set the text is also a conversation of a
+// talk box (its tags, pages and waits), stepped with pad presses taken
+// from the input.
 
 #include "CookGlyphs.h"
 #include "FuzzScene.h"
 #include "RwCamera.h"
 #include "iCamera.h"
 #include "xFont.h"
+#include "xEvent.h"
+#include "xPad.h"
 #include "xTextBox.h"
+#include "zGameCalls.h"
+#include "zScene.h"
+#include "zTalkBox.h"
+#include "zTextBox.h"
 
 #include <cstdint>
 #include <vector>
@@ -84,6 +93,61 @@ bool StartOnce()
     sCamera = iCameraCreate(640, 480, 0);
     return sCamera != nullptr && xfont_active_count() == 4;
 }
+// The text as the conversation of an active talk box, paged with the pad.
+void Talk(const std::string& text, const uint8_t* data, size_t size)
+{
+    static ztextbox::asset_type boxAsset{};
+    static ztalkbox::asset_type talkAsset{};
+    static ztextbox box;
+    static ztalkbox talk;
+    boxAsset = ztextbox::asset_type{};
+    boxAsset.head.base.id = 0xF2001;
+    boxAsset.head.base.baseFlags = k_XBASE_ENABLED;
+    boxAsset.head.type = xStrHash("game_object:text_box");
+    boxAsset.head.version = 4;
+    boxAsset.bounds = {0.1f, 0.1f, 0.8f, 0.02f + (f32)(data[1] % 64) / 100.0f};
+    boxAsset.font = data[2] % 4;
+    boxAsset.size = {0.03f, 0.05f};
+    boxAsset.expand = ztextbox::MAX_EX;
+    ztextbox::load(&box, &boxAsset.head, sizeof(boxAsset));
+    static bool added = false;
+    if (!added)
+    {
+        // The records stay where they are; the scene's id table finds them.
+        zSceneObjHashtableAdd(boxAsset.head.base.id, &box);
+        zSceneObjHashtableAdd(0xF2002, &talk);
+        added = true;
+    }
+    talkAsset = ztalkbox::asset_type{};
+    talkAsset.head.base.id = 0xF2002;
+    talkAsset.head.base.baseFlags = k_XBASE_ENABLED;
+    talkAsset.head.type = xStrHash("game_object:talk_box");
+    talkAsset.head.version = 11;
+    talkAsset.dialog_box = boxAsset.head.base.id;
+    talkAsset.allow_quit = data[0] & 1;
+    talkAsset.auto_wait.type.time = 1;
+    talkAsset.auto_wait.delay = 0.1f;
+    talkAsset.teleport = xStrHash("FZINS");
+    ztalkbox::load(&talk, &talkAsset.head, sizeof(talkAsset));
+    talk.start_talk(text.c_str(), nullptr, nullptr);
+    static const u32 kButtons[] = {0, 0x10000, 0x40000, 0x80000};
+    for (size_t i = 0; i < 48 && ztalkbox::get_active() == &talk; i++)
+    {
+        mPad[0].state = ePad_Enabled;
+        mPad[0].pressed = kButtons[data[3 + i % (size - 3)] % 4];
+        if (i % 7 == 3)
+        {
+            const f32 p[4] = {(f32)(data[i % size] % 40), 0.0f, 0.0f, 0.0f};
+            zEntEvent(&talk, eEventTalkBox_StopWait, p);
+        }
+        ztalkbox::update_all(*globals.sceneCur, 1.0f / 30.0f);
+        ztalkbox::render_all();
+    }
+    mPad[0].pressed = 0;
+    talk.stop_talk();
+    ztalkbox::reset_all();
+    box.deactivate();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -133,6 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (used > text.size() + 1)
         {
             std::abort();
+        }
+        if (data[0] & 0x40)
+        {
+            Talk(text, data, size);
         }
         RwCameraEndUpdate(sCamera);
     }

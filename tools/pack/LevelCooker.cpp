@@ -965,6 +965,30 @@ void HudKinds(std::vector<Kind>& v)
                          Num("yjustify", K::U32, 0, 0, 2), Num("expand", K::U32, 3, 0, 3),
                          Num("max_height", K::F32, 0.0, 0.0), backdrop, Of("shadowColor", K::Rgba),
                          Num("shadowOffsetX", K::F32, 0.0), Num("shadowOffsetY", K::F32, 0.0)}));
+    // Talk boxes ("game_object:talk_box"): the dialog, prompt and skip-hint
+    // text boxes, the automatic page-end wait (time in seconds, the
+    // continue button, the end of the voice sound, a stop-wait number 1..31
+    // or any) and the five prompt texts. Task boxes ("game_object:
+    // task_box"): the talk box that speaks, the next task of the chain and
+    // one text (or group of texts) per stage.
+    Field autoWait = Of("auto_wait", K::Struct);
+    autoWait.sub = {Num("time", K::Bool, 0),         Num("prompt", K::Bool, 0), Num("sound", K::Bool, 0),
+                    Num("event", K::Bool, 0),        Num("delay", K::F32, 0.0, 0.0, 3600.0),
+                    Num("which_event", K::S32, 0, 0, 31)};
+    Field prompts = Of("prompt", K::Struct);
+    prompts.sub = {Of("skip", K::Ref), Of("noskip", K::Ref), Of("quit", K::Ref), Of("noquit", K::Ref),
+                   Of("yesno", K::Ref)};
+    v.push_back(Dynamic("game_object:talk_box", 11,
+                        {Req(Of("dialog_box", K::Ref)), Of("prompt_box", K::Ref), Of("quit_box", K::Ref),
+                         Num("trap", K::Bool, 0), Num("pause", K::U8, 0), Num("allow_quit", K::Bool, 0),
+                         Num("trigger_pads", K::U8, 0, 0, 3), Num("page", K::U8, 0), Num("show", K::U8, 0),
+                         Num("hide", K::U8, 0), Num("audio_effect", K::U8, 0, 0, 1), Of("teleport", K::Ref),
+                         autoWait, prompts}));
+    v.push_back(Dynamic("game_object:task_box", 2,
+                        {Num("persistent", K::Bool, 0), Num("loop", K::Bool, 0), Num("enable", K::Bool, 1),
+                         Num("retry", K::Bool, 0), Req(Of("talk_box", K::Ref)), Of("next_task", K::Ref),
+                         Of("begin", K::Ref), Of("description", K::Ref), Of("reminder", K::Ref),
+                         Of("success", K::Ref), Of("failure", K::Ref), Of("end", K::Ref)}));
 }
 
 // Level lights, light kits and fog. A kit light's rows are those of the

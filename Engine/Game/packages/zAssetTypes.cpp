@@ -24,6 +24,8 @@
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xHud.h"
+#include "zTalkBox.h"
+#include "zTaskBox.h"
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
@@ -321,6 +323,8 @@ void zAssetRegisterSchemas()
     xScreenFade::RegisterSchemas();
     xhud::RegisterSchemas();
     ztextbox::RegisterSchemas();
+    ztalkbox::RegisterSchemas();
+    ztaskbox::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();

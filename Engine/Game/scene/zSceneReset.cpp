@@ -104,6 +104,7 @@
 #include "zSmashRing.h"
 #include "zSpotlight.h"
 #include "zTalkBox.h"
+#include "zTaskBox.h"
 #include "zThrowable.h"
 #include "zTransient.h"
 #include "zTransientModel.h"
@@ -370,6 +371,9 @@ void PersistObject(xBase* b, xSerial* s, bool save)
         return;
     case eBaseTypeMission:
         save ? static_cast<zMission*>(b)->Save(s) : static_cast<zMission*>(b)->Load(s);
+        return;
+    case eBaseTypeTaskBox:
+        save ? static_cast<ztaskbox*>(b)->write(*s) : static_cast<ztaskbox*>(b)->read(*s);
         return;
     case eBaseTypeCameraFly:
         save ? zCameraFly_Save(static_cast<zCameraFly*>(b), s) : zCameraFly_Load(static_cast<zCameraFly*>(b), s);

@@ -29,6 +29,8 @@
 #include "xHudMeter.h"
 #include "xHudModel.h"
 #include "xHudText.h"
+#include "zTalkBox.h"
+#include "zTaskBox.h"
 #include "zTextBox.h"
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
@@ -346,8 +348,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"hud:image", eBaseTypeHUD_image, (u32)sizeof(xhud::widget_chunk<xhud::image_widget>), 0,
      xhud::image_widget::load, nullptr, nullptr},
     {"game_object:text_box", eBaseTypeTextBox, (u32)sizeof(ztextbox), 0, ztextbox::load, nullptr, nullptr},
-    {"game_object:talk_box", eBaseTypeTalkBox, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:task_box", eBaseTypeTaskBox, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:talk_box", eBaseTypeTalkBox, (u32)sizeof(ztalkbox), 0, ztalkbox::load, nullptr, nullptr},
+    {"game_object:task_box", eBaseTypeTaskBox, (u32)sizeof(ztaskbox), 0, ztaskbox::load, nullptr, nullptr},
     {"game_object:BoulderGenerator", eBaseTypeBoulderGenerator, (u32)sizeof(xBoulderGenerator), 0,
      xBoulderGenerator_Load, nullptr, nullptr},
     {"game_object:Flythrough", eBaseTypeCameraFly, (u32)sizeof(zCameraFly), 0, zCameraFly_Init, nullptr, nullptr},
