@@ -147,8 +147,9 @@ TEST(DemoLevelRunChild, Run)
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // Start-up, the three scene loads and the demo script's walks through
-    // them, to the chain trigger on DE01's second visit.
-    RunProgramIn(disc.string(), 960, PrintHeapAtSceneStart, demodisc::DataFolder() + "/demo.input");
+    // them, to the chain trigger on DE01's second visit (which starts at
+    // retrace 730 and grows later as DE01 grows).
+    RunProgramIn(disc.string(), 1020, PrintHeapAtSceneStart, demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }
 
