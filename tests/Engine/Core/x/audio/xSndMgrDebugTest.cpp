@@ -11,6 +11,7 @@
 
 using namespace sndtest;
 
+#ifdef X_DEBUG
 namespace
 {
 std::string Page()
@@ -20,12 +21,13 @@ std::string Page()
     return screenSB.buf;
 }
 } // namespace
+#endif
 
 TEST_F(SndMgrTest, TheDebugPageMapsTheVoicesAndBarsTheCategories)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only: the page prints through the debug text";
-#endif
+#else
     StartWithTable();
     DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
     const xSndHandle h = xSndMgrPlay(Group(kTone));
@@ -60,13 +62,14 @@ TEST_F(SndMgrTest, TheDebugPageMapsTheVoicesAndBarsTheCategories)
     char line[32];
     std::snprintf(line, sizeof(line), "%2d m:%08X\n", int(playing), unsigned(kTone));
     EXPECT_NE(page.find(line), std::string::npos) << page;
+#endif
 }
 
 TEST_F(SndMgrTest, InvalidHandleMessagesShowOnlyWhenAsked)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only: the messages print through the debug text";
-#endif
+#else
     Start();
     DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
     xSndHandle none = XSNDMGR_INVALID_SND_HANDLE;
@@ -87,13 +90,14 @@ TEST_F(SndMgrTest, InvalidHandleMessagesShowOnlyWhenAsked)
         EXPECT_NE(shown.find(std::string("Invalid sound handle queried ") + what + "\n"), std::string::npos)
             << shown;
     }
+#endif
 }
 
 TEST_F(SndMgrTest, StartUpRegistersTheSoundTweaks)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only: release builds register no tweaks";
-#endif
+#else
     Start();
     for (const char* name : {"Sound|Speed of sound in m/s", "Debugging Options|Draw Sound Debug",
                              "Sound|CategoryVolume|Game 3D", "Sound|CategoryDamp|_Group SFX",
@@ -104,4 +108,5 @@ TEST_F(SndMgrTest, StartUpRegistersTheSoundTweaks)
     const tweak_info* music = xDebugGetTweak("Sound|CategoryVolume|Music");
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->value, xSndMixerVolumeRef(xSndMixerFader_MUSIC, false));
+#endif
 }
