@@ -101,10 +101,10 @@ struct SndMgrTest : ::testing::Test
     // A file with `table` at kTablePos.
     void PutTable(const char* name, const std::vector<u8>& table)
     {
-        std::vector<u8> file(sndtest::kTablePos, 0xEE);
-        file.insert(file.end(), table.begin(), table.end());
+        const std::vector<char> before(sndtest::kTablePos, char(0xEE));
         std::ofstream f(disc / name, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        f.write(before.data(), std::streamsize(before.size()));
+        f.write(reinterpret_cast<const char*>(table.data()), std::streamsize(table.size()));
     }
     void PutTestTable(const char* name = "SND.PKG", u32 id = 0xAB)
     {

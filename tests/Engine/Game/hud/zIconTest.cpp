@@ -128,8 +128,11 @@ TEST_F(IconTest, AnAssetOfExactlyItsSizeLoadsAndOthersAreRefused)
             zIcon_Update(&scene, 1.0f);
             EXPECT_EQ(icon.currAlpha, 0.0f);
         }
+#ifdef X_DEBUG
+        // The report is an assertion's: development builds print it.
         const bool wrong = !c.loads || c.version != 1;
         EXPECT_EQ(out.find("Wrong") != std::string::npos, wrong) << out;
+#endif
     }
 }
 
@@ -176,7 +179,9 @@ TEST_F(IconTest, OpacityFollowsTheShownBitAndTheDistanceAtItsRates)
     xBase other{};
     other.baseType = eBaseTypeTrigger;
     const std::string out = CapturePrinted([&] { zIcon_EventCB(nullptr, &other, eEventOn, nullptr, nullptr, 0); });
+#ifdef X_DEBUG
     EXPECT_NE(out.find("icon->baseType == eBaseTypeIcon"), std::string::npos) << out;
+#endif
 }
 
 TEST(ReticleSwirl, TurnsAtItsSpeedAndWrapsOnce)
