@@ -30,8 +30,9 @@ f32 sIconAngle = 0.0f;
 
 u8 AlphaByte(f32 alpha)
 {
+    // Not a number counts as transparent.
     const f32 a = 255.0f * alpha;
-    return (u8)(a <= 0.0f ? 0.0f : (a >= 255.0f ? 255.0f : a));
+    return (u8)(!(a > 0.0f) ? 0.0f : (a >= 255.0f ? 255.0f : a));
 }
 
 template <class F>
