@@ -70,7 +70,7 @@ std::vector<u8> DstrAsset(u32 id)
     return out;
 }
 
-struct Spec
+struct Shape
 {
     u32 model = kModelA;
     f32 x = 0.0f;
@@ -80,7 +80,7 @@ struct Spec
     u8 links = 0;
 };
 
-std::vector<u8> SimpleAsset(u32 id, const Spec& s)
+std::vector<u8> SimpleAsset(u32 id, const Shape& s)
 {
     std::vector<u8> out;
     BaseHead(out, id, s.track ? eBaseTypeTrackPhysics : eBaseTypeStatic, s.links);
@@ -116,31 +116,31 @@ struct SimpleObjects : LogicScenePackageTest
     void SetUp() override
     {
         LogicScenePackageTest::SetUp();
-        Spec b;
+        Shape b;
         b.model = kModelB;
-        auto at = [](Spec s, f32 x) {
+        auto at = [](Shape s, f32 x) {
             s.x = x;
             return s;
         };
-        Spec track;
+        Shape track;
         track.track = true;
-        Spec facing;
+        Shape facing;
         facing.flags = 0x02 | 0x20;
-        Spec nocoll;
+        Shape nocoll;
         nocoll.collType = 0;
-        Spec breakable;
+        Shape breakable;
         breakable.model = kBreakModel;
         breakable.x = 8.0f;
-        std::vector<u8> shortAsset = SimpleAsset(kShort, Spec{.links = 1});
+        std::vector<u8> shortAsset = SimpleAsset(kShort, Shape{.links = 1});
         shortAsset.resize(shortAsset.size() - 4);
         // Models A and B alternate in the package, so the batch's sort is
         // what puts equal ones side by side.
         MakeScene("SO01",
                   {{kModelA, "MODL", FixtureModelAsset(1), ""},
                    {kModelB, "MODL", FixtureModelAsset(1), ""},
-                   {kA1, "SIMP", SimpleAsset(kA1, at(Spec{}, 0.0f)), ""},
+                   {kA1, "SIMP", SimpleAsset(kA1, at(Shape{}, 0.0f)), ""},
                    {kB1, "SIMP", SimpleAsset(kB1, at(b, 1.0f)), ""},
-                   {kA2, "SIMP", SimpleAsset(kA2, at(Spec{}, 2.0f)), ""},
+                   {kA2, "SIMP", SimpleAsset(kA2, at(Shape{}, 2.0f)), ""},
                    {kB2, "SIMP", SimpleAsset(kB2, at(b, 3.0f)), ""},
                    {kFacing, "SIMP", SimpleAsset(kFacing, at(facing, 4.0f)), ""},
                    {kNoColl, "SIMP", SimpleAsset(kNoColl, at(nocoll, 5.0f)), ""},
@@ -235,7 +235,7 @@ TEST_F(SimpleObjects, FlagsAndCollisionComeFromTheAssetAndAShortAssetIsInert)
     // reaches the table without being the package's own is too short as far
     // as the table can tell, and makes an inert object.
     EXPECT_EQ(zSceneFindObject(kShort), nullptr);
-    std::vector<u8> bytes = SimpleAsset(kShort, Spec{});
+    std::vector<u8> bytes = SimpleAsset(kShort, Shape{});
     static zEntSimpleObj inert;
     const std::string report = CapturePrinted([&] { zEntSimpleObj_Init(&inert, bytes.data()); });
     EXPECT_EQ(inert.sasset, nullptr);
