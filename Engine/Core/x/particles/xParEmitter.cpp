@@ -323,6 +323,14 @@ void xParEmitterSetProps(xParEmitter* pe, xParEmitterPropsAsset* props)
     for (s32 i = 0; i < n; i++)
     {
         it[i].interp = (it[i].val[0] == it[i].val[1]) ? 0 : xParInterpConvertInterpMode(&it[i]);
+        // A linear ramp needs its length; without one the value stays at A,
+        // said once here rather than on every particle.
+        if (it[i].interp == k_XPARINTERP_LINEAR && !(it[i].freq >= 0.00001f))
+        {
+            iParMgrReport("emitter properties 0x%08X: linear value %d has no 'Freq' (eg use '1'); it stays at A\n",
+                          pe->prop->base.id, s32(i));
+            it[i].interp = k_XPARINTERP_CONST_A;
+        }
     }
     xParInterp& rate = pe->prop->rate;
     pe->rate_mode = u8(rate.interp & 0xFF);

@@ -644,6 +644,24 @@ TEST_F(ParSysTest, LifelessParticlesAndNegativePeriodsAreSafe)
     EXPECT_EQ(s->group->m_root->m_cvel[0], 0.0f);
 }
 
+TEST_F(ParSysTest, ALinearValueWithoutAFrequencyStaysAtAAndIsReportedOnce)
+{
+    ParsBuilder b;
+    xParSys* s = System(b, 0xB5);
+    xParEmitter* pe = Emitter(s, 0xB6, 30.0f, 2.0f);
+    xParEmitterPropsAsset& pr = *pe->prop;
+    pr.size_birth = xParInterp{{1.0f, 4.0f}, k_XPARINTERP_LINEAR, 0.0f, 0.0f};
+    pr.life = xParInterp{{1.0f, 3.0f}, k_XPARINTERP_LINEAR, 2.0f, 0.5f};
+    const std::string out = CapturePrinted([&] { xParEmitterSetProps(pe, &pr); });
+    EXPECT_NE(out.find("has no 'Freq'"), std::string::npos);
+    EXPECT_EQ(pr.size_birth.interp, u32(k_XPARINTERP_CONST_A));
+    EXPECT_EQ(pr.life.interp, u32(k_XPARINTERP_LINEAR)); // a usable ramp is kept
+    // Emitting asserts nothing and gives A.
+    EXPECT_EQ(CapturePrinted([&] { xParEmitterEmit(pe, 0.1f); }).find("ASSERTION"), std::string::npos);
+    ASSERT_GT(s->group->m_num_of_particles, 0);
+    EXPECT_FLOAT_EQ(s->group->m_root->m_size, 1.0f);
+}
+
 TEST_F(ParSysTest, CullModesDropParticlesBornTooFarOrTooNear)
 {
     ParsBuilder b;
