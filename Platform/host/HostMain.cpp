@@ -238,6 +238,12 @@ void HostCountAssertion()
     s_assertions++;
 }
 
+s64 HostPeekTime()
+{
+    HostEnsureStarted();
+    return os_sched::Now();
+}
+
 u32 HostAssertionCount()
 {
     return s_assertions;

@@ -26,6 +26,12 @@ u32 HostGetFrameLimit();
 // window back end has a player).
 bool HostIsHeadless();
 
+// The time base as OSGetTime reads it, except that it never moves the
+// fixed-step clock on (OSGetTime's rule for a thread polling the clock):
+// for measuring how long work took, so that measurements only development
+// builds make leave the run's clock as a release build's.
+s64 HostPeekTime();
+
 // Failed assertions of the run, as the program counts them. With the
 // setting run.fail_on_assert, a run that would end with status 0 after
 // any of them ends with HOST_STATUS_ASSERTS instead.

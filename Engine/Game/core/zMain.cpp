@@ -50,7 +50,7 @@ void zMainInitGlobals()
     globals.timeMultiplierTarget = 1.0f;
     globals.sceneFirst = 1;
 #ifdef X_DEBUG
-    const iTime now = iTimeGet();
+    const iTime now = iTimeGetMeasure();
     DBprintf(DBML_DBG, "globals inited in %s at %f (%ld).\n", __FUNCTION__, static_cast<double>(iTimeDiffSec(now)),
              static_cast<long>(now));
 #endif
@@ -91,7 +91,7 @@ void zMainOutputMgrSetup()
     }
     xOutEnable("PACKER", xOutSevWarn);
 
-    const iTime now = iTimeGet();
+    const iTime now = iTimeGetMeasure();
     xOutInfo("zMain.cpp", "xOutputMgr set up in %s at %f (%ld).\n", __FUNCTION__, static_cast<double>(iTimeDiffSec(now)),
              static_cast<long>(now));
 #endif
@@ -639,7 +639,7 @@ void zMainReadINI(const char* fileName)
     }
 
 #ifdef X_DEBUG
-    const iTime now = iTimeGet();
+    const iTime now = iTimeGetMeasure();
     xOutInfo("zMain.cpp", "ini file parsed in %s at %f (%ld).\n", __FUNCTION__, static_cast<double>(iTimeDiffSec(now)),
              static_cast<long>(now));
 #endif

@@ -731,7 +731,7 @@ void zMainLoop()
 #ifdef X_DEBUG
     if (xOutTrumps("zMain.cpp", xOutSevInfo))
     {
-        const iTime now = iTimeGet();
+        const iTime now = iTimeGetMeasure();
         xOutInfo("zMain.cpp", "~~ entering %s in %s(%d)", __FUNCTION__, __FILE__, __LINE__);
         xOutInfo("zMain.cpp", " at %f (%ld)", (double)iTimeDiffSec(now), (long)now);
     }

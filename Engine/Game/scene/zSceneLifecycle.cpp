@@ -226,7 +226,7 @@ void Trace(const char* func, s32 line)
     if (xOutEnabled("zScene.cpp") && xOutGetSev() >= 4)
     {
         OSReport("~~ entering %s in %s(%d)", func, "zScene.cpp", line);
-        OSReport(" at %f (%ld)\n", (double)iTimeDiffSec(0), (long)iTimeGet());
+        OSReport(" at %f (%ld)\n", (double)iTimeDiffSec(0), (long)iTimeGetMeasure());
     }
 }
 #define ZSCENE_TRACE() Trace(__FUNCTION__, __LINE__)

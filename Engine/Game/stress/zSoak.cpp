@@ -600,7 +600,7 @@ void DoTheMenuMasher()
         const u32 button = PickMashButton();
         superSoakExtraPadOnInput = 0;
         superSoakExtraPadPressInput = button;
-        const f32 now = iTimeDiffSec(iTimeGet());
+        const f32 now = iTimeDiffSec(iTimeGetMeasure());
         DBprintf(DBML_DBG, "MenuMash: {Game: %fs xTime: %.5f Elap: %.5f} KeyPress 0x%08X ('%s')\n",
                  (double)iTimeGetGame(), (double)now, (double)(now - sMashLastPressTime), (unsigned)button,
                  ButtonName(button));

@@ -317,7 +317,7 @@ void zMenuInitLoad(unsigned int sceneID)
 {
     sInMenu = 1;
 #ifdef X_DEBUG
-    std::printf("zMenuInit: xTimeGet() returns %d.\n", (int)iTimeGet());
+    std::printf("zMenuInit: xTimeGet() returns %d.\n", (int)iTimeGetMeasure());
     std::printf("zMenuInit: first random number is %d.\n", (int)xrand_RandomInt32());
 #endif
     Step("zSceneInit");
@@ -432,7 +432,7 @@ unsigned int zMenuLoop(int blankFirstFrame)
 
         time_last = time_current;
 #ifdef X_DEBUG
-        gPendingStats.cpu = (s64)iTimeGet();
+        gPendingStats.cpu = (s64)iTimeGetMeasure();
 #endif
 
         Step("xPadUpdateAllPads");
@@ -476,7 +476,7 @@ unsigned int zMenuLoop(int blankFirstFrame)
         }
 
 #ifdef X_DEBUG
-        gPendingStats.render = (s64)(iTimeGet() - renderStart);
+        gPendingStats.render = (s64)(iTimeGetMeasure() - renderStart);
 #else
         (void)renderStart;
 #endif

@@ -27,7 +27,7 @@ void iDebugScreenDump(RwCamera* camera)
     RwRaster* raster = camera ? RwCameraGetRaster(camera) : nullptr;
     const int width = raster ? RwRasterGetWidth(raster) : (int)FB_XRES;
     const int height = raster ? RwRasterGetHeight(raster) : (int)FB_YRES;
-    const iTime start = iTimeGet();
+    const iTime start = iTimeGetMeasure();
     char name[300];
     std::snprintf(name, sizeof(name), "%s", xDebugGetNextDumpFile());
     xDebugAdvanceDumpFile();
@@ -77,7 +77,7 @@ void iDebugScreenDump(RwCamera* camera)
     }
     iMemPopTemp(buf);
     iFileClose(&file);
-    const iTime ticks = iTimeGet() - start;
+    const iTime ticks = iTimeGetMeasure() - start;
     OSReport("Done.\n");
     OSReport("ticks:  %d  %6.4f s\n", (int)ticks, (double)ticks / (double)OS_TIMER_CLOCK);
     gScreenDump = XSCREENDUMP_IDLE;

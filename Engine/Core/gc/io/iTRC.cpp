@@ -391,7 +391,7 @@ bool iTRCDisk::TRCCheck(const char* caller, s32 line)
     OSCheckActiveThreads();
 
 #ifdef X_DEBUG
-    iTime now = iTimeGet();
+    iTime now = iTimeGetMeasure();
     if (!s_lastCheckTimeSet)
     {
         s_lastCheckTime = now;

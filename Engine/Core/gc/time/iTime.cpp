@@ -1,6 +1,7 @@
 // Console time: ticks since start-up and game time.
 
 #include "iTime.h"
+#include "HostMain.h"
 #include "OSTime.h"
 
 namespace
@@ -21,6 +22,11 @@ void iTimeExit()
 iTime iTimeGet()
 {
     return OSGetTime() - sStartupTime;
+}
+
+iTime iTimeGetMeasure()
+{
+    return HostPeekTime() - sStartupTime;
 }
 
 f32 iTimeDiffSec(iTime time)

@@ -12,6 +12,11 @@ typedef s64 iTime;
 void iTimeInit();
 void iTimeExit();
 iTime iTimeGet();
+// The same clock, for measuring how long work took (the development
+// statistics and reports): on the fixed-step clock it never moves time on
+// as a read of iTimeGet may, so that what only development builds measure
+// leaves the game's frame times as in a release build.
+iTime iTimeGetMeasure();
 f32 iTimeDiffSec(iTime time);
 f32 iTimeDiffSec(iTime t0, iTime t1);
 f32 iTimeGetGame();

@@ -135,7 +135,7 @@ void DBvprintf(en_VERBOSE_MSGLEVEL level, const char* fmt, va_list ap)
     size_t n = 0;
     if (level == DBML_TIME)
     {
-        const iTime now = iTimeGet();
+        const iTime now = iTimeGetMeasure();
         const iTime elapsed = now - s_timeMark;
         s_timeMark = now;
         const int w = std::snprintf(g_lprbuf, sizeof(g_lprbuf), "{Game: %fs xTime: %.5f Elap: %.5f} ",
@@ -543,7 +543,7 @@ void DBStartup(en_VERBOSE_MSGLEVEL level, char* userLogName, char* errLogName,
         s_notify = notify;
         s_userLog = userLogName ? std::fopen(userLogName, "w") : nullptr;
         s_errLog = errLogName ? std::fopen(errLogName, "w") : nullptr;
-        s_timeMark = iTimeGet();
+        s_timeMark = iTimeGetMeasure();
         xSBCreate(&screenSB, 12288);
     }
     DBprintf(DBML_VDBG, "xDebug: DBMsg services started ...\n");

@@ -140,7 +140,7 @@ void xDebugReportLoadStats(const char* msg, unsigned flags)
     if (flags & 2)
     {
         xASSERTMSG(msg != NULL, "msg != NULL");
-        OSReport("%s:  %7.4f sec\n", msg ? msg : "", (double)iTimeDiffSec(iTimeGet()));
+        OSReport("%s:  %7.4f sec\n", msg ? msg : "", (double)iTimeDiffSec(iTimeGetMeasure()));
     }
     if (flags & 1)
     {

@@ -335,12 +335,12 @@ xEnt* xEntCollCheckOneEntNoDepen(xEnt* other, xScene*, void* mover)
         if (have_sphere)
         {
 #ifdef X_DEBUG
-            const iTime t0 = iTimeGet();
+            const iTime t0 = iTimeGetMeasure();
 #endif
             xModelInstance* m = o->collModel ? o->collModel : o->model;
             const u8 n = xSphereHitsModel3(&s, m, c, u8(k_XENTCOLL_ENT_LIMIT - coll->idx), k_PI_4);
 #ifdef X_DEBUG
-            xModCollAddSample(o, iTimeGet() - t0);
+            xModCollAddSample(o, iTimeGetMeasure() - t0);
 #endif
             for (u32 i = 0; i < n; i++)
             {

@@ -336,7 +336,7 @@ void xEntDebugIPad(xEnt* ent)
     {
         return;
     }
-    const f32 now = iTimeDiffSec(iTime(0), iTimeGet());
+    const f32 now = iTimeDiffSec(iTime(0), iTimeGetMeasure());
     const f32 dt = dbg_ltm > 0.0f ? now - dbg_ltm : 0.0f;
     dbg_ltm = now;
     static const u32 masks[] = {PAD_BONE_UP, PAD_BONE_DOWN, PAD_NEXT, PAD_PREV, PAD_MODE};

@@ -279,7 +279,7 @@ void xEntUpdate(xEnt* ent, xScene* sc, f32 dt)
         return;
     }
 #ifdef X_DEBUG
-    const iTime t0 = iTimeGet();
+    const iTime t0 = iTimeGetMeasure();
 #endif
 
     xEntBeginUpdate(ent, sc, dt);
@@ -294,7 +294,7 @@ void xEntUpdate(xEnt* ent, xScene* sc, f32 dt)
     xFFXApply(ent, sc, dt);
 
 #ifdef X_DEBUG
-    const iTime t1 = iTimeGet();
+    const iTime t1 = iTimeGetMeasure();
     gPendingStats.ent_update += t1 - t0;
 #endif
 
@@ -304,7 +304,7 @@ void xEntUpdate(xEnt* ent, xScene* sc, f32 dt)
     }
 
 #ifdef X_DEBUG
-    const iTime t2 = iTimeGet();
+    const iTime t2 = iTimeGetMeasure();
     gPendingStats.collision += t2 - t1;
 #endif
 
@@ -315,7 +315,7 @@ void xEntUpdate(xEnt* ent, xScene* sc, f32 dt)
     xEntEndUpdate(ent, sc, dt);
 
 #ifdef X_DEBUG
-    gPendingStats.ent_update += iTimeGet() - t2;
+    gPendingStats.ent_update += iTimeGetMeasure() - t2;
 #endif
 }
 

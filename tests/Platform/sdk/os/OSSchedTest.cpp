@@ -1,5 +1,6 @@
 // Scheduler, threads, semaphores, alarms, interrupts and time.
 
+#include "HostMain.h"
 #include "OSAlarm.h"
 #include "OSInterrupt.h"
 #include "OSSystem.h"
@@ -168,6 +169,14 @@ TEST_F(SchedTest, SpinningOnTheClockAdvancesItByOneMicrosecond)
     PlatformTest_OSStep(); // a scheduling point re-arms the rule
     OSTime d = OSGetTime();
     EXPECT_EQ(d, c);
+    // Peeks for measuring neither move the clock nor count as polling: the
+    // next read after them is still the first since the scheduling point.
+    PlatformTest_OSStep();
+    EXPECT_EQ(HostPeekTime(), d);
+    EXPECT_EQ(HostPeekTime(), d);
+    EXPECT_EQ(OSGetTime(), d);
+    EXPECT_EQ(HostPeekTime(), d);
+    EXPECT_EQ(OSGetTime() - d, OSMicrosecondsToTicks(1));
 }
 
 struct DeterminismRun
