@@ -1619,6 +1619,10 @@ const std::vector<Kind>& Kinds()
                              Num("heat_random", K::F32, 0.0, 0.0), Num("damage", K::F32, 1.0, 0.0),
                              Num("damageBoxHeightRatio", K::F32, 0.5, 0.0, 1.0), Num("knockback", K::F32, 0.0, 0.0),
                              Of("soundID", K::Ref), Of("driverID", K::Ref)}));
+        // The super laser: a beam from one marker to another on each On.
+        v.push_back(Dynamic("effect:uber_laser", 1,
+                            {Req(Of("marker_start_id", K::Ref)), Req(Of("marker_end_id", K::Ref)),
+                             Num("time", K::F32, 0.0)}));
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
@@ -1880,6 +1884,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"shadowID", texture},
             {"lightCardID", texture},
             {"lightEffectID", {"effect:Light Effect Flicker", "effect:Light Effect Strobe"}},
+            {"marker_start_id", {"MRKR"}},
+            {"marker_end_id", {"MRKR"}},
             {"curveID", spline},
             {"cameraCurve", spline},
             {"playerCurve", spline},
