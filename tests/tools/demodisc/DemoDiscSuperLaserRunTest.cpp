@@ -1,0 +1,230 @@
+// The whole program boots SL01 by its own configuration file
+// (-ini=SL01.INI) in a child process on a fresh disc. A timer half a second
+// in, and another every 10 s, send On to the super laser, which charges and
+// then fires its beam from a marker high on the far wall to one on the
+// floor beside the figure's start. The captures, taken by the shot's own
+// phase: twice while it targets (the target orb growing between them) and
+// once after it has faded. The beam's blue-white lies along the screen line
+// between the two markers while it fires and is gone afterwards; the orb's
+// white covers more of the picture in the second capture; the event log
+// holds the On.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "HostSettings.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xScreenDump.h"
+#include "zGlobals.h"
+#include "zMain.h"
+#include "zUberLaser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_SUPERLASER_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sGoneAt = -1;
+bool sFaded = false;
+
+const xVec3 kSource{-11.5f, 10.0f, 6.0f};
+const xVec3 kTarget{3.0f, 0.05f, 2.0f};
+
+const z::uber_laser* Shot()
+{
+    if (z::uber_laser::pool == nullptr)
+    {
+        return nullptr;
+    }
+    for (const z::uber_laser& o : z::uber_laser::pool->object)
+    {
+        if (o.IsUsed())
+        {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+void Capture(const z::uber_laser* s)
+{
+    std::printf("capture %d at update %d state %d size %.2f source %.4f,%.4f target %.4f,%.4f\n", sShots++,
+                sUpdates, s != nullptr ? int(s->get_state()) : -1, s != nullptr ? s->explosion_size : 0.0f,
+                DemoScreenCoord(kSource, true), DemoScreenCoord(kSource, false), DemoScreenCoord(kTarget, true),
+                DemoScreenCoord(kTarget, false));
+    gScreenDump = XSCREENDUMP_NATIVE;
+}
+
+void LaserHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("SL01"))
+    {
+        return;
+    }
+    g_dbdisp_stdlog = 1;
+    const z::uber_laser* s = Shot();
+    if (s != nullptr && s->get_state() == z::uber_laser::TARGET)
+    {
+        if (sShots == 0 && s->explosion_size > 0.3f)
+        {
+            Capture(s);
+        }
+        else if (sShots == 1 && s->explosion_size >= 3.9f)
+        {
+            Capture(s);
+        }
+    }
+    if (s != nullptr && s->get_state() == z::uber_laser::FADE)
+    {
+        sFaded = true;
+    }
+    if (s == nullptr && sFaded && sGoneAt < 0)
+    {
+        sGoneAt = sUpdates;
+    }
+    if (sShots == 2 && sGoneAt >= 0 && sUpdates == sGoneAt + 10)
+    {
+        Capture(nullptr);
+    }
+    std::fflush(stdout);
+}
+
+// Beam pixels: blue above red and green, bright.
+bool Beam(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return b > 150 && b > r + 25 && b > g + 25;
+}
+// The orb's white.
+bool White(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 170 && g > 170 && b > 200;
+}
+
+struct Line
+{
+    double x0, y0, x1, y1; // fractions of the picture
+};
+
+// Of the points between 20 % and 80 % along the line, those with a beam
+// pixel within 3 pixels across it.
+int BeamAlong(const DemoCapture& c, const Line& l, int samples = 40)
+{
+    int hit = 0;
+    for (int i = 0; i < samples; i++)
+    {
+        const double t = 0.2 + 0.6 * i / (samples - 1);
+        const int x = int((l.x0 + (l.x1 - l.x0) * t) * c.width);
+        const int y = int((l.y0 + (l.y1 - l.y0) * t) * c.height);
+        bool found = false;
+        for (int dy = -3; dy <= 3 && !found; dy++)
+        {
+            for (int dx = -3; dx <= 3 && !found; dx++)
+            {
+                const int px = x + dx, py = y + dy;
+                found = px >= 0 && py >= 0 && px < int(c.width) && py < int(c.height) && Beam(c.Pixel(px, py));
+            }
+        }
+        hit += found ? 1 : 0;
+    }
+    return hit;
+}
+
+u32 Count(const DemoCapture& c, bool (*is)(unsigned))
+{
+    u32 n = 0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            n += is(c.Pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+} // namespace
+
+TEST(DemoDiscSuperLaserChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscSuperLaser";
+    }
+    // The first shot fires half a second in and lasts 6.4 s.
+    ProgramDiscPlayIni(folder, "SL01.INI", 2 * 520 + 200, LaserHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscsuperlaser.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSuperLaserChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("capture 2 at update"), std::string::npos) << shown;
+
+    // The markers' screen points, as the child printed them.
+    Line line{};
+    const size_t at = out.find("capture 0 at update");
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "capture 0 at update %*d state %*d size %*f source %lf,%lf target %lf,%lf",
+                          &line.x0, &line.y0, &line.x1, &line.y1),
+              4)
+        << shown;
+    std::printf("beam on screen from %.3f,%.3f to %.3f,%.3f\n", line.x0, line.y0, line.x1, line.y1);
+
+    DemoCapture shot[3];
+    for (size_t i = 0; i < 3; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i))) << shown;
+    }
+    const int along0 = BeamAlong(shot[0], line);
+    const int along1 = BeamAlong(shot[1], line);
+    const int along2 = BeamAlong(shot[2], line);
+    const u32 white0 = Count(shot[0], White);
+    const u32 white1 = Count(shot[1], White);
+    const u32 beam2 = Count(shot[2], Beam);
+    const u32 white2 = Count(shot[2], White);
+    std::printf("beam along the line %d, %d, %d of 40; white %u, %u, %u; beam pixels after %u\n", along0, along1,
+                along2, white0, white1, white2, beam2);
+    EXPECT_GE(along0, 36);
+    EXPECT_GE(along1, 36);
+    EXPECT_EQ(along2, 0);
+    EXPECT_GT(white1, white0 + 200);
+    EXPECT_LT(white2, 20u);
+    EXPECT_LT(beam2, 20u);
+    // The timer's On reached the laser.
+    EXPECT_NE(out.find("---> SL01 LASER addr"), std::string::npos) << shown;
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
