@@ -48,6 +48,7 @@ void* Find(u32 id, u32 type, u32* size = nullptr)
     return sFind != nullptr ? sFind(id, type, size) : xSTFindAssetOfType(id, type, size);
 }
 bool sRingTypeSet = false;
+bool sWasBright = false;
 
 // The camera's position and forward axis; false without a camera.
 bool View(xVec3& pos, xVec3& forward)
@@ -661,6 +662,9 @@ void z::uber_laser::PostRenderStart()
     laser_count = 0;
     zRenderState(eRenderStateUberLaser);
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, beam_raster);
+    // The pass may run inside another bright stretch: End puts back what
+    // was in force.
+    sWasBright = xFXHighDynamicRangeIsBright();
     xFXHighDynamicRangeBrighten(true, false);
     xASSERTMSG(vert != nullptr, "vert != 0");
 }
@@ -711,7 +715,7 @@ void z::uber_laser::PostRenderEnd()
     {
         xIMRenderLegacy(vert, u32(6 * laser_count), nullptr, rwPRIMTYPETRILIST);
     }
-    xFXHighDynamicRangeBrighten(false, false);
+    xFXHighDynamicRangeBrighten(sWasBright, false);
 }
 
 void z::uber_laser::Destroy()

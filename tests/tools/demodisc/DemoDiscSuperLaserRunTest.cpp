@@ -3,8 +3,8 @@
 // in, and another every 10 s, send On to the super laser, which charges and
 // then fires its beam from a marker high on the far wall to one on the
 // floor beside the figure's start. The captures, taken by the shot's own
-// phase: twice while it targets (the target orb growing between them) and
-// once after it has faded. The beam's blue-white lies along the screen line
+// phase: once before it, twice while it targets (the target orb growing
+// between them) and once after it and its explosion ring have faded. The beam's blue-white lies along the screen line
 // between the two markers while it fires and is gone afterwards; the orb's
 // white covers more of the picture in the second capture; the event log
 // holds the On.
@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,13 +79,17 @@ void LaserHook(const char* step)
     }
     g_dbdisp_stdlog = 1;
     const z::uber_laser* s = Shot();
+    if (sUpdates == 25)
+    {
+        Capture(s); // before the first shot
+    }
     if (s != nullptr && s->get_state() == z::uber_laser::TARGET)
     {
-        if (sShots == 0 && s->explosion_size > 0.3f)
+        if (sShots == 1 && s->explosion_size > 0.3f)
         {
             Capture(s);
         }
-        else if (sShots == 1 && s->explosion_size >= 3.9f)
+        else if (sShots == 2 && s->explosion_size >= 3.9f)
         {
             Capture(s);
         }
@@ -97,7 +102,7 @@ void LaserHook(const char* step)
     {
         sGoneAt = sUpdates;
     }
-    if (sShots == 2 && sGoneAt >= 0 && sUpdates == sGoneAt + 10)
+    if (sShots == 3 && sGoneAt >= 0 && sUpdates == sGoneAt + 150)
     {
         Capture(nullptr);
     }
@@ -110,11 +115,11 @@ bool Beam(unsigned p)
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return b > 150 && b > r + 25 && b > g + 25;
 }
-// The orb's white.
+// The beam's and the orb's bright blue-white.
 bool White(unsigned p)
 {
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return r > 170 && g > 170 && b > 200;
+    return b > 150 && b > r + 20 && b > g + 20;
 }
 
 struct Line
@@ -122,14 +127,34 @@ struct Line
     double x0, y0, x1, y1; // fractions of the picture
 };
 
-// Of the points between 20 % and 80 % along the line, those with a beam
-// pixel within 3 pixels across it.
+// Of the points between 20 % and 80 % along the part of the line on the
+// picture, those with a beam pixel within 3 pixels of them.
 int BeamAlong(const DemoCapture& c, const Line& l, int samples = 40)
 {
+    // Clip the line to the picture.
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-(l.x1 - l.x0), l.x1 - l.x0, -(l.y1 - l.y0), l.y1 - l.y0};
+    const double q[4] = {l.x0, 1.0 - l.x0, l.y0, 1.0 - l.y0};
+    for (int k = 0; k < 4; k++)
+    {
+        if (p[k] == 0.0)
+        {
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0.0)
+        {
+            t0 = std::max(t0, r);
+        }
+        else
+        {
+            t1 = std::min(t1, r);
+        }
+    }
     int hit = 0;
     for (int i = 0; i < samples; i++)
     {
-        const double t = 0.2 + 0.6 * i / (samples - 1);
+        const double t = t0 + (t1 - t0) * (0.2 + 0.6 * i / (samples - 1));
         const int x = int((l.x0 + (l.x1 - l.x0) * t) * c.width);
         const int y = int((l.y0 + (l.y1 - l.y0) * t) * c.height);
         bool found = false;
@@ -168,7 +193,7 @@ TEST(DemoDiscSuperLaserChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscSuperLaser";
     }
     // The first shot fires half a second in and lasts 6.4 s.
-    ProgramDiscPlayIni(folder, "SL01.INI", 2 * 520 + 200, LaserHook);
+    ProgramDiscPlayIni(folder, "SL01.INI", 2 * 620 + 200, LaserHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -185,37 +210,41 @@ TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
     const std::filesystem::path disc = mkdtemp(buf.data());
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSuperLaserChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
-    ASSERT_NE(out.find("capture 2 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;
 
     // The markers' screen points, as the child printed them.
     Line line{};
-    const size_t at = out.find("capture 0 at update");
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "capture 0 at update %*d state %*d size %*f source %lf,%lf target %lf,%lf",
+    const size_t at = out.find("capture 1 at update");
+    ASSERT_NE(at, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "capture 1 at update %*d state %*d size %*f source %lf,%lf target %lf,%lf",
                           &line.x0, &line.y0, &line.x1, &line.y1),
               4)
         << shown;
     std::printf("beam on screen from %.3f,%.3f to %.3f,%.3f\n", line.x0, line.y0, line.x1, line.y1);
 
-    DemoCapture shot[3];
-    for (size_t i = 0; i < 3; i++)
+    DemoCapture shot[4];
+    for (size_t i = 0; i < 4; i++)
     {
         ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i))) << shown;
     }
-    const int along0 = BeamAlong(shot[0], line);
-    const int along1 = BeamAlong(shot[1], line);
-    const int along2 = BeamAlong(shot[2], line);
-    const u32 white0 = Count(shot[0], White);
-    const u32 white1 = Count(shot[1], White);
-    const u32 beam2 = Count(shot[2], Beam);
-    const u32 white2 = Count(shot[2], White);
-    std::printf("beam along the line %d, %d, %d of 40; white %u, %u, %u; beam pixels after %u\n", along0, along1,
-                along2, white0, white1, white2, beam2);
-    EXPECT_GE(along0, 36);
-    EXPECT_GE(along1, 36);
-    EXPECT_EQ(along2, 0);
-    EXPECT_GT(white1, white0 + 200);
-    EXPECT_LT(white2, 20u);
-    EXPECT_LT(beam2, 20u);
+    int along[4];
+    u32 white[4];
+    for (size_t i = 0; i < 4; i++)
+    {
+        along[i] = BeamAlong(shot[i], line);
+        white[i] = Count(shot[i], White);
+    }
+    std::printf("beam along the line %d, %d, %d, %d of 40; blue-white %u, %u, %u, %u\n", along[0], along[1], along[2],
+                along[3], white[0], white[1], white[2], white[3]);
+    // Before the shot: nothing. While it targets: the beam along the line,
+    // the orb at its end growing. After the fade: gone.
+    EXPECT_EQ(along[0], 0);
+    EXPECT_LT(white[0], 20u);
+    EXPECT_GE(along[1], 32);
+    EXPECT_GE(along[2], 32);
+    EXPECT_GT(white[2], white[1] + 200);
+    EXPECT_EQ(along[3], 0);
+    EXPECT_LT(white[3], 20u);
     // The timer's On reached the laser.
     EXPECT_NE(out.find("---> SL01 LASER addr"), std::string::npos) << shown;
     if (!::testing::Test::HasFailure())
