@@ -243,6 +243,20 @@ zGlacivoIceRecorder& zGlacivoIceGetRecorder()
     return recorder;
 }
 
+bool& zGlacivoIceRecording()
+{
+    static bool active = false;
+    return active;
+}
+
+void zGlacivoIceRecorderStep()
+{
+    if (!zGlacivoIceRecording())
+    {
+        zGlacivoIceGetRecorder().record_size = 0;
+    }
+}
+
 bool zGlacivoIceDumpNameOk(const char* name)
 {
     if (name == nullptr || name[0] == '\0' || name[0] == '/' || name[0] == '\\' || std::strchr(name, ':') != nullptr)

@@ -49,6 +49,13 @@ struct zGlacivoIceRecorder
 
 zGlacivoIceRecorder& zGlacivoIceGetRecorder();
 
+// "record::active": record instead of playing back; the buffer is kept
+// only while it is on.
+bool& zGlacivoIceRecording();
+// The recorder's frame step (first thing in the bridge's update): empties
+// the buffer while recording is off.
+void zGlacivoIceRecorderStep();
+
 // Whether `name` may be written on the host: a plain relative name inside
 // the host folder (no "..", no absolute path, no drive).
 bool zGlacivoIceDumpNameOk(const char* name);
