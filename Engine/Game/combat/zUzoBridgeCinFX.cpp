@@ -51,13 +51,21 @@ void cinfx_uzobridge_update(const zCutsceneMgr*, NCINEntry* fxrec, s32 stage)
     }
     if (fxrec->flg_stat & NCIN_FXF_FIRST)
     {
+        // A compiled-in path is checked before its first use; a broken one
+        // (times out of order, a break first or last) lays nothing.
+        if (ctx != nullptr && ctx->record != nullptr &&
+            !zGlacivoIceCheckRecord(fxrec->info.twk_name ? fxrec->info.twk_name : "", ctx->record, ctx->record_size))
+        {
+            return;
+        }
         zGlacivoIceBridgeStart(true); // the first move lays nothing
     }
 }
 
 void cinfx_uzobridge_play(const cinfx_uzobridge_context& ctx, f32 t)
 {
-    if (ctx.record == nullptr || ctx.record_size <= 0)
+    const glacivo_data* d = zGlacivoIceData();
+    if (ctx.record == nullptr || ctx.record_size <= 0 || d == nullptr || !d->active)
     {
         return;
     }

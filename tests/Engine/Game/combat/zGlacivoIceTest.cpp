@@ -6,6 +6,7 @@
 
 #include "RwIm3D.h"
 #include "zGlacivoIce.h"
+#include "zCineFX.h"
 #include "zUzoBridgeCinFX.h"
 
 #include <gtest/gtest.h>
@@ -208,5 +209,35 @@ TEST_F(GlacivoIceTest, PlaybackLaysAlongThePathAheadOfTheFoot)
     cinfx_uzobridge_play(ctx, 1.6f);
     EXPECT_NEAR(D().foot_loc.x, 51.0f, 1e-3f);
     EXPECT_NEAR(D().lead_loc.x, 54.0f, 1e-3f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlacivoIceTest, TheEntryStartsOnlyWithASoundPathAndStopsAtItsEnd)
+{
+    const zGlacivoIceRecordEntry good[] = {{0.0f, {0, 0, 0}}, {1.0f, {10, 0, 0}}};
+    const zGlacivoIceRecordEntry bad[] = {{0.0f, {0, 0, 0}}, {-1.0f, {0, 0, 0}}};
+    cinfx_uzobridge_context ctx{0, bad, 2};
+    NCINEntry e{};
+    e.userFXData = &ctx;
+    e.flg_stat = NCIN_FXF_FIRST;
+    const std::string printed = Printed([&] { cinfx_uzobridge_update(nullptr, &e, 0); });
+    EXPECT_NE(printed.find("starts or ends with a BREAK"), std::string::npos) << printed;
+    EXPECT_FALSE(D().active);
+
+    ctx.record = good;
+    cinfx_uzobridge_update(nullptr, &e, 0);
+    EXPECT_TRUE(D().active);
+    EXPECT_TRUE(D().force_gap);
+    cinfx_uzobridge_update(nullptr, &e, 1);
+    EXPECT_FALSE(D().active);
+    EXPECT_TRUE(e.flg_stat & NCIN_FXF_DONE);
+    // Flag bit 0 keeps it running after the window.
+    ctx.flags = 1;
+    e.flg_stat = NCIN_FXF_FIRST;
+    cinfx_uzobridge_update(nullptr, &e, 0);
+    cinfx_uzobridge_update(nullptr, &e, 1);
+    EXPECT_TRUE(D().active);
 }
 } // namespace
