@@ -272,6 +272,10 @@ bool zGlacivoIceDumpNameOk(const char* name)
 
 void zGlacivoIceDump(const char* name)
 {
+#ifndef X_DEBUG
+    // Host files exist only in development builds.
+    (void)name;
+#else
     const zGlacivoIceRecorder& r = zGlacivoIceGetRecorder();
     if (r.record_size == 0 || !zGlacivoIceDumpNameOk(name))
     {
@@ -292,4 +296,5 @@ void zGlacivoIceDump(const char* name)
         iFileClose(&file);
     }
     iMemPopTemp(text);
+#endif
 }
