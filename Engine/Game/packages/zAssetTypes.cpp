@@ -8,6 +8,7 @@
 #include "zSwitchLever.h"
 #include "zHeistManager.h"
 #include "zCarryableObject.h"
+#include "zPushableObject.h"
 #include "zThrowable.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
@@ -311,6 +312,7 @@ void zAssetRegisterSchemas()
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();
+    zPushableObjectRegisterSchemas();
     // Throwable tables.
     zThrowableRegisterSchemas();
     zPlayerRegisterSchemas();

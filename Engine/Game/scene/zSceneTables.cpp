@@ -48,6 +48,7 @@
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
 #include "zCarryableObject.h"
+#include "zPushableObject.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -454,7 +455,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Context Object:Climbable Rope", eBaseTypeClimbableRope, (u32)sizeof(zContextObjectClimbableRope), 0,
      zContextObjectClimbableRope::Init, zSceneRecordHead<zContextObjectClimbableRope>,
      zSceneRecordOf<zContextObjectClimbableRope>},
-    {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
+    {"Context Object:Pushable Object", eBaseTypePushableObject, (u32)sizeof(zPushableObject), 1,
+     zPushableObject::Init, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, (u32)sizeof(zMiniGameType1), 0, zMiniGameType1::Init,
      zSceneRecordHead<zMiniGameType1>, zSceneRecordOf<zMiniGameType1>},
     {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
