@@ -772,6 +772,15 @@ void ContextObjectKinds(std::vector<Kind>& v)
                          Num("compressTime", K::F32, 0.5, 0.001, 60.0), Num("launchTime", K::F32, 0.5, 0.001, 60.0)}));
 }
 
+// Pushable blocks: the model (or model info) and the start cell, whole
+// world units on the ground grid, with the height the block stands at.
+void PushableKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("Context Object:Pushable Object", 1,
+                        {Req(Of("modelID", K::Ref)), Num("locationX", K::S32, 0, -100000.0, 100000.0),
+                         Num("locationY", K::F32, 0.0), Num("locationZ", K::S32, 0, -100000.0, 100000.0)}));
+}
+
 // Component NPCs ("Enemy:MIBS:" and the kind's name): the NPC head (the
 // entity record with its own object head, which the game fills in; the
 // light kit, NPC walls and perception parameters it uses; the update
@@ -1642,6 +1651,7 @@ const std::vector<Kind>& Kinds()
         CarryKinds(v);
         InteractionKinds(v);
         ContextObjectKinds(v);
+        PushableKinds(v);
         NPCKinds(v);
         MiniGameKinds(v);
         SoundKinds(v);

@@ -216,7 +216,9 @@ void zCommonPlayerActionPushPull::AddTransitionsFrom(xAnimTable* table, const ch
 
 void zCommonPlayerActionPushPull::AddStates(xAnimTable* table)
 {
-    NewOnce(this, table, "PushPullGrab01", k_PUSHPULL_GRAB);
+    // The grab ends on its own transition once the player has reached the
+    // face, so that a grab without an animation still lasts.
+    NewLoop(this, table, "PushPullGrab01", k_PUSHPULL_GRAB);
     NewLoop(this, table, "PushPullIdle01", 0);
     NewLoop(this, table, "PushPullPush01", k_PUSHPULL_PUSHING);
     NewLoop(this, table, "PushPullPull01", k_PUSHPULL_PULLING);
@@ -393,7 +395,6 @@ void zCommonPlayerActionPushPull::Move(xScene* sc, f32 dt, xEntFrame* frame)
     }
     const bool aligned = zContextObject::MatchOrientation(*frame, targetAngle, dt);
     const u32 f = UserFlags(player);
-    const xVec3 before = frame->mat.pos;
     bool moving = false;
     f32 step = 0.0f;
     const xVec3 fwd = Horizontal(frame->mat.at);
@@ -428,9 +429,8 @@ void zCommonPlayerActionPushPull::Move(xScene* sc, f32 dt, xEntFrame* frame)
     cp->DoCollision(dt);
     if (moving)
     {
-        xVec3 d = frame->mat.pos;
-        d -= before;
-        d.y = 0.0f;
+        // The displacement the collision left the player this frame.
+        xVec3 d = Horizontal(frame->dpos);
         motion.Moved(d.length(), step);
         object->Carry(d, motion.state == 0);
     }

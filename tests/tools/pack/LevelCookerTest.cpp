@@ -55,6 +55,7 @@
 
 #include <cstddef>
 #include "zCarryableObject.h"
+#include "zPushableObject.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -1932,6 +1933,55 @@ TEST_F(LayoutTest, SoundEffectObjectsStreamedSoundsAndSongWidgetsReadBack)
         errors.clear();
         EXPECT_FALSE(Cook(c.source, level, errors)) << c.source;
         ASSERT_FALSE(errors.empty());
+        EXPECT_NE(std::string::npos, errors[0].find(c.field)) << errors[0];
+    }
+}
+
+// A pushable block: its model and start cell as the game's record, links
+// after it; a model id that names no model, or a cell that is no whole
+// number, is refused.
+TEST_F(LayoutTest, PushableObjectsReadBackAsTheGamesRecord)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "Context Object:Pushable Object", "name": "P", "modelID": "M", "locationX": -3,
+         "locationY": 0.25, "locationZ": 7, "links": [{"srcEvent": "Hit", "dstEvent": "Reset", "dstAssetID": "P"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped p = SwapAsset(level, "P");
+    ASSERT_EQ(p.bytes.size() - 16, sizeof(zPushableObjectAsset) + 32);
+    const zPushableObjectAsset& a = p.As<zPushableObjectAsset>();
+    EXPECT_EQ(a.head.type, xStrHash(zPushableObjectAsset::type_name()));
+    EXPECT_EQ(a.head.version, 1);
+    EXPECT_EQ(a.head.base.linkCount, 1);
+    EXPECT_EQ(a.modelID, xStrHash("M"));
+    EXPECT_EQ(a.locationX, -3);
+    EXPECT_FLOAT_EQ(a.locationY, 0.25f);
+    EXPECT_EQ(a.locationZ, 7);
+
+    struct Case
+    {
+        const char* source;
+        const char* field;
+    };
+    const Case bad[] = {
+        {R"({"type": "TEXT", "name": "T", "text": "x"},
+            {"type": "Context Object:Pushable Object", "name": "P", "modelID": "T"})",
+         "modelID"},
+        {R"({"type": "Context Object:Pushable Object", "name": "P", "locationX": 1})", "modelID"},
+        {R"({"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+            {"type": "Context Object:Pushable Object", "name": "P", "modelID": "M", "locationZ": 1.5})",
+         "locationZ"},
+    };
+    for (const Case& c : bad)
+    {
+        CookedLevel out;
+        errors.clear();
+        EXPECT_FALSE(Cook(c.source, out, errors)) << c.source;
+        ASSERT_FALSE(errors.empty()) << c.source;
         EXPECT_NE(std::string::npos, errors[0].find(c.field)) << errors[0];
     }
 }

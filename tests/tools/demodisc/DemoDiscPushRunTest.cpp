@@ -1,0 +1,295 @@
+// The whole program pushes and pulls a block in PP01, booted by its own
+// configuration file (-ini=PP01.INI), in a child process on a fresh disc,
+// the view held behind the figure looking along +z. The figure is placed
+// south of the red block facing it; the pad holds the context button (X)
+// and the stick forward, so the figure walks into the block, grabs it and
+// pushes; once the block is past the middle of its second cell the stick
+// is let go, and the block stops on the next grid line, two cells from its
+// start. Then the stick is pulled back until the block is past the middle
+// of the cell behind, let go again, and the block stops one cell from its
+// start; the button is let go and the figure lets the block be. The child
+// prints where the block is at each stop; the parent checks the stops on
+// the grid and that the last capture shows the red block where it stands.
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xModel.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "zCommonPlayerActions.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zPlayerPushPull.h"
+#include "zPushableObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_PUSH_CHILD";
+
+constexpr int kPadAt = 10;
+constexpr int kPlaceAt = 20;
+constexpr int kWalkAt = 22;
+constexpr int kEndAt = 600;
+const xVec3 kViewFrom{2.5f, 3.0f, -8.0f};
+
+enum Phase
+{
+    ePushing,
+    ePushStopping,
+    ePulling,
+    ePullStopping,
+    eLettingGo,
+    eDone
+};
+Phase sPhase = ePushing;
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sDoneAt = -1;
+s32 sLastAction = -2;
+const xAnimState* sLastState = nullptr;
+
+zPushableObject* Block()
+{
+    return zPushableObject::From(zSceneFindObject(xStrHash("PP01 BLOCK")));
+}
+
+// The pad from the next retrace on (a new script: its first line is all
+// that holds, so the button stays down across the change).
+void Pad(const char* pad)
+{
+    const std::string line = std::string("pad0 err=0 ") + pad;
+    DemoInputScript s(line.c_str());
+    s.Set("push run");
+}
+
+bool InState(const xAnimState* s, const char* name)
+{
+    return s != nullptr && s->Name != nullptr && std::strcmp(s->Name, name) == 0;
+}
+
+void StepHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PP01"))
+    {
+        return;
+    }
+    DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
+    zPlayer* player = DemoPlayer();
+    zPushableObject* block = Block();
+    if (player == nullptr || block == nullptr)
+    {
+        return;
+    }
+    if (sUpdates == 1)
+    {
+        Pad("btn= stick=0,0"); // pad 0 plugged in
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    if (sUpdates == kPlaceAt)
+    {
+        player->LoadCheckPointB(xVec3{0.0f, 0.0f, -3.0f}, 0.0f);
+    }
+    if (sUpdates == kWalkAt)
+    {
+        Pad("btn=X stick=0,100");
+    }
+    const s32 action = player->actionManager.GetCurrentActionID();
+    const xAnimState* state = DemoPlayerAnimState(player);
+    const xVec3 p = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
+    const xVec3 b = block->GetPos();
+    if (action != sLastAction || state != sLastState)
+    {
+        std::printf("trace %d %d %s at %.3f %.3f %.3f block %.4f %.4f\n", sUpdates, action,
+                    state != nullptr ? state->Name : "-", double(p.x), double(p.y), double(p.z), double(b.x),
+                    double(b.z));
+        sLastAction = action;
+        sLastState = state;
+    }
+    if (std::getenv("PUSH_DEBUG") && action == s32(ePlayerAction_PushPull))
+    {
+        auto* a = static_cast<zCommonPlayerActionPushPull*>(player->actionManager.GetAction(ePlayerAction_PushPull));
+        std::printf("dbg %d %s p %.4f %.4f b %.4f st %d sp %.3f d %.4f held %d obj %p\n", sUpdates,
+                    state ? state->Name : "-", double(p.x), double(p.z), double(b.z), a->motion.state,
+                    double(a->motion.speed), double(a->motion.distance), a->held, (void*)a->object);
+    }
+    if (sUpdates > kWalkAt)
+    {
+        switch (sPhase)
+        {
+        case ePushing:
+            if (b.z > 1.5f)
+            {
+                Pad("btn=X stick=0,0");
+                sPhase = ePushStopping;
+            }
+            break;
+        case ePushStopping:
+            if (InState(state, "PushPullIdle01"))
+            {
+                std::printf("pushed to %.5f %.5f at update %d\n", double(b.x), double(b.z), sUpdates);
+                Pad("btn=X stick=0,-100");
+                sPhase = ePulling;
+            }
+            break;
+        case ePulling:
+            if (b.z < 1.5f)
+            {
+                Pad("btn=X stick=0,0");
+                sPhase = ePullStopping;
+            }
+            break;
+        case ePullStopping:
+            if (InState(state, "PushPullIdle01"))
+            {
+                std::printf("pulled to %.5f %.5f at update %d\n", double(b.x), double(b.z), sUpdates);
+                Pad("btn= stick=0,0");
+                sPhase = eLettingGo;
+            }
+            break;
+        case eLettingGo:
+            if (action != s32(ePlayerAction_PushPull))
+            {
+                std::printf("let go at %.5f %.5f at update %d\n", double(b.x), double(b.z), sUpdates);
+                sPhase = eDone;
+                sDoneAt = sUpdates;
+            }
+            break;
+        case eDone:
+            if (sUpdates == sDoneAt + 10)
+            {
+                const xVec3 centre{b.x, b.y + 0.48f, b.z};
+                std::printf("shot %d block at column %.4f row %.4f\n", sShots++, DemoScreenCoord(centre, true),
+                            DemoScreenRow(centre));
+                gScreenDump = XSCREENDUMP_NATIVE;
+            }
+            break;
+        }
+    }
+    std::fflush(stdout);
+}
+
+// The block's place on the line "`what` to X Z at update N".
+bool Stop(const std::string& out, const char* what, double& x, double& z)
+{
+    std::istringstream in(out);
+    std::string line;
+    const std::string head = std::string(what) + " %lf %lf";
+    while (std::getline(in, line))
+    {
+        if (std::sscanf(line.c_str(), head.c_str(), &x, &z) == 2)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Red(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 90 && g < 40 && b < 40;
+}
+} // namespace
+
+TEST(DemoDiscPushChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscPush";
+    }
+    ProgramDiscPlayIni(folder, "PP01.INI", 2 * kEndAt + 200, StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscPush, TheFigurePushesTheBlockTwoCellsAndPullsItBackOneOnTheGrid)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscpush.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPushChild.*");
+    const size_t first = out.find("trace ");
+    const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot "})
+            {
+                if (line.rfind(mark, 0) == 0)
+                {
+                    std::printf("child: %s\n", line.c_str());
+                }
+            }
+        }
+    }
+
+    double x = 0, z = 0;
+    ASSERT_TRUE(Stop(out, "pushed to", x, z)) << shown;
+    EXPECT_EQ(x, 0.0) << shown;
+    EXPECT_EQ(z, 2.0) << shown;
+    ASSERT_TRUE(Stop(out, "pulled to", x, z)) << shown;
+    EXPECT_EQ(x, 0.0) << shown;
+    EXPECT_EQ(z, 1.0) << shown;
+    ASSERT_TRUE(Stop(out, "let go at", x, z)) << shown;
+    EXPECT_EQ(z, 1.0) << shown;
+
+    // The red block shows where the child projected its middle.
+    double column = 0, row = 0;
+    const size_t at = out.find("shot 0 block at column ");
+    ASSERT_NE(at, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "shot 0 block at column %lf row %lf", &column, &row), 2);
+    DemoCapture shot;
+    ASSERT_TRUE(shot.Load(disc / DemoDumpName(0))) << shown;
+    u32 n = 0;
+    double sx = 0, sy = 0;
+    for (u32 y = 0; y < shot.height; y++)
+    {
+        for (u32 px = 0; px < shot.width; px++)
+        {
+            if (Red(shot.Pixel(px, y)))
+            {
+                n++;
+                sx += px;
+                sy += y;
+            }
+        }
+    }
+    std::printf("red %u at %.1f,%.1f; block projected at %.3f %.3f\n", n, n ? sx / n : -1, n ? sy / n : -1, column,
+                row);
+    ASSERT_GT(n, 300u);
+    EXPECT_NEAR(sx / n / shot.width, column, 0.05);
+    EXPECT_NEAR(sy / n / shot.height, row, 0.08);
+    if (!testing::Test::HasFailure() && !std::getenv("PUSH_KEEP"))
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+}
