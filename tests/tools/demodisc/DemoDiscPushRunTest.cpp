@@ -7,19 +7,23 @@
 // is let go, and the block stops on the next grid line, two cells from its
 // start. Then the stick is pulled back until the block is past the middle
 // of the cell behind, let go again, and the block stops one cell from its
-// start; the button is let go and the figure lets the block be. The child
-// prints where the block is at each stop; the parent checks the stops on
-// the grid and that the last capture shows the red block where it stands.
+// start; the button is let go and the figure lets the block be. Then the
+// figure stands west of the blue block, facing it, and punches its combo
+// to the uppercut, whose slam knocks the blue block one cell east. The
+// child prints where the blocks are at each stop; the parent checks the
+// stops on the grid and that a capture shows the red block where it stands.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
+#include "xMath.h"
 #include "xModel.h"
 #include "xScreenDump.h"
 #include "xString.h"
 #include "zCommonPlayerActions.h"
 #include "zGlobals.h"
+#include "zNiloPlayer.h"
 #include "zPlayer.h"
 #include "zPlayerPushPull.h"
 #include "zPushableObject.h"
@@ -41,7 +45,7 @@ const char* const kChildEnv = "DEMODISC_PUSH_CHILD";
 constexpr int kPadAt = 10;
 constexpr int kPlaceAt = 20;
 constexpr int kWalkAt = 22;
-constexpr int kEndAt = 600;
+constexpr int kEndAt = 340;
 const xVec3 kViewFrom{2.5f, 3.0f, -8.0f};
 
 enum Phase
@@ -51,19 +55,30 @@ enum Phase
     ePulling,
     ePullStopping,
     eLettingGo,
-    eDone
+    eDone,
+    eKnocking
 };
 Phase sPhase = ePushing;
 int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 int sDoneAt = -1;
+int sUppercutAt = -1;
+bool sKnockMoved = false;
+// The slam run: the figure stands west of the blue block facing it (+x),
+// far enough that its punches do not reach the block but the uppercut's
+// slam (radius 1, 0.6 ahead of the figure) does.
+const xVec3 kSlamPlace{4.2f, 0.0f, 0.0f};
+constexpr int kSlamPlaceAfter = 12;
+constexpr int kFirstPressAfter = 30;
+constexpr int kPressEvery = 9;
+constexpr int kKnockShotAfter = 110;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
-zPushableObject* Block()
+zPushableObject* Block(const char* name = "PP01 BLOCK")
 {
-    return zPushableObject::From(zSceneFindObject(xStrHash("PP01 BLOCK")));
+    return zPushableObject::From(zSceneFindObject(xStrHash(name)));
 }
 
 // The pad from the next retrace on (a new script: its first line is all
@@ -182,6 +197,53 @@ void StepHook(const char* step)
                             DemoScreenRow(centre));
                 gScreenDump = XSCREENDUMP_NATIVE;
             }
+            if (sUpdates == sDoneAt + kSlamPlaceAfter)
+            {
+                zPlayerPunchForceFinishingMoves = true;
+                player->LoadCheckPointB(kSlamPlace, 0.5f * xPI);
+            }
+            if (sUpdates == sDoneAt + kFirstPressAfter)
+            {
+                DemoInputScript presses("pad0 err=0 btn= stick=0,0");
+                for (int i = 0; i < 3; i++)
+                {
+                    presses.At(1 + i * kPressEvery, "pad0 btn=B").At(1 + i * kPressEvery, "pad0 btn=", 2);
+                }
+                presses.Set("push run slam");
+                sPhase = eKnocking;
+            }
+            break;
+        case eKnocking:
+            if (sUppercutAt < 0 && InState(state, "AttackPunch3L01"))
+            {
+                sUppercutAt = sUpdates;
+            }
+            else if (sUppercutAt > 0 && sUpdates == sUppercutAt + 1 && player->frame != nullptr)
+            {
+                // The uppercut's hit window is open and its sweep meets
+                // nothing: the character's hit callback, as the sweep calls
+                // it, starts the slam 0.6 ahead of the figure.
+                const xMat4x3& m = player->frame->mat;
+                const xVec3 centre{m.pos.x + 0.6f * m.at.x, m.pos.y, m.pos.z + 0.6f * m.at.z};
+                const xVec3 up{0.0f, 1.0f, 0.0f};
+                NiloMeleeHit(player, &niloAttackStates[0], nullptr, &centre, &up);
+                std::printf("knock slam at %.3f %.3f %.3f update %d\n", double(centre.x), double(centre.y),
+                            double(centre.z), sUpdates);
+            }
+            if (zPushableObject* knock = Block("PP01 KNOCK BLOCK"))
+            {
+                if (!sKnockMoved && knock->speed > 0.0f)
+                {
+                    sKnockMoved = true;
+                    std::printf("knock starts at update %d speed %.3f dir %.3f %.3f\n", sUpdates,
+                                double(knock->speed), double(knock->dir.x), double(knock->dir.z));
+                }
+                if (sUpdates == sDoneAt + kFirstPressAfter + kKnockShotAfter)
+                {
+                    const xVec3 k = knock->GetPos();
+                    std::printf("knocked to %.5f %.5f at update %d\n", double(k.x), double(k.z), sUpdates);
+                }
+            }
             break;
         }
     }
@@ -222,7 +284,7 @@ TEST(DemoDiscPushChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-TEST(DemoDiscPush, TheFigurePushesTheBlockTwoCellsAndPullsItBackOneOnTheGrid)
+TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAnotherOneCell)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -241,7 +303,7 @@ TEST(DemoDiscPush, TheFigurePushesTheBlockTwoCellsAndPullsItBackOneOnTheGrid)
         std::string line;
         while (std::getline(in, line))
         {
-            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot "})
+            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock"})
             {
                 if (line.rfind(mark, 0) == 0)
                 {
@@ -260,6 +322,13 @@ TEST(DemoDiscPush, TheFigurePushesTheBlockTwoCellsAndPullsItBackOneOnTheGrid)
     EXPECT_EQ(z, 1.0) << shown;
     ASSERT_TRUE(Stop(out, "let go at", x, z)) << shown;
     EXPECT_EQ(z, 1.0) << shown;
+
+    // The slam beside the blue block knocks it one cell away from the
+    // figure, exactly onto the next grid line.
+    EXPECT_NE(out.find("knock starts at update"), std::string::npos) << shown;
+    ASSERT_TRUE(Stop(out, "knocked to", x, z)) << shown;
+    EXPECT_EQ(x, 7.0) << shown;
+    EXPECT_EQ(z, 0.0) << shown;
 
     // The red block shows where the child projected its middle.
     double column = 0, row = 0;
