@@ -1584,6 +1584,17 @@ int main(int argc, char** argv)
         std::fill(climb.begin(), climb.begin() + 4, u8(0xEE)); // an id nothing has
         rec(1, 3, climb);
         Write("contextobject", "rope_pole_board_climbrope", in);
+        // Pushable blocks: one whose model is the tightrope (the wrong
+        // kind), one a word short of its record.
+        std::vector<u8> block;
+        U32(block, 0x100);
+        U32(block, 2);
+        F32(block, 0.5f);
+        U32(block, 0xFFFFFFFDu);
+        rec(1, 4, block);
+        block.resize(block.size() - 4);
+        rec(1, 4, block);
+        Write("contextobject", "rope_pole_board_climbrope_blocks", in);
     }
     {
         // Component NPC assets (npcasset): records of kind, link count,

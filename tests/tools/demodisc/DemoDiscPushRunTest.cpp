@@ -25,7 +25,6 @@
 #include "zGlobals.h"
 #include "zNiloPlayer.h"
 #include "zPlayer.h"
-#include "zPlayerPushPull.h"
 #include "zPushableObject.h"
 
 #include <gtest/gtest.h>
@@ -139,13 +138,6 @@ void StepHook(const char* step)
                     double(b.z));
         sLastAction = action;
         sLastState = state;
-    }
-    if (std::getenv("PUSH_DEBUG") && action == s32(ePlayerAction_PushPull))
-    {
-        auto* a = static_cast<zCommonPlayerActionPushPull*>(player->actionManager.GetAction(ePlayerAction_PushPull));
-        std::printf("dbg %d %s p %.4f %.4f b %.4f st %d sp %.3f d %.4f held %d obj %p\n", sUpdates,
-                    state ? state->Name : "-", double(p.x), double(p.z), double(b.z), a->motion.state,
-                    double(a->motion.speed), double(a->motion.distance), a->held, (void*)a->object);
     }
     if (sUpdates > kWalkAt)
     {
