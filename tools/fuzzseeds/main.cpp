@@ -1595,6 +1595,20 @@ int main(int argc, char** argv)
         block.resize(block.size() - 4);
         rec(1, 4, block);
         Write("contextobject", "rope_pole_board_climbrope_blocks", in);
+        // Grapples: one naming the first block (inert: no point), one
+        // naming the tightrope (not an entity), one naming nothing.
+        for (u32 object : {0x104u, 0x100u, 0xABCDu})
+        {
+            std::vector<u8> grapple;
+            U32(grapple, object);
+            for (f32 f : {0.0f, 1.0f, 0.0f})
+            {
+                F32(grapple, f);
+            }
+            U32(grapple, 1);
+            rec(1, 5, grapple);
+        }
+        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples", in);
     }
     {
         // Component NPC assets (npcasset): records of kind, link count,

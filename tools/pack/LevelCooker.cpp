@@ -773,9 +773,14 @@ void ContextObjectKinds(std::vector<Kind>& v)
 }
 
 // Pushable blocks: the model (or model info) and the start cell, whole
-// world units on the ground grid, with the height the block stands at.
+// world units on the ground grid, with the height the block stands at;
+// and grapple points.
 void PushableKinds(std::vector<Kind>& v)
 {
+    // Grapple points: an entity, a group (of entities, markers, groups) or
+    // a marker, the offset kept with every entity point, the flags (1 on).
+    v.push_back(Dynamic("game_object:Grapple", 1,
+                        {Req(Of("object", K::Ref)), V3("offset"), Num("grapFlags", K::U32, 1, 0, 1)}));
     v.push_back(Dynamic("Context Object:Pushable Object", 1,
                         {Req(Of("modelID", K::Ref)), Num("locationX", K::S32, 0, -100000.0, 100000.0),
                          Num("locationY", K::F32, 0.0), Num("locationZ", K::S32, 0, -100000.0, 100000.0)}));

@@ -9,6 +9,7 @@
 #include "zHeistManager.h"
 #include "zCarryableObject.h"
 #include "zPushableObject.h"
+#include "zGrapple.h"
 #include "zThrowable.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
@@ -313,6 +314,7 @@ void zAssetRegisterSchemas()
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();
     zPushableObjectRegisterSchemas();
+    zGrappleRegisterSchemas();
     // Throwable tables.
     zThrowableRegisterSchemas();
     zPlayerRegisterSchemas();

@@ -49,6 +49,7 @@
 #include "zNPCWalls.h"
 #include "zCarryableObject.h"
 #include "zPushableObject.h"
+#include "zGrapple.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -393,7 +394,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform,
      (u32)sizeof(zPlayerLocationPlatformConnector), 0, zPlayerLocationPlatformConnector::Init, nullptr, nullptr},
-    {"game_object:Grapple", eBaseTypeGrapple, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Grapple", eBaseTypeGrapple, (u32)sizeof(zGrapple), 0, zGrapple_Init, nullptr, nullptr},
     {"game_object:Hangable", eBaseTypeHangableObj, 0, 0, nullptr, nullptr, nullptr},
     {"interaction:Launch", eBaseTypeLaunch, (u32)sizeof(zLaunch), 0, zLaunch::Init, zSceneRecordHead<zLaunch>,
      zSceneRecordOf<zLaunch>},

@@ -23,6 +23,7 @@
 #include "xString.h"
 #include "zCommonPlayerActions.h"
 #include "zGlobals.h"
+#include "zGrapple.h"
 #include "zNiloPlayer.h"
 #include "zPlayer.h"
 #include "zPushableObject.h"
@@ -182,6 +183,20 @@ void StepHook(const char* step)
             }
             break;
         case eDone:
+            if (sUpdates == sDoneAt + 2)
+            {
+                // The grapple on the two posts: a point on each, where the
+                // posts stand.
+                const zGrapplePoint* gp = zGrapple_Points();
+                std::printf("grapple points %u", zGrapple_PointCount());
+                for (u32 i = 0; i < zGrapple_PointCount(); i++)
+                {
+                    std::printf(" at %.3f %.3f %.3f offset %.3f on %u", double(gp[i].pos->x), double(gp[i].pos->y),
+                                double(gp[i].pos->z), gp[i].offset != nullptr ? double(gp[i].offset->y) : -1.0,
+                                gp[i].grap->flags & k_GRAPPLE_ON);
+                }
+                std::printf("\n");
+            }
             if (sUpdates == sDoneAt + 10)
             {
                 const xVec3 centre{b.x, b.y + 0.48f, b.z};
@@ -295,7 +310,7 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
         std::string line;
         while (std::getline(in, line))
         {
-            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock"})
+            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock", "grapple "})
             {
                 if (line.rfind(mark, 0) == 0)
                 {
@@ -321,6 +336,12 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
     ASSERT_TRUE(Stop(out, "knocked to", x, z)) << shown;
     EXPECT_EQ(x, 7.0) << shown;
     EXPECT_EQ(z, 0.0) << shown;
+
+    // The grapple on the posts gives a point at each post, on.
+    EXPECT_NE(out.find("grapple points 2 at -5.000 0.000 3.000 offset 3.000 on 1 at -5.000 0.000 6.000 offset "
+                       "3.000 on 1"),
+              std::string::npos)
+        << shown;
 
     // The red block shows where the child projected its middle.
     double column = 0, row = 0;

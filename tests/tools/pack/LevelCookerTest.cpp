@@ -55,6 +55,7 @@
 
 #include <cstddef>
 #include "zCarryableObject.h"
+#include "zGrapple.h"
 #include "zPushableObject.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
@@ -1984,4 +1985,30 @@ TEST_F(LayoutTest, PushableObjectsReadBackAsTheGamesRecord)
         ASSERT_FALSE(errors.empty()) << c.source;
         EXPECT_NE(std::string::npos, errors[0].find(c.field)) << errors[0];
     }
+}
+
+// A grapple: the id of what it marks, its offset and flags as the game's
+// record, links after it.
+TEST_F(LayoutTest, GrapplesReadBackAsTheGamesRecord)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MRKR", "name": "K", "pos": [1, 2, 3]},
+        {"type": "GRUP", "name": "G", "items": ["K"]},
+        {"type": "game_object:Grapple", "name": "P", "object": "G", "offset": [0, 1.5, 0],
+         "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "P"}]},
+        {"type": "game_object:Grapple", "name": "Q", "object": "K", "grapFlags": 0}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped p = SwapAsset(level, "P");
+    ASSERT_EQ(p.bytes.size() - 16, sizeof(zGrappleAsset) + 32);
+    const zGrappleAsset& a = p.As<zGrappleAsset>();
+    EXPECT_EQ(a.head.type, xStrHash(zGrappleAsset::type_name()));
+    EXPECT_EQ(a.head.version, 1);
+    EXPECT_EQ(a.object, xStrHash("G"));
+    EXPECT_FLOAT_EQ(a.offset.y, 1.5f);
+    EXPECT_EQ(a.grapFlags, 1u);
+    EXPECT_EQ(SwapAsset(level, "Q").As<zGrappleAsset>().grapFlags, 0u);
 }
