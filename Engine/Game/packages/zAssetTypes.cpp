@@ -10,6 +10,7 @@
 #include "zCarryableObject.h"
 #include "zPushableObject.h"
 #include "zGrapple.h"
+#include "zHangable.h"
 #include "zThrowable.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
@@ -315,6 +316,7 @@ void zAssetRegisterSchemas()
     zCarryableObjectRegisterSchemas();
     zPushableObjectRegisterSchemas();
     zGrappleRegisterSchemas();
+    zHangableRegisterSchemas();
     // Throwable tables.
     zThrowableRegisterSchemas();
     zPlayerRegisterSchemas();

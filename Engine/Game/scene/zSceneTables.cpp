@@ -50,6 +50,7 @@
 #include "zCarryableObject.h"
 #include "zPushableObject.h"
 #include "zGrapple.h"
+#include "zHangable.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -395,7 +396,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform,
      (u32)sizeof(zPlayerLocationPlatformConnector), 0, zPlayerLocationPlatformConnector::Init, nullptr, nullptr},
     {"game_object:Grapple", eBaseTypeGrapple, (u32)sizeof(zGrapple), 0, zGrapple_Init, nullptr, nullptr},
-    {"game_object:Hangable", eBaseTypeHangableObj, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Hangable", eBaseTypeHangableObj, (u32)sizeof(zHangable), 0, zHangable_Init, nullptr, nullptr},
     {"interaction:Launch", eBaseTypeLaunch, (u32)sizeof(zLaunch), 0, zLaunch::Init, zSceneRecordHead<zLaunch>,
      zSceneRecordOf<zLaunch>},
     {"interaction:SwitchLever", eBaseTypeSwitchLever, (u32)sizeof(zSwitchLever), 0, zSwitchLever::Init,
