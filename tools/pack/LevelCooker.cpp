@@ -779,6 +779,16 @@ void PushableKinds(std::vector<Kind>& v)
 {
     // Grapple points: an entity, a group (of entities, markers, groups) or
     // a marker, the offset kept with every entity point, the flags (1 on).
+    // Hangables: a simple object or a group of them, the pivot and the
+    // handle in the object's model frame, the swing's gravity (onGravity is
+    // kept for a mode the game does not enter), the largest rate of swing
+    // in degrees a second, the smallest arc the push keeps (0 none) and the
+    // flags (1 on, 2 swing along the rest's right axis, 4 along its at axis).
+    v.push_back(Dynamic("game_object:Hangable", 1,
+                        {Req(Of("object", K::Ref)), V3("pivot", 0.0f, 1.0f, 0.0f), V3("handle"),
+                         Num("onGravity", K::F32, 0.0), Num("offGravity", K::F32, 20.0, 0.0, 1000.0),
+                         Num("maxAngVel", K::F32, 360.0, 0.0, 100000.0),
+                         Num("minArcDegrees", K::F32, 0.0, 0.0, 180.0), Num("hangFlags", K::U32, 7, 0, 15)}));
     v.push_back(Dynamic("game_object:Grapple", 1,
                         {Req(Of("object", K::Ref)), V3("offset"), Num("grapFlags", K::U32, 1, 0, 1)}));
     v.push_back(Dynamic("Context Object:Pushable Object", 1,

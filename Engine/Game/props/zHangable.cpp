@@ -501,6 +501,18 @@ void zHangable_Update(f32 dt)
     }
     for (u32 i = 0; i < sNumHangableObjects; i++)
     {
+        // A carrier takes only its translation to the object (an entity
+        // reset after ours may have cleared the bit).
+        xEnt* e = sHangableObjects[i].object;
+        if (xEntDriveInfo* info = e->driveInfo)
+        {
+            info->flags |= k_DRIVE_POSITION_ONLY;
+        }
+        // A simple object moves with its carrier only as a moving entity.
+        if (e->driver != nullptr && e->frame != nullptr)
+        {
+            e->pflags |= k_XENT_IS_MOVING;
+        }
         Step(sHangableObjects[i], dt);
     }
 }

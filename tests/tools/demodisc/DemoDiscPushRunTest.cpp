@@ -47,6 +47,8 @@ constexpr int kPlaceAt = 20;
 constexpr int kWalkAt = 22;
 constexpr int kEndAt = 340;
 const xVec3 kViewFrom{2.5f, 3.0f, -8.0f};
+// The lantern while its beam moves.
+const int kLanternShots[] = {40, 48};
 
 enum Phase
 {
@@ -139,6 +141,20 @@ void StepHook(const char* step)
                     double(b.z));
         sLastAction = action;
         sLastState = state;
+    }
+    // The lantern under the moving beam, twice while it travels.
+    for (int at : kLanternShots)
+    {
+        if (sUpdates == at)
+        {
+            const xBase* lb = zSceneFindObject(xStrHash("PP01 LANTERN"));
+            const xEnt* lantern = lb != nullptr && (lb->baseFlags & k_XBASE_IS_ENTITY) != 0
+                                      ? static_cast<const xEnt*>(lb)
+                                      : nullptr;
+            const xVec3 up = lantern != nullptr && lantern->model != nullptr ? lantern->model->Mat->up : xVec3{};
+            std::printf("shot %d lantern up %.4f %.4f %.4f\n", sShots++, double(up.x), double(up.y), double(up.z));
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
     }
     if (sUpdates > kWalkAt)
     {
@@ -273,6 +289,47 @@ bool Stop(const std::string& out, const char* what, double& x, double& z)
     return false;
 }
 
+struct Centre
+{
+    u32 n = 0;
+    double x = 0, y = 0;
+};
+template <class F>
+Centre Find(const DemoCapture& c, F is)
+{
+    Centre out;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            if (is(c.Pixel(x, y)))
+            {
+                out.n++;
+                out.x += x;
+                out.y += y;
+            }
+        }
+    }
+    if (out.n != 0)
+    {
+        out.x /= out.n;
+        out.y /= out.n;
+    }
+    return out;
+}
+
+bool Yellow(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 120 && g > 100 && b < 40 && r - g < 60;
+}
+
+bool Cyan(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r < 60 && g > 80 && b > 100;
+}
+
 bool Red(unsigned p)
 {
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
@@ -310,7 +367,7 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
         std::string line;
         while (std::getline(in, line))
         {
-            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock", "grapple "})
+            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock", "grapple ", "lantern "})
             {
                 if (line.rfind(mark, 0) == 0)
                 {
@@ -343,13 +400,35 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
               std::string::npos)
         << shown;
 
+    // The lantern hangs tilted off the vertical while the beam carries it,
+    // and its yellow pixels swing against the beam's between the shots.
+    double ux = 0, uy = 0, uz = 0;
+    const size_t l0 = out.find("shot 0 lantern up ");
+    ASSERT_NE(l0, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + l0, "shot 0 lantern up %lf %lf %lf", &ux, &uy, &uz), 3);
+    EXPECT_LT(uy, 0.9999) << "tilted by the beam's motion";
+    double offset[2] = {};
+    for (size_t i = 0; i < 2; i++)
+    {
+        DemoCapture c;
+        ASSERT_TRUE(c.Load(disc / DemoDumpName(i))) << shown;
+        const Centre lantern = Find(c, Yellow);
+        const Centre beam = Find(c, Cyan);
+        std::printf("lantern %u at %.1f,%.1f beam %u at %.1f,%.1f\n", lantern.n, lantern.x, lantern.y, beam.n,
+                    beam.x, beam.y);
+        ASSERT_GT(lantern.n, 30u);
+        ASSERT_GT(beam.n, 30u);
+        offset[i] = lantern.x - beam.x;
+    }
+    EXPECT_GT(std::fabs(offset[1] - offset[0]), 1.5);
+
     // The red block shows where the child projected its middle.
     double column = 0, row = 0;
-    const size_t at = out.find("shot 0 block at column ");
+    const size_t at = out.find("shot 2 block at column ");
     ASSERT_NE(at, std::string::npos) << shown;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "shot 0 block at column %lf row %lf", &column, &row), 2);
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "shot 2 block at column %lf row %lf", &column, &row), 2);
     DemoCapture shot;
-    ASSERT_TRUE(shot.Load(disc / DemoDumpName(0))) << shown;
+    ASSERT_TRUE(shot.Load(disc / DemoDumpName(2))) << shown;
     u32 n = 0;
     double sx = 0, sy = 0;
     for (u32 y = 0; y < shot.height; y++)

@@ -56,6 +56,7 @@
 #include <cstddef>
 #include "zCarryableObject.h"
 #include "zGrapple.h"
+#include "zHangable.h"
 #include "zPushableObject.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
@@ -2011,4 +2012,31 @@ TEST_F(LayoutTest, GrapplesReadBackAsTheGamesRecord)
     EXPECT_FLOAT_EQ(a.offset.y, 1.5f);
     EXPECT_EQ(a.grapFlags, 1u);
     EXPECT_EQ(SwapAsset(level, "Q").As<zGrappleAsset>().grapFlags, 0u);
+}
+
+// A hangable: what hangs, its pivot and handle, the swing's numbers (the
+// rate in degrees, as the package keeps it) and its flags.
+TEST_F(LayoutTest, HangablesReadBackAsTheGamesRecord)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "SIMP", "name": "S", "ent": {"flags": 1, "pos": [1, 2, 3], "modelInfoID": "M"}},
+        {"type": "game_object:Hangable", "name": "H", "object": "S", "pivot": [0, 0.9, 0], "handle": [0, -0.3, 0],
+         "offGravity": 15, "maxAngVel": 180, "minArcDegrees": 8, "hangFlags": 3}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped h = SwapAsset(level, "H");
+    ASSERT_EQ(h.bytes.size() - 16, sizeof(zHangableAsset));
+    const zHangableAsset& a = h.As<zHangableAsset>();
+    EXPECT_EQ(a.head.type, xStrHash(zHangableAsset::type_name()));
+    EXPECT_EQ(a.object, xStrHash("S"));
+    EXPECT_FLOAT_EQ(a.pivot.y, 0.9f);
+    EXPECT_FLOAT_EQ(a.handle.y, -0.3f);
+    EXPECT_FLOAT_EQ(a.offGravity, 15.0f);
+    EXPECT_FLOAT_EQ(a.maxAngVel, 180.0f);
+    EXPECT_FLOAT_EQ(a.minArcDegrees, 8.0f);
+    EXPECT_EQ(a.hangFlags, 3u);
 }
