@@ -1,12 +1,13 @@
 // Arbitrary tightrope, pole swing, climbable rope, springboard, pushable
-// block and grapple assets in a scene: the input is a list of records, each four bytes
+// block, grapple and hangable assets in a scene: the input is a list of records, each four bytes
 // (version, link count, data length, kind: 0 a tightrope, 1 a pole swing, 3
-// a climbable rope, 4 a pushable block, 5 a grapple, anything else a
-// springboard) and its data, made into assets with
+// a climbable rope, 4 a pushable block, 5 a grapple, 6 a hangable,
+// anything else a springboard) and its data, made into assets with
 // proper heads (ids 0x100 on, in order), so that the ids they name may find
 // one another, the wrong kind or nothing. The scene creates the objects and
 // sets them up; then a few frames swing and draw the ropes, run the glints,
-// work the boards, hit, slide and reset the blocks and switch the grapples. Nothing may read outside an asset, crash or hang.
+// work the boards, hit, slide and reset the blocks, switch the grapples and
+// swing, untilt and reset the hangables. Nothing may read outside an asset, crash or hang.
 
 #include "FuzzScene.h"
 #include "PkgAssetWriter.h"
@@ -18,6 +19,7 @@
 #include "zGlobals.h"
 #include "zInteraction.h"
 #include "zGrapple.h"
+#include "zHangable.h"
 #include "zPushableObject.h"
 #include "zSpringboard.h"
 #include "xEvent.h"
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            : kind == 3 ? zContextObjectClimbableRopeAsset::type_name()
                            : kind == 4 ? zPushableObjectAsset::type_name()
                            : kind == 5 ? zGrappleAsset::type_name()
+                           : kind == 6 ? zHangableAsset::type_name()
                                        : zSpringboardAsset::type_name();
         logicpkg::DynHead(a, 0x100 + index++, type, version, links);
         a.insert(a.end(), data + at, data + at + len);
@@ -110,12 +113,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 zEntEvent(b, eEventReset);
             }
+            if (b->baseType == eBaseTypeHangableObj)
+            {
+                zEntEvent(b, eEventUntilt);
+                zEntEvent(b, eEventOff);
+            }
             if (b->baseType == eBaseTypeGrapple)
             {
                 zEntEvent(b, eEventOff);
                 zEntEvent(b, eEventOn);
             }
         }
+        for (int frame = 0; frame < 6; frame++)
+        {
+            zHangable_Update(frame == 2 ? 0.0f : 0.05f);
+        }
+        zHangable_Reset();
         zGrapple_Reset();
         for (u32 i = 0; i < zGrapple_PointCount(); i++)
         {

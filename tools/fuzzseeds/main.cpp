@@ -1609,6 +1609,20 @@ int main(int argc, char** argv)
             rec(1, 5, grapple);
         }
         Write("contextobject", "rope_pole_board_climbrope_blocks_grapples", in);
+        // Hangables: one naming the first grapple (no simple object), one
+        // naming itself (neither), one with its handle on its pivot.
+        for (u32 object : {0x106u, 0x10Au, 0xABCDu})
+        {
+            std::vector<u8> hang;
+            U32(hang, object);
+            for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, object == 0xABCDu ? 1.0f : 0.0f, 0.0f, 0.0f, 20.0f, 360.0f, 5.0f})
+            {
+                F32(hang, f);
+            }
+            U32(hang, 7);
+            rec(1, 6, hang);
+        }
+        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples_hangables", in);
     }
     {
         // Component NPC assets (npcasset): records of kind, link count,
