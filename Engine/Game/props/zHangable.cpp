@@ -533,6 +533,17 @@ void zHangable_Recenter(zHangableObject* o)
     o->lastDisp -= World(m, a.pivot);
 }
 
+void zHangable_Adopt(zHangableObject* records, u32 count)
+{
+    sHangableObjects = records;
+    sNumHangableObjects = records != nullptr ? count : 0;
+    for (u32 i = 0; i < sNumHangableObjects; i++)
+    {
+        Setup(sHangableObjects[i]);
+    }
+    zHangable_Reset();
+}
+
 zHangableObject* zHangable_Objects()
 {
     return sHangableObjects;

@@ -84,6 +84,11 @@ void zHangable_Recenter(zHangableObject* o);
 // The hanging objects `id` resolves to (written to `out` unless null).
 u32 zHangable_Recurse(u32 id, zHangableObject* out, zHangable* hangable);
 
+// Makes `records` (each with its hangable and object set) the scene's
+// hanging objects and sets each up as the scene's set-up does; for tools
+// and benchmarks that build their objects themselves.
+void zHangable_Adopt(zHangableObject* records, u32 count);
+
 zHangableObject* zHangable_Objects();
 u32 zHangable_ObjectCount();
 
