@@ -29,6 +29,7 @@
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zVent.h"
 #include "zFlameEmitter.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
@@ -328,6 +329,8 @@ void zAssetRegisterSchemas()
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
+    zVentType::RegisterSchemas();
+    zVent::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

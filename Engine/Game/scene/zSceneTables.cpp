@@ -68,6 +68,7 @@
 #include "zScene.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zVent.h"
 #include "zFlameEmitter.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
@@ -414,8 +415,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
     {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
      zSceneRecordOf<zCamPreset>},
-    {"game_object:VentType", eBaseTypeVentType, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:Vent", eBaseTypeVent, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:VentType", eBaseTypeVentType, (u32)sizeof(zVentType), 0, zVentType::load, nullptr, nullptr},
+    {"game_object:Vent", eBaseTypeVent, (u32)sizeof(zVent), 0, zVent::load, nullptr, nullptr},
     {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},
     {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, (u32)sizeof(zButtonMasherMashChecker), 0,
      zButtonMasherMashChecker::Init, zSceneRecordHead<zButtonMasherMashChecker>,
