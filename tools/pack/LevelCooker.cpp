@@ -1619,6 +1619,19 @@ const std::vector<Kind>& Kinds()
                              Num("heat_random", K::F32, 0.0, 0.0), Num("damage", K::F32, 1.0, 0.0),
                              Num("damageBoxHeightRatio", K::F32, 0.5, 0.0, 1.0), Num("knockback", K::F32, 0.0, 0.0),
                              Of("soundID", K::Ref), Of("driverID", K::Ref)}));
+        // Vent types name the idle, warning and damage emitters and sound
+        // groups; vents (flags 1 break boulders, 2 the timer runs the cycle,
+        // 4 the designers' mark) blast the box between the two corners.
+        v.push_back(Dynamic("game_object:VentType", 1,
+                            {Of("idleEmitterID", K::Ref), Of("idleSoundGroupID", K::Ref),
+                             Of("warningEmitterID", K::Ref), Of("warningSoundGroupID", K::Ref),
+                             Of("damageEmitterID", K::Ref), Of("damageSoundGroupID", K::Ref)}));
+        v.push_back(Dynamic("game_object:Vent", 1,
+                            {Req(Of("ventTypeID", K::Ref)), V3("location"), V3("direction"),
+                             V3("damageBoxLower", -0.5f, 0.0f, -0.5f), V3("damageBoxUpper", 0.5f, 2.0f, 0.5f),
+                             Num("boulderInfluence", K::F32, 0.0, 0.0), Num("flags", K::U32, 2, 0, 7),
+                             Num("idleTime", K::F32, 2.0, 0.0), Num("warningTime", K::F32, 1.0, 0.0),
+                             Num("damageTime", K::F32, 0.5, 0.0), Num("damagePoints", K::S32, 1)}));
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
@@ -1910,6 +1923,14 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"hideCirclesGroup", group},
             {"selectedMotion", {"UIM "}},
             {"unselectedMotion", {"UIM "}},
+            // Vents: the type, its three emitters and sound groups.
+            {"ventTypeID", {"game_object:VentType"}},
+            {"idleEmitterID", {"PARE"}},
+            {"warningEmitterID", {"PARE"}},
+            {"damageEmitterID", {"PARE"}},
+            {"idleSoundGroupID", {"SGRP"}},
+            {"warningSoundGroupID", {"SGRP"}},
+            {"damageSoundGroupID", {"SGRP"}},
         };
     }();
     // The field's own name: the last part of the path, without an index.

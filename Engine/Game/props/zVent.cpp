@@ -473,6 +473,8 @@ s32 zVent::cbDispatch(xBase*, xBase* to, u32 event, const f32*, xBase*, u32)
     case eEventVentSetStateOff:
         v.changeState(eVentStateOff);
         break;
+    case eEventPlayerHit:
+        break; // the damage entry's word back to the attacker: only the vent's links use it
     default:
         DBprintf(DBML_DBG, "vent %s: event %u not handled\n", xSTAssetNameOrID(v.id), event);
         break;
