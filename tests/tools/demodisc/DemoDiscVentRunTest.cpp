@@ -1,0 +1,217 @@
+// The whole program runs the vent test scene VT01, booted by its own
+// configuration file (-ini=VT01.INI), in a child process on a fresh disc.
+// Its vent runs its timer (idle 2 s, warning 1 s, blast 0.5 s) with a
+// boulder resting on it. The child prints the vent's phase and the
+// boulder's height every update and captures the picture in the idle phase
+// and in the blast. The log holds the vent's own phase events in order;
+// the boulder rises in the blast and falls back after it; the blast's red
+// puffs cover more of the picture than the idle's grey ones.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xEntBoulder.h"
+#include "xScreenDump.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zVent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_VENT_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sCaptureIdleAt = -1;
+int sCaptureBlastAt = -1;
+constexpr int kEndAt = 220; // two cycles of 3.5 s at 30 updates a second, and a little
+
+void VentHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("VT01"))
+    {
+        return;
+    }
+    g_dbdisp_stdlog = 1;
+    const xBase* v = zSceneFindObject(xStrHash("VT01 VENT"));
+    const xBase* b = zSceneFindObject(xStrHash("VT01 BOULDER"));
+    if (v == nullptr || v->baseType != eBaseTypeVent || b == nullptr || b->baseType != eBaseTypeBoulder)
+    {
+        std::printf("vent run: no vent or boulder\n");
+        return;
+    }
+    const zVent& vent = *static_cast<const zVent*>(v);
+    const xEntBoulder& boulder = *static_cast<const xEntBoulder*>(b);
+    std::printf("vent update %d state %d boulder %.3f\n", sUpdates, s32(vent.state), boulder.model != nullptr
+                                                                                        ? boulder.model->Mat->pos.y
+                                                                                        : -99.0f);
+    // One capture late in the first idle phase, one in the middle of the
+    // first blast.
+    if (sCaptureIdleAt < 0 && sUpdates == 40 && vent.state == eVentStateIdle)
+    {
+        sCaptureIdleAt = sUpdates;
+        std::printf("capture %d at update %d\n", sShots++, sUpdates);
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    static int blastFrames = 0;
+    blastFrames = vent.state == eVentStateDamage ? blastFrames + 1 : 0;
+    if (sCaptureBlastAt < 0 && blastFrames == 8)
+    {
+        sCaptureBlastAt = sUpdates;
+        std::printf("capture %d at update %d\n", sShots++, sUpdates);
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    if (sUpdates == kEndAt)
+    {
+        std::printf("vent run: done\n");
+    }
+    std::fflush(stdout);
+}
+
+struct Sample
+{
+    int update;
+    int state;
+    double y;
+};
+
+std::vector<Sample> Samples(const std::string& out)
+{
+    std::vector<Sample> s;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        Sample x{};
+        if (std::sscanf(line.c_str(), "vent update %d state %d boulder %lf", &x.update, &x.state, &x.y) == 3)
+        {
+            s.push_back(x);
+        }
+    }
+    return s;
+}
+
+// Pixels of the blast's red puffs over the pale floor (the figure's
+// orange has no blue).
+u32 Reddish(const DemoCapture& c)
+{
+    u32 n = 0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            n += r > 200 && r > g + 80 && b > 50 ? 1u : 0u;
+        }
+    }
+    return n;
+}
+} // namespace
+
+TEST(DemoDiscVentChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscVent";
+    }
+    ProgramDiscPlayIni(folder, "VT01.INI", 2 * kEndAt + 200, VentHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscVent, TheVentCyclesByItsOwnEventsAndItsBlastLiftsTheBoulder)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscvent.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscVentChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("vent run: done"), std::string::npos) << shown;
+
+    // The phases: idle, then warning after about 2 s, the blast 1 s later,
+    // idle again 0.5 s after that; twice.
+    const std::vector<Sample> s = Samples(out);
+    ASSERT_GE(s.size(), size_t(kEndAt)) << shown;
+    std::vector<Sample> changes;
+    for (size_t i = 1; i < s.size(); i++)
+    {
+        if (s[i].state != s[i - 1].state)
+        {
+            changes.push_back(s[i]);
+        }
+    }
+    ASSERT_GE(changes.size(), 5u) << shown;
+    const int expected[] = {1, 2, 0, 1, 2};
+    for (size_t i = 0; i < 5; i++)
+    {
+        EXPECT_EQ(changes[i].state, expected[i]) << i;
+    }
+    EXPECT_NEAR(changes[0].update - s[0].update, 60, 2);
+    EXPECT_NEAR(changes[1].update - changes[0].update, 30, 1);
+    EXPECT_NEAR(changes[2].update - changes[1].update, 15, 1);
+    EXPECT_NEAR(changes[3].update - changes[2].update, 60, 1);
+
+    // The boulder rests on the vent until the blast, rises in it and comes
+    // back down.
+    const double rest = s[size_t(changes[1].update - s[0].update - 1)].y;
+    double top = rest;
+    for (const Sample& x : s)
+    {
+        if (x.update >= changes[1].update && x.update < changes[2].update + 30)
+        {
+            top = std::max(top, x.y);
+        }
+    }
+    std::printf("boulder rests at %.3f, rises to %.3f\n", rest, top);
+    EXPECT_GT(top, rest + 0.5);
+    const double after = s[size_t(changes[3].update - s[0].update - 1)].y;
+    EXPECT_NEAR(after, rest, 0.2);
+
+    // The event log: the vent's timer sends its phase events to itself.
+    const size_t warn = out.find("VT01 VENT addr");
+    ASSERT_NE(warn, std::string::npos) << shown;
+    EXPECT_NE(out.find("[VentSetStateWarn]"), std::string::npos) << shown;
+    EXPECT_NE(out.find("[VentSetStateDamage]"), std::string::npos) << shown;
+    EXPECT_NE(out.find("[VentSetStateIdle]"), std::string::npos) << shown;
+
+    // The blast's red puffs over the idle's grey.
+    ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;
+    DemoCapture idle, blast;
+    ASSERT_TRUE(idle.Load(disc / DemoDumpName(0))) << shown;
+    ASSERT_TRUE(blast.Load(disc / DemoDumpName(1))) << shown;
+    const u32 redIdle = Reddish(idle), redBlast = Reddish(blast);
+    std::printf("red pixels: idle %u, blast %u\n", redIdle, redBlast);
+    EXPECT_GT(redBlast, redIdle + 150);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
