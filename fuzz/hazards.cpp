@@ -1,10 +1,14 @@
-// Arbitrary flame emitters in a scene with fire: the input is a list of
-// records, each four bytes (version, link count, data length, unused) and
-// its data, made into "game_object:flame_emitter" assets with proper heads
-// (ids 0x100 on, in order); a record's driverID may name another record.
+// Arbitrary flame emitters, vent types and vents in a scene with fire: the
+// input is a list of records, each four bytes (version, link count, data
+// length, kind: 0 flame emitter, 1 vent type, 2 vent, by its value mod 3)
+// and its data, made into "game_object:flame_emitter",
+// "game_object:VentType" and "game_object:Vent" assets with proper heads
+// (ids 0x100 on, in order); a record's driverID, vent type or emitter ids
+// may name another record.
 // The two flame card textures are there, so set-up lays the flames of every
 // emitter shown. Frames then run with every event an emitter takes, a scene
-// reset between them, and the damage query over the scene. Nothing may
+// reset between them, and the damage query over the scene; vents are
+// switched through every phase. Nothing may
 // read outside an asset, crash or hang.
 // Seeds: fuzz/corpus/hazards.
 
@@ -19,6 +23,7 @@
 #include "zFlameEmitter.h"
 #include "zGameCalls.h"
 #include "zTransient.h"
+#include "zVent.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,6 +62,32 @@ void NoBlast(const xVec3&)
 {
 }
 const zFire_internal::Hooks kHooks = {FindCard, Ground, NoBlast, zSceneFindObject};
+
+// The records as dynamic assets of the kind each names.
+std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
+{
+    const char* const kinds[] = {zFlameEmitter::asset_type::type_name(), zVentType::asset_type::type_name(),
+                                 zVent::asset_type::type_name()};
+    const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
+    std::vector<u8> in;
+    size_t at = 0;
+    u32 index = 0;
+    while (at + 4 <= size && index < max)
+    {
+        const u8 version = data[at];
+        const u8 links = data[at + 1] % 4;
+        size_t len = data[at + 2];
+        const char* kind = kinds[data[at + 3] % 3];
+        at += 4;
+        len = len > size - at ? size - at : len;
+        std::vector<u8> a;
+        logicpkg::DynHead(a, 0x100 + index++, kind, version, links);
+        a.insert(a.end(), data + at, data + at + len);
+        at += len;
+        fuzzscene::AppendAsset(in, dyna, a);
+    }
+    return in;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -67,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     sShort = xStrHash(zFire::short_card_info.format);
     sTall = xStrHash(zFire::tall_card_info.format);
-    const std::vector<u8> in = fuzzscene::DynRecords(data, size, zFlameEmitter::asset_type::type_name(), 24);
+    const std::vector<u8> in = Records(data, size, 24);
     std::vector<u8> pkg;
     std::vector<u32> ids;
     std::vector<u8> types;
@@ -81,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const u32 events[] = {eEventOn, eEventOff, eEventVisible, eEventInvisible, eEventReset, eEventDebugReset,
                               eEventFastVisible, eEventFastInvisible, eEventEnable, eEventDisable};
+        const u32 ventEvents[] = {eEventVentSetStateIdle, eEventVentSetStateWarn, eEventVentSetStateDamage,
+                                  eEventVentSetStateOff, eEventReset};
+        zVent::setupAll();
         zTransient::damage_result results[32];
         for (int frame = 0; frame < 10; frame++)
         {
@@ -92,9 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     {
                         zEntEvent(b, events[(frame + id) % 10]);
                     }
+                    else if (b->baseType == eBaseTypeVent)
+                    {
+                        zEntEvent(b, ventEvents[(frame + id) % 5]);
+                    }
                 }
             }
             zFlameEmitter::update_all(0.1f);
+            zVent::updateAll(0.4f);
             zTransient::update(0.1f);
             zFire::pre_render();
             xBox box{xVec3{20, 20, 20}, xVec3{-20, -20, -20}};
@@ -103,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 zTransient::reset();
                 zFlameEmitter::setup_all();
+                zVent::setupAll();
             }
         }
     }
