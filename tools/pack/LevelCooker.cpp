@@ -1632,6 +1632,16 @@ const std::vector<Kind>& Kinds()
                              Num("boulderInfluence", K::F32, 0.0, 0.0), Num("flags", K::U32, 2, 0, 7),
                              Num("idleTime", K::F32, 2.0, 0.0), Num("warningTime", K::F32, 1.0, 0.0),
                              Num("damageTime", K::F32, 0.5, 0.0), Num("damagePoints", K::S32, 1)}));
+        // Flame throwers: a nozzle at `position` aimed by `rotation`
+        // (Euler angles in degrees), burning from the start when `visible`,
+        // its jet `on_length` long when started and `off_length` after a
+        // stop; each damage sphere of `damage_radius` hurts players by
+        // `damage` with `knockback`.
+        v.push_back(Dynamic("effect:Flamethrower", 3,
+                            {V3("position"), V3("rotation"), Num("visible", K::Bool, 0), Pad(3),
+                             Num("on_length", K::F32, 6.0, 0.0, 1000.0), Num("off_length", K::F32, 0.0, 0.0, 1000.0),
+                             Of("color", K::Rgba), Num("damage", K::S32, 1), Num("knockback", K::F32, 0.0),
+                             Num("damage_radius", K::F32, 0.5, 0.0, 100.0)}));
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),

@@ -30,6 +30,7 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zVent.h"
+#include "zFlameThrowerMgr.h"
 #include "zFlameEmitter.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
@@ -331,6 +332,7 @@ void zAssetRegisterSchemas()
     zFlameEmitter::RegisterSchemas();
     zVentType::RegisterSchemas();
     zVent::RegisterSchemas();
+    zFlameThrowerWidget::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

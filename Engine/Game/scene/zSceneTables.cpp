@@ -69,6 +69,7 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zVent.h"
+#include "zFlameThrowerMgr.h"
 #include "zFlameEmitter.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
@@ -402,7 +403,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Quorvalians:Icon", eBaseTypeIcon, (u32)sizeof(zIcon), 0, zIcon_Init, nullptr, nullptr},
     {"npc:group", eBaseTypeNPCGroup, (u32)sizeof(zNPC::group), 0, zNPCGroup_Load, nullptr, nullptr},
     {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Flamethrower", eBaseTypeFlamethrower, (u32)sizeof(zFlameThrowerWidget), 0, zFlameThrowerWidget::Init,
+     nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
     {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
