@@ -1,8 +1,9 @@
 // Arbitrary flame emitters, vent types and vents in a scene with fire: the
 // input is a list of records, each four bytes (version, link count, data
-// length, kind: 0 flame emitter, 1 vent type, 2 vent, by its value mod 3)
-// and its data, made into "game_object:flame_emitter",
-// "game_object:VentType" and "game_object:Vent" assets with proper heads
+// length, kind: 0 flame emitter, 1 vent type, 2 vent, 3 flame thrower, by
+// its value mod 4) and its data, made into "game_object:flame_emitter",
+// "game_object:VentType", "game_object:Vent" and "effect:Flamethrower"
+// assets with proper heads
 // (ids 0x100 on, in order); a record's driverID, vent type or emitter ids
 // may name another record.
 // The two flame card textures are there, so set-up lays the flames of every
@@ -24,6 +25,8 @@
 #include "zGameCalls.h"
 #include "zTransient.h"
 #include "zVent.h"
+#include "zFlameThrowerMgr.h"
+#include "zLightweight.h"
 
 #include <cstdint>
 #include <vector>
@@ -67,7 +70,7 @@ const zFire_internal::Hooks kHooks = {FindCard, Ground, NoBlast, zSceneFindObjec
 std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
 {
     const char* const kinds[] = {zFlameEmitter::asset_type::type_name(), zVentType::asset_type::type_name(),
-                                 zVent::asset_type::type_name()};
+                                 zVent::asset_type::type_name(), zFlameThrowerAsset::type_name()};
     const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
     std::vector<u8> in;
     size_t at = 0;
@@ -77,7 +80,7 @@ std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
         const u8 version = data[at];
         const u8 links = data[at + 1] % 4;
         size_t len = data[at + 2];
-        const char* kind = kinds[data[at + 3] % 3];
+        const char* kind = kinds[data[at + 3] % 4];
         at += 4;
         len = len > size - at ? size - at : len;
         std::vector<u8> a;
@@ -114,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               eEventFastVisible, eEventFastInvisible, eEventEnable, eEventDisable};
         const u32 ventEvents[] = {eEventVentSetStateIdle, eEventVentSetStateWarn, eEventVentSetStateDamage,
                                   eEventVentSetStateOff, eEventReset};
+        const u32 flameEvents[] = {eEventFlamethrowerStart, eEventFlamethrowerStop, eEventFlamethrowerSetLength,
+                                   eEventVisible,           eEventInvisible,        eEventSceneReset};
         zVent::setupAll();
         zTransient::damage_result results[32];
         for (int frame = 0; frame < 10; frame++)
@@ -130,10 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     {
                         zEntEvent(b, ventEvents[(frame + id) % 5]);
                     }
+                    else if (b->baseType == eBaseTypeFlamethrower)
+                    {
+                        zEntEvent(b, flameEvents[(frame + id) % 6], f32(frame) * 3.0f, 0.0f, 0.0f, 0.0f);
+                    }
                 }
             }
             zFlameEmitter::update_all(0.1f);
             zVent::updateAll(0.4f);
+            zLightweightManager::Update(0.1f);
             zTransient::update(0.1f);
             zFire::pre_render();
             xBox box{xVec3{20, 20, 20}, xVec3{-20, -20, -20}};
@@ -143,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 zTransient::reset();
                 zFlameEmitter::setup_all();
                 zVent::setupAll();
+                zFlameThrowerMgr::Reset();
             }
         }
     }

@@ -3,12 +3,23 @@
 #include "xDebugTweak.h"
 
 #include <cmath>
-#include <string>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
 u32 sEmitCalls = 0;
-}
+
+#ifdef X_DEBUG
+// The tweak store keeps the names it is given: each prefix's names live
+// here, a few prefixes at most (a prefix registered again reuses its own).
+constexpr s32 k_NAME_SETS = 4;
+constexpr s32 k_NAMES = 12;
+constexpr s32 k_NAME_LEN = 96;
+char sPrefix[k_NAME_SETS][k_NAME_LEN];
+char sNames[k_NAME_SETS][k_NAMES][k_NAME_LEN];
+#endif
+} // namespace
 
 void fire_trail::setup()
 {
@@ -21,7 +32,16 @@ void fire_trail::add_tweaks(const char* prefix, config* cfg)
     {
         return;
     }
-    const std::string p = std::string(prefix) + "fire->";
+    s32 set = 0;
+    while (set < k_NAME_SETS && sPrefix[set][0] != '\0' && std::strcmp(sPrefix[set], prefix) != 0)
+    {
+        set++;
+    }
+    if (set == k_NAME_SETS || std::strlen(prefix) + 24 >= size_t(k_NAME_LEN))
+    {
+        return;
+    }
+    std::snprintf(sPrefix[set], sizeof(sPrefix[set]), "%s", prefix);
     const struct
     {
         const char* name;
@@ -34,9 +54,12 @@ void fire_trail::add_tweaks(const char* prefix, config* cfg)
                 {"glow", &cfg->glow, 0.0f, 1.0f},                {"size_delta", &cfg->size_delta, -100.0f, 100.0f},
                 {"size_delta2", &cfg->size_delta2, -100.0f, 100.0f},
                 {"start_speed", &cfg->start_speed, 0.0f, 1000.0f}};
+    s32 i = 0;
     for (const auto& r : rows)
     {
-        xDebugAddTweak((p + r.name).c_str(), r.v, r.lo, r.hi, nullptr, nullptr, 0);
+        char* name = sNames[set][i++];
+        std::snprintf(name, k_NAME_LEN, "%sfire->%s", prefix, r.name);
+        xDebugAddTweak(name, r.v, r.lo, r.hi, nullptr, nullptr, 0);
     }
 #else
     (void)prefix;

@@ -5,7 +5,10 @@
 // boulder's height every update and captures the picture in the idle phase
 // and in the blast. The log holds the vent's own phase events in order;
 // the boulder rises in the blast and falls back after it; the blast's red
-// puffs cover more of the picture than the idle's grey ones.
+// puffs cover more of the picture than the idle's grey ones. Later the
+// figure is put into the trigger beside its walk, which starts the flame
+// thrower whose jet crosses the walk there: the figure is hurt from then
+// on, and not before.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -37,6 +40,8 @@ int sShots = 0;
 int sCaptureIdleAt = -1;
 int sCaptureBlastAt = -1;
 constexpr int kEndAt = 220; // two cycles of 3.5 s at 30 updates a second, and a little
+constexpr int kPadAt = 10;
+constexpr int kFlameAt = 120; // the figure into the flame thrower's trigger
 
 void VentHook(const char* step)
 {
@@ -55,6 +60,20 @@ void VentHook(const char* step)
     {
         std::printf("vent run: no vent or boulder\n");
         return;
+    }
+    zPlayer* player = DemoPlayer();
+    if (player != nullptr && sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    if (player != nullptr && sUpdates == kFlameAt)
+    {
+        std::printf("vent run: into the trigger\n");
+        player->LoadCheckPointB(xVec3{0.0f, 0.0f, -3.5f}, 0.0f);
+    }
+    if (player != nullptr)
+    {
+        std::printf("figure update %d damage %d\n", sUpdates, s32(player->playStats.damageTaken));
     }
     const zVent& vent = *static_cast<const zVent*>(v);
     const xEntBoulder& boulder = *static_cast<const xEntBoulder*>(b);
@@ -136,7 +155,7 @@ TEST(DemoDiscVentChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-TEST(DemoDiscVent, TheVentCyclesByItsOwnEventsAndItsBlastLiftsTheBoulder)
+TEST(DemoDiscVent, TheVentCyclesItsBlastLiftsTheBoulderAndTheTriggeredFlameThrowerHurts)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -196,6 +215,31 @@ TEST(DemoDiscVent, TheVentCyclesByItsOwnEventsAndItsBlastLiftsTheBoulder)
     EXPECT_NE(out.find("[VentSetStateWarn]"), std::string::npos) << shown;
     EXPECT_NE(out.find("[VentSetStateDamage]"), std::string::npos) << shown;
     EXPECT_NE(out.find("[VentSetStateIdle]"), std::string::npos) << shown;
+
+    // The flame thrower: started by the trigger once the figure is in it,
+    // and its jet hurts the figure there.
+    int hurtBefore = -1, hurtAfter = -1;
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            int u = 0, d = 0;
+            if (std::sscanf(line.c_str(), "figure update %d damage %d", &u, &d) == 2)
+            {
+                (u < kFlameAt ? hurtBefore : hurtAfter) = d;
+            }
+        }
+    }
+    const size_t placed = out.find("vent run: into the trigger");
+    const size_t started = out.find("---> VT01 FLAME THROWER addr");
+    ASSERT_NE(placed, std::string::npos) << shown;
+    ASSERT_NE(started, std::string::npos) << shown;
+    EXPECT_LT(placed, started);
+    EXPECT_NE(out.find("[FlamethrowerStart]", started), std::string::npos) << shown;
+    std::printf("figure damage: %d before the trigger, %d at the end\n", hurtBefore, hurtAfter);
+    EXPECT_EQ(hurtBefore, 0);
+    EXPECT_GT(hurtAfter, 0);
 
     // The blast's red puffs over the idle's grey.
     ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;
