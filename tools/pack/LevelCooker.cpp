@@ -1642,6 +1642,11 @@ const std::vector<Kind>& Kinds()
                              Num("on_length", K::F32, 6.0, 0.0, 1000.0), Num("off_length", K::F32, 0.0, 0.0, 1000.0),
                              Of("color", K::Rgba), Num("damage", K::S32, 1), Num("knockback", K::F32, 0.0),
                              Num("damage_radius", K::F32, 0.5, 0.0, 100.0)}));
+        // Water hoses: a nozzle at `startPos` aimed at `endPos`, the sound
+        // group `sound` played while it runs and `soundHit` at each push.
+        v.push_back(Dynamic("effect:Waterhose", 2,
+                            {V3("startPos"), V3("endPos", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba), Of("sound", K::Ref),
+                             Of("soundHit", K::Ref)}));
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
@@ -1941,6 +1946,7 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"idleSoundGroupID", {"SGRP"}},
             {"warningSoundGroupID", {"SGRP"}},
             {"damageSoundGroupID", {"SGRP"}},
+            {"soundHit", {"SGRP"}},
         };
     }();
     // The field's own name: the last part of the path, without an index.

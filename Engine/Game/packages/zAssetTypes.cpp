@@ -31,6 +31,7 @@
 #include "zWaterBody.h"
 #include "zVent.h"
 #include "zFlameThrowerMgr.h"
+#include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
@@ -333,6 +334,7 @@ void zAssetRegisterSchemas()
     zVentType::RegisterSchemas();
     zVent::RegisterSchemas();
     zFlameThrowerWidget::RegisterSchemas();
+    zWaterhoseWidget::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

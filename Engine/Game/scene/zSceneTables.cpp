@@ -70,6 +70,7 @@
 #include "zWaterBody.h"
 #include "zVent.h"
 #include "zFlameThrowerMgr.h"
+#include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
@@ -402,7 +403,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<zSwitchLever>, zSceneRecordOf<zSwitchLever>},
     {"Quorvalians:Icon", eBaseTypeIcon, (u32)sizeof(zIcon), 0, zIcon_Init, nullptr, nullptr},
     {"npc:group", eBaseTypeNPCGroup, (u32)sizeof(zNPC::group), 0, zNPCGroup_Load, nullptr, nullptr},
-    {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Waterhose", eBaseTypeWaterhose, (u32)sizeof(zWaterhoseWidget), 0, zWaterhoseWidget::Init, nullptr,
+     nullptr},
     {"effect:Flamethrower", eBaseTypeFlamethrower, (u32)sizeof(zFlameThrowerWidget), 0, zFlameThrowerWidget::Init,
      nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
