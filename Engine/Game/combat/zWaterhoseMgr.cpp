@@ -25,7 +25,6 @@
 #include "zPlayer.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 namespace

@@ -8,7 +8,9 @@
 // puffs cover more of the picture than the idle's grey ones. Later the
 // figure is put into the trigger beside its walk, which starts the flame
 // thrower whose jet crosses the walk there: the figure is hurt from then
-// on, and not before.
+// on, and not before. A timer starts the water hose across the walkway
+// 5.7 s into the scene; the figure, put into the stream, is pushed along
+// it.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -20,6 +22,7 @@
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zVent.h"
+#include "zWaterhoseMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +42,10 @@ int sSceneInits = 0;
 int sShots = 0;
 int sCaptureIdleAt = -1;
 int sCaptureBlastAt = -1;
-constexpr int kEndAt = 220; // two cycles of 3.5 s at 30 updates a second, and a little
+constexpr int kEndAt = 250; // two cycles of 3.5 s at 30 updates a second, and a little
 constexpr int kPadAt = 10;
 constexpr int kFlameAt = 120; // the figure into the flame thrower's trigger
+constexpr int kHoseAt = 195; // the figure into the stream (the timer starts it about update 171)
 
 void VentHook(const char* step)
 {
@@ -71,9 +75,25 @@ void VentHook(const char* step)
         std::printf("vent run: into the trigger\n");
         player->LoadCheckPointB(xVec3{0.0f, 0.0f, -3.5f}, 0.0f);
     }
+    if (player != nullptr && sUpdates == kHoseAt)
+    {
+        std::printf("vent run: into the stream\n");
+        player->LoadCheckPointB(xVec3{-1.0f, 0.0f, 2.0f}, 0.0f);
+    }
+    if (const xBase* hb = zSceneFindObject(xStrHash("VT01 HOSE")))
+    {
+        const zWaterhose* h = zWaterhoseMgr::Get(static_cast<const zWaterhoseWidget*>(hb)->waterhose);
+        if (h != nullptr)
+        {
+            std::printf("hose update %d length %.2f culled %d shown %d\n", sUpdates, h->crossCardMesh.segmentLength,
+                        h->isCulled, h->doRender);
+        }
+    }
     if (player != nullptr)
     {
-        std::printf("figure update %d damage %d\n", sUpdates, s32(player->playStats.damageTaken));
+        const xVec3 at = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
+        std::printf("figure update %d damage %d at %.3f %.3f %.3f\n", sUpdates, s32(player->playStats.damageTaken),
+                    at.x, at.y, at.z);
     }
     const zVent& vent = *static_cast<const zVent*>(v);
     const xEntBoulder& boulder = *static_cast<const xEntBoulder*>(b);
@@ -155,7 +175,7 @@ TEST(DemoDiscVentChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-TEST(DemoDiscVent, TheVentCyclesItsBlastLiftsTheBoulderAndTheTriggeredFlameThrowerHurts)
+TEST(DemoDiscVent, TheVentLiftsTheBoulderTheFlameThrowerHurtsAndTheHosePushes)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -240,6 +260,40 @@ TEST(DemoDiscVent, TheVentCyclesItsBlastLiftsTheBoulderAndTheTriggeredFlameThrow
     std::printf("figure damage: %d before the trigger, %d at the end\n", hurtBefore, hurtAfter);
     EXPECT_EQ(hurtBefore, 0);
     EXPECT_GT(hurtAfter, 0);
+
+    // The hose: the timer starts it, grown to its length before the figure
+    // is put into the stream, which pushes the figure along it (+x).
+    const size_t hoseStart = out.find("[WaterhoseStart]");
+    const size_t grown = out.find("length 2.00 culled 0 shown 1");
+    const size_t intoStream = out.find("vent run: into the stream");
+    ASSERT_NE(hoseStart, std::string::npos) << shown;
+    ASSERT_NE(grown, std::string::npos) << shown;
+    ASSERT_NE(intoStream, std::string::npos) << shown;
+    EXPECT_LT(hoseStart, grown);
+    EXPECT_LT(grown, intoStream);
+    double placedX = 1e9, lastX = -1e9;
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            int u = 0, d = 0;
+            double x = 0, y = 0, z = 0;
+            if (std::sscanf(line.c_str(), "figure update %d damage %d at %lf %lf %lf", &u, &d, &x, &y, &z) == 5)
+            {
+                if (u == kHoseAt + 1)
+                {
+                    placedX = x;
+                }
+                if (u > kHoseAt)
+                {
+                    lastX = x;
+                }
+            }
+        }
+    }
+    std::printf("figure in the stream: x %.3f, then %.3f\n", placedX, lastX);
+    EXPECT_GT(lastX, placedX + 1.0);
 
     // The blast's red puffs over the idle's grey.
     ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;
