@@ -1,9 +1,9 @@
 // Arbitrary flame emitters, vent types and vents in a scene with fire: the
 // input is a list of records, each four bytes (version, link count, data
-// length, kind: 0 flame emitter, 1 vent type, 2 vent, 3 flame thrower, by
-// its value mod 4) and its data, made into "game_object:flame_emitter",
-// "game_object:VentType", "game_object:Vent" and "effect:Flamethrower"
-// assets with proper heads
+// length, kind: 0 flame emitter, 1 vent type, 2 vent, 3 flame thrower, 4
+// water hose, by its value mod 5) and its data, made into
+// "game_object:flame_emitter", "game_object:VentType", "game_object:Vent",
+// "effect:Flamethrower" and "effect:Waterhose" assets with proper heads
 // (ids 0x100 on, in order); a record's driverID, vent type or emitter ids
 // may name another record.
 // The two flame card textures are there, so set-up lays the flames of every
@@ -27,6 +27,7 @@
 #include "zVent.h"
 #include "zFlameThrowerMgr.h"
 #include "zLightweight.h"
+#include "zWaterhoseMgr.h"
 
 #include <cstdint>
 #include <vector>
@@ -70,7 +71,8 @@ const zFire_internal::Hooks kHooks = {FindCard, Ground, NoBlast, zSceneFindObjec
 std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
 {
     const char* const kinds[] = {zFlameEmitter::asset_type::type_name(), zVentType::asset_type::type_name(),
-                                 zVent::asset_type::type_name(), zFlameThrowerAsset::type_name()};
+                                 zVent::asset_type::type_name(), zFlameThrowerAsset::type_name(),
+                                 zWaterhoseAsset::type_name()};
     const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
     std::vector<u8> in;
     size_t at = 0;
@@ -80,7 +82,7 @@ std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
         const u8 version = data[at];
         const u8 links = data[at + 1] % 4;
         size_t len = data[at + 2];
-        const char* kind = kinds[data[at + 3] % 4];
+        const char* kind = kinds[data[at + 3] % 5];
         at += 4;
         len = len > size - at ? size - at : len;
         std::vector<u8> a;
@@ -119,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   eEventVentSetStateOff, eEventReset};
         const u32 flameEvents[] = {eEventFlamethrowerStart, eEventFlamethrowerStop, eEventFlamethrowerSetLength,
                                    eEventVisible,           eEventInvisible,        eEventSceneReset};
+        const u32 hoseEvents[] = {eEventWaterhoseStart, eEventWaterhoseSetLength, eEventWaterhoseStop};
         zVent::setupAll();
         zTransient::damage_result results[32];
         for (int frame = 0; frame < 10; frame++)
@@ -135,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     {
                         zEntEvent(b, ventEvents[(frame + id) % 5]);
                     }
+                    else if (b->baseType == eBaseTypeWaterhose)
+                    {
+                        zEntEvent(b, hoseEvents[(frame + id) % 3], f32(frame) * 0.5f, 0.0f, 0.0f, 0.0f);
+                    }
                     else if (b->baseType == eBaseTypeFlamethrower)
                     {
                         zEntEvent(b, flameEvents[(frame + id) % 6], f32(frame) * 3.0f, 0.0f, 0.0f, 0.0f);
@@ -144,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             zFlameEmitter::update_all(0.1f);
             zVent::updateAll(0.4f);
             zLightweightManager::Update(0.1f);
+            zWaterhoseMgr::Update(0.1f);
             zTransient::update(0.1f);
             zFire::pre_render();
             xBox box{xVec3{20, 20, 20}, xVec3{-20, -20, -20}};
@@ -154,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 zFlameEmitter::setup_all();
                 zVent::setupAll();
                 zFlameThrowerMgr::Reset();
+                zWaterhoseMgr::Reset();
             }
         }
     }
