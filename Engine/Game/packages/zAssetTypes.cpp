@@ -30,6 +30,7 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zFlameEmitter.h"
+#include "zLaserBeam.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -328,6 +329,7 @@ void zAssetRegisterSchemas()
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
+    zLaserBeam::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

@@ -69,6 +69,7 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zFlameEmitter.h"
+#include "zLaserBeam.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
 #include "zHeistDistractionObject.h"
@@ -404,7 +405,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
-    {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:laser_beam", eBaseTypeLaserBeam, (u32)sizeof(zLaserBeam), 0, zLaserBeam::load, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, (u32)sizeof(zStaticCameraObject), 0,
      zStaticCameraAsset_Init, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, (u32)sizeof(zCameraRBandObject), 0,
