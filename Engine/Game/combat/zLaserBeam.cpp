@@ -42,6 +42,7 @@
 #include "zScene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -105,9 +106,24 @@ xBase* FindObject(u32 id)
     return sFindObject != nullptr ? sFindObject(id) : zSceneFindObject(id);
 }
 
+// The asset's name, or its id where the package has no name for it.
+const char* Name(u32 id)
+{
+    static char buf[4][12];
+    static u32 next = 0;
+    const char* n = xSTAssetName(id);
+    if (n != nullptr)
+    {
+        return n;
+    }
+    char* out = buf[next++ & 3];
+    std::snprintf(out, sizeof buf[0], "0x%08X", id);
+    return out;
+}
+
 const char* BeamName(const zLaserBeam& b)
 {
-    return xSTAssetName(b.id);
+    return Name(b.id);
 }
 
 zLaserBeam* Beams(u32& count)
@@ -487,7 +503,7 @@ void zLaserBeam::load(xBase& object, xDynAsset& asset, unsigned long size)
         b.link = nullptr;
         return;
     }
-    b.asset = reinterpret_cast<asset_type*>(&asset);
+    b.asset = reinterpret_cast<const asset_type*>(&asset);
     b.link = b.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(b.asset + 1) : nullptr;
     b.reload_asset();
 }
@@ -541,7 +557,7 @@ void NextPoint(zLaserBeam& b, f32 d)
         if (next == nullptr || !(len > 0.0f))
         {
             DBprintf(DBML_ERR, "Laser Beam %s - path.max_dist > 0.0f: the move-point path ends at %s\n", BeamName(b),
-                     xSTAssetName(p.end_mp->id));
+                     Name(p.end_mp->id));
             p.stuck = true;
             p.loc = *xMovePointGetPos(p.end_mp);
             p.dist = 0.0f;
@@ -647,7 +663,7 @@ void UpdateTarget(zLaserBeam& b, f32 dt)
 
 void zLaserBeam::reload_asset()
 {
-    asset_type& a = *asset;
+    const asset_type& a = *asset;
     // The ribbon.
     const bool wantRibbon = a.ribbon.texture != 0 && xSTFindAsset(a.ribbon.texture) != nullptr &&
                             a.ribbon.life_time > 0.0f && a.ribbon.scale > 0.0f && a.ribbon.blend_mode < 4;
@@ -680,7 +696,7 @@ void zLaserBeam::reload_asset()
             if (o == nullptr || !xEntValidType(o->baseType))
             {
                 DBprintf(DBML_ERR, "Laser Beam %s - attach_to is not a valid entity type: %s\n", BeamName(*this),
-                         xSTAssetName(a.attach_to));
+                         Name(a.attach_to));
             }
             else
             {
@@ -703,10 +719,7 @@ void zLaserBeam::reload_asset()
     }
 
     active = (a.flags & asset_type::FLAG_ON) != 0;
-    if (!(a.segment_dist >= MIN_SEGMENT))
-    {
-        a.segment_dist = MIN_SEGMENT;
-    }
+    segment_len = a.segment_dist >= MIN_SEGMENT ? a.segment_dist : MIN_SEGMENT;
     origin = Add(attach_loc, a.origin);
 
     attach_bone = -1;
@@ -724,7 +737,7 @@ void zLaserBeam::reload_asset()
     if (path.type == PT_DIRECT && attach_bone < 0)
     {
         DBprintf(DBML_ERR, "Laser Beam %s - aims along no model (attach_to %s): it stays off\n", BeamName(*this),
-                 xSTAssetName(a.attach_to));
+                 Name(a.attach_to));
         active = 0;
     }
 
@@ -734,10 +747,7 @@ void zLaserBeam::reload_asset()
     motionless = !(A || B || C);
 
     // The ribbon's configuration.
-    if (a.ribbon.response_curve >= 2)
-    {
-        a.ribbon.response_curve = asset_type::RC_DEFAULT;
-    }
+    ribbon_curve = a.ribbon.response_curve < 2 ? a.ribbon.response_curve : u8(asset_type::RC_DEFAULT);
     ribbon_cfg = xFXRibbon::config_type{};
     ribbon_cfg.life_time = a.ribbon.life_time;
     const u32 bm = a.ribbon.blend_mode < 4 ? a.ribbon.blend_mode : 0;
@@ -745,8 +755,8 @@ void zLaserBeam::reload_asset()
     ribbon_cfg.blend_dst = kBlend[bm][1];
     ribbon_cfg.pivot = 0.5f;
     ribbon_cfg.flags = a.ribbon.glow != 0 ? 0x4 : 0;
-    ribbon_cfg.curve = a.ribbon.response_curve == asset_type::RC_FADE ? kFadeCurve : kBurnCurve;
-    ribbon_cfg.curve_size = a.ribbon.response_curve == asset_type::RC_FADE ? 2 : 7;
+    ribbon_cfg.curve = ribbon_curve == asset_type::RC_FADE ? kFadeCurve : kBurnCurve;
+    ribbon_cfg.curve_size = ribbon_curve == asset_type::RC_FADE ? 2 : 7;
     ribbon_cfg.raster = xFXRibbon::get_raster(a.ribbon.texture);
     if (ribbon != nullptr)
     {
@@ -925,7 +935,7 @@ void zLaserBeam::update_motion(f32 dt)
 {
     UpdateTarget(*this, dt);
     all_motion = motion[subdiv - 1];
-    const f32 R = path.segment_dist, T = path.target_dist, S = asset->segment_dist;
+    const f32 R = path.segment_dist, T = path.target_dist, S = segment_len;
     path.segment_dist = R + T;
     f32 first = T, step = 0.0f;
     s32 partial = 0;
@@ -1261,7 +1271,7 @@ void zLaserBeam::apply_damage(const motion_data& m, xEnt* ent)
     else if (ent->baseType == eBaseTypeNPC)
     {
         // Lethal whatever the asset says.
-        zCombat* c = static_cast<zNPC::zNPCCommon*>(ent)->get_combat();
+        const zCombat* c = zCombatGetFrom(ent);
         damage = c != nullptr ? c->currentHitPoints : 0;
     }
     else

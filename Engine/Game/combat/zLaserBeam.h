@@ -180,7 +180,7 @@ struct zLaserBeam : xBase
         xVec3 offset;
     };
 
-    asset_type* asset; // in package memory
+    const asset_type* asset; // in package memory, never written
     u8 active;
     u8 rotate_attach_to;
     u8 motionless;
@@ -190,6 +190,8 @@ struct zLaserBeam : xBase
     s32 attach_bone;
     xVec3 origin;
     xVec3 target_offset;
+    f32 segment_len; // the asset's segment_dist, at least 0.01 (the asset keeps its own)
+    u8 ribbon_curve; // the asset's response_curve, RC_DEFAULT when unknown
 
     // The look.
     fade_state_enum fade_state;
