@@ -464,8 +464,11 @@ void zLaserBeam::RegisterSchemas()
 {
     static const xPKRSchemaStep pulse[] = {xPKRS_U32(5), xPKRS_End()};
     static const xPKRSchemaStep flicker[] = {xPKRS_U32(1), xPKRS_End()};
-    static const xPKRSchemaCase anim[] = {
-        {asset_type::CA_PULSE, pulse}, {asset_type::CA_FLICKER, flicker}, {0, nullptr}};
+    static const xPKRSchemaStep none[] = {xPKRS_End()};
+    static const xPKRSchemaCase anim[] = {{asset_type::CA_NONE, none},
+                                          {asset_type::CA_PULSE, pulse},
+                                          {asset_type::CA_FLICKER, flicker},
+                                          {0, nullptr}};
     static const xPKRSchemaStep layout[] = {
         xPKRS_U32(14), xPKRS_U8(8), xPKRS_U32(9), xPKRS_U8(8), xPKRS_U32(3), xPKRS_U8(4),
         xPKRS_Select(offsetof(asset_type, color_anim_type), 1, anim), xPKRS_At(sizeof(asset_type)),
