@@ -31,6 +31,7 @@
 #include "zWaterBody.h"
 #include "zFlameEmitter.h"
 #include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -330,6 +331,7 @@ void zAssetRegisterSchemas()
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
+    zSpotlight::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

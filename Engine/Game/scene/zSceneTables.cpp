@@ -70,6 +70,7 @@
 #include "zWaterBody.h"
 #include "zFlameEmitter.h"
 #include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
 #include "zHeistDistractionObject.h"
@@ -378,7 +379,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},
     {"effect:water_body", eBaseTypeWaterBody, (u32)sizeof(zWaterBody), 0, zWaterBody::load, nullptr, nullptr},
     {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:spotlight", eBaseTypeSpotlight, (u32)sizeof(zSpotlight), 0, zSpotlight::load, nullptr, nullptr},
     {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},
     {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, (u32)sizeof(xLightEffectFlicker), 0,
      xLightEffectFlicker::Init, zSceneRecordHead<xLightEffectFlicker>, zSceneRecordOf<xLightEffectFlicker>},
