@@ -1657,6 +1657,25 @@ const std::vector<Kind>& Kinds()
                                  Num("fade_in_time", K::F32, 0.0, 0.0, 100.0),
                                  Num("fade_out_time", K::F32, 0.0, 0.0, 100.0), damage, beam, ribbon, anim}));
         }
+        // Spotlights: a cone from a mount entity (or its bone) towards a
+        // target entity (or along the mount's at axis) that watches for
+        // the main hero; view_angle in radians.
+        {
+            Field flare = Of("flare", K::Struct);
+            flare.sub = {Of("texture", K::Ref),
+                         Of("color", K::Rgba),
+                         Num("size_min", K::F32, 0.5, 0.0, 100.0),
+                         Num("size_max", K::F32, 1.0, 0.0, 100.0),
+                         Num("glow_min", K::U8, 0),
+                         Num("glow_max", K::U8, 255),
+                         Pad(2)};
+            v.push_back(Dynamic("effect:spotlight", 2,
+                                {Num("flags", K::U32, 3, 0, 7), Req(Of("attach_to", K::Ref)), Of("target", K::Ref),
+                                 Num("attach_bone", K::U8, 0, 0, 63), Num("target_bone", K::U8, 0, 0, 63), Pad(2),
+                                 Num("radius", K::F32, 0.2, 0.0, 100.0), Num("view_angle", K::F32, 0.3, 0.0, 1.55),
+                                 Num("max_dist", K::F32, 10.0, 0.0, 10000.0), Of("light_color", K::Rgba),
+                                 Of("aura_color", K::Rgba), flare}));
+        }
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
