@@ -9,7 +9,9 @@
 // their own, whose attach_to and target ids may name one another (none of
 // them an entity or a location) or one of four move points (ids 0x200 to
 // 0x203) added to the package, switched, reset, updated and drawn for some
-// frames. Nothing may read outside an asset, crash or hang.
+// frames. Last, the same records are made into "effect:spotlight" assets
+// (mounts and targets that name nothing with a model) and run the same way.
+// Nothing may read outside an asset, crash or hang.
 // Seeds: fuzz/corpus/hazards.
 
 #include "FuzzScene.h"
@@ -23,6 +25,7 @@
 #include "zFlameEmitter.h"
 #include "zGameCalls.h"
 #include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zTransient.h"
 
 #include <cstdint>
@@ -129,6 +132,43 @@ void RunLasers(const uint8_t* data, size_t size)
     }
     scene.Stop();
 }
+void RunSpotlights(const uint8_t* data, size_t size)
+{
+    const std::vector<u8> in = fuzzscene::DynRecords(data, size, zSpotlight::asset_type::type_name(), 24);
+    std::vector<u8> pkg;
+    std::vector<u32> ids;
+    std::vector<u8> types;
+    if (!fuzzscene::BuildPackage(in.data(), in.size(), pkg, ids, types))
+    {
+        return;
+    }
+    fuzzscene::Scene scene;
+    if (scene.Start(pkg))
+    {
+        const u32 events[] = {eEventOn, eEventOff, eEventReset, eEventDebugReset, eEventOn};
+        for (int frame = 0; frame < 12; frame++)
+        {
+            for (u32 id : ids)
+            {
+                if (xBase* b = zSceneFindObject(id))
+                {
+                    if (b->baseType == eBaseTypeSpotlight && (frame + id) % 3 == 0)
+                    {
+                        zEntEvent(b, events[(frame + id) % 5]);
+                    }
+                }
+            }
+            zSpotlight::update_all(0.5f);
+            zSpotlight::early_render();
+            zSpotlight::render_all();
+            if (frame == 6)
+            {
+                zSpotlight::reset_all();
+            }
+        }
+    }
+    scene.Stop();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -181,5 +221,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scene.Stop();
     zFire_internal::SetHooks(nullptr);
     RunLasers(data, size);
+    RunSpotlights(data, size);
     return 0;
 }
