@@ -3088,6 +3088,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                                  : pattern == "round"  ? RoundBlobTexture(texName, size)
                                  : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
                                  : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
+                                 : pattern == "flare" ? FlareTexture(texName, size)
                                                        : CheckerTexture(texName, size);
                 }
             }

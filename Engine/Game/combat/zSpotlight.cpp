@@ -1,17 +1,23 @@
 #include "zSpotlight.h"
 
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "RwRenderState.h"
 #include "RwTexture.h"
+#include "xCamScreen.h"
 #include "xCollide.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xFXHighDynamicRange.h"
+#include "xIM.h"
 #include "xGlobals.h"
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelRender.h"
 #include "xpkrschema.h"
+#include "xRenderBuffer.h"
 #include "xstransvc.h"
 #include "xString.h"
 #include "zAssetAnimTable.h"
@@ -23,8 +29,11 @@
 #include "zPlayer.h"
 #include "zScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
+#include <vector>
 
 namespace zSpotlight_internal
 {
@@ -133,6 +142,97 @@ void DefaultSend(zSpotlight& l, u32 event)
     zEntEvent(&l, &l, event);
 }
 
+std::vector<flare_element> sFlares;
+const xVec3* sCameraAt = nullptr;
+void (*sFlareDraw)(const RxObjSpace3DVertex*, u32, RwRaster*) = nullptr;
+constexpr u32 kFlareBatch = 474;
+
+xVec3 CameraAt()
+{
+    if (sCameraAt != nullptr)
+    {
+        return *sCameraAt;
+    }
+    const xGlobals& g = zGlobalsGet();
+    if (g.screen != nullptr && g.screen->icam != nullptr)
+    {
+        if (RwFrame* f = RwCameraGetFrame(g.screen->icam))
+        {
+            const RwMatrix* m = RwFrameGetMatrix(f);
+            return xVec3{m->at.x, m->at.y, m->at.z};
+        }
+    }
+    return xVec3{0.0f, 0.0f, 1.0f};
+}
+
+void FlareVertex(RxObjSpace3DVertex& v, const xVec3& p, f32 u, f32 tv, xColor_tag c)
+{
+    v = RxObjSpace3DVertex{};
+    v.objVertex = RwV3d{p.x, p.y, p.z};
+    v.color = RwRGBA{c.r, c.g, c.b, c.a};
+    v.u = u;
+    v.v = tv;
+}
+
+void DrawFlares(const RxObjSpace3DVertex* v, u32 n, RwRaster*)
+{
+    xIMRenderLegacy(v, n, nullptr, rwPRIMTYPETRISTRIP);
+}
+
+// The frame's flares, sorted by texture, one strip per run of a texture
+// (degenerate joins between squares), each strip at most a batch long.
+void RenderFlares()
+{
+    if (sFlares.empty())
+    {
+        return;
+    }
+    std::stable_sort(sFlares.begin(), sFlares.end(), [](const flare_element& a, const flare_element& b) {
+        return reinterpret_cast<std::uintptr_t>(a.raster) < reinterpret_cast<std::uintptr_t>(b.raster);
+    });
+    RxObjSpace3DVertex* batch = gRenderBuffer.m_vertex;
+    u32 n = 0;
+    RwRaster* current = nullptr;
+    bool first = true;
+    auto flush = [&] {
+        if (n != 0)
+        {
+            (sFlareDraw != nullptr ? sFlareDraw : DrawFlares)(batch, n, current);
+            n = 0;
+        }
+    };
+    for (const flare_element& f : sFlares)
+    {
+        if (first || f.raster != current)
+        {
+            flush();
+            current = f.raster;
+            RwRenderStateSet(rwRENDERSTATETEXTURERASTER, f.raster);
+            first = false;
+        }
+        const xVec3 R{f.mat->right.x * f.size, f.mat->right.y * f.size, f.mat->right.z * f.size};
+        const xVec3 U{f.mat->up.x * f.size, f.mat->up.y * f.size, f.mat->up.z * f.size};
+        const xVec3 base{f.mat->pos.x - 0.5f * (R.x + U.x), f.mat->pos.y - 0.5f * (R.y + U.y),
+                         f.mat->pos.z - 0.5f * (R.z + U.z)};
+        if (n != 0)
+        {
+            batch[n] = batch[n - 1];
+            n++;
+            FlareVertex(batch[n++], base, 0.0f, 0.0f, f.color);
+        }
+        FlareVertex(batch[n++], base, 0.0f, 0.0f, f.color);
+        FlareVertex(batch[n++], xVec3{base.x + U.x, base.y + U.y, base.z + U.z}, 0.0f, 1.0f, f.color);
+        FlareVertex(batch[n++], xVec3{base.x + R.x, base.y + R.y, base.z + R.z}, 1.0f, 0.0f, f.color);
+        FlareVertex(batch[n++], xVec3{base.x + R.x + U.x, base.y + R.y + U.y, base.z + R.z + U.z}, 1.0f, 1.0f,
+                    f.color);
+        if (n >= kFlareBatch)
+        {
+            flush();
+        }
+    }
+    flush();
+}
+
 void Send(zSpotlight& l, u32 event)
 {
     (sSend != nullptr ? sSend : DefaultSend)(l, event);
@@ -163,6 +263,19 @@ void SetPlayers(u32 (*players)(player_view* out, u32 max))
 void SetSend(void (*send)(zSpotlight& light, u32 event))
 {
     sSend = send;
+}
+const flare_element* Flares(u32& count)
+{
+    count = u32(sFlares.size());
+    return sFlares.data();
+}
+void SetCameraAt(const xVec3* at)
+{
+    sCameraAt = at;
+}
+void SetFlareDraw(void (*draw)(const RxObjSpace3DVertex* v, u32 count, RwRaster* raster))
+{
+    sFlareDraw = draw;
 }
 } // namespace zSpotlight_internal
 
@@ -485,6 +598,8 @@ void zSpotlight::scene_enter()
 
 void zSpotlight::scene_exit()
 {
+    sFlares.clear();
+    sFlares.shrink_to_fit();
 }
 
 void zSpotlight::setup_all()
@@ -506,8 +621,40 @@ void zSpotlight::early_render()
 {
 }
 
+void zSpotlight::add_flare(const xVec3& cam_at)
+{
+    const asset_type::flare_type& fl = asset->flare;
+    flare_element e{raster_flare, &mat, fl.color, fl.size_min};
+    e.color.a = fl.glow_min;
+    const f32 d = mat.at.x * cam_at.x + mat.at.y * cam_at.y + mat.at.z * cam_at.z;
+    if (d < 0.0f)
+    {
+        const f32 t = d * d * d * d;
+        e.size = fl.size_min + (fl.size_max - fl.size_min) * t;
+        e.color.a = u8(std::lround(f32(fl.glow_min) + (f32(fl.glow_max) - f32(fl.glow_min)) * t));
+    }
+    sFlares.push_back(e);
+}
+
 void zSpotlight::render_all()
 {
+    sFlares.clear();
+    const xVec3 cam_at = CameraAt();
+    ForAll([&cam_at](zSpotlight& l) {
+        if ((l.flags & FL_ON) != 0 && (l.flags & FL_CULLED) == 0 && l.enableRender)
+        {
+            l.add_flare(cam_at);
+        }
+    });
+    if (sFlares.empty())
+    {
+        return;
+    }
+    xFXHighDynamicRangeBrighten(true, false);
+    xFXHighDynamicRangeSetGlowClamp(xFXHighDynamicRangeGetBackgroundGlow(), false);
+    RenderFlares();
+    xFXHighDynamicRangeResetGlowClamp();
+    xFXHighDynamicRangeBrighten(false, false);
 }
 
 void zSpotlight::reset_all()

@@ -7,9 +7,13 @@
 // player-entered events, leaving it the player-exited ones, always sent by
 // the light to itself so that its links carry them on. A light switched on
 // by an event first warns for three seconds, its cone opening from nothing,
-// and sees nobody meanwhile. Drawing the cones, auras and flares is not
-// done yet: the light's state (frame, spread, far end) is kept for it.
+// and sees nobody meanwhile. Each lit light draws a flare at its apex,
+// larger and brighter the more it points at the camera; the flares of a
+// frame are sorted by texture and drawn as strips. The cones and auras are
+// not drawn yet: the light's state (frame, spread, far end) is kept for
+// them.
 
+#include "RwIm3D.h"
 #include "xBase.h"
 #include "xColor.h"
 #include "xDynAsset.h"
@@ -116,6 +120,9 @@ struct zSpotlight : xBase
     // The spread angle drawn now: opening over the warning, then the asset's.
     f32 current_angle() const;
     void refresh_cone(f32 angle);
+    // Collects this frame's flare, facing a camera whose at axis is
+    // `cam_at`.
+    void add_flare(const xVec3& cam_at);
 };
 
 static_assert(std::is_standard_layout_v<zSpotlight::asset_type> && sizeof(zSpotlight::asset_type) == 72);
@@ -148,6 +155,21 @@ struct tweaks_type
     f32 player_detect_radius = 0.2f;
 };
 extern tweaks_type tweaks;
+
+// One flare of the frame.
+struct flare_element
+{
+    RwRaster* raster; // also the sort key
+    const xMat4x3* mat;
+    xColor_tag color; // alpha: the glow
+    f32 size;
+};
+// The flares collected by the last render_all, in drawing order.
+const flare_element* Flares(u32& count);
+// The camera's at axis the flares face (the scene camera's by default).
+void SetCameraAt(const xVec3* at);
+// Where flare strips go (xIMRenderLegacy by default); counts the draws.
+void SetFlareDraw(void (*draw)(const RxObjSpace3DVertex* v, u32 count, RwRaster* raster));
 } // namespace zSpotlight_internal
 
 #endif

@@ -1,15 +1,17 @@
 // Spotlights: watching from the asset at once, the warning after an
 // on-event, one enter and one exit triple per crossing, a defeated hero,
-// other players, resets that keep the seen state.
+// other players, resets that keep the seen state, flares.
 
 #include "TweakTestFixture.h"
 
 #include "xEvent.h"
+#include "xRenderBuffer.h"
 #include "xMath3.h"
 #include "xString.h"
 #include "zBase.h"
 #include "zSpotlight.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -187,6 +189,80 @@ TEST_F(SpotlightTest, AResetKeepsTheSeenState)
     sPlayers[0].center = xVec3{0, 0, -5}; // behind the light
     Frames(1);
     EXPECT_EQ(sEvents, kExit);
+}
+
+struct flare_draw
+{
+    u32 verts;
+    RwRaster* raster;
+};
+std::vector<flare_draw> sFlareDraws;
+void FlareDraw(const RxObjSpace3DVertex*, u32 count, RwRaster* raster)
+{
+    sFlareDraws.push_back({count, raster});
+}
+
+TEST_F(SpotlightTest, FlaresGrowTowardsTheCameraAndAreDrawnByTexture)
+{
+    xRenderBufferInit();
+    SetFlareDraw(FlareDraw);
+    asset_type a = Asset(asset_type::FLAG_ON);
+    a.flare.size_min = 0.5f;
+    a.flare.size_max = 2.0f;
+    a.flare.glow_min = 10;
+    a.flare.glow_max = 250;
+    Make(a);
+    // The light looks along +z.
+    struct row
+    {
+        xVec3 cam_at;
+        f32 size;
+        u8 glow;
+    };
+    const f32 c = std::cos(0.5f);
+    const row rows[] = {
+        {{0, 0, -1}, 2.0f, 250},                                           // straight at the camera
+        {{0, 0, 1}, 0.5f, 10},                                             // away
+        {{1, 0, 0}, 0.5f, 10},                                             // across the view
+        {{0, std::sin(0.5f), -c}, 0.5f + 1.5f * c * c * c * c, u8(std::lround(10 + 240 * c * c * c * c))},
+    };
+    for (const row& r : rows)
+    {
+        SetCameraAt(&r.cam_at);
+        zSpotlight::render_all();
+        u32 n = 0;
+        const flare_element* f = Flares(n);
+        ASSERT_EQ(n, 1u);
+        EXPECT_NEAR(f[0].size, r.size, 1e-4f) << r.cam_at.z;
+        EXPECT_EQ(f[0].color.a, r.glow) << r.cam_at.z;
+    }
+
+    // Four lights of two textures, interleaved: two strips, each of two
+    // squares joined by two vertices.
+    zSpotlight lights[4];
+    asset_type assets[4];
+    static RwRaster* rasters[2] = {reinterpret_cast<RwRaster*>(0x1000), reinterpret_cast<RwRaster*>(0x2000)};
+    for (int i = 0; i < 4; i++)
+    {
+        assets[i] = a;
+        assets[i].head.base.id = 0x5B070010 + u32(i);
+        zSpotlight::load(&lights[i], &assets[i].head, sizeof(assets[i]));
+    }
+    SetLights(lights, 4);
+    zSpotlight::setup_all();
+    for (int i = 0; i < 4; i++)
+    {
+        lights[i].raster_flare = rasters[i % 2];
+    }
+    sFlareDraws.clear();
+    zSpotlight::render_all();
+    ASSERT_EQ(sFlareDraws.size(), 2u);
+    EXPECT_EQ(sFlareDraws[0].raster, rasters[0]);
+    EXPECT_EQ(sFlareDraws[1].raster, rasters[1]);
+    EXPECT_EQ(sFlareDraws[0].verts, 10u);
+    EXPECT_EQ(sFlareDraws[1].verts, 10u);
+    SetFlareDraw(nullptr);
+    SetCameraAt(nullptr);
 }
 
 TEST_F(SpotlightTest, ShortOrWrongAssetsStayDark)
