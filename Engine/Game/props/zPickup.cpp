@@ -547,6 +547,12 @@ void zPickup::RenderPostPickedupFX(f32 radius)
 void zPickup::RenderAll()
 {
     sDraws = 0;
+    const zScene* scene = globals.sceneCur;
+    if (scene == nullptr || scene->baseList[eBaseTypeQvPickup] == nullptr || scene->baseCount[eBaseTypeQvPickup] == 0)
+    {
+        // A scene without pickups leaves the render state as it was.
+        return;
+    }
     zRenderState(eRenderStateDefault);
     const xMat4x3* cam = zCamGetGroupMatrix();
     const xVec3 camPos = cam != nullptr ? cam->pos : xVec3{};
