@@ -1346,6 +1346,70 @@ void PropsInputs()
     Write("props", "trwt_table", t);
 }
 
+// The pickup target's inputs: a pickup table of two rows (one with a
+// pulse model) and one link, and a pickup with one link, each after its
+// form byte.
+void PickupInputs()
+{
+    std::vector<u8> t;
+    U8(t, 0);
+    U32(t, 0x5450494B);
+    U8(t, 0);
+    U8(t, 1);
+    U16(t, 1);
+    U32(t, 3);
+    U32(t, 2);
+    for (u32 r = 0; r < 2; r++)
+    {
+        U32(t, r == 0 ? 0x11223344 : 0x3A73C72E);
+        U32(t, 0x4D4F4401);
+        U32(t, r == 0 ? 0x4D4F4402 : 0);
+        for (f32 v : {1.0f, 0.5f, 0.1f, 1.0f, 1.0f, 1.0f})
+        {
+            F32(t, v);
+        }
+        for (int i = 0; i < 4; i++)
+        {
+            U32(t, 0);
+        }
+        U8(t, 1);
+        U8(t, 2);
+        U8(t, 0);
+        U8(t, 0);
+    }
+    U16(t, eEventOn);
+    U16(t, eEventOff);
+    U32(t, 0x5450494B);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(t, 0);
+    }
+    Write("pickup", "tpik_table", t);
+
+    std::vector<u8> p;
+    U8(p, 1);
+    U32(p, 0x50494B01);
+    U8(p, 0);
+    U8(p, 1);
+    U16(p, 1);
+    U32(p, xStrHash("game_object:QV_Pickup"));
+    U16(p, 1);
+    U16(p, 0);
+    U32(p, 0x3A73C72E);
+    for (f32 v : {0.0f, 0.8f, 3.0f})
+    {
+        F32(p, v);
+    }
+    U16(p, eEventPickup);
+    U16(p, eEventInvisible);
+    U32(p, 0x50494B01);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(p, 0);
+    }
+    Write("pickup", "qv_pickup", p);
+}
+
 // Shrapnel inputs: assets each after a 16-bit big-endian length; words of
 // the form 0x5A5Axxxx name asset xxxx.
 void ShrapnelPiece(std::vector<u8>& a, u32 id, u32 parent, u32 child)
@@ -1540,6 +1604,7 @@ int main(int argc, char** argv)
     JspExtraInputs();
     PlatformInputs();
     PropsInputs();
+    PickupInputs();
     {
         // Context objects: a tightrope naming the pole swing's id as its
         // curve (the wrong kind), a pole swing naming the springboard (not

@@ -22,6 +22,7 @@
 #include "CookUIMotion.h"
 #include "CookWire.h"
 #include "CookParticles.h"
+#include "CookPickup.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -913,6 +914,39 @@ void WorldIconKinds(std::vector<Kind>& v)
                          Num("radius", K::F32, 10.0, 0.0, 100000.0), Num("flags", K::U32, 1, 0, 1)}));
 }
 
+// Pickups: the scene's pickup table ('TPIK', named "PICKUPTYPES"): version 3,
+// then one 56-byte row per kind of pickup, found by its type hash (a
+// number: 0x3A73C72E, 980666158, is the gallery pickup): its model, its
+// glow model pulsing over pulseTime seconds (growing by pulseAddScale,
+// sinking by pulseMoveDown, tinted by red, green and blue), the colour (not
+// read), its flying, used and can't-use sound groups, the health and
+// experience a use gives and the save flag; the last byte is the run-time
+// initialised flag, 0 in the package. Checked by CookPickup.h. A pickup
+// ("game_object:QV_Pickup", exactly 32 bytes plus links) names its row's
+// type hash and its resting position.
+void PickupKinds(std::vector<Kind>& v)
+{
+    {
+        Kind k = Plain("TPIK", Head::Base, 0, true,
+                       {Fixed(3), CountOf(K::Count32, "", "rows"),
+                        RecordsOf("rows",
+                                  {Req(Num("typeHash", K::U32)), Req(Of("modelID", K::Ref)), Of("pulseModelID", K::Ref),
+                                   Num("pulseTime", K::F32, 1.0, 0.0, 1000.0),
+                                   Num("pulseAddScale", K::F32, 0.0, -100.0, 100.0),
+                                   Num("pulseMoveDown", K::F32, 0.0, -100.0, 100.0), Num("red", K::F32, 1.0, 0.0, 10.0),
+                                   Num("green", K::F32, 1.0, 0.0, 10.0), Num("blue", K::F32, 1.0, 0.0, 10.0),
+                                   Of("color", K::Rgba), Of("flyingSoundGroupID", K::Ref),
+                                   Of("usedSoundGroupID", K::Ref), Of("cantUseSoundGroupID", K::Ref),
+                                   Num("healthGain", K::U8, 0), Num("powerGain", K::U8, 0), Num("saveFlag", K::U8, 0),
+                                   Pad(1)},
+                                  1024)});
+        k.align = 4;
+        k.generate = pkgtool::CookPickupTable;
+        v.push_back(k);
+    }
+    v.push_back(Dynamic("game_object:QV_Pickup", 1, {Req(Num("typeHash", K::U32)), V3("pos")}));
+}
+
 void HudKinds(std::vector<Kind>& v)
 {
     const std::vector<Field> head = {V3("loc"), V3("size", 32.0f, 32.0f, 0.0f)};
@@ -1648,6 +1682,7 @@ const std::vector<Kind>& Kinds()
         CookingKinds(v);
         HudKinds(v);
         WorldIconKinds(v);
+        PickupKinds(v);
         UIKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its

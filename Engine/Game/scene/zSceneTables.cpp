@@ -20,6 +20,7 @@
 #include "zEntSimpleObj.h"
 #include "zPlatform.h"
 #include "zSurface.h"
+#include "zPickup.h"
 #include "zPlayerLocationPlatformConnector.h"
 #include "zZipLine.h"
 #include "xMemMgr.h"
@@ -409,7 +410,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zStaticCameraAsset_Init, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, (u32)sizeof(zCameraRBandObject), 0,
      zCameraRBandAsset_Init, nullptr, nullptr},
-    {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:QV_Pickup", eBaseTypeQvPickup, (u32)sizeof(zPickup), 0, zPickup::InitDynamic, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
     {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
