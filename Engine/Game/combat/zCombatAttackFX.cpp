@@ -356,13 +356,12 @@ void ExpandCombatBranch(const tweak_info& ti)
     }
     const std::string root(ti.name.text, ti.name.size);
     auto path = [&](const std::string& leaf) { return root + leaf; };
-    xDebugAddTweak(path("|CurrentHitPoints").c_str(), &c->currentHitPoints, s16(0), s16(32767), nullptr, nullptr, 0);
-    xDebugAddTweak(path("|MaximumHitPoints").c_str(), &c->maximumHitPoints, s16(0), s16(32767), nullptr, nullptr, 0);
-    xDebugAddTweak(path("|flag RunningEffect").c_str(), reinterpret_cast<bool*>(&c->runningEffect), nullptr, nullptr,
-                   0);
-    xDebugAddTweak(path("|flag RunningBlur").c_str(), reinterpret_cast<bool*>(&c->runningBlur), nullptr, nullptr, 0);
-    xDebugAddTweak(path("|flag Hitting").c_str(), reinterpret_cast<bool*>(&c->hitting), nullptr, nullptr, 0);
-    xDebugAddTweak(path("|RunningAttackTimer").c_str(), &c->runningAttackTimer, 0.0f, 1000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak(path("|CurrentHitPoints").c_str(), &c->currentHitPoints, s16(0), s16(32767), nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("|MaximumHitPoints").c_str(), &c->maximumHitPoints, s16(0), s16(32767), nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("|flag RunningEffect").c_str(), reinterpret_cast<bool*>(&c->runningEffect), nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("|flag RunningBlur").c_str(), reinterpret_cast<bool*>(&c->runningBlur), nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("|flag Hitting").c_str(), reinterpret_cast<bool*>(&c->hitting), nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("|RunningAttackTimer").c_str(), &c->runningAttackTimer, 0.0f, 1000.0f, nullptr, nullptr, DTF_BUFFER);
     xHierarchyBoundAddDebugTweaks(&c->bounds, path("|Bounds").c_str(), c->DEBUG_bones, c->DEBUG_boneCount);
     for (u32 i = 0; c->attacks != nullptr && i < c->attackCount; i++)
     {
@@ -383,24 +382,24 @@ void ExpandCombatBranch(const tweak_info& ti)
         }
         const std::string st = root + "|States|" + stateName;
         auto f = [&](const char* leaf, f32* v, f32 lo, f32 hi) {
-            xDebugAddTweak((st + leaf).c_str(), v, lo, hi, nullptr, nullptr, 0);
+            xDebugAddTweak((st + leaf).c_str(), v, lo, hi, nullptr, nullptr, DTF_BUFFER);
         };
         f("|AttackStart", &a.attackStart, 0.0f, 1000.0f);
         f("|AttackEnd", &a.attackEnd, 0.0f, 1000.0f);
         f("|AttackRadius", &a.attackRadius, 0.0f, 1000.0f);
         f("|EffectStart", &a.effectStart, 0.0f, 1000.0f);
         f("|EffectEnd", &a.effectEnd, 0.0f, 1000.0f);
-        xDebugAddTweak((st + "|Damage").c_str(), &a.damage, s16(0), s16(32767), nullptr, nullptr, 0);
+        xDebugAddTweak((st + "|Damage").c_str(), &a.damage, s16(0), s16(32767), nullptr, nullptr, DTF_BUFFER);
         for (u32 n = 0; n < k_ZCOMBAT_HIT_BONES; n++)
         {
             char leaf[32];
             std::snprintf(leaf, sizeof(leaf), "|BoneOffset%u", n + 1);
-            xDebugAddTweak((st + leaf).c_str(), &a.hitBones[n].boneOffset, nullptr, nullptr, 0);
+            xDebugAddTweak((st + leaf).c_str(), &a.hitBones[n].boneOffset, nullptr, nullptr, DTF_BUFFER);
             std::snprintf(leaf, sizeof(leaf), "|Bone%u", n + 1);
-            xDebugAddTweak((st + leaf).c_str(), &a.hitBones[n].bone, u16(0), u16(0xFFFF), nullptr, nullptr, 0);
+            xDebugAddTweak((st + leaf).c_str(), &a.hitBones[n].bone, u16(0), u16(0xFFFF), nullptr, nullptr, DTF_BUFFER);
         }
-        xDebugAddTweak((st + "|Effect").c_str(), &a.effect, u16(0), zAE_COUNT, nullptr, nullptr, 0);
-        xDebugAddTweak((st + "|Hit Effect").c_str(), &a.hitEffect, u16(0), u16(zAHE_COUNT), nullptr, nullptr, 0);
+        xDebugAddTweak((st + "|Effect").c_str(), &a.effect, u16(0), zAE_COUNT, nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak((st + "|Hit Effect").c_str(), &a.hitEffect, u16(0), u16(zAHE_COUNT), nullptr, nullptr, DTF_BUFFER);
         f("|Blur|Start", &a.blurEffect.start, -1.0f, 1000.0f);
         f("|Blur|End", &a.blurEffect.end, -1.0f, 1000.0f);
         f("|Blur|Life", &a.blurEffect.life, 0.0f, 1000.0f);
@@ -420,7 +419,7 @@ void zCombat::SetupTweaks(const char* branch, xEnt* e, const char** bones, int c
 #ifdef X_DEBUG
     if (branch != nullptr)
     {
-        xDebugAddBranchTweak(branch, &kExpandCB, this, 2);
+        xDebugAddBranchTweak(branch, &kExpandCB, this, DTF_BUFFER);
     }
 #else
     (void)branch;

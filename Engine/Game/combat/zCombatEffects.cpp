@@ -429,11 +429,11 @@ void SparkParticleSystem::add_tweaks(const char* path)
     char name[160];
     auto f = [&](const char* leaf, f32* v, f32 lo, f32 hi) {
         std::snprintf(name, sizeof(name), "%s%s", path, leaf);
-        xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, 0);
+        xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, DTF_BUFFER);
     };
     auto b = [&](const char* leaf, u8* v) {
         std::snprintf(name, sizeof(name), "%s%s", path, leaf);
-        xDebugAddTweak(name, v, u8(0), u8(255), nullptr, nullptr, 0);
+        xDebugAddTweak(name, v, u8(0), u8(255), nullptr, nullptr, DTF_BUFFER);
     };
     f("min_life", &cfg.spark_min_life, 0.0f, 10.0f);
     f("max_life", &cfg.spark_max_life, 0.0f, 10.0f);
@@ -551,7 +551,7 @@ void RockParticleSystem::add_tweaks(const char* path)
     char name[160];
     auto f = [&](const char* leaf, f32* v, f32 lo, f32 hi) {
         std::snprintf(name, sizeof(name), "%s%s", path, leaf);
-        xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, 0);
+        xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, DTF_BUFFER);
     };
     f("alpha", &rock_alpha, 0.0f, 1.0f);
     f("size", &rock_size, 0.0f, 10.0f);
@@ -668,11 +668,11 @@ void BitsParticleSystem::add_tweaks(const char* path)
     char name[160];
     auto f = [&](const char* leaf, f32* v, f32 lo, f32 hi) {
         std::snprintf(name, sizeof(name), "%s%s", path, leaf);
-        xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, 0);
+        xDebugAddTweak(name, v, lo, hi, nullptr, nullptr, DTF_BUFFER);
     };
     auto b = [&](const char* leaf, u8* v) {
         std::snprintf(name, sizeof(name), "%s%s", path, leaf);
-        xDebugAddTweak(name, v, u8(0), u8(255), nullptr, nullptr, 0);
+        xDebugAddTweak(name, v, u8(0), u8(255), nullptr, nullptr, DTF_BUFFER);
     };
     f("min_life", &bits_min_life, 0.0f, 10.0f);
     f("max_life", &bits_max_life, 0.0f, 10.0f);
@@ -727,9 +727,9 @@ void AddHitEffectTweaks()
         {
             hit_effect_data& e = hit_effects[c][k];
             std::snprintf(name, sizeof(name), "FX|Combat Hits|%s|%u|decal_mark", kHitEffectLabels[k], c);
-            xDebugAddTweak(name, &e.decal_mark.type, u8(0), u8(3), nullptr, nullptr, 0);
+            xDebugAddTweak(name, &e.decal_mark.type, u8(0), u8(3), nullptr, nullptr, DTF_BUFFER);
             std::snprintf(name, sizeof(name), "FX|Combat Hits|%s|%u|par_splash", kHitEffectLabels[k], c);
-            xDebugAddTweak(name, &e.par_splash.emitter, u8(0), u8(3), nullptr, nullptr, 0);
+            xDebugAddTweak(name, &e.par_splash.emitter, u8(0), u8(3), nullptr, nullptr, DTF_BUFFER);
         }
     }
 #endif
@@ -1152,9 +1152,10 @@ void zCombatEffects::PunchEffect::Update(const zCombatAttack* attack, xEnt* ent,
         return;
     }
     const f32 lt = lastTime > 0.0f ? lastTime : 0.0f;
-    const u32 first = u32(lt * kCacheRate);
+    const u32 first = u32(lt * kCacheRate + 1e-3f);
     time += dt;
-    const f32 span = (time - lastTime) * kCacheRate;
+    // A whole number of samples must not lose one to rounding.
+    const f32 span = (time - lastTime) * kCacheRate + 1e-3f;
     const u32 count = span > 0.0f ? u32(span) : 0;
     const xVec3 camFwd = CameraForward();
     const xMat4x3& oldM = ent->frame->oldmat;
