@@ -1174,7 +1174,9 @@ void zCombatEffects::PunchEffect::Update(const zCombatAttack* attack, xEnt* ent,
         const zAnimCacheEntry* cache = attack->effectBones[side].cacheEntry;
         if (cache == nullptr || cache->data == nullptr)
         {
+#ifdef xASSERT_REPORT_
             xASSERT_REPORT_("( runningAttack->effectBones[i].positionCache )", "Just crashed on dereferencing 0 ptr !");
+#endif
             continue;
         }
         if (cache->numSamples == 0 || count == 0)
