@@ -11,6 +11,8 @@
 #include "zCombatEffectsLocal.h"
 #include "zCommonPlayer.h"
 #include "xSurface.h"
+#include "xDebugTweak.h"
+#include "xDebugTweakStore.h"
 
 #include <gtest/gtest.h>
 
@@ -598,3 +600,45 @@ TEST_F(WindowTest, ABlurWithLifeZeroNeverStarts)
     player.user_data = nullptr;
 }
 } // namespace
+
+#ifdef X_DEBUG
+TEST_F(WindowTest, TheTweakBranchExpandsIntoTheRecordAndEveryAttack)
+{
+    Bind(Ent(eBaseTypeNPC, {0, 0, 0}, 0.5f));
+    xDebugTweak_StaticReset();
+    xDebugResetTweaks();
+    combat.SetupTweaks("HFX|Rec", self, nullptr, 1);
+    debug_tweak::flush_and_relink();
+    EXPECT_EQ(combat.DEBUG_ent, self);
+    const tweak_info* branch = xDebugGetTweak("HFX|Rec");
+    ASSERT_NE(branch, nullptr);
+    ASSERT_NE(branch->cb, nullptr);
+    ASSERT_NE(branch->cb->on_expand, nullptr);
+    EXPECT_EQ(xDebugGetTweak("HFX|Rec|CurrentHitPoints"), nullptr); // only once expanded
+    branch->cb->on_expand(*branch);
+    debug_tweak::flush_and_relink();
+    struct
+    {
+        const char* name;
+        const void* value;
+    } want[] = {
+        {"HFX|Rec|CurrentHitPoints", &combat.currentHitPoints},
+        {"HFX|Rec|RunningAttackTimer", &combat.runningAttackTimer},
+        {"HFX|Rec|flag RunningEffect", &combat.runningEffect},
+        // The fighter's animation has no table: the state shows by its id.
+        {"HFX|Rec|States|00000002|AttackStart", &atk.attackStart},
+        {"HFX|Rec|States|00000002|EffectEnd", &atk.effectEnd},
+        {"HFX|Rec|States|00000002|Bone3", &atk.hitBones[2].bone},
+        {"HFX|Rec|States|00000002|Hit Effect", &atk.hitEffect},
+        {"HFX|Rec|States|00000002|Blur|FadeOutTime", &atk.blurEffect.fadeOutTime},
+    };
+    for (const auto& w : want)
+    {
+        const tweak_info* t = xDebugGetTweak(w.name);
+        ASSERT_NE(t, nullptr) << w.name;
+        EXPECT_EQ(t->value, w.value) << w.name;
+    }
+    xDebugResetTweaks();
+    debug_tweak::flush_and_relink();
+}
+#endif
