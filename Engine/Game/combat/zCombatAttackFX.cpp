@@ -84,7 +84,7 @@ void zCombat::FireTimedExtras(xEnt* attacker, f32 timer, f32 a)
     const RumbleEffectParams& rumble = atk->rumbleEffect;
     if (rumble.emitterID != 0 && Crossed(timer, a, rumble.startTime))
     {
-        xBase* obj = zSceneFindObject(rumble.emitterID);
+        xBase* obj = zCombatEffects_internal::GetHooks().find_object(rumble.emitterID);
         if (obj != nullptr && (obj->baseType == eBaseTypeRumbleEffect ||
                                obj->baseType == eBaseTypeRumbleSphericalEmitter ||
                                obj->baseType == eBaseTypeRumbleBoxEmitter))

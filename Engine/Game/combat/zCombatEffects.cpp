@@ -22,6 +22,7 @@
 #include "xstransvc.h"
 #include "zAnimCache.h"
 #include "zCombatAttack.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 
@@ -60,6 +61,11 @@ const RwCamera* EngineCamera()
     return (g.screen && g.screen->icam) ? g.screen->icam : nullptr;
 }
 
+xBase* EngineFindObject(u32 id)
+{
+    return id != 0 ? zSceneFindObject(id) : nullptr;
+}
+
 const Hooks kEngineHooks = {xParticleBatchRegister,
                             xParticleBatchGetRecords,
                             xFXRibbon::pool_get,
@@ -73,7 +79,8 @@ const Hooks kEngineHooks = {xParticleBatchRegister,
                             xFXRingCreate,
                             EngineFade,
                             EngineFindAsset,
-                            EngineCamera};
+                            EngineCamera,
+                            EngineFindObject};
 const Hooks* hooks = &kEngineHooks;
 
 // ---- small vector helpers -----------------------------------------------------

@@ -12,6 +12,7 @@
 #include "zCombatEffects.h"
 
 struct RwCamera;
+struct xBase;
 struct RwTexture;
 
 namespace zCombatEffects_internal
@@ -32,6 +33,7 @@ struct Hooks
     void (*fade)(const xColor_tag* src, const xColor_tag* dest, f32 seconds);
     void* (*find_asset)(u32 id);
     const RwCamera* (*camera)();
+    xBase* (*find_object)(u32 id); // the timed rumble's emitter
 };
 // Null: the engine's own.
 void SetHooks(const Hooks* hooks);

@@ -98,6 +98,7 @@ const Hooks kFakes = {
     },
     [](u32) -> void* { return sTexture; },
     []() -> const RwCamera* { return nullptr; },
+    [](u32) -> xBase* { return nullptr; },
 };
 
 struct EffectsTest : CombatTest
