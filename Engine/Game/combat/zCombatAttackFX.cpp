@@ -338,6 +338,22 @@ void zCombatDrawBoundsOf(zCombat& c, xEnt* e)
 #ifdef X_DEBUG
 namespace
 {
+constexpr u32 kMaxBoneLabels = 128;
+// Bone i is choice i.
+struct BoneValues
+{
+    unsigned short v[kMaxBoneLabels];
+    constexpr BoneValues() : v()
+    {
+        for (u32 i = 0; i < kMaxBoneLabels; i++)
+        {
+            v[i] = static_cast<unsigned short>(i);
+        }
+    }
+};
+constexpr BoneValues kBoneValueTable;
+const unsigned short* const kBoneValues = kBoneValueTable.v;
+
 void ExpandCombatBranch(const tweak_info& ti);
 tweak_callback MakeExpandCB()
 {
@@ -363,6 +379,14 @@ void ExpandCombatBranch(const tweak_info& ti)
     xDebugAddTweak(path("|flag Hitting").c_str(), reinterpret_cast<bool*>(&c->hitting), nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(path("|RunningAttackTimer").c_str(), &c->runningAttackTimer, 0.0f, 1000.0f, nullptr, nullptr, DTF_BUFFER);
     xHierarchyBoundAddDebugTweaks(&c->bounds, path("|Bounds").c_str(), c->DEBUG_bones, c->DEBUG_boneCount);
+    // The bone names given (up to their null or the count given), for the
+    // hit bones' choices.
+    u32 boneLabels = 0;
+    while (c->DEBUG_bones != nullptr && boneLabels < kMaxBoneLabels && c->DEBUG_bones[boneLabels] != nullptr &&
+           (c->DEBUG_boneCount < 0 || boneLabels < u32(c->DEBUG_boneCount)))
+    {
+        boneLabels++;
+    }
     for (u32 i = 0; c->attacks != nullptr && i < c->attackCount; i++)
     {
         zCombatAttack& a = c->attacks[i];
@@ -396,7 +420,16 @@ void ExpandCombatBranch(const tweak_info& ti)
             std::snprintf(leaf, sizeof(leaf), "|BoneOffset%u", n + 1);
             xDebugAddTweak((st + leaf).c_str(), &a.hitBones[n].boneOffset, nullptr, nullptr, DTF_BUFFER);
             std::snprintf(leaf, sizeof(leaf), "|Bone%u", n + 1);
-            xDebugAddTweak((st + leaf).c_str(), &a.hitBones[n].bone, u16(0), u16(0xFFFF), nullptr, nullptr, DTF_BUFFER);
+            if (boneLabels > 0)
+            {
+                xDebugAddSelectTweak((st + leaf).c_str(), &a.hitBones[n].bone, c->DEBUG_bones, kBoneValues,
+                                     boneLabels, nullptr, nullptr, DTF_BUFFER);
+            }
+            else
+            {
+                xDebugAddTweak((st + leaf).c_str(), &a.hitBones[n].bone, u16(0), u16(0xFFFF), nullptr, nullptr,
+                               DTF_BUFFER);
+            }
         }
         xDebugAddTweak((st + "|Effect").c_str(), &a.effect, u16(0), zAE_COUNT, nullptr, nullptr, DTF_BUFFER);
         xDebugAddTweak((st + "|Hit Effect").c_str(), &a.hitEffect, u16(0), u16(zAHE_COUNT), nullptr, nullptr, DTF_BUFFER);

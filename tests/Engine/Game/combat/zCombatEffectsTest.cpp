@@ -608,7 +608,8 @@ TEST_F(WindowTest, TheTweakBranchExpandsIntoTheRecordAndEveryAttack)
     Bind(Ent(eBaseTypeNPC, {0, 0, 0}, 0.5f));
     xDebugTweak_StaticReset();
     xDebugResetTweaks();
-    combat.SetupTweaks("HFX|Rec", self, nullptr, 1);
+    static const char* bones[] = {"root", "hand", nullptr};
+    combat.SetupTweaks("HFX|Rec", self, bones, -1);
     debug_tweak::flush_and_relink();
     EXPECT_EQ(combat.DEBUG_ent, self);
     const tweak_info* branch = xDebugGetTweak("HFX|Rec");
@@ -639,6 +640,8 @@ TEST_F(WindowTest, TheTweakBranchExpandsIntoTheRecordAndEveryAttack)
         ASSERT_NE(t, nullptr) << w.name;
         EXPECT_EQ(t->value, w.value) << w.name;
     }
+    // With bone names the hit bones are a choice among them.
+    EXPECT_EQ(xDebugGetTweak("HFX|Rec|States|00000002|Bone1")->type, DTT_SELECT);
     xDebugResetTweaks();
     debug_tweak::flush_and_relink();
 }
