@@ -158,6 +158,7 @@ void zCombatDamage(xEnt* target, const zCombatDamageInfo& info)
 u32 zCombat::Setup(xEnt* owner, const xHierarchyBoundInitData* initData, u32 extra)
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    punchEffect = zCombatEffects::PunchEffect{};
     ent = owner;
     // Sixteen spare nodes beyond the table (or the explicit count).
     return xHierarchyBoundSetup(&bounds, initData, (initData != nullptr ? 0u : extra) + 16u);

@@ -51,7 +51,9 @@ f32 sFadeDist2 = kFadeDist * kFadeDist;
 f32 sCullDist2 = kCullDist * kCullDist;
 f32 sLastDt = 0.0f;
 u32 sDraws = 0;
-xFXRibbon sRibbons[kRibbons];
+// The gallery spiral's streaks (none until ribbons exist).
+xFXRibbon::ribbon* sRibbons[kRibbons] = {};
+const xFXRibbon::curve_node sSpiralCurve[2] = {{0.0f, {255, 0, 0, 255}, 0.05f}, {1.0f, {0, 0, 255, 32}, 1.0f}};
 bool sReportedModelPool = false;
 bool sReportedPulsePool = false;
 
@@ -134,12 +136,15 @@ void ConfigureRibbons()
     cfg.pivot = 0.5f;
     cfg.flags = 1;
     cfg.raster = xFXRibbon::get_raster("fx_streak1");
-    cfg.curve[0] = {0.0f, {255, 0, 0, 255}, 0.05f};
-    cfg.curve[1] = {1.0f, {0, 0, 255, 32}, 1.0f};
+    cfg.curve = sSpiralCurve;
     cfg.curve_size = 2;
-    for (xFXRibbon& r : sRibbons)
+    for (xFXRibbon::ribbon*& r : sRibbons)
     {
-        r.set_config(cfg);
+        if (r == nullptr)
+        {
+            r = xFXRibbon::create();
+        }
+        xFXRibbon::set_config(r, cfg);
     }
 }
 } // namespace
@@ -221,9 +226,9 @@ void zPickup::SceneSetup()
 
 void zPickup::SceneExit()
 {
-    for (xFXRibbon& r : sRibbons)
+    for (xFXRibbon::ribbon* r : sRibbons)
     {
-        r.clear();
+        xFXRibbon::clear(r);
     }
 }
 
@@ -538,10 +543,10 @@ void zPickup::RenderPostPickedupFX(f32 radius)
     const xVec3 fwd = {pos.x + at.x * radius, pos.y + at.y * radius, pos.z + at.z * radius};
     const xVec3 back = {pos.x - at.x * radius, pos.y - at.y * radius, pos.z - at.z * radius};
     const xVec3 nat = {-at.x, -at.y, -at.z};
-    sRibbons[0].insert(fwd, up, 1.0f, 1.0f, 0);
-    sRibbons[1].insert(fwd, at, 1.0f, 1.0f, 0);
-    sRibbons[2].insert(back, up, 1.0f, 1.0f, 0);
-    sRibbons[3].insert(back, nat, 1.0f, 1.0f, 0);
+    xFXRibbon::insert(sRibbons[0], xFXRibbon::joint{fwd, up, 1.0f, 1.0f, 0});
+    xFXRibbon::insert(sRibbons[1], xFXRibbon::joint{fwd, at, 1.0f, 1.0f, 0});
+    xFXRibbon::insert(sRibbons[2], xFXRibbon::joint{back, up, 1.0f, 1.0f, 0});
+    xFXRibbon::insert(sRibbons[3], xFXRibbon::joint{back, nat, 1.0f, 1.0f, 0});
 }
 
 void zPickup::RenderAll()

@@ -1,9 +1,8 @@
 #ifndef XFXRIBBON_H
 #define XFXRIBBON_H
 
-// Ribbons: a trail drawn through the joints appended to it.
-// Each entry does nothing until the visual effects exists: a ribbon keeps
-// its configuration and nothing else.
+// Ribbons.
+// Each entry does nothing until the visual effects exists.
 
 #include "xColor.h"
 #include "xMath3.h"
@@ -11,50 +10,66 @@
 
 struct RwRaster;
 
-class xFXRibbon
+namespace xFXRibbon
 {
-public:
-    // One node of the colour curve: at `time` (0 to 1 over a joint's
-    // life) the colour and the width scale.
-    struct curve_node
-    {
-        f32 time;
-        xColor_tag color;
-        f32 scale;
-    };
+void scene_enter();
+void render_all();
 
-    static constexpr u32 MAX_CURVE_NODES = 4;
-
-    struct config
-    {
-        f32 life_time; // seconds a joint lives
-        u32 blend_src; // render-state blend factors
-        u32 blend_dst;
-        f32 pivot;
-        u32 flags;
-        curve_node curve[MAX_CURVE_NODES];
-        u32 curve_size;
-        RwRaster* raster;
-    };
-
-    static void scene_enter();
-    static void render_all();
-
-    // Life 1.0, blend factors 5 and 6, pivot 0.5, no flags, the default
-    // two-node curve and the texture "fx_streak1".
-    static void load_default_config(config& cfg);
-    // The texture of that name, or null.
-    static RwRaster* get_raster(const char* name);
-
-    void set_config(const config& cfg);
-    const config& get_config() const { return cfg_; }
-    // Appends a joint at `loc` facing `dir`, with its two weights.
-    void insert(const xVec3& loc, const xVec3& dir, f32 weight0, f32 weight1, u32 flags);
-    // Removes every joint.
-    void clear();
-
-private:
-    config cfg_{};
+// One node of a ribbon's colour curve: colour and width scale over the
+// joint's life (time 0..1).
+struct curve_node
+{
+    f32 time;
+    xColor_tag color;
+    f32 scale;
 };
+// What every joint of a ribbon looks like and how long it lives.
+struct config
+{
+    f32 life_time = 1.0f;
+    u32 blend_src = 0;
+    u32 blend_dst = 0;
+    f32 pivot = 0.5f;
+    u32 flags = 0;
+    RwRaster* raster = nullptr;
+    const curve_node* curve = nullptr;
+    u32 curve_size = 0;
+};
+// One joint: where, its width direction, width and alpha scales, and the
+// flags given at insertion (1: starts a new strip).
+struct joint
+{
+    xVec3 loc;
+    xVec3 norm;
+    f32 size;
+    f32 alpha;
+    u32 flags;
+};
+// A ribbon of the scene's pool. None exist until ribbons exist.
+struct ribbon;
+
+// A free ribbon of the pool, or null (none until ribbons exist).
+ribbon* pool_get();
+// Gives a ribbon back to the pool (null: nothing).
+void pool_return(ribbon* r);
+// A ribbon that lives outside the pool (a template), or null.
+ribbon* create();
+void set_default_config(ribbon* r);
+void set_config(ribbon* r, const config& cfg);
+// The ribbon's configuration, or null.
+const config* get_config(const ribbon* r);
+void add_tweaks(ribbon* r, const char* prefix);
+// Appends a joint.
+void insert(ribbon* r, const joint& j);
+// Removes every joint of the ribbon (null: nothing).
+void clear(ribbon* r);
+// Life 1.0, blend factors 5 and 6, pivot 0.5, no flags, a white curve
+// fading out and the texture "fx_streak1".
+void load_default_config(config& cfg);
+// The texture of that name, or null.
+RwRaster* get_raster(const char* name);
+// The ribbon's joints, oldest first, and their number (0 without any).
+u32 joints(ribbon* r, joint** first);
+} // namespace xFXRibbon
 
 #endif
