@@ -2,6 +2,7 @@
 #include "zCameraRBand.h"
 #include "zLaunch.h"
 #include "zIcon.h"
+#include "zHUDCompassController.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -347,6 +348,7 @@ void zAssetRegisterSchemas()
     zHeistRegisterSchemas();
     zLaunchRegisterSchemas();
     zIconRegisterSchemas();
+    zHUDCompassRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zContextObjectClimbableRopeRegisterSchema();
