@@ -913,6 +913,25 @@ void WorldIconKinds(std::vector<Kind>& v)
                          Num("radius", K::F32, 10.0, 0.0, 100000.0), Num("flags", K::U32, 1, 0, 1)}));
 }
 
+// The HUD compass: a system ("HUD_Compass_System", exactly 52 bytes plus
+// links) places the disc (radius and centre in screen fractions, its
+// texture, the farthest distance shown, bead sizes at that distance and at
+// 0, disc and bead alpha); an object ("HUD_Compass_Object", exactly 40
+// bytes plus links) puts a bead of an entity, or of a fixed location when
+// `objectID` is not given, on a system.
+void CompassKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("HUD_Compass_System", 3,
+                        {Num("radius", K::F32, 0.1, 0.0, 1.0), Num("centerY", K::F32, 0.8, -1.0, 2.0),
+                         Num("centerX", K::F32, 0.85, -1.0, 2.0), Req(Of("textureID", K::Ref)),
+                         Num("maxDistance", K::F32, 30.0, 0.0, 100000.0), Num("minBeadSize", K::F32, 0.02, 0.0, 1.0),
+                         Num("maxBeadSize", K::F32, 0.05, 0.0, 1.0), Num("systemOpacity", K::U32, 255, 0, 255),
+                         Num("beadOpacity", K::U32, 255, 0, 255)}));
+    v.push_back(Dynamic("HUD_Compass_Object", 1,
+                        {Of("objectID", K::Ref), V3("location"), Req(Of("textureID", K::Ref)),
+                         Req(Of("compassSystemID", K::Ref))}));
+}
+
 void HudKinds(std::vector<Kind>& v)
 {
     const std::vector<Field> head = {V3("loc"), V3("size", 32.0f, 32.0f, 0.0f)};
@@ -1648,6 +1667,7 @@ const std::vector<Kind>& Kinds()
         CookingKinds(v);
         HudKinds(v);
         WorldIconKinds(v);
+        CompassKinds(v);
         UIKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
