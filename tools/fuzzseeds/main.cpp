@@ -458,6 +458,22 @@ void AssetInputs()
         dyn(0xC0000005, "hud:text", 1, 48, 0, with({{40, box}}));
         dyn(0xC0000007, "hud:text", 1, 48, 1, with({{40, box}}));
         Write("assets", "hud_widgets_and_text_box", in);
+
+        // A world icon and the compass: a system whose texture is missing,
+        // a bead that tracks the system (no entity) and one of a fixed
+        // place with a link, one a word short and one of another version.
+        in.clear();
+        const u32 compass = 0xC0000011;
+        const u32 f = std::bit_cast<u32>(0.1f), far = std::bit_cast<u32>(30.0f);
+        dyn(0xC0000010, "Quorvalians:Icon", 1, 48, 0, {{28, std::bit_cast<u32>(90.0f)}, {40, far}, {44, 1}});
+        dyn(compass, "HUD_Compass_System", 3, 52, 0,
+            {{16, f}, {20, std::bit_cast<u32>(0.8f)}, {24, std::bit_cast<u32>(0.85f)}, {28, 0x12345678}, {32, far},
+             {36, std::bit_cast<u32>(0.02f)}, {40, std::bit_cast<u32>(0.05f)}, {44, 255}, {48, 255}});
+        dyn(0xC0000012, "HUD_Compass_Object", 1, 40, 0, {{16, compass}, {32, 0x12345678}, {36, compass}});
+        dyn(0xC0000013, "HUD_Compass_Object", 1, 72, 1, {{28, f}, {32, 0x12345678}, {36, compass}, {40, 20}});
+        dyn(0xC0000014, "HUD_Compass_Object", 1, 36, 0, {{32, compass}});
+        dyn(0xC0000015, "HUD_Compass_System", 2, 52, 0, {{28, 0x12345678}});
+        Write("assets", "hud_icon_and_compass", in);
     }
     // Every type once, with a leading id and a little data, so that each
     // type's layout and reader is reached from the start.
@@ -1457,6 +1473,53 @@ void HudWorldInputs()
     Write("hudworld", "icons", in);
 }
 
+// ---- compass target inputs -------------------------------------------------
+
+// The compass target's records: version, link count, data length, kind
+// (1 an object, 0 a system), then the data after the dynamic head,
+// big-endian. Ids run from 0x100 in order.
+void CompassInputs()
+{
+    auto record = [](std::vector<u8>& in, bool object, u8 version, u8 links, const std::vector<u8>& body,
+                     size_t cut) {
+        std::vector<u8> d = body;
+        for (u8 i = 0; i < links; i++)
+        {
+            logicpkg::LinkBE(d, eEventExpired, eEventOn, 0x100);
+        }
+        d.resize(d.size() > cut ? d.size() - cut : 0);
+        U8(in, version);
+        U8(in, links);
+        U8(in, u8(d.size()));
+        U8(in, object ? 1 : 0);
+        in.insert(in.end(), d.begin(), d.end());
+    };
+    std::vector<u8> system;
+    F32(system, 0.1f), F32(system, 0.8f), F32(system, 0.85f); // radius, centre y, x
+    U32(system, 0x12345678);                                  // a texture not there
+    F32(system, 30.0f), F32(system, 0.02f), F32(system, 0.05f);
+    U32(system, 255), U32(system, 255);
+    auto object = [](u32 tracked, f32 z, u32 sys) {
+        std::vector<u8> d;
+        U32(d, tracked);
+        F32(d, 0.0f), F32(d, 0.0f), F32(d, z);
+        U32(d, 0x12345678);
+        U32(d, sys);
+        return d;
+    };
+    std::vector<u8> in;
+    // HW01's kinds: a system, a bead tracking the system (no entity), one
+    // of a fixed place with an expiry link, one naming no system, one a
+    // byte short and a system of version 2.
+    record(in, false, 3, 0, system, 0);
+    record(in, true, 1, 0, object(0x100, 0.0f, 0x100), 0);
+    record(in, true, 1, 1, object(0, 10.0f, 0x100), 0);
+    record(in, true, 1, 0, object(0, 40.0f, 0), 0);
+    record(in, true, 1, 0, object(0, 5.0f, 0x100), 1);
+    record(in, false, 2, 0, system, 0);
+    Write("compass", "systems_and_beads", in);
+}
+
 int main(int argc, char** argv)
 {
     static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
@@ -1528,6 +1591,7 @@ int main(int argc, char** argv)
     AssetInputs();
     InteractionInputs();
     HudWorldInputs();
+    CompassInputs();
     HeistInputs();
     MiniGameInputs();
     CookerInputs();
