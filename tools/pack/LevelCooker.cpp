@@ -940,7 +940,25 @@ void HudKinds(std::vector<Kind>& v)
         all.insert(all.end(), rest.begin(), rest.end());
         return all;
     };
-    v.push_back(Dynamic("hud:image", 1, with({Of("image", K::Ref)})));
+    {
+        // An image's layers follow its links (none: the widget draws only
+        // its development rectangle): per layer the mode (0 to 14), the
+        // blend (1 normal, 2 additive, 4 alpha only, 8 weighted by the
+        // frame buffer's alpha), the texture rectangle, the fractions,
+        // offsets in pixels, scales, opacity and the strobe's phase, time
+        // scale, band height and sweeps (negative: for ever).
+        Kind image = Dynamic("hud:image", 1, with({Of("image", K::Ref)}));
+        image.afterLinks = {RecordsOf(
+            "layers",
+            {Num("type", K::U32, 0, 0, 14), Num("blend", K::U32, 1, 1, 8), Num("u0", K::F32, 0.0),
+             Num("v0", K::F32, 0.0), Num("u1", K::F32, 1.0), Num("v1", K::F32, 1.0), Num("percent", K::F32, 0.0),
+             Num("minPercent", K::F32, 0.0), Num("maxPercent", K::F32, 1.0), Num("clampTopPercent", K::F32, 1.0),
+             Num("offsetX", K::F32, 0.0), Num("offsetY", K::F32, 0.0), Num("scaleX", K::F32, 1.0),
+             Num("scaleY", K::F32, 1.0), Num("alpha", K::F32, 1.0, 0.0, 1.0), Num("strobe", K::F32, 0.0, 0.0, 1.0),
+             Num("strobeFreq", K::F32, 1.0), Num("strobeHeight", K::F32, 0.0), Num("strobeCount", K::S32, 0)},
+            8)};
+        v.push_back(image);
+    }
     v.push_back(Dynamic("hud:model", 1, with({Req(Of("model", K::Ref))})));
     const std::vector<Field> meter = {Num("start_value", K::F32, 0.0),     Num("min_value", K::F32, 0.0),
                                       Num("max_value", K::F32, 1.0),       Num("increment_time", K::F32, 0.0, 0.0),

@@ -6,7 +6,8 @@
 // post's bead in white right of the centre (the post stands right of the
 // view) and the boulder's bead left of it in the green of a full timer;
 // the event log holds the timer's set and run and the system's switching
-// on.
+// on. Two image widgets: a pie layer at a fixed 0.375 covers its wedge,
+// and an endless strobe layer's band moves between the two captures.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +35,8 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-constexpr int kShotAt = 20;
-constexpr int kEndAt = 30;
+constexpr int kShots[] = {20, 40};
+constexpr int kEndAt = 45;
 
 void CompassHook(const char* step)
 {
@@ -49,10 +51,13 @@ void CompassHook(const char* step)
     {
         return;
     }
-    if (sUpdates == kShotAt)
+    for (int at : kShots)
     {
-        std::printf("capture %d at update %d\n", sShots++, sUpdates);
-        gScreenDump = XSCREENDUMP_NATIVE;
+        if (sUpdates == at)
+        {
+            std::printf("capture %d at update %d\n", sShots++, sUpdates);
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
     }
     std::fflush(stdout);
 }
@@ -130,9 +135,11 @@ TEST(DemoDiscCompass, TheDiscShowsItsTextureAndTheBeadsOfThePostAndTheBoulder)
     const std::filesystem::path disc = mkdtemp(buf.data());
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCompassChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
-    ASSERT_NE(out.find("capture 0 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;
     DemoCapture shot;
     ASSERT_TRUE(shot.Load(disc / DemoDumpName(0))) << shown;
+    DemoCapture later;
+    ASSERT_TRUE(later.Load(disc / DemoDumpName(1))) << shown;
 
     // The disc: centre (0.85, 0.8), radius 0.1 of the height, 0.075 of the
     // width.
@@ -163,6 +170,31 @@ TEST(DemoDiscCompass, TheDiscShowsItsTextureAndTheBeadsOfThePostAndTheBoulder)
         return b > 180 && r < 80 && g < 90;
     });
     EXPECT_LT(outside.count, 50u);
+
+    // The pie image (at 40, 300, 96 pixels square of the 640 x 480 screen)
+    // at 0.375: the top-left quarter and the triangle from the centre down
+    // the left edge to the bottom-left corner, nothing on the right.
+    const auto px = [&](double x) { return u32(sx * x); };
+    const auto py = [&](double y) { return u32(sy * y); };
+    const auto yellow = [](int r, int g, int b) { return r > 200 && g > 170 && b < 80; };
+    const u32 pieArea = (px(136) - px(40)) * (py(396) - py(300));
+    const Colour pie = Find(shot, px(40), py(300), px(136), py(396), yellow);
+    std::printf("pie %u of %u\n", pie.count, pieArea);
+    EXPECT_NEAR(double(pie.count) / pieArea, 0.375, 0.03);
+    EXPECT_GT(Find(shot, px(44), py(304), px(84), py(344), yellow).count, (px(84) - px(44)) * 38u);
+    EXPECT_EQ(Find(shot, px(92), py(300), px(136), py(396), yellow).count, 0u);
+    EXPECT_GT(Find(shot, px(42), py(370), px(50), py(390), yellow).count, 0u);
+    EXPECT_EQ(Find(shot, px(80), py(385), px(86), py(396), yellow).count, 0u);
+
+    // The endless strobe (at 160, 300): a band of its magenta that moves
+    // up between the captures.
+    const auto magenta = [](int r, int g, int b) { return r > 200 && b > 200 && g < 60; };
+    const Colour band1 = Find(shot, px(160), py(280), px(256), py(400), magenta);
+    const Colour band2 = Find(later, px(160), py(280), px(256), py(400), magenta);
+    std::printf("strobe %u at %.0f then %u at %.0f\n", band1.count, band1.cy, band2.count, band2.cy);
+    EXPECT_GT(band1.count, 200u);
+    EXPECT_GT(band2.count, 200u);
+    EXPECT_GT(std::abs(band2.cy - band1.cy), 10.0);
 
     EXPECT_NE(Delivery(out, "HW01 COMPASS", "On"), std::string::npos) << shown;
     EXPECT_NE(Delivery(out, "HW01 BOULDER BEAD", "TimerSet"), std::string::npos) << shown;

@@ -1,7 +1,9 @@
 // The image widget: one texture drawn in layers. Quad layers collect in the
 // renderer's shared quad buffer; fan and rotated layers collect in the
 // widget's own indexed buffer over the same shared vertices, so one kind is
-// always drawn before a layer of the other kind is written.
+// always drawn before a layer of the other kind is written. Positions and
+// sizes are frame-buffer pixels (the widget's rectangle times the frame
+// buffer's size); texel sizes are pixels as they stand.
 
 #include "xHudModel.h"
 
@@ -286,7 +288,7 @@ void image_widget::update_strobe_effect(u32 uLayer, f32 dt)
         // No time scale: the strobe stands still.
         return;
     }
-    const f32 h = 480.0f * rc.size.y;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 grow = h > 0.0f ? 1.0f + l.fStrobeHeight / h : 1.0f;
     l.fStrobe += dt * grow / l.fStrobeFreq;
     if (l.fStrobe > 1.0f)
@@ -326,8 +328,8 @@ bool image_widget::render_one_to_one(u32 uLayer, RENDERTYPE type)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 tw = get_texture_width() * (l.lowerRight.u - l.upperLeft.u);
     const f32 th = get_texture_height() * (l.lowerRight.v - l.upperLeft.v);
     f32 x = x0, y = y0, qw = tw, qh = th;
@@ -367,8 +369,8 @@ bool image_widget::render_variable_top(u32 uLayer)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 p = Clamp01(l.fCurPercent);
     // The bottom p of the image fills upwards.
     quad(uLayer, x0, y0 + h - p * h, x0 + w, y0 + h, l.upperLeft.u,
@@ -385,8 +387,8 @@ bool image_widget::render_variable_right(u32 uLayer)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 p = Clamp01(l.fCurPercent);
     quad(uLayer, x0, y0, x0 + p * w, y0 + h, l.upperLeft.u, l.upperLeft.v,
          l.upperLeft.u + p * (l.lowerRight.u - l.upperLeft.u), l.lowerRight.v);
@@ -402,8 +404,8 @@ bool image_widget::render_random_v(u32 uLayer)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 texh = get_texture_height();
     const f32 r = xrand_RandomFloatRange(l.upperLeft.v, l.lowerRight.v);
     const f32 span = texh > 0.0f ? (w - 1.0f) / texh : 0.0f;
@@ -420,8 +422,8 @@ bool image_widget::render_strobe_band(u32 uLayer, bool clip_to_fill)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     if (!(h > 0.0f))
     {
         return false;
@@ -515,8 +517,8 @@ bool image_widget::render_counter_clockwise(u32 uLayer)
     }
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     return render_wipe(uLayer, x0 + 0.5f * w, y0 + 0.5f * h, 0.5f * w, 0.5f * h);
 }
 
@@ -529,8 +531,8 @@ bool image_widget::render_offset_pie(u32 uLayer)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 tw = get_texture_width() * (l.lowerRight.u - l.upperLeft.u);
     const f32 th = get_texture_height() * (l.lowerRight.v - l.upperLeft.v);
     return render_wipe(uLayer, x0 + 0.5f * w + l.fOffsetX, y0 + 0.5f * h + l.fOffsetY, 0.5f * tw * l.fScaleX,
@@ -546,8 +548,8 @@ bool image_widget::render_half_ccw(u32 uLayer)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 cx = x0 + 0.5f * w, cy = y0 + 0.5f * h;
     const f32 mu = 0.5f * (l.upperLeft.u + l.lowerRight.u);
     const f32 mv = 0.5f * (l.upperLeft.v + l.lowerRight.v);
@@ -621,8 +623,8 @@ bool image_widget::render_rotate_ccw(u32 uLayer)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     return render_rotated(uLayer, x0 + l.fOffsetX, y0 + l.fOffsetY, -l.fOffsetX * l.fScaleX, -l.fOffsetY * l.fScaleY,
                           (w - l.fOffsetX) * l.fScaleX, (h - l.fOffsetY) * l.fScaleY, 0.0f, 0.0f);
 }
@@ -636,8 +638,8 @@ bool image_widget::render_offset_rotate_ccw(u32 uLayer)
     const LayerInfo& l = m_pLayers[uLayer];
     const f32 x0 = (f32)FB_XRES * rc.loc.x;
     const f32 y0 = (f32)FB_YRES * rc.loc.y;
-    const f32 w = 640.0f * rc.size.x;
-    const f32 h = 480.0f * rc.size.y;
+    const f32 w = (f32)FB_XRES * rc.size.x;
+    const f32 h = (f32)FB_YRES * rc.size.y;
     const f32 hw = 0.5f * w * l.fScaleX;
     const f32 hh = 0.5f * h * l.fScaleY;
     return render_rotated(uLayer, x0 + 0.5f * w, y0 + 0.5f * h, -hw, -hh, hw, hh, l.fOffsetX, l.fOffsetY);
