@@ -1520,6 +1520,59 @@ void CompassInputs()
     Write("compass", "systems_and_beads", in);
 }
 
+// ---- image layer target inputs ---------------------------------------------
+
+// The image target's records: version, link count, data length, unused,
+// then the widget's rectangle (pixels), its texture id, the links and the
+// layer list, big-endian.
+void HudImageInputs()
+{
+    auto layer = [](std::vector<u8>& d, u32 type, u32 blend, f32 percent, f32 freq, s32 count) {
+        U32(d, type), U32(d, blend);
+        F32(d, 0.0f), F32(d, 0.0f), F32(d, 1.0f), F32(d, 1.0f); // the whole texture
+        F32(d, percent), F32(d, 0.0f), F32(d, 1.0f), F32(d, 0.5f);
+        F32(d, 4.0f), F32(d, -4.0f), F32(d, 1.0f), F32(d, 1.0f); // offsets, scales
+        F32(d, 1.0f), F32(d, 0.0f), F32(d, freq), F32(d, 16.0f);   // alpha, strobe
+        U32(d, u32(count));
+    };
+    auto widget = [](std::vector<u8>& in, u8 links, const std::vector<u8>& layers, size_t cut) {
+        std::vector<u8> d;
+        F32(d, 40.0f), F32(d, 300.0f), F32(d, 0.0f); // loc
+        F32(d, 96.0f), F32(d, 96.0f), F32(d, 0.0f);  // size
+        U32(d, 0x12345678);                          // a texture not there
+        for (u8 i = 0; i < links; i++)
+        {
+            logicpkg::LinkBE(d, eEventSceneEnter, eEventEnable, 0x100);
+        }
+        d.insert(d.end(), layers.begin(), layers.end());
+        d.resize(d.size() > cut ? d.size() - cut : 0);
+        U8(in, 1);
+        U8(in, links);
+        U8(in, u8(std::min<size_t>(d.size(), 255)));
+        U8(in, 0);
+        in.insert(in.end(), d.begin(), d.begin() + std::min<size_t>(d.size(), 255));
+    };
+    std::vector<u8> in;
+    // HW01's pie and strobe; a half wipe past 1 writing alpha only and an
+    // offset pie past 1; a rotation and a special strobe; a strobe of
+    // frequency 0; and a list a byte short.
+    std::vector<u8> pie, strobe, wild, turn, still;
+    layer(pie, 11, 1, 0.375f, 1.0f, 0);
+    layer(strobe, 6, 1, 1.0f, 1.5f, -1);
+    layer(wild, 12, 4, 2.0f, 1.0f, 0);
+    layer(wild, 5, 8, 1.5f, 1.0f, 0);
+    layer(turn, 8, 2, 0.3f, 1.0f, 0);
+    layer(turn, 14, 1, 0.5f, 1.0f, 0);
+    layer(still, 6, 1, 1.0f, 0.0f, 3);
+    widget(in, 0, pie, 0);
+    widget(in, 1, strobe, 0);
+    widget(in, 0, wild, 0);
+    widget(in, 0, turn, 0);
+    widget(in, 0, still, 0);
+    widget(in, 0, pie, 1);
+    Write("hudimage", "layers", in);
+}
+
 int main(int argc, char** argv)
 {
     static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
@@ -1592,6 +1645,7 @@ int main(int argc, char** argv)
     InteractionInputs();
     HudWorldInputs();
     CompassInputs();
+    HudImageInputs();
     HeistInputs();
     MiniGameInputs();
     CookerInputs();
