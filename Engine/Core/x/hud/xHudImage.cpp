@@ -7,12 +7,12 @@
 
 #include "xHudModel.h"
 
-#include "GXTypes.h"
 #include "RwCamera.h"
 #include "RwRaster.h"
 #include "RwRenderState.h"
 #include "RwTexture.h"
 #include "iDraw.h"
+#include "iGX.h"
 #include "iMath.h"
 #include "iMemMgr.h"
 #include "xDebug.h"
