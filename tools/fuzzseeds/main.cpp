@@ -459,9 +459,10 @@ void AssetInputs()
         dyn(0xC0000007, "hud:text", 1, 48, 1, with({{40, box}}));
         Write("assets", "hud_widgets_and_text_box", in);
 
-        // A world icon and the compass: a system whose texture is missing,
-        // a bead that tracks the system (no entity) and one of a fixed
-        // place with a link, one a word short and one of another version.
+        // A world icon, the compass and a layered image: a system whose
+        // texture is missing, a bead that tracks the system (no entity) and
+        // one of a fixed place with a link, one a word short and one of
+        // another version.
         in.clear();
         const u32 compass = 0xC0000011;
         const u32 f = std::bit_cast<u32>(0.1f), far = std::bit_cast<u32>(30.0f);
@@ -473,6 +474,11 @@ void AssetInputs()
         dyn(0xC0000013, "HUD_Compass_Object", 1, 72, 1, {{28, f}, {32, 0x12345678}, {36, compass}, {40, 20}});
         dyn(0xC0000014, "HUD_Compass_Object", 1, 36, 0, {{32, compass}});
         dyn(0xC0000015, "HUD_Compass_System", 2, 52, 0, {{28, 0x12345678}});
+        // An image with one layer behind its (no) links: a pie at 0.375.
+        const u32 one = std::bit_cast<u32>(1.0f);
+        dyn(0xC0000016, "hud:image", 1, 44 + 76, 0,
+            with({{40, 0x12345678}, {44, 11}, {48, 1}, {60, one}, {64, one}, {68, std::bit_cast<u32>(0.375f)},
+                  {76, one}, {80, one}, {92, one}, {96, one}, {100, one}, {108, one}}));
         Write("assets", "hud_icon_and_compass", in);
     }
     // Every type once, with a leading id and a little data, so that each
