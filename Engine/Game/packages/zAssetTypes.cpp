@@ -3,6 +3,7 @@
 #include "zLaunch.h"
 #include "zIcon.h"
 #include "zPickup.h"
+#include "zHUDCompassController.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -349,6 +350,7 @@ void zAssetRegisterSchemas()
     zLaunchRegisterSchemas();
     zIconRegisterSchemas();
     zPickupRegisterSchemas();
+    zHUDCompassRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zContextObjectClimbableRopeRegisterSchema();

@@ -78,6 +78,7 @@
 #include "zHeistMovementPath.h"
 #include "zHeistNPCDetector.h"
 #include "zIcon.h"
+#include "zHUDCompassController.h"
 #include "zTimer.h"
 #include "zVolume.h"
 #include "zUIText.h"
@@ -433,8 +434,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<zHeistDistractionObject>, zSceneRecordOf<zHeistDistractionObject>},
     {"NPC_Detector_View_Blocker", eBaseTypeHeistNPCDetectorViewBlocker, (u32)sizeof(zHeistNPCDetectorViewBlocker), 0, zHeistNPCDetectorViewBlocker::Init,
      zSceneRecordHead<zHeistNPCDetectorViewBlocker>, zSceneRecordOf<zHeistNPCDetectorViewBlocker>},
-    {"HUD_Compass_System", eBaseTypeHUDCompassSystem, 0, 0, nullptr, nullptr, nullptr},
-    {"HUD_Compass_Object", eBaseTypeHUDCompassObject, 0, 0, nullptr, nullptr, nullptr},
+    {"HUD_Compass_System", eBaseTypeHUDCompassSystem, (u32)sizeof(zHUDCompassSystem), 0, zHUDCompassSystem::Init,
+     nullptr, nullptr},
+    {"HUD_Compass_Object", eBaseTypeHUDCompassObject, (u32)sizeof(zHUDCompassObject), 0, zHUDCompassObject::Init,
+     nullptr, nullptr},
     {"logic:Function Generator", eBaseTypeFunctionGenerator, (u32)sizeof(xFunctionGenerator), 0,
      xFunctionGenerator_Init, zSceneRecordHead<xFunctionGenerator>, zSceneRecordOf<xFunctionGenerator>},
     {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, 0, 0, nullptr, nullptr, nullptr},
