@@ -335,7 +335,7 @@ void zNPCCommon::init(zNPCInstance* i)
         model->Anim->BeforeAnimMatrices = BeforeAnimMatrices;
     }
     user_data = nullptr;
-    perception.Reset();
+    perception.Reset(this);
     commonFlags.carried = 0;
     GetParameter("NearPlayerRadius", &near_target_radius, 15.0f);
     s32 dir = 0;
@@ -451,7 +451,7 @@ void zNPCCommon::reset()
     {
         c->currentHitPoints = c->maximumHitPoints;
     }
-    perception.Reset();
+    perception.Reset(this);
     commonFlags.dying = 0;
     commonFlags.shouldGivePower = 1;
     commonFlags.not_throw_target = 0;
@@ -509,7 +509,10 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
     {
         attackingPlayerTimer -= dt;
     }
+    perception.UpdateComplete(dt, false);
+    perception.UpdateBasics(dt);
     manager.update(dt);
+    TellNearTargetAboutUs();
     if (model)
     {
         xModelUpdate(model, dt);
@@ -540,6 +543,7 @@ void zNPCCommon::ExitingSpawnState()
     {
         inst->SetSpawnState(false);
         delayedFinishedSpawningEvent = 1;
+        perception.ForceCompleteUpdate();
         inst->ExitingSpawnState();
     }
 }
@@ -652,6 +656,19 @@ ezHitReaction zNPCCommon::GetDamageHitReaction(const zCombatDamageInfo&, ezHitRe
     return zHR_Damage;
 }
 
+void zNPCCommon::TellNearTargetAboutUs()
+{
+    // The perception's distance is squared and is compared with the radius
+    // itself, as the tuning has always been set up that way.
+    const f32 d = perception.GetPriorityTargetDistance();
+    const zCombat* c = get_combat();
+    if (d != -1.0f && d <= near_target_radius && (!c || c->currentHitPoints > 0) &&
+        perception.IsPriorityTargetAPlayer())
+    {
+        static_cast<zPlayer*>(perception.GetPriorityTarget())->SetEnemyIsNear(true);
+    }
+}
+
 void zNPCCommon::TellTargetAboutUs()
 {
     xEnt* t = perception.GetPriorityTarget();
@@ -760,14 +777,6 @@ s32 zNPCCommon::systemEvent(xBase* from, xBase* to, u32 event, const f32* params
 
 zSurroundedBy gSurroundedBy[k_NPC_SURROUND_MAX];
 s32 gSurroundedByTotal = 0;
-
-void zNPCDodgeListUpdate(f32)
-{
-}
-
-void zNPCDodgeListInit()
-{
-}
 
 bool zNPCInSlowEnemyCollisionVolume(const xEnt* npc)
 {

@@ -11,6 +11,7 @@
 #include "xTypes.h"
 #include "zBehavior.h"
 #include "zCombat.h"
+#include "zNPCDodgeList.h"
 #include "zNPCPerception.h"
 
 struct xModelAssetParam;
@@ -161,6 +162,7 @@ public:
     virtual xGroup* GetInterestPointerGroup() { return interestPointerGroup; }
     virtual bool IsFrozen() { return manager.IsFrozen(); }
     virtual bool HasRangeWeapon() { return false; }
+    virtual f32 WeaponGetMaxRange() { return 0.0f; }
     virtual void BuildStateMachine() {}
     virtual void SetDefaultAndEventStates() {}
     virtual f32 GetMaxShieldValue() { return 100.0f; }
@@ -182,6 +184,8 @@ public:
     zCombat* get_combat() { return zCombatGetFrom(this); }
     behavior* get_current_behavior() const { return manager.getCurrentBehavior(); }
     void TellTargetAboutUs();
+    // Tells a player target within `near_target_radius` that an enemy is near.
+    void TellNearTargetAboutUs();
     void StoreEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget);
     void StoreAnimChange() {}
     void addBehavior(zBehaviorImplementation<zNPCCommon>* b, s32 priority);
@@ -263,7 +267,6 @@ extern f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2];
 extern f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2];
 } // namespace zNPC
 
-void zNPCDodgeListUpdate(f32 dt);
 
 // The NPCs standing round a player this frame (filled by the NPC manager's
 // surround update).
@@ -276,9 +279,6 @@ struct zSurroundedBy
 extern zSurroundedBy gSurroundedBy[k_NPC_SURROUND_MAX];
 extern s32 gSurroundedByTotal;
 
-// The list of things NPCs dodge, emptied for a new scene. Nothing is on it
-// until the NPCs' dodging exists.
-void zNPCDodgeListInit();
 
 // The NPC stands in a volume that slows enemy collision.
 bool zNPCInSlowEnemyCollisionVolume(const xEnt* npc);
