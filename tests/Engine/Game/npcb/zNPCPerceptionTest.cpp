@@ -17,7 +17,7 @@ namespace
 // An entity placed by its model matrix, facing +z.
 template <typename T> struct Placed
 {
-    T ent;
+    T ent{};
     xMat4x3 mat{};
     xModelInstance inst{};
 
