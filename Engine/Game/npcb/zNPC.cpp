@@ -649,12 +649,6 @@ u32 zNPCCommon::GetInterestingMovementAnimID(u32)
     return xStrHash("SA_L_Walk01");
 }
 
-ezHitReaction zNPCCommon::GetDamageHitReaction(const zCombatDamageInfo&, ezHitReactionState)
-{
-    // The hit reaction table comes with the NPCs' damage handling; until then
-    // every hit is a plain damage hit.
-    return zHR_Damage;
-}
 
 void zNPCCommon::TellNearTargetAboutUs()
 {
@@ -791,4 +785,11 @@ u32 zNPCGetType(xEnt* npc)
 const xEnt* zNPCGetPriorityTarget(xEnt* npc)
 {
     return static_cast<zNPCCommon*>(npc)->perception.GetPriorityTarget();
+}
+
+zNPCCommon* zNPC::AsCommon(xBase* b)
+{
+    // Placed NPCs share the base type with their data objects; only the data
+    // objects answer events through the common handler.
+    return b && b->baseType == eBaseTypeNPC && b->eventFunc == EventCB ? static_cast<zNPCCommon*>(b) : nullptr;
 }

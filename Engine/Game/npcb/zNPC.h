@@ -168,6 +168,16 @@ public:
     virtual f32 GetMaxShieldValue() { return 100.0f; }
     virtual void culling_changed() {}
     virtual ezHitReaction GetDamageHitReaction(const zCombatDamageInfo& info, ezHitReactionState state);
+    // The damage chain: whether the hit counts, the amount, the behaviours'
+    // reaction, then the hit points and the health events.
+    virtual void damage(const zCombatDamageInfo& info);
+    virtual void deliver_damage(const zCombatDamageInfo& info);
+    virtual bool valid_damage(const zCombatDamageInfo& info);
+    // Freezing by `amount` seconds of exposure; true once fully frozen.
+    virtual bool Freeze(f32 amount);
+    virtual void UpdateFrozen(f32 dt);
+    virtual bool IsGrabbable();
+    virtual bool IsShielding();
     virtual void SetCurrentCombatInfo(const zCombatDamageInfo* info)
     {
         if (info)
@@ -175,6 +185,13 @@ public:
             currentCombatInfo = *info;
         }
     }
+
+    void AdjustDamage(zCombatDamageInfo& info);
+    void PlayDamageSound() {}
+    void AboutToBeHitBy(xEnt* ent);
+    void ResetHitBy();
+    void SetKiller(xEnt* ent) { killedBy = ent; }
+    bool ShieldHasEnergyToDeploy() const { return shieldCurrent > 0.0f; }
 
     // Whether the NPC is in its carried state (player carry tests).
     bool carried() const { return commonFlags.carried != 0; }
@@ -256,6 +273,10 @@ public:
     u8 ourDeathHasBeenRegistered = 0;
     f32 prevAlpha = 1.0f;
     xEntFrame frameStore{};
+    xEnt* aboutToBeHitBy = nullptr; // the thrown object about to hit
+    xEnt* lastHitBy = nullptr;      // the thrown object that hit last
+    u8 hitByThrowable = 0;
+    u8 skipThaw = 0; // freezing was added this frame
 
 private:
     const char* FindParam(const char* name);
@@ -265,6 +286,10 @@ private:
 extern s32 sNPCHitPoints[NPC_TYPE_COUNT][2];
 extern f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2];
 extern f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2];
+// Hit reactions by NPC type, state and hit source.
+extern const ezHitReaction (&hitReactionTable)[NPC_TYPE_COUNT][2][zHS_COUNT];
+// The behaviour NPC `b` is, or null for any other object.
+zNPCCommon* AsCommon(xBase* b);
 } // namespace zNPC
 
 
