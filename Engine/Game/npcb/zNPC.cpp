@@ -399,6 +399,7 @@ void zNPCCommon::activate()
 
 void zNPCCommon::deactivate()
 {
+    FreeEffectIcons(true);
     freezeValue = 0.0f;
     freezeColorValue = 0.0f;
     if (inst)
@@ -467,6 +468,9 @@ void zNPCCommon::reset()
     }
     prevAlpha = 1.0f;
     delayedFinishedSpawningEvent = 0;
+    nukeRotation = nukeShockScaleRatio = stunRotation = stunAxisRotation = 0.0f;
+    aboutToBeHitBy = lastHitBy = nullptr;
+    hitByThrowable = skipThaw = 0;
 }
 
 void zNPCCommon::imminent_death()
@@ -509,8 +513,10 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
     {
         attackingPlayerTimer -= dt;
     }
+    FreeEffectIcons(false);
     perception.UpdateComplete(dt, false);
     perception.UpdateBasics(dt);
+    UpdateFrozen(dt);
     manager.update(dt);
     TellNearTargetAboutUs();
     if (model)
@@ -523,19 +529,13 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
         inst->update_matrix(*model->Mat);
     }
     lastAnimTime = model && model->Anim && model->Anim->Single ? model->Anim->Single->Time : 0.0f;
+    skipThaw = 0;
 }
 
 void zNPCCommon::update_bounds()
 {
 }
 
-void zNPCCommon::render_npc()
-{
-    if (xEntIsVisible(this))
-    {
-        xEntRender(this);
-    }
-}
 
 void zNPCCommon::ExitingSpawnState()
 {

@@ -18,6 +18,8 @@ struct xModelAssetParam;
 struct xGroup;
 struct xAnimPlay;
 struct xQuat;
+struct RwTexture;
+struct xModelInstance;
 
 namespace zNPC
 {
@@ -126,6 +128,7 @@ public:
     void update_bounds() override;
     void scene_setup() override { manager.staticSetup(); }
     void render_npc() override;
+    void render_npc_freezing() override;
     s32 systemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId) override;
     f32 get_shadow_strength() override { return shadow_strength; }
     void kill() override;
@@ -177,6 +180,11 @@ public:
     virtual bool Freeze(f32 amount);
     virtual void UpdateFrozen(f32 dt);
     virtual bool IsGrabbable();
+    // Effect icons: the nuke over the NPC with its shock rings, the stun icon.
+    virtual void GetNukeIconMatrix(xMat4x3* m);
+    virtual s32 GetNukeBoneIndex() { return 0; }
+    virtual void GetNukeBoneOffset(xVec3* o) { *o = {0, 1, 0}; }
+    virtual void GetStunIconBoneOffset(xVec3* o) { *o = {0, 1, 0}; }
     virtual bool IsShielding();
     virtual void SetCurrentCombatInfo(const zCombatDamageInfo* info)
     {
@@ -186,6 +194,10 @@ public:
         }
     }
 
+    void render_npc_nuke();
+    void render_npc_stun();
+    // Frees the effect icons whose condition has ended (all with `all`).
+    void FreeEffectIcons(bool all);
     void AdjustDamage(zCombatDamageInfo& info);
     void PlayDamageSound() {}
     void AboutToBeHitBy(xEnt* ent);
@@ -220,7 +232,8 @@ public:
 
     // The animation table's common part, which every type's builder adds last.
     static void create_anim_table(xAnimTable* table);
-    static void SceneSetup() {}
+    // Scene set-up of the class: finds the frozen tint's texture.
+    static void SceneSetup();
     static void AddStaticTweaks() {}
     static void InitCombatAttacks() {}
     static void BeforeAnimMatrices(xAnimPlay* play, xQuat* quat, xVec3* tran, int count);
@@ -277,6 +290,13 @@ public:
     xEnt* lastHitBy = nullptr;      // the thrown object that hit last
     u8 hitByThrowable = 0;
     u8 skipThaw = 0; // freezing was added this frame
+    xModelInstance* nukeIcon = nullptr;
+    xModelInstance* nukeRings[6] = {};
+    xModelInstance* stunIcon = nullptr;
+    f32 nukeRotation = 0.0f;
+    f32 nukeShockScaleRatio = 0.0f;
+    f32 stunRotation = 0.0f;
+    f32 stunAxisRotation = 0.0f;
 
 private:
     const char* FindParam(const char* name);
@@ -288,6 +308,14 @@ extern f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2];
 extern f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2];
 // Hit reactions by NPC type, state and hit source.
 extern const ezHitReaction (&hitReactionTable)[NPC_TYPE_COUNT][2][zHS_COUNT];
+// An instance of the effect model `assetID`, or null.
+xModelInstance* zNPCCommonFindFXModel(u32 assetID);
+// Places shock ring `index` for the phase `ratio`: scale 6 x f, a quarter
+// turn about z, then the billboard basis `basis`; its alpha 1 - f.
+void render_npc_nuke_ring_prepare(xModelInstance* ring, s32 index, f32 ratio, const xMat3x3* basis);
+// The frozen tint's factors and its white texture (may be null).
+extern f32 FREEZING_MUL_R, FREEZING_MUL_G, FREEZING_MUL_B;
+extern RwTexture* whiteTex;
 // The behaviour NPC `b` is, or null for any other object.
 zNPCCommon* AsCommon(xBase* b);
 } // namespace zNPC

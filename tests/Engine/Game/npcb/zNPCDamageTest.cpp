@@ -5,9 +5,12 @@
 
 #include "NPCBTestSupport.h"
 #include "zCheats.h"
+#include "xMat.h"
+#include "xModel.h"
 #include "zNPCChef.h"
 #include "zPlayer.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace npcbtest;
@@ -234,4 +237,30 @@ TEST_F(MgrTest, BouldersAndTheDamageEntryReachTheChefsDamage)
     zNPCCommon_Damage(&entity, &boulder, 30, zHS_PROJECTILE);
     zNPCCommon_Damage(nullptr, &boulder, 30, zHS_PROJECTILE);
     chef->user_data = nullptr;
+}
+
+// The six shock rings spread over the cycle: at phase 0.5 ring 0 is half
+// grown, ring 3 just restarts and ring 4 is at 5/6.
+TEST(NPCRings, PhaseHalf)
+{
+    xMat3x3 basis{};
+    basis.right = {1, 0, 0};
+    basis.up = {0, 1, 0};
+    basis.at = {0, 0, 1};
+    struct Case
+    {
+        s32 ring;
+        f32 f;
+    };
+    for (const Case& c : {Case{0, 0.5f}, Case{3, 1.0f}, Case{4, 0.5f + 1.0f - 4.0f / 6.0f}})
+    {
+        xMat4x3 mat{};
+        xModelInstance ring{};
+        ring.Mat = &mat;
+        render_npc_nuke_ring_prepare(&ring, c.ring, 0.5f, &basis);
+        const f32 size = std::sqrt(mat.up.x * mat.up.x + mat.up.y * mat.up.y + mat.up.z * mat.up.z);
+        EXPECT_NEAR(size, 6.0f * c.f, 1e-5f) << c.ring;
+        EXPECT_NEAR(ring.Alpha, 1.0f - c.f, 1e-5f) << c.ring;
+        EXPECT_NEAR(mat.right.y, 6.0f * c.f, 1e-5f) << "a quarter turn about z: right points up";
+    }
 }
