@@ -445,6 +445,7 @@ void zNPCCommon::reset()
         }
     }
     originalScale = scale;
+    initialize_bounds(scale);
     chkby = commonFlags.old_chkby;
     penby = 0x10;
     // Hit points come back only to an NPC with a combat record.
@@ -530,10 +531,6 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
     }
     lastAnimTime = model && model->Anim && model->Anim->Single ? model->Anim->Single->Time : 0.0f;
     skipThaw = 0;
-}
-
-void zNPCCommon::update_bounds()
-{
 }
 
 

@@ -194,6 +194,20 @@ public:
         }
     }
 
+    // The collision bound from the tuning ("UseBoundingBox", "BoundBone",
+    // "BoundRadius", "BoundCenter", "BoundOffset", "BoundScale"); values out
+    // of range fall back to their defaults with a report.
+    void initialize_bounds(f32 scale);
+    virtual void change_bounds(f32 scale, xVec3 offset, bool useBox);
+    // World position of `bone` (-1 or one beyond the model: the model's).
+    xVec3 get_bone_world_position(s32 bone);
+    // (d - r)^2 to the priority target's bound sphere, -1 without a target.
+    virtual f32 DistanceToPriorityTarget();
+    virtual f32 GetMeshCircleRadius() { return 1.0f; }
+    // The navigation's tuning, range-checked: "NavMeshRadius" (default the
+    // mesh circle radius) and "MinMoveAngle" (degrees, default 60).
+    f32 GetNavMeshRadius();
+    f32 GetMinMoveAngle();
     void render_npc_nuke();
     void render_npc_stun();
     // Frees the effect icons whose condition has ended (all with `all`).
@@ -297,6 +311,8 @@ public:
     f32 nukeShockScaleRatio = 0.0f;
     f32 stunRotation = 0.0f;
     f32 stunAxisRotation = 0.0f;
+    s16 bound_bone = -1;
+    u16 sound_id_offset = 0xFFFF;
 
 private:
     const char* FindParam(const char* name);
