@@ -47,6 +47,14 @@ void init_system();
 // The NPC debug mode registered by init_system.
 extern u32 DM_NPC;
 
+// An animation's sound reference: the sound group of the first variant and
+// the number of variants whose ids follow on.
+struct zAnimFxSoundGroup
+{
+    u32 ID;
+    u8 count;
+};
+
 class zNPCBaseQV2 : public xEnt
 {
 public:
@@ -204,6 +212,9 @@ public:
     // (d - r)^2 to the priority target's bound sphere, -1 without a target.
     virtual f32 DistanceToPriorityTarget();
     virtual f32 GetMeshCircleRadius() { return 1.0f; }
+    // Plays an animation's sound group attached to the NPC; with several
+    // variants the NPC keeps the one it picks first until its next reset.
+    virtual u32 play_sound(const zAnimFxSoundGroup* group);
     // The navigation's tuning, range-checked: "NavMeshRadius" (default the
     // mesh circle radius) and "MinMoveAngle" (degrees, default 60).
     f32 GetNavMeshRadius();

@@ -12,6 +12,8 @@
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelBucket.h"
+#include "xRand.h"
+#include "xSndMgr.h"
 #include "xString.h"
 #include "xVec3.h"
 #include "xstransvc.h"
@@ -294,4 +296,33 @@ void zNPCCommon::render_npc_stun()
     GetStunIconBoneOffset(&offset);
     m.pos = {bonePos.x + offset.x, bonePos.y + offset.y, bonePos.z + offset.z};
     xModelBucket_Add(stunIcon);
+}
+
+u32 zNPCCommon::play_sound(const zAnimFxSoundGroup* group)
+{
+    if (!group)
+    {
+        return 0;
+    }
+    u32 id = group->ID;
+    if (group->count > 1)
+    {
+        if (sound_id_offset == 0xFFFF)
+        {
+            sound_id_offset = u16(xrand_RandomChoice(group->count));
+        }
+        id += sound_id_offset;
+    }
+    const iSndGroupHandle snd = xSndMgrGetSoundGroup(id);
+    if (!snd && xglobals->fromLauncher)
+    {
+        static bool reported = false;
+        if (!reported)
+        {
+            reported = true;
+            xASSERTMSG(false, "NPC %s couldn't locate sound id 0x%x (id offset #%d)\n", AssetName(), id,
+                       s32(sound_id_offset == 0xFFFF ? 0 : sound_id_offset));
+        }
+    }
+    return xSndMgrPlay(snd, 0x800, nullptr, nullptr, this, nullptr, nullptr);
 }

@@ -166,3 +166,29 @@ TEST_F(Bounds, DistanceToThePriorityTargetsBound)
     globals.players.empty();
     player.model = nullptr;
 }
+
+// An NPC picks one voice among a group's variants at its first sound and
+// keeps it until its bounds are set up again at the next reset.
+TEST_F(Bounds, OneVoiceAmongThreePerReset)
+{
+    const zAnimFxSoundGroup three{0x5000, 3};
+    const zAnimFxSoundGroup one{0x6000, 1};
+    npc.initialize_bounds(1.0f);
+    (void)npc.play_sound(&one);
+    EXPECT_EQ(npc.sound_id_offset, 0xFFFF) << "a single variant picks nothing";
+    bool seen[3] = {};
+    for (int reset = 0; reset < 64; reset++)
+    {
+        npc.initialize_bounds(1.0f);
+        (void)npc.play_sound(&three);
+        const u16 voice = npc.sound_id_offset;
+        ASSERT_LT(voice, 3);
+        seen[voice] = true;
+        for (int i = 0; i < 4; i++)
+        {
+            (void)npc.play_sound(&three);
+            EXPECT_EQ(npc.sound_id_offset, voice);
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
