@@ -29,6 +29,7 @@
 namespace zNPC
 {
 u32 DM_NPC = 0;
+u8 update_npcs = 1;
 s32 sNPCHitPoints[NPC_TYPE_COUNT][2] = {{0, 0}, {1, 1}, {0, 0}};
 f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2] = {};
 f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2] = {};
@@ -499,9 +500,15 @@ void zNPCCommon::kill()
     }
 }
 
+f32 zNPC::FreezeSpeedScale(f32 freeze)
+{
+    const f32 s = (1.0f - freeze) * (1.0f - freeze);
+    return s < 0.1f ? 0.1f : (s > 1.0f ? 1.0f : s);
+}
+
 void zNPCCommon::timestep(xScene* sc, f32 dt)
 {
-    if (!alive())
+    if (!update_npcs || !alive())
     {
         return;
     }
@@ -522,7 +529,21 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
     TellNearTargetAboutUs();
     if (model)
     {
+        // A freezing NPC slows down: (1 - freezing)^2, at least a tenth. A
+        // frozen one's animation belongs to its frozen behaviour.
+        xAnimSingle* single = model->Anim ? model->Anim->Single : nullptr;
+        const bool scale = single && !IsFrozen();
+        const f32 speed = scale ? single->CurrentSpeed : 0.0f;
+        const f32 scaled = scale ? speed * FreezeSpeedScale(freezeValue) : 0.0f;
+        if (scale)
+        {
+            single->CurrentSpeed = scaled;
+        }
         xModelUpdate(model, dt);
+        if (scale && model->Anim && model->Anim->Single == single && single->CurrentSpeed == scaled)
+        {
+            single->CurrentSpeed = speed;
+        }
     }
     xEntEndUpdate(this, sc, dt);
     if (inst && model && model->Mat)

@@ -343,6 +343,10 @@ void render_npc_nuke_ring_prepare(xModelInstance* ring, s32 index, f32 ratio, co
 // The frozen tint's factors and its white texture (may be null).
 extern f32 FREEZING_MUL_R, FREEZING_MUL_G, FREEZING_MUL_B;
 extern RwTexture* whiteTex;
+// While 0 no behaviour NPC updates (a development switch).
+extern u8 update_npcs;
+// The animation speed factor of an NPC freezing by `freeze` (0 to 1).
+f32 FreezeSpeedScale(f32 freeze);
 // The behaviour NPC `b` is, or null for any other object.
 zNPCCommon* AsCommon(xBase* b);
 } // namespace zNPC

@@ -264,3 +264,35 @@ TEST(NPCRings, PhaseHalf)
         EXPECT_NEAR(mat.right.y, 6.0f * c.f, 1e-5f) << "a quarter turn about z: right points up";
     }
 }
+
+TEST(NPCFreezing, AnimationSpeedFollowsTheSquareOfTheThawAndStopsAtATenth)
+{
+    struct Case
+    {
+        f32 freeze, speed;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f}, Case{0.5f, 0.25f}, Case{0.8f, 0.1f}, Case{1.0f, 0.1f}})
+    {
+        EXPECT_NEAR(FreezeSpeedScale(c.freeze), c.speed, 1e-6f) << c.freeze;
+    }
+}
+
+// With the update switch off a placed chef's data object changes nothing,
+// not even its old-frame copies.
+TEST_F(MgrTest, WithUpdatesOffTheChefChangesNothing)
+{
+    Dyna().push_back(NPCAsset("Chef", 0x1000, {2, 0, 0}));
+    Load();
+    auto* chef = static_cast<zNPCChef*>(M().GetInstance(NPC_TYPE_CHEF, 0)->get_data());
+    ASSERT_NE(chef, nullptr);
+    ASSERT_NE(chef->frame, nullptr);
+    chef->frame->oldmat.pos = {7, 7, 7};
+    chef->attackingPlayerTimer = 1.0f;
+    update_npcs = 0;
+    chef->timestep(&scene, 0.5f);
+    update_npcs = 1;
+    EXPECT_EQ(chef->frame->oldmat.pos.x, 7.0f);
+    EXPECT_EQ(chef->attackingPlayerTimer, 1.0f);
+    chef->timestep(&scene, 0.5f);
+    EXPECT_EQ(chef->attackingPlayerTimer, 0.5f);
+}
