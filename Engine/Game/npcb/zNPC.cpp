@@ -522,6 +522,7 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
         attackingPlayerTimer -= dt;
     }
     FreeEffectIcons(false);
+    check_transient_damage();
     perception.UpdateComplete(dt, false);
     perception.UpdateBasics(dt);
     UpdateFrozen(dt);

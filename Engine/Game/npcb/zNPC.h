@@ -225,6 +225,8 @@ public:
     void FreeEffectIcons(bool all);
     void AdjustDamage(zCombatDamageInfo& info);
     void PlayDamageSound() {}
+    // Flames and explosion volumes touching the NPC hurt it.
+    void check_transient_damage();
     void AboutToBeHitBy(xEnt* ent);
     void ResetHitBy();
     void SetKiller(xEnt* ent) { killedBy = ent; }

@@ -1,6 +1,7 @@
 // A behaviour NPC's damage chain, its hit reactions, freezing and the
 // questions about grabbing and shields; and the boulders' way in.
 
+#include "xBound.h"
 #include "xDebug.h"
 #include "xEvent.h"
 #include "zBase.h"
@@ -11,6 +12,7 @@
 #include "zCommonPlayer.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
+#include "zTransient.h"
 
 #include <cmath>
 
@@ -219,6 +221,44 @@ ezHitReaction zNPC::zNPCCommon::GetDamageHitReaction(const zCombatDamageInfo& in
         return zHR_Smash;
     }
     return v == zHR_None || v == zHR_Damage ? zHR_FlyBack : v;
+}
+
+void zNPC::zNPCCommon::check_transient_damage()
+{
+    if (bound.type == 0)
+    {
+        return;
+    }
+    xBox box;
+    xBoundGetBox(box, bound);
+    zTransient::damage_result results[8]{};
+    s32 n = zTransient::check_damage(results, box, 8, zTransient::COLL_TYPE_NPC, 3);
+    n = n > 8 ? 8 : n;
+    for (s32 i = 0; i < n; i++)
+    {
+        const zTransient::damage_result& r = results[i];
+        if (!xBoundHitsBound(r.bound, bound))
+        {
+            continue;
+        }
+        xVec3 dir = r.knockbackDir;
+        if (dir.x == 0.0f && dir.y == 0.0f && dir.z == 0.0f)
+        {
+            xVec3 c{}, rc{};
+            xBoundGetCenter(&bound, &c);
+            xBoundGetCenter(&r.bound, &rc);
+            dir = {c.x - rc.x, c.y - rc.y, c.z - rc.z};
+            const f32 len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+            dir = len > 0.00001f ? xVec3{dir.x / len, dir.y / len, dir.z / len} : xVec3{0, 1, 0};
+        }
+        xVec3 at{};
+        xBoundGetCenter(&r.bound, &at);
+        const zHitSource source = r.source >= 0 && r.source < zHS_COUNT ? zHitSource(r.source) : zHS_GENERAL;
+        const xVec3 kb{dir.x * r.knockbackAmt, dir.y * r.knockbackAmt, dir.z * r.knockbackAmt};
+        // No attacker: the damage entry hands it to this NPC's own chain.
+        zCombatDamage(this, zCombatDamageInfo(nullptr, s32(r.damage), source, zHT_GENERAL, kb, at, dir,
+                                              source == zHS_FIRE ? 1 : 0));
+    }
 }
 
 void zNPC::zNPCCommon::AboutToBeHitBy(xEnt* ent)
