@@ -131,11 +131,17 @@ void zNPCNavigate::collide(f32 dt)
     stuck = 0;
     xVec3* dpos = Dpos(npc);
     const xVec3* pos = Position(npc);
-    if (!dpos || !pos || !meshPosition || !meshPosition->Valid() || !my_circle.mesh)
+    // A position on a mesh that was switched off is no longer valid, so the
+    // switch is looked at before validity.
+    if (!dpos || !pos || !meshPosition || !meshPosition->CheckIntegrity() || !my_circle.mesh)
     {
         return;
     }
     if (!meshPosition->IsMeshEnabled() && !findChangedNavMesh())
+    {
+        return;
+    }
+    if (!meshPosition->Valid())
     {
         return;
     }
@@ -188,7 +194,7 @@ void zNPCNavigate::apply_dpos(f32 dt)
 {
     xVec3* dpos = Dpos(npc);
     const xVec3* pos = Position(npc);
-    if (!dpos || !pos || !meshPosition || !meshPosition->Valid())
+    if (!dpos || !pos || !meshPosition || !meshPosition->CheckIntegrity())
     {
         return;
     }

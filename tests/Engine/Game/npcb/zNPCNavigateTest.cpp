@@ -85,3 +85,54 @@ TEST_F(Navigate, OffTheMeshItHasNoMeshAndCountsAsStuck)
     n.apply_dpos(0.1f);
     EXPECT_FLOAT_EQ(npc.frame->mat.pos.x, 50.0f) << "nothing moves an NPC without a mesh";
 }
+
+namespace
+{
+// Two meshes over the same room 0..10 x 0..10; B is active at first.
+struct TwoMeshes : ObjectsTest
+{
+    NavMeshBuilder a, b;
+    zNavigationMesh meshA{}, meshB{};
+    zNPC::zNPCCommon npc;
+
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        zNavigationMesh::SceneEnd();
+        zNavigationMesh::switchedNotice = nullptr;
+        for (NavMeshBuilder* n : {&a, &b})
+        {
+            std::vector<xVec3> v;
+            std::vector<std::array<int, 3>> t;
+            NavMeshBuilder::Grid(v, t, 0, 0, 2, 2, 5);
+            n->AddSub(v, t);
+        }
+        zNavigationMesh_Init(&meshA, a.Build(0xA, 0));
+        zNavigationMesh_Init(&meshB, b.Build(0xB, k_XBASE_ENABLED));
+        npc.baseType = eBaseTypeNPC;
+        npc.frame = &npc.frameStore;
+        npc.frame->mat.at = {0, 0, 1};
+        npc.frame->mat.pos = {5, 0, 5};
+        npc.perception.Reset(&npc);
+    }
+    void TearDown() override
+    {
+        npc.frame = nullptr;
+        zNavigationMesh::SceneEnd();
+        ObjectsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(TwoMeshes, ASwitchedOffMeshIsLeftForTheEnabledOneBelow)
+{
+    zNPCNavigate n(&npc);
+    ASSERT_EQ(n.get_circle()->mesh, &b.mesh);
+    meshA.SetNavigationMeshActive();
+    npc.frame->dpos = {0.5f, 0, 0};
+    n.collide(0.1f);
+    EXPECT_EQ(n.get_circle()->mesh, &a.mesh) << "re-homed at the next collision";
+    EXPECT_EQ(n.GetMeshPosition()->GetMesh(), &a.mesh);
+    n.apply_dpos(0.1f);
+    EXPECT_NEAR(npc.frame->mat.pos.x, 5.5f, 1e-3f);
+}
