@@ -672,9 +672,7 @@ void zLaserBeam::reload_asset()
                             a.ribbon.life_time > 0.0f && a.ribbon.scale > 0.0f && a.ribbon.blend_mode < 4;
     if (wantRibbon && ribbon == nullptr)
     {
-        ribbon = static_cast<xFXRibbon*>(xMemAlloc(gActiveHeap, sizeof(xFXRibbon), 0, eMemMgrTag_FXRibbon, id,
-                                                      __FILE_NAME__, __FUNCTION__, __LINE__));
-        ribbon->create();
+        ribbon = xFXRibbon::create(); // none until ribbons exist
     }
     else if (!wantRibbon)
     {
@@ -751,7 +749,7 @@ void zLaserBeam::reload_asset()
 
     // The ribbon's configuration.
     ribbon_curve = a.ribbon.response_curve < 2 ? a.ribbon.response_curve : u8(asset_type::RC_DEFAULT);
-    ribbon_cfg = xFXRibbon::config_type{};
+    ribbon_cfg = xFXRibbon::config{};
     ribbon_cfg.life_time = a.ribbon.life_time;
     const u32 bm = a.ribbon.blend_mode < 4 ? a.ribbon.blend_mode : 0;
     ribbon_cfg.blend_src = kBlend[bm][0];
@@ -763,7 +761,7 @@ void zLaserBeam::reload_asset()
     ribbon_cfg.raster = xFXRibbon::get_raster(a.ribbon.texture);
     if (ribbon != nullptr)
     {
-        ribbon->set_config(ribbon_cfg);
+        xFXRibbon::set_config(ribbon, ribbon_cfg);
     }
 
     if (motionless)
@@ -1042,15 +1040,15 @@ void zLaserBeam::update_ribbon()
             const xVec3 side = Unit(Cross(up, m.heading), up);
             if ((m.flags & 1) != 0 && (prev_ribbon_flags & 1) != 0)
             {
-                ribbon->insert(m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags));
+                xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
             }
-            if ((ribbon_flags & 1) == 0 && (all_motion.flags & 1) != 0 && ribbon->joints != 0)
+            if ((ribbon_flags & 1) == 0 && (all_motion.flags & 1) != 0 && xFXRibbon::joints(ribbon, nullptr) != 0)
             {
-                ribbon->move_newest(m.end);
+                xFXRibbon::move_newest(ribbon, m.end);
             }
             else
             {
-                ribbon->insert(m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags));
+                xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
             }
             prev_ribbon_flags = ribbon_flags;
             ribbon_flags = 0;
@@ -1067,7 +1065,7 @@ void zLaserBeam::update_ribbon()
         }
         else
         {
-            ribbon->insert(m.end, Unit(Cross(up, m.heading), up), asset->ribbon.scale, 1.0f, u32(ribbon_flags));
+            xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, Unit(Cross(up, m.heading), up), asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
             prev_ribbon_flags = ribbon_flags;
             ribbon_flags = 0;
         }

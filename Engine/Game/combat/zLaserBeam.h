@@ -199,8 +199,8 @@ struct zLaserBeam : xBase
     f32 color_anim_phase;
     xColor_tag beam_color;
     RwRaster* beam_raster;
-    xFXRibbon* ribbon;
-    xFXRibbon::config_type ribbon_cfg;
+    xFXRibbon::ribbon* ribbon;
+    xFXRibbon::config ribbon_cfg;
     s32 ribbon_flags;
     s32 prev_ribbon_flags;
 

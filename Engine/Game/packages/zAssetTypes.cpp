@@ -2,6 +2,8 @@
 #include "zCameraRBand.h"
 #include "zLaunch.h"
 #include "zIcon.h"
+#include "zPickup.h"
+#include "zHUDCompassController.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -351,6 +353,8 @@ void zAssetRegisterSchemas()
     zHeistRegisterSchemas();
     zLaunchRegisterSchemas();
     zIconRegisterSchemas();
+    zPickupRegisterSchemas();
+    zHUDCompassRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zContextObjectClimbableRopeRegisterSchema();

@@ -20,6 +20,7 @@
 #include "zEntSimpleObj.h"
 #include "zPlatform.h"
 #include "zSurface.h"
+#include "zPickup.h"
 #include "zPlayerLocationPlatformConnector.h"
 #include "zZipLine.h"
 #include "xMemMgr.h"
@@ -79,6 +80,7 @@
 #include "zHeistMovementPath.h"
 #include "zHeistNPCDetector.h"
 #include "zIcon.h"
+#include "zHUDCompassController.h"
 #include "zTimer.h"
 #include "zVolume.h"
 #include "zUIText.h"
@@ -411,7 +413,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zStaticCameraAsset_Init, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, (u32)sizeof(zCameraRBandObject), 0,
      zCameraRBandAsset_Init, nullptr, nullptr},
-    {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:QV_Pickup", eBaseTypeQvPickup, (u32)sizeof(zPickup), 0, zPickup::InitDynamic, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
     {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
@@ -434,8 +436,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<zHeistDistractionObject>, zSceneRecordOf<zHeistDistractionObject>},
     {"NPC_Detector_View_Blocker", eBaseTypeHeistNPCDetectorViewBlocker, (u32)sizeof(zHeistNPCDetectorViewBlocker), 0, zHeistNPCDetectorViewBlocker::Init,
      zSceneRecordHead<zHeistNPCDetectorViewBlocker>, zSceneRecordOf<zHeistNPCDetectorViewBlocker>},
-    {"HUD_Compass_System", eBaseTypeHUDCompassSystem, 0, 0, nullptr, nullptr, nullptr},
-    {"HUD_Compass_Object", eBaseTypeHUDCompassObject, 0, 0, nullptr, nullptr, nullptr},
+    {"HUD_Compass_System", eBaseTypeHUDCompassSystem, (u32)sizeof(zHUDCompassSystem), 0, zHUDCompassSystem::Init,
+     nullptr, nullptr},
+    {"HUD_Compass_Object", eBaseTypeHUDCompassObject, (u32)sizeof(zHUDCompassObject), 0, zHUDCompassObject::Init,
+     nullptr, nullptr},
     {"logic:Function Generator", eBaseTypeFunctionGenerator, (u32)sizeof(xFunctionGenerator), 0,
      xFunctionGenerator_Init, zSceneRecordHead<xFunctionGenerator>, zSceneRecordOf<xFunctionGenerator>},
     {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, 0, 0, nullptr, nullptr, nullptr},

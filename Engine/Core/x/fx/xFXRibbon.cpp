@@ -1,9 +1,5 @@
 #include "xFXRibbon.h"
 
-#include "RwTexture.h"
-#include "xstransvc.h"
-#include "xString.h"
-
 void xFXRibbon::scene_enter()
 {
 }
@@ -12,45 +8,82 @@ void xFXRibbon::render_all()
 {
 }
 
-RwRaster* xFXRibbon::get_raster(u32 texture)
+xFXRibbon::ribbon* xFXRibbon::pool_get()
 {
-    if (texture == 0)
+    return nullptr;
+}
+
+void xFXRibbon::pool_return(ribbon*)
+{
+}
+
+xFXRibbon::ribbon* xFXRibbon::create()
+{
+    return nullptr;
+}
+
+void xFXRibbon::set_default_config(ribbon*)
+{
+}
+
+void xFXRibbon::set_config(ribbon*, const config&)
+{
+}
+
+const xFXRibbon::config* xFXRibbon::get_config(const ribbon*)
+{
+    return nullptr;
+}
+
+void xFXRibbon::add_tweaks(ribbon*, const char*)
+{
+}
+
+void xFXRibbon::insert(ribbon*, const joint&)
+{
+}
+
+u32 xFXRibbon::joints(ribbon*, joint** first)
+{
+    if (first != nullptr)
     {
-        return nullptr;
+        *first = nullptr;
     }
-    auto* t = static_cast<RwTexture*>(xSTFindAssetOfType(texture, xFourCC("RWTX")));
-    return t != nullptr ? t->raster : nullptr;
+    return 0;
 }
 
-void xFXRibbon::create()
+void xFXRibbon::clear(ribbon*)
 {
-    cfg = config_type{};
-    clear();
 }
 
-void xFXRibbon::set_config(const config_type& c)
+namespace
 {
-    cfg = c;
+const xFXRibbon::curve_node sDefaultCurve[2] = {{0.0f, {255, 255, 255, 255}, 1.0f}, {1.0f, {255, 255, 255, 0}, 1.0f}};
 }
 
-void xFXRibbon::insert(const xVec3& loc, const xVec3&, f32, f32, u32 flags)
+void xFXRibbon::load_default_config(config& cfg)
 {
-    joints++;
-    newest = loc;
-    newest_flags = flags;
+    cfg = config{};
+    cfg.life_time = 1.0f;
+    cfg.blend_src = 5;
+    cfg.blend_dst = 6;
+    cfg.pivot = 0.5f;
+    cfg.flags = 0;
+    cfg.curve = sDefaultCurve;
+    cfg.curve_size = 2;
+    cfg.raster = get_raster("fx_streak1");
 }
 
-void xFXRibbon::move_newest(const xVec3& loc)
+RwRaster* xFXRibbon::get_raster(const char*)
 {
-    if (joints != 0)
-    {
-        newest = loc;
-    }
+    return nullptr;
 }
 
-void xFXRibbon::clear()
+RwRaster* xFXRibbon::get_raster(u32)
 {
-    joints = 0;
-    newest = xVec3{0.0f, 0.0f, 0.0f};
-    newest_flags = 0;
+    return nullptr;
+}
+
+void xFXRibbon::move_newest(ribbon*, const xVec3&)
+{
 }
