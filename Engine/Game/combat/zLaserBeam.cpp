@@ -246,13 +246,9 @@ xVec3 RotateByFrame(const xEnt& e, const xVec3& v)
     return Add(Add(Mul(axes[0], v.x), Mul(axes[1], v.y)), Mul(axes[2], v.z));
 }
 
+// The damage entry hands a behaviour NPC's hit to the NPC itself.
 void DefaultDamage(xEnt* target, const zCombatDamageInfo& info)
 {
-    if (target->baseType == eBaseTypeNPC)
-    {
-        static_cast<zNPC::zNPCCommon*>(target)->damage(info);
-        return;
-    }
     zCombatDamage(target, info);
 }
 

@@ -483,29 +483,6 @@ void zNPCCommon::imminent_death()
     }
 }
 
-void zNPCCommon::damage(const zCombatDamageInfo& info)
-{
-    if (!alive() || !CanTakeDamage())
-    {
-        return;
-    }
-    SetCurrentCombatInfo(&info);
-    zCombat* c = get_combat();
-    if (c == nullptr)
-    {
-        return;
-    }
-    const s32 hp = s32(c->currentHitPoints) - info.damage;
-    c->currentHitPoints = s16(hp < 0 ? 0 : (hp > 0x7FFF ? 0x7FFF : hp));
-    c->lastHitDamage = s16(info.damage < 0 ? 0 : (info.damage > 0x7FFF ? 0x7FFF : info.damage));
-    c->lastHitSource = s32(info.source);
-    c->lastHitTarget = s32(info.target);
-    if (c->currentHitPoints <= 0)
-    {
-        kill();
-    }
-}
-
 void zNPCCommon::kill()
 {
     imminent_death();

@@ -237,9 +237,6 @@ public:
     bool alive() const;
     void revive() { activate(); }
     void imminent_death();
-    // Takes a hit: the combat record loses the damage, and an NPC left
-    // with no hit points dies. Reactions to the hit are not played yet.
-    void damage(const zCombatDamageInfo& info);
     zCombat* get_combat() { return zCombatGetFrom(this); }
     behavior* get_current_behavior() const { return manager.getCurrentBehavior(); }
     void TellTargetAboutUs();
