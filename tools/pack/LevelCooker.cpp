@@ -10,6 +10,7 @@
 #include "CookTrigger.h"
 #include "CookPlatform.h"
 #include "CookFlame.h"
+#include "CookLaser.h"
 #include "CookButton.h"
 #include "CookThrowable.h"
 #include "CookSimple.h"
@@ -1690,6 +1691,62 @@ const std::vector<Kind>& Kinds()
                              Num("heat_random", K::F32, 0.0, 0.0), Num("damage", K::F32, 1.0, 0.0),
                              Num("damageBoxHeightRatio", K::F32, 0.5, 0.0, 1.0), Num("knockback", K::F32, 0.0, 0.0),
                              Of("soundID", K::Ref), Of("driverID", K::Ref)}));
+        // Laser beams: from a start (origin, on attach_to or its bone) to
+        // a target (a move-point chain swept at speed, an entity tracked,
+        // or along the carrier's forward axis), cut at what they hit.
+        {
+            Field damage = Of("damage", K::Struct);
+            damage.sub = {Num("player", K::F32, 0.0, 0.0), Num("other", K::F32, 0.0, 0.0)};
+            Field beam = Of("beam", K::Struct);
+            beam.sub = {Of("texture", K::Ref),
+                        Num("thickness", K::F32, 0.1, 0.0, 10.0),
+                        Num("fade_dist", K::F32, 0.0, 0.0),
+                        Num("max_dist", K::F32, 10.0, 0.0),
+                        Num("taper", K::F32, 0.0, 0.0, 1.0),
+                        Num("volume", K::U8, 0, 0, 1),
+                        Num("blend_mode", K::U8, 1, 0, 3),
+                        Pad(2),
+                        Of("color", K::Rgba)};
+            Field ribbon = Of("ribbon", K::Struct);
+            ribbon.sub = {Of("texture", K::Ref),
+                          Num("life_time", K::F32, 0.0, 0.0),
+                          Num("scale", K::F32, 0.0, 0.0),
+                          Num("orient", K::U8, 0, 0, 1),
+                          Num("response_curve", K::U8, 0, 0, 255),
+                          Num("blend_mode", K::U8, 1, 0, 255),
+                          Num("glow", K::U8, 0)};
+            Field anim = Of("color_anim", K::FloatSlots);
+            anim.n = 5;
+            v.push_back(Dynamic("game_object:laser_beam", 4,
+                                {Num("flags", K::U32, 1, 0, 0x3FFF), Of("attach_to", K::Ref), Of("target", K::Ref),
+                                 Of("origin_emitter", K::Ref), Of("strike_emitter", K::Ref), V3("origin"),
+                                 V3("target_offset"), Num("speed", K::F32, 0.0, 0.0),
+                                 Num("segment_dist", K::F32, 1.0, 0.0), Num("knockback", K::F32, 0.0, 0.0),
+                                 Num("movement", K::U8, 0, 0, 2), Num("attach_bone", K::U8, 0, 0, 63),
+                                 Num("target_bone", K::U8, 0, 0, 63), Num("color_anim_type", K::U8, 0, 0, 2),
+                                 Num("fade_in_type", K::U8, 0, 0, 2), Num("fade_out_type", K::U8, 0, 0, 2), Pad(2),
+                                 Num("fade_in_time", K::F32, 0.0, 0.0, 100.0),
+                                 Num("fade_out_time", K::F32, 0.0, 0.0, 100.0), damage, beam, ribbon, anim}));
+        }
+        // Spotlights: a cone from a mount entity (or its bone) towards a
+        // target entity (or along the mount's at axis) that watches for
+        // the main hero; view_angle in radians.
+        {
+            Field flare = Of("flare", K::Struct);
+            flare.sub = {Of("texture", K::Ref),
+                         Of("color", K::Rgba),
+                         Num("size_min", K::F32, 0.5, 0.0, 100.0),
+                         Num("size_max", K::F32, 1.0, 0.0, 100.0),
+                         Num("glow_min", K::U8, 0),
+                         Num("glow_max", K::U8, 255),
+                         Pad(2)};
+            v.push_back(Dynamic("effect:spotlight", 2,
+                                {Num("flags", K::U32, 3, 0, 7), Req(Of("attach_to", K::Ref)), Of("target", K::Ref),
+                                 Num("attach_bone", K::U8, 0, 0, 63), Num("target_bone", K::U8, 0, 0, 63), Pad(2),
+                                 Num("radius", K::F32, 0.2, 0.0, 100.0), Num("view_angle", K::F32, 0.3, 0.0, 1.55),
+                                 Num("max_dist", K::F32, 10.0, 0.0, 10000.0), Of("light_color", K::Rgba),
+                                 Of("aura_color", K::Rgba), flare}));
+        }
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
@@ -3103,6 +3160,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                     asset.data = pattern == "gradient" ? GradientTexture(texName, size)
                                  : pattern == "round"  ? RoundBlobTexture(texName, size)
                                  : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
+                                 : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
+                                 : pattern == "flare" ? FlareTexture(texName, size)
                                                        : CheckerTexture(texName, size);
                 }
             }

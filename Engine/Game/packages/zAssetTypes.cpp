@@ -32,6 +32,8 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zFlameEmitter.h"
+#include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -330,6 +332,8 @@ void zAssetRegisterSchemas()
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
+    zLaserBeam::RegisterSchemas();
+    zSpotlight::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

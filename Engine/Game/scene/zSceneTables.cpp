@@ -70,6 +70,8 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zFlameEmitter.h"
+#include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
 #include "zHeistDistractionObject.h"
@@ -379,7 +381,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},
     {"effect:water_body", eBaseTypeWaterBody, (u32)sizeof(zWaterBody), 0, zWaterBody::load, nullptr, nullptr},
     {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:spotlight", eBaseTypeSpotlight, (u32)sizeof(zSpotlight), 0, zSpotlight::load, nullptr, nullptr},
     {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},
     {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, (u32)sizeof(xLightEffectFlicker), 0,
      xLightEffectFlicker::Init, zSceneRecordHead<xLightEffectFlicker>, zSceneRecordOf<xLightEffectFlicker>},
@@ -406,7 +408,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
-    {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:laser_beam", eBaseTypeLaserBeam, (u32)sizeof(zLaserBeam), 0, zLaserBeam::load, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, (u32)sizeof(zStaticCameraObject), 0,
      zStaticCameraAsset_Init, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, (u32)sizeof(zCameraRBandObject), 0,

@@ -78,3 +78,12 @@ RwRaster* xFXRibbon::get_raster(const char*)
 {
     return nullptr;
 }
+
+RwRaster* xFXRibbon::get_raster(u32)
+{
+    return nullptr;
+}
+
+void xFXRibbon::move_newest(ribbon*, const xVec3&)
+{
+}

@@ -68,6 +68,10 @@ void clear(ribbon* r);
 void load_default_config(config& cfg);
 // The texture of that name, or null.
 RwRaster* get_raster(const char* name);
+// The texture of that asset id, or null.
+RwRaster* get_raster(u32 textureID);
+// Moves the newest joint to `loc` (nothing without joints).
+void move_newest(ribbon* r, const xVec3& loc);
 // The ribbon's joints, oldest first, and their number (0 without any).
 u32 joints(ribbon* r, joint** first);
 } // namespace xFXRibbon
