@@ -9,8 +9,14 @@
 // The two flame card textures are there, so set-up lays the flames of every
 // emitter shown. Frames then run with every event an emitter takes, a scene
 // reset between them, and the damage query over the scene; vents are
-// switched through every phase. Nothing may
-// read outside an asset, crash or hang.
+// switched through every phase. The same
+// records are then made into "game_object:laser_beam" assets in a scene of
+// their own, whose attach_to and target ids may name one another (none of
+// them an entity or a location) or one of four move points (ids 0x200 to
+// 0x203) added to the package, switched, reset, updated and drawn for some
+// frames. Last, the same records are made into "effect:spotlight" assets
+// (mounts and targets that name nothing with a model) and run the same way.
+// Nothing may read outside an asset, crash or hang.
 // Seeds: fuzz/corpus/hazards.
 
 #include "FuzzScene.h"
@@ -23,6 +29,8 @@
 #include "zFireLocal.h"
 #include "zFlameEmitter.h"
 #include "zGameCalls.h"
+#include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zTransient.h"
 #include "zVent.h"
 #include "zFlameThrowerMgr.h"
@@ -92,6 +100,110 @@ std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
         fuzzscene::AppendAsset(in, dyna, a);
     }
     return in;
+}
+
+// A move point with one next point.
+std::vector<u8> MovePoint(u32 id, const xVec3& pos, u32 next)
+{
+    std::vector<u8> a;
+    logicpkg::BaseHead(a, id, eBaseTypeMovePoint, 0, k_XBASE_ENABLED);
+    logicpkg::F32(a, pos.x);
+    logicpkg::F32(a, pos.y);
+    logicpkg::F32(a, pos.z);
+    logicpkg::U16(a, 1); // weight
+    a.push_back(1);      // on
+    a.push_back(0);      // not a curve's control point
+    a.push_back(0);
+    a.push_back(0);
+    logicpkg::U16(a, 1);
+    logicpkg::F32(a, 0.0f);
+    logicpkg::F32(a, 0.0f);
+    logicpkg::F32(a, 0.0f);
+    logicpkg::U32(a, next);
+    return a;
+}
+
+void RunLasers(const uint8_t* data, size_t size)
+{
+    std::vector<u8> in = fuzzscene::DynRecords(data, size, zLaserBeam::asset_type::type_name(), 24);
+    // Three move points in a loop, ids 0x200 to 0x202, for beams to sweep
+    // along (and one of no length, 0x203, that ends a path).
+    const u8 mvpt = fuzzscene::TypeIndex(xFourCC("MVPT"));
+    fuzzscene::AppendAsset(in, mvpt, MovePoint(0x200, xVec3{-5, 0, 5}, 0x201));
+    fuzzscene::AppendAsset(in, mvpt, MovePoint(0x201, xVec3{5, 0, 5}, 0x202));
+    fuzzscene::AppendAsset(in, mvpt, MovePoint(0x202, xVec3{0, 0, -5}, 0x200));
+    fuzzscene::AppendAsset(in, mvpt, MovePoint(0x203, xVec3{0, 0, -5}, 0x202));
+    std::vector<u8> pkg;
+    std::vector<u32> ids;
+    std::vector<u8> types;
+    if (!fuzzscene::BuildPackage(in.data(), in.size(), pkg, ids, types))
+    {
+        return;
+    }
+    fuzzscene::Scene scene;
+    if (scene.Start(pkg))
+    {
+        const u32 events[] = {eEventOn, eEventOff, eEventReset, eEventDebugReset};
+        for (int frame = 0; frame < 12; frame++)
+        {
+            for (u32 id : ids)
+            {
+                if (xBase* b = zSceneFindObject(id))
+                {
+                    if (b->baseType == eBaseTypeLaserBeam)
+                    {
+                        const f32 times[] = {-1.0f, 0.0f, 0.25f};
+                        zEntEvent(nullptr, 0, b, events[(frame + id) % 4], &times[(frame + id) % 3], nullptr, 0, FE_NO);
+                    }
+                }
+            }
+            zLaserBeam::update_all(1.0f / 30.0f);
+            zLaserBeam::render_all();
+            if (frame == 6)
+            {
+                zLaserBeam::reset_all();
+                zLaserBeam::setup_all();
+            }
+        }
+    }
+    scene.Stop();
+}
+void RunSpotlights(const uint8_t* data, size_t size)
+{
+    const std::vector<u8> in = fuzzscene::DynRecords(data, size, zSpotlight::asset_type::type_name(), 24);
+    std::vector<u8> pkg;
+    std::vector<u32> ids;
+    std::vector<u8> types;
+    if (!fuzzscene::BuildPackage(in.data(), in.size(), pkg, ids, types))
+    {
+        return;
+    }
+    fuzzscene::Scene scene;
+    if (scene.Start(pkg))
+    {
+        const u32 events[] = {eEventOn, eEventOff, eEventReset, eEventDebugReset, eEventOn};
+        for (int frame = 0; frame < 12; frame++)
+        {
+            for (u32 id : ids)
+            {
+                if (xBase* b = zSceneFindObject(id))
+                {
+                    if (b->baseType == eBaseTypeSpotlight && (frame + id) % 3 == 0)
+                    {
+                        zEntEvent(b, events[(frame + id) % 5]);
+                    }
+                }
+            }
+            zSpotlight::update_all(0.5f);
+            zSpotlight::early_render();
+            zSpotlight::render_all();
+            if (frame == 6)
+            {
+                zSpotlight::reset_all();
+            }
+        }
+    }
+    scene.Stop();
 }
 } // namespace
 
@@ -168,5 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     scene.Stop();
     zFire_internal::SetHooks(nullptr);
+    RunLasers(data, size);
+    RunSpotlights(data, size);
     return 0;
 }

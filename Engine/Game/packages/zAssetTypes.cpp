@@ -2,6 +2,8 @@
 #include "zCameraRBand.h"
 #include "zLaunch.h"
 #include "zIcon.h"
+#include "zPickup.h"
+#include "zHUDCompassController.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -33,6 +35,8 @@
 #include "zFlameThrowerMgr.h"
 #include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
+#include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -335,6 +339,8 @@ void zAssetRegisterSchemas()
     zVent::RegisterSchemas();
     zFlameThrowerWidget::RegisterSchemas();
     zWaterhoseWidget::RegisterSchemas();
+    zLaserBeam::RegisterSchemas();
+    zSpotlight::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();
@@ -354,6 +360,8 @@ void zAssetRegisterSchemas()
     zHeistRegisterSchemas();
     zLaunchRegisterSchemas();
     zIconRegisterSchemas();
+    zPickupRegisterSchemas();
+    zHUDCompassRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zContextObjectClimbableRopeRegisterSchema();
