@@ -1691,6 +1691,34 @@ const std::vector<Kind>& Kinds()
                              Num("heat_random", K::F32, 0.0, 0.0), Num("damage", K::F32, 1.0, 0.0),
                              Num("damageBoxHeightRatio", K::F32, 0.5, 0.0, 1.0), Num("knockback", K::F32, 0.0, 0.0),
                              Of("soundID", K::Ref), Of("driverID", K::Ref)}));
+        // Vent types name the idle, warning and damage emitters and sound
+        // groups; vents (flags 1 break boulders, 2 the timer runs the cycle,
+        // 4 the designers' mark) blast the box between the two corners.
+        v.push_back(Dynamic("game_object:VentType", 1,
+                            {Of("idleEmitterID", K::Ref), Of("idleSoundGroupID", K::Ref),
+                             Of("warningEmitterID", K::Ref), Of("warningSoundGroupID", K::Ref),
+                             Of("damageEmitterID", K::Ref), Of("damageSoundGroupID", K::Ref)}));
+        v.push_back(Dynamic("game_object:Vent", 1,
+                            {Req(Of("ventTypeID", K::Ref)), V3("location"), V3("direction"),
+                             V3("damageBoxLower", -0.5f, 0.0f, -0.5f), V3("damageBoxUpper", 0.5f, 2.0f, 0.5f),
+                             Num("boulderInfluence", K::F32, 0.0, 0.0), Num("flags", K::U32, 2, 0, 7),
+                             Num("idleTime", K::F32, 2.0, 0.0), Num("warningTime", K::F32, 1.0, 0.0),
+                             Num("damageTime", K::F32, 0.5, 0.0), Num("damagePoints", K::S32, 1)}));
+        // Flame throwers: a nozzle at `position` aimed by `rotation`
+        // (Euler angles in degrees), burning from the start when `visible`,
+        // its jet `on_length` long when started and `off_length` after a
+        // stop; each damage sphere of `damage_radius` hurts players by
+        // `damage` with `knockback`.
+        v.push_back(Dynamic("effect:Flamethrower", 3,
+                            {V3("position"), V3("rotation"), Num("visible", K::Bool, 0), Pad(3),
+                             Num("on_length", K::F32, 6.0, 0.0, 1000.0), Num("off_length", K::F32, 0.0, 0.0, 1000.0),
+                             Of("color", K::Rgba), Num("damage", K::S32, 1), Num("knockback", K::F32, 0.0),
+                             Num("damage_radius", K::F32, 0.5, 0.0, 100.0)}));
+        // Water hoses: a nozzle at `startPos` aimed at `endPos`, the sound
+        // group `sound` played while it runs and `soundHit` at each push.
+        v.push_back(Dynamic("effect:Waterhose", 2,
+                            {V3("startPos"), V3("endPos", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba), Of("sound", K::Ref),
+                             Of("soundHit", K::Ref)}));
         // Laser beams: from a start (origin, on attach_to or its bone) to
         // a target (a move-point chain swept at speed, an entity tracked,
         // or along the carrier's forward axis), cut at what they hit.
@@ -2040,6 +2068,15 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"hideCirclesGroup", group},
             {"selectedMotion", {"UIM "}},
             {"unselectedMotion", {"UIM "}},
+            // Vents: the type, its three emitters and sound groups.
+            {"ventTypeID", {"game_object:VentType"}},
+            {"idleEmitterID", {"PARE"}},
+            {"warningEmitterID", {"PARE"}},
+            {"damageEmitterID", {"PARE"}},
+            {"idleSoundGroupID", {"SGRP"}},
+            {"warningSoundGroupID", {"SGRP"}},
+            {"damageSoundGroupID", {"SGRP"}},
+            {"soundHit", {"SGRP"}},
         };
     }();
     // The field's own name: the last part of the path, without an index.

@@ -31,6 +31,9 @@
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zVent.h"
+#include "zFlameThrowerMgr.h"
+#include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
 #include "zLaserBeam.h"
 #include "zSpotlight.h"
@@ -332,6 +335,10 @@ void zAssetRegisterSchemas()
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
+    zVentType::RegisterSchemas();
+    zVent::RegisterSchemas();
+    zFlameThrowerWidget::RegisterSchemas();
+    zWaterhoseWidget::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
     zSpotlight::RegisterSchemas();
     xScrFxRegisterSchemas();

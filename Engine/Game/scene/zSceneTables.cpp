@@ -69,6 +69,9 @@
 #include "zScene.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zVent.h"
+#include "zFlameThrowerMgr.h"
+#include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
 #include "zLaserBeam.h"
 #include "zSpotlight.h"
@@ -404,8 +407,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<zSwitchLever>, zSceneRecordOf<zSwitchLever>},
     {"Quorvalians:Icon", eBaseTypeIcon, (u32)sizeof(zIcon), 0, zIcon_Init, nullptr, nullptr},
     {"npc:group", eBaseTypeNPCGroup, (u32)sizeof(zNPC::group), 0, zNPCGroup_Load, nullptr, nullptr},
-    {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Waterhose", eBaseTypeWaterhose, (u32)sizeof(zWaterhoseWidget), 0, zWaterhoseWidget::Init, nullptr,
+     nullptr},
+    {"effect:Flamethrower", eBaseTypeFlamethrower, (u32)sizeof(zFlameThrowerWidget), 0, zFlameThrowerWidget::Init,
+     nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
     {"game_object:laser_beam", eBaseTypeLaserBeam, (u32)sizeof(zLaserBeam), 0, zLaserBeam::load, nullptr, nullptr},
@@ -418,8 +423,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
     {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
      zSceneRecordOf<zCamPreset>},
-    {"game_object:VentType", eBaseTypeVentType, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:Vent", eBaseTypeVent, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:VentType", eBaseTypeVentType, (u32)sizeof(zVentType), 0, zVentType::load, nullptr, nullptr},
+    {"game_object:Vent", eBaseTypeVent, (u32)sizeof(zVent), 0, zVent::load, nullptr, nullptr},
     {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},
     {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, (u32)sizeof(zButtonMasherMashChecker), 0,
      zButtonMasherMashChecker::Init, zSceneRecordHead<zButtonMasherMashChecker>,
