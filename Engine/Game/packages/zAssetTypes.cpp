@@ -2,6 +2,8 @@
 #include "zCameraRBand.h"
 #include "zLaunch.h"
 #include "zIcon.h"
+#include "zPickup.h"
+#include "zHUDCompassController.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -32,7 +34,12 @@
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zVent.h"
+#include "zFlameThrowerMgr.h"
+#include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
+#include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -334,6 +341,12 @@ void zAssetRegisterSchemas()
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
+    zVentType::RegisterSchemas();
+    zVent::RegisterSchemas();
+    zFlameThrowerWidget::RegisterSchemas();
+    zWaterhoseWidget::RegisterSchemas();
+    zLaserBeam::RegisterSchemas();
+    zSpotlight::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();
@@ -353,6 +366,8 @@ void zAssetRegisterSchemas()
     zHeistRegisterSchemas();
     zLaunchRegisterSchemas();
     zIconRegisterSchemas();
+    zPickupRegisterSchemas();
+    zHUDCompassRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zContextObjectClimbableRopeRegisterSchema();
