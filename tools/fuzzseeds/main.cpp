@@ -1773,6 +1773,45 @@ int main(int argc, char** argv)
         std::fill(climb.begin(), climb.begin() + 4, u8(0xEE)); // an id nothing has
         rec(1, 3, climb);
         Write("contextobject", "rope_pole_board_climbrope", in);
+        // Pushable blocks: one whose model is the tightrope (the wrong
+        // kind), one a word short of its record.
+        std::vector<u8> block;
+        U32(block, 0x100);
+        U32(block, 2);
+        F32(block, 0.5f);
+        U32(block, 0xFFFFFFFDu);
+        rec(1, 4, block);
+        block.resize(block.size() - 4);
+        rec(1, 4, block);
+        Write("contextobject", "rope_pole_board_climbrope_blocks", in);
+        // Grapples: one naming the first block (inert: no point), one
+        // naming the tightrope (not an entity), one naming nothing.
+        for (u32 object : {0x104u, 0x100u, 0xABCDu})
+        {
+            std::vector<u8> grapple;
+            U32(grapple, object);
+            for (f32 f : {0.0f, 1.0f, 0.0f})
+            {
+                F32(grapple, f);
+            }
+            U32(grapple, 1);
+            rec(1, 5, grapple);
+        }
+        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples", in);
+        // Hangables: one naming the first grapple (no simple object), one
+        // naming itself (neither), one with its handle on its pivot.
+        for (u32 object : {0x106u, 0x10Au, 0xABCDu})
+        {
+            std::vector<u8> hang;
+            U32(hang, object);
+            for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, object == 0xABCDu ? 1.0f : 0.0f, 0.0f, 0.0f, 20.0f, 360.0f, 5.0f})
+            {
+                F32(hang, f);
+            }
+            U32(hang, 7);
+            rec(1, 6, hang);
+        }
+        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples_hangables", in);
     }
     {
         // Component NPC assets (npcasset): records of kind, link count,

@@ -774,6 +774,30 @@ void ContextObjectKinds(std::vector<Kind>& v)
                          Num("compressTime", K::F32, 0.5, 0.001, 60.0), Num("launchTime", K::F32, 0.5, 0.001, 60.0)}));
 }
 
+// Pushable blocks: the model (or model info) and the start cell, whole
+// world units on the ground grid, with the height the block stands at;
+// and grapple points.
+void PushableKinds(std::vector<Kind>& v)
+{
+    // Grapple points: an entity, a group (of entities, markers, groups) or
+    // a marker, the offset kept with every entity point, the flags (1 on).
+    // Hangables: a simple object or a group of them, the pivot and the
+    // handle in the object's model frame, the swing's gravity (onGravity is
+    // kept for a mode the game does not enter), the largest rate of swing
+    // in degrees a second, the smallest arc the push keeps (0 none) and the
+    // flags (1 on, 2 swing along the rest's right axis, 4 along its at axis).
+    v.push_back(Dynamic("game_object:Hangable", 1,
+                        {Req(Of("object", K::Ref)), V3("pivot", 0.0f, 1.0f, 0.0f), V3("handle"),
+                         Num("onGravity", K::F32, 0.0), Num("offGravity", K::F32, 20.0, 0.0, 1000.0),
+                         Num("maxAngVel", K::F32, 360.0, 0.0, 100000.0),
+                         Num("minArcDegrees", K::F32, 0.0, 0.0, 180.0), Num("hangFlags", K::U32, 7, 0, 15)}));
+    v.push_back(Dynamic("game_object:Grapple", 1,
+                        {Req(Of("object", K::Ref)), V3("offset"), Num("grapFlags", K::U32, 1, 0, 1)}));
+    v.push_back(Dynamic("Context Object:Pushable Object", 1,
+                        {Req(Of("modelID", K::Ref)), Num("locationX", K::S32, 0, -100000.0, 100000.0),
+                         Num("locationY", K::F32, 0.0), Num("locationZ", K::S32, 0, -100000.0, 100000.0)}));
+}
+
 // Component NPCs ("Enemy:MIBS:" and the kind's name): the NPC head (the
 // entity record with its own object head, which the game fills in; the
 // light kit, NPC walls and perception parameters it uses; the update
@@ -1798,6 +1822,7 @@ const std::vector<Kind>& Kinds()
         CarryKinds(v);
         InteractionKinds(v);
         ContextObjectKinds(v);
+        PushableKinds(v);
         NPCKinds(v);
         MiniGameKinds(v);
         SoundKinds(v);

@@ -10,6 +10,9 @@
 #include "zSwitchLever.h"
 #include "zHeistManager.h"
 #include "zCarryableObject.h"
+#include "zPushableObject.h"
+#include "zGrapple.h"
+#include "zHangable.h"
 #include "zThrowable.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
@@ -318,6 +321,9 @@ void zAssetRegisterSchemas()
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();
+    zPushableObjectRegisterSchemas();
+    zGrappleRegisterSchemas();
+    zHangableRegisterSchemas();
     // Throwable tables.
     zThrowableRegisterSchemas();
     zPlayerRegisterSchemas();

@@ -49,6 +49,9 @@
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
 #include "zCarryableObject.h"
+#include "zPushableObject.h"
+#include "zGrapple.h"
+#include "zHangable.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -399,8 +402,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform,
      (u32)sizeof(zPlayerLocationPlatformConnector), 0, zPlayerLocationPlatformConnector::Init, nullptr, nullptr},
-    {"game_object:Grapple", eBaseTypeGrapple, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:Hangable", eBaseTypeHangableObj, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Grapple", eBaseTypeGrapple, (u32)sizeof(zGrapple), 0, zGrapple_Init, nullptr, nullptr},
+    {"game_object:Hangable", eBaseTypeHangableObj, (u32)sizeof(zHangable), 0, zHangable_Init, nullptr, nullptr},
     {"interaction:Launch", eBaseTypeLaunch, (u32)sizeof(zLaunch), 0, zLaunch::Init, zSceneRecordHead<zLaunch>,
      zSceneRecordOf<zLaunch>},
     {"interaction:SwitchLever", eBaseTypeSwitchLever, (u32)sizeof(zSwitchLever), 0, zSwitchLever::Init,
@@ -465,7 +468,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Context Object:Climbable Rope", eBaseTypeClimbableRope, (u32)sizeof(zContextObjectClimbableRope), 0,
      zContextObjectClimbableRope::Init, zSceneRecordHead<zContextObjectClimbableRope>,
      zSceneRecordOf<zContextObjectClimbableRope>},
-    {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
+    {"Context Object:Pushable Object", eBaseTypePushableObject, (u32)sizeof(zPushableObject), 1,
+     zPushableObject::Init, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, (u32)sizeof(zMiniGameType1), 0, zMiniGameType1::Init,
      zSceneRecordHead<zMiniGameType1>, zSceneRecordOf<zMiniGameType1>},
     {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
