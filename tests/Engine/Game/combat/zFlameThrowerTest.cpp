@@ -242,6 +242,8 @@ TEST_F(FlameThrowerTest, ZeroAnglesAimAlongAtAndDamagedAssetsNeverBurn)
     asset.head.base.linkCount = 1;
     const std::string said = Printed([&] { Load(widget); });
     EXPECT_EQ(widget.asset, nullptr);
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(said.find("Wrong asset size: 68 (expected 100)"), std::string::npos) << said;
+#endif
 }
 } // namespace

@@ -293,6 +293,8 @@ TEST_F(WaterhoseTest, TenStreamsAtMostAndDamagedAssetsMakeNone)
     asset.head.base.linkCount = 1;
     const std::string shortLinks = Printed([&] { Load(widget); });
     EXPECT_EQ(widget.asset, nullptr);
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(shortLinks.find("Wrong asset size: 52 (expected 84)"), std::string::npos) << shortLinks;
+#endif
 }
 } // namespace

@@ -342,7 +342,9 @@ TEST_F(VentTest, DamagedAndMismatchedAssetsGiveQuietObjects)
     asset.head.base.linkCount = 2;
     const std::string shortLinks = Printed([&] { zVent::load(&vent, &asset.head, sizeof(asset) + 32); });
     EXPECT_EQ(vent.asset, nullptr);
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(shortLinks.find("Wrong asset size: 124 (expected 156)"), std::string::npos) << shortLinks;
+#endif
     for (u32 size : {0u, 39u})
     {
         Printed([&] { zVentType::load(&type, &typeAsset.head, size); });
@@ -352,7 +354,9 @@ TEST_F(VentTest, DamagedAndMismatchedAssetsGiveQuietObjects)
     asset.head.base.linkCount = 0;
     asset.head.version = 2;
     const std::string version = Printed([&] { Make(); });
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(version.find("Wrong version: 2 (expected 1)"), std::string::npos) << version;
+#endif
     EXPECT_EQ(vent.type, &type);
 }
 } // namespace
