@@ -1,11 +1,13 @@
-// Arbitrary tightrope, pole swing, climbable rope and springboard assets in
-// a scene: the input is a list of records, each four bytes (version, link
-// count, data length, kind: 0 a tightrope, 1 a pole swing, 3 a climbable
-// rope, anything else a springboard) and its data, made into assets with
+// Arbitrary tightrope, pole swing, climbable rope, springboard, pushable
+// block, grapple and hangable assets in a scene: the input is a list of records, each four bytes
+// (version, link count, data length, kind: 0 a tightrope, 1 a pole swing, 3
+// a climbable rope, 4 a pushable block, 5 a grapple, 6 a hangable,
+// anything else a springboard) and its data, made into assets with
 // proper heads (ids 0x100 on, in order), so that the ids they name may find
 // one another, the wrong kind or nothing. The scene creates the objects and
-// sets them up; then a few frames swing and draw the ropes, run the glints
-// and work the boards. Nothing may read outside an asset, crash or hang.
+// sets them up; then a few frames swing and draw the ropes, run the glints,
+// work the boards, hit, slide and reset the blocks, switch the grapples and
+// swing, untilt and reset the hangables. Nothing may read outside an asset, crash or hang.
 
 #include "FuzzScene.h"
 #include "PkgAssetWriter.h"
@@ -16,7 +18,11 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zInteraction.h"
+#include "zGrapple.h"
+#include "zHangable.h"
+#include "zPushableObject.h"
 #include "zSpringboard.h"
+#include "xEvent.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const char* type = kind == 0   ? zContextObjectTightropeAsset::type_name()
                            : kind == 1 ? zContextObjectPoleSwingAsset::type_name()
                            : kind == 3 ? zContextObjectClimbableRopeAsset::type_name()
+                           : kind == 4 ? zPushableObjectAsset::type_name()
+                           : kind == 5 ? zGrappleAsset::type_name()
+                           : kind == 6 ? zHangableAsset::type_name()
                                        : zSpringboardAsset::type_name();
         logicpkg::DynHead(a, 0x100 + index++, type, version, links);
         a.insert(a.end(), data + at, data + at + len);
@@ -77,6 +86,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 b.GetLaunchVelocity(v);
                 b.Update(0.25f);
             });
+        }
+        // The blocks: each hit by the next object, by itself and by no one,
+        // slid a few frames and reset.
+        for (u32 i = 0; i < index; i++)
+        {
+            xBase* b = zSceneFindObject(0x100 + i);
+            if (b == nullptr)
+            {
+                continue;
+            }
+            xBase* other = zSceneFindObject(0x100 + (i + 1) % index);
+            zEntEvent(other, b, eEventHit);
+            zEntEvent(b, b, eEventHit);
+            zEntEvent(nullptr, b, eEventHit);
+            if (zPushableObject* o = zPushableObject::From(b))
+            {
+                for (int frame = 0; frame < 8 && o->frame != nullptr; frame++)
+                {
+                    o->Move(0.05f, o->frame);
+                    o->Carry(o->frame->dpos, frame == 7);
+                }
+                o->CheckPos(o->GetPos());
+            }
+            if (b->baseType == eBaseTypePushableObject)
+            {
+                zEntEvent(b, eEventReset);
+            }
+            if (b->baseType == eBaseTypeHangableObj)
+            {
+                zEntEvent(b, eEventUntilt);
+                zEntEvent(b, eEventOff);
+            }
+            if (b->baseType == eBaseTypeGrapple)
+            {
+                zEntEvent(b, eEventOff);
+                zEntEvent(b, eEventOn);
+            }
+        }
+        for (int frame = 0; frame < 6; frame++)
+        {
+            zHangable_Update(frame == 2 ? 0.0f : 0.05f);
+        }
+        zHangable_Reset();
+        zGrapple_Reset();
+        for (u32 i = 0; i < zGrapple_PointCount(); i++)
+        {
+            (void)zGrapple_Points()[i].pos->x;
         }
         zSpringboard_SceneReset();
     }

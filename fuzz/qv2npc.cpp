@@ -10,8 +10,10 @@
 // id. Groups are loaded as the scene's dynamic loader does. The manager
 // counts, creates, registers and pools the NPCs, a few frames step them
 // with the camera at each NPC in turn, and every placed NPC gets the
-// placed NPCs' events with parameters from the input. Nothing may read
-// outside an asset, crash or hang.
+// placed NPCs' events with parameters from the input; their data objects
+// set their bounds up again from the tuning, answer the navigation's tuning
+// and a bone position, and take a hit and some freezing from the input.
+// Nothing may read outside an asset, crash or hang.
 
 #include "PkgAssetWriter.h"
 #include "PlatformTest_mem.h"
@@ -24,6 +26,8 @@
 #include "zEntModelInfo.h"
 #include "zGlobals.h"
 #include "zNPCAsset.h"
+#include "zGameCalls.h"
+#include "zNPC.h"
 #include "zNPCInstance.h"
 #include "zNPCMgr.h"
 #include "zScene.h"
@@ -184,6 +188,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 zNPCMgr_sceneTimestep(&scene, 1.0f / 30.0f);
                 zNPCMgr_sceneRender();
+            }
+            if (zNPC::zNPCCommon* npc = zNPC::AsCommon(inst->get_data()))
+            {
+                // The tuning's bound and navigation values, a bone and a hit
+                // from the input.
+                npc->initialize_bounds(param);
+                npc->update_bounds();
+                (void)npc->GetNavMeshRadius();
+                (void)npc->GetMinMoveAngle();
+                (void)npc->get_bone_world_position(s32(brain % 256) - 2);
+                (void)npc->DistanceToPriorityTarget();
+                zNPCCommon_Damage(npc, nullptr, s32(brain), zHitSource(brain % zHS_COUNT));
+                (void)npc->Freeze(param);
             }
             for (u32 e : {eEventDisable, eEventReset, eEventEnable, eEventVisibilityCullOn})
             {

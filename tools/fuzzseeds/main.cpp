@@ -458,6 +458,28 @@ void AssetInputs()
         dyn(0xC0000005, "hud:text", 1, 48, 0, with({{40, box}}));
         dyn(0xC0000007, "hud:text", 1, 48, 1, with({{40, box}}));
         Write("assets", "hud_widgets_and_text_box", in);
+
+        // A world icon, the compass and a layered image: a system whose
+        // texture is missing, a bead that tracks the system (no entity) and
+        // one of a fixed place with a link, one a word short and one of
+        // another version.
+        in.clear();
+        const u32 compass = 0xC0000011;
+        const u32 f = std::bit_cast<u32>(0.1f), far = std::bit_cast<u32>(30.0f);
+        dyn(0xC0000010, "Quorvalians:Icon", 1, 48, 0, {{28, std::bit_cast<u32>(90.0f)}, {40, far}, {44, 1}});
+        dyn(compass, "HUD_Compass_System", 3, 52, 0,
+            {{16, f}, {20, std::bit_cast<u32>(0.8f)}, {24, std::bit_cast<u32>(0.85f)}, {28, 0x12345678}, {32, far},
+             {36, std::bit_cast<u32>(0.02f)}, {40, std::bit_cast<u32>(0.05f)}, {44, 255}, {48, 255}});
+        dyn(0xC0000012, "HUD_Compass_Object", 1, 40, 0, {{16, compass}, {32, 0x12345678}, {36, compass}});
+        dyn(0xC0000013, "HUD_Compass_Object", 1, 72, 1, {{28, f}, {32, 0x12345678}, {36, compass}, {40, 20}});
+        dyn(0xC0000014, "HUD_Compass_Object", 1, 36, 0, {{32, compass}});
+        dyn(0xC0000015, "HUD_Compass_System", 2, 52, 0, {{28, 0x12345678}});
+        // An image with one layer behind its (no) links: a pie at 0.375.
+        const u32 one = std::bit_cast<u32>(1.0f);
+        dyn(0xC0000016, "hud:image", 1, 44 + 76, 0,
+            with({{40, 0x12345678}, {44, 11}, {48, 1}, {60, one}, {64, one}, {68, std::bit_cast<u32>(0.375f)},
+                  {76, one}, {80, one}, {92, one}, {96, one}, {100, one}, {108, one}}));
+        Write("assets", "hud_icon_and_compass", in);
     }
     // Every type once, with a leading id and a little data, so that each
     // type's layout and reader is reached from the start.
@@ -1346,6 +1368,70 @@ void PropsInputs()
     Write("props", "trwt_table", t);
 }
 
+// The pickup target's inputs: a pickup table of two rows (one with a
+// pulse model) and one link, and a pickup with one link, each after its
+// form byte.
+void PickupInputs()
+{
+    std::vector<u8> t;
+    U8(t, 0);
+    U32(t, 0x5450494B);
+    U8(t, 0);
+    U8(t, 1);
+    U16(t, 1);
+    U32(t, 3);
+    U32(t, 2);
+    for (u32 r = 0; r < 2; r++)
+    {
+        U32(t, r == 0 ? 0x11223344 : 0x3A73C72E);
+        U32(t, 0x4D4F4401);
+        U32(t, r == 0 ? 0x4D4F4402 : 0);
+        for (f32 v : {1.0f, 0.5f, 0.1f, 1.0f, 1.0f, 1.0f})
+        {
+            F32(t, v);
+        }
+        for (int i = 0; i < 4; i++)
+        {
+            U32(t, 0);
+        }
+        U8(t, 1);
+        U8(t, 2);
+        U8(t, 0);
+        U8(t, 0);
+    }
+    U16(t, eEventOn);
+    U16(t, eEventOff);
+    U32(t, 0x5450494B);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(t, 0);
+    }
+    Write("pickup", "tpik_table", t);
+
+    std::vector<u8> p;
+    U8(p, 1);
+    U32(p, 0x50494B01);
+    U8(p, 0);
+    U8(p, 1);
+    U16(p, 1);
+    U32(p, xStrHash("game_object:QV_Pickup"));
+    U16(p, 1);
+    U16(p, 0);
+    U32(p, 0x3A73C72E);
+    for (f32 v : {0.0f, 0.8f, 3.0f})
+    {
+        F32(p, v);
+    }
+    U16(p, eEventPickup);
+    U16(p, eEventInvisible);
+    U32(p, 0x50494B01);
+    for (int i = 0; i < 6; i++)
+    {
+        U32(p, 0);
+    }
+    Write("pickup", "qv_pickup", p);
+}
+
 // Shrapnel inputs: assets each after a 16-bit big-endian length; words of
 // the form 0x5A5Axxxx name asset xxxx.
 void ShrapnelPiece(std::vector<u8>& a, u32 id, u32 parent, u32 child)
@@ -1457,6 +1543,106 @@ void HudWorldInputs()
     Write("hudworld", "icons", in);
 }
 
+// ---- compass target inputs -------------------------------------------------
+
+// The compass target's records: version, link count, data length, kind
+// (1 an object, 0 a system), then the data after the dynamic head,
+// big-endian. Ids run from 0x100 in order.
+void CompassInputs()
+{
+    auto record = [](std::vector<u8>& in, bool object, u8 version, u8 links, const std::vector<u8>& body,
+                     size_t cut) {
+        std::vector<u8> d = body;
+        for (u8 i = 0; i < links; i++)
+        {
+            logicpkg::LinkBE(d, eEventExpired, eEventOn, 0x100);
+        }
+        d.resize(d.size() > cut ? d.size() - cut : 0);
+        U8(in, version);
+        U8(in, links);
+        U8(in, u8(d.size()));
+        U8(in, object ? 1 : 0);
+        in.insert(in.end(), d.begin(), d.end());
+    };
+    std::vector<u8> system;
+    F32(system, 0.1f), F32(system, 0.8f), F32(system, 0.85f); // radius, centre y, x
+    U32(system, 0x12345678);                                  // a texture not there
+    F32(system, 30.0f), F32(system, 0.02f), F32(system, 0.05f);
+    U32(system, 255), U32(system, 255);
+    auto object = [](u32 tracked, f32 z, u32 sys) {
+        std::vector<u8> d;
+        U32(d, tracked);
+        F32(d, 0.0f), F32(d, 0.0f), F32(d, z);
+        U32(d, 0x12345678);
+        U32(d, sys);
+        return d;
+    };
+    std::vector<u8> in;
+    // HW01's kinds: a system, a bead tracking the system (no entity), one
+    // of a fixed place with an expiry link, one naming no system, one a
+    // byte short and a system of version 2.
+    record(in, false, 3, 0, system, 0);
+    record(in, true, 1, 0, object(0x100, 0.0f, 0x100), 0);
+    record(in, true, 1, 1, object(0, 10.0f, 0x100), 0);
+    record(in, true, 1, 0, object(0, 40.0f, 0), 0);
+    record(in, true, 1, 0, object(0, 5.0f, 0x100), 1);
+    record(in, false, 2, 0, system, 0);
+    Write("compass", "systems_and_beads", in);
+}
+
+// ---- image layer target inputs ---------------------------------------------
+
+// The image target's records: version, link count, data length, unused,
+// then the widget's rectangle (pixels), its texture id, the links and the
+// layer list, big-endian.
+void HudImageInputs()
+{
+    auto layer = [](std::vector<u8>& d, u32 type, u32 blend, f32 percent, f32 freq, s32 count) {
+        U32(d, type), U32(d, blend);
+        F32(d, 0.0f), F32(d, 0.0f), F32(d, 1.0f), F32(d, 1.0f); // the whole texture
+        F32(d, percent), F32(d, 0.0f), F32(d, 1.0f), F32(d, 0.5f);
+        F32(d, 4.0f), F32(d, -4.0f), F32(d, 1.0f), F32(d, 1.0f); // offsets, scales
+        F32(d, 1.0f), F32(d, 0.0f), F32(d, freq), F32(d, 16.0f);   // alpha, strobe
+        U32(d, u32(count));
+    };
+    auto widget = [](std::vector<u8>& in, u8 links, const std::vector<u8>& layers, size_t cut) {
+        std::vector<u8> d;
+        F32(d, 40.0f), F32(d, 300.0f), F32(d, 0.0f); // loc
+        F32(d, 96.0f), F32(d, 96.0f), F32(d, 0.0f);  // size
+        U32(d, 0x12345678);                          // a texture not there
+        for (u8 i = 0; i < links; i++)
+        {
+            logicpkg::LinkBE(d, eEventSceneEnter, eEventEnable, 0x100);
+        }
+        d.insert(d.end(), layers.begin(), layers.end());
+        d.resize(d.size() > cut ? d.size() - cut : 0);
+        U8(in, 1);
+        U8(in, links);
+        U8(in, u8(std::min<size_t>(d.size(), 255)));
+        U8(in, 0);
+        in.insert(in.end(), d.begin(), d.begin() + std::min<size_t>(d.size(), 255));
+    };
+    std::vector<u8> in;
+    // HW01's pie and strobe; a half wipe past 1 writing alpha only and an
+    // offset pie past 1; a rotation and a special strobe; a strobe of
+    // frequency 0; and a list a byte short.
+    std::vector<u8> pie, strobe, wild, turn, still;
+    layer(pie, 11, 1, 0.375f, 1.0f, 0);
+    layer(strobe, 6, 1, 1.0f, 1.5f, -1);
+    layer(wild, 12, 4, 2.0f, 1.0f, 0);
+    layer(wild, 5, 8, 1.5f, 1.0f, 0);
+    layer(turn, 8, 2, 0.3f, 1.0f, 0);
+    layer(turn, 14, 1, 0.5f, 1.0f, 0);
+    layer(still, 6, 1, 1.0f, 0.0f, 3);
+    widget(in, 0, pie, 0);
+    widget(in, 1, strobe, 0);
+    widget(in, 0, wild, 0);
+    widget(in, 0, turn, 0);
+    widget(in, 0, still, 0);
+    widget(in, 0, pie, 1);
+    Write("hudimage", "layers", in);
+}
+
 int main(int argc, char** argv)
 {
     static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
@@ -1528,6 +1714,8 @@ int main(int argc, char** argv)
     AssetInputs();
     InteractionInputs();
     HudWorldInputs();
+    CompassInputs();
+    HudImageInputs();
     HeistInputs();
     MiniGameInputs();
     CookerInputs();
@@ -1540,6 +1728,7 @@ int main(int argc, char** argv)
     JspExtraInputs();
     PlatformInputs();
     PropsInputs();
+    PickupInputs();
     {
         // Context objects: a tightrope naming the pole swing's id as its
         // curve (the wrong kind), a pole swing naming the springboard (not
@@ -1584,6 +1773,45 @@ int main(int argc, char** argv)
         std::fill(climb.begin(), climb.begin() + 4, u8(0xEE)); // an id nothing has
         rec(1, 3, climb);
         Write("contextobject", "rope_pole_board_climbrope", in);
+        // Pushable blocks: one whose model is the tightrope (the wrong
+        // kind), one a word short of its record.
+        std::vector<u8> block;
+        U32(block, 0x100);
+        U32(block, 2);
+        F32(block, 0.5f);
+        U32(block, 0xFFFFFFFDu);
+        rec(1, 4, block);
+        block.resize(block.size() - 4);
+        rec(1, 4, block);
+        Write("contextobject", "rope_pole_board_climbrope_blocks", in);
+        // Grapples: one naming the first block (inert: no point), one
+        // naming the tightrope (not an entity), one naming nothing.
+        for (u32 object : {0x104u, 0x100u, 0xABCDu})
+        {
+            std::vector<u8> grapple;
+            U32(grapple, object);
+            for (f32 f : {0.0f, 1.0f, 0.0f})
+            {
+                F32(grapple, f);
+            }
+            U32(grapple, 1);
+            rec(1, 5, grapple);
+        }
+        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples", in);
+        // Hangables: one naming the first grapple (no simple object), one
+        // naming itself (neither), one with its handle on its pivot.
+        for (u32 object : {0x106u, 0x10Au, 0xABCDu})
+        {
+            std::vector<u8> hang;
+            U32(hang, object);
+            for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, object == 0xABCDu ? 1.0f : 0.0f, 0.0f, 0.0f, 20.0f, 360.0f, 5.0f})
+            {
+                F32(hang, f);
+            }
+            U32(hang, 7);
+            rec(1, 6, hang);
+        }
+        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples_hangables", in);
     }
     {
         // Component NPC assets (npcasset): records of kind, link count,

@@ -10,6 +10,7 @@
 #include "CookTrigger.h"
 #include "CookPlatform.h"
 #include "CookFlame.h"
+#include "CookLaser.h"
 #include "CookButton.h"
 #include "CookThrowable.h"
 #include "CookSimple.h"
@@ -22,6 +23,7 @@
 #include "CookUIMotion.h"
 #include "CookWire.h"
 #include "CookParticles.h"
+#include "CookPickup.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -772,6 +774,30 @@ void ContextObjectKinds(std::vector<Kind>& v)
                          Num("compressTime", K::F32, 0.5, 0.001, 60.0), Num("launchTime", K::F32, 0.5, 0.001, 60.0)}));
 }
 
+// Pushable blocks: the model (or model info) and the start cell, whole
+// world units on the ground grid, with the height the block stands at;
+// and grapple points.
+void PushableKinds(std::vector<Kind>& v)
+{
+    // Grapple points: an entity, a group (of entities, markers, groups) or
+    // a marker, the offset kept with every entity point, the flags (1 on).
+    // Hangables: a simple object or a group of them, the pivot and the
+    // handle in the object's model frame, the swing's gravity (onGravity is
+    // kept for a mode the game does not enter), the largest rate of swing
+    // in degrees a second, the smallest arc the push keeps (0 none) and the
+    // flags (1 on, 2 swing along the rest's right axis, 4 along its at axis).
+    v.push_back(Dynamic("game_object:Hangable", 1,
+                        {Req(Of("object", K::Ref)), V3("pivot", 0.0f, 1.0f, 0.0f), V3("handle"),
+                         Num("onGravity", K::F32, 0.0), Num("offGravity", K::F32, 20.0, 0.0, 1000.0),
+                         Num("maxAngVel", K::F32, 360.0, 0.0, 100000.0),
+                         Num("minArcDegrees", K::F32, 0.0, 0.0, 180.0), Num("hangFlags", K::U32, 7, 0, 15)}));
+    v.push_back(Dynamic("game_object:Grapple", 1,
+                        {Req(Of("object", K::Ref)), V3("offset"), Num("grapFlags", K::U32, 1, 0, 1)}));
+    v.push_back(Dynamic("Context Object:Pushable Object", 1,
+                        {Req(Of("modelID", K::Ref)), Num("locationX", K::S32, 0, -100000.0, 100000.0),
+                         Num("locationY", K::F32, 0.0), Num("locationZ", K::S32, 0, -100000.0, 100000.0)}));
+}
+
 // Component NPCs ("Enemy:MIBS:" and the kind's name): the NPC head (the
 // entity record with its own object head, which the game fills in; the
 // light kit, NPC walls and perception parameters it uses; the update
@@ -913,6 +939,58 @@ void WorldIconKinds(std::vector<Kind>& v)
                          Num("radius", K::F32, 10.0, 0.0, 100000.0), Num("flags", K::U32, 1, 0, 1)}));
 }
 
+// Pickups: the scene's pickup table ('TPIK', named "PICKUPTYPES"): version 3,
+// then one 56-byte row per kind of pickup, found by its type hash (a
+// number: 0x3A73C72E, 980666158, is the gallery pickup): its model, its
+// glow model pulsing over pulseTime seconds (growing by pulseAddScale,
+// sinking by pulseMoveDown, tinted by red, green and blue), the colour (not
+// read), its flying, used and can't-use sound groups, the health and
+// experience a use gives and the save flag; the last byte is the run-time
+// initialised flag, 0 in the package. Checked by CookPickup.h. A pickup
+// ("game_object:QV_Pickup", exactly 32 bytes plus links) names its row's
+// type hash and its resting position.
+void PickupKinds(std::vector<Kind>& v)
+{
+    {
+        Kind k = Plain("TPIK", Head::Base, 0, true,
+                       {Fixed(3), CountOf(K::Count32, "", "rows"),
+                        RecordsOf("rows",
+                                  {Req(Num("typeHash", K::U32)), Req(Of("modelID", K::Ref)), Of("pulseModelID", K::Ref),
+                                   Num("pulseTime", K::F32, 1.0, 0.0, 1000.0),
+                                   Num("pulseAddScale", K::F32, 0.0, -100.0, 100.0),
+                                   Num("pulseMoveDown", K::F32, 0.0, -100.0, 100.0), Num("red", K::F32, 1.0, 0.0, 10.0),
+                                   Num("green", K::F32, 1.0, 0.0, 10.0), Num("blue", K::F32, 1.0, 0.0, 10.0),
+                                   Of("color", K::Rgba), Of("flyingSoundGroupID", K::Ref),
+                                   Of("usedSoundGroupID", K::Ref), Of("cantUseSoundGroupID", K::Ref),
+                                   Num("healthGain", K::U8, 0), Num("powerGain", K::U8, 0), Num("saveFlag", K::U8, 0),
+                                   Pad(1)},
+                                  1024)});
+        k.align = 4;
+        k.generate = pkgtool::CookPickupTable;
+        v.push_back(k);
+    }
+    v.push_back(Dynamic("game_object:QV_Pickup", 1, {Req(Num("typeHash", K::U32)), V3("pos")}));
+}
+
+// The HUD compass: a system ("HUD_Compass_System", exactly 52 bytes plus
+// links) places the disc (radius and centre in screen fractions, its
+// texture, the farthest distance shown, bead sizes at that distance and at
+// 0, disc and bead alpha); an object ("HUD_Compass_Object", exactly 40
+// bytes plus links) puts a bead of an entity, or of a fixed location when
+// `objectID` is not given, on a system.
+void CompassKinds(std::vector<Kind>& v)
+{
+    v.push_back(Dynamic("HUD_Compass_System", 3,
+                        {Num("radius", K::F32, 0.1, 0.0, 1.0), Num("centerY", K::F32, 0.8, -1.0, 2.0),
+                         Num("centerX", K::F32, 0.85, -1.0, 2.0), Req(Of("textureID", K::Ref)),
+                         Num("maxDistance", K::F32, 30.0, 0.0, 100000.0), Num("minBeadSize", K::F32, 0.02, 0.0, 1.0),
+                         Num("maxBeadSize", K::F32, 0.05, 0.0, 1.0), Num("systemOpacity", K::U32, 255, 0, 255),
+                         Num("beadOpacity", K::U32, 255, 0, 255)}));
+    v.push_back(Dynamic("HUD_Compass_Object", 1,
+                        {Of("objectID", K::Ref), V3("location"), Req(Of("textureID", K::Ref)),
+                         Req(Of("compassSystemID", K::Ref))}));
+}
+
 void HudKinds(std::vector<Kind>& v)
 {
     const std::vector<Field> head = {V3("loc"), V3("size", 32.0f, 32.0f, 0.0f)};
@@ -921,7 +999,25 @@ void HudKinds(std::vector<Kind>& v)
         all.insert(all.end(), rest.begin(), rest.end());
         return all;
     };
-    v.push_back(Dynamic("hud:image", 1, with({Of("image", K::Ref)})));
+    {
+        // An image's layers follow its links (none: the widget draws only
+        // its development rectangle): per layer the mode (0 to 14), the
+        // blend (1 normal, 2 additive, 4 alpha only, 8 weighted by the
+        // frame buffer's alpha), the texture rectangle, the fractions,
+        // offsets in pixels, scales, opacity and the strobe's phase, time
+        // scale, band height and sweeps (negative: for ever).
+        Kind image = Dynamic("hud:image", 1, with({Of("image", K::Ref)}));
+        image.afterLinks = {RecordsOf(
+            "layers",
+            {Num("type", K::U32, 0, 0, 14), Num("blend", K::U32, 1, 1, 8), Num("u0", K::F32, 0.0),
+             Num("v0", K::F32, 0.0), Num("u1", K::F32, 1.0), Num("v1", K::F32, 1.0), Num("percent", K::F32, 0.0),
+             Num("minPercent", K::F32, 0.0), Num("maxPercent", K::F32, 1.0), Num("clampTopPercent", K::F32, 1.0),
+             Num("offsetX", K::F32, 0.0), Num("offsetY", K::F32, 0.0), Num("scaleX", K::F32, 1.0),
+             Num("scaleY", K::F32, 1.0), Num("alpha", K::F32, 1.0, 0.0, 1.0), Num("strobe", K::F32, 0.0, 0.0, 1.0),
+             Num("strobeFreq", K::F32, 1.0), Num("strobeHeight", K::F32, 0.0), Num("strobeCount", K::S32, 0)},
+            8)};
+        v.push_back(image);
+    }
     v.push_back(Dynamic("hud:model", 1, with({Req(Of("model", K::Ref))})));
     const std::vector<Field> meter = {Num("start_value", K::F32, 0.0),     Num("min_value", K::F32, 0.0),
                                       Num("max_value", K::F32, 1.0),       Num("increment_time", K::F32, 0.0, 0.0),
@@ -1623,6 +1719,90 @@ const std::vector<Kind>& Kinds()
         v.push_back(Dynamic("effect:uber_laser", 1,
                             {Req(Of("marker_start_id", K::Ref)), Req(Of("marker_end_id", K::Ref)),
                              Num("time", K::F32, 0.0)}));
+        // Vent types name the idle, warning and damage emitters and sound
+        // groups; vents (flags 1 break boulders, 2 the timer runs the cycle,
+        // 4 the designers' mark) blast the box between the two corners.
+        v.push_back(Dynamic("game_object:VentType", 1,
+                            {Of("idleEmitterID", K::Ref), Of("idleSoundGroupID", K::Ref),
+                             Of("warningEmitterID", K::Ref), Of("warningSoundGroupID", K::Ref),
+                             Of("damageEmitterID", K::Ref), Of("damageSoundGroupID", K::Ref)}));
+        v.push_back(Dynamic("game_object:Vent", 1,
+                            {Req(Of("ventTypeID", K::Ref)), V3("location"), V3("direction"),
+                             V3("damageBoxLower", -0.5f, 0.0f, -0.5f), V3("damageBoxUpper", 0.5f, 2.0f, 0.5f),
+                             Num("boulderInfluence", K::F32, 0.0, 0.0), Num("flags", K::U32, 2, 0, 7),
+                             Num("idleTime", K::F32, 2.0, 0.0), Num("warningTime", K::F32, 1.0, 0.0),
+                             Num("damageTime", K::F32, 0.5, 0.0), Num("damagePoints", K::S32, 1)}));
+        // Flame throwers: a nozzle at `position` aimed by `rotation`
+        // (Euler angles in degrees), burning from the start when `visible`,
+        // its jet `on_length` long when started and `off_length` after a
+        // stop; each damage sphere of `damage_radius` hurts players by
+        // `damage` with `knockback`.
+        v.push_back(Dynamic("effect:Flamethrower", 3,
+                            {V3("position"), V3("rotation"), Num("visible", K::Bool, 0), Pad(3),
+                             Num("on_length", K::F32, 6.0, 0.0, 1000.0), Num("off_length", K::F32, 0.0, 0.0, 1000.0),
+                             Of("color", K::Rgba), Num("damage", K::S32, 1), Num("knockback", K::F32, 0.0),
+                             Num("damage_radius", K::F32, 0.5, 0.0, 100.0)}));
+        // Water hoses: a nozzle at `startPos` aimed at `endPos`, the sound
+        // group `sound` played while it runs and `soundHit` at each push.
+        v.push_back(Dynamic("effect:Waterhose", 2,
+                            {V3("startPos"), V3("endPos", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba), Of("sound", K::Ref),
+                             Of("soundHit", K::Ref)}));
+        // Laser beams: from a start (origin, on attach_to or its bone) to
+        // a target (a move-point chain swept at speed, an entity tracked,
+        // or along the carrier's forward axis), cut at what they hit.
+        {
+            Field damage = Of("damage", K::Struct);
+            damage.sub = {Num("player", K::F32, 0.0, 0.0), Num("other", K::F32, 0.0, 0.0)};
+            Field beam = Of("beam", K::Struct);
+            beam.sub = {Of("texture", K::Ref),
+                        Num("thickness", K::F32, 0.1, 0.0, 10.0),
+                        Num("fade_dist", K::F32, 0.0, 0.0),
+                        Num("max_dist", K::F32, 10.0, 0.0),
+                        Num("taper", K::F32, 0.0, 0.0, 1.0),
+                        Num("volume", K::U8, 0, 0, 1),
+                        Num("blend_mode", K::U8, 1, 0, 3),
+                        Pad(2),
+                        Of("color", K::Rgba)};
+            Field ribbon = Of("ribbon", K::Struct);
+            ribbon.sub = {Of("texture", K::Ref),
+                          Num("life_time", K::F32, 0.0, 0.0),
+                          Num("scale", K::F32, 0.0, 0.0),
+                          Num("orient", K::U8, 0, 0, 1),
+                          Num("response_curve", K::U8, 0, 0, 255),
+                          Num("blend_mode", K::U8, 1, 0, 255),
+                          Num("glow", K::U8, 0)};
+            Field anim = Of("color_anim", K::FloatSlots);
+            anim.n = 5;
+            v.push_back(Dynamic("game_object:laser_beam", 4,
+                                {Num("flags", K::U32, 1, 0, 0x3FFF), Of("attach_to", K::Ref), Of("target", K::Ref),
+                                 Of("origin_emitter", K::Ref), Of("strike_emitter", K::Ref), V3("origin"),
+                                 V3("target_offset"), Num("speed", K::F32, 0.0, 0.0),
+                                 Num("segment_dist", K::F32, 1.0, 0.0), Num("knockback", K::F32, 0.0, 0.0),
+                                 Num("movement", K::U8, 0, 0, 2), Num("attach_bone", K::U8, 0, 0, 63),
+                                 Num("target_bone", K::U8, 0, 0, 63), Num("color_anim_type", K::U8, 0, 0, 2),
+                                 Num("fade_in_type", K::U8, 0, 0, 2), Num("fade_out_type", K::U8, 0, 0, 2), Pad(2),
+                                 Num("fade_in_time", K::F32, 0.0, 0.0, 100.0),
+                                 Num("fade_out_time", K::F32, 0.0, 0.0, 100.0), damage, beam, ribbon, anim}));
+        }
+        // Spotlights: a cone from a mount entity (or its bone) towards a
+        // target entity (or along the mount's at axis) that watches for
+        // the main hero; view_angle in radians.
+        {
+            Field flare = Of("flare", K::Struct);
+            flare.sub = {Of("texture", K::Ref),
+                         Of("color", K::Rgba),
+                         Num("size_min", K::F32, 0.5, 0.0, 100.0),
+                         Num("size_max", K::F32, 1.0, 0.0, 100.0),
+                         Num("glow_min", K::U8, 0),
+                         Num("glow_max", K::U8, 255),
+                         Pad(2)};
+            v.push_back(Dynamic("effect:spotlight", 2,
+                                {Num("flags", K::U32, 3, 0, 7), Req(Of("attach_to", K::Ref)), Of("target", K::Ref),
+                                 Num("attach_bone", K::U8, 0, 0, 63), Num("target_bone", K::U8, 0, 0, 63), Pad(2),
+                                 Num("radius", K::F32, 0.2, 0.0, 100.0), Num("view_angle", K::F32, 0.3, 0.0, 1.55),
+                                 Num("max_dist", K::F32, 10.0, 0.0, 10000.0), Of("light_color", K::Rgba),
+                                 Of("aura_color", K::Rgba), flare}));
+        }
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
@@ -1646,12 +1826,15 @@ const std::vector<Kind>& Kinds()
         CarryKinds(v);
         InteractionKinds(v);
         ContextObjectKinds(v);
+        PushableKinds(v);
         NPCKinds(v);
         MiniGameKinds(v);
         SoundKinds(v);
         CookingKinds(v);
         HudKinds(v);
         WorldIconKinds(v);
+        PickupKinds(v);
+        CompassKinds(v);
         UIKinds(v);
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
@@ -1916,6 +2099,15 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"hideCirclesGroup", group},
             {"selectedMotion", {"UIM "}},
             {"unselectedMotion", {"UIM "}},
+            // Vents: the type, its three emitters and sound groups.
+            {"ventTypeID", {"game_object:VentType"}},
+            {"idleEmitterID", {"PARE"}},
+            {"warningEmitterID", {"PARE"}},
+            {"damageEmitterID", {"PARE"}},
+            {"idleSoundGroupID", {"SGRP"}},
+            {"warningSoundGroupID", {"SGRP"}},
+            {"damageSoundGroupID", {"SGRP"}},
+            {"soundHit", {"SGRP"}},
         };
     }();
     // The field's own name: the last part of the path, without an index.
@@ -3036,6 +3228,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                     asset.data = pattern == "gradient" ? GradientTexture(texName, size)
                                  : pattern == "round"  ? RoundBlobTexture(texName, size)
                                  : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
+                                 : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
+                                 : pattern == "flare" ? FlareTexture(texName, size)
                                                        : CheckerTexture(texName, size);
                 }
             }

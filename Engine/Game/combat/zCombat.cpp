@@ -7,6 +7,7 @@
 #include "zCombatAttack.h"
 #include "xString.h"
 #include "zBase.h"
+#include "zNPC.h"
 #include "zNPCCommon.h"
 #include "zPlayer.h"
 #include "zReactive.h"
@@ -117,9 +118,14 @@ void zCombatDamage(xEnt* target, const zCombatDamageInfo& info)
         break;
     case eBaseTypeNPC:
     case eBaseTypeNPCEntity:
-        // Only the player's hits reach an NPC through here; NPCs never get
-        // the hit event.
-        if (info.from != nullptr && info.from->baseType == eBaseTypePlayer)
+        // A behaviour NPC's own damage chain judges every hit (its validity
+        // test filters what other NPCs deal); a component NPC's logic hears
+        // only the player's hits. NPCs never get the hit event.
+        if (zNPC::zNPCCommon* npc = zNPC::AsCommon(target))
+        {
+            npc->damage(info);
+        }
+        else if (info.from != nullptr && info.from->baseType == eBaseTypePlayer)
         {
             zINPC::NPCGetsDamage(target, info);
         }
@@ -158,6 +164,7 @@ void zCombatDamage(xEnt* target, const zCombatDamageInfo& info)
 u32 zCombat::Setup(xEnt* owner, const xHierarchyBoundInitData* initData, u32 extra)
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    punchEffect = zCombatEffects::PunchEffect{};
     ent = owner;
     // Sixteen spare nodes beyond the table (or the explicit count).
     return xHierarchyBoundSetup(&bounds, initData, (initData != nullptr ? 0u : extra) + 16u);

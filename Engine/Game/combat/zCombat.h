@@ -167,6 +167,11 @@ struct zCombat
     bool (*envCollision)(void* owner, const void* sweep, const void* env);
     void* owner;
     xEnt* ent;
+    zCombatEffects::PunchEffect punchEffect; // the streaks of the running attack
+    // Tweak-menu data of development builds.
+    xEnt* DEBUG_ent;
+    const char** DEBUG_bones;
+    s32 DEBUG_boneCount;
 
     // Clears the record, binds it to its entity and allocates its body's
     // node spheres from the current heap: room for the rows of `initData`
@@ -186,8 +191,28 @@ struct zCombat
     // The combat pass: follows the animation state, moves the hit spheres
     // and sweeps them while the attack's window is open.
     void PostUpdate(xEnt* ent, f32 dt);
-    // The attack's after-effects.
+    // The attack's after-effects, every frame (the combat system's render).
     void RenderAfterEffect(xEnt* ent);
+    // The attack's effect models, from the owner's own render.
+    void RenderEffectModel(xEnt* ent);
+
+    // The attack's presentation: the effect window, the streak, slam
+    // ribbons and rings, the timed rumble and shrapnel and the blur.
+    bool ShouldRunEffect() const;
+    void StartEffect(xEnt* ent);
+    void UpdateEffect(xEnt* ent, f32 dt);
+    void ContinueEffect();
+    void StopEffect(xEnt* ent);
+    void StartBlur(xEnt* ent);
+    void StopBlur(xEnt* ent);
+    void UpdateBlur(xEnt* ent, f32 dt);
+    // Fires the rumble and shrapnel whose start times lie in
+    // (timer, timer + a].
+    void FireTimedExtras(xEnt* ent, f32 timer, f32 a);
+    // Development drawing of the hit spheres ("Draw Combat Attack").
+    void DrawAttack() const;
+    // The players' tweak branch (development builds).
+    void SetupTweaks(const char* name, xEnt* ent, const char** boneNames, int boneCount);
     // The last table entry for the animation state, or null.
     const zCombatAttack* FindAttackState(u32 stateId) const;
     // `out`'s centre to the world position of `offset` in `bone`'s space

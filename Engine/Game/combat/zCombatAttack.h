@@ -13,15 +13,64 @@ struct xEnt;
 struct zAnimCacheEntry;
 struct zCombatAttack;
 
-// Effect bits.
+// Effect bits (zAttackEffect).
+constexpr u16 zAE_NONE = 0;
 constexpr u16 zAE_SIMPLE_STREAK = 1;
+constexpr u16 zAE_BODY_SLAM_RINGS = 2;
+constexpr u16 zAE_BODY_SLAM_DROP = 4;
+constexpr u16 zAE_BODY_SLAM_LAND = 8;
+constexpr u16 zAE_FIST_CONE = 16;
+constexpr u16 zAE_TWO_BONE_STREAK = 32;
+constexpr u16 zAE_PARTICLE_TRAIL = 64;
+constexpr u16 zAE_COUNT = 65; // bounds the tweak
 // What a connecting attack looks and feels like.
 enum zAttackHitEffect : u16
 {
     zAHE_NONE = 0,
     zAHE_PUNCH_SMALL = 1,
     zAHE_PUNCH_NORMAL = 2,
-    zAHE_PUNCH_HUGE = 3
+    zAHE_PUNCH_HUGE = 3,
+    zAHE_KICK_SMALL = 4,
+    zAHE_KICK_NORMAL = 5,
+    zAHE_KICK_HUGE = 6,
+    zAHE_DOWN_SMASH_SMALL = 7,
+    zAHE_DOWN_SMASH_NORMAL = 8,
+    zAHE_DOWN_SMASH_HUGE = 9,
+    zAHE_COUNT = 10
+};
+
+struct zShrapnelAsset;
+
+// The full-screen flash of a strong blow: from white at `alpha` to clear
+// over `time` seconds.
+struct FlashEffectParams
+{
+    u8 alpha = 0;
+    f32 time = 0.0f;
+};
+// A rumble emitter object fired at `startTime` into the attack.
+struct RumbleEffectParams
+{
+    u32 emitterID = 0;
+    f32 startTime = 0.0f;
+};
+// A shrapnel burst fired at `startTime`; `asset` is looked up by `id` the
+// first time.
+struct ShrapnelEffectParams
+{
+    u32 id = 0;
+    f32 startTime = 0.0f;
+    zShrapnelAsset* asset = nullptr;
+};
+// The player's motion blur during a window of the attack.
+struct BlurEffectParams
+{
+    f32 start = 0.0f;
+    f32 end = 0.0f;
+    f32 life = 0.0f;
+    f32 alpha = 0.0f;
+    f32 fadeInTime = 0.0f;
+    f32 fadeOutTime = 0.0f;
 };
 
 constexpr u32 k_ZCOMBAT_HIT_BONES = 4;
@@ -42,6 +91,7 @@ struct zCombatHitBone
 
 // Attack flags.
 constexpr u32 zASF_DECAYING_DAMAGE = 0x1;     // each hit takes a third off the next one's damage
+constexpr u32 zASF_EFFECT_FOLLOWS_ENTITY = 0x2; // the streak moves with the entity
 constexpr u32 zASF_USE_ENV_COLLISION_CB = 0x4; // geometry contacts need the record's envCollision
 constexpr u32 zASF_REPEAT_HITS = 0x10;        // entities hit are not remembered
 
@@ -74,6 +124,10 @@ struct zCombatAttack
     // Slot 0 is the effect's bone, slot 4 the last bone of its path.
     zCombatAttackBone effectBones[k_ZCOMBAT_EFFECT_BONES];
     zCombatAttackHitCallback hitCB = nullptr;
+    FlashEffectParams flashEffect;
+    RumbleEffectParams rumbleEffect;
+    ShrapnelEffectParams shrapnelEffect;
+    BlurEffectParams blurEffect;
 };
 
 #endif

@@ -155,19 +155,19 @@ void zCombat::MoveBody(xEnt* e)
     bounds.master.center = *xEntGetCenter(e);
 }
 
+// Development drawing of a body ("Draw Combat Bounds").
+void zCombatDrawBoundsOf(zCombat& c, xEnt* e);
+
 void zCombat::UpdateBounds(xEnt* e)
 {
     MoveBody(e);
+    zCombatDrawBoundsOf(*this, e);
     lastBoundUpdateTime = zCombatBoundUpdateTime();
-}
-
-void zCombat::RenderAfterEffect(xEnt*)
-{
 }
 
 void zCombat::PostUpdate(xEnt* ent, f32 dt)
 {
-    zCombatEffects::update(dt);
+    zCombatEffects::update_hit_effects(dt);
     if (ent == nullptr)
     {
         return;
@@ -185,6 +185,12 @@ void zCombat::PostUpdate(xEnt* ent, f32 dt)
     const xAnimState* s = single->State;
     const f32 t = single->Time;
     bool freshSpheres = false;
+    bool restart = false;
+
+    if (runningAttack != nullptr)
+    {
+        FireTimedExtras(ent, runningAttackTimer, a);
+    }
 
     if (s != animationState || forceReset)
     {
@@ -206,10 +212,19 @@ void zCombat::PostUpdate(xEnt* ent, f32 dt)
                 {
                     currentDamage = entry->damage;
                 }
+                restart = true;
             }
         }
         else
         {
+            if (runningEffect)
+            {
+                StopEffect(ent);
+            }
+            if (runningBlur)
+            {
+                StopBlur(ent);
+            }
             runningAttackTimer = 0.0f;
             hitObjectCount = 0;
             hitEnv = 0;
@@ -241,6 +256,10 @@ void zCombat::PostUpdate(xEnt* ent, f32 dt)
     }
     else
     {
+        if (runningAttackTimer > t)
+        {
+            restart = true; // the animation looped
+        }
         runningAttackTimer = t;
     }
 
@@ -273,6 +292,35 @@ void zCombat::PostUpdate(xEnt* ent, f32 dt)
     if (open && atk->damage >= 0)
     {
         CheckForHit(ent);
+    }
+
+    // A delivery may have ended the attack.
+    if (runningAttack != nullptr)
+    {
+        if (ShouldRunEffect())
+        {
+            if (!runningEffect)
+            {
+                StartEffect(ent);
+            }
+            else
+            {
+                if (restart)
+                {
+                    ContinueEffect();
+                }
+                UpdateEffect(ent, a);
+            }
+        }
+        else if (runningEffect)
+        {
+            StopEffect(ent);
+        }
+        UpdateBlur(ent, a);
+    }
+    if (zCombatDrawAttack())
+    {
+        DrawAttack();
     }
 }
 
@@ -514,7 +562,7 @@ void zCombat::SendObjectHit(xEnt* attacker, xEnt* target, xSurface* surf, zHitTa
     }
     if (showEffect)
     {
-        zCombatEffects::hit_effect(atk, surf, hitLocation, hitNormal, sweepDir, target);
+        zCombatEffects::hit_effect(atk, surf, &hitLocation, &hitNormal, sweepDir, target, false);
         if (atk->hitCB != nullptr)
         {
             atk->hitCB(attacker, atk, target, &hitLocation, &hitNormal);

@@ -1,32 +1,663 @@
 #include "zSpotlight.h"
 
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "RwRenderState.h"
+#include "RwTexture.h"
+#include "xCamScreen.h"
+#include "xCollide.h"
+#include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xEnt.h"
+#include "xEvent.h"
+#include "xFXHighDynamicRange.h"
+#include "xIM.h"
+#include "xGlobals.h"
+#include "xMat.h"
+#include "xModel.h"
+#include "xModelRender.h"
+#include "xpkrschema.h"
+#include "xRenderBuffer.h"
+#include "xstransvc.h"
+#include "xString.h"
+#include "zAssetAnimTable.h"
+#include "zBase.h"
+#include "zEvent.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zOneLiner.h"
+#include "zPlayer.h"
+#include "zScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace zSpotlight_internal
+{
+tweaks_type tweaks;
+}
+
+namespace
+{
+using asset_type = zSpotlight::asset_type;
+using namespace zSpotlight_internal;
+
+constexpr u32 kMaxPlayers = 8;
+constexpr s32 kOneLinerSpotted = 15;
+
+zSpotlight* sTestLights = nullptr;
+u32 sTestCount = 0;
+bool sTestArray = false;
+xBase* (*sFindObject)(u32) = nullptr;
+u32 (*sPlayers)(player_view*, u32) = nullptr;
+void (*sSend)(zSpotlight&, u32) = nullptr;
+
+xBase* FindObject(u32 id)
+{
+    if (id == 0)
+    {
+        return nullptr;
+    }
+    return sFindObject != nullptr ? sFindObject(id) : zSceneFindObject(id);
+}
+
+zSpotlight* Lights(u32& count)
+{
+    if (sTestArray)
+    {
+        count = sTestCount;
+        return sTestLights;
+    }
+    const zScene* sc = ::globals.sceneCur;
+    if (sc == nullptr || sc->baseList[eBaseTypeSpotlight] == nullptr)
+    {
+        count = 0;
+        return nullptr;
+    }
+    count = sc->baseCount[eBaseTypeSpotlight];
+    return static_cast<zSpotlight*>(sc->baseList[eBaseTypeSpotlight]);
+}
+
+template <class F>
+void ForAll(F f)
+{
+    u32 n = 0;
+    zSpotlight* l = Lights(n);
+    for (u32 i = 0; l != nullptr && i < n; i++)
+    {
+        if (l[i].asset != nullptr)
+        {
+            f(l[i]);
+        }
+    }
+}
+
+// An entity with a model, or null.
+xEnt* ModelEntity(u32 id)
+{
+    xBase* b = FindObject(id);
+    if (b == nullptr || (b->baseFlags & k_XBASE_IS_ENTITY) == 0)
+    {
+        return nullptr;
+    }
+    xEnt* e = static_cast<xEnt*>(b);
+    return e->model != nullptr ? e : nullptr;
+}
+
+u32 ScenePlayers(player_view* out, u32 max)
+{
+    if (xglobals == nullptr)
+    {
+        return 0;
+    }
+    const zPlayerContainer& players = xglobals->players;
+    u32 n = 0;
+    for (s32 i = 0; i < players.size() && n < max; i++)
+    {
+        zPlayer* p = players[i];
+        if (p == nullptr)
+        {
+            continue;
+        }
+        const xEnt& e = *p;
+        player_view& v = out[n++];
+        v.player = p;
+        v.hero = p->brain_id == eBrainType_Player_Nilo;
+        v.defeated = p->Get_defeated();
+        xVec3 c = e.bound.sph.center;
+        if (e.bound.type == k_XBOUNDTYPE_BOX || e.bound.type == k_XBOUNDTYPE_OBB)
+        {
+            c = e.bound.box.center;
+        }
+        v.center = c;
+    }
+    return n;
+}
+
+void DefaultSend(zSpotlight& l, u32 event)
+{
+    zEntEvent(&l, &l, event);
+}
+
+std::vector<flare_element> sFlares;
+const xVec3* sCameraAt = nullptr;
+void (*sFlareDraw)(const RxObjSpace3DVertex*, u32, RwRaster*) = nullptr;
+constexpr u32 kFlareBatch = 474;
+
+xVec3 CameraAt()
+{
+    if (sCameraAt != nullptr)
+    {
+        return *sCameraAt;
+    }
+    const xGlobals& g = zGlobalsGet();
+    if (g.screen != nullptr && g.screen->icam != nullptr)
+    {
+        if (RwFrame* f = RwCameraGetFrame(g.screen->icam))
+        {
+            const RwMatrix* m = RwFrameGetMatrix(f);
+            return xVec3{m->at.x, m->at.y, m->at.z};
+        }
+    }
+    return xVec3{0.0f, 0.0f, 1.0f};
+}
+
+void FlareVertex(RxObjSpace3DVertex& v, const xVec3& p, f32 u, f32 tv, xColor_tag c)
+{
+    v = RxObjSpace3DVertex{};
+    v.objVertex = RwV3d{p.x, p.y, p.z};
+    v.color = RwRGBA{c.r, c.g, c.b, c.a};
+    v.u = u;
+    v.v = tv;
+}
+
+void DrawFlares(const RxObjSpace3DVertex* v, u32 n, RwRaster*)
+{
+    xIMRenderLegacy(v, n, nullptr, rwPRIMTYPETRISTRIP);
+}
+
+// The frame's flares, sorted by texture, one strip per run of a texture
+// (degenerate joins between squares), each strip at most a batch long.
+void RenderFlares()
+{
+    if (sFlares.empty())
+    {
+        return;
+    }
+    std::stable_sort(sFlares.begin(), sFlares.end(), [](const flare_element& a, const flare_element& b) {
+        return reinterpret_cast<std::uintptr_t>(a.raster) < reinterpret_cast<std::uintptr_t>(b.raster);
+    });
+    RxObjSpace3DVertex* batch = gRenderBuffer.m_vertex;
+    u32 n = 0;
+    RwRaster* current = nullptr;
+    bool first = true;
+    auto flush = [&] {
+        if (n != 0)
+        {
+            (sFlareDraw != nullptr ? sFlareDraw : DrawFlares)(batch, n, current);
+            n = 0;
+        }
+    };
+    for (const flare_element& f : sFlares)
+    {
+        if (first || f.raster != current)
+        {
+            flush();
+            current = f.raster;
+            RwRenderStateSet(rwRENDERSTATETEXTURERASTER, f.raster);
+            first = false;
+        }
+        const xVec3 R{f.mat->right.x * f.size, f.mat->right.y * f.size, f.mat->right.z * f.size};
+        const xVec3 U{f.mat->up.x * f.size, f.mat->up.y * f.size, f.mat->up.z * f.size};
+        const xVec3 base{f.mat->pos.x - 0.5f * (R.x + U.x), f.mat->pos.y - 0.5f * (R.y + U.y),
+                         f.mat->pos.z - 0.5f * (R.z + U.z)};
+        if (n != 0)
+        {
+            batch[n] = batch[n - 1];
+            n++;
+            FlareVertex(batch[n++], base, 0.0f, 0.0f, f.color);
+        }
+        FlareVertex(batch[n++], base, 0.0f, 0.0f, f.color);
+        FlareVertex(batch[n++], xVec3{base.x + U.x, base.y + U.y, base.z + U.z}, 0.0f, 1.0f, f.color);
+        FlareVertex(batch[n++], xVec3{base.x + R.x, base.y + R.y, base.z + R.z}, 1.0f, 0.0f, f.color);
+        FlareVertex(batch[n++], xVec3{base.x + R.x + U.x, base.y + R.y + U.y, base.z + R.z + U.z}, 1.0f, 1.0f,
+                    f.color);
+        if (n >= kFlareBatch)
+        {
+            flush();
+        }
+    }
+    flush();
+}
+
+void Send(zSpotlight& l, u32 event)
+{
+    (sSend != nullptr ? sSend : DefaultSend)(l, event);
+}
+
+xVec3 Along(const xVec3& p, const xVec3& d, f32 s)
+{
+    return xVec3{p.x + d.x * s, p.y + d.y * s, p.z + d.z * s};
+}
+} // namespace
+
+namespace zSpotlight_internal
+{
+void SetLights(zSpotlight* lights, u32 count)
+{
+    sTestArray = lights != nullptr;
+    sTestLights = lights;
+    sTestCount = count;
+}
+void SetFindObject(xBase* (*find)(u32 id))
+{
+    sFindObject = find;
+}
+void SetPlayers(u32 (*players)(player_view* out, u32 max))
+{
+    sPlayers = players;
+}
+void SetSend(void (*send)(zSpotlight& light, u32 event))
+{
+    sSend = send;
+}
+const flare_element* Flares(u32& count)
+{
+    count = u32(sFlares.size());
+    return sFlares.data();
+}
+void SetCameraAt(const xVec3* at)
+{
+    sCameraAt = at;
+}
+void SetFlareDraw(void (*draw)(const RxObjSpace3DVertex* v, u32 count, RwRaster* raster))
+{
+    sFlareDraw = draw;
+}
+} // namespace zSpotlight_internal
+
+// ---- loading ------------------------------------------------------------------------
+
+void zSpotlight::RegisterSchemas()
+{
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(3),  xPKRS_U8(4), xPKRS_U32(3), xPKRS_U8(8),
+                                            xPKRS_U32(1),  xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4),
+                                            xPKRS_Links(), xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), layout);
+}
+
+void zSpotlight::load(void* record, xDynAsset* asset, u32 size)
+{
+    zSpotlight* obj = new (record) zSpotlight();
+    load(*obj, *asset, size);
+}
+
+void zSpotlight::load(xBase& object, xDynAsset& asset, unsigned long size)
+{
+    zSpotlight& l = static_cast<zSpotlight&>(object);
+    const bool whole = xDynAssetCheck<asset_type>(&asset, u32(size));
+    *static_cast<xBase*>(&l) = xBase{};
+    if (size >= sizeof(xDynAsset))
+    {
+        xBaseInit(&l, &asset.base);
+    }
+    l.baseType = eBaseTypeSpotlight;
+    l.eventFunc = cb_dispatch;
+    l.asset = nullptr;
+    l.flags = 0;
+    l.attach_ent = l.target_ent = nullptr;
+    xMat3x3Identity(&l.mat);
+    l.mat.pos = xVec3{0.0f, 0.0f, 0.0f};
+    l.volumeMat = l.mat;
+    l.volumeScale = 1.0f;
+    l.warnTimer = 0.0f;
+    l.justActivated = 0;
+    l.enableRender = 0;
+    l.raster_flare = nullptr;
+    if (!whole)
+    {
+        // Too short for its record or its links: a light that stays dark.
+        l.linkCount = 0;
+        l.link = nullptr;
+        return;
+    }
+    l.asset = reinterpret_cast<const asset_type*>(&asset);
+    l.link = l.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(l.asset + 1) : nullptr;
+}
+
+void zSpotlight::load_attach_to(u32 id)
+{
+    attach_ent = ModelEntity(id);
+    if (attach_ent == nullptr)
+    {
+        xMat3x3Identity(&mat);
+        mat.pos = xVec3{0.0f, 0.0f, 0.0f};
+    }
+}
+
+void zSpotlight::load_target(u32 id)
+{
+    target_ent = ModelEntity(id);
+}
+
+void zSpotlight::load_textures()
+{
+    raster_flare = nullptr;
+    if (asset->flare.texture == 0)
+    {
+        return;
+    }
+    auto* t = static_cast<RwTexture*>(xSTFindAssetOfType(asset->flare.texture, xFourCC("RWTX")));
+    if (t != nullptr && t->raster != nullptr)
+    {
+        raster_flare = t->raster;
+        xFXHighDynamicRangeTunePalette(raster_flare, 1.0f, true);
+    }
+}
+
+void zSpotlight::refresh_cone(f32 angle)
+{
+    slope = std::tan(angle);
+    end_radius = asset->radius + asset->max_dist * slope;
+    end_loc = Along(mat.pos, mat.at, asset->max_dist);
+    view_angle_last = angle;
+}
+
+void zSpotlight::reload_asset()
+{
+    load_attach_to(asset->attach_to);
+    load_target(asset->target);
+    load_textures();
+    flags = (flags & ~FL_ON) | ((asset->flags & asset_type::FLAG_ON) != 0 ? FL_ON : 0);
+    refresh_cone(asset->view_angle);
+}
+
+void zSpotlight::setup()
+{
+    reload_asset();
+    reset();
+}
+
+void zSpotlight::reset()
+{
+    load_target(asset->target);
+    flags = (flags & ~(FL_ON | FL_RESERVED)) | ((asset->flags & asset_type::FLAG_ON) != 0 ? FL_ON : 0);
+    if ((asset->flags & asset_type::FLAG_ROTATE_ATTACH_TO) != 0 && attach_ent != nullptr &&
+        attach_ent->model != nullptr && target_ent != nullptr)
+    {
+        flags |= FL_ROTATE;
+    }
+    if ((flags & FL_ON) != 0)
+    {
+        update_position(0.0f);
+    }
+    enableRender = 1;
+    justActivated = 0;
+}
+
+void zSpotlight::activate()
+{
+    if ((flags & FL_ON) != 0)
+    {
+        return; // a lit light does not warn again
+    }
+    reset();
+    if ((flags & FL_ON) == 0)
+    {
+        update_position(0.0f);
+    }
+    flags = (flags | FL_ON) & ~FL_SEEN;
+    justActivated = 1;
+    warnTimer = WARN_TIME;
+}
+
+void zSpotlight::deactivate()
+{
+    flags &= ~FL_ON;
+}
+
+void zSpotlight::update_position(f32)
+{
+    if (attach_ent == nullptr || attach_ent->model == nullptr)
+    {
+        return;
+    }
+    const xModelInstance& m = *attach_ent->model;
+    const u32 bone = asset->attach_bone <= m.BoneCount ? asset->attach_bone : 0;
+    xModelGetBoneMat(mat, m, bone);
+    if (target_ent == nullptr || target_ent->model == nullptr)
+    {
+        target_loc = Along(mat.pos, mat.at, asset->max_dist);
+    }
+    else
+    {
+        const xModelInstance& t = *target_ent->model;
+        const u32 tb = asset->target_bone <= t.BoneCount ? asset->target_bone : 0;
+        xModelGetBoneLocation(target_loc, t, tb);
+        const xVec3 d{target_loc.x - mat.pos.x, target_loc.y - mat.pos.y, target_loc.z - mat.pos.z};
+        if (d.x * d.x + d.y * d.y + d.z * d.z > 1e-10f)
+        {
+            const xVec3 hint = mat.right;
+            xMat3x3LookVec4(&mat, d.x, d.y, d.z, &hint);
+        }
+    }
+    end_loc = Along(mat.pos, mat.at, asset->max_dist);
+}
+
+f32 zSpotlight::current_angle() const
+{
+    if (warnTimer > 0.0f)
+    {
+        const f32 t = 1.0f - warnTimer / WARN_TIME;
+        return asset->view_angle * (t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
+    }
+    return asset->view_angle;
+}
+
+void zSpotlight::update(f32 dt)
+{
+    update_position(dt);
+    if (warnTimer > 0.0f)
+    {
+        warnTimer -= dt;
+        if (warnTimer < 0.0f)
+        {
+            warnTimer = 0.0f;
+        }
+        if (justActivated)
+        {
+            enableRender = 0;
+            justActivated = 0;
+        }
+        else
+        {
+            enableRender = 1;
+        }
+    }
+    else
+    {
+        enableRender = 1;
+        if ((asset->flags & asset_type::FLAG_DETECT_PLAYER) != 0)
+        {
+            player_view players[kMaxPlayers];
+            const u32 n = (sPlayers != nullptr ? sPlayers : ScenePlayers)(players, kMaxPlayers);
+            for (u32 i = 0; i < n; i++)
+            {
+                const player_view& p = players[i];
+                const bool detected =
+                    !p.defeated && xSphereHitsCone(p.center, tweaks.player_detect_radius, mat.pos, asset->radius,
+                                                   end_loc, end_radius);
+                if (detected)
+                {
+                    if ((p.hero && (flags & FL_SEEN) == 0) || justActivated)
+                    {
+                        if (p.player != nullptr && p.player->baseType == eBaseTypePlayer)
+                        {
+                            zOneLinerSystemPlay(static_cast<zPlayer*>(static_cast<zEnt*>(
+                                                    static_cast<xEnt*>(p.player))),
+                                                kOneLinerSpotted);
+                        }
+                        gThisPlayer = xStrHash("WIX_PLYR");
+                        Send(*this, eEventEnterWix);
+                        flags |= FL_SEEN;
+                        Send(*this, eEventEnterAny);
+                        Send(*this, eEventEnterOne);
+                        gThisPlayer = 0;
+                    }
+                }
+                else if (p.hero && (flags & FL_SEEN) != 0)
+                {
+                    gThisPlayer = xStrHash("WIX_PLYR");
+                    Send(*this, eEventExitWix);
+                    flags &= ~FL_SEEN;
+                    Send(*this, eEventExitAny);
+                    Send(*this, eEventExitAll);
+                    gThisPlayer = 0;
+                }
+            }
+        }
+    }
+    if ((flags & FL_ROTATE) != 0 && attach_ent != nullptr && attach_ent->model != nullptr &&
+        attach_ent->model->Mat != nullptr)
+    {
+        xMat3x3& m = attach_ent->model->Mat[0];
+        m.right = mat.right;
+        m.up = mat.up;
+        m.at = mat.at;
+    }
+    // The cone as drawn: opening over the warning.
+    const f32 angle = current_angle();
+    if (angle != view_angle_last)
+    {
+        refresh_cone(angle);
+    }
+    else
+    {
+        end_loc = Along(mat.pos, mat.at, asset->max_dist);
+    }
+}
+
+s32 zSpotlight::cb_dispatch(xBase*, xBase* to, u32 event, const f32*, xBase*, u32)
+{
+    xASSERTMSG(to != nullptr, "to != 0");
+    if (to == nullptr)
+    {
+        return 1;
+    }
+    xASSERTMSG(to->baseType == eBaseTypeSpotlight, "e.baseType == eBaseTypeSpotlight");
+    if (to->baseType != eBaseTypeSpotlight)
+    {
+        return 1;
+    }
+    static_cast<zSpotlight*>(to)->dispatch(event);
+    return 1;
+}
+
+void zSpotlight::dispatch(u32 event)
+{
+    if (asset == nullptr)
+    {
+        return;
+    }
+    switch (event)
+    {
+    case eEventReset:
+    case eEventDebugReset:
+        reset();
+        break;
+    case eEventOn:
+        activate();
+        break;
+    case eEventOff:
+        deactivate();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the scene's hooks ------------------------------------------------------------------
+
 void zSpotlight::scene_enter()
 {
+    static bool added = false;
+    if (!added)
+    {
+        xDebugAddTweak("FX|Spotlight|\x01Globals|player_detect_radius", &tweaks.player_detect_radius, 0.0f, 100.0f,
+                       nullptr, nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|camera_clip_radius", &tweaks.camera_clip_radius, 0.0f, 100.0f,
+                       nullptr, nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|camera_clip_expand", &tweaks.camera_clip_expand, 0.0f, 100.0f,
+                       nullptr, nullptr, 0);
+        added = true;
+    }
 }
 
 void zSpotlight::scene_exit()
 {
+    sFlares.clear();
+    sFlares.shrink_to_fit();
 }
 
 void zSpotlight::setup_all()
 {
+    ForAll([](zSpotlight& l) { l.setup(); });
 }
 
-void zSpotlight::update_all(f32)
+void zSpotlight::update_all(f32 dt)
 {
+    ForAll([dt](zSpotlight& l) {
+        if ((l.flags & FL_ON) != 0)
+        {
+            l.update(dt);
+        }
+    });
 }
 
 void zSpotlight::early_render()
 {
 }
 
-void zSpotlight::render_all()
+void zSpotlight::add_flare(const xVec3& cam_at)
 {
+    const asset_type::flare_type& fl = asset->flare;
+    flare_element e{raster_flare, &mat, fl.color, fl.size_min};
+    e.color.a = fl.glow_min;
+    const f32 d = mat.at.x * cam_at.x + mat.at.y * cam_at.y + mat.at.z * cam_at.z;
+    if (d < 0.0f)
+    {
+        const f32 t = d * d * d * d;
+        e.size = fl.size_min + (fl.size_max - fl.size_min) * t;
+        e.color.a = u8(std::lround(f32(fl.glow_min) + (f32(fl.glow_max) - f32(fl.glow_min)) * t));
+    }
+    sFlares.push_back(e);
 }
 
-namespace zSpotlight
+void zSpotlight::render_all()
 {
-void reset_all()
-{
+    sFlares.clear();
+    const xVec3 cam_at = CameraAt();
+    ForAll([&cam_at](zSpotlight& l) {
+        if ((l.flags & FL_ON) != 0 && (l.flags & FL_CULLED) == 0 && l.enableRender)
+        {
+            l.add_flare(cam_at);
+        }
+    });
+    if (sFlares.empty())
+    {
+        return;
+    }
+    xFXHighDynamicRangeBrighten(true, false);
+    xFXHighDynamicRangeSetGlowClamp(xFXHighDynamicRangeGetBackgroundGlow(), false);
+    RenderFlares();
+    xFXHighDynamicRangeResetGlowClamp();
+    xFXHighDynamicRangeBrighten(false, false);
 }
-} // namespace zSpotlight
+
+void zSpotlight::reset_all()
+{
+    ForAll([](zSpotlight& l) { l.reset(); });
+}

@@ -964,10 +964,10 @@ const char* const sEventTable[eEventCount] = {
     "NPCNukeOn", // 950
     "NPCNukeOff", // 951
     "NPCArrivedAtPointer", // 952
-    "Event0953", // 953
-    "Event0954", // 954
-    "Event0955", // 955
-    "Event0956", // 956
+    "NPCHasTakenDamage", // 953
+    "NPCThreeQuarterHealth", // 954
+    "NPCHalfHealth", // 955
+    "NPCQuarterHealth", // 956
     "Event0957", // 957
     "CheckpointActivate", // 958
     "ObjectNPCCollisionOn", // 959

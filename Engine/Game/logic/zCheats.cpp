@@ -5,7 +5,16 @@
 #include "zGlobals.h"
 #include "zScene.h"
 
+#include <cstring>
+
 zCheats gCheats = {};
+
+u8 zCheatSecondByte()
+{
+    u8 bytes[sizeof(zCheats)];
+    std::memcpy(bytes, &gCheats, sizeof(bytes));
+    return bytes[1];
+}
 
 namespace
 {

@@ -36,6 +36,13 @@ static_assert(sizeof(zCheats) == 2);
 
 extern zCheats gCheats;
 
+// The second byte's flags as masks, for code that tests them together.
+constexpr u8 k_ZCHEAT_MAKE_EASIER = 0x02;  // players' hits on enemies count double
+constexpr u8 k_ZCHEAT_MAKE_HARDER = 0x04;  // ... count half
+constexpr u8 k_ZCHEAT_BIG_CRITTERS = 0x08; // enemies grow
+// The second byte of the flags.
+u8 zCheatSecondByte();
+
 // Handler results.
 constexpr s32 k_ZCHEAT_REFUSED = 0;
 constexpr s32 k_ZCHEAT_ACCEPTED = 1;

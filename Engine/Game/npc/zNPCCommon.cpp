@@ -5,10 +5,6 @@
 #include "zBase.h"
 #include "zICompLogic.h"
 
-void zNPCCommon_Damage(xEnt*, xBase*, s32, zHitSource)
-{
-}
-
 namespace
 {
 // The logic of the component NPC owning `npcEnt`, or null (reported) when

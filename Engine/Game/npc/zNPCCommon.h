@@ -1,9 +1,8 @@
 #ifndef ZNPCCOMMON_H
 #define ZNPCCOMMON_H
 
-// The NPCs' common record. Not built yet: only the damage operation that
-// boulders reach, declared with the game's calls; it does nothing until
-// NPCs exist.
+// The bridges that carry hits into a component NPC's logic. (The boulders'
+// damage operation for behaviour NPCs lives with them, in npcb.)
 
 #include "zGameCalls.h"
 #include "zINPC.h"

@@ -29,6 +29,7 @@
 namespace zNPC
 {
 u32 DM_NPC = 0;
+u8 update_npcs = 1;
 s32 sNPCHitPoints[NPC_TYPE_COUNT][2] = {{0, 0}, {1, 1}, {0, 0}};
 f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2] = {};
 f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2] = {};
@@ -335,7 +336,7 @@ void zNPCCommon::init(zNPCInstance* i)
         model->Anim->BeforeAnimMatrices = BeforeAnimMatrices;
     }
     user_data = nullptr;
-    perception.Reset();
+    perception.Reset(this);
     commonFlags.carried = 0;
     GetParameter("NearPlayerRadius", &near_target_radius, 15.0f);
     s32 dir = 0;
@@ -399,6 +400,7 @@ void zNPCCommon::activate()
 
 void zNPCCommon::deactivate()
 {
+    FreeEffectIcons(true);
     freezeValue = 0.0f;
     freezeColorValue = 0.0f;
     if (inst)
@@ -444,6 +446,7 @@ void zNPCCommon::reset()
         }
     }
     originalScale = scale;
+    initialize_bounds(scale);
     chkby = commonFlags.old_chkby;
     penby = 0x10;
     // Hit points come back only to an NPC with a combat record.
@@ -451,7 +454,7 @@ void zNPCCommon::reset()
     {
         c->currentHitPoints = c->maximumHitPoints;
     }
-    perception.Reset();
+    perception.Reset(this);
     commonFlags.dying = 0;
     commonFlags.shouldGivePower = 1;
     commonFlags.not_throw_target = 0;
@@ -467,6 +470,9 @@ void zNPCCommon::reset()
     }
     prevAlpha = 1.0f;
     delayedFinishedSpawningEvent = 0;
+    nukeRotation = nukeShockScaleRatio = stunRotation = stunAxisRotation = 0.0f;
+    aboutToBeHitBy = lastHitBy = nullptr;
+    hitByThrowable = skipThaw = 0;
 }
 
 void zNPCCommon::imminent_death()
@@ -494,9 +500,15 @@ void zNPCCommon::kill()
     }
 }
 
+f32 zNPC::FreezeSpeedScale(f32 freeze)
+{
+    const f32 s = (1.0f - freeze) * (1.0f - freeze);
+    return s < 0.1f ? 0.1f : (s > 1.0f ? 1.0f : s);
+}
+
 void zNPCCommon::timestep(xScene* sc, f32 dt)
 {
-    if (!alive())
+    if (!update_npcs || !alive())
     {
         return;
     }
@@ -509,10 +521,30 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
     {
         attackingPlayerTimer -= dt;
     }
+    FreeEffectIcons(false);
+    check_transient_damage();
+    perception.UpdateComplete(dt, false);
+    perception.UpdateBasics(dt);
+    UpdateFrozen(dt);
     manager.update(dt);
+    TellNearTargetAboutUs();
     if (model)
     {
+        // A freezing NPC slows down: (1 - freezing)^2, at least a tenth. A
+        // frozen one's animation belongs to its frozen behaviour.
+        xAnimSingle* single = model->Anim ? model->Anim->Single : nullptr;
+        const bool scale = single && !IsFrozen();
+        const f32 speed = scale ? single->CurrentSpeed : 0.0f;
+        const f32 scaled = scale ? speed * FreezeSpeedScale(freezeValue) : 0.0f;
+        if (scale)
+        {
+            single->CurrentSpeed = scaled;
+        }
         xModelUpdate(model, dt);
+        if (scale && model->Anim && model->Anim->Single == single && single->CurrentSpeed == scaled)
+        {
+            single->CurrentSpeed = speed;
+        }
     }
     xEntEndUpdate(this, sc, dt);
     if (inst && model && model->Mat)
@@ -520,19 +552,9 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
         inst->update_matrix(*model->Mat);
     }
     lastAnimTime = model && model->Anim && model->Anim->Single ? model->Anim->Single->Time : 0.0f;
+    skipThaw = 0;
 }
 
-void zNPCCommon::update_bounds()
-{
-}
-
-void zNPCCommon::render_npc()
-{
-    if (xEntIsVisible(this))
-    {
-        xEntRender(this);
-    }
-}
 
 void zNPCCommon::ExitingSpawnState()
 {
@@ -540,6 +562,7 @@ void zNPCCommon::ExitingSpawnState()
     {
         inst->SetSpawnState(false);
         delayedFinishedSpawningEvent = 1;
+        perception.ForceCompleteUpdate();
         inst->ExitingSpawnState();
     }
 }
@@ -645,11 +668,18 @@ u32 zNPCCommon::GetInterestingMovementAnimID(u32)
     return xStrHash("SA_L_Walk01");
 }
 
-ezHitReaction zNPCCommon::GetDamageHitReaction(const zCombatDamageInfo&, ezHitReactionState)
+
+void zNPCCommon::TellNearTargetAboutUs()
 {
-    // The hit reaction table comes with the NPCs' damage handling; until then
-    // every hit is a plain damage hit.
-    return zHR_Damage;
+    // The perception's distance is squared and is compared with the radius
+    // itself, as the tuning has always been set up that way.
+    const f32 d = perception.GetPriorityTargetDistance();
+    const zCombat* c = get_combat();
+    if (d != -1.0f && d <= near_target_radius && (!c || c->currentHitPoints > 0) &&
+        perception.IsPriorityTargetAPlayer())
+    {
+        static_cast<zPlayer*>(perception.GetPriorityTarget())->SetEnemyIsNear(true);
+    }
 }
 
 void zNPCCommon::TellTargetAboutUs()
@@ -761,14 +791,6 @@ s32 zNPCCommon::systemEvent(xBase* from, xBase* to, u32 event, const f32* params
 zSurroundedBy gSurroundedBy[k_NPC_SURROUND_MAX];
 s32 gSurroundedByTotal = 0;
 
-void zNPCDodgeListUpdate(f32)
-{
-}
-
-void zNPCDodgeListInit()
-{
-}
-
 bool zNPCInSlowEnemyCollisionVolume(const xEnt* npc)
 {
     return npc && npc->baseType == eBaseTypeNPC && static_cast<const zNPCCommon*>(npc)->inSlowEnemyCollisionVolume;
@@ -782,4 +804,11 @@ u32 zNPCGetType(xEnt* npc)
 const xEnt* zNPCGetPriorityTarget(xEnt* npc)
 {
     return static_cast<zNPCCommon*>(npc)->perception.GetPriorityTarget();
+}
+
+zNPCCommon* zNPC::AsCommon(xBase* b)
+{
+    // Placed NPCs share the base type with their data objects; only the data
+    // objects answer events through the common handler.
+    return b && b->baseType == eBaseTypeNPC && b->eventFunc == EventCB ? static_cast<zNPCCommon*>(b) : nullptr;
 }

@@ -11,12 +11,15 @@
 #include "xTypes.h"
 #include "zBehavior.h"
 #include "zCombat.h"
+#include "zNPCDodgeList.h"
 #include "zNPCPerception.h"
 
 struct xModelAssetParam;
 struct xGroup;
 struct xAnimPlay;
 struct xQuat;
+struct RwTexture;
+struct xModelInstance;
 
 namespace zNPC
 {
@@ -43,6 +46,14 @@ enum ezBlockDir
 void init_system();
 // The NPC debug mode registered by init_system.
 extern u32 DM_NPC;
+
+// An animation's sound reference: the sound group of the first variant and
+// the number of variants whose ids follow on.
+struct zAnimFxSoundGroup
+{
+    u32 ID;
+    u8 count;
+};
 
 class zNPCBaseQV2 : public xEnt
 {
@@ -125,6 +136,7 @@ public:
     void update_bounds() override;
     void scene_setup() override { manager.staticSetup(); }
     void render_npc() override;
+    void render_npc_freezing() override;
     s32 systemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId) override;
     f32 get_shadow_strength() override { return shadow_strength; }
     void kill() override;
@@ -161,11 +173,27 @@ public:
     virtual xGroup* GetInterestPointerGroup() { return interestPointerGroup; }
     virtual bool IsFrozen() { return manager.IsFrozen(); }
     virtual bool HasRangeWeapon() { return false; }
+    virtual f32 WeaponGetMaxRange() { return 0.0f; }
     virtual void BuildStateMachine() {}
     virtual void SetDefaultAndEventStates() {}
     virtual f32 GetMaxShieldValue() { return 100.0f; }
     virtual void culling_changed() {}
     virtual ezHitReaction GetDamageHitReaction(const zCombatDamageInfo& info, ezHitReactionState state);
+    // The damage chain: whether the hit counts, the amount, the behaviours'
+    // reaction, then the hit points and the health events.
+    virtual void damage(const zCombatDamageInfo& info);
+    virtual void deliver_damage(const zCombatDamageInfo& info);
+    virtual bool valid_damage(const zCombatDamageInfo& info);
+    // Freezing by `amount` seconds of exposure; true once fully frozen.
+    virtual bool Freeze(f32 amount);
+    virtual void UpdateFrozen(f32 dt);
+    virtual bool IsGrabbable();
+    // Effect icons: the nuke over the NPC with its shock rings, the stun icon.
+    virtual void GetNukeIconMatrix(xMat4x3* m);
+    virtual s32 GetNukeBoneIndex() { return 0; }
+    virtual void GetNukeBoneOffset(xVec3* o) { *o = {0, 1, 0}; }
+    virtual void GetStunIconBoneOffset(xVec3* o) { *o = {0, 1, 0}; }
+    virtual bool IsShielding();
     virtual void SetCurrentCombatInfo(const zCombatDamageInfo* info)
     {
         if (info)
@@ -173,6 +201,36 @@ public:
             currentCombatInfo = *info;
         }
     }
+
+    // The collision bound from the tuning ("UseBoundingBox", "BoundBone",
+    // "BoundRadius", "BoundCenter", "BoundOffset", "BoundScale"); values out
+    // of range fall back to their defaults with a report.
+    void initialize_bounds(f32 scale);
+    virtual void change_bounds(f32 scale, xVec3 offset, bool useBox);
+    // World position of `bone` (-1 or one beyond the model: the model's).
+    xVec3 get_bone_world_position(s32 bone);
+    // (d - r)^2 to the priority target's bound sphere, -1 without a target.
+    virtual f32 DistanceToPriorityTarget();
+    virtual f32 GetMeshCircleRadius() { return 1.0f; }
+    // Plays an animation's sound group attached to the NPC; with several
+    // variants the NPC keeps the one it picks first until its next reset.
+    virtual u32 play_sound(const zAnimFxSoundGroup* group);
+    // The navigation's tuning, range-checked: "NavMeshRadius" (default the
+    // mesh circle radius) and "MinMoveAngle" (degrees, default 60).
+    f32 GetNavMeshRadius();
+    f32 GetMinMoveAngle();
+    void render_npc_nuke();
+    void render_npc_stun();
+    // Frees the effect icons whose condition has ended (all with `all`).
+    void FreeEffectIcons(bool all);
+    void AdjustDamage(zCombatDamageInfo& info);
+    void PlayDamageSound() {}
+    // Flames and explosion volumes touching the NPC hurt it.
+    void check_transient_damage();
+    void AboutToBeHitBy(xEnt* ent);
+    void ResetHitBy();
+    void SetKiller(xEnt* ent) { killedBy = ent; }
+    bool ShieldHasEnergyToDeploy() const { return shieldCurrent > 0.0f; }
 
     // Whether the NPC is in its carried state (player carry tests).
     bool carried() const { return commonFlags.carried != 0; }
@@ -182,6 +240,8 @@ public:
     zCombat* get_combat() { return zCombatGetFrom(this); }
     behavior* get_current_behavior() const { return manager.getCurrentBehavior(); }
     void TellTargetAboutUs();
+    // Tells a player target within `near_target_radius` that an enemy is near.
+    void TellNearTargetAboutUs();
     void StoreEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget);
     void StoreAnimChange() {}
     void addBehavior(zBehaviorImplementation<zNPCCommon>* b, s32 priority);
@@ -199,7 +259,8 @@ public:
 
     // The animation table's common part, which every type's builder adds last.
     static void create_anim_table(xAnimTable* table);
-    static void SceneSetup() {}
+    // Scene set-up of the class: finds the frozen tint's texture.
+    static void SceneSetup();
     static void AddStaticTweaks() {}
     static void InitCombatAttacks() {}
     static void BeforeAnimMatrices(xAnimPlay* play, xQuat* quat, xVec3* tran, int count);
@@ -252,6 +313,19 @@ public:
     u8 ourDeathHasBeenRegistered = 0;
     f32 prevAlpha = 1.0f;
     xEntFrame frameStore{};
+    xEnt* aboutToBeHitBy = nullptr; // the thrown object about to hit
+    xEnt* lastHitBy = nullptr;      // the thrown object that hit last
+    u8 hitByThrowable = 0;
+    u8 skipThaw = 0; // freezing was added this frame
+    xModelInstance* nukeIcon = nullptr;
+    xModelInstance* nukeRings[6] = {};
+    xModelInstance* stunIcon = nullptr;
+    f32 nukeRotation = 0.0f;
+    f32 nukeShockScaleRatio = 0.0f;
+    f32 stunRotation = 0.0f;
+    f32 stunAxisRotation = 0.0f;
+    s16 bound_bone = -1;
+    u16 sound_id_offset = 0xFFFF;
 
 private:
     const char* FindParam(const char* name);
@@ -261,9 +335,24 @@ private:
 extern s32 sNPCHitPoints[NPC_TYPE_COUNT][2];
 extern f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2];
 extern f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2];
+// Hit reactions by NPC type, state and hit source.
+extern const ezHitReaction (&hitReactionTable)[NPC_TYPE_COUNT][2][zHS_COUNT];
+// An instance of the effect model `assetID`, or null.
+xModelInstance* zNPCCommonFindFXModel(u32 assetID);
+// Places shock ring `index` for the phase `ratio`: scale 6 x f, a quarter
+// turn about z, then the billboard basis `basis`; its alpha 1 - f.
+void render_npc_nuke_ring_prepare(xModelInstance* ring, s32 index, f32 ratio, const xMat3x3* basis);
+// The frozen tint's factors and its white texture (may be null).
+extern f32 FREEZING_MUL_R, FREEZING_MUL_G, FREEZING_MUL_B;
+extern RwTexture* whiteTex;
+// While 0 no behaviour NPC updates (a development switch).
+extern u8 update_npcs;
+// The animation speed factor of an NPC freezing by `freeze` (0 to 1).
+f32 FreezeSpeedScale(f32 freeze);
+// The behaviour NPC `b` is, or null for any other object.
+zNPCCommon* AsCommon(xBase* b);
 } // namespace zNPC
 
-void zNPCDodgeListUpdate(f32 dt);
 
 // The NPCs standing round a player this frame (filled by the NPC manager's
 // surround update).
@@ -276,9 +365,6 @@ struct zSurroundedBy
 extern zSurroundedBy gSurroundedBy[k_NPC_SURROUND_MAX];
 extern s32 gSurroundedByTotal;
 
-// The list of things NPCs dodge, emptied for a new scene. Nothing is on it
-// until the NPCs' dodging exists.
-void zNPCDodgeListInit();
 
 // The NPC stands in a volume that slows enemy collision.
 bool zNPCInSlowEnemyCollisionVolume(const xEnt* npc);

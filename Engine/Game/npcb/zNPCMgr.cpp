@@ -644,7 +644,7 @@ bool zNPCMgr::GetFreePoolData(zNPCInstance* inst, s32 index)
 
 void zNPCMgr::SceneTimestep(xScene* sc, f32 dt)
 {
-    zNPCPerception_ResetCompleteUpdateCount();
+    zNPCPerception::ResetCompleteUpdateCount();
     zNPCOneLinerSystemPreUpdate(dt);
     for (u32 i = 0; i < u32(globals.players.size()); i++)
     {

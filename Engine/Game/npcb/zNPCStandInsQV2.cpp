@@ -58,14 +58,7 @@ void zNPCOneLinerSystemPostUpdate(f32)
 {
 }
 
-void zNPCDodgeListReset()
-{
-}
-
 void zNPCProjectileFrozenInit(s32)
 {
 }
 
-void zNPCPerception_ResetCompleteUpdateCount()
-{
-}

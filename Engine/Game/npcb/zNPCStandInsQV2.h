@@ -40,11 +40,7 @@ f32 zNPCQV2_CurvedInterp5(f32 t);
 void zNPCOneLinerSceneReset();
 void zNPCOneLinerSystemPreUpdate(f32 dt);
 void zNPCOneLinerSystemPostUpdate(f32 dt);
-// The dodge list reset at a scene reset.
-void zNPCDodgeListReset();
 // The frozen projectile pool made at scene set-up.
 void zNPCProjectileFrozenInit(s32 count);
-// Perception's per-frame count of complete updates.
-void zNPCPerception_ResetCompleteUpdateCount();
 
 #endif

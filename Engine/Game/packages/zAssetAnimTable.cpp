@@ -8,6 +8,7 @@
 #include "xOutput.h"
 #include "xRand.h"
 #include "xSndMgr.h"
+#include "zNPC.h"
 #include "xString.h"
 #include "xpkrsvc.h"
 #include "xstransvc.h"
@@ -417,8 +418,13 @@ u32 soundEffectCB(u32 cbtype, xAnimActiveEffect* active, xAnimSingle*, void* obj
         // The sound group's id is the first word of the user data.
         u32 group = 0;
         std::memcpy(&group, xAnimEffectUserData(e), sizeof(group));
-        // NPCs have no sound operation of their own yet: every owner plays
-        // through the sound manager.
+        // A behaviour NPC plays through its own operation, which keeps its
+        // voice; the effect's data carries one group, so one variant.
+        if (zNPC::zNPCCommon* npc = zNPC::AsCommon(static_cast<xBase*>(object)))
+        {
+            const zNPC::zAnimFxSoundGroup g{group, 1};
+            return npc->play_sound(&g);
+        }
         return xSndMgrPlay(xSndMgrGetSoundGroup(group), 2048, nullptr, nullptr, static_cast<xEnt*>(object), nullptr,
                            nullptr);
     }

@@ -2,12 +2,17 @@
 #include "zCameraRBand.h"
 #include "zLaunch.h"
 #include "zIcon.h"
+#include "zPickup.h"
+#include "zHUDCompassController.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
 #include "zSwitchLever.h"
 #include "zHeistManager.h"
 #include "zCarryableObject.h"
+#include "zPushableObject.h"
+#include "zGrapple.h"
+#include "zHangable.h"
 #include "zThrowable.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
@@ -29,8 +34,13 @@
 #include "zTextBox.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zVent.h"
+#include "zFlameThrowerMgr.h"
+#include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
 #include "zUberLaser.h"
+#include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -312,6 +322,9 @@ void zAssetRegisterSchemas()
     xEntBoulderRegisterSchemas();
     // Carryable objects and their carry properties.
     zCarryableObjectRegisterSchemas();
+    zPushableObjectRegisterSchemas();
+    zGrappleRegisterSchemas();
+    zHangableRegisterSchemas();
     // Throwable tables.
     zThrowableRegisterSchemas();
     zPlayerRegisterSchemas();
@@ -330,6 +343,12 @@ void zAssetRegisterSchemas()
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
     zUberLaser::RegisterSchemas();
+    zVentType::RegisterSchemas();
+    zVent::RegisterSchemas();
+    zFlameThrowerWidget::RegisterSchemas();
+    zWaterhoseWidget::RegisterSchemas();
+    zLaserBeam::RegisterSchemas();
+    zSpotlight::RegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();
@@ -349,6 +368,8 @@ void zAssetRegisterSchemas()
     zHeistRegisterSchemas();
     zLaunchRegisterSchemas();
     zIconRegisterSchemas();
+    zPickupRegisterSchemas();
+    zHUDCompassRegisterSchemas();
     // Context objects and springboards.
     zContextObjectRegisterSchemas();
     zContextObjectClimbableRopeRegisterSchema();

@@ -381,6 +381,9 @@ void zCommonPlayer::InitCombat(zCombatAttack* attacks, u16 count)
     combat->Init(body, GetHierarchyMasterRadius(), attacks, count, HIT_POINT_LEVEL[health < 5 ? health : 0], 1.0f,
                  "Player", GetBoneNames());
     combat->owner = this;
+    // The record's own development branch: hit points, flags and every
+    // attack's windows, bones, effects and blur.
+    combat->SetupTweaks("Player|Combat Record", this, const_cast<const char**>(GetBoneNames()), -1);
 }
 
 namespace

@@ -21,6 +21,7 @@
 #include "zGlobals.h"
 #include "zPlayerRopeActions.h"
 #include "zPlayerWallActions.h"
+#include "zPlayerPushPull.h"
 
 f32 PLSBOUND_RADIUS = 0.65f;
 f32 PLSBOUND_MIDRADIUS = 0.58f;
@@ -321,7 +322,8 @@ void zNiloPlayer::InitActions()
     // Context actions: tightrope, pole swing, springboards, action launch, lookout point.
     const auto contextBuilt = [](u32 id) {
         return (id >= ePlayerAction_Tightrope && id <= ePlayerAction_ActionLaunch) ||
-               id == ePlayerAction_UseLookoutPoint || (id >= ePlayerAction_RopeClimb && id <= ePlayerAction_WallClimbJump);
+               id == ePlayerAction_UseLookoutPoint || (id >= ePlayerAction_RopeClimb && id <= ePlayerAction_WallClimbJump) ||
+               id == ePlayerAction_PushPull;
     };
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTightrope());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerPoleSwing());
@@ -338,6 +340,8 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallRunJump());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallClimb());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallClimbJump());
+    // Push and pull (31).
+    add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zCommonPlayerActionPushPull());
     // The actions not built yet hold a stand-in with their ID.
     for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
     {

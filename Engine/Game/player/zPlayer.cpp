@@ -723,6 +723,10 @@ void zPlayer::PostRenderCleanup()
 
 void zPlayer::RenderEffects()
 {
+    if (combat != nullptr)
+    {
+        combat->RenderEffectModel(this);
+    }
 }
 
 void zPlayer::RenderCustomUI()

@@ -20,6 +20,7 @@
 #include "zEntSimpleObj.h"
 #include "zPlatform.h"
 #include "zSurface.h"
+#include "zPickup.h"
 #include "zPlayerLocationPlatformConnector.h"
 #include "zZipLine.h"
 #include "xMemMgr.h"
@@ -48,6 +49,9 @@
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
 #include "zCarryableObject.h"
+#include "zPushableObject.h"
+#include "zGrapple.h"
+#include "zHangable.h"
 #include "zCheckpoint.h"
 #include "xFog.h"
 #include "xLight.h"
@@ -68,8 +72,13 @@
 #include "zScene.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
+#include "zVent.h"
+#include "zFlameThrowerMgr.h"
+#include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
 #include "zUberLaser.h"
+#include "zLaserBeam.h"
+#include "zSpotlight.h"
 #include "zScript.h"
 #include "zSwitchLever.h"
 #include "zHeistDistractionObject.h"
@@ -78,6 +87,7 @@
 #include "zHeistMovementPath.h"
 #include "zHeistNPCDetector.h"
 #include "zIcon.h"
+#include "zHUDCompassController.h"
 #include "zTimer.h"
 #include "zVolume.h"
 #include "zUIText.h"
@@ -378,7 +388,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},
     {"effect:water_body", eBaseTypeWaterBody, (u32)sizeof(zWaterBody), 0, zWaterBody::load, nullptr, nullptr},
     {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:spotlight", eBaseTypeSpotlight, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:spotlight", eBaseTypeSpotlight, (u32)sizeof(zSpotlight), 0, zSpotlight::load, nullptr, nullptr},
     {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},
     {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, (u32)sizeof(xLightEffectFlicker), 0,
      xLightEffectFlicker::Init, zSceneRecordHead<xLightEffectFlicker>, zSceneRecordOf<xLightEffectFlicker>},
@@ -393,30 +403,32 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform,
      (u32)sizeof(zPlayerLocationPlatformConnector), 0, zPlayerLocationPlatformConnector::Init, nullptr, nullptr},
-    {"game_object:Grapple", eBaseTypeGrapple, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:Hangable", eBaseTypeHangableObj, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:Grapple", eBaseTypeGrapple, (u32)sizeof(zGrapple), 0, zGrapple_Init, nullptr, nullptr},
+    {"game_object:Hangable", eBaseTypeHangableObj, (u32)sizeof(zHangable), 0, zHangable_Init, nullptr, nullptr},
     {"interaction:Launch", eBaseTypeLaunch, (u32)sizeof(zLaunch), 0, zLaunch::Init, zSceneRecordHead<zLaunch>,
      zSceneRecordOf<zLaunch>},
     {"interaction:SwitchLever", eBaseTypeSwitchLever, (u32)sizeof(zSwitchLever), 0, zSwitchLever::Init,
      zSceneRecordHead<zSwitchLever>, zSceneRecordOf<zSwitchLever>},
     {"Quorvalians:Icon", eBaseTypeIcon, (u32)sizeof(zIcon), 0, zIcon_Init, nullptr, nullptr},
     {"npc:group", eBaseTypeNPCGroup, (u32)sizeof(zNPC::group), 0, zNPCGroup_Load, nullptr, nullptr},
-    {"effect:Waterhose", eBaseTypeWaterhose, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:Flamethrower", eBaseTypeFlamethrower, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Waterhose", eBaseTypeWaterhose, (u32)sizeof(zWaterhoseWidget), 0, zWaterhoseWidget::Init, nullptr,
+     nullptr},
+    {"effect:Flamethrower", eBaseTypeFlamethrower, (u32)sizeof(zFlameThrowerWidget), 0, zFlameThrowerWidget::Init,
+     nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, (u32)sizeof(zUberLaser), 0, zUberLaser::load, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
-    {"game_object:laser_beam", eBaseTypeLaserBeam, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:laser_beam", eBaseTypeLaserBeam, (u32)sizeof(zLaserBeam), 0, zLaserBeam::load, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, (u32)sizeof(zStaticCameraObject), 0,
      zStaticCameraAsset_Init, nullptr, nullptr},
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, (u32)sizeof(zCameraRBandObject), 0,
      zCameraRBandAsset_Init, nullptr, nullptr},
-    {"game_object:QV_Pickup", eBaseTypeQvPickup, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:QV_Pickup", eBaseTypeQvPickup, (u32)sizeof(zPickup), 0, zPickup::InitDynamic, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
     {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
     {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
      zSceneRecordOf<zCamPreset>},
-    {"game_object:VentType", eBaseTypeVentType, 0, 0, nullptr, nullptr, nullptr},
-    {"game_object:Vent", eBaseTypeVent, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:VentType", eBaseTypeVentType, (u32)sizeof(zVentType), 0, zVentType::load, nullptr, nullptr},
+    {"game_object:Vent", eBaseTypeVent, (u32)sizeof(zVent), 0, zVent::load, nullptr, nullptr},
     {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},
     {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, (u32)sizeof(zButtonMasherMashChecker), 0,
      zButtonMasherMashChecker::Init, zSceneRecordHead<zButtonMasherMashChecker>,
@@ -433,8 +445,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<zHeistDistractionObject>, zSceneRecordOf<zHeistDistractionObject>},
     {"NPC_Detector_View_Blocker", eBaseTypeHeistNPCDetectorViewBlocker, (u32)sizeof(zHeistNPCDetectorViewBlocker), 0, zHeistNPCDetectorViewBlocker::Init,
      zSceneRecordHead<zHeistNPCDetectorViewBlocker>, zSceneRecordOf<zHeistNPCDetectorViewBlocker>},
-    {"HUD_Compass_System", eBaseTypeHUDCompassSystem, 0, 0, nullptr, nullptr, nullptr},
-    {"HUD_Compass_Object", eBaseTypeHUDCompassObject, 0, 0, nullptr, nullptr, nullptr},
+    {"HUD_Compass_System", eBaseTypeHUDCompassSystem, (u32)sizeof(zHUDCompassSystem), 0, zHUDCompassSystem::Init,
+     nullptr, nullptr},
+    {"HUD_Compass_Object", eBaseTypeHUDCompassObject, (u32)sizeof(zHUDCompassObject), 0, zHUDCompassObject::Init,
+     nullptr, nullptr},
     {"logic:Function Generator", eBaseTypeFunctionGenerator, (u32)sizeof(xFunctionGenerator), 0,
      xFunctionGenerator_Init, zSceneRecordHead<xFunctionGenerator>, zSceneRecordOf<xFunctionGenerator>},
     {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, 0, 0, nullptr, nullptr, nullptr},
@@ -455,7 +469,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Context Object:Climbable Rope", eBaseTypeClimbableRope, (u32)sizeof(zContextObjectClimbableRope), 0,
      zContextObjectClimbableRope::Init, zSceneRecordHead<zContextObjectClimbableRope>,
      zSceneRecordOf<zContextObjectClimbableRope>},
-    {"Context Object:Pushable Object", eBaseTypePushableObject, 0, 1, nullptr, nullptr, nullptr},
+    {"Context Object:Pushable Object", eBaseTypePushableObject, (u32)sizeof(zPushableObject), 1,
+     zPushableObject::Init, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, (u32)sizeof(zMiniGameType1), 0, zMiniGameType1::Init,
      zSceneRecordHead<zMiniGameType1>, zSceneRecordOf<zMiniGameType1>},
     {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},

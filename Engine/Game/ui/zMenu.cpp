@@ -73,9 +73,11 @@ s32 sAttractIndex = 0;
 
 f32 holdTmr = 10.0f;
 
-// Frame timing, in seconds.
-f32 time_last = 0.0f;
-f32 time_current = 0.0f;
+// Frame timing: the frame's start in ticks of the console timer (kept as
+// ticks, so that a frame's length does not lose precision as the seconds
+// since start-up grow), its length in seconds.
+iTime time_last = 0;
+iTime time_current = 0;
 f32 time_elapsed = 0.01f;
 iTime sTimeLast = 0;
 
@@ -92,10 +94,10 @@ void Step(const char* name)
     zmain_internal::Step(name);
 }
 
-// Now, in seconds of the console timer.
-f32 Now()
+// One vertical blank before now, in ticks of the console timer.
+iTime OneVBlankBack()
 {
-    return iTimeDiffSec(iTimeGet());
+    return iTimeGet() - (iTime)(OS_TIMER_CLOCK * SECS_PER_VBLANK);
 }
 
 u32 StartSceneID()
@@ -376,27 +378,36 @@ void zMenuSetup()
         }
     });
 
+    zmenu_internal::EnlargeCreateSaveFontForKorean();
+}
+
+namespace zmenu_internal
+{
+void EnlargeCreateSaveFontForKorean()
+{
     // The Korean glyphs need a larger font in the create-save text.
-    if (xSTGetLocalizationEnum() == eRegionKR)
+    if (xSTGetLocalizationEnum() != eRegionKR)
     {
-        u32 size = 0;
-        void* found = xSTFindAsset(xStrHash("UI CREATESAVE TEXT"), &size);
-        zUITextAsset* text = static_cast<zUITextAsset*>(found);
-        if (text != nullptr && size >= sizeof(zUITextAsset) &&
-            text->ui.head.type == xStrHash(zUITextAsset::type_name()) && text->fontSizeW == 16)
-        {
-            text->fontSizeW = 21;
-            text->fontSizeH = 21;
-            text->fontSpacingX = 21;
-            text->fontSpacingY = 21;
-        }
+        return;
+    }
+    u32 size = 0;
+    void* found = xSTFindAsset(xStrHash("UI CREATESAVE TEXT"), &size);
+    zUITextAsset* text = static_cast<zUITextAsset*>(found);
+    if (text != nullptr && size >= sizeof(zUITextAsset) && text->ui.head.type == xStrHash(zUITextAsset::type_name()) &&
+        text->fontSizeW == 16)
+    {
+        text->fontSizeW = 21;
+        text->fontSizeH = 21;
+        text->fontSpacingX = 21;
+        text->fontSpacingY = 21;
     }
 }
+} // namespace zmenu_internal
 
 unsigned int zMenuLoop(int blankFirstFrame)
 {
     DBprintf(DBML_DBG, "zMenuLoop\n");
-    time_last = Now() - SECS_PER_VBLANK;
+    time_last = OneVBlankBack();
     zGameExtras_NewGameReset();
     xScrFxFade(&g_BLACK, &g_CLEAR, 0.0f, 1);
     std::printf("========= BEGIN MENU LOOP (zMenuLoop) ==========\n");
@@ -422,8 +433,8 @@ unsigned int zMenuLoop(int blankFirstFrame)
         gPendingStats = xStats{};
 #endif
 
-        time_current = Now();
-        time_elapsed = zmenu_internal::FrameTime(time_current - time_last);
+        time_current = iTimeGet();
+        time_elapsed = zmenu_internal::FrameTime(iTimeDiffSec(time_last, time_current));
 
         if (zGameModeGet() == eGameMode_Title)
         {
@@ -573,11 +584,11 @@ unsigned int zMenuUpdateMode()
         // The load screen's own time does not count as frame time: the next
         // frame gets the part of this frame before the load screen plus the
         // time after it.
-        const f32 before = Now() - time_last;
+        const iTime before = iTimeGet() - time_last;
         sTimeLast = iTimeGet();
         Step("zSaveLoad_LoadLoop");
         const u32 loaded = zSaveLoad_LoadLoop();
-        time_last = Now() - before;
+        time_last = iTimeGet() - before;
         if (loaded == k_ZSAVELOAD_NO_SCENE)
         {
             return 0;
@@ -631,7 +642,7 @@ u32 zMenuFMVPlay(const char* name, unsigned int buttons, float volume, unsigned 
     {
         std::printf("ERROR: zFMVPlay error playing %s\n", name != nullptr ? name : "(null)");
     }
-    time_last = Now();
+    time_last = iTimeGet();
     time_current = time_last;
     sAttractMode_timer = k_AttractWaitTime;
     return result;
@@ -641,7 +652,7 @@ void zMenuPause(bool pause)
 {
     if (!pause)
     {
-        time_last = Now() - SECS_PER_VBLANK;
+        time_last = OneVBlankBack();
         sTimeLast = iTimeGet();
     }
 }

@@ -61,6 +61,9 @@ f32 FrameTime(f32 measured);
 f32 AttractTimer();
 f32 OneLinerTimer();
 s32 AttractIndex();
+// The menu's set-up step that gives the Korean glyphs a larger font: a
+// 16-point "UI CREATESAVE TEXT" becomes 21 points in the Korean region.
+void EnlargeCreateSaveFontForKorean();
 } // namespace zmenu_internal
 
 #endif

@@ -31,7 +31,7 @@ struct OSThreadHost
     u64 joinKey = 0;   // joiners wait on this
     bool killed = false;
     bool intrEnabled = true;
-    bool spinArmed = false; // the spin rule of OSGetTime
+    u32 clockReads = 0; // OSGetTime calls since the last scheduling point (the spin rule)
     bool yielding = false;
 };
 
@@ -200,7 +200,7 @@ void Reschedule(bool park = true)
     {
         return;
     }
-    self->spinArmed = false;
+    self->clockReads = 0;
     for (;;)
     {
         if (self->intrEnabled || !Runnable(self))
@@ -225,7 +225,7 @@ void Reschedule(bool park = true)
             self->thread->state = OS_THREAD_STATE_READY;
         }
         next->thread->state = OS_THREAD_STATE_RUNNING;
-        next->spinArmed = false;
+        next->clockReads = 0;
         SwitchTo(self, next, park);
         return;
     }
@@ -305,7 +305,7 @@ void Ensure()
 void Point()
 {
     Ensure();
-    t_self->spinArmed = false;
+    t_self->clockReads = 0;
     Reschedule();
 }
 
@@ -313,7 +313,7 @@ void Poll()
 {
     Ensure();
     Sched& s = S();
-    t_self->spinArmed = false;
+    t_self->clockReads = 0;
     if (!s.inInterrupt)
     {
         // A thread of higher priority takes the baton first; only when none
@@ -363,10 +363,13 @@ OSTime ReadTimeBase()
     Sched& s = S();
     if (s.clock == Clock::Fixed && !s.inInterrupt)
     {
-        if (t_self->spinArmed)
+        // Only a thread polling the clock (many reads with no scheduling
+        // point between) sees it move on, a microsecond a read from then
+        // on, or up to the next event if sooner. A few reads more or less
+        // between two scheduling points (what development builds add)
+        // leave the clock as it was.
+        if (t_self->clockReads > kPollingReads || ++t_self->clockReads > kPollingReads)
         {
-            // Polling the clock without a scheduling point in between: let
-            // a microsecond pass, or up to the next event if sooner.
             OSTime step = OSMicrosecondsToTicks(1);
             OSTime target = s.virtualNow + step;
             if (!s.events.empty() && s.events.front().due > s.virtualNow && s.events.front().due < target)
@@ -375,7 +378,6 @@ OSTime ReadTimeBase()
             }
             s.virtualNow = target;
         }
-        t_self->spinArmed = true;
     }
     return Now();
 }

@@ -40,6 +40,9 @@ void Poll();
 
 OSTime Now();
 OSTime ReadTimeBase(); // OSGetTime with the spin rule
+// On the fixed-step clock, the reads of OSGetTime a thread makes between two
+// scheduling points before the clock starts moving on by a microsecond a read.
+constexpr u32 kPollingReads = 256;
 Clock GetClock();
 void SetClock(Clock clock);
 

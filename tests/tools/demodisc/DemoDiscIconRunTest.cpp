@@ -1,21 +1,19 @@
-// The whole program shows DE01's world icon over its switch lever: a
-// headless run on the demo disc (in a child process) with DE01 mapped to
-// the player package PLYR, the view held 12 units from the icon, then
-// brought to 3 units of it, the figure placed behind the view. In the
+// The whole program shows a world icon and the reticle's swirl in HW01,
+// booted by its own configuration file (-ini=HW01.INI), in a child
+// process on a fresh disc: the view held 8.5 units from HW01 ICON, then
+// brought to 2.5 units of it, the figure placed behind the view. The
+// scene's swirl texture is the disc's own "ui_qv_reticle_logo". In the
 // capture taken as the view arrives the icon has not faded in and the
 // swirl's colour is absent around its screen position; a second later it
-// covers the place. The disc has no marker texture (with one, the lever's
-// own interaction icon would turn over the main room in every run), so the
-// run lends the marker DE01's round blob texture.
+// covers the place.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
 #include "ProgramRun.h"
-#include "RwTexture.h"
 #include "xMath.h"
 #include "xScreenDump.h"
 #include "xString.h"
-#include "xstransvc.h"
 #include "zGlobals.h"
 #include "zIcon.h"
 #include "zPlayer.h"
@@ -37,10 +35,10 @@ constexpr int kPadAt = 10;
 constexpr int kPlaceAt = 20;
 constexpr int kNearAt = 40;
 constexpr int kShotLate = kNearAt + 45;
-// DE01 LEVER ICON, radius 4; the views look along -z at it.
-const xVec3 kIcon{0.0f, 2.6f, -2.5f};
-const xVec3 kFarView{0.0f, 2.6f, 9.5f};
-const xVec3 kNearView{0.0f, 2.6f, 0.5f};
+// HW01 ICON, radius 4; the views look along -z at it.
+const xVec3 kIcon{0.0f, 2.6f, -3.0f};
+const xVec3 kFarView{0.0f, 2.6f, 5.5f};
+const xVec3 kNearView{0.0f, 2.6f, -0.5f};
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -54,10 +52,9 @@ void StepHook(const char* step)
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(sUpdates < kNearAt ? &kFarView : &kNearView, xPI);
-    if (zReticle_GetRaster() == nullptr)
+    if (sUpdates == 1)
     {
-        void* tex = xSTFindAssetOfType(xStrHash("DE01 BLOB"), xFourCC("RWTX"));
-        zReticle_SetRaster(tex != nullptr ? RwTextureGetRaster(static_cast<RwTexture*>(tex)) : nullptr);
+        std::printf("reticle texture %s\n", zReticle_GetRaster() != nullptr ? "found" : "missing");
     }
     zPlayer* player = DemoPlayer();
     if (player == nullptr)
@@ -71,9 +68,9 @@ void StepHook(const char* step)
     if (sUpdates == kPlaceAt)
     {
         // Behind the near view, out of the picture.
-        player->LoadCheckPointB(xVec3{0.0f, 0.0f, 3.5f}, 0.0f);
+        player->LoadCheckPointB(xVec3{0.0f, 0.0f, 2.0f}, 0.0f);
     }
-    xBase* b = zSceneFindObject(xStrHash("DE01 LEVER ICON"));
+    xBase* b = zSceneFindObject(xStrHash("HW01 ICON"));
     const zIcon* icon = b != nullptr && b->baseType == eBaseTypeIcon ? static_cast<zIcon*>(b) : nullptr;
     if (sUpdates == kNearAt || sUpdates == kShotLate)
     {
@@ -84,8 +81,10 @@ void StepHook(const char* step)
     }
 }
 
-// Pixels of the swirl's colour (67, 216, 255 over the scene: blue and
-// green well above red) in the square of half-width `half` around (x, y).
+// Pixels of the swirl's light in the square of half-width `half` around
+// (x, y): over HW01's pale walls its cyan adds up to white or near it, so
+// green and blue are both close to full (the walls stay at 200 or below in
+// blue).
 int SwirlPixels(const DemoCapture& c, u32 x, u32 y, u32 half)
 {
     int n = 0;
@@ -94,8 +93,8 @@ int SwirlPixels(const DemoCapture& c, u32 x, u32 y, u32 half)
         for (u32 i = x > half ? x - half : 0; i < x + half && i < c.width; i++)
         {
             const unsigned p = c.Pixel(i, j);
-            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), bl = int(p & 0xFF);
-            n += (bl > r + 60 && g > r + 40) ? 1 : 0;
+            const int g = int((p >> 8) & 0xFF), bl = int(p & 0xFF);
+            n += (bl >= 235 && g >= 235) ? 1 : 0;
         }
     }
     return n;
@@ -109,12 +108,10 @@ TEST(DemoDiscIconChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscIcon";
     }
-    std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 400, StepHook, error);
-    FAIL() << error;
+    ProgramDiscPlayIni(folder, "HW01.INI", 400, StepHook);
 }
 
-TEST(DemoDiscIcon, TheLeverIconFadesInAsTheViewComesNear)
+TEST(DemoDiscIcon, TheIconFadesInAndTheSwirlShowsAsTheViewComesNear)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -138,6 +135,7 @@ TEST(DemoDiscIcon, TheLeverIconFadesInAsTheViewComesNear)
     double alpha = 0.0;
     ASSERT_EQ(std::sscanf(out.c_str() + at, "shot update %*d alpha %lf at %lf %lf", &alpha, &col, &row), 3)
         << where;
+    EXPECT_NE(out.find("reticle texture found"), std::string::npos) << where;
     EXPECT_GT(alpha, 0.3) << where;
     ASSERT_GT(col, 0.0) << where;
     ASSERT_GT(row, 0.0) << where;

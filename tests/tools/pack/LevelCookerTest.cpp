@@ -55,6 +55,9 @@
 
 #include <cstddef>
 #include "zCarryableObject.h"
+#include "zGrapple.h"
+#include "zHangable.h"
+#include "zPushableObject.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -1934,4 +1937,106 @@ TEST_F(LayoutTest, SoundEffectObjectsStreamedSoundsAndSongWidgetsReadBack)
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(std::string::npos, errors[0].find(c.field)) << errors[0];
     }
+}
+
+// A pushable block: its model and start cell as the game's record, links
+// after it; a model id that names no model, or a cell that is no whole
+// number, is refused.
+TEST_F(LayoutTest, PushableObjectsReadBackAsTheGamesRecord)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "Context Object:Pushable Object", "name": "P", "modelID": "M", "locationX": -3,
+         "locationY": 0.25, "locationZ": 7, "links": [{"srcEvent": "Hit", "dstEvent": "Reset", "dstAssetID": "P"}]}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped p = SwapAsset(level, "P");
+    ASSERT_EQ(p.bytes.size() - 16, sizeof(zPushableObjectAsset) + 32);
+    const zPushableObjectAsset& a = p.As<zPushableObjectAsset>();
+    EXPECT_EQ(a.head.type, xStrHash(zPushableObjectAsset::type_name()));
+    EXPECT_EQ(a.head.version, 1);
+    EXPECT_EQ(a.head.base.linkCount, 1);
+    EXPECT_EQ(a.modelID, xStrHash("M"));
+    EXPECT_EQ(a.locationX, -3);
+    EXPECT_FLOAT_EQ(a.locationY, 0.25f);
+    EXPECT_EQ(a.locationZ, 7);
+
+    struct Case
+    {
+        const char* source;
+        const char* field;
+    };
+    const Case bad[] = {
+        {R"({"type": "TEXT", "name": "T", "text": "x"},
+            {"type": "Context Object:Pushable Object", "name": "P", "modelID": "T"})",
+         "modelID"},
+        {R"({"type": "Context Object:Pushable Object", "name": "P", "locationX": 1})", "modelID"},
+        {R"({"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+            {"type": "Context Object:Pushable Object", "name": "P", "modelID": "M", "locationZ": 1.5})",
+         "locationZ"},
+    };
+    for (const Case& c : bad)
+    {
+        CookedLevel out;
+        errors.clear();
+        EXPECT_FALSE(Cook(c.source, out, errors)) << c.source;
+        ASSERT_FALSE(errors.empty()) << c.source;
+        EXPECT_NE(std::string::npos, errors[0].find(c.field)) << errors[0];
+    }
+}
+
+// A grapple: the id of what it marks, its offset and flags as the game's
+// record, links after it.
+TEST_F(LayoutTest, GrapplesReadBackAsTheGamesRecord)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MRKR", "name": "K", "pos": [1, 2, 3]},
+        {"type": "GRUP", "name": "G", "items": ["K"]},
+        {"type": "game_object:Grapple", "name": "P", "object": "G", "offset": [0, 1.5, 0],
+         "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "P"}]},
+        {"type": "game_object:Grapple", "name": "Q", "object": "K", "grapFlags": 0}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped p = SwapAsset(level, "P");
+    ASSERT_EQ(p.bytes.size() - 16, sizeof(zGrappleAsset) + 32);
+    const zGrappleAsset& a = p.As<zGrappleAsset>();
+    EXPECT_EQ(a.head.type, xStrHash(zGrappleAsset::type_name()));
+    EXPECT_EQ(a.head.version, 1);
+    EXPECT_EQ(a.object, xStrHash("G"));
+    EXPECT_FLOAT_EQ(a.offset.y, 1.5f);
+    EXPECT_EQ(a.grapFlags, 1u);
+    EXPECT_EQ(SwapAsset(level, "Q").As<zGrappleAsset>().grapFlags, 0u);
+}
+
+// A hangable: what hangs, its pivot and handle, the swing's numbers (the
+// rate in degrees, as the package keeps it) and its flags.
+TEST_F(LayoutTest, HangablesReadBackAsTheGamesRecord)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "SIMP", "name": "S", "ent": {"flags": 1, "pos": [1, 2, 3], "modelInfoID": "M"}},
+        {"type": "game_object:Hangable", "name": "H", "object": "S", "pivot": [0, 0.9, 0], "handle": [0, -0.3, 0],
+         "offGravity": 15, "maxAngVel": 180, "minArcDegrees": 8, "hangFlags": 3}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped h = SwapAsset(level, "H");
+    ASSERT_EQ(h.bytes.size() - 16, sizeof(zHangableAsset));
+    const zHangableAsset& a = h.As<zHangableAsset>();
+    EXPECT_EQ(a.head.type, xStrHash(zHangableAsset::type_name()));
+    EXPECT_EQ(a.object, xStrHash("S"));
+    EXPECT_FLOAT_EQ(a.pivot.y, 0.9f);
+    EXPECT_FLOAT_EQ(a.handle.y, -0.3f);
+    EXPECT_FLOAT_EQ(a.offGravity, 15.0f);
+    EXPECT_FLOAT_EQ(a.maxAngVel, 180.0f);
+    EXPECT_FLOAT_EQ(a.minArcDegrees, 8.0f);
+    EXPECT_EQ(a.hangFlags, 3u);
 }

@@ -376,8 +376,8 @@ void xSpacePartitionTree2D::insert_internal(entry_data* e, f32 x0, f32 y0, f32 x
     y0 = (y0 - origin.y) * is;
     y1 = (y1 - origin.y) * is;
     const f32 w = width * is;
-    xASSERTMSG((x1 >= 0.0f) && ((int)x0 < grid_size_x), "Out of this world!");
-    xASSERTMSG((y1 >= 0.0f) && ((int)y0 < grid_size_y), "Out of this world!");
+    xASSERTMSG((x1 >= 0.0f) && (x0 < f32(grid_size_x)), "Out of this world!");
+    xASSERTMSG((y1 >= 0.0f) && (y0 < f32(grid_size_y)), "Out of this world!");
     xASSERTMSG(w <= 1.0f, "Object too damned big");
 
     const s32 gx0 = Clamp(CellOf(x0, grid_size_x), 0, grid_mask_x);

@@ -19,3 +19,8 @@ s32 xFXInitDone()
 {
     return sInitCount;
 }
+
+xFXRing* xFXRingCreate(const xVec3*, const xFXRing*)
+{
+    return nullptr;
+}

@@ -877,7 +877,8 @@ void render_model(xModelInstance& model, const render_context& r)
 void RegisterSchemas()
 {
     // The head's corner and size (6 floats), then each type's fields.
-    static const xPKRSchemaStep image[] = {xPKRS_F32(6), xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
+    // The image's layer list behind the links is all 32-bit words.
+    static const xPKRSchemaStep image[] = {xPKRS_F32(6), xPKRS_U32(1), xPKRS_Links(), xPKRS_RestU32(), xPKRS_End()};
     static const xPKRSchemaStep model[] = {xPKRS_F32(6), xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
     static const xPKRSchemaStep font_meter[] = {xPKRS_F32(6), xPKRS_F32(5), xPKRS_U32(4), xPKRS_U32(2), xPKRS_F32(5),
                                                 xPKRS_U8(8),  xPKRS_Links(), xPKRS_End()};

@@ -80,52 +80,6 @@ void model_widget::set_params(xModelInstance*& m, render_context& r, f32 xs, f32
     r.loc.y = y;
 }
 
-// Image widget
-
-image_widget::image_widget(const image_asset& as) : widget(as.hud), m_pRaster(nullptr), m_uLayerCount(0)
-{
-    RwTexture* tex = as.image != 0 ? static_cast<RwTexture*>(xSTFindAsset(as.image)) : nullptr;
-    xASSERTMSG(tex != nullptr || as.image == 0, "Could not load hud image: %s", xSTAssetNameOrID(as.image));
-    m_pRaster = tex ? RwTextureGetRaster(tex) : nullptr;
-}
-
-void image_widget::load(void* record, xDynAsset* a, u32 asset_size)
-{
-    load_widget<image_widget>(record, a, asset_size);
-}
-
-void image_widget::destroy()
-{
-    m_pRaster = nullptr;
-    m_uLayerCount = 0;
-    destruct();
-}
-
-u32 image_widget::type() const
-{
-    static const u32 t = xStrHash(type_name());
-    return t;
-}
-
-bool image_widget::is(u32 t) const
-{
-    return t == image_widget::type() || widget::is(t);
-}
-
-const char* image_widget::category() const
-{
-    return "Image";
-}
-
-void image_widget::render()
-{
-    if (debug_area)
-    {
-        render_debug_area(rc);
-    }
-    // A widget made from its asset has no layers: nothing else to draw.
-}
-
 void render_debug_area(const render_context& rc)
 {
     const f32 x1 = rc.loc.x * (f32)FB_XRES;

@@ -15,3 +15,23 @@ void xParticleBatchSceneExit()
 void xParticleBatchReset()
 {
 }
+
+namespace
+{
+constexpr s32 kMaxBatchSystems = 64;
+s32 sRegistered = 0;
+} // namespace
+
+s32 xParticleBatchRegister(const char*, const xParticleBatchSystem&)
+{
+    return sRegistered < kMaxBatchSystems ? sRegistered++ : -1;
+}
+
+u32 xParticleBatchGetRecords(s32, u32, void** records)
+{
+    if (records != nullptr)
+    {
+        *records = nullptr;
+    }
+    return 0;
+}

@@ -132,7 +132,8 @@ TEST_F(Framework, TransientsRunOnTopAndReturnWhenComplete)
 
 TEST_F(Framework, AHitDuringATransientReentersTheBaseThenTheReaction)
 {
-    m.behaviorDamage = &hurt;
+    // Without hit points every hit is fatal: the common NPC flies back.
+    m.behaviorProjectile = &hurt;
     m.PushTransient(&transient, nullptr);
     Log().clear();
     zCombatDamageInfo info;

@@ -3,6 +3,7 @@
 #include "HostMain.h"
 #include "OSAlarm.h"
 #include "OSInterrupt.h"
+#include "OSSched.h"
 #include "OSSystem.h"
 #include "OSThread.h"
 #include "OSTime.h"
@@ -159,23 +160,31 @@ TEST_F(SchedTest, FixedStepJumpsToTheNextEventWhenEveryThreadIsBlocked)
     EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(1));
 }
 
-TEST_F(SchedTest, SpinningOnTheClockAdvancesItByOneMicrosecond)
+TEST_F(SchedTest, PollingTheClockAdvancesItByOneMicrosecondARead)
 {
-    OSTime a = OSGetTime();
-    OSTime b = OSGetTime();
-    OSTime c = OSGetTime();
+    // A few reads between scheduling points see one time.
+    const OSTime a = OSGetTime();
+    for (u32 i = 1; i < os_sched::kPollingReads; i++)
+    {
+        ASSERT_EQ(OSGetTime(), a);
+    }
+    // Past them the thread is polling: a microsecond a read.
+    const OSTime b = OSGetTime();
+    const OSTime c = OSGetTime();
     EXPECT_EQ(b - a, OSMicrosecondsToTicks(1));
     EXPECT_EQ(c - b, OSMicrosecondsToTicks(1));
-    PlatformTest_OSStep(); // a scheduling point re-arms the rule
-    OSTime d = OSGetTime();
+    PlatformTest_OSStep(); // a scheduling point starts the count again
+    const OSTime d = OSGetTime();
     EXPECT_EQ(d, c);
-    // Peeks for measuring neither move the clock nor count as polling: the
-    // next read after them is still the first since the scheduling point.
-    PlatformTest_OSStep();
-    EXPECT_EQ(HostPeekTime(), d);
-    EXPECT_EQ(HostPeekTime(), d);
-    EXPECT_EQ(OSGetTime(), d);
-    EXPECT_EQ(HostPeekTime(), d);
+    // Peeks for measuring neither move the clock nor count as reads.
+    for (u32 i = 0; i < 2 * os_sched::kPollingReads; i++)
+    {
+        ASSERT_EQ(HostPeekTime(), d);
+    }
+    for (u32 i = 1; i < os_sched::kPollingReads; i++)
+    {
+        ASSERT_EQ(OSGetTime(), d);
+    }
     EXPECT_EQ(OSGetTime() - d, OSMicrosecondsToTicks(1));
 }
 

@@ -1,0 +1,456 @@
+// The whole program pushes and pulls a block in PP01, booted by its own
+// configuration file (-ini=PP01.INI), in a child process on a fresh disc,
+// the view held behind the figure looking along +z. The figure is placed
+// south of the red block facing it; the pad holds the context button (X)
+// and the stick forward, so the figure walks into the block, grabs it and
+// pushes; once the block is past the middle of its second cell the stick
+// is let go, and the block stops on the next grid line, two cells from its
+// start. Then the stick is pulled back until the block is past the middle
+// of the cell behind, let go again, and the block stops one cell from its
+// start; the button is let go and the figure lets the block be. Then the
+// figure stands west of the blue block, facing it, and punches its combo
+// to the uppercut, whose slam knocks the blue block one cell east. The
+// child prints where the blocks are at each stop; the parent checks the
+// stops on the grid and that a capture shows the red block where it stands.
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xMath.h"
+#include "xModel.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "zCommonPlayerActions.h"
+#include "zGlobals.h"
+#include "zGrapple.h"
+#include "zNiloPlayer.h"
+#include "zPlayer.h"
+#include "zPushableObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_PUSH_CHILD";
+
+constexpr int kPadAt = 10;
+constexpr int kPlaceAt = 20;
+constexpr int kWalkAt = 22;
+constexpr int kEndAt = 340;
+const xVec3 kViewFrom{2.5f, 3.0f, -8.0f};
+// The lantern while its beam moves.
+const int kLanternShots[] = {40, 48};
+
+enum Phase
+{
+    ePushing,
+    ePushStopping,
+    ePulling,
+    ePullStopping,
+    eLettingGo,
+    eDone,
+    eKnocking
+};
+Phase sPhase = ePushing;
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sDoneAt = -1;
+int sUppercutAt = -1;
+bool sKnockMoved = false;
+// The slam run: the figure stands west of the blue block facing it (+x),
+// far enough that its punches do not reach the block but the uppercut's
+// slam (radius 1, 0.6 ahead of the figure) does.
+const xVec3 kSlamPlace{4.2f, 0.0f, 0.0f};
+constexpr int kSlamPlaceAfter = 12;
+constexpr int kFirstPressAfter = 30;
+constexpr int kPressEvery = 9;
+constexpr int kKnockShotAfter = 110;
+s32 sLastAction = -2;
+const xAnimState* sLastState = nullptr;
+
+zPushableObject* Block(const char* name = "PP01 BLOCK")
+{
+    return zPushableObject::From(zSceneFindObject(xStrHash(name)));
+}
+
+// The pad from the next retrace on (a new script: its first line is all
+// that holds, so the button stays down across the change).
+void Pad(const char* pad)
+{
+    const std::string line = std::string("pad0 err=0 ") + pad;
+    DemoInputScript s(line.c_str());
+    s.Set("push run");
+}
+
+bool InState(const xAnimState* s, const char* name)
+{
+    return s != nullptr && s->Name != nullptr && std::strcmp(s->Name, name) == 0;
+}
+
+void StepHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PP01"))
+    {
+        return;
+    }
+    DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
+    zPlayer* player = DemoPlayer();
+    zPushableObject* block = Block();
+    if (player == nullptr || block == nullptr)
+    {
+        return;
+    }
+    if (sUpdates == 1)
+    {
+        Pad("btn= stick=0,0"); // pad 0 plugged in
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    if (sUpdates == kPlaceAt)
+    {
+        player->LoadCheckPointB(xVec3{0.0f, 0.0f, -3.0f}, 0.0f);
+    }
+    if (sUpdates == kWalkAt)
+    {
+        Pad("btn=X stick=0,100");
+    }
+    const s32 action = player->actionManager.GetCurrentActionID();
+    const xAnimState* state = DemoPlayerAnimState(player);
+    const xVec3 p = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
+    const xVec3 b = block->GetPos();
+    if (action != sLastAction || state != sLastState)
+    {
+        std::printf("trace %d %d %s at %.3f %.3f %.3f block %.4f %.4f\n", sUpdates, action,
+                    state != nullptr ? state->Name : "-", double(p.x), double(p.y), double(p.z), double(b.x),
+                    double(b.z));
+        sLastAction = action;
+        sLastState = state;
+    }
+    // The lantern under the moving beam, twice while it travels.
+    for (int at : kLanternShots)
+    {
+        if (sUpdates == at)
+        {
+            const xBase* lb = zSceneFindObject(xStrHash("PP01 LANTERN"));
+            const xEnt* lantern = lb != nullptr && (lb->baseFlags & k_XBASE_IS_ENTITY) != 0
+                                      ? static_cast<const xEnt*>(lb)
+                                      : nullptr;
+            const xVec3 up = lantern != nullptr && lantern->model != nullptr ? lantern->model->Mat->up : xVec3{};
+            std::printf("shot %d lantern up %.4f %.4f %.4f\n", sShots++, double(up.x), double(up.y), double(up.z));
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    if (sUpdates > kWalkAt)
+    {
+        switch (sPhase)
+        {
+        case ePushing:
+            if (b.z > 1.5f)
+            {
+                Pad("btn=X stick=0,0");
+                sPhase = ePushStopping;
+            }
+            break;
+        case ePushStopping:
+            if (InState(state, "PushPullIdle01"))
+            {
+                std::printf("pushed to %.5f %.5f at update %d\n", double(b.x), double(b.z), sUpdates);
+                Pad("btn=X stick=0,-100");
+                sPhase = ePulling;
+            }
+            break;
+        case ePulling:
+            if (b.z < 1.5f)
+            {
+                Pad("btn=X stick=0,0");
+                sPhase = ePullStopping;
+            }
+            break;
+        case ePullStopping:
+            if (InState(state, "PushPullIdle01"))
+            {
+                std::printf("pulled to %.5f %.5f at update %d\n", double(b.x), double(b.z), sUpdates);
+                Pad("btn= stick=0,0");
+                sPhase = eLettingGo;
+            }
+            break;
+        case eLettingGo:
+            if (action != s32(ePlayerAction_PushPull))
+            {
+                std::printf("let go at %.5f %.5f at update %d\n", double(b.x), double(b.z), sUpdates);
+                sPhase = eDone;
+                sDoneAt = sUpdates;
+            }
+            break;
+        case eDone:
+            if (sUpdates == sDoneAt + 2)
+            {
+                // The grapple on the two posts: a point on each, where the
+                // posts stand.
+                const zGrapplePoint* gp = zGrapple_Points();
+                std::printf("grapple points %u", zGrapple_PointCount());
+                for (u32 i = 0; i < zGrapple_PointCount(); i++)
+                {
+                    std::printf(" at %.3f %.3f %.3f offset %.3f on %u", double(gp[i].pos->x), double(gp[i].pos->y),
+                                double(gp[i].pos->z), gp[i].offset != nullptr ? double(gp[i].offset->y) : -1.0,
+                                gp[i].grap->flags & k_GRAPPLE_ON);
+                }
+                std::printf("\n");
+            }
+            if (sUpdates == sDoneAt + 10)
+            {
+                const xVec3 centre{b.x, b.y + 0.48f, b.z};
+                std::printf("shot %d block at column %.4f row %.4f\n", sShots++, DemoScreenCoord(centre, true),
+                            DemoScreenRow(centre));
+                gScreenDump = XSCREENDUMP_NATIVE;
+            }
+            if (sUpdates == sDoneAt + kSlamPlaceAfter)
+            {
+                zPlayerPunchForceFinishingMoves = true;
+                player->LoadCheckPointB(kSlamPlace, 0.5f * xPI);
+            }
+            if (sUpdates == sDoneAt + kFirstPressAfter)
+            {
+                DemoInputScript presses("pad0 err=0 btn= stick=0,0");
+                for (int i = 0; i < 3; i++)
+                {
+                    presses.At(1 + i * kPressEvery, "pad0 btn=B").At(1 + i * kPressEvery, "pad0 btn=", 2);
+                }
+                presses.Set("push run slam");
+                sPhase = eKnocking;
+            }
+            break;
+        case eKnocking:
+            if (sUppercutAt < 0 && InState(state, "AttackPunch3L01"))
+            {
+                sUppercutAt = sUpdates;
+            }
+            else if (sUppercutAt > 0 && sUpdates == sUppercutAt + 1 && player->frame != nullptr)
+            {
+                // The uppercut's hit window is open and its sweep meets
+                // nothing: the character's hit callback, as the sweep calls
+                // it, starts the slam 0.6 ahead of the figure.
+                const xMat4x3& m = player->frame->mat;
+                const xVec3 centre{m.pos.x + 0.6f * m.at.x, m.pos.y, m.pos.z + 0.6f * m.at.z};
+                const xVec3 up{0.0f, 1.0f, 0.0f};
+                NiloMeleeHit(player, &niloAttackStates[0], nullptr, &centre, &up);
+                std::printf("knock slam at %.3f %.3f %.3f update %d\n", double(centre.x), double(centre.y),
+                            double(centre.z), sUpdates);
+            }
+            if (zPushableObject* knock = Block("PP01 KNOCK BLOCK"))
+            {
+                if (!sKnockMoved && knock->speed > 0.0f)
+                {
+                    sKnockMoved = true;
+                    std::printf("knock starts at update %d speed %.3f dir %.3f %.3f\n", sUpdates,
+                                double(knock->speed), double(knock->dir.x), double(knock->dir.z));
+                }
+                if (sUpdates == sDoneAt + kFirstPressAfter + kKnockShotAfter)
+                {
+                    const xVec3 k = knock->GetPos();
+                    std::printf("knocked to %.5f %.5f at update %d\n", double(k.x), double(k.z), sUpdates);
+                }
+            }
+            break;
+        }
+    }
+    std::fflush(stdout);
+}
+
+// The block's place on the line "`what` to X Z at update N".
+bool Stop(const std::string& out, const char* what, double& x, double& z)
+{
+    std::istringstream in(out);
+    std::string line;
+    const std::string head = std::string(what) + " %lf %lf";
+    while (std::getline(in, line))
+    {
+        if (std::sscanf(line.c_str(), head.c_str(), &x, &z) == 2)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Centre
+{
+    u32 n = 0;
+    double x = 0, y = 0;
+};
+template <class F>
+Centre Find(const DemoCapture& c, F is)
+{
+    Centre out;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            if (is(c.Pixel(x, y)))
+            {
+                out.n++;
+                out.x += x;
+                out.y += y;
+            }
+        }
+    }
+    if (out.n != 0)
+    {
+        out.x /= out.n;
+        out.y /= out.n;
+    }
+    return out;
+}
+
+bool Yellow(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 120 && g > 100 && b < 40 && r - g < 60;
+}
+
+bool Cyan(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r < 60 && g > 80 && b > 100;
+}
+
+bool Red(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 90 && g < 40 && b < 40;
+}
+} // namespace
+
+TEST(DemoDiscPushChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscPush";
+    }
+    ProgramDiscPlayIni(folder, "PP01.INI", 2 * kEndAt + 200, StepHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAnotherOneCell)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscpush.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPushChild.*");
+    const size_t first = out.find("trace ");
+    const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock", "grapple ", "lantern "})
+            {
+                if (line.rfind(mark, 0) == 0)
+                {
+                    std::printf("child: %s\n", line.c_str());
+                }
+            }
+        }
+    }
+
+    double x = 0, z = 0;
+    ASSERT_TRUE(Stop(out, "pushed to", x, z)) << shown;
+    EXPECT_EQ(x, 0.0) << shown;
+    EXPECT_EQ(z, 2.0) << shown;
+    ASSERT_TRUE(Stop(out, "pulled to", x, z)) << shown;
+    EXPECT_EQ(x, 0.0) << shown;
+    EXPECT_EQ(z, 1.0) << shown;
+    ASSERT_TRUE(Stop(out, "let go at", x, z)) << shown;
+    EXPECT_EQ(z, 1.0) << shown;
+
+    // The slam beside the blue block knocks it one cell away from the
+    // figure, exactly onto the next grid line.
+    EXPECT_NE(out.find("knock starts at update"), std::string::npos) << shown;
+    ASSERT_TRUE(Stop(out, "knocked to", x, z)) << shown;
+    EXPECT_EQ(x, 7.0) << shown;
+    EXPECT_EQ(z, 0.0) << shown;
+
+    // The grapple on the posts gives a point at each post, on.
+    EXPECT_NE(out.find("grapple points 2 at -5.000 0.000 3.000 offset 3.000 on 1 at -5.000 0.000 6.000 offset "
+                       "3.000 on 1"),
+              std::string::npos)
+        << shown;
+
+    // The lantern hangs tilted off the vertical while the beam carries it,
+    // and its yellow pixels swing against the beam's between the shots.
+    double ux = 0, uy = 0, uz = 0;
+    const size_t l0 = out.find("shot 0 lantern up ");
+    ASSERT_NE(l0, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + l0, "shot 0 lantern up %lf %lf %lf", &ux, &uy, &uz), 3);
+    EXPECT_LT(uy, 0.9999) << "tilted by the beam's motion";
+    double offset[2] = {};
+    for (size_t i = 0; i < 2; i++)
+    {
+        DemoCapture c;
+        ASSERT_TRUE(c.Load(disc / DemoDumpName(i))) << shown;
+        const Centre lantern = Find(c, Yellow);
+        const Centre beam = Find(c, Cyan);
+        std::printf("lantern %u at %.1f,%.1f beam %u at %.1f,%.1f\n", lantern.n, lantern.x, lantern.y, beam.n,
+                    beam.x, beam.y);
+        ASSERT_GT(lantern.n, 30u);
+        ASSERT_GT(beam.n, 30u);
+        offset[i] = lantern.x - beam.x;
+    }
+    EXPECT_GT(std::fabs(offset[1] - offset[0]), 1.5);
+
+    // The red block shows where the child projected its middle.
+    double column = 0, row = 0;
+    const size_t at = out.find("shot 2 block at column ");
+    ASSERT_NE(at, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "shot 2 block at column %lf row %lf", &column, &row), 2);
+    DemoCapture shot;
+    ASSERT_TRUE(shot.Load(disc / DemoDumpName(2))) << shown;
+    u32 n = 0;
+    double sx = 0, sy = 0;
+    for (u32 y = 0; y < shot.height; y++)
+    {
+        for (u32 px = 0; px < shot.width; px++)
+        {
+            if (Red(shot.Pixel(px, y)))
+            {
+                n++;
+                sx += px;
+                sy += y;
+            }
+        }
+    }
+    std::printf("red %u at %.1f,%.1f; block projected at %.3f %.3f\n", n, n ? sx / n : -1, n ? sy / n : -1, column,
+                row);
+    ASSERT_GT(n, 300u);
+    EXPECT_NEAR(sx / n / shot.width, column, 0.05);
+    EXPECT_NEAR(sy / n / shot.height, row, 0.08);
+    if (!testing::Test::HasFailure() && !std::getenv("PUSH_KEEP"))
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+}
