@@ -1715,6 +1715,10 @@ const std::vector<Kind>& Kinds()
                              Num("heat_random", K::F32, 0.0, 0.0), Num("damage", K::F32, 1.0, 0.0),
                              Num("damageBoxHeightRatio", K::F32, 0.5, 0.0, 1.0), Num("knockback", K::F32, 0.0, 0.0),
                              Of("soundID", K::Ref), Of("driverID", K::Ref)}));
+        // The super laser: a beam from one marker to another on each On.
+        v.push_back(Dynamic("effect:uber_laser", 1,
+                            {Req(Of("marker_start_id", K::Ref)), Req(Of("marker_end_id", K::Ref)),
+                             Num("time", K::F32, 0.0)}));
         // Vent types name the idle, warning and damage emitters and sound
         // groups; vents (flags 1 break boulders, 2 the timer runs the cycle,
         // 4 the designers' mark) blast the box between the two corners.
@@ -2063,6 +2067,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"shadowID", texture},
             {"lightCardID", texture},
             {"lightEffectID", {"effect:Light Effect Flicker", "effect:Light Effect Strobe"}},
+            {"marker_start_id", {"MRKR"}},
+            {"marker_end_id", {"MRKR"}},
             {"curveID", spline},
             {"cameraCurve", spline},
             {"playerCurve", spline},

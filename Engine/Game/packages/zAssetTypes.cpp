@@ -38,6 +38,7 @@
 #include "zFlameThrowerMgr.h"
 #include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
+#include "zUberLaser.h"
 #include "zLaserBeam.h"
 #include "zSpotlight.h"
 #include "zUIMotion.h"
@@ -341,6 +342,7 @@ void zAssetRegisterSchemas()
     zScreenWarp::RegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
+    zUberLaser::RegisterSchemas();
     zVentType::RegisterSchemas();
     zVent::RegisterSchemas();
     zFlameThrowerWidget::RegisterSchemas();

@@ -76,6 +76,7 @@
 #include "zFlameThrowerMgr.h"
 #include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
+#include "zUberLaser.h"
 #include "zLaserBeam.h"
 #include "zSpotlight.h"
 #include "zScript.h"
@@ -414,7 +415,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      nullptr},
     {"effect:Flamethrower", eBaseTypeFlamethrower, (u32)sizeof(zFlameThrowerWidget), 0, zFlameThrowerWidget::Init,
      nullptr, nullptr},
-    {"effect:uber_laser", eBaseTypeUberLaser, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:uber_laser", eBaseTypeUberLaser, (u32)sizeof(zUberLaser), 0, zUberLaser::load, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
     {"game_object:laser_beam", eBaseTypeLaserBeam, (u32)sizeof(zLaserBeam), 0, zLaserBeam::load, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, (u32)sizeof(zStaticCameraObject), 0,

@@ -1,0 +1,259 @@
+// The whole program boots SL01 by its own configuration file
+// (-ini=SL01.INI) in a child process on a fresh disc. A timer half a second
+// in, and another every 10 s, send On to the super laser, which charges and
+// then fires its beam from a marker high on the far wall to one on the
+// floor beside the figure's start. The captures, taken by the shot's own
+// phase: once before it, twice while it targets (the target orb growing
+// between them) and once after it and its explosion ring have faded. The beam's blue-white lies along the screen line
+// between the two markers while it fires and is gone afterwards; the orb's
+// white covers more of the picture in the second capture; the event log
+// holds the On.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "HostSettings.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xScreenDump.h"
+#include "zGlobals.h"
+#include "zMain.h"
+#include "zUberLaser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_SUPERLASER_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sGoneAt = -1;
+bool sFaded = false;
+
+const xVec3 kSource{-11.5f, 10.0f, 6.0f};
+const xVec3 kTarget{3.0f, 0.05f, 2.0f};
+
+const z::uber_laser* Shot()
+{
+    if (z::uber_laser::pool == nullptr)
+    {
+        return nullptr;
+    }
+    for (const z::uber_laser& o : z::uber_laser::pool->object)
+    {
+        if (o.IsUsed())
+        {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+void Capture(const z::uber_laser* s)
+{
+    std::printf("capture %d at update %d state %d size %.2f source %.4f,%.4f target %.4f,%.4f\n", sShots++,
+                sUpdates, s != nullptr ? int(s->get_state()) : -1, s != nullptr ? s->explosion_size : 0.0f,
+                DemoScreenCoord(kSource, true), DemoScreenCoord(kSource, false), DemoScreenCoord(kTarget, true),
+                DemoScreenCoord(kTarget, false));
+    gScreenDump = XSCREENDUMP_NATIVE;
+}
+
+void LaserHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("SL01"))
+    {
+        return;
+    }
+    g_dbdisp_stdlog = 1;
+    const z::uber_laser* s = Shot();
+    if (sUpdates == 25)
+    {
+        Capture(s); // before the first shot
+    }
+    if (s != nullptr && s->get_state() == z::uber_laser::TARGET)
+    {
+        if (sShots == 1 && s->explosion_size > 0.3f)
+        {
+            Capture(s);
+        }
+        else if (sShots == 2 && s->explosion_size >= 3.9f)
+        {
+            Capture(s);
+        }
+    }
+    if (s != nullptr && s->get_state() == z::uber_laser::FADE)
+    {
+        sFaded = true;
+    }
+    if (s == nullptr && sFaded && sGoneAt < 0)
+    {
+        sGoneAt = sUpdates;
+    }
+    if (sShots == 3 && sGoneAt >= 0 && sUpdates == sGoneAt + 150)
+    {
+        Capture(nullptr);
+    }
+    std::fflush(stdout);
+}
+
+// Beam pixels: blue above red and green, bright.
+bool Beam(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return b > 150 && b > r + 25 && b > g + 25;
+}
+// The beam's and the orb's bright blue-white.
+bool White(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return b > 150 && b > r + 20 && b > g + 20;
+}
+
+struct Line
+{
+    double x0, y0, x1, y1; // fractions of the picture
+};
+
+// Of the points between 20 % and 80 % along the part of the line on the
+// picture, those with a beam pixel within 3 pixels of them.
+int BeamAlong(const DemoCapture& c, const Line& l, int samples = 40)
+{
+    // Clip the line to the picture.
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-(l.x1 - l.x0), l.x1 - l.x0, -(l.y1 - l.y0), l.y1 - l.y0};
+    const double q[4] = {l.x0, 1.0 - l.x0, l.y0, 1.0 - l.y0};
+    for (int k = 0; k < 4; k++)
+    {
+        if (p[k] == 0.0)
+        {
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0.0)
+        {
+            t0 = std::max(t0, r);
+        }
+        else
+        {
+            t1 = std::min(t1, r);
+        }
+    }
+    int hit = 0;
+    for (int i = 0; i < samples; i++)
+    {
+        const double t = t0 + (t1 - t0) * (0.2 + 0.6 * i / (samples - 1));
+        const int x = int((l.x0 + (l.x1 - l.x0) * t) * c.width);
+        const int y = int((l.y0 + (l.y1 - l.y0) * t) * c.height);
+        bool found = false;
+        for (int dy = -3; dy <= 3 && !found; dy++)
+        {
+            for (int dx = -3; dx <= 3 && !found; dx++)
+            {
+                const int px = x + dx, py = y + dy;
+                found = px >= 0 && py >= 0 && px < int(c.width) && py < int(c.height) && Beam(c.Pixel(px, py));
+            }
+        }
+        hit += found ? 1 : 0;
+    }
+    return hit;
+}
+
+u32 Count(const DemoCapture& c, bool (*is)(unsigned))
+{
+    u32 n = 0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            n += is(c.Pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+} // namespace
+
+TEST(DemoDiscSuperLaserChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscSuperLaser";
+    }
+    // The first shot fires half a second in and lasts 6.4 s.
+    ProgramDiscPlayIni(folder, "SL01.INI", 2 * 620 + 200, LaserHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscsuperlaser.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSuperLaserChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;
+
+    // The markers' screen points, as the child printed them.
+    Line line{};
+    const size_t at = out.find("capture 1 at update");
+    ASSERT_NE(at, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "capture 1 at update %*d state %*d size %*f source %lf,%lf target %lf,%lf",
+                          &line.x0, &line.y0, &line.x1, &line.y1),
+              4)
+        << shown;
+    std::printf("beam on screen from %.3f,%.3f to %.3f,%.3f\n", line.x0, line.y0, line.x1, line.y1);
+
+    DemoCapture shot[4];
+    for (size_t i = 0; i < 4; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i))) << shown;
+    }
+    int along[4];
+    u32 white[4];
+    for (size_t i = 0; i < 4; i++)
+    {
+        along[i] = BeamAlong(shot[i], line);
+        white[i] = Count(shot[i], White);
+    }
+    std::printf("beam along the line %d, %d, %d, %d of 40; blue-white %u, %u, %u, %u\n", along[0], along[1], along[2],
+                along[3], white[0], white[1], white[2], white[3]);
+    // Before the shot: nothing. While it targets: the beam along the line,
+    // the orb at its end growing. After the fade: gone.
+    EXPECT_EQ(along[0], 0);
+    EXPECT_LT(white[0], 20u);
+    EXPECT_GE(along[1], 32);
+    EXPECT_GE(along[2], 32);
+    EXPECT_GT(white[2], white[1] + 200);
+    EXPECT_EQ(along[3], 0);
+    EXPECT_LT(white[3], 20u);
+    // The timer's On reached the laser.
+    EXPECT_NE(out.find("---> SL01 LASER addr"), std::string::npos) << shown;
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
