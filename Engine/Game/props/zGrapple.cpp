@@ -1,4 +1,5 @@
 #include "zGrapple.h"
+#include "zPropGroupWalk.h"
 
 #include "OSReport.h"
 #include "xDebug.h"
@@ -29,27 +30,13 @@ const char* NameOf(u32 id)
     return n != nullptr ? n : "";
 }
 
-// The walk of one id: the groups on the path from the grapple's own id
-// down, so that a group met again inside itself is not walked again.
+// The walk of one id into the grapple's points.
 struct Walk
 {
     zGrapple* grapple;
     zGrapplePoint* out;
     bool report;
-    u32 path[k_GRAPPLE_MAX_GROUP_DEPTH];
-    u32 depth = 0;
-
-    bool OnPath(u32 id) const
-    {
-        for (u32 i = 0; i < depth; i++)
-        {
-            if (path[i] == id)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
+    zPropGroupWalk<k_GRAPPLE_MAX_GROUP_DEPTH> groups{};
 
     void Point(u32 at, const xVec3* pos, const xMat4x3* local, const xVec3* offset, void* optr) const
     {
@@ -59,42 +46,10 @@ struct Walk
         }
     }
 
-    u32 Resolve(u32 id, u32 at)
+    u32 Leaf(u32 id, xBase* b, u32 at) const
     {
-        xBase* b = zSceneFindObject(id);
         if (b != nullptr)
         {
-            if (b->baseType == eBaseTypeGroup)
-            {
-                if (OnPath(id))
-                {
-                    if (report)
-                    {
-                        OSReport("Grapple %s: group %s holds itself; it is walked once.\n", NameOf(grapple->id),
-                                 NameOf(id));
-                    }
-                    return 0;
-                }
-                if (depth >= k_GRAPPLE_MAX_GROUP_DEPTH)
-                {
-                    if (report)
-                    {
-                        OSReport("Grapple %s: group %s is nested more than %u deep; it is not walked.\n",
-                                 NameOf(grapple->id), NameOf(id), k_GRAPPLE_MAX_GROUP_DEPTH);
-                    }
-                    return 0;
-                }
-                xGroup* g = reinterpret_cast<xGroup*>(b);
-                path[depth++] = id;
-                u32 n = 0;
-                const u32 count = xGroupGetCount(g);
-                for (u32 i = 0; i < count; i++)
-                {
-                    n += Resolve(xGroupGetItem(g, i), at + n);
-                }
-                depth--;
-                return n;
-            }
             if ((b->baseFlags & k_XBASE_IS_ENTITY) != 0)
             {
                 xEnt* e = static_cast<xEnt*>(b);
@@ -117,6 +72,27 @@ struct Walk
             return 1;
         }
         return 0;
+    }
+
+    u32 Resolve(u32 id, u32 at)
+    {
+        auto leaf = [this](u32 lid, xBase* b, u32 lat) { return Leaf(lid, b, lat); };
+        auto refused = [this](u32 gid, bool deep) {
+            if (!report)
+            {
+                return;
+            }
+            if (deep)
+            {
+                OSReport("Grapple %s: group %s is nested more than %u deep; it is not walked.\n", NameOf(grapple->id),
+                         NameOf(gid), k_GRAPPLE_MAX_GROUP_DEPTH);
+            }
+            else
+            {
+                OSReport("Grapple %s: group %s holds itself; it is walked once.\n", NameOf(grapple->id), NameOf(gid));
+            }
+        };
+        return groups.Walk(id, at, leaf, refused);
     }
 };
 
@@ -203,7 +179,7 @@ u32 zGrapple_Recurse(u32 id, zGrapplePoint* out, zGrapple* grapple)
     {
         return 0;
     }
-    Walk w{grapple, out, out == nullptr, {}};
+    Walk w{grapple, out, out == nullptr};
     return w.Resolve(id, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "zHangable.h"
+#include "zPropGroupWalk.h"
 
 #include "OSReport.h"
 #include "xDebug.h"
@@ -111,55 +112,41 @@ f32 SafeAsin(f32 v)
     return std::asin(v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v);
 }
 
-// The walk of one id, with the groups on the path from the hangable's own id.
+// The walk of one id into the hangable's objects.
 struct Walk
 {
     zHangable* hangable;
     zHangableObject* out;
     bool report;
-    u32 path[k_HANGABLE_MAX_GROUP_DEPTH];
-    u32 depth = 0;
+    zPropGroupWalk<k_HANGABLE_MAX_GROUP_DEPTH> groups{};
 
     u32 Resolve(u32 id, u32 at)
     {
-        xBase* b = zSceneFindObject(id);
+        auto leaf = [this](u32 lid, xBase* b, u32 lat) { return Leaf(lid, b, lat); };
+        auto refused = [this](u32 gid, bool deep) {
+            if (!report)
+            {
+                return;
+            }
+            if (deep)
+            {
+                OSReport("Hangable %s: group %s is nested more than %u deep; it is not walked.\n",
+                         NameOf(hangable->id), NameOf(gid), k_HANGABLE_MAX_GROUP_DEPTH);
+            }
+            else
+            {
+                OSReport("Hangable %s: group %s holds itself; it is walked once.\n", NameOf(hangable->id),
+                         NameOf(gid));
+            }
+        };
+        return groups.Walk(id, at, leaf, refused);
+    }
+
+    u32 Leaf(u32 id, xBase* b, u32 at)
+    {
         if (b == nullptr)
         {
             return 0;
-        }
-        if (b->baseType == eBaseTypeGroup)
-        {
-            for (u32 i = 0; i < depth; i++)
-            {
-                if (path[i] == id)
-                {
-                    if (report)
-                    {
-                        OSReport("Hangable %s: group %s holds itself; it is walked once.\n", NameOf(hangable->id),
-                                 NameOf(id));
-                    }
-                    return 0;
-                }
-            }
-            if (depth >= k_HANGABLE_MAX_GROUP_DEPTH)
-            {
-                if (report)
-                {
-                    OSReport("Hangable %s: group %s is nested more than %u deep; it is not walked.\n",
-                             NameOf(hangable->id), NameOf(id), k_HANGABLE_MAX_GROUP_DEPTH);
-                }
-                return 0;
-            }
-            xGroup* g = reinterpret_cast<xGroup*>(b);
-            path[depth++] = id;
-            u32 n = 0;
-            const u32 count = xGroupGetCount(g);
-            for (u32 i = 0; i < count; i++)
-            {
-                n += Resolve(xGroupGetItem(g, i), at + n);
-            }
-            depth--;
-            return n;
         }
         // Only a simple object with a model, whose handle is off its pivot, hangs.
         const char* why = nullptr;
@@ -438,7 +425,7 @@ u32 zHangable_Recurse(u32 id, zHangableObject* out, zHangable* hangable)
     {
         return 0;
     }
-    Walk w{hangable, out, out == nullptr, {}};
+    Walk w{hangable, out, out == nullptr};
     return w.Resolve(id, 0);
 }
 
