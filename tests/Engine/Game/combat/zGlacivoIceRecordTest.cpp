@@ -73,8 +73,10 @@ TEST(GlacivoIceRecord, TablesAreCheckedAtStartUp)
         EXPECT_FALSE(zGlacivoIceCheckRecord("back", back, 3));
         EXPECT_FALSE(zGlacivoIceCheckRecord("empty", good, 0));
     });
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(printed.find("back goes back in time at entry 2"), std::string::npos) << printed;
     EXPECT_NE(printed.find("first starts or ends with a BREAK"), std::string::npos) << printed;
+#endif
 }
 
 TEST(GlacivoIceRecord, TheRecorderThinsAndBreaksAtJumps)

@@ -223,7 +223,9 @@ TEST_F(GlacivoIceTest, TheEntryStartsOnlyWithASoundPathAndStopsAtItsEnd)
     e.userFXData = &ctx;
     e.flg_stat = NCIN_FXF_FIRST;
     const std::string printed = Printed([&] { cinfx_uzobridge_update(nullptr, &e, 0); });
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(printed.find("starts or ends with a BREAK"), std::string::npos) << printed;
+#endif
     EXPECT_FALSE(D().active);
 
     ctx.record = good;

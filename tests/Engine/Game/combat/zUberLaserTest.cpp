@@ -162,8 +162,10 @@ TEST_F(UberLaserTest, TheAssetIsCheckedAndItsMarkersMustBeThere)
 
     // Too short: refused, a widget that never fires.
     std::string printed = Load(27);
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(printed.find("effect:uber_laser"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Wrong asset size: 27 (expected 28)"), std::string::npos) << printed;
+#endif
     EXPECT_EQ(widget.start, nullptr);
     Send(eEventOn);
     EXPECT_EQ(widget.id, 0u);
@@ -171,7 +173,9 @@ TEST_F(UberLaserTest, TheAssetIsCheckedAndItsMarkersMustBeThere)
     // A link promised but not there.
     asset.dyn.base.linkCount = 1;
     printed = Load();
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(printed.find("(expected 60)"), std::string::npos) << printed;
+#endif
     EXPECT_EQ(widget.linkCount, 0);
     asset.dyn.base.linkCount = 0;
 
@@ -189,7 +193,9 @@ TEST_F(UberLaserTest, TheAssetIsCheckedAndItsMarkersMustBeThere)
     {
         asset = Asset(c.start, c.end);
         printed = Load();
+#ifdef X_DEBUG // the reports are development builds' only
         EXPECT_NE(printed.find(c.report), std::string::npos) << printed;
+#endif
         // A widget without both markers never fires.
         Send(eEventOn);
         EXPECT_EQ(widget.id, 0u) << c.report;
@@ -294,7 +300,9 @@ TEST_F(UberLaserTest, WithoutItsAssetsAShotFreesItselfOnItsFirstUpdate)
     Send(eEventOn);
     ASSERT_NE(Shot(), nullptr);
     const std::string printed = Printed([] { Step(0.1f); });
+#ifdef X_DEBUG // the reports are development builds' only
     EXPECT_NE(printed.find("Attempt to use uber laser without all the assets"), std::string::npos);
+#endif
     EXPECT_EQ(Shot(), nullptr);
 }
 
