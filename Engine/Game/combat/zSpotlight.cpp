@@ -191,6 +191,11 @@ void RenderFlares()
         return reinterpret_cast<std::uintptr_t>(a.raster) < reinterpret_cast<std::uintptr_t>(b.raster);
     });
     RxObjSpace3DVertex* batch = gRenderBuffer.m_vertex;
+    if (batch == nullptr)
+    {
+        // No immediate-mode buffer (the renderer is not up): nothing to draw into.
+        return;
+    }
     u32 n = 0;
     RwRaster* current = nullptr;
     bool first = true;
