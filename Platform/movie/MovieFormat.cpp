@@ -64,6 +64,12 @@ bool ParseHeader(const void* data, std::size_t size, Header& out, const char** r
     {
         return Fail(reason, "movie frame rate is zero");
     }
+    // A frame shown for more than a second is no movie: a damaged rate would
+    // hold the player on one picture for hours.
+    if (out.frameRateDiv > out.frameRate)
+    {
+        return Fail(reason, "movie frame rate below one frame a second");
+    }
     if (out.trackCount > kMaxTracks)
     {
         return Fail(reason, "too many sound tracks");

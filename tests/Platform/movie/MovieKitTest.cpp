@@ -418,6 +418,7 @@ TEST_F(MovieKitTest, DamagedMoviesAreRefusedWithAReason)
         {"huge height", 12, 50000, 0},
         {"no frames", 16, 0, 0},
         {"zero frame rate", 20, 0, 0},
+        {"a frame longer than a second", 24, 1000, 0},
         {"too many tracks", 32, 9, 0},
         {"table beyond the file", 36, 0x7FFFFFF0, 0},
         {"movie longer than its file", 40, u32(good.size() + 1), 0},
