@@ -92,7 +92,10 @@ protected:
     // at (160, 120), 160 x 120 pixels, opaque, on the test texture.
     image_widget& Load(const std::vector<Layer>& layers, u32 cut = 0)
     {
-        std::memcpy(bytes.rest, layers.data(), layers.size() * sizeof(Layer));
+        if (!layers.empty())
+        {
+            std::memcpy(bytes.rest, layers.data(), layers.size() * sizeof(Layer));
+        }
         image_widget::load(store, &bytes.a.hud.head, u32(sizeof(image_asset) + layers.size() * sizeof(Layer) - cut));
         image_widget& w = W();
         w.m_pRaster = raster;
