@@ -16,7 +16,10 @@
 // its arms and away until it lowers them (it sleeps once the figure has
 // gone on), and in the far room wall-runs, climbs and jumps off the rope
 // and climbs the wall, standing on its top; last, a time transition shows
-// camera A of the room's camera path volume. Meanwhile, at the
+// camera A of the room's camera path volume, and a timer it runs puts the
+// figure in DE01's talk trigger, where the script pages the conversation
+// on and answers its question yes (the event log holds the talk box's
+// start, signal, yes and stop in that order). Meanwhile, at the
 // generator, the debug pad opens the tweak menu, which reads the host
 // folder's autotweaks.ini: the trigger volumes are drawn from then on.
 //
@@ -312,6 +315,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
 #ifdef X_DEBUG
     // The combo's hits on the generator and its light's switching on.
     bool generatorHit = false, generatorLight = false;
+    // The talk box's events, in order.
+    std::string talk;
     {
         std::ifstream log(disc / k_ZEVENT_LOG_FILE);
         std::string line;
@@ -323,6 +328,13 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
             }
             generatorHit |= line.find("\tDE01 PLAYER\tHit\tDE01 GENERATOR") != std::string::npos;
             generatorLight |= line.find("\tDE01 GENERATOR\tOn\tDE01 GENERATOR LIGHT") != std::string::npos;
+            for (const char* e : {"OnStart", "OnSignal1", "OnYes", "OnNo", "OnStop"})
+            {
+                if (line.find(std::string("\tDE01 TALK BOX\tTalkBox_") + e + "\tDE01 TALK BOX") != std::string::npos)
+                {
+                    talk += talk.empty() ? e : std::string(" ") + e;
+                }
+            }
             for (const char* rate : {"NoRate", "LowRate", "MedRate", "HighRate"})
             {
                 if (line.find(std::string("\tDE01 MASHER\t") + rate + "Threshold\tDE01 MASHER") != std::string::npos)
@@ -353,6 +365,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     // light on.
     EXPECT_TRUE(generatorHit);
     EXPECT_TRUE(generatorLight);
+    // The talk at the end: A pages on to the question, A answers yes.
+    EXPECT_EQ(talk, "OnStart OnSignal1 OnYes OnStop");
 #endif
     // The alarmer wakes as the figure comes within its distance, alarms
     // (the raised arms) when it is near, lowers its arms as the figure
