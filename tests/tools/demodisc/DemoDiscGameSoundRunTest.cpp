@@ -7,6 +7,7 @@
 // level's music.
 
 #include "DemoDisc.h"
+#include "DemoDiscWav.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
@@ -58,21 +59,6 @@ void StepHook(const char* step)
     }
 }
 
-std::vector<s16> ReadWavLeft(const fs::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<s16> left;
-    if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF")
-    {
-        return left;
-    }
-    for (size_t i = 44; i + 4 <= b.size(); i += 4)
-    {
-        left.push_back(s16(b[i] | b[i + 1] << 8));
-    }
-    return left;
-}
 
 struct Windows
 {

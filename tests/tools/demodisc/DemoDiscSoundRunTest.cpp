@@ -4,6 +4,7 @@
 // the movie's own tone as found by counting zero crossings.
 
 #include "DemoDisc.h"
+#include "DemoDiscWav.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "zMain.h"
@@ -22,25 +23,6 @@ namespace
 {
 constexpr const char* kEnv = "DEMO_SOUND_RUN_CHILD";
 
-// The left channel of a 32 kHz stereo 16-bit WAV file as written by the
-// back end (44-byte header); empty when it is not one.
-std::vector<s16> ReadWavLeft(const fs::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<s16> left;
-    if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" || b[22] != 2 ||
-        (b[24] | b[25] << 8 | b[26] << 16) != 32000)
-    {
-        return left;
-    }
-    const u32 data = b[40] | b[41] << 8 | b[42] << 16 | u32(b[43]) << 24;
-    for (size_t i = 44; i + 4 <= b.size() && i < 44 + size_t(data); i += 4)
-    {
-        left.push_back(s16(b[i] | b[i + 1] << 8));
-    }
-    return left;
-}
 } // namespace
 
 TEST(DemoDiscSoundRunChild, FrontEnd)

@@ -10,6 +10,7 @@
 // carries the voice's 330 Hz tone from the first page on.
 
 #include "DemoDisc.h"
+#include "DemoDiscWav.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "VIInternal.h"
@@ -172,22 +173,6 @@ bool FrameOf(const std::string& out, const std::string& page, unsigned& white, u
     return false;
 }
 
-// The left channel of a WAV of the mix (16-bit stereo at 32 kHz).
-std::vector<s16> ReadWavLeft(const std::filesystem::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<s16> left;
-    if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF")
-    {
-        return left;
-    }
-    for (size_t i = 44; i + 4 <= b.size(); i += 4)
-    {
-        left.push_back(s16(b[i] | b[i + 1] << 8));
-    }
-    return left;
-}
 } // namespace
 
 TEST(DemoDiscTalkChild, Run)
