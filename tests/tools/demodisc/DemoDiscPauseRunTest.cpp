@@ -1,12 +1,15 @@
 // The pause screen in DE01: Start pauses the level and the in-game menu's
 // pause title shows; Start on its resume item goes back to play, the
-// title goes and the figure moves again under the stick.
+// title goes and the figure moves again under the stick. Behind the pause
+// items a box panel shows while paused: its border's colour frames them
+// (on the four sides of the panel's rectangle) and is gone in play.
 
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,36 @@ u32 CountTitle(const DemoCapture& c)
         for (int x = kTitleX; x < kTitleX + kTitleW; x++)
         {
             n += TitleColour(c.Pixel(u32(x), u32(y)));
+        }
+    }
+    return n;
+}
+
+// The pause panel's rectangle and its border's colour (60, 200, 230).
+constexpr int kPanelX = 150, kPanelY = 100, kPanelW = 340, kPanelH = 370, kBorder = 6;
+
+bool BorderColour(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::abs(r - 60) < 16 && std::abs(g - 200) < 16 && std::abs(b - 230) < 16;
+}
+
+// Border-coloured pixels on each side of the panel: left, right, top, bottom.
+std::array<u32, 4> CountBorder(const DemoCapture& c)
+{
+    std::array<u32, 4> n{};
+    for (int y = kPanelY; y < kPanelY + kPanelH; y++)
+    {
+        for (int x = kPanelX; x < kPanelX + kPanelW; x++)
+        {
+            if (!BorderColour(c.Pixel(u32(x), u32(y))))
+            {
+                continue;
+            }
+            n[0] += x < kPanelX + kBorder;
+            n[1] += x >= kPanelX + kPanelW - kBorder;
+            n[2] += y < kPanelY + kBorder;
+            n[3] += y >= kPanelY + kPanelH - kBorder;
         }
     }
     return n;
@@ -94,6 +127,15 @@ TEST(DemoDiscPauseRun, StartPausesAndStartOnResumePlaysOn)
     EXPECT_GT(shownPaused, 200u) << shownBefore << " " << shownPaused << " " << shownAfter;
     EXPECT_LT(shownBefore, 20u);
     EXPECT_LT(shownAfter, 20u);
+    // The panel's border frames the paused menu on all four sides, and
+    // shows neither before the pause nor after it.
+    const std::array<u32, 4> framed = CountBorder(paused), early = CountBorder(before), late = CountBorder(a);
+    for (int side = 0; side < 4; side++)
+    {
+        EXPECT_GT(framed[size_t(side)], 300u) << "side " << side;
+        EXPECT_EQ(early[size_t(side)], 0u) << "side " << side;
+        EXPECT_EQ(late[size_t(side)], 0u) << "side " << side;
+    }
     // Play goes on: the figure runs under the stick between the captures.
     EXPECT_GT(Change(a, b), 20000.0);
 
