@@ -111,6 +111,17 @@ void zUIBox::DoReset()
     RefreshTextures();
 }
 
+// The scene goes: every part's texture is let go of.
+void zUIBox::DoExit()
+{
+    zUI::DoExit();
+    for (xTextureHandle& t : textures)
+    {
+        t.dereference(true);
+        t.m_pTexture = nullptr;
+    }
+}
+
 void zUIBox::DoResetMotion()
 {
     zUI::DoResetMotion();

@@ -269,6 +269,16 @@ void zUIImage::DoReset()
     SetTexture(ImageAsset()->image, false);
 }
 
+// The scene goes: its texture (or movie) is let go of, so the texture
+// manager's count of holders stays true for the next scene.
+void zUIImage::DoExit()
+{
+    zUI::DoExit();
+    texture.dereference(true);
+    texture.m_pTexture = nullptr;
+    currentID = 0;
+}
+
 void zUIImage::DoResetMotion()
 {
     zUI::DoResetMotion();

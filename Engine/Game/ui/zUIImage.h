@@ -88,6 +88,7 @@ public:
 protected:
     void DoInit() override;
     void DoReset() override;
+    void DoExit() override;
     void DoResetMotion() override;
     void DoHandleEvent(xBase* from, u32 event, const f32* params, xBase* widget, u32 widgetID) override;
     void DoRender() const override;

@@ -584,3 +584,20 @@ TEST_F(UIImageBoxTest, ModelElementsDrawIntoTheirRectangleAndNothingWithoutAMode
     ui.model = nullptr;
     zUIModelSetRenderHookForTests(nullptr);
 }
+
+TEST_F(UIImageBoxTest, SceneExitLetsGoOfEveryTexture)
+{
+    zUIImage& image = Image(ImageAsset(0x140), nullptr);
+    image.texture.Reference(tex128);
+    image.currentID = 0x140;
+    zUIBox& box = Box(BoxAsset(0x240));
+    ASSERT_EQ(box.textures[4].GetTexture(), tex64);
+    image.Exit();
+    box.Exit();
+    EXPECT_EQ(image.texture.GetTexture(), nullptr);
+    EXPECT_EQ(image.currentID, 0u);
+    for (s32 i = 0; i < 9; i++)
+    {
+        EXPECT_EQ(box.textures[i].GetTexture(), nullptr) << "part " << i;
+    }
+}
