@@ -4,6 +4,7 @@
 #include "xDebugMode.h"
 #include "zCMGNPCs.h"
 #include "zCompCombat.h"
+#include "zCompPerception.h"
 #include "zCompSound.h"
 #include "zComponentPool.h"
 #include "zCompSteeringBasic.h"
@@ -62,8 +63,8 @@ zComponentTypesTable gComponentTypesTable[eCompCount + 1] = {
     ZCOMP_ROW(eCompType_Steering_FlockingBrain, 20, zCompSteeringFlockingBrain, zICompSteering, nullptr,
               "Steering Flock Brain"),
     ZCOMP_ROW(eCompType_Steering_Generic, 10, zCompSteeringGeneric, zICompSteering, nullptr, "Steering Generic"),
-    // The perception parameters' defaults come with the perception module.
-    ZCOMP_ROW(eCompType_Perception, 10, zCompPerception, zICompPerception, nullptr, "Perception Generic"),
+    ZCOMP_ROW(eCompType_Perception, 10, zCompPerception, zICompPerception, zCompPerceptionParams::InitDefaults,
+              "Perception Generic"),
     ZCOMP_ROW(eCompType_Sound_Basic, 20, zCompSound, zICompSound, nullptr, "Sound Basic"),
     ZCOMP_ROW(eCompType_Combat_Default, 10, zCompCombat, zICompCombat, nullptr, "Combat Default"),
     {eCompCount, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0},

@@ -42,7 +42,6 @@ ZNPC_STANDIN_COMPONENT(zCompLogicInstaKill, zICompLogic);
 ZNPC_STANDIN_STEERING(zCompSteeringFlocking);
 ZNPC_STANDIN_STEERING(zCompSteeringFlockingBrain);
 ZNPC_STANDIN_STEERING(zCompSteeringGeneric);
-ZNPC_STANDIN_COMPONENT(zCompPerception, zICompPerception);
 
 #define ZNPC_STANDIN_KIND(Name)                                                                                 \
     class Name : public zNPCBase                                                                                 \
