@@ -26,7 +26,6 @@ ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmBug, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmOwl, zICompLogic);
-ZNPC_STANDIN_COMPONENT(zCompLogicInstaKill, zICompLogic);
 #define ZNPC_STANDIN_STEERING(Name)                                                                             \
     class Name : public zICompSteering                                                                           \
     {                                                                                                            \
@@ -41,7 +40,6 @@ ZNPC_STANDIN_COMPONENT(zCompLogicInstaKill, zICompLogic);
 
 ZNPC_STANDIN_STEERING(zCompSteeringFlocking);
 ZNPC_STANDIN_STEERING(zCompSteeringFlockingBrain);
-ZNPC_STANDIN_STEERING(zCompSteeringGeneric);
 
 #define ZNPC_STANDIN_KIND(Name)                                                                                 \
     class Name : public zNPCBase                                                                                 \
@@ -59,7 +57,6 @@ ZNPC_STANDIN_KIND(zNPCWaiter);
 ZNPC_STANDIN_KIND(zNPCSpringBoard);
 ZNPC_STANDIN_KIND(zNPCContextSensitive);
 ZNPC_STANDIN_KIND(zNPCAnimViewer);
-ZNPC_STANDIN_KIND(zNPCInstaKill);
 
 // The swarms: their member count is read from the asset already, since the
 // manager sizes the members' array by it.

@@ -11,6 +11,7 @@
 #include "zCMGNPCs.h"
 #include "zNPCAlarmer.h"
 #include "zNPCAssets.h"
+#include "zNPCInstaKill.h"
 #include "zNPCSimpleton.h"
 #include "zNPCStandIns.h"
 #include "zNPCThief.h"
@@ -111,8 +112,9 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
              nullptr),
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
              zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", nullptr, nullptr),
-    ZNPC_ROW(eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false, zNPCInstaKill,
-             ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", nullptr, nullptr),
+    {eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
+     zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
+     nullptr, nullptr, zNPCInstaKill::CompParametersInit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     {eNPCTypeCount, eBrainType_Unknown, nullptr, eNPCType(0), false, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };
