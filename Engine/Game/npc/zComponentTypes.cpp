@@ -8,6 +8,7 @@
 #include "zCompSound.h"
 #include "zComponentPool.h"
 #include "zCompSteeringBasic.h"
+#include "zCompSteeringFlocking.h"
 #include "zCompSteeringGeneric.h"
 #include "zICompNPCEntity.h"
 #include "zNPCAlarmer.h"
@@ -15,6 +16,7 @@
 #include "zNPCSimpleton.h"
 #include "zNPCThief.h"
 #include "zNPCStandIns.h"
+#include "zNPCSwarm.h"
 #include "zPad.h"
 
 namespace
@@ -43,7 +45,8 @@ void FillDebugStats(zComponentTypesTable* row)
 zComponentTypesTable gComponentTypesTable[eCompCount + 1] = {
     ZCOMP_ROW(eCompType_Logic_Alarmer, 10, zCompLogicAlarmer, zICompLogic, nullptr, "Alarmer Logic"),
     ZCOMP_ROW(eCompType_Logic_Thief, 10, zCompLogicThief, zICompLogic, nullptr, "Thief Logic"),
-    ZCOMP_ROW(eCompType_Logic_SwarmMember, 100, zCompLogicSwarmMember, zICompLogic, nullptr, "Swarm Member Logic"),
+    ZCOMP_ROW(eCompType_Logic_SwarmMember, k_ZNPCSWARM_MAX_MEMBERS, zCompLogicSwarmMember, zICompLogic, nullptr,
+              "Swarm Member Logic"),
     ZCOMP_ROW(eCompType_Logic_Waiter, 10, zCompLogicWaiter, zICompLogic, nullptr, "Waiter Logic"),
     ZCOMP_ROW(eCompType_Logic_StirringPlayer, 10, zCompLogicStirringPlayer, zICompLogic, nullptr,
               "Stirring Player Logic"),

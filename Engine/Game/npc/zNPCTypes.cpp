@@ -14,6 +14,7 @@
 #include "zNPCInstaKill.h"
 #include "zNPCSimpleton.h"
 #include "zNPCStandIns.h"
+#include "zNPCSwarm.h"
 #include "zNPCThief.h"
 
 #include <new>
@@ -74,7 +75,7 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_SwarmMember, eBrainType_Unknown, "", eNPCType_Unknown, true, zNPCSwarmMember, nullptr,
              "Swarm Member", nullptr, nullptr),
     ZNPC_ROW(eNPCType_Swarm_Owl, eBrainType_NPC_SwarmOwl, "Enemy:MIBS:Swarm:Owl", eNPCType_SwarmMember, false,
-             zNPCSwarmOwl, ValidateNPCAsset<zNPCAssetSwarmOwl>, "Swarm Owl", nullptr,
+             zNPCSwarmOwl, ValidateNPCAsset<zNPCAssetSwarmOwl>, "Swarm Owl", zCompLogicSwarmOwl::CreateAnimTable,
              zNPCSwarmOwl::CountChildrenInAsset),
     ZNPC_ROW(eNPCType_Swarm_Bug, eBrainType_Unknown, "Enemy:MIBS:Swarm:Bug", eNPCType_SwarmMember, false,
              zNPCSwarmBug, ValidateNPCAsset<zNPCAssetSwarmBug>, "Swarm Bug", zICompLogic::CreateAnimTable,

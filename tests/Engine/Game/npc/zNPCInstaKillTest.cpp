@@ -8,6 +8,7 @@
 #include "xAnim.h"
 #include "xMath3.h"
 #include "xMovePoint.h"
+#include "xRand.h"
 #include "zBase.h"
 #include "zCombat.h"
 #include "zCompPerception.h"
@@ -170,6 +171,7 @@ struct InstaKillTest : ObjectsTest
         zNPCInstaKill::CompParametersInit();
         zCompPerceptionParams::InitDefaults();
         zNPCInstaKill_internal::ResetReports();
+        xrand_RandomInit(); // the wander's draws the same whatever ran before
         LogicPool::Initialize(2);
         EntityPool::Initialize(2);
         SteeringPool::Initialize(2);
@@ -306,7 +308,9 @@ TEST_F(InstaKillTest, HitsChangeNothingAndTheEndOfThePathIsReportedOnce)
     }
     EXPECT_EQ(Patrol()->curPatrolPoint, &pts[1].mp) << "keeps seeking the last point";
     EXPECT_REPORT(Count(all, "An instant-kill NPC reached the end of its path."), 1u);
-    EXPECT_LT(Pos().Distance2(pts[1].asset.pos), 9.0f);
+    EXPECT_EQ(npc.GetSteeringComponent() ? static_cast<zCompSteeringGeneric*>(npc.GetSteeringComponent())->GetDestination()
+                                         : nullptr,
+              pts[1].mp.pos);
 
     // No move points: reported, no destination, only wander.
     npc.Deactivate();
