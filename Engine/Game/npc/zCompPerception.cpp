@@ -18,6 +18,7 @@ namespace
 {
 constexpr f32 kDegToRad = 0.0174533f;
 f32 sNoiseOverride = -1.0f;
+void* (*sFindAsset)(u32, u32*) = nullptr;
 
 // Where an entity stands: its motion frame, else its model's matrix.
 const xVec3* EntPos(const xEnt* e)
@@ -63,6 +64,11 @@ zCompPerceptionParams* zCompPerceptionParams::spNPCGenericDefault = &zCompPercep
 void zCompPerception_internal::SetNoiseOverride(f32 level)
 {
     sNoiseOverride = level;
+}
+
+void zCompPerception_internal::SetFindAsset(void* (*find)(u32 id, u32* size))
+{
+    sFindAsset = find;
 }
 
 void zNPCHelper::RotateWorldToLocal(xVec3& out, const xVec3& v, const xVec3& at)
@@ -113,7 +119,7 @@ void zCompPerceptionParams::InitDefaults()
 zCompPerceptionParams* zCompPerceptionParams::GetParamsFromAsset(u32 id)
 {
     u32 assetSize = 0;
-    void* data = xSTFindAsset(id, &assetSize);
+    void* data = sFindAsset ? sFindAsset(id, &assetSize) : xSTFindAsset(id, &assetSize);
     if (!data)
     {
         return nullptr;

@@ -195,6 +195,9 @@ namespace zCompPerception_internal
 {
 // Tests: a fixed noise level of the first player (negative: the player's own).
 void SetNoiseOverride(f32 level);
+// Tests: where perception assets are looked up in place of the packages
+// (null: the packages).
+void SetFindAsset(void* (*find)(u32 id, u32* size));
 } // namespace zCompPerception_internal
 
 #endif

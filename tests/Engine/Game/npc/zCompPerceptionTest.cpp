@@ -2,6 +2,7 @@
 // hysteresis while the target is remembered, the evaluation interval, the
 // memory time, and the checks of its target and of its parameter asset.
 
+#include "DevReports.h"
 #include "NPCTestSupport.h"
 #include "xAnim.h"
 #include "xMath3.h"
@@ -11,6 +12,7 @@
 #include "zICompNPCEntity.h"
 
 #include <cmath>
+#include <new>
 
 using namespace npctest;
 
@@ -213,6 +215,44 @@ TEST_F(PerceptionTest, DetachClearsAllButTheBlockAndDefaultsAreThePartsOwn)
     EXPECT_EQ(d.sphereRatio, 1.25f);
     EXPECT_EQ(d.coneTheta, 30.0f);
     EXPECT_EQ(d.soundSphereMinNoise, 0.5f);
+
+    // The NPC's perception asset replaces it, read where it lies; one of
+    // another size is reported and the block stays.
+    static std::vector<u8> stored;
+    stored.assign(sizeof(zCompPerceptionParams), 0);
+    zCompPerceptionParams* inPlace = new (stored.data()) zCompPerceptionParams();
+    inPlace->head.base.id = 0x5EE;
+    zCompPerception_internal::SetFindAsset([](u32 id, u32* size) -> void* {
+        if (id != 0x5EE)
+        {
+            return nullptr;
+        }
+        *size = u32(stored.size());
+        return stored.data();
+    });
+    npc.Deactivate();
+    PerceiverNPC::params = nullptr;
+    PerceptionPool::DeInitialize();
+    PerceptionPool::Initialize(2);
+    Load();
+    npc.Deactivate();
+    reinterpret_cast<zNPCAssetMIBS*>(asset.data())->npcPerception = 0x5EE;
+    Printed([&] {
+        npc.Activate();
+        npc.AllAttached();
+    });
+    EXPECT_EQ(Comp().Params(), inPlace);
+    npc.Deactivate();
+    stored.resize(116);
+    std::string said = Printed([&] {
+        PerceptionPool::DeInitialize();
+        PerceptionPool::Initialize(2);
+        npc.Activate();
+    });
+    EXPECT_EQ(Comp().Params(), zCompPerceptionParams::spNPCGenericDefault);
+    EXPECT_REPORT(said.find("assetSize == sizeof(zCompPerceptionParams)") != std::string::npos, true);
+    zCompPerception_internal::SetFindAsset(nullptr);
+    npc.Deactivate();
 
     // A fresh component without a block takes the class-wide one.
     PerceiverNPC::params = nullptr;
