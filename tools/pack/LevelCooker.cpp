@@ -1188,7 +1188,7 @@ const std::vector<Kind>& Kinds()
         v.push_back(Plain("MVPT", Head::Base, eBaseTypeMovePoint, true,
                           {V3("pos"), Num("wt", K::U16, 1), Num("on", K::Bool, 1), Num("bezIndex", K::U8, 0, 0, 2),
                            Num("flg_props", K::U8, 0), Pad(1), CountOf(K::Count16, "", "points"),
-                           Num("delay", K::F32, 0.0, 0.0), Num("zoneRadius", K::F32, 0.0, 0.0),
+                           Num("delay", K::F32, 0.0, 0.0), Num("zoneRadius", K::F32, 0.0, -1.0),
                            Num("arenaRadius", K::F32, 0.0, 0.0), ListOf(K::RefList, "points", 0xFFFF)}));
         v.push_back(Plain("BOUL", Head::Base, eBaseTypeBoulder, true,
                           {EntityPart(),
