@@ -180,7 +180,7 @@ TEST_F(PerceptionTest, TargetsThatAreNoEntityAreReportedAndNeverSeen)
     zSceneObjHashtableAdd(notEnt.id, &notEnt);
     p.perceivedEntity = 0x98;
     const std::string out = Load();
-    EXPECT_NE(out.find("There is a problem with the perceived object!"), std::string::npos) << out;
+    EXPECT_REPORT(out.find("There is a problem with the perceived object!") != std::string::npos, true);
     EXPECT_FALSE(See({0, 0, 0.5f}));
     EXPECT_EQ(Comp().perceivedEntity, nullptr);
 
@@ -191,7 +191,7 @@ TEST_F(PerceptionTest, TargetsThatAreNoEntityAreReportedAndNeverSeen)
     p.flags = k_ZPERCEPTION_SOUND_SPHERE | k_ZPERCEPTION_CONE;
     Load();
     std::string said = Printed([&] { EXPECT_TRUE(See({0, 0, 0.5f})); });
-    EXPECT_NE(said.find("sound sphere perception works against only player!"), std::string::npos) << said;
+    EXPECT_REPORT(said.find("sound sphere perception works against only player!") != std::string::npos, true);
     EXPECT_EQ(Comp().perceptionType, eCompPerceptionType_Cone);
 }
 
