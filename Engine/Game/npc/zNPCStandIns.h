@@ -23,18 +23,6 @@ ZNPC_STANDIN_COMPONENT(zCompLogicWaiter, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSpringBoard, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
-#define ZNPC_STANDIN_STEERING(Name)                                                                             \
-    class Name : public zICompSteering                                                                           \
-    {                                                                                                            \
-    public:                                                                                                      \
-        void Attached() override {}                                                                              \
-        void Detached() override {}                                                                              \
-        void AllAttached() override {}                                                                           \
-        void Update(xScene*, f32) override {}                                                                    \
-        void ApplySteering(zICompNPCEntity*, f32) override {}                                                    \
-        static void AddStaticTweaks() {}                                                                         \
-    }
-
 
 #define ZNPC_STANDIN_KIND(Name)                                                                                 \
     class Name : public zNPCBase                                                                                 \
