@@ -195,57 +195,54 @@ void zCompSteeringFlocking::CalculateForce(xVec3& total, zSteeringBasicDynamics&
     const bool group = count > 1 && first;
     total = {0.0f, 0.0f, 0.0f};
     xVec3 f;
-    auto add = [&](bool on, const xVec3& force, f32 mult, bool clamp, bool drawOn, u8 r, u8 g, u8 b) {
-        if (!on)
-        {
-            return true;
-        }
+    // Adds one behaviour's force: false once the budget is used up.
+    auto add = [&](const xVec3& force, f32 mult, bool clamp, bool drawOn, u8 r, u8 g, u8 b) {
         f = force;
         const bool more = AccumulateForce(total, f, mult, clamp);
         Draw(drawOn, dyn, f, r, g, b);
         return more;
     };
     if (p.wallAvoidenceOn &&
-        !add(true, GetWallAvoidenceForce(dyn), p.wallAvoidenceMultiplier, false, sRender.wall, 255, 255, 255))
+        !add(GetWallAvoidenceForce(dyn), p.wallAvoidenceMultiplier, false, sRender.wall, 255, 255, 255))
     {
         return;
     }
     if (p.sphereAvoidenceOn &&
-        !add(true, GetSphereAvoidenceForce(dyn), p.sphereAvoidenceMultiplier, false, sRender.sphere, 255, 255, 0))
+        !add(GetSphereAvoidenceForce(dyn), p.sphereAvoidenceMultiplier, false, sRender.sphere, 255, 255, 0))
     {
         return;
     }
-    if (group && !add(true, Flat(GetSeperationForce(dyn, first, count)), p.seperationMultiplier, true,
+    if (group && !add(Flat(GetSeperationForce(dyn, first, count)), p.seperationMultiplier, true,
                       sRender.seperation, 0, 0, 255))
     {
         return;
     }
-    if (!add(true, Flat(GetPlayerAvoidenceForce(dyn)), p.playerAvoidenceMultiplier, true, sRender.player, 0, 255, 0))
+    if (!add(Flat(GetPlayerAvoidenceForce(dyn)), p.playerAvoidenceMultiplier, true, sRender.player, 0, 255, 0))
     {
         return;
     }
     if (group && flockingBrain)
     {
-        if (!add(true, Flat(GetAlignmentForce(dyn)), p.alignmentMultiplier, true, sRender.alignment, 0, 0, 255))
+        if (!add(Flat(GetAlignmentForce(dyn)), p.alignmentMultiplier, true, sRender.alignment, 0, 0, 255))
         {
             return;
         }
-        if (!add(true, Flat(GetCohesionForce(dyn)), p.cohesionMultiplier, true, sRender.cohesion, 0, 0, 255))
+        if (!add(Flat(GetCohesionForce(dyn)), p.cohesionMultiplier, true, sRender.cohesion, 0, 0, 255))
         {
             return;
         }
     }
-    if (p.wanderOn && !add(true, GetWanderForce(dyn, dt), p.wanderMultiplier, true, sRender.wander, 0, 255, 0))
+    if (p.wanderOn && !add(GetWanderForce(dyn, dt), p.wanderMultiplier, true, sRender.wander, 0, 255, 0))
     {
         return;
     }
-    if (p.seekOn && !add(true, GetSeekForce(dyn), p.seekMultiplier, true, sRender.seek, 0, 0, 255))
+    if (p.seekOn && !add(GetSeekForce(dyn), p.seekMultiplier, true, sRender.seek, 0, 0, 255))
     {
         return;
     }
     if (p.fleeOn)
     {
-        add(true, GetFleeForce(dyn), p.fleeMultiplier, true, sRender.flee, 255, 0, 0);
+        add(GetFleeForce(dyn), p.fleeMultiplier, true, sRender.flee, 255, 0, 0);
     }
 }
 

@@ -83,6 +83,7 @@ void zCompSteeringGeneric::Attached()
         steeringParameters = &gDefaultSteeringGenericParams;
     }
     prevWanderDir = prevRandomizerDir = {0.0f, 0.0f, 1.0f};
+    npcWalls = nullptr;
     const zNPCAssetMIBS* asset = owner ? owner->GetNPCAsset() : nullptr;
     if (asset && asset->npcWalls != 0)
     {
