@@ -12,8 +12,11 @@
 // and a hit given and a hit taken. The scene also holds what a thief's
 // ids may name (0x200 on: two move points in a loop, a group of them, a
 // group holding an NPC, a carryable object), so that its patrol, chase,
-// pick-up and hide circles run. Nothing may read outside an asset, crash
-// or hang.
+// pick-up and hide circles run; the instant-kill NPC's path and the
+// swarms' attractors and repellers name the same. Perception records are
+// the perception assets NPCs may name; the swarms get their attractor and
+// repeller events with an entity and with a group. Nothing may read
+// outside an asset, crash or hang.
 
 #include "PkgAssetWriter.h"
 #include "PlatformTest_mem.h"
@@ -26,6 +29,7 @@
 #include "xMovePoint.h"
 #include "zCarryableObject.h"
 #include "zCombat.h"
+#include "zCompPerception.h"
 #include "zComponentTypes.h"
 #include "zICompLogic.h"
 #include "zNPCThief.h"
@@ -48,7 +52,7 @@ const char* const kTypes[] = {"Enemy:MIBS:Swarm:Owl",   "Enemy:MIBS:Swarm:Bug", 
                               "Enemy:MIBS:StirringPlayer", "Enemy:MIBS:StirringNilo", "Enemy:MIBS:LeftArm",
                               "Enemy:MIBS:RightArm",    "Enemy:MIBS:PourNSwirl",     "Enemy:MIBS:SpringBoard",
                               "Enemy:MIBS:ConSensitive", "Enemy:MIBS:AnimViewer",    "Enemy:MIBS:InstaKill",
-                              "Enemy:NPC Walls", "logic:reference"};
+                              "Enemy:NPC Walls", "logic:reference", "Enemy:NPC Perception"};
 constexpr u32 kKinds = sizeof(kTypes) / sizeof(kTypes[0]);
 
 std::vector<std::vector<u8>> gDyna;
@@ -79,6 +83,21 @@ void* Find(u32 id, u32* size)
     return gModel.data();
 }
 const zNPCManager_internal::Hooks kHooks = {Count, ByType, Find};
+
+// Perception records, found by their ids as the packages would find them.
+std::vector<std::vector<u8>> gPerception;
+void* FindPerception(u32 id, u32* size)
+{
+    for (std::vector<u8>& a : gPerception)
+    {
+        if (a.size() >= sizeof(xDynAsset) && reinterpret_cast<const xDynAsset*>(a.data())->base.id == id)
+        {
+            *size = u32(a.size());
+            return a.data();
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -95,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         xPKRSchemaRegister(xFourCC("DYNA"), dyna);
         zNPCTypesRegisterSchemas();
         zNPCWallsRegisterSchemas();
+        zCompPerceptionRegisterSchemas();
     }
     gDyna.clear();
+    gPerception.clear();
     std::vector<std::vector<u8>> walls;
     size_t at = 0;
     u32 index = 0;
@@ -119,6 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (std::string(kTypes[kind]) == "Enemy:NPC Walls")
         {
             walls.push_back(std::move(a));
+            continue;
+        }
+        if (std::string(kTypes[kind]) == "Enemy:NPC Perception")
+        {
+            gPerception.push_back(std::move(a));
             continue;
         }
         gDyna.push_back(std::move(a));
@@ -193,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     crateModel.Mat = &crateMat;
     zSceneObjHashtableAdd(crate.id, &crate);
     zNPCManager_internal::SetHooks(&kHooks);
+    zCompPerception_internal::SetFindAsset(FindPerception);
     gNPCManager = nullptr;
     gNPCManagerInitialized = false;
     zComponentTypes_Startup();
@@ -218,6 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             xVec3 pos = npc ? *npc->GetLastPos() : xVec3{0.0f, 0.0f, 0.0f};
             for (int frame = 0; frame < 3; frame++)
             {
+                // The player where the NPCs are stepped from, for the
+                // swarms' and the flocking's distances.
+                zNPCBase_internal::SetPlayerPosOverride(&pos);
                 gNPCManager->TimeStepAll(&pos, nullptr, 1.0f / 30.0f);
                 if (frame == 0 && npc && npc->isActivated())
                 {
@@ -229,6 +259,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     }
                     zNPCBase::EventWrapper(nullptr, npc, eEventSwitchNPCWalls, params,
                                            wallObjects.empty() ? nullptr : &wallObjects[0], 0);
+                    // The swarms' attractor and repeller: an entity, then
+                    // something that is none.
+                    for (xBase* w : {static_cast<xBase*>(&crate), static_cast<xBase*>(&groups[0])})
+                    {
+                        for (u32 e : {eEventSetAttractor, eEventSetRepeller, eEventDisableAttractor,
+                                      eEventDisableRepeller})
+                        {
+                            zNPCBase::EventWrapper(nullptr, npc, e, params, w, 0);
+                        }
+                    }
                 }
                 if (frame == 1 && npc && npc->isActivated() && npc->GetLogicComponent())
                 {
@@ -253,6 +293,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zComponentTypes_SceneExit();
     zNPCManagerShutdown();
     zNPCManager_internal::SetHooks(nullptr);
+    zCompPerception_internal::SetFindAsset(nullptr);
+    zNPCBase_internal::SetPlayerPosOverride(nullptr);
     zSceneObjHashtableExit();
     globals.sceneCur = nullptr;
     xMemExit();

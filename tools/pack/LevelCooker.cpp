@@ -818,7 +818,7 @@ void NPCKinds(std::vector<Kind>& v)
         f.insert(f.end(), kind.begin(), kind.end());
         return f;
     };
-    const std::vector<Field> swarm = {Num("numMembers", K::U32, 0, 0, 256),   Num("spawnRadius", K::F32, 1.0, 0.0),
+    const std::vector<Field> swarm = {Num("numMembers", K::U32, 0, 0, 100),   Num("spawnRadius", K::F32, 1.0, 0.0),
                                       Of("attractorID", K::Ref),              Of("repellerID", K::Ref),
                                       Num("swarmFlags", K::U32, 0, 0, 3),     Of("loopSoundGroup", K::Hash),
                                       Of("oneShotSoundGroup", K::Hash),       Num("oneShotMinTime", K::F32, 0.0, 0.0),
@@ -841,7 +841,32 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Enemy:MIBS:SpringBoard", 1, head({Pad(4)})));
     v.push_back(Dynamic("Enemy:MIBS:ConSensitive", 1, head({Pad(4)})));
     v.push_back(Dynamic("Enemy:MIBS:AnimViewer", 1, head({})));
-    v.push_back(Dynamic("Enemy:MIBS:InstaKill", 2, head({Pad(4)})));
+    // The instant-kill NPC: the first move point of its path.
+    v.push_back(Dynamic("Enemy:MIBS:InstaKill", 2, head({Of("firstMovePoint", K::Ref)})));
+    // Perception parameters an NPC names by its npcPerception id: the
+    // entity it perceives (none: the first player), the evaluation
+    // intervals and memory time, the shapes in use (flags bit 0 sphere, 1
+    // sound sphere, 2 cylinder, 3 cone, 4 wedge) and their sizes, each with
+    // its factor while the target is remembered; angles in degrees. No
+    // links: the asset is read where it lies and must be 120 bytes.
+    {
+        Kind k = Dynamic("Enemy:NPC Perception", 1,
+                         {Of("perceivedEntity", K::Ref), Num("setToTemplate", K::U32, 0),
+                          Num("detectedUpdateFrequency", K::F32, 0.5, 0.0), Num("lostUpdateFrequency", K::F32, 0.5, 0.0),
+                          Num("perceptionMemoryTime", K::F32, 5.0, 0.0), Num("flags", K::U32, 0, 0, 31),
+                          Num("sphereR", K::F32, 1.0, 0.0), Num("sphereRatio", K::F32, 1.25, 0.0),
+                          Num("soundSphereR", K::F32, 1.0, 0.0), Num("soundSphereRatio", K::F32, 1.25, 0.0),
+                          Num("soundSphereMinNoise", K::F32, 0.5), Num("cylinderR", K::F32, 1.0, 0.0),
+                          Num("cylinderHUp", K::F32, 1.0, 0.0), Num("cylinderHDown", K::F32, 1.0, 0.0),
+                          Num("cylinderRatio", K::F32, 1.25, 0.0), Num("coneTheta", K::F32, 30.0, 0.0, 89.0),
+                          Num("coneD", K::F32, 1.0, 0.0), Num("coneRatio", K::F32, 1.25, 0.0),
+                          Num("triTheta", K::F32, 30.0, 0.0, 89.0), Num("triD", K::F32, 1.0, 0.0),
+                          Num("triHUp", K::F32, 1.0, 0.0), Num("triHDown", K::F32, 1.0, 0.0),
+                          Num("triRatio", K::F32, 1.25, 0.0), Num("losConeTheta", K::F32, 30.0, 0.0, 89.0),
+                          Num("detectionAction", K::U32, 0), Num("lostAction", K::U32, 0)});
+        k.links = false;
+        v.push_back(k);
+    }
     // NPC walls: a group of move points, each with its first connection one
     // wall; flags bit 0 runs them from the point to the connection.
     v.push_back(Dynamic("Enemy:NPC Walls", 1, {Req(Of("npcWallsGroup", K::Ref)), Num("flags", K::U32, 0, 0, 1)}));
@@ -1163,7 +1188,7 @@ const std::vector<Kind>& Kinds()
         v.push_back(Plain("MVPT", Head::Base, eBaseTypeMovePoint, true,
                           {V3("pos"), Num("wt", K::U16, 1), Num("on", K::Bool, 1), Num("bezIndex", K::U8, 0, 0, 2),
                            Num("flg_props", K::U8, 0), Pad(1), CountOf(K::Count16, "", "points"),
-                           Num("delay", K::F32, 0.0, 0.0), Num("zoneRadius", K::F32, 0.0, 0.0),
+                           Num("delay", K::F32, 0.0, 0.0), Num("zoneRadius", K::F32, 0.0, -1.0),
                            Num("arenaRadius", K::F32, 0.0, 0.0), ListOf(K::RefList, "points", 0xFFFF)}));
         v.push_back(Plain("BOUL", Head::Base, eBaseTypeBoulder, true,
                           {EntityPart(),
@@ -2039,6 +2064,7 @@ const std::vector<std::string>* RefKinds(const std::string& path)
         return std::map<std::string, std::vector<std::string>>{
             {"npcWallsGroup", group},
             {"npcWalls", {"Enemy:NPC Walls"}},
+            {"npcPerception", {"Enemy:NPC Perception"}},
             {"settingsHashID", {"NPCS"}},
             {"interestPointerGroupID", group},
             {"modelInfoID", modelOrInfo},

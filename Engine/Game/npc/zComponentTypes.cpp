@@ -4,14 +4,19 @@
 #include "xDebugMode.h"
 #include "zCMGNPCs.h"
 #include "zCompCombat.h"
+#include "zCompPerception.h"
 #include "zCompSound.h"
 #include "zComponentPool.h"
 #include "zCompSteeringBasic.h"
+#include "zCompSteeringFlocking.h"
+#include "zCompSteeringGeneric.h"
 #include "zICompNPCEntity.h"
 #include "zNPCAlarmer.h"
+#include "zNPCInstaKill.h"
 #include "zNPCSimpleton.h"
 #include "zNPCThief.h"
 #include "zNPCStandIns.h"
+#include "zNPCSwarm.h"
 #include "zPad.h"
 
 namespace
@@ -40,7 +45,8 @@ void FillDebugStats(zComponentTypesTable* row)
 zComponentTypesTable gComponentTypesTable[eCompCount + 1] = {
     ZCOMP_ROW(eCompType_Logic_Alarmer, 10, zCompLogicAlarmer, zICompLogic, nullptr, "Alarmer Logic"),
     ZCOMP_ROW(eCompType_Logic_Thief, 10, zCompLogicThief, zICompLogic, nullptr, "Thief Logic"),
-    ZCOMP_ROW(eCompType_Logic_SwarmMember, 100, zCompLogicSwarmMember, zICompLogic, nullptr, "Swarm Member Logic"),
+    ZCOMP_ROW(eCompType_Logic_SwarmMember, k_ZNPCSWARM_MAX_MEMBERS, zCompLogicSwarmMember, zICompLogic, nullptr,
+              "Swarm Member Logic"),
     ZCOMP_ROW(eCompType_Logic_Waiter, 10, zCompLogicWaiter, zICompLogic, nullptr, "Waiter Logic"),
     ZCOMP_ROW(eCompType_Logic_StirringPlayer, 10, zCompLogicStirringPlayer, zICompLogic, nullptr,
               "Stirring Player Logic"),
@@ -62,8 +68,8 @@ zComponentTypesTable gComponentTypesTable[eCompCount + 1] = {
     ZCOMP_ROW(eCompType_Steering_FlockingBrain, 20, zCompSteeringFlockingBrain, zICompSteering, nullptr,
               "Steering Flock Brain"),
     ZCOMP_ROW(eCompType_Steering_Generic, 10, zCompSteeringGeneric, zICompSteering, nullptr, "Steering Generic"),
-    // The perception parameters' defaults come with the perception module.
-    ZCOMP_ROW(eCompType_Perception, 10, zCompPerception, zICompPerception, nullptr, "Perception Generic"),
+    ZCOMP_ROW(eCompType_Perception, 10, zCompPerception, zICompPerception, zCompPerceptionParams::InitDefaults,
+              "Perception Generic"),
     ZCOMP_ROW(eCompType_Sound_Basic, 20, zCompSound, zICompSound, nullptr, "Sound Basic"),
     ZCOMP_ROW(eCompType_Combat_Default, 10, zCompCombat, zICompCombat, nullptr, "Combat Default"),
     {eCompCount, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0},

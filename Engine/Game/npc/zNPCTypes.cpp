@@ -11,8 +11,10 @@
 #include "zCMGNPCs.h"
 #include "zNPCAlarmer.h"
 #include "zNPCAssets.h"
+#include "zNPCInstaKill.h"
 #include "zNPCSimpleton.h"
 #include "zNPCStandIns.h"
+#include "zNPCSwarm.h"
 #include "zNPCThief.h"
 
 #include <new>
@@ -73,7 +75,7 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_SwarmMember, eBrainType_Unknown, "", eNPCType_Unknown, true, zNPCSwarmMember, nullptr,
              "Swarm Member", nullptr, nullptr),
     ZNPC_ROW(eNPCType_Swarm_Owl, eBrainType_NPC_SwarmOwl, "Enemy:MIBS:Swarm:Owl", eNPCType_SwarmMember, false,
-             zNPCSwarmOwl, ValidateNPCAsset<zNPCAssetSwarmOwl>, "Swarm Owl", nullptr,
+             zNPCSwarmOwl, ValidateNPCAsset<zNPCAssetSwarmOwl>, "Swarm Owl", zCompLogicSwarmOwl::CreateAnimTable,
              zNPCSwarmOwl::CountChildrenInAsset),
     ZNPC_ROW(eNPCType_Swarm_Bug, eBrainType_Unknown, "Enemy:MIBS:Swarm:Bug", eNPCType_SwarmMember, false,
              zNPCSwarmBug, ValidateNPCAsset<zNPCAssetSwarmBug>, "Swarm Bug", zICompLogic::CreateAnimTable,
@@ -111,8 +113,9 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
              nullptr),
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
              zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", nullptr, nullptr),
-    ZNPC_ROW(eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false, zNPCInstaKill,
-             ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", nullptr, nullptr),
+    {eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
+     zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
+     nullptr, nullptr, zNPCInstaKill::CompParametersInit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     {eNPCTypeCount, eBrainType_Unknown, nullptr, eNPCType(0), false, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };

@@ -17,6 +17,7 @@
 #include "xpkrschema.h"
 #include "zAssetReaders.h"
 #include "zAssetTypes.h"
+#include "zCompPerception.h"
 #include "zBase.h"
 #include "zCameraCurve.h"
 #include "zConditional.h"
@@ -864,6 +865,66 @@ TEST_F(LayoutTest, TheThiefsIdsReadBackAndWrongKindsAreRefused)
         EXPECT_FALSE(Cook(bad, c, e)) << w.to;
         ASSERT_FALSE(e.empty()) << w.to;
         EXPECT_NE(e[0].find("but the field takes"), std::string::npos) << e[0];
+    }
+}
+
+// The instant-kill NPC's first move point and the perception parameters it
+// names; a swarm may not ask for more members than the member pool holds.
+TEST_F(LayoutTest, InstantKillPerceptionAndSwarmFieldsReadBack)
+{
+    const char* level = R"(
+        {"type": "MVPT", "name": "P", "pos": [0, 0, 0]},
+        {"type": "MODL", "name": "M", "size": [0.5, 0.5, 0.5]},
+        {"type": "Enemy:NPC Perception", "name": "SEE", "flags": 9, "sphereR": 2.5, "coneTheta": 40,
+         "coneD": 6, "detectedUpdateFrequency": 0.25},
+        {"type": "Enemy:MIBS:InstaKill", "name": "K", "ent": {"flags": 1, "modelInfoID": "M"},
+         "npcPerception": "SEE", "firstMovePoint": "P"},
+        {"type": "Enemy:MIBS:Swarm:Bug", "name": "B", "ent": {"modelInfoID": "M"}, "numMembers": 100}
+    )";
+    CookedLevel cooked;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(level, cooked, errors)) << errors[0];
+    const Swapped k = SwapAsset(cooked, "K");
+    ASSERT_EQ(k.bytes.size() - 16, sizeof(zNPCAssetInstaKill));
+    EXPECT_EQ(k.As<zNPCAssetInstaKill>().kindData[0], xStrHash("P"));
+    EXPECT_EQ(k.As<zNPCAssetInstaKill>().mibs.npcPerception, xStrHash("SEE"));
+
+    const Swapped p = SwapAsset(cooked, "SEE");
+    ASSERT_EQ(p.bytes.size() - 16, sizeof(zCompPerceptionParams));
+    const auto& see = p.As<zCompPerceptionParams>();
+    EXPECT_EQ(see.head.type, xStrHash("Enemy:NPC Perception"));
+    EXPECT_EQ(see.head.version, zCompPerceptionParams::VERSION);
+    EXPECT_EQ(see.head.base.linkCount, 0);
+    EXPECT_EQ(see.flags, 9u);
+    EXPECT_FLOAT_EQ(see.sphereR, 2.5f);
+    EXPECT_FLOAT_EQ(see.coneTheta, 40.0f);
+    EXPECT_FLOAT_EQ(see.coneD, 6.0f);
+    EXPECT_FLOAT_EQ(see.detectedUpdateFrequency, 0.25f);
+    EXPECT_FLOAT_EQ(see.lostUpdateFrequency, 0.5f) << "the component's own defaults";
+    EXPECT_FLOAT_EQ(see.perceptionMemoryTime, 5.0f);
+    EXPECT_FLOAT_EQ(see.triRatio, 1.25f);
+    EXPECT_EQ(see.perceivedEntity, 0u);
+
+    struct Swap
+    {
+        const char* from;
+        const char* to;
+        const char* error;
+    };
+    const Swap swaps[] = {{"\"numMembers\": 100", "\"numMembers\": 101", "numMembers"},
+                          {"\"npcPerception\": \"SEE\"", "\"npcPerception\": \"P\"", "but the field takes"},
+                          {"\"firstMovePoint\": \"P\"", "\"firstMovePoint\": \"M\"", "but the field takes"}};
+    for (const Swap& w : swaps)
+    {
+        std::string bad = level;
+        const size_t at = bad.find(w.from);
+        ASSERT_NE(at, std::string::npos) << w.from;
+        bad.replace(at, std::strlen(w.from), w.to);
+        CookedLevel c;
+        std::vector<std::string> e;
+        EXPECT_FALSE(Cook(bad, c, e)) << w.to;
+        ASSERT_FALSE(e.empty()) << w.to;
+        EXPECT_NE(e[0].find(w.error), std::string::npos) << e[0];
     }
 }
 

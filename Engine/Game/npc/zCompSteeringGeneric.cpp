@@ -1,0 +1,255 @@
+#include "zCompSteeringGeneric.h"
+
+#include "xDebug.h"
+#include "xDraw.h"
+#include "xEvent.h"
+#include "xRand.h"
+#include "zBase.h"
+#include "zGameCalls.h"
+#include "zICompNPCEntity.h"
+#include "zNPCBase.h"
+#include "zNPCWalls.h"
+
+#include <cfloat>
+#include <cmath>
+
+zCompSteeringGenericParams gDefaultSteeringGenericParams;
+
+namespace
+{
+xVec3 operator*(const xVec3& a, f32 s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+
+struct RenderSwitches
+{
+    bool wall, sphere, wander, dest, total;
+};
+RenderSwitches sRender = {};
+
+void DrawAcc(bool on, const zSteeringGenericDynamics& dyn, const xVec3& a, u8 r, u8 g, u8 b)
+{
+#ifdef X_DEBUG
+    if (!on)
+    {
+        return;
+    }
+    const xVec3 start = {dyn.pos->x, dyn.pos->y + 0.2f, dyn.pos->z};
+    const xVec3 end = {start.x + a.x, start.y + a.y, start.z + a.z};
+    xDrawSetColor(r, g, b, 255);
+    xDrawLine(&start, &end);
+#else
+    (void)on, (void)dyn, (void)a, (void)r, (void)g, (void)b;
+#endif
+}
+} // namespace
+
+void zCompSteeringGenericParams::SetDefaults()
+{
+    maxAcc = 10.0f;
+    maxSpeed = 8.0f;
+    turnSpringK = 10.0f;
+    wallAvoidenceRatio = 1.0f;
+    wallFeelerLength = 2.0f;
+    sphereAvoidenceRatio = 1.0f;
+    sphereAvoidenceRange = 2.0f;
+    sphereAvoidenceBreakRatio = 0.0f;
+    wanderRatio = 0.5f;
+    wanderFOV = 0.5f;
+    wanderJitterPerSec = 10.0f;
+    steeringType = eSteeringType_Straight;
+    wallAvoidenceOn = true;
+    sphereAvoidenceOn = true;
+    wanderOn = true;
+    gravityOn = false;
+}
+
+void zCompSteeringGeneric::AddStaticTweaks()
+{
+    const char* root = "Components";
+    const char* g = "Steering Generic";
+    zCompParameters::AddTweak(root, g, "renderWallAvoidenceForce", &sRender.wall);
+    zCompParameters::AddTweak(root, g, "renderSphereAvoidenceForce", &sRender.sphere);
+    zCompParameters::AddTweak(root, g, "renderWanderForce", &sRender.wander);
+    zCompParameters::AddTweak(root, g, "renderDestForce", &sRender.dest);
+    zCompParameters::AddTweak(root, g, "renderTotalForce", &sRender.total);
+}
+
+void zCompSteeringGeneric::Attached()
+{
+    if (!steeringParameters)
+    {
+        steeringParameters = &gDefaultSteeringGenericParams;
+    }
+    prevWanderDir = prevRandomizerDir = {0.0f, 0.0f, 1.0f};
+    npcWalls = nullptr;
+    const zNPCAssetMIBS* asset = owner ? owner->GetNPCAsset() : nullptr;
+    if (asset && asset->npcWalls != 0)
+    {
+        xBase* w = zSceneFindObject(asset->npcWalls);
+        if (w && w->baseType == eBaseTypeNPCWalls)
+        {
+            npcWalls = static_cast<zNPCWalls*>(w);
+        }
+        else
+        {
+            xFAIL("The widget attached to the NPC for NPCwalls is not a type eBaseTypeNPCWalls!");
+        }
+    }
+    destination = facing = nullptr;
+}
+
+bool zCompSteeringGeneric::SystemEvent(xBase*, xBase*, u32 event, const f32*, xBase* widget, u32)
+{
+    if (event != eEventSwitchNPCWalls)
+    {
+        return false;
+    }
+    if (widget && widget->baseType == eBaseTypeNPCWalls)
+    {
+        npcWalls = static_cast<zNPCWalls*>(widget);
+    }
+    else
+    {
+        xFAIL("Switch NPC Walls event sent with a wrong to_param_widget parameter");
+    }
+    return true;
+}
+
+void zCompSteeringGeneric::ApplySteering(zICompNPCEntity* npcEnt, f32 dt)
+{
+    xASSERTMSG(npcEnt, "npcEnt");
+    if (!npcEnt || !npcEnt->GetFrame())
+    {
+        return;
+    }
+    const zCompSteeringGenericParams& p = steeringParameters ? *steeringParameters : gDefaultSteeringGenericParams;
+    zSteeringGenericDynamics dyn;
+    dyn.Initialize(npcEnt);
+    xVec3 acc = {0.0f, 0.0f, 0.0f};
+    CalculateAcc(acc, dyn, dt);
+    npcEnt->ApplyAcc(acc);
+    npcEnt->UpdateVelocity(p.maxSpeed, dt);
+    xVec3 dv;
+    CalculateVelConstraints(dv, dyn, dt);
+    npcEnt->ApplyVelConstraints(dv);
+    npcEnt->UpdatePosition(dt);
+    xVec3 dp;
+    CalculatePosConstraints(dp, dyn, dt);
+    npcEnt->ApplyPosConstraints(dp);
+    xVec3 face;
+    CalculateFacing(face, dyn, dt);
+    npcEnt->TurnToFaceXZ(&face, dt, p.turnSpringK);
+    DrawAcc(sRender.total, dyn, acc, 255, 255, 255);
+}
+
+void zCompSteeringGeneric::CalculateVelConstraints(xVec3& dv, zSteeringGenericDynamics&, f32)
+{
+    dv = {0.0f, 0.0f, 0.0f};
+}
+
+void zCompSteeringGeneric::CalculatePosConstraints(xVec3& dp, zSteeringGenericDynamics&, f32)
+{
+    dp = {0.0f, 0.0f, 0.0f};
+}
+
+void zCompSteeringGeneric::CalculateFacing(xVec3& face, zSteeringGenericDynamics& dyn, f32)
+{
+    face = *dyn.vel;
+}
+
+bool zCompSteeringGeneric::AccumulateVec(xVec3& acc, f32& used, f32 budget, const xVec3& v, f32 w)
+{
+    if (used + 0.00001f > budget)
+    {
+        return true;
+    }
+    if (w < 0.00001f)
+    {
+        return false;
+    }
+    if (used + w > budget)
+    {
+        acc += v * ((budget - used) / w);
+        used = budget;
+        return true;
+    }
+    acc += v;
+    used += w;
+    return false;
+}
+
+void zCompSteeringGeneric::CalculateAcc(xVec3& acc, zSteeringGenericDynamics& dyn, f32 dt)
+{
+    const zCompSteeringGenericParams& p = steeringParameters ? *steeringParameters : gDefaultSteeringGenericParams;
+    acc = {0.0f, 0.0f, 0.0f};
+    f32 used = 0.0f;
+    xVec3 seek = {0.0f, 0.0f, 0.0f};
+    f32 w = 0.0f;
+    if (p.steeringType == eSteeringType_Seek)
+    {
+        w = GetSeekAcc(seek, dyn, dt);
+    }
+    else
+    {
+        xFAIL("This steering type is not implemented yet!");
+    }
+    DrawAcc(sRender.dest, dyn, seek, 0, 0, 255);
+    if (AccumulateVec(acc, used, p.maxAcc, seek, w))
+    {
+        return;
+    }
+    if (p.wanderOn)
+    {
+        xVec3 wander;
+        const f32 w2 = GetWanderAcc(wander, dyn, dt);
+        DrawAcc(sRender.wander, dyn, wander, 0, 255, 0);
+        AccumulateVec(acc, used, p.maxAcc, wander, w2);
+    }
+}
+
+f32 zCompSteeringGeneric::GetSeekAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt)
+{
+    const zCompSteeringGenericParams& p = steeringParameters ? *steeringParameters : gDefaultSteeringGenericParams;
+    acc = {0.0f, 0.0f, 0.0f};
+    xASSERTMSG(destination, "destination");
+    if (!destination)
+    {
+        return 0.0f;
+    }
+    xVec3 desired = {destination->x - dyn.pos->x, destination->y - dyn.pos->y, destination->z - dyn.pos->z};
+    // On the destination there is no direction to seek: the wanted
+    // velocity is zero rather than a full-speed step forward.
+    desired.safe_normalize(g_O3);
+    desired *= p.maxSpeed;
+    xVec3 dv = {desired.x - dyn.vel->x, 0.0f, desired.z - dyn.vel->z};
+    const f32 L = dv.length();
+    if (L < 0.00001f)
+    {
+        return 0.0f;
+    }
+    f32 a = dt < 0.00001f ? FLT_MAX : L / dt;
+    if (a > p.maxAcc)
+    {
+        a = p.maxAcc;
+    }
+    acc = dv * (a / L);
+    return L;
+}
+
+f32 zCompSteeringGeneric::GetWanderAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt)
+{
+    const zCompSteeringGenericParams& p = steeringParameters ? *steeringParameters : gDefaultSteeringGenericParams;
+    const f32 jitter = p.wanderJitterPerSec * dt;
+    const f32 u1 = xrand_RandomFloatRange(-1.0f, 1.0f);
+    const f32 u2 = xrand_RandomFloatRange(-1.0f, 1.0f);
+    prevWanderDir.x += u1 * jitter;
+    prevWanderDir.z += u2 * jitter;
+    prevWanderDir.safe_normalize(g_Z3);
+    const f32 m = p.maxAcc * p.wanderRatio;
+    xVec3 local = prevWanderDir * (m * p.wanderFOV);
+    local.z += m;
+    zNPCHelper::RotateLocalToWorld(acc, local, *dyn.heading);
+    return acc.length();
+}
