@@ -41,6 +41,8 @@
 #include "zScene.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,6 +228,12 @@ inline void SetUpOnce()
 {
     char d[] = "/tmp/fuzz_assets.XXXXXX";
     g_disc = mkdtemp(d);
+    // The disc folder goes when the fuzzer ends its run (each run made one
+    // and left it behind).
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_disc, ec);
+    });
     os_internal::SetReportSink(Quiet);
     RwDebugSetHandler(QuietKit);
     g_msglvl = DBML_NONE;
