@@ -1,0 +1,250 @@
+// The whole program fires NPC projectiles in NP01, booted by its own
+// configuration file (-ini=NP01.INI), in a child process on a fresh disc.
+// The development buttons under "NPC OLD|debug|Projectiles|" are pressed
+// from the step hook: a grub from the chef at the player standing at its
+// start, and half a second later a tracking grub. The captures show the
+// grub's green and the tracking grub's blue travelling from the chef
+// towards the player, growing as they near the camera behind the player,
+// the hit explosion's yellow at the grub's splat, and neither grub once
+// both have splatted.
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xDebugTweak.h"
+#include "xScreenDump.h"
+#include "zGlobals.h"
+#include "zNPCProjectileGrub.h"
+#include "zPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_NPCPROJ_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sGrubGoneAt = -1;
+int sTrackingGoneAt = -1;
+
+constexpr int kPadAt = 10;
+constexpr int kGrubAt = 40;
+constexpr int kTrackingAt = 56;
+constexpr int kEnd = 160;
+// Captures: the grubs in flight three times, the update after the grub's
+// splat, and once both are gone.
+const int kShots[] = {kGrubAt + 20, kGrubAt + 32, kGrubAt + 44, -1, kEnd - 10};
+constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
+constexpr int kSplatShot = 3;
+
+void Press(const char* name)
+{
+#ifdef X_DEBUG
+    const tweak_info* ti = xDebugGetTweak(name);
+    if (ti != nullptr && ti->cb != nullptr && ti->cb->on_select != nullptr)
+    {
+        ti->cb->on_select(*ti);
+        std::printf("pressed %s at update %d\n", name, sUpdates);
+    }
+    else
+    {
+        std::printf("no button %s\n", name);
+    }
+#else
+    (void)name;
+#endif
+}
+
+template <class T> bool AnyLive()
+{
+    auto* sys = T::PeekSystem();
+    if (sys == nullptr)
+    {
+        return false;
+    }
+    for (s32 i = 0; i <= sys->endIndex; i++)
+    {
+        if (sys->At(i).IsActive())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Hook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("NP01"))
+    {
+        return;
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(DemoPlayer());
+    }
+    if (sUpdates == kGrubAt)
+    {
+        Press("NPC OLD|debug|Projectiles|Fire Grub");
+    }
+    if (sUpdates == kTrackingAt)
+    {
+        Press("NPC OLD|debug|Projectiles|Fire Tracking Grub");
+    }
+    if (sUpdates > kGrubAt && sGrubGoneAt < 0 && !AnyLive<zNPCProjectileGrub>())
+    {
+        sGrubGoneAt = sUpdates;
+        std::printf("grub gone at update %d\n", sUpdates);
+    }
+    if (sUpdates > kTrackingAt && sTrackingGoneAt < 0 && !AnyLive<zNPCProjectileTrackingGrub>())
+    {
+        sTrackingGoneAt = sUpdates;
+        std::printf("tracking grub gone at update %d\n", sUpdates);
+    }
+    for (int i = 0; i < kShotCount; i++)
+    {
+        const int at = i == kSplatShot ? (sGrubGoneAt < 0 ? -1 : sGrubGoneAt + 1) : kShots[i];
+        if (sUpdates == at && sShots == i)
+        {
+            std::printf("capture %d at update %d\n", sShots++, sUpdates);
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    std::fflush(stdout);
+}
+
+struct Colour
+{
+    u32 count = 0;
+    double cx = -1.0;
+    double cy = -1.0;
+};
+template <class F> Colour Find(const DemoCapture& c, F is)
+{
+    Colour out;
+    double sx = 0.0, sy = 0.0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            if (is(int(p >> 16), int(p >> 8 & 0xFF), int(p & 0xFF)))
+            {
+                out.count++;
+                sx += x;
+                sy += y;
+            }
+        }
+    }
+    if (out.count != 0)
+    {
+        out.cx = sx / out.count;
+        out.cy = sy / out.count;
+    }
+    return out;
+}
+bool GrubGreen(int r, int g, int b)
+{
+    return g > 120 && r < g / 3 && b < g / 3;
+}
+bool TrackingBlue(int r, int g, int b)
+{
+    return b > 150 && g > b / 2 && g < b && r < 60;
+}
+bool Yellow(int r, int g, int b)
+{
+    return r > 150 && g > 150 && b < 60;
+}
+
+int UpdateOf(const std::string& out, const char* what)
+{
+    const size_t at = out.find(what);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + std::strlen(what));
+}
+} // namespace
+
+TEST(DemoDiscNPCProjectileChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscNPCProjectile";
+    }
+    ProgramDiscPlayIni(folder, "NP01.INI", 2 * kEnd + 200, Hook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "the buttons are development builds' only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscnpcproj.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscNPCProjectileChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;
+    ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Tracking Grub"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 4 at update"), std::string::npos) << shown;
+
+    DemoCapture shot[kShotCount];
+    Colour green[kShotCount], blue[kShotCount], yellow[kShotCount];
+    for (int i = 0; i < kShotCount; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(size_t(i)))) << shown;
+        green[i] = Find(shot[i], GrubGreen);
+        blue[i] = Find(shot[i], TrackingBlue);
+        yellow[i] = Find(shot[i], Yellow);
+        std::printf("capture %d: green %u at %.0f,%.0f blue %u at %.0f,%.0f yellow %u\n", i, green[i].count,
+                    green[i].cx, green[i].cy, blue[i].count, blue[i].cx, blue[i].cy, yellow[i].count);
+    }
+    // The grub splats on the player about 9 units away at 5 a second; the
+    // tracking grub, fired later and a little faster, after it.
+    const int gone = UpdateOf(out, "grub gone at update ");
+    const int trackingGone = UpdateOf(out, "tracking grub gone at update ");
+    EXPECT_GT(gone, kGrubAt + 44) << shown;
+    EXPECT_LT(gone, kGrubAt + 70) << shown;
+    EXPECT_GT(trackingGone, gone) << shown;
+    EXPECT_LT(trackingGone, kEnd - 10) << shown;
+    // In flight both show, grow as they come at the view and move on the
+    // picture.
+    for (const Colour* c : {green, blue})
+    {
+        EXPECT_GT(c[0].count, 4u);
+        EXPECT_GT(c[1].count, c[0].count);
+        EXPECT_GT(c[2].count, c[1].count);
+        EXPECT_GT(std::abs(c[2].cy - c[0].cy) + std::abs(c[2].cx - c[0].cx), 10.0);
+    }
+    // The splat: the grub's green gone, the hit explosion's yellow there.
+    EXPECT_EQ(green[kSplatShot].count, 0u);
+    EXPECT_GT(yellow[kSplatShot].count, 20u);
+    EXPECT_EQ(yellow[2].count, 0u);
+    // Both gone.
+    EXPECT_EQ(green[4].count, 0u);
+    EXPECT_EQ(blue[4].count, 0u);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
