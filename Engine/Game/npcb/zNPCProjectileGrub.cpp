@@ -23,6 +23,7 @@
 #include "zNPCProjectileGrubFX.h"
 #include "zPlayer.h"
 #include "zScene.h"
+#include "zShrapnel.h"
 
 #include <cmath>
 
@@ -184,7 +185,7 @@ s32 SweepGrub(const xVec3& from, const xVec3& dpos, f32 radius, xEnt* owner, xEn
 
 // The splat shared by both grubs.
 void Splat(xEnt* owner, const xVec3& position, s32 damage, bool doDamage, const xEnt* ent, const xMat4x3& at,
-           zShrapnelAsset*)
+           zShrapnelAsset* goo, xModelInstance* body)
 {
     if (doDamage)
     {
@@ -195,6 +196,14 @@ void Splat(xEnt* owner, const xVec3& position, s32 damage, bool doDamage, const 
     m.pos = Add(m.pos, Mul(m.at, 0.5f));
     zNPCProjectileGrubHitExplosionEmit(m);
     (void)ent;
+    if (goo != nullptr && body != nullptr)
+    {
+        if (zShrapnelInitCallback cb = zShrapnel_GetInitCB(goo))
+        {
+            xVec3 zero{0.0f, 0.0f, 0.0f};
+            cb(goo, body, nullptr, &zero, nullptr);
+        }
+    }
     xSndMgrPlay(sSplatSoundGroup, 0);
 }
 } // namespace
@@ -368,7 +377,7 @@ void zNPCProjectileGrub::Explode(bool inflictDamage, const xEnt* ent)
         at.at = dir;
         at.pos = position;
     }
-    Splat(owner, position, damage, inflictDamage, ent, at, hitGoo);
+    Splat(owner, position, damage, inflictDamage, ent, at, hitGoo, bugModel);
     StopSound(flyingSound);
     active = 0;
 }
@@ -609,7 +618,7 @@ void zNPCProjectileTrackingGrub::Explode(bool doDamage, const xEnt* ent)
         at.at = dir;
         at.pos = position;
     }
-    Splat(owner, position, damage, doDamage, ent, at, hitGoo);
+    Splat(owner, position, damage, doDamage, ent, at, hitGoo, bugModel);
     StopSound(flyingSound);
     active = 0;
 }

@@ -11,6 +11,7 @@
 #include "zNPCProjectile.h"
 #include "zNPCProjectileGrub.h"
 #include "zNPCProjectileGrubFX.h"
+#include "zNPCProjectileMetalSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,10 @@ void* Find(u32 id, u32 type, u32*)
     if (type != xFourCC("MODL"))
     {
         return nullptr;
+    }
+    if (id == METAL_SHEET_MODEL_ID)
+    {
+        return &sAtomic;
     }
     for (const char* name : {"proj_grub_reg", "proj_grub_seek_bug", "proj_grub_seek_wings", "fx_grub_reg_hit"})
     {
@@ -398,5 +403,55 @@ TEST_F(GrubTest, TheTrackingGrubsTargetChoice)
     mid->SetFlag(k_ZPLAYER_DEFEATED, true);
     main->SetFlag(k_ZPLAYER_DEFEATED, true);
     EXPECT_EQ(zNPCProjectileTrackingGrub::ChooseTarget(from, 1), nearer) << "all defeated: the first";
+}
+
+// A sheet held by its owner follows the owner's model at its offset; once
+// thrown it passes defeated players, shatters on a standing one without
+// damage, and a flight that meets nothing ends after 15 s.
+TEST_F(GrubTest, AMetalSheetIsHeldThenFliesPastDefeatedPlayersAndShattersOnAStandingOne)
+{
+    xEnt* owner = Ent(eBaseTypeNPC, {0, 0, 0}, 0.5f);
+    owner->model->BoneCount = 0;
+    HitPlayer* down = Placed({1.9f, 0.03f, 4.0f}, 0.4f);
+    down->SetFlag(k_ZPLAYER_DEFEATED, true);
+    HitPlayer* up = Placed({1.9f, 0.03f, 7.0f}, 0.4f);
+    MetalSheetConfig c{};
+    c.owner = owner;
+    c.startMat.right = {1, 0, 0};
+    c.startMat.up = {0, 1, 0};
+    c.startMat.at = {0, 0, 1};
+    c.attachBone = 0;
+    auto* sys = zNPCProjectileMetalSheet::GetSystem();
+    zNPCProjectileMetalSheet* s = sys->Spawn(&c);
+    ASSERT_NE(s, nullptr);
+    sys->Update(0.1f);
+    EXPECT_NEAR(s->position.x, OFFSET_X, 1e-5f);
+    EXPECT_NEAR(s->position.z, OFFSET_Z, 1e-5f);
+    s->Throw({0, 0, 1});
+    for (s32 i = 0; i < 6 && s->IsActive(); i++)
+    {
+        sys->Update(0.05f); // half a unit a frame
+    }
+    EXPECT_TRUE(s->IsActive()) << "the defeated player at 4 is passed";
+    for (s32 i = 0; i < 10 && s->IsActive(); i++)
+    {
+        sys->Update(0.05f);
+    }
+    EXPECT_FALSE(s->IsActive());
+    EXPECT_LT(s->position.z, 7.0f);
+    EXPECT_TRUE(up->hits.empty() && down->hits.empty()) << "a sheet deals no damage";
+    // The shockwave leaves sheets alone.
+    zNPCProjectileMetalSheet* t = sys->Spawn(&c);
+    ASSERT_NE(t, nullptr);
+    sys->KillProjectilesInRangeOfPos(t->position, 10.0f);
+    EXPECT_TRUE(t->IsActive());
+    t->Throw({0, 1, 0});
+    for (s32 i = 0; i < 14; i++)
+    {
+        sys->Update(1.0f);
+    }
+    EXPECT_TRUE(t->IsActive());
+    sys->Update(1.0f);
+    EXPECT_FALSE(t->IsActive()) << "15 s of flight";
 }
 } // namespace
