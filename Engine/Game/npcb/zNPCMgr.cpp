@@ -18,6 +18,7 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zMovePoint.h"
+#include "zNPCProjectileFrozen.h"
 #include "zNPCProjectileGrub.h"
 #include "zNPCChef.h"
 #include "zNPCAsset.h"

@@ -20,6 +20,7 @@
 #include "zNPC.h"
 #include "zNPCInstance.h"
 #include "zNPCMgr.h"
+#include "zNPCProjectileFrozen.h"
 #include "zNPCProjectileGrubFX.h"
 #include "zPlayer.h"
 #include "zScene.h"
@@ -389,10 +390,13 @@ void zNPCProjectileGrub::Destroy()
     StopSound(flyingSound);
 }
 
-// Frozen blocks are not built: a frozen grub is simply gone.
 void zNPCProjectileGrub::Freeze()
 {
     xASSERTMSG(bugModel, "bugModel");
+    if (bugModel != nullptr)
+    {
+        zNPCProjectileFreeze(bugModel->Mat[0], Mul(dir, speed), ezNPCProjectileFrozenType_Grub);
+    }
     Destroy();
 }
 
@@ -633,10 +637,16 @@ void zNPCProjectileTrackingGrub::Destroy()
 
 void zNPCProjectileTrackingGrub::Freeze()
 {
+    if (bugModel != nullptr)
+    {
+        const xVec3 d = Sub(position, bugModel->Mat[0].pos);
+        xASSERTMSG(Dot(d, d) < 0.0001f * 0.0001f, "The model's position is off from where the grub is.");
+    }
     if (bugModel == nullptr)
     {
         return;
     }
+    zNPCProjectileFreeze(bugModel->Mat[0], Mul(dir, TGRUB_SPEED), ezNPCProjectileFrozenType_TrackingGrub);
     Destroy();
 }
 
@@ -691,7 +701,28 @@ bool AimFromChef(xEnt*& chef, xVec3& from, xVec3& dir)
     return true;
 }
 
+template <class T> s32 FreezeAll()
+{
+    auto* sys = T::PeekSystem();
+    s32 n = 0;
+    for (s32 i = 0; sys != nullptr && i <= sys->endIndex; i++)
+    {
+        T& p = sys->At(i);
+        if (p.IsActive())
+        {
+            p.Freeze();
+            n++;
+        }
+    }
+    return n;
+}
+
 #ifdef X_DEBUG
+void FreezeCB(const tweak_info&)
+{
+    zNPCProjectileDebugFreezeGrubs();
+}
+const tweak_callback sFreeze = tweak_callback::create(nullptr, FreezeCB);
 void FireGrubCB(const tweak_info&)
 {
     zNPCProjectileDebugFireGrub();
@@ -735,10 +766,16 @@ bool zNPCProjectileDebugFireTrackingGrub()
     return sys != nullptr && sys->Spawn(&cfg) != nullptr;
 }
 
+s32 zNPCProjectileDebugFreezeGrubs()
+{
+    return FreezeAll<zNPCProjectileGrub>() + FreezeAll<zNPCProjectileTrackingGrub>();
+}
+
 void zNPCProjectileAddDebugTweaks()
 {
 #ifdef X_DEBUG
     xDebugAddTweak("NPC OLD|debug|Projectiles|Fire Grub", "Fire", &sFireGrub, nullptr, 0);
     xDebugAddTweak("NPC OLD|debug|Projectiles|Fire Tracking Grub", "Fire", &sFireTrackingGrub, nullptr, 0);
+    xDebugAddTweak("NPC OLD|debug|Projectiles|Freeze Grubs", "Freeze", &sFreeze, nullptr, 0);
 #endif
 }

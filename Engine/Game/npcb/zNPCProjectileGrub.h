@@ -147,10 +147,13 @@ void* Find(u32 id, u32 type);
 } // namespace zNPCProjectileInternal
 
 // Development buttons under "NPC OLD|debug|": fire a grub and a tracking
-// grub from the scene's first chef at the first player.
+// grub from the scene's first chef at the first player, and freeze the
+// live grubs.
 void zNPCProjectileAddDebugTweaks();
 // What the buttons do.
 bool zNPCProjectileDebugFireGrub();
 bool zNPCProjectileDebugFireTrackingGrub();
+// Freezes every live grub of both kinds into a block: how many.
+s32 zNPCProjectileDebugFreezeGrubs();
 
 #endif

@@ -205,6 +205,7 @@ struct GrubTest : CombatTest
         zLightweightManager::Exit();
         zNPCProjectileGrubFX_SceneExit();
         zNPCProjectileInternal::SetFinder(nullptr);
+        sxModelPoolList = nullptr; // its memory goes with the test's arena
         CombatTest::TearDown();
     }
     static zNPCProjectileGrub* Grub(xVec3 from, xVec3 dir, f32 speed, xEnt* owner = nullptr)
