@@ -1,12 +1,14 @@
 // The whole program fires NPC projectiles in NP01, booted by its own
 // configuration file (-ini=NP01.INI), in a child process on a fresh disc.
 // The development buttons under "NPC OLD|debug|Projectiles|" are pressed
-// from the step hook: a grub from the chef at the player standing at its
-// start, and half a second later a tracking grub. The captures show the
-// grub's green and the tracking grub's blue travelling from the chef
-// towards the player, growing as they near the camera behind the player,
-// the hit explosion's yellow at the grub's splat, and neither grub once
-// both have splatted.
+// from the step hook. First a grub is fired from the chef at the player
+// standing at its start and frozen in flight: its ice block's pale blue
+// falls to the floor, shrinks as it melts once its lifetime (shortened to
+// 1.5 s for the run) is over, and is gone. Then a grub and half a second
+// later a tracking grub: the captures show the grub's green and the
+// tracking grub's blue travelling from the chef towards the player,
+// growing as they near the camera behind the player, the hit explosion's
+// yellow at the grub's splat, and neither grub once both have splatted.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -15,6 +17,7 @@
 #include "xDebugTweak.h"
 #include "xScreenDump.h"
 #include "zGlobals.h"
+#include "zNPCProjectileFrozen.h"
 #include "zNPCProjectileGrub.h"
 #include "zPlayer.h"
 
@@ -37,14 +40,18 @@ int sGrubGoneAt = -1;
 int sTrackingGoneAt = -1;
 
 constexpr int kPadAt = 10;
-constexpr int kGrubAt = 40;
-constexpr int kTrackingAt = 56;
-constexpr int kEnd = 160;
-// Captures: the grubs in flight three times, the update after the grub's
-// splat, and once both are gone.
-const int kShots[] = {kGrubAt + 20, kGrubAt + 32, kGrubAt + 44, -1, kEnd - 10};
+constexpr int kFreezeFireAt = 30;
+constexpr int kFreezeAt = 40;
+constexpr int kGrubAt = 180;
+constexpr int kTrackingAt = 196;
+constexpr int kEnd = 300;
+// Captures: the frozen block just frozen, on the floor, melting, gone;
+// the grubs in flight three times, the update after the grub's splat, and
+// once both are gone.
+const int kShots[] = {kFreezeAt + 2, kFreezeAt + 25, kFreezeAt + 45 + 55, kGrubAt - 5, kGrubAt + 20,
+                      kGrubAt + 32,  kGrubAt + 44,   -1,                  kEnd - 10};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
-constexpr int kSplatShot = 3;
+constexpr int kSplatShot = 7;
 
 void Press(const char* name)
 {
@@ -102,6 +109,25 @@ void Hook(const char* step)
     if (sUpdates == kTrackingAt)
     {
         Press("NPC OLD|debug|Projectiles|Fire Tracking Grub");
+    }
+    if (sUpdates == kFreezeFireAt)
+    {
+        FROZEN_LIFETIME = 1.5f;
+        Press("NPC OLD|debug|Projectiles|Fire Grub");
+    }
+    if (sUpdates == kFreezeAt)
+    {
+        Press("NPC OLD|debug|Projectiles|Freeze Grubs");
+        std::printf("frozen blocks live %d\n", frozenManager.LiveCount());
+    }
+    if (sUpdates > kFreezeAt && frozenManager.Created() && frozenManager.LiveCount() > 0)
+    {
+        const zNPCProjectileFrozen* b = frozenManager.Block(0);
+        if (sUpdates % 10 == 0 && b->model != nullptr)
+        {
+            std::printf("block at update %d: y %.2f melting %d active %d\n", sUpdates, b->model->Mat[0].pos.y,
+                        b->melting, b->active);
+        }
     }
     if (sUpdates > kGrubAt && sGrubGoneAt < 0 && !AnyLive<zNPCProjectileGrub>())
     {
@@ -163,6 +189,10 @@ bool TrackingBlue(int r, int g, int b)
 {
     return b > 150 && g > b / 2 && g < b && r < 60;
 }
+bool IceBlue(int r, int g, int b)
+{
+    return b > 150 && g > 130 && r > 70 && r < g - 20 && g < b;
+}
 bool Yellow(int r, int g, int b)
 {
     return r > 150 && g > 150 && b < 60;
@@ -201,19 +231,32 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Tracking Grub"), std::string::npos) << shown;
-    ASSERT_NE(out.find("capture 4 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 8 at update"), std::string::npos) << shown;
 
     DemoCapture shot[kShotCount];
-    Colour green[kShotCount], blue[kShotCount], yellow[kShotCount];
+    Colour green[kShotCount], blue[kShotCount], yellow[kShotCount], ice[kShotCount];
     for (int i = 0; i < kShotCount; i++)
     {
         ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(size_t(i)))) << shown;
         green[i] = Find(shot[i], GrubGreen);
         blue[i] = Find(shot[i], TrackingBlue);
         yellow[i] = Find(shot[i], Yellow);
-        std::printf("capture %d: green %u at %.0f,%.0f blue %u at %.0f,%.0f yellow %u\n", i, green[i].count,
-                    green[i].cx, green[i].cy, blue[i].count, blue[i].cx, blue[i].cy, yellow[i].count);
+        ice[i] = Find(shot[i], IceBlue);
+        std::printf("capture %d: green %u at %.0f,%.0f blue %u at %.0f,%.0f yellow %u ice %u at %.0f,%.0f\n", i,
+                    green[i].count, green[i].cx, green[i].cy, blue[i].count, blue[i].cx, blue[i].cy, yellow[i].count,
+                    ice[i].count, ice[i].cx, ice[i].cy);
     }
+    // The frozen block: there once frozen, lower on the picture once it
+    // has fallen, smaller while it melts, then gone.
+    EXPECT_NE(out.find("frozen blocks live 1"), std::string::npos) << shown;
+    EXPECT_GT(ice[0].count, 30u);
+    EXPECT_GT(ice[1].count, 30u);
+    EXPECT_GT(ice[1].cy, ice[0].cy + 5.0);
+    EXPECT_GT(ice[2].count, 0u);
+    EXPECT_LT(ice[2].count * 2, ice[1].count);
+    EXPECT_EQ(ice[3].count, 0u);
+    EXPECT_EQ(green[3].count, 0u);
+
     // The grub splats on the player about 9 units away at 5 a second; the
     // tracking grub, fired later and a little faster, after it.
     const int gone = UpdateOf(out, "grub gone at update ");
@@ -224,7 +267,7 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     EXPECT_LT(trackingGone, kEnd - 10) << shown;
     // In flight both show, grow as they come at the view and move on the
     // picture.
-    for (const Colour* c : {green, blue})
+    for (const Colour* c : {green + 4, blue + 4})
     {
         EXPECT_GT(c[0].count, 4u);
         EXPECT_GT(c[1].count, c[0].count);
@@ -234,10 +277,10 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     // The splat: the grub's green gone, the hit explosion's yellow there.
     EXPECT_EQ(green[kSplatShot].count, 0u);
     EXPECT_GT(yellow[kSplatShot].count, 20u);
-    EXPECT_EQ(yellow[2].count, 0u);
+    EXPECT_EQ(yellow[6].count, 0u);
     // Both gone.
-    EXPECT_EQ(green[4].count, 0u);
-    EXPECT_EQ(blue[4].count, 0u);
+    EXPECT_EQ(green[8].count, 0u);
+    EXPECT_EQ(blue[8].count, 0u);
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;
