@@ -22,6 +22,7 @@
 #include "zNPCMgr.h"
 #include "zNPCProjectileFrozen.h"
 #include "zNPCProjectileGrubFX.h"
+#include "zNPCProjectileGrubParticles.h"
 #include "zPlayer.h"
 #include "zScene.h"
 #include "zShrapnel.h"
@@ -193,10 +194,24 @@ void Splat(xEnt* owner, const xVec3& position, s32 damage, bool doDamage, const 
         zBomb::sphere_damage(owner, position, GRUB_EXPLOSION_RADIUS, damage, GRUB_AWAY_KNOCKBACK, GRUB_UP_KNOCKBACK,
                              zHS_ENEMY_DAMAGE, zHT_GENERAL);
     }
+    if (ent != nullptr && ent->model != nullptr)
+    {
+        f32 remaining = 0.0f;
+        if (ent->baseType == eBaseTypePlayer)
+        {
+            zNPCProjectileGrubArc::Emit(remaining, &zNPCProjectileGrubArcPlayerConfig, ent->model, nullptr, 1.0f, -1);
+        }
+        else if (ent->baseType == eBaseTypeNPC && !xModelIsPreinstanced(ent->model))
+        {
+            zNPCProjectileGrubArc::Emit(remaining, &zNPCProjectileGrubArcNPCConfig, ent->model, nullptr, 1.0f, -1);
+        }
+    }
     xMat4x3 m = at;
     m.pos = Add(m.pos, Mul(m.at, 0.5f));
     zNPCProjectileGrubHitExplosionEmit(m);
-    (void)ent;
+    f32 burst = 0.0f;
+    zNPCProjectileGrubSparks::Emit(burst, m.pos, xVec3{0.0f, 0.0f, 0.0f}, 1.0f,
+                                   &zNPCProjectileGrubSparks::burstSparkConfig);
     if (goo != nullptr && body != nullptr)
     {
         if (zShrapnelInitCallback cb = zShrapnel_GetInitCB(goo))
@@ -240,6 +255,7 @@ xVec3 zNPCProjectileGrubHome(const xVec3& v, const xVec3& d, f32 turn)
 void zNPCProjectileGrub::StaticSetup()
 {
     SoundGroups();
+    zNPCProjectileGrubTrail::SceneSetup();
 }
 
 bool zNPCProjectileGrub::LaunchFromEnt(xEnt* ent, const xVec3* localOffset, f32 launchSpeed, xEnt* refObj)
@@ -318,6 +334,13 @@ void zNPCProjectileGrub::Update(f32 dt)
     {
         Orient(bugModel, position, dir);
     }
+    const xVec3 trail = Add(position, Mul(dir, GRUB_TRAIL_OFFSET));
+    if (lifetime > GRUB_LIFETIME - 0.5f)
+    {
+        zNPCProjectileGrubTrail::Emit(emit_remaining, trail, xVec3{0.0f, 0.0f, 0.0f}, dt, -1.0f, &PuffConfig);
+    }
+    zNPCProjectileGrubTrail::Emit(emit_remaining, trail, v, dt, 0.4f, &ShortTrailConfig);
+    zNPCProjectileGrubSparks::Emit(spark_emit_remaining, trail, v, dt, nullptr);
     if (flyingSound == XSNDMGR_INVALID_SND_HANDLE && sFlyingSoundGroup != XSND_INVALID_GROUP_HANDLE)
     {
         flyingSound = xSndMgrPlay(sFlyingSoundGroup, 0x800, &position, &v);
@@ -405,6 +428,7 @@ void zNPCProjectileGrub::Freeze()
 void zNPCProjectileTrackingGrub::StaticSetup()
 {
     SoundGroups();
+    zNPCProjectileTGrubTrail::SceneSetup();
 }
 
 xEnt* zNPCProjectileTrackingGrub::ChooseTarget(const xVec3& from, s32 mode)
@@ -564,6 +588,13 @@ void zNPCProjectileTrackingGrub::Update(f32 dt)
             wingModel->Mat[0] = bugModel->Mat[0];
         }
     }
+    const xVec3 trail = Add(position, Mul(dir, TGRUB_TRAIL_OFFSET));
+    if (lifetime > TGRUB_LIFETIME - 0.5f)
+    {
+        zNPCProjectileTGrubTrail::Emit(emit_remaining, trail, xVec3{0.0f, 0.0f, 0.0f}, dt, -1.0f, &TPuffConfig);
+    }
+    zNPCProjectileTGrubTrail::Emit(emit_remaining, trail, v, dt, 0.4f, &TShortTrailConfig);
+    zNPCProjectileGrubSparks::Emit(spark_emit_remaining, trail, v, dt, nullptr);
     if (flyingSound == XSNDMGR_INVALID_SND_HANDLE && sFlyingSoundGroup != XSND_INVALID_GROUP_HANDLE)
     {
         flyingSound = xSndMgrPlay(sFlyingSoundGroup, 0x800, &position, &v);

@@ -7,6 +7,7 @@
 #include "xString.h"
 #include "zEnv.h"
 #include "zNPCProjectileGrub.h"
+#include "zNPCProjectileGrubParticles.h"
 
 #include <algorithm>
 
@@ -56,6 +57,8 @@ GrubHitExplosion* zNPCProjectileGrubFX_HitExplosions()
 
 void zNPCProjectileGrubFX_SceneSetup()
 {
+    zNPCProjectileGrubSparks::SceneSetup();
+    zNPCProjectileGrubArc::SceneSetup();
     void* mem = xMemAlloc(gActiveHeap, u32(sizeof(GrubHitExplosion) * GRUB_HIT_EXPLOSION_COUNT),
                           s32(alignof(GrubHitExplosion)), eMemMgrTag_NPCFX, 0, __FILE_NAME__, __func__, __LINE__);
     sHitExplosions = mem != nullptr && mem != XMEM_ZERO_SIZE_PTR ? static_cast<GrubHitExplosion*>(mem) : nullptr;
