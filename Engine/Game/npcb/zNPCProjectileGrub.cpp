@@ -23,6 +23,7 @@
 #include "zNPCProjectileFrozen.h"
 #include "zNPCProjectileGrubFX.h"
 #include "zNPCProjectileGrubParticles.h"
+#include "zNPCShieldDebug.h"
 #include "zPlayer.h"
 #include "zScene.h"
 #include "zShrapnel.h"
@@ -809,4 +810,5 @@ void zNPCProjectileAddDebugTweaks()
     xDebugAddTweak("NPC OLD|debug|Projectiles|Fire Tracking Grub", "Fire", &sFireTrackingGrub, nullptr, 0);
     xDebugAddTweak("NPC OLD|debug|Projectiles|Freeze Grubs", "Freeze", &sFreeze, nullptr, 0);
 #endif
+    zNPCShieldAddDebugTweaks();
 }
