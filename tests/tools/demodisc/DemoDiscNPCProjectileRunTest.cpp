@@ -9,6 +9,9 @@
 // tracking grub's blue travelling from the chef towards the player,
 // growing as they near the camera behind the player, the hit explosion's
 // yellow at the grub's splat, and neither grub once both have splatted.
+// Between the two, a force field is claimed round the figure, weakened and
+// destroyed: its pixels round the figure change between the captures and
+// are gone once it is freed.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -42,16 +45,21 @@ int sTrackingGoneAt = -1;
 constexpr int kPadAt = 10;
 constexpr int kFreezeFireAt = 30;
 constexpr int kFreezeAt = 40;
-constexpr int kGrubAt = 180;
-constexpr int kTrackingAt = 196;
-constexpr int kEnd = 300;
-// Captures: the frozen block just frozen, on the floor, melting, gone;
+constexpr int kShieldAt = 170;
+constexpr int kWeakenAt = 185;
+constexpr int kDestroyAt = 196;
+constexpr int kGrubAt = 220;
+constexpr int kTrackingAt = 236;
+constexpr int kEnd = 340;
+// Captures: the frozen block just frozen, on the floor, melting, gone
+// (and no shield yet); the shield twice, then freed after its destruction;
 // the grubs in flight three times, the update after the grub's splat, and
 // once both are gone.
-const int kShots[] = {kFreezeAt + 2, kFreezeAt + 25, kFreezeAt + 45 + 55, kGrubAt - 5, kGrubAt + 20,
-                      kGrubAt + 32,  kGrubAt + 44,   -1,                  kEnd - 10};
+const int kShots[] = {kFreezeAt + 2,  kFreezeAt + 25, kFreezeAt + 45 + 55, kShieldAt - 2,
+                      kShieldAt + 10, kShieldAt + 20, kShieldAt + 40,      kGrubAt + 20,
+                      kGrubAt + 32,   kGrubAt + 44,   -1,                  kEnd - 10};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
-constexpr int kSplatShot = 7;
+constexpr int kSplatShot = 10;
 
 void Press(const char* name)
 {
@@ -101,6 +109,18 @@ void Hook(const char* step)
     if (sUpdates == kPadAt)
     {
         DemoGivePlayerItsPad(DemoPlayer());
+    }
+    if (sUpdates == kShieldAt)
+    {
+        Press("NPC OLD|debug|Force Field|Claim");
+    }
+    if (sUpdates == kWeakenAt)
+    {
+        Press("NPC OLD|debug|Force Field|Weaken");
+    }
+    if (sUpdates == kDestroyAt)
+    {
+        Press("NPC OLD|debug|Force Field|Destroy");
     }
     if (sUpdates == kGrubAt)
     {
@@ -198,6 +218,29 @@ bool Yellow(int r, int g, int b)
     return r > 150 && g > 150 && b < 60;
 }
 
+// Pixels that differ between two captures by more than a little in any
+// channel.
+u32 Changed(const DemoCapture& a, const DemoCapture& b)
+{
+    u32 n = 0;
+    for (u32 y = 0; y < a.height && y < b.height; y++)
+    {
+        for (u32 x = 0; x < a.width && x < b.width; x++)
+        {
+            const unsigned p = a.Pixel(x, y), q = b.Pixel(x, y);
+            for (int sh : {0, 8, 16})
+            {
+                if (std::abs(int(p >> sh & 0xFF) - int(q >> sh & 0xFF)) > 24)
+                {
+                    n++;
+                    break;
+                }
+            }
+        }
+    }
+    return n;
+}
+
 int UpdateOf(const std::string& out, const char* what)
 {
     const size_t at = out.find(what);
@@ -231,7 +274,11 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Tracking Grub"), std::string::npos) << shown;
-    ASSERT_NE(out.find("capture 8 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 11 at update"), std::string::npos) << shown;
+    for (const char* b : {"Claim", "Weaken", "Destroy"})
+    {
+        EXPECT_NE(out.find(std::string("pressed NPC OLD|debug|Force Field|") + b), std::string::npos) << b;
+    }
 
     DemoCapture shot[kShotCount];
     Colour green[kShotCount], blue[kShotCount], yellow[kShotCount], ice[kShotCount];
@@ -257,6 +304,19 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     EXPECT_EQ(ice[3].count, 0u);
     EXPECT_EQ(green[3].count, 0u);
 
+    // The shield round the figure: its additive glow turns the orange
+    // figure yellow where it lies over it (over the white floor it adds
+    // nothing one can see), its ripples and scrolling energy change the
+    // picture between captures, and once destroyed and freed it is gone.
+    const u32 rippled = Changed(shot[4], shot[5]);
+    std::printf("shield: lit %u, %u, %u, %u; %u changed between its captures\n", yellow[3].count, yellow[4].count,
+                yellow[5].count, yellow[6].count, rippled);
+    EXPECT_EQ(yellow[3].count, 0u);
+    EXPECT_GT(yellow[4].count, 50u);
+    EXPECT_GT(yellow[5].count, 50u);
+    EXPECT_GT(rippled, 30u);
+    EXPECT_EQ(yellow[6].count, 0u);
+
     // The grub splats on the player about 9 units away at 5 a second; the
     // tracking grub, fired later and a little faster, after it.
     const int gone = UpdateOf(out, "grub gone at update ");
@@ -267,7 +327,7 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     EXPECT_LT(trackingGone, kEnd - 10) << shown;
     // In flight both show, grow as they come at the view and move on the
     // picture.
-    for (const Colour* c : {green + 4, blue + 4})
+    for (const Colour* c : {green + 7, blue + 7})
     {
         EXPECT_GT(c[0].count, 4u);
         EXPECT_GT(c[1].count, c[0].count);
@@ -277,10 +337,10 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     // The splat: the grub's green gone, the hit explosion's yellow there.
     EXPECT_EQ(green[kSplatShot].count, 0u);
     EXPECT_GT(yellow[kSplatShot].count, 20u);
-    EXPECT_EQ(yellow[6].count, 0u);
+    EXPECT_EQ(yellow[9].count, 0u);
     // Both gone.
-    EXPECT_EQ(green[8].count, 0u);
-    EXPECT_EQ(blue[8].count, 0u);
+    EXPECT_EQ(green[11].count, 0u);
+    EXPECT_EQ(blue[11].count, 0u);
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;
