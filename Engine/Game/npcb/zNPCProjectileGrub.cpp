@@ -2,11 +2,13 @@
 
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xDecal.h"
 #include "xEnt.h"
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelBucket.h"
 #include "xSndGroup.h"
+#include "xResponseCurve.h"
 #include "xSndMgr.h"
 #include "xString.h"
 #include "xSweptSphereScene.h"
@@ -223,7 +225,49 @@ void Splat(xEnt* owner, const xVec3& position, s32 damage, bool doDamage, const 
     }
     xSndMgrPlay(sSplatSoundGroup, 0);
 }
+
+// The splat decal's curve over its life: t, then red, green, blue, alpha,
+// size x, size y.
+const f32 sSplatCurveNodes[5][7] = {
+    {0.0f, 1, 1, 1, 0.0f, 0.0f, 0.0f},  {0.025f, 1, 1, 1, 0.8f, 1.0f, 1.0f}, {0.4f, 1, 1, 1, 0.8f, 1.0f, 1.0f},
+    {0.8f, 1, 1, 1, 0.27f, 1.0f, 1.0f}, {1.0f, 1, 1, 1, 0.0f, 0.7f, 0.7f},
+};
+xResponseCurve sSplatCurve{};
+u32 sSplatDecals = 0;
+
+// A splat decal on a wall or floor: looking along the hit normal, placed
+// at the contact moved half the projection depth along it.
+void SplatDecal(const char* texture, const xVec3& contact, const xVec3& normal)
+{
+    if (!sSplatCurve.valid())
+    {
+        sSplatCurve.reset(6, &sSplatCurveNodes[0][0], 5);
+    }
+    xDecal::emit_context ec{};
+    ec.flags = 0x18;
+    ec.priority = 0x42;
+    ec.blend_mode = 0;
+    ec.texture = static_cast<RwTexture*>(zNPCProjectileInternal::Find(xStrHash(texture), xFourCC("RWTX")));
+    ec.uv[0] = {0.0f, 0.0f};
+    ec.uv[1] = {1.0f, 1.0f};
+    ec.life = 5.0f;
+    ec.max_dist = 3.0f;
+    ec.size = {GRUB_DECAL_SIZE, GRUB_DECAL_SIZE};
+    ec.curve = &sSplatCurve;
+    xMat4x3 m{};
+    m.at = Unit(normal);
+    m.right = Unit(Cross(std::fabs(m.at.y) > 0.9f ? xVec3{1.0f, 0.0f, 0.0f} : xVec3{0.0f, 1.0f, 0.0f}, m.at));
+    m.up = Cross(m.at, m.right);
+    m.pos = Add(contact, Mul(m.at, 0.5f * ec.max_dist));
+    xDecal::emit(ec, m, 0);
+    sSplatDecals++;
+}
 } // namespace
+
+u32 zNPCProjectileInternal::SplatDecals()
+{
+    return sSplatDecals;
+}
 
 void zNPCProjectileInternal::SetFinder(void* (*find)(u32 id, u32 type, u32* size))
 {
@@ -360,6 +404,7 @@ void zNPCProjectileGrub::Collide(const xVec3& dpos, f32)
     {
     case 1:
         Explode(true, nullptr);
+        SplatDecal("fx_grub_splat_reg", contact, normal);
         break;
     case 2:
         Explode(false, hit);
@@ -610,6 +655,7 @@ void zNPCProjectileTrackingGrub::Collide(const xVec3& dpos, f32)
     {
     case 1:
         Explode(true, nullptr);
+        SplatDecal("fx_grub_splat_seek", contact, normal);
         break;
     case 2:
         Explode(false, hit);

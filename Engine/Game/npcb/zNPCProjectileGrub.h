@@ -144,6 +144,8 @@ namespace zNPCProjectileInternal
 // puts back the scene's asset table.
 void SetFinder(void* (*find)(u32 id, u32 type, u32* size));
 void* Find(u32 id, u32 type);
+// The splat decals emitted on walls and floors, counted for tests.
+u32 SplatDecals();
 } // namespace zNPCProjectileInternal
 
 // Development buttons under "NPC OLD|debug|": fire a grub and a tracking

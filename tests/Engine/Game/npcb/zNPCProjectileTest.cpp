@@ -264,8 +264,10 @@ TEST_F(GrubTest, AWallComesBeforeAPlayerAndDamagesWhoeverStandsWithinHalfAUnit)
     HitPlayer* p = Placed({0.0f, 1.0f, 1.1f}, 0.3f);
     zNPCProjectileGrub* g = Grub({0, 1, 0}, {0, 0, 1}, 10.0f);
     ASSERT_NE(g, nullptr);
+    const u32 decals = zNPCProjectileInternal::SplatDecals();
     zNPCProjectileGrub::GetSystem()->Update(0.1f);
     EXPECT_FALSE(g->IsActive());
+    EXPECT_EQ(zNPCProjectileInternal::SplatDecals(), decals + 1) << "a wall gets a splat decal";
     EXPECT_LT(g->position.z, 0.7f) << "stopped at the wall, not moved on";
     EXPECT_TRUE(p->hits.empty()) << "the splat was on the wall, not on the player";
     EXPECT_EQ(ActiveExplosions(), 1);
@@ -278,8 +280,10 @@ TEST_F(GrubTest, APlayerHitIsDamagedAndAnNPCHitDamagesNobody)
 {
     HitPlayer* p = Placed({0.0f, 1.0f, 0.6f}, 0.3f);
     zNPCProjectileGrub* g = Grub({0, 1, 0}, {0, 0, 1}, 5.0f);
+    const u32 decals = zNPCProjectileInternal::SplatDecals();
     zNPCProjectileGrub::GetSystem()->Update(0.1f);
     EXPECT_FALSE(g->IsActive());
+    EXPECT_EQ(zNPCProjectileInternal::SplatDecals(), decals) << "no decal on a player";
     ASSERT_EQ(p->hits.size(), 1u);
     EXPECT_EQ(p->hits[0].damage, 20);
     EXPECT_EQ(p->hits[0].source, zHS_ENEMY_DAMAGE);
