@@ -2,6 +2,7 @@
 
 #include "xDebugTweak.h"
 #include "xFXanimUV.h"
+#include "zNPCProjectileGrubFX.h"
 
 namespace
 {
@@ -11,7 +12,23 @@ u32 sLightDustCalls = 0;
 // The bundled modules (goo, the engine effect core, shockwaves, the snow
 // burst, screen decals, the grub projectile effects) join here as they are
 // built, each list in its hook's order.
-const zFXHooks sProgramHooks = {};
+void GrubFXEnter(RpWorld*)
+{
+    zNPCProjectileGrubFX_SceneSetup();
+}
+void GrubFXExit(RpWorld*)
+{
+    zNPCProjectileGrubFX_SceneExit();
+}
+const zFXHooks sProgramHooks = {
+    {GrubFXEnter},
+    {GrubFXExit},
+    {zNPCProjectileGrubFX_SceneReset},
+    {zNPCProjectileGrubFX_Update},
+    {zNPCProjectileGrubFX_RenderModels},
+    {},
+    {},
+};
 const zFXHooks* sHooks = &sProgramHooks;
 
 template <typename F, typename... A>

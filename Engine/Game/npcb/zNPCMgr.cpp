@@ -18,6 +18,8 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zMovePoint.h"
+#include "zNPCProjectileFrozen.h"
+#include "zNPCProjectileGrub.h"
 #include "zNPCChef.h"
 #include "zNPCAsset.h"
 #include "zNPCInstance.h"
@@ -446,6 +448,7 @@ void zNPCMgr::FillInAllocOrder(zNPCInstance** out, en_npctyp type)
 void zNPCMgr::ScenePostInit()
 {
     zNPCProjectileFrozenInit(20);
+    zNPCProjectileAddDebugTweaks();
     ForTypeHooks([](const zNPCTypeInfoQV2& t) { return t.setup; });
     scratchCount = 0;
     for (s32 t = 1; t < NPC_TYPE_COUNT; t++)

@@ -58,7 +58,4 @@ void zNPCOneLinerSystemPostUpdate(f32)
 {
 }
 
-void zNPCProjectileFrozenInit(s32)
-{
-}
 

@@ -40,7 +40,5 @@ f32 zNPCQV2_CurvedInterp5(f32 t);
 void zNPCOneLinerSceneReset();
 void zNPCOneLinerSystemPreUpdate(f32 dt);
 void zNPCOneLinerSystemPostUpdate(f32 dt);
-// The frozen projectile pool made at scene set-up.
-void zNPCProjectileFrozenInit(s32 count);
 
 #endif

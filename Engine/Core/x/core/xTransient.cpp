@@ -10,8 +10,11 @@ void xTransient::scene_enter(const xBox& world)
                       world.upper.z + WORLD_MARGIN, MIN_CELL_SIZE, TOP_CELL_SIZE, MAX_ENTRIES);
 }
 
+// The tree's storage goes with the scene's heap level: forget it, so that
+// nothing reads it between scenes.
 void xTransient::scene_exit()
 {
+    space_tree = xSpacePartitionTree2D{};
 }
 
 void xTransient::reset()

@@ -1,0 +1,353 @@
+// The whole program fires NPC projectiles in NP01, booted by its own
+// configuration file (-ini=NP01.INI), in a child process on a fresh disc.
+// The development buttons under "NPC OLD|debug|Projectiles|" are pressed
+// from the step hook. First a grub is fired from the chef at the player
+// standing at its start and frozen in flight: its ice block's pale blue
+// falls to the floor, shrinks as it melts once its lifetime (shortened to
+// 1.5 s for the run) is over, and is gone. Then a grub and half a second
+// later a tracking grub: the captures show the grub's green and the
+// tracking grub's blue travelling from the chef towards the player,
+// growing as they near the camera behind the player, the hit explosion's
+// yellow at the grub's splat, and neither grub once both have splatted.
+// Between the two, a force field is claimed round the figure, weakened and
+// destroyed: its pixels round the figure change between the captures and
+// are gone once it is freed.
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xDebugTweak.h"
+#include "xScreenDump.h"
+#include "zGlobals.h"
+#include "zNPCProjectileFrozen.h"
+#include "zNPCProjectileGrub.h"
+#include "zPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_NPCPROJ_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sGrubGoneAt = -1;
+int sTrackingGoneAt = -1;
+
+constexpr int kPadAt = 10;
+constexpr int kFreezeFireAt = 30;
+constexpr int kFreezeAt = 40;
+constexpr int kShieldAt = 170;
+constexpr int kWeakenAt = 185;
+constexpr int kDestroyAt = 196;
+constexpr int kGrubAt = 220;
+constexpr int kTrackingAt = 236;
+constexpr int kEnd = 340;
+// Captures: the frozen block just frozen, on the floor, melting, gone
+// (and no shield yet); the shield twice, then freed after its destruction;
+// the grubs in flight three times, the update after the grub's splat, and
+// once both are gone.
+const int kShots[] = {kFreezeAt + 2,  kFreezeAt + 25, kFreezeAt + 45 + 55, kShieldAt - 2,
+                      kShieldAt + 10, kShieldAt + 20, kShieldAt + 40,      kGrubAt + 20,
+                      kGrubAt + 32,   kGrubAt + 44,   -1,                  kEnd - 10};
+constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
+constexpr int kSplatShot = 10;
+
+void Press(const char* name)
+{
+#ifdef X_DEBUG
+    const tweak_info* ti = xDebugGetTweak(name);
+    if (ti != nullptr && ti->cb != nullptr && ti->cb->on_select != nullptr)
+    {
+        ti->cb->on_select(*ti);
+        std::printf("pressed %s at update %d\n", name, sUpdates);
+    }
+    else
+    {
+        std::printf("no button %s\n", name);
+    }
+#else
+    (void)name;
+#endif
+}
+
+template <class T> bool AnyLive()
+{
+    auto* sys = T::PeekSystem();
+    if (sys == nullptr)
+    {
+        return false;
+    }
+    for (s32 i = 0; i <= sys->endIndex; i++)
+    {
+        if (sys->At(i).IsActive())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Hook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("NP01"))
+    {
+        return;
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(DemoPlayer());
+    }
+    if (sUpdates == kShieldAt)
+    {
+        Press("NPC OLD|debug|Force Field|Claim");
+    }
+    if (sUpdates == kWeakenAt)
+    {
+        Press("NPC OLD|debug|Force Field|Weaken");
+    }
+    if (sUpdates == kDestroyAt)
+    {
+        Press("NPC OLD|debug|Force Field|Destroy");
+    }
+    if (sUpdates == kGrubAt)
+    {
+        Press("NPC OLD|debug|Projectiles|Fire Grub");
+    }
+    if (sUpdates == kTrackingAt)
+    {
+        Press("NPC OLD|debug|Projectiles|Fire Tracking Grub");
+    }
+    if (sUpdates == kFreezeFireAt)
+    {
+        FROZEN_LIFETIME = 1.5f;
+        Press("NPC OLD|debug|Projectiles|Fire Grub");
+    }
+    if (sUpdates == kFreezeAt)
+    {
+        Press("NPC OLD|debug|Projectiles|Freeze Grubs");
+        std::printf("frozen blocks live %d\n", frozenManager.LiveCount());
+    }
+    if (sUpdates > kFreezeAt && frozenManager.Created() && frozenManager.LiveCount() > 0)
+    {
+        const zNPCProjectileFrozen* b = frozenManager.Block(0);
+        if (sUpdates % 10 == 0 && b->model != nullptr)
+        {
+            std::printf("block at update %d: y %.2f melting %d active %d\n", sUpdates, b->model->Mat[0].pos.y,
+                        b->melting, b->active);
+        }
+    }
+    if (sUpdates > kGrubAt && sGrubGoneAt < 0 && !AnyLive<zNPCProjectileGrub>())
+    {
+        sGrubGoneAt = sUpdates;
+        std::printf("grub gone at update %d\n", sUpdates);
+    }
+    if (sUpdates > kTrackingAt && sTrackingGoneAt < 0 && !AnyLive<zNPCProjectileTrackingGrub>())
+    {
+        sTrackingGoneAt = sUpdates;
+        std::printf("tracking grub gone at update %d\n", sUpdates);
+    }
+    for (int i = 0; i < kShotCount; i++)
+    {
+        const int at = i == kSplatShot ? (sGrubGoneAt < 0 ? -1 : sGrubGoneAt + 1) : kShots[i];
+        if (sUpdates == at && sShots == i)
+        {
+            std::printf("capture %d at update %d\n", sShots++, sUpdates);
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    std::fflush(stdout);
+}
+
+struct Colour
+{
+    u32 count = 0;
+    double cx = -1.0;
+    double cy = -1.0;
+};
+template <class F> Colour Find(const DemoCapture& c, F is)
+{
+    Colour out;
+    double sx = 0.0, sy = 0.0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            if (is(int(p >> 16), int(p >> 8 & 0xFF), int(p & 0xFF)))
+            {
+                out.count++;
+                sx += x;
+                sy += y;
+            }
+        }
+    }
+    if (out.count != 0)
+    {
+        out.cx = sx / out.count;
+        out.cy = sy / out.count;
+    }
+    return out;
+}
+bool GrubGreen(int r, int g, int b)
+{
+    return g > 120 && r < g / 3 && b < g / 3;
+}
+bool TrackingBlue(int r, int g, int b)
+{
+    return b > 150 && g > b / 2 && g < b && r < 60;
+}
+bool IceBlue(int r, int g, int b)
+{
+    return b > 150 && g > 130 && r > 70 && r < g - 20 && g < b;
+}
+bool Yellow(int r, int g, int b)
+{
+    return r > 150 && g > 150 && b < 60;
+}
+
+// Pixels that differ between two captures by more than a little in any
+// channel.
+u32 Changed(const DemoCapture& a, const DemoCapture& b)
+{
+    u32 n = 0;
+    for (u32 y = 0; y < a.height && y < b.height; y++)
+    {
+        for (u32 x = 0; x < a.width && x < b.width; x++)
+        {
+            const unsigned p = a.Pixel(x, y), q = b.Pixel(x, y);
+            for (int sh : {0, 8, 16})
+            {
+                if (std::abs(int(p >> sh & 0xFF) - int(q >> sh & 0xFF)) > 24)
+                {
+                    n++;
+                    break;
+                }
+            }
+        }
+    }
+    return n;
+}
+
+int UpdateOf(const std::string& out, const char* what)
+{
+    const size_t at = out.find(what);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + std::strlen(what));
+}
+} // namespace
+
+TEST(DemoDiscNPCProjectileChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscNPCProjectile";
+    }
+    ProgramDiscPlayIni(folder, "NP01.INI", 2 * kEnd + 200, Hook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "the buttons are development builds' only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscnpcproj.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscNPCProjectileChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;
+    ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Tracking Grub"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 11 at update"), std::string::npos) << shown;
+    for (const char* b : {"Claim", "Weaken", "Destroy"})
+    {
+        EXPECT_NE(out.find(std::string("pressed NPC OLD|debug|Force Field|") + b), std::string::npos) << b;
+    }
+
+    DemoCapture shot[kShotCount];
+    Colour green[kShotCount], blue[kShotCount], yellow[kShotCount], ice[kShotCount];
+    for (int i = 0; i < kShotCount; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(size_t(i)))) << shown;
+        green[i] = Find(shot[i], GrubGreen);
+        blue[i] = Find(shot[i], TrackingBlue);
+        yellow[i] = Find(shot[i], Yellow);
+        ice[i] = Find(shot[i], IceBlue);
+        std::printf("capture %d: green %u at %.0f,%.0f blue %u at %.0f,%.0f yellow %u ice %u at %.0f,%.0f\n", i,
+                    green[i].count, green[i].cx, green[i].cy, blue[i].count, blue[i].cx, blue[i].cy, yellow[i].count,
+                    ice[i].count, ice[i].cx, ice[i].cy);
+    }
+    // The frozen block: there once frozen, lower on the picture once it
+    // has fallen, smaller while it melts, then gone.
+    EXPECT_NE(out.find("frozen blocks live 1"), std::string::npos) << shown;
+    EXPECT_GT(ice[0].count, 30u);
+    EXPECT_GT(ice[1].count, 30u);
+    EXPECT_GT(ice[1].cy, ice[0].cy + 5.0);
+    EXPECT_GT(ice[2].count, 0u);
+    EXPECT_LT(ice[2].count * 2, ice[1].count);
+    EXPECT_EQ(ice[3].count, 0u);
+    EXPECT_EQ(green[3].count, 0u);
+
+    // The shield round the figure: its additive glow turns the orange
+    // figure yellow where it lies over it (over the white floor it adds
+    // nothing one can see), its ripples and scrolling energy change the
+    // picture between captures, and once destroyed and freed it is gone.
+    const u32 rippled = Changed(shot[4], shot[5]);
+    std::printf("shield: lit %u, %u, %u, %u; %u changed between its captures\n", yellow[3].count, yellow[4].count,
+                yellow[5].count, yellow[6].count, rippled);
+    EXPECT_EQ(yellow[3].count, 0u);
+    EXPECT_GT(yellow[4].count, 50u);
+    EXPECT_GT(yellow[5].count, 50u);
+    EXPECT_GT(rippled, 30u);
+    EXPECT_EQ(yellow[6].count, 0u);
+
+    // The grub splats on the player about 9 units away at 5 a second; the
+    // tracking grub, fired later and a little faster, after it.
+    const int gone = UpdateOf(out, "grub gone at update ");
+    const int trackingGone = UpdateOf(out, "tracking grub gone at update ");
+    EXPECT_GT(gone, kGrubAt + 44) << shown;
+    EXPECT_LT(gone, kGrubAt + 70) << shown;
+    EXPECT_GT(trackingGone, gone) << shown;
+    EXPECT_LT(trackingGone, kEnd - 10) << shown;
+    // In flight both show, grow as they come at the view and move on the
+    // picture.
+    for (const Colour* c : {green + 7, blue + 7})
+    {
+        EXPECT_GT(c[0].count, 4u);
+        EXPECT_GT(c[1].count, c[0].count);
+        EXPECT_GT(c[2].count, c[1].count);
+        EXPECT_GT(std::abs(c[2].cy - c[0].cy) + std::abs(c[2].cx - c[0].cx), 10.0);
+    }
+    // The splat: the grub's green gone, the hit explosion's yellow there.
+    EXPECT_EQ(green[kSplatShot].count, 0u);
+    EXPECT_GT(yellow[kSplatShot].count, 20u);
+    EXPECT_EQ(yellow[9].count, 0u);
+    // Both gone.
+    EXPECT_EQ(green[11].count, 0u);
+    EXPECT_EQ(blue[11].count, 0u);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
