@@ -780,6 +780,15 @@ s32 zNPCCommon::systemEvent(xBase* from, xBase* to, u32 event, const f32* params
             xModelSetLightKit(model, reinterpret_cast<xLightKit*>(widget), 0.0f);
         }
         break;
+    case eEventNPCStartCustomAV:
+    case eEventNPCPlayTaunt:
+    case eEventNPCOneLiner:
+    case eEventNPCSetCloseEnoughToTargetDist:
+        if (CommonWidgetEvent(event, params, widget, widgetId))
+        {
+            return 1;
+        }
+        break;
     default:
         break;
     }

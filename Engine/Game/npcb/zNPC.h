@@ -12,6 +12,7 @@
 #include "zBehavior.h"
 #include "zCombat.h"
 #include "zNPCDodgeList.h"
+#include "zNPCOneLiner.h"
 #include "zNPCPerception.h"
 
 struct xModelAssetParam;
@@ -26,6 +27,12 @@ namespace zNPC
 class zNPCInstance;
 struct zNPCAssetQV2;
 struct group;
+class zNPCCommonMoveToTransient;
+class zNPCCommonNukeTransient;
+class zNPCCommonAnimTest;
+class zNPCCommonPlayTaunt;
+class zNPCCommonPlayCustomTransient;
+class zNPCCommonInterestingIdle;
 
 // NPC types of the behaviour system.
 enum en_npctyp
@@ -171,11 +178,15 @@ public:
     virtual zCombat* GetCombatData() { return nullptr; }
     virtual s32 GetVariant() { return 0; }
     virtual xGroup* GetInterestPointerGroup() { return interestPointerGroup; }
+    // The sound group of the NPC's one-liner of `type`; none by default.
+    virtual iSndGroupHandle GetOneLinerSoundHandle(ezNPCOneLinerType) { return k_NPC_NO_ONE_LINER; }
     virtual bool IsFrozen() { return manager.IsFrozen(); }
     virtual bool HasRangeWeapon() { return false; }
     virtual f32 WeaponGetMaxRange() { return 0.0f; }
-    virtual void BuildStateMachine() {}
-    virtual void SetDefaultAndEventStates() {}
+    // The six common behaviours (those not built yet), and the nuke
+    // transient as the manager's nuke behaviour.
+    virtual void BuildStateMachine();
+    virtual void SetDefaultAndEventStates();
     virtual f32 GetMaxShieldValue() { return 100.0f; }
     virtual void culling_changed() {}
     virtual ezHitReaction GetDamageHitReaction(const zCombatDamageInfo& info, ezHitReactionState state);
@@ -268,6 +279,12 @@ public:
     xVec3 bound_offset{};
     f32 move_speed_multiply = 1.0f;
     xEntDrive npcDrive{};
+    zNPCCommonMoveToTransient* moveToTransient = nullptr;
+    zNPCCommonNukeTransient* nukeTransient = nullptr;
+    zNPCCommonAnimTest* animTestState = nullptr;
+    zNPCCommonPlayTaunt* playTauntState = nullptr;
+    zNPCCommonPlayCustomTransient* playCustomTransient = nullptr;
+    zNPCCommonInterestingIdle* interestingIdleState = nullptr;
     zNPCCommonFlags commonFlags{};
     zDebugStoredEvents storedEvents[k_NPC_STORED_EVENTS]{};
     s32 storedEventCount = 0;
@@ -329,6 +346,9 @@ public:
 
 private:
     const char* FindParam(const char* name);
+    // The events that feed the common behaviours and the one-liners; true
+    // when the event ends here.
+    bool CommonWidgetEvent(u32 event, const f32* params, xBase* widget, u32 widgetId);
 };
 
 // Hit points by NPC type and variant.

@@ -46,18 +46,6 @@ void zNPC::zNPCFootstepsManager::UpdateFootsteps(zNPCCommon*, f32)
 {
 }
 
-void zNPCOneLinerSceneReset()
-{
-}
-
-void zNPCOneLinerSystemPreUpdate(f32)
-{
-}
-
-void zNPCOneLinerSystemPostUpdate(f32)
-{
-}
-
 void zNPCProjectileFrozenInit(s32)
 {
 }

@@ -107,6 +107,7 @@
 #include "xSoundFX.h"
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
+#include "zNPCWidgets.h"
 
 namespace
 {
@@ -354,6 +355,7 @@ void zAssetRegisterSchemas()
     zEnvRegisterSchemas();
     zNPCTypesRegisterSchemas();
     zNPCAssetRegisterSchemas();
+    zNPCWidgetsRegisterSchemas();
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();
