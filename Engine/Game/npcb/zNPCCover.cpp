@@ -49,7 +49,9 @@ zNPC::zNPCCommon* Candidate(xBase* item)
         {
             return nullptr;
         }
-        npc = zNPC::AsCommon(inst->get_data());
+        zNPC::zNPCBaseQV2* data = inst->get_data();
+        // Every behaviour NPC type derives from the common class.
+        npc = data && data->baseType == eBaseTypeNPC ? static_cast<zNPC::zNPCCommon*>(data) : nullptr;
         xASSERTMSG(npc, "An NPC that was sent a retreat to cover event should be alive, but isn't.  this is a "
                         "programming bug");
     }
