@@ -399,6 +399,7 @@ struct Cover : Behaviours
         return 1;
     }
     static const xVec3* Player(s32 i) { return players[i]; }
+    const xVec3* (*savedPlayerPos)(s32) = zNPCCover_internal::playerPos;
 
     void SetUp() override
     {
@@ -409,7 +410,7 @@ struct Cover : Behaviours
     }
     void TearDown() override
     {
-        zNPCCover_internal::playerPos = nullptr;
+        zNPCCover_internal::playerPos = savedPlayerPos;
         Behaviours::TearDown();
     }
     void Point(s32 i, const xVec3& at, f32 yaw = 0.0f)
@@ -579,7 +580,16 @@ struct OneLiners : ObjectsTest
     }
     static bool Playing(iSndGroupHandle) { return sounding; }
     Speaker a, b;
+    xSndHandle (*savedPlay)(iSndGroupHandle, zNPC::zNPCCommon*) = zNPCOneLiner_internal::play;
+    bool (*savedPlaying)(iSndGroupHandle) = zNPCOneLiner_internal::isPlaying;
 
+    void TearDown() override
+    {
+        zNPCOneLiner_internal::play = savedPlay;
+        zNPCOneLiner_internal::isPlaying = savedPlaying;
+        zNPCOneLinerSceneReset();
+        ObjectsTest::TearDown();
+    }
     void SetUp() override
     {
         ObjectsTest::SetUp();
