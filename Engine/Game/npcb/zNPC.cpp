@@ -224,6 +224,7 @@ bool zNPCCommon::GetParameter(const char* name, xVec3* out, const xVec3& def)
 
 void zNPCCommon::init(zNPCInstance* i)
 {
+    static_setup();
     inst = i;
     attackingPlayerTimer = 0.0f;
     attackingPlayerEnt = nullptr;
@@ -527,6 +528,11 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
     perception.UpdateBasics(dt);
     UpdateFrozen(dt);
     manager.update(dt);
+    if (npc_selection)
+    {
+        debug_display();
+        debug_render();
+    }
     TellNearTargetAboutUs();
     if (model)
     {
