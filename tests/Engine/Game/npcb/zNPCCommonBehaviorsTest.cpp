@@ -787,3 +787,47 @@ TEST_F(CustomMoves, ALoopTimeOfThreeLoopsAfterTheFirstEndWithOneFinishedEvent)
     EXPECT_GE(Count(eEventCustomAVFinished), 1);
     zAnimCustomClear();
 }
+
+// ---- development aids ---------------------------------------------------------------
+
+TEST_F(Behaviours, TheEventHistorySkipsARepeatAndKeepsTheLastEight)
+{
+    TestNPC t;
+    t.Make(table, {0, 0, 0}, 0x100);
+    const f32 p1[4] = {1, 0, 0, 0};
+    const f32 p2[4] = {1, 0, 0, 0};
+    t.npc.StoreEvent(nullptr, &t.npc, eEventReset, p1, nullptr);
+    t.npc.StoreEvent(nullptr, &t.npc, eEventReset, p1, nullptr);
+    EXPECT_EQ(t.npc.storedEventCount, 1) << "the same event twice is stored once";
+    t.npc.StoreEvent(nullptr, &t.npc, eEventReset, p2, nullptr);
+    EXPECT_EQ(t.npc.storedEventCount, 2) << "another parameter block is another event";
+    for (u32 e = 1; e <= 8; e++)
+    {
+        t.npc.StoreEvent(nullptr, &t.npc, e, nullptr, nullptr);
+    }
+    std::set<u32> kept;
+    for (const zNPC::zDebugStoredEvents& e : t.npc.storedEvents)
+    {
+        kept.insert(e.to_event);
+    }
+    EXPECT_EQ(kept, (std::set<u32>{1, 2, 3, 4, 5, 6, 7, 8})) << "the ninth and later push out the first";
+}
+
+TEST_F(Behaviours, ThreeAtomicsToggleTheirModels)
+{
+    TestNPC t;
+    t.Make(table, {0, 0, 0}, 0x100);
+    xModelInstance second{}, third{};
+    t.inst.Next = &second;
+    second.Next = &third;
+    t.inst.Flags = 0x1 | 0x2;
+    zNPC::ToggleAtomic(&t.npc, 0);
+    EXPECT_EQ(t.inst.Flags & 0x3, 0x2) << "the root loses only bit 0x1";
+    second.Flags = 0x1 | 0x2;
+    zNPC::ToggleAtomic(&t.npc, 1);
+    EXPECT_EQ(second.Flags & 0x3, 0);
+    zNPC::ToggleAtomic(&t.npc, 2);
+    EXPECT_EQ(third.Flags & 0x3, 0x3);
+    t.inst.Next = nullptr;
+
+}
