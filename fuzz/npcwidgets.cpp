@@ -45,7 +45,10 @@ std::vector<u8> GroupAsset(u32 id, const std::vector<u32>& ids)
     a->base.baseType = eBaseTypeGroup;
     a->base.baseFlags = k_XBASE_ENABLED;
     a->itemCount = u16(ids.size());
-    std::memcpy(b.data() + sizeof(xGroupAsset), ids.data(), 4 * ids.size());
+    if (!ids.empty())
+    {
+        std::memcpy(b.data() + sizeof(xGroupAsset), ids.data(), 4 * ids.size());
+    }
     return b;
 }
 } // namespace
