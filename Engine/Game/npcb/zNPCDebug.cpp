@@ -48,19 +48,21 @@ using namespace zNPC;
 
 namespace
 {
+#ifdef X_DEBUG
 const char* const zHitTargetNames[] = {"zHT_GENERAL", "zHT_FRONT", "zHT_BACK", "zHT_LEFT",
                                        "zHT_RIGHT",   "zHT_ENTITY", "zHT_ENV"};
-
-const char* AnimStateName(const zNPCCommon* npc)
-{
-    const xAnimSingle* s = npc->model && npc->model->Anim ? npc->model->Anim->Single : nullptr;
-    return s && s->State && s->State->Name ? s->State->Name : "";
-}
 
 f32 SecondsAgo(u64 then)
 {
     const u64 now = u64(iTimeGet());
     return now > then ? f32(iTimeDiffSec(iTime(now - then))) : 0.0f;
+}
+#endif
+
+const char* AnimStateName(const zNPCCommon* npc)
+{
+    const xAnimSingle* s = npc->model && npc->model->Anim ? npc->model->Anim->Single : nullptr;
+    return s && s->State && s->State->Name ? s->State->Name : "";
 }
 
 #ifdef X_DEBUG
