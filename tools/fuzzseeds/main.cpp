@@ -1903,6 +1903,44 @@ int main(int argc, char** argv)
         Write("qv2npc", "settings_group_chef_thief", in);
     }
     {
+        // Behaviour NPC widgets (npcwidgets): records of kind (0 interest
+        // pointer, 1 cover point, 2 custom move), link count, version and
+        // data length in halves, then the data after the dynamic head. A
+        // pointer, a cover point covered by that pointer (not an entity), a
+        // custom move facing the cover point (not a move point) with an
+        // upside-down speed range, and a cover point two bytes short.
+        std::vector<u8> in;
+        auto rec = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
+            in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
+            in.insert(in.end(), body.begin(), body.end());
+        };
+        auto be32 = [](std::vector<u8>& b, size_t at, u32 v) {
+            for (int k = 0; k < 4; k++)
+            {
+                b[at + size_t(k)] = u8(v >> (24 - 8 * k));
+            }
+        };
+        std::vector<u8> pointer(28, 0);
+        be32(pointer, 8, 0x40A00000); // z 5
+        be32(pointer, 12, 0x42B40000); // yaw 90
+        rec(0, 0, 1, pointer);
+        std::vector<u8> cover(28, 0);
+        be32(cover, 24, 0x100);
+        rec(1, 0, 1, cover);
+        std::vector<u8> move(44 + 32, 0);
+        be32(move, 0, 0x1234);       // animID
+        be32(move, 8, 0x5678);       // soundGroupID
+        move[16] = 1;                // waitOnSound
+        be32(move, 20, 0x3F800000);  // loopTime 1
+        be32(move, 24, 0x101);       // faceTargetID
+        be32(move, 32, 0x40000000);  // speedMin 2
+        be32(move, 36, 0x3F800000);  // speedMax 1
+        rec(2, 1, 4, move);
+        std::vector<u8> shortCover(26, 0);
+        rec(1, 0, 1, shortCover);
+        Write("npcwidgets", "pointer_cover_move_short", in);
+    }
+    {
         // Surfaces (a first byte even) and material maps (odd): a surface
         // that scrolls its UVs and cycles the target's group, one that
         // ping-pongs, and a map of two entries, the first naming the

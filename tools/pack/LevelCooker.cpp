@@ -889,6 +889,30 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Enemy:QV2:Chef", 1, qv2()));
     // A group of behaviour NPCs: how many may attack at once.
     v.push_back(Dynamic("npc:group", 1, {Num("max_attackers", K::S32, 0, -1, 1000)}));
+    // Interest pointers: a place the idle NPCs visit, the facing there in
+    // degrees and the kind of interest the NPC types read.
+    v.push_back(Dynamic("Interest_Pointer", 1,
+                        {V3("location"), Num("yaw", K::F32, 0.0, -360.0, 360.0),
+                         Num("pitch", K::F32, 0.0, -360.0, 360.0), Num("roll", K::F32, 0.0, -360.0, 360.0),
+                         Num("interestType", K::U32, 0)}));
+    // Cover points: where the NPC stands, the cover's facing in degrees (a
+    // player behind that plane makes the point unusable) and the entity
+    // that gives the cover, if any.
+    v.push_back(Dynamic("npc:CoverPoint", 1,
+                        {V3("location"), Num("directionYaw", K::F32, 0.0, -360.0, 360.0),
+                         Num("directionPitch", K::F32, 0.0, -360.0, 360.0),
+                         Num("directionRoll", K::F32, 0.0, -360.0, 360.0), Of("assetID", K::Ref)}));
+    // Custom animated moves: the custom animation (a state of an animation
+    // list) and the sound group with their delays in seconds, the looping
+    // time after the first end, the move point to face (none faces
+    // nothing), the blend time and the speed range.
+    v.push_back(Dynamic("npc:NPC_Custom_AV", 4,
+                        {Of("animID", K::Hash), Num("animDelay", K::F32, 0.0, 0.0, 3600.0),
+                         Of("soundGroupID", K::Ref), Num("soundDelay", K::F32, 0.0, 0.0, 3600.0),
+                         Num("waitOnSound", K::U8, 0, 0, 1), Pad(3), Num("loopTime", K::F32, 0.0, 0.0, 3600.0),
+                         Of("faceTargetID", K::Ref), Num("animBlendTime", K::F32, 0.2, 0.0, 10.0),
+                         Num("speedMin", K::F32, 1.0, 0.01, 10.0), Num("speedMax", K::F32, 1.0, 0.01, 10.0),
+                         Num("randomStartTime", K::U8, 0, 0, 1), Pad(3)}));
     // Settings of behaviour NPCs: a word, then parameters as a model
     // information's.
     v.push_back(Plain("NPCS", Head::None, 0, false, {Fixed(0), Of("params", K::Params)}));

@@ -3,3 +3,8 @@
 void zConversationInit()
 {
 }
+
+bool zConversationIsConversing()
+{
+    return false;
+}

@@ -7,5 +7,7 @@
 #include "xTypes.h"
 
 void zConversationInit();
+// Whether a conversation is running (none ever is yet).
+bool zConversationIsConversing();
 
 #endif

@@ -842,11 +842,11 @@ const char* const sEventTable[eEventCount] = {
     "Event0828", // 828
     "NPCPlayAnim", // 829
     "NPCRetreatToCover", // 830
-    "Event0831", // 831
-    "Event0832", // 832
-    "Event0833", // 833
+    "NPCOneLiner", // 831
+    "NPCStartCustomAV", // 832
+    "NPCPlayTaunt", // 833
     "NPCMoveTo", // 834
-    "Event0835", // 835
+    "NPCSetCloseEnoughToTargetDist", // 835
     "Event0836", // 836
     "Event0837", // 837
     "Event0838", // 838
@@ -952,11 +952,11 @@ const char* const sEventTable[eEventCount] = {
     "Event0938", // 938
     "Event0939", // 939
     "Event0940", // 940
-    "Event0941", // 941
-    "Event0942", // 942
-    "Event0943", // 943
-    "Event0944", // 944
-    "Event0945", // 945
+    "CustomAVAnimStarted", // 941
+    "CustomAVAnimFinished", // 942
+    "CustomAVSoundStarted", // 943
+    "CustomAVSoundFinished", // 944
+    "CustomAVFinished", // 945
     "Event0946", // 946
     "Event0947", // 947
     "Event0948", // 948

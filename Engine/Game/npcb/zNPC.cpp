@@ -224,6 +224,7 @@ bool zNPCCommon::GetParameter(const char* name, xVec3* out, const xVec3& def)
 
 void zNPCCommon::init(zNPCInstance* i)
 {
+    static_setup();
     inst = i;
     attackingPlayerTimer = 0.0f;
     attackingPlayerEnt = nullptr;
@@ -527,6 +528,11 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
     perception.UpdateBasics(dt);
     UpdateFrozen(dt);
     manager.update(dt);
+    if (npc_selection)
+    {
+        debug_display();
+        debug_render();
+    }
     TellNearTargetAboutUs();
     if (model)
     {
@@ -778,6 +784,15 @@ s32 zNPCCommon::systemEvent(xBase* from, xBase* to, u32 event, const f32* params
         if (model && widget)
         {
             xModelSetLightKit(model, reinterpret_cast<xLightKit*>(widget), 0.0f);
+        }
+        break;
+    case eEventNPCStartCustomAV:
+    case eEventNPCPlayTaunt:
+    case eEventNPCOneLiner:
+    case eEventNPCSetCloseEnoughToTargetDist:
+        if (CommonWidgetEvent(event, params, widget, widgetId))
+        {
+            return 1;
         }
         break;
     default:

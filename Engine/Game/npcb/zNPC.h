@@ -12,6 +12,7 @@
 #include "zBehavior.h"
 #include "zCombat.h"
 #include "zNPCDodgeList.h"
+#include "zNPCOneLiner.h"
 #include "zNPCPerception.h"
 
 struct xModelAssetParam;
@@ -26,6 +27,12 @@ namespace zNPC
 class zNPCInstance;
 struct zNPCAssetQV2;
 struct group;
+class zNPCCommonMoveToTransient;
+class zNPCCommonNukeTransient;
+class zNPCCommonAnimTest;
+class zNPCCommonPlayTaunt;
+class zNPCCommonPlayCustomTransient;
+class zNPCCommonInterestingIdle;
 
 // NPC types of the behaviour system.
 enum en_npctyp
@@ -122,6 +129,13 @@ struct zDebugStoredEvents
 
 constexpr s32 k_NPC_STORED_EVENTS = 8;
 
+// One animation change, for the development history.
+struct zDebugStoredAnimChanges
+{
+    u64 storedTime;
+    char animName[256];
+};
+
 class zNPCCommon : public zNPCBaseQV2
 {
 public:
@@ -171,11 +185,15 @@ public:
     virtual zCombat* GetCombatData() { return nullptr; }
     virtual s32 GetVariant() { return 0; }
     virtual xGroup* GetInterestPointerGroup() { return interestPointerGroup; }
+    // The sound group of the NPC's one-liner of `type`; none by default.
+    virtual iSndGroupHandle GetOneLinerSoundHandle(ezNPCOneLinerType) { return k_NPC_NO_ONE_LINER; }
     virtual bool IsFrozen() { return manager.IsFrozen(); }
     virtual bool HasRangeWeapon() { return false; }
     virtual f32 WeaponGetMaxRange() { return 0.0f; }
-    virtual void BuildStateMachine() {}
-    virtual void SetDefaultAndEventStates() {}
+    // The six common behaviours (those not built yet), and the nuke
+    // transient as the manager's nuke behaviour.
+    virtual void BuildStateMachine();
+    virtual void SetDefaultAndEventStates();
     virtual f32 GetMaxShieldValue() { return 100.0f; }
     virtual void culling_changed() {}
     virtual ezHitReaction GetDamageHitReaction(const zCombatDamageInfo& info, ezHitReactionState state);
@@ -243,7 +261,13 @@ public:
     // Tells a player target within `near_target_radius` that an enemy is near.
     void TellNearTargetAboutUs();
     void StoreEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget);
-    void StoreAnimChange() {}
+    void StoreAnimChange();
+    // Development aids: the class-wide switches and menus (once a run), the
+    // NPC's own tweak page, and the text shown above a selected NPC.
+    static void static_setup();
+    virtual void add_tweaks(const char* prefix);
+    virtual void debug_display();
+    virtual void debug_render() { manager.debugRender(); }
     void addBehavior(zBehaviorImplementation<zNPCCommon>* b, s32 priority);
     void activate_visible();
     void deactivate_visible();
@@ -268,9 +292,17 @@ public:
     xVec3 bound_offset{};
     f32 move_speed_multiply = 1.0f;
     xEntDrive npcDrive{};
+    zNPCCommonMoveToTransient* moveToTransient = nullptr;
+    zNPCCommonNukeTransient* nukeTransient = nullptr;
+    zNPCCommonAnimTest* animTestState = nullptr;
+    zNPCCommonPlayTaunt* playTauntState = nullptr;
+    zNPCCommonPlayCustomTransient* playCustomTransient = nullptr;
+    zNPCCommonInterestingIdle* interestingIdleState = nullptr;
     zNPCCommonFlags commonFlags{};
     zDebugStoredEvents storedEvents[k_NPC_STORED_EVENTS]{};
     s32 storedEventCount = 0;
+    zDebugStoredAnimChanges storedAnimChanges[k_NPC_STORED_EVENTS]{};
+    s32 storedAnimChangeCount = 0;
     zBehaviorManager manager;
     f32 freezeValue = 0.0f;
     f32 freezeMultiplier = 0.0f;
@@ -329,6 +361,9 @@ public:
 
 private:
     const char* FindParam(const char* name);
+    // The events that feed the common behaviours and the one-liners; true
+    // when the event ends here.
+    bool CommonWidgetEvent(u32 event, const f32* params, xBase* widget, u32 widgetId);
 };
 
 // Hit points by NPC type and variant.
@@ -347,6 +382,19 @@ extern f32 FREEZING_MUL_R, FREEZING_MUL_G, FREEZING_MUL_B;
 extern RwTexture* whiteTex;
 // While 0 no behaviour NPC updates (a development switch).
 extern u8 update_npcs;
+// Development switches of the behaviour NPCs ("NPC OLD|debug|...", "NPC
+// OLD|List All Display|...").
+extern u8 draw_move_to, draw_npc_bounds, draw_npc_combat_bounds, m_bDebugAnimation;
+extern u8 m_bShowName, m_bShowAnimation, m_bShowBehavior, m_bShowTarget, m_bShowHitTarget, m_bShowFrozen,
+    m_bShowRecentEvents, m_bShowRecentAnimChanges, m_bShowShield, m_bShowHitPoints, m_bShowPosition,
+    m_bShowDetection;
+extern f32 TEST_ALPHA;
+extern u8 DRAW_ANIM_PHYSICS;
+// Flips the selection mark of every data object ("NPC OLD|List All
+// Types|Toggle All").
+void ToggleAllSelections();
+// Toggles model `index` of the NPC's model chain as the atomic tweaks do.
+void ToggleAtomic(zNPCCommon* npc, s32 index);
 // The animation speed factor of an NPC freezing by `freeze` (0 to 1).
 f32 FreezeSpeedScale(f32 freeze);
 // The behaviour NPC `b` is, or null for any other object.

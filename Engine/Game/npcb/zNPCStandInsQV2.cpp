@@ -46,16 +46,4 @@ void zNPC::zNPCFootstepsManager::UpdateFootsteps(zNPCCommon*, f32)
 {
 }
 
-void zNPCOneLinerSceneReset()
-{
-}
-
-void zNPCOneLinerSystemPreUpdate(f32)
-{
-}
-
-void zNPCOneLinerSystemPostUpdate(f32)
-{
-}
-
 

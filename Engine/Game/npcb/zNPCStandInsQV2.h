@@ -2,9 +2,9 @@
 #define ZNPCSTANDINSQV2_H
 
 // What the behaviour NPCs ask of parts of their system that are not built
-// yet: NPC movement in special volumes, the NPCs' own one-liners, throws of
-// an NPC, footstep tables and the development aids. Each answers as an NPC
-// that has none of these would; tests may replace the hooks.
+// yet: NPC movement in special volumes, throws of an NPC and footstep
+// tables. Each answers as an NPC that has none of these would; tests may
+// replace the hooks.
 
 #include "xMath3.h"
 #include "xTypes.h"
@@ -36,9 +36,5 @@ void zNPCQV2_PlayOneLiner(xBase* from, s32 type);
 // The curve that scales a blast between its inner and outer radius.
 f32 zNPCQV2_CurvedInterp5(f32 t);
 
-// The one-liner system of the NPCs (its own scene reset and frame steps).
-void zNPCOneLinerSceneReset();
-void zNPCOneLinerSystemPreUpdate(f32 dt);
-void zNPCOneLinerSystemPostUpdate(f32 dt);
 
 #endif

@@ -108,6 +108,7 @@
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
 #include "zCompPerception.h"
+#include "zNPCWidgets.h"
 
 namespace
 {
@@ -356,6 +357,7 @@ void zAssetRegisterSchemas()
     zEnvRegisterSchemas();
     zNPCTypesRegisterSchemas();
     zNPCAssetRegisterSchemas();
+    zNPCWidgetsRegisterSchemas();
     zJSPExtraDataRegisterSchemas();
     // Lights, light kits and fog.
     xLightKitRegisterSchemas();

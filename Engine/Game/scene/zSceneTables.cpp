@@ -48,6 +48,9 @@
 #include "zNavigationMesh.h"
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
+#include "zNPCCover.h"
+#include "zNPCCustomAV.h"
+#include "zNPCInterestPointer.h"
 #include "zCarryableObject.h"
 #include "zPushableObject.h"
 #include "zGrapple.h"
@@ -429,7 +432,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordOf<zCamPreset>},
     {"game_object:VentType", eBaseTypeVentType, (u32)sizeof(zVentType), 0, zVentType::load, nullptr, nullptr},
     {"game_object:Vent", eBaseTypeVent, (u32)sizeof(zVent), 0, zVent::load, nullptr, nullptr},
-    {"Interest_Pointer", eBaseTypeInterestPointer, 0, 0, nullptr, nullptr, nullptr},
+    {"Interest_Pointer", eBaseTypeInterestPointer, (u32)sizeof(zNPC::zNPCInterestPointer), 0, zNPCInterestPointer_Load,
+     nullptr, nullptr},
     {"Button_Masher_Widget", eBaseTypeButtonMasherWidget, (u32)sizeof(zButtonMasherMashChecker), 0,
      zButtonMasherMashChecker::Init, zSceneRecordHead<zButtonMasherMashChecker>,
      zSceneRecordOf<zButtonMasherMashChecker>},
@@ -451,8 +455,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      nullptr, nullptr},
     {"logic:Function Generator", eBaseTypeFunctionGenerator, (u32)sizeof(xFunctionGenerator), 0,
      xFunctionGenerator_Init, zSceneRecordHead<xFunctionGenerator>, zSceneRecordOf<xFunctionGenerator>},
-    {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, 0, 0, nullptr, nullptr, nullptr},
-    {"npc:CoverPoint", eBaseTypeNPCCoverPoint, 0, 0, nullptr, nullptr, nullptr},
+    {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, (u32)sizeof(zNPCCustomAV), 0, zNPCCustomAV_Load, nullptr, nullptr},
+    {"npc:CoverPoint", eBaseTypeNPCCoverPoint, (u32)sizeof(zNPCCoverPoint), 0, zNPCCoverPoint_Load, nullptr, nullptr},
     {"audio:conversation", eBaseTypeConversation, 0, 0, nullptr, nullptr, nullptr},
     {"Checkpoint", eBaseTypeCheckpoint, (u32)sizeof(zCheckpoint), 0, zCheckpoint::Init, nullptr, nullptr},
     // Context objects and springboards.
