@@ -154,6 +154,15 @@ void zHumanVehiclePlayer::InitAtomicRenderOrder()
     }
     u16 left = 0;
     xModelAssetParam* p = zEntGetModelParams(asset->modelInfoID, &left);
+    ReadAtomicOrder(p, p != nullptr ? left : 0);
+}
+
+void zHumanVehiclePlayer::ReadAtomicOrder(xModelAssetParam* p, u16 left)
+{
+    if (atomics_order == nullptr || left < sizeof(xModelAssetParam) || zParamLength(p) > left)
+    {
+        return;
+    }
     while (p != nullptr)
     {
         char name[16];

@@ -80,6 +80,8 @@ public:
     void GetCenter(xVec3* out) const;
     // Reads the "Atomic%d" model parameters, in ascending order only.
     void InitAtomicRenderOrder();
+    // The same over a parameter block of `size` bytes.
+    void ReadAtomicOrder(xModelAssetParam* params, u16 size);
     // The developer fly mode's pad check.
     void Update_FlyCheatMode();
     void SetFlyCheat(bool on);

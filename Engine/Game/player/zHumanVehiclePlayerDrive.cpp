@@ -300,6 +300,7 @@ void zHumanVehiclePlayerDrive::Reset()
     lgHitReactPending = 0;
     steeringPosition = 0.0f;
     pCurrentSurface = &surfaces[eDriveSurface_Regular];
+    lastCollisionFX = -1;
     SetAnim("Idle01");
     manager->SetCurrentAction(this);
 }
@@ -802,6 +803,7 @@ void zHumanVehiclePlayerDrive::CollisionRebounds(xVec3& n)
 void zHumanVehiclePlayerDrive::CollisionFX(eCollisionType type)
 {
     zHumanVehiclePlayer* veh = Vehicle();
+    lastCollisionFX = s32(type);
     switch (type)
     {
     case eCollisionTypeHeadOn:

@@ -151,6 +151,8 @@ public:
     // The turn applied this update and the stick's magnitude.
     f32 lastTurn = 0.0f;
     f32 lastThrottle = 0.0f;
+    // The last collision effect played, -1 for none since reset.
+    s32 lastCollisionFX = -1;
 };
 
 #endif
