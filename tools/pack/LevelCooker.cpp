@@ -1680,6 +1680,12 @@ const std::vector<Kind>& Kinds()
         v.push_back(Dynamic("Checkpoint", 1,
                             {Req(Num("number", K::U32, 1, 1, 255)), Of("triggerID", K::Ref), Of("scriptID", K::Ref),
                              Of("cameraID", K::Ref), Req(Of("pointerWixID", K::Ref)), Of("pointerGlacivoID", K::Ref)}));
+        // A raft track: the track's entities and the fast track's (a group
+        // of statics and platforms, or one of them) and the ball's speed
+        // limits on them.
+        v.push_back(Dynamic("RaftTrack", 1,
+                            {Of("track", K::Ref), Of("fastTrack", K::Ref), Num("minSpeed", K::F32, 20.5, 0.0, 1000.0),
+                             Num("normSpeed", K::F32, 22.5, 0.0, 1000.0), Num("maxSpeed", K::F32, 25.0, 0.0, 1000.0)}));
         v.push_back(Dynamic("logic:Task", 2,
                             {Of("checkpointID", K::Ref), Num("required", K::Bool, 1), Pad(3),
                              Num("initialAvailability", K::S32, 1, 0, 1), Slots("requiredTask", 16)}));

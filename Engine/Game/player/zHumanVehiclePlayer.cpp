@@ -136,42 +136,33 @@ void zHumanVehiclePlayer::Rumble(u32 index)
     xRumble::Manager::Get()->Add(&mPad[port], &rumbleEffects[index]);
 }
 
-void zHumanVehiclePlayer::InitAtomicRenderOrder()
+u32* zPlayerNewAtomicOrder()
 {
-    atomics_order = static_cast<u32*>(xMemAlloc(gActiveHeap, u32(MAX_MULTIATOMICS_COUNT * sizeof(u32)), 4, 0x24, 0, __FILE_NAME__, __func__, __LINE__));
-    atomics_count = 0;
-    if (atomics_order == nullptr)
+    u32* order = static_cast<u32*>(xMemAlloc(gActiveHeap, u32(MAX_MULTIATOMICS_COUNT * sizeof(u32)), 4, 0x24, 0,
+                                             __FILE_NAME__, __func__, __LINE__));
+    for (u32 i = 0; order != nullptr && i < MAX_MULTIATOMICS_COUNT; i++)
     {
-        return;
+        order[i] = i;
     }
-    for (u32 i = 0; i < MAX_MULTIATOMICS_COUNT; i++)
-    {
-        atomics_order[i] = i;
-    }
-    if (asset == nullptr)
-    {
-        return;
-    }
-    u16 left = 0;
-    xModelAssetParam* p = zEntGetModelParams(asset->modelInfoID, &left);
-    ReadAtomicOrder(p, p != nullptr ? left : 0);
+    return order;
 }
 
-void zHumanVehiclePlayer::ReadAtomicOrder(xModelAssetParam* p, u16 left)
+void zPlayerReadAtomicOrder(u32* order, u32& count, xModelAssetParam* p, u16 left)
 {
-    if (atomics_order == nullptr || left < sizeof(xModelAssetParam) || zParamLength(p) > left)
+    count = 0;
+    if (order == nullptr || p == nullptr || left < sizeof(xModelAssetParam) || zParamLength(p) > left)
     {
         return;
     }
     while (p != nullptr)
     {
         char name[16];
-        std::snprintf(name, sizeof(name), "Atomic%u", atomics_count);
+        std::snprintf(name, sizeof(name), "Atomic%u", count);
         if (p->HashID == xStrHash(name))
         {
             // The list holds twelve; a thirteenth entry and an index
             // outside 0..11 are reported and skipped (never stored).
-            if (atomics_count >= MAX_MULTIATOMICS_COUNT)
+            if (count >= MAX_MULTIATOMICS_COUNT)
             {
                 xFAIL("atomics_count < MAX_MULTIATOMICS_COUNT");
                 break;
@@ -183,11 +174,29 @@ void zHumanVehiclePlayer::ReadAtomicOrder(xModelAssetParam* p, u16 left)
             }
             else
             {
-                atomics_order[atomics_count++] = u32(idx);
+                order[count++] = u32(idx);
             }
         }
         p = zParamGetNext(p, &left);
     }
+}
+
+void zHumanVehiclePlayer::InitAtomicRenderOrder()
+{
+    atomics_order = zPlayerNewAtomicOrder();
+    atomics_count = 0;
+    if (asset == nullptr)
+    {
+        return;
+    }
+    u16 left = 0;
+    xModelAssetParam* p = zEntGetModelParams(asset->modelInfoID, &left);
+    ReadAtomicOrder(p, p != nullptr ? left : 0);
+}
+
+void zHumanVehiclePlayer::ReadAtomicOrder(xModelAssetParam* p, u16 left)
+{
+    zPlayerReadAtomicOrder(atomics_order, atomics_count, p, left);
 }
 
 void zHumanVehiclePlayer::Reset()

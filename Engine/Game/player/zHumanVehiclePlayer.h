@@ -15,6 +15,7 @@
 #include "zPlayer.h"
 
 class zInteraction;
+struct xModelAssetParam;
 
 // The most atomics a multi-atomic model orders.
 constexpr u32 MAX_MULTIATOMICS_COUNT = 12;
@@ -113,6 +114,13 @@ public:
     static xRumble::effectAsset rumbleAssets[k_HV_RUMBLES];
     static xRumble::effect rumbleEffects[k_HV_RUMBLES];
 };
+
+// The atomic drawing order of a multi-atomic player model: twelve words
+// from the active heap holding 0 .. 11 (null when the heap is full), then
+// filled from the "Atomic%d" model parameters of a block of `size` bytes,
+// taken only in ascending order; `count` the entries read.
+u32* zPlayerNewAtomicOrder();
+void zPlayerReadAtomicOrder(u32* order, u32& count, xModelAssetParam* params, u16 size);
 
 // Creates the vehicle player for the animation-table reader: appends it to
 // the globals' players and builds its animation table. Null (reported) when
