@@ -327,7 +327,10 @@ void zMibBallPlayerDrive::SlideTrackUpdate()
                     : b->frame != nullptr                          ? b->frame->mat.pos
                                                                    : physicsMat.pos;
     xSphere bs{};
-    xBoundGetSphere(bs, b->bound);
+    if (b->bound.type == k_XBOUNDTYPE_SPHERE)
+    {
+        xBoundGetSphere(bs, b->bound);
+    }
     const f32 radius = bs.r > 0.0f ? bs.r : MB_PLSBOUND_RADIUS;
     TrackPolyData d{};
     if (SearchTracks(d, false, p, radius))
