@@ -592,6 +592,29 @@ void zMibBallPlayerDrive::Physics(xScene* sc, f32 dt, xEntFrame* frame)
     frame->mat = physicsMat;
 }
 
+bool zMibBallPlayerDrive::IsTrackEntity(const xEnt* ent) const
+{
+    for (s32 t = 0; t < numTracks && t < MAX_NUMTRACKS; t++)
+    {
+        const zRaftTrack* track = trackList[t];
+        for (s32 i = 0; track != nullptr && i < track->trackCount && i < MAX_RAFTTRACKS; i++)
+        {
+            if (track->trackEnt[i] == ent)
+            {
+                return true;
+            }
+        }
+        for (s32 i = 0; track != nullptr && i < track->fastTrackCount && i < MAX_RAFTTRACKS; i++)
+        {
+            if (track->fastTrackEnt[i] == ent)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool zMibBallPlayerDrive::AddCollision(const xCollis& c)
 {
     if (numCollisions >= k_MB_MAX_COLLISIONS)
@@ -618,7 +641,7 @@ struct BallEntityQuery
         {
             return false;
         }
-        if (&ent == self || ent.baseType == eBaseTypePlayer || (ent.chkby & 0x10) == 0)
+        if (&ent == self || ent.baseType == eBaseTypePlayer || (ent.chkby & 0x10) == 0 || drive->IsTrackEntity(&ent))
         {
             return true;
         }

@@ -98,6 +98,9 @@ public:
     void Rebounds(xVec3& v) const;
     static bool WorldPoppingGuard(const xEnv* env, const xVec3& from, xVec3& to, xVec3& v);
     bool AddCollision(const xCollis& c);
+    // True for an entity of a raft track: the ball never collides with the
+    // track itself (a simple object's reset gives its masks back).
+    bool IsTrackEntity(const xEnt* ent) const;
     u32 NoTransition(xAnimTransition*, xAnimSingle*) { return 0; }
     void SetAnim(const char* name);
 
