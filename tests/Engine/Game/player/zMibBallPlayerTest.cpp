@@ -230,3 +230,128 @@ TEST_F(BallPlayer, LeavingEveryTrackClearsTheDirectionAndNormalAndKeepsTheLimits
     EXPECT_EQ(d->slideFastTrack, 0);
 }
 } // namespace
+
+// ---- raft tracks ---------------------------------------------------------------------------------
+
+#include "LogicFixture.h"
+#include "xGroup.h"
+#include "zScene.h"
+
+namespace
+{
+struct RaftTracks : ::testing::Test
+{
+    xEnt statics[12]{};
+    xBase trigger{};
+    xGroup group{}, fastGroup{};
+    AssetBytes groupBytes, fastBytes;
+
+    void SetUp() override
+    {
+        PlatformTest_OSArenaCreate(std::size_t(16) << 20);
+        xMemInit();
+        zSceneObjHashtableInit(SCOBJ_HASHTABLE_SIZE);
+        for (u32 i = 0; i < 12; i++)
+        {
+            statics[i].id = 0x500 + i;
+            statics[i].baseType = i == 11 ? eBaseTypePlatform : eBaseTypeStatic;
+            statics[i].baseFlags = k_XBASE_ENABLED | 8 | 16;
+            statics[i].chkby = 0x1C;
+            statics[i].penby = 0x10;
+            zSceneObjHashtableAdd(statics[i].id, &statics[i]);
+        }
+        trigger.id = 0x600;
+        trigger.baseType = eBaseTypeTrigger;
+        zSceneObjHashtableAdd(trigger.id, &trigger);
+    }
+    void TearDown() override
+    {
+        zSceneObjHashtableExit();
+        xMemExit();
+    }
+    void Group(xGroup& g, AssetBytes& bytes, u32 id, const std::vector<u32>& items)
+    {
+        bytes = AssetBytes::Make(xGroupAsset{::Head(id, eBaseTypeGroup), u16(items.size()), 0}, items, {});
+        xGroupInit(static_cast<void*>(&g), bytes.As<void>());
+        zSceneObjHashtableAdd(id, &g);
+    }
+    zRaftTrack Load(u32 id, u32 track, u32 fast)
+    {
+        zRaftTrack::asset_type a{};
+        a.head.base.id = id;
+        a.head.base.baseType = eBaseTypeRaftTrack;
+        a.head.version = 1;
+        a.track = track;
+        a.fastTrack = fast;
+        a.minSpeed = 20.5f;
+        a.normSpeed = 22.5f;
+        a.maxSpeed = 25.0f;
+        static zRaftTrack::asset_type kept;
+        kept = a;
+        zRaftTrack t;
+        t.load(kept);
+        return t;
+    }
+};
+
+TEST_F(RaftTracks, TheListsTakeStaticsAndPlatformsOnlyTenAtMostAndAnIdOfZeroKeepsThemEmpty)
+{
+    Group(group, groupBytes, 0x700, {0x600, 0x500, 0x501});
+    std::vector<u32> many;
+    for (u32 i = 0; i < 12; i++)
+    {
+        many.push_back(0x500 + i);
+    }
+    Group(fastGroup, fastBytes, 0x701, many);
+    struct Case
+    {
+        const char* what;
+        u32 id, track, fast;
+        s32 tracks, fasts;
+    };
+    const Case cases[] = {
+        {"a trigger and two statics give the two statics", 0x800, 0x700, 0, 2, 0},
+        {"one entity named alone", 0x801, 0x505, 0, 1, 0},
+        {"a trigger alone gives nothing", 0x802, 0x600, 0, 0, 0},
+        {"twelve items: the eleventh is refused", 0x803, 0, 0x701, 0, 10},
+        {"a missing object leaves the list empty", 0x804, 0x999, 0x998, 0, 0},
+        {"an id of zero keeps both lists empty", 0, 0x700, 0x701, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const zRaftTrack t = Load(c.id, c.track, c.fast);
+        EXPECT_EQ(t.baseType, eBaseTypeRaftTrack) << c.what;
+        EXPECT_EQ(t.trackCount, c.tracks) << c.what;
+        EXPECT_EQ(t.fastTrackCount, c.fasts) << c.what;
+    }
+    const zRaftTrack t = Load(0x800, 0x700, 0);
+    EXPECT_EQ(t.trackEnt[0], &statics[0]);
+    EXPECT_EQ(t.trackEnt[1], &statics[1]);
+    // The player no longer collides with them.
+    EXPECT_EQ(statics[0].chkby, 0);
+    EXPECT_EQ(statics[0].penby, 0);
+    EXPECT_EQ(statics[0].baseFlags & (8 | 16), 0);
+    EXPECT_EQ(statics[11].chkby, 0x1C); // the twelfth was never taken
+}
+
+TEST_F(RaftTracks, AShortAssetLeavesAnEmptyWidgetAndTheBallLeavesTheTrackEntitiesOutOfItsCollision)
+{
+    zRaftTrack::asset_type a{};
+    a.head.base.id = 0x900;
+    a.head.version = 1;
+    a.track = 0x500;
+    alignas(zRaftTrack) unsigned char mem[sizeof(zRaftTrack)];
+    zRaftTrack::load(*reinterpret_cast<xBase*>(mem), a.head, 20);
+    const zRaftTrack& t = *reinterpret_cast<zRaftTrack*>(mem);
+    EXPECT_EQ(t.trackCount, 0);
+    EXPECT_EQ(t.asset, nullptr);
+    EXPECT_EQ(t.baseType, eBaseTypeRaftTrack);
+
+    zRaftTrack full = Load(0x901, 0x502, 0);
+    zMibBallPlayerDrive d;
+    d.numTracks = 1;
+    d.trackList[0] = &full;
+    EXPECT_TRUE(d.IsTrackEntity(&statics[2]));
+    EXPECT_FALSE(d.IsTrackEntity(&statics[3]));
+}
+} // namespace
