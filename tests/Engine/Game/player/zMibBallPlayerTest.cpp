@@ -192,11 +192,12 @@ struct BallPlayer : ::testing::Test
 
 TEST_F(BallPlayer, AfterAResetTheDebugDrawingFlagIsOnAndOffStopsTheBallButLeavesItVisible)
 {
-    p->debugDrawDebugLines = false;
-    p->SetFlag(k_ZPLAYER_VISIBLE, true);
-    p->isOn = 1;
-    p->debugDrawDebugLines = true; // what Reset leaves (the full reset needs a scene)
+    p->debugDrawDebugLines = false; // turned off in the tweak menu
+    p->isOn = 0;
+    p->Reset();
     EXPECT_TRUE(p->debugDrawDebugLines);
+    EXPECT_EQ(p->isOn, 1);
+    p->SetFlag(k_ZPLAYER_VISIBLE, true);
 
     p->HandleEvent(nullptr, eEventOff, nullptr, nullptr, 0);
     EXPECT_EQ(p->isOn, 0);
