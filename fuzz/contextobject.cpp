@@ -1,8 +1,8 @@
 // Arbitrary tightrope, pole swing, climbable rope, springboard, pushable
-// block, grapple and hangable assets in a scene: the input is a list of records, each four bytes
+// block, grapple, hangable and raft track assets in a scene: the input is a list of records, each four bytes
 // (version, link count, data length, kind: 0 a tightrope, 1 a pole swing, 3
-// a climbable rope, 4 a pushable block, 5 a grapple, 6 a hangable,
-// anything else a springboard) and its data, made into assets with
+// a climbable rope, 4 a pushable block, 5 a grapple, 6 a hangable, 7 a
+// raft track, anything else a springboard) and its data, made into assets with
 // proper heads (ids 0x100 on, in order), so that the ids they name may find
 // one another, the wrong kind or nothing. The scene creates the objects and
 // sets them up; then a few frames swing and draw the ropes, run the glints,
@@ -20,7 +20,9 @@
 #include "zInteraction.h"
 #include "zGrapple.h"
 #include "zHangable.h"
+#include "zMibBallPlayerDrive.h"
 #include "zPushableObject.h"
+#include "zRaftTrack.h"
 #include "zSpringboard.h"
 #include "xEvent.h"
 
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            : kind == 4 ? zPushableObjectAsset::type_name()
                            : kind == 5 ? zGrappleAsset::type_name()
                            : kind == 6 ? zHangableAsset::type_name()
+                           : kind == 7 ? zRaftTrack::asset_type::type_name()
                                        : zSpringboardAsset::type_name();
         logicpkg::DynHead(a, 0x100 + index++, type, version, links);
         a.insert(a.end(), data + at, data + at + len);
@@ -135,6 +138,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)zGrapple_Points()[i].pos->x;
         }
         zSpringboard_SceneReset();
+
+        // Raft tracks: at most ten entities a list, each a static or a
+        // platform; the ball's drive gathers the tracks and tells their
+        // entities from the rest.
+        zInteraction_ForAll<zRaftTrack>(globals.sceneCur, eBaseTypeRaftTrack, [&](zRaftTrack& t) {
+            if (t.trackCount < 0 || t.trackCount > MAX_RAFTTRACKS || t.fastTrackCount < 0 ||
+                t.fastTrackCount > MAX_RAFTTRACKS)
+            {
+                __builtin_trap();
+            }
+            for (s32 i = 0; i < t.trackCount; i++)
+            {
+                if (t.trackEnt[i] == nullptr ||
+                    (t.trackEnt[i]->baseType != eBaseTypeStatic && t.trackEnt[i]->baseType != eBaseTypePlatform))
+                {
+                    __builtin_trap();
+                }
+            }
+            if (t.asset != nullptr)
+            {
+                (void)(t.asset->minSpeed + t.asset->normSpeed + t.asset->maxSpeed);
+            }
+        });
+        static zMibBallPlayerDrive drive;
+        drive.Setup();
+        for (u32 i = 0; i < index; i++)
+        {
+            if (xBase* b = zSceneFindObject(0x100 + i); b != nullptr && (b->baseFlags & k_XBASE_IS_ENTITY))
+            {
+                (void)drive.IsTrackEntity(static_cast<xEnt*>(b));
+            }
+        }
+        drive.numTracks = 0;
     }
     scene.Stop();
     return 0;

@@ -1,13 +1,15 @@
 // Arbitrary bytes as what a player reads of its level data: a player
 // entity asset (the light-kit word after its links), a light-kit asset
 // found by that word, the hit source of a damage event, and a block of
-// model parameters (the walk, the named reads and the hit-sound codes). Nothing may read
+// model parameters (the walk, the named reads, the hit-sound codes and the
+// vehicle player's "Atomic%d" order). Nothing may read
 // outside the bytes given. Seeds: fuzz/corpus/playerasset.
 
 #include "xEnt.h"
 #include "zCombat.h"
 #include "zEntModelInfo.h"
 #include "zCommonPlayer.h"
+#include "zHumanVehiclePlayer.h"
 #include "zPlayer.h"
 
 #include <cmath>
@@ -86,6 +88,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         player.parameters = nullptr;
         player.parametersSize = 0;
+
+        // The vehicle player's "Atomic%d" order: at most twelve entries,
+        // each an atomic index below twelve, the rest of the list untouched.
+        static zHumanVehiclePlayer vehicle;
+        u32 order[MAX_MULTIATOMICS_COUNT + 1] = {};
+        for (u32 i = 0; i <= MAX_MULTIATOMICS_COUNT; i++)
+        {
+            order[i] = 100 + i;
+        }
+        vehicle.atomics_order = order;
+        vehicle.atomics_count = 0;
+        vehicle.ReadAtomicOrder(first, u16(size > 0xFFFF ? 0xFFFF : size));
+        if (vehicle.atomics_count > MAX_MULTIATOMICS_COUNT || order[MAX_MULTIATOMICS_COUNT] != 100 + MAX_MULTIATOMICS_COUNT)
+        {
+            __builtin_trap();
+        }
+        for (u32 i = 0; i < MAX_MULTIATOMICS_COUNT; i++)
+        {
+            if (i < vehicle.atomics_count ? order[i] >= MAX_MULTIATOMICS_COUNT : order[i] != 100 + i)
+            {
+                __builtin_trap();
+            }
+        }
+        vehicle.atomics_order = nullptr;
     }
 
     // The bytes as the text of a float list.

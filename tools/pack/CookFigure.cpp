@@ -29,7 +29,7 @@ const Limb kLimbs[] = {
 };
 } // namespace
 
-std::vector<u8> FigureModel(u8 red, u8 green, u8 blue)
+std::vector<u8> FigureModel(u8 red, u8 green, u8 blue, f32 scale)
 {
     RwClumpBuilder b;
     b.AddFrame(-1);
@@ -64,7 +64,7 @@ std::vector<u8> FigureModel(u8 red, u8 green, u8 blue)
         const std::vector<f32> v = BoxModelVertices(l.hx, l.hy, l.hz);
         for (size_t i = 0; i + 2 < v.size(); i += 3)
         {
-            corners.push_back(RwV3d{l.cx + v[i], l.cy + v[i + 1], l.cz + v[i + 2]});
+            corners.push_back(RwV3d{(l.cx + v[i]) * scale, (l.cy + v[i + 1]) * scale, (l.cz + v[i + 2]) * scale});
             bones.push_back(l.bone);
         }
     }

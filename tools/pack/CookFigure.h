@@ -15,7 +15,8 @@ constexpr u32 k_FIGURE_BONES = 51;
 // The bone the figure's chest box hangs on (its idle sways it).
 constexpr u32 k_FIGURE_CHEST_BONE = 4;
 
-std::vector<u8> FigureModel(u8 red, u8 green, u8 blue);
+// `scale` multiplies every size (1: the main character's).
+std::vector<u8> FigureModel(u8 red, u8 green, u8 blue, f32 scale = 1.0f);
 } // namespace pkgtool
 
 #endif

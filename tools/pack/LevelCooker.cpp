@@ -1606,11 +1606,13 @@ const std::vector<Kind>& Kinds()
             // in xz of the half sizes x and z, facing up, its texture
             // coordinates running from 0 to "uvSpan". A box's "offset"
             // moves it off the model's origin. A "dome" is a sky: a sphere of
-            // radius size's x facing its centre, unlit, in "color".
+            // radius size's x facing its centre, unlit, in "color". A
+            // "figure" is the generated skinned figure, sized by "scale".
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
                             Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
-                            Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0), V3("offset")});
+                            Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0), V3("offset"),
+                            Num("scale", K::F32, 1.0, 0.01, 100.0)});
             k.model = true;
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
@@ -1727,6 +1729,12 @@ const std::vector<Kind>& Kinds()
         v.push_back(Dynamic("Checkpoint", 1,
                             {Req(Num("number", K::U32, 1, 1, 255)), Of("triggerID", K::Ref), Of("scriptID", K::Ref),
                              Of("cameraID", K::Ref), Req(Of("pointerWixID", K::Ref)), Of("pointerGlacivoID", K::Ref)}));
+        // A raft track: the track's entities and the fast track's (a group
+        // of statics and platforms, or one of them) and the ball's speed
+        // limits on them.
+        v.push_back(Dynamic("RaftTrack", 1,
+                            {Of("track", K::Ref), Of("fastTrack", K::Ref), Num("minSpeed", K::F32, 20.5, 0.0, 1000.0),
+                             Num("normSpeed", K::F32, 22.5, 0.0, 1000.0), Num("maxSpeed", K::F32, 25.0, 0.0, 1000.0)}));
         v.push_back(Dynamic("logic:Task", 2,
                             {Of("checkpointID", K::Ref), Num("required", K::Bool, 1), Pad(3),
                              Num("initialAvailability", K::S32, 1, 0, 1), Slots("requiredTask", 16)}));
@@ -3206,7 +3214,9 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                     const f32 c = (*col)[size_t(i)].get<f32>();
                     rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
                 }
-                asset.data = FigureModel(rgb[0], rgb[1], rgb[2]);
+                // "scale" sizes the figure (a vehicle player's model is
+                // drawn at a twelfth of its size).
+                asset.data = FigureModel(rgb[0], rgb[1], rgb[2], fields.value("scale", 1.0f));
             }
             else if (shape == "plane")
             {

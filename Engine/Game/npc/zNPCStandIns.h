@@ -19,7 +19,18 @@
         static void AddStaticTweaks() {}                                                                         \
     }
 
-ZNPC_STANDIN_COMPONENT(zCompLogicWaiter, zICompLogic);
+// The waiter's logic. Its knockback, the push a vehicle player's bump
+// gives, is taken and not acted on until the waiter is built.
+class zCompLogicWaiter : public zICompLogic
+{
+public:
+    void Attached() override {}
+    void Detached() override {}
+    void AllAttached() override {}
+    void Update(xScene*, f32) override {}
+    static void AddStaticTweaks() {}
+    virtual void knockback(const xVec3& push) { (void)push; }
+};
 ZNPC_STANDIN_COMPONENT(zCompLogicSpringBoard, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);

@@ -1,4 +1,6 @@
 #include "zAssetAnimTable.h"
+#include "zHumanVehiclePlayer.h"
+#include "zMibBallPlayer.h"
 #include "zNiloPlayer.h"
 #include "zLaunch.h"
 
@@ -256,6 +258,14 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
         if (brain == eBrainType_Player_Nilo)
         {
             return zNiloPlayerCreate(brain);
+        }
+        if (brain == eBrainType_Player_HumanVehicle)
+        {
+            return zHumanVehiclePlayerCreate(brain);
+        }
+        if (brain == eBrainType_Player_Mibball)
+        {
+            return zMibBallPlayerCreate(brain);
         }
         // The other player classes do not exist yet: no player, no table.
         xFAIL("ATBL %s: %s players are not built yet", AssetName(aid), GetBrainName(brain));

@@ -68,6 +68,7 @@
 #include "zAssetAnimTable.h"
 #include "zAssetReaders.h"
 #include "zMovePoint.h"
+#include "zRaftTrack.h"
 #include "zCheckpoint.h"
 #include "zButtonMasherController.h"
 #include "zMiniMEWidgets.h"
@@ -307,6 +308,7 @@ void zAssetRegisterSchemas()
     zCameraCurveRegisterSchemas();
     xGroupRegisterSchemas();
     zCheckpointRegisterSchemas();
+    zRaftTrackRegisterSchemas();
     zMissionRegisterSchemas();
     zProgressScriptRegisterSchemas();
     xFunctionGeneratorRegisterSchemas();

@@ -100,6 +100,7 @@
 #include "zUIModel.h"
 #include "xParEmitter.h"
 #include "xParSys.h"
+#include "zRaftTrack.h"
 
 #include <algorithm>
 #include <vector>
@@ -496,7 +497,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Pour_Stream", eBaseTypePourStream, (u32)sizeof(zPourStreamWidget), 0, zPourStreamWidget::Init,
      zSceneRecordHead<zPourStreamWidget>, zSceneRecordOf<zPourStreamWidget>},
     {"Enemy:NPC Walls", eBaseTypeNPCWalls, (u32)sizeof(zNPCWalls), 0, zNPCWalls::InitDynamic, nullptr, nullptr},
-    {"RaftTrack", eBaseTypeRaftTrack, 0, 0, nullptr, nullptr, nullptr},
+    {"RaftTrack", eBaseTypeRaftTrack, (u32)sizeof(zRaftTrack), 0, zRaftTrack::Init, zSceneRecordHead<zRaftTrack>,
+     zSceneRecordOf<zRaftTrack>},
     {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
     {"logic:reference", eBaseTypeReference, (u32)sizeof(zReference), 0, zReferenceInit, nullptr, nullptr},
 };

@@ -59,6 +59,7 @@
 #include "zGrapple.h"
 #include "zHangable.h"
 #include "zPushableObject.h"
+#include "zRaftTrack.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -768,6 +769,36 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
     EXPECT_FLOAT_EQ(board.launchSpeed, 25.0f);
     EXPECT_FLOAT_EQ(board.compressTime, 0.75f);
     EXPECT_FLOAT_EQ(board.launchTime, 0.5f);
+}
+
+// Raft tracks: the track and fast-track ids and the three speeds, the
+// defaults where the source leaves them out.
+TEST_F(LayoutTest, RaftTracksReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "RaftTrack", "name": "R", "track": "G", "fastTrack": "G", "maxSpeed": 30,
+         "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "G"}]},
+        {"type": "RaftTrack", "name": "D"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped r = SwapAsset(level, "R");
+    const auto& a = r.As<zRaftTrack::asset_type>();
+    EXPECT_EQ(a.head.type, xStrHash("RaftTrack"));
+    EXPECT_EQ(a.head.version, 1);
+    ASSERT_GE(r.bytes.size(), sizeof(zRaftTrack::asset_type) + 32);
+    EXPECT_EQ(a.track, xStrHash("G"));
+    EXPECT_EQ(a.fastTrack, xStrHash("G"));
+    EXPECT_FLOAT_EQ(a.minSpeed, 20.5f);
+    EXPECT_FLOAT_EQ(a.normSpeed, 22.5f);
+    EXPECT_FLOAT_EQ(a.maxSpeed, 30.0f);
+    EXPECT_EQ(reinterpret_cast<const xLinkAsset*>(r.bytes.data() + 36)->dstEvent, eEventOff);
+    const Swapped d = SwapAsset(level, "D");
+    EXPECT_EQ(d.As<zRaftTrack::asset_type>().track, 0u);
+    EXPECT_EQ(d.As<zRaftTrack::asset_type>().fastTrack, 0u);
 }
 
 // Component NPCs: the NPC head with its entity record (whose object head

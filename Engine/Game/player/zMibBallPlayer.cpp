@@ -1,0 +1,287 @@
+#include "zMibBallPlayer.h"
+
+#include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xDraw.h"
+#include "xEntBoulder.h"
+#include "xEntUpdate.h"
+#include "xEvent.h"
+#include "xMemMgr.h"
+#include "xModel.h"
+#include "zEntModelInfo.h"
+#include "zGameCalls.h"
+#include "zGlobals.h"
+#include "zInteraction.h"
+#include "zMibBallPlayerDrive.h"
+#include "zPad.h"
+
+#include <new>
+
+namespace zMibBall
+{
+f32 MB_PLSBOUND_RADIUS = 1.0f;
+f32 MB_PLSBOUND_MIDRADIUS = 0.35f;
+f32 MB_boundYShift = 0.2f;
+bool drawPlayerBounds = false;
+} // namespace zMibBall
+
+using namespace zMibBall;
+
+namespace
+{
+constexpr u32 k_FLY_Z = 0x200;
+constexpr u32 k_FLY_L = 0x100;
+constexpr u32 k_FLY_R = 0x1000;
+constexpr u32 k_FLY_DOWN = 0x40;
+} // namespace
+
+void zMibBallPlayer::Init(xEntAsset* a)
+{
+    zPlayer::Init(a);
+    actionManager.Setup();
+    zHumanVehicle::lastPadPort = pad != nullptr ? pad->GetPadPort() : -1;
+    SetFlag(k_ZPLAYER_REFRACT, true);
+    SetFlag(k_ZPLAYER_REFLECT, false);
+    InitAtomicRenderOrder();
+    prev_at = frame != nullptr ? frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
+    prev_bi_normal = xVec3{0.0f, 1.0f, 0.0f};
+    last_sign = 0.0f;
+}
+
+void zMibBallPlayer::InitAtomicRenderOrder()
+{
+    atomics_order = zPlayerNewAtomicOrder();
+    atomics_count = 0;
+    if (asset == nullptr)
+    {
+        return;
+    }
+    u16 left = 0;
+    xModelAssetParam* p = zEntGetModelParams(asset->modelInfoID, &left);
+    zPlayerReadAtomicOrder(atomics_order, atomics_count, p, p != nullptr ? left : 0);
+}
+
+void zMibBallPlayer::Reset()
+{
+    actionManager.Reset();
+    zPlayer::Reset();
+    modelYaw = asset != nullptr ? asset->ang.x : 0.0f;
+    isOn = 1;
+    debugDrawDebugLines = true;
+}
+
+void zMibBallPlayer::Exit()
+{
+    zHumanVehicle::lastPadPort = pad != nullptr ? pad->GetPadPort() : -1;
+    zPlayer::Exit();
+}
+
+void zMibBallPlayer::InitActions()
+{
+    actionManager.Init(1);
+    actionManager.Add(this, new (xMemStaticType{}, eMemMgrTag_Player, 0) zMibBallPlayerDrive());
+}
+
+void zMibBallPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBase* paramWidget, u32 widgetID)
+{
+    switch (event)
+    {
+    case eEventOff:
+        isOn = 0;
+        break;
+    case eEventOn:
+        isOn = 1;
+        break;
+    default:
+        zPlayer::HandleEvent(from, event, params, paramWidget, widgetID);
+        break;
+    }
+}
+
+f32 zMibBallPlayer::InitialDepenetrationVelocity()
+{
+    const xAnimSingle* s = model != nullptr && model->Anim != nullptr ? model->Anim->Single : nullptr;
+    if (s != nullptr && s->State != nullptr && (s->State->Flags & (1u << 26)) != 0)
+    {
+        return 20.0f;
+    }
+    return zPlayer::InitialDepenetrationVelocity();
+}
+
+xVec3 zMibBallPlayer::GetBoundOffset() const
+{
+    if (frame == nullptr)
+    {
+        return xVec3{};
+    }
+    const xVec3 b = get_bone_world_position(0);
+    return xVec3{frame->mat.pos.x - b.x, frame->mat.pos.y - b.y, frame->mat.pos.z - b.z};
+}
+
+xSphere zMibBallPlayer::MidSphere(const xSphere& base, const xVec3& mid)
+{
+    xSphere s{};
+    s.center = mid;
+    s.r = MB_PLSBOUND_MIDRADIUS;
+    const f32 baseLow = base.center.y - base.r;
+    if (s.center.y - s.r < baseLow)
+    {
+        s.center.y = baseLow + s.r;
+    }
+    return s;
+}
+
+void zMibBallPlayer::BoundUpdate(xVec3*)
+{
+    if (frame == nullptr)
+    {
+        return;
+    }
+    const xMat4x3& root = model != nullptr && model->Mat != nullptr ? model->Mat[0] : frame->mat;
+    const xVec3 c{frame->mat.pos.x + root.up.x * MB_PLSBOUND_RADIUS, frame->mat.pos.y + root.up.y * MB_PLSBOUND_RADIUS,
+                  frame->mat.pos.z + root.up.z * MB_PLSBOUND_RADIUS};
+    xBoundFromSphere(bound, c, MB_PLSBOUND_RADIUS);
+    xSphere base{};
+    base.center = c;
+    base.r = MB_PLSBOUND_RADIUS;
+    numExtraSpheres = 0;
+    if (numExtraSpheres + 1 <= MAX_EXTRA_SPHERES)
+    {
+        const xVec3 b6 = get_bone_world_position(6);
+        const xVec3 off = GetBoundOffset();
+        extraSpheres[numExtraSpheres++] = MidSphere(base, xVec3{b6.x + off.x, b6.y + off.y, b6.z + off.z});
+    }
+    xBoundUpdate(&bound);
+    QuickCullMergeExtraSpheres();
+}
+
+void zMibBallPlayer::SetFlyCheat(bool on)
+{
+    if (on == IsCheating())
+    {
+        return;
+    }
+    cheatMode = on ? 1 : 0;
+    if (!on)
+    {
+        if (collis != nullptr)
+        {
+            collis->chk = 0x4E;
+        }
+        return;
+    }
+    if (frame != nullptr)
+    {
+        frame->vel = xVec3{};
+    }
+    if (collis != nullptr)
+    {
+        collis->chk = 0;
+    }
+    if (currAction != nullptr)
+    {
+        zEntEvent(this, currAction, eEventStop);
+        currAction = nullptr;
+    }
+}
+
+void zMibBallPlayer::Update_FlyCheatMode()
+{
+    if (pad == nullptr || !globals.bAllowMasterCheats)
+    {
+        return;
+    }
+    const bool toggle = globals.enableFriendlyFly
+                            ? (pad->On(k_FLY_Z) && pad->Pressed(k_FLY_L))
+                            : (pad->On(k_FLY_L) && pad->On(k_FLY_R) && !pad->On(k_FLY_Z) && pad->Pressed(k_FLY_DOWN));
+    if (toggle)
+    {
+        SetFlyCheat(!IsCheating());
+    }
+}
+
+void zMibBallPlayer::DefaultBeginUpdate(f32 dt)
+{
+    for (xModelInstance* m = model; m != nullptr && model->Mat != nullptr && m->Mat != nullptr; m = m->Next)
+    {
+        for (u32 b = 0; b < model->BoneCount && b < m->BoneCount; b++)
+        {
+            xVec3& p = m->Mat[b + 1].pos;
+            p = xVec3{p.x - bone_adjust.x, p.y - bone_adjust.y, p.z - bone_adjust.z};
+        }
+    }
+    Update_FlyCheatMode();
+    zPlayer::DefaultBeginUpdate(dt);
+    if (dt < 0.00001f || frame == nullptr)
+    {
+        return;
+    }
+    xScene* scene = sc != nullptr ? sc : globals.sceneCur;
+    xEntDriveUpdate(GetDrive(), scene, dt, nullptr);
+    BoundUpdate(model != nullptr && model->Mat != nullptr ? &model->Mat->pos : &frame->mat.pos);
+    xEntMove(this, scene, dt);
+    if (collis != nullptr)
+    {
+        xEntBoulder_ApplyForces(this, collis);
+    }
+    update_motion = xVec3{frame->mat.pos.x - frame->oldmat.pos.x, frame->mat.pos.y - frame->oldmat.pos.y,
+                          frame->mat.pos.z - frame->oldmat.pos.z};
+    UpdatePlayerDrive(dt);
+    if (collis != nullptr)
+    {
+        xASSERTMSG(collis->idx <= k_XENT_MAX_COLL,
+                   "The collision index is off, which could potentially cause a bad array access. Please fix this "
+                   "immediately!");
+    }
+}
+
+void zMibBallPlayer::DefaultUpdate(f32 dt)
+{
+    zPlayer::DefaultUpdate(dt);
+    CollideTrigger(sc != nullptr ? sc : globals.sceneCur);
+    Update_Control();
+    if (drawPlayerBounds)
+    {
+        DrawBounds();
+    }
+}
+
+void zMibBallPlayer::DrawBounds()
+{
+#ifdef X_DEBUG
+    xDrawSetColor(Get_collisionOn() ? xColor_tag{0, 0, 255, 255} : xColor_tag{0, 255, 0, 255});
+    if (GetFlag(k_ZPLAYER_USE_BASE_SPHERE))
+    {
+        xSphere s{};
+        xBoundGetSphere(s, bound);
+        xDrawSphere(&s, 0);
+    }
+    xDrawSetColor(255, 0, 255, 255);
+    for (s32 i = 0; i < numExtraSpheres && i < MAX_EXTRA_SPHERES; i++)
+    {
+        xDrawSphere(&extraSpheres[i], 0);
+    }
+#endif
+}
+
+void zMibBallPlayer::SetupTweaks()
+{
+    xDebugAddTweak("Player|Rafting|Bound|MB_PLSBOUND_RADIUS", &MB_PLSBOUND_RADIUS, 0.0f, 1e9f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Rafting|Draw Player Bounds", &drawPlayerBounds, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Rafting|Debug Draw", &debugDrawDebugLines, nullptr, nullptr, 0);
+    zPlayer::SetupTweaks();
+}
+
+xAnimTable* zMibBallPlayerCreate(s32 brainID)
+{
+    if (globals.players.size() >= MAX_PLAYERS_PER_SCENE)
+    {
+        xFAIL("numPlayers < MAX_PLAYERS_PER_SCENE");
+        return nullptr;
+    }
+    zMibBallPlayer* p = new (xMemStaticType{}, eMemMgrTag_Player, 0) zMibBallPlayer();
+    globals.players.PushBack(p);
+    p->brain_id = brainID;
+    p->index = globals.players.size() - 1;
+    return p->CreateAnimTable();
+}
