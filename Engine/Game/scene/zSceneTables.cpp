@@ -70,6 +70,7 @@
 #include "zProgressScript.h"
 #include "zReference.h"
 #include "zScene.h"
+#include "zParticleGenerator.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zVent.h"
@@ -495,6 +496,11 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"RaftTrack", eBaseTypeRaftTrack, 0, 0, nullptr, nullptr, nullptr},
     {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
     {"logic:reference", eBaseTypeReference, (u32)sizeof(zReference), 0, zReferenceInit, nullptr, nullptr},
+    // Particle generators: counted here (for the object and id tables); the
+    // generator framework makes them, each system its own class, at its
+    // scene enter.
+    {"Effect:particle_generator", eBaseTypeParticleGenerator, (u32)sizeof(zParticleGenerator), 0, nullptr, nullptr,
+     nullptr},
 };
 
 void zSceneCountObjects(zScene* s)
