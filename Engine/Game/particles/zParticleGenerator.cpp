@@ -19,6 +19,7 @@
 #include "zScene.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 
@@ -144,7 +145,8 @@ void zParticleGenerator::create(zParticleSystem&, zParticleAsset& a)
         link = reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(&a) + zParticleAsset::HEAD_SIZE +
                                                    max_system_asset_size);
     }
-    zSceneObjHashtableAdd(id, this);
+    // The scene's row for the asset kind puts the generator into the
+    // object array and the id table (zParticleGeneratorSlotLoad).
 }
 
 xEnt* zParticleGenerator::get_attach_entity(const zParticleAsset& asset)
@@ -398,6 +400,53 @@ void zParticleRender()
     {
         system_handler_set[6][i]->render();
     }
+}
+
+// ---- the scene's object slots ---------------------------------------------------
+
+namespace
+{
+s32 InertEvent(xBase*, xBase*, u32, const f32*, xBase*, u32)
+{
+    return 0;
+}
+} // namespace
+
+void zParticleGeneratorSlotLoad(void* record, xDynAsset* asset, u32 size)
+{
+    zParticleGeneratorSlot* slot = new (record) zParticleGeneratorSlot{};
+    slot->generator = nullptr;
+    for (int i = 0; i < generators_used && asset != nullptr; i++)
+    {
+        if (reinterpret_cast<xDynAsset*>(generators[i]->asset) == asset)
+        {
+            slot->generator = generators[i];
+            break;
+        }
+    }
+    if (asset != nullptr && size >= sizeof(xDynAsset))
+    {
+        xBaseInit(&slot->inert, &asset->base);
+    }
+    slot->inert.baseType = eBaseTypeParticleGenerator;
+    slot->inert.baseFlags = 0;
+    slot->inert.linkCount = 0;
+    slot->inert.link = nullptr;
+    slot->inert.eventFunc = InertEvent;
+}
+
+xBase* zParticleGeneratorSlotHead(void* record)
+{
+    zParticleGeneratorSlot* slot = static_cast<zParticleGeneratorSlot*>(record);
+    return slot->generator != nullptr ? static_cast<xBase*>(slot->generator) : &slot->inert;
+}
+
+void* zParticleGeneratorSlotOf(xBase*)
+{
+    // A live update of a generator asset rebuilds nothing: it lands in a
+    // slot of its own that no scene object uses.
+    static zParticleGeneratorSlot scratch;
+    return &scratch;
 }
 
 // ---- inspection ---------------------------------------------------------------

@@ -211,6 +211,19 @@ public:
     static s32 event_handler(xBase* from, xBase* to, u32 event, const f32* param, xBase* param_widget, u32);
 };
 
+// One entry of the scene's object array for a generator asset: its
+// generator, or an inert object of the asset's id when the asset made
+// none. The scene's row for the asset kind fills these once the framework
+// has made the generators.
+struct zParticleGeneratorSlot
+{
+    xBase inert;
+    zParticleGenerator* generator;
+};
+void zParticleGeneratorSlotLoad(void* record, xDynAsset* asset, u32 size);
+xBase* zParticleGeneratorSlotHead(void* record);
+void* zParticleGeneratorSlotOf(xBase* head);
+
 // Allocates the ten systems in table order from the current heap level.
 zParticleSystem** zParticleSystemCreateAll();
 
