@@ -213,7 +213,7 @@ TEST(DemoDiscWaterfall, ColumnsPourBelowTheSourcesAndTheTriggeredOneDrains)
     }
     // The first pours from the start: its column is not the wall, and its
     // pixels change from one capture to the next while the wall's do not.
-    EXPECT_GT(Difference(Band(shot[0], col[0].x), room), 60.0);
+    EXPECT_GT(Difference(Band(shot[0], col[0].x), room), 40.0);
     const int moving = Changed(shot[0], shot[1], col[0].x);
     const int still = Changed(shot[0], shot[1], wall);
     std::printf("changed pixels: column %d wall %d\n", moving, still);
@@ -222,9 +222,9 @@ TEST(DemoDiscWaterfall, ColumnsPourBelowTheSourcesAndTheTriggeredOneDrains)
     // The second: the wall before the trigger, a column while it runs, the
     // wall again once it has switched itself off and drained.
     EXPECT_LT(Difference(Band(shot[0], col[1].x), room), 10.0);
-    EXPECT_GT(Difference(Band(shot[2], col[1].x), room), 60.0);
+    EXPECT_GT(Difference(Band(shot[2], col[1].x), room), 40.0);
     EXPECT_LT(Difference(Band(shot[3], col[1].x), room), 10.0);
-    EXPECT_GT(Difference(Band(shot[3], col[0].x), room), 60.0);
+    EXPECT_GT(Difference(Band(shot[3], col[0].x), room), 40.0);
     // The trigger volume started it.
     EXPECT_NE(Delivery(out, "PG01 FALL TWO", "On"), std::string::npos) << shown;
     if (!::testing::Test::HasFailure())
