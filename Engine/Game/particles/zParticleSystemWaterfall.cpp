@@ -23,6 +23,8 @@
 namespace
 {
 constexpr f32 kColorScale = 255.99f / 255.0f;
+// Every record the batch blocks can hold.
+constexpr f32 kMaxOwed = f32(k_XPARBATCH_BLOCKS * k_XPARBATCH_BLOCK_BYTES / 64);
 
 bool InView(const RwCamera* cam, const xVec3& c, f32 r)
 {
@@ -123,7 +125,7 @@ int zParticleSystemWaterfall::update_particles(unsigned char* records, int count
 u8 zParticleGeneratorWaterfall::scaled_channel(u8 channel, f32 intensity)
 {
     const f32 v = f32(channel) * intensity * kColorScale;
-    return v <= 0.0f ? u8(0) : (v >= 255.0f ? u8(255) : u8(v));
+    return !(v > 0.0f) ? u8(0) : (v >= 255.0f ? u8(255) : u8(v)); // NaN gives 0
 }
 
 xVec3 zParticleGeneratorWaterfall::direction(f32 yaw, f32 pitch)
@@ -210,6 +212,17 @@ void zParticleGeneratorWaterfall::update(float dt)
     locator.update(dt);
     zParticleWaterfallAsset& b = block();
     emitted += xParticleBatchRequest(batch_id, asset->rate * dt, 0);
+    // A rate that is no number, or beyond what the blocks could ever hold,
+    // owes nothing or the blocks' worth.
+    if (!(emitted > 0.0f))
+    {
+        emitted = 0.0f;
+        return;
+    }
+    if (emitted > kMaxOwed)
+    {
+        emitted = kMaxOwed;
+    }
     int n = int(emitted);
     if (n <= 0)
     {
