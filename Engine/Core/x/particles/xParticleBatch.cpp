@@ -9,6 +9,7 @@
 #include "zGameCalls.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace
@@ -100,6 +101,23 @@ u32 ordinal_of(const void* p)
         return u32(ordinals_size);
     }
     return u32(kMaxOrdinals) + 1;
+}
+
+// Callbacks and contexts by the order the scene met them; past the
+// table's room (more distinct pointers than any scene has) by address, so
+// that distinct ones never compare equal.
+int compare_pointers(const void* a, const void* b)
+{
+    const u32 oa = ordinal_of(a), ob = ordinal_of(b);
+    if (oa != ob)
+    {
+        return oa < ob ? -1 : 1;
+    }
+    if (a == b)
+    {
+        return 0;
+    }
+    return std::less<const void*>()(a, b) ? -1 : 1;
 }
 
 u32 make_rskey(const ptank_pool::render_state& rs)
@@ -518,12 +536,11 @@ int compare_systems(const xParticleBatchSystem& a, const xParticleBatchSystem& b
     {
         return d;
     }
-    if (int d = sign_of(ordinal_of(reinterpret_cast<const void*>(a.update)),
-                        ordinal_of(reinterpret_cast<const void*>(b.update))))
+    if (int d = compare_pointers(reinterpret_cast<const void*>(a.update), reinterpret_cast<const void*>(b.update)))
     {
         return d;
     }
-    return sign_of(ordinal_of(a.context), ordinal_of(b.context));
+    return compare_pointers(a.context, b.context);
 }
 } // namespace
 
