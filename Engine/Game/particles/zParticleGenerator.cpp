@@ -8,6 +8,7 @@
 
 #include "OSReport.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xMat.h"
@@ -130,6 +131,52 @@ void zParticleGenerator::activate(xEnt*)
 void zParticleGenerator::deactivate(xEnt*)
 {
     flags &= ~(FLAG_ON | FLAG_RUNNING);
+}
+
+void zParticleGenerator::add_tweaks(const char* prefix)
+{
+#ifdef X_DEBUG
+    static const tweak_callback kOn = tweak_callback::create(on_tweaked);
+    char name[192];
+    std::snprintf(name, sizeof(name), "%son", prefix);
+    xDebugAddFlagTweak(name, reinterpret_cast<unsigned int*>(&flags), FLAG_ON, &kOn, this, DTF_BUFFER);
+    if (asset != nullptr)
+    {
+        std::snprintf(name, sizeof(name), "%srate", prefix);
+        xDebugAddTweak(name, &asset->rate, 0.0f, 1e9f, nullptr, nullptr, DTF_BUFFER);
+        std::snprintf(name, sizeof(name), "%semitDistance", prefix);
+        xDebugAddTweak(name, &asset->emitDistance, 0.0f, 1e9f, nullptr, nullptr, DTF_BUFFER);
+    }
+#else
+    (void)prefix;
+#endif
+}
+
+void zParticleGenerator::addTweaksCB(const tweak_info& ti)
+{
+    zParticleGenerator* g = static_cast<zParticleGenerator*>(ti.context);
+    if (g != nullptr)
+    {
+        g->add_tweaks(g->tweakPrefix);
+    }
+}
+
+void zParticleGenerator::on_tweaked(const tweak_info& ti)
+{
+    zParticleGenerator* g = static_cast<zParticleGenerator*>(ti.context);
+    if (g == nullptr)
+    {
+        return;
+    }
+    // The switch has already changed the bit: run the transition it asks.
+    if ((g->flags & FLAG_ON) != 0)
+    {
+        g->activate(nullptr);
+    }
+    else
+    {
+        g->deactivate(nullptr);
+    }
 }
 
 void zParticleGenerator::create(zParticleSystem&, zParticleAsset& a)
@@ -368,6 +415,36 @@ void zParticleSetup()
     {
         system_handler_set[2][i]->setup();
     }
+#ifdef X_DEBUG
+    if (systems == nullptr)
+    {
+        return;
+    }
+    static const tweak_callback kBranch =
+        tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, zParticleGenerator::addTweaksCB);
+    for (int i = 0; i < kMaxSystems; i++)
+    {
+        zParticleSystem* sys = systems[i];
+        xASSERT(sys != 0);
+        char path[127];
+        std::snprintf(path, sizeof(path), "FX|Particles|%s|\x01Globals|", sys->name);
+        sys->add_tweaks(path);
+        for (int k = 0; k < sys->generators_size; k++)
+        {
+            zParticleGenerator* g = sys->generators[k];
+            const char* name = xSTAssetName(g->id);
+            char id[16];
+            if (name == nullptr || name[0] == '\0')
+            {
+                std::snprintf(id, sizeof(id), "ID:0x%x", g->id);
+                name = id;
+            }
+            std::snprintf(path, sizeof(path), "FX|Particles|%s|%s", sys->name, name);
+            std::snprintf(g->tweakPrefix, sizeof(g->tweakPrefix), "%s|", path);
+            xDebugAddBranchTweak(path, &kBranch, g, DTF_BUFFER);
+        }
+    }
+#endif
 }
 
 void zParticleReset()

@@ -135,6 +135,7 @@ static_assert(offsetof(zParticleAsset, attach) == 60 && offsetof(zParticleAsset,
 static_assert(offsetof(zParticleAsset, volume) == 96);
 
 class zParticleGenerator;
+struct tweak_info;
 
 struct relative_ordering
 {
@@ -198,7 +199,9 @@ public:
     virtual bool cullUpdate() { return false; }
     virtual void pause() { flags &= ~FLAG_RUNNING; }
     virtual void resume() { flags |= FLAG_RUNNING; }
-    virtual void add_tweaks(const char*) {}
+    // The generator's tweaks under `prefix` (development builds): "on",
+    // "rate", "emitDistance".
+    virtual void add_tweaks(const char* prefix);
     virtual void debug_render(bool) {}
     virtual void asset_tweaked(const zParticleAsset&) {}
 
@@ -208,6 +211,8 @@ public:
     void create(zParticleSystem& system, zParticleAsset& asset);
     static xEnt* get_attach_entity(const zParticleAsset& asset);
     static void perturb_dir(xVec3& dir, float angle);
+    static void addTweaksCB(const tweak_info& ti);
+    static void on_tweaked(const tweak_info& ti);
     static s32 event_handler(xBase* from, xBase* to, u32 event, const f32* param, xBase* param_widget, u32);
 };
 

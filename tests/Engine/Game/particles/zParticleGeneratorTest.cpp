@@ -4,6 +4,7 @@
 
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
+#include "xDebugTweak.h"
 #include "xEvent.h"
 #include "zParticle.h"
 #include "zParticleGenerator.h"
@@ -249,3 +250,27 @@ TEST(ParticleGeneratorDriver, CulledGeneratorPausesKeepingOnAndResumesInTheSameS
     EXPECT_EQ(g.updates, 2);
 }
 } // namespace
+
+#ifdef X_DEBUG
+namespace
+{
+TEST_F(ParticleGeneratorTest, SetupGivesEachGeneratorATweakBranchWithItsSwitch)
+{
+    Load({{0x70, 1, 0}});
+    zParticleSetup();
+    const char* branch = "FX|Particles|Waterfall|logic112";
+    ASSERT_NE(xDebugGetTweak(branch), nullptr);
+    xDebugExpandTweak(branch);
+    const tweak_info* on = xDebugGetTweak("FX|Particles|Waterfall|logic112|on");
+    ASSERT_NE(on, nullptr);
+    EXPECT_NE(xDebugGetTweak("FX|Particles|Waterfall|logic112|rate"), nullptr);
+    // Switching it on through the tweak runs the generator's activation.
+    zParticleGenerator* g = zParticleGeneratorAt(0);
+    g->flags |= zParticleGenerator::FLAG_ON;
+    zParticleGenerator::on_tweaked(*on);
+    EXPECT_EQ(g->flags, zParticleGenerator::FLAG_ON | zParticleGenerator::FLAG_RUNNING);
+    EXPECT_TRUE(static_cast<zParticleGeneratorWaterfall*>(g)->locator.active());
+    xDebugResetTweaks();
+}
+} // namespace
+#endif
