@@ -203,6 +203,16 @@ bool zParticleGeneratorWaterfall::cullUpdate()
     return xVec3DistFast(&c, &g.cam->mat.pos) > asset->emitDistance;
 }
 
+void zParticleGeneratorWaterfall::add_tweaks(const char* prefix)
+{
+    zParticleGenerator::add_tweaks(prefix);
+    // batch_id is a member: it lives as long as the tweaks.
+    if (system != nullptr && batch_id >= 0)
+    {
+        system->batch_group.add_tweaks(&batch_id, prefix);
+    }
+}
+
 void zParticleGeneratorWaterfall::update(float dt)
 {
     if (!locator.active() || batch_id < 0)

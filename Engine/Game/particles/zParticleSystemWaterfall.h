@@ -88,6 +88,7 @@ public:
     void activate(xEnt*) override;
     void deactivate(xEnt*) override;
     bool cullUpdate() override;
+    void add_tweaks(const char* prefix) override;
     void update(float dt);
 
     zParticleWaterfallAsset& block() { return *reinterpret_cast<zParticleWaterfallAsset*>(asset->system_block()); }

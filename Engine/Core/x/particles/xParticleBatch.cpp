@@ -5,11 +5,15 @@
 
 #include "RwTexture.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xpkrsvc.h"
+#include "xstransvc.h"
 #include "xMemMgr.h"
 #include "zGameCalls.h"
 
 #include <algorithm>
 #include <functional>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -809,4 +813,125 @@ int xParticleBatchGroup::create_system(const xParticleBatchSystem& system, const
     std::sort(elements, elements + elements_size,
               [](unsigned char a, unsigned char b) { return compare_systems(systems[a].desc, systems[b].desc) < 0; });
     return id;
+}
+
+// ---- development tweaks ---------------------------------------------------------
+
+#ifdef X_DEBUG
+namespace
+{
+struct reload_context
+{
+    xParticleBatchGroup* group;
+    int* system_id;
+    bool privatized;
+    u32 texture; // asset id, 0 for none
+    unsigned int blend_src;
+    unsigned int blend_dst;
+    unsigned int flags;
+};
+
+const char* const kBlendLabels[] = {"ZERO",         "ONE",       "SRCCOLOR",     "INVSRCCOLOR",
+                                    "SRCALPHA",     "INVSRCALPHA", "DESTALPHA",  "INVDESTALPHA",
+                                    "DESTCOLOR",    "INVDESTCOLOR", "SRCALPHASAT"};
+const unsigned int kBlendValues[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+u32 texture_asset_id(const RwTexture* t)
+{
+    if (t == nullptr)
+    {
+        return 0;
+    }
+    // The scene's texture asset whose data is this texture.
+    const u32 rwtx = xFourCC("RWTX");
+    const s32 n = xSTAssetCountByType(rwtx);
+    for (s32 i = 0; i < n; i++)
+    {
+        if (xSTFindAssetByType(rwtx, i) == t)
+        {
+            PKRAssetTOCInfo info{};
+            return xSTGetAssetInfoByType(rwtx, i, &info) ? info.aid : 0;
+        }
+    }
+    return 0;
+}
+
+void on_reload(const tweak_info& ti)
+{
+    reload_context* c = static_cast<reload_context*>(ti.context);
+    internal_system* isys = c != nullptr && c->system_id != nullptr ? system_of(*c->system_id) : nullptr;
+    if (isys == nullptr)
+    {
+        return;
+    }
+    xParticleBatchSystem desc = isys->desc;
+    desc.rs.texture =
+        c->texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(c->texture, xFourCC("RWTX"))) : nullptr;
+    desc.rs.src_blend = c->blend_src;
+    desc.rs.dst_blend = c->blend_dst;
+    const int bits = ptank_pool::FLAG_NOZTEST | ptank_pool::FLAG_BRIGHT;
+    desc.rs.flags = (desc.rs.flags & ~bits) | (int(c->flags) & bits);
+    if (std::memcmp(&desc, &isys->desc, sizeof(desc)) == 0)
+    {
+        return;
+    }
+    if (!c->privatized)
+    {
+        const int id = xParticleBatchAddSystem(desc, "xParticleBatch", 846);
+        if (id >= 0)
+        {
+            *c->system_id = id;
+            c->privatized = true;
+        }
+        return;
+    }
+    xParticleBatchReplaceSystem(*c->system_id, desc);
+}
+} // namespace
+#endif
+
+void xParticleBatchGroup::add_tweaks(int* system_id, const char* prefix)
+{
+#ifdef X_DEBUG
+    xASSERT(system_id != 0);
+    if (system_id == nullptr)
+    {
+        return;
+    }
+    xASSERT((*system_id >= 0) && (*system_id < systems_size));
+    const internal_system* isys = system_of(*system_id);
+    if (isys == nullptr)
+    {
+        return;
+    }
+    reload_context* c = static_cast<reload_context*>(xDebugTweak_StaticAlloc(u32(sizeof(reload_context))));
+    if (c == nullptr)
+    {
+        return;
+    }
+    *c = reload_context{this,
+                        system_id,
+                        false,
+                        texture_asset_id(isys->desc.rs.texture),
+                        isys->desc.rs.src_blend,
+                        isys->desc.rs.dst_blend,
+                        unsigned(isys->desc.rs.flags)};
+    static const tweak_callback kReload = tweak_callback::create(on_reload);
+    char name[192];
+    std::snprintf(name, sizeof(name), "%scontext-> texture", prefix);
+    xDebugAddTweak(name, &c->texture, 0u, 0xFFFFFFFFu, &kReload, c, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%scontext-> blend_src", prefix);
+    xDebugAddSelectTweak(name, &c->blend_src, const_cast<const char**>(kBlendLabels), kBlendValues, 11, &kReload, c,
+                         DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%scontext-> blend_dst", prefix);
+    xDebugAddSelectTweak(name, &c->blend_dst, const_cast<const char**>(kBlendLabels), kBlendValues, 11, &kReload, c,
+                         DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%sDisable Z-Test", prefix);
+    xDebugAddFlagTweak(name, &c->flags, ptank_pool::FLAG_NOZTEST, &kReload, c, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%sBright", prefix);
+    xDebugAddFlagTweak(name, &c->flags, ptank_pool::FLAG_BRIGHT, &kReload, c, DTF_BUFFER);
+#else
+    (void)system_id;
+    (void)prefix;
+#endif
 }

@@ -90,6 +90,15 @@ struct xParticleBatchGroup
     // The id of a system of this group described like `system`, registered
     // when there is none; -1 when the group or the batches are full.
     int create_system(const xParticleBatchSystem& system, const char* dbgFile, int dbgLine);
+
+    // Development builds: tweaks under `prefix` for the texture (by asset
+    // id), the blends and the no-depth-test and bright switches of the
+    // system whose id `*system_id` holds. The first change makes the client
+    // a private copy of the system (shared ones stay as they are) and
+    // writes its id through `system_id`, so the variable must live as long
+    // as the tweaks do, to the scene's end: a member of the client's own
+    // record, never a local.
+    void add_tweaks(int* system_id, const char* prefix);
 };
 
 #endif

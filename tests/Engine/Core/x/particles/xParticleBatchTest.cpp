@@ -399,3 +399,44 @@ TEST_F(ParticleBatchTest, FullTablesRefuseRegistrationAndTheRefusedEmitNothing)
     EXPECT_EQ(xParticleBatchAddSystem(Desc(260), "test", 0), -1);
 }
 } // namespace
+
+#ifdef X_DEBUG
+#include "xDebugTweak.h"
+
+namespace
+{
+TEST_F(ParticleBatchTest, TweakingASharedSystemMakesThePrivateCopyFirstThenReplacesIt)
+{
+    xParticleBatchGroup g;
+    g.create();
+    static int mine = -1; // lives as long as the tweaks
+    mine = g.create_system(Desc(32, nullptr), "test", 1);
+    const int shared = mine;
+    Fill(shared, 5, 1.0f);
+    g.add_tweaks(&mine, "FX|Batch test|");
+    const tweak_info* src = xDebugGetTweak("FX|Batch test|context-> blend_src");
+    const tweak_info* bright = xDebugGetTweak("FX|Batch test|Bright");
+    ASSERT_NE(src, nullptr);
+    ASSERT_NE(bright, nullptr);
+    ASSERT_NE(xDebugGetTweak("FX|Batch test|Disable Z-Test"), nullptr);
+    ASSERT_NE(xDebugGetTweak("FX|Batch test|context-> texture"), nullptr);
+
+    // Unchanged: nothing happens.
+    src->cb->on_change(*src);
+    EXPECT_EQ(mine, shared);
+    // The first change: a new system for this client, the shared one kept.
+    *static_cast<unsigned int*>(src->value) = 2; // ONE
+    src->cb->on_change(*src);
+    EXPECT_NE(mine, shared);
+    const int priv = mine;
+    EXPECT_EQ(xParticleBatchUnitsUsed(shared), 5);
+    EXPECT_EQ(xParticleBatchSystemCount(), 2);
+    // Later changes replace the private one.
+    *static_cast<unsigned int*>(bright->value) |= ptank_pool::FLAG_BRIGHT;
+    bright->cb->on_change(*bright);
+    EXPECT_EQ(mine, priv);
+    EXPECT_EQ(xParticleBatchSystemCount(), 2);
+    xDebugResetTweaks();
+}
+} // namespace
+#endif
