@@ -10,6 +10,7 @@
 #include "CookTrigger.h"
 #include "CookPlatform.h"
 #include "CookFlame.h"
+#include "CookStreak.h"
 #include "CookLaser.h"
 #include "CookButton.h"
 #include "CookThrowable.h"
@@ -1860,6 +1861,53 @@ const std::vector<Kind>& Kinds()
                                  Num("max_dist", K::F32, 10.0, 0.0, 10000.0), Of("light_color", K::Rgba),
                                  Of("aura_color", K::Rgba), flare}));
         }
+        // Particle generators: the head (bit 0 of flags starts it on; the
+        // attach, motion and volume forms by their type bytes: attach 0
+        // fixed, 1 entity, 2 entity tag; volume 0 point ... 5 box), the
+        // owning system's block (system 1, "waterfall") padded to the
+        // largest system's 76 bytes, then the links. Angles in radians.
+        {
+            auto S = [](const char* name, std::vector<Field> sub) {
+                Field f = Of(name, K::Struct);
+                f.sub = std::move(sub);
+                return f;
+            };
+            Field attach = UnionOf(
+                {Pad(16), S("attach_entity", {Req(Of("entity", K::Ref)), Num("bone", K::U8, 0, 0, 64), Pad(11)}),
+                 S("attach_entity_tag", {Req(Of("entity", K::Ref)), V3("tag")})});
+            Field motion = UnionOf(
+                {Pad(20), S("motion_spiral", {Num("flags", K::U8, 0, 0, 1), Num("points", K::U8, 1), Pad(2),
+                                              Num("radius_inner", K::F32, 0.0, 0.0), Num("radius_outer", K::F32, 1.0, 0.0),
+                                              Num("duration", K::F32, 1.0, 0.01), Num("frequency", K::F32, 1.0, 0.0)})});
+            Field volume = UnionOf(
+                {Pad(12), S("volume_sphere", {Num("radius", K::F32, 1.0, 0.0), Pad(8)}),
+                 S("volume_circle", {Num("radius", K::F32, 1.0, 0.0), Num("arc_length", K::F32, 0.0, 0.0, 6.2832),
+                                     Num("height", K::F32, 0.0, 0.0)}),
+                 S("volume_line", {Num("flags", K::U8, 0, 0, 1), Pad(3), Num("radius", K::F32, 0.0, 0.0),
+                                   Num("length", K::F32, 1.0, 0.0)}),
+                 S("volume_model", {Num("flags", K::U8, 0, 0, 1), Num("exclude", K::U8, 0), Pad(2),
+                                    Num("expand", K::F32, 0.0, 0.0), Pad(4)}),
+                 S("volume_box", {V3("dimensions", 1.0f, 1.0f, 1.0f)})});
+            Field system = UnionOf(
+                {Pad(76),
+                 S("waterfall", {Num("flags", K::U32, 0, 0, 1), Num("width_min", K::F32, 0.1, 0.0),
+                                 Num("width_max", K::F32, 0.2, 0.0), Num("vel_min", K::F32, 1.0, 0.0),
+                                 Num("vel_max", K::F32, 2.0, 0.0), V3("vel_dir"),
+                                 Num("vel_dir_vary", K::F32, 0.0, 0.0, 3.1416),
+                                 Num("height_start_min", K::F32, 0.1, 0.0), Num("height_start_max", K::F32, 0.2, 0.0),
+                                 Num("height_vel", K::F32, 0.0), Num("height_accel", K::F32, 0.0),
+                                 Num("height_max", K::F32, 1.0, 0.0), Num("intensity_min", K::F32, 1.0, 0.0, 1.0),
+                                 Num("intensity_max", K::F32, 1.0, 0.0, 1.0), Of("color", K::Rgba),
+                                 Num("gravity", K::F32, 9.8, 0.01), Num("kill_yoffset", K::F32, 1.0, -10000.0, 10000.0)})});
+            v.push_back(Dynamic("Effect:particle_generator", 1,
+                                {Num("flags", K::U8, 1, 0, 1), Num("attach_flags", K::U8, 0, 0, 7),
+                                 Num("motion_flags", K::U8, 0, 0, 1), Num("volume_flags", K::U8, 0, 0, 7),
+                                 Num("rate", K::F32, 10.0, 0.0), Of("texture", K::Ref),
+                                 Num("emitDistance", K::F32, 100.0, 0.0), Num("attach_type", K::U8, 0, 0, 2),
+                                 Num("motion_type", K::U8, 0, 0, 1), Num("volume_type", K::U8, 0, 0, 5),
+                                 Req(Num("system_type", K::U8, 1, 0, 9)), V3("location"), V3("axis"), attach, motion,
+                                 volume, system}));
+        }
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
                              Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
@@ -3290,6 +3338,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                                  : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
                                  : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
                                  : pattern == "flare" ? FlareTexture(texName, size)
+                                 : pattern == "streak" ? StreakTexture(texName, size)
                                                        : CheckerTexture(texName, size);
                 }
             }

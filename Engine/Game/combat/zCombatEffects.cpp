@@ -289,7 +289,7 @@ void ParticleSystem::setup()
     {
         return; // inert: hits on this material throw nothing
     }
-    batch = xParticleBatchSystem{};
+    batch = xParticleBatchStandInSystem{};
     batch.layout = d.layout;
     batch.texture = texture;
     batch.src_blend = d.src_blend;

@@ -8,7 +8,7 @@
 #include "xDecal.h"
 #include "xFX.h"
 #include "xFXRibbon.h"
-#include "xParticleBatch.h"
+#include "xParticleBatchStandIn.h"
 #include "zCombatEffects.h"
 
 struct RwCamera;
@@ -19,7 +19,7 @@ namespace zCombatEffects_internal
 {
 struct Hooks
 {
-    s32 (*batch_register)(const char* name, const xParticleBatchSystem& sys);
+    s32 (*batch_register)(const char* name, const xParticleBatchStandInSystem& sys);
     u32 (*batch_get)(s32 system, u32 want, void** records);
     xFXRibbon::ribbon* (*ribbon_get)();
     void (*ribbon_return)(xFXRibbon::ribbon* r);
@@ -117,7 +117,7 @@ public:
     f32 time = 0.0f; // emission time left
     f32 emit_remaining = 0.0f;
     RwTexture* texture = nullptr;
-    xParticleBatchSystem batch{};
+    xParticleBatchStandInSystem batch{};
 
     virtual ~ParticleSystem() = default;
     virtual void setup();

@@ -41,6 +41,7 @@
 #include "zUberLaser.h"
 #include "zLaserBeam.h"
 #include "zSpotlight.h"
+#include "zParticleGenerator.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
 #include "zUIImage.h"
@@ -354,6 +355,7 @@ void zAssetRegisterSchemas()
     zWaterhoseWidget::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
     zSpotlight::RegisterSchemas();
+    zParticleRegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.
     zEnvRegisterSchemas();

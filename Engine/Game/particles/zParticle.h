@@ -1,7 +1,11 @@
 #ifndef ZPARTICLE_H
 #define ZPARTICLE_H
 
-// Not built yet: the game's particle systems: their pre-render pass.
+// The particle generator framework's scene hooks (zParticleGenerator.h):
+// enter after the static objects and before the dynamic types, setup,
+// reset before the batches' reset, update in the scene update, pre-render
+// before the batches' pre-render, render before the tank pool's, exit
+// before the batches' and the tank pool's.
 
 #include "xTypes.h"
 
@@ -17,7 +21,6 @@ void zParticleUpdate(f32 dt);
 
 void zParticleRender();
 
-// Scene reset: back to the start state; nothing is kept here yet.
 void zParticleReset();
 
 #endif

@@ -73,6 +73,7 @@
 #include "zProgressScript.h"
 #include "zReference.h"
 #include "zScene.h"
+#include "zParticleGenerator.h"
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zVent.h"
@@ -501,6 +502,11 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordOf<zRaftTrack>},
     {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
     {"logic:reference", eBaseTypeReference, (u32)sizeof(zReference), 0, zReferenceInit, nullptr, nullptr},
+    // Particle generators: the generator framework makes them, each system
+    // its own class, at its scene enter; the row gives each asset its entry
+    // in the object array and the id table.
+    {"Effect:particle_generator", eBaseTypeParticleGenerator, (u32)sizeof(zParticleGeneratorSlot), 0,
+     zParticleGeneratorSlotLoad, zParticleGeneratorSlotHead, zParticleGeneratorSlotOf},
 };
 
 void zSceneCountObjects(zScene* s)

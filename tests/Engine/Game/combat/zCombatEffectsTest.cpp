@@ -49,7 +49,7 @@ struct Recorder
 u8 sTexture[64]; // any texture the effects look for exists
 
 const Hooks kFakes = {
-    [](const char*, const xParticleBatchSystem&) -> s32 { return 7; },
+    [](const char*, const xParticleBatchStandInSystem&) -> s32 { return 7; },
     [](s32 system, u32 want, void** out) -> u32 {
         rec->lastSystem = system;
         const u32 n = want < rec->grant ? want : rec->grant;

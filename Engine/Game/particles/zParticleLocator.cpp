@@ -1,0 +1,401 @@
+// Particle locators: the activity pool, attach set-ups, frame updates,
+// birth positions and shape queries.
+
+#include "zParticleLocator.h"
+
+#include "xDebug.h"
+#include "xEnt.h"
+#include "xMat.h"
+#include "xMemMgr.h"
+#include "xModel.h"
+#include "zParticleGenerator.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr f32 kFourPi = 12.566370964050293f;
+constexpr f32 kTwoPi = 6.2831854820251465f;
+constexpr f32 kPi = 3.14159265358979323846f;
+
+struct attach_data
+{
+    xMat4x3 mat; // the local frame from the asset's axis and location
+    int bone;
+};
+
+struct volume_data
+{
+    u8 raw[76];
+};
+} // namespace
+
+struct zParticleLocator::activity_data
+{
+    zParticleLocator* owner;
+    const zParticleAsset* asset;
+    void (*update_attach)(activity_data&, float dt);
+    void (*get_offset)(xVec3& offset, volume_data&);
+    attach_data attach;
+    volume_data volume;
+    xEnt* attach_to;
+    xMat4x3 buffer_mat;
+    xMat4x3* attach_mat;
+    u8 edge_only;
+};
+
+namespace
+{
+using activity_data = zParticleLocator::activity_data;
+
+activity_data* activities = nullptr;
+int activities_used = 0;
+
+activity_data* alloc_activity()
+{
+    xASSERT(activities_used < zParticleLocator::MAX_ACTIVE);
+    if (activities == nullptr || activities_used >= zParticleLocator::MAX_ACTIVE)
+    {
+        return nullptr;
+    }
+    activity_data* a = &activities[activities_used++];
+    std::memset(static_cast<void*>(a), 0, sizeof(*a));
+    return a;
+}
+
+void free_activity(activity_data* activity)
+{
+    xASSERT((activity >= activities) && (activity < (activities + activities_used)));
+    if (activities == nullptr || activity < activities || activity >= activities + activities_used)
+    {
+        return;
+    }
+    activities_used--;
+    activity_data* last = &activities[activities_used];
+    if (activity != last)
+    {
+        const bool own_frame = last->attach_mat == &last->buffer_mat;
+        *activity = *last;
+        if (activity->owner != nullptr)
+        {
+            activity->owner->activity = activity;
+        }
+        if (own_frame)
+        {
+            activity->attach_mat = &activity->buffer_mat;
+        }
+    }
+}
+
+void local_frame(xMat4x3& m, const zParticleAsset& asset)
+{
+    xMat3x3Euler(&m, asset.axis.yaw, asset.axis.pitch, asset.axis.roll);
+    m.pos = asset.location;
+}
+
+// Every volume offsets by zero until the emission volumes exist.
+void offset_zero(xVec3& offset, volume_data&)
+{
+    offset = xVec3{0.0f, 0.0f, 0.0f};
+}
+
+void update_entity(activity_data& a, float)
+{
+    const xModelInstance* model = a.attach_to != nullptr ? a.attach_to->model : nullptr;
+    if (model == nullptr || model->Mat == nullptr)
+    {
+        return;
+    }
+    xMat4x3Mul(&a.buffer_mat, &a.attach.mat, &model->Mat[0]);
+}
+
+void update_bone(activity_data& a, float)
+{
+    const xModelInstance* model = a.attach_to != nullptr ? a.attach_to->model : nullptr;
+    if (model == nullptr || model->Mat == nullptr)
+    {
+        return;
+    }
+    xMat4x3 bone;
+    xMat4x3Mul(&bone, &model->Mat[a.attach.bone], &model->Mat[0]);
+    xMat4x3Mul(&a.buffer_mat, &a.attach.mat, &bone);
+}
+
+bool setup_fixed(activity_data& a)
+{
+    a.attach_mat = &a.buffer_mat;
+    local_frame(a.buffer_mat, *a.asset);
+    a.update_attach = nullptr;
+    return true;
+}
+
+bool all_bits_zero(const zParticleAsset& asset)
+{
+    const f32 v[6] = {asset.location.x, asset.location.y, asset.location.z,
+                      asset.axis.yaw,   asset.axis.pitch,  asset.axis.roll};
+    for (f32 f : v)
+    {
+        if (std::bit_cast<u32>(f) != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool setup_entity(activity_data& a)
+{
+    xEnt* e = a.attach_to;
+    if (e == nullptr || e->model == nullptr || e->model->Mat == nullptr)
+    {
+        return setup_fixed(a);
+    }
+    xASSERTMSG(e->baseFlags & ((u16)(1 << 5)), "attach_to->baseFlags & k_XBASE_IS_ENTITY");
+    xModelInstance* model = e->model;
+    a.attach_mat = &model->Mat[0];
+    if (all_bits_zero(*a.asset))
+    {
+        a.update_attach = nullptr;
+        return true;
+    }
+    a.attach.bone = std::min<int>(a.asset->attach.entity.bone, model->BoneCount);
+    a.update_attach = a.attach.bone != 0 ? update_bone : update_entity;
+    a.attach_mat = &a.buffer_mat;
+    // Until the first update the frame is the model's own.
+    a.buffer_mat = model->Mat[0];
+    local_frame(a.attach.mat, *a.asset);
+    return true;
+}
+
+bool setup_volume(activity_data& a)
+{
+    std::memcpy(a.volume.raw, &a.asset->volume, sizeof(a.asset->volume));
+    a.get_offset = offset_zero;
+    a.edge_only = (a.asset->volume_flags & zParticleAsset::VOLUME_EDGE) != 0;
+    return true;
+}
+} // namespace
+
+void zParticleLocator::scene_enter()
+{
+    activities = static_cast<activity_data*>(xMemAlloc(gActiveHeap, u32(sizeof(activity_data) * MAX_ACTIVE), 0,
+                                                       eMemMgrTag_Particle, 0, "zParticleLocator.cpp",
+                                                       "scene_enter", __LINE__));
+    activities_used = 0;
+}
+
+void zParticleLocator::scene_exit()
+{
+    // The pool goes with the scene's heap level.
+    activities = nullptr;
+    activities_used = 0;
+}
+
+void zParticleLocator::create()
+{
+    activity = nullptr;
+    ent = nullptr;
+    debug = nullptr;
+}
+
+bool zParticleLocator::activate(const zParticleAsset& asset, xEnt* attach_to)
+{
+    if (active())
+    {
+        return true;
+    }
+    if (activities == nullptr || activities_used >= MAX_ACTIVE)
+    {
+        return false;
+    }
+    activity = alloc_activity();
+    activity->owner = this;
+    activity->asset = &asset;
+    activity->attach_to = attach_to;
+    ent = attach_to;
+    xASSERT((asset.attach_type >= 0) && (asset.attach_type < asset.MAX_ATTACH));
+    bool ok = false;
+    switch (asset.attach_type)
+    {
+    case 0:
+        ok = setup_fixed(*activity);
+        break;
+    case 1:
+        ok = setup_entity(*activity);
+        break;
+    default:
+        ok = false; // "Entity Tag" is not supported; beyond it, nothing is
+        break;
+    }
+    if (ok)
+    {
+        xASSERT((asset.volume_type >= 0) && (asset.volume_type < asset.MAX_VOLUME));
+        ok = asset.volume_type < zParticleAsset::MAX_VOLUME && setup_volume(*activity);
+    }
+    if (ok)
+    {
+        return true;
+    }
+    free_activity(activity);
+    activity = nullptr;
+    return false;
+}
+
+void zParticleLocator::deactivate()
+{
+    if (!active())
+    {
+        return;
+    }
+    free_activity(activity);
+    activity = nullptr;
+}
+
+void zParticleLocator::update(float dt)
+{
+    xASSERT(active());
+    if (active() && activity->update_attach != nullptr)
+    {
+        activity->update_attach(*activity, dt);
+    }
+}
+
+void zParticleLocator::setEmitFromEdge(bool edge)
+{
+    xASSERT(active());
+    if (active())
+    {
+        activity->edge_only = edge ? 1 : 0;
+    }
+}
+
+void zParticleLocator::make_locations(void* records, int stride, int count, int offset)
+{
+    xASSERT(active());
+    if (!active())
+    {
+        return;
+    }
+    u8* at = static_cast<u8*>(records) + offset;
+    const bool world = activity->asset->volume_type == 4;
+    for (int i = 0; i < count; i++, at += stride)
+    {
+        xVec3 o;
+        activity->get_offset(o, activity->volume);
+        xVec3 p = o;
+        if (!world)
+        {
+            xMat4x3ToWorld(&p, activity->attach_mat, &o);
+        }
+        std::memcpy(at, &p, sizeof(p));
+    }
+}
+
+const xMat4x3& zParticleLocator::get_frame() const
+{
+    xASSERT(active());
+    return *activity->attach_mat;
+}
+
+void zParticleLocator::get_center(xVec3& center) const
+{
+    xSphere s;
+    get_bounding_sphere(s);
+    center = s.center;
+}
+
+void zParticleLocator::get_bounding_sphere(xSphere& sphere) const
+{
+    xASSERT(active());
+    const xMat4x3& m = *activity->attach_mat;
+    const zParticleAsset& a = *activity->asset;
+    sphere.center = m.pos;
+    sphere.r = 0.0f;
+    switch (a.volume_type)
+    {
+    case 1:
+        sphere.r = a.volume.sphere.radius;
+        break;
+    case 2:
+        sphere.r = a.volume.circle.radius + a.volume.circle.height;
+        break;
+    case 3:
+    {
+        const f32 h = 0.5f * a.volume.line.length;
+        sphere.center = xVec3{m.pos.x + m.at.x * h, m.pos.y + m.at.y * h, m.pos.z + m.at.z * h};
+        sphere.r = h;
+        break;
+    }
+    case 5:
+    {
+        const xVec3& d = a.volume.box.dimensions;
+        sphere.r = 0.5f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        break;
+    }
+    default:
+        // Points, and models until the emission volumes exist.
+        break;
+    }
+}
+
+float zParticleLocator::get_height() const
+{
+    xASSERT(active());
+    const zParticleAsset& a = *activity->asset;
+    const xMat4x3& m = *activity->attach_mat;
+    switch (a.volume_type)
+    {
+    case 0:
+        return 0.0f;
+    case 1:
+        return 2.0f * a.volume.sphere.radius;
+    case 2:
+        return a.volume.circle.height;
+    case 3:
+        return std::fabs(m.pos.y - m.at.y * a.volume.line.length);
+    case 5:
+        return a.volume.box.dimensions.y;
+    default:
+        xFAIL("get_height() not yet supported for this volume type");
+        return 0.0f;
+    }
+}
+
+float zParticleLocator::get_area() const
+{
+    xASSERT(active());
+    const zParticleAsset& a = *activity->asset;
+    const bool edge = activity->edge_only != 0;
+    switch (a.volume_type)
+    {
+    case 0:
+        return 0.0f;
+    case 1:
+        return kFourPi * a.volume.sphere.radius * a.volume.sphere.radius;
+    case 2:
+        return edge ? kTwoPi * a.volume.circle.radius : kPi * a.volume.circle.radius * a.volume.circle.radius;
+    case 3:
+        return a.volume.line.length;
+    case 5:
+    {
+        const xVec3& d = a.volume.box.dimensions;
+        return edge ? d.x * d.y : d.x * d.y * d.z;
+    }
+    default:
+        xFAIL("get_area() not yet supported for this volume type");
+        return 0.0f;
+    }
+}
+
+int zParticleLocatorActiveCount()
+{
+    return activities_used;
+}
+
+const zParticleLocator* zParticleLocatorOwnerAt(int i)
+{
+    return (i >= 0 && i < activities_used) ? activities[i].owner : nullptr;
+}

@@ -1,0 +1,54 @@
+#ifndef ZPARTICLELOCATOR_H
+#define ZPARTICLELOCATOR_H
+
+// Where a generator's particles are born: the emitter frame from the
+// asset's attach, location and axis (fixed, or following an entity's model
+// or one of its bones) and a random offset in the asset's volume. The
+// state of an active locator lives in a record of a scene-wide pool of
+// 128, released by moving the last record into the hole.
+//
+// Until the emission volumes exist every volume offsets by zero (a point);
+// the shape queries already answer for each volume's size.
+
+#include "xMath3.h"
+#include "xTypes.h"
+#include "xVec3.h"
+
+struct xEnt;
+struct xSphere;
+struct zParticleAsset;
+
+class zParticleLocator
+{
+public:
+    static constexpr int MAX_ACTIVE = 128;
+
+    struct activity_data;
+
+    activity_data* activity;
+    xEnt* ent;
+    void* debug;
+
+    static void scene_enter();
+    static void scene_exit();
+
+    void create();
+    void restart() {}
+    bool activate(const zParticleAsset& asset, xEnt* attach_to);
+    void deactivate();
+    bool active() const { return activity != nullptr; }
+    void update(float dt);
+    void setEmitFromEdge(bool edge);
+    void make_locations(void* records, int stride, int count, int offset);
+    const xMat4x3& get_frame() const;
+    void get_center(xVec3& center) const;
+    void get_bounding_sphere(xSphere& sphere) const;
+    float get_height() const;
+    float get_area() const;
+};
+
+// Inspection for tests: the records in use and a record's owner.
+int zParticleLocatorActiveCount();
+const zParticleLocator* zParticleLocatorOwnerAt(int i);
+
+#endif

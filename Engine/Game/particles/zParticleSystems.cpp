@@ -1,0 +1,112 @@
+// The table of the ten particle systems and the generator asset's layout.
+
+#include "zParticleGenerator.h"
+#include "zParticleSystemWaterfall.h"
+
+#include "xMemMgr.h"
+#include "xString.h"
+#include "xpkrschema.h"
+
+#include <new>
+
+namespace
+{
+// System type 0: its assets make no generator.
+class zParticleSystemDummy : public zParticleSystem
+{
+public:
+    zParticleSystemDummy() : zParticleSystem(0, 0, "Dummy") {}
+    zParticleGenerator* create_generator(zParticleAsset&) override { return nullptr; }
+    int get_asset_size() const override { return 0; }
+};
+
+// Not built yet: a system whose generators come with a later part of the
+// game. It keeps its place, name and block size in the table and, like the
+// dummy, makes no generator.
+class zParticleSystemNotYet : public zParticleSystem
+{
+public:
+    zParticleSystemNotYet(int type, const char* name, int asset_size)
+        : zParticleSystem(type, 0x19, name), asset_size(asset_size)
+    {
+    }
+    zParticleGenerator* create_generator(zParticleAsset&) override { return nullptr; }
+    int get_asset_size() const override { return asset_size; }
+
+private:
+    int asset_size;
+};
+
+template <class T, class... A> zParticleSystem* Make(A... args)
+{
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(T)), 0, eMemMgrTag_Particle, 0, "zParticleSystems.cpp",
+                          "zParticleSystemCreateAll", __LINE__);
+    return mem != nullptr ? new (mem) T(args...) : nullptr;
+}
+} // namespace
+
+zParticleSystem** zParticleSystemCreateAll()
+{
+    zParticleSystem** table = static_cast<zParticleSystem**>(
+        xMemAlloc(gActiveHeap, u32(sizeof(zParticleSystem*) * zParticleAsset::MAX_SYSTEM), 0, eMemMgrTag_Particle, 0,
+                  "zParticleSystems.cpp", "zParticleSystemCreateAll", __LINE__));
+    table[0] = Make<zParticleSystemDummy>();
+    table[1] = Make<zParticleSystemWaterfall>();
+    table[2] = Make<zParticleSystemNotYet>(2, "WaterfallMist", 52);
+    table[3] = Make<zParticleSystemNotYet>(3, "WaterfallSplash", 56);
+    table[4] = Make<zParticleSystemNotYet>(4, "Snow", 28);
+    table[5] = Make<zParticleSystemNotYet>(5, "Rain", 12);
+    table[6] = Make<zParticleSystemNotYet>(6, "EarthDust", 44);
+    table[7] = Make<zParticleSystemNotYet>(7, "Pop", 28);
+    table[8] = Make<zParticleSystemNotYet>(8, "BurrowKickup", 44);
+    table[9] = Make<zParticleSystemNotYet>(9, "Puffer", 60);
+    return table;
+}
+
+// The asset after its 16-byte head: the head's own fields, the attach,
+// motion and volume unions by their type bytes, the system block by the
+// system type, then the links. A type out of range leaves its union's
+// bytes as they are (the generator then fails to activate or is not
+// made), so the asset still loads and its errors are reported by name.
+void zParticleRegisterSchemas()
+{
+    static const xPKRSchemaStep bytes16[] = {xPKRS_U8(16), xPKRS_End()};
+    static const xPKRSchemaStep bytes20[] = {xPKRS_U8(20), xPKRS_End()};
+    static const xPKRSchemaStep bytes12[] = {xPKRS_U8(12), xPKRS_End()};
+    static const xPKRSchemaStep bytes76[] = {xPKRS_U8(76), xPKRS_End()};
+    static const xPKRSchemaStep attach_entity[] = {xPKRS_U32(1), xPKRS_U8(12), xPKRS_End()};
+    static const xPKRSchemaStep attach_tag[] = {xPKRS_U32(4), xPKRS_End()};
+    static const xPKRSchemaStep motion_spiral[] = {xPKRS_U8(4), xPKRS_F32(4), xPKRS_End()};
+    static const xPKRSchemaStep volume_sphere[] = {xPKRS_F32(1), xPKRS_U8(8), xPKRS_End()};
+    static const xPKRSchemaStep volume_floats[] = {xPKRS_F32(3), xPKRS_End()};
+    static const xPKRSchemaStep volume_line[] = {xPKRS_U8(4), xPKRS_F32(2), xPKRS_End()};
+    static const xPKRSchemaStep volume_model[] = {xPKRS_U8(4), xPKRS_F32(1), xPKRS_U8(4), xPKRS_End()};
+    static const xPKRSchemaStep waterfall[] = {xPKRS_U32(16), xPKRS_U8(4), xPKRS_F32(2), xPKRS_End()};
+
+    // Cases for every value of a type byte: the known ones, then bytes.
+    static xPKRSchemaCase attach[257], motion[257], volume[257], system[257];
+    for (u32 v = 0; v < 256; v++)
+    {
+        attach[v] = {v, v == 1 ? attach_entity : v == 2 ? attach_tag : bytes16};
+        motion[v] = {v, v == 1 ? motion_spiral : bytes20};
+        volume[v] = {v, v == 1                 ? volume_sphere
+                        : v == 2 || v == 5     ? volume_floats
+                        : v == 3               ? volume_line
+                        : v == 4               ? volume_model
+                                               : bytes12};
+        system[v] = {v, v == 1 ? waterfall : bytes76};
+    }
+    attach[256] = motion[256] = volume[256] = system[256] = {0, nullptr};
+
+    static const xPKRSchemaStep layout[] = {xPKRS_U8(4),
+                                            xPKRS_U32(3),
+                                            xPKRS_U8(4),
+                                            xPKRS_F32(6),
+                                            xPKRS_Select(32, 1, attach),
+                                            xPKRS_Select(33, 1, motion),
+                                            xPKRS_Select(34, 1, volume),
+                                            xPKRS_Select(35, 1, system),
+                                            xPKRS_Links(),
+                                            xPKRS_End()};
+    xPKRSchemaRegisterDyn(xStrHash(zParticleAsset::type_name()), layout);
+}
