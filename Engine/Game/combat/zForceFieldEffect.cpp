@@ -13,7 +13,7 @@
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xModel.h"
-#include "xParticleBatch.h"
+#include "xParticleBatchStandIn.h"
 #include "xRand.h"
 #include "xRenderState.h"
 #include "xString.h"
@@ -126,7 +126,7 @@ zForceFieldEffect* zForceFieldEffect::Entry(s32 i)
 
 void zForceFieldEffect::SceneSetup()
 {
-    xParticleBatchSystem arcs{};
+    xParticleBatchStandInSystem arcs{};
     arcs.layout = k_XPARBATCH_POS | k_XPARBATCH_COLOR | k_XPARBATCH_SIZE | k_XPARBATCH_ROT | k_XPARBATCH_UV2;
     arcs.texture = static_cast<RwTexture*>(xSTFindAssetOfType(xStrHash("fx_shield_arc"), xFourCC("RWTX"), nullptr));
     arcs.src_blend = 2;

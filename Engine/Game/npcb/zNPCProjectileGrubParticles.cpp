@@ -56,7 +56,7 @@ u8 Byte(f32 v)
 s32 Register(const char* name, const char* texture, u32 layout, u32 src, u32 dst, u32 stride,
              xParticleBatchUpdateCB update)
 {
-    xParticleBatchSystem sys{};
+    xParticleBatchStandInSystem sys{};
     sys.layout = layout;
     sys.texture = static_cast<RwTexture*>(xSTFindAssetOfType(xStrHash(texture), xFourCC("RWTX"), nullptr));
     sys.src_blend = src;

@@ -8,7 +8,7 @@
 // spawns into it with a fractional rate carried between frames.
 
 #include "xMath3.h"
-#include "xParticleBatch.h"
+#include "xParticleBatchStandIn.h"
 #include "xTypes.h"
 
 struct xModelInstance;
