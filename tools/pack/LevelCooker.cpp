@@ -845,6 +845,11 @@ void NPCKinds(std::vector<Kind>& v)
     // NPC walls: a group of move points, each with its first connection one
     // wall; flags bit 0 runs them from the point to the connection.
     v.push_back(Dynamic("Enemy:NPC Walls", 1, {Req(Of("npcWallsGroup", K::Ref)), Num("flags", K::U32, 0, 0, 1)}));
+    // NPC gates: a box trigger, its facing (0 at, 1 right, 2 -at, 3 -right),
+    // a group of NPCs, flags bit 0 starts enabled.
+    v.push_back(Dynamic("Enemy:NPC Gate", 3,
+                        {Req(Of("gateTrigger", K::Ref)), Num("gateFacing", K::U32, 0, 0, 3),
+                         Req(Of("npcsGroup", K::Ref)), Num("flags", K::U32, 1, 0, 1)}));
     // Behaviour NPCs ("Enemy:QV2:"): the entity record with its own object
     // head (filled in by the game), the navigation mesh, flags, respawn
     // counter, the settings asset ("NPCS") whose parameters override the
@@ -2039,6 +2044,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
         return std::map<std::string, std::vector<std::string>>{
             {"npcWallsGroup", group},
             {"npcWalls", {"Enemy:NPC Walls"}},
+            {"gateTrigger", {"TRIG"}},
+            {"npcsGroup", group},
             {"settingsHashID", {"NPCS"}},
             {"interestPointerGroupID", group},
             {"modelInfoID", modelOrInfo},

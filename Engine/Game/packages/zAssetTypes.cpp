@@ -107,6 +107,7 @@
 #include "xSoundFX.h"
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
+#include "zNPCGate.h"
 
 namespace
 {
@@ -293,6 +294,7 @@ void zAssetRegisterSchemas()
     zScriptRegisterSchemas();
     zReferenceRegisterSchemas();
     zNPCWallsRegisterSchemas();
+    zNPCGateRegisterSchemas();
     xTimerRegisterSchemas();
     xParEmitterRegisterSchemas();
     zCamMarkerRegisterSchemas();

@@ -48,6 +48,7 @@
 #include "zNavigationMesh.h"
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
+#include "zNPCGate.h"
 #include "zCarryableObject.h"
 #include "zPushableObject.h"
 #include "zGrapple.h"
@@ -493,7 +494,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<zPourStreamWidget>, zSceneRecordOf<zPourStreamWidget>},
     {"Enemy:NPC Walls", eBaseTypeNPCWalls, (u32)sizeof(zNPCWalls), 0, zNPCWalls::InitDynamic, nullptr, nullptr},
     {"RaftTrack", eBaseTypeRaftTrack, 0, 0, nullptr, nullptr, nullptr},
-    {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
+    {"Enemy:NPC Gate", eBaseTypeNPCGate, (u32)sizeof(zNPCGate), 0, zNPCGate::InitDynamic, nullptr, nullptr},
     {"logic:reference", eBaseTypeReference, (u32)sizeof(zReference), 0, zReferenceInit, nullptr, nullptr},
 };
 
