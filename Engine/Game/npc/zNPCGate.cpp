@@ -281,9 +281,17 @@ void zNPCGate::SetupPhysicalData()
     gateIsOn = 0;
 }
 
+// The event dispatcher clears an object's enabled bit on a disable and
+// then hands a disabled object no events, so the gate's own flag never sees
+// the disable: the gate takes part only while both are set.
+bool zNPCGate::TakesPart() const
+{
+    return gateIsEnabled && (baseFlags & k_XBASE_ENABLED) != 0;
+}
+
 void zNPCGate::Update()
 {
-    if (!gateIsEnabled || !gateTrigger || !gateMat)
+    if (!TakesPart() || !gateTrigger || !gateMat)
     {
         return;
     }
@@ -339,7 +347,7 @@ void zNPCGate::Update()
 
 void zNPCGate::HandlePlayerCollision()
 {
-    if (!gateIsEnabled || !gateIsOn || !gateMat)
+    if (!TakesPart() || !gateIsOn || !gateMat)
     {
         return;
     }

@@ -61,6 +61,7 @@ public:
     void Update();
     void HandlePlayerCollision();
     void Destroy();
+    bool TakesPart() const;
 
     f32 ConvertWorldToGateLocalZ(const xVec3& p) const;
     void ConvertWorldToBoxLocal(const xVec3& p, xVec3& out) const;
