@@ -10,6 +10,7 @@
 #include "zICompNPCEntity.h"
 #include "zNPCAlarmer.h"
 #include "zNPCSimpleton.h"
+#include "zNPCSpringBoard.h"
 #include "zNPCThief.h"
 #include "zNPCStandIns.h"
 #include "zPad.h"

@@ -21,7 +21,6 @@
 
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmMember, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicWaiter, zICompLogic);
-ZNPC_STANDIN_COMPONENT(zCompLogicSpringBoard, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmBug, zICompLogic);
@@ -57,7 +56,6 @@ ZNPC_STANDIN_COMPONENT(zCompPerception, zICompPerception);
 
 ZNPC_STANDIN_KIND(zNPCSwarmMember);
 ZNPC_STANDIN_KIND(zNPCWaiter);
-ZNPC_STANDIN_KIND(zNPCSpringBoard);
 ZNPC_STANDIN_KIND(zNPCContextSensitive);
 ZNPC_STANDIN_KIND(zNPCAnimViewer);
 ZNPC_STANDIN_KIND(zNPCInstaKill);

@@ -12,6 +12,7 @@
 #include "zNPCAlarmer.h"
 #include "zNPCAssets.h"
 #include "zNPCSimpleton.h"
+#include "zNPCSpringBoard.h"
 #include "zNPCStandIns.h"
 #include "zNPCThief.h"
 
@@ -105,7 +106,8 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
              zNPCPourNSwirl, ValidateNPCAsset<zNPCAssetPourNSwirl>, "CMG PourNSwirl",
              zCompLogicPourNSwirl::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_SpringBoard, eBrainType_NPC_SpringBoard, "Enemy:MIBS:SpringBoard", eNPCType_Unknown, false,
-             zNPCSpringBoard, ValidateNPCAsset<zNPCAssetSpringBoard>, "SpringBoard", nullptr, nullptr),
+             zNPCSpringBoard, ValidateNPCAsset<zNPCAssetSpringBoard>, "SpringBoard",
+             zCompLogicSpringBoard::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_ContextSensitive, eBrainType_NPC_ContextSensitive, "Enemy:MIBS:ConSensitive", eNPCType_Unknown,
              false, zNPCContextSensitive, ValidateNPCAsset<zNPCAssetContextSensitive>, "Context Sensitive", nullptr,
              nullptr),

@@ -117,6 +117,7 @@ struct NPCGateTest : ObjectsTest
         auto* a = reinterpret_cast<zNPCGateAsset*>(gateAssets.back().data());
         a->head.base.id = 0xB00 + u32(gateAssets.size());
         a->head.base.baseType = eBaseTypeNPCGate;
+        a->head.base.baseFlags = k_XBASE_ENABLED;
         a->head.type = xStrHash("Enemy:NPC Gate");
         a->head.version = version;
         a->gateTrigger = trigger;
@@ -297,6 +298,13 @@ TEST_F(NPCGateTest, DisabledGatesNeitherUpdateNorPushUntilEnabled)
     zNPCGate::EventHandler(nullptr, g, eEventEnable, nullptr, nullptr, 0);
     zNPCGateMgr::SceneUpdate();
     EXPECT_FLOAT_EQ(Pushed().z, 4.0f);
+
+    // The dispatcher's disable clears the object's enabled bit and hands
+    // the gate nothing: that stops it too.
+    g->baseFlags &= u16(~k_XBASE_ENABLED);
+    PlayerAt({0, 1, 3});
+    EXPECT_FLOAT_EQ(Pushed().z, 3.0f);
+    g->baseFlags |= k_XBASE_ENABLED;
 
     // A gate whose flags leave it off starts disabled.
     zNPCGateMgr::SceneExit();
