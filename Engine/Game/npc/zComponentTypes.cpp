@@ -12,6 +12,7 @@
 #include "zNPCSimpleton.h"
 #include "zNPCSpringBoard.h"
 #include "zNPCThief.h"
+#include "zNPCWaiter.h"
 #include "zNPCStandIns.h"
 #include "zPad.h"
 

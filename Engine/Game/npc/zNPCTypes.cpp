@@ -15,6 +15,7 @@
 #include "zNPCSpringBoard.h"
 #include "zNPCStandIns.h"
 #include "zNPCThief.h"
+#include "zNPCWaiter.h"
 
 #include <new>
 
@@ -89,7 +90,7 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_Alarmer, eBrainType_NPC_Alarmer, "Enemy:MIBS:Alarmer", eNPCType_Unknown, false, zNPCAlarmer,
              ValidateNPCAsset<zNPCAssetAlarmer>, "Alarmer", zNPCAlarmer::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_Waiter, eBrainType_NPC_Waiter, "Enemy:MIBS:Waiter", eNPCType_Unknown, false, zNPCWaiter,
-             ValidateNPCAsset<zNPCAssetWaiter>, "Waiter", nullptr, nullptr),
+             ValidateNPCAsset<zNPCAssetWaiter>, "Waiter", zCompLogicWaiter::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_CMG_StirringPlayer, eBrainType_CMG_StirringPlayer, "Enemy:MIBS:StirringPlayer",
              eNPCType_Unknown, false, zNPCStirringPlayer, ValidateNPCAsset<zNPCAssetStirringPlayer>,
              "Stirring Player", zCompLogicStirringPlayer::CreateAnimTable, nullptr),
