@@ -832,7 +832,8 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Enemy:MIBS:Simpleton", 1, head({})));
     // The alarmer's four bytes after the head are not read.
     v.push_back(Dynamic("Enemy:MIBS:Alarmer", 2, head({Pad(4)})));
-    v.push_back(Dynamic("Enemy:MIBS:Waiter", 2, head({Pad(4)})));
+    // The waiter: the first move point of its path.
+    v.push_back(Dynamic("Enemy:MIBS:Waiter", 2, head({Of("firstMovePoint", K::Ref)})));
     v.push_back(Dynamic("Enemy:MIBS:StirringPlayer", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:StirringNilo", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:LeftArm", 1, head({})));

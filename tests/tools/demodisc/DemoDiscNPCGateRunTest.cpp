@@ -1,6 +1,6 @@
 // The whole program boots NG01 (-ini=NG01.INI) in a child process on a
-// fresh disc: a corridor whose box trigger and NPC gate two simpletons close
-// towards its upper z. A still view looks across the corridor from its side.
+// fresh disc: a corridor whose box trigger and NPC gate two waiters close
+// towards its upper z as they walk up and down it. A still view looks across the corridor from its side.
 // The player walks towards the corridor's open mouth at its lower end and
 // on: the gate holds him at the mouth's face, so his figure never enters
 // the closed part up to the front of the furthest NPC. Once the gate is
@@ -16,6 +16,8 @@
 #include "xString.h"
 #include "zEvent.h"
 #include "zGlobals.h"
+#include "zICompNPCEntity.h"
+#include "zNPCBase.h"
 #include "zNPCGate.h"
 #include "zPlayer.h"
 
@@ -38,7 +40,7 @@ constexpr int kOpenAt = 140;   // the gate is disabled
 constexpr int kOpenShot = 152; // walked in
 constexpr int kEnd = 156;
 // The mouth's face (the trigger's box from z 0 to 12) and the front of the
-// furthest NPC (z 6 and its bound sphere).
+// waiters walking inside it.
 constexpr f32 kMouthZ = 0.0f;
 
 // Beside the corridor, looking across it towards -x.
@@ -77,6 +79,15 @@ void GateHook(const char* step)
         {
             zEntEvent(gate, eEventDisable);
             std::printf("gate disabled\n");
+        }
+    }
+    if (sUpdates % 10 == 0 && sUpdates <= kHeldShot)
+    {
+        xBase* b = zSceneFindObject(xStrHash("NG01 WAITER A"));
+        const zNPCBase* w = b && b->baseType == eBaseTypeNPC ? static_cast<const zNPCBase*>(b) : nullptr;
+        if (w && w->GetEntityComponent() && w->GetEntityComponent()->GetFrame())
+        {
+            std::printf("waiter at %.3f\n", w->GetEntityComponent()->GetPosition().z);
         }
     }
     zPlayer* p = DemoPlayer();
@@ -177,6 +188,16 @@ TEST(DemoDiscNPCGate, TheGateHoldsThePlayerAtTheCorridorsMouthUntilItIsDisabled)
     EXPECT_GT(heldMax, kMouthZ - 0.5f) << shown; // it got to the mouth
     EXPECT_LE(heldMax, kMouthZ + 0.01f) << shown;
     EXPECT_GT(openMax, kMouthZ + 3.0f) << shown;
+    // The waiters walk meanwhile.
+    double lo = 1e9, hi = -1e9;
+    for (size_t w = out.find("waiter at "); w != std::string::npos; w = out.find("waiter at ", w + 1))
+    {
+        const double z = Scan(out, "waiter at ", w);
+        lo = std::min(lo, z);
+        hi = std::max(hi, z);
+    }
+    std::printf("waiter between z %.2f and %.2f\n", lo, hi);
+    EXPECT_GT(hi - lo, 2.0);
 
     DemoCapture shot[2];
     for (size_t i = 0; i < 2; i++)
