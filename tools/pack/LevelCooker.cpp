@@ -841,7 +841,8 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Enemy:MIBS:PourNSwirl", 1, head({})));
     // The springboard: the first move point of its path.
     v.push_back(Dynamic("Enemy:MIBS:SpringBoard", 1, head({Of("firstMovePoint", K::Ref)})));
-    v.push_back(Dynamic("Enemy:MIBS:ConSensitive", 1, head({Pad(4)})));
+    // The context-sensitive NPC: the first move point of its path.
+    v.push_back(Dynamic("Enemy:MIBS:ConSensitive", 1, head({Of("firstMovePoint", K::Ref)})));
     v.push_back(Dynamic("Enemy:MIBS:AnimViewer", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:InstaKill", 2, head({Pad(4)})));
     // NPC walls: a group of move points, each with its first connection one

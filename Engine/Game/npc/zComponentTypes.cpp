@@ -9,6 +9,7 @@
 #include "zCompSteeringBasic.h"
 #include "zICompNPCEntity.h"
 #include "zNPCAlarmer.h"
+#include "zNPCContextSensitive.h"
 #include "zNPCSimpleton.h"
 #include "zNPCSpringBoard.h"
 #include "zNPCThief.h"

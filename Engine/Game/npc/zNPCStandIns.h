@@ -20,7 +20,6 @@
     }
 
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmMember, zICompLogic);
-ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmBug, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicSwarmOwl, zICompLogic);
@@ -54,7 +53,6 @@ ZNPC_STANDIN_COMPONENT(zCompPerception, zICompPerception);
     static_assert(sizeof(Name) == sizeof(zNPCBase))
 
 ZNPC_STANDIN_KIND(zNPCSwarmMember);
-ZNPC_STANDIN_KIND(zNPCContextSensitive);
 ZNPC_STANDIN_KIND(zNPCAnimViewer);
 ZNPC_STANDIN_KIND(zNPCInstaKill);
 

@@ -11,6 +11,7 @@
 #include "zCMGNPCs.h"
 #include "zNPCAlarmer.h"
 #include "zNPCAssets.h"
+#include "zNPCContextSensitive.h"
 #include "zNPCSimpleton.h"
 #include "zNPCSpringBoard.h"
 #include "zNPCStandIns.h"
@@ -110,8 +111,8 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
              zNPCSpringBoard, ValidateNPCAsset<zNPCAssetSpringBoard>, "SpringBoard",
              zCompLogicSpringBoard::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_ContextSensitive, eBrainType_NPC_ContextSensitive, "Enemy:MIBS:ConSensitive", eNPCType_Unknown,
-             false, zNPCContextSensitive, ValidateNPCAsset<zNPCAssetContextSensitive>, "Context Sensitive", nullptr,
-             nullptr),
+             false, zNPCContextSensitive, ValidateNPCAsset<zNPCAssetContextSensitive>, "Context Sensitive",
+             zCompLogicContextSensitive::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
              zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", nullptr, nullptr),
     ZNPC_ROW(eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false, zNPCInstaKill,
