@@ -100,6 +100,9 @@ TEST(DemoDiscConSenChild, Run)
 
 TEST(DemoDiscConSen, TheGuardStrikesMissesAndABPressInItsAttackCycleStartsThePlayerOnSequence)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is driven from the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

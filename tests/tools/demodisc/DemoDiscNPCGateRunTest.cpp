@@ -159,6 +159,9 @@ TEST(DemoDiscNPCGateChild, Run)
 
 TEST(DemoDiscNPCGate, TheGateHoldsThePlayerAtTheCorridorsMouthUntilItIsDisabled)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is driven from the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -154,6 +154,9 @@ TEST(DemoDiscSpringBoardNPCChild, Run)
 
 TEST(DemoDiscSpringBoardNPC, ALandingOnItsTopThrowsTheFigureAboveIt)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is driven from the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
