@@ -15,8 +15,11 @@
 // pick-up and hide circles run; the instant-kill NPC's path and the
 // swarms' attractors and repellers name the same. Perception records are
 // the perception assets NPCs may name; the swarms get their attractor and
-// repeller events with an entity and with a group. Nothing may read
-// outside an asset, crash or hang.
+// repeller events with an entity and with a group. NPC gate records
+// become gates (ids 0x100 on) over a box trigger (0x230) and those
+// groups, set up once the NPCs are registered, and update and push a
+// player standing at each NPC. Nothing may read outside an asset, crash
+// or hang.
 
 #include "PkgAssetWriter.h"
 #include "PlatformTest_mem.h"
@@ -37,6 +40,9 @@
 #include "zNPCBase.h"
 #include "zNPCManager.h"
 #include "zNPCWalls.h"
+#include "zNPCGate.h"
+#include "zEntTrigger.h"
+#include "zPlayer.h"
 #include "xEvent.h"
 #include "zScene.h"
 
@@ -52,7 +58,7 @@ const char* const kTypes[] = {"Enemy:MIBS:Swarm:Owl",   "Enemy:MIBS:Swarm:Bug", 
                               "Enemy:MIBS:StirringPlayer", "Enemy:MIBS:StirringNilo", "Enemy:MIBS:LeftArm",
                               "Enemy:MIBS:RightArm",    "Enemy:MIBS:PourNSwirl",     "Enemy:MIBS:SpringBoard",
                               "Enemy:MIBS:ConSensitive", "Enemy:MIBS:AnimViewer",    "Enemy:MIBS:InstaKill",
-                              "Enemy:NPC Walls", "logic:reference", "Enemy:NPC Perception"};
+                              "Enemy:NPC Walls", "logic:reference", "Enemy:NPC Perception", "Enemy:NPC Gate"};
 constexpr u32 kKinds = sizeof(kTypes) / sizeof(kTypes[0]);
 
 std::vector<std::vector<u8>> gDyna;
@@ -115,10 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zNPCTypesRegisterSchemas();
         zNPCWallsRegisterSchemas();
         zCompPerceptionRegisterSchemas();
+        zNPCGateRegisterSchemas();
     }
     gDyna.clear();
     gPerception.clear();
     std::vector<std::vector<u8>> walls;
+    std::vector<std::vector<u8>> gates;
     size_t at = 0;
     u32 index = 0;
     while (at + 4 <= size && index < 24)
@@ -145,6 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (std::string(kTypes[kind]) == "Enemy:NPC Perception")
         {
             gPerception.push_back(std::move(a));
+            continue;
+        }
+        if (std::string(kTypes[kind]) == "Enemy:NPC Gate")
+        {
+            gates.push_back(std::move(a));
             continue;
         }
         gDyna.push_back(std::move(a));
@@ -237,6 +250,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zSceneObjHashtableAdd(g.head.base.id, &groups[i]);
         xGroupSetup(&groups[i]);
     }
+    // The gates, over a box trigger and the groups above.
+    zEntTriggerFullAsset trigAsset = {};
+    trigAsset.ent.base.id = 0x230;
+    trigAsset.ent.base.baseType = eBaseTypeTrigger;
+    trigAsset.ent.base.baseFlags = k_XBASE_ENABLED;
+    trigAsset.ent.scale = {1.0f, 1.0f, 1.0f};
+    trigAsset.trig.p[0] = {-3.0f, -1.0f, -2.0f};
+    trigAsset.trig.p[1] = {9.0f, 3.0f, 10.0f};
+    zEntTrigger trig{};
+    zEntTriggerInit(&trig, &trigAsset.ent, u32(sizeof(trigAsset)));
+    zSceneObjHashtableAdd(0x230, &trig);
+    struct GateRecord
+    {
+        alignas(zNPCGate) u8 bytes[sizeof(zNPCGate)];
+    };
+    std::vector<GateRecord> gateObjects(gates.size());
+    for (size_t i = 0; i < gates.size(); i++)
+    {
+        zNPCGate::InitDynamic(static_cast<void*>(gateObjects[i].bytes), reinterpret_cast<xDynAsset*>(gates[i].data()),
+                              u32(gates[i].size()));
+    }
+    zPlayer* player = new zPlayer();
+    xEntFrame playerFrame{};
+    player->frame = &playerFrame;
+    player->baseType = eBaseTypePlayer;
+    globals.players.empty();
+    globals.players.PushBack(player);
+    for (GateRecord& g : gateObjects)
+    {
+        zNPCGateMgr::SceneSetup();
+        zNPCGate::Setup(reinterpret_cast<xBase*>(g.bytes));
+    }
+    globals.players.empty();
     for (s32 t = 0; gNPCManager && t < eNPCTypeCount; t++)
     {
         for (s32 i = 0; i < gNPCManager->numberOfNPC[t]; i++)
@@ -284,10 +330,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         logic->SwitchState(logic->GetCurrentStateEnum(), s32(pick % eThiefStateCount));
                     }
                 }
+                // The gates with the player standing at the NPC, moving
+                // by the input's parameter.
+                globals.players.PushBack(player);
+                playerFrame.mat.pos = pos;
+                playerFrame.dpos = {param, 0.0f, -param};
+                zNPCGateMgr::SceneUpdate();
+                zNPCGateMgr::HandlePlayerCollisions(player);
+                globals.players.empty();
                 pos.x += 20.0f;
             }
         }
     }
+    zNPCGateMgr::SceneExit();
+    player->frame = nullptr;
+    delete player;
     zNPCManagerSceneReset();
     zNPCManagerSceneExit();
     zComponentTypes_SceneExit();

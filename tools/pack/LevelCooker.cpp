@@ -833,14 +833,17 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Enemy:MIBS:Simpleton", 1, head({})));
     // The alarmer's four bytes after the head are not read.
     v.push_back(Dynamic("Enemy:MIBS:Alarmer", 2, head({Pad(4)})));
-    v.push_back(Dynamic("Enemy:MIBS:Waiter", 2, head({Pad(4)})));
+    // The waiter: the first move point of its path.
+    v.push_back(Dynamic("Enemy:MIBS:Waiter", 2, head({Of("firstMovePoint", K::Ref)})));
     v.push_back(Dynamic("Enemy:MIBS:StirringPlayer", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:StirringNilo", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:LeftArm", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:RightArm", 1, head({})));
     v.push_back(Dynamic("Enemy:MIBS:PourNSwirl", 1, head({})));
-    v.push_back(Dynamic("Enemy:MIBS:SpringBoard", 1, head({Pad(4)})));
-    v.push_back(Dynamic("Enemy:MIBS:ConSensitive", 1, head({Pad(4)})));
+    // The springboard: the first move point of its path.
+    v.push_back(Dynamic("Enemy:MIBS:SpringBoard", 1, head({Of("firstMovePoint", K::Ref)})));
+    // The context-sensitive NPC: the first move point of its path.
+    v.push_back(Dynamic("Enemy:MIBS:ConSensitive", 1, head({Of("firstMovePoint", K::Ref)})));
     v.push_back(Dynamic("Enemy:MIBS:AnimViewer", 1, head({})));
     // The instant-kill NPC: the first move point of its path.
     v.push_back(Dynamic("Enemy:MIBS:InstaKill", 2, head({Of("firstMovePoint", K::Ref)})));
@@ -871,6 +874,11 @@ void NPCKinds(std::vector<Kind>& v)
     // NPC walls: a group of move points, each with its first connection one
     // wall; flags bit 0 runs them from the point to the connection.
     v.push_back(Dynamic("Enemy:NPC Walls", 1, {Req(Of("npcWallsGroup", K::Ref)), Num("flags", K::U32, 0, 0, 1)}));
+    // NPC gates: a box trigger, its facing (0 at, 1 right, 2 -at, 3 -right),
+    // a group of NPCs, flags bit 0 starts enabled.
+    v.push_back(Dynamic("Enemy:NPC Gate", 3,
+                        {Req(Of("gateTrigger", K::Ref)), Num("gateFacing", K::U32, 0, 0, 3),
+                         Req(Of("npcsGroup", K::Ref)), Num("flags", K::U32, 1, 0, 1)}));
     // Behaviour NPCs ("Enemy:QV2:"): the entity record with its own object
     // head (filled in by the game), the navigation mesh, flags, respawn
     // counter, the settings asset ("NPCS") whose parameters override the
@@ -2145,6 +2153,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"npcWallsGroup", group},
             {"npcWalls", {"Enemy:NPC Walls"}},
             {"npcPerception", {"Enemy:NPC Perception"}},
+            {"gateTrigger", {"TRIG"}},
+            {"npcsGroup", group},
             {"settingsHashID", {"NPCS"}},
             {"interestPointerGroupID", group},
             {"modelInfoID", modelOrInfo},

@@ -838,7 +838,7 @@ const char* const sEventTable[eEventCount] = {
     "Event0824", // 824
     "Event0825", // 825
     "NPCHasArrived", // 826
-    "Event0827", // 827
+    "NPCAnimStopped", // 827
     "Event0828", // 828
     "NPCPlayAnim", // 829
     "NPCRetreatToCover", // 830

@@ -6,6 +6,7 @@
 #include "zICompLogic.h"
 #include "zICompNPCEntity.h"
 #include "zNPCBase.h"
+#include "zNPCSpringBoard.h"
 
 namespace
 {
@@ -91,16 +92,40 @@ bool zINPC::InteractionCheck(xEnt* npcEnt, const SphereCollisionResults& contact
     return logic && logic->InteractionCheck(contact);
 }
 
-bool zINPC::IsSpringboardNPC(const xEnt*)
+namespace
 {
-    return false;
+// The springboard logic of a springboard NPC's entity, or null.
+zCompLogicSpringBoard* SpringboardLogic(const xEnt* npcEnt)
+{
+    const zNPCBase* npc = OwnerOf(npcEnt);
+    if (!npc || npc->GetNPCType() != eNPCType_SpringBoard)
+    {
+        return nullptr;
+    }
+    return static_cast<zCompLogicSpringBoard*>(npc->GetLogicComponent());
+}
+} // namespace
+
+bool zINPC::IsSpringboardNPC(const xEnt* npc)
+{
+    const zNPCBase* base = OwnerOf(npc);
+    return base && base->GetNPCType() == eNPCType_SpringBoard;
 }
 
-void zINPC::SpringboardLaunchVelocity(const xEnt*, xVec3& out)
+void zINPC::SpringboardLaunchVelocity(const xEnt* npc, xVec3& out)
 {
+    if (const zCompLogicSpringBoard* logic = SpringboardLogic(npc))
+    {
+        logic->GetLaunchVelocity(out);
+        return;
+    }
     out = {0.0f, 0.0f, 0.0f};
 }
 
-void zINPC::SpringboardLaunch(xEnt*)
+void zINPC::SpringboardLaunch(xEnt* npc)
 {
+    if (zCompLogicSpringBoard* logic = SpringboardLogic(npc))
+    {
+        logic->Launch();
+    }
 }

@@ -19,20 +19,6 @@
         static void AddStaticTweaks() {}                                                                         \
     }
 
-// The waiter's logic. Its knockback, the push a vehicle player's bump
-// gives, is taken and not acted on until the waiter is built.
-class zCompLogicWaiter : public zICompLogic
-{
-public:
-    void Attached() override {}
-    void Detached() override {}
-    void AllAttached() override {}
-    void Update(xScene*, f32) override {}
-    static void AddStaticTweaks() {}
-    virtual void knockback(const xVec3& push) { (void)push; }
-};
-ZNPC_STANDIN_COMPONENT(zCompLogicSpringBoard, zICompLogic);
-ZNPC_STANDIN_COMPONENT(zCompLogicContextSensitive, zICompLogic);
 ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
 
 #define ZNPC_STANDIN_KIND(Name)                                                                                 \
@@ -46,9 +32,6 @@ ZNPC_STANDIN_COMPONENT(zCompLogicAnimViewer, zICompLogic);
     };                                                                                                           \
     static_assert(sizeof(Name) == sizeof(zNPCBase))
 
-ZNPC_STANDIN_KIND(zNPCWaiter);
-ZNPC_STANDIN_KIND(zNPCSpringBoard);
-ZNPC_STANDIN_KIND(zNPCContextSensitive);
 ZNPC_STANDIN_KIND(zNPCAnimViewer);
 
 #endif

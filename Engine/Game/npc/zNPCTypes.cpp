@@ -12,10 +12,13 @@
 #include "zNPCAlarmer.h"
 #include "zNPCAssets.h"
 #include "zNPCInstaKill.h"
+#include "zNPCContextSensitive.h"
 #include "zNPCSimpleton.h"
+#include "zNPCSpringBoard.h"
 #include "zNPCStandIns.h"
 #include "zNPCSwarm.h"
 #include "zNPCThief.h"
+#include "zNPCWaiter.h"
 
 #include <new>
 
@@ -90,7 +93,7 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_Alarmer, eBrainType_NPC_Alarmer, "Enemy:MIBS:Alarmer", eNPCType_Unknown, false, zNPCAlarmer,
              ValidateNPCAsset<zNPCAssetAlarmer>, "Alarmer", zNPCAlarmer::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_Waiter, eBrainType_NPC_Waiter, "Enemy:MIBS:Waiter", eNPCType_Unknown, false, zNPCWaiter,
-             ValidateNPCAsset<zNPCAssetWaiter>, "Waiter", nullptr, nullptr),
+             ValidateNPCAsset<zNPCAssetWaiter>, "Waiter", zCompLogicWaiter::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_CMG_StirringPlayer, eBrainType_CMG_StirringPlayer, "Enemy:MIBS:StirringPlayer",
              eNPCType_Unknown, false, zNPCStirringPlayer, ValidateNPCAsset<zNPCAssetStirringPlayer>,
              "Stirring Player", zCompLogicStirringPlayer::CreateAnimTable, nullptr),
@@ -107,10 +110,11 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
              zNPCPourNSwirl, ValidateNPCAsset<zNPCAssetPourNSwirl>, "CMG PourNSwirl",
              zCompLogicPourNSwirl::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_SpringBoard, eBrainType_NPC_SpringBoard, "Enemy:MIBS:SpringBoard", eNPCType_Unknown, false,
-             zNPCSpringBoard, ValidateNPCAsset<zNPCAssetSpringBoard>, "SpringBoard", nullptr, nullptr),
+             zNPCSpringBoard, ValidateNPCAsset<zNPCAssetSpringBoard>, "SpringBoard",
+             zCompLogicSpringBoard::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_ContextSensitive, eBrainType_NPC_ContextSensitive, "Enemy:MIBS:ConSensitive", eNPCType_Unknown,
-             false, zNPCContextSensitive, ValidateNPCAsset<zNPCAssetContextSensitive>, "Context Sensitive", nullptr,
-             nullptr),
+             false, zNPCContextSensitive, ValidateNPCAsset<zNPCAssetContextSensitive>, "Context Sensitive",
+             zCompLogicContextSensitive::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
              zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", nullptr, nullptr),
     {eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,

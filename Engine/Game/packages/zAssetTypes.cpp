@@ -111,6 +111,7 @@
 #include "zNPCWalls.h"
 #include "zCompPerception.h"
 #include "zNPCWidgets.h"
+#include "zNPCGate.h"
 
 namespace
 {
@@ -298,6 +299,7 @@ void zAssetRegisterSchemas()
     zReferenceRegisterSchemas();
     zNPCWallsRegisterSchemas();
     zCompPerceptionRegisterSchemas();
+    zNPCGateRegisterSchemas();
     xTimerRegisterSchemas();
     xParEmitterRegisterSchemas();
     zCamMarkerRegisterSchemas();

@@ -51,6 +51,7 @@
 #include "zNPCCover.h"
 #include "zNPCCustomAV.h"
 #include "zNPCInterestPointer.h"
+#include "zNPCGate.h"
 #include "zCarryableObject.h"
 #include "zPushableObject.h"
 #include "zGrapple.h"
@@ -500,7 +501,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"Enemy:NPC Walls", eBaseTypeNPCWalls, (u32)sizeof(zNPCWalls), 0, zNPCWalls::InitDynamic, nullptr, nullptr},
     {"RaftTrack", eBaseTypeRaftTrack, (u32)sizeof(zRaftTrack), 0, zRaftTrack::Init, zSceneRecordHead<zRaftTrack>,
      zSceneRecordOf<zRaftTrack>},
-    {"Enemy:NPC Gate", eBaseTypeNPCGate, 0, 0, nullptr, nullptr, nullptr},
+    {"Enemy:NPC Gate", eBaseTypeNPCGate, (u32)sizeof(zNPCGate), 0, zNPCGate::InitDynamic, nullptr, nullptr},
     {"logic:reference", eBaseTypeReference, (u32)sizeof(zReference), 0, zReferenceInit, nullptr, nullptr},
     // Particle generators: the generator framework makes them, each system
     // its own class, at its scene enter; the row gives each asset its entry

@@ -486,6 +486,7 @@ enum en_xEventTags
     eEventUISysMessageActionDeclined = 817,
     eEventUnpause = 818,
     eEventNPCHasArrived = 826,
+    eEventNPCAnimStopped = 827,
     eEventNPCPlayAnim = 829,
     eEventNPCRetreatToCover = 830,
     eEventNPCOneLiner = 831,
