@@ -19,7 +19,7 @@
 #include "zHumanVehiclePlayer.h"
 #include "zINPC.h"
 #include "zNPCBase.h"
-#include "zNPCStandIns.h"
+#include "zNPCWaiter.h"
 #include "zNPCTypes.h"
 #include "zSurface.h"
 
@@ -77,7 +77,8 @@ void KnockNPC(xEnt* npcEnt, const xVec3& knockback)
     {
         return;
     }
-    static_cast<zCompLogicWaiter*>(npc->GetLogicComponent())->knockback(knockback);
+    xVec3 push = knockback;
+    static_cast<zCompLogicWaiter*>(npc->GetLogicComponent())->knockback(&push);
 }
 } // namespace zHumanVehicleDrive
 
