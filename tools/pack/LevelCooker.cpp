@@ -21,6 +21,7 @@
 #include "CookJsp.h"
 #include "CookNgms.h"
 #include "CookUIMotion.h"
+#include "CookSubtitles.h"
 #include "CookWire.h"
 #include "CookParticles.h"
 #include "CookPickup.h"
@@ -470,6 +471,16 @@ void SoundKinds(std::vector<Kind>& v)
     v.push_back(Plain("SDFX", Head::Base, eBaseTypeSoundFX, true,
                       {Req(Of("soundGroup", K::Ref)), Of("attach", K::Ref), V3("pos"),
                        Num("flags", K::U32, 0, 0, 4)}));
+    // Subtitles of a cutscene or a movie (CookSubtitles.h).
+    Kind subt = Plain("SUBT", Head::Base, 0, false,
+                      {RecordsOf("lines",
+                                 {Req(Num("start", K::F32, 0.0, 0.0)), Req(Num("stop", K::F32, 0.0, 0.0)),
+                                  Req(Of("text", K::Text))},
+                                 65535)});
+    subt.align = 4;
+    subt.transform = true; // the reader checks it and copies it into the scene's heap
+    subt.generate = pkgtool::CookSubtitles;
+    v.push_back(subt);
 }
 
 void AddScreenFxKinds(std::vector<Kind>& v)

@@ -280,6 +280,7 @@ void zAssetRegisterSchemas()
     zAnimListRegisterSchemas();
     zAssetSoundRegisterSchemas();
     xSoundFXRegisterSchemas();
+    xSubTitlesRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
