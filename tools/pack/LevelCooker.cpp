@@ -2086,6 +2086,7 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"cameraAID", {"CCRV"}},
             {"cameraBID", {"CCRV"}},
             {"cutsceneAssetID", {"CSN "}},
+            {"uSubtitlesID", {"SUBT"}},
             {"soundGroup", {"SGRP"}},
             {"flyID", {"FLY "}},
             {"groupID", group},
