@@ -481,6 +481,9 @@ void SoundKinds(std::vector<Kind>& v)
     subt.transform = true; // the reader checks it and copies it into the scene's heap
     subt.generate = pkgtool::CookSubtitles;
     v.push_back(subt);
+    // A conversation: plays its dialogue group on Play (the link's widget
+    // speaks for the third speaker), ends on Stop.
+    v.push_back(Dynamic("audio:conversation", 1, {Req(Of("soundGroupID", K::Ref))}));
 }
 
 void AddScreenFxKinds(std::vector<Kind>& v)
@@ -2087,6 +2090,7 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"cameraBID", {"CCRV"}},
             {"cutsceneAssetID", {"CSN "}},
             {"uSubtitlesID", {"SUBT"}},
+            {"soundGroupID", {"SGRP"}},
             {"soundGroup", {"SGRP"}},
             {"flyID", {"FLY "}},
             {"groupID", group},

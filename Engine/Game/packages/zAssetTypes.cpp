@@ -105,6 +105,7 @@
 #include "zNPCTypes.h"
 #include "zAssetSound.h"
 #include "xSoundFX.h"
+#include "zConversation.h"
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
 
@@ -281,6 +282,7 @@ void zAssetRegisterSchemas()
     zAssetSoundRegisterSchemas();
     xSoundFXRegisterSchemas();
     xSubTitlesRegisterSchemas();
+    zConversationRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
