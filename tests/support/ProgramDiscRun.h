@@ -72,9 +72,12 @@ inline std::string ProgramDiscAsserts(const std::filesystem::path& disc)
 // the command line -ini=`ini` asks, for `frames` retraces with `hook` as
 // its step hook. The INI is the data folder's, with the loading screen
 // drawn on the main thread, as these runs need; `extra` (when set) is a
-// file of the data folder's disc, copied beside it (a path below disc/).
+// file of the data folder's disc, copied beside it (a path below disc/);
+// `audioWav` (when set) names the WAV file the mixed sound goes to, in the
+// disc folder.
 inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames,
-                               void (*hook)(const char*), const char* extra = nullptr)
+                               void (*hook)(const char*), const char* extra = nullptr,
+                               const char* audioWav = nullptr)
 {
     namespace fs = std::filesystem;
     std::string error;
@@ -105,6 +108,10 @@ inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigne
     s.hostRoot = disc;
     s.arenaMB = 48;
     s.runFrames = frames;
+    if (audioWav != nullptr)
+    {
+        s.audioWav = audioWav;
+    }
     StartProgramHost(s);
     zmain_internal::SetStepHook(hook);
     std::string arg1 = std::string("-ini=") + ini;

@@ -5,23 +5,43 @@
 // line from 1.8 to 2.6 s. Captures during the first line, in the gap and
 // during the second line show subtitle-coloured text in the bottom band
 // while a line is due and none between the lines, and none above the band.
+//
+// A second run, with the mixed sound written to a WAV file: after the
+// cutscene the run puts the figure into the trigger that plays "CV01 TALK"
+// (its voice's jaw data has the player speak throughout). While the voice
+// plays, the room's 3-D hum (150 Hz) is quieter by the damp's ratio (the
+// 3-D fader's output with the damp over the one without), and it is back
+// to its level after the conversation; the voice sits on the player and
+// the player's jaw opens.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
+#include "AX.h"
 #include "xCutscene.h"
+#include "xEnt.h"
+#include "xModel.h"
+#include "xSndMgr.h"
+#include "xSndMixer.h"
+#include "zConversation.h"
+#include "zNiloPlayer.h"
+#include "zPlayer.h"
 #include "xScreenDump.h"
 #include "xSubTitles.h"
 #include "zGlobals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,6 +85,170 @@ void CutsceneHook(const char* step)
     std::fflush(stdout);
 }
 
+// The talk run: after the cutscene, the figure into the talk trigger.
+bool sPlayed = false;
+int sDoneAt = -1;
+bool sTalking = false;
+bool sFull = false;
+bool sEnded = false;
+bool sOnPlayer = true;
+int sQuietAt = -1;
+f32 sMaxJaw = 0.0f;
+
+unsigned long long Mix()
+{
+    return (unsigned long long)ax_internal::FramesMixed();
+}
+
+void TalkHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("CV01"))
+    {
+        return;
+    }
+    if (sUpdates > 900)
+    {
+        std::printf("gave up\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    sPlayed = sPlayed || globals.cmgr != nullptr;
+    if (sDoneAt < 0)
+    {
+        if (sPlayed && globals.cmgr == nullptr)
+        {
+            sDoneAt = sUpdates;
+        }
+        return;
+    }
+    zPlayer* player = DemoPlayer();
+    if (player == nullptr)
+    {
+        return;
+    }
+    const int k = sUpdates - sDoneAt;
+    // Short of the trigger on the line through it and the hum ahead, then
+    // into the trigger: the hum stays straight ahead.
+    if (k >= 30 && k < 150)
+    {
+        player->LoadCheckPointB(xVec3{3.0f, 0.3f, -3.0f}, 0.0f);
+    }
+    if (k == 140)
+    {
+        const bool hooked = player->model && player->model->Anim &&
+                            player->model->Anim->BeforeAnimMatrices == zNiloPlayer::BeforeAnimMatrices;
+        std::printf("jaw hook %s\n", hooked ? "set" : "missing");
+        std::printf("before at mix %llu output %.4f\n", Mix(), double(xSndMixerGetOutputVolume(xSndCat_GAME_3D)));
+    }
+    if (k >= 150 && sQuietAt < 0)
+    {
+        // Into the trigger, and held there.
+        player->LoadCheckPointB(xVec3{3.0f, 0.3f, 0.0f}, 0.0f);
+    }
+    const zConversationStatus st = zConversationGetStatus();
+    if (zConversationIsConversing())
+    {
+        if (!sTalking)
+        {
+            sTalking = true;
+            std::printf("talk at mix %llu\n", Mix());
+        }
+        if (st.state == eConversationPlaying && !sFull)
+        {
+            sFull = true;
+            std::printf("full at mix %llu output %.4f\n", Mix(), double(xSndMixerGetOutputVolume(xSndCat_GAME_3D)));
+        }
+        if (st.state == eConversationFadeOut && !sEnded)
+        {
+            sEnded = true;
+            std::printf("ended at mix %llu\n", Mix());
+        }
+        if (st.state == eConversationPlaying)
+        {
+            xSndHandle h = st.sound;
+            const xSndVoiceInfo* v = xSndMgrGetVoice(h);
+            if (v != nullptr && v->pPosition != xEntGetPos(player))
+            {
+                sOnPlayer = false;
+            }
+        }
+        sMaxJaw = std::max(sMaxJaw, zConversationGetJaw(exJawSpeaker_Nilo));
+    }
+    else if (sTalking && sQuietAt < 0)
+    {
+        sQuietAt = sUpdates;
+        std::printf("quiet at mix %llu voice on player %d jaw %.3f\n", Mix(), sOnPlayer ? 1 : 0, double(sMaxJaw));
+    }
+    if (sQuietAt > 0 && sUpdates == sQuietAt + 20)
+    {
+        std::printf("after at mix %llu output %.4f\n", Mix(), double(xSndMixerGetOutputVolume(xSndCat_GAME_3D)));
+    }
+    if (sQuietAt > 0 && sUpdates == sQuietAt + 60)
+    {
+        std::printf("talked\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    std::fflush(stdout);
+}
+
+// The WAV's channels, left and right.
+void ReadWav(const std::filesystem::path& path, std::vector<s16>& left, std::vector<s16>& right)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    for (size_t i = 44; b.size() >= 44 && i + 4 <= b.size(); i += 4)
+    {
+        left.push_back(s16(b[i] | b[i + 1] << 8));
+        right.push_back(s16(b[i + 2] | b[i + 3] << 8));
+    }
+}
+
+constexpr size_t kWin = 3200; // 100 ms at 32 kHz
+
+// The amplitude of the `hz` component of the samples from `at` on, over
+// `n` windows.
+double Tone(const std::vector<s16>& s, size_t at, size_t n, double hz)
+{
+    const size_t len = n * kWin;
+    if (at + len > s.size())
+    {
+        return -1.0;
+    }
+    const double w = 2.0 * 3.14159265358979 * hz / 32000.0;
+    const double c = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t k = at; k < at + len; k++)
+    {
+        const double s0 = double(s[k]) + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+    return 2.0 * std::sqrt(std::max(0.0, power)) / double(len);
+}
+
+// The number after "<what> at mix " and, when asked, after " output ".
+long long MixOf(const std::string& out, const std::string& what, double* output = nullptr)
+{
+    const std::string mark = what + " at mix ";
+    const size_t at = out.find(mark);
+    if (at == std::string::npos)
+    {
+        return -1;
+    }
+    if (output != nullptr)
+    {
+        const size_t o = out.find(" output ", at);
+        *output = o == std::string::npos ? -1.0 : std::atof(out.c_str() + o + 8);
+    }
+    return std::atoll(out.c_str() + at + mark.size());
+}
+
 // Pixels of the subtitle colour (184, 196, 200), below and above the top
 // of the subtitle band.
 void Count(const DemoCapture& c, double band, int& inside, int& above)
@@ -93,8 +277,81 @@ TEST(DemoDiscConversationChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscConversation";
     }
-    ProgramDiscPlayIni(folder, "CV01.INI", 1400, CutsceneHook);
+    std::string scenario;
+    std::ifstream(std::filesystem::path(folder) / "run.txt") >> scenario;
+    if (scenario == "talk")
+    {
+        ProgramDiscPlayIni(folder, "CV01.INI", 2000, TalkHook, nullptr, "talk.wav");
+    }
+    else
+    {
+        ProgramDiscPlayIni(folder, "CV01.INI", 1400, CutsceneHook);
+    }
     FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscConversation, TheConversationLowersTheHumByTheDampAndLetsItBackAfter)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscconvo.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    std::ofstream(disc / "run.txt") << "talk\n";
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConversationChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("talked"), std::string::npos) << shown;
+    EXPECT_NE(out.find("jaw hook set"), std::string::npos) << shown;
+    double base = 0.0, full = 0.0, back = 0.0;
+    const long long before = MixOf(out, "before", &base);
+    const long long fullAt = MixOf(out, "full", &full);
+    const long long ended = MixOf(out, "ended");
+    const long long quiet = MixOf(out, "quiet");
+    const long long after = MixOf(out, "after", &back);
+    ASSERT_GT(before, 0) << shown;
+    ASSERT_GT(fullAt, before) << shown;
+    ASSERT_GT(ended, fullAt + 8 * (long long)kWin) << shown;
+    ASSERT_GT(quiet, ended) << shown;
+    ASSERT_GT(after, quiet) << shown;
+    ASSERT_GT(base, 0.0) << shown;
+    // The voice sat on the player and the player's jaw opened.
+    int onPlayer = 0;
+    double jaw = 0.0;
+    const size_t q = out.find("voice on player ");
+    ASSERT_NE(q, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + q, "voice on player %d jaw %lf", &onPlayer, &jaw), 2) << shown;
+    EXPECT_EQ(onPlayer, 1);
+    EXPECT_GT(jaw, 0.9);
+
+    std::vector<s16> left, right;
+    ReadWav(disc / "talk.wav", left, right);
+    // Both channels, from when the view has settled after each move.
+    auto hum = [&](long long at) {
+        return Tone(left, size_t(at), 4, 150.0) + Tone(right, size_t(at), 4, 150.0);
+    };
+    const double humBefore = hum(before);
+    const double humDuring = hum(fullAt + 3 * (long long)kWin);
+    const double humAfter = hum(after);
+    std::printf("hum %.1f before, %.1f while talking (expected ratio %.3f), %.1f after\n", humBefore, humDuring,
+                full / base, humAfter);
+    ASSERT_GT(humBefore, 50.0);
+    EXPECT_NEAR(humDuring / humBefore, full / base, 0.03);
+    EXPECT_LT(full / base, 0.95) << "the damp lowers the 3-D sounds";
+    EXPECT_NEAR(humAfter / humBefore, 1.0, 0.03);
+    EXPECT_NEAR(back, base, 1e-4);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("kept in %s\n", disc.c_str());
+    }
 }
 
 TEST(DemoDiscConversation, TheCutsceneShowsItsSubtitlesWhileALineIsDue)
