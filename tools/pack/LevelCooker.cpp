@@ -484,6 +484,16 @@ void SoundKinds(std::vector<Kind>& v)
     // A conversation: plays its dialogue group on Play (the link's widget
     // speaks for the third speaker), ends on Stop.
     v.push_back(Dynamic("audio:conversation", 1, {Req(Of("soundGroupID", K::Ref))}));
+    // The players' one-liners: per remark type (0 to 27) the dialogue group
+    // said, its wait after being said and its flags (xOneLiner.h).
+    Kind onel = Plain("ONEL", Head::None, 0, false,
+                      {CountOf(K::Count32, "", "lines"),
+                       Req(RecordsOf("lines",
+                                     {Req(Num("type", K::U32, 0, 0, 27)), Req(Of("soundGroup", K::Ref)),
+                                      Num("cycleTime", K::F32, 0.0, 0.0, 3600.0), Num("flags", K::U32, 0, 0, 0x3FFF)},
+                                     28))});
+    onel.align = 4;
+    v.push_back(onel);
 }
 
 void AddScreenFxKinds(std::vector<Kind>& v)

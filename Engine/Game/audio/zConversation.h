@@ -18,6 +18,7 @@
 #include "xDynAsset.h"
 #include "xSnd.h"
 #include "xTypes.h"
+#include "zGameCalls.h"
 
 enum xJawSpeaker
 {

@@ -106,6 +106,7 @@
 #include "zAssetSound.h"
 #include "xSoundFX.h"
 #include "zConversation.h"
+#include "zOneLiner.h"
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
 
@@ -283,6 +284,7 @@ void zAssetRegisterSchemas()
     xSoundFXRegisterSchemas();
     xSubTitlesRegisterSchemas();
     zConversationRegisterSchemas();
+    zOneLinerRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();
