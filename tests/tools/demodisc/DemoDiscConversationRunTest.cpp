@@ -13,6 +13,11 @@
 // 3-D fader's output with the damp over the one without), and it is back
 // to its level after the conversation; the voice sits on the player and
 // the player's jaw opens.
+//
+// A third run, with the sound written too: after the cutscene the pad
+// pulls the switch lever the figure starts at (X); the scene's 'ONEL' gives
+// the lever remark (type 10) a 660 Hz voice, heard from the pull on and
+// not before.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -196,6 +201,68 @@ void TalkHook(const char* step)
     std::fflush(stdout);
 }
 
+// The lever run: the pad pulls the lever once the cutscene is over.
+bool sRemark = false;
+int sRemarkAt = -1;
+
+void LeverHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("CV01"))
+    {
+        return;
+    }
+    if (sUpdates > 900)
+    {
+        std::printf("gave up\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    sPlayed = sPlayed || globals.cmgr != nullptr;
+    if (sDoneAt < 0)
+    {
+        if (sPlayed && globals.cmgr == nullptr)
+        {
+            sDoneAt = sUpdates;
+            // Pad 0 plugs in with the script's first line; the figure
+            // gets it a few updates on.
+            DemoInputScript s;
+            s.At(30, "pad0 btn=X").At(32, "pad0 btn=");
+            s.Set("lever pull");
+        }
+        return;
+    }
+    const int k = sUpdates - sDoneAt;
+    if (k == 10)
+    {
+        DemoGivePlayerItsPad(DemoPlayer());
+    }
+    if (k == 20)
+    {
+        std::printf("before at mix %llu\n", Mix());
+    }
+    if (k == 30)
+    {
+        std::printf("press at mix %llu\n", Mix());
+    }
+    if (!sRemark && zConversationIsConversing())
+    {
+        sRemark = true;
+        sRemarkAt = sUpdates;
+        std::printf("remark at mix %llu update %d\n", Mix(), k);
+    }
+    if ((sRemark && sUpdates == sRemarkAt + 20) || k == 200)
+    {
+        std::printf("pulled\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    std::fflush(stdout);
+}
+
 // The WAV's channels, left and right.
 void ReadWav(const std::filesystem::path& path, std::vector<s16>& left, std::vector<s16>& right)
 {
@@ -282,6 +349,10 @@ TEST(DemoDiscConversationChild, Run)
     if (scenario == "talk")
     {
         ProgramDiscPlayIni(folder, "CV01.INI", 2000, TalkHook, nullptr, "talk.wav");
+    }
+    else if (scenario == "lever")
+    {
+        ProgramDiscPlayIni(folder, "CV01.INI", 2000, LeverHook, nullptr, "lever.wav");
     }
     else
     {
@@ -397,5 +468,47 @@ TEST(DemoDiscConversation, TheCutsceneShowsItsSubtitlesWhileALineIsDue)
     else
     {
         std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
+
+TEST(DemoDiscConversation, TheLeverPullIsFollowedByTheRemark)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscconvo.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    std::ofstream(disc / "run.txt") << "lever\n";
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConversationChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("pulled"), std::string::npos) << shown;
+    const long long before = MixOf(out, "before");
+    const long long press = MixOf(out, "press");
+    const long long remark = MixOf(out, "remark");
+    ASSERT_GT(before, 0) << shown;
+    ASSERT_GE(remark, press) << shown;
+    // The remark follows the press within half a second.
+    EXPECT_LT(remark - press, 16000) << shown;
+    std::vector<s16> left, right;
+    ReadWav(disc / "lever.wav", left, right);
+    auto voice = [&](long long at) {
+        return Tone(left, size_t(at), 3, 660.0) + Tone(right, size_t(at), 3, 660.0);
+    };
+    const double quiet = voice(before), heard = voice(remark);
+    std::printf("660 Hz: %.1f before the pull, %.1f after\n", quiet, heard);
+    EXPECT_LT(quiet, 20.0);
+    EXPECT_GT(heard, 200.0);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("kept in %s\n", disc.c_str());
     }
 }
