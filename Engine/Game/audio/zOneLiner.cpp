@@ -94,6 +94,7 @@ void zOneLinerSystemReset()
 
 void zOneLinerSystemPlay(zPlayer*, s32 type)
 {
+    DBprintf(DBML_DBG, "OneLiner: line of type %d asked for\n", int(type));
     xOneLiner* o = zOneLinerSystemGet(type);
     if (o == nullptr)
     {
