@@ -73,10 +73,11 @@ inline std::string ProgramDiscAsserts(const std::filesystem::path& disc)
 // its step hook. The INI is the data folder's, with the loading screen
 // drawn on the main thread, as these runs need; `extra` (when set) is a
 // file of the data folder's disc, copied beside it (a path below disc/);
-// `wav` (when set) names the WAV file of the mix the run writes there.
+// `audioWav` (when set) names the WAV file the mixed sound goes to, in the
+// disc folder.
 inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames,
                                void (*hook)(const char*), const char* extra = nullptr,
-                               const char* wav = nullptr)
+                               const char* audioWav = nullptr)
 {
     namespace fs = std::filesystem;
     std::string error;
@@ -107,9 +108,9 @@ inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigne
     s.hostRoot = disc;
     s.arenaMB = 48;
     s.runFrames = frames;
-    if (wav != nullptr)
+    if (audioWav != nullptr)
     {
-        s.audioWav = wav;
+        s.audioWav = audioWav;
     }
     StartProgramHost(s);
     zmain_internal::SetStepHook(hook);

@@ -15,6 +15,7 @@
 #include "CookAnim.h"
 #include "CookCutscene.h"
 #include "CookJsp.h"
+#include "CookSubtitles.h"
 #include "DemoDisc.h"
 #include "LevelCooker.h"
 #include "MovieWriter.h"
@@ -2260,6 +2261,22 @@ int main(int argc, char** argv)
         const std::vector<u8> movie = MakeColourBarsMovie(16, 16, 3);
         in.insert(in.end(), movie.begin(), movie.end());
         Write("texstream", "two_textures_and_movie", in);
+    }
+    {
+        // Subtitles: lines with a gap and lines meeting, markup, no lines.
+        const std::vector<u8> head = {0x00, 0x00, 0x05, 0xB6, 0, 0, 0, 0};
+        const std::vector<std::vector<pkgtool::SubtitleLine>> sets = {
+            {{0.0f, 1.0f, "first"}, {1.0f, 2.0f, "{color=FF0000FF}second{n}line"}, {3.0f, 4.5f, "after a gap"}},
+            {},
+            {{0.5f, 0.6f, ""}}};
+        const char* names[] = {"three_lines", "no_lines", "empty_text"};
+        for (size_t i = 0; i < sets.size(); i++)
+        {
+            std::vector<u8> in = {u8(8 * i + 1)};
+            const std::vector<u8> a = pkgtool::BuildSubtitles(head, sets[i]);
+            in.insert(in.end(), a.begin(), a.end());
+            Write("subtitles", names[i], in);
+        }
     }
     std::printf("fuzzseeds: seeds written to %s\n", argv[1]);
     return 0;

@@ -22,6 +22,7 @@
 #include "CookJsp.h"
 #include "CookNgms.h"
 #include "CookUIMotion.h"
+#include "CookSubtitles.h"
 #include "CookWire.h"
 #include "CookParticles.h"
 #include "CookPickup.h"
@@ -471,6 +472,29 @@ void SoundKinds(std::vector<Kind>& v)
     v.push_back(Plain("SDFX", Head::Base, eBaseTypeSoundFX, true,
                       {Req(Of("soundGroup", K::Ref)), Of("attach", K::Ref), V3("pos"),
                        Num("flags", K::U32, 0, 0, 4)}));
+    // Subtitles of a cutscene or a movie (CookSubtitles.h).
+    Kind subt = Plain("SUBT", Head::Base, 0, false,
+                      {RecordsOf("lines",
+                                 {Req(Num("start", K::F32, 0.0, 0.0)), Req(Num("stop", K::F32, 0.0, 0.0)),
+                                  Req(Of("text", K::Text))},
+                                 65535)});
+    subt.align = 4;
+    subt.transform = true; // the reader checks it and copies it into the scene's heap
+    subt.generate = pkgtool::CookSubtitles;
+    v.push_back(subt);
+    // A conversation: plays its dialogue group on Play (the link's widget
+    // speaks for the third speaker), ends on Stop.
+    v.push_back(Dynamic("audio:conversation", 1, {Req(Of("soundGroupID", K::Ref))}));
+    // The players' one-liners: per remark type (0 to 27) the dialogue group
+    // said, its wait after being said and its flags (xOneLiner.h).
+    Kind onel = Plain("ONEL", Head::None, 0, false,
+                      {CountOf(K::Count32, "", "lines"),
+                       Req(RecordsOf("lines",
+                                     {Req(Num("type", K::U32, 0, 0, 27)), Req(Of("soundGroup", K::Ref)),
+                                      Num("cycleTime", K::F32, 0.0, 0.0, 3600.0), Num("flags", K::U32, 0, 0, 0x3FFF)},
+                                     28))});
+    onel.align = 4;
+    v.push_back(onel);
 }
 
 void AddScreenFxKinds(std::vector<Kind>& v)
@@ -2191,6 +2215,8 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"cameraAID", {"CCRV"}},
             {"cameraBID", {"CCRV"}},
             {"cutsceneAssetID", {"CSN "}},
+            {"uSubtitlesID", {"SUBT"}},
+            {"soundGroupID", {"SGRP"}},
             {"soundGroup", {"SGRP"}},
             {"flyID", {"FLY "}},
             {"groupID", group},

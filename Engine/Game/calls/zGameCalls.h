@@ -404,5 +404,10 @@ void zMusicKill();
 // The particle tank pool draws its blocks under the game's tank-pool
 // preset (no fog, no depth writes, depth test on).
 void zRenderStateForPTankPool();
+// One-liners are said through the conversation manager, never over a
+// conversation, and grow rarer with the game's progress (0 to 100).
+bool zConversationIsConversing();
+bool zConversationPlay(u32 soundGroup, const xBase* otherSpeaker);
+s32 zUIQuorvaliansGetGameProgress();
 
 #endif

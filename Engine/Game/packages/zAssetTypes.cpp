@@ -107,6 +107,8 @@
 #include "zNPCTypes.h"
 #include "zAssetSound.h"
 #include "xSoundFX.h"
+#include "zConversation.h"
+#include "zOneLiner.h"
 #include "zNPCInstance.h"
 #include "zNPCWalls.h"
 #include "zCompPerception.h"
@@ -285,6 +287,9 @@ void zAssetRegisterSchemas()
     zAnimListRegisterSchemas();
     zAssetSoundRegisterSchemas();
     xSoundFXRegisterSchemas();
+    xSubTitlesRegisterSchemas();
+    zConversationRegisterSchemas();
+    zOneLinerRegisterSchemas();
     zReactiveRegisterSchemas();
     // The scene's own assets: its parameters and the model pipe tables.
     zSceneRegisterSchemas();

@@ -375,6 +375,7 @@ void zCommonPlayer::SetupTweaks()
     f(me + "Move Speeds|Skid stop time", &skidStopDecelTime, 0.0f, 10000.0f);
     f(me + "Move Speeds|Skid stop lerp time", &skidStopLerpTime, 0.0f, 10000.0f);
     xDebugAddTweak("Player|Draw Anim Physics", &sDrawAnimPhysics, nullptr, nullptr, 0);
+    SetupJawTweaks();
 #endif
     SetupCollisionTweaks();
 }

@@ -12,6 +12,7 @@
 #include "zContextObject.h"
 #include "zPlayerConstrainer.h"
 #include "zPlayerOneLinerData.h"
+#include "zConversation.h"
 
 struct pointer_asset;
 struct xAnimState;
@@ -385,6 +386,14 @@ public:
     void DoCollision(f32 dt);
     // The ledge and collision tweaks and drawing switches.
     void SetupCollisionTweaks();
+    void SetupJawTweaks();
+    // The jaw bone's pose while a conversation has `speaker` talk: lowered
+    // by the jaw openness (farther the farther the camera is, 4 to 10
+    // away), or turned open with the big-mouth cheat; nothing when the jaw
+    // is shut. `rotation` is the jaw's entry of the pose's rotations (the
+    // one before it is the preceding bone's).
+    void MoveJaw(xJawSpeaker speaker, xVec3* translation, xQuat* rotation);
+
     // After the collision pass: a damaging floor (or goo) kills, else the
     // worst damaging contact of the pass deals its amount.
     void ApplySurfaceDamage();

@@ -210,9 +210,38 @@ zNiloPlayerUseSwipe* SwipeAction(zPlayerActionManager& m)
 
 // ---- life cycle ---------------------------------------------------------------------------------
 
+void zNiloPlayer::BeforeAnimMatrices(xAnimPlay* play, xQuat* quats, xVec3* translations, s32 count)
+{
+    constexpr s32 kJawBone = 14;
+    if (play == nullptr || quats == nullptr || translations == nullptr || count <= kJawBone)
+    {
+        return;
+    }
+    // The player whose model this pose is for.
+    for (s32 i = 0; i < globals.players.size(); i++)
+    {
+        zPlayer* p = globals.players[i];
+        if (p != nullptr && p->model != nullptr && p->model->Anim == play)
+        {
+            if (zCommonPlayer* cp = p->AsCommonPlayer())
+            {
+                cp->MoveJaw(exJawSpeaker_Nilo, &translations[kJawBone], &quats[kJawBone]);
+            }
+            return;
+        }
+    }
+}
+
 void zNiloPlayer::Init(xEntAsset* a)
 {
     zCommonPlayer::Init(a);
+    for (xModelInstance* m : {model, GetHirezModel()})
+    {
+        if (m != nullptr && m->Anim != nullptr)
+        {
+            m->Anim->BeforeAnimMatrices = BeforeAnimMatrices;
+        }
+    }
     // The ground hits start slams on these (a slot that cannot be had
     // makes no object).
     for (s32 i = 0; i < 3; i++)

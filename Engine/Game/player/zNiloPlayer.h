@@ -86,6 +86,10 @@ public:
 
     void BreakGrab() override;
 
+    // The character's hook before its bones' matrices are built: moves the
+    // jaw (bone 14) while a conversation has the character speak.
+    static void BeforeAnimMatrices(xAnimPlay* play, xQuat* quats, xVec3* translations, s32 count);
+
     // True while an object is carried.
     bool Carrying() const;
     // The carry action (35), or null while its slot holds something else.

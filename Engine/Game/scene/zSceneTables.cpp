@@ -4,6 +4,7 @@
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
+#include "zConversation.h"
 #include "zCameraTweak.h"
 #include "zCamPreset.h"
 #include "xCamTransition.h"
@@ -460,7 +461,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      xFunctionGenerator_Init, zSceneRecordHead<xFunctionGenerator>, zSceneRecordOf<xFunctionGenerator>},
     {"npc:NPC_Custom_AV", eBaseTypeNPCCustomAV, (u32)sizeof(zNPCCustomAV), 0, zNPCCustomAV_Load, nullptr, nullptr},
     {"npc:CoverPoint", eBaseTypeNPCCoverPoint, (u32)sizeof(zNPCCoverPoint), 0, zNPCCoverPoint_Load, nullptr, nullptr},
-    {"audio:conversation", eBaseTypeConversation, 0, 0, nullptr, nullptr, nullptr},
+    {"audio:conversation", eBaseTypeConversation, (u32)sizeof(zConversation), 0, zConversation::Init, nullptr,
+     nullptr},
     {"Checkpoint", eBaseTypeCheckpoint, (u32)sizeof(zCheckpoint), 0, zCheckpoint::Init, nullptr, nullptr},
     // Context objects and springboards.
     {"Context Object:Tightrope", eBaseTypeTightrope, (u32)sizeof(zContextObjectTightrope), 0,

@@ -766,6 +766,7 @@ void zSceneRenderPostFX()
     iScrFxEnd();
 
     zRenderState(eRenderStateFont);
+    xCutscene_RenderSubTitles();
     ztextbox::render_all();
     xDrawTextRender();
     ztalkbox::render_all();

@@ -258,6 +258,10 @@ f32 xCutsceneConvertBreak(f32 time, const xCutsceneBreak* breaks, u32 count, s32
 
 // Drawing (once per frame by the scene renderer while a cutscene exists).
 void xCutscene_Render(xCutscene* csn, xEnt** ents, s32* entCount, f32* time);
+// The subtitles of the cutscene drawn last, at its time (xSubTitlesRender),
+// once: the post-effects pass calls it after the letterbox bars. True when
+// a line was drawn.
+bool xCutscene_RenderSubTitles();
 
 // Poses of one model: out holds 101 matrices.
 void xcsCalcAnimMatrices(xMat4x3* out, RpAtomic* atomic, const xCutsceneAnimHdr* hdr, u32 hdrSize, f32 time,

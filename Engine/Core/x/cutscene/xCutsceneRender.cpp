@@ -29,6 +29,9 @@ namespace
 xModelInstance* sFake = nullptr; // FAKE_MAX spare instances
 u32 sFakeUsed = 0;
 bool sFakeOverflowReported = false;
+// The subtitles due at the time of the cutscene drawn last.
+u32 sSubTitlesID = 0;
+f32 sSubTitlesTime = 0.0f;
 
 // Scratch for vertex morphs.
 xVec3 gRenderArr[2336];
@@ -652,5 +655,14 @@ void xCutscene_Render(xCutscene* csn, xEnt**, s32*, f32*)
     {
         csn->cb_nosey->CanRenderNow();
     }
-    xSubTitlesRender(csn->SubTitlesID, csn->Time);
+    // Drawn after the letterbox bars, which would cover the band.
+    sSubTitlesID = csn->SubTitlesID;
+    sSubTitlesTime = csn->Time;
+}
+
+bool xCutscene_RenderSubTitles()
+{
+    const u32 id = sSubTitlesID;
+    sSubTitlesID = 0;
+    return id != 0 && xSubTitlesRender(id, sSubTitlesTime);
 }
