@@ -1,6 +1,6 @@
 #include "xCM.h"
 
-#include "OSReport.h"
+#include "iConsole.h"
 #include "RwRaster.h"
 #include "RwRenderState.h"
 #include "RwTexture.h"
