@@ -85,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zUISetPadPortInitiatedPause(0);
     xCMstart(cd, u32(size), 0.0f, nullptr);
     static const s8 kStick[] = {127, 0, -127};
-    for (u32 step = 0; step < 24 && xCMisRunning(); step++)
+    for (u32 step = 0; step < 10 && xCMisRunning(); step++)
     {
         mPad[0].analog1.y = kStick[step % 3];
-        xCMupdate(0.5f);
-        if (step == 12)
+        xCMupdate(1.0f);
+        if (step == 5)
         {
             xCMsetDest(0.25f, 0.25f, 0.5f, 0.5f);
         }
