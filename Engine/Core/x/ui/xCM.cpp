@@ -573,6 +573,15 @@ void xCMstop()
     }
 }
 
+void xCMsceneExit()
+{
+    credits_data = nullptr;
+    credits_size = 0;
+    credits_time = k_XCM_IDLE_TIME;
+    credits_parentID = 0;
+    textureCount = 0;
+}
+
 void xCMsetDest(f32 x, f32 y, f32 width, f32 height)
 {
     destX = x;

@@ -78,6 +78,9 @@ void xCMstop();
 // The rectangle of the screen, in fractions, the roll is drawn into.
 void xCMsetDest(f32 x, f32 y, f32 width, f32 height);
 bool xCMisRunning();
+// The scene's memory goes: a running roll is dropped without its end
+// event (its asset and its owner go with the scene).
+void xCMsceneExit();
 
 // Every frame, from the scene update and the post-effects render pass.
 void xCMupdate(f32 dt);

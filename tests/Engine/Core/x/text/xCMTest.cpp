@@ -179,6 +179,12 @@ TEST_F(CreditsTest, TheStickSlowsTheClockToAStopOrRunsItNearlyThreeTimesAsFast)
     xCMupdate(2.0f);
     EXPECT_FALSE(xCMisRunning());
     EXPECT_EQ(xCMtime(), k_XCM_IDLE_TIME);
+    // A roll still running when its scene goes is dropped with it.
+    xCMstart(Data(b), u32(b.size()), 0.0f, nullptr);
+    xCMsceneExit();
+    EXPECT_FALSE(xCMisRunning());
+    xCMupdate(1.0f);
+    EXPECT_EQ(xCMtime(), k_XCM_IDLE_TIME);
 }
 
 TEST_F(CreditsTest, ABadRollIsRefusedBeforeItStarts)
