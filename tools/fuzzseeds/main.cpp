@@ -13,6 +13,7 @@
 #include "CARDFolder.h"
 #include "CardImages.h"
 #include "CookAnim.h"
+#include "CookCredits.h"
 #include "CookCutscene.h"
 #include "CookJsp.h"
 #include "CookSubtitles.h"
@@ -30,6 +31,8 @@
 #include "xString.h"
 #include "zAssetTypes.h"
 #include "zUICustom.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -2276,6 +2279,34 @@ int main(int argc, char** argv)
             const std::vector<u8> a = pkgtool::BuildSubtitles(head, sets[i]);
             in.insert(in.end(), a.begin(), a.end());
             Write("subtitles", names[i], in);
+        }
+    }
+    {
+        // Credits rolls, plain and scrambled: text columns of every
+        // alignment and a picture with its caption (the fuzz target's
+        // texture "CRLOGO").
+        const nlohmann::json src = nlohmann::json::parse(R"({"totalTime": 8, "textures": ["CRLOGO"],
+            "sections": [{"in": [0.5, 1.0], "out": [0.5, 0.0], "fin": [0, 0.2], "fout": [0.8, 1.0],
+              "presets": [{"align": 0, "boxes": [{"font": 0, "charSize": [24, 32], "box": [0.8, 0.1]}]},
+                          {"align": 1, "innerspace": 0.05, "boxes": [{"font": 1, "box": [0.3, 0.1]}, {"font": 2, "box": [0.3, 0.1]}]},
+                          {"align": 3, "boxes": [{"font": 3}, {}]},
+                          {"align": 4, "texture": "CRLOGO", "boxes": [{}, {"box": [0.5, 0.1]}]}],
+              "hunks": [{"preset": 0, "t0": 0, "t1": 4, "text1": "CREDITS {f=1}ROLL"},
+                        {"preset": 1, "t0": 1, "t1": 5, "text1": "LEFT", "text2": "RIGHT"},
+                        {"preset": 2, "t0": 2, "t1": 6, "text1": "INNER", "text2": "PAIR"},
+                        {"preset": 3, "t0": 3, "t1": 7, "caption": "PICTURE"}]}]})");
+        for (const bool scrambled : {false, true})
+        {
+            nlohmann::json j = src;
+            j["scrambled"] = scrambled;
+            std::vector<u8> ids;
+            U32(ids, xStrHash("CRLOGO"));
+            std::string field, error;
+            const std::vector<u8> roll = pkgtool::CookCredits(j, ids, field, error);
+            if (error.empty())
+            {
+                Write("credits", scrambled ? "scrambled" : "plain", roll);
+            }
         }
     }
     std::printf("fuzzseeds: seeds written to %s\n", argv[1]);

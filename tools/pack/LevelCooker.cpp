@@ -24,6 +24,7 @@
 #include "CookUIMotion.h"
 #include "CookSubtitles.h"
 #include "CookWire.h"
+#include "CookCredits.h"
 #include "CookParticles.h"
 #include "CookPickup.h"
 
@@ -622,6 +623,34 @@ void UIKinds(std::vector<Kind>& v)
     wire.align = 32; // read straight from the package file
     wire.generate = pkgtool::CookWire;
     v.push_back(wire);
+
+    // Credits rolls (CookCredits.h): the layout checks the source's
+    // fields, the writer lays out the roll and scrambles it when asked.
+    {
+        const std::vector<Field> box = {Num("font", K::U32, 0, 0, 3), Of("color", K::Rgba),
+                                        ListOf(K::Floats, "charSize", 2), ListOf(K::Floats, "charSpacing", 2),
+                                        ListOf(K::Floats, "box", 2)};
+        const std::vector<Field> preset = {
+            Num("num", K::U16, 0),          Num("align", K::U16, 0, 0, 4),   Num("delay", K::F32, 0.0),
+            Num("innerspace", K::F32, 0.0, -1.0, 1.0), Of("texture", K::Hash), Num("x", K::F32, 0.4),
+            Num("y", K::F32, 0.0),          Num("w", K::F32, 0.2),           Num("h", K::F32, 0.15),
+            RecordsOf("boxes", box, 2)};
+        const std::vector<Field> hunk = {Num("preset", K::U32, 0), Num("t0", K::F32, 0.0, 0.0, 36000.0),
+                                         Num("t1", K::F32, 1.0, 0.0, 36000.0), Of("text1", K::Text),
+                                         Of("text2", K::Text), Of("caption", K::Text)};
+        const std::vector<Field> section = {
+            ListOf(K::Floats, "in", 2),    ListOf(K::Floats, "out", 2),  ListOf(K::Floats, "fin", 2),
+            ListOf(K::Floats, "fout", 2),  Num("len", K::F32, 0.0),      Num("flags", K::U32, 0),
+            Num("scrollRate", K::F32, 0.0), Num("lifetime", K::F32, 0.0), RecordsOf("presets", preset, 256),
+            RecordsOf("hunks", hunk, 4096)};
+        Kind crdt = Plain("CRDT", Head::None, 0, false,
+                          {ListOf(K::RefList, "textures", 64), Num("version", K::U32, 1), Num("crdID", K::U32, 0),
+                           Num("totalTime", K::F32, 10.0, 0.001, 36000.0), Num("scrambled", K::Bool, 0),
+                           RecordsOf("sections", section, 256)});
+        crdt.align = 4;
+        crdt.generate = pkgtool::CookCredits;
+        v.push_back(crdt);
+    }
 
     Kind uim = Plain("UIM ", Head::Base, eBaseTypeUIMotion, false,
                      {Pad(1), Num("in", K::U8, 1, 0, 1), Pad(2), Pad(4), Num("totalTime", K::F32, 1.0, 0.0, 3600.0),

@@ -387,6 +387,9 @@ bool zCamGetDebugMode(xMat4x3* mat);
 void zUIMgrSetScreenLetterBox(bool on);
 bool zUIMgrGetScreenLetterBox();
 bool zSceneDrawingEnabled();
+// The controller port that opened the pause (-1 for none): the credits
+// roll is steered by its stick.
+s32 zUIGetPadPortInitiatedPause();
 // The camera group's matrix: the update culling measures distances from
 // its position.
 xMat4x3* zCamGetGroupMatrix();

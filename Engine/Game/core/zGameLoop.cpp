@@ -52,7 +52,7 @@
 #include "zCamPreset.h"
 #include "zCamera.h"
 #include "zCombat.h"
-#include "zCredits.h"
+#include "xCM.h"
 #include "zCutsceneMgr.h"
 #include "zEnt.h"
 #include "zEnv.h"

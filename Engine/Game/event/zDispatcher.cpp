@@ -13,6 +13,7 @@
 #include "xTRC.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
+#include "OSReport.h"
 #include "zBase.h"
 #include "zGame.h"
 #include "zGlobals.h"
@@ -30,7 +31,7 @@
 #include "xTextureManager.h"
 #include "zCamera.h"
 #include "zCounter.h"
-#include "zCredits.h"
+#include "xCM.h"
 #include "zEvent.h"
 #include "zFMV.h"
 #include "zHud.h"
@@ -1147,8 +1148,18 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
         xCameraFXShake(p[0], p[1], p[2], p[3], 0.0f, nullptr, nullptr, false);
         break;
     case eEventCreditsStart:
-        xCMstart(reinterpret_cast<xCreditsData*>(widget), p[0], to);
+    {
+        // The roll is the raw credits asset the link names; anything else
+        // named there is refused by the roll with its message.
+        u32 size = 0;
+        void* credits = xSTFindAssetOfType(toParamWidgetID, xFourCC("CRDT"), &size);
+        if (credits == nullptr && toParamWidgetID != 0)
+        {
+            OSReport("dispatcher: credits 0x%08X is no credits asset\n", toParamWidgetID);
+        }
+        xCMstart(static_cast<xCreditsData*>(credits), size, p[0], to);
         break;
+    }
     case eEventCreditsStop:
         xCMstop();
         break;

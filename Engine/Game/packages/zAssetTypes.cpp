@@ -284,6 +284,9 @@ void zAssetRegisterSchemas()
     // Wireframes are read from the package file by the loading screen,
     // which checks and swaps its own copy.
     xPKRSchemaRegister(xFourCC("WIRE"), xPKRSchema_Bytes);
+    // Credits stay as stored: the roll reads them field by field, checking
+    // each size and offset against the asset, and unscrambles them in place.
+    xPKRSchemaRegister(xFourCC("CRDT"), xPKRSchema_Bytes);
     zAnimListRegisterSchemas();
     zAssetSoundRegisterSchemas();
     xSoundFXRegisterSchemas();

@@ -23,7 +23,7 @@
 #include "zBase.h"
 #include "zCheats.h"
 #include "zCombat.h"
-#include "zCredits.h"
+#include "xCM.h"
 #include "zEGenerator.h"
 #include "zEconomics.h"
 #include "zGlobals.h"

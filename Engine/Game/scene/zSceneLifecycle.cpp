@@ -5,6 +5,7 @@
 // earlier ones (the id table before objects, objects before their set-up,
 // NPC counts before animation pools).
 
+#include "xCM.h"
 #include "zScene.h"
 #include "zSceneLocal.h"
 
@@ -1309,6 +1310,8 @@ void zSceneExit(s32 beginReload)
     zSurfaceExit();
     xEntSceneExit();
     zUIMgrExit(s);
+    // A roll of the scene's credits goes with the scene's memory.
+    xCMsceneExit();
 #ifdef X_DEBUG
     xEntMotionDebugExit();
 #endif

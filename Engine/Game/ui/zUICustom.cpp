@@ -8,6 +8,7 @@
 #include "zUI.h"
 #include "zUICustomCheckpoints.h"
 #include "zUICustomEffects.h"
+#include "zUICustomOptions.h"
 #include "zUICustomOverlay.h"
 #include "zUICustomScrollers.h"
 #include "zUIMessageBox.h"
@@ -91,6 +92,26 @@ zUICustom* zUICustomAllocate(u32 type, zUI* ui)
         return new zUICustomControlOverlay(ui);
     case k_ZUICUSTOM_CONDITIONALLY_DISABLED:
         return new zUICustomConditionallyDisabled(ui);
+    case k_ZUICUSTOM_OPTIONS_MANAGER:
+        return new zUICustomOptionsManager(ui);
+    case k_ZUICUSTOM_MUSIC_VOLUME:
+    {
+        zUICustomVolume* v = new zUICustomVolume(ui, xSndMixerFader_MUSIC_GROUP);
+        pUICustomMusicVolumeManager = v;
+        return v;
+    }
+    case k_ZUICUSTOM_SFX_VOLUME:
+    {
+        zUICustomVolume* v = new zUICustomVolume(ui, xSndMixerFader_SFX_GROUP);
+        pUICustomSFXVolumeManager = v;
+        return v;
+    }
+    case k_ZUICUSTOM_SOUND_MODE:
+    {
+        zUICustomSoundMode* m = new zUICustomSoundMode(ui);
+        pUICustomSoundMode = m;
+        return m;
+    }
     case k_ZUICUSTOM_WIREFRAME:
         // Only the loading screen's elements carry a line drawing.
         return globals.InitializingLoadingScreen ? new zUICustomWireframe(ui) : nullptr;
@@ -144,4 +165,7 @@ void zUICustomSceneExit()
     pUICustomControllerManager = nullptr;
     pUICustomDropJoinSceneManager = nullptr;
     pUICustomSaveLoadManager = nullptr;
+    pUICustomMusicVolumeManager = nullptr;
+    pUICustomSFXVolumeManager = nullptr;
+    pUICustomSoundMode = nullptr;
 }

@@ -5,6 +5,7 @@
 // sent to other receivers.
 
 #include "DispatcherFixture.h"
+#include "xCM.h"
 #include "LogicFixture.h"
 #include "PadFixture.h"
 #include "PlatformTest_pad.h"
@@ -656,7 +657,13 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventCameraFXShake, {1, 0.5f, 0.1f, 0}, nullptr, nullptr, [&] { return xCameraFXShakeCount() > 0; }},
         {eEventCreditsStart, {}, nullptr, nullptr, nullptr},
         {eEventCreditsStop, {}, nullptr, nullptr, nullptr},
-        {eEventCreditsSetDest, {}, nullptr, nullptr, nullptr},
+        {eEventCreditsSetDest, {0.25f, 0.25f, 0.5f, 0.5f}, nullptr, nullptr,
+         [&] {
+             f32 x, y, w, h;
+             xCMgetDest(x, y, w, h);
+             xCMsetDest(0.0f, 0.0f, 1.0f, 1.0f);
+             return x == 0.25f && y == 0.25f && w == 0.5f && h == 0.5f;
+         }},
         {eEventWarpSetWorld, {3, 0, 0, 0}, nullptr, nullptr, [&] { return currentWorld == 2; }},
         {eEventWarpSetTask, {3.2f, 0, 0, 0}, nullptr, nullptr,
          [&] { return currentTask == 2 && currentPointer == 1; }},

@@ -3,6 +3,7 @@
 // join and save-flow managers.
 
 #include "UIFixture.h"
+#include "zUICustomOptions.h"
 #include "xString.h"
 #include "zUIText.h"
 
@@ -115,7 +116,10 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
                         k_ZUICUSTOM_STATIC, k_ZUICUSTOM_POWER_EFFECT, k_ZUICUSTOM_SCENE_IMAGE,
                         k_ZUICUSTOM_IMAGE_SLIDESHOW, k_ZUICUSTOM_DESCRIPTION_SCROLLER, k_ZUICUSTOM_MAP_SCROLLER,
                         k_ZUICUSTOM_NUMBER_SCROLLER, k_ZUICUSTOM_CONTROL_OVERLAY,
-                        k_ZUICUSTOM_CONDITIONALLY_DISABLED, k_ZUICUSTOM_CHECKPOINTS};
+                        k_ZUICUSTOM_CONDITIONALLY_DISABLED, k_ZUICUSTOM_CHECKPOINTS,
+                        // The options screen's manager, sliders and sound mode.
+                        k_ZUICUSTOM_OPTIONS_MANAGER, k_ZUICUSTOM_MUSIC_VOLUME, k_ZUICUSTOM_SFX_VOLUME,
+                        k_ZUICUSTOM_SOUND_MODE};
     u32 id = 0x7000;
     for (u32 type : k_ZUICUSTOM_TYPES)
     {
@@ -138,6 +142,11 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
     EXPECT_NE(pUICustomDropJoinSceneManager, nullptr);
     EXPECT_NE(pUICustomSaveLoadManager, nullptr);
     EXPECT_EQ(pUICustomControllerManager->portPressedStart, -1);
+    ASSERT_NE(pUICustomMusicVolumeManager, nullptr);
+    ASSERT_NE(pUICustomSFXVolumeManager, nullptr);
+    EXPECT_EQ(pUICustomMusicVolumeManager->sndMixerFader, xSndMixerFader_MUSIC_GROUP);
+    EXPECT_EQ(pUICustomSFXVolumeManager->sndMixerFader, xSndMixerFader_SFX_GROUP);
+    EXPECT_NE(pUICustomSoundMode, nullptr);
 
     // The next scene reads none of them.
     gSysMessageManager_active = true;
@@ -147,6 +156,9 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
     EXPECT_EQ(pUICustomControllerManager, nullptr);
     EXPECT_EQ(pUICustomDropJoinSceneManager, nullptr);
     EXPECT_EQ(pUICustomSaveLoadManager, nullptr);
+    EXPECT_EQ(pUICustomMusicVolumeManager, nullptr);
+    EXPECT_EQ(pUICustomSFXVolumeManager, nullptr);
+    EXPECT_EQ(pUICustomSoundMode, nullptr);
     EXPECT_FALSE(gSysMessageManager_active);
 }
 
