@@ -1,7 +1,6 @@
 #include "zNPCOneLiner.h"
 
 #include "xDebug.h"
-#include "xRand.h"
 #include "xSndGroup.h"
 #include "xSndMgr.h"
 #include "zConversation.h"
@@ -14,6 +13,20 @@ zNPCOneLinerSystem sExternal{};
 zNPCOneLinerExternalSource sExternalSource{nullptr, k_NPC_NO_ONE_LINER, 0.0f};
 f32 sTimeSinceLastOneLiner = 0.0f;
 iSndGroupHandle sLastPlayed = k_NPC_NO_ONE_LINER;
+
+// The one-liners' own random numbers (the quiet times): a generator of
+// their own, so that a scene reset's draw leaves the game's shared
+// sequence (and with it every other random behaviour) as it was.
+u32 sRand = 0x5A17C0DEu;
+
+f32 RandomRange(f32 lo, f32 hi)
+{
+    // xorshift32: never 0 from a seed that is not 0.
+    sRand ^= sRand << 13;
+    sRand ^= sRand >> 17;
+    sRand ^= sRand << 5;
+    return lo + (hi - lo) * (f32(sRand >> 8) * (1.0f / 16777216.0f));
+}
 
 xSndHandle PlayLine(iSndGroupHandle group, zNPC::zNPCCommon* npc)
 {
@@ -49,7 +62,7 @@ void _AddOneLiner(zNPCOneLinerSystem* ols, zNPC::zNPCCommon* npc, ezNPCOneLinerT
 
 f32 QuietTime()
 {
-    return xrand_RandomFloatRange(50.0f, 70.0f);
+    return RandomRange(50.0f, 70.0f);
 }
 } // namespace
 
@@ -144,6 +157,6 @@ void zNPCOneLinerSystemPostUpdate(f32 dt)
 void zNPCOneLinerSceneReset()
 {
     sLastPlayed = k_NPC_NO_ONE_LINER;
-    sTimeSinceLastOneLiner = xrand_RandomFloatRange(0.0f, 70.0f);
+    sTimeSinceLastOneLiner = RandomRange(0.0f, 70.0f);
     sExternalSource.timeLeft = 0.0f;
 }
