@@ -88,6 +88,14 @@ void zNPCDodgeListReset()
     }
 }
 
+void zNPCDodgeListExit()
+{
+    sNPCDodgeListObjects = nullptr;
+    sNPCDodgeListObjectsVelocity = nullptr;
+    sNPCDodgeListObjectsVelocityNormalized = nullptr;
+    sNPCDodgeListObjectsLocation = nullptr;
+}
+
 void zNPCDodgeListUpdate(f32)
 {
 }

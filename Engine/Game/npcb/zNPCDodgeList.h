@@ -32,6 +32,9 @@ extern bool ZNPC_DODGE_LIST_ENABLE_DODGE;
 void zNPCDodgeListInit();
 // Empties every slot (scene set-up and the NPC manager's scene reset).
 void zNPCDodgeListReset();
+// Scene exit: the table goes with the scene's memory, so it is dropped here;
+// until the next set-up every entry does nothing.
+void zNPCDodgeListExit();
 // Once a frame from the game loop; the table only changes by registration.
 void zNPCDodgeListUpdate(f32 dt);
 // 0: no dodge; 1 or 2: the side to dodge to, `poi` the object's position.

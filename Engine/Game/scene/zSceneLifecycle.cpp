@@ -1268,6 +1268,7 @@ void zSceneExit(s32 beginReload)
 
     zNPCGateMgr::SceneExit();
     zNPCMgr_sceneExit();
+    zNPCDodgeListExit();
     zNPCManagerSceneExit();
     zPlayerLocationPlatformConnector::Exit();
     // The simple-object batch lives in the scene's memory.

@@ -276,6 +276,13 @@ struct Dodge : ObjectsTest
         zNPCDodgeListInit();
         npc.ent.bound.sph.r = 0.5f;
     }
+
+    void TearDown() override
+    {
+        // The table lives in the memory the base fixture frees.
+        zNPCDodgeListExit();
+        ObjectsTest::TearDown();
+    }
 };
 } // namespace
 
