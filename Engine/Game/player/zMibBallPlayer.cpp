@@ -27,14 +27,6 @@ bool drawPlayerBounds = false;
 
 using namespace zMibBall;
 
-namespace
-{
-constexpr u32 k_FLY_Z = 0x200;
-constexpr u32 k_FLY_L = 0x100;
-constexpr u32 k_FLY_R = 0x1000;
-constexpr u32 k_FLY_DOWN = 0x40;
-} // namespace
-
 void zMibBallPlayer::Init(xEntAsset* a)
 {
     zPlayer::Init(a);
@@ -157,82 +149,17 @@ void zMibBallPlayer::BoundUpdate(xVec3*)
 
 void zMibBallPlayer::SetFlyCheat(bool on)
 {
-    if (on == IsCheating())
-    {
-        return;
-    }
-    cheatMode = on ? 1 : 0;
-    if (!on)
-    {
-        if (collis != nullptr)
-        {
-            collis->chk = 0x4E;
-        }
-        return;
-    }
-    if (frame != nullptr)
-    {
-        frame->vel = xVec3{};
-    }
-    if (collis != nullptr)
-    {
-        collis->chk = 0;
-    }
-    if (currAction != nullptr)
-    {
-        zEntEvent(this, currAction, eEventStop);
-        currAction = nullptr;
-    }
+    SetDrivenFlyCheat(on, currAction);
 }
 
 void zMibBallPlayer::Update_FlyCheatMode()
 {
-    if (pad == nullptr || !globals.bAllowMasterCheats)
-    {
-        return;
-    }
-    const bool toggle = globals.enableFriendlyFly
-                            ? (pad->On(k_FLY_Z) && pad->Pressed(k_FLY_L))
-                            : (pad->On(k_FLY_L) && pad->On(k_FLY_R) && !pad->On(k_FLY_Z) && pad->Pressed(k_FLY_DOWN));
-    if (toggle)
-    {
-        SetFlyCheat(!IsCheating());
-    }
+    Update_DrivenFlyCheatMode(currAction);
 }
 
 void zMibBallPlayer::DefaultBeginUpdate(f32 dt)
 {
-    for (xModelInstance* m = model; m != nullptr && model->Mat != nullptr && m->Mat != nullptr; m = m->Next)
-    {
-        for (u32 b = 0; b < model->BoneCount && b < m->BoneCount; b++)
-        {
-            xVec3& p = m->Mat[b + 1].pos;
-            p = xVec3{p.x - bone_adjust.x, p.y - bone_adjust.y, p.z - bone_adjust.z};
-        }
-    }
-    Update_FlyCheatMode();
-    zPlayer::DefaultBeginUpdate(dt);
-    if (dt < 0.00001f || frame == nullptr)
-    {
-        return;
-    }
-    xScene* scene = sc != nullptr ? sc : globals.sceneCur;
-    xEntDriveUpdate(GetDrive(), scene, dt, nullptr);
-    BoundUpdate(model != nullptr && model->Mat != nullptr ? &model->Mat->pos : &frame->mat.pos);
-    xEntMove(this, scene, dt);
-    if (collis != nullptr)
-    {
-        xEntBoulder_ApplyForces(this, collis);
-    }
-    update_motion = xVec3{frame->mat.pos.x - frame->oldmat.pos.x, frame->mat.pos.y - frame->oldmat.pos.y,
-                          frame->mat.pos.z - frame->oldmat.pos.z};
-    UpdatePlayerDrive(dt);
-    if (collis != nullptr)
-    {
-        xASSERTMSG(collis->idx <= k_XENT_MAX_COLL,
-                   "The collision index is off, which could potentially cause a bad array access. Please fix this "
-                   "immediately!");
-    }
+    DrivenBeginUpdate(dt, bone_adjust, update_motion, currAction);
 }
 
 void zMibBallPlayer::DefaultUpdate(f32 dt)
