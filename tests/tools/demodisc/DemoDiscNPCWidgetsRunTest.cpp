@@ -69,6 +69,8 @@ void Hook(const char* step)
                                                   : xVec3{0.0f, 0.0f, -7.0f};
         player->LoadCheckPointB(at, 0.0f);
     }
+#ifdef X_DEBUG
+    // The development menu's entry (release builds have none).
     if (sUpdates == kSelectAt)
     {
         const tweak_info* ti = xDebugGetTweak("NPC OLD|List All Types|Toggle All");
@@ -78,6 +80,7 @@ void Hook(const char* step)
             ti->cb->on_select(*ti);
         }
     }
+#endif
     if (sUpdates == kRetreatAt + 5)
     {
         for (const char* name : {"NC01 COVER WEST", "NC01 COVER EAST"})
