@@ -74,6 +74,9 @@ TEST(DemoDiscBoulderSoundChild, Run)
 
 TEST(DemoDiscBoulderSound, TheBouldersLandingIsHeardAfterItsThrow)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only (the step hook throws the boulder)";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
