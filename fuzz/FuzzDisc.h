@@ -7,6 +7,7 @@
 // the package reader and the disc check's hooks, started once a process;
 // each input writes its package, loads it as a scene and unloads it again.
 
+#include "FuzzTempDir.h"
 #include "DVD.h"
 #include "HostSettings.h"
 #include "OSReportSink.h"
@@ -44,14 +45,13 @@ inline void Tick()
 
 // Mounts a fresh folder /tmp/PREFIX.XXXXXX as the disc and starts the file
 // layer, memory in an arena of `arenaBytes` and the package reader, with
-// reports going nowhere. Answers the folder.
+// reports going nowhere. Answers the folder (removed when the run ends).
 inline std::string StartDisc(const char* prefix, std::size_t arenaBytes)
 {
     os_internal::SetReportSink(Quiet);
     RwDebugSetHandler(QuietKit);
     g_msglvl = DBML_NONE;
-    std::string buf = std::string("/tmp/") + prefix + ".XXXXXX";
-    const std::string disc = mkdtemp(buf.data());
+    const std::string disc = FuzzTempDir(prefix);
     HostSettings s;
     s.discRoot = disc;
     s.hostRoot = disc;

@@ -12,6 +12,7 @@
 // from it. FuzzSceneStop unloads everything again.
 
 #include "DVD.h"
+#include "FuzzTempDir.h"
 #include "HostSettings.h"
 #include "OSReportSink.h"
 #include "PkgAssetWriter.h"
@@ -41,8 +42,6 @@
 #include "zScene.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,14 +225,7 @@ inline bool BuildPackageAndRest(const uint8_t* data, size_t size, std::vector<u8
 
 inline void SetUpOnce()
 {
-    char d[] = "/tmp/fuzz_assets.XXXXXX";
-    g_disc = mkdtemp(d);
-    // The disc folder goes when the fuzzer ends its run (each run made one
-    // and left it behind).
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(g_disc, ec);
-    });
+    g_disc = FuzzTempDir("fuzz_assets");
     os_internal::SetReportSink(Quiet);
     RwDebugSetHandler(QuietKit);
     g_msglvl = DBML_NONE;

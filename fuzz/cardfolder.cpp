@@ -4,6 +4,7 @@
 // mounts, checks, repairs and reads the card with a result code and no
 // crash: a damaged folder reads as a broken or worn card.
 
+#include "FuzzTempDir.h"
 #include "CARD.h"
 #include "CARDFolder.h"
 #include "OSReportSink.h"
@@ -26,12 +27,7 @@ std::string Folder()
     static std::string folder;
     if (folder.empty())
     {
-        char t[] = "/tmp/fuzzcard.XXXXXX";
-        folder = mkdtemp(t);
-        atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        });
+        folder = FuzzTempDir("fuzzcard");
     }
     return folder;
 }

@@ -7,6 +7,7 @@
 // folder), and every asset goes through the game's layout
 // for its type. Nothing may crash or read outside a buffer.
 
+#include "FuzzTempDir.h"
 #include "DemoDisc.h"
 #include "HostSettings.h"
 #include "LevelCooker.h"
@@ -119,8 +120,7 @@ void ReadThroughEngine(const std::vector<u8>& bytes)
 {
     if (g_disc.empty())
     {
-        char d[] = "/tmp/fuzz_levelcook.XXXXXX";
-        g_disc = mkdtemp(d);
+        g_disc = FuzzTempDir("fuzz_levelcook");
         HostSettings s;
         s.discRoot = g_disc;
         s.hostRoot = g_disc;

@@ -2,6 +2,7 @@
 // small asset files: parsing reads only files inside the folder and ends;
 // a manifest it accepts describes a package the writer can build.
 
+#include "FuzzTempDir.h"
 #include "PkgManifest.h"
 #include "PkgWriter.h"
 
@@ -16,8 +17,7 @@ namespace
 {
 std::string MakeFolder()
 {
-    char d[] = "/tmp/fuzz_manifest.XXXXXX";
-    const std::string folder = mkdtemp(d);
+    const std::string folder = FuzzTempDir("fuzz_manifest");
     std::ofstream(folder + "/a.bin", std::ios::binary) << "0123456789abcdef";
     std::ofstream(folder + "/b.txt", std::ios::binary) << "text";
     return folder;

@@ -3,6 +3,7 @@
 // table, the points economy) stays inside its buffers and fields and ends,
 // and the economy's answers stay in range.
 
+#include "FuzzTempDir.h"
 #include "HostSettings.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
@@ -26,12 +27,7 @@ std::string s_disc;
 
 bool FuzzSetup()
 {
-    char d[] = "/tmp/fuzzmibs.XXXXXX";
-    if (!mkdtemp(d))
-    {
-        abort();
-    }
-    s_disc = d;
+    s_disc = FuzzTempDir("fuzzmibs");
     HostSettings s;
     s.discRoot = s_disc;
     s.hostRoot = s_disc;

@@ -3,6 +3,7 @@
 // every frame and copies it out, the way the players do. Neither may read
 // or write outside a buffer, crash or hang.
 
+#include "FuzzTempDir.h"
 #include "Bink.h"
 #include "DVD.h"
 #include "HostSettings.h"
@@ -25,8 +26,7 @@ std::string g_disc;
 
 void SetUpDisc()
 {
-    char d[] = "/tmp/fuzz_movie.XXXXXX";
-    g_disc = mkdtemp(d);
+    g_disc = FuzzTempDir("fuzz_movie");
     HostSettings s;
     s.discRoot = g_disc;
     s.hostRoot = g_disc;

@@ -3,6 +3,7 @@
 // them from the disc through the buffered loader, the way the game reads a
 // package's dictionary. Neither may read outside the file or crash.
 
+#include "FuzzTempDir.h"
 #include "DVD.h"
 #include "HostSettings.h"
 #include "PkgDictionary.h"
@@ -24,8 +25,7 @@ std::string g_disc;
 
 void SetUpDisc()
 {
-    char d[] = "/tmp/fuzz_pkgdict.XXXXXX";
-    g_disc = mkdtemp(d);
+    g_disc = FuzzTempDir("fuzz_pkgdict");
     HostSettings s;
     s.discRoot = g_disc;
     s.hostRoot = g_disc;

@@ -4,6 +4,7 @@
 // unloaded, and the development reports list it. Nothing may read or
 // write outside a buffer, crash or hang.
 
+#include "FuzzTempDir.h"
 #include "DVD.h"
 #include "HostSettings.h"
 #include "OSReportSink.h"
@@ -50,8 +51,7 @@ const xPKRSchemaStep kWord[] = {xPKRS_BaseHead(), xPKRS_U16(2), xPKRS_Tail(8, 2,
 
 void SetUpOnce()
 {
-    char d[] = "/tmp/fuzz_pkrdict.XXXXXX";
-    g_disc = mkdtemp(d);
+    g_disc = FuzzTempDir("fuzz_pkrdict");
     HostSettings s;
     s.discRoot = g_disc;
     s.hostRoot = g_disc;

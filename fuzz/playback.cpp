@@ -4,6 +4,7 @@
 // the main loop plays it, until the recording ends. Nothing may read
 // outside the recording or hang. Seeds: tools/fuzzseeds.
 
+#include "FuzzTempDir.h"
 #include "HostSettings.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
@@ -29,8 +30,7 @@ std::string g_disc;
 
 bool Setup()
 {
-    char d[] = "/tmp/fuzz_playback.XXXXXX";
-    g_disc = mkdtemp(d);
+    g_disc = FuzzTempDir("fuzz_playback");
     HostSettings hs;
     hs.discRoot = g_disc;
     hs.hostRoot = g_disc;

@@ -4,6 +4,7 @@
 // little while, the way the game does. Nothing may read or write outside
 // a buffer, crash or hang; a bad bank ends at open state -3.
 
+#include "FuzzTempDir.h"
 #include "AR.h"
 #include "AX.h"
 #include "DspAdpcm.h"
@@ -30,8 +31,7 @@ alignas(32) u8 g_pool[0xD2000];
 
 void SetUpDisc()
 {
-    char d[] = "/tmp/fuzz_sndbank.XXXXXX";
-    g_disc = mkdtemp(d);
+    g_disc = FuzzTempDir("fuzz_sndbank");
 }
 
 void FromMemory(const uint8_t* data, size_t size)

@@ -6,6 +6,7 @@
 // cutscene stream, and left to open as a file stream) and stopped again.
 // Nothing may read or write outside a buffer, crash or hang.
 
+#include "FuzzTempDir.h"
 #include "AX.h"
 #include "DVD.h"
 #include "HostSettings.h"
@@ -34,8 +35,7 @@ void StartOnce()
     {
         return;
     }
-    char d[] = "/tmp/fuzzsndinfo.XXXXXX";
-    g_disc = mkdtemp(d);
+    g_disc = FuzzTempDir("fuzzsndinfo");
     PlatformTest_OSReset(true);
     HostSettings s;
     s.discRoot = g_disc;

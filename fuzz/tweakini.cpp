@@ -3,6 +3,7 @@
 // (lazy branches and hooks that register more entries included) never reads
 // or writes outside a buffer and never leaves memory behind.
 
+#include "FuzzTempDir.h"
 #include "HostSettings.h"
 #include "PlatformTest_host.h"
 #include "PlatformTest_mem.h"
@@ -83,8 +84,7 @@ void Register()
 
 bool Setup()
 {
-    char tmpl[] = "/tmp/fuzz_tweakini.XXXXXX";
-    g_host = mkdtemp(tmpl);
+    g_host = FuzzTempDir("fuzz_tweakini");
     HostSettings s;
     s.discRoot = g_host;
     s.hostRoot = g_host;

@@ -131,8 +131,9 @@ public:
     f32 TanTheta2();
 
 private:
-    zICompNPCEntity* npcEnt;
-    xEnt* target;
+    // Kept with the places read from them, for the debugger.
+    [[maybe_unused]] zICompNPCEntity* npcEnt;
+    [[maybe_unused]] xEnt* target;
     const xVec3* pos;
     const xVec3* at;
     const xVec3* targetPos;
