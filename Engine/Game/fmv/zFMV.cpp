@@ -13,6 +13,12 @@
 #include <cstdio>
 #include <cstring>
 
+// A row's subtitle id is the name hash of a 'SUBT' asset in a package that
+// is open while the movie plays; 0 plays the movie without subtitles.
+// The title movie, played through a dispatcher (CV01 has one for it), has
+// that scene's "CV01 MOVIE SUBT".
+constexpr u32 kTitleMovieSubtitles = 0xEB2D9FE8u; // xStrHash("CV01 MOVIE SUBT")
+
 const zFMVFile zFMVFileTable[zFMVFileTableCount] = {
     {eFMVFile_NoMovie, "", 0},
     {eFMVFile_QuillmarkLOGO, "FMV\\V1", 0},
@@ -28,7 +34,7 @@ const zFMVFile zFMVFileTable[zFMVFileTableCount] = {
     {eFMVFile_AttractMode3, "FMV\\Attract3", 0},
     {eFMVFile_AttractMode4, "FMV\\Attract4", 0},
     {eFMVFile_AttractMode5, "FMV\\Attract5", 0},
-    {eFMVFile_Title, "FMV\\Title", 0},
+    {eFMVFile_Title, "FMV\\Title", kTitleMovieSubtitles},
     {eFMVFile_Intro, "FMV\\V16", 0},
     {eFMVFile_IntroText, "FMV\\V17", 0},
     {eFMVFile_ut_o, "FMV\\ut_o", 0},

@@ -18,8 +18,18 @@
 // pulls the switch lever the figure starts at (X); the scene's 'ONEL' gives
 // the lever remark (type 10) a 660 Hz voice, heard from the pull on and
 // not before.
+//
+// A fourth run: after the cutscene the run sends CV01's movie dispatcher
+// the title movie, whose table row names "CV01 MOVIE SUBT" (one line from
+// 0 to 0.25 s of the 0.53 s movie). The frames shown while it plays carry
+// subtitle-coloured text in the bottom band while the line is due and none
+// after it, and none above the band.
 
 #include "DemoDisc.h"
+#include "PlatformTest_gx.h"
+#include "RwEngine.h"
+#include "VIVideo.h"
+#include "iFMV.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -31,9 +41,12 @@
 #include "xSndMgr.h"
 #include "xSndMixer.h"
 #include "zConversation.h"
+#include "zFMV.h"
+#include "zScene.h"
 #include "zNiloPlayer.h"
 #include "zPlayer.h"
 #include "xScreenDump.h"
+#include "xString.h"
 #include "xSubTitles.h"
 #include "zGlobals.h"
 
@@ -335,6 +348,89 @@ void Count(const DemoCapture& c, double band, int& inside, int& above)
         }
     }
 }
+
+// The movie run: the shown frame at every retrace while the movie plays,
+// its movie time and subtitle-coloured pixels in and above the band the
+// movie player gives the subtitles (0.18 of the screen), and elsewhere off
+// the movie's picture.
+bool SubtitleColour(const PlatformTest_RGB& c)
+{
+    return std::abs(int(c.r) - 184) < 14 && std::abs(int(c.g) - 196) < 14 && std::abs(int(c.b) - 200) < 14;
+}
+
+void SampleMovieFrame(u32)
+{
+    const void* xfb = VIGetCurrentFrameBuffer();
+    if (!xfb || !hBinkCurrMovie)
+    {
+        return;
+    }
+    const _GXRenderModeObj* mode = RwGameCubeCurrentRenderMode;
+    const u32 w = mode ? mode->fbWidth : 640, h = mode ? mode->xfbHeight : 480;
+    const u32 top = u32(h * (1.0 - 0.18));
+    // The movie's own picture (centred, its edges filtered) is left out.
+    const u32 picture = hBinkCurrMovie->Height < h ? hBinkCurrMovie->Height : h;
+    const u32 pictureTop = (h - picture) / 2;
+    int inside = 0, above = 0;
+    for (u32 y = 0; y < h; y += (y < top ? 4 : 1))
+    {
+        if (y >= pictureTop && y < pictureTop + picture)
+        {
+            continue;
+        }
+        for (u32 x = 0; x < w; x++)
+        {
+            if (SubtitleColour(PlatformTest_GXReadXfbRGB(xfb, w, x, y)))
+            {
+                (y >= top ? inside : above)++;
+            }
+        }
+    }
+    std::printf("movie frame %u time %.3f: %d subtitle pixels in the band, %d above\n",
+                unsigned(hBinkCurrMovie->FrameNum), double(hBinkCurrMovie->FrameNum) / 30.0, inside, above);
+}
+
+void MovieHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("CV01"))
+    {
+        return;
+    }
+    if (sUpdates > 900)
+    {
+        std::printf("gave up\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    sPlayed = sPlayed || globals.cmgr != nullptr;
+    if (sDoneAt < 0)
+    {
+        if (sPlayed && globals.cmgr == nullptr)
+        {
+            sDoneAt = sUpdates;
+        }
+        return;
+    }
+    if (sUpdates == sDoneAt + 10)
+    {
+        xBase* dpat = zSceneFindObject(xStrHash("CV01 MOVIE DPAT"));
+        std::printf("dispatcher %s\n", dpat ? "found" : "missing");
+        const f32 movie[4] = {f32(eFMVFile_Title), 0.0f, 0.0f, 0.0f};
+        const VIRetraceCallback before = VISetPostRetraceCallback(SampleMovieFrame);
+        if (dpat)
+        {
+            zEntEvent(dpat, eEventPlayMovie, movie);
+        }
+        VISetPostRetraceCallback(before);
+        std::printf("movie done\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+}
 } // namespace
 
 TEST(DemoDiscConversationChild, Run)
@@ -349,6 +445,10 @@ TEST(DemoDiscConversationChild, Run)
     if (scenario == "talk")
     {
         ProgramDiscPlayIni(folder, "CV01.INI", 2000, TalkHook, nullptr, "talk.wav");
+    }
+    else if (scenario == "movie")
+    {
+        ProgramDiscPlayIni(folder, "CV01.INI", 2000, MovieHook);
     }
     else if (scenario == "lever")
     {
@@ -502,6 +602,59 @@ TEST(DemoDiscConversation, TheLeverPullIsFollowedByTheRemark)
     std::printf("660 Hz: %.1f before the pull, %.1f after\n", quiet, heard);
     EXPECT_LT(quiet, 20.0);
     EXPECT_GT(heard, 200.0);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("kept in %s\n", disc.c_str());
+    }
+}
+
+TEST(DemoDiscConversation, TheTitleMovieShowsItsSubtitlesWhileItsLineIsDue)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscconvo.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    std::ofstream(disc / "run.txt") << "movie\n";
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConversationChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("dispatcher found"), std::string::npos) << shown;
+    ASSERT_NE(out.find("movie done"), std::string::npos) << shown;
+    // The line is due from 0 to 0.25 s; the shown frame lags the movie's
+    // frame number by a frame or so, so the spans checked keep clear of the
+    // line's end.
+    int due = 0, after = 0;
+    for (size_t at = out.find("movie frame "); at != std::string::npos; at = out.find("movie frame ", at + 1))
+    {
+        unsigned frame = 0;
+        double time = 0.0;
+        int inside = 0, above = 0;
+        ASSERT_EQ(4, std::sscanf(out.c_str() + at, "movie frame %u time %lf: %d subtitle pixels in the band, %d above",
+                                 &frame, &time, &inside, &above))
+            << shown;
+        EXPECT_EQ(above, 0) << "frame " << frame;
+        if (time >= 0.05 && time <= 0.18)
+        {
+            due++;
+            EXPECT_GT(inside, 100) << "frame " << frame;
+        }
+        else if (time >= 0.35)
+        {
+            after++;
+            EXPECT_EQ(inside, 0) << "frame " << frame;
+        }
+    }
+    EXPECT_GE(due, 2) << shown;
+    EXPECT_GE(after, 2) << shown;
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;

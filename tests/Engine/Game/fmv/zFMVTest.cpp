@@ -11,6 +11,7 @@
 #include "xCamScreen.h"
 #include "xPad.h"
 #include "xSndMgr.h"
+#include "xString.h"
 #include "xSubTitles.h"
 #include "xTRC.h"
 #include "zFMV.h"
@@ -128,8 +129,11 @@ TEST(MovieTableTest, RowsAndLookups)
     for (s32 i = 1; i < zFMVFileTableCount; i++)
     {
         EXPECT_LT(zFMVFileTable[i - 1].fmvCode, zFMVFileTable[i].fmvCode);
-        EXPECT_EQ(0u, zFMVFileTable[i].subtitleID);
+        // Only the title movie names subtitles, the scene CV01's.
+        const u32 subtitles = zFMVFileTable[i].fmvCode == eFMVFile_Title ? xStrHash("CV01 MOVIE SUBT") : 0u;
+        EXPECT_EQ(subtitles, zFMVFileTable[i].subtitleID) << zFMVFileTable[i].fileName;
     }
+    EXPECT_EQ(0u, zFMVFileTable[0].subtitleID);
     EXPECT_STREQ("", zFMVFileGetName(eFMVFile_NoMovie));
     EXPECT_STREQ("FMV\\V17", zFMVFileGetName(eFMVFile_IntroText));
     EXPECT_STREQ("FMV\\Attract2", zFMVFileGetName(eFMVFile_AttractMode2));
