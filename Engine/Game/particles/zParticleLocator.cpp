@@ -4,15 +4,18 @@
 #include "zParticleLocator.h"
 
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xModel.h"
 #include "zParticleGenerator.h"
+#include "zScene.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -389,6 +392,159 @@ float zParticleLocator::get_area() const
         return 0.0f;
     }
 }
+
+#ifdef X_DEBUG
+struct zParticleLocator::debug_info
+{
+    char prefix[128];
+    zParticleAsset* asset;
+    xEnt* attach_to;
+    xEnt* original_attach_to;
+};
+
+namespace
+{
+const char* const kAttachLabels[] = {"Fixed", "Entity", "Entity Tag"};
+const char* const kMotionLabels[] = {"None", "Spiral"};
+const char* const kVolumeLabels[] = {"Point", "Sphere", "Circle", "Line", "Model", "Box"};
+const u8 kTypeValues[] = {0, 1, 2, 3, 4, 5};
+
+void tweaked_cb(const tweak_info& ti)
+{
+    zParticleLocator::on_tweaked(ti);
+}
+
+const tweak_callback kChanged = tweak_callback::create(tweaked_cb);
+const tweak_callback kChangedDegrees =
+    tweak_callback::create(tweaked_cb, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
+} // namespace
+
+void zParticleLocator::add_tweaks(const char* prefix, zParticleAsset& asset, xEnt* attach_to)
+{
+    if (debug == nullptr)
+    {
+        debug = static_cast<debug_info*>(xDebugTweak_StaticAlloc(u32(sizeof(debug_info))));
+        if (debug == nullptr)
+        {
+            return; // no tweak memory left: the locator keeps working untweaked
+        }
+    }
+    debug->asset = &asset;
+    debug->attach_to = attach_to;
+    debug->original_attach_to = attach_to;
+    std::snprintf(debug->prefix, sizeof(debug->prefix), "%s", prefix);
+
+    char name[192];
+    auto flag = [&](const char* n, u8* v, unsigned mask) {
+        std::snprintf(name, sizeof(name), "%s%s", prefix, n);
+        xDebugAddFlagTweak(name, v, mask, &kChanged, this, DTF_BUFFER);
+    };
+    flag("rotate_location", &asset.attach_flags, 2);
+    flag("rotate_direction", &asset.attach_flags, 4);
+    flag("rotate_motion", &asset.motion_flags, 1);
+    flag("volume_edge", &asset.volume_flags, 1);
+    flag("rotate_volume", &asset.volume_flags, 2);
+    flag("extrude_volume", &asset.volume_flags, 4);
+    std::snprintf(name, sizeof(name), "%slocation", prefix);
+    xDebugAddTweak(name, &asset.location, &kChanged, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%saxis \001yaw", prefix);
+    xDebugAddTweak(name, &asset.axis.yaw, 0.0f, 360.0f, &kChangedDegrees, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%saxis \001pitch", prefix);
+    xDebugAddTweak(name, &asset.axis.pitch, -90.0f, 90.0f, &kChangedDegrees, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%saxis \001roll", prefix);
+    xDebugAddTweak(name, &asset.axis.roll, 0.0f, 360.0f, &kChangedDegrees, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%sattach\001_type", prefix);
+    xDebugAddSelectTweak(name, &asset.attach_type, const_cast<const char**>(kAttachLabels), kTypeValues, 3,
+                         &kChanged, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%smotion\001_type", prefix);
+    xDebugAddSelectTweak(name, &asset.motion_type, const_cast<const char**>(kMotionLabels), kTypeValues, 2,
+                         &kChanged, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%svolume\001_type", prefix);
+    xDebugAddSelectTweak(name, &asset.volume_type, const_cast<const char**>(kVolumeLabels), kTypeValues, 6,
+                         &kChanged, this, DTF_BUFFER);
+}
+
+xEnt* zParticleLocator::get_attach_to() const
+{
+    if (debug == nullptr || debug->asset == nullptr)
+    {
+        return ent;
+    }
+    const zParticleAsset& a = *debug->asset;
+    u32 id = 0;
+    if (a.attach_type == 1)
+    {
+        id = a.attach.entity.entity;
+    }
+    else if (a.attach_type == 2)
+    {
+        id = a.attach.entity_tag.entity;
+    }
+    if (id == 0)
+    {
+        return nullptr;
+    }
+    xBase* b = zSceneFindObject(id);
+    if (b != nullptr && (b->baseFlags & k_XBASE_IS_ENTITY) != 0 && static_cast<xEnt*>(b)->model != nullptr)
+    {
+        return static_cast<xEnt*>(b);
+    }
+    return debug->original_attach_to;
+}
+
+void zParticleLocator::on_tweaked()
+{
+    if (debug == nullptr || debug->asset == nullptr || !active())
+    {
+        return;
+    }
+    const activity_data saved = *activity;
+    const bool own_frame = saved.attach_mat == &activity->buffer_mat;
+    xEnt* to = get_attach_to();
+    deactivate();
+    if (activate(*debug->asset, to))
+    {
+        return;
+    }
+    // The edited asset cannot be set up: keep the old activity. The record
+    // given back a moment ago is normally free again, but should the pool
+    // be full the locator stays inactive rather than write past it.
+    activity_data* a = alloc_activity();
+    if (a == nullptr)
+    {
+        activity = nullptr;
+        return;
+    }
+    *a = saved;
+    a->owner = this;
+    if (own_frame)
+    {
+        a->attach_mat = &a->buffer_mat;
+    }
+    activity = a;
+    ent = saved.attach_to;
+}
+
+void zParticleLocator::on_tweaked(const tweak_info& ti)
+{
+    zParticleLocator* l = static_cast<zParticleLocator*>(ti.context);
+    if (l != nullptr)
+    {
+        l->on_tweaked();
+    }
+}
+#else
+void zParticleLocator::add_tweaks(const char*, zParticleAsset&, xEnt*) {}
+
+xEnt* zParticleLocator::get_attach_to() const
+{
+    return ent;
+}
+
+void zParticleLocator::on_tweaked() {}
+
+void zParticleLocator::on_tweaked(const tweak_info&) {}
+#endif
 
 int zParticleLocatorActiveCount()
 {
