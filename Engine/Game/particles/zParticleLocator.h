@@ -55,6 +55,10 @@ public:
     xEnt* get_attach_to() const;
     void on_tweaked();
     static void on_tweaked(const tweak_info& ti);
+
+private:
+    // The attach, motion and volume groups of tweaks for the asset's types.
+    void refresh_tweaks();
 };
 
 // Inspection for tests: the records in use and a record's owner.

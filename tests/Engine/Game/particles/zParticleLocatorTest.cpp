@@ -292,5 +292,39 @@ TEST_F(ParticleLocatorTest, TweakReactivatesWithAFullPoolAndKeepsTheOldActivityO
     EXPECT_EQ(zParticleLocatorActiveCount(), zParticleLocator::MAX_ACTIVE - 1);
     xDebugResetTweaks();
 }
+
+// Each volume type shows its own group; switching away keeps its values
+// and switching back restores them, and a new type starts from its defaults.
+TEST_F(ParticleLocatorTest, TypeGroupsSwitchWithTheirOwnValues)
+{
+    zParticleAsset a = Asset(0, 1);
+    a.volume.sphere.radius = 3.0f;
+    zParticleLocator l;
+    l.create();
+    ASSERT_TRUE(l.activate(a, nullptr));
+    l.add_tweaks("T|grp|", a, nullptr);
+    const tweak_info* type = xDebugGetTweak("T|grp|volume\001_type");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(xDebugGetTweak("T|grp|volume_data|radius"), nullptr);
+    EXPECT_EQ(xDebugGetTweak("T|grp|attach_data|entity"), nullptr); // Fixed has none
+
+    a.volume_type = 5;
+    zParticleLocator::on_tweaked(*type);
+    EXPECT_EQ(xDebugGetTweak("T|grp|volume_data|radius"), nullptr);
+    ASSERT_TRUE(l.active());
+    EXPECT_FLOAT_EQ(l.get_height(), 1.0f); // the box's default dimensions
+
+    a.volume_type = 3;
+    zParticleLocator::on_tweaked(*type);
+    ASSERT_NE(xDebugGetTweak("T|grp|volume_data|length"), nullptr);
+    EXPECT_FLOAT_EQ(l.get_area(), 1.0f); // the line's default length
+
+    a.volume_type = 1;
+    zParticleLocator::on_tweaked(*type);
+    ASSERT_NE(xDebugGetTweak("T|grp|volume_data|radius"), nullptr);
+    EXPECT_FLOAT_EQ(a.volume.sphere.radius, 3.0f);
+    EXPECT_FLOAT_EQ(l.get_height(), 6.0f);
+    xDebugResetTweaks();
+}
 } // namespace
 #endif
