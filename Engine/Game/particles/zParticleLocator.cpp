@@ -4,15 +4,19 @@
 #include "zParticleLocator.h"
 
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xModel.h"
+#include "xString.h"
 #include "zParticleGenerator.h"
+#include "zScene.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -389,6 +393,321 @@ float zParticleLocator::get_area() const
         return 0.0f;
     }
 }
+
+#ifdef X_DEBUG
+struct zParticleLocator::debug_info
+{
+    char prefix[128];
+    zParticleAsset* asset;
+    xEnt* attach_to;
+    xEnt* original_attach_to;
+    // The type whose group of tweaks is shown, -1 for none.
+    int attach_tweaking;
+    int motion_tweaking;
+    int volume_tweaking;
+    // The values last edited for each type, so that switching a type back
+    // restores them.
+    decltype(zParticleAsset::attach) attach_edit[zParticleAsset::MAX_ATTACH];
+    decltype(zParticleAsset::motion) motion_edit[zParticleAsset::MAX_MOTION];
+    decltype(zParticleAsset::volume) volume_edit[zParticleAsset::MAX_VOLUME];
+};
+
+namespace
+{
+const char* const kAttachLabels[] = {"Fixed", "Entity", "Entity Tag"};
+const char* const kMotionLabels[] = {"None", "Spiral"};
+const char* const kVolumeLabels[] = {"Point", "Sphere", "Circle", "Line", "Model", "Box"};
+const u8 kTypeValues[] = {0, 1, 2, 3, 4, 5};
+
+void tweaked_cb(const tweak_info& ti)
+{
+    zParticleLocator::on_tweaked(ti);
+}
+
+const tweak_callback kChanged = tweak_callback::create(tweaked_cb);
+const tweak_callback kChangedDegrees =
+    tweak_callback::create(tweaked_cb, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
+
+void debug_defaults(zParticleLocator::debug_info& d)
+{
+    const u32 player = xStrHash("PLAYER");
+    d.attach_edit[1].entity.entity = player;
+    d.attach_edit[2].entity_tag.entity = player;
+    zParticleAsset::motion_spiral_data& sp = d.motion_edit[1].spiral;
+    sp.points = 1;
+    sp.radius_outer = 1.0f;
+    sp.duration = 1.0f;
+    sp.frequency = 1.0f;
+    d.volume_edit[1].sphere.radius = 1.0f;
+    d.volume_edit[2].circle.radius = 1.0f;
+    d.volume_edit[3].line.length = 1.0f;
+    d.volume_edit[5].box.dimensions = xVec3{1.0f, 1.0f, 1.0f};
+}
+
+// Shows the group of one type kind when the asset's type has changed: the
+// old group goes and its values are kept, the new type's kept values go
+// into the asset and its group appears.
+template <class Union, class Add>
+void refresh_group(const char* group, int& tweaking, int type, int max, Union& live, Union* edit, Add add)
+{
+    if (type == tweaking)
+    {
+        return;
+    }
+    if (tweaking >= 0)
+    {
+        xDebugRemoveTweak(group);
+        edit[tweaking] = live;
+    }
+    tweaking = -1;
+    if (type < 0 || type >= max)
+    {
+        return; // a type out of range shows nothing (activation fails on it)
+    }
+    live = edit[type];
+    char prefix[256];
+    std::snprintf(prefix, sizeof(prefix), "%s|", group);
+    add(prefix, type);
+    tweaking = type;
+}
+} // namespace
+
+void zParticleLocator::refresh_tweaks()
+{
+    debug_info& d = *debug;
+    zParticleAsset& a = *d.asset;
+    char group[192];
+    char name[320];
+    auto path = [&](const char* prefix, const char* n) -> const char* {
+        std::snprintf(name, sizeof(name), "%s%s", prefix, n);
+        return name;
+    };
+    std::snprintf(group, sizeof(group), "%sattach_data", d.prefix);
+    refresh_group(group, d.attach_tweaking, a.attach_type, zParticleAsset::MAX_ATTACH, a.attach, d.attach_edit,
+                  [&](const char* p, int type) {
+                      if (type == 1)
+                      {
+                          xDebugAddTweak(path(p, "entity"), &a.attach.entity.entity, 0u, 0xffffffffu, &kChanged, this,
+                                         DTF_BUFFER);
+                          xDebugAddTweak(path(p, "bone"), &a.attach.entity.bone, u8(0), u8(64), &kChanged, this,
+                                         DTF_BUFFER);
+                      }
+                      else if (type == 2)
+                      {
+                          xDebugAddTweak(path(p, "entity"), &a.attach.entity_tag.entity, 0u, 0xffffffffu, &kChanged,
+                                         this, DTF_BUFFER);
+                          xDebugAddTweak(path(p, "tag"), &a.attach.entity_tag.tag, &kChanged, this, DTF_BUFFER);
+                      }
+                  });
+    std::snprintf(group, sizeof(group), "%smotion_data", d.prefix);
+    refresh_group(group, d.motion_tweaking, a.motion_type, zParticleAsset::MAX_MOTION, a.motion, d.motion_edit,
+                  [&](const char* p, int type) {
+                      if (type != 1)
+                      {
+                          return;
+                      }
+                      zParticleAsset::motion_spiral_data& sp = a.motion.spiral;
+                      xDebugAddFlagTweak(path(p, "reverse_repeat"), &sp.flags, 1, &kChanged, this, DTF_BUFFER);
+                      xDebugAddTweak(path(p, "points"), &sp.points, u8(0), u8(255), &kChanged, this, DTF_BUFFER);
+                      xDebugAddTweak(path(p, "radius_inner"), &sp.radius_inner, 0.0f, 1e9f, &kChanged, this,
+                                     DTF_BUFFER);
+                      xDebugAddTweak(path(p, "radius_outer"), &sp.radius_outer, 0.0f, 1e9f, &kChanged, this,
+                                     DTF_BUFFER);
+                      xDebugAddTweak(path(p, "duration"), &sp.duration, 0.009999999776482582f, 10000.0f, &kChanged,
+                                     this, DTF_BUFFER);
+                      xDebugAddTweak(path(p, "frequency"), &sp.frequency, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+                  });
+    std::snprintf(group, sizeof(group), "%svolume_data", d.prefix);
+    refresh_group(group, d.volume_tweaking, a.volume_type, zParticleAsset::MAX_VOLUME, a.volume, d.volume_edit,
+                  [&](const char* p, int type) {
+                      switch (type)
+                      {
+                      case 1:
+                          xDebugAddTweak(path(p, "radius"), &a.volume.sphere.radius, 0.0f, 1e9f, &kChanged, this,
+                                         DTF_BUFFER);
+                          break;
+                      case 2:
+                          xDebugAddTweak(path(p, "radius"), &a.volume.circle.radius, 0.0f, 1e9f, &kChanged, this,
+                                         DTF_BUFFER);
+                          xDebugAddTweak(path(p, "arc_length"), &a.volume.circle.arc_length, 0.0f, 360.010009765625f,
+                                         &kChangedDegrees, this, DTF_BUFFER);
+                          break;
+                      case 3:
+                          xDebugAddFlagTweak(path(p, "cylindrical"), &a.volume.line.flags, 1, &kChanged, this,
+                                             DTF_BUFFER);
+                          xDebugAddTweak(path(p, "length"), &a.volume.line.length, 0.0f, 1e9f, &kChanged, this,
+                                         DTF_BUFFER);
+                          xDebugAddTweak(path(p, "radius"), &a.volume.line.radius, 0.0f, 1e9f, &kChanged, this,
+                                         DTF_BUFFER);
+                          break;
+                      case 4:
+                      {
+                          xDebugAddFlagTweak(path(p, "surface"), &a.volume.model.flags, 1, &kChanged, this, DTF_BUFFER);
+                          for (unsigned i = 0; i < 8; i++)
+                          {
+                              char n[32];
+                              std::snprintf(n, sizeof(n), "exclude_atomic%u", i);
+                              xDebugAddFlagTweak(path(p, n), &a.volume.model.exclude, 1u << i, &kChanged, this,
+                                                 DTF_BUFFER);
+                          }
+                          xDebugAddTweak(path(p, "expand"), &a.volume.model.expand, 0.0f, 1e9f, &kChanged, this,
+                                         DTF_BUFFER);
+                          break;
+                      }
+                      default:
+                          break; // points and boxes have no group tweaks
+                      }
+                  });
+}
+
+void zParticleLocator::add_tweaks(const char* prefix, zParticleAsset& asset, xEnt* attach_to)
+{
+    if (debug == nullptr)
+    {
+        debug = static_cast<debug_info*>(xDebugTweak_StaticAlloc(u32(sizeof(debug_info))));
+        if (debug == nullptr)
+        {
+            return; // no tweak memory left: the locator keeps working untweaked
+        }
+        debug_defaults(*debug);
+    }
+    debug->asset = &asset;
+    debug->attach_to = attach_to;
+    debug->original_attach_to = attach_to;
+    std::snprintf(debug->prefix, sizeof(debug->prefix), "%s", prefix);
+    if (asset.attach_type < zParticleAsset::MAX_ATTACH)
+    {
+        debug->attach_edit[asset.attach_type] = asset.attach;
+    }
+    if (asset.motion_type < zParticleAsset::MAX_MOTION)
+    {
+        debug->motion_edit[asset.motion_type] = asset.motion;
+    }
+    if (asset.volume_type < zParticleAsset::MAX_VOLUME)
+    {
+        debug->volume_edit[asset.volume_type] = asset.volume;
+    }
+
+    char name[192];
+    auto flag = [&](const char* n, u8* v, unsigned mask) {
+        std::snprintf(name, sizeof(name), "%s%s", prefix, n);
+        xDebugAddFlagTweak(name, v, mask, &kChanged, this, DTF_BUFFER);
+    };
+    flag("rotate_location", &asset.attach_flags, 2);
+    flag("rotate_direction", &asset.attach_flags, 4);
+    flag("rotate_motion", &asset.motion_flags, 1);
+    flag("volume_edge", &asset.volume_flags, 1);
+    flag("rotate_volume", &asset.volume_flags, 2);
+    flag("extrude_volume", &asset.volume_flags, 4);
+    std::snprintf(name, sizeof(name), "%slocation", prefix);
+    xDebugAddTweak(name, &asset.location, &kChanged, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%saxis \001yaw", prefix);
+    xDebugAddTweak(name, &asset.axis.yaw, 0.0f, 360.0f, &kChangedDegrees, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%saxis \001pitch", prefix);
+    xDebugAddTweak(name, &asset.axis.pitch, -90.0f, 90.0f, &kChangedDegrees, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%saxis \001roll", prefix);
+    xDebugAddTweak(name, &asset.axis.roll, 0.0f, 360.0f, &kChangedDegrees, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%sattach\001_type", prefix);
+    xDebugAddSelectTweak(name, &asset.attach_type, const_cast<const char**>(kAttachLabels), kTypeValues, 3,
+                         &kChanged, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%smotion\001_type", prefix);
+    xDebugAddSelectTweak(name, &asset.motion_type, const_cast<const char**>(kMotionLabels), kTypeValues, 2,
+                         &kChanged, this, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%svolume\001_type", prefix);
+    xDebugAddSelectTweak(name, &asset.volume_type, const_cast<const char**>(kVolumeLabels), kTypeValues, 6,
+                         &kChanged, this, DTF_BUFFER);
+    debug->attach_tweaking = -1;
+    debug->motion_tweaking = -1;
+    debug->volume_tweaking = -1;
+    refresh_tweaks();
+}
+
+xEnt* zParticleLocator::get_attach_to() const
+{
+    if (debug == nullptr || debug->asset == nullptr)
+    {
+        return ent;
+    }
+    const zParticleAsset& a = *debug->asset;
+    u32 id = 0;
+    if (a.attach_type == 1)
+    {
+        id = a.attach.entity.entity;
+    }
+    else if (a.attach_type == 2)
+    {
+        id = a.attach.entity_tag.entity;
+    }
+    if (id == 0)
+    {
+        return nullptr;
+    }
+    xBase* b = zSceneFindObject(id);
+    if (b != nullptr && (b->baseFlags & k_XBASE_IS_ENTITY) != 0 && static_cast<xEnt*>(b)->model != nullptr)
+    {
+        return static_cast<xEnt*>(b);
+    }
+    return debug->original_attach_to;
+}
+
+void zParticleLocator::on_tweaked()
+{
+    if (debug == nullptr || debug->asset == nullptr)
+    {
+        return;
+    }
+    refresh_tweaks();
+    if (!active())
+    {
+        return;
+    }
+    const activity_data saved = *activity;
+    const bool own_frame = saved.attach_mat == &activity->buffer_mat;
+    xEnt* to = get_attach_to();
+    deactivate();
+    if (activate(*debug->asset, to))
+    {
+        return;
+    }
+    // The edited asset cannot be set up: keep the old activity. The record
+    // given back a moment ago is normally free again, but should the pool
+    // be full the locator stays inactive rather than write past it.
+    activity_data* a = alloc_activity();
+    if (a == nullptr)
+    {
+        activity = nullptr;
+        return;
+    }
+    *a = saved;
+    a->owner = this;
+    if (own_frame)
+    {
+        a->attach_mat = &a->buffer_mat;
+    }
+    activity = a;
+    ent = saved.attach_to;
+}
+
+void zParticleLocator::on_tweaked(const tweak_info& ti)
+{
+    zParticleLocator* l = static_cast<zParticleLocator*>(ti.context);
+    if (l != nullptr)
+    {
+        l->on_tweaked();
+    }
+}
+#else
+void zParticleLocator::add_tweaks(const char*, zParticleAsset&, xEnt*) {}
+
+xEnt* zParticleLocator::get_attach_to() const
+{
+    return ent;
+}
+
+void zParticleLocator::on_tweaked() {}
+
+void zParticleLocator::on_tweaked(const tweak_info&) {}
+#endif
 
 int zParticleLocatorActiveCount()
 {

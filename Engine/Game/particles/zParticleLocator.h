@@ -17,6 +17,7 @@
 struct xEnt;
 struct xSphere;
 struct zParticleAsset;
+struct tweak_info;
 
 class zParticleLocator
 {
@@ -24,10 +25,11 @@ public:
     static constexpr int MAX_ACTIVE = 128;
 
     struct activity_data;
+    struct debug_info;
 
     activity_data* activity;
     xEnt* ent;
-    void* debug;
+    debug_info* debug;
 
     static void scene_enter();
     static void scene_exit();
@@ -45,6 +47,18 @@ public:
     void get_bounding_sphere(xSphere& sphere) const;
     float get_height() const;
     float get_area() const;
+
+    // Development builds: tweaks that edit `asset` live under `prefix`;
+    // every change re-activates an active locator with the edited asset
+    // (keeping the old activity when the new one cannot be set up).
+    void add_tweaks(const char* prefix, zParticleAsset& asset, xEnt* attach_to);
+    xEnt* get_attach_to() const;
+    void on_tweaked();
+    static void on_tweaked(const tweak_info& ti);
+
+private:
+    // The attach, motion and volume groups of tweaks for the asset's types.
+    void refresh_tweaks();
 };
 
 // Inspection for tests: the records in use and a record's owner.

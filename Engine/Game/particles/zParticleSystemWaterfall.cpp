@@ -11,12 +11,14 @@
 #include "xCam.h"
 #include "xCamScreen.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xGlobals.h"
 #include "xMemMgr.h"
 #include "xRand.h"
 #include "xstransvc.h"
 #include "zGameCalls.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -210,6 +212,48 @@ void zParticleGeneratorWaterfall::add_tweaks(const char* prefix)
     if (system != nullptr && batch_id >= 0)
     {
         system->batch_group.add_tweaks(&batch_id, prefix);
+    }
+#ifdef X_DEBUG
+    locator.add_tweaks(prefix, *asset, attach_to);
+
+    // The block is edited in place: particles in flight keep what they
+    // were launched with.
+    char sys[192];
+    std::snprintf(sys, sizeof(sys), "%s\001system|", prefix);
+    zParticleWaterfallAsset& b = block();
+    static const tweak_callback kVelDir =
+        tweak_callback::create(on_change_vel_dir, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
+    constexpr f32 kBig = 1000000000.0f;
+    _auto_tweak_flag(sys, "transform_velocity", &b.flags, zParticleWaterfallAsset::FLAG_TRANSFORM_VELOCITY, nullptr,
+                     nullptr, 0);
+    _auto_tweak(sys, "a. width_min", &b.width_min, 0.0f, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. width_max", &b.width_max, 0.0f, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. vel_min", &b.vel_min, 0.0f, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. vel_max", &b.vel_max, 0.0f, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. vel_dir_vary", &b.vel_dir_vary, 0.0f, 180.0f, &cb_tweak_convert_degrees, nullptr, 0, true);
+    _auto_tweak(sys, "a. height_start_min", &b.height_start_min, 0.0f, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. height_start_max", &b.height_start_max, 0.0f, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. height_vel", &b.height_vel, -kBig, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. height_accel", &b.height_accel, -kBig, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. height_max", &b.height_max, 0.0f, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. intensity_min", &b.intensity_min, 0.0f, 1.0f, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. intensity_max", &b.intensity_max, 0.0f, 1.0f, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. color", &b.color, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. gravity", &b.gravity, zParticleSystemWaterfall::MIN_GRAVITY, kBig, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "a. kill_yoffset", &b.kill_yoffset, -10000.0f, 10000.0f, nullptr, nullptr, 0, true);
+    _auto_tweak(sys, "vel_dir \001yaw", &b.vel_dir.yaw, 0.0f, 360.0f, &kVelDir, this, 0, false);
+    _auto_tweak(sys, "vel_dir \001pitch", &b.vel_dir.pitch, -90.0f, 90.0f, &kVelDir, this, 0, false);
+    _auto_tweak(sys, "vel_dir \001roll", &b.vel_dir.roll, 0.0f, 360.0f, &kVelDir, this, 0, false);
+#endif
+}
+
+void zParticleGeneratorWaterfall::on_change_vel_dir(const tweak_info& ti)
+{
+    zParticleGeneratorWaterfall* g = static_cast<zParticleGeneratorWaterfall*>(ti.context);
+    if (g != nullptr && g->asset != nullptr)
+    {
+        const zParticleWaterfallAsset& b = g->block();
+        g->vel_dir = direction(b.vel_dir.yaw, b.vel_dir.pitch);
     }
 }
 

@@ -90,6 +90,8 @@ public:
     bool cullUpdate() override;
     void add_tweaks(const char* prefix) override;
     void update(float dt);
+    // Development builds: the launch direction again from the tweaked asset.
+    static void on_change_vel_dir(const tweak_info& ti);
 
     zParticleWaterfallAsset& block() { return *reinterpret_cast<zParticleWaterfallAsset*>(asset->system_block()); }
     // A colour channel under an intensity factor (255 at 1, 127 at 0.5).

@@ -272,5 +272,33 @@ TEST_F(ParticleGeneratorTest, SetupGivesEachGeneratorATweakBranchWithItsSwitch)
     EXPECT_TRUE(static_cast<zParticleGeneratorWaterfall*>(g)->locator.active());
     xDebugResetTweaks();
 }
+
+TEST_F(ParticleGeneratorTest, WaterfallBranchAddsLocatorAndSystemTweaksAndTheDirectionFollows)
+{
+    Load({{0x70, 1, 0}});
+    zParticleSetup();
+    const char* branch = "FX|Particles|Waterfall|logic112";
+    xDebugExpandTweak(branch);
+    EXPECT_NE(xDebugGetTweak("FX|Particles|Waterfall|logic112|volume\001_type"), nullptr);
+    for (const char* n : {"transform_velocity", "width_min", "vel_dir_vary", "height_accel", "color\001Red", "gravity",
+                          "kill_yoffset"})
+    {
+        std::string path = std::string("FX|Particles|Waterfall|logic112|\001system|") + n;
+        EXPECT_NE(xDebugGetTweak(path.c_str()), nullptr) << n;
+    }
+    const tweak_info* gravity = xDebugGetTweak("FX|Particles|Waterfall|logic112|\001system|gravity");
+    ASSERT_NE(gravity, nullptr);
+    EXPECT_FLOAT_EQ(gravity->float_context.value_min, zParticleSystemWaterfall::MIN_GRAVITY);
+
+    const tweak_info* pitch = xDebugGetTweak("FX|Particles|Waterfall|logic112|\001system|vel_dir \001pitch");
+    ASSERT_NE(pitch, nullptr);
+    auto* w = static_cast<zParticleGeneratorWaterfall*>(zParticleGeneratorAt(0));
+    w->block().vel_dir.yaw = 0.0f;
+    w->block().vel_dir.pitch = 1.5707964f;
+    zParticleGeneratorWaterfall::on_change_vel_dir(*pitch);
+    EXPECT_NEAR(w->vel_dir.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(w->vel_dir.z, 0.0f, 1e-5f);
+    xDebugResetTweaks();
+}
 } // namespace
 #endif

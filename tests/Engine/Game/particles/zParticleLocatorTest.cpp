@@ -228,3 +228,103 @@ TEST_F(ParticleLocatorTest, ShapeQueriesByVolume)
 }
 
 } // namespace
+
+#ifdef X_DEBUG
+#include "xDebugTweak.h"
+
+namespace
+{
+// A tweak re-activates the locator with the edited asset; an edit that
+// cannot be set up keeps the old activity. Both with all 128 records in use,
+// where the re-activation must neither fail for want of a record nor take
+// one past the pool.
+TEST_F(ParticleLocatorTest, TweakReactivatesWithAFullPoolAndKeepsTheOldActivityOnFailure)
+{
+    std::vector<zParticleAsset> assets(zParticleLocator::MAX_ACTIVE, Asset());
+    std::vector<zParticleLocator> locs(zParticleLocator::MAX_ACTIVE);
+    for (int i = 0; i < zParticleLocator::MAX_ACTIVE; i++)
+    {
+        assets[i].location = xVec3{f32(i), 0, 0};
+        locs[i].create();
+        ASSERT_TRUE(locs[i].activate(assets[i], nullptr));
+    }
+    ASSERT_EQ(zParticleLocatorActiveCount(), zParticleLocator::MAX_ACTIVE);
+
+    zParticleLocator& l = locs[5];
+    zParticleAsset& a = assets[5];
+    l.add_tweaks("T|loc|", a, nullptr);
+    const tweak_info* location = xDebugGetTweak("T|loc|locationY");
+    ASSERT_NE(location, nullptr);
+    ASSERT_NE(xDebugGetTweak("T|loc|axis \001yaw"), nullptr);
+    ASSERT_NE(xDebugGetTweak("T|loc|volume\001_type"), nullptr);
+
+    auto pool_consistent = [&] {
+        ASSERT_EQ(zParticleLocatorActiveCount(), zParticleLocator::MAX_ACTIVE);
+        for (int i = 0; i < zParticleLocator::MAX_ACTIVE; i++)
+        {
+            const zParticleLocator* owner = zParticleLocatorOwnerAt(i);
+            ASSERT_NE(owner, nullptr);
+            ASSERT_TRUE(owner->active());
+            // The frame of a fixed locator is its own record's.
+            const int k = int(owner - locs.data());
+            EXPECT_FLOAT_EQ(owner->get_frame().pos.x, assets[k].location.x) << k;
+        }
+    };
+
+    a.location = xVec3{50, 1, 2};
+    zParticleLocator::on_tweaked(*location);
+    ASSERT_TRUE(l.active());
+    EXPECT_FLOAT_EQ(l.get_frame().pos.y, 1.0f);
+    pool_consistent();
+
+    // "Entity Tag" cannot be set up: the frame stays where it was.
+    a.attach_type = 2;
+    zParticleLocator::on_tweaked(*location);
+    ASSERT_TRUE(l.active());
+    EXPECT_FLOAT_EQ(l.get_frame().pos.y, 1.0f);
+    a.attach_type = 0;
+    pool_consistent();
+
+    // An inactive locator stays inactive whatever is tweaked.
+    l.deactivate();
+    zParticleLocator::on_tweaked(*location);
+    EXPECT_FALSE(l.active());
+    EXPECT_EQ(zParticleLocatorActiveCount(), zParticleLocator::MAX_ACTIVE - 1);
+    xDebugResetTweaks();
+}
+
+// Each volume type shows its own group; switching away keeps its values
+// and switching back restores them, and a new type starts from its defaults.
+TEST_F(ParticleLocatorTest, TypeGroupsSwitchWithTheirOwnValues)
+{
+    zParticleAsset a = Asset(0, 1);
+    a.volume.sphere.radius = 3.0f;
+    zParticleLocator l;
+    l.create();
+    ASSERT_TRUE(l.activate(a, nullptr));
+    l.add_tweaks("T|grp|", a, nullptr);
+    const tweak_info* type = xDebugGetTweak("T|grp|volume\001_type");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(xDebugGetTweak("T|grp|volume_data|radius"), nullptr);
+    EXPECT_EQ(xDebugGetTweak("T|grp|attach_data|entity"), nullptr); // Fixed has none
+
+    a.volume_type = 5;
+    zParticleLocator::on_tweaked(*type);
+    EXPECT_EQ(xDebugGetTweak("T|grp|volume_data|radius"), nullptr);
+    ASSERT_TRUE(l.active());
+    EXPECT_FLOAT_EQ(l.get_height(), 1.0f); // the box's default dimensions
+
+    a.volume_type = 3;
+    zParticleLocator::on_tweaked(*type);
+    ASSERT_NE(xDebugGetTweak("T|grp|volume_data|length"), nullptr);
+    EXPECT_FLOAT_EQ(l.get_area(), 1.0f); // the line's default length
+
+    a.volume_type = 1;
+    zParticleLocator::on_tweaked(*type);
+    ASSERT_NE(xDebugGetTweak("T|grp|volume_data|radius"), nullptr);
+    EXPECT_FLOAT_EQ(a.volume.sphere.radius, 3.0f);
+    EXPECT_FLOAT_EQ(l.get_height(), 6.0f);
+    xDebugResetTweaks();
+}
+} // namespace
+#endif
