@@ -583,6 +583,15 @@ u32 nextCharacter(const char*& text)
     return ((u32)(b0 & 0x7F) << 7) | (b1 & 0x7F);
 }
 
+u32 nextCharacter(const char*& text, const char* end)
+{
+    if (end - text == 1 && (u8)*text >= 0x80)
+    {
+        return (u8)*text++ & 0x7F;
+    }
+    return nextCharacter(text);
+}
+
 u32 getCharacter(const char* text)
 {
     return nextCharacter(text);
@@ -740,7 +749,7 @@ void xfont::irender(const char* text, u32 size, f32 x, f32 y) const
         const char* s = text;
         while ((u32)(s - text) < size && *s)
         {
-            const u32 code = nextCharacter(s);
+            const u32 code = nextCharacter(s, text + size);
             bool counts;
             const f32 adv = Advance(*this, fd, code, counts);
             if (code >= 256 && code != XFONT_JOIN_MARK)
@@ -779,7 +788,7 @@ void xfont::irender(const char* text, u32 size, f32 x, f32 y) const
     const char* s = text;
     while ((u32)(s - text) < size && *s)
     {
-        const u32 code = nextCharacter(s);
+        const u32 code = nextCharacter(s, text + size);
         bool counts;
         const f32 adv = Advance(*this, fd, code, counts);
         if (code < 256)
@@ -874,7 +883,7 @@ basic_rect<f32> xfont::bounds(const char* text, u32 size, f32 max_width, u32& us
     while ((u32)(s - text) < size && *s)
     {
         const char* at = s;
-        const u32 code = nextCharacter(s);
+        const u32 code = nextCharacter(s, text + size);
         bool counts;
         const f32 adv = Advance(*this, fd, code, counts);
         if (!counts)

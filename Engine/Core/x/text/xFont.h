@@ -31,6 +31,9 @@ constexpr u32 XFONT_JOIN_MARK = 0x3FFF;
 // The code at `text`, advancing it by one or two bytes. A two-byte lead
 // with no second byte (the NUL follows) reads as the lead alone.
 u32 nextCharacter(const char*& text);
+// The same within a text that ends at `end` (no terminator needed): a
+// two-byte character's lead as the last byte is read alone.
+u32 nextCharacter(const char*& text, const char* end);
 u32 getCharacter(const char* text);
 // Characters (not bytes) up to the NUL.
 u32 textstrlen(const char* text);

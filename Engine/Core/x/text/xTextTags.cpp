@@ -1027,7 +1027,7 @@ u32 xtext_parse_next_jot(xtextbox::jot& j, const xtextbox& tb, const xtextbox& c
         return ti.tag.size;
     }
     const char* p = text;
-    const u32 code = nextCharacter(p);
+    const u32 code = nextCharacter(p, text + size);
     u32 bytes = (u32)(p - text);
     if (bytes > size)
     {

@@ -156,7 +156,8 @@ TEST_F(SubTitlesTest, TheReadChecksTheAssetAndCopiesIt)
         return b;
     };
     std::vector<u8> noNul = good;
-    noNul.back() = 'x';
+    ASSERT_FALSE(noNul.empty());
+    noNul[noNul.size() - 1] = 'x';
     std::vector<u8> tooMany = good;
     const u16 n = 200;
     std::memcpy(tooMany.data() + 8, &n, 2);

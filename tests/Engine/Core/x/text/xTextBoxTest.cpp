@@ -136,6 +136,21 @@ TEST_F(LayoutTest, WrapModesTrimmingHyphensAndJapaneseBreaks)
     }
 }
 
+TEST_F(LayoutTest, ALeadByteEndingASizedTextIsReadAlone)
+{
+    Load();
+    // A text of exactly its size with no terminator (as texts in assets
+    // are): a two-byte character's lead as its last byte takes no second
+    // byte from past the end. The sanitizers see the read past the buffer.
+    const std::vector<char> text = {'A', '\x82'};
+    xtextbox tb = Box(0.9f, 0);
+    tb.set_text(text.data(), u32(text.size()));
+    const xtextbox::layout& l = tb.temp_layout(false);
+    EXPECT_EQ(Lines(l), std::string("A\x82"));
+    Render(tb);
+    EXPECT_EQ(Rendered(), std::string("A\x82"));
+}
+
 TEST_F(LayoutTest, TwoTextsFlowIntoOneLine)
 {
     Load();
