@@ -8,6 +8,7 @@
 // Nothing may read outside an asset or a buffer, crash or hang.
 
 #include "CookGlyphs.h"
+#include "FuzzGlyphs.h"
 #include "FuzzScene.h"
 #include "PkgWriter.h"
 #include "RwCamera.h"
@@ -47,18 +48,7 @@ bool StartOnce()
     const char* kinds[] = {"futura", "qv", "codepage"};
     pkgtool::PkgLayer textures;
     textures.type = PKR_LTYPE_TEXTURE;
-    for (int i = 0; i < 3; i++)
-    {
-        pkgtool::PkgAsset a;
-        a.id = xStrHash(names[i]);
-        a.type = xFourCC("RWTX");
-        a.name = names[i];
-        a.source = std::string("src/") + names[i];
-        a.infoflags = SOURCE_FILE | READ_TRANSFORM;
-        pkgtool::GlyphTexture(names[i], kinds[i], a.data);
-        textures.assets.push_back(pkg.assets.size());
-        pkg.assets.push_back(a);
-    }
+    AddGlyphTextures(pkg, textures, names, kinds, 3);
     pkg.layers.push_back(textures);
     pkg.cltver = VEP_ASSET_VERSION;
     std::vector<u8> bytes;

@@ -9,6 +9,7 @@
 // from the input.
 
 #include "CookGlyphs.h"
+#include "FuzzGlyphs.h"
 #include "FuzzScene.h"
 #include "RwCamera.h"
 #include "iCamera.h"
@@ -54,18 +55,7 @@ bool StartOnce()
     pkgtool::PkgLayer textures, texts;
     textures.type = PKR_LTYPE_TEXTURE;
     texts.type = PKR_LTYPE_DEFAULT;
-    for (int i = 0; i < 3; i++)
-    {
-        pkgtool::PkgAsset a;
-        a.id = xStrHash(names[i]);
-        a.type = xFourCC("RWTX");
-        a.name = names[i];
-        a.source = std::string("src/") + names[i];
-        a.infoflags = SOURCE_FILE | READ_TRANSFORM;
-        pkgtool::GlyphTexture(names[i], kinds[i], a.data);
-        textures.assets.push_back(pkg.assets.size());
-        pkg.assets.push_back(a);
-    }
+    AddGlyphTextures(pkg, textures, names, kinds, 3);
     pkgtool::PkgAsset t;
     t.id = xStrHash("FZINS");
     t.type = xFourCC("TEXT");
