@@ -124,7 +124,8 @@ void Talk(const std::string& text, const uint8_t* data, size_t size)
     for (size_t i = 0; i < 48 && ztalkbox::get_active() == &talk; i++)
     {
         mPad[0].state = ePad_Enabled;
-        mPad[0].pressed = kButtons[data[3 + i % (size - 3)] % 4];
+        // An input of three bytes presses nothing.
+        mPad[0].pressed = size > 3 ? kButtons[data[3 + i % (size - 3)] % 4] : 0;
         if (i % 7 == 3)
         {
             const f32 p[4] = {(f32)(data[i % size] % 40), 0.0f, 0.0f, 0.0f};
