@@ -66,11 +66,7 @@ void zCMGNPC<Logic, Steering>::Update(xScene* scene, f32 dt)
 template <class Logic, bool Steering>
 void zCMGNPC<Logic, Steering>::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }
 
 template class zCMGNPC<zCompLogicStirringPlayer, false>;

@@ -66,25 +66,12 @@ void zNPCAlarmer::Deactivate()
 
 void zNPCAlarmer::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    if (npcEntityComp)
-    {
-        npcEntityComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt, true);
 }
 
 void zNPCAlarmer::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }
 
 void zCompLogicAlarmer::Update(xScene*, f32)

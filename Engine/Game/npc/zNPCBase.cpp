@@ -278,6 +278,29 @@ void zNPCBase::DebugRenderAllComponents()
     ForEachComponent(*this, [](zNPCComponent& c) { c.DebugRender(); });
 }
 
+void zNPCBase::UpdateLogicFrame(xScene* scene, f32 dt, bool updateEntity)
+{
+    PreUpdateAllComponents(scene, dt);
+    if (npcLogicComp)
+    {
+        npcLogicComp->Update(scene, dt);
+    }
+    if (updateEntity && npcEntityComp)
+    {
+        npcEntityComp->Update(scene, dt);
+    }
+    PostUpdateAllComponents(scene, dt);
+}
+
+void zNPCBase::RenderEntityAndDebug()
+{
+    if (npcEntityComp)
+    {
+        npcEntityComp->Render();
+    }
+    DebugRenderAllComponents();
+}
+
 void zNPCBase::DetachAllComponents()
 {
     ForEachComponent(*this, [](zNPCComponent& c) { c.Detach(); });

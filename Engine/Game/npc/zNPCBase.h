@@ -80,6 +80,35 @@ public:
     void DebugRenderAllComponents();
     void DetachAllComponents();
 
+    // The frame most kinds run: the components' pre-updates, the logic's
+    // update (then the entity's own, for kinds whose entity no steering
+    // moves), the post-updates.
+    void UpdateLogicFrame(xScene* scene, f32 dt, bool updateEntity = false);
+    // The drawing most kinds run: the entity, then the components' debug
+    // drawing.
+    void RenderEntityAndDebug();
+    // Attaches logic, entity and steering from the kind's pools in that
+    // order, each only when the one before it attached; true when all three
+    // did.
+    template <class LogicPool, class EntityPool, class SteeringPool>
+    bool AttachLogicEntitySteering(const zCompParameters* entityParams)
+    {
+        npcLogicComp = LogicPool::AttachComponent(this, nullptr);
+        npcEntityComp = npcLogicComp ? EntityPool::AttachComponent(this, entityParams) : nullptr;
+        npcSteeringComp = npcEntityComp ? SteeringPool::AttachComponent(this, nullptr) : nullptr;
+        return npcSteeringComp != nullptr;
+    }
+    // The end of an activation: a kind that could not attach all it needs
+    // lets go of what it did attach.
+    bool ActivationDone(bool allAttached)
+    {
+        if (!allAttached)
+        {
+            Deactivate();
+        }
+        return allAttached;
+    }
+
     void SetChildren(zNPCBase* first, s32 count);
     void SetParent(zNPCBase* p) { parent = p; }
 

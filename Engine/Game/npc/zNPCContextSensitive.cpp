@@ -125,15 +125,7 @@ bool zNPCContextSensitive_SceneExiting()
 
 bool zNPCContextSensitive::Activate()
 {
-    npcLogicComp = LogicPool::AttachComponent(this, nullptr);
-    npcEntityComp = npcLogicComp ? EntityPool::AttachComponent(this, nullptr) : nullptr;
-    npcSteeringComp = npcEntityComp ? SteeringPool::AttachComponent(this, nullptr) : nullptr;
-    if (!npcLogicComp || !npcEntityComp || !npcSteeringComp)
-    {
-        Deactivate();
-        return false;
-    }
-    return true;
+    return ActivationDone(AttachLogicEntitySteering<LogicPool, EntityPool, SteeringPool>(nullptr));
 }
 
 void zNPCContextSensitive::Deactivate()
@@ -143,21 +135,12 @@ void zNPCContextSensitive::Deactivate()
 
 void zNPCContextSensitive::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt);
 }
 
 void zNPCContextSensitive::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }
 
 void zNPCContextSensitive::SceneEnter()

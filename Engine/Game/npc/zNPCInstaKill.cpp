@@ -58,16 +58,9 @@ void zNPCInstaKill::CompParametersInit()
 
 bool zNPCInstaKill::Activate()
 {
-    npcLogicComp = LogicPool::AttachComponent(this, nullptr);
-    npcEntityComp = npcLogicComp ? EntityPool::AttachComponent(this, &gInstaKillEntParams) : nullptr;
-    npcSteeringComp = npcEntityComp ? SteeringPool::AttachComponent(this, nullptr) : nullptr;
-    npcPerceptionComp = npcSteeringComp ? PerceptionPool::AttachComponent(this, nullptr) : nullptr;
-    if (!npcLogicComp || !npcEntityComp || !npcSteeringComp || !npcPerceptionComp)
-    {
-        Deactivate();
-        return false;
-    }
-    return true;
+    const bool base = AttachLogicEntitySteering<LogicPool, EntityPool, SteeringPool>(&gInstaKillEntParams);
+    npcPerceptionComp = base ? PerceptionPool::AttachComponent(this, nullptr) : nullptr;
+    return ActivationDone(npcPerceptionComp != nullptr);
 }
 
 void zNPCInstaKill::Deactivate()
@@ -77,21 +70,12 @@ void zNPCInstaKill::Deactivate()
 
 void zNPCInstaKill::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt);
 }
 
 void zNPCInstaKill::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }
 
 void zCompLogicInstaKill::AllAttached()

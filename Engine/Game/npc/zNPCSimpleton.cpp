@@ -406,15 +406,7 @@ bool zCompLogicSimpleton::SystemEvent(xBase* from, xBase* to, u32 event, const f
 
 bool zNPCSimpleton::Activate()
 {
-    npcLogicComp = LogicPool::AttachComponent(this, nullptr);
-    npcEntityComp = npcLogicComp ? EntityPool::AttachComponent(this, nullptr) : nullptr;
-    npcSteeringComp = npcEntityComp ? SteeringPool::AttachComponent(this, nullptr) : nullptr;
-    if (!npcLogicComp || !npcEntityComp || !npcSteeringComp)
-    {
-        Deactivate();
-        return false;
-    }
-    return true;
+    return ActivationDone(AttachLogicEntitySteering<LogicPool, EntityPool, SteeringPool>(nullptr));
 }
 
 void zNPCSimpleton::Deactivate()
@@ -424,19 +416,10 @@ void zNPCSimpleton::Deactivate()
 
 void zNPCSimpleton::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt);
 }
 
 void zNPCSimpleton::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }

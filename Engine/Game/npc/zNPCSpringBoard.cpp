@@ -79,15 +79,7 @@ u32 FirstMovePoint(const zNPCBase* npc)
 bool zNPCSpringBoard::Activate()
 {
     gSpringBoardEntParameters.useBoundingBox = 1;
-    npcLogicComp = LogicPool::AttachComponent(this, nullptr);
-    npcEntityComp = npcLogicComp ? EntityPool::AttachComponent(this, &gSpringBoardEntParameters) : nullptr;
-    npcSteeringComp = npcEntityComp ? SteeringPool::AttachComponent(this, nullptr) : nullptr;
-    if (!npcLogicComp || !npcEntityComp || !npcSteeringComp)
-    {
-        Deactivate();
-        return false;
-    }
-    return true;
+    return ActivationDone(AttachLogicEntitySteering<LogicPool, EntityPool, SteeringPool>(&gSpringBoardEntParameters));
 }
 
 void zNPCSpringBoard::Deactivate()
@@ -97,21 +89,12 @@ void zNPCSpringBoard::Deactivate()
 
 void zNPCSpringBoard::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt);
 }
 
 void zNPCSpringBoard::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }
 
 // ---- the logic -------------------------------------------------------------------------

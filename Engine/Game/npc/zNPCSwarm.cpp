@@ -229,12 +229,7 @@ bool zNPCSwarmOwl::Activate()
 
 void zNPCSwarm::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt);
 }
 
 void zNPCSwarm::UpdateNPCBaseData()
@@ -280,21 +275,12 @@ bool zNPCSwarmMember::Activate()
 
 void zNPCSwarmMember::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt);
 }
 
 void zNPCSwarmMember::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }
 
 void zNPCSwarmMember::Reset()

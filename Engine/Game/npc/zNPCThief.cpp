@@ -1021,16 +1021,9 @@ bool zNPCThief::Activate()
     gThiefCombatParams.masterRadius = 2.0f;
     gThiefCombatParams.attackTableStates = &sThiefCombatAttack;
     gThiefCombatParams.stateCount = 1;
-    npcLogicComp = LogicPool::AttachComponent(this, nullptr);
-    npcEntityComp = npcLogicComp ? EntityPool::AttachComponent(this, &gThiefEntParameters) : nullptr;
-    npcSteeringComp = npcEntityComp ? SteeringPool::AttachComponent(this, nullptr) : nullptr;
-    npcCombatComp = npcSteeringComp ? CombatPool::AttachComponent(this, &gThiefCombatParams) : nullptr;
-    if (!npcLogicComp || !npcEntityComp || !npcSteeringComp || !npcCombatComp)
-    {
-        Deactivate();
-        return false;
-    }
-    return true;
+    const bool base = AttachLogicEntitySteering<LogicPool, EntityPool, SteeringPool>(&gThiefEntParameters);
+    npcCombatComp = base ? CombatPool::AttachComponent(this, &gThiefCombatParams) : nullptr;
+    return ActivationDone(npcCombatComp != nullptr);
 }
 
 void zNPCThief::Deactivate()
@@ -1040,19 +1033,10 @@ void zNPCThief::Deactivate()
 
 void zNPCThief::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt);
 }
 
 void zNPCThief::Render()
 {
-    if (npcEntityComp)
-    {
-        npcEntityComp->Render();
-    }
-    DebugRenderAllComponents();
+    RenderEntityAndDebug();
 }

@@ -99,16 +99,7 @@ void zNPCWaiter::Deactivate()
 
 void zNPCWaiter::Update(xScene* scene, f32 dt)
 {
-    PreUpdateAllComponents(scene, dt);
-    if (npcLogicComp)
-    {
-        npcLogicComp->Update(scene, dt);
-    }
-    if (npcEntityComp)
-    {
-        npcEntityComp->Update(scene, dt);
-    }
-    PostUpdateAllComponents(scene, dt);
+    UpdateLogicFrame(scene, dt, true);
 }
 
 void zNPCWaiter::Render()
