@@ -41,7 +41,6 @@ constexpr f32 kChase2 = 2500.0f;    // the player this near home (squared) is ch
 constexpr f32 kGiveUp2 = 4225.0f;   // this far from home (squared) he is let go
 constexpr f32 kAttack2 = 64.0f;     // this near the NPC (squared) it strikes
 constexpr f32 kHit2 = 144.0f;       // this near when the strike ends: a hit
-constexpr f32 kReach2 = 25.0f;      // a patrol point this near (squared) is reached
 constexpr f32 kLastPart = 0.8f;     // the part of the player-on animation a second press must wait for
 constexpr f32 kDamage = 10.0f;
 constexpr f32 kKnockback = 10.0f;
@@ -276,6 +275,7 @@ bool zCompLogicContextSensitive::ButtonPressLast(zNPCBase* npc, zCompState*, zCo
 // ---- the states ------------------------------------------------------------------------
 
 zConSenPatrol::zConSenPatrol()
+    : zMovePointPatrol("Context sensitive", "TEMP05_L_MOVE", &gConSenPatrolSteeringParams, FirstMovePoint)
 {
     zCompSteeringBasicParams& p = gConSenPatrolSteeringParams;
     p.maxSpeed = 4.0f;
@@ -291,72 +291,6 @@ zConSenPatrol::zConSenPatrol()
 void zConSenPatrol::AddStaticTweaks(const char* prefix)
 {
     gConSenPatrolSteeringParams.AddTweaks(prefix);
-}
-
-void zConSenPatrol::Enter(zNPCBase* npc)
-{
-    const u32 first = FirstMovePoint(npc);
-    curPatrolPoint = nullptr;
-    if (first == 0)
-    {
-        xFAIL("Context sensitive NPC %s has no movepoints attached to it. He will just wander.",
-              npc ? zSceneGetName(npc) : "");
-    }
-    else if (xBase* b = zSceneFindObject(first); b && b->baseType == eBaseTypeMovePoint)
-    {
-        curPatrolPoint = static_cast<xMovePoint*>(b);
-    }
-    else
-    {
-        xFAIL("Context sensitive NPC %s: its first move point is not a move point.", npc ? zSceneGetName(npc) : "");
-    }
-    Resume(npc);
-}
-
-void zConSenPatrol::Resume(zNPCBase* npc)
-{
-    Anim(npc, "TEMP05_L_MOVE");
-    zICompSteering* steer = npc ? npc->GetSteeringComponent() : nullptr;
-    if (!steer)
-    {
-        return;
-    }
-    steer->SetParameters(&gConSenPatrolSteeringParams);
-    if (curPatrolPoint && curPatrolPoint->pos)
-    {
-        steer->SetAttractorV(curPatrolPoint->pos);
-    }
-}
-
-void zConSenPatrol::Update(zNPCBase* npc, f32 dt)
-{
-    Steer(npc, dt);
-    zICompNPCEntity* ent = npc ? npc->GetEntityComponent() : nullptr;
-    if (!ent || !ent->GetFrame() || !curPatrolPoint || !curPatrolPoint->pos)
-    {
-        return;
-    }
-    if (curPatrolPoint->pos->Distance2(ent->GetPosition()) >= kReach2)
-    {
-        return;
-    }
-    xMovePoint* next = nullptr;
-    xMovePointGetNext(curPatrolPoint, nullptr, &next, nullptr);
-    if (!next || !next->pos)
-    {
-        static bool reported = false;
-        if (!reported)
-        {
-            reported = true;
-            xFAIL("nextPatrolPoint: context sensitive NPC %s reached the end of its path.", zSceneGetName(npc));
-        }
-        return;
-    }
-    curPatrolPoint = next;
-    if (zICompSteering* steer = npc->GetSteeringComponent())
-    {
-        steer->SetAttractorV(curPatrolPoint->pos);
-    }
 }
 
 zConSenChase::zConSenChase()

@@ -10,6 +10,7 @@
 
 #include "zCompStateMachine.h"
 #include "zNPCBase.h"
+#include "zNPCMovePointPatrol.h"
 #include "xVec3.h"
 
 struct xMovePoint;
@@ -29,17 +30,11 @@ enum eConSenStates
     eConSenState_PlayerDamage = 8,
 };
 
-class zConSenPatrol : public zCompState
+class zConSenPatrol : public zMovePointPatrol
 {
 public:
     zConSenPatrol();
-    void Enter(zNPCBase* npc) override;
-    void Resume(zNPCBase* npc) override;
-    void Update(zNPCBase* npc, f32 dt) override;
-    void DebugRender(zNPCBase*) override {}
     static void AddStaticTweaks(const char* prefix);
-
-    xMovePoint* curPatrolPoint = nullptr;
 };
 
 class zConSenChase : public zCompState

@@ -36,7 +36,6 @@ typedef zComponentPool<zCompSteeringBasic, zICompSteering, zNPCBase> SteeringPoo
 constexpr f32 kBlend = 0.3f;
 constexpr f32 kInRange2 = 100.0f;  // the player this near (squared) stops the patrol
 constexpr f32 kOutRange2 = 225.0f; // this far (squared) sends it back
-constexpr f32 kReach2 = 25.0f;     // a patrol point this near (squared) is reached
 constexpr f32 kLaunchSpeed = 30.0f;
 constexpr f32 kTopNormal = 0.7f;   // the least dot of the contact normal with the box's up
 constexpr f32 kTopSlack = 0.05f;   // how far from the top face's plane a contact may lie
@@ -231,6 +230,7 @@ bool zCompLogicSpringBoard::InteractionCheck(const SphereCollisionResults& resul
 // ---- the states ------------------------------------------------------------------------
 
 zSpringBoardPatrol::zSpringBoardPatrol()
+    : zMovePointPatrol("SpringBoard", "TEMP01_L_MOVE01", &gSpringBoardPatrolSteeringParams, FirstMovePoint)
 {
     zCompSteeringBasicParams& p = gSpringBoardPatrolSteeringParams;
     p.maxSpeed = 6.0f;
@@ -245,80 +245,6 @@ zSpringBoardPatrol::zSpringBoardPatrol()
 void zSpringBoardPatrol::AddStaticTweaks(const char* prefix)
 {
     gSpringBoardPatrolSteeringParams.AddTweaks(prefix);
-}
-
-void zSpringBoardPatrol::Enter(zNPCBase* npc)
-{
-    const u32 first = FirstMovePoint(npc);
-    curPatrolPoint = nullptr;
-    if (first == 0)
-    {
-        xFAIL("SpringBoard NPC %s has no movepoints attached to it. He will just wander.",
-              npc ? zSceneGetName(npc) : "");
-    }
-    else
-    {
-        xBase* b = zSceneFindObject(first);
-        if (b && b->baseType == eBaseTypeMovePoint)
-        {
-            curPatrolPoint = static_cast<xMovePoint*>(b);
-        }
-        else
-        {
-            xFAIL("SpringBoard NPC %s: its first move point is not a move point.", npc ? zSceneGetName(npc) : "");
-        }
-    }
-    Resume(npc);
-}
-
-void zSpringBoardPatrol::Resume(zNPCBase* npc)
-{
-    Anim(npc, "TEMP01_L_MOVE01");
-    zICompSteering* steer = npc ? npc->GetSteeringComponent() : nullptr;
-    if (!steer)
-    {
-        return;
-    }
-    steer->SetParameters(&gSpringBoardPatrolSteeringParams);
-    if (curPatrolPoint && curPatrolPoint->pos)
-    {
-        steer->SetAttractorV(curPatrolPoint->pos);
-    }
-}
-
-void zSpringBoardPatrol::Update(zNPCBase* npc, f32 dt)
-{
-    zICompNPCEntity* ent = npc ? npc->GetEntityComponent() : nullptr;
-    zICompSteering* steer = npc ? npc->GetSteeringComponent() : nullptr;
-    if (steer && ent)
-    {
-        steer->ApplySteering(ent, dt);
-    }
-    if (!ent || !ent->GetFrame() || !curPatrolPoint || !curPatrolPoint->pos)
-    {
-        return;
-    }
-    if (curPatrolPoint->pos->Distance2(ent->GetPosition()) >= kReach2)
-    {
-        return;
-    }
-    xMovePoint* next = nullptr;
-    xMovePointGetNext(curPatrolPoint, nullptr, &next, nullptr);
-    if (!next || !next->pos)
-    {
-        static bool reported = false;
-        if (!reported)
-        {
-            reported = true;
-            xASSERTMSG(next, "nextPatrolPoint");
-        }
-        return;
-    }
-    curPatrolPoint = next;
-    if (steer)
-    {
-        steer->SetAttractorV(curPatrolPoint->pos);
-    }
 }
 
 void zSpringBoardTurnAround::Resume(zNPCBase* npc)

@@ -10,6 +10,7 @@
 
 #include "zCompStateMachine.h"
 #include "zNPCBase.h"
+#include "zNPCMovePointPatrol.h"
 #include "xVec3.h"
 
 struct xMovePoint;
@@ -26,17 +27,11 @@ enum eSpringBoardStates
     eSpringBoardState_Launch = 4,
 };
 
-class zSpringBoardPatrol : public zCompState
+class zSpringBoardPatrol : public zMovePointPatrol
 {
 public:
     zSpringBoardPatrol();
-    void Enter(zNPCBase* npc) override;
-    void Resume(zNPCBase* npc) override;
-    void Update(zNPCBase* npc, f32 dt) override;
-    void DebugRender(zNPCBase*) override {}
     static void AddStaticTweaks(const char* prefix);
-
-    xMovePoint* curPatrolPoint = nullptr;
 };
 
 class zSpringBoardTurnAround : public zCompState
