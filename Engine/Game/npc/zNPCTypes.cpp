@@ -15,7 +15,7 @@
 #include "zNPCContextSensitive.h"
 #include "zNPCSimpleton.h"
 #include "zNPCSpringBoard.h"
-#include "zNPCStandIns.h"
+#include "zNPCAnimViewer.h"
 #include "zNPCSwarm.h"
 #include "zNPCThief.h"
 #include "zNPCWaiter.h"
@@ -116,7 +116,8 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
              false, zNPCContextSensitive, ValidateNPCAsset<zNPCAssetContextSensitive>, "Context Sensitive",
              zCompLogicContextSensitive::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
-             zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", nullptr, nullptr),
+             zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", zCompLogicAnimViewer::CreateAnimTable,
+             nullptr),
     {eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
      zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
      nullptr, nullptr, zNPCInstaKill::CompParametersInit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},

@@ -174,6 +174,15 @@ zPad* zPad::GetDebugPad()
     return debugPad;
 }
 
+zPad* zPad::BindDebugPad(s32 port)
+{
+    if (!debugPad)
+    {
+        debugPad = CreatePadAtPort(port, true);
+    }
+    return debugPad;
+}
+
 void zPad::ReleasePad()
 {
     used = 0;

@@ -56,6 +56,9 @@ public:
     static zPad* GetTriggeredPad(u32 key1, u32 key2, u32 key3);
     static zPad* GetTriggeredPad(u32 key1, u32 key2);
     static zPad* GetDebugPad();
+    // Makes a pad at `port` the debug pad when none has been triggered (a
+    // development tool that needs one); the debug pad.
+    static zPad* BindDebugPad(s32 port);
     static zPad* GetFirstUnused();
     static bool IsPadAtPort(s32 port, s32& index);
     static zPad* CreatePadAtPort(s32 port, bool debug);
