@@ -3,6 +3,7 @@
 #include "xAnim.h"
 #include "xCollideEnv.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xGrid.h"
@@ -131,6 +132,16 @@ xAnimTable* zCompLogicWaiter::CreateAnimTable(xAnimTable* table)
 
 void zCompLogicWaiter::AddStaticTweaks()
 {
+#ifdef X_DEBUG
+    _auto_tweak("NPC|Waiter|", "WAITER_IDLE_SPEED", &WAITER_IDLE_SPEED, 0.0f, 10.0f, nullptr, nullptr, 0, false);
+    xDebugAddTweak("NPC|Waiter|Speed", &WAITER_SPEED, 0.0f, 25.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("NPC|Waiter|Turn Speed", &WAITER_TURN_SPEED, 0.0f, 25.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("NPC|Waiter|Torso", &WAITER_TORSO, 0u, 100u, nullptr, nullptr, 0);
+    xDebugAddTweak("NPC|Waiter|Head", &WAITER_HEAD, 0u, 100u, nullptr, nullptr, 0);
+    xDebugAddTweak("NPC|Waiter|Left Hand", &WAITER_LHAND, 0u, 100u, nullptr, nullptr, 0);
+    xDebugAddTweak("NPC|Waiter|Right Hand", &WAITER_RHAND, 0u, 100u, nullptr, nullptr, 0);
+    xDebugAddTweak("NPC|Waiter|Torso Radius", &WAITER_BOUND_MIDRADIUS, 0.0f, 25.0f, nullptr, nullptr, 0);
+#endif
 }
 
 void zCompLogicWaiter::Attached()

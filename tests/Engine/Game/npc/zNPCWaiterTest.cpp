@@ -8,6 +8,7 @@
 #include "LogicFixture.h"
 #include "NPCTestSupport.h"
 #include "xAnim.h"
+#include "xDebugTweak.h"
 #include "xEvent.h"
 #include "xMat.h"
 #include "xMath3.h"
@@ -330,3 +331,24 @@ TEST_F(WaiterTest, EventsSwitchItPlayItsCustomAnimationAndSendItToAPoint)
     EXPECT_NE(Pos(npc).x, here.x);
 }
 } // namespace
+
+#ifdef X_DEBUG
+TEST_F(WaiterTest, ItsTweaksReachTheTuningValues)
+{
+    for (const char* n : {"NPC|Waiter|WAITER_IDLE_SPEED", "NPC|Waiter|Speed", "NPC|Waiter|Turn Speed",
+                          "NPC|Waiter|Torso", "NPC|Waiter|Head", "NPC|Waiter|Left Hand", "NPC|Waiter|Right Hand"})
+    {
+        EXPECT_NE(xDebugGetTweak(n), nullptr) << n;
+    }
+    const tweak_info* radius = xDebugGetTweak("NPC|Waiter|Torso Radius");
+    ASSERT_NE(radius, nullptr);
+    f32* r = static_cast<f32*>(radius->value);
+    const f32 was = *r;
+    *r = 0.6f;
+    Load(npc, 0x90, 0);
+    xSphere body[zCompLogicWaiter::BODY_SPHERES];
+    Logic(npc)->BodySpheres({0, 0, 0}, body);
+    *r = was;
+    EXPECT_FLOAT_EQ(body[1].r, 0.6f);
+}
+#endif
