@@ -2,6 +2,7 @@
 #include "zCommonPlayerActionsLocal.h"
 
 #include "xCollideEnv.h"
+#include "zDriveContacts.h"
 #include "xCollideRay.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
@@ -825,58 +826,10 @@ void zHumanVehiclePlayerDrive::CollisionFX(eCollisionType type)
 
 void zHumanVehiclePlayerDrive::Depenetrate(xVec3& target) const
 {
-    const f32 allowance = PLSBOUND_RADIUS - boundYShift;
-    for (s32 i = 0; i < numCollisions; i++)
-    {
-        const u32 f = collisionUserFlags[i];
-        const xVec3& d = collisions[i].depen;
-        if (f & zCOLLISION_NEEDS_DEPEN_INNER_BOUND)
-        {
-            const f32 len = std::sqrt(Dot(d, d));
-            if (len > allowance)
-            {
-                const f32 k = (len - allowance) / len;
-                target = xVec3{target.x + d.x * k, target.y + d.y * k, target.z + d.z * k};
-            }
-        }
-        else if (f & zCOLLISION_NEEDS_DEPEN_OUTER_BOUND)
-        {
-            target = xVec3{target.x + d.x, target.y + d.y, target.z + d.z};
-        }
-    }
+    zDriveDepenetrate(target, collisions, collisionUserFlags, numCollisions, PLSBOUND_RADIUS - boundYShift);
 }
 
 bool zHumanVehiclePlayerDrive::WorldPoppingGuard(const xEnv* env, const xVec3& from, xVec3& to, xVec3& n)
 {
-    if (env == nullptr)
-    {
-        return false;
-    }
-    const xVec3 d{to.x - from.x, to.y - from.y, to.z - from.z};
-    const f32 len = std::sqrt(Dot(d, d));
-    if (!(len > 0.0f))
-    {
-        return false;
-    }
-    xRay3 ray{};
-    ray.origin = from;
-    ray.dir = xVec3{d.x / len, d.y / len, d.z / len};
-    ray.min_t = 0.0f;
-    ray.max_t = len;
-    ray.flags = 0xC00;
-    xCollis c{};
-    c.flags = 0x300;
-    if (!xRayHitsEnv(&ray, env, &c) || !(c.flags & k_HIT_IT))
-    {
-        return false;
-    }
-    to = from;
-    const f32 dn = Dot(c.norm, n);
-    if (dn < 0.0f)
-    {
-        n.y -= c.norm.y * dn * (1.0f + COLLISION_REFLECTION_VERTICAL);
-        n.x -= c.norm.x * dn * (1.0f + COLLISION_REFLECTION_HORIZONTAL);
-        n.z -= c.norm.z * dn * (1.0f + COLLISION_REFLECTION_HORIZONTAL);
-    }
-    return true;
+    return zDriveWorldPoppingGuard(env, from, to, n, COLLISION_REFLECTION_VERTICAL, COLLISION_REFLECTION_HORIZONTAL);
 }

@@ -1,4 +1,5 @@
 #include "zMibBallPlayerDrive.h"
+
 #include "zCommonPlayerActionsLocal.h"
 
 #include "RpClump.h"
@@ -8,6 +9,7 @@
 #include "xCollideEnv.h"
 #include "xCollideRay.h"
 #include "xDebug.h"
+#include "zDriveContacts.h"
 #include "xDebugTweak.h"
 #include "xEvent.h"
 #include "xGrid.h"
@@ -544,25 +546,7 @@ void zMibBallPlayerDrive::Physics(xScene* sc, f32 dt, xEntFrame* frame)
     xVec3 target{physicsMat.pos.x + v.x * dt, physicsMat.pos.y + v.y * dt, physicsMat.pos.z + v.z * dt};
     inGroundContact = SphereCollision(sc, target, v) ? 1 : 0;
     Rebounds(v);
-    const f32 allowance = MB_PLSBOUND_RADIUS - MB_boundYShift;
-    for (s32 i = 0; i < numCollisions; i++)
-    {
-        const u32 f = collisionUserFlags[i];
-        const xVec3& d = collisions[i].depen;
-        if (f & zCOLLISION_NEEDS_DEPEN_INNER_BOUND)
-        {
-            const f32 len = std::sqrt(Dot(d, d));
-            if (len > allowance)
-            {
-                const f32 r = (len - allowance) / len;
-                target = xVec3{target.x + d.x * r, target.y + d.y * r, target.z + d.z * r};
-            }
-        }
-        else if (f & zCOLLISION_NEEDS_DEPEN_OUTER_BOUND)
-        {
-            target = xVec3{target.x + d.x, target.y + d.y, target.z + d.z};
-        }
-    }
+    zDriveDepenetrate(target, collisions, collisionUserFlags, numCollisions, MB_PLSBOUND_RADIUS - MB_boundYShift);
     WorldPoppingGuard(sc != nullptr ? sc->env : nullptr, frame->mat.pos, target, v);
 
     physicsMat.pos = target;
@@ -844,34 +828,5 @@ void zMibBallPlayerDrive::Rebounds(xVec3& v) const
 
 bool zMibBallPlayerDrive::WorldPoppingGuard(const xEnv* env, const xVec3& from, xVec3& to, xVec3& v)
 {
-    if (env == nullptr)
-    {
-        return false;
-    }
-    const xVec3 d{to.x - from.x, to.y - from.y, to.z - from.z};
-    const f32 len = std::sqrt(Dot(d, d));
-    if (!(len > 0.0f))
-    {
-        return false;
-    }
-    xRay3 ray{};
-    ray.origin = from;
-    ray.dir = xVec3{d.x / len, d.y / len, d.z / len};
-    ray.max_t = len;
-    ray.flags = 0xC00;
-    xCollis c{};
-    c.flags = 0x300;
-    if (!xRayHitsEnv(&ray, env, &c) || !(c.flags & k_HIT_IT))
-    {
-        return false;
-    }
-    to = from;
-    const f32 dn = Dot(c.norm, v);
-    if (dn < 0.0f)
-    {
-        v.y -= c.norm.y * dn * (1.0f + COLLISION_REFLECTION_VERTICAL);
-        v.x -= c.norm.x * dn * (1.0f + COLLISION_REFLECTION_HORIZONTAL);
-        v.z -= c.norm.z * dn * (1.0f + COLLISION_REFLECTION_HORIZONTAL);
-    }
-    return true;
+    return zDriveWorldPoppingGuard(env, from, to, v, COLLISION_REFLECTION_VERTICAL, COLLISION_REFLECTION_HORIZONTAL);
 }
