@@ -44,6 +44,7 @@
 #include "xVec3.h"
 
 #include <cstring>
+#include <new>
 
 struct RwTexture;
 
