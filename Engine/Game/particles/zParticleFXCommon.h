@@ -669,8 +669,9 @@ void zParticleFXCommon_EmitSparks(f32 count, const xVec3& pos, const xVec3& dir,
 // the groups of the level particle systems through their render slots
 // (sprite systems only where the tank mode leaves them out); "Particle
 // Emitters|Debug|Emit FX Templates" emits each of the six systems at the
-// camera's focus once a second. Both are off by default; release builds
-// have neither (the calls do nothing).
+// camera's focus once a second ("Debug" carries the leading byte 0x01 of
+// the tank mode's branch, which tweak files leave out). Both are off by
+// default; release builds have neither (the calls do nothing).
 void zParticleFXCommon_DebugUpdate(f32 dt);
 void zParticleFXCommon_DebugRender();
 bool zParticleFXCommon_DebugDrawSlots();
