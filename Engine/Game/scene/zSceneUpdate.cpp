@@ -90,6 +90,7 @@
 #include "zNPCNavigationMesh.h"
 #include "zParticle.h"
 #include "zParticleCustom.h"
+#include "zParticleFXCommon.h"
 #include "zPickup.h"
 #include "zPlayer.h"
 #include "zPortal.h"
@@ -479,6 +480,9 @@ void zSceneUpdate(f32 elapsedSec)
         zLOD_Update(percent_update);
         zParticleUpdate(dt);
         zParticleCustomUpdate(dt);
+#ifdef X_DEBUG
+        zParticleFXCommon_DebugUpdate(dt);
+#endif
         xDecal::update(dt);
         xDecalUpdate(dt);
         zWaterhoseMgr::Update(dt);
@@ -685,6 +689,9 @@ void zSceneRenderPreFX()
     }
     zRenderStateSetDirty(8);
     zParticleRender();
+#ifdef X_DEBUG
+    zParticleFXCommon_DebugRender();
+#endif
     xPTankPoolRender();
     // The cooking games' pour streams, until they draw through the tank pool.
     zPourStreamBatch::Render();
