@@ -3,6 +3,7 @@
 #include "zParticleGenerator.h"
 #include "zParticleSystemWaterfall.h"
 #include "zParticleSystemWaterfallSpray.h"
+#include "zParticleSystemSnow.h"
 
 #include "xMemMgr.h"
 #include "xString.h"
@@ -55,7 +56,7 @@ zParticleSystem** zParticleSystemCreateAll()
     table[1] = Make<zParticleSystemWaterfall>();
     table[2] = Make<zParticleSystemWaterfallMist>();
     table[3] = Make<zParticleSystemWaterfallSplash>();
-    table[4] = Make<zParticleSystemNotYet>(4, "Snow", 28);
+    table[4] = Make<zParticleSystemSnow>();
     table[5] = Make<zParticleSystemNotYet>(5, "Rain", 12);
     table[6] = Make<zParticleSystemNotYet>(6, "EarthDust", 44);
     table[7] = Make<zParticleSystemNotYet>(7, "Pop", 28);
