@@ -3,6 +3,7 @@
 #include "zParticleGenerator.h"
 #include "zParticleSystemWaterfall.h"
 #include "zParticleSystemWaterfallSpray.h"
+#include "zParticleSystemRain.h"
 #include "zParticleSystemSnow.h"
 
 #include "xMemMgr.h"
@@ -57,7 +58,7 @@ zParticleSystem** zParticleSystemCreateAll()
     table[2] = Make<zParticleSystemWaterfallMist>();
     table[3] = Make<zParticleSystemWaterfallSplash>();
     table[4] = Make<zParticleSystemSnow>();
-    table[5] = Make<zParticleSystemNotYet>(5, "Rain", 12);
+    table[5] = Make<zParticleSystemRain>();
     table[6] = Make<zParticleSystemNotYet>(6, "EarthDust", 44);
     table[7] = Make<zParticleSystemNotYet>(7, "Pop", 28);
     table[8] = Make<zParticleSystemNotYet>(8, "BurrowKickup", 44);

@@ -2,6 +2,9 @@
 // and fill, activity near the camera, the fill of a new sub-box under the
 // batch cap (and without it), the location list's capacity, the alpha
 // ramps, drift limits, pause and reset, and gravity raised at creation.
+// Rain, which shares snow's pause and fill: the fill on resume and the
+// rate after it, the fade over the fall, death past the height, the
+// vertical camera-facing quad, refused volumes and raised gravity.
 
 #include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
@@ -20,6 +23,7 @@
 #include "xPTankPool.h"
 #include "xParticleBatch.h"
 #include "zGameCalls.h"
+#include "zParticleSystemRain.h"
 #include "zParticleSystemSnow.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,8 @@ protected:
         zParticleLocator::scene_enter();
         system = std::make_unique<zParticleSystemSnow>();
         system->scene_enter();
+        rain = std::make_unique<zParticleSystemRain>();
+        rain->scene_enter();
         zParticleGeneratorSnow::MAX_PARTICLE_BLOCKS = 5;
     }
     void TearDown() override
@@ -150,7 +156,27 @@ protected:
         return out;
     }
 
+    // A running rain generator over a box (or a circle when `circle`).
+    zParticleGeneratorRain& MakeRain(xVec3 dims, xVec3 at, f32 rate, f32 gravity, u8 volume = 5)
+    {
+        assets.emplace_back(new unsigned char[zParticleAsset::HEAD_SIZE + 76]());
+        zParticleAsset* a = reinterpret_cast<zParticleAsset*>(assets.back().get());
+        a->base.id = 0x600 + u32(assets.size());
+        a->flags = zParticleAsset::FLAG_START_ON;
+        a->rate = rate;
+        a->emitDistance = 100.0f;
+        a->volume_type = volume;
+        a->system_type = 5;
+        a->location = at;
+        a->volume.box.dimensions = dims;
+        *reinterpret_cast<zParticleRainAsset*>(a->system_block()) = zParticleRainAsset{gravity, 0.02f, 0.5f};
+        rains.emplace_back(static_cast<zParticleGeneratorRain*>(rain->create_generator(*a)));
+        return *rains.back();
+    }
+
     std::unique_ptr<zParticleSystemSnow> system;
+    std::unique_ptr<zParticleSystemRain> rain;
+    std::vector<zParticleGeneratorRain*> rains;
     std::vector<std::unique_ptr<unsigned char[]>> assets;
     std::vector<zParticleGeneratorSnow*> gens;
     RwCamera* camera = nullptr;
@@ -334,5 +360,80 @@ TEST_F(SnowTest, APauseRemovesEveryFlakeAndAResetKeepsThem)
     EXPECT_GT(Frame(), 0);
     g.deactivate(nullptr);
     EXPECT_EQ(Frame(), 0);
+}
+using Drop = zParticleGeneratorRain::particle_instance;
+
+TEST_F(SnowTest, RainFillsTheHeightOnResumeThenFallsAtItsRate)
+{
+    // Rate 100, area 100 (a box's edge area is its x by y), height 30,
+    // gravity 15: the first emission asks for 200 drops, later ones 100 x dt.
+    zParticleGeneratorRain& g = MakeRain(xVec3{10.0f / 3.0f, 30.0f, 4.0f}, {0, 0, 20}, 100.0f, 15.0f);
+    ASSERT_TRUE(g.firstEmit);
+    EXPECT_FLOAT_EQ(g.wanted(0.1f), 200.0f);
+    g.update(0.1f);
+    EXPECT_EQ(g.debugInfo.attemptedEmit, 200);
+    EXPECT_EQ(xParticleBatchUnitsUsed(g.batch_id), 200);
+    EXPECT_FALSE(g.firstEmit);
+    EXPECT_FLOAT_EQ(g.wanted(0.1f), 10.0f);
+    // A pause drops them all at the next pass; a resume fills again.
+    g.pause();
+    xParticleBatchPreRender();
+    xPTankPoolRender();
+    EXPECT_EQ(xParticleBatchUnitsUsed(g.batch_id), 0);
+    g.resume();
+    EXPECT_TRUE(g.firstEmit);
+}
+
+TEST_F(SnowTest, RainFadesOverItsFallAndFacesTheCamera)
+{
+    zParticleGeneratorRain& g = MakeRain(xVec3{4.0f, 30.0f, 4.0f}, {0, 0, 20}, 100.0f, 15.0f);
+    // Fades over gravity x 0.2 = 3 units at each end of the 30 it falls.
+    const f32 fallen[] = {0.0f, 1.5f, 3.0f, 15.0f, 28.5f, 30.0f, 30.5f};
+    const int alpha[] = {0, 127, 255, 255, 127, 0};
+    ptank_pool__color_mat c{};
+    c.rs = ptank_pool::render_state{nullptr, 5, 6, ptank_pool::FLAG_ORDERED};
+    c.order_group = 0x484F424F;
+    c.order_index = 1;
+    c.reset();
+    cam->mat.pos = xVec3{3.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 7; i++)
+    {
+        Drop d{xVec3{0.0f, 15.0f - fallen[i], 50.0f}, 15.0f}; // in view over the whole fall
+        const int live = zParticleSystemRain::update_particles(reinterpret_cast<unsigned char*>(&d), 1, c, 0.1f, &g);
+        if (i == 6)
+        {
+            EXPECT_EQ(live, 0); // fallen past the height
+            break;
+        }
+        ASSERT_EQ(live, 1);
+        ASSERT_TRUE(c.valid());
+        EXPECT_EQ(int(c.color->a), alpha[i]) << fallen[i];
+        EXPECT_FLOAT_EQ(d.loc.y, 15.0f - fallen[i] - 1.5f); // fell gravity x dt
+        const xMat4x3& m = *c.mat;
+        EXPECT_FLOAT_EQ(m.up.y, 0.5f); // vertical, the drop's length
+        EXPECT_EQ(m.right.y, 0.0f);
+        EXPECT_NEAR(std::sqrt(m.right.x * m.right.x + m.right.z * m.right.z), 0.02f, 1e-6);
+        // Right is across the line to the camera (3, 0, -50) from the drop.
+        EXPECT_NEAR(m.right.x * 3.0f + m.right.z * -50.0f, 0.0f, 1e-4);
+    }
+    c.flush();
+    xPTankPoolRender();
+}
+
+TEST_F(SnowTest, RainRefusesBadVolumesAndRaisesGravity)
+{
+    zParticleGeneratorRain& bad = MakeRain(xVec3{INFINITY, 10.0f, 10.0f}, {0, 0, 20}, 100.0f, 15.0f);
+    EXPECT_TRUE(bad.refused);
+    bad.update(0.1f);
+    EXPECT_EQ(xParticleBatchUnitsUsed(bad.batch_id), 0);
+    zParticleGeneratorRain& still = MakeRain(xVec3{2.0f, 2.0f, 2.0f}, {0, 0, 20}, 100.0f, -1.0f);
+    EXPECT_FLOAT_EQ(still.block().gravity, zParticleGeneratorRain::MIN_GRAVITY);
+    still.update(0.1f);
+    EXPECT_LE(xParticleBatchUnitsUsed(still.batch_id), 32 * 320); // held to what the blocks hold
+    // A circle volume with a height works too.
+    zParticleGeneratorRain& round = MakeRain(xVec3{2.0f, 6.2832f, 5.0f}, {0, 0, 20}, 100.0f, 10.0f, 2);
+    EXPECT_FALSE(round.refused);
+    round.update(0.1f);
+    EXPECT_GT(round.debugInfo.attemptedEmit, 0);
 }
 } // namespace
