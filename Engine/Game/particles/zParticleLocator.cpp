@@ -1146,6 +1146,13 @@ float zParticleLocator::get_area() const
         return edge ? kTwoPi * a.volume.circle.radius : kPi * a.volume.circle.radius * a.volume.circle.radius;
     case 3:
         return a.volume.line.length;
+    case 4:
+        if ((a.volume.model.flags & FLAG_SURFACE) != 0 && activity->volume.model_surface.popper != nullptr)
+        {
+            return activity->volume.model_surface.popper->area;
+        }
+        xFAIL("get_area() not yet supported for this volume type");
+        return 0.0f;
     case 5:
     {
         const xVec3& d = a.volume.box.dimensions;

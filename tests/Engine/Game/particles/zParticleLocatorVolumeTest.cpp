@@ -443,6 +443,7 @@ TEST_F(LocatorVolumeTest, EvenSamplingOverASkinnedQuad)
     zParticleLocator l;
     l.create();
     ASSERT_TRUE(l.activate(a, e));
+    EXPECT_FLOAT_EQ(l.get_area(), 3.0f); // the table's total
     int left = 0, near = 0;
     const int n = 8000;
     for (const xVec3& p : Sample(l, n))
