@@ -162,6 +162,9 @@ TEST(DemoDiscSnowRainChild, Run)
 
 TEST(DemoDiscSnowRain, FlakesAroundTheStartGoneFarAwayAndStreaksInTheRain)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only (the step hooks and captures)";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
