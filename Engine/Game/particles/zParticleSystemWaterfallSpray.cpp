@@ -332,21 +332,22 @@ int zParticleSystemWaterfallMist::update_particles(unsigned char* records, int c
         const f32 x = r.x + r.dx * r.age;
         const f32 y = r.y + r.dy * r.age + 0.5f * size; // the sprite sits on its position
         const f32 z = r.z + r.dz * r.age;
-        r.rot += r.rot_vel * dt;
-        if (r.rot > kPi)
-        {
-            r.rot -= kTwoPi;
-        }
-        else if (r.rot < -kPi)
-        {
-            r.rot += kTwoPi;
-        }
         if (InView(cam, x, y, z, size))
         {
             cursor.next();
             if (!cursor.valid())
             {
                 return i; // this record and those after it are dropped
+            }
+            // The spin advances while the sprite is drawn.
+            r.rot += r.rot_vel * dt;
+            if (r.rot > kPi)
+            {
+                r.rot -= kTwoPi;
+            }
+            else if (r.rot < -kPi)
+            {
+                r.rot += kTwoPi;
             }
             *cursor.pos = xVec3{x, y, z};
             *cursor.size = xVec2{size, size};
