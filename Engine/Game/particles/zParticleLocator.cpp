@@ -918,8 +918,9 @@ bool setup_volume(activity_data& a)
 
 void release_volume(activity_data& a)
 {
-    if (a.asset != nullptr && a.asset->volume_type == 4 && (a.asset->volume.model.flags & FLAG_SURFACE) != 0 &&
-        a.volume.model_surface.popper != nullptr)
+    // Only a surface set-up holds a sampler (the asset may have been edited
+    // since).
+    if (a.volume.model_surface.popper != nullptr)
     {
         a.volume.model_surface.popper->state = popper_data::STATE_NONE;
         a.volume.model_surface.popper = nullptr;
@@ -1454,7 +1455,7 @@ void zParticleLocator::on_tweaked()
     {
         a->attach_mat = &a->buffer_mat;
     }
-    if (a->volume.model_surface.popper != nullptr && a->asset->volume_type == 4)
+    if (a->volume.model_surface.popper != nullptr)
     {
         a->volume.model_surface.popper->state = popper_data::STATE_ON; // taken again with the old activity
     }
