@@ -1104,7 +1104,7 @@ void zParticleLocator::get_bounding_sphere(xSphere& sphere) const
         break;
     }
     default:
-        // Points, and models until the emission volumes exist.
+        // Points; a model volume is bounded by its frame's position alone.
         break;
     }
 }
