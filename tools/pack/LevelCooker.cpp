@@ -1925,8 +1925,9 @@ const std::vector<Kind>& Kinds()
         // Particle generators: the head (bit 0 of flags starts it on; the
         // attach, motion and volume forms by their type bytes: attach 0
         // fixed, 1 entity, 2 entity tag; volume 0 point ... 5 box), the
-        // owning system's block (system 1, "waterfall") padded to the
-        // largest system's 76 bytes, then the links. Angles in radians.
+        // owning system's block (system 1 "waterfall", 2 "mist", 3
+        // "splash", 4 "snow", 5 "rain") padded to the largest system's 76
+        // bytes, then the links. Angles in radians.
         {
             auto S = [](const char* name, std::vector<Field> sub) {
                 Field f = Of(name, K::Struct);
@@ -1959,7 +1960,29 @@ const std::vector<Kind>& Kinds()
                                  Num("height_vel", K::F32, 0.0), Num("height_accel", K::F32, 0.0),
                                  Num("height_max", K::F32, 1.0, 0.0), Num("intensity_min", K::F32, 1.0, 0.0, 1.0),
                                  Num("intensity_max", K::F32, 1.0, 0.0, 1.0), Of("color", K::Rgba),
-                                 Num("gravity", K::F32, 9.8, 0.01), Num("kill_yoffset", K::F32, 1.0, -10000.0, 10000.0)})});
+                                 Num("gravity", K::F32, 9.8, 0.01), Num("kill_yoffset", K::F32, 1.0, -10000.0, 10000.0)}),
+                 // Systems 2 to 5: the waterfall's mist and splash, snow and rain.
+                 S("mist", {Num("life_min", K::F32, 1.0, 0.01), Num("life_max", K::F32, 2.0, 0.01),
+                            Num("size_birth", K::F32, 0.5, 0.0, 100.0), Num("size_death", K::F32, 1.0, 0.0, 100.0),
+                            Num("size_vary", K::F32, 0.0, 0.0, 10.0), Num("vel_min", K::F32, 0.2, 0.0),
+                            Num("vel_max", K::F32, 0.5, 0.0), Num("vel_pitch_max", K::F32, 0.5, 0.0, 1.5708),
+                            Num("rot_vel_min", K::F32, 0.0, 0.0), Num("rot_vel_max", K::F32, 1.0, 0.0),
+                            Num("intensity_min", K::F32, 1.0, 0.0, 1.0), Num("intensity_max", K::F32, 1.0, 0.0, 1.0),
+                            Of("color", K::Rgba), Pad(24)}),
+                 S("splash", {Num("life_min", K::F32, 0.5, 0.01), Num("life_max", K::F32, 1.0, 0.01),
+                              Num("size_birth", K::F32, 0.1, 0.0, 100.0), Num("size_death", K::F32, 0.1, 0.0, 100.0),
+                              Num("size_vary", K::F32, 0.0, 0.0, 10.0), Num("vel_min", K::F32, 1.0, 0.0),
+                              Num("vel_max", K::F32, 2.0, 0.0), Num("vel_pitch_min", K::F32, 0.5, 0.0, 1.5708),
+                              Num("vel_pitch_max", K::F32, 1.0, 0.0, 1.5708),
+                              Num("intensity_min", K::F32, 1.0, 0.0, 1.0), Num("intensity_max", K::F32, 1.0, 0.0, 1.0),
+                              Of("color", K::Rgba), Num("gravity", K::F32, 9.8, 0.01),
+                              Num("kill_yoffset", K::F32, 0.5, -10000.0, 10000.0), Pad(20)}),
+                 S("snow", {Num("gravity", K::F32, 2.0, 0.001), Num("driftForce", K::F32, 1.0, 0.0),
+                            Num("maxDriftSpeed", K::F32, 1.0, 0.0), Num("maxDriftDist", K::F32, 1.0, 0.0),
+                            Num("minScale", K::F32, 0.05, 0.001), Num("maxScale", K::F32, 0.1, 0.001),
+                            Num("maxRotSpeed", K::F32, 2.0, 0.0), Pad(48)}),
+                 S("rain", {Num("gravity", K::F32, 15.0, 0.001), Num("dropWidth", K::F32, 0.02, 0.001),
+                            Num("dropLength", K::F32, 0.5, 0.001), Pad(64)})});
             v.push_back(Dynamic("Effect:particle_generator", 1,
                                 {Num("flags", K::U8, 1, 0, 1), Num("attach_flags", K::U8, 0, 0, 7),
                                  Num("motion_flags", K::U8, 0, 0, 1), Num("volume_flags", K::U8, 0, 0, 7),

@@ -7,8 +7,9 @@
 // state of an active locator lives in a record of a scene-wide pool of
 // 128, released by moving the last record into the hole.
 //
-// Until the emission volumes exist every volume offsets by zero (a point);
-// the shape queries already answer for each volume's size.
+// Birth points come from the asset's volume (point, sphere, circle, line,
+// model vertices or surface, box), inside it or on its edge; model surfaces
+// are sampled evenly by area through a scene-wide pool of 8 samplers.
 
 #include "xMath3.h"
 #include "xTypes.h"
@@ -60,6 +61,19 @@ private:
     // The attach, motion and volume groups of tweaks for the asset's types.
     void refresh_tweaks();
 };
+
+namespace zParticleLocatorVolume
+{
+constexpr int MAX_MODELS = 8; // model instances a vertex volume lists
+constexpr int POPPERS = 8;    // surface samplers of a scene
+// Inspection for tests: the capsule's cap threshold, the sampler an active
+// surface locator holds (-1 none), and a sampler's state and entity.
+u32 CapWeight(const zParticleLocator& l);
+int PopperOf(const zParticleLocator& l);
+int PopperState(int i);
+const xEnt* PopperEnt(int i);
+int ModelsListed(const zParticleLocator& l);
+} // namespace zParticleLocatorVolume
 
 // Inspection for tests: the records in use and a record's owner.
 int zParticleLocatorActiveCount();

@@ -2,6 +2,9 @@
 
 #include "zParticleGenerator.h"
 #include "zParticleSystemWaterfall.h"
+#include "zParticleSystemWaterfallSpray.h"
+#include "zParticleSystemRain.h"
+#include "zParticleSystemSnow.h"
 
 #include "xMemMgr.h"
 #include "xString.h"
@@ -52,10 +55,10 @@ zParticleSystem** zParticleSystemCreateAll()
                   "zParticleSystems.cpp", "zParticleSystemCreateAll", __LINE__));
     table[0] = Make<zParticleSystemDummy>();
     table[1] = Make<zParticleSystemWaterfall>();
-    table[2] = Make<zParticleSystemNotYet>(2, "WaterfallMist", 52);
-    table[3] = Make<zParticleSystemNotYet>(3, "WaterfallSplash", 56);
-    table[4] = Make<zParticleSystemNotYet>(4, "Snow", 28);
-    table[5] = Make<zParticleSystemNotYet>(5, "Rain", 12);
+    table[2] = Make<zParticleSystemWaterfallMist>();
+    table[3] = Make<zParticleSystemWaterfallSplash>();
+    table[4] = Make<zParticleSystemSnow>();
+    table[5] = Make<zParticleSystemRain>();
     table[6] = Make<zParticleSystemNotYet>(6, "EarthDust", 44);
     table[7] = Make<zParticleSystemNotYet>(7, "Pop", 28);
     table[8] = Make<zParticleSystemNotYet>(8, "BurrowKickup", 44);
@@ -82,6 +85,11 @@ void zParticleRegisterSchemas()
     static const xPKRSchemaStep volume_line[] = {xPKRS_U8(4), xPKRS_F32(2), xPKRS_End()};
     static const xPKRSchemaStep volume_model[] = {xPKRS_U8(4), xPKRS_F32(1), xPKRS_U8(4), xPKRS_End()};
     static const xPKRSchemaStep waterfall[] = {xPKRS_U32(16), xPKRS_U8(4), xPKRS_F32(2), xPKRS_End()};
+    // The other systems' blocks, each padded to the waterfall's 76 bytes.
+    static const xPKRSchemaStep mist[] = {xPKRS_F32(12), xPKRS_U8(4), xPKRS_U8(24), xPKRS_End()};
+    static const xPKRSchemaStep splash[] = {xPKRS_F32(11), xPKRS_U8(4), xPKRS_F32(2), xPKRS_U8(20), xPKRS_End()};
+    static const xPKRSchemaStep snow[] = {xPKRS_F32(7), xPKRS_U8(48), xPKRS_End()};
+    static const xPKRSchemaStep rain[] = {xPKRS_F32(3), xPKRS_U8(64), xPKRS_End()};
 
     // Cases for every value of a type byte: the known ones, then bytes.
     static xPKRSchemaCase attach[257], motion[257], volume[257], system[257];
@@ -94,7 +102,12 @@ void zParticleRegisterSchemas()
                         : v == 3               ? volume_line
                         : v == 4               ? volume_model
                                                : bytes12};
-        system[v] = {v, v == 1 ? waterfall : bytes76};
+        system[v] = {v, v == 1   ? waterfall
+                        : v == 2 ? mist
+                        : v == 3 ? splash
+                        : v == 4 ? snow
+                        : v == 5 ? rain
+                                 : bytes76};
     }
     attach[256] = motion[256] = volume[256] = system[256] = {0, nullptr};
 

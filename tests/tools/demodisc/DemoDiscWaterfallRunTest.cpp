@@ -7,7 +7,11 @@
 // into the trigger volume at the room's right front corner). The second is off until the figure, placed in
 // the trigger volume, starts it with "On" for three seconds: its column
 // then appears, and it is gone again once its last particles have passed
-// the kill height at the floor.
+// the kill height at the floor. The first pours from a line volume along
+// the ledge; at its foot a mist generator and a splash generator on a box
+// throw cyan mist and drops up from the floor: mist-coloured pixels
+// fill the rows just above the floor there, and none stand at the other
+// waterfall's foot while it is off.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -146,6 +150,24 @@ int Changed(const DemoCapture& a, const DemoCapture& b, double x, double halfWid
     return n;
 }
 
+// Pixels of the mist's cyan over the white floor (green bright and well
+// above red, blue not far above green, unlike the waterfall's deep blue)
+// in a region.
+int MistPixels(const DemoCapture& shot, double x0, double y0, double x1, double y1)
+{
+    int n = 0;
+    for (u32 y = u32(y0 * shot.height); y < u32(y1 * shot.height); y++)
+    {
+        for (u32 px = u32(x0 * shot.width); px < u32(x1 * shot.width); px++)
+        {
+            const unsigned p = shot.Pixel(px, y);
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            n += (g > 200 && g - r > 15 && b - g < 40) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 // The first line of the log that delivers `event` to `to`, or npos.
 size_t Delivery(const std::string& out, const char* to, const char* event)
 {
@@ -225,6 +247,13 @@ TEST(DemoDiscWaterfall, ColumnsPourBelowTheSourcesAndTheTriggeredOneDrains)
     EXPECT_GT(Difference(Band(shot[2], col[1].x), room), 40.0);
     EXPECT_LT(Difference(Band(shot[3], col[1].x), room), 10.0);
     EXPECT_GT(Difference(Band(shot[3], col[0].x), room), 40.0);
+    // Mist at the first one's foot, rising above the floor; none at the
+    // second's while it is off.
+    const int mist = MistPixels(shot[0], col[0].x - 0.06, col[0].bottom - 0.1, col[0].x + 0.06, col[0].bottom);
+    const int none = MistPixels(shot[0], col[1].x - 0.06, col[1].bottom - 0.1, col[1].x + 0.06, col[1].bottom);
+    std::printf("mist pixels: first foot %d second foot %d\n", mist, none);
+    EXPECT_GT(mist, 100);
+    EXPECT_LT(none, 5);
     // The trigger volume started it.
     EXPECT_NE(Delivery(out, "PG01 FALL TWO", "On"), std::string::npos) << shown;
     if (!::testing::Test::HasFailure())

@@ -6,9 +6,13 @@
 #include "PrintCapture.h"
 #include "xDebugTweak.h"
 #include "xEvent.h"
+#include "xParticleBatch.h"
 #include "zParticle.h"
 #include "zParticleGenerator.h"
+#include "zParticleSystemRain.h"
+#include "zParticleSystemSnow.h"
 #include "zParticleSystemWaterfall.h"
+#include "zParticleSystemWaterfallSpray.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +131,7 @@ TEST_F(ParticleGeneratorTest, OnlySoundAssetsOfBuiltSystemsMakeGeneratorsInPacka
           {0x21, 1, 1, 1, 2, 1},                  // 247 bytes: refused
           {0x22, 1, 1, 2},                        // another version
           {0x23, 10},                             // no such system
-          {0x24, 4},                              // snow: not built yet
+          {0x24, 6},                              // earth dust: not built yet
           {0x05, 1}});
     // The 247-byte one does not fit its layout: the reader refuses it.
     EXPECT_EQ(zParticleGeneratorsMax(), 7 + 128);
@@ -135,7 +139,7 @@ TEST_F(ParticleGeneratorTest, OnlySoundAssetsOfBuiltSystemsMakeGeneratorsInPacka
     EXPECT_EQ(Ids(), (std::vector<u32>{0x30, 0x20, 0x05}));
     zParticleSystem* const* systems = zParticleSystems();
     EXPECT_EQ(systems[1]->generators_size, 3);
-    EXPECT_EQ(systems[4]->generators_size, 0);
+    EXPECT_EQ(systems[6]->generators_size, 0);
     EXPECT_EQ(zParticleGeneratorAt(1)->linkCount, 2);
     ASSERT_NE(zParticleGeneratorAt(1)->link, nullptr);
     EXPECT_EQ(zParticleGeneratorAt(1)->link[0].dstEvent, eEventOff);
@@ -302,3 +306,37 @@ TEST_F(ParticleGeneratorTest, WaterfallBranchAddsLocatorAndSystemTweaksAndTheDir
 }
 } // namespace
 #endif
+
+TEST_F(ParticleGeneratorTest, MistSplashSnowAndRainBlocksArriveThroughTheLayout)
+{
+    // The same big-endian block read by each system's layout: words 0, 0.1,
+    // 0.2, 1, 2, ... (the waterfall's flags word, then its floats).
+    Load({{0x60, 2}, {0x61, 3}, {0x62, 4}, {0x63, 5}});
+    ASSERT_EQ(zParticleGeneratorsUsed(), 4);
+    auto* mist = static_cast<zParticleGeneratorWaterfallMist*>(zParticleGeneratorAt(0));
+    auto* splash = static_cast<zParticleGeneratorWaterfallSplash*>(zParticleGeneratorAt(1));
+    auto* snow = static_cast<zParticleGeneratorSnow*>(zParticleGeneratorAt(2));
+    auto* rain = static_cast<zParticleGeneratorRain*>(zParticleGeneratorAt(3));
+    EXPECT_FLOAT_EQ(mist->block().life_max, 0.1f);
+    EXPECT_FLOAT_EQ(mist->block().size_death, 1.0f);
+    EXPECT_FLOAT_EQ(splash->block().vel_max, 0.0f);
+    EXPECT_FLOAT_EQ(splash->block().intensity_min, 0.5f);
+    EXPECT_FLOAT_EQ(snow->block().driftForce, 0.1f);
+    EXPECT_FLOAT_EQ(snow->block().maxDriftSpeed, 0.2f);
+    EXPECT_FLOAT_EQ(rain->block().dropWidth, 0.1f);
+    EXPECT_FLOAT_EQ(rain->block().dropLength, 0.2f);
+    // A gravity word of 0 is raised at creation (the fill divides by it).
+    EXPECT_FLOAT_EQ(snow->block().gravity, zParticleGeneratorSnow::MIN_GRAVITY);
+    EXPECT_FLOAT_EQ(rain->block().gravity, zParticleGeneratorRain::MIN_GRAVITY);
+#ifdef X_DEBUG
+    EXPECT_NE(log.find("gravity 0.000000 raised to 0.001000"), std::string::npos) << log;
+#endif
+    // A few frames with a point volume (snow asks for a box, rain for a
+    // box or circle: reported, and they run on what they have).
+    for (int i = 0; i < 5; i++)
+    {
+        zParticleUpdate(0.1f);
+        zParticlePreRender();
+        xParticleBatchPreRender();
+    }
+}
