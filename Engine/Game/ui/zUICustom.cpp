@@ -11,6 +11,7 @@
 #include "zUICustomOptions.h"
 #include "zUICustomOverlay.h"
 #include "zUICustomScrollers.h"
+#include "zUICustomSecrets.h"
 #include "zUIMessageBox.h"
 #include "zUIPause.h"
 
@@ -112,6 +113,26 @@ zUICustom* zUICustomAllocate(u32 type, zUI* ui)
         pUICustomSoundMode = m;
         return m;
     }
+    case k_ZUICUSTOM_SECRETS_SCREEN_CONTROL:
+        return new zUICustomSecretsScreenControl(ui);
+    case k_ZUICUSTOM_CHEATS_MANAGER:
+    {
+        zUICustomCheatsManager* c = new zUICustomCheatsManager(ui);
+        pUICustomCheatsManager = c;
+        return c;
+    }
+    case k_ZUICUSTOM_ARTWORK_MANAGER:
+    {
+        zUICustomArtworkManager* a = new zUICustomArtworkManager(ui);
+        pUICustomArtworkManager = a;
+        return a;
+    }
+    case k_ZUICUSTOM_UPGRADE:
+    {
+        zUICustomUpgrade* u = new zUICustomUpgrade(ui);
+        pUICustomUpgradeManager = u;
+        return u;
+    }
     case k_ZUICUSTOM_WIREFRAME:
         // Only the loading screen's elements carry a line drawing.
         return globals.InitializingLoadingScreen ? new zUICustomWireframe(ui) : nullptr;
@@ -168,4 +189,9 @@ void zUICustomSceneExit()
     pUICustomMusicVolumeManager = nullptr;
     pUICustomSFXVolumeManager = nullptr;
     pUICustomSoundMode = nullptr;
+    pUICustomCheatsManager = nullptr;
+    pUICustomArtworkManager = nullptr;
+    pUICustomUpgradeManager = nullptr;
+    gCreditCode = false;
+    gClearUserString = false;
 }
