@@ -2,6 +2,7 @@
 // shapers and texture animation, rotation bytes, lifetime and the floor
 // plane, and the fields' type-change values.
 
+#include "xDebugTweak.h"
 #include "xParCmd.h"
 #include "xParCmdRecords.h"
 #include "xParGroup.h"
@@ -428,3 +429,36 @@ TEST_F(ParCmdTest, TypeChangeValuesAndRegistryRows)
     EXPECT_EQ(n, 0u);
 }
 } // namespace
+
+#ifdef X_DEBUG
+namespace
+{
+TEST_F(ParCmdTest, FieldEntriesUnderTheSlotPrefixAndTheSheetCallback)
+{
+    xParCmdTex tex{};
+    tex.type = 12;
+    reset_command(&tex);
+    add_command_tweaks("PC|Commands|00|", &tex);
+    for (const char* name : {"PC|Commands|00|\x01x1", "PC|Commands|00|\x02y2", "PC|Commands|00|\x03" "Birth Mode",
+                             "PC|Commands|00|\x06Unit \x02Height"})
+    {
+        EXPECT_NE(xDebugGetTweak(name), nullptr) << name;
+    }
+    const tweak_info* rows = xDebugGetTweak("PC|Commands|00|\x04Rows");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(rows->cb, nullptr);
+    tex.rows = 3;
+    tex.cols = 2;
+    rows->cb->on_change(*rows);
+    EXPECT_EQ(tex.unit_count, 6);
+    EXPECT_FLOAT_EQ(tex.unit_height, 1.0f / 3.0f);
+    // A vector without a name: the prefix and the axis letter.
+    xParCmdMove move{};
+    move.type = 0;
+    add_command_tweaks("PC|Commands|01", &move);
+    EXPECT_NE(xDebugGetTweak("PC|Commands|01X"), nullptr);
+    EXPECT_NE(xDebugGetTweak("PC|Commands|01Z"), nullptr);
+    xDebugResetTweaks();
+}
+} // namespace
+#endif
