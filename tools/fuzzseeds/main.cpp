@@ -869,7 +869,7 @@ void ParticleInputs()
              // wrong kind.
              R"( {"type": "VOLU", "name": "everyent", "bound": {"type": 1, "shape": [1]}},)"
              R"( {"type": "PARE", "name": "shape15_on_volume", "emit_type": 15, "propID": "everyprops",)"
-             R"( "attachToID": "everyvol", "bone": {"bone": 200}})";
+             R"( "attachToID": "everyvol", "bone": {"bone": 64}})";
     for (int shape = 0; shape < 17; shape++)
     {
         every += R"(, {"type": "PARE", "name": "shape)" + std::to_string(shape) +

@@ -57,7 +57,8 @@ struct Curve
 
 void ApplyAlpha(xPar* p, f32 v)
 {
-    const f32 a = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
+    // Held to the byte's range (no number counts as 0).
+    const f32 a = !(v > 0.0f) ? 0.0f : (v > 255.0f ? 255.0f : v);
     p->m_cfl[3] = a;
     p->m_c[3] = u8(a);
 }
@@ -394,9 +395,11 @@ void xParCmdRotPar_Update(xParCmd* c, xParGroup* g, f32 dt)
         {
             const f32 v = f32(p->m_rotdeg[i]) + dt * (range[i] * xurand() + base[i]);
             // Held inside the range of an integer so that a wild rate
-            // still wraps the byte.
-            const f32 w = std::fmod(v, 4294967296.0f);
-            p->m_rotdeg[i] = u8(s64(w) & 0xFF);
+            // still wraps the byte; a rate of no number leaves it.
+            if (std::isfinite(v))
+            {
+                p->m_rotdeg[i] = u8(s64(std::fmod(v, 4294967296.0f)) & 0xFF);
+            }
         }
     }
 }

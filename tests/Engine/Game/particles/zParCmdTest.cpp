@@ -5,6 +5,8 @@
 #include "ObjectsFixture.h"
 #include "xModel.h"
 #include "xParCmd.h"
+#include "xParEmitter.h"
+#include "xParEmitterType.h"
 #include "xParCmdRecords.h"
 #include "xParGroup.h"
 #include "xRand.h"
@@ -283,5 +285,28 @@ TEST_F(GameParCmdTest, CustomBehaviours)
     c.rec.user_id = 12345;
     const std::string out = Printed([&] { c.Run(G.g, 0.1f); });
     EXPECT_NE(out.find("xParCmdCustom_Update unknown user_id 12345"), std::string::npos);
+}
+TEST_F(GameParCmdTest, AVolumeEmitterTakesOnlyAVolumeOrAnEntity)
+{
+    xVolumeAsset va = BoxVolume("PM VOLUME", {0, 0, 0}, {1, 1, 1});
+    xVolume vol;
+    vol.Init(&va);
+    zSceneObjHashtableAdd(vol.id, &vol);
+    xBase other{};
+    other.id = xStrHash("PM OTHER");
+    other.baseType = eBaseTypeParticleEmitter;
+    zSceneObjHashtableAdd(other.id, &other);
+
+    xParEmitterAsset a{};
+    a.emit_type = 6;
+    xParEmitter pe{};
+    pe.tasset = &a;
+    xParEmitterSetRegion(&a, xPEVolume{other.id});
+    const std::string out = Printed([&] { xParEmitterSetup(&pe); });
+    EXPECT_EQ(pe.emit_volume, nullptr);
+    EXPECT_NE(out.find("neither a volume nor an entity"), std::string::npos) << out;
+    xParEmitterSetRegion(&a, xPEVolume{vol.id});
+    xParEmitterSetup(&pe);
+    EXPECT_EQ(pe.emit_volume, &vol);
 }
 } // namespace

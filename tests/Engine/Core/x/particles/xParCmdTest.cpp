@@ -246,6 +246,11 @@ TEST_F(ParCmdTest, VaryAlphaAndSizeLeaveParticlesWithoutALifeSpanAlone)
     G.par[0].m_lifetime = 0.1f;
     a.Run(G.g, 0.1f);
     EXPECT_EQ(G.par[0].m_c[3], 255);
+    // A key of no number gives alpha 0, not an undefined byte.
+    a.rec.custAlpha[3] = std::nanf("");
+    a.Run(G.g, 0.1f);
+    EXPECT_EQ(G.par[0].m_c[3], 0);
+    EXPECT_EQ(G.par[0].m_cfl[3], 0.0f);
 }
 
 TEST_F(ParCmdTest, TexAnimCyclesRightThroughTheSheetAndHolds)

@@ -302,4 +302,33 @@ TEST_F(ShapeTest, BoxVolumeAndEntityBoundEmission)
     EXPECT_EQ(p.m_pos.x, 5.0f);
     EXPECT_EQ(p.m_pos.y, 0.0f);
 }
+TEST_F(ShapeTest, ShapesWithoutTheirObjectLeaveTheParticleAtTheBaseWithoutMotion)
+{
+    xParEmitter pe{};
+    pe.tasset = &a;
+    a.vel = {1, 2, 3};
+    a.vel_angle_variation = 1.0f;
+    for (u8 shape : {u8(6), u8(15), u8(16)})
+    {
+        a.emit_type = shape;
+        Fresh();
+        xParEmitterEmitShape(&pe, &p, 0.0f, nullptr, nullptr);
+        EXPECT_EQ(p.m_pos.x, base.x) << int(shape);
+        EXPECT_EQ(p.m_pos.y, base.y) << int(shape);
+        EXPECT_EQ(Len(p.m_vel), 0.0f) << int(shape);
+    }
+    // An entity without a posed model is no bound to emit from either.
+    xEnt bare{};
+    a.emit_type = 16;
+    Fresh();
+    xParEmitterEmitShape(&pe, &p, 0.0f, &bare, nullptr);
+    EXPECT_EQ(p.m_pos.z, base.z);
+    EXPECT_EQ(Len(p.m_vel), 0.0f);
+    // A shape number past the table emits as a point.
+    a.emit_type = 40;
+    a.vel_angle_variation = 0.0f;
+    Fresh();
+    xParEmitterEmitShape(&pe, &p, 0.0f, nullptr, nullptr);
+    EXPECT_EQ(p.m_vel.z, 3.0f);
+}
 } // namespace
