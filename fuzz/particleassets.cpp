@@ -1,7 +1,9 @@
 // Arbitrary bytes as a level particle asset, by the first byte: a particle
 // system ('PARS') through its read hook and then built and run for a few
 // frames; an emitter ('PARE') or emitter properties ('PARP') through their
-// layout swaps, then built and emitting into a fixed system. Nothing may
+// layout swaps, then built and emitting into a fixed system, with an
+// entity with bones ("everyent") and a box volume ("everyvol") in the
+// scene for the shapes that emit from objects. Nothing may
 // read outside the asset, the system's links must lie inside it, and no
 // particle may leave the pool. Seeds: the demo disc's particle assets.
 
@@ -15,6 +17,11 @@
 #include "xpkrschema.h"
 #include "zParCmd.h"
 #include "zScene.h"
+#include "xEnt.h"
+#include "xModel.h"
+#include "xString.h"
+#include "xVolume.h"
+#include "zBase.h"
 #include "PlatformTest_mem.h"
 
 #include <cstdint>
@@ -36,6 +43,35 @@ bool Setup()
     xParMemInit();
     zParCmdInit();
     zSceneObjHashtableInit(16);
+    // The shapes' objects: an entity with a posed model of two bones and a
+    // sphere bound, and a box volume.
+    static xMat4x3 mats[3];
+    for (xMat4x3& m : mats)
+    {
+        m = xMat4x3{};
+        m.right = {1, 0, 0};
+        m.up = {0, 1, 0};
+        m.at = {0, 0, 1};
+    }
+    mats[2].pos = {0, 2, 0};
+    static xModelInstance model{};
+    model.Mat = mats;
+    model.BoneCount = 2;
+    static xEnt ent{};
+    ent.id = xStrHash("everyent");
+    ent.baseType = eBaseTypeStatic;
+    ent.model = &model;
+    xBoundFromSphere(ent.bound, xVec3{0, 1, 0}, 1.0f);
+    zSceneObjHashtableAdd(ent.id, &ent);
+    static xVolumeAsset va{};
+    va.base.id = xStrHash("everyvol");
+    va.base.baseType = eBaseTypeVolume;
+    va.bound.type = 2;
+    const f32 box[9] = {0, 1, 0, 1, 2, 1, -1, 0, -1};
+    std::memcpy(va.bound.shape, box, sizeof(box));
+    static xVolume vol;
+    vol.Init(&va);
+    zSceneObjHashtableAdd(vol.id, &vol);
     // No tanks outside a scene: systems age and run their commands only.
     xParSysSetPTankRenderMode(1);
     return true;
@@ -137,7 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::memcpy(&parp, asset.data(), sizeof(parp));
                 pare.emit_flags = 1;
             }
-            pare.attachToID = 0;
             xParEmitterInit(&pe, &pare);
             xParEmitterSetProps(&pe, &parp);
             pe.parSys = &sys;

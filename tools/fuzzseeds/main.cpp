@@ -10,6 +10,7 @@
 // the tools share. Each target gets
 // the folder <corpus-dir>/<target>.
 
+#include "xParCmd.h"
 #include "CARDFolder.h"
 #include "CardImages.h"
 #include "CookAnim.h"
@@ -849,6 +850,70 @@ void ParticleInputs()
     {
         std::fprintf(stderr, "fuzzseeds: particles: %s\n", errors.empty() ? "?" : errors[0].c_str());
         return;
+    }
+    // A system holding a record of every command type, and an emitter of
+    // every shape (the volume shape on a box volume).
+    std::string every = R"({"assets": [{"type": "PARS", "name": "every", "commands": [)";
+    for (int t = 0; t < 35; t++)
+    {
+        const u32 room = (xParCmdAssetSize(u32(t)) - 8) / 4;
+        const char* f = room == 0 ? "}" : (room == 1 ? R"(, "f": [1]})" : (room == 2 ? R"(, "f": [1, 0.5]})" : R"(, "f": [1, 0.5, 2]})"));
+        every += (t ? ", " : "") + std::string(R"({"type": )") + std::to_string(t) +
+                 (t == 12 ? R"(, "f": [0, 0, 1, 1], "rows": 2, "cols": 2})" : f);
+    }
+    every += R"(]}, {"type": "PARP", "name": "everyprops", "parSysID": "every", "rate": {"val": [30, 30]},)"
+             R"( "life": {"val": [1, 1]}}, {"type": "VOLU", "name": "everyvol",)"
+             R"( "bound": {"type": 2, "center": [0, 1, 0], "shape": [1, 2, 1, -1, 0, -1]}},)"
+             // The fuzz target registers an entity with bones under this
+             // name; a bone emitter on the volume names an object of the
+             // wrong kind.
+             R"( {"type": "VOLU", "name": "everyent", "bound": {"type": 1, "shape": [1]}},)"
+             R"( {"type": "PARE", "name": "shape15_on_volume", "emit_type": 15, "propID": "everyprops",)"
+             R"( "attachToID": "everyvol", "bone": {"bone": 64}})";
+    for (int shape = 0; shape < 17; shape++)
+    {
+        every += R"(, {"type": "PARE", "name": "shape)" + std::to_string(shape) +
+                 R"(", "emit_type": )" + std::to_string(shape) + R"(, "propID": "everyprops", "vel": [1, 2, 0],)" +
+                 R"( "vel_angle_variation": 0.5)";
+        if (shape == 6)
+        {
+            every += R"(, "volume": {"emit_volumeID": "everyvol"})";
+        }
+        else if (shape == 15)
+        {
+            every += R"(, "attachToID": "everyent", "emit_flags": 9,)"
+                     R"( "bone": {"flags": 7, "type": 7, "bone": 1, "offset": [0, 1, 0], "radius": 2, "deflection": 1})";
+        }
+        else if (shape == 16)
+        {
+            every += R"(, "attachToID": "everyent", "bound": {"flags": 1, "type": 1, "expand": 0.5, "deflection": 1})";
+        }
+        else if (shape == 9)
+        {
+            every += R"(, "attachToID": "everyent", "region": [0, 1, 0])";
+        }
+        else
+        {
+            every += R"(, "region": [1, 0.5, 0, 1, 0, 2, 1])";
+        }
+        every += "}";
+    }
+    every += "]}";
+    pkgtool::CookedLevel everyLevel;
+    if (!pkgtool::CookLevel(every, "particles_every.json", {}, everyLevel, errors))
+    {
+        std::fprintf(stderr, "fuzzseeds: particles: %s\n", errors.empty() ? "?" : errors[0].c_str());
+        return;
+    }
+    for (const pkgtool::PkgAsset& a : everyLevel.pkgDesc.assets)
+    {
+        if (a.type == xFourCC("PARS") || a.type == xFourCC("PARE"))
+        {
+            // (the two volumes are the fuzz target's own objects)
+            std::vector<u8> in(1, a.type == xFourCC("PARS") ? 0 : 1);
+            in.insert(in.end(), a.data.begin(), a.data.end());
+            Write("particleassets", a.name, in);
+        }
     }
     for (const pkgtool::PkgAsset& a : level.pkgDesc.assets)
     {

@@ -220,8 +220,19 @@ s32 zCineFXCutscenePrep(xScene*, f32, const zCutsceneMgr* mgr)
     return 1;
 }
 
-void zCineFXCutscene(xScene*, f32, const zCutsceneMgr* mgr)
+namespace
 {
+f32 sFrameTime = 1.0f / 60.0f;
+}
+
+f32 zCineFXFrameTime()
+{
+    return sFrameTime;
+}
+
+void zCineFXCutscene(xScene*, f32 dt, const zCutsceneMgr* mgr)
+{
+    sFrameTime = dt;
     xASSERTMSG(mgr && mgr->csn, "csnmgr && csnmgr->csn");
     NCINEntry* table = zCineFXCutscenePickTable(mgr);
     if (!table)

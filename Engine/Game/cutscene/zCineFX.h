@@ -177,6 +177,9 @@ NCINEntry* zCineFXCutscenePickTable(const zCutsceneMgr* mgr);
 s32 zCineFXCutscenePrep(xScene* sc, f32 dt, const zCutsceneMgr* mgr);
 void zCineFXCutscene(xScene* sc, f32 dt, const zCutsceneMgr* mgr);
 void zCineFXCutsceneDone(xScene* sc, f32 dt, const zCutsceneMgr* mgr);
+// The frame time of the last per-frame run (a vertical blank before the
+// first), for entries that emit over time.
+f32 zCineFXFrameTime();
 
 // The tables start-up registers, in order: registration functions, empty
 // unless a build or a test lists some (the built-in tables are

@@ -5,7 +5,14 @@
 #include "RwTypes.h"
 #include "iDebug.h"
 #include "xDraw.h"
+#include "xPar.h"
 #include "xParEmitter.h"
+#include "xParEmitterType.h"
+#include "xParGroup.h"
+#include "xParSys.h"
+
+#include <cmath>
+#include <cstring>
 
 #ifdef X_DEBUG
 #include "xDebugTweak.h"
@@ -96,13 +103,116 @@ void zCinFX_EntityBonePar_AR(const zCutsceneMgr*, NCINEntry* fxrec, RpAtomic* mo
         return;
     }
     xParEmitter* pe = fxrec->fxdata.pardata.emitter;
-    if (!pe)
+    if (!pe || !pe->tasset || !pe->prop || !pe->parSys || !pe->parSys->group || !pe->parSys->tasset)
+    {
+        return;
+    }
+    // Only an entity-bone emitter knows where on the bone to emit.
+    if (pe->tasset->emit_type != 15)
     {
         return;
     }
     zCinFX_clamp_bone_index(fxrec->index.idx_bone, model);
-    // The emitter's asset, particle system and group come with the particle
-    // systems; until then an emitter has none, and nothing is emitted.
+    const f32 dt = zCineFXFrameTime();
+
+    // The rate clock, as the emitter's own emission runs it.
+    xParEmitterPropsAsset* pr = pe->prop;
+    const f32 period = pr->rate.freq > 0.0f ? pr->rate.freq : 0.0f;
+    pe->rate_time += dt;
+    const bool wrapped = pe->rate_time > period;
+    if (period == 0.0f)
+    {
+        pe->rate_time = 0.0f;
+    }
+    else if (pe->rate_time > period)
+    {
+        pe->rate_time -= (std::ceil(pe->rate_time / period) - 1.0f) * period;
+        for (s32 i = 0; i < 4 && pe->rate_time > period; i++)
+        {
+            pe->rate_time -= period;
+        }
+    }
+    pe->rate = xParInterpCompute(pe->rate_mode, &pr->rate, pe->rate_time, wrapped ? 1 : 0, pe->rate);
+    pe->rate_fraction += pe->rate * dt;
+    if (!(pe->rate_fraction < 65536.0f))
+    {
+        pe->rate_fraction = 65535.0f;
+    }
+    s32 n = pe->rate_fraction > 0.0f ? s32(std::floor(pe->rate_fraction)) : 0;
+    if (n <= 0)
+    {
+        return;
+    }
+    pe->rate_fraction -= f32(n);
+
+    xParGroup* g = pe->parSys->group;
+    const s32 maxPar = pe->parSys->tasset->maxPar;
+    if (maxPar != 0)
+    {
+        if (g->m_num_of_particles >= maxPar)
+        {
+            return;
+        }
+        if (g->m_num_of_particles + n > maxPar)
+        {
+            n = maxPar - g->m_num_of_particles;
+        }
+    }
+
+    RwMatrixTag bone;
+    zCinFX_get_bone_matrix(&bone, mats, fxrec->index.idx_bone);
+    xMat4x3 M;
+    static_assert(sizeof(M) == sizeof(bone));
+    std::memcpy(&M, &bone, sizeof(M));
+    xVec3 pos, vel;
+    xParEmitterTransformEntBone(pos, vel, *pe->tasset, M);
+    const xVec3 prev = fxrec->basic.pos_B[0];
+    fxrec->basic.pos_B[0] = pos;
+    vel = xVec3{vel.x * dt, vel.y * dt, vel.z * dt};
+    xVec3 motion{0.0f, 0.0f, 0.0f};
+    if (pe->emit_flags & k_XPAREMITTER_ATTACH_VELOCITY)
+    {
+        motion = xVec3{pos.x - prev.x, pos.y - prev.y, pos.z - prev.z};
+        // A jump (or the first frame's far marker) adds nothing.
+        if (!(motion.x * motion.x + motion.y * motion.y + motion.z * motion.z <= 25.0f))
+        {
+            motion = xVec3{0.0f, 0.0f, 0.0f};
+        }
+    }
+
+    for (s32 i = 0; i < n; i++)
+    {
+        xPar* p = xParGroupAddPar(g);
+        if (!p)
+        {
+            break;
+        }
+        const f32 t = pe->rate_time;
+        const f32 L = xParInterpCompute(s32(pr->life.interp), &pr->life, t, 1, 0.0f);
+        const f32 S0 = xParInterpCompute(s32(pr->size_birth.interp), &pr->size_birth, t, 1, 0.0f);
+        const f32 S1 = xParInterpCompute(s32(pr->size_death.interp), &pr->size_death, t, 1, 0.0f);
+        p->m_lifetime = L;
+        p->totalLifespan = L;
+        p->m_size = S0;
+        p->m_sizeVel = L > 0.0f ? (S1 - S0) / L : 0.0f;
+        for (s32 c = 0; c < 4; c++)
+        {
+            const f32 C0 = xParInterpCompute(s32(pr->color_birth[c].interp), &pr->color_birth[c], t, 1, 0.0f);
+            const f32 C1 = xParInterpCompute(s32(pr->color_death[c].interp), &pr->color_death[c], t, 1, 0.0f);
+            p->m_cfl[c] = C0;
+            p->m_c[c] = (C0 > -2147483648.0f && C0 < 2147483648.0f) ? u8(s32(C0) & 0xFF) : 0;
+            p->m_cvel[c] = L > 0.0f ? (C1 - C0) / L : 0.0f;
+        }
+        p->m_flag = 0;
+        p->m_rotdeg[0] = pe->rot[0];
+        p->m_rotdeg[1] = pe->rot[1];
+        p->m_rotdeg[2] = pe->rot[2];
+        p->m_pos = pos;
+        xParEmitterEmitSetTexIdxs(p, pe->parSys);
+        p->m_vel = vel;
+        xParEmitterEmitEntBone(p, pe->tasset, dt, M);
+        p->m_vel = xVec3{p->m_vel.x + motion.x, p->m_vel.y + motion.y, p->m_vel.z + motion.z};
+    }
 }
 
 #ifdef X_DEBUG

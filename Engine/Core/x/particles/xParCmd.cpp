@@ -1,4 +1,5 @@
 #include "xParCmd.h"
+#include "xParCmdRecords.h"
 
 #include "iParMgr.h"
 #include "xDebug.h"
@@ -90,14 +91,42 @@ const char* const command_labels[eParCmdCount] = {"Move",
 
 void xParCmdInit()
 {
-    // The motion, appearance, lifetime and floor behaviours are not in the
-    // program yet: their rows carry the record sizes and no function, so
-    // the walk skips them.
-    static const u32 order[] = {0,  1,  2,  3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15,
-                                18, 19, 20, 21, 23, 24, 25, 29, 34, 30, 31, 32, 33};
-    for (u32 t : order)
+    struct Row
     {
-        xParCmdRegister(t, sCmdSizes[t], nullptr);
+        u32 type;
+        xParCmdUpdateFunc func;
+    };
+    // KillOld has no behaviour: its row carries the size alone.
+    static const Row rows[] = {{0, xParCmdMove_Update},
+                               {1, xParCmdMoveRandom_Update},
+                               {2, xParCmdAccelerate_Update},
+                               {3, xParCmdVelocityApply_Update},
+                               {5, nullptr},
+                               {6, xParCmdKillSlow_Update},
+                               {7, xParCmdFollow_Update},
+                               {8, xParCmdOrbitPoint_Update},
+                               {9, xParCmdOrbitLine_Update},
+                               {10, xParCmdMoveRandomPar_Update},
+                               {11, xParCmdScale3rdPolyReg_Update},
+                               {12, xParCmdTex_Update},
+                               {13, xParCmdTexAnim_Update},
+                               {15, xParCmdRandomVelocityPar_Update},
+                               {18, xParCmdAge_Update},
+                               {19, xParCmdAlpha3rdPolyReg_Update},
+                               {20, xParCmdApplyWind_Update},
+                               {21, xParCmdRotPar_Update},
+                               {23, xParCmdRotateAround_Update},
+                               {24, xParCmdSmokeAlpha_Update},
+                               {25, xParCmdScale_Update},
+                               {29, xParCmdCollideFall_Update},
+                               {34, xParCmdCollideFallSticky_Update},
+                               {30, xParCmd_Shaper_Update},
+                               {31, xParCmd_AlphaInOut_Update},
+                               {32, xParCmd_SizeInOut_Update},
+                               {33, xParCmd_DampenSpeed_Update}};
+    for (const Row& r : rows)
+    {
+        xParCmdRegister(r.type, sCmdSizes[r.type], r.func);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "xPar.h"
 #include "xParGroup.h"
 #include "xParSys.h"
+#include "xParEmitterType.h"
+#include "xModel.h"
 #include "xRand.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
@@ -64,7 +66,7 @@ struct Target
 
 // Emits `count` particles at one target; false when the group could give
 // no more.
-bool EmitAt(xParEmitter* pe, const Target& t, s32 count, f32 dt, xPar*& last)
+bool EmitAt(xParEmitter* pe, Target t, s32 count, f32 dt, f32 shape_dt, xPar*& last)
 {
     xParSys* sys = pe->parSys;
     xParGroup* g = sys->group;
@@ -74,6 +76,19 @@ bool EmitAt(xParEmitter* pe, const Target& t, s32 count, f32 dt, xPar*& last)
     if ((pe->emit_flags & k_XPAREMITTER_ATTACH_VISIBILITY) && t.ent && !xEntIsVisible(t.ent))
     {
         return true;
+    }
+    // The entity-bone shape emits from the bone: its position is the base.
+    const xMat4x3* bone = nullptr;
+    xVec3 boneVel{0.0f, 0.0f, 0.0f};
+    if (a->emit_type == 15 && t.ent)
+    {
+        xVec3 pos;
+        bone = xParEmitterTransformEntBone(pos, boneVel, *a, *t.ent);
+        if (bone)
+        {
+            t.base = pos;
+            boneVel = xVec3{boneVel.x * shape_dt, boneVel.y * shape_dt, boneVel.z * shape_dt};
+        }
     }
     xVec3 disp{0.0f, 0.0f, 0.0f};
     if (pe->emit_flags & k_XPAREMITTER_ATTACH_VELOCITY)
@@ -123,10 +138,9 @@ bool EmitAt(xParEmitter* pe, const Target& t, s32 count, f32 dt, xPar*& last)
         }
         p->m_pos = t.base;
         xParEmitterEmitSetTexIdxs(p, sys);
-        // Every shape emits from the base with the start velocity until the
-        // emission shapes are in the program.
-        const xVec3 P = t.base;
-        p->m_vel = a->vel;
+        p->m_vel = boneVel;
+        xParEmitterEmitShape(pe, p, shape_dt, t.ent, bone);
+        const xVec3 P = p->m_pos;
 
         s += dt / f32(count);
         xASSERTMSG(s <= 0.0001f, "last_emit_time <= 0.0001f");
@@ -363,11 +377,35 @@ void xParEmitterSetup(xParEmitter* pe)
     }
     pe->group = pe->parSys ? pe->parSys->group : nullptr;
     pe->attachTo = pe->tasset->attachToID ? zSceneFindObject(pe->tasset->attachToID) : nullptr;
+    xBase* at = static_cast<xBase*>(pe->attachTo);
+    if (pe->tasset->emit_type == 9 && pe->tasset->attachToID)
+    {
+        const bool ent = at && xEntValidType(at->baseType);
+        xASSERTMSG(ent, "ent");
+        xEnt* e = ent ? static_cast<xEnt*>(at) : nullptr;
+        if (e && e->model && e->model->Data)
+        {
+            const xVec3 o = xParEmitterRegion<xPEOffsetPoint>(pe->tasset).offset;
+            iModelTagSetup(&pe->tag, e->model->Data, o.x, o.y, o.z);
+        }
+        else
+        {
+            // No model to tag: the shape then emits at the offset.
+            pe->attachTo = nullptr;
+        }
+    }
     if (pe->tasset->emit_type == 6)
     {
-        u32 vid = 0;
-        std::memcpy(&vid, pe->tasset->region, sizeof(vid));
-        pe->emit_volume = vid ? zSceneFindObject(vid) : nullptr;
+        const u32 vid = xParEmitterRegion<xPEVolume>(pe->tasset).emit_volumeID;
+        xBase* v = vid ? zSceneFindObject(vid) : nullptr;
+        // Only a volume or an entity has a place to emit from.
+        if (v && v->baseType != eBaseTypeVolume && !xEntValidType(v->baseType))
+        {
+            iParMgrReport("particle emitter 0x%08X: volume 0x%08X is neither a volume nor an entity: point emission\n",
+                          pe->tasset->base.id, vid);
+            v = nullptr;
+        }
+        pe->emit_volume = v;
     }
 }
 
@@ -440,7 +478,7 @@ xPar* xParEmitterEmit(xParEmitter* pe, f32 dt)
     return xParEmitterEmit(pe, dt, dt);
 }
 
-xPar* xParEmitterEmit(xParEmitter* pe, f32 dt, f32)
+xPar* xParEmitterEmit(xParEmitter* pe, f32 dt, f32 shape_dt)
 {
     if (!pe || !pe->tasset || !pe->parSys)
     {
@@ -510,7 +548,7 @@ xPar* xParEmitterEmit(xParEmitter* pe, f32 dt, f32)
     xBase* at = static_cast<xBase*>(pe->attachTo);
     if (!at)
     {
-        EmitAt(pe, Target{pe->tasset->pos, nullptr}, count, dt, last);
+        EmitAt(pe, Target{pe->tasset->pos, nullptr}, count, dt, shape_dt, last);
     }
     else if (at->baseType == eBaseTypeGroup)
     {
@@ -549,7 +587,7 @@ xPar* xParEmitterEmit(xParEmitter* pe, f32 dt, f32)
                 }
             }
             lastBase = t.base;
-            if (!EmitAt(pe, t, count, dt, last))
+            if (!EmitAt(pe, t, count, dt, shape_dt, last))
             {
                 break;
             }
@@ -568,7 +606,7 @@ xPar* xParEmitterEmit(xParEmitter* pe, f32 dt, f32)
             t.base = *xEntGetPos(t.ent);
         }
         lastBase = t.base;
-        EmitAt(pe, t, count, dt, last);
+        EmitAt(pe, t, count, dt, shape_dt, last);
     }
     pe->last_emit_position = lastBase;
     pe->last_emit_velocity = pe->tasset->vel;
