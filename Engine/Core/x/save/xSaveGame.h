@@ -208,6 +208,9 @@ struct XSGAutoData
     void HWDisconnect(st_ISGSESSION* isg);
     s32 HWCheckConnect(s32 targ);
     void Refresh();
+    s32 LastTarget() const { return lastTarg; }
+    s32 LastGame() const { return lastGame; }
+    s32 LastPhysicalSlot() const { return lastPhysicalSlot; }
 };
 
 XSGAutoData* xSGAutoSave_GetCache();
