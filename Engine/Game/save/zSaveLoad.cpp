@@ -7,6 +7,7 @@
 
 #include "zSaveLoadLocal.h"
 
+#include "CARD.h"
 #include "ResetButton.h"
 #include "iCamera.h"
 #include "iSystem.h"
@@ -468,20 +469,26 @@ s32 zSaveLoad_ErrorFormatCardYankedPrompt(s32 loading)
 
 // ---- Cards and targets -----------------------------------------------------------------
 
-// The number of cards present, and which slot target 0 is in.
+// The number of cards present, and which slot target 0 is in (the first
+// card from slot A on). Asked of the card slots themselves, so that it
+// works while a save-game instance is open.
 s32 CardsPresent(s32* target0Slot)
 {
-    st_XSAVEGAME_DATA* inst = xSGInit(XSG_MODE_LOAD);
     s32 count = 0;
     s32 slot = -1;
-    if (inst != nullptr)
+    for (s32 chan = 0; chan < ISG_NUM_SLOTS; chan++)
     {
-        count = xSGTgtCount(inst, nullptr);
-        if (count > 0)
+        s32 memSize = 0;
+        s32 sectorSize = 0;
+        const s32 r = CARDProbeEx(chan, &memSize, &sectorSize);
+        if (r == CARD_RESULT_READY || r == CARD_RESULT_BUSY)
         {
-            slot = iSGTgtPhysSlotIdx(inst->isgsess, 0);
+            if (count == 0)
+            {
+                slot = chan;
+            }
+            count++;
         }
-        xSGDone(inst);
     }
     if (target0Slot != nullptr)
     {
@@ -718,6 +725,7 @@ s32 format(s32 card, s32 loading)
         zSaveLoadSGDone(inst);
         return SL_NOCARD;
     }
+    iSGTgtSetActive(inst->isgsess, tgt);
     const s32 rc = xSGTgtFormatTgt(inst, tgt, nullptr);
     DBprintf(DBML_DBG, "Target %d %s formatted\n", tgt, rc > 0 ? "was" : "was not");
     if (rc < 0)
