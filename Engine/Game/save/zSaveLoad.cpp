@@ -186,6 +186,7 @@ bool RealUISelected(u32 nameID)
 
 void RealFrame(f32 dt)
 {
+    zmain_internal::Step("zSaveLoad_Tick");
     const bool busy = (sIsLoading == 0 && saveState == 10) || (sIsLoading != 0 && loadState == 9);
     if (!busy)
     {

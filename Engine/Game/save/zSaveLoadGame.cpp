@@ -424,7 +424,7 @@ s32 zSaveLoad_GameDataBytes()
     // version, every claimed sandbox and the fill block, whose reserve makes
     // the sandboxes' share the whole serializer buffer.
     s32 bytes = k_dataHeaderBytes;
-    bytes += k_blockHeaderBytes + k_XSG_LEADER_BYTES;
+    bytes += k_blockHeaderBytes + k_XSG_LEADER_RESERVE;
     s32 need = 0;
     s32 reserve = 0;
     xSGT_SaveInfoCB(nullptr, nullptr, &need, &reserve);
