@@ -346,6 +346,7 @@ struct SaveLoadTest : ::testing::Test
 TEST_F(SaveLoadTest, LoadWithNoCardContinuesToTheTitleAndACardInsertedBeforeRetryShowsTheCardList)
 {
     // Continue: to the title, nothing loaded.
+    gGameMode = eGameMode_Load;
     Answers({Continue});
     EXPECT_EQ(k_ZSAVELOAD_NO_SCENE, zSaveLoad_LoadLoop());
     EXPECT_TRUE(player.Shown("UI TXT SAVE MCMISSING", 3));
@@ -354,6 +355,7 @@ TEST_F(SaveLoadTest, LoadWithNoCardContinuesToTheTitleAndACardInsertedBeforeRetr
 
     // A card goes in while the prompt waits: retry shows the card list.
     player = {};
+    gGameMode = eGameMode_Load;
     Answers({Retry, Back});
     player.beforeAnswer = [&](const Answer& a) {
         if (a.event == eEventDispatcher_SLRetry)
@@ -371,6 +373,7 @@ TEST_F(SaveLoadTest, AFullLoadReturnsTheSavedSceneAndADamagedGameShowsItsPrompt)
     Insert(0);
     SaveTo(0, 1);
     scene.sceneID = xFourCC("MNU3");
+    gGameMode = eGameMode_Load;
     Answers({Card(0), Slot(1), Okay /* the completed notice needs none; spare */});
     player.answers.pop_back();
     const u32 loaded = zSaveLoad_LoadLoop();
@@ -397,6 +400,7 @@ TEST_F(SaveLoadTest, AFullLoadReturnsTheSavedSceneAndADamagedGameShowsItsPrompt)
     PlatformTest_CARDSetFolder(0, cardA);
     player = {};
     currentCard = -1;
+    gGameMode = eGameMode_Load;
     Answers({Card(0), Slot(1), Okay, Back, Back});
     EXPECT_EQ(k_ZSAVELOAD_NO_SCENE, zSaveLoad_LoadLoop());
     const bool damagedSave = player.Shown("UI TXT LOAD DAMAGEDSAVE", 2);
@@ -521,6 +525,8 @@ TEST_F(SaveLoadTest, TheSlotTableCountsTheIconAreaAndWholeDataBlocks)
     // The game file holds the icon area and the data; the table counts the
     // data's blocks from the file's size as the save-game layer reports it.
     EXPECT_EQ((u32)((bytes + 8191) / 8192 + 3), zSaveLoadGameTable[0].size);
+    // The room checks ask for at least what a save writes.
+    EXPECT_LE(bytes, zSaveLoad_GameDataBytes());
     EXPECT_STREQ(zSceneGetLevelName(xFourCC("SV01")), zSaveLoadGameTable[0].label);
     EXPECT_STREQ("UI TXT SAVE EMPTY SAVE NAME", zSaveLoadGameTable[1].label);
     for (const s32 size : {8192, 8193})
