@@ -64,9 +64,17 @@ const char* DamagedText()
     return SlotText("UI TXT SAVE DAMAGED SAVE NAME");
 }
 
+// Copies at most size - 1 characters and the terminator.
 void CopyText(char* out, size_t size, const char* text)
 {
-    std::snprintf(out, size, "%s", text != nullptr ? text : "");
+    if (size == 0)
+    {
+        return;
+    }
+    const char* from = text != nullptr ? text : "";
+    const size_t n = strnlen(from, size - 1);
+    std::memcpy(out, from, n);
+    out[n] = '\0';
 }
 
 u32 IdFromText(const char* text)
