@@ -50,6 +50,9 @@ struct zSaveLoadGame
 };
 extern zSaveLoadGame zSaveLoadGameTable[MAX_GAMESLOTS];
 void zSaveLoadGameTableInit();
+// Card blocks of a game file with `dataBytes` of game data: the data's
+// 8192-byte blocks and the 3 blocks of the icon area.
+u32 zSaveLoadCardBlocks(s32 dataBytes);
 // Fills row `idx` from game slot `idx` of the instance's selected target.
 struct st_XSAVEGAME_DATA;
 void zSaveLoadGameTableFill(st_XSAVEGAME_DATA* instance, s32 idx);

@@ -136,6 +136,12 @@ u32 StartSceneOfConfig()
 
 // ---- The slot table ----------------------------------------------------------
 
+u32 zSaveLoadCardBlocks(s32 dataBytes)
+{
+    const s32 bytes = dataBytes > 0 ? dataBytes : 0;
+    return (u32)((bytes + k_cardBlockBytes - 1) / k_cardBlockBytes + k_iconAreaBlocks);
+}
+
 void zSaveLoadGameTableInit()
 {
     for (zSaveLoadGame& g : zSaveLoadGameTable)
@@ -174,8 +180,7 @@ void zSaveLoadGameTableFill(st_XSAVEGAME_DATA* instance, s32 idx)
     }
     CopyText(g.date, sizeof(g.date), xSGGameModDate(instance, idx));
     g.progress = xSGGameProgress(instance, idx);
-    const s32 bytes = xSGGameSize(instance, idx);
-    g.size = (u32)(((bytes > 0 ? bytes : 0) + k_cardBlockBytes - 1) / k_cardBlockBytes + k_iconAreaBlocks);
+    g.size = zSaveLoadCardBlocks(xSGGameSize(instance, idx));
     g.thumbIconIndex = g.label[0] != '\0' ? (s8)xSGGameThumbIndex(instance, idx) : (s8)-1;
 }
 

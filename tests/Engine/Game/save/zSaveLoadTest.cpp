@@ -529,11 +529,9 @@ TEST_F(SaveLoadTest, TheSlotTableCountsTheIconAreaAndWholeDataBlocks)
     EXPECT_LE(bytes, zSaveLoad_GameDataBytes());
     EXPECT_STREQ(zSceneGetLevelName(xFourCC("SV01")), zSaveLoadGameTable[0].label);
     EXPECT_STREQ("UI TXT SAVE EMPTY SAVE NAME", zSaveLoadGameTable[1].label);
-    for (const s32 size : {8192, 8193})
-    {
-        const u32 blocks = (u32)((size + 8191) / 8192 + 3);
-        EXPECT_EQ(size == 8192 ? 4u : 5u, blocks);
-    }
+    EXPECT_EQ(zSaveLoadCardBlocks(bytes), zSaveLoadGameTable[0].size);
+    EXPECT_EQ(4u, zSaveLoadCardBlocks(8192));
+    EXPECT_EQ(5u, zSaveLoadCardBlocks(8193));
 }
 
 // ---- The game's save data ------------------------------------------------------------------
