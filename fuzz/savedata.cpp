@@ -2,15 +2,20 @@
 // would give it. Bit 0 of the first byte asks for the header's checksum to
 // be made right, so that the block walk and the clients see the bytes too.
 // The wrap-up's load passes (header, checksum, block walk, delivery) run
-// with a leader, "ROOM" and "PREF" test clients, a default client and the
-// serializer's loaders; whatever the bytes, they end with 1, 0 or -1 and
-// every read stays inside the data.
+// with a leader test client, the game's own "ROOM" and "PREF" loaders, a
+// default client and the serializer's loaders; whatever the bytes, they end
+// with 1, 0 or -1, every read stays inside the data, and the preferences
+// the "PREF" loader applied are in range.
 
 #include "OSReportSink.h"
 #include "xMemMgr.h"
 #include "xSaveGame.h"
 #include "xSerial.h"
+#include "xSnd.h"
+#include "xSndMixer.h"
 #include "xutil.h"
+#include "zGlobals.h"
+#include "zSaveLoad.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,9 +39,10 @@ s32 ReadAll(void*, st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_READCONTEXT* r, u32, s32
     xSGReadData(xsg, r, buf.data(), 8);
     return 1;
 }
-s32 ReadNothing(void*, st_XSAVEGAME_DATA*, st_XSAVEGAME_READCONTEXT*, u32, s32)
+
+bool InRange(f32 v)
 {
-    return 1;
+    return v >= 0.0f && v <= 1.0f;
 }
 } // namespace
 
@@ -70,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     xsg.stage = XSG_STG_INIT;
     xsg.read_chksum = xUtil_crc_init();
     xSGAddLoadClient(&xsg, xFourCC("LEDR"), nullptr, ReadAll);
-    xSGAddLoadClient(&xsg, xFourCC("ROOM"), nullptr, ReadAll);
-    xSGAddLoadClient(&xsg, xFourCC("PREF"), nullptr, ReadNothing);
+    xSGAddLoadClient(&xsg, xFourCC("ROOM"), nullptr, xSGT_LoadLoadCB);
+    xSGAddLoadClient(&xsg, xFourCC("PREF"), nullptr, xSGT_LoadPrefsCB);
     if (data[0] & 2)
     {
         xSGAddLoadClient(&xsg, 0, nullptr, ReadAll);
@@ -86,6 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     xsg.stage |= XSG_STG_SETUP | XSG_STG_PROC;
     const s32 rc = xSGWrapup(&xsg);
     if (rc < -1 || rc > 1)
+    {
+        std::abort();
+    }
+    if ((s32)gSnd.sndMode < 0 || (s32)gSnd.sndMode > 2 || !InRange(xSndMixerGetVolume(xSndMixerFader_MUSIC_GROUP)) ||
+        !InRange(xSndMixerGetVolume(xSndMixerFader_SFX_GROUP)) || globals.option_vibration_p1 > 1 ||
+        globals.option_vibration_p2 > 1 || (globals.option_subtitles != 0 && globals.option_subtitles != 1))
+    {
+        std::abort();
+    }
+    const char* room = zSaveLoad_SceneRead();
+    if (std::strlen(room) != 4)
     {
         std::abort();
     }

@@ -1082,6 +1082,7 @@ s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBa
     case eEventDispatcher_SLSelectCard:
     case eEventDispatcher_SLSelectSlot:
     case eEventDispatcher_SLOkay:
+    case eEventDispatcher_SLContinue:
     case eEventDispatcher_UserSelectYes:
     case eEventDispatcher_UserSelectNo:
     case eEventDispatcher_UserSelectBack:

@@ -663,7 +663,7 @@ const char* const sEventTable[eEventCount] = {
     "UISignalActivateScreen", // 649
     "UISignalDeactivateScreen", // 650
     "UISignalActivatedScreen", // 651
-    "Event0652", // 652
+    "UISignalSwitchScreens", // 652
     "Event0653", // 653
     "Event0654", // 654
     "Event0655", // 655

@@ -577,6 +577,12 @@ const char* var_text_CurrentScene()
 // any other stored name as the save screen builds it.
 const char* GameSlotText(char* buffer, size_t max_len, s32 slot)
 {
+    // The variables name eight slots; a card holds three games.
+    if (slot < 0 || slot >= MAX_GAMESLOTS)
+    {
+        buffer[0] = '\0';
+        return buffer;
+    }
     const char* emptyText = LocalisedText("UI TXT SAVE EMPTY SAVE NAME");
     const char* damagedText = LocalisedText("UI TXT SAVE DAMAGED SAVE NAME");
     const char* stored = zSaveLoadGameTable[slot].label;

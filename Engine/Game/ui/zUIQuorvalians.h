@@ -134,6 +134,9 @@ void zUIQuorvaliansSetPauseType(ePauseType type);
 void zUIQuorvaliansSceneSetup();
 
 s32 zUIQuorvaliansGetGameProgress();
+// The scene id at which the autosave records progress: the scene a pending
+// portal of the current scene leads to, else the current scene.
+u32 zUIQuorvaliansGetAutoSaveStage();
 
 // Checkpoints hit and in total in the current scene. Hits are counted
 // from the scene's set-up on; the total is set only through its

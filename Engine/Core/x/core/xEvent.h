@@ -398,6 +398,7 @@ enum en_xEventTags
     eEventUISignalActivateScreen = 649,
     eEventUISignalDeactivateScreen = 650,
     eEventUISignalActivatedScreen = 651,
+    eEventUISignalSwitchScreens = 652,
     eEventUIResetMotion = 659,
     eEventUIEnableHDR = 660,
     eEventUIDisableHDR = 661,

@@ -75,8 +75,8 @@ void PatchU32(st_XSAVEGAME_DATA* xsg, s32 pos, u32 v)
 s32 xSG_cb_leader_svinfo(void* cltdata, st_XSAVEGAME_DATA*, s32* need, s32* reserve)
 {
     xASSERTMSG(cltdata, "xsg");
-    *need = 256;
-    *reserve = 256;
+    *need = k_XSG_LEADER_RESERVE;
+    *reserve = k_XSG_LEADER_RESERVE;
     return 1;
 }
 

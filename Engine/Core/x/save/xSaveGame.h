@@ -26,6 +26,8 @@ constexpr s32 XSG_MAXLEN_LABEL = 64;
 // Bytes of the leader record and of the data block up to its end.
 constexpr s32 k_XSG_LEADER_BYTES = 88;
 constexpr s32 k_XSG_LEADER_READ = 116;
+// The leader block's reserve in a save.
+constexpr s32 k_XSG_LEADER_RESERVE = 256;
 
 enum en_SAVEGAME_MODE : int
 {
@@ -208,6 +210,9 @@ struct XSGAutoData
     void HWDisconnect(st_ISGSESSION* isg);
     s32 HWCheckConnect(s32 targ);
     void Refresh();
+    s32 LastTarget() const { return lastTarg; }
+    s32 LastGame() const { return lastGame; }
+    s32 LastPhysicalSlot() const { return lastPhysicalSlot; }
 };
 
 XSGAutoData* xSGAutoSave_GetCache();

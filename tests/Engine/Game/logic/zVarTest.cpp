@@ -290,8 +290,14 @@ TEST_F(VarTest, TextVariables)
     EXPECT_EQ(Text("CurrentScene"), "QQ05");
 
     // A stored slot name is shown as the save screen builds it.
-    std::strcpy(zSaveLoadGameTable[3].label, "Jungle 42%");
-    EXPECT_EQ(Text("GameSlot3"), "Jungle 42%");
-    zSaveLoadGameTable[3].label[0] = '\0';
+    zSaveLoadGameTable[1] = {};
+    std::strcpy(zSaveLoadGameTable[1].label, "Jungle");
+    std::strcpy(zSaveLoadGameTable[1].date, "01/02/2003 04:05:06");
+    zSaveLoadGameTable[1].progress = 42;
+    zSaveLoadGameTable[1].size = 4;
+    EXPECT_EQ(Text("GameSlot1"), "42%  01/02/03    (4 blocks)\nJungle");
+    zSaveLoadGameTable[1] = {};
+    // Past the card's three games a slot variable reads as nothing.
     EXPECT_EQ(Text("GameSlot3"), "");
+    EXPECT_EQ(Text("GameSlot7"), "");
 }
