@@ -119,7 +119,11 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
                         k_ZUICUSTOM_CONDITIONALLY_DISABLED, k_ZUICUSTOM_CHECKPOINTS,
                         // The options screen's manager, sliders and sound mode.
                         k_ZUICUSTOM_OPTIONS_MANAGER, k_ZUICUSTOM_MUSIC_VOLUME, k_ZUICUSTOM_SFX_VOLUME,
-                        k_ZUICUSTOM_SOUND_MODE};
+                        k_ZUICUSTOM_SOUND_MODE,
+                        // The extras: the secrets keyboard, the cheat answer, the
+                        // gallery and the upgrade screen.
+                        k_ZUICUSTOM_SECRETS_SCREEN_CONTROL, k_ZUICUSTOM_CHEATS_MANAGER, k_ZUICUSTOM_ARTWORK_MANAGER,
+                        k_ZUICUSTOM_UPGRADE};
     u32 id = 0x7000;
     for (u32 type : k_ZUICUSTOM_TYPES)
     {
