@@ -1866,6 +1866,19 @@ const std::vector<Kind>& Kinds()
         v.push_back(Dynamic("effect:Waterhose", 2,
                             {V3("startPos"), V3("endPos", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba), Of("sound", K::Ref),
                              Of("soundHit", K::Ref)}));
+        // Lightning bolts: an arc from `start` to `end` (offsets from the
+        // entities followStart and followEnd when they are set), started by
+        // On or LightningStart and killed by Off or LightningStop; `sound`
+        // plays while it lives, soundHit1 or soundHit2 at each hit, which
+        // hurts players by `damage` only when collisionEnabled is 1.
+        v.push_back(Dynamic("Effect:Lightning", 2,
+                            {V3("start"), V3("end", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba),
+                             Num("thickness", K::F32, 0.25, 0.0, 100.0), Num("branchSpeed", K::F32, 0.0),
+                             Req(Of("mainTexture", K::Ref)), Req(Of("branchTexture", K::Ref)),
+                             Num("damage", K::S32, 0), Num("knockBackSpeed", K::F32, 0.0),
+                             Of("sound", K::Ref), Of("soundHit1", K::Ref), Of("soundHit2", K::Ref),
+                             Of("followStart", K::Ref), Of("followEnd", K::Ref),
+                             Num("collisionEnabled", K::U32, 0, 0, 2)}));
         // Laser beams: from a start (origin, on attach_to or its bone) to
         // a target (a move-point chain swept at speed, an entity tracked,
         // or along the carrier's forward axis), cut at what they hit.

@@ -1,6 +1,7 @@
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "zLaunch.h"
+#include "zLightning.h"
 #include "zIcon.h"
 #include "zPickup.h"
 #include "zHUDCompassController.h"
@@ -363,6 +364,7 @@ void zAssetRegisterSchemas()
     zVent::RegisterSchemas();
     zFlameThrowerWidget::RegisterSchemas();
     zWaterhoseWidget::RegisterSchemas();
+    zLightningWidget::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
     zSpotlight::RegisterSchemas();
     zParticleRegisterSchemas();
