@@ -26,6 +26,7 @@
 #include "zEGenerator.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zLightning.h"
 #include "zScene.h"
 
 #include <algorithm>
@@ -427,6 +428,23 @@ inline void DemoSceneHoldMarkerView(const xVec3* from = nullptr, f32 yaw = 0.0f)
     if (!cam.started())
     {
         zCamAdd(cam, true);
+    }
+}
+
+// Puts out every lightning bolt of the scene (DE01's generators that are on
+// from the start arc to their targets, flickering at random) for runs that
+// compare frames pixel by pixel away from what they watch. The generators
+// stay on and keep animating; their arcs come back only when they are
+// switched on again. Call it at each scene update.
+inline void DemoSceneHoldArcs()
+{
+    zLightning* slots = zLightning_internal::Slots();
+    for (s32 i = 0; slots != nullptr && i < k_LIGHTNING_SLOTS; i++)
+    {
+        if (slots[i].flags & f_LIGHTNING_ACTIVE)
+        {
+            zLightningKill(&slots[i]);
+        }
     }
 }
 
