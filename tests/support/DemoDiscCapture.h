@@ -170,13 +170,14 @@ struct DemoFigureBox
 {
     int left = 0, top = 0, right = -1, bottom = -1;
     u32 count = 0;
-    explicit DemoFigureBox(const DemoCapture& c)
+    // Only columns x0 up to (not including) x1 count, by default all.
+    explicit DemoFigureBox(const DemoCapture& c, u32 x0 = 0, u32 x1 = ~0u)
     {
         left = int(c.width);
         top = int(c.height);
         for (u32 y = 0; y < c.height; y++)
         {
-            for (u32 x = 0; x < c.width; x++)
+            for (u32 x = x0; x < c.width && x < x1; x++)
             {
                 if (DemoFigurePixel(c, x, y))
                 {
