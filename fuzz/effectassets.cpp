@@ -1,10 +1,12 @@
 // Arbitrary effect level objects in a scene: the input is a list of
 // records, each four bytes (version, link count, data length, kind: 0
-// lightning widget, by its value mod the kinds there are) and its data,
-// made into "Effect:Lightning" assets with proper heads (ids 0x100 on, in
-// order); their texture, sound and followed-entity ids may name another
-// record. Frames then run with every event a widget takes, the lightning
-// update and render pass, and a scene reset between them.
+// lightning widget, 1 smoke emitter, by its value mod the kinds there are)
+// and its data, made into "Effect:Lightning" and "Effect:smoke_emitter"
+// assets with proper heads (ids 0x100 on, in order); their texture, sound
+// and followed-entity ids may name another record. Frames then run with
+// every event a widget or emitter takes, the lightning and smoke updates,
+// the lightning render pass and the particle batches' pass, and a scene
+// reset between them.
 // Nothing may read outside an asset, crash or hang.
 // Seeds: the writers' in fuzz-seeds (effectassets).
 
@@ -13,6 +15,8 @@
 #include "xEvent.h"
 #include "zGameCalls.h"
 #include "zLightning.h"
+#include "zSmoke.h"
+#include "xParticleBatch.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +25,7 @@ namespace
 {
 std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
 {
-    const char* const kinds[] = {zLightningAsset::type_name()};
+    const char* const kinds[] = {zLightningAsset::type_name(), zSmokeEmitter::asset_type::type_name()};
     constexpr u32 kKinds = sizeof(kinds) / sizeof(kinds[0]);
     const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
     std::vector<u8> in;
@@ -74,10 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     {
                         zEntEvent(b, events[(frame + id) % 7]);
                     }
+                    else if (b->baseType == eBaseTypeSmokeEmitter)
+                    {
+                        const u32 smoke[] = {eEventOn, eEventOff, eEventDebugReset, eEventOn};
+                        zEntEvent(b, smoke[(frame + id) % 4]);
+                    }
                 }
             }
-            zLightningUpdate(frame == 3 ? 1000.0f : 1.0f / 30.0f);
+            const f32 dt = frame == 3 ? 1000.0f : 1.0f / 30.0f;
+            zLightningUpdate(dt);
+            zSmokeUpdate(dt);
             zLightningRender();
+            xParticleBatchPreRender();
             if (frame == 6)
             {
                 zLightningReset();

@@ -577,7 +577,8 @@ void HeistInputs()
 // ---- effect asset target inputs --------------------------------------------
 
 // The effect asset target's records: version, link count, data length,
-// kind (0 lightning widget), then the data after the head, big-endian.
+// kind (0 lightning widget, 1 smoke emitter), then the data after the
+// head, big-endian.
 // Ids 0x100 on.
 void EffectRecord(std::vector<u8>& in, u8 version, u8 links, u8 kind, const std::vector<u8>& data)
 {
@@ -624,6 +625,29 @@ void EffectAssetInputs()
         cut.resize(30);
         EffectRecord(in, 2, 0, 0, cut);
         Write("effectassets", "lightning_damaged", in);
+    }
+    {
+        // A smoke emitter on from the start with an atlas of no rows, and
+        // one of a huge rate.
+        auto smoke = [](u32 flags, u16 rows, f32 rate) {
+            std::vector<u8> d;
+            U32(d, flags), U32(d, 0);
+            F32(d, 0.0f), F32(d, 1.0f), F32(d, 0.0f);
+            F32(d, 0.0f), F32(d, 0.0f), F32(d, 0.0f);
+            F32(d, 1.0f), F32(d, 1.0f), F32(d, 1.0f);
+            U32(d, 0x100);
+            U16(d, rows), U16(d, 2);
+            for (f32 f : {rate, 1.0f, 2.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, -1.5708f, 0.0f, 0.2f, 1.0f})
+            {
+                F32(d, f);
+            }
+            U8(d, 150), U8(d, 150), U8(d, 150), U8(d, 255), U8(d, 50), U8(d, 50), U8(d, 50), U8(d, 0);
+            return d;
+        };
+        std::vector<u8> in;
+        EffectRecord(in, 1, 0, 1, smoke(1, 0, 10.0f));
+        EffectRecord(in, 1, 0, 1, smoke(3, 4, 1.0e9f));
+        Write("effectassets", "smoke_emitters", in);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "zCameraRBand.h"
 #include "zLaunch.h"
 #include "zLightning.h"
+#include "zSmoke.h"
 #include "zIcon.h"
 #include "zPickup.h"
 #include "zHUDCompassController.h"
@@ -365,6 +366,7 @@ void zAssetRegisterSchemas()
     zFlameThrowerWidget::RegisterSchemas();
     zWaterhoseWidget::RegisterSchemas();
     zLightningWidget::RegisterSchemas();
+    zSmokeEmitter::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
     zSpotlight::RegisterSchemas();
     zParticleRegisterSchemas();

@@ -7,7 +7,8 @@
 // segments show and whether the widget's bolt runs at each capture; the
 // parent checks that pixels along each generator's segment take the arcs'
 // blue-white and change between captures, and that the timed bolt's
-// segment is yellow only while its bolt runs.
+// segment is yellow only while its bolt runs. A smoke emitter over a chimney
+// puts out grey puffs that drift between captures.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +87,7 @@ void LightningHook(const char* step)
         const bool on = w != nullptr && w->baseType == eBaseTypeLightning &&
                         static_cast<zLightningWidget*>(w)->l != nullptr;
         PrintSegment("BOLT", xVec3{2.0f, 1.5f, 3.0f}, xVec3{5.0f, 1.5f, 3.0f});
+        PrintSegment("SMOKE", xVec3{0.0f, 2.2f, 4.5f}, xVec3{0.0f, 3.4f, 4.5f});
         std::printf("capture %d at update %d bolt %s\n", sShots++, sUpdates, on ? "on" : "off");
         gScreenDump = XSCREENDUMP_NATIVE;
     }
@@ -99,7 +102,7 @@ struct Segment
 
 struct Shot
 {
-    Segment a, b, bolt;
+    Segment a, b, bolt, smoke;
     bool on = false;
 };
 
@@ -119,7 +122,7 @@ std::vector<Shot> Shots(const std::string& out)
                         &s.row[1], &s.col[2], &s.row[2]) == 7)
         {
             const std::string w = what;
-            (w == "A" ? cur.a : w == "B" ? cur.b : cur.bolt) = s;
+            (w == "A" ? cur.a : w == "B" ? cur.b : w == "BOLT" ? cur.bolt : cur.smoke) = s;
         }
         else if (std::sscanf(line.c_str(), "capture %d at update %d bolt %7s", &n, &u, state) == 3)
         {
@@ -141,6 +144,13 @@ bool Yellow(unsigned p)
 {
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r > 90 && g > 80 && r > b + 40;
+}
+
+bool Grey(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    const int lo = std::min(r, std::min(g, b)), hi = std::max(r, std::max(g, b));
+    return lo > 45 && hi - lo < 14;
 }
 
 // The pixels of a colour within 0.04 of a segment's three points, and a
@@ -187,7 +197,7 @@ TEST(DemoDiscLightningChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-TEST(DemoDiscLightning, GeneratorArcsFlickerAlongTheirSegmentsAndTheTimedBoltShowsOnlyWhileOn)
+TEST(DemoDiscLightning, ArcsFlickerTheTimedBoltShowsOnlyWhileOnAndTheChimneySmokeDrifts)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -244,6 +254,26 @@ TEST(DemoDiscLightning, GeneratorArcsFlickerAlongTheirSegmentsAndTheTimedBoltSho
         }
         std::printf("arc pixels that changed: %u\n", differ);
         EXPECT_GT(differ, 20u);
+    }
+    // The chimney's smoke: grey puffs over the dark backdrop above it,
+    // drifting between captures.
+    for (size_t i = 0; i < 4; i++)
+    {
+        const u32 grey = Around(shot[i], shots[i].smoke, Grey);
+        std::printf("capture %zu: smoke %u\n", i, grey);
+        EXPECT_GT(grey, 150u) << i;
+    }
+    {
+        std::vector<bool> m1, m2;
+        Around(shot[1], shots[1].smoke, Grey, &m1);
+        Around(shot[2], shots[2].smoke, Grey, &m2);
+        u32 differ = 0;
+        for (size_t k = 0; k < m1.size(); k++)
+        {
+            differ += m1[k] != m2[k] ? 1u : 0u;
+        }
+        std::printf("smoke pixels that changed: %u\n", differ);
+        EXPECT_GT(differ, 30u);
     }
     if (!::testing::Test::HasFailure())
     {
