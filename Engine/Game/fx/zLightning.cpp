@@ -908,6 +908,12 @@ u32 TooLongReports()
     return sTooLongReports;
 }
 
+void DropPool()
+{
+    sLightning = nullptr;
+    posArray = nullptr;
+}
+
 void ResetTooLongReport()
 {
     sTooLongReported = false;

@@ -229,6 +229,9 @@ const RxObjSpace3DVertex* Scratch();
 u32 TooLongReports();
 // Forgets that the over-long report was printed.
 void ResetTooLongReport();
+// Forgets the pool (its memory has gone): nothing is updated or drawn
+// until the next scene init.
+void DropPool();
 } // namespace zLightning_internal
 
 #endif

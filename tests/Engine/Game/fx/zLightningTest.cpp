@@ -109,6 +109,7 @@ protected:
     void TearDown() override
     {
         zLightningReset();
+        zLightning_internal::DropPool(); // its memory goes with the fixture's
         zLightning_internal::SetHooks(nullptr);
         zLightning_internal::SetCamera(nullptr);
         globals.players.empty();
