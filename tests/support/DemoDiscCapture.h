@@ -26,6 +26,7 @@
 #include "zEGenerator.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zLightning.h"
 #include "zScene.h"
 
 #include <algorithm>
@@ -169,13 +170,14 @@ struct DemoFigureBox
 {
     int left = 0, top = 0, right = -1, bottom = -1;
     u32 count = 0;
-    explicit DemoFigureBox(const DemoCapture& c)
+    // Only columns x0 up to (not including) x1 count, by default all.
+    explicit DemoFigureBox(const DemoCapture& c, u32 x0 = 0, u32 x1 = ~0u)
     {
         left = int(c.width);
         top = int(c.height);
         for (u32 y = 0; y < c.height; y++)
         {
-            for (u32 x = 0; x < c.width; x++)
+            for (u32 x = x0; x < c.width && x < x1; x++)
             {
                 if (DemoFigurePixel(c, x, y))
                 {
@@ -427,6 +429,23 @@ inline void DemoSceneHoldMarkerView(const xVec3* from = nullptr, f32 yaw = 0.0f)
     if (!cam.started())
     {
         zCamAdd(cam, true);
+    }
+}
+
+// Puts out every lightning bolt of the scene (DE01's generators that are on
+// from the start arc to their targets, flickering at random) for runs that
+// compare frames pixel by pixel away from what they watch. The generators
+// stay on and keep animating; their arcs come back only when they are
+// switched on again. Call it at each scene update.
+inline void DemoSceneHoldArcs()
+{
+    zLightning* slots = zLightning_internal::Slots();
+    for (s32 i = 0; slots != nullptr && i < k_LIGHTNING_SLOTS; i++)
+    {
+        if (slots[i].flags & f_LIGHTNING_ACTIVE)
+        {
+            zLightningKill(&slots[i]);
+        }
     }
 }
 

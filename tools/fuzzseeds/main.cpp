@@ -575,6 +575,83 @@ void HeistInputs()
     }
 }
 
+// ---- effect asset target inputs --------------------------------------------
+
+// The effect asset target's records: version, link count, data length,
+// kind (0 lightning widget, 1 smoke emitter), then the data after the
+// head, big-endian.
+// Ids 0x100 on.
+void EffectRecord(std::vector<u8>& in, u8 version, u8 links, u8 kind, const std::vector<u8>& data)
+{
+    U8(in, version);
+    U8(in, links);
+    U8(in, u8(data.size()));
+    U8(in, kind);
+    in.insert(in.end(), data.begin(), data.end());
+}
+
+// A lightning widget's fields after the head.
+std::vector<u8> LightningFields(f32 length, u32 follow, u32 collision)
+{
+    std::vector<u8> d;
+    F32(d, 0.0f), F32(d, 1.0f), F32(d, 0.0f);
+    F32(d, length), F32(d, 1.0f), F32(d, 0.0f);
+    U8(d, 200), U8(d, 200), U8(d, 255), U8(d, 200);
+    F32(d, 0.25f), F32(d, 0.0f);
+    U32(d, 0x101), U32(d, 0x101); // textures: another record
+    U32(d, 2), F32(d, 3.0f);
+    U32(d, 0), U32(d, 0x100), U32(d, 0);
+    U32(d, follow), U32(d, follow);
+    U32(d, collision);
+    return d;
+}
+
+void EffectAssetInputs()
+{
+    {
+        // Two widgets, a short and an over-long bolt, one following the
+        // other widget (no entity).
+        std::vector<u8> in;
+        EffectRecord(in, 2, 0, 0, LightningFields(3.0f, 0, 1));
+        EffectRecord(in, 2, 0, 0, LightningFields(200.0f, 0x100, 2));
+        Write("effectassets", "lightning_pair", in);
+    }
+    {
+        // The wrong version, a link count the data does not hold, and a
+        // record cut short.
+        std::vector<u8> in;
+        EffectRecord(in, 1, 0, 0, LightningFields(1.0f, 0, 0));
+        EffectRecord(in, 2, 2, 0, LightningFields(1.0f, 0, 0));
+        std::vector<u8> cut = LightningFields(1.0f, 0, 0);
+        cut.resize(30);
+        EffectRecord(in, 2, 0, 0, cut);
+        Write("effectassets", "lightning_damaged", in);
+    }
+    {
+        // A smoke emitter on from the start with an atlas of no rows, and
+        // one of a huge rate.
+        auto smoke = [](u32 flags, u16 rows, f32 rate) {
+            std::vector<u8> d;
+            U32(d, flags), U32(d, 0);
+            F32(d, 0.0f), F32(d, 1.0f), F32(d, 0.0f);
+            F32(d, 0.0f), F32(d, 0.0f), F32(d, 0.0f);
+            F32(d, 1.0f), F32(d, 1.0f), F32(d, 1.0f);
+            U32(d, 0x100);
+            U16(d, rows), U16(d, 2);
+            for (f32 f : {rate, 1.0f, 2.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, -1.5708f, 0.0f, 0.2f, 1.0f})
+            {
+                F32(d, f);
+            }
+            U8(d, 150), U8(d, 150), U8(d, 150), U8(d, 255), U8(d, 50), U8(d, 50), U8(d, 50), U8(d, 0);
+            return d;
+        };
+        std::vector<u8> in;
+        EffectRecord(in, 1, 0, 1, smoke(1, 0, 10.0f));
+        EffectRecord(in, 1, 0, 1, smoke(3, 4, 1.0e9f));
+        Write("effectassets", "smoke_emitters", in);
+    }
+}
+
 // ---- interaction target inputs ---------------------------------------------
 
 // The interaction target's records: version, link count, data length, kind
@@ -1786,6 +1863,7 @@ int main(int argc, char** argv)
     CompassInputs();
     HudImageInputs();
     HeistInputs();
+    EffectAssetInputs();
     MiniGameInputs();
     CookerInputs();
     ParticleInputs();

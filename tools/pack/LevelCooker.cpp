@@ -1885,6 +1885,35 @@ const std::vector<Kind>& Kinds()
         v.push_back(Dynamic("effect:Waterhose", 2,
                             {V3("startPos"), V3("endPos", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba), Of("sound", K::Ref),
                              Of("soundHit", K::Ref)}));
+        // Lightning bolts: an arc from `start` to `end` (offsets from the
+        // entities followStart and followEnd when they are set), started by
+        // On or LightningStart and killed by Off or LightningStop; `sound`
+        // plays while it lives, soundHit1 or soundHit2 at each hit, which
+        // hurts players by `damage` only when collisionEnabled is 1.
+        v.push_back(Dynamic("Effect:Lightning", 2,
+                            {V3("start"), V3("end", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba),
+                             Num("thickness", K::F32, 0.25, 0.0, 100.0), Num("branchSpeed", K::F32, 0.0),
+                             Req(Of("mainTexture", K::Ref)), Req(Of("branchTexture", K::Ref)),
+                             Num("damage", K::S32, 0), Num("knockBackSpeed", K::F32, 0.0),
+                             Of("sound", K::Ref), Of("soundHit1", K::Ref), Of("soundHit2", K::Ref),
+                             Of("followStart", K::Ref), Of("followEnd", K::Ref),
+                             Num("collisionEnabled", K::U32, 0, 0, 2)}));
+        // Smoke emitters: particles at `rate` a second from a box (centre
+        // loc, Euler angles dir, size scale) while on (flags 1 on from the
+        // start, 2 drawn behind fire), from an atlas of texture_rows x
+        // texture_columns cells, along the Euler angles vel_dir spread by
+        // vel_dir_vary, pushed by the wind, growing by `growth` times their
+        // size and fading from color_birth to color_death.
+        v.push_back(Dynamic("Effect:smoke_emitter", 1,
+                            {Num("flags", K::U32, 1, 0, 3), Of("attach_to", K::Ref), V3("loc"), V3("dir"),
+                             V3("scale", 1.0f, 1.0f, 1.0f), Of("texture", K::Ref),
+                             Num("texture_rows", K::U16, 1, 0, 100), Num("texture_columns", K::U16, 1, 0, 100),
+                             Num("rate", K::F32, 2.0, 0.0, 1000.0), Num("life_min", K::F32, 2.0, 0.01, 1000.0),
+                             Num("life_max", K::F32, 3.0, 0.01, 1000.0), Num("size_min", K::F32, 0.5, 0.0, 1000.0),
+                             Num("size_max", K::F32, 1.0, 0.0, 1000.0), Num("vel_min", K::F32, 0.5, 0.0, 1000.0),
+                             Num("vel_max", K::F32, 1.0, 0.0, 1000.0), Num("growth", K::F32, 1.0),
+                             V3("vel_dir", 0.0f, -1.5708f, 0.0f), Num("vel_dir_vary", K::F32, 0.2, 0.0, 6.2832),
+                             Num("wind", K::F32, 1.0), Of("color_birth", K::Rgba), Of("color_death", K::Rgba)}));
         // Laser beams: from a start (origin, on attach_to or its bone) to
         // a target (a move-point chain swept at speed, an entity tracked,
         // or along the carrier's forward axis), cut at what they hit.

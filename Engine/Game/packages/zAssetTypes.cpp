@@ -1,6 +1,8 @@
 #include "zCameraFly.h"
 #include "zCameraRBand.h"
 #include "zLaunch.h"
+#include "zLightning.h"
+#include "zSmoke.h"
 #include "zIcon.h"
 #include "zPickup.h"
 #include "zHUDCompassController.h"
@@ -363,6 +365,8 @@ void zAssetRegisterSchemas()
     zVent::RegisterSchemas();
     zFlameThrowerWidget::RegisterSchemas();
     zWaterhoseWidget::RegisterSchemas();
+    zLightningWidget::RegisterSchemas();
+    zSmokeEmitter::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
     zSpotlight::RegisterSchemas();
     zParticleRegisterSchemas();

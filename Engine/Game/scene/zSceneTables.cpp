@@ -66,6 +66,8 @@
 #include "zCutsceneMgr.h"
 #include "zDispatcher.h"
 #include "zLaunch.h"
+#include "zLightning.h"
+#include "zSmoke.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -391,10 +393,12 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"effect:ScreenFade", eBaseTypeScreenFade, (u32)sizeof(xScreenFade), 0, xScreenFade::load, nullptr, nullptr},
     {"game_object:flame_emitter", eBaseTypeFlameEmitter, (u32)sizeof(zFlameEmitter), 0, zFlameEmitter::load, nullptr,
      nullptr},
-    {"effect:smoke_emitter", eBaseTypeSmokeEmitter, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:smoke_emitter", eBaseTypeSmokeEmitter, (u32)sizeof(zSmokeEmitter), 0, zSmokeEmitter::load, nullptr,
+     nullptr},
     {"JSP Extra Data", eBaseTypeJSPExtraData, (u32)sizeof(zJSPExtraData), 0, zJSPExtraData_Load, nullptr, nullptr},
     {"effect:water_body", eBaseTypeWaterBody, (u32)sizeof(zWaterBody), 0, zWaterBody::load, nullptr, nullptr},
-    {"effect:Lightning", eBaseTypeLightning, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:Lightning", eBaseTypeLightning, (u32)sizeof(zLightningWidget), 0, zLightningWidget::Init, nullptr,
+     nullptr},
     {"effect:spotlight", eBaseTypeSpotlight, (u32)sizeof(zSpotlight), 0, zSpotlight::load, nullptr, nullptr},
     {"effect:light", eBaseTypeLight, (u32)sizeof(xLight), 0, xLightInit, nullptr, nullptr},
     {"effect:Light Effect Flicker", eBaseTypeLightEffectFlicker, (u32)sizeof(xLightEffectFlicker), 0,

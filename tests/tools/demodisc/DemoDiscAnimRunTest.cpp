@@ -84,6 +84,9 @@ void StepHook(const char* step)
     // The lights are held still too, and the boulder the level's script
     // throws (and its shadow) is left out.
     DemoSceneHoldLights();
+    // The generators that are on arc to their targets, flickering at
+    // random: their arcs are put out.
+    DemoSceneHoldArcs();
     if (auto* boulder = reinterpret_cast<xEnt*>(zSceneFindObject(xStrHash("DE01 BOULDER"))))
     {
         xEntHide(boulder);

@@ -71,6 +71,8 @@ void StepHook(const char* step)
     {
         zEntEvent(lever, eEventInvisible);
     }
+    // The generators' arcs flicker at random (and glow): they are put out.
+    DemoSceneHoldArcs();
     if (sShot || sSceneUpdates <= 20 || !DemoSceneStill())
     {
         return;

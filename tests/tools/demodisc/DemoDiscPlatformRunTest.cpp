@@ -220,7 +220,9 @@ TEST(DemoDiscPlatform, TheFigureRidesTheLiftTheCrateBreaksAndTheSkyShows)
         const DemoCapture& c = caps[i];
         // The figure's feet stay on the lift's top row; the figure moves
         // right with it.
-        const DemoFigureBox fig(c);
+        // Near the lift only: the crate's orange pieces land on the far bank.
+        const double near = shots[i].column * c.width;
+        const DemoFigureBox fig(c, u32(std::max(0.0, near - 0.25 * c.width)), u32(near + 0.25 * c.width));
         ASSERT_GT(fig.count, 30u) << i;
         const double row = shots[i].row * h;
         const double column = shots[i].column;

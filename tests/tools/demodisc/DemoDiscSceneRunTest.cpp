@@ -44,6 +44,8 @@ void StepHook(const char* step)
     }
     // The captures look at the level from its camera marker.
     DemoSceneHoldMarkerView();
+    // The generators' arcs flicker at random: they are put out.
+    DemoSceneHoldArcs();
     if (sSceneUpdates == 0)
     {
         // The chain the figure starts by walking into its trigger: its

@@ -66,6 +66,8 @@ void QuietTheScreen()
     xCameraFXKill();
     xScreenWarp::reset();
     DemoSceneHoldLights();
+    // The generators' arcs flicker at random.
+    DemoSceneHoldArcs();
     // The walking geometry stands between the camera and the caster's floor.
     DemoSceneHideWalkingGeometry();
 }
