@@ -75,6 +75,7 @@
 #include "zMiniMEWidgets.h"
 #include "zPourStream.h"
 #include "zMiniGameCongaLine.h"
+#include "zMiniGameMibOnBall.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
 #include "zConditional.h"
@@ -395,6 +396,7 @@ void zAssetRegisterSchemas()
     // Mini-games and button-masher widgets.
     zMiniGameType1RegisterSchemas();
     zMiniGameCongaLineRegisterSchemas();
+    zMiniGameMibOnBallRegisterSchemas();
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();
