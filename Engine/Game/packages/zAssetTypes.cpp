@@ -76,6 +76,7 @@
 #include "zPourStream.h"
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameMibOnBall.h"
+#include "zMiniGameRizidarizi.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
 #include "zConditional.h"
@@ -397,6 +398,7 @@ void zAssetRegisterSchemas()
     zMiniGameType1RegisterSchemas();
     zMiniGameCongaLineRegisterSchemas();
     zMiniGameMibOnBallRegisterSchemas();
+    zMiniGameRizidariziRegisterSchemas();
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();
