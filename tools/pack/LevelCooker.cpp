@@ -990,6 +990,29 @@ void MiniGameKinds(std::vector<Kind>& v)
 {
     v.push_back(Dynamic("MiniGame:TestConfig1", 1, {Of("dispatcherID", K::Ref), Num("num", K::S32, 0)}));
     v.push_back(Dynamic("MiniGame:CongaLineConfig", 1, {Of("dispatcherID", K::Ref), Of("firstStageID", K::Ref)}));
+    // The ball arena: its respawn markers and first stage; a stage names
+    // its pickup places, the stage after a win (none: replayed) and its
+    // kind (0 still, 1 tilting, 2 dropping rings, 3 both).
+    v.push_back(Dynamic("MiniGame:MibOnBallConfig", 1,
+                        {Of("dispatcherID", K::Ref), Req(Of("playerSpawnGroupID", K::Ref)),
+                         Req(Of("firstStageID", K::Ref))}));
+    v.push_back(Dynamic("MiniGame:MibOnBallStage", 1,
+                        {Of("dispatcherID", K::Ref), Num("timeLimit", K::F32, 0.0, 0.0, 36000.0),
+                         Req(Of("pickupSpawnGroupID", K::Ref)), Of("nextStageID", K::Ref),
+                         Num("stageType", K::S32, 0, 0, 3)}));
+    // Rizidarizi: the lives each player starts with and the first stage; a
+    // stage's puff counts (all, at the start, and the range that follows a
+    // dying puff), their speed, the puff and pickup places and the next
+    // stage (none: the last).
+    v.push_back(Dynamic("MiniGame:RizidariziConfig", 1,
+                        {Of("dispatcherID", K::Ref), Num("playerLives", K::U32, 3, 1, 99),
+                         Req(Of("firstStageID", K::Ref))}));
+    v.push_back(Dynamic("MiniGame:RizidariziStage", 1,
+                        {Of("dispatcherID", K::Ref), Num("totalPuffs", K::U32, 5, 0, 1000),
+                         Num("initialPuffs", K::U32, 2, 0, 50), Num("spawnMin", K::U32, 1, 0, 50),
+                         Num("spawnMax", K::U32, 2, 0, 50), Num("puffSpeed", K::F32, 4.0, 0.0, 100.0),
+                         Req(Of("puffSpawnGroupID", K::Ref)), Req(Of("pickupSpawnGroupID", K::Ref)),
+                         Of("nextStageID", K::Ref)}));
     v.push_back(Dynamic("Button_Masher_Widget", 1,
                         {Req(Of("playerId", K::Ref)), Num("buttonId", K::U32, 16, 0, 31),
                          Num("lowRateThreshold", K::F32, 2.0, 0.0), Num("medRateThreshold", K::F32, 4.0, 0.0),
