@@ -853,11 +853,13 @@ void zMiniGameMibOnBall::SetRespawnPosition(xMat4x3* mat)
 void zMiniGameMibOnBall::AddTweaks(const char* prefix)
 {
 #ifdef X_DEBUG
-    char name[128];
-    std::snprintf(name, sizeof(name), "%s|MoB|ZTACCEL", prefix != nullptr ? prefix : "");
-    xDebugAddTweak(name, &ZTACCEL, -1000.0f, 1000.0f, nullptr, nullptr, 0);
-    std::snprintf(name, sizeof(name), "%s|MoB|ZTDEPTH", prefix != nullptr ? prefix : "");
-    xDebugAddTweak(name, &ZTDEPTH, -1000.0f, 1000.0f, nullptr, nullptr, 0);
+    // The tweak menu keeps the names.
+    static char accel[128];
+    static char depth[128];
+    std::snprintf(accel, sizeof(accel), "%s|MoB|ZTACCEL", prefix != nullptr ? prefix : "");
+    xDebugAddTweak(accel, &ZTACCEL, -1000.0f, 1000.0f, nullptr, nullptr, 0);
+    std::snprintf(depth, sizeof(depth), "%s|MoB|ZTDEPTH", prefix != nullptr ? prefix : "");
+    xDebugAddTweak(depth, &ZTDEPTH, -1000.0f, 1000.0f, nullptr, nullptr, 0);
 #else
     (void)prefix;
 #endif
