@@ -37,7 +37,9 @@ int sPrep = -1;
 int sFellAt = -1;
 int sDropAt = -1;
 bool sPlayShot = false;
-constexpr int kEndAt = 800;
+// The run ends a little after the game's end, at the latest here.
+constexpr int kEndAt = 1500;
+bool sEnding = false;
 
 // Captures: ready, steady, go, play, play a second later, the ring
 // fallen, the life gone (the last two in either order).
@@ -141,6 +143,14 @@ void ArenaHook(const char* step)
     if (sShotAt[kLifeGone] == -sUpdates)
     {
         Capture(kLifeGone);
+    }
+    if (!sEnding && game->gameState == zMiniGameBase::GAMESTATE_GAME_END)
+    {
+        sEnding = true;
+        std::printf("arena: the game ended at update %d\n", sUpdates);
+        DemoInputScript s;
+        s.At(10, "quit");
+        s.Set("arena end");
     }
     if (sUpdates % 30 == 0)
     {
