@@ -1,4 +1,5 @@
-// Arbitrary mini-game, button-masher and cooking widget assets in a scene: the input is a
+// Arbitrary mini-game (with the arena games' stages and markers),
+// button-masher and cooking widget assets in a scene: the input is a
 // list of records, each four bytes (version, link count, data length,
 // kind: the mini-game or widget type, modulo their count) and its data,
 // made into assets with proper heads (ids 0x100 on, in order), so that
@@ -15,6 +16,8 @@
 #include "zGameCalls.h"
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameManager.h"
+#include "zMiniGameMibOnBall.h"
+#include "zMiniGameRizidarizi.h"
 #include "zMiniGameType1.h"
 #include "zMiniME.h"
 #include "zMiniMEWidgets.h"
@@ -29,7 +32,10 @@ namespace
 const char* const kTypes[] = {zMiniGameAssetType1::type_name(), zMiniGameAssetCongaLine::type_name(),
                               zButtonMasherWidgetAsset::type_name(), zAnalogInputDeflectionAsset::type_name(),
                               zAnalogInputDirectionAsset::type_name(), zAnalogInputTwiddlerAsset::type_name(),
-                              zCMGPourWidgetAsset::type_name(), zPourStreamWidgetAsset::type_name()};
+                              zCMGPourWidgetAsset::type_name(), zPourStreamWidgetAsset::type_name(),
+                              zMiniGameAssetMibOnBall::type_name(), zMiniGameAssetMibOnBallStage::type_name(),
+                              zMiniGameAssetRizidarizi::type_name(), zMiniGameAssetRizidariziStage::type_name(),
+                              "pointer"};
 constexpr u32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 } // namespace
 

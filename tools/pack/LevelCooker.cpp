@@ -19,6 +19,7 @@
 #include "CookFigure.h"
 #include "CookFly.h"
 #include "CookPlane.h"
+#include "CookRing.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
 #include "CookUIMotion.h"
@@ -991,6 +992,29 @@ void MiniGameKinds(std::vector<Kind>& v)
 {
     v.push_back(Dynamic("MiniGame:TestConfig1", 1, {Of("dispatcherID", K::Ref), Num("num", K::S32, 0)}));
     v.push_back(Dynamic("MiniGame:CongaLineConfig", 1, {Of("dispatcherID", K::Ref), Of("firstStageID", K::Ref)}));
+    // The ball arena: its respawn markers and first stage; a stage names
+    // its pickup places, the stage after a win (none: replayed) and its
+    // kind (0 still, 1 tilting, 2 dropping rings, 3 both).
+    v.push_back(Dynamic("MiniGame:MibOnBallConfig", 1,
+                        {Of("dispatcherID", K::Ref), Req(Of("playerSpawnGroupID", K::Ref)),
+                         Req(Of("firstStageID", K::Ref))}));
+    v.push_back(Dynamic("MiniGame:MibOnBallStage", 1,
+                        {Of("dispatcherID", K::Ref), Num("timeLimit", K::F32, 0.0, 0.0, 36000.0),
+                         Req(Of("pickupSpawnGroupID", K::Ref)), Of("nextStageID", K::Ref),
+                         Num("stageType", K::S32, 0, 0, 3)}));
+    // Rizidarizi: the lives each player starts with and the first stage; a
+    // stage's puff counts (all, at the start, and the range that follows a
+    // dying puff), their speed, the puff and pickup places and the next
+    // stage (none: the last).
+    v.push_back(Dynamic("MiniGame:RizidariziConfig", 1,
+                        {Of("dispatcherID", K::Ref), Num("playerLives", K::U32, 3, 1, 99),
+                         Req(Of("firstStageID", K::Ref))}));
+    v.push_back(Dynamic("MiniGame:RizidariziStage", 1,
+                        {Of("dispatcherID", K::Ref), Num("totalPuffs", K::U32, 5, 0, 1000),
+                         Num("initialPuffs", K::U32, 2, 0, 50), Num("spawnMin", K::U32, 1, 0, 50),
+                         Num("spawnMax", K::U32, 2, 0, 50), Num("puffSpeed", K::F32, 4.0, 0.0, 100.0),
+                         Req(Of("puffSpawnGroupID", K::Ref)), Req(Of("pickupSpawnGroupID", K::Ref)),
+                         Of("nextStageID", K::Ref)}));
     v.push_back(Dynamic("Button_Masher_Widget", 1,
                         {Req(Of("playerId", K::Ref)), Num("buttonId", K::U32, 16, 0, 31),
                          Num("lowRateThreshold", K::F32, 2.0, 0.0), Num("medRateThreshold", K::F32, 4.0, 0.0),
@@ -1688,7 +1712,9 @@ const std::vector<Kind>& Kinds()
             // coordinates running from 0 to "uvSpan". A box's "offset"
             // moves it off the model's origin. A "dome" is a sky: a sphere of
             // radius size's x facing its centre, unlit, in "color". A
-            // "figure" is the generated skinned figure, sized by "scale".
+            // "figure" is the generated skinned figure, sized by "scale". A
+            // "ring" is a flat band facing up between the radii size's z and
+            // size's x, unlit, in "color" (CookRing.h).
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
                             Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
@@ -3426,9 +3452,31 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 }
                 asset.data = pkgtool::DomeModel(radius > 0.0f ? radius : 1.0f, 8, 16, rgb);
             }
+            else if (shape == "ring")
+            {
+                // A flat ring: outer radius size's x, inner radius size's z.
+                const auto sz = fields.find("size");
+                const f32 outer = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+                const f32 inner = sz != fields.end() ? (*sz)[2].get<f32>() : 0.0f;
+                const auto col = fields.find("color");
+                u8 rgb[3] = {255, 255, 255};
+                for (int i = 0; col != fields.end() && i < 3; i++)
+                {
+                    const f32 c = (*col)[size_t(i)].get<f32>();
+                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                }
+                if (!(outer > 0.0f) || !(inner >= 0.0f) || !(inner < outer))
+                {
+                    Fail(m_asset, "size", "a ring's outer radius (x) must be above its inner radius (z), and that at least 0");
+                }
+                else
+                {
+                    asset.data = pkgtool::RingModel(inner, outer, 48, rgb);
+                }
+            }
             else
             {
-                Fail(m_asset, "shape", "must be \"box\", \"skinned bar\", \"figure\", \"plane\" or \"dome\"");
+                Fail(m_asset, "shape", "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\" or \"ring\"");
             }
         }
         if (kind->animTable && m_errors.size() == before)

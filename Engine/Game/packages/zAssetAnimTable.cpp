@@ -1,6 +1,8 @@
 #include "zAssetAnimTable.h"
 #include "zHumanVehiclePlayer.h"
 #include "zMibBallPlayer.h"
+#include "zMiniGameMibOnBallPlayer.h"
+#include "zMiniGameRizidariziPlayer.h"
 #include "zNiloPlayer.h"
 #include "zLaunch.h"
 
@@ -266,6 +268,14 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
         if (brain == eBrainType_Player_Mibball)
         {
             return zMibBallPlayerCreate(brain);
+        }
+        if (brain == eBrainType_Player_MG2_MibOnball)
+        {
+            return zMiniGameMibOnBallPlayerCreate(brain);
+        }
+        if (brain == eBrainType_Player_MG3_Rizidarizi)
+        {
+            return zMiniGameRizidariziPlayerCreate(brain);
         }
         // The other player classes do not exist yet: no player, no table.
         xFAIL("ATBL %s: %s players are not built yet", AssetName(aid), GetBrainName(brain));

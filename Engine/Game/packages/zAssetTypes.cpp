@@ -77,6 +77,8 @@
 #include "zMiniMEWidgets.h"
 #include "zPourStream.h"
 #include "zMiniGameCongaLine.h"
+#include "zMiniGameMibOnBall.h"
+#include "zMiniGameRizidarizi.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
 #include "zConditional.h"
@@ -399,6 +401,8 @@ void zAssetRegisterSchemas()
     // Mini-games and button-masher widgets.
     zMiniGameType1RegisterSchemas();
     zMiniGameCongaLineRegisterSchemas();
+    zMiniGameMibOnBallRegisterSchemas();
+    zMiniGameRizidariziRegisterSchemas();
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();

@@ -44,6 +44,8 @@
 #include "zMiniMEWidgets.h"
 #include "zPourStream.h"
 #include "zMiniGameCongaLine.h"
+#include "zMiniGameMibOnBall.h"
+#include "zMiniGameRizidarizi.h"
 #include "zMiniGameType1.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
@@ -489,8 +491,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
     {"logic:Task", eBaseTypeTask, (u32)sizeof(zTask), 0, zTask::Init, nullptr, nullptr},
     {"logic:Mission", eBaseTypeMission, (u32)sizeof(zMission), 0, zMission::Init, nullptr, nullptr},
-    {"MiniGame:MibOnBallConfig", eBaseTypeMiniGameMibOnBall, 0, 0, nullptr, nullptr, nullptr},
-    {"MiniGame:RizidariziConfig", eBaseTypeMiniGameRizidarizi, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:MibOnBallConfig", eBaseTypeMiniGameMibOnBall, (u32)sizeof(zMiniGameMibOnBall), 0,
+     zMiniGameMibOnBall::Init, zSceneRecordHead<zMiniGameMibOnBall>, zSceneRecordOf<zMiniGameMibOnBall>},
+    {"MiniGame:RizidariziConfig", eBaseTypeMiniGameRizidarizi, (u32)sizeof(zMiniGameRizidarizi), 0,
+     zMiniGameRizidarizi::Init, zSceneRecordHead<zMiniGameRizidarizi>, zSceneRecordOf<zMiniGameRizidarizi>},
     {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, 0, 0, nullptr, nullptr, nullptr},
     {"MiniGame:CongaLineConfig", eBaseTypeMiniGameCongaLine, (u32)sizeof(zMiniGameCongaLine), 0,
      zMiniGameCongaLine::Init, zSceneRecordHead<zMiniGameCongaLine>, zSceneRecordOf<zMiniGameCongaLine>},

@@ -24,6 +24,8 @@
 #include "zEntModelInfo.h"
 #include "zButtonMasherController.h"
 #include "zMiniGameCongaLine.h"
+#include "zMiniGameMibOnBall.h"
+#include "zMiniGameRizidarizi.h"
 #include "zHeistDistractionObject.h"
 #include "zHeistLookoutPoint.h"
 #include "zHeistMovementPath.h"
@@ -178,7 +180,8 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(field "task": has 17 entries; at most 16)"},
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
-        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box", "skinned bar", "figure", "plane" or "dome")"},
+        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box", "skinned bar", "figure", "plane", "dome" or "ring")"},
+        {R"({"type": "MODL", "name": "A", "shape": "ring", "size": [2, 0, 3]})", R"(field "size": a ring's outer radius (x) must be above its inner radius (z))"},
         {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
@@ -956,6 +959,65 @@ TEST_F(LayoutTest, InstantKillPerceptionAndSwarmFieldsReadBack)
         EXPECT_FALSE(Cook(bad, c, e)) << w.to;
         ASSERT_FALSE(e.empty()) << w.to;
         EXPECT_NE(e[0].find(w.error), std::string::npos) << e[0];
+    }
+}
+
+// The arena games and their stages read back as the games' records.
+TEST_F(LayoutTest, ArenaGameKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "DPAT", "name": "D"},
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "MiniGame:MibOnBallConfig", "name": "B", "dispatcherID": "D", "playerSpawnGroupID": "G",
+         "firstStageID": "S1"},
+        {"type": "MiniGame:MibOnBallStage", "name": "S1", "pickupSpawnGroupID": "G", "nextStageID": "S2",
+         "stageType": 2, "timeLimit": 60},
+        {"type": "MiniGame:MibOnBallStage", "name": "S2", "pickupSpawnGroupID": "G", "stageType": 3},
+        {"type": "MiniGame:RizidariziConfig", "name": "R", "playerLives": 2, "firstStageID": "RS"},
+        {"type": "MiniGame:RizidariziStage", "name": "RS", "totalPuffs": 6, "initialPuffs": 3, "spawnMax": 3,
+         "puffSpeed": 5.5, "puffSpawnGroupID": "G", "pickupSpawnGroupID": "G"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped b = SwapAsset(level, "B");
+    const auto& ball = b.As<zMiniGameAssetMibOnBall>();
+    EXPECT_EQ(ball.head.type, xStrHash(zMiniGameAssetMibOnBall::type_name()));
+    EXPECT_EQ(ball.dispatcherID, xStrHash("D"));
+    EXPECT_EQ(ball.playerSpawnGroupID, xStrHash("G"));
+    EXPECT_EQ(ball.firstStageID, xStrHash("S1"));
+    const Swapped s1 = SwapAsset(level, "S1");
+    ASSERT_EQ(s1.bytes.size(), sizeof(zMiniGameAssetMibOnBallStage) + 16); // the room SwapAsset adds
+    const auto& st = s1.As<zMiniGameAssetMibOnBallStage>();
+    EXPECT_EQ(st.head.type, xStrHash(zMiniGameAssetMibOnBallStage::type_name()));
+    EXPECT_FLOAT_EQ(st.timeLimit, 60.0f);
+    EXPECT_EQ(st.nextStageID, xStrHash("S2"));
+    EXPECT_EQ(st.stageType, 2);
+    const Swapped r = SwapAsset(level, "R");
+    const auto& rizi = r.As<zMiniGameAssetRizidarizi>();
+    EXPECT_EQ(rizi.playerLives, 2u);
+    EXPECT_EQ(rizi.firstStageID, xStrHash("RS"));
+    const Swapped rs = SwapAsset(level, "RS");
+    ASSERT_EQ(rs.bytes.size(), sizeof(zMiniGameAssetRizidariziStage) + 16);
+    const auto& rst = rs.As<zMiniGameAssetRizidariziStage>();
+    EXPECT_EQ(rst.totalPuffs, 6u);
+    EXPECT_EQ(rst.initialPuffs, 3u);
+    EXPECT_EQ(rst.spawnMin, 1u);
+    EXPECT_EQ(rst.spawnMax, 3u);
+    EXPECT_FLOAT_EQ(rst.puffSpeed, 5.5f);
+    EXPECT_EQ(rst.nextStageID, 0u);
+    // A stage kind outside 0..3 and a ball game without its stage are
+    // refused.
+    for (const char* bad :
+         {R"({"type": "GRUP", "name": "G", "items": []},
+             {"type": "MiniGame:MibOnBallStage", "name": "S", "pickupSpawnGroupID": "G", "stageType": 4})",
+          R"({"type": "GRUP", "name": "G", "items": []},
+             {"type": "MiniGame:MibOnBallConfig", "name": "B", "playerSpawnGroupID": "G"})"})
+    {
+        CookedLevel l;
+        std::vector<std::string> e;
+        EXPECT_FALSE(Cook(bad, l, e)) << bad;
     }
 }
 

@@ -12,6 +12,8 @@
 #include "zLightweight.h"
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameManager.h"
+#include "zMiniGameMibOnBall.h"
+#include "zMiniGameRizidarizi.h"
 #include "zMiniGameType1.h"
 #include "zScene.h"
 
@@ -163,4 +165,95 @@ TEST_F(MiniGameSceneTest, PlayerCreationRunsForTheFirstMatchingAssetOnly)
     EXPECT_EQ(sCreated, (std::vector<u32>{kFirst}));
     // Put the table back for the tests that follow.
     zMiniGameManager::Startup();
+}
+
+TEST_F(MiniGameSceneTest, BallGameWithoutItsObjectsStaysInert)
+{
+    // The game and its stage, and none of the riders, rings or images.
+    constexpr u32 kStage = 0x5010;
+    constexpr u32 kShortStage = 0x5011;
+    std::vector<u8> game;
+    logicpkg::DynHead(game, kFirst, "MiniGame:MibOnBallConfig", 1, 0);
+    for (u32 v : {kDispatcher, 0u, kStage})
+    {
+        pkgtool::PkgPutU32(game, v);
+    }
+    std::vector<u8> stage;
+    logicpkg::DynHead(stage, kStage, "MiniGame:MibOnBallStage", 1, 0);
+    for (u32 v : {0u, 0u, 0u, 0xBAD5u, 2u})
+    {
+        pkgtool::PkgPutU32(stage, v);
+    }
+    std::vector<u8> shortStage;
+    logicpkg::DynHead(shortStage, kShortStage, "MiniGame:MibOnBallStage", 1, 0);
+    pkgtool::PkgPutU32(shortStage, 0);
+    const std::string loaded = Load("MG97", {{kFirst, "DYNA", game, "BALL GAME"},
+                                             {kStage, "DYNA", stage, "BALL STAGE"},
+                                             {kShortStage, "DYNA", shortStage, "SHORT STAGE"}});
+    zMiniGameManager& m = *globals.mgManager;
+    ASSERT_TRUE(m.IsMiniGameRunning());
+    auto* g = static_cast<zMiniGameMibOnBall*>(m.GetCurrentGame());
+    ASSERT_EQ(g->gameType, MG_GAMETYPE_MIBONBALL);
+    EXPECT_NE(zMiniGameMibOnBall::FindStage(kStage), nullptr);
+    EXPECT_EQ(zMiniGameMibOnBall::FindStage(kShortStage), nullptr);
+    EXPECT_EQ(zMiniGameMibOnBall::FindStage(0xBAD5), nullptr);
+    PrintCapture capture;
+    capture.Begin();
+    m.SceneSetup();
+    for (int i = 0; i < 600; i++)
+    {
+        m.Update(1.0f / 60.0f);
+    }
+    m.Render();
+    m.Reset();
+    const std::string out = capture.End();
+    EXPECT_FALSE(g->IsReady());
+    EXPECT_EQ(g->gameState, zMiniGameBase::GAMESTATE_GAME_START);
+    EXPECT_EQ(g->Player(0), nullptr);
+#ifdef X_DEBUG
+    EXPECT_NE(out.find("(xglobals->players).size() == 4"), std::string::npos) << out;
+    EXPECT_NE(out.find("the game stays inert"), std::string::npos) << out;
+#endif
+}
+
+TEST_F(MiniGameSceneTest, RizidariziWithoutItsPlayersAndModelsStaysInert)
+{
+    constexpr u32 kStage = 0x5020;
+    std::vector<u8> game;
+    logicpkg::DynHead(game, kFirst, "MiniGame:RizidariziConfig", 1, 0);
+    for (u32 v : {kDispatcher, 3u, kStage})
+    {
+        pkgtool::PkgPutU32(game, v);
+    }
+    // A stage that would start with its whole pool and more.
+    std::vector<u8> stage;
+    logicpkg::DynHead(stage, kStage, "MiniGame:RizidariziStage", 1, 0);
+    for (u32 v : {0u, 1000u, 60u, 0u, 50u, 0x40800000u, 0u, 0u, kStage})
+    {
+        pkgtool::PkgPutU32(stage, v);
+    }
+    Load("MG98", {{kFirst, "DYNA", game, "RIZI GAME"}, {kStage, "DYNA", stage, "RIZI STAGE"}});
+    zMiniGameManager& m = *globals.mgManager;
+    ASSERT_TRUE(m.IsMiniGameRunning());
+    auto* g = static_cast<zMiniGameRizidarizi*>(m.GetCurrentGame());
+    ASSERT_EQ(g->gameType, MG_GAMETYPE_RIZIDARIZI);
+    EXPECT_NE(zMiniGameRizidarizi::FindStage(kStage), nullptr);
+    PrintCapture capture;
+    capture.Begin();
+    m.SceneSetup();
+    for (int i = 0; i < 120; i++)
+    {
+        m.Update(1.0f / 30.0f);
+    }
+    m.Render();
+    m.Reset();
+    const std::string out = capture.End();
+    EXPECT_FALSE(g->IsReady());
+    EXPECT_FALSE(g->IsGameDone());
+    EXPECT_EQ(g->GetActivePuffs(), nullptr);
+#ifdef X_DEBUG
+    EXPECT_NE(out.find("Rizidarizi: the scene has no players"), std::string::npos) << out;
+    EXPECT_NE(out.find("Rizidarizi: no puff model rizidarizi_orange"), std::string::npos) << out;
+    EXPECT_NE(out.find("the game stays inert"), std::string::npos) << out;
+#endif
 }

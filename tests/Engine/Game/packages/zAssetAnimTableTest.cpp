@@ -11,6 +11,7 @@
 #include "xOutput.h"
 #include "xSndMgr.h"
 #include "zAssetAnimTable.h"
+#include "zPlayer.h"
 
 #include <cstring>
 
@@ -389,4 +390,24 @@ TEST_F(AtblTest, FileTimesAndRootMotionTowardsTheDefaultDestination)
     // Both files use one SKB: the second reuses the first's tables.
     EXPECT_EQ(r->PhysicsData, w->PhysicsData);
     EXPECT_EQ(idle->PhysicsData, nullptr);
+}
+
+TEST_F(AtblTest, ArenaGamePlayersAreMadeByTheirBrains)
+{
+    // Each table of a ball rider or a Rizidarizi player makes one player of
+    // its class, with the brain it was made for.
+    for (const char* construct : {"PLAYER_TYPE_MG2_MIBONBALL", "PLAYER_TYPE_MG3_RIZIDARIZI"})
+    {
+        globals.players.numPlayers = 0;
+        pkgtool::AtblDesc s = Desc();
+        s.construct = xStrHash(construct);
+        asset = pkgtool::AtblBuild(s);
+        void* t = nullptr;
+        CapturePrinted([&] { t = ATBL_Read(nullptr, kTable, asset.data(), u32(asset.size()), nullptr); });
+        EXPECT_NE(t, nullptr) << construct;
+        ASSERT_EQ(globals.players.size(), 1) << construct;
+        EXPECT_EQ(globals.players[0]->brain_id, GetBrainType(xStrHash(construct), kTable)) << construct;
+        EXPECT_EQ(globals.players[0]->index, 0);
+    }
+    EXPECT_EQ(globals.players[0]->brain_id, eBrainType_Player_MG3_Rizidarizi);
 }
