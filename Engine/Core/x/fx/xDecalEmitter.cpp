@@ -233,6 +233,30 @@ void xDecalEmitter::emit(const xMat4x3& mat, const xVec3& scale, s32 index)
     u.v = u8(cell / cfg.texture.cols);
 }
 
+xColor_tag xDecalEmitter::unit_color(const unit_data& u, s32 minAlpha) const
+{
+    const u32 i = std::min(u32(u.curve_index), curve_size >= 2 ? curve_size - 2 : 0u);
+    const curve_node& a = curve[i];
+    const curve_node& b = curve[i + 1];
+    xColor_tag c;
+    c.r = LerpByte(a.color.r, b.color.r, u.frac);
+    c.g = LerpByte(a.color.g, b.color.g, u.frac);
+    c.b = LerpByte(a.color.b, b.color.b, u.frac);
+    c.a = LerpByte(a.color.a, b.color.a, u.frac);
+    if (c.a < minAlpha)
+    {
+        c.a = u8(minAlpha);
+    }
+    return c;
+}
+
+void xDecalEmitter::unit_uv(const unit_data& u, xVec2 out[2]) const
+{
+    const xVec2& uv0 = cfg.texture.uv[0];
+    out[0] = xVec2{uv0.x + u.u * texture.size.x, uv0.y + u.v * texture.size.y};
+    out[1] = xVec2{out[0].x + texture.size.x, out[0].y + texture.size.y};
+}
+
 void xDecalEmitter::update(f32 dt)
 {
     xASSERTMSG(valid(), "valid()");
@@ -304,16 +328,7 @@ void xDecalEmitter::update(f32 dt)
         {
             break; // the older units wait for the next frame
         }
-        xColor_tag c;
-        c.r = LerpByte(a.color.r, b.color.r, u.frac);
-        c.g = LerpByte(a.color.g, b.color.g, u.frac);
-        c.b = LerpByte(a.color.b, b.color.b, u.frac);
-        c.a = LerpByte(a.color.a, b.color.a, u.frac);
-        if (c.a < minAlpha)
-        {
-            c.a = u8(minAlpha);
-        }
-        *pool.color = c;
+        *pool.color = unit_color(u, minAlpha);
         xMat4x3& m = *pool.mat;
         if (cfg.flags & FLAG_ORIENT_CAMERA)
         {
@@ -342,9 +357,7 @@ void xDecalEmitter::update(f32 dt)
             m.up *= s;
             m.at *= s;
         }
-        const xVec2& uv0 = cfg.texture.uv[0];
-        pool.uv[0] = xVec2{uv0.x + u.u * texture.size.x, uv0.y + u.v * texture.size.y};
-        pool.uv[1] = xVec2{pool.uv[0].x + texture.size.x, pool.uv[0].y + texture.size.y};
+        unit_uv(u, pool.uv);
         rendered++;
     }
     pool.flush();

@@ -96,6 +96,10 @@ struct xDecalEmitter
     bool need_update() const;
     bool valid() const;
     u32 texture_units() const;
+    // What update hands the tank for a unit: its colour (alpha at least
+    // minAlpha) and its texture corners.
+    xColor_tag unit_color(const unit_data& u, s32 minAlpha) const;
+    void unit_uv(const unit_data& u, xVec2 out[2]) const;
 
 private:
     u32 select_texture_unit();

@@ -17,12 +17,15 @@
 #include "iModel.h"
 #include "xDecal.h"
 #include "xDecalClip.h"
+#include "xDecalEmitter.h"
+#include "xPTankPool.h"
 #include "xFXHighDynamicRange.h"
 #include "xMemMgrUsageTracker.h"
 #include "xResponseCurve.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -708,5 +711,160 @@ TEST_F(DecalTest, SceneExclusionListChains)
         const u32 id = u32(c.scene[0]) << 24 | u32(c.scene[1]) << 16 | u32(c.scene[2]) << 8 | u32(c.scene[3]);
         EXPECT_EQ(clip::scene_excludes(id, c.id), c.excluded) << c.scene << " " << std::hex << c.id;
     }
+}
+} // namespace
+
+// ---- the decal emitter --------------------------------------------------------
+
+namespace
+{
+class DecalEmitterTest : public DecalTest
+{
+protected:
+    void SetUp() override
+    {
+        DecalTest::SetUp();
+        xPTankPoolSceneEnter();
+        xDecalInit();
+        e = xDecalEmitter{};
+    }
+    void TearDown() override
+    {
+        xPTankPoolSceneExit();
+        DecalTest::TearDown();
+    }
+    void Start(s32 capacity, f32 life = 1.0f)
+    {
+        e.init(capacity, "test");
+        e.cfg.life_time = life;
+        e.set_texture(textures[0]);
+        e.set_curve(nodes, 2);
+        e.refresh_config();
+    }
+    // A unit placed at pos, facing up.
+    static xMat4x3 At(const xVec3& pos)
+    {
+        xMat4x3 m{};
+        m.right = V(1, 0, 0);
+        m.up = V(0, 0, 1);
+        m.at = V(0, 1, 0);
+        m.pos = pos;
+        return m;
+    }
+    s32 Count()
+    {
+        return s32(e.units.size());
+    }
+
+    const xDecalEmitter::curve_node nodes[2] = {{0.0f, {255, 255, 255, 255}, 1.0f}, {1.0f, {0, 0, 0, 0}, 2.0f}};
+    xDecalEmitter e{};
+};
+
+TEST_F(DecalEmitterTest, FullQueueKeepsTheNewestUnits)
+{
+    Start(4);
+    const s32 cap = s32(e.units.max_size());
+    ASSERT_GT(cap, 0);
+    for (s32 i = 0; i <= cap; i++)
+    {
+        e.emit(At(V(f32(i), 0, 0)), -1);
+    }
+    EXPECT_EQ(Count(), cap);
+    EXPECT_FLOAT_EQ(e.units.front().mat.pos.x, f32(cap)); // the newest at the front
+    f32 oldest = 1e9f;
+    for (auto it = e.units.begin(); it != e.units.end(); ++it)
+    {
+        oldest = std::min(oldest, it->mat.pos.x);
+    }
+    EXPECT_FLOAT_EQ(oldest, 1.0f); // the first one was dropped
+}
+
+TEST_F(DecalEmitterTest, UnitLivesItsLifeTimeAndDrawsWhileInView)
+{
+    Start(8, 2.0f);
+    e.emit(At(V(0, 0, 0)), -1);
+    for (s32 frame = 0; frame < 3; frame++)
+    {
+        xDecalUpdate(0.5f);
+        EXPECT_EQ(e.rendered, 1) << "frame " << frame;
+        EXPECT_EQ(Count(), 1);
+    }
+    xDecalUpdate(0.5f);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_FALSE(e.need_update());
+
+    // Behind the camera it ages but takes no tank slot.
+    e.emit(At(V(0, 30, 0)), -1);
+    xDecalUpdate(0.5f);
+    EXPECT_EQ(e.rendered, 0);
+    EXPECT_FLOAT_EQ(e.units.front().age, 0.25f);
+}
+
+TEST_F(DecalEmitterTest, CellsOfASheet)
+{
+    Start(16);
+    e.cfg.texture.rows = 2;
+    e.cfg.texture.cols = 4;
+    e.refresh_config();
+    EXPECT_EQ(e.texture_units(), 8u);
+    e.emit(At(V(0, 0, 0)), 5);
+    const xDecalEmitter::unit_data& u = e.units.front();
+    EXPECT_EQ(u.u, 1);
+    EXPECT_EQ(u.v, 1);
+    xVec2 uv[2];
+    e.unit_uv(u, uv);
+    EXPECT_FLOAT_EQ(uv[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(uv[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(uv[1].x, 0.5f);
+    EXPECT_FLOAT_EQ(uv[1].y, 1.0f);
+
+    // No index given: the default mode takes cell 0, cycle mode 1, 2, ...
+    e.emit(At(V(0, 0, 0)), -1);
+    EXPECT_EQ(e.units.front().u + 4 * e.units.front().v, 0);
+    e.cfg.texture.mode = xDecalEmitter::TM_CYCLE;
+    std::vector<s32> got;
+    for (s32 i = 0; i < 9; i++)
+    {
+        e.emit(At(V(0, 0, 0)), 8); // out of range: the mode chooses
+        got.push_back(e.units.front().u + 4 * e.units.front().v);
+    }
+    EXPECT_EQ(got, (std::vector<s32>{1, 2, 3, 4, 5, 6, 7, 0, 1}));
+}
+
+TEST_F(DecalEmitterTest, RefreshClampsAndTheBrightFloor)
+{
+    Start(4);
+    e.cfg.life_time = 0.0f;
+    e.cfg.texture.rows = 0;
+    e.cfg.texture.uv[0] = xVec2{0.5f, 1.0f};
+    e.cfg.texture.uv[1] = xVec2{0.5f, 1.0f};
+    e.refresh_config();
+    EXPECT_FLOAT_EQ(e.cfg.life_time, 0.001f);
+    EXPECT_EQ(e.cfg.texture.rows, 1);
+    EXPECT_FLOAT_EQ(e.cfg.texture.uv[1].x, 0.51f);
+    EXPECT_FLOAT_EQ(e.cfg.texture.uv[0].y, 0.99f);
+    EXPECT_FLOAT_EQ(e.cfg.texture.uv[1].y, 1.0f);
+
+    xFXHighDynamicRangeSetBackgroundDefault(60, 0, true);
+    const s32 glow = xFXHighDynamicRangeGetBackgroundGlow();
+    xDecalEmitter::unit_data late{};
+    late.frac = 0.99f; // alpha near 0
+    EXPECT_EQ(e.unit_color(late, glow).a, glow);
+    EXPECT_LT(e.unit_color(late, 0).a, glow);
+}
+
+TEST_F(DecalEmitterTest, CurvesOfFewerThanTwoNodesNeverDivide)
+{
+    e.init(4, "short");
+    e.set_curve(nodes, 1);
+    e.refresh_config();
+    e.emit(At(V(0, 0, 0)), -1);
+    xDecalUpdate(0.5f);
+#ifdef X_DEBUG
+    EXPECT_TRUE(e.valid()); // a stand-in curve while tuning
+#else
+    EXPECT_FALSE(e.valid());
+    EXPECT_EQ(Count(), 0);
+#endif
 }
 } // namespace
