@@ -869,6 +869,13 @@ s32 intersect_env(const box_space& box, const xEnv* env)
 }
 
 s32 last_env_vertex_count = 0;
+
+namespace
+{
+// Bones of the model instance being emitted onto (-1: not known); a skin
+// naming more bones than the instance has matrices for keeps only these.
+s32 sModelBones = -1;
+} // namespace
 } // namespace clip
 
 using namespace clip;
@@ -994,7 +1001,8 @@ void emit(const emit_context& ec, const xMat4x3& M, RpAtomic* atomic, const xMat
         return;
     }
     const bool worldSpace = (ec.flags & FLAG_WORLD_SPACE) != 0 || modelMatrix == nullptr;
-    const bool skinned = !worldSpace && skinData != nullptr && skinData->numVertices == u32(nv);
+    const bool skinned = !worldSpace && skinData != nullptr && skinData->numVertices == u32(nv) &&
+                         skinData->numBones > 0 && sModelBones != 0;
     const bool follows = !worldSpace && (skinned || moves);
     immediate_mode_data* im =
         (!skinned && nc <= MAX_IMMEDIATE_VERTS && nt <= 12) ? alloc_immediate_data() : nullptr;
@@ -1061,7 +1069,7 @@ void emit(const emit_context& ec, const xMat4x3& M, RpAtomic* atomic, const xMat
         src.combos = sCombo;
         src.weights = skinData->vertexBoneWeights;
         src.indices = skinData->vertexBoneIndices;
-        src.numBones = skinData->numBones;
+        src.numBones = sModelBones >= 0 ? std::min(skinData->numBones, u32(sModelBones)) : skinData->numBones;
         src.skinToBone = skinData->skinToBoneMatrices;
     }
     RpAtomic* a = create_decal_atomic(*d, sPositions, sComboUV, nc, sTris, nt, skinned ? &src : nullptr);
@@ -1085,7 +1093,9 @@ void emit(const emit_context& ec, const xMat4x3& M, const xModelInstance& model,
     {
         if ((m->Flags & ModelInstance_Render) && !(m->Flags & ModelInstance_Hide) && m->Data && m->Mat)
         {
+            sModelBones = m->BoneCount;
             emit(ec, M, m->Data, m->Mat, moves, ent);
+            sModelBones = -1;
         }
     }
 }

@@ -695,6 +695,35 @@ TEST_F(DecalTest, BlendedWeightsKeepFourBonesBelowTheBoneCount)
     }
 }
 
+TEST_F(DecalTest, ModelInstanceWithFewerBonesThanItsSkinKeepsItsOwn)
+{
+    RpAtomic* a = Grid(4, 2.0f, true);
+    xMat4x3 mats[2];
+    for (xMat4x3& m : mats)
+    {
+        m = xMat4x3{};
+        m.right = V(1, 0, 0);
+        m.up = V(0, 1, 0);
+        m.at = V(0, 0, 1);
+    }
+    xModelInstance inst{};
+    inst.Data = a;
+    inst.Mat = mats;
+    inst.BoneCount = 1; // matrices for one bone only
+    inst.Flags = ModelInstance_Render;
+    ec.size = xVec2{1.5f, 1.5f};
+    emit(ec, Down(V(0.1f, 1, 0.05f)), inst, false, nullptr);
+    ASSERT_EQ(decals_used(), 1);
+    const RpSkin* skin = RpSkinGeometryGetSkin(static_cast<RpAtomic*>(get_decal(0)->data)->geometry);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->numBones, 1u);
+    for (u32 i = 0; i < skin->numVertices; i++)
+    {
+        EXPECT_EQ(skin->vertexBoneIndices[i] & 0xFF, 0u);
+        EXPECT_NEAR(skin->vertexBoneWeights[i].w0, 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(DecalTest, SceneExclusionListChains)
 {
     struct Case
