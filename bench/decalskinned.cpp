@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -40,8 +41,8 @@ struct Model
         xDecal::scene_enter();
         const int nv = kSide * kSide, n = kSide - 1;
         RpGeometry* g = RpGeometryCreate(nv, 2 * n * n, rpGEOMETRYPOSITIONS | rpGEOMETRYTEXTURED);
-        std::vector<RwMatrixWeights> w(size_t(nv));
-        std::vector<RwUInt32> ix(size_t(nv));
+        std::vector<RwMatrixWeights> w(static_cast<size_t>(nv));
+        std::vector<RwUInt32> ix(static_cast<size_t>(nv));
         for (int z = 0; z < kSide; z++)
         {
             for (int x = 0; x < kSide; x++)

@@ -520,7 +520,8 @@ xVec3 combo_position(const combo_vertex& c, const xVec3* src)
 void blend_weights(const combo_vertex& c, const RwMatrixWeights* weights, const RwUInt32* indices, u32 numBones,
                    RwMatrixWeights& outW, RwUInt32& outI)
 {
-    f32 acc[256] = {};
+    // Per-bone sums, cleared again for the bones used before returning.
+    static f32 acc[256] = {};
     u8 seen[12];
     s32 nseen = 0;
     const f32 factor[3] = {c.count == 1 ? 1.0f : (c.count == 2 ? 1.0f - c.n : 1.0f - c.n - c.m),
@@ -579,6 +580,10 @@ void blend_weights(const combo_vertex& c, const RwMatrixWeights* weights, const 
         {
             break;
         }
+    }
+    for (s32 i = 0; i < nseen; i++)
+    {
+        acc[seen[i]] = 0.0f;
     }
     if (taken == 0)
     {

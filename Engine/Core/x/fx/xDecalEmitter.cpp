@@ -88,7 +88,11 @@ void xDecalEmitter::tweak_init(s32 max_size, const char*)
 {
     xASSERT(max_size > 0);
     Register(this);
+#ifdef X_DEBUG
     units.tweak_init(u32(std::max(max_size, 1)));
+#else
+    units.init(u32(std::max(max_size, 1)), kUnitTag); // no tweak store here
+#endif
     rendered = 0;
     texture.prev = 0;
     set_default_config();
