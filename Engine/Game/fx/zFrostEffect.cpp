@@ -96,8 +96,11 @@ void zFrostEffect::_ApplyFrost(xRay3& ray, f32 rate, f32 castDist)
     }
     if (mDecalEmitContext.texture == nullptr)
     {
-        xASSERTMSG(mDecalEmitContext.texture, "Could not find texture 0x%X for the frost decal.",
+        // Refused (a decal needs its texture), reported once a run.
+        static bool reported = false;
+        xASSERTMSG(reported || mDecalEmitContext.texture, "Could not find texture 0x%X for the frost decal.",
                    xStrHash(FROST_TEXTURE_NAME));
+        reported = true;
         return;
     }
     const f32 s = DECAL_MIN_SIZE + (DECAL_MAX_SIZE - DECAL_MIN_SIZE) * xurand();

@@ -698,7 +698,7 @@ TEST_F(DecalTest, BlendedWeightsKeepFourBonesBelowTheBoneCount)
 TEST_F(DecalTest, ModelInstanceWithFewerBonesThanItsSkinKeepsItsOwn)
 {
     RpAtomic* a = Grid(4, 2.0f, true);
-    xMat4x3 mats[2];
+    xMat4x3 mats[3]; // the skin poses with both bones
     for (xMat4x3& m : mats)
     {
         m = xMat4x3{};
@@ -709,7 +709,7 @@ TEST_F(DecalTest, ModelInstanceWithFewerBonesThanItsSkinKeepsItsOwn)
     xModelInstance inst{};
     inst.Data = a;
     inst.Mat = mats;
-    inst.BoneCount = 1; // matrices for one bone only
+    inst.BoneCount = 1; // the instance animates one bone only
     inst.Flags = ModelInstance_Render;
     ec.size = xVec2{1.5f, 1.5f};
     emit(ec, Down(V(0.1f, 1, 0.05f)), inst, false, nullptr);
