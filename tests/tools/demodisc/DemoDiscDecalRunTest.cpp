@@ -169,6 +169,9 @@ TEST(DemoDiscDecalChild, Run)
 
 TEST(DemoDiscDecal, TheBlastScorchesTheFloorForItsLifeAndTheBeltCarriesTheSplatOff)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is driven by the step hook";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
