@@ -219,6 +219,8 @@ void UpdateConveyed(decal_instance& d, f32 dt)
     }
     if (t <= 0.0f)
     {
+        // Off the belt: dies now, even if it was held, paused or looping.
+        d.ec.flags &= ~u32(FLAG_HOLD | FLAG_LOOP | FLAG_PAUSE);
         d.age = d.ec.life + 1.0f;
     }
     else if (t <= sGlobals.conv_fade_time)

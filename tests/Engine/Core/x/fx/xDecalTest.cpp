@@ -22,6 +22,8 @@
 #include "xFXHighDynamicRange.h"
 #include "xMemMgrUsageTracker.h"
 #include "xResponseCurve.h"
+#include "zBase.h"
+#include "zPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +442,53 @@ TEST_F(DecalTest, ZeroLifeSizeOrDepthMakesNothing)
     c.texture = nullptr; // refused with a report
     EXPECT_EQ(tryEmit(c), 0);
     EXPECT_EQ(tryEmit(ec), 1);
+}
+
+TEST_F(DecalTest, BeltDecalsFadeAsTheyNearTheEndAndDiePastIt)
+{
+    // A belt model spanning x -2 to 2, moving 1 a second along +x.
+    RpAtomic* a = Grid(2, 2.0f);
+    xMat4x3 mat = Down(V(0, 0, 0));
+    xModelInstance inst{};
+    inst.Data = a;
+    inst.Mat = &mat;
+    xPlatformAsset asset{};
+    asset.type = ePlatformTypeConvBelt;
+    asset.cb.speed = 1.0f;
+    static zPlatform belt{};
+    belt.baseType = eBaseTypePlatform;
+    belt.subType = ePlatformTypeConvBelt;
+    belt.plat_asset = &asset;
+    belt.model = &inst;
+    const auto onBelt = [&](f32 xMax) {
+        decal_instance* d = Immediate(textures[0], 3, 3);
+        static_cast<immediate_mode_data*>(d->data)->x_max = xMax;
+        static_cast<immediate_mode_data*>(d->data)->x_min = xMax - 0.5f;
+        d->driver_ent = &belt;
+        d->driver = &mat;
+        return d;
+    };
+    ec.life = 2.0f;
+    ec.flags = FLAG_HOLD; // leaving the belt clears it
+    onBelt(1.0f);         // one second from the end
+    update(0.4f);         // 0.6 s to go: not yet
+    EXPECT_FALSE(get_decal(0)->ec.flags & FLAG_LEAVING_BELT);
+    EXPECT_FLOAT_EQ(get_decal(0)->conv_translation, 0.4f);
+    update(0.2f); // 0.4 s to go: within conv_fade_time
+    const decal_instance& d = *get_decal(0);
+    EXPECT_TRUE(d.ec.flags & FLAG_LEAVING_BELT);
+    EXPECT_FALSE(d.ec.flags & FLAG_HOLD);
+    EXPECT_NEAR(d.age_rate, 2.0f / 0.4f, 1e-4f); // the life left (held so far: all of it) over 0.4 s
+    EXPECT_NEAR(d.age, 1.0f, 1e-4f);              // and this update already aged it at that rate
+    update(0.19f);
+    EXPECT_EQ(decals_used(), 1);
+    update(0.02f); // faded out
+    EXPECT_EQ(decals_used(), 0);
+
+    onBelt(2.5f); // already past the end: dies at once, held or not
+    update(0.01f);
+    EXPECT_EQ(decals_used(), 0);
+    belt.model = nullptr;
 }
 
 // ---- drawing ------------------------------------------------------------------
