@@ -412,5 +412,8 @@ void zRenderStateForPTankPool();
 bool zConversationIsConversing();
 bool zConversationPlay(u32 soundGroup, const xBase* otherSpeaker);
 s32 zUIQuorvaliansGetGameProgress();
+// Decals ride conveyor belts: a belt's speed along its model's x axis and
+// the extent of its model along that axis (false for any other entity).
+bool zPlatformConveyorBelt(const xEnt* ent, f32* speed, f32* lower_x, f32* upper_x);
 
 #endif

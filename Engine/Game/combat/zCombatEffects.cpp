@@ -42,7 +42,9 @@ constexpr f32 kTiny = 0.00001f;
 
 void EngineDecalEmit(const xDecal::emit_context& ec, const xMat4x3& mat)
 {
-    xDecal::emit(ec, mat, 0);
+    // The struck surface: the world and the entities of the two object
+    // grids (no targets would leave no mark).
+    xDecal::emit(ec, mat, xDecal::TARGET_WORLD | xDecal::TARGET_STATIC | xDecal::TARGET_DYNAMIC);
 }
 
 void EngineFade(const xColor_tag* src, const xColor_tag* dest, f32 seconds)
