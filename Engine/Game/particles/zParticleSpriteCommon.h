@@ -10,6 +10,7 @@
 #include "xCamScreen.h"
 #include "xGlobals.h"
 #include "xPTankPool.h"
+#include "xParticleBatch.h"
 #include "xRand.h"
 #include "xVec2.h"
 #include "xVec3.h"
@@ -124,6 +125,18 @@ inline u8 AlphaByte(f32 a)
         return 0;
     }
     return a >= 255.0f ? u8(255) : u8(a);
+}
+
+// Particles owed, kept a number from 0 to every 48-byte record the batch
+// blocks can hold, so that its whole part always fits an int.
+inline f32 ClampOwed(f32 owed)
+{
+    constexpr f32 kMax = f32(k_XPARBATCH_BLOCKS * (k_XPARBATCH_BLOCK_BYTES / 48));
+    if (!(owed >= 0.0f))
+    {
+        return 0.0f;
+    }
+    return owed > kMax ? kMax : owed;
 }
 
 // Writes one sprite into the cursor's current slot.

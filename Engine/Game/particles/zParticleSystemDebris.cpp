@@ -232,6 +232,7 @@ void zParticleGeneratorDebris::throw_piece(const xVec3& at, const xVec3& vel)
 void zParticleGeneratorDebris::emit_continuous(float dt)
 {
     emitted += xParticleBatchRequest(batch_id, asset->rate * dt, 0);
+    emitted = ClampOwed(emitted);
     int n = int(emitted);
     debugInfo.attemptedEmit = n > 0 ? n : 0;
     if (n <= 0)

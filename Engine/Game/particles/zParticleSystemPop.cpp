@@ -326,6 +326,7 @@ void zParticleGeneratorPop::update(float dt)
             continue;
         }
         emitted += xParticleBatchRequest(batch_id, asset->rate * dt, 0);
+        emitted = ClampOwed(emitted);
         int n = int(emitted);
         debugInfo.attemptedEmit = n;
         if (n <= 0)
