@@ -43,7 +43,7 @@ using Rec = zParticleGeneratorDebris::particle_instance;
 constexpr u32 kShrap = 0x5B000001;
 constexpr u32 kMissing = 0x5B0000FF;
 
-struct Spec
+struct GenDesc
 {
     u32 id;
     u8 system_type;
@@ -56,7 +56,7 @@ struct Spec
     u8 flags = 1; // starts on
     xVec3 at{0.0f, 5.0f, 0.0f};
 
-    Spec(u32 id, u8 type, std::vector<f32> block, u32 shrapID = 0, f32 emitDistance = 100.0f,
+    GenDesc(u32 id, u8 type, std::vector<f32> block, u32 shrapID = 0, f32 emitDistance = 100.0f,
          std::vector<std::pair<u32, u32>> links = {})
         : id(id), system_type(type), block(std::move(block)), shrapID(shrapID), emitDistance(emitDistance),
           links(std::move(links)), shrapAt(type == 9 ? 11 : 7)
@@ -64,7 +64,7 @@ struct Spec
     }
 };
 
-std::vector<u8> GeneratorAsset(const Spec& g)
+std::vector<u8> GeneratorAsset(const GenDesc& g)
 {
     std::vector<u8> out;
     DynHead(out, g.id, "Effect:particle_generator", 1, u8(g.links.size()));
@@ -124,11 +124,11 @@ std::vector<f32> Puffer(f32 numShrap)
 
 struct DebrisTest : LogicScenePackageTest
 {
-    void Load(const std::vector<Spec>& gens)
+    void Load(const std::vector<GenDesc>& gens)
     {
         std::vector<Asset> assets{{zParticleGeneratorDebris::SHRAPNEL_PARENT_MODEL, "MODL", FixtureModelAsset(1), ""},
                                   {kShrap, "SHRP", std::vector<u8>(12, 0), ""}};
-        for (const Spec& g : gens)
+        for (const GenDesc& g : gens)
         {
             assets.push_back({g.id, "DYNA", GeneratorAsset(g), ""});
         }
