@@ -2000,7 +2000,8 @@ const std::vector<Kind>& Kinds()
         // attach, motion and volume forms by their type bytes: attach 0
         // fixed, 1 entity, 2 entity tag; volume 0 point ... 5 box), the
         // owning system's block (system 1 "waterfall", 2 "mist", 3
-        // "splash", 4 "snow", 5 "rain") padded to the largest system's 76
+        // "splash", 4 "snow", 5 "rain", 6 "earth_dust", 7 "pop", 8
+        // "burrow_kickup", 9 "puffer") padded to the largest system's 76
         // bytes, then the links. Angles in radians.
         {
             auto S = [](const char* name, std::vector<Field> sub) {
@@ -2056,7 +2057,33 @@ const std::vector<Kind>& Kinds()
                             Num("minScale", K::F32, 0.05, 0.001), Num("maxScale", K::F32, 0.1, 0.001),
                             Num("maxRotSpeed", K::F32, 2.0, 0.0), Pad(48)}),
                  S("rain", {Num("gravity", K::F32, 15.0, 0.001), Num("dropWidth", K::F32, 0.02, 0.001),
-                            Num("dropLength", K::F32, 0.5, 0.001), Pad(64)})});
+                            Num("dropLength", K::F32, 0.5, 0.001), Pad(64)}),
+                 // Systems 6 to 9: earth dust, pop, burrow kick-up, puffer
+                 // (a shrapnel asset by name, or none).
+                 S("earth_dust", {Num("gravity", K::F32, 1.0, 0.0), Num("drift", K::F32, 0.2, 0.0),
+                                  Num("size", K::F32, 0.1, 0.001), Num("rotSpeed", K::F32, 1.0, 0.0),
+                                  Num("lifetime", K::F32, 2.0, 0.0), Num("birthAlpha", K::F32, 255.0, 0.0, 255.0),
+                                  Num("deathAlpha", K::F32, 0.0, 0.0, 255.0), Of("shrapID", K::Ref),
+                                  Num("shrapEmitRate", K::F32, 0.0, 0.0), Num("initDownVel", K::F32, 0.0, 0.0),
+                                  Num("randVel", K::F32, 0.0, 0.0), Pad(32)}),
+                 S("pop", {Num("gravity", K::F32, 1.0, 0.0001), Num("drift", K::F32, 0.5, 0.0),
+                           Num("outVel", K::F32, 1.0, 0.0), Num("size", K::F32, 0.1, 0.001),
+                           Num("rotSpeed", K::F32, 2.0, 0.0), Num("lifetime", K::F32, 1.0, 0.0),
+                           Num("maxAlpha", K::F32, 255.0, 0.0, 255.0), Pad(48)}),
+                 S("burrow_kickup", {Num("gravity", K::F32, 5.0), Num("size", K::F32, 0.1, 0.001),
+                                     Num("rotSpeed", K::F32, 1.0, 0.0), Num("lifetime", K::F32, 1.0, 0.0),
+                                     Num("maxAlpha", K::F32, 255.0, 0.0, 255.0), Num("initUpVel", K::F32, 2.0, 0.0),
+                                     Num("randOutVel", K::F32, 1.0, 0.0), Of("shrapID", K::Ref),
+                                     Num("shrapEmitRate", K::F32, 0.0, 0.0), Num("shrapInitUpVel", K::F32, 0.0, 0.0),
+                                     Num("shrapInitOutVel", K::F32, 0.0, 0.0), Pad(32)}),
+                 S("puffer", {Num("minTimeOn", K::F32, 1.0, 0.0), Num("maxTimeOn", K::F32, 1.0, 0.0),
+                              Num("minTimeOff", K::F32, 1.0, 0.0), Num("maxTimeOff", K::F32, 1.0, 0.0),
+                              Num("gravity", K::F32, 1.0), Num("drift", K::F32, 0.2, 0.0),
+                              Num("size", K::F32, 0.1, 0.001), Num("rotSpeed", K::F32, 1.0, 0.0),
+                              Num("lifetime", K::F32, 1.0, 0.0), Num("birthAlpha", K::F32, 255.0, 0.0, 255.0),
+                              Num("deathAlpha", K::F32, 0.0, 0.0, 255.0), Of("shrapID", K::Ref),
+                              Num("numShrap", K::S32, 0, 0, 1000), Num("initDownVel", K::F32, 0.0, 0.0),
+                              Num("randVel", K::F32, 0.0, 0.0), Pad(16)})});
             v.push_back(Dynamic("Effect:particle_generator", 1,
                                 {Num("flags", K::U8, 1, 0, 1), Num("attach_flags", K::U8, 0, 0, 7),
                                  Num("motion_flags", K::U8, 0, 0, 1), Num("volume_flags", K::U8, 0, 0, 7),

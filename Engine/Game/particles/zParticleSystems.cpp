@@ -5,6 +5,8 @@
 #include "zParticleSystemWaterfallSpray.h"
 #include "zParticleSystemRain.h"
 #include "zParticleSystemSnow.h"
+#include "zParticleSystemPop.h"
+#include "zParticleSystemDebris.h"
 
 #include "xMemMgr.h"
 #include "xString.h"
@@ -23,22 +25,6 @@ public:
     int get_asset_size() const override { return 0; }
 };
 
-// Not built yet: a system whose generators come with a later part of the
-// game. It keeps its place, name and block size in the table and, like the
-// dummy, makes no generator.
-class zParticleSystemNotYet : public zParticleSystem
-{
-public:
-    zParticleSystemNotYet(int type, const char* name, int asset_size)
-        : zParticleSystem(type, 0x19, name), asset_size(asset_size)
-    {
-    }
-    zParticleGenerator* create_generator(zParticleAsset&) override { return nullptr; }
-    int get_asset_size() const override { return asset_size; }
-
-private:
-    int asset_size;
-};
 
 template <class T, class... A> zParticleSystem* Make(A... args)
 {
@@ -59,10 +45,10 @@ zParticleSystem** zParticleSystemCreateAll()
     table[3] = Make<zParticleSystemWaterfallSplash>();
     table[4] = Make<zParticleSystemSnow>();
     table[5] = Make<zParticleSystemRain>();
-    table[6] = Make<zParticleSystemNotYet>(6, "EarthDust", 44);
-    table[7] = Make<zParticleSystemNotYet>(7, "Pop", 28);
-    table[8] = Make<zParticleSystemNotYet>(8, "BurrowKickup", 44);
-    table[9] = Make<zParticleSystemNotYet>(9, "Puffer", 60);
+    table[6] = Make<zParticleSystemEarthDust>();
+    table[7] = Make<zParticleSystemPop>();
+    table[8] = Make<zParticleSystemBurrowKickup>();
+    table[9] = Make<zParticleSystemPuffer>();
     return table;
 }
 
@@ -90,6 +76,11 @@ void zParticleRegisterSchemas()
     static const xPKRSchemaStep splash[] = {xPKRS_F32(11), xPKRS_U8(4), xPKRS_F32(2), xPKRS_U8(20), xPKRS_End()};
     static const xPKRSchemaStep snow[] = {xPKRS_F32(7), xPKRS_U8(48), xPKRS_End()};
     static const xPKRSchemaStep rain[] = {xPKRS_F32(3), xPKRS_U8(64), xPKRS_End()};
+    // Earth dust and burrow kick-up: 7 words, the shrapnel id, 3 words.
+    static const xPKRSchemaStep dust[] = {xPKRS_F32(7), xPKRS_U32(1), xPKRS_F32(3), xPKRS_U8(32), xPKRS_End()};
+    static const xPKRSchemaStep pop[] = {xPKRS_F32(7), xPKRS_U8(48), xPKRS_End()};
+    // The puffer: 11 words, the shrapnel id and count, 2 words.
+    static const xPKRSchemaStep puffer[] = {xPKRS_F32(11), xPKRS_U32(2), xPKRS_F32(2), xPKRS_U8(16), xPKRS_End()};
 
     // Cases for every value of a type byte: the known ones, then bytes.
     static xPKRSchemaCase attach[257], motion[257], volume[257], system[257];
@@ -107,6 +98,9 @@ void zParticleRegisterSchemas()
                         : v == 3 ? splash
                         : v == 4 ? snow
                         : v == 5 ? rain
+                        : v == 6 || v == 8 ? dust
+                        : v == 7 ? pop
+                        : v == 9 ? puffer
                                  : bytes76};
     }
     attach[256] = motion[256] = volume[256] = system[256] = {0, nullptr};

@@ -131,15 +131,15 @@ TEST_F(ParticleGeneratorTest, OnlySoundAssetsOfBuiltSystemsMakeGeneratorsInPacka
           {0x21, 1, 1, 1, 2, 1},                  // 247 bytes: refused
           {0x22, 1, 1, 2},                        // another version
           {0x23, 10},                             // no such system
-          {0x24, 6},                              // earth dust: not built yet
+          {0x24, 6},                              // earth dust
           {0x05, 1}});
     // The 247-byte one does not fit its layout: the reader refuses it.
     EXPECT_EQ(zParticleGeneratorsMax(), 7 + 128);
     // By system, then in package order (never by address).
-    EXPECT_EQ(Ids(), (std::vector<u32>{0x30, 0x20, 0x05}));
+    EXPECT_EQ(Ids(), (std::vector<u32>{0x30, 0x20, 0x05, 0x24}));
     zParticleSystem* const* systems = zParticleSystems();
     EXPECT_EQ(systems[1]->generators_size, 3);
-    EXPECT_EQ(systems[6]->generators_size, 0);
+    EXPECT_EQ(systems[6]->generators_size, 1);
     EXPECT_EQ(zParticleGeneratorAt(1)->linkCount, 2);
     ASSERT_NE(zParticleGeneratorAt(1)->link, nullptr);
     EXPECT_EQ(zParticleGeneratorAt(1)->link[0].dstEvent, eEventOff);
