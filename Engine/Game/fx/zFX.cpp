@@ -3,6 +3,7 @@
 #include "xDebugTweak.h"
 #include "xFXanimUV.h"
 #include "zNPCProjectileGrubFX.h"
+#include "zParSysSnowsplosion.h"
 
 namespace
 {
@@ -19,8 +20,12 @@ void GrubFXExit(RpWorld*)
 {
     zNPCProjectileGrubFX_SceneExit();
 }
+void SnowBurstEnter(RpWorld*)
+{
+    zParSysSnowsplosionSceneSetup();
+}
 const zFXHooks sProgramHooks = {
-    {GrubFXEnter},
+    {GrubFXEnter, SnowBurstEnter},
     {GrubFXExit},
     {zNPCProjectileGrubFX_SceneReset},
     {zNPCProjectileGrubFX_Update},
