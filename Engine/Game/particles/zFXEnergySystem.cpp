@@ -97,7 +97,14 @@ void energy_system::setup(config* new_config, bool additive)
         default_config = Defaults();
         sInstances.clear();
         RwTexture* tex = zFXKit::TextureByName("energy");
-        xASSERTMSG(tex != nullptr, "texture != 0");
+#ifdef X_DEBUG
+        static bool reported = false;
+        if (tex == nullptr && !reported)
+        {
+            reported = true; // once, as the glints' missing texture
+            DBprintf(DBML_VALID, "energy: texture != 0\n");
+        }
+#endif
         point_system_id = xParticleBatchAddSystem(
             Description(PGT_POS_COLOR_SIZE, tex, additive, point_update, this), "zFXEnergySystem:points", 0);
         streak_system_id =

@@ -27,7 +27,17 @@ void zFX::glint::scene_setup()
     xParticleBatchSystem d{};
     d.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
     d.rs.texture = zFXKit::TextureById(k_TEXTURE_ID);
-    xASSERTMSG(d.rs.texture != nullptr, "Missing glint texture 0x%08X\n", k_TEXTURE_ID);
+    // Reported once, not asserted: an assertion's report costs the frame
+    // retraces of its own, and a scene without the texture is no fault of
+    // the frame it is found in.
+#ifdef X_DEBUG
+    static bool reported = false;
+    if (d.rs.texture == nullptr && !reported)
+    {
+        reported = true;
+        DBprintf(DBML_VALID, "Missing glint texture 0x%08X\n", k_TEXTURE_ID);
+    }
+#endif
     d.rs.src_blend = rwBLENDSRCALPHA;
     d.rs.dst_blend = rwBLENDONE;
     d.rs.flags = 0;

@@ -104,10 +104,41 @@ inline f32 WrapAngle(f32 a)
     return a;
 }
 
-// Uniform in [0, 1).
+// The kits' own random sequence (a PCG32 with a fixed start, so a run's
+// effects depend only on the order of their calls, in every build). The
+// effects draw thousands of numbers a second; on the engine's one
+// sequence they would move every later draw of the game's logic (idle
+// choices, NPC decisions) whenever an effect shows or not.
+struct Rng
+{
+    u64 state = 0x853C49E6748FEA9BULL;
+    u32 next()
+    {
+        const u64 old = state;
+        state = old * 6364136223846793005ULL + 1442695040888963407ULL;
+        const u32 xorshifted = u32(((old >> 18u) ^ old) >> 27u);
+        const u32 rot = u32(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+};
+inline Rng& KitRng()
+{
+    static Rng r;
+    return r;
+}
+
+// A fresh 32-bit random word.
+inline u32 RandBits()
+{
+    return KitRng().next();
+}
+
+// Uniform in [0, 1): the word times 2^-32, kept below 1 (a float can round
+// it up to 1).
 inline f32 Rand01()
 {
-    return xurand();
+    const f32 v = f32(RandBits()) * (1.0f / 4294967296.0f);
+    return v < 1.0f ? v : 0.99999994f;
 }
 
 // Up to N owners a kit's records may name. A handle is (epoch << 8) |

@@ -71,7 +71,11 @@ void zParSysSnowsplosionEmit(const xVec3& pos, const zParSysSnowsplosionConfig& 
     }
     const s32 lo = config.minParticles;
     const s32 hi = config.maxParticles < config.minParticles ? config.minParticles : config.maxParticles;
-    int n = int(xrand_RandomRange(lo, hi));
+    int n = lo + int(zFXKit::Rand01() * f32(hi - lo + 1)); // both ends included
+    if (n > hi)
+    {
+        n = hi;
+    }
     if (n <= 0)
     {
         return;

@@ -338,7 +338,7 @@ void zParticleCustomEmitFireSmoke(const xVec3* loc, const xVec3* vel, int amount
             r.age = start;
             r.vel = vel[at];
             r.loc = Add(loc[at], Scale(vel[at], start));
-            const u32 bits = xrand_RandomInt32();
+            const u32 bits = zFXKit::RandBits();
             r.xflip = (bits & 4) != 0 ? s8(-1) : s8(1);
             r.yflip = (bits & 8) != 0 ? s8(-1) : s8(1);
             r.pad1 = r.pad2 = 0;
