@@ -1,11 +1,12 @@
 // The whole program shows the effect kits in KT01, booted by its own
 // configuration file (-ini=KT01.INI), in a child process on a fresh disc.
-// The pad makes the figure jump where it stands, then walk ahead towards
-// the tightrope. Captures: before the jump, just after the landing, while
-// walking, and twice near the rope. The landing raises dust round the
+// The pad makes the figure jump where it stands, then walk ahead under the
+// tightrope. Captures: before the jump, just after the landing, twice
+// standing with the rope ahead (6 updates apart), and two updates after a
+// step's dust starts during the walk. The landing raises dust round the
 // figure's feet that is not there before the jump; the walk leaves dust at
-// the stepping feet; near the rope, glint-bright pixels appear and move
-// between captures.
+// the stepping feet and standing leaves none; at the rope's ends
+// glint-bright pixels show and are not the same between the two captures.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -223,6 +224,9 @@ int BrightOnlyIn(const DemoCapture& a, const DemoCapture& b, const Box& box)
 
 TEST(DemoDiscFxKits, LandingAndStepsRaiseDustAndTheRopeGlints)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only (the step hooks drive the pad)";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
