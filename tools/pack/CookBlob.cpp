@@ -36,4 +36,40 @@ std::vector<u8> RoundBlobTexture(const std::string& name, u32 size)
     b.Add(t);
     return b.Build();
 }
+
+std::vector<u8> RoundBlobSheetTexture(const std::string& name, u32 size)
+{
+    RwTexDictTexture t;
+    t.name = name;
+    t.width = RwUInt16(size);
+    t.height = RwUInt16(size);
+    t.hasAlpha = true;
+    t.addressU = 3;
+    t.addressV = 3;
+    std::vector<RwUInt8> texels(size_t(size) * size * 4);
+    const u32 half = size / 2 != 0 ? size / 2 : 1;
+    const f32 c = 0.5f * f32(half);
+    for (u32 y = 0; y < size; y++)
+    {
+        for (u32 x = 0; x < size; x++)
+        {
+            // Each cell holds its own blob, a little off centre by cell, so
+            // the four frames differ.
+            const u32 cell = (y / half) * 2 + (x / half);
+            const f32 ox = (cell & 1) != 0 ? 0.1f : -0.1f;
+            const f32 oy = (cell & 2) != 0 ? 0.1f : -0.1f;
+            const f32 dx = (f32(x % half) + 0.5f - c) / c - ox;
+            const f32 dy = (f32(y % half) + 0.5f - c) / c - oy;
+            const f32 r = std::sqrt(dx * dx + dy * dy) / 0.85f;
+            const f32 a = std::clamp(1.0f - r, 0.0f, 1.0f);
+            RwUInt8* p = &texels[(size_t(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = RwUInt8(std::lround(255.0f * std::min(1.0f, 1.5f * a)));
+        }
+    }
+    t.levels.push_back(texels);
+    RwTexDictBuilder b;
+    b.Add(t);
+    return b.Build();
+}
 } // namespace pkgtool

@@ -14,6 +14,9 @@ namespace pkgtool
 {
 // A texture dictionary of one `size` x `size` round blob texture.
 std::vector<u8> RoundBlobTexture(const std::string& name, u32 size);
+// "pattern": "round_sheet": a 2 x 2 sheet of four such blobs, one a cell
+// (the frames of the dust effects).
+std::vector<u8> RoundBlobSheetTexture(const std::string& name, u32 size);
 } // namespace pkgtool
 
 #endif

@@ -3546,6 +3546,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 {
                     asset.data = pattern == "gradient" ? GradientTexture(texName, size)
                                  : pattern == "round"  ? RoundBlobTexture(texName, size)
+                                 : pattern == "round_sheet" ? RoundBlobSheetTexture(texName, size)
                                  : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
                                  : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
                                  : pattern == "flare" ? FlareTexture(texName, size)

@@ -147,7 +147,7 @@ void flamethrower::Update(f32 dt)
     sConfig.min_life = 0.3f * L;
     sConfig.max_life = 0.65f * L;
     const xVec3 still{0.0f, 0.0f, 0.0f};
-    fire_trail::emit(position, direction, emit_remaining, still, dt, &sConfig);
+    fire_trail::emit(position, direction, emit_remaining, still, dt, nullptr, &sConfig);
     collision_emit(position, direction, still, dt);
     collision_update(dt);
     collide();

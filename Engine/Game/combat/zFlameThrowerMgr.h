@@ -13,7 +13,7 @@
 #include "xDynAsset.h"
 #include "xMath3.h"
 #include "xTypes.h"
-#include "zFireTrail.h"
+#include "zFXFireTrail.h"
 #include "zLightweight.h"
 
 #include <cstddef>

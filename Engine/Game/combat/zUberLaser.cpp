@@ -112,7 +112,7 @@ f32 ViewDist(const xVec3& a, const xVec3& b)
 energy_system::config ChargeDefaults()
 {
     energy_system::config c{};
-    c.color_r = c.color_g = c.color_b = 255.0f;
+    c.color_r = c.color_g = c.color_b = 255;
     c.glow = 1.0f;
     c.min_normal_offset = -6.0f;
     c.max_normal_offset = 3.0f;
@@ -129,7 +129,7 @@ energy_system::config ChargeDefaults()
 energy_system::config FireDefaults()
 {
     energy_system::config c{};
-    c.color_r = c.color_g = c.color_b = 255.0f;
+    c.color_r = c.color_g = c.color_b = 255;
     c.glow = 1.0f;
     c.min_normal_offset = -6.0f;
     c.max_normal_offset = 0.0f;
@@ -201,8 +201,8 @@ void AddTweaks(z::uber_laser::config& c)
     AddShort(UBER_TWEAK("target|target damage"), &c.target_damage);
     AddShort(UBER_TWEAK("explosion|explode damage"), &c.explode_damage);
     AddShort(UBER_TWEAK("target|beam damage"), &c.beam_damage);
-    energy_system::add_tweaks("FX|uber_laser|charge|", c.charge_config);
-    energy_system::add_tweaks("FX|uber_laser|fire|", c.fire_config);
+    energy_system::add_tweaks("FX|uber_laser|charge|", &c.charge_config);
+    energy_system::add_tweaks("FX|uber_laser|fire|", &c.fire_config);
 }
 #endif
 } // namespace
@@ -391,8 +391,8 @@ z::uber_laser::uber_laser(xEnt* owner_, const xVec3& start_, const xVec3& end_, 
         direction = Scale(direction, 1.0f / length);
     }
     laser_render_type = ViewDist(start, end) < cfg->switch_to_cylinder_distance ? CYLINDER : CARD;
-    charge.setup(cfg->charge_config, false);
-    fire.setup(cfg->fire_config, false);
+    charge.setup(&cfg->charge_config, false);
+    fire.setup(&cfg->fire_config, false);
 }
 
 // The prototype: no model instances of its own.
@@ -526,7 +526,7 @@ void z::uber_laser::Update(f32 dt)
             shoot_sound = xSndMgrPlay(shoot, 0, &end);
             charge.hide();
             fire_config = c.fire_config;
-            fire.set_config(fire_config);
+            fire.set_config(&fire_config);
             fire.start();
             break;
         case TARGET:

@@ -15,7 +15,7 @@
 #include "RwIm3D.h"
 #include "xSnd.h"
 #include "xTypes.h"
-#include "zEnergySystem.h"
+#include "zFXEnergySystem.h"
 #include "zCombat.h"
 #include "zExplosion.h"
 #include "zLightweight.h"

@@ -3,11 +3,11 @@
 #include "xDebugTweak.h"
 #include "xFXanimUV.h"
 #include "zNPCProjectileGrubFX.h"
+#include "zParSysSnowsplosion.h"
 
 namespace
 {
 u32 sPunchStarCalls = 0;
-u32 sLightDustCalls = 0;
 
 // The bundled modules (goo, the engine effect core, shockwaves, the snow
 // burst, screen decals, the grub projectile effects) join here as they are
@@ -20,8 +20,12 @@ void GrubFXExit(RpWorld*)
 {
     zNPCProjectileGrubFX_SceneExit();
 }
+void SnowBurstEnter(RpWorld*)
+{
+    zParSysSnowsplosionSceneSetup();
+}
 const zFXHooks sProgramHooks = {
-    {GrubFXEnter},
+    {GrubFXEnter, SnowBurstEnter},
     {GrubFXExit},
     {zNPCProjectileGrubFX_SceneReset},
     {zNPCProjectileGrubFX_Update},
@@ -86,23 +90,6 @@ void zFXScreenRender()
 void zFX_SceneReset()
 {
     RunList(sHooks->reset);
-}
-
-void zFX::light_dust::setup()
-{
-}
-
-void zFX::light_dust::emit(const xVec3&, const xVec3&, f32& remaining, const xVec3&, f32 dt, const config& cfg,
-                           f32, f32)
-{
-    sLightDustCalls++;
-    const f32 due = remaining + cfg.emit_rate * dt;
-    remaining = due - f32(s32(due));
-}
-
-u32 zFX::light_dust::emit_calls()
-{
-    return sLightDustCalls;
 }
 
 const zFX::punch_stars::config zFX::punch_stars::default_config{};

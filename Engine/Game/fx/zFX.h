@@ -6,6 +6,7 @@
 
 #include "xMath3.h"
 #include "xTypes.h"
+#include "zFXLightDust.h"
 
 struct RpWorld;
 
@@ -44,28 +45,6 @@ const zFXHooks* zFX_UseHooks(const zFXHooks* hooks);
 
 namespace zFX
 {
-namespace light_dust
-{
-void setup();
-struct config
-{
-    f32 min_life = 0.5f, max_life = 1.0f;
-    f32 min_size = 0.25f, max_size = 0.5f;
-    f32 velocity_min = 1.0f, velocity_max = 2.0f;
-    f32 emit_rate = 100.0f;
-    f32 slow = 0.0f;
-    f32 fade_start = 0.0f;
-    f32 glow = 0.0f;
-    f32 size_delta = 0.0f;
-};
-// Dust puffs at a position along a direction, carrying the emission
-// remainder between calls. The particles come with the particle systems;
-// for now each call is counted (emit_calls) and nothing is drawn.
-void emit(const xVec3& pos, const xVec3& dir, f32& remaining, const xVec3& vel, f32 dt, const config& cfg,
-          f32 scaleA, f32 scaleB);
-u32 emit_calls();
-} // namespace light_dust
-
 // Star sparks: along a punching hand and at the point of a hit.
 namespace punch_stars
 {

@@ -18,6 +18,7 @@
 #include "zBomb.h"
 #include "zEnv.h"
 #include "zGlobals.h"
+#include "zParSysSnowsplosion.h"
 #include "zPlayer.h"
 #include "zScene.h"
 #include "zShrapnel.h"
@@ -33,6 +34,13 @@ s32 THROWN_DAMAGE = 10;
 f32 FROZEN_LIFETIME = 10.0f;
 
 zNPCProjectileFrozenManager frozenManager;
+
+namespace
+{
+// The burst of snow where a projectile appears (its flakes read it all
+// their lives).
+zParSysSnowsplosionConfig snowConfig = {1.0f, 2.0f, 0.4f, 0.6f, 3.0f, 5.0f, 4.0f, 1.0f, 2.0f, 40, 60, 155, true};
+} // namespace
 
 namespace
 {
@@ -295,6 +303,7 @@ bool zNPCProjectileFrozen::Activate(const xMat4x3& frameMatrix, const xVec3& vel
     rotVec = l > 0.0f ? xVec3{axis.x / l, axis.y / l, axis.z / l} : xVec3{1.0f, 0.0f, 0.0f};
     angVel = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z) * angularSpeedMult;
     xEntShow(this);
+    zParSysSnowsplosionEmit(frameMatrix.pos, snowConfig);
     return true;
 }
 
@@ -514,6 +523,7 @@ void zNPCProjectileFrozenManager::SceneSetup()
     sMeltedPoolCurve.reset(6, &sMeltedPoolNodes[0][0], 4);
 #ifdef X_DEBUG
     AddTweaks();
+    snowConfig.AddTweaks("Player|Glacivo|Freeze|Projectile|Effect|Snow|");
 #endif
     sLightKit = zEnvGetGlobalObjectLightKit();
     for (FrozenProjectileAssets& a : sAssets)

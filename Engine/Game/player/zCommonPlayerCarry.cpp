@@ -128,7 +128,7 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
                                                       ? obj->model->Mat->pos
                                                       : xVec3{});
         zFX::light_dust::emit(at, xVec3{0.0f, 1.0f, 0.0f}, carry.grab_emit_remaining, xVec3{}, dt,
-                              grab_dust_config, 1.0f, 1.0f);
+                              &grab_dust_config, 1.0f, 1.0f);
     }
     // 3. The player's own collision leaves it alone.
     obj->penby &= u8(~k_CARRY_COLLIDE_BIT);

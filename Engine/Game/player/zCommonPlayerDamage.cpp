@@ -26,6 +26,7 @@
 #include "xCM.h"
 #include "zEGenerator.h"
 #include "zEconomics.h"
+#include "zFXLightDust.h"
 #include "zGlobals.h"
 #include "zOneLiner.h"
 #include "zPad.h"
@@ -638,12 +639,40 @@ void zCommonPlayer::Rumble(u32 type)
 
 // ---- dust, smoke, fade ---------------------------------------------------------------------
 
+namespace
+{
+zFX::light_dust::config PlayerDust(f32 rate, f32 vmin, f32 vmax)
+{
+    zFX::light_dust::config c{};
+    c.min_life = c.max_life = 0.4f;
+    c.min_size = c.max_size = 0.25f;
+    c.velocity_min = vmin;
+    c.velocity_max = vmax;
+    c.emit_rate = rate;
+    c.slow = 40.0f;
+    c.fade_start = 0.2f;
+    c.glow = 0.06f;
+    c.size_delta = 1.5f;
+    return c;
+}
+
+// The landing dust and the footstep dust (their particles keep naming
+// these for their lives).
+zFX::light_dust::config dust_config = PlayerDust(300.0f, 7.0f, 9.0f);
+zFX::light_dust::config sFootstepDustConfig = PlayerDust(150.0f, 3.5f, 4.5f);
+} // namespace
+
 void zCommonPlayer::Update_DustAndSmoke(f32 dt)
 {
-    // The particle and smoke emitters come with the effects; the timers
-    // say when they would run.
+    // Landing dust for a moment after EmitDust, at the feet along the
+    // player's up axis; the damage smoke's trail is drawn by the effects.
     dust_time -= dt;
-    if (dust_time <= 0.0f)
+    if (dust_time > 0.0f && frame != nullptr)
+    {
+        zFX::light_dust::emit(frame->mat.pos, frame->mat.up, dust_emit_remaining, xVec3{}, dt, &dust_config, 1.0f,
+                              1.0f);
+    }
+    else
     {
         dust_emit_remaining = 0.0f;
     }
@@ -861,13 +890,30 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
     {
         dust_time_R = dust_emit_time_R;
     }
+    // The dust rises where each foot meets the floor plane.
+    const xVec3* fn = player->GetFloorNormal();
+    const xVec3 normal = fn != nullptr ? *fn : xVec3{0.0f, 1.0f, 0.0f};
+    const auto OnFloor = [&](const xVec3& foot) {
+        const f32 d = (foot.x - floor.x) * normal.x + (foot.y - floor.y) * normal.y + (foot.z - floor.z) * normal.z;
+        return xVec3{foot.x - normal.x * d, foot.y - normal.y * d, foot.z - normal.z * d};
+    };
     dust_time_L -= dt;
     dust_time_R -= dt;
-    if (dust_time_L <= 0.0f)
+    if (dust_time_L > 0.0f)
+    {
+        zFX::light_dust::emit(OnFloor(footA), normal, dust_emit_remaining_L, xVec3{}, dt, &sFootstepDustConfig,
+                              1.0f, 1.0f);
+    }
+    else
     {
         dust_emit_remaining_L = 0.0f;
     }
-    if (dust_time_R <= 0.0f)
+    if (dust_time_R > 0.0f)
+    {
+        zFX::light_dust::emit(OnFloor(footB), normal, dust_emit_remaining_R, xVec3{}, dt, &sFootstepDustConfig,
+                              1.0f, 1.0f);
+    }
+    else
     {
         dust_emit_remaining_R = 0.0f;
     }
@@ -908,6 +954,8 @@ void zCommonPlayer::SetupDamageTweaks()
     xDebugAddTweak("Player|smoke|smoke_offset", &smoke_offset, 0.0f, 10.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|smoke|max_smoke_emit_time", &max_smoke_emit_time, 0.0f, 10.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|dust|dust_emit_time", &dust_emit_time, 0.0f, 10.0f, nullptr, nullptr, 0);
+    zFX::light_dust::add_tweaks("Player|dust|", &dust_config);
+    zFX::light_dust::add_tweaks("Player|footstep dust|", &sFootstepDustConfig);
     static const char* const k_UPGRADE_LABELS[ezCommonPlayerUpgradeType_Count] = {
         "Punches", "Slam/Ice Glide", "Throw/Freeze Ray", "Health", "Nukes"};
     static tweak_callback k_REAPPLY{};

@@ -97,6 +97,8 @@
 #include "zEnv.h"
 #include "zEvent.h"
 #include "zFX.h"
+#include "zFXFireTrail.h"
+#include "zFXGlint.h"
 #include "zFXRibbon.h"
 #include "zFlameEmitter.h"
 #include "zFlameThrowerMgr.h"
@@ -773,6 +775,10 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
     zButtonMasherController::Init();
     xModelBlur::scene_enter();
     zFX::light_dust::setup();
+    // The kits whose users may not set them up in every scene re-register
+    // in each, never reusing the last scene's batch system.
+    fire_trail::setup();
+    zFX::glint::setup();
 
     if (!reload)
     {

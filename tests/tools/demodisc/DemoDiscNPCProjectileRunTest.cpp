@@ -51,7 +51,8 @@ constexpr int kDestroyAt = 196;
 constexpr int kGrubAt = 220;
 constexpr int kTrackingAt = 236;
 constexpr int kEnd = 340;
-// Captures: the frozen block just frozen, on the floor, melting, gone
+// Captures: the frozen block just frozen (pale under its burst of snow),
+// on the floor, melting, gone
 // (and no shield yet); the shield twice, then freed after its destruction;
 // the grubs in flight three times, the update after the grub's splat, and
 // once both are gone.
@@ -213,6 +214,11 @@ bool IceBlue(int r, int g, int b)
 {
     return b > 150 && g > 130 && r > 70 && r < g - 20 && g < b;
 }
+// The block just frozen, seen through its burst of snow: a pale cyan.
+bool VeiledIce(int r, int g, int b)
+{
+    return IceBlue(r, g, b) || (b > 200 && r > 150 && b > r + 15 && g > r && b >= g);
+}
 bool Yellow(int r, int g, int b)
 {
     return r > 150 && g > 150 && b < 60;
@@ -288,7 +294,7 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
         green[i] = Find(shot[i], GrubGreen);
         blue[i] = Find(shot[i], TrackingBlue);
         yellow[i] = Find(shot[i], Yellow);
-        ice[i] = Find(shot[i], IceBlue);
+        ice[i] = i == 0 ? Find(shot[i], VeiledIce) : Find(shot[i], IceBlue);
         std::printf("capture %d: green %u at %.0f,%.0f blue %u at %.0f,%.0f yellow %u ice %u at %.0f,%.0f\n", i,
                     green[i].count, green[i].cx, green[i].cy, blue[i].count, blue[i].cx, blue[i].cy, yellow[i].count,
                     ice[i].count, ice[i].cx, ice[i].cy);

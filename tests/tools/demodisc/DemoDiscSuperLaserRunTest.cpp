@@ -110,10 +110,12 @@ void LaserHook(const char* step)
 }
 
 // Beam pixels: blue above red and green, bright.
+// The beam's blue, or the white of the fire effect's energy points that
+// stream along it (their glow washes the beam out to white).
 bool Beam(unsigned p)
 {
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return b > 150 && b > r + 25 && b > g + 25;
+    return (b > 150 && b > r + 25 && b > g + 25) || (r > 225 && g > 225 && b > 225);
 }
 // The beam's and the orb's bright blue-white.
 bool White(unsigned p)

@@ -466,6 +466,10 @@ ptank_pool& cursor_of(layout_cursor& c, int type)
 
 int register_system(const xParticleBatchSystem& system, const char* dbgFile, int dbgLine)
 {
+    if (block_buffer == nullptr)
+    {
+        return -1; // between scenes: no blocks to hold records
+    }
     xASSERT(systems_size < MAX_SYSTEMS);
     if (systems_size >= MAX_SYSTEMS)
     {
@@ -565,7 +569,17 @@ void xParticleBatchSceneEnter()
 
 void xParticleBatchSceneExit()
 {
-    // The blocks go with the scene's heap level.
+    // The blocks go with the scene's heap level: forget them and every
+    // system, so that nothing registers or writes into them before the
+    // next scene enters.
+    block_buffer = nullptr;
+    systems_size = 0;
+    for (int& n : buckets_size)
+    {
+        n = 0;
+    }
+    ordinals_size = 0;
+    reset_records();
 }
 
 void xParticleBatchReset()

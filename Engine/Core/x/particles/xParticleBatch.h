@@ -17,6 +17,8 @@
 // A registration that finds no room (128 systems, 128 drawing states of one
 // layout, 32 systems of a group) is refused with -1; a caller holding -1
 // is not registered and emits nothing (request and emit give it 0).
+// Between a scene's exit and the next scene's entry every registration is
+// refused so.
 //
 // Where systems and drawing states are ordered by texture, callback or
 // context, the texture's creation number and the order in which the

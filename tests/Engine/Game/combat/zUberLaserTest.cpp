@@ -252,7 +252,7 @@ TEST_F(UberLaserTest, OffCutsAChargingShotButNotAnExplosion)
     Step(0.1f);
     EXPECT_EQ(Shot(), nullptr);
     EXPECT_EQ(slot->ring_size, 0.0f); // no ring
-    EXPECT_FALSE(slot->fire.running);
+    EXPECT_FALSE(slot->fire.enabled);
 
     // In the explosion Off changes nothing.
     Send(eEventOn);

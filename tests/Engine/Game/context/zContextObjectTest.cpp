@@ -9,6 +9,7 @@
 #include "xString.h"
 #include "zContextObject.h"
 #include "zContextObjectTightrope.h"
+#include "xParticleBatch.h"
 #include "zFXGlint.h"
 #include "zSpringboard.h"
 
@@ -48,6 +49,7 @@ struct ContextObjects : CommonActions
     void SetUp() override
     {
         CommonActions::SetUp();
+        xParticleBatchSceneEnter();
         gSceneUpdateTime = kDt;
         p->contextManager.MountReset();
         p->Set_collisionOn(); // standing counts only with collision on
@@ -59,10 +61,13 @@ struct ContextObjects : CommonActions
             delete l;
         }
         gSceneUpdateTime = 0.0f;
+        xParticleBatchSceneExit();
         CommonActions::TearDown();
     }
     zContextObjectTightrope* Ropes() { return reinterpret_cast<zContextObjectTightrope*>(ropeStore); }
     zContextObjectPoleSwing* Poles() { return reinterpret_cast<zContextObjectPoleSwing*>(poleStore); }
+    // Glint records out this scene (none are aged here).
+    static u32 Glints() { return zFX::glint::need_setup ? 0u : u32(xParticleBatchUnitsUsed(zFX::glint::system_id)); }
 
     // Ropes along the given lines (a null line: a rope without its curve).
     void MakeRopes(std::initializer_list<std::pair<xVec3, xVec3>> ends, bool withCurve = true)
@@ -292,12 +297,12 @@ TEST_F(ContextObjects, ObjectsWithoutTheirCurveOrPoleAreInert)
     zContextObjectManager::Setup();
     EXPECT_EQ(Search({1, 0.2f, 0}, {0, -0.1f, 0}, {ezContextObjectType_Tightrope, ezContextObjectType_PoleSwing}),
               nullptr);
-    const u32 before = zFX::glint::emit_count();
+    const u32 before = Glints();
     for (s32 i = 0; i < 30; i++)
     {
         p->contextManager.UpdateProximityFX(p, kDt);
     }
-    EXPECT_EQ(zFX::glint::emit_count(), before);
+    EXPECT_EQ(Glints(), before);
     Ropes()[0].Draw(); // draws nothing and does not crash
     zContextObject::MountData data{};
     EXPECT_FALSE(Ropes()[0].Mount(p, data, kDt));
@@ -309,21 +314,21 @@ TEST_F(ContextObjects, NearbyObjectsGlintButNotTheMountedOne)
 {
     MakeRopes({{{-5, 0, 0}, {5, 0, 0}}});
     zContextObjectManager::Setup();
-    u32 before = zFX::glint::emit_count();
+    u32 before = Glints();
     frame.mat.pos = {0, 1, 0};
     for (s32 i = 0; i < 60; i++)
     {
         p->contextManager.UpdateProximityFX(p, kDt);
     }
-    EXPECT_GT(zFX::glint::emit_count() - before, 50u); // both ends
+    EXPECT_GT(Glints() - before, 50u); // both ends
     p->contextManager.currentObject = &Ropes()[0];
     p->contextManager.mounted = 1;
-    before = zFX::glint::emit_count();
+    before = Glints();
     for (s32 i = 0; i < 60; i++)
     {
         p->contextManager.UpdateProximityFX(p, kDt);
     }
-    EXPECT_EQ(zFX::glint::emit_count(), before);
+    EXPECT_EQ(Glints(), before);
 }
 
 TEST_F(ContextObjects, TheSeventeenthEffectRegistrationIsIgnored)

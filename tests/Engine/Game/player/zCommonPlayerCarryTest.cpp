@@ -13,9 +13,11 @@
 #include "xEntBoulder.h"
 #include "xMemMgr.h"
 #include "xModel.h"
+#include "xParticleBatch.h"
 #include "zBase.h"
 #include "zCommonPlayer.h"
 #include "zFX.h"
+#include "zFXLightDust.h"
 #include "zGlobals.h"
 #include "zNPC.h"
 #include "zNiloPlayer.h"
@@ -76,6 +78,8 @@ struct Carry : ::testing::Test
     {
         PlatformTest_OSArenaCreate(std::size_t(16) << 20);
         xMemInit();
+        xParticleBatchSceneEnter();
+        zFX::light_dust::setup();
         xAnimInit();
         xAnimTempTransitionInit(16);
         xAnimTempStateInit(16);
@@ -129,8 +133,11 @@ struct Carry : ::testing::Test
     {
         iAnimSKBUnloadAll();
         globals.players.empty();
+        xParticleBatchSceneExit();
         xMemExit();
     }
+    // Dust records out this scene (none are aged here).
+    static int Dust() { return zFX::light_dust::need_setup ? 0 : xParticleBatchUnitsUsed(zFX::light_dust::system_id); }
     // The carry action's start of a pick-up.
     void Grab(xEnt* e)
     {
@@ -299,10 +306,10 @@ TEST_F(Carry, GrabDustShowsOnlyLateInThePickUp)
     f32 t = 0.0f;
     for (int i = 0; i < 40; i++)
     {
-        const u32 before = zFX::light_dust::emit_calls();
+        const int before = Dust();
         p->UpdateGrabObject(kDt);
         t += kDt;
-        if (zFX::light_dust::emit_calls() != before)
+        if (Dust() != before)
         {
             dust.push_back(t);
         }

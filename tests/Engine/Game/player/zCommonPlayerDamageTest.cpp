@@ -2,18 +2,23 @@
 // experience, the saved values, footstep detection and hit rumbles.
 
 #include "PadFixture.h"
+#include "PlatformTest_mem.h"
 #include "iTime.h"
+#include "xMemMgr.h"
+#include "xParticleBatch.h"
 #include "xSerial.h"
 #include "xString.h"
 #include "zCombat.h"
 #include "zCommonPlayer.h"
 #include "zEconomics.h"
+#include "zFXLightDust.h"
 #include "zGlobals.h"
 #include "zNiloPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -337,4 +342,53 @@ TEST_F(HitRumble, HitsRumbleThePadByTheirWeight)
     hit.flags = k_DAMAGE_NO_RUMBLE;
     player.Damage(hit);
     EXPECT_FALSE(Step(1.0f / 60.0f));
+}
+
+namespace
+{
+class LandingDust : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformTest_OSArenaCreate(std::size_t(8) << 20);
+        xMemInit();
+        xParticleBatchSceneEnter();
+        zFX::light_dust::setup();
+        frame.mat.up = {0, 1, 0};
+        frame.mat.pos = {1, 0, 2};
+        p.frame = &frame;
+    }
+    void TearDown() override
+    {
+        xParticleBatchSceneExit();
+        xMemExit();
+    }
+    static int Dust() { return zFX::light_dust::need_setup ? 0 : xParticleBatchUnitsUsed(zFX::light_dust::system_id); }
+    xEntFrame frame{};
+    zCommonPlayer p{};
+};
+} // namespace
+
+TEST_F(LandingDust, ALandingRaisesDustForATenthOfASecondAtTheFeet)
+{
+    const f32 dt = 1.0f / 60.0f;
+    p.Update_DustAndSmoke(dt);
+    EXPECT_EQ(Dust(), 0); // nothing before the landing
+    p.EmitDust();
+    std::vector<int> perFrame;
+    for (int i = 0; i < 10; i++)
+    {
+        const int before = Dust();
+        p.Update_DustAndSmoke(dt);
+        perFrame.push_back(Dust() - before);
+    }
+    // 300 a second: five a frame while the timer runs, then none, and the
+    // carry is dropped.
+    EXPECT_EQ(perFrame[0], 5);
+    EXPECT_EQ(perFrame[4], 5);
+    EXPECT_EQ(perFrame[9], 0);
+    EXPECT_GE(Dust(), 25);
+    EXPECT_LE(Dust(), 30);
+    EXPECT_FLOAT_EQ(p.dust_emit_remaining, 0.0f);
 }
