@@ -475,7 +475,7 @@ void zMiniGameMibOnBallPlayer::UpdateTurbo(f32 dt)
     if (xVec3Dot(&t, &t) > 0.85f * PLAYER_TURBO)
     {
         const xVec3 up = frame->mat.up;
-        zFX::light_dust::emit(*Pos(), up, turbo_emit_remaining, xVec3{}, dt, turbo_config, 1.0f, 1.0f);
+        zFX::light_dust::emit(*Pos(), up, turbo_emit_remaining, xVec3{}, dt, &turbo_config, 1.0f, 1.0f);
     }
 }
 

@@ -15,6 +15,10 @@
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameMibOnBallPlayer.h"
 
+#include "PlatformTest_mem.h"
+#include "xMemMgr.h"
+#include "xParticleBatch.h"
+#include "zFXLightDust.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -240,14 +244,28 @@ TEST_F(ArenaTest, CollisionPushStopsTheRoll)
 
 TEST_F(ArenaTest, TurboDustOnlyAboveTheThreshold)
 {
+    PlatformTest_OSArenaCreate(std::size_t(8) << 20);
+    xMemInit();
+    xParticleBatchSceneEnter();
+    zFX::light_dust::setup();
+    const auto dust = [] {
+        return zFX::light_dust::need_setup ? 0 : xParticleBatchUnitsUsed(zFX::light_dust::system_id);
+    };
     zMiniGameMibOnBallPlayer& p = R(1);
-    const u32 before = zFX::light_dust::emit_calls();
     p.forces.turboVec = {0, 0, 2.9f}; // 8.41
-    p.UpdateTurbo(kDt);
-    EXPECT_EQ(zFX::light_dust::emit_calls(), before);
+    for (int i = 0; i < 5; i++)
+    {
+        p.UpdateTurbo(kDt);
+    }
+    EXPECT_EQ(dust(), 0);
     p.forces.turboVec = {0, 0, 2.95f}; // 8.70
-    p.UpdateTurbo(kDt);
-    EXPECT_EQ(zFX::light_dust::emit_calls(), before + 1);
+    for (int i = 0; i < 5; i++)
+    {
+        p.UpdateTurbo(kDt);
+    }
+    EXPECT_GT(dust(), 0);
+    xParticleBatchSceneExit();
+    xMemExit();
 }
 
 TEST_F(ArenaTest, PickupsChangeTheRiders)
