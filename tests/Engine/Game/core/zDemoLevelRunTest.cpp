@@ -69,6 +69,8 @@ void PrintHeapAtSceneStart(const char* step)
     }
 }
 
+#ifdef X_DEBUG
+// The event log and heap lines the development runs read.
 struct Delivery
 {
     long frame;
@@ -126,6 +128,7 @@ std::vector<std::string> HeapLines(const std::string& out)
     }
     return lines;
 }
+#endif
 } // namespace
 
 // The run itself; only runs as a child of the test below, in the folder
