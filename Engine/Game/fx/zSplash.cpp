@@ -71,6 +71,7 @@ chain_emitter* g_chain = nullptr;
 int g_splash_size = 0, g_plume_size = 0, g_bubble_size = 0, g_chain_size = 0;
 int g_system_ids[SYS_COUNT] = {-1, -1, -1, -1, -1, -1};
 RwTexture* g_cone_texture = nullptr;
+sound_hook g_sound_hook = nullptr;
 
 // Tuning.
 f32 emit_y_bias = 0.085f;
@@ -483,7 +484,14 @@ void emit_splash_internal(s32 type, const xVec3& loc)
         e.u = U();
         if (plan.splash.cone.sound_group_id != 0)
         {
-            xSndMgrPlay(xSndMgrGetSoundGroup(plan.splash.cone.sound_group_id), 0, &loc);
+            if (g_sound_hook != nullptr)
+            {
+                g_sound_hook(plan.splash.cone.sound_group_id, loc);
+            }
+            else
+            {
+                xSndMgrPlay(xSndMgrGetSoundGroup(plan.splash.cone.sound_group_id), 0, &loc);
+            }
         }
         break;
     }
@@ -1206,6 +1214,11 @@ int update_plume_particles(unsigned char* records, int count, ptank_pool& pool, 
             *cursor.pos = p.loc;
             *cursor.size = xVec2{p.size, p.size};
         });
+}
+
+void set_sound_hook(sound_hook hook)
+{
+    g_sound_hook = hook;
 }
 
 int cone_vertex_count()

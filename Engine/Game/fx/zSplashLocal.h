@@ -211,6 +211,10 @@ int update_plume_particles(unsigned char* records, int count, ptank_pool& pool, 
 // left dead).
 bool make_mist_particle(mist_particle& p, const splash_emitter& e, f32 r0, f32 y0);
 
+// Where a splash's sound goes: the sound manager unless a test listens.
+typedef void (*sound_hook)(u32 sound_group_id, const xVec3& pos);
+void set_sound_hook(sound_hook hook);
+
 // The cone vertices the next render would draw.
 int cone_vertex_count();
 } // namespace zSplashInternal
