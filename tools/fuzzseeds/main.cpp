@@ -1137,6 +1137,7 @@ void CopyDisc(const fs::path& disc)
             Write("ini", name, bytes);
             Write("mibsini", name, bytes);
             Write("explodeini", name, bytes);
+            Write("splashini", name, bytes);
             Write("tweakini", name, bytes);
             Write("strparse", name, bytes);
         }

@@ -522,10 +522,16 @@ void emit_splash_internal(s32 type, const xVec3& loc)
     }
 }
 
+// Steps of one chain pass: chains started by chains are played in the
+// pass that starts them, so a chain that names itself at time 0 would
+// otherwise replace itself for ever; what is left waits for the next frame.
+constexpr int kChainPassSteps = 4 * MAX_CHAIN_EMITTERS * (MAX_CHAIN_LINKS + 1);
+
 void update_chains(f32 dt)
 {
     int i = 0;
-    while (i < g_chain_size)
+    int steps = kChainPassSteps;
+    while (i < g_chain_size && steps-- > 0)
     {
         chain_emitter& e = g_chain[i];
         e.time += dt;

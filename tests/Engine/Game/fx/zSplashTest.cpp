@@ -204,6 +204,7 @@ const char kIni[] = "[*Globals*]\n"
                     "vel_min=3\nvel_max=5\nvel_angle=20\nsize_min=0.2\nsize_max=0.3\nsize_scale=2\ny_accel=-9\n"
                     "color=200 220 255 255\n"
                     "[chain]\ntype=chain\nstart=0.5, plume\nstart=0, big\n"
+                    "[loop]\ntype=chain\nstart=0, loop\n"
                     "[quiet]\ntype=splash\ncone.life=1\ncone.dy_max=0\ncone.dy_airtime=1\n";
 
 class SplashSceneTest : public ::testing::Test
@@ -393,6 +394,15 @@ TEST_F(SplashSceneTest, MistUntilTheRimLandsRingsInTheirWindowAndTheRimStaysDown
         zSplashUpdate(0.01f);
     }
     EXPECT_EQ(Splashes(), 0) << "gone after its life";
+}
+
+TEST_F(SplashSceneTest, AChainNamingItselfEndsTheFrame)
+{
+    zSplashEmit(zSplashFindType("loop"), xVec3{0, 0, 10});
+    zSplashUpdate(0.1f);
+    EXPECT_LE(Chains(), 32);
+    zSplashUpdate(0.1f);
+    EXPECT_LE(Chains(), 32);
 }
 
 TEST_F(SplashSceneTest, ABadTypeIsReportedAndIgnored)
