@@ -1245,7 +1245,7 @@ void load(void* record, xDynAsset* asset, u32 asset_size)
 
 void RegisterSchemas()
 {
-    static const xPKRSchemaStep vertex[] = {xPKRS_F32(8), xPKRS_U8(4), xPKRS_End()};
+    static const xPKRSchemaStep vertex[] = {xPKRS_F32(7), xPKRS_U8(4), xPKRS_End()};
     static const xPKRSchemaStep face[] = {xPKRS_U16(3), xPKRS_End()};
     static const xPKRSchemaStep mesh[] = {xPKRS_BaseHead(),
                                           xPKRS_U32(2),
