@@ -1087,14 +1087,18 @@ void scene_enter()
     {
         return;
     }
-    state_type* g = scene_alloc<state_type>(1, "scene_enter", __LINE__);
-    if (g == nullptr)
-    {
-        return;
-    }
     const zSceneParameters* p = globals.sceneCur != nullptr ? globals.sceneCur->parameters : nullptr;
-    const f32 fade = p != nullptr ? p->grassDistFade : 0.0f;
-    const f32 cull = p != nullptr ? p->grassDistCull : 0.0f;
+    build(knolls, count, p != nullptr ? p->grassDistFade : 0.0f, p != nullptr ? p->grassDistCull : 0.0f);
+}
+
+bool build(knoll_type* knolls, int count, f32 fade, f32 cull)
+{
+    grass = nullptr;
+    state_type* g = scene_alloc<state_type>(1, "scene_enter", __LINE__);
+    if (g == nullptr || knolls == nullptr || count <= 0)
+    {
+        return false;
+    }
     g->dist_fade = !(fade > 1.0f) ? g_tuning.default_dist_fade : (fade > 50.0f ? 50.0f : fade);
     g->dist_cull = !(cull > 1.0f) ? g_tuning.default_dist_cull : (cull > 50.0f ? 50.0f : cull);
     g->knolls = knolls;
@@ -1109,10 +1113,11 @@ void scene_enter()
     create_caches(*g);
     if (g->knolls_size == 0 || !partition_meshes(*g))
     {
-        return;
+        return false;
     }
     grass = g;
     reset();
+    return true;
 }
 
 void scene_exit()

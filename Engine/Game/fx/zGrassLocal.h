@@ -212,6 +212,12 @@ struct camera_source
 };
 camera_source& camera_override();
 
+// Builds the scene's grass from knolls already checked (`mesh`, `atomic`,
+// `vert`, `tri` and their sizes, `asset` and the smallest sizes filled)
+// with the scene's fade and cull distances; false (no grass) when the
+// partition refuses them. Scene entry runs it after gathering the knolls.
+bool build(knoll_type* knolls, int count, f32 dist_fade, f32 dist_cull);
+
 // Steps of the frame pass, for tests and the benchmark.
 void refresh_view_area();
 void render_view_area();

@@ -243,6 +243,14 @@ TEST_F(GrassTest, KnollsThatCannotBeUsedAreRefusedWithAReport)
     EXPECT_FLOAT_EQ(state()->knolls[0].asset->width_min, 0.0f);
     EXPECT_FLOAT_EQ(state()->dist_fade, 30.0f) << "no scene distance: the default";
     EXPECT_FLOAT_EQ(state()->dist_cull, 35.0f);
+    // The scene's distances: at most 1 takes the default, above 50 is cut.
+    knoll_type* knolls = state()->knolls;
+    ASSERT_TRUE(build(knolls, 1, 80.0f, 0.0f));
+    EXPECT_FLOAT_EQ(state()->dist_fade, 50.0f);
+    EXPECT_FLOAT_EQ(state()->dist_cull, 35.0f);
+    ASSERT_TRUE(build(knolls, 1, 20.0f, 44.0f));
+    EXPECT_FLOAT_EQ(state()->dist_fade, 20.0f);
+    EXPECT_FLOAT_EQ(state()->dist_cull, 44.0f);
 }
 
 TEST_F(GrassTest, CountsFollowAreaAndAlphaWithTheRandomRounding)
