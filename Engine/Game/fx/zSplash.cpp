@@ -350,7 +350,10 @@ void load_planner(splash_planner& plan, const xIniSection& sec, xIniFile& ini)
     }
     // Keys sorted in place: the values of one section lie together.
     xIniValue* keys = ini.Values + sec.first;
-    std::qsort(keys, std::size_t(sec.count), sizeof(xIniValue), compare_values);
+    if (sec.count > 1)
+    {
+        std::qsort(keys, std::size_t(sec.count), sizeof(xIniValue), compare_values);
+    }
     const section_keys k{keys, sec.count};
     if (xStricmp(type, "splash") == 0)
     {
@@ -371,8 +374,11 @@ void load_planner(splash_planner& plan, const xIniSection& sec, xIniFile& ini)
 
 void load_globals(const xIniSection& sec, xIniFile& ini)
 {
-    xIniValue* keys = ini.Values + sec.first;
-    std::qsort(keys, std::size_t(sec.count), sizeof(xIniValue), compare_values);
+    xIniValue* keys = sec.count > 0 ? ini.Values + sec.first : nullptr;
+    if (sec.count > 1)
+    {
+        std::qsort(keys, std::size_t(sec.count), sizeof(xIniValue), compare_values);
+    }
     const section_keys k{keys, sec.count};
     for (int i = 0; i < kTextureKinds; i++)
     {
@@ -917,7 +923,10 @@ void load_ini_configs(char* text, s32 length)
         }
         // Two names equal in their first 63 characters now match alike;
         // the lookup finds one of them.
-        std::qsort(g_mappings, std::size_t(g_types_size), sizeof(type_mapping), compare_mappings);
+        if (g_types_size > 1)
+        {
+            std::qsort(g_mappings, std::size_t(g_types_size), sizeof(type_mapping), compare_mappings);
+        }
         for (s32 i = 0; i < g_types_size; i++)
         {
             load_planner(g_planners[i], sorted[i], *ini);
