@@ -1,7 +1,7 @@
 // Grass: one frame of the grass pass with a full view window.
 //
 // BM_GrassFrame empties the window, then refreshes it around the camera
-// (the cells of a 20 x 20 meadow filled with all 512 clones) and draws
+// (the cells of a 10 x 10 meadow filled with all 512 clones) and draws
 // every clone, swayed, through the one blade atomic whose frame matrix and
 // world sphere are rewritten per clone. BM_FixedDraws draws the same
 // atomic 512 times at fixed matrices, measured in the same run; the
@@ -91,15 +91,15 @@ Bench& B()
     // Above the meadow's near edge, looking along +z and down a little.
     RwMatrix* m = RwFrameGetMatrix(f);
     m->right = RwV3d{-1, 0, 0};
-    m->up = RwV3d{0, 0.94f, 0.34f};
-    m->at = RwV3d{0, -0.34f, 0.94f};
-    m->pos = RwV3d{10, 3, -4};
+    m->up = RwV3d{0, 0.908f, 0.419f};
+    m->at = RwV3d{0, -0.419f, 0.908f};
+    m->pos = RwV3d{5, 6, -8};
     RwMatrixUpdate(m);
     RwFrameUpdateObjects(f);
     RwCameraBeginUpdate(b.camera);
     b.blade = Blade();
-    // A 20 x 20 meadow of 2 x 2 squares at full density.
-    constexpr int N = 10;
+    // A 10 x 10 meadow of 2 x 2 squares at full density, all in view.
+    constexpr int N = 5;
     for (int z = 0; z <= N; z++)
     {
         for (int x = 0; x <= N; x++)
@@ -119,15 +119,15 @@ Bench& B()
     b.mesh.numVertices = int(b.verts.size());
     b.mesh.numFaces = int(b.faces.size());
     b.mesh.min = xVec3{0, 0, 0};
-    b.mesh.max = xVec3{20, 0, 20};
+    b.mesh.max = xVec3{10, 0, 10};
     b.asset.flags = 1;
     b.asset.width_scale = b.asset.height_scale = 1.0f;
-    b.asset.density_scale = 4.0f;
+    b.asset.density_scale = 20.0f;
     b.asset.animate = 0.2f;
     b.knoll = knoll_type{&b.asset, &b.mesh, b.blade, 0, b.verts.data(), int(b.verts.size()), b.faces.data(),
                          int(b.faces.size()), 0.1f, 0.25f, 1, 1};
     build(&b.knoll, 1, 30.0f, 35.0f);
-    camera_override() = camera_source{true, {10, 3, -4}, b.camera};
+    camera_override() = camera_source{true, {5, 6, -8}, b.camera};
     b.ready = true;
     return b;
 }
@@ -141,7 +141,7 @@ void FixedDraws(Bench& b)
     {
         RwMatrix* m = RwFrameGetMatrix(f);
         RwMatrixSetIdentity(m);
-        m->pos = RwV3d{2.0f + 0.03f * f32(i % 512), 0, 4.0f};
+        m->pos = RwV3d{0.02f * f32(i), 0, 5.0f};
         RwMatrixUpdate(m);
         RwFrameUpdateObjects(f);
         RpAtomicRender(b.blade);
