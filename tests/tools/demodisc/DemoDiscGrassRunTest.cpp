@@ -118,6 +118,9 @@ TEST(DemoDiscGrassChild, Run)
 
 TEST(DemoDiscGrass, GrassCoversTheNearFloorSwaysAndASplashRises)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the step hooks drive the run";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
