@@ -1124,6 +1124,12 @@ void scene_exit()
 {
     if (grass == nullptr)
     {
+        // A refused partition may have made the light kit already.
+        if (g_white_kit != nullptr)
+        {
+            xLightKit_Destroy(g_white_kit);
+            g_white_kit = nullptr;
+        }
         return;
     }
     for (int c = 0; c < grass->caches_size; c++)
