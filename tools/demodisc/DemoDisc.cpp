@@ -175,14 +175,16 @@ bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder,
             return false;
         }
     }
-    // The explosion types, read at start-up, beside the level sources
-    // (a source folder without them leaves the built-in types alone).
+    // The explosion and splash types, read at start-up, beside the level
+    // sources (a source folder without them leaves the built-in types
+    // alone, and no splash types).
+    for (const char* name : {"EXPLODE.INI", "SPLASH.INI"})
     {
-        std::ifstream in(sourceFolder + "/../disc/EXPLODE.INI", std::ios::binary);
+        std::ifstream in(sourceFolder + "/../disc/" + name, std::ios::binary);
         if (in.is_open())
         {
             const std::vector<u8> ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!WriteFile(discRoot + "/EXPLODE.INI", ini, error))
+            if (!WriteFile(discRoot + "/" + name, ini, error))
             {
                 return false;
             }

@@ -1279,6 +1279,7 @@ void CopyDisc(const fs::path& disc)
             Write("ini", name, bytes);
             Write("mibsini", name, bytes);
             Write("explodeini", name, bytes);
+            Write("splashini", name, bytes);
             Write("tweakini", name, bytes);
             Write("strparse", name, bytes);
         }

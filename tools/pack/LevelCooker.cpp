@@ -22,6 +22,7 @@
 #include "CookRing.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
+#include "CookGrass.h"
 #include "CookUIMotion.h"
 #include "CookSubtitles.h"
 #include "CookWire.h"
@@ -2186,6 +2187,38 @@ const std::vector<Kind>& Kinds()
             v.push_back(Dynamic("camera:preset", 1,
                                 {Num("flags", K::U32, 0, 0, 7), Of("checkpoint", K::Ref), V3("loc"), dir}));
         }
+        // A grass knoll: the blade orientation (0 up, 1 along the mesh
+        // normal, 2 upright on the slope), flags (bit 0: visible at the
+        // start), its painted mesh ('GRSM') and prelit blade model, the
+        // clone scales, the smallest clones made and the sway amplitude.
+        v.push_back(Dynamic("effect:grass", 2,
+                            {Num("orient", K::U8, 0, 0, 2), Pad(1), Num("flags", K::U16, 1, 0, 1),
+                             Req(Of("mesh", K::Ref)), Req(Of("model", K::Ref)),
+                             Num("width_scale", K::F32, 1.0, 0.01, 100.0), Num("height_scale", K::F32, 1.0, 0.01, 100.0),
+                             Num("density_scale", K::F32, 1.0, 0.0, 100000.0), Num("width_min", K::F32, 0.1, 0.0),
+                             Num("height_min", K::F32, 0.25, 0.0), Num("animate", K::F32, 0.0, 0.0, 100000.0)}));
+        {
+            // A painted grass mesh (CookGrass.cpp): vertices and faces (a
+            // flat list of vertex index triples), or a flat grid; the
+            // cooker writes the counts and the bounds.
+            Field grid = Of("grid", K::Struct);
+            Field size = Of("size", K::FloatSlots);
+            size.n = 2;
+            Field cells = Of("cells", K::FloatSlots);
+            cells.n = 2;
+            grid.sub = {V3("pos"), size, cells, Num("height", K::F32, 1.0, 0.0), Of("color", K::Rgba),
+                        Num("density", K::F32, 255, 0, 255)};
+            Kind k = Plain("GRSM", Head::Base, 0, false,
+                           {RecordsOf("vertices",
+                                      {V3("pos"), Num("height", K::F32, 1.0, 0.0), V3("normal"),
+                                       Of("color", K::Rgba)},
+                                      65535),
+                            ListOf(K::Floats, "faces", 196605), grid});
+            k.transform = true;
+            k.align = 4;
+            k.generate = pkgtool::CookGrassMesh;
+            v.push_back(k);
+        }
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
                              Num("roll", K::F32, 0.0, -360.0, 360.0)}));
@@ -3501,9 +3534,25 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                     asset.data = pkgtool::RingModel(inner, outer, 48, rgb);
                 }
             }
+            else if (shape == "blades")
+            {
+                // Prelit grass blades: "color" at the roots, the tips a
+                // lighter shade of it.
+                const auto col = fields.find("color");
+                u8 rgb[3] = {60, 150, 50};
+                for (int i = 0; col != fields.end() && i < 3; i++)
+                {
+                    const f32 c = (*col)[size_t(i)].get<f32>();
+                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                }
+                const u8 tip[3] = {u8(std::min(255, rgb[0] + 60)), u8(std::min(255, rgb[1] + 60)),
+                                   u8(std::min(255, rgb[2] + 40))};
+                asset.data = pkgtool::BladeModel(3, rgb, tip);
+            }
             else
             {
-                Fail(m_asset, "shape", "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\" or \"ring\"");
+                Fail(m_asset, "shape",
+                     "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\", \"ring\" or \"blades\"");
             }
         }
         if (kind->animTable && m_errors.size() == before)

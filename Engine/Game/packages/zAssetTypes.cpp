@@ -16,6 +16,7 @@
 #include "zGrapple.h"
 #include "zHangable.h"
 #include "zThrowable.h"
+#include "zGrass.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -230,7 +231,7 @@ PKRAssetType assetTypeHandlers[ZASSET_TYPE_COUNT + 1] = {
     Row("CSSS", nullptr, nullptr),
     Row("SPLP", zAsset::spline_path::init, nullptr),
     Row("SUBT", xSubTitlesRead, xSubTitlesUnloaded),
-    Row("GRSM", nullptr, nullptr),
+    Row("GRSM", zGrass::MeshRead, nullptr),
     Row("TRWT", nullptr, nullptr),
     Row("RANM", nullptr, nullptr),
     Row("TPIK", nullptr, nullptr),
@@ -337,6 +338,7 @@ void zAssetRegisterSchemas()
     zPlayerLocationPlatformConnectorRegisterSchemas();
     zDestructibleRegisterSchemas();
     zShrapnelRegisterSchemas();
+    zGrass::RegisterSchemas();
     // Surfaces and material maps.
     zSurfaceRegisterSchemas();
     xEntBoulderRegisterSchemas();

@@ -1,5 +1,7 @@
 #include "zThrowable.h"
 
+#include "zSplash.h"
+
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "xEnt.h"
@@ -95,11 +97,10 @@ ThrowableTableAssetRow ReadRow(const u8* p)
     return r;
 }
 
-// The splash types are not named yet: every name finds none.
+// The splash type of that name, -1 for none.
 s32 FindSplashType(const char* name)
 {
-    (void)name;
-    return -1;
+    return zSplashFindType(name);
 }
 
 // Appends a property and its three keys; false (with a report) when

@@ -1,6 +1,7 @@
 // The object type tables of the scene and the creation of the level's
 // objects from them.
 
+#include "zGrass.h"
 #include "zEnv.h"
 #include "zJSPExtraData.h"
 #include "zCamMarker.h"
@@ -437,7 +438,7 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zCameraRBandAsset_Init, nullptr, nullptr},
     {"game_object:QV_Pickup", eBaseTypeQvPickup, (u32)sizeof(zPickup), 0, zPickup::InitDynamic, nullptr, nullptr},
     {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
-    {"effect:grass", eBaseTypeGrass, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:grass", eBaseTypeGrass, (u32)sizeof(zGrass::base_widget), 0, zGrass::load, nullptr, nullptr},
     {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
      zSceneRecordOf<zCamPreset>},
     {"game_object:VentType", eBaseTypeVentType, (u32)sizeof(zVentType), 0, zVentType::load, nullptr, nullptr},

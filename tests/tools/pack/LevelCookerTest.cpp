@@ -180,7 +180,7 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(field "task": has 17 entries; at most 16)"},
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
-        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box", "skinned bar", "figure", "plane", "dome" or "ring")"},
+        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box", "skinned bar", "figure", "plane", "dome", "ring" or "blades")"},
         {R"({"type": "MODL", "name": "A", "shape": "ring", "size": [2, 0, 3]})", R"(field "size": a ring's outer radius (x) must be above its inner radius (z))"},
         {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},

@@ -34,6 +34,7 @@ TEST(zAssetTypes, HundredRowsInOrderWithTheirCallbacks)
         {53, "PARS", true, false},
         {70, "SHRP", true, false},
         {76, "NGMS", true, false}, {81, "SGRP", true, true}, {85, "UIM ", true, false}, {82, "SPLN", true, false}, {83, "NPCS", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
+        {94, "GRSM", true, false},
     };
     std::set<s32> seen;
     for (const Row& r : withCallbacks)
