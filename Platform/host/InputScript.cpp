@@ -110,6 +110,11 @@ void ResetPads()
         pad_internal::SetStatus(i, s.pads[i]);
     }
     s.lastDiscState = 0;
+    if (s.remoteHandler)
+    {
+        // Every remote is gone with the script that drove it.
+        s.remoteHandler(-1, InputScriptRemoteLine{});
+    }
 }
 
 bool EqualNoCase(const std::string& a, const char* b)
