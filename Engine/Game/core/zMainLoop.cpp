@@ -14,6 +14,7 @@
 #include "iFMV.h"
 #include "iFile.h"
 #include "iSnd.h"
+#include "iPad.h"
 #include "iSystem.h"
 #include "iTRC.h"
 #include "iTime.h"
@@ -571,6 +572,10 @@ void zMainStartup(const char* iniFile)
     {
         xPadEnable(i);
     }
+#ifdef X_BRANCH
+    STEP("iPadWaitForRevolution");
+    iPadWaitForRevolution();
+#endif
     if (!globals.showMenuOnBoot)
     {
         for (s32 i = 0; i < k_MAX_TRC_PADS; i++)
