@@ -413,4 +413,12 @@ bool zConversationIsConversing();
 bool zConversationPlay(u32 soundGroup, const xBase* otherSpeaker);
 s32 zUIQuorvaliansGetGameProgress();
 
+#ifdef X_BRANCH
+// The allocator's reserve check of the branch build: the current scene's
+// memory reserve in kilobytes (its parameters' piggybank plus its entry of
+// the reserve map); false between scenes and for a scene without
+// parameters.
+bool zSceneCurrentMemReserve(s64* kilobytes);
+#endif
+
 #endif

@@ -15,6 +15,9 @@
 #include "iFile.h"
 #include "iSnd.h"
 #include "iPad.h"
+#ifdef X_BRANCH
+#include "zMemReserveMap.h"
+#endif
 #include "iSystem.h"
 #include "iTRC.h"
 #include "iTime.h"
@@ -544,6 +547,10 @@ void zMainStartup(const char* iniFile)
 
     STEP("zMainReadINI");
     zMainReadINI(iniFile);
+#ifdef X_BRANCH
+    STEP("zMainReadMemReserveINI");
+    zMainReadMemReserveINI("gcmemreserve.ini");
+#endif
 
     STEP("iSystemInitGraphics");
     iSystemInitGraphics();
