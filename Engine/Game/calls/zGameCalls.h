@@ -419,6 +419,9 @@ s32 zUIQuorvaliansGetGameProgress();
 // the reserve map); false between scenes and for a scene without
 // parameters.
 bool zSceneCurrentMemReserve(s64* kilobytes);
+// Shadow queries of the branch build: the shadow strength a component
+// NPC's entity (base type eBaseTypeNPCEntity) takes from its parameters.
+f32 zNPCEntityShadowStrength(xEnt* ent);
 #endif
 
 #endif

@@ -276,6 +276,9 @@ void zICompNPCEntity::Reset(zNPCBase* npc)
     {
         m->Alpha = 1.0f;
     }
+#ifdef X_BRANCH
+    InitializeShadowFlag();
+#endif
 }
 
 void zICompNPCEntity::InitializeBounds(xVec3& scale)

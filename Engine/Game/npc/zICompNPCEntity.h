@@ -62,6 +62,12 @@ public:
     static void AddStaticTweaks() {}
 
     void Reset(zNPCBase* npc);
+#ifdef X_BRANCH
+    // Entity flag 0x20 (no projected shadow) unless the parameters ask for
+    // a cast complex shadow; the end of every reset.
+    void InitializeShadowFlag();
+    f32 GetShadowStrength() const;
+#endif
     void Render();
     void UpdatePosition(f32 dt);
 
