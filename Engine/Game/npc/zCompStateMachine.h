@@ -135,6 +135,11 @@ public:
     void Attached() override;
     void Detached() override;
     void AllAttached() override;
+#ifdef X_BRANCH
+    // Detached, Attached and AllAttached again (a derived logic's own):
+    // an empty queue, the initial state entered anew.
+    void Reset() override;
+#endif
     void Update(xScene* scene, f32 dt) override;
     void DebugRender() override;
     bool SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId) override;

@@ -63,6 +63,7 @@ public:
 
     void Reset(zNPCBase* npc);
 #ifdef X_BRANCH
+    void Reset() override { Reset(owner); }
     // Entity flag 0x20 (no projected shadow) unless the parameters ask for
     // a cast complex shadow; the end of every reset.
     void InitializeShadowFlag();
