@@ -483,6 +483,14 @@ void zICompNPCEntity::ApplyPosConstraints(const xVec3& dp)
     frame->mat.pos += dp;
 }
 
+#ifdef X_BRANCH
+void zICompNPCEntity::ApplyPosConstraints(const xVec3& dp, f32 ratio)
+{
+    frame->mat.pos += dp;
+    frame->vel *= ratio;
+}
+#endif
+
 void zICompNPCEntity::KillVelocity()
 {
     frame->oldvel = {0.0f, 0.0f, 0.0f};
