@@ -118,9 +118,16 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
              zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", zCompLogicAnimViewer::CreateAnimTable,
              nullptr),
+#ifdef X_BRANCH
+    {eNPCType_InstaKill, eBrainType_NPC_InstaKill, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
+     zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
+     zNPCInstaKill::CreateAnimTable, zNPCInstaKill::InitCombatDamage, zNPCInstaKill::CompParametersInit, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+#else
     {eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
      zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
      nullptr, nullptr, zNPCInstaKill::CompParametersInit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+#endif
     {eNPCTypeCount, eBrainType_Unknown, nullptr, eNPCType(0), false, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };
