@@ -257,8 +257,8 @@ TEST(DemoDiscRemote, TheRemoteStickWalksTheFigureAndItsAJumpsAndItsMotorPulses)
     const Trace* before = At(t, kDriveAt);
     const Trace* after = At(t, kStopAt + 6);
     ASSERT_TRUE(before && after) << p.Where();
-    // The remote's right is the console pad's left (the x flip): along +z
-    // in this hall, where a pad's right push walks the figure along -z.
+    // The remote's right reaches the pad layer as a left push (the x flip,
+    // a negative stickX): the figure walks along +z in this hall.
     EXPECT_GT(after->z - before->z, 2.0) << p.Where();
     EXPECT_LT(std::abs(after->x - before->x), 1.0) << p.Where();
     const Trace* jump = At(t, kJumpAt);
