@@ -18,7 +18,7 @@ namespace
 {
 void CheckRemoteLine(s32 remote, const InputScriptRemoteLine& line)
 {
-    if (remote < -1 || remote > 3 || (line.given & ~31u) != 0 || (remote == -1 && line.given != 0))
+    if (remote < 0 || remote > 3 || (line.given & ~31u) != 0)
     {
         abort();
     }

@@ -74,10 +74,11 @@ struct InputScriptRemoteLine
     s32 wpadErr;
 };
 typedef void (*InputScriptCardHandler)(s32 slot, bool inserted);
-// `remote` is -1 (with an empty line) when the script is replaced or
-// cleared: every remote is gone then.
 typedef void (*InputScriptRemoteHandler)(s32 remote, const InputScriptRemoteLine& line);
+// Called when the script is replaced or cleared: every remote is gone then.
+typedef void (*InputScriptRemoteResetHandler)();
 void InputScriptSetCardHandler(InputScriptCardHandler handler);
 void InputScriptSetRemoteHandler(InputScriptRemoteHandler handler);
+void InputScriptSetRemoteResetHandler(InputScriptRemoteResetHandler handler);
 
 #endif

@@ -79,12 +79,6 @@ f32 Clamp(f32 v, f32 lo, f32 hi)
 void OnScriptLine(s32 remote, const InputScriptRemoteLine& line)
 {
     Remotes& r = R();
-    if (remote < 0)
-    {
-        // The script was replaced or forgotten.
-        r.ClearStatus();
-        return;
-    }
     if (!ValidPort(remote))
     {
         return;
@@ -143,6 +137,12 @@ void OnScriptLine(s32 remote, const InputScriptRemoteLine& line)
     }
 }
 
+// The script was replaced or forgotten.
+void OnScriptReset()
+{
+    R().ClearStatus();
+}
+
 // The input script hands its remote lines over from the start of the run,
 // before the game starts the library.
 struct Hookup
@@ -150,6 +150,7 @@ struct Hookup
     Hookup()
     {
         InputScriptSetRemoteHandler(OnScriptLine);
+        InputScriptSetRemoteResetHandler(OnScriptReset);
     }
 } sHookup;
 } // namespace
@@ -158,6 +159,7 @@ void KPADInit()
 {
     os_sched::Ensure();
     InputScriptSetRemoteHandler(OnScriptLine);
+    InputScriptSetRemoteResetHandler(OnScriptReset);
     os_sched::Point();
 }
 
