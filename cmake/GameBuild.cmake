@@ -285,10 +285,11 @@ function(game_add_tests)
   # The branch build's replacements get test programs of their own, built
   # only by the branch configuration; the development build's tests stay as
   # they are.
+  # The motion-remote kit exists only there, so its tests go with them.
   if(GAME_IS_BRANCH)
-    list(FILTER srcs INCLUDE REGEX "/branch/")
+    list(FILTER srcs INCLUDE REGEX "/branch/|/tests/Platform/remote/")
   else()
-    list(FILTER srcs EXCLUDE REGEX "/branch/")
+    list(FILTER srcs EXCLUDE REGEX "/branch/|/tests/Platform/remote/")
   endif()
   # Tests of what the release configuration compiles out (tweaks, debug
   # menus, the debug and editor links, logs) say so on a line of their own,

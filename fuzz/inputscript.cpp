@@ -1,6 +1,8 @@
 // Fuzz target for the input script: whatever the text, parsing reports bad
 // lines and playing the accepted ones stays inside the controller, reset
-// and disc state (quit and capture lines only record requests here).
+// and disc state (quit and capture lines only record requests here), and
+// the remote lines reach the remote handler with a port in range and only
+// the fields the line gave marked.
 
 #include "InputScript.h"
 #include "OSReportSink.h"
@@ -9,13 +11,30 @@
 #include "PlatformTest_pad.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+
+namespace
+{
+void CheckRemoteLine(s32 remote, const InputScriptRemoteLine& line)
+{
+    if (remote < 0 || remote > 3 || (line.given & ~31u) != 0)
+    {
+        abort();
+    }
+    if ((line.given & 1) && (line.type < -128 || line.type > 127))
+    {
+        abort();
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = [] {
         PlatformTest_OSReset(true);
         os_internal::SetReportSink([](const char*) {});
+        InputScriptSetRemoteHandler(CheckRemoteLine);
         return true;
     }();
     (void)ready;

@@ -84,6 +84,7 @@ struct Script
     s32 lastDiscState = 0;
     InputScriptCardHandler cardHandler = nullptr;
     InputScriptRemoteHandler remoteHandler = nullptr;
+    InputScriptRemoteResetHandler remoteResetHandler = nullptr;
     bool remoteReported = false;
     // Frames of the first and last line naming each pad.
     bool padNamed[PAD_MAX_CONTROLLERS] = {};
@@ -110,6 +111,11 @@ void ResetPads()
         pad_internal::SetStatus(i, s.pads[i]);
     }
     s.lastDiscState = 0;
+    if (s.remoteResetHandler)
+    {
+        // Every remote is gone with the script that drove it.
+        s.remoteResetHandler();
+    }
 }
 
 bool EqualNoCase(const std::string& a, const char* b)
@@ -810,4 +816,9 @@ void InputScriptSetCardHandler(InputScriptCardHandler handler)
 void InputScriptSetRemoteHandler(InputScriptRemoteHandler handler)
 {
     S().remoteHandler = handler;
+}
+
+void InputScriptSetRemoteResetHandler(InputScriptRemoteResetHandler handler)
+{
+    S().remoteResetHandler = handler;
 }

@@ -22,7 +22,8 @@
 //                                  open cover (5) closes the cover
 //   cardA/cardB  insert | remove   a memory card put in or pulled out
 //   remote0..3   type=N hold=0xNNNN acc=X,Y,Z stick=X,Y wpad_err=N
-//                                  (kept for the motion-remote kit)
+//                                  (handed to the motion-remote kit of the
+//                                  branch build)
 //   capture      name=NAME         write the shown frame (letters, digits,
 //                                  '_', '-', '.')
 //   quit                           end the run at this retrace
@@ -74,7 +75,10 @@ struct InputScriptRemoteLine
 };
 typedef void (*InputScriptCardHandler)(s32 slot, bool inserted);
 typedef void (*InputScriptRemoteHandler)(s32 remote, const InputScriptRemoteLine& line);
+// Called when the script is replaced or cleared: every remote is gone then.
+typedef void (*InputScriptRemoteResetHandler)();
 void InputScriptSetCardHandler(InputScriptCardHandler handler);
 void InputScriptSetRemoteHandler(InputScriptRemoteHandler handler);
+void InputScriptSetRemoteResetHandler(InputScriptRemoteResetHandler handler);
 
 #endif

@@ -416,4 +416,15 @@ s32 zUIQuorvaliansGetGameProgress();
 // the extent of its model along that axis (false for any other entity).
 bool zPlatformConveyorBelt(const xEnt* ent, f32* speed, f32* lower_x, f32* upper_x);
 
+#ifdef X_BRANCH
+// The allocator's reserve check of the branch build: the current scene's
+// memory reserve in kilobytes (its parameters' piggybank plus its entry of
+// the reserve map); false between scenes and for a scene without
+// parameters.
+bool zSceneCurrentMemReserve(s64* kilobytes);
+// Shadow queries of the branch build: the shadow strength a component
+// NPC's entity (base type eBaseTypeNPCEntity) takes from its parameters.
+f32 zNPCEntityShadowStrength(xEnt* ent);
+#endif
+
 #endif

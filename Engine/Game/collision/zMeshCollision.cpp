@@ -120,7 +120,7 @@ void zMeshCollisionClearFlags()
     }
 }
 
-void zSweptCircle::Prepare(const xVec2& s, f32 r, const xVec2& d, f32 len)
+void zMeshSweptCircle::Prepare(const xVec2& s, f32 r, const xVec2& d, f32 len)
 {
     start = s;
     radius = r;
@@ -137,7 +137,7 @@ void zSweptCircle::Prepare(const xVec2& s, f32 r, const xVec2& d, f32 len)
     hitNormal = xVec2{0.0f, 0.0f};
 }
 
-void zSweptCircle::GetResults()
+void zMeshSweptCircle::GetResults()
 {
     finalPosition = AddScaled(start, dir, curDist);
     if (hitSomething)
@@ -147,7 +147,7 @@ void zSweptCircle::GetResults()
     }
 }
 
-bool zMeshCollisionSweptCircleToPoint(zSweptCircle& sc, const xVec2& point, const xVec2& rel, const xVec2& normal)
+bool zMeshCollisionSweptCircleToPoint(zMeshSweptCircle& sc, const xVec2& point, const xVec2& rel, const xVec2& normal)
 {
     const f32 f = -Dot(sc.dir, rel);
     if (f <= 0.0f)
@@ -179,7 +179,7 @@ bool zMeshCollisionSweptCircleToPoint(zSweptCircle& sc, const xVec2& point, cons
     return true;
 }
 
-bool zMeshCollisionSweptCircleToCircles(zSweptCircle& sc, zMeshCircle* circles)
+bool zMeshCollisionSweptCircleToCircles(zMeshSweptCircle& sc, zMeshCircle* circles)
 {
     bool hit = false;
     for (zMeshCircle* k = circles; k; k = k->nextNearbyCircle)
@@ -223,7 +223,7 @@ bool zMeshCollisionSweptCircleToCircles(zSweptCircle& sc, zMeshCircle* circles)
     return hit;
 }
 
-bool zMeshCollisionSweptCircleToMeshRecurse(zSweptCircle& sc, xNavigationMeshAsset* mesh, s32 s, s32 t)
+bool zMeshCollisionSweptCircleToMeshRecurse(zMeshSweptCircle& sc, xNavigationMeshAsset* mesh, s32 s, s32 t)
 {
     gRecursiveCallCount++;
     if (Visited(s, t))
@@ -325,7 +325,7 @@ bool zMeshCollisionSweptCircleToMeshRecurse(zSweptCircle& sc, xNavigationMeshAss
     return sc.hitSomething;
 }
 
-bool zMeshCollisionSweptCircleToMesh(zSweptCircle& sc, const zMeshPosition& pos)
+bool zMeshCollisionSweptCircleToMesh(zMeshSweptCircle& sc, const zMeshPosition& pos)
 {
     if (!MeshUsable(pos))
     {
@@ -346,7 +346,7 @@ bool zMeshCollisionFindShortestCollision(const xVec2& start, f32 radius, const x
     {
         return false;
     }
-    zSweptCircle sc;
+    zMeshSweptCircle sc;
     sc.Prepare(xVec2{start.x + offset.x, start.y + offset.y}, radius, dir, distance);
     zMeshCollisionSweptCircleToCircles(sc, circles);
     if (sc.curDist > 1e-6f)

@@ -15,7 +15,7 @@ class zMeshPosition;
 // The most sub-meshes a mesh may have for these searches.
 constexpr s32 MAX_SUB_MESH_COUNT = 3;
 
-struct zSweptCircle
+struct zMeshSweptCircle
 {
     xVec2 start;
     f32 radius;
@@ -34,6 +34,12 @@ struct zSweptCircle
     void Prepare(const xVec2& start, f32 radius, const xVec2& dir, f32 dist);
     void GetResults();
 };
+
+// The branch build's own zSweptCircle is the NPC walls' ground-plane
+// circle; the other builds know the mesh's under that name too.
+#ifndef X_BRANCH
+using zSweptCircle = zMeshSweptCircle;
+#endif
 
 struct CircleCollisionResults
 {
@@ -55,10 +61,10 @@ struct zMeshCollisionRecord
 u32 zMeshCollisionEdgeID(s32 subMesh, u32 v0, u32 v1);
 void zMeshCollisionClearFlags();
 
-bool zMeshCollisionSweptCircleToPoint(zSweptCircle& sc, const xVec2& point, const xVec2& rel, const xVec2& normal);
-bool zMeshCollisionSweptCircleToCircles(zSweptCircle& sc, zMeshCircle* circles);
-bool zMeshCollisionSweptCircleToMesh(zSweptCircle& sc, const zMeshPosition& pos);
-bool zMeshCollisionSweptCircleToMeshRecurse(zSweptCircle& sc, xNavigationMeshAsset* mesh, s32 subMesh, s32 triangle);
+bool zMeshCollisionSweptCircleToPoint(zMeshSweptCircle& sc, const xVec2& point, const xVec2& rel, const xVec2& normal);
+bool zMeshCollisionSweptCircleToCircles(zMeshSweptCircle& sc, zMeshCircle* circles);
+bool zMeshCollisionSweptCircleToMesh(zMeshSweptCircle& sc, const zMeshPosition& pos);
+bool zMeshCollisionSweptCircleToMeshRecurse(zMeshSweptCircle& sc, xNavigationMeshAsset* mesh, s32 subMesh, s32 triangle);
 bool zMeshCollisionFindShortestCollision(const xVec2& start, f32 radius, const xVec2& offset, const xVec2& dir,
                                          f32 distance, CircleCollisionResults& out, const zMeshPosition& pos,
                                          zMeshCircle* circles);

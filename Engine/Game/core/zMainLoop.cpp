@@ -14,6 +14,10 @@
 #include "iFMV.h"
 #include "iFile.h"
 #include "iSnd.h"
+#include "iPad.h"
+#ifdef X_BRANCH
+#include "zMemReserveMap.h"
+#endif
 #include "iSystem.h"
 #include "iTRC.h"
 #include "iTime.h"
@@ -543,6 +547,10 @@ void zMainStartup(const char* iniFile)
 
     STEP("zMainReadINI");
     zMainReadINI(iniFile);
+#ifdef X_BRANCH
+    STEP("zMainReadMemReserveINI");
+    zMainReadMemReserveINI("gcmemreserve.ini");
+#endif
 
     STEP("iSystemInitGraphics");
     iSystemInitGraphics();
@@ -571,6 +579,10 @@ void zMainStartup(const char* iniFile)
     {
         xPadEnable(i);
     }
+#ifdef X_BRANCH
+    STEP("iPadWaitForRevolution");
+    iPadWaitForRevolution();
+#endif
     if (!globals.showMenuOnBoot)
     {
         for (s32 i = 0; i < k_MAX_TRC_PADS; i++)

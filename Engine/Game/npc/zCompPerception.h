@@ -163,6 +163,13 @@ public:
     }
     void Update(xScene*, f32) override {}
     void PreUpdate(xScene* scene, f32 dt) override;
+#ifdef X_BRANCH
+    // Timers and findings cleared; the parameters and the last target and
+    // place stay.
+    void Reset() override;
+    bool IsPerceived() const override { return perceived; }
+    bool IsRemembered() const override { return remembered; }
+#endif
     static void AddStaticTweaks() {}
 
     const zCompPerceptionParams* Params() const { return params; }

@@ -255,10 +255,26 @@ void zCompStateMachine::Attached()
 
 void zCompStateMachine::AllAttached()
 {
+#ifdef X_BRANCH
+    zCompState* entered = currentState;
+    if (!entered)
+    {
+        return;
+    }
+    entered->Enter(owner);
+    RunStateTests(entered, 0.0f);
+    entered->CheckTranstitions(owner);
+    HandleStateTranstitions();
+    if (currentState == entered)
+    {
+        entered->Activate(owner);
+    }
+#else
     if (currentState)
     {
         currentState->Enter(owner);
     }
+#endif
 }
 
 void zCompStateMachine::Detached()
@@ -282,6 +298,12 @@ void zCompStateMachine::Update(xScene*, f32 dt)
         zCompState* s = currentState;
         s->Update(owner, dt);
         RunStateTests(s, dt);
+#ifdef X_BRANCH
+        if (currentState)
+        {
+            currentState->CheckTranstitions(owner);
+        }
+#endif
     }
     if (globalState)
     {
@@ -520,6 +542,14 @@ void zCompStateMachine::HandleStateTranstitions()
             xFAIL("Unknown transtition Type??");
             break;
         }
+#ifdef X_BRANCH
+        // The handlers ran the new state's tests; now it may ask for its
+        // next state itself, in this same loop.
+        if (currentState)
+        {
+            currentState->CheckTranstitions(owner);
+        }
+#endif
     }
     if (currentState)
     {
@@ -654,6 +684,52 @@ void zAnimPlayState::Setup(s32 stateToGo, const char* animName)
     stateEnumToGo = stateToGo;
 }
 
+#ifdef X_BRANCH
+void zAnimPlayState::Activate(zNPCBase* npc)
+{
+    zICompNPCEntity* ent = npc ? npc->GetEntityComponent() : nullptr;
+    if (ent)
+    {
+        ent->SetAnimState(animStateID, 0.3f);
+    }
+}
+
+void zAnimPlayState::CheckTranstitions(zNPCBase* npc)
+{
+    zICompNPCEntity* ent = npc ? npc->GetEntityComponent() : nullptr;
+    if (!ent || ent->IsAnimationStopped(0))
+    {
+        SwitchState(stateEnumToGo);
+    }
+}
+
+void zAnimWTimerState::Activate(zNPCBase* npc)
+{
+    zICompNPCEntity* ent = npc ? npc->GetEntityComponent() : nullptr;
+    if (ent)
+    {
+        ent->SetAnimState(animStateID, 0.3f);
+    }
+}
+
+void zAnimWTimerState::CheckTranstitions(zNPCBase*)
+{
+    if (endTime < stateTime)
+    {
+        SwitchState(stateEnumToGo);
+    }
+}
+
+void zAnimWTimerState::Resume(zNPCBase*)
+{
+    stateTime = 0.0f;
+}
+
+void zAnimWTimerState::Update(zNPCBase*, f32 dt)
+{
+    stateTime += dt;
+}
+#else
 void zAnimPlayState::Resume(zNPCBase* npc)
 {
     zICompNPCEntity* ent = npc ? npc->GetEntityComponent() : nullptr;
@@ -672,6 +748,8 @@ void zAnimPlayState::Update(zNPCBase* npc, f32)
     }
 }
 
+#endif
+
 void zAnimWTimerState::Setup(s32 stateToGo, const char* animName, f32 time)
 {
     animStateID = xStrHash(animName);
@@ -680,6 +758,7 @@ void zAnimWTimerState::Setup(s32 stateToGo, const char* animName, f32 time)
     stateTime = 0.0f;
 }
 
+#ifndef X_BRANCH
 void zAnimWTimerState::Enter(zNPCBase* npc)
 {
     stateTime = 0.0f;
@@ -703,3 +782,4 @@ void zAnimWTimerState::Update(zNPCBase*, f32 dt)
         SwitchState(stateEnumToGo);
     }
 }
+#endif

@@ -84,6 +84,11 @@ public:
     virtual void Resume(zNPCBase*) {}
     virtual void Activate(zNPCBase*) {}
     virtual void Deactivate(zNPCBase*) {}
+#ifdef X_BRANCH
+    // The state asks for its next state here: after its update and each
+    // time it has just become current.
+    virtual void CheckTranstitions(zNPCBase*) {}
+#endif
     virtual void DebugRender(zNPCBase*) {}
     virtual bool SystemEvent(xBase*, xBase*, u32, const f32*, xBase*, u32) { return false; }
 
@@ -130,6 +135,11 @@ public:
     void Attached() override;
     void Detached() override;
     void AllAttached() override;
+#ifdef X_BRANCH
+    // Detached, Attached and AllAttached again (a derived logic's own):
+    // an empty queue, the initial state entered anew.
+    void Reset() override;
+#endif
     void Update(xScene* scene, f32 dt) override;
     void DebugRender() override;
     bool SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId) override;
@@ -184,8 +194,16 @@ class zAnimPlayState : public zCompState
 {
 public:
     void Setup(s32 stateToGo, const char* animName);
+#ifdef X_BRANCH
+    // The animation starts when the state is activated; the switch is
+    // asked for in the transition check.
+    void Enter(zNPCBase*) override {}
+    void Activate(zNPCBase* npc) override;
+    void CheckTranstitions(zNPCBase* npc) override;
+#else
     void Resume(zNPCBase* npc) override;
     void Update(zNPCBase* npc, f32 dt) override;
+#endif
 
     u32 animStateID = 0;
     s32 stateEnumToGo = -1;
@@ -196,7 +214,15 @@ class zAnimWTimerState : public zCompState
 {
 public:
     void Setup(s32 stateToGo, const char* animName, f32 time);
+#ifdef X_BRANCH
+    // The time restarts only at set-up and when a state pushed above this
+    // one is popped: entered again by a switch, it keeps the time it had.
+    void Enter(zNPCBase*) override {}
+    void Activate(zNPCBase* npc) override;
+    void CheckTranstitions(zNPCBase* npc) override;
+#else
     void Enter(zNPCBase* npc) override;
+#endif
     void Resume(zNPCBase* npc) override;
     void Update(zNPCBase* npc, f32 dt) override;
 

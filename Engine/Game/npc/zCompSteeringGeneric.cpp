@@ -28,7 +28,7 @@ struct RenderSwitches
 };
 RenderSwitches sRender = {};
 
-void DrawAcc(bool on, const zSteeringGenericDynamics& dyn, const xVec3& a, u8 r, u8 g, u8 b)
+[[maybe_unused]] void DrawAcc(bool on, const zSteeringGenericDynamics& dyn, const xVec3& a, u8 r, u8 g, u8 b)
 {
 #ifdef X_DEBUG
     if (!on)
@@ -45,6 +45,7 @@ void DrawAcc(bool on, const zSteeringGenericDynamics& dyn, const xVec3& a, u8 r,
 }
 } // namespace
 
+#ifndef X_BRANCH
 void zCompSteeringGenericParams::SetDefaults()
 {
     maxAcc = 10.0f;
@@ -64,6 +65,7 @@ void zCompSteeringGenericParams::SetDefaults()
     wanderOn = true;
     gravityOn = false;
 }
+#endif
 
 void zCompSteeringGeneric::AddStaticTweaks()
 {
@@ -76,6 +78,7 @@ void zCompSteeringGeneric::AddStaticTweaks()
     zCompParameters::AddTweak(root, g, "renderTotalForce", &sRender.total);
 }
 
+#ifndef X_BRANCH
 void zCompSteeringGeneric::Attached()
 {
     if (!steeringParameters)
@@ -99,6 +102,7 @@ void zCompSteeringGeneric::Attached()
     }
     destination = facing = nullptr;
 }
+#endif
 
 bool zCompSteeringGeneric::SystemEvent(xBase*, xBase*, u32 event, const f32*, xBase* widget, u32)
 {
@@ -117,6 +121,7 @@ bool zCompSteeringGeneric::SystemEvent(xBase*, xBase*, u32 event, const f32*, xB
     return true;
 }
 
+#ifndef X_BRANCH
 void zCompSteeringGeneric::ApplySteering(zICompNPCEntity* npcEnt, f32 dt)
 {
     xASSERTMSG(npcEnt, "npcEnt");
@@ -158,6 +163,7 @@ void zCompSteeringGeneric::CalculateFacing(xVec3& face, zSteeringGenericDynamics
 {
     face = *dyn.vel;
 }
+#endif
 
 bool zCompSteeringGeneric::AccumulateVec(xVec3& acc, f32& used, f32 budget, const xVec3& v, f32 w)
 {
@@ -180,6 +186,7 @@ bool zCompSteeringGeneric::AccumulateVec(xVec3& acc, f32& used, f32 budget, cons
     return false;
 }
 
+#ifndef X_BRANCH
 void zCompSteeringGeneric::CalculateAcc(xVec3& acc, zSteeringGenericDynamics& dyn, f32 dt)
 {
     const zCompSteeringGenericParams& p = steeringParameters ? *steeringParameters : gDefaultSteeringGenericParams;
@@ -237,6 +244,7 @@ f32 zCompSteeringGeneric::GetSeekAcc(xVec3& acc, const zSteeringGenericDynamics&
     acc = dv * (a / L);
     return L;
 }
+#endif
 
 f32 zCompSteeringGeneric::GetWanderAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt)
 {

@@ -12,6 +12,51 @@
 class zNPCWalls;
 class zICompNPCEntity;
 
+#ifdef X_BRANCH
+#include "zSweptCircle.h"
+
+enum eSteeringType
+{
+    eSteeringType_Straight = 0,
+    eSteeringType_Turn = 1,
+    eSteeringType_Stop = 2,
+    eSteeringType_Wander = 3,
+    eSteeringType_Seek = 4,
+    eSteeringType_Flee = 5,
+    eSteeringType_Arrive = 6,
+    eSteeringType_Pursuit = 7,
+    eSteeringType_Evade = 8,
+    eSteeringType_Jump = 9
+};
+
+class zCompSteeringGenericParams : public zCompParameters
+{
+public:
+    zCompSteeringGenericParams() { SetDefaults(); }
+    virtual ~zCompSteeringGenericParams() = default;
+    virtual void SetDefaults();
+    // The tweaks under "prefix|name|".
+    void AddTweaks(const char* prefix, const char* name);
+
+    f32 maxAcc;
+    f32 maxSpeed;
+    f32 turnSpringK;
+    f32 gravity;       // kept with the record; the gravity constraint has its own pull
+    f32 avoidenceTime; // look-ahead of the swept circle, seconds
+    f32 wallAvoidenceRatio;
+    f32 sphereAvoidenceRatio;
+    f32 wanderRatio;
+    f32 wanderFOV;
+    f32 wanderJitterPerSec;
+    f32 frictionK; // speed lost a second on the ground
+    eSteeringType steeringType;
+    bool wallAvoidenceOn;
+    bool sphereAvoidenceOn;
+    bool wanderOn;
+    bool frictionOn;
+    bool gravityOn;
+};
+#else
 enum eSteeringType
 {
     eSteeringType_Straight = 0,
@@ -42,6 +87,7 @@ public:
     bool wanderOn;
     bool gravityOn;
 };
+#endif
 
 extern zCompSteeringGenericParams gDefaultSteeringGenericParams;
 
@@ -61,12 +107,35 @@ public:
     bool SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId) override;
     void ApplySteering(zICompNPCEntity* npcEnt, f32 dt) override;
     void SetDestination(xVec3* p) override { destination = p; }
+#ifdef X_BRANCH
+    void SetFacing(xVec3* p) override { facingPos = p; }
+
+    virtual void CalculateAcc(xVec3& acc, zSteeringGenericDynamics& dyn, f32 dt);
+    // True when the velocity changes by v.
+    virtual bool CalculateVelConstraints(xVec3& v, zSteeringGenericDynamics& dyn, f32 dt);
+    // True when the position moves by dPos and the velocity scales by ratio.
+    virtual bool CalculatePosConstraints(xVec3& dPos, f32& ratio, zSteeringGenericDynamics& dyn, f32 dt);
+    virtual void CalculateFacing(xVec3& facing, zSteeringGenericDynamics& dyn, f32 dt);
+
+    // The push out along the normal of the wall the last look-ahead met:
+    // the nearer the contact, the harder.
+    f32 GetWallAvoidenceAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt);
+    // The acceleration towards a wanted velocity; the weight is the size of
+    // the velocity error.
+    f32 GetVelCorrectionAcc(xVec3& acc, const xVec3& desired, const zSteeringGenericDynamics& dyn, f32 dt);
+    bool GetSweptCircleCollDPos(xVec3& dPos, f32& ratio, const zSteeringGenericDynamics& dyn, f32 dt);
+    const zSweptCircle& GetSweptCircle() const { return swCircle; }
+    s32 GetWallID() const { return wallID; }
+    void SetNPCWalls(zNPCWalls* w) { npcWalls = w; }
+    const xVec3* GetFacing() const { return facingPos; }
+#else
     void SetFacing(xVec3* p) override { facing = p; }
 
     virtual void CalculateAcc(xVec3& acc, zSteeringGenericDynamics& dyn, f32 dt);
     virtual void CalculateVelConstraints(xVec3& dv, zSteeringGenericDynamics& dyn, f32 dt);
     virtual void CalculatePosConstraints(xVec3& dp, zSteeringGenericDynamics& dyn, f32 dt);
     virtual void CalculateFacing(xVec3& facing, zSteeringGenericDynamics& dyn, f32 dt);
+#endif
 
     static void AddStaticTweaks();
 
@@ -80,12 +149,23 @@ public:
     zNPCWalls* GetNPCWalls() const { return npcWalls; }
 
 private:
+#ifdef X_BRANCH
+    xVec3* destination = nullptr;
+    xVec3* facingPos = nullptr;
+    const zCompSteeringGenericParams* steeringParameters = nullptr;
+    xVec3 prevWanderDir = {0.0f, 0.0f, 1.0f};
+    xVec3 prevRandomizerDir = {0.0f, 0.0f, 1.0f};
+    zSweptCircle swCircle = {};
+    s32 wallID = -1;
+    zNPCWalls* npcWalls = nullptr;
+#else
     xVec3* destination = nullptr;
     xVec3* facing = nullptr;
     const zCompSteeringGenericParams* steeringParameters = nullptr;
     xVec3 prevWanderDir = {0.0f, 0.0f, 1.0f};
     xVec3 prevRandomizerDir = {0.0f, 0.0f, 1.0f};
     zNPCWalls* npcWalls = nullptr;
+#endif
 };
 
 #endif

@@ -276,6 +276,9 @@ void zICompNPCEntity::Reset(zNPCBase* npc)
     {
         m->Alpha = 1.0f;
     }
+#ifdef X_BRANCH
+    InitializeShadowFlag();
+#endif
 }
 
 void zICompNPCEntity::InitializeBounds(xVec3& scale)
@@ -479,6 +482,14 @@ void zICompNPCEntity::ApplyPosConstraints(const xVec3& dp)
 {
     frame->mat.pos += dp;
 }
+
+#ifdef X_BRANCH
+void zICompNPCEntity::ApplyPosConstraints(const xVec3& dp, f32 ratio)
+{
+    frame->mat.pos += dp;
+    frame->vel *= ratio;
+}
+#endif
 
 void zICompNPCEntity::KillVelocity()
 {

@@ -62,6 +62,13 @@ public:
     static void AddStaticTweaks() {}
 
     void Reset(zNPCBase* npc);
+#ifdef X_BRANCH
+    void Reset() override { Reset(owner); }
+    // Entity flag 0x20 (no projected shadow) unless the parameters ask for
+    // a cast complex shadow; the end of every reset.
+    void InitializeShadowFlag();
+    f32 GetShadowStrength() const;
+#endif
     void Render();
     void UpdatePosition(f32 dt);
 
@@ -70,6 +77,10 @@ public:
     void UpdateVelocity(f32 maxSpeed, f32 dt);
     void ApplyVelConstraints(const xVec3& dv);
     void ApplyPosConstraints(const xVec3& dp);
+#ifdef X_BRANCH
+    // Moves the position by dp and scales the velocity by ratio.
+    void ApplyPosConstraints(const xVec3& dp, f32 ratio);
+#endif
     void KillVelocity();
     bool TurnToVelocityXZ(f32 dt, f32 springK);
     bool TurnToFaceXZ(const xVec3* dir, f32 dt, f32 springK);

@@ -47,6 +47,7 @@ xAnimTable* zNPCAlarmer::CreateAnimTable(xAnimTable* table)
     return zICompLogic::CreateAnimTable(table);
 }
 
+#ifndef X_BRANCH
 bool zNPCAlarmer::Activate()
 {
     npcLogicComp = LogicPool::AttachComponent(this, nullptr);
@@ -59,15 +60,20 @@ bool zNPCAlarmer::Activate()
     return true;
 }
 
+#endif
+
 void zNPCAlarmer::Deactivate()
 {
     DetachAllComponents();
 }
 
+#ifndef X_BRANCH
+
 void zNPCAlarmer::Update(xScene* scene, f32 dt)
 {
     UpdateLogicFrame(scene, dt, true);
 }
+#endif
 
 void zNPCAlarmer::Render()
 {

@@ -7,6 +7,11 @@
 
 #include "zICompLogic.h"
 #include "zNPCBase.h"
+#ifdef X_BRANCH
+#include "zCompPerception.h"
+#include "zCompSteeringGeneric.h"
+#include "zICompNPCEntity.h"
+#endif
 
 enum eAlarmerStates
 {
@@ -44,6 +49,14 @@ public:
     void Render() override;
 
     static xAnimTable* CreateAnimTable(xAnimTable* table);
+#ifdef X_BRANCH
+    // The branch build's alarmer carries a steering and a perception too
+    // (neither moves it) and these records.
+    static void CompParametersInit();
+    static zICompNPCEntityParams sEntParams;
+    static zCompPerceptionParams sPerceptionParams;
+    static zCompSteeringGenericParams sSteeringPatrolParams; // held for its tweaks; no component uses it
+#endif
 };
 static_assert(sizeof(zNPCAlarmer) == sizeof(zNPCBase));
 

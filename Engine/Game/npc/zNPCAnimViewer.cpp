@@ -784,6 +784,9 @@ bool zNPCAnimViewer::Activate()
 
 void zNPCAnimViewer::Deactivate()
 {
+#ifdef X_BRANCH
+    mIsPresent = false;
+#endif
     DetachAllComponents();
 }
 

@@ -101,10 +101,15 @@ void zNPCBase::Reset()
     inUpdateDistance = 0;
     activated = 0;
     taggedForKill = 0;
+#ifdef X_BRANCH
+    // The children are reset by BaseReset, each once.
+    ResetAllComponents();
+#else
     for (s32 i = 0; i < numChildren; i++)
     {
         Child(i)->Reset();
     }
+#endif
 }
 
 void zNPCBase::TimeStep(const xVec3* playerPos, xScene* scene, f32 dt)
@@ -153,6 +158,11 @@ void zNPCBase::TimeStep(const xVec3* playerPos, xScene* scene, f32 dt)
 
 bool zNPCBase::BaseSpawn()
 {
+#ifdef X_BRANCH
+    // A spawn starts from a fresh NPC: nothing carries over from a
+    // previous life.
+    BaseReset();
+#endif
     if (!Activate())
     {
         xASSERTMSG(!crossingUpdateDistance, "Couldn't Activate the NPC!");

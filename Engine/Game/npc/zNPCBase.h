@@ -48,7 +48,12 @@ public:
     virtual ~zNPCBase() = default;
 
     virtual bool Activate() = 0;
+#ifdef X_BRANCH
+    // Lets go of every component.
+    virtual void Deactivate();
+#else
     virtual void Deactivate() = 0;
+#endif
     virtual void Spawn() {}
     virtual bool Kill() { return true; }
     virtual void Update(xScene* scene, f32 dt) = 0;
@@ -73,6 +78,13 @@ public:
     bool BaseSpawn();
     bool BaseActivate();
     void BaseDeactivate();
+#ifdef X_BRANCH
+    // Reset of every attached component: logic, entity, steering,
+    // perception, sound, combat.
+    void ResetAllComponents();
+    // Deactivated, then the NPC and each of its children reset.
+    void BaseReset();
+#endif
 
     void AllAttached();
     void PreUpdateAllComponents(xScene* scene, f32 dt);

@@ -32,6 +32,11 @@ public:
     virtual s32 Initialize() { return 0; }
     virtual void Attached() = 0;
     virtual void Detached() = 0;
+#ifdef X_BRANCH
+    // Back to the condition the component had right after attaching (most
+    // kinds keep nothing that needs it).
+    virtual void Reset() {}
+#endif
     virtual void AllAttached() = 0;
     virtual void SetParameters(const zCompParameters*) {}
     virtual void Update(xScene* scene, f32 dt) = 0;
@@ -105,6 +110,13 @@ protected:
 // Role interfaces whose operations their own modules add.
 class zICompPerception : public zNPCComponent
 {
+#ifdef X_BRANCH
+public:
+    // The target is perceived this frame.
+    virtual bool IsPerceived() const = 0;
+    // The target was lost less than the memory time ago.
+    virtual bool IsRemembered() const = 0;
+#endif
 };
 class zICompSound : public zNPCComponent
 {

@@ -1,5 +1,8 @@
 #include "zNPCInstaKill.h"
 
+// The branch build has its own instant-kill NPC.
+#ifndef X_BRANCH
+
 #include "xDebug.h"
 #include "xMovePoint.h"
 #include "zCompPerception.h"
@@ -163,3 +166,5 @@ void zInstaKillPatrol::Update(zNPCBase* npc, f32 dt)
     }
     CheckTranstitions(npc);
 }
+
+#endif

@@ -405,7 +405,12 @@ void zNPCManager::SceneRender()
 
 void zNPCManager::SceneReset()
 {
+#ifdef X_BRANCH
+    // Children are reset through their parents.
+    ForEachTopLevelNPC(*this, [](zNPCBase& npc) { npc.BaseReset(); });
+#else
     ForEachNPC(*this, [](zNPCBase& npc) { npc.SceneReset(); });
+#endif
     ForEachRow([](zNPCTypesTable& r) {
         if (r.sceneResetFunction)
         {

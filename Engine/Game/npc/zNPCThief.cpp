@@ -372,10 +372,10 @@ void zThiefPatrol::Update(zNPCBase* npc, f32 dt)
             }
         }
     }
-    CheckTranstitions(npc);
+    UpdateTranstitions(npc);
 }
 
-bool zThiefPatrol::CheckTranstitions(zNPCBase* npc)
+bool zThiefPatrol::UpdateTranstitions(zNPCBase* npc)
 {
     zCompLogicThief* l = Logic();
     if (!l || !l->attractor)
@@ -422,10 +422,10 @@ void zThiefAlert::Resume(zNPCBase* npc)
 void zThiefAlert::Update(zNPCBase* npc, f32 dt)
 {
     Steer(npc, dt);
-    CheckTranstitions(npc);
+    UpdateTranstitions(npc);
 }
 
-bool zThiefAlert::CheckTranstitions(zNPCBase* npc)
+bool zThiefAlert::UpdateTranstitions(zNPCBase* npc)
 {
     zICompNPCEntity* ent = EntOf(npc);
     if (ent && ent->IsAnimationStopped(0))
@@ -471,10 +471,10 @@ void zThiefChase::Resume(zNPCBase* npc)
 void zThiefChase::Update(zNPCBase* npc, f32 dt)
 {
     Steer(npc, dt);
-    CheckTranstitions(npc);
+    UpdateTranstitions(npc);
 }
 
-bool zThiefChase::CheckTranstitions(zNPCBase* npc)
+bool zThiefChase::UpdateTranstitions(zNPCBase* npc)
 {
     zCompLogicThief* l = Logic();
     if (!InReach(npc, l))

@@ -54,7 +54,9 @@ public:
     void Resume(zNPCBase* npc) override;
     void Update(zNPCBase* npc, f32 dt) override;
     void DebugRender(zNPCBase*) override {}
-    bool CheckTranstitions(zNPCBase* npc);
+    // The state's own switches, at the end of its update (not the machine's
+    // transition check of the branch build).
+    bool UpdateTranstitions(zNPCBase* npc);
 
     xMovePoint* curPatrolPoint = nullptr;
 };
@@ -64,7 +66,7 @@ class zThiefAlert : public zThiefState
 public:
     void Resume(zNPCBase* npc) override;
     void Update(zNPCBase* npc, f32 dt) override;
-    bool CheckTranstitions(zNPCBase* npc);
+    bool UpdateTranstitions(zNPCBase* npc);
 };
 
 class zThiefChase : public zThiefState
@@ -73,7 +75,7 @@ public:
     void Enter(zNPCBase* npc) override { Resume(npc); }
     void Resume(zNPCBase* npc) override;
     void Update(zNPCBase* npc, f32 dt) override;
-    bool CheckTranstitions(zNPCBase* npc);
+    bool UpdateTranstitions(zNPCBase* npc);
 };
 
 class zThiefTagPlayer : public zThiefState

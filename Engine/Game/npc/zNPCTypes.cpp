@@ -90,8 +90,15 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_Simpleton, eBrainType_NPC_Simpleton, "Enemy:MIBS:Simpleton", eNPCType_Unknown, false,
              zNPCSimpleton, ValidateNPCAsset<zNPCAssetSimpleton>, "Simpleton", zCompLogicSimpleton::CreateAnimTable,
              nullptr),
+#ifdef X_BRANCH
+    {eNPCType_Alarmer, eBrainType_NPC_Alarmer, "Enemy:MIBS:Alarmer", eNPCType_Unknown, false,
+     zNPCTypes_AllocateNPC<zNPCAlarmer>, ValidateNPCAsset<zNPCAssetAlarmer>, "Alarmer", nullptr,
+     zNPCAlarmer::CreateAnimTable, nullptr, zNPCAlarmer::CompParametersInit, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr, 0},
+#else
     ZNPC_ROW(eNPCType_Alarmer, eBrainType_NPC_Alarmer, "Enemy:MIBS:Alarmer", eNPCType_Unknown, false, zNPCAlarmer,
              ValidateNPCAsset<zNPCAssetAlarmer>, "Alarmer", zNPCAlarmer::CreateAnimTable, nullptr),
+#endif
     ZNPC_ROW(eNPCType_Waiter, eBrainType_NPC_Waiter, "Enemy:MIBS:Waiter", eNPCType_Unknown, false, zNPCWaiter,
              ValidateNPCAsset<zNPCAssetWaiter>, "Waiter", zCompLogicWaiter::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_CMG_StirringPlayer, eBrainType_CMG_StirringPlayer, "Enemy:MIBS:StirringPlayer",
@@ -118,9 +125,16 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
              zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", zCompLogicAnimViewer::CreateAnimTable,
              nullptr),
+#ifdef X_BRANCH
+    {eNPCType_InstaKill, eBrainType_NPC_InstaKill, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
+     zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
+     zNPCInstaKill::CreateAnimTable, zNPCInstaKill::InitCombatDamage, zNPCInstaKill::CompParametersInit, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+#else
     {eNPCType_InstaKill, eBrainType_Unknown, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
      zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
      nullptr, nullptr, zNPCInstaKill::CompParametersInit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+#endif
     {eNPCTypeCount, eBrainType_Unknown, nullptr, eNPCType(0), false, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };

@@ -119,6 +119,16 @@ void zNPCWalls::Initialize(xGroup* group, bool forward)
             xFAIL("This NPC Wall point is not connected.");
             continue;
         }
+#ifdef X_BRANCH
+        if (forward)
+        {
+            walls[i].InitializeXZ(*p->pos, *c->pos);
+        }
+        else
+        {
+            walls[i].InitializeXZ(*c->pos, *p->pos);
+        }
+#else
         if (forward)
         {
             walls[i].Initialize(p->pos, c->pos);
@@ -127,9 +137,12 @@ void zNPCWalls::Initialize(xGroup* group, bool forward)
         {
             walls[i].Initialize(c->pos, p->pos);
         }
+#endif
     }
 }
 
+#ifndef X_BRANCH
+// The branch build's ground-plane walls are in their own file.
 void zNPCWalls::zWall::Initialize(const xVec3* a, const xVec3* b)
 {
     x = a->x;
@@ -193,6 +206,7 @@ bool zNPCWalls::Intersects(const xVec3& start, const xVec3& move, f32& t, xVec3&
     normal = {hit->nx, 0.0f, hit->nz};
     return true;
 }
+#endif
 
 void zNPCWallsRegisterSchemas()
 {

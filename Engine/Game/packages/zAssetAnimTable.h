@@ -40,16 +40,25 @@ enum eBrainType
     eBrainType_NPC_AnimViewer = 12,
     eBrainType_NPC_SwarmOwl = 13,
     eBrainType_NPC_Simpleton = 14,
-    eBrainType_Player_Nilo = 15,
-    eBrainType_Player_HumanVehicle = 16,
-    eBrainType_Player_Mibball = 17,
-    eBrainType_Player_MG1 = 18,
-    eBrainType_Player_MG2_MibOnball = 19,
-    eBrainType_Player_MG3_Rizidarizi = 20,
-    eBrainType_Player_MG4_GrapeStomper = 21,
-    eBrainType_Player_MG5_CongaLine = 22,
-    eBrainType_Player_MG6_AvoidTheStuff = 23
+#ifdef X_BRANCH
+    // The branch build's instant-kill NPC; the players follow it.
+    eBrainType_NPC_InstaKill = 15,
+#endif
+    eBrainType_Player_Nilo,
+    eBrainType_Player_HumanVehicle,
+    eBrainType_Player_Mibball,
+    eBrainType_Player_MG1,
+    eBrainType_Player_MG2_MibOnball,
+    eBrainType_Player_MG3_Rizidarizi,
+    eBrainType_Player_MG4_GrapeStomper,
+    eBrainType_Player_MG5_CongaLine,
+    eBrainType_Player_MG6_AvoidTheStuff
 };
+#ifdef X_BRANCH
+static_assert(eBrainType_Player_Nilo == 16 && eBrainType_Player_MG6_AvoidTheStuff == 24);
+#else
+static_assert(eBrainType_Player_Nilo == 15 && eBrainType_Player_MG6_AvoidTheStuff == 23);
+#endif
 
 void ATBL_Init();
 void* ATBL_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);

@@ -13,6 +13,10 @@
 #include "xTRC.h"
 #include "zPad.h"
 
+#ifdef X_BRANCH
+#include "iPadRemote.h"
+#endif
+
 #include <cstring>
 
 f32 g_rumblingThreshold = 0.0f;
@@ -34,13 +38,24 @@ bool PortOk(s32 port)
     return port >= 0 && port < PAD_MAX_CONTROLLERS;
 }
 
+// The motor of the controller in `port`: the console pad's, or in the
+// branch build the motion remote's.
+void Motor(s32 port, u32 command)
+{
+#ifdef X_BRANCH
+    iPadRemoteMotor(port, command);
+#else
+    PADControlMotor(port, command);
+#endif
+}
+
 // Sends a motor command when it differs from the last one sent.
 void SetMotor(s32 port, u32 command)
 {
     if (sPadMotor[port] != command)
     {
         sPadMotor[port] = command;
-        PADControlMotor(port, command);
+        Motor(port, command);
     }
 }
 
@@ -69,12 +84,11 @@ u32 DebugPadPressed(int pad)
 #endif
 } // namespace
 
-bool iPadInit()
+void iPadInitState()
 {
 #ifdef X_DEBUG
     xDebugAddTweak("Rumble Start Threshold", &g_rumblingThreshold, 0.0f, 1.0f, nullptr, nullptr, 0);
 #endif
-    bool ok = PADInit();
     std::memset(sPadCurrLevel, 0, sizeof(sPadCurrLevel));
     std::memset(sPadDeltaLevel, 0, sizeof(sPadDeltaLevel));
     std::memset(sPadMotor, 0, sizeof(sPadMotor));
@@ -86,8 +100,21 @@ bool iPadInit()
 #ifdef X_DEBUG
     xDebugSetPadSource(DebugPadUpdate, DebugPadPressed);
 #endif
+}
+
+PADStatus* iPadStatusData()
+{
+    return sPadData;
+}
+
+#ifndef X_BRANCH
+bool iPadInit()
+{
+    bool ok = PADInit();
+    iPadInitState();
     return ok;
 }
+#endif
 
 _tagxPad* iPadEnable(_tagxPad* pad, s16 port)
 {
@@ -101,11 +128,13 @@ _tagxPad* iPadEnable(_tagxPad* pad, s16 port)
     return pad;
 }
 
+#ifndef X_BRANCH
 void iPadUpdateDataAll()
 {
     PADRead(sPadData);
     PADClamp(sPadData);
 }
+#endif
 
 s8 iPadConvStick(f32 v)
 {
@@ -284,7 +313,7 @@ void iPadStopRumble(_tagxPad* pad)
     sPadCurrLevel[port] = 0;
     sPadDeltaLevel[port] = 0;
     sPadMotor[port] = PAD_MOTOR_STOP;
-    PADControlMotor(port, PAD_MOTOR_STOP);
+    Motor(port, PAD_MOTOR_STOP);
 }
 
 void iPadStopRumble()
@@ -324,6 +353,9 @@ void iPadKill()
 {
 }
 
+#ifndef X_BRANCH
+// Only the branch build's remotes are waited for.
 void iPadWaitForRevolution()
 {
 }
+#endif

@@ -22,6 +22,11 @@ constexpr u32 k_IPAD_RESET_COMBO = k_XPAD_D | k_XPAD_B | k_XPAD_START;
 constexpr f32 k_IPAD_RESET_HOLD_SECS = 0.5f;
 
 bool iPadInit();
+// The state iPadInit starts with (rumble, the in-hand reset, the tweak and
+// the assertion prompt's controllers), without the controller library.
+void iPadInitState();
+// The controller status of the four ports, as the last read left it.
+PADStatus* iPadStatusData();
 _tagxPad* iPadEnable(_tagxPad* pad, s16 port);
 void iPadUpdateDataAll();
 bool iPadUpdate(_tagxPad* pad, u32* on);

@@ -16,6 +16,9 @@
 #include "zBase.h"
 #include "xSettings.h"
 #include "xSurface.h"
+#ifdef X_BRANCH
+#include "zGameCalls.h"
+#endif
 
 #include <cmath>
 
@@ -38,10 +41,12 @@ xVec3 V3(const f32 v[3])
     return o;
 }
 
+#ifndef X_BRANCH
 bool IsNPCType(u8 baseType)
 {
     return baseType == eBaseTypeNPCEntity || baseType == eBaseTypeNPC;
 }
+#endif
 
 // The player and NPC entities without flag 0x20 take the model-and-shadow
 // cull test and may cast shadows through the shadow list.
@@ -52,10 +57,25 @@ bool CastsListedShadow(const xEnt* ent)
 
 // Shadow strength of NPCs: the NPC base class answers 1.0 unless an NPC
 // class says otherwise, and no NPC class does yet.
+#ifndef X_BRANCH
 f32 NPCShadowStrength(xEnt*)
 {
     return 1.0f;
 }
+#endif
+
+#ifdef X_BRANCH
+// The branch build: a component NPC's entity casts the strength of its
+// parameters, every other entity 0.3 of its model's alpha.
+f32 ShadowStrength(xEnt* ent)
+{
+    if (ent->baseType == eBaseTypeNPCEntity)
+    {
+        return zNPCEntityShadowStrength(ent);
+    }
+    return 0.3f * (ent->model ? ent->model->Alpha : 0.0f);
+}
+#endif
 
 bool HasBoneBox(const xEnt* ent)
 {
@@ -234,7 +254,11 @@ void xEntRender(xEnt* ent)
 
 void zEntGetShadowParams(xEnt* ent, xVec3* center, xVec3* radius, f32* strength, radius_enum rtype)
 {
+#ifdef X_BRANCH
+    *strength = ShadowStrength(ent);
+#else
     *strength = IsNPCType(ent->baseType) ? NPCShadowStrength(ent) : 0.3f * (ent->model ? ent->model->Alpha : 0.0f);
+#endif
     if (HasBoneBox(ent))
     {
         const xBox& b = *ent->model->combinedAnimBound;
@@ -255,7 +279,11 @@ void zEntGetShadowParams(xEnt* ent, xVec3* center, xVec3* radius, f32* strength,
 
 void zEntGetShadowParams(xEnt* ent, xVec3* center, f32* radius, f32* strength, radius_enum rtype)
 {
+#ifdef X_BRANCH
+    *strength = ShadowStrength(ent);
+#else
     *strength = IsNPCType(ent->baseType) ? NPCShadowStrength(ent) : 0.3f;
+#endif
     if (HasBoneBox(ent))
     {
         const xBox& b = *ent->model->combinedAnimBound;

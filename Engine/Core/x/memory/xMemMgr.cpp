@@ -3,6 +3,9 @@
 #include "iMemMgr.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
+#ifdef X_BRANCH
+#include "xMemReserveCheck.h"
+#endif
 
 #include "iConsole.h"
 
@@ -210,6 +213,9 @@ u32 xMemPlaceBlockPlain(std::uintptr_t curr, std::uintptr_t H, std::uintptr_t G,
 void* xMemAllocBlock(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, const char* file, const char* func,
                      s32 line)
 {
+#ifdef X_BRANCH
+    xMemReserveCheck(size);
+#endif
     xASSERT(!iMemHasTempAllocated());
     if (!CheckHeapID(heapID))
     {
