@@ -3,6 +3,7 @@
 // emitters of a scene (the sound, the full pools, chains in time, mist,
 // rings, the landed rim, the particle passes and the bad type).
 
+#include "KitScreenCamera.h"
 #include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
@@ -207,38 +208,14 @@ const char kIni[] = "[*Globals*]\n"
                     "[loop]\ntype=chain\nstart=0, loop\n"
                     "[quiet]\ntype=splash\ncone.life=1\ncone.dy_max=0\ncone.dy_airtime=1\n";
 
-class SplashSceneTest : public ::testing::Test
+class SplashSceneTest : public ::testing::Test, protected KitScreenCamera
 {
 protected:
     void SetUp() override
     {
         PlatformTest_OSArenaCreate(std::size_t(8) << 20);
         xMemInit();
-        PlatformTest_RwReset();
-        PlatformTest_GXReset();
-        xFXHighDynamicRangeInit();
-        mode = GXNtsc480IntDf;
-        config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f = HeapRwMemory::Functions();
-        ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
-        RwEngineOpenParams p{&config};
-        ASSERT_TRUE(RwEngineOpen(&p));
-        ASSERT_TRUE(RwEngineStart());
-        camera = RwCameraCreate();
-        frame = RwFrameCreate();
-        raster = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
-        zraster = RwRasterCreate(640, 480, 0, rwRASTERTYPEZBUFFER);
-        RwCameraSetFrame(camera, frame);
-        RwCameraSetRaster(camera, raster);
-        RwCameraSetZRaster(camera, zraster);
-        const RwV2d window{0.5f, 0.375f};
-        RwCameraSetViewWindow(camera, &window);
-        RwCameraSetNearClipPlane(camera, 0.5f);
-        RwCameraSetFarClipPlane(camera, 200.0f);
-        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
-        std::memset(static_cast<void*>(&screen), 0, sizeof(screen));
-        screen.icam = camera;
-        zGlobalsGet().screen = &screen;
+        StartKitCamera(200.0f);
         xPTankPoolSceneEnter();
         xParticleBatchSceneEnter();
         std::string text = kIni;
@@ -253,13 +230,7 @@ protected:
         set_sound_hook(nullptr);
         xParticleBatchSceneExit();
         xPTankPoolSceneExit();
-        zGlobalsGet().screen = nullptr;
-        RwCameraEndUpdate(camera);
-        RwCameraDestroy(camera);
-        RwFrameDestroy(frame);
-        RwRasterDestroy(raster);
-        RwRasterDestroy(zraster);
-        PlatformTest_RwReset();
+        StopKitCamera();
         load_ini_configs(nullptr, 0);
         xMemExit();
         sTimeElapsed = 0.0f;
@@ -289,13 +260,6 @@ protected:
         return n;
     }
 
-    RwCamera* camera = nullptr;
-    RwFrame* frame = nullptr;
-    RwRaster* raster = nullptr;
-    RwRaster* zraster = nullptr;
-    xCamScreen screen;
-    _GXRenderModeObj mode{};
-    RwGameCubeDeviceConfig config{};
 };
 
 TEST_F(SplashSceneTest, TheSoundPlaysOnceAtTheRaisedPoint)

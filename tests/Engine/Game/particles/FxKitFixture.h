@@ -6,6 +6,7 @@
 // entered; Records() reads a system's records back through the batch
 // layer's best block.
 
+#include "KitScreenCamera.h"
 #include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
@@ -28,38 +29,14 @@
 #include <cstring>
 #include <vector>
 
-class FxKitTest : public ::testing::Test
+class FxKitTest : public ::testing::Test, protected KitScreenCamera
 {
 protected:
     void SetUp() override
     {
         PlatformTest_OSArenaCreate(std::size_t(8) << 20);
         xMemInit();
-        PlatformTest_RwReset();
-        PlatformTest_GXReset();
-        xFXHighDynamicRangeInit();
-        mode = GXNtsc480IntDf;
-        config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f = HeapRwMemory::Functions();
-        ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
-        RwEngineOpenParams p{&config};
-        ASSERT_TRUE(RwEngineOpen(&p));
-        ASSERT_TRUE(RwEngineStart());
-        camera = RwCameraCreate();
-        frame = RwFrameCreate();
-        raster = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
-        zraster = RwRasterCreate(640, 480, 0, rwRASTERTYPEZBUFFER);
-        RwCameraSetFrame(camera, frame);
-        RwCameraSetRaster(camera, raster);
-        RwCameraSetZRaster(camera, zraster);
-        const RwV2d window{0.5f, 0.375f};
-        RwCameraSetViewWindow(camera, &window);
-        RwCameraSetNearClipPlane(camera, 0.5f);
-        RwCameraSetFarClipPlane(camera, 200.0f);
-        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
-        std::memset(static_cast<void*>(&screen), 0, sizeof(screen));
-        screen.icam = camera;
-        zGlobalsGet().screen = &screen;
+        StartKitCamera(200.0f);
         zGlobalsGet().cmgr = nullptr;
         xPTankPoolSceneEnter();
         xParticleBatchSceneEnter();
@@ -68,13 +45,7 @@ protected:
     {
         xParticleBatchSceneExit();
         xPTankPoolSceneExit();
-        zGlobalsGet().screen = nullptr;
-        RwCameraEndUpdate(camera);
-        RwCameraDestroy(camera);
-        RwFrameDestroy(frame);
-        RwRasterDestroy(raster);
-        RwRasterDestroy(zraster);
-        PlatformTest_RwReset();
+        StopKitCamera();
         xMemExit();
     }
 
@@ -112,13 +83,6 @@ protected:
         return live;
     }
 
-    RwCamera* camera = nullptr;
-    RwFrame* frame = nullptr;
-    RwRaster* raster = nullptr;
-    RwRaster* zraster = nullptr;
-    xCamScreen screen;
-    _GXRenderModeObj mode{};
-    RwGameCubeDeviceConfig config{};
 };
 
 #endif

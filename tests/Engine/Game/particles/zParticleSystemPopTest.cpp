@@ -4,6 +4,7 @@
 // release of one entity's locator, and the particle pass (death with the
 // last record in its place, spin wrapping, alpha, the sheet corners).
 
+#include "KitScreenCamera.h"
 #include "HeapRwMemory.h"
 #include "SpriteBatchCapture.h"
 #include "PlatformTest_gfx.h"
@@ -36,38 +37,14 @@ namespace
 {
 using Sprite = zParticleGeneratorPop::particle_instance;
 
-class PopTest : public ::testing::Test
+class PopTest : public ::testing::Test, protected KitScreenCamera
 {
 protected:
     void SetUp() override
     {
         PlatformTest_OSArenaCreate(std::size_t(16) << 20);
         xMemInit();
-        PlatformTest_RwReset();
-        PlatformTest_GXReset();
-        xFXHighDynamicRangeInit();
-        mode = GXNtsc480IntDf;
-        config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f = HeapRwMemory::Functions();
-        ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
-        RwEngineOpenParams p{&config};
-        ASSERT_TRUE(RwEngineOpen(&p));
-        ASSERT_TRUE(RwEngineStart());
-        camera = RwCameraCreate();
-        frame = RwFrameCreate();
-        raster = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
-        zraster = RwRasterCreate(640, 480, 0, rwRASTERTYPEZBUFFER);
-        RwCameraSetFrame(camera, frame);
-        RwCameraSetRaster(camera, raster);
-        RwCameraSetZRaster(camera, zraster);
-        const RwV2d window{0.5f, 0.375f};
-        RwCameraSetViewWindow(camera, &window);
-        RwCameraSetNearClipPlane(camera, 0.5f);
-        RwCameraSetFarClipPlane(camera, 500.0f);
-        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
-        std::memset(static_cast<void*>(&screen), 0, sizeof(screen));
-        screen.icam = camera;
-        zGlobalsGet().screen = &screen;
+        StartKitCamera(500.0f);
         std::memset(camMem, 0, sizeof(camMem));
         cam = reinterpret_cast<xCamGroup*>(camMem);
         cam->mat.pos = xVec3{0.0f, 0.0f, 0.0f};
@@ -85,14 +62,8 @@ protected:
         zParticleLocator::scene_exit();
         xParticleBatchSceneExit();
         xPTankPoolSceneExit();
-        zGlobalsGet().screen = nullptr;
         zGlobalsGet().cam = nullptr;
-        RwCameraEndUpdate(camera);
-        RwCameraDestroy(camera);
-        RwFrameDestroy(frame);
-        RwRasterDestroy(raster);
-        RwRasterDestroy(zraster);
-        PlatformTest_RwReset();
+        StopKitCamera();
         xMemExit();
     }
 
@@ -164,15 +135,8 @@ protected:
     std::vector<zParticleGeneratorPop*> gens;
     std::vector<zParticleGenerator*> table;
     xEnt ents[160];
-    RwCamera* camera = nullptr;
-    RwFrame* frame = nullptr;
-    RwRaster* raster = nullptr;
-    RwRaster* zraster = nullptr;
-    xCamScreen screen;
     alignas(16) unsigned char camMem[sizeof(xCamGroup)];
     xCamGroup* cam = nullptr;
-    _GXRenderModeObj mode{};
-    RwGameCubeDeviceConfig config{};
 };
 
 TEST_F(PopTest, TheMainLocatorNeedsAnAttachEntityWhilePerEntityLocatorsEmit)

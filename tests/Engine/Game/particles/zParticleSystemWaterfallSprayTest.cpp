@@ -3,6 +3,7 @@
 // vertical rise of a birth at the centre, the spin's wrap; the splash's
 // ballistic drop, linear fade and kill height.
 
+#include "KitScreenCamera.h"
 #include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
@@ -31,50 +32,20 @@ namespace
 using Mist = zParticleGeneratorWaterfallMist::particle_instance;
 using Splash = zParticleGeneratorWaterfallSplash::particle_instance;
 
-class SprayTest : public ::testing::Test
+class SprayTest : public ::testing::Test, protected KitScreenCamera
 {
 protected:
     void SetUp() override
     {
         PlatformTest_OSArenaCreate(std::size_t(8) << 20);
         xMemInit();
-        PlatformTest_RwReset();
-        PlatformTest_GXReset();
-        xFXHighDynamicRangeInit();
-        mode = GXNtsc480IntDf;
-        config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f = HeapRwMemory::Functions();
-        ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
-        RwEngineOpenParams p{&config};
-        ASSERT_TRUE(RwEngineOpen(&p));
-        ASSERT_TRUE(RwEngineStart());
-        camera = RwCameraCreate();
-        frame = RwFrameCreate();
-        raster = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
-        zraster = RwRasterCreate(640, 480, 0, rwRASTERTYPEZBUFFER);
-        RwCameraSetFrame(camera, frame);
-        RwCameraSetRaster(camera, raster);
-        RwCameraSetZRaster(camera, zraster);
-        const RwV2d window{0.5f, 0.375f};
-        RwCameraSetViewWindow(camera, &window);
-        RwCameraSetNearClipPlane(camera, 0.5f);
-        RwCameraSetFarClipPlane(camera, 200.0f);
-        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
-        std::memset(static_cast<void*>(&screen), 0, sizeof(screen));
-        screen.icam = camera;
-        zGlobalsGet().screen = &screen;
+        StartKitCamera(200.0f);
         xPTankPoolSceneEnter();
     }
     void TearDown() override
     {
         xPTankPoolSceneExit();
-        zGlobalsGet().screen = nullptr;
-        RwCameraEndUpdate(camera);
-        RwCameraDestroy(camera);
-        RwFrameDestroy(frame);
-        RwRasterDestroy(raster);
-        RwRasterDestroy(zraster);
-        PlatformTest_RwReset();
+        StopKitCamera();
         xMemExit();
     }
     template <class P> static int Pass(std::vector<P>& p, ptank_pool__pos_color_size_rot& cursor, f32 dt)
@@ -125,13 +96,6 @@ protected:
         return live == 1;
     }
 
-    RwCamera* camera = nullptr;
-    RwFrame* frame = nullptr;
-    RwRaster* raster = nullptr;
-    RwRaster* zraster = nullptr;
-    xCamScreen screen;
-    _GXRenderModeObj mode{};
-    RwGameCubeDeviceConfig config{};
 };
 
 Mist MistAt(f32 age, f32 z = 10.0f)

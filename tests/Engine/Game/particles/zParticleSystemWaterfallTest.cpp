@@ -3,6 +3,7 @@
 // top passes the kill height, culled particles that still die, and the
 // drawn slots.
 
+#include "KitScreenCamera.h"
 #include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
 #include "PlatformTest_gx.h"
@@ -43,50 +44,20 @@ Particle Drop(f32 y, f32 z, f32 height, f32 ymin)
     return p;
 }
 
-class WaterfallTest : public ::testing::Test
+class WaterfallTest : public ::testing::Test, protected KitScreenCamera
 {
 protected:
     void SetUp() override
     {
         PlatformTest_OSArenaCreate(std::size_t(8) << 20);
         xMemInit();
-        PlatformTest_RwReset();
-        PlatformTest_GXReset();
-        xFXHighDynamicRangeInit();
-        mode = GXNtsc480IntDf;
-        config = RwGameCubeDeviceConfig{&mode, 1, 131072};
-        const RwMemoryFunctions f = HeapRwMemory::Functions();
-        ASSERT_TRUE(RwEngineInit(&f, rwENGINEINITNOFREELISTS, 1048576));
-        RwEngineOpenParams p{&config};
-        ASSERT_TRUE(RwEngineOpen(&p));
-        ASSERT_TRUE(RwEngineStart());
-        camera = RwCameraCreate();
-        frame = RwFrameCreate();
-        raster = RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA);
-        zraster = RwRasterCreate(640, 480, 0, rwRASTERTYPEZBUFFER);
-        RwCameraSetFrame(camera, frame);
-        RwCameraSetRaster(camera, raster);
-        RwCameraSetZRaster(camera, zraster);
-        const RwV2d window{0.5f, 0.375f};
-        RwCameraSetViewWindow(camera, &window);
-        RwCameraSetNearClipPlane(camera, 0.5f);
-        RwCameraSetFarClipPlane(camera, 200.0f);
-        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
-        std::memset(static_cast<void*>(&screen), 0, sizeof(screen));
-        screen.icam = camera;
-        zGlobalsGet().screen = &screen;
+        StartKitCamera(200.0f);
         xPTankPoolSceneEnter();
     }
     void TearDown() override
     {
         xPTankPoolSceneExit();
-        zGlobalsGet().screen = nullptr;
-        RwCameraEndUpdate(camera);
-        RwCameraDestroy(camera);
-        RwFrameDestroy(frame);
-        RwRasterDestroy(raster);
-        RwRasterDestroy(zraster);
-        PlatformTest_RwReset();
+        StopKitCamera();
         xMemExit();
     }
     static int Pass(std::vector<Particle>& p, ptank_pool__pos_color_size& cursor, f32 dt)
@@ -104,13 +75,6 @@ protected:
         return c;
     }
 
-    RwCamera* camera = nullptr;
-    RwFrame* frame = nullptr;
-    RwRaster* raster = nullptr;
-    RwRaster* zraster = nullptr;
-    xCamScreen screen;
-    _GXRenderModeObj mode{};
-    RwGameCubeDeviceConfig config{};
 };
 
 TEST(WaterfallDirection, YawPitchAndIntensity)
