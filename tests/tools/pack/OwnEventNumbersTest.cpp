@@ -36,6 +36,7 @@ const OwnEvent kOwn[] = {
     {"eEventStartLightEffect", eEventStartLightEffect, "StartLightEffect"},
     {"eEventStopLightEffect", eEventStopLightEffect, "StopLightEffect"},
     {"eEventSetLightEffectSpeed", eEventSetLightEffectSpeed, "SetLightEffectSpeed"},
+    {"eEventUISignalSwitchScreens", eEventUISignalSwitchScreens, "UISignalSwitchScreens"},
     {"eEventNPCAttackWidgetSmashMe", eEventNPCAttackWidgetSmashMe, "NPCAttackWidgetSmashMe"},
     {"eEventCarried", eEventCarried, "Carried"},
     {"eEventPickupUseStartAction", eEventPickupUseStartAction, "PickupUseStartAction"},
