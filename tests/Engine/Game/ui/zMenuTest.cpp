@@ -507,11 +507,9 @@ TEST_F(MenuModeTest, ModeExitsAndLoopEnd)
         u32 next;
         bool continues;
     };
+    // The load and save modes run the save screens' own loops, which the
+    // save tests drive with a card and the screens' answers.
     const Case cases[] = {
-        // Nothing was loaded ("0000"): no scene.
-        {eGameMode_Load, 0, true},
-        // Nothing was saved: no scene, autosave stays off.
-        {eGameMode_Save, 0, true},
         {eGameMode_Title, xFourCC("DE01"), true},
         {eGameMode_Options, xFourCC("DE01"), true},
         {eGameMode_Game, xFourCC("DE01"), false},
