@@ -9,6 +9,7 @@
 #include "zUICustomCheckpoints.h"
 #include "zUICustomEffects.h"
 #include "zUICustomEndScreens.h"
+#include "zUICustomMissionSelect.h"
 #include "zUICustomOptions.h"
 #include "zUICustomOverlay.h"
 #include "zUICustomScrollers.h"
@@ -134,6 +135,8 @@ zUICustom* zUICustomAllocate(u32 type, zUI* ui)
         pUICustomUpgradeManager = u;
         return u;
     }
+    case k_ZUICUSTOM_MISSION_SELECT:
+        return new zUICustomMissionSelect(ui);
     case k_ZUICUSTOM_MISSION_COMPLETE_MANAGER:
         return new zUICustomMissionCompleteManager(ui);
     case k_ZUICUSTOM_STATS_SCREEN:
