@@ -8,6 +8,8 @@
 #include "zUI.h"
 #include "zUICustomCheckpoints.h"
 #include "zUICustomEffects.h"
+#include "zUICustomEndScreens.h"
+#include "zUICustomMissionSelect.h"
 #include "zUICustomOptions.h"
 #include "zUICustomOverlay.h"
 #include "zUICustomScrollers.h"
@@ -133,6 +135,18 @@ zUICustom* zUICustomAllocate(u32 type, zUI* ui)
         pUICustomUpgradeManager = u;
         return u;
     }
+    case k_ZUICUSTOM_MISSION_SELECT:
+        return new zUICustomMissionSelect(ui);
+    case k_ZUICUSTOM_MISSION_COMPLETE_MANAGER:
+        return new zUICustomMissionCompleteManager(ui);
+    case k_ZUICUSTOM_STATS_SCREEN:
+        return new zUICustomStatsScreen(ui);
+    case k_ZUICUSTOM_VESK_BEST_SCREEN:
+    {
+        zUICustomVeskBestScreen* b = new zUICustomVeskBestScreen(ui);
+        pUICustomVeskBestScreen = b;
+        return b;
+    }
     case k_ZUICUSTOM_WIREFRAME:
         // Only the loading screen's elements carry a line drawing.
         return globals.InitializingLoadingScreen ? new zUICustomWireframe(ui) : nullptr;
@@ -194,4 +208,7 @@ void zUICustomSceneExit()
     pUICustomUpgradeManager = nullptr;
     gCreditCode = false;
     gClearUserString = false;
+    pUICustomVeskBestScreen = nullptr;
+    gPassAnyActveController = false;
+    zUICustomMissionCompleteReset();
 }

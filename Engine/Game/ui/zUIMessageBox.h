@@ -29,6 +29,8 @@ public:
                            u32 widgetID, const char* text);
     // Hides `element` while the message is up (at most 4).
     void SetInvisible(zUI* element);
+    // Seconds an information message stays up (set after its wait event).
+    void SetInfoTimer(f32 seconds) { infoTimer = seconds; }
     s32 GetPortInititatedSystemMessage() const { return padPortInitiatedSystemMessage; }
     void SetPortInititatedSystemMessage(s32 port) { padPortInitiatedSystemMessage = port; }
 

@@ -123,7 +123,10 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
                         // The extras: the secrets keyboard, the cheat answer, the
                         // gallery and the upgrade screen.
                         k_ZUICUSTOM_SECRETS_SCREEN_CONTROL, k_ZUICUSTOM_CHEATS_MANAGER, k_ZUICUSTOM_ARTWORK_MANAGER,
-                        k_ZUICUSTOM_UPGRADE};
+                        k_ZUICUSTOM_UPGRADE,
+                        // Mission select and the end-of-mission screens.
+                        k_ZUICUSTOM_MISSION_SELECT, k_ZUICUSTOM_MISSION_COMPLETE_MANAGER, k_ZUICUSTOM_STATS_SCREEN,
+                        k_ZUICUSTOM_VESK_BEST_SCREEN};
     u32 id = 0x7000;
     for (u32 type : k_ZUICUSTOM_TYPES)
     {
