@@ -66,6 +66,10 @@ f32 Safe(f32 v, f32 hi = 1.0e6f)
 {
     return v > 0.0f ? (v < hi ? v : hi) : 0.0f;
 }
+f32 Finite(f32 v)
+{
+    return std::isfinite(v) ? (v < 1.0e6f ? (v > -1.0e6f ? v : -1.0e6f) : 1.0e6f) : 0.0f;
+}
 } // namespace
 
 void zSparkSceneEnter()
@@ -347,7 +351,14 @@ bool zSparkEmitter::EmitSparks(const zSparkEmitterAsset& a, const xVec3& pos, co
     std::vector<xVec3> locs(static_cast<size_t>(n), pos);
     std::vector<xVec3> vels(static_cast<size_t>(n));
     std::vector<f32> lengths(static_cast<size_t>(n));
-    const f32 k = std::cos(a.dir_vary);
+    // A damaged package may hold NaNs or infinities: the spread, speeds,
+    // lengths and gravity are kept finite so no particle starts poisoned.
+    const f32 vary = std::isfinite(a.dir_vary) ? std::fabs(a.dir_vary) : 0.0f;
+    const f32 k = std::cos(vary < kPi ? vary : kPi);
+    const f32 velMin = Finite(a.velocity_min), velRand = Finite(a.velocity_rand);
+    const f32 lenMin = Finite(a.glint.length_min), lenRand = Finite(a.glint.length_rand);
+    const f32 lenMax = Finite(a.glint.length_max);
+    const f32 gravity = Finite(a.gravity);
     xVec3 right, up, at;
     ForwardFrame(dir, right, up, at);
     for (int i = 0; i < n; i++)
@@ -360,20 +371,19 @@ bool zSparkEmitter::EmitSparks(const zSparkEmitterAsset& a, const xVec3& pos, co
         const xVec3 d = r == 0.0f ? zFXKit::Scale(at, z)
                                   : zFXKit::Add(zFXKit::Add(zFXKit::Scale(right, x), zFXKit::Scale(up, y)),
                                                 zFXKit::Scale(at, z));
-        const f32 speed = a.velocity_min + a.velocity_rand * zFXKit::Rand01();
+        const f32 speed = velMin + velRand * zFXKit::Rand01();
         vels[size_t(i)] = zFXKit::Scale(d, speed);
-        const f32 len = a.glint.length_min + a.glint.length_rand * zFXKit::Rand01();
-        lengths[size_t(i)] = len < a.glint.length_max ? len : a.glint.length_max;
+        const f32 len = lenMin + lenRand * zFXKit::Rand01();
+        lengths[size_t(i)] = len < lenMax ? len : lenMax;
     }
     // A life of 0 would give the kits an endless age rate.
     const f32 lifeMin = Safe(a.lifetime_min) > 0.001f ? Safe(a.lifetime_min) : 0.001f;
     const f32 lifeRand = Safe(a.lifetime_rand);
     const f32 sizeMin = Safe(a.size_min), sizeRand = Safe(a.size_rand);
-    zParticleCustomEmitSpark(locs.data(), vels.data(), n, lifeMin, lifeRand, sizeMin, sizeRand, dt, a.gravity,
+    zParticleCustomEmitSpark(locs.data(), vels.data(), n, lifeMin, lifeRand, sizeMin, sizeRand, dt, gravity,
                              sparkSystem);
     zParticleCustomEmitGlint(locs.data(), vels.data(), lengths.data(), n, lifeMin, lifeRand, sizeMin, sizeRand,
-                             a.glint.length_min, a.glint.length_rand, a.glint.length_max, 0.0f, dt, a.gravity,
-                             glintSystem);
+                             lenMin, lenRand, lenMax, 0.0f, dt, gravity, glintSystem);
     if ((a.flags & zSparkEmitterAsset::FLAG_USE_LIGHT) != 0)
     {
         xLightFlash(pos, a.light.lightColor, a.light.radius, a.light.up, a.light.max, a.light.down);
