@@ -33,6 +33,8 @@ protected:
         zSmashRingSceneEnter();
         zSmashRingEmitter::load_default_config(cfg);
     }
+    // The module points back at its active emitters: they outlive every
+    // reset, the last in TearDown.
     void TearDown() override
     {
         zSmashRingReset();
@@ -40,12 +42,13 @@ protected:
         xMemExit();
     }
     zSmashRingEmitter::config_type cfg{};
+    std::vector<zSmashRingEmitter> em = std::vector<zSmashRingEmitter>(17);
 };
 } // namespace
 
 TEST_F(SmashRingTest, TheDefaultsEmitTenRingsOverOneSecond)
 {
-    zSmashRingEmitter e;
+    zSmashRingEmitter& e = em[0];
     e.create();
     e.start(cfg, xVec3{1, 2, 3});
     ASSERT_TRUE(e.active());
@@ -70,7 +73,7 @@ TEST_F(SmashRingTest, TheDefaultsEmitTenRingsOverOneSecond)
 
 TEST_F(SmashRingTest, FramesSpreadTheRingsAndEachRisesAndFallsBack)
 {
-    zSmashRingEmitter e;
+    zSmashRingEmitter& e = em[0];
     e.create();
     e.start(cfg, xVec3{0, 0, 0});
     int frames = 0, life = 0;
@@ -94,7 +97,7 @@ TEST_F(SmashRingTest, FramesSpreadTheRingsAndEachRisesAndFallsBack)
 
 TEST_F(SmashRingTest, BadConfigurationsEmitNothingOrStaySafe)
 {
-    zSmashRingEmitter e;
+    zSmashRingEmitter& e = em[0];
     e.create();
     cfg.radius_inner = cfg.radius_outer = 3.0f;
     e.start(cfg, xVec3{});
@@ -122,7 +125,7 @@ TEST_F(SmashRingTest, BadConfigurationsEmitNothingOrStaySafe)
 
 TEST_F(SmashRingTest, SixteenEmittersAtOnceAndTheMovedOneKeepsItsRecord)
 {
-    std::vector<zSmashRingEmitter> e(17);
+    std::vector<zSmashRingEmitter>& e = em;
     for (auto& x : e)
     {
         x.create();
@@ -147,7 +150,7 @@ TEST_F(SmashRingTest, SixteenEmittersAtOnceAndTheMovedOneKeepsItsRecord)
 
 TEST_F(SmashRingTest, AThirtyThirdTextureWhileAllAreInUseDrawsUntextured)
 {
-    std::vector<zSmashRingEmitter> e(16);
+    std::vector<zSmashRingEmitter>& e = em;
     std::vector<zSmashRingEmitter::config_type> cfgs(33, cfg);
     for (s32 t = 0; t < 32; t++)
     {
@@ -173,7 +176,8 @@ TEST_F(SmashRingTest, AThirtyThirdTextureWhileAllAreInUseDrawsUntextured)
 
 TEST_F(SmashRingTest, RingsOfOneTextureShareABatchWithDegenerateJoins)
 {
-    zSmashRingEmitter a, b;
+    zSmashRingEmitter& a = em[0];
+    zSmashRingEmitter& b = em[1];
     a.create();
     b.create();
     zSmashRingEmitter::config_type other = cfg;

@@ -28,13 +28,16 @@ protected:
         zDustReset();
         FxKitTest::TearDown();
     }
-    zDustRingEmitter Emitter()
+    // The activity table points back at its emitters: they outlive every
+    // reset, the last in TearDown.
+    zDustRingEmitter& Emitter(size_t i = 0)
     {
-        zDustRingEmitter e;
+        zDustRingEmitter& e = em[i];
         e.create();
         e.cfg = &cfg;
         return e;
     }
+    std::vector<zDustRingEmitter> em = std::vector<zDustRingEmitter>(9);
     static int Count() { return xParticleBatchUnitsUsed(dirt_system_id()); }
     zDustRingEmitter::config_type cfg{};
 };
@@ -42,7 +45,7 @@ protected:
 
 TEST_F(DustTest, ForceOneForASecondOwesTwoHundredAndThreeHundred)
 {
-    zDustRingEmitter e = Emitter();
+    zDustRingEmitter& e = Emitter();
     ASSERT_TRUE(e.activate());
     for (int i = 0; i < 60; i++)
     {
@@ -71,7 +74,7 @@ TEST_F(DustTest, OneCircleFullGreyAndAOneFrameAtlas)
     refresh_dirt_system();
     ring().intensity_min = ring().intensity_max = 1.0f;
     cfg.radius_inner = cfg.radius_outer = 2.0f;
-    zDustRingEmitter e = Emitter();
+    zDustRingEmitter& e = Emitter();
     ASSERT_TRUE(e.activate());
     e.kickup(xVec3{0, 0, 10}, 1.0f, 0.1f);
     ASSERT_NEAR(Count(), 50, 1);
@@ -137,7 +140,11 @@ TEST_F(DustTest, TheFadeCurveAndItsClamp)
 
 TEST_F(DustTest, TheActivityTable)
 {
-    std::vector<zDustRingEmitter> e(9, Emitter());
+    for (size_t i = 0; i < 9; i++)
+    {
+        Emitter(i);
+    }
+    std::vector<zDustRingEmitter>& e = em;
     for (int i = 0; i < 8; i++)
     {
         EXPECT_TRUE(e[size_t(i)].activate()) << i;
