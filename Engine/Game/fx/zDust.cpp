@@ -48,8 +48,10 @@ bool sRefreshed = false;
 zDustRingEmitter::activity_data sActivities[k_MAX_ACTIVE];
 s32 sUsed = 0;
 
+#ifdef X_DEBUG
 zDustRingEmitter sDummy;
 zDustRingEmitter::debug_data sDummyDebug;
+#endif
 
 f32 High(u32 r)
 {
