@@ -1,10 +1,11 @@
 // Arbitrary effect level objects in a scene: the input is a list of
 // records, each four bytes (version, link count, data length, kind: 0
-// lightning widget, 1 smoke emitter, by its value mod the kinds there are)
-// and its data, made into "Effect:Lightning" and "Effect:smoke_emitter"
-// assets with proper heads (ids 0x100 on, in order); their texture, sound
+// lightning widget, 1 smoke emitter, 2 spark emitter, by its value mod the
+// kinds there are) and its data, made into "Effect:Lightning",
+// "Effect:smoke_emitter" and "Effect:spark_emitter" assets with proper heads (ids 0x100 on, in order); their texture, sound
 // and followed-entity ids may name another record. Frames then run with
-// every event a widget or emitter takes, the lightning and smoke updates,
+// every event a widget or emitter takes, the lightning, smoke and spark
+// updates (a spark emitter also bursts once from itself and at a point),
 // the lightning render pass and the particle batches' pass, and a scene
 // reset between them.
 // Nothing may read outside an asset, crash or hang.
@@ -16,6 +17,7 @@
 #include "zGameCalls.h"
 #include "zLightning.h"
 #include "zSmoke.h"
+#include "zSpark.h"
 #include "xParticleBatch.h"
 
 #include <cstdint>
@@ -25,7 +27,8 @@ namespace
 {
 std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
 {
-    const char* const kinds[] = {zLightningAsset::type_name(), zSmokeEmitter::asset_type::type_name()};
+    const char* const kinds[] = {zLightningAsset::type_name(), zSmokeEmitter::asset_type::type_name(),
+                                 zSparkEmitterAsset::type_name()};
     constexpr u32 kKinds = sizeof(kinds) / sizeof(kinds[0]);
     const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
     std::vector<u8> in;
@@ -82,6 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     {
                         const u32 smoke[] = {eEventOn, eEventOff, eEventDebugReset, eEventOn};
                         zEntEvent(b, smoke[(frame + id) % 4]);
+                    }
+                    else if (b->baseType == eBaseTypeSparkEmitter)
+                    {
+                        const u32 spark[] = {eEventOn, eEventEmit, eEventOff, eEventReset, eEventOn};
+                        zEntEvent(b, spark[(frame + id) % 5]);
+                        zSparkEmitter* e = static_cast<zSparkEmitter*>(b);
+                        e->Update(frame == 3 ? 1000.0f : 1.0f / 30.0f);
+                        if (frame == 5)
+                        {
+                            e->EmitOnce(xVec3{0.0f, 1.0f, 0.0f}, xVec3{0.0f, 0.0f, 0.0f});
+                        }
                     }
                 }
             }

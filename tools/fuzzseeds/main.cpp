@@ -41,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -649,6 +650,32 @@ void EffectAssetInputs()
         EffectRecord(in, 1, 0, 1, smoke(1, 0, 10.0f));
         EffectRecord(in, 1, 0, 1, smoke(3, 4, 1.0e9f));
         Write("effectassets", "smoke_emitters", in);
+    }
+    {
+        // Spark emitters: one attached to the other record (no entity),
+        // with a light and a sound id that names no sound; one of zero
+        // periods and lives, a huge spark count and a NaN spread.
+        auto spark = [](u32 flags, u32 attach, s32 sparks, f32 period, f32 vary) {
+            std::vector<u8> d;
+            F32(d, 0.0f), U32(d, 0), U32(d, flags), U32(d, attach);
+            F32(d, 0.0f), F32(d, 1.0f), F32(d, 2.0f);
+            U32(d, u32(sparks));
+            for (f32 f : {period, 0.0f, period, 0.0f, 45.0f, 30.0f, vary, 5.0f, 2.0f, 20.0f, 0.1f, 0.05f})
+            {
+                F32(d, f);
+            }
+            U32(d, 0), F32(d, 0.3f), F32(d, 0.15f), F32(d, 0.5f);
+            for (f32 f : {1.0f, 0.8f, 0.4f, 1.0f, 10.0f, 0.1f, 0.2f, 0.5f})
+            {
+                F32(d, f);
+            }
+            U32(d, 0x100);
+            return d;
+        };
+        std::vector<u8> in;
+        EffectRecord(in, 6, 0, 2, spark(3, 0x101, 20, 0.5f, 90.0f));
+        EffectRecord(in, 6, 0, 2, spark(1, 0, 0x7FFFFFFF, 0.0f, std::numeric_limits<f32>::quiet_NaN()));
+        Write("effectassets", "spark_emitters", in);
     }
 }
 

@@ -1941,6 +1941,34 @@ const std::vector<Kind>& Kinds()
                              Num("vel_max", K::F32, 1.0, 0.0, 1000.0), Num("growth", K::F32, 1.0),
                              V3("vel_dir", 0.0f, -1.5708f, 0.0f), Num("vel_dir_vary", K::F32, 0.2, 0.0, 6.2832),
                              Num("wind", K::F32, 1.0), Of("color_birth", K::Rgba), Of("color_death", K::Rgba)}));
+        // Spark emitters: bursts of num_sparks sparks with glint streaks
+        // every period (+ up to period_rand) seconds while on (flags 1 on
+        // from the start, 2 with a light flash), at `position` (in the
+        // frame of attach_obj_id's model when set) along yaw and pitch
+        // (degrees) spread over a cone of dir_vary degrees; texture 0 is
+        // "spark_single2", glint.texture 0 the built-in streak; soundAsset
+        // plays with each burst.
+        {
+            Field glint = Of("glint", K::Struct);
+            glint.sub = {Of("texture", K::Ref), Num("length_min", K::F32, 0.3, 0.0, 1000.0),
+                         Num("length_rand", K::F32, 0.15, 0.0, 1000.0), Num("length_max", K::F32, 0.5, 0.0, 1000.0)};
+            Field light = Of("light", K::Struct);
+            light.sub = {Of("lightColor", K::Colour4), Num("radius", K::F32, 10.0, 0.0, 1000.0),
+                         Num("up", K::F32, 0.1, 0.0, 100.0), Num("max", K::F32, 0.2, 0.0, 100.0),
+                         Num("down", K::F32, 0.5, 0.0, 100.0)};
+            v.push_back(Dynamic("Effect:spark_emitter", 6,
+                                {Num("update_distance", K::F32, 0.0, 0.0, 100000.0), Of("texture", K::Ref),
+                                 Num("flags", K::U32, 1, 0, 3), Of("attach_obj_id", K::Ref), V3("position"),
+                                 Num("num_sparks", K::S32, 20, 0, 10000), Num("period", K::F32, 0.5, 0.0, 1000.0),
+                                 Num("period_rand", K::F32, 0.5, 0.0, 1000.0),
+                                 Num("lifetime_min", K::F32, 0.5, 0.0, 1000.0),
+                                 Num("lifetime_rand", K::F32, 0.5, 0.0, 1000.0), Num("yaw", K::F32, 0.0, -360.0, 360.0),
+                                 Num("pitch", K::F32, 0.0, -360.0, 360.0), Num("dir_vary", K::F32, 90.0, 0.0, 360.0),
+                                 Num("velocity_min", K::F32, 5.0, 0.0, 10000.0),
+                                 Num("velocity_rand", K::F32, 2.0, 0.0, 10000.0), Num("gravity", K::F32, 20.0),
+                                 Num("size_min", K::F32, 0.1, 0.0, 100.0), Num("size_rand", K::F32, 0.05, 0.0, 100.0),
+                                 glint, light, Of("soundAsset", K::Ref)}));
+        }
         // Laser beams: from a start (origin, on attach_to or its bone) to
         // a target (a move-point chain swept at speed, an entity tracked,
         // or along the carrier's forward axis), cut at what they hit.

@@ -331,11 +331,11 @@ void zSwitchLever::Fire(xBase* sparks)
                       sparks->id, xGroupGetItem(g, i));
                 continue;
             }
-            zSparkEmitter::EmitOnce(m, object);
+            static_cast<zSparkEmitter*>(m)->EmitOnce(object);
         }
         return;
     }
-    zSparkEmitter::EmitOnce(sparks, object);
+    static_cast<zSparkEmitter*>(sparks)->EmitOnce(object);
 }
 
 void zSwitchLever::SwitchedOn()

@@ -7,8 +7,6 @@
 
 namespace
 {
-u32 sPunchStarCalls = 0;
-
 // The bundled modules (goo, the engine effect core, shockwaves, the snow
 // burst, screen decals, the grub projectile effects) join here as they are
 // built, each list in its hook's order.
@@ -90,37 +88,4 @@ void zFXScreenRender()
 void zFX_SceneReset()
 {
     RunList(sHooks->reset);
-}
-
-const zFX::punch_stars::config zFX::punch_stars::default_config{};
-
-void zFX::punch_stars::setup()
-{
-}
-
-void zFX::punch_stars::emit(const xVec3&, const xVec3&, f32& remaining, const xVec3&, f32 dt, const config& cfg)
-{
-    sPunchStarCalls++;
-    // Whole stars due are used up; the fraction carries to the next call.
-    const f32 due = remaining + cfg.emit_rate * dt;
-    remaining = due - f32(s32(due));
-}
-
-u32 zFX::punch_stars::emit_calls()
-{
-    return sPunchStarCalls;
-}
-
-void zFX::punch_stars::add_tweaks(const char* prefix, config& c)
-{
-#ifdef X_DEBUG
-    _auto_tweak(prefix, "Emit rate", &c.emit_rate, 0.0f, 1000.0f, nullptr, nullptr, 0, false);
-    _auto_tweak(prefix, "Min life", &c.min_life, 0.0f, 10.0f, nullptr, nullptr, 0, false);
-    _auto_tweak(prefix, "Max life", &c.max_life, 0.0f, 10.0f, nullptr, nullptr, 0, false);
-    _auto_tweak(prefix, "Min size", &c.min_size, 0.0f, 10.0f, nullptr, nullptr, 0, false);
-    _auto_tweak(prefix, "Max size", &c.max_size, 0.0f, 10.0f, nullptr, nullptr, 0, false);
-#else
-    (void)prefix;
-    (void)c;
-#endif
 }

@@ -3,6 +3,7 @@
 #include "zLaunch.h"
 #include "zLightning.h"
 #include "zSmoke.h"
+#include "zSpark.h"
 #include "zIcon.h"
 #include "zPickup.h"
 #include "zHUDCompassController.h"
@@ -371,6 +372,7 @@ void zAssetRegisterSchemas()
     zWaterhoseWidget::RegisterSchemas();
     zLightningWidget::RegisterSchemas();
     zSmokeEmitter::RegisterSchemas();
+    zSparkEmitter::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
     zSpotlight::RegisterSchemas();
     zParticleRegisterSchemas();

@@ -5,6 +5,7 @@
 // fade-in and electric generators.
 
 #include "zCommonPlayer.h"
+#include "zSmokeTrail.h"
 
 #include "iModel.h"
 #include "xAnim.h"
@@ -660,6 +661,20 @@ zFX::light_dust::config PlayerDust(f32 rate, f32 vmin, f32 vmax)
 // these for their lives).
 zFX::light_dust::config dust_config = PlayerDust(300.0f, 7.0f, 9.0f);
 zFX::light_dust::config sFootstepDustConfig = PlayerDust(150.0f, 3.5f, 4.5f);
+
+// The damage smoke over the smoke trail's defaults (its puffs keep naming
+// it for their lives).
+z::smoke_trail::smoke_config smoke_settings = [] {
+    z::smoke_trail::smoke_config c{};
+    c.SMOKE_ALPHA_DELTA = -0.2f;
+    c.SMOKE_SIZE_DELTA = 0.0f;
+    c.SMOKE_START_SIZE = 1.3f;
+    c.SMOKE_VELOCITY = xVec3{0.0f, 1.0f, 0.0f};
+    c.SMOKE_EMIT_RATE = 20.0f;
+    c.VELOCITY_RANDOM = 2.0f;
+    c.START_ALPHA = 0.2f;
+    return c;
+}();
 } // namespace
 
 void zCommonPlayer::Update_DustAndSmoke(f32 dt)
@@ -677,7 +692,14 @@ void zCommonPlayer::Update_DustAndSmoke(f32 dt)
         dust_emit_remaining = 0.0f;
     }
     smoke_emit_timer -= dt;
-    if (smoke_emit_timer <= 0.0f)
+    if (smoke_emit_timer > 0.0f && frame != nullptr)
+    {
+        const xVec3& up = frame->mat.up;
+        const xVec3 at{frame->mat.pos.x + up.x * smoke_offset, frame->mat.pos.y + up.y * smoke_offset,
+                       frame->mat.pos.z + up.z * smoke_offset};
+        z::smoke_trail::emit(smoke_emit_remaining, at, frame->vel, dt, &smoke_settings);
+    }
+    else
     {
         smoke_emit_timer = 0.0f;
         smoke_emit_remaining = 0.0f;

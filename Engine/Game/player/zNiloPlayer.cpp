@@ -550,7 +550,7 @@ void zNiloPlayer::UpdateAttackFX(f32 dt)
                 pos.x += c.emit_radius * (Rand01() - 0.5f);
                 pos.y += c.emit_radius * (Rand01() - 0.5f);
                 pos.z += c.emit_radius * (Rand01() - 0.5f);
-                zFX::punch_stars::emit(pos, dir, punch_stars_config.remaining, vel, dt, c);
+                zFX::punch_stars::emit(pos, dir, punch_stars_config.emit, vel, dt, &punch_stars_config);
             }
         }
         // The punch streak (flag 0x4) needs the ribbon effects, which are
@@ -627,7 +627,7 @@ void NiloMeleeHit(xEnt* attacker, const zCombatAttack* attack, xEnt* target, con
         vel.x *= c.cone_vel;
         vel.y *= c.cone_vel;
         vel.z *= c.cone_vel;
-        zFX::punch_stars::emit(*hitPos, dir, hit_stars_config.remaining, vel, 1.0f / 60.0f, c);
+        zFX::punch_stars::emit(*hitPos, dir, hit_stars_config.emit, vel, 1.0f / 60.0f, &hit_stars_config);
     }
 }
 
@@ -654,8 +654,8 @@ void zNiloPlayer::SetupTweaks()
     xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_SCOOT_BACK", &PLSBOUND_SCOOT_BACK, 0.001f, 1e9f, nullptr, nullptr,
                    0);
     xDebugAddTweak("FX|Hit stars|Num", &NUM_HIT_STARS, 0, 1000, nullptr, nullptr, 0);
-    zFX::punch_stars::add_tweaks("FX|PunchFX|Punch stars|", punch_stars_config);
-    zFX::punch_stars::add_tweaks("FX|PunchFX|Hit stars|", hit_stars_config);
+    zFX::punch_stars::add_tweaks("FX|PunchFX|Punch stars|", &punch_stars_config);
+    zFX::punch_stars::add_tweaks("FX|PunchFX|Hit stars|", &hit_stars_config);
     zQuorvalSlam::AddTweaks("FX|HitFX|Uppercut slam|", uppercut_slam_config);
     zQuorvalSlam::AddTweaks("FX|HitFX|Finishing slam|", finish_slam_config);
 #endif

@@ -156,6 +156,7 @@
 #include "zShrapnelEmitter.h"
 #include "zSmashRing.h"
 #include "zSmoke.h"
+#include "zSmokeTrail.h"
 #include "zSpark.h"
 #include "zTriggerTree.h"
 #include "zSplash.h"
@@ -775,6 +776,7 @@ void zSceneInit(u32 theSceneID, s32 reloadInProgress)
     zButtonMasherController::Init();
     xModelBlur::scene_enter();
     zFX::light_dust::setup();
+    z::smoke_trail::setup();
     // The kits whose users may not set them up in every scene re-register
     // in each, never reusing the last scene's batch system.
     fire_trail::setup();

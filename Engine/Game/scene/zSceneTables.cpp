@@ -71,6 +71,7 @@
 #include "zLaunch.h"
 #include "zLightning.h"
 #include "zSmoke.h"
+#include "zSpark.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectTightrope.h"
 #include "zSpringboard.h"
@@ -414,7 +415,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zSceneRecordHead<xCamTransition>, zSceneRecordOf<xCamTransition>},
     {"camera:binary_poi", eBaseTypeCamBinaryPOI, (u32)sizeof(zCamBinaryPOI), 0, zCamBinaryPOI::Init, nullptr,
      nullptr},
-    {"effect:spark_emitter", eBaseTypeSparkEmitter, 0, 0, nullptr, nullptr, nullptr},
+    {"effect:spark_emitter", eBaseTypeSparkEmitter, (u32)sizeof(zSparkEmitter), 0, zSparkEmitter::Load, nullptr,
+     nullptr},
     {"logic:Player Location Platform Connector", eBaseTypePlayerLocationPlatform,
      (u32)sizeof(zPlayerLocationPlatformConnector), 0, zPlayerLocationPlatformConnector::Init, nullptr, nullptr},
     {"game_object:Grapple", eBaseTypeGrapple, (u32)sizeof(zGrapple), 0, zGrapple_Init, nullptr, nullptr},

@@ -263,7 +263,7 @@ void UpdateObject(zScene* s, xBase* b, f32 dt, bool paused)
     case eBaseTypeSparkEmitter:
         if (!paused)
         {
-            zSparkEmitter::Update(b, dt);
+            static_cast<zSparkEmitter*>(b)->Update(dt);
         }
         break;
     case eBaseTypeSurface:

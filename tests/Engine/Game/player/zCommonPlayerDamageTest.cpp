@@ -14,9 +14,11 @@
 #include "zFXLightDust.h"
 #include "zGlobals.h"
 #include "zNiloPlayer.h"
+#include "zSmokeTrail.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -391,4 +393,39 @@ TEST_F(LandingDust, ALandingRaisesDustForATenthOfASecondAtTheFeet)
     EXPECT_GE(Dust(), 25);
     EXPECT_LE(Dust(), 30);
     EXPECT_FLOAT_EQ(p.dust_emit_remaining, 0.0f);
+}
+
+TEST_F(LandingDust, AHitSmokesAboveThePlayerAndASurfaceHitDoesNot)
+{
+    z::smoke_trail::setup();
+    globals.settings.TakeDamage = 1;
+    zCombat combat{};
+    combat.currentHitPoints = combat.maximumHitPoints = 100;
+    p.combat = &combat;
+    p.oneLiner.player = &p;
+    p.oneLiner.Reset();
+    auto smoke = [] { return z::smoke_trail::system_id < 0 ? 0 : xParticleBatchUnitsUsed(z::smoke_trail::system_id); };
+    zCombatDamageInfo hit{};
+    hit.damage = 1;
+    hit.source = zHS_SURFACE;
+    p.Damage(hit);
+    EXPECT_EQ(p.smoke_emit_timer, 0.0f);
+    for (int i = 0; i < 30; i++)
+    {
+        p.Update_DustAndSmoke(1.0f / 60.0f);
+    }
+    EXPECT_EQ(smoke(), 0);
+    // What a hit of another source does to the timer.
+    p.smoke_emit_timer = p.smoke_emit_increment;
+    frame.vel = xVec3{}; // standing: the base rate (the knockback moved it)
+    for (int i = 0; i < 30; i++) // half a second at 20 puffs a second
+    {
+        p.Update_DustAndSmoke(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(smoke(), 10, 1);
+    auto r = std::vector<z::smoke_trail::particle>(1);
+    unsigned char* mem = nullptr;
+    ASSERT_EQ(xParticleBatchEmit(z::smoke_trail::system_id, 1, &mem), 1);
+    std::memcpy(static_cast<void*>(r.data()), mem - sizeof(z::smoke_trail::particle), sizeof(r[0]));
+    EXPECT_NEAR(r[0].pos.y, 1.6f, 1.5f); // smoke_offset above the feet, drifting
 }

@@ -7,6 +7,7 @@
 #include "xEnt.h"
 #include "xMemMgr.h"
 #include "xModel.h"
+#include "xParticleBatch.h"
 #include "xString.h"
 #include "zBase.h"
 #include "zCombat.h"
@@ -41,6 +42,7 @@ struct NiloPlayer : ::testing::Test
         xAnimInit();
         xAnimTempTransitionInit(16);
         xAnimTempStateInit(16);
+        xParticleBatchSceneEnter();
         globals.players.empty();
         for (s32& l : globals.initialNiloPowerUp)
         {
@@ -85,12 +87,19 @@ struct NiloPlayer : ::testing::Test
         globals.players.empty();
         // The slam objects go with the memory.
         zQuorvalSlamMgr::Remove();
+        xParticleBatchSceneExit();
         xMemExit();
     }
     xAnimSingle* Single() { return &inst.Anim->Single[0]; }
     void Play(const char* state, f32 time)
     {
         xAnimPlaySetState(Single(), xAnimTableGetState(table, state), time);
+    }
+    // Punch stars alive in their batch system.
+    static int Stars()
+    {
+        const int id = zFX::punch_stars::system_id;
+        return id < 0 ? 0 : xParticleBatchUnitsUsed(id);
     }
     zNiloPlayerPunch* Punch() { return static_cast<zNiloPlayerPunch*>(p->actionManager.GetAction(16)); }
     // Slam objects now running.
@@ -210,9 +219,9 @@ TEST_F(NiloPlayer, AnUppercutOrFinishMeetingNothingSlamsAndAHitThrowsStars)
         SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.time));
         zQuorvalSlamMgr::Reset();
         Play(c.state, c.time);
-        const u32 stars = zFX::punch_stars::emit_calls();
+        const int stars = Stars();
         NiloMeleeHit(p, &niloAttackStates[0], nullptr, &hit, &normal);
-        EXPECT_EQ(zFX::punch_stars::emit_calls(), stars);
+        EXPECT_EQ(Stars(), stars);
         ASSERT_EQ(ActiveSlams(), c.slams ? 1 : 0);
         if (c.slams)
         {
@@ -231,13 +240,16 @@ TEST_F(NiloPlayer, AnUppercutOrFinishMeetingNothingSlamsAndAHitThrowsStars)
         }
     }
 
-    // Meeting an entity: twenty impact stars, no slam.
+    // Meeting an entity: twenty impact stars at the hit burst's 60 a second
+    // (one star a call), no slam.
+    hit_stars_config.emit_rate = 60.0f;
+    hit_stars_config.emit = 0.0f;
     zQuorvalSlamMgr::Reset();
     Play("AttackPunch3L01", 0.1f);
     xEnt target{};
-    const u32 stars = zFX::punch_stars::emit_calls();
+    const int stars = Stars();
     NiloMeleeHit(p, &niloAttackStates[6], &target, &hit, &normal);
-    EXPECT_EQ(zFX::punch_stars::emit_calls() - stars, 20u);
+    EXPECT_EQ(Stars() - stars, 20);
     EXPECT_EQ(ActiveSlams(), 0);
 }
 

@@ -322,3 +322,44 @@ TEST_F(PTankPoolTest, RotationOutsideRangeIsReportedAndWritten)
     xPTankPoolRender();
 }
 } // namespace
+
+TEST_F(PTankPoolTest, TheRotatedTwoCoordinateCursorStepsItsFiveStreams)
+{
+    xPTankPoolSceneEnter();
+    ptank_pool__pos_color_size_rot_uv2 c{};
+    c.rs = ptank_pool::render_state{textures[0], rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, 0};
+    c.reset();
+    EXPECT_EQ(c.used, 65535u);
+    EXPECT_EQ(c.ptank, nullptr);
+    c.next();
+    ASSERT_TRUE(c.valid());
+    EXPECT_EQ(c.used, 1u);
+    // Position, colour, size, rotation and the two coordinates: each its
+    // own locked stream, advanced by its stride.
+    EXPECT_EQ(c.stride_pos, 12);
+    EXPECT_EQ(c.stride_color, 4);
+    EXPECT_EQ(c.stride_size, 8);
+    EXPECT_EQ(c.stride_rot, 4);
+    EXPECT_EQ(c.stride_uv, 16);
+    const xVec3* pos0 = c.pos;
+    const f32* rot0 = c.rot;
+    const xVec2* uv0 = c.uv;
+    RpAtomic* first = c.ptank;
+    for (int i = 1; i < 80; i++)
+    {
+        c.next();
+        *c.pos = xVec3{0.0f, 0.0f, 5.0f};
+        *c.rot = 0.0f;
+        c.uv[0] = xVec2{0.0f, 0.0f};
+        c.uv[1] = xVec2{1.0f, 1.0f};
+    }
+    EXPECT_EQ(c.ptank, first);
+    EXPECT_EQ(c.pos, pos0 + 79);
+    EXPECT_EQ(c.rot, rot0 + 79);
+    EXPECT_EQ(c.uv, uv0 + 2 * 79);
+    c.next(); // the 81st starts a new block
+    EXPECT_NE(c.ptank, first);
+    EXPECT_EQ(c.used, 1u);
+    EXPECT_EQ(RpPTankAtomicGetActiveParticlesCount(first), 80);
+    c.flush();
+}
