@@ -80,6 +80,7 @@
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
+#include "zMiniGameDefendTheBase.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
 #include "zConditional.h"
@@ -405,6 +406,7 @@ void zAssetRegisterSchemas()
     zMiniGameCongaLineRegisterSchemas();
     zMiniGameMibOnBallRegisterSchemas();
     zMiniGameRizidariziRegisterSchemas();
+    zMiniGameDefendTheBaseRegisterSchemas();
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();

@@ -47,6 +47,7 @@
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
+#include "zMiniGameDefendTheBase.h"
 #include "zMiniGameType1.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
@@ -489,7 +490,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zPushableObject::Init, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, (u32)sizeof(zMiniGameType1), 0, zMiniGameType1::Init,
      zSceneRecordHead<zMiniGameType1>, zSceneRecordOf<zMiniGameType1>},
-    {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, (u32)sizeof(zMiniGameDefendTheBase), 0,
+     zMiniGameDefendTheBase::Init, zSceneRecordHead<zMiniGameDefendTheBase>, zSceneRecordOf<zMiniGameDefendTheBase>},
     {"logic:Task", eBaseTypeTask, (u32)sizeof(zTask), 0, zTask::Init, nullptr, nullptr},
     {"logic:Mission", eBaseTypeMission, (u32)sizeof(zMission), 0, zMission::Init, nullptr, nullptr},
     {"MiniGame:MibOnBallConfig", eBaseTypeMiniGameMibOnBall, (u32)sizeof(zMiniGameMibOnBall), 0,
