@@ -26,6 +26,7 @@
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
+#include "zMiniGameDefendTheBase.h"
 #include "zHeistDistractionObject.h"
 #include "zHeistLookoutPoint.h"
 #include "zHeistMovementPath.h"
@@ -1014,6 +1015,49 @@ TEST_F(LayoutTest, ArenaGameKindsReadBackAsTheGamesRecords)
              {"type": "MiniGame:MibOnBallStage", "name": "S", "pickupSpawnGroupID": "G", "stageType": 4})",
           R"({"type": "GRUP", "name": "G", "items": []},
              {"type": "MiniGame:MibOnBallConfig", "name": "B", "playerSpawnGroupID": "G"})"})
+    {
+        CookedLevel l;
+        std::vector<std::string> e;
+        EXPECT_FALSE(Cook(bad, l, e)) << bad;
+    }
+}
+
+// Defend the base and its waves read back as the game's records; a game
+// without its first wave or a wave without player 1's markers is refused.
+TEST_F(LayoutTest, DefendTheBaseKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "MiniGame:DefendBaseConfig", "name": "D", "coolDown": 0.25, "p1BaseGroupID": "G",
+         "firstWaveID": "W1"},
+        {"type": "MiniGame:DefendBaseWave", "name": "W1", "enemyCount": 4, "enemySpeed": 3.5, "initialMin": 1,
+         "initialMax": 3, "delayMin": 0.5, "delayMax": 1.5, "spawnGroupP1ID": "G", "nextWaveID": "W2"},
+        {"type": "MiniGame:DefendBaseWave", "name": "W2", "spawnGroupP1ID": "G"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped d = SwapAsset(level, "D");
+    const auto& game = d.As<zMiniGameAssetDefendTheBase>();
+    EXPECT_EQ(game.base.head.type, xStrHash(zMiniGameAssetDefendTheBase::type_name()));
+    EXPECT_FLOAT_EQ(game.coolDown, 0.25f);
+    EXPECT_EQ(game.p1BaseGroupID, xStrHash("G"));
+    EXPECT_EQ(game.p2BaseGroupID, 0u);
+    EXPECT_EQ(game.firstWaveID, xStrHash("W1"));
+    const Swapped w = SwapAsset(level, "W1");
+    ASSERT_EQ(w.bytes.size(), sizeof(zMiniGameAssetDefendTheBaseWave) + 16);
+    const auto& wave = w.As<zMiniGameAssetDefendTheBaseWave>();
+    EXPECT_EQ(wave.base.head.type, xStrHash(zMiniGameAssetDefendTheBaseWave::type_name()));
+    EXPECT_EQ(wave.enemyCount, 4);
+    EXPECT_FLOAT_EQ(wave.enemySpeed, 3.5f);
+    EXPECT_EQ(wave.initialMax, 3);
+    EXPECT_FLOAT_EQ(wave.delayMax, 1.5f);
+    EXPECT_EQ(wave.spawnGroupP1ID, xStrHash("G"));
+    EXPECT_EQ(wave.nextWaveID, xStrHash("W2"));
+    for (const char* bad : {R"({"type": "GRUP", "name": "G", "items": []},
+             {"type": "MiniGame:DefendBaseConfig", "name": "D", "p1BaseGroupID": "G"})",
+                            R"({"type": "MiniGame:DefendBaseWave", "name": "W"})"})
     {
         CookedLevel l;
         std::vector<std::string> e;
