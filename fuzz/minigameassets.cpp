@@ -16,6 +16,7 @@
 #include "zGameCalls.h"
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zMiniGameManager.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
@@ -37,7 +38,7 @@ const char* const kTypes[] = {zMiniGameAssetType1::type_name(), zMiniGameAssetCo
                               zMiniGameAssetMibOnBall::type_name(), zMiniGameAssetMibOnBallStage::type_name(),
                               zMiniGameAssetRizidarizi::type_name(), zMiniGameAssetRizidariziStage::type_name(),
                               "pointer", zMiniGameAssetDefendTheBase::type_name(),
-                              zMiniGameAssetDefendTheBaseWave::type_name()};
+                              zMiniGameAssetDefendTheBaseWave::type_name(), zMiniGameAssetGrapeStomper::type_name()};
 constexpr u32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 } // namespace
 

@@ -1030,6 +1030,11 @@ void MiniGameKinds(std::vector<Kind>& v)
                          Num("initialMax", K::S32, 2, 0, 50), Num("delayMin", K::F32, 1.0, 0.0, 3600.0),
                          Num("delayMax", K::F32, 2.0, 0.0, 3600.0), Req(Of("spawnGroupP1ID", K::Ref)),
                          Of("spawnGroupP2ID", K::Ref), Of("nextWaveID", K::Ref)}));
+    // The grape stomper: its dispatcher, time limit, control type (0 mash,
+    // 1 waggle, 2 rotate) and the spitters of the result screen's splats.
+    v.push_back(Dynamic("MiniGame:GrapeStomperConfig", 1,
+                        {Of("dispatcherID", K::Ref), Num("timeLimit", K::F32, 10.0, 0.0, 3600.0),
+                         Num("controlType", K::U32, 0, 0, 2), Req(Of("spitterGroupID", K::Ref))}));
     v.push_back(Dynamic("Button_Masher_Widget", 1,
                         {Req(Of("playerId", K::Ref)), Num("buttonId", K::U32, 16, 0, 31),
                          Num("lowRateThreshold", K::F32, 2.0, 0.0), Num("medRateThreshold", K::F32, 4.0, 0.0),

@@ -3,6 +3,7 @@
 #include "zMibBallPlayer.h"
 #include "zMiniGameMibOnBallPlayer.h"
 #include "zMiniGameRizidariziPlayer.h"
+#include "zMiniGameGrapeStomperPlayer.h"
 #include "zNiloPlayer.h"
 #include "zLaunch.h"
 
@@ -277,7 +278,11 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
         {
             return zMiniGameRizidariziPlayerCreate(brain);
         }
-        // The other player classes do not exist yet: no player, no table.
+        if (brain == eBrainType_Player_MG4_GrapeStomper)
+        {
+            return zMiniGameGrapeStomperPlayerCreate(brain);
+        }
+        // The avoid-the-stuff player does not exist yet: no player, no table.
         xFAIL("ATBL %s: %s players are not built yet", AssetName(aid), GetBrainName(brain));
         return nullptr;
     default:

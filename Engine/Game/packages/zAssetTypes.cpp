@@ -81,6 +81,7 @@
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
 #include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
 #include "zConditional.h"
@@ -407,6 +408,7 @@ void zAssetRegisterSchemas()
     zMiniGameMibOnBallRegisterSchemas();
     zMiniGameRizidariziRegisterSchemas();
     zMiniGameDefendTheBaseRegisterSchemas();
+    zMiniGameGrapeStomperRegisterSchemas();
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();

@@ -48,6 +48,7 @@
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
 #include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zMiniGameType1.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
@@ -498,7 +499,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zMiniGameMibOnBall::Init, zSceneRecordHead<zMiniGameMibOnBall>, zSceneRecordOf<zMiniGameMibOnBall>},
     {"MiniGame:RizidariziConfig", eBaseTypeMiniGameRizidarizi, (u32)sizeof(zMiniGameRizidarizi), 0,
      zMiniGameRizidarizi::Init, zSceneRecordHead<zMiniGameRizidarizi>, zSceneRecordOf<zMiniGameRizidarizi>},
-    {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, (u32)sizeof(zMiniGameGrapeStomper), 0,
+     zMiniGameGrapeStomper::Init, zSceneRecordHead<zMiniGameGrapeStomper>, zSceneRecordOf<zMiniGameGrapeStomper>},
     {"MiniGame:CongaLineConfig", eBaseTypeMiniGameCongaLine, (u32)sizeof(zMiniGameCongaLine), 0,
      zMiniGameCongaLine::Init, zSceneRecordHead<zMiniGameCongaLine>, zSceneRecordOf<zMiniGameCongaLine>},
     {"Analog Deflection", eBaseTypeAnalogInputDeflection, (u32)sizeof(zAnalogInputDeflection), 0, zAnalogInputDeflection::Init,

@@ -27,6 +27,7 @@
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
 #include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zHeistDistractionObject.h"
 #include "zHeistLookoutPoint.h"
 #include "zHeistMovementPath.h"
@@ -1022,9 +1023,10 @@ TEST_F(LayoutTest, ArenaGameKindsReadBackAsTheGamesRecords)
     }
 }
 
-// Defend the base and its waves read back as the game's records; a game
-// without its first wave or a wave without player 1's markers is refused.
-TEST_F(LayoutTest, DefendTheBaseKindsReadBackAsTheGamesRecords)
+// Defend the base with its waves and the grape stomper read back as the
+// games' records; a game without its first wave, a wave without player 1's
+// markers and a stomper control type outside 0..2 are refused.
+TEST_F(LayoutTest, DefendTheBaseAndStomperKindsReadBackAsTheGamesRecords)
 {
     CookedLevel level;
     std::vector<std::string> errors;
@@ -1055,9 +1057,24 @@ TEST_F(LayoutTest, DefendTheBaseKindsReadBackAsTheGamesRecords)
     EXPECT_FLOAT_EQ(wave.delayMax, 1.5f);
     EXPECT_EQ(wave.spawnGroupP1ID, xStrHash("G"));
     EXPECT_EQ(wave.nextWaveID, xStrHash("W2"));
+    ASSERT_TRUE(Cook(R"(
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "MiniGame:GrapeStomperConfig", "name": "S", "timeLimit": 8, "controlType": 2,
+         "spitterGroupID": "G"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped st = SwapAsset(level, "S");
+    const auto& stomper = st.As<zMiniGameAssetGrapeStomper>();
+    EXPECT_EQ(stomper.base.head.type, xStrHash(zMiniGameAssetGrapeStomper::type_name()));
+    EXPECT_FLOAT_EQ(stomper.timeLimit, 8.0f);
+    EXPECT_EQ(stomper.controlType, 2u);
+    EXPECT_EQ(stomper.spitterGroupID, xStrHash("G"));
     for (const char* bad : {R"({"type": "GRUP", "name": "G", "items": []},
              {"type": "MiniGame:DefendBaseConfig", "name": "D", "p1BaseGroupID": "G"})",
-                            R"({"type": "MiniGame:DefendBaseWave", "name": "W"})"})
+                            R"({"type": "MiniGame:DefendBaseWave", "name": "W"})",
+                            R"({"type": "GRUP", "name": "G", "items": []},
+             {"type": "MiniGame:GrapeStomperConfig", "name": "S", "controlType": 3, "spitterGroupID": "G"})"})
     {
         CookedLevel l;
         std::vector<std::string> e;
