@@ -4,6 +4,7 @@
 #include "zMiniGameMibOnBallPlayer.h"
 #include "zMiniGameRizidariziPlayer.h"
 #include "zMiniGameGrapeStomperPlayer.h"
+#include "zMiniGameAvoidTheStuffPlayer.h"
 #include "zNiloPlayer.h"
 #include "zLaunch.h"
 
@@ -282,9 +283,7 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
         {
             return zMiniGameGrapeStomperPlayerCreate(brain);
         }
-        // The avoid-the-stuff player does not exist yet: no player, no table.
-        xFAIL("ATBL %s: %s players are not built yet", AssetName(aid), GetBrainName(brain));
-        return nullptr;
+        return zMiniGameAvoidTheStuffPlayerCreate(brain);
     default:
         // The behaviour NPCs build the tables of the brains only they own.
         if (xAnimTable* own = zNPCMgr_CreateAnimTable(brain))
