@@ -610,6 +610,11 @@ void zMiniGameDefendTheBase::SceneSetup()
             xFAIL("Defend the base: no text box P%d STATS", (int)(i + 1));
             ok = false;
         }
+        if (baseGroups[i] == nullptr || xGroupGetCount(baseGroups[i]) == 0)
+        {
+            xFAIL("Defend the base: no base group with parts for player %d", (int)(i + 1));
+            ok = false;
+        }
     }
     if (waveText == nullptr || waveDoneText == nullptr)
     {
