@@ -815,6 +815,17 @@ void zMiniGameDefendTheBase::Render()
     }
 }
 
+void zMiniGameDefendTheBase::Exit()
+{
+    // The enemies give their models back with the scene.
+    if (currentWave != nullptr)
+    {
+        currentWave->ForceDone();
+    }
+    currentWave = nullptr;
+    firstWave = nullptr;
+}
+
 void zMiniGameDefendTheBaseRegisterSchemas()
 {
     xPKRSchemaRegisterDyn(xStrHash(zMiniGameAssetDefendTheBase::type_name()), s_gameSchema);

@@ -156,6 +156,7 @@ public:
     void Reset() override;
     void Update(f32 dt) override;
     void Render() override;
+    void Exit() override;
     void AddTweaks(const char*) override {}
 
     // A wave asset by id (null when there is none of the right size and
