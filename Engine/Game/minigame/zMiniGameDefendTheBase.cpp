@@ -78,6 +78,33 @@ xModelInstance* MakeInstance(const char* name)
     return m;
 }
 
+// A wave's number read within [lo, hi]; not a number reads as lo.
+f32 Clamp(f32 v, f32 lo, f32 hi)
+{
+    return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
+s32 Clamp(s32 v, s32 lo, s32 hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// The batch range and the delay of a wave's asset, made safe.
+void BatchRange(const zMiniGameAssetDefendTheBaseWave* a, s32& lo, s32& hi)
+{
+    const s32 mn = Clamp(a->initialMin, 0, 50);
+    const s32 mx = Clamp(a->initialMax, 0, 50);
+    lo = mn < mx ? mn : mx;
+    hi = mn < mx ? mx : mn;
+}
+
+f32 Delay(const zMiniGameAssetDefendTheBaseWave* a)
+{
+    const f32 mn = Clamp(a->delayMin, 0.0f, 3600.0f);
+    const f32 mx = Clamp(a->delayMax, 0.0f, 3600.0f);
+    return xrand_RandomFloatRange(mn < mx ? mn : mx, mn < mx ? mx : mn);
+}
+
 void Identity(xMat4x3& m)
 {
     m = {};
@@ -295,7 +322,7 @@ zMiniGameDefendTheBaseEnemy* zMiniGameDefendTheBase::Wave::Spawn(const xVec3* po
     }
     sEnemyPool = e->Next();
     e->next = nullptr;
-    e->Spawn(pointers[k], asset->enemySpeed, playerIdx);
+    e->Spawn(pointers[k], Clamp(asset->enemySpeed, 0.0f, 100.0f), playerIdx);
     return e;
 }
 
@@ -314,9 +341,10 @@ void zMiniGameDefendTheBase::Wave::SpawnFor(s32 j)
 
 void zMiniGameDefendTheBase::Wave::Start()
 {
-    const s32 lo = asset->initialMin < asset->initialMax ? asset->initialMin : asset->initialMax;
-    const s32 hi = asset->initialMin < asset->initialMax ? asset->initialMax : asset->initialMin;
-    const s32 count = asset->enemyCount > 0 ? asset->enemyCount : 0;
+    s32 lo = 0;
+    s32 hi = 0;
+    BatchRange(asset, lo, hi);
+    const s32 count = Clamp(asset->enemyCount, 0, 100000);
     for (s32 j = 0; j < playerCount; j++)
     {
         PlayerData& d = plyrData[j];
@@ -325,7 +353,6 @@ void zMiniGameDefendTheBase::Wave::Start()
         d.enemiesToSpawn = d.pointerCount > 0 ? count : 0;
     }
     s32 n = xrand_RandomRange(lo, hi);
-    n = n > (s32)k_ENEMY_POOL_SIZE ? (s32)k_ENEMY_POOL_SIZE : n;
     for (s32 i = 0; i < n; i++)
     {
         for (s32 j = 0; j < playerCount; j++)
@@ -338,14 +365,15 @@ void zMiniGameDefendTheBase::Wave::Start()
     }
     for (s32 j = 0; j < playerCount; j++)
     {
-        plyrData[j].spawnTimer = xrand_RandomFloatRange(asset->delayMin, asset->delayMax);
+        plyrData[j].spawnTimer = Delay(asset);
     }
 }
 
 void zMiniGameDefendTheBase::Wave::Update(f32 dt)
 {
-    const s32 lo = asset->initialMin < asset->initialMax ? asset->initialMin : asset->initialMax;
-    const s32 hi = asset->initialMin < asset->initialMax ? asset->initialMax : asset->initialMin;
+    s32 lo = 0;
+    s32 hi = 0;
+    BatchRange(asset, lo, hi);
     for (s32 j = 0; j < playerCount; j++)
     {
         PlayerData& d = plyrData[j];
@@ -358,7 +386,7 @@ void zMiniGameDefendTheBase::Wave::Update(f32 dt)
             {
                 SpawnFor(j);
             }
-            d.spawnTimer = xrand_RandomFloatRange(asset->delayMin, asset->delayMax);
+            d.spawnTimer = Delay(asset);
         }
     }
     zMiniGameDefendTheBaseEnemy** at = &activeEnemyList;

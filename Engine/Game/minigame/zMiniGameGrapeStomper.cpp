@@ -360,13 +360,15 @@ void zMiniGameGrapeStomper::Reset()
 {
     zMiniGameBase::Reset();
     const f32 limit = GetAsset() != nullptr ? GetAsset()->timeLimit : 0.0f;
-    timer = limit;
+    // A damaged time limit (not a number, negative, huge) plays as 0 or
+    // the longest limit.
+    const f32 capped = limit > 0.0f ? (limit > 100000.0f ? 100000.0f : limit) : 0.0f;
+    timer = capped;
     winner = -1;
     prepStageTimer = 0.0f;
     prepStageTexIdx = 0;
     gameEndTimer = 0.0f;
     resultScreenDelayTimer = 0.0f;
-    const f32 capped = limit < 0.0f ? 0.0f : (limit > 100000.0f ? 100000.0f : limit);
     highscore = 5 * (s32)capped;
     Show(timerText, true);
     for (s32 i = 0; i < playerCount; i++)
