@@ -15,6 +15,8 @@
 #include "zButtonMasherController.h"
 #include "zGameCalls.h"
 #include "zMiniGameCongaLine.h"
+#include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zMiniGameManager.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
@@ -35,7 +37,8 @@ const char* const kTypes[] = {zMiniGameAssetType1::type_name(), zMiniGameAssetCo
                               zCMGPourWidgetAsset::type_name(), zPourStreamWidgetAsset::type_name(),
                               zMiniGameAssetMibOnBall::type_name(), zMiniGameAssetMibOnBallStage::type_name(),
                               zMiniGameAssetRizidarizi::type_name(), zMiniGameAssetRizidariziStage::type_name(),
-                              "pointer"};
+                              "pointer", zMiniGameAssetDefendTheBase::type_name(),
+                              zMiniGameAssetDefendTheBaseWave::type_name(), zMiniGameAssetGrapeStomper::type_name()};
 constexpr u32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 } // namespace
 

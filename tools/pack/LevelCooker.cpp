@@ -1016,6 +1016,25 @@ void MiniGameKinds(std::vector<Kind>& v)
                          Num("spawnMax", K::U32, 2, 0, 50), Num("puffSpeed", K::F32, 4.0, 0.0, 100.0),
                          Req(Of("puffSpawnGroupID", K::Ref)), Req(Of("pickupSpawnGroupID", K::Ref)),
                          Of("nextStageID", K::Ref)}));
+    // Defend the base: the cool-down between shots, the two bases' part
+    // groups and the first wave; a wave's enemies per player, their speed,
+    // the batch sizes and delays, the spawn markers of each player and the
+    // next wave (none: the last).
+    v.push_back(Dynamic("MiniGame:DefendBaseConfig", 1,
+                        {Of("dispatcherID", K::Ref), Of("playerModelGroupID", K::Ref),
+                         Num("coolDown", K::F32, 0.5, 0.0, 60.0), Req(Of("p1BaseGroupID", K::Ref)),
+                         Of("p2BaseGroupID", K::Ref), Req(Of("firstWaveID", K::Ref))}));
+    v.push_back(Dynamic("MiniGame:DefendBaseWave", 1,
+                        {Of("dispatcherID", K::Ref), Num("enemyCount", K::S32, 5, 0, 1000),
+                         Num("enemySpeed", K::F32, 2.0, 0.0, 100.0), Num("initialMin", K::S32, 1, 0, 50),
+                         Num("initialMax", K::S32, 2, 0, 50), Num("delayMin", K::F32, 1.0, 0.0, 3600.0),
+                         Num("delayMax", K::F32, 2.0, 0.0, 3600.0), Req(Of("spawnGroupP1ID", K::Ref)),
+                         Of("spawnGroupP2ID", K::Ref), Of("nextWaveID", K::Ref)}));
+    // The grape stomper: its dispatcher, time limit, control type (0 mash,
+    // 1 waggle, 2 rotate) and the spitters of the result screen's splats.
+    v.push_back(Dynamic("MiniGame:GrapeStomperConfig", 1,
+                        {Of("dispatcherID", K::Ref), Num("timeLimit", K::F32, 10.0, 0.0, 3600.0),
+                         Num("controlType", K::U32, 0, 0, 2), Req(Of("spitterGroupID", K::Ref))}));
     v.push_back(Dynamic("Button_Masher_Widget", 1,
                         {Req(Of("playerId", K::Ref)), Num("buttonId", K::U32, 16, 0, 31),
                          Num("lowRateThreshold", K::F32, 2.0, 0.0), Num("medRateThreshold", K::F32, 4.0, 0.0),

@@ -3,6 +3,8 @@
 #include "zMibBallPlayer.h"
 #include "zMiniGameMibOnBallPlayer.h"
 #include "zMiniGameRizidariziPlayer.h"
+#include "zMiniGameGrapeStomperPlayer.h"
+#include "zMiniGameAvoidTheStuffPlayer.h"
 #include "zNiloPlayer.h"
 #include "zLaunch.h"
 
@@ -277,9 +279,11 @@ xAnimTable* DefaultConstruct(u32 constructFunc, u32 aid)
         {
             return zMiniGameRizidariziPlayerCreate(brain);
         }
-        // The other player classes do not exist yet: no player, no table.
-        xFAIL("ATBL %s: %s players are not built yet", AssetName(aid), GetBrainName(brain));
-        return nullptr;
+        if (brain == eBrainType_Player_MG4_GrapeStomper)
+        {
+            return zMiniGameGrapeStomperPlayerCreate(brain);
+        }
+        return zMiniGameAvoidTheStuffPlayerCreate(brain);
     default:
         // The behaviour NPCs build the tables of the brains only they own.
         if (xAnimTable* own = zNPCMgr_CreateAnimTable(brain))

@@ -81,6 +81,8 @@
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
+#include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zMiniGameType1.h"
 #include "xEntBoulder.h"
 #include "zConditional.h"
@@ -407,6 +409,8 @@ void zAssetRegisterSchemas()
     zMiniGameCongaLineRegisterSchemas();
     zMiniGameMibOnBallRegisterSchemas();
     zMiniGameRizidariziRegisterSchemas();
+    zMiniGameDefendTheBaseRegisterSchemas();
+    zMiniGameGrapeStomperRegisterSchemas();
     zButtonMasherRegisterSchemas();
     zMiniMERegisterSchemas();
     zPourStreamRegisterSchemas();

@@ -47,6 +47,8 @@
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
+#include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zMiniGameType1.h"
 #include "zMovePoint.h"
 #include "zNavigationMesh.h"
@@ -491,14 +493,16 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      zPushableObject::Init, nullptr, nullptr},
     {"MiniGame:TestConfig1", eBaseTypeMiniGameType1, (u32)sizeof(zMiniGameType1), 0, zMiniGameType1::Init,
      zSceneRecordHead<zMiniGameType1>, zSceneRecordOf<zMiniGameType1>},
-    {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:DefendBaseConfig", eBaseTypeMiniGameDefendTheBase, (u32)sizeof(zMiniGameDefendTheBase), 0,
+     zMiniGameDefendTheBase::Init, zSceneRecordHead<zMiniGameDefendTheBase>, zSceneRecordOf<zMiniGameDefendTheBase>},
     {"logic:Task", eBaseTypeTask, (u32)sizeof(zTask), 0, zTask::Init, nullptr, nullptr},
     {"logic:Mission", eBaseTypeMission, (u32)sizeof(zMission), 0, zMission::Init, nullptr, nullptr},
     {"MiniGame:MibOnBallConfig", eBaseTypeMiniGameMibOnBall, (u32)sizeof(zMiniGameMibOnBall), 0,
      zMiniGameMibOnBall::Init, zSceneRecordHead<zMiniGameMibOnBall>, zSceneRecordOf<zMiniGameMibOnBall>},
     {"MiniGame:RizidariziConfig", eBaseTypeMiniGameRizidarizi, (u32)sizeof(zMiniGameRizidarizi), 0,
      zMiniGameRizidarizi::Init, zSceneRecordHead<zMiniGameRizidarizi>, zSceneRecordOf<zMiniGameRizidarizi>},
-    {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, 0, 0, nullptr, nullptr, nullptr},
+    {"MiniGame:GrapeStomperConfig", eBaseTypeMiniGameGrapeStomper, (u32)sizeof(zMiniGameGrapeStomper), 0,
+     zMiniGameGrapeStomper::Init, zSceneRecordHead<zMiniGameGrapeStomper>, zSceneRecordOf<zMiniGameGrapeStomper>},
     {"MiniGame:CongaLineConfig", eBaseTypeMiniGameCongaLine, (u32)sizeof(zMiniGameCongaLine), 0,
      zMiniGameCongaLine::Init, zSceneRecordHead<zMiniGameCongaLine>, zSceneRecordOf<zMiniGameCongaLine>},
     {"Analog Deflection", eBaseTypeAnalogInputDeflection, (u32)sizeof(zAnalogInputDeflection), 0, zAnalogInputDeflection::Init,

@@ -26,6 +26,8 @@
 #include "zMiniGameCongaLine.h"
 #include "zMiniGameMibOnBall.h"
 #include "zMiniGameRizidarizi.h"
+#include "zMiniGameDefendTheBase.h"
+#include "zMiniGameGrapeStomper.h"
 #include "zHeistDistractionObject.h"
 #include "zHeistLookoutPoint.h"
 #include "zHeistMovementPath.h"
@@ -1014,6 +1016,65 @@ TEST_F(LayoutTest, ArenaGameKindsReadBackAsTheGamesRecords)
              {"type": "MiniGame:MibOnBallStage", "name": "S", "pickupSpawnGroupID": "G", "stageType": 4})",
           R"({"type": "GRUP", "name": "G", "items": []},
              {"type": "MiniGame:MibOnBallConfig", "name": "B", "playerSpawnGroupID": "G"})"})
+    {
+        CookedLevel l;
+        std::vector<std::string> e;
+        EXPECT_FALSE(Cook(bad, l, e)) << bad;
+    }
+}
+
+// Defend the base with its waves and the grape stomper read back as the
+// games' records; a game without its first wave, a wave without player 1's
+// markers and a stomper control type outside 0..2 are refused.
+TEST_F(LayoutTest, DefendTheBaseAndStomperKindsReadBackAsTheGamesRecords)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "MiniGame:DefendBaseConfig", "name": "D", "coolDown": 0.25, "p1BaseGroupID": "G",
+         "firstWaveID": "W1"},
+        {"type": "MiniGame:DefendBaseWave", "name": "W1", "enemyCount": 4, "enemySpeed": 3.5, "initialMin": 1,
+         "initialMax": 3, "delayMin": 0.5, "delayMax": 1.5, "spawnGroupP1ID": "G", "nextWaveID": "W2"},
+        {"type": "MiniGame:DefendBaseWave", "name": "W2", "spawnGroupP1ID": "G"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped d = SwapAsset(level, "D");
+    const auto& game = d.As<zMiniGameAssetDefendTheBase>();
+    EXPECT_EQ(game.base.head.type, xStrHash(zMiniGameAssetDefendTheBase::type_name()));
+    EXPECT_FLOAT_EQ(game.coolDown, 0.25f);
+    EXPECT_EQ(game.p1BaseGroupID, xStrHash("G"));
+    EXPECT_EQ(game.p2BaseGroupID, 0u);
+    EXPECT_EQ(game.firstWaveID, xStrHash("W1"));
+    const Swapped w = SwapAsset(level, "W1");
+    ASSERT_EQ(w.bytes.size(), sizeof(zMiniGameAssetDefendTheBaseWave) + 16);
+    const auto& wave = w.As<zMiniGameAssetDefendTheBaseWave>();
+    EXPECT_EQ(wave.base.head.type, xStrHash(zMiniGameAssetDefendTheBaseWave::type_name()));
+    EXPECT_EQ(wave.enemyCount, 4);
+    EXPECT_FLOAT_EQ(wave.enemySpeed, 3.5f);
+    EXPECT_EQ(wave.initialMax, 3);
+    EXPECT_FLOAT_EQ(wave.delayMax, 1.5f);
+    EXPECT_EQ(wave.spawnGroupP1ID, xStrHash("G"));
+    EXPECT_EQ(wave.nextWaveID, xStrHash("W2"));
+    ASSERT_TRUE(Cook(R"(
+        {"type": "GRUP", "name": "G", "items": []},
+        {"type": "MiniGame:GrapeStomperConfig", "name": "S", "timeLimit": 8, "controlType": 2,
+         "spitterGroupID": "G"}
+    )",
+                     level, errors))
+        << errors[0];
+    const Swapped st = SwapAsset(level, "S");
+    const auto& stomper = st.As<zMiniGameAssetGrapeStomper>();
+    EXPECT_EQ(stomper.base.head.type, xStrHash(zMiniGameAssetGrapeStomper::type_name()));
+    EXPECT_FLOAT_EQ(stomper.timeLimit, 8.0f);
+    EXPECT_EQ(stomper.controlType, 2u);
+    EXPECT_EQ(stomper.spitterGroupID, xStrHash("G"));
+    for (const char* bad : {R"({"type": "GRUP", "name": "G", "items": []},
+             {"type": "MiniGame:DefendBaseConfig", "name": "D", "p1BaseGroupID": "G"})",
+                            R"({"type": "MiniGame:DefendBaseWave", "name": "W"})",
+                            R"({"type": "GRUP", "name": "G", "items": []},
+             {"type": "MiniGame:GrapeStomperConfig", "name": "S", "controlType": 3, "spitterGroupID": "G"})"})
     {
         CookedLevel l;
         std::vector<std::string> e;
