@@ -452,6 +452,22 @@ void modify(warper* warp, const xVec3& loc, f32 radius, f32 duration, type_enum 
     set_location(warp, loc, flags);
 }
 
+void detach(const xVec3* loc)
+{
+    for (s32 t = 0; t < MAX_TYPE; t++)
+    {
+        for (warper* w = warp_lists[t].next; w != nullptr && w != &warp_lists[t]; w = w->next)
+        {
+            if ((w->flags & FLAG_LOC_POINTER) && !(w->flags & FLAG_LOC_SCREEN) && w->ploc3 == loc)
+            {
+                const xVec3 v = *loc;
+                w->flags &= ~FLAG_LOC_POINTER;
+                w->loc3 = v;
+            }
+        }
+    }
+}
+
 void remove(warper* warp)
 {
     xASSERTMSG(warp != nullptr, "warp != 0");
