@@ -1005,6 +1005,18 @@ zFrag* zFrag_FirstProjectile()
     return sProjectileList.next;
 }
 
+zFrag* zFrag_FirstLive(zFragType type)
+{
+    for (zFrag& f : sFragPool)
+    {
+        if (f.type == type)
+        {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
 f32& zFrag_ThrottleCeiling()
 {
     return cFragThrottleCeiling;

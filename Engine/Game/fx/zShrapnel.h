@@ -523,6 +523,8 @@ s32 zFrag_NumActive();
 // Frags on the projectile list.
 s32 zFrag_NumProjectiles();
 zFrag* zFrag_FirstProjectile();
+// The live frag of `type` with the lowest pool slot, or null (inspection).
+zFrag* zFrag_FirstLive(zFragType type);
 // The throttle settings ("Max Frags" and "Threshold Percent").
 f32& zFrag_ThrottleCeiling();
 f32& zFrag_ThrottleThresholdPercent();

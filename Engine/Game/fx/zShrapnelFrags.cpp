@@ -8,12 +8,15 @@
 #include "RpClump.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xEnv.h"
+#include "iEnv.h"
 #include "xLight.h"
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelRender.h"
 #include "xRand.h"
 #include "xScene.h"
+#include "xQuickCull.h"
 #include "xScreenWarp.h"
 #include "xSndGroup.h"
 #include "xSndMgr.h"
@@ -106,23 +109,40 @@ xVec3 EvalDir(zFragLocation loc, const xModelInstance* parent)
     return v;
 }
 
-// The packed fire bound: the bound record without its matrix slot. An
-// oriented box has no matrix here, so it is taken as an axis-aligned box;
-// an unknown shape is no bound.
+// The packed fire bound: the bound record without its matrix slot. Its
+// words arrive in host order, so the shape byte is the top byte of its
+// word; the quick-cull data is rebuilt from the shape. An oriented box has
+// no matrix here, so it is taken as an axis-aligned box; an unknown shape
+// is no bound.
 void BoundFromPacked(xBound& b, const u8* packed)
 {
     b = xBound{};
-    constexpr size_t k_NO_MAT = offsetof(xBound, sph) + sizeof(xBBox);
-    static_assert(k_NO_MAT == 72, "the packed bound is 72 bytes and a matrix slot");
-    std::memcpy(&b, packed, k_NO_MAT);
+    u32 typeWord = 0;
+    std::memcpy(&typeWord, packed + 32, 4);
+    static_assert(sizeof(xBBox) == 36, "the packed shape is nine words");
+    std::memcpy(&b.box, packed + 36, sizeof(xBBox));
     b.mat = nullptr;
-    if (b.type == k_XBOUNDTYPE_OBB)
+    const u32 type = typeWord >> 24;
+    if (type == k_XBOUNDTYPE_OBB)
     {
         b.type = k_XBOUNDTYPE_BOX;
     }
-    else if (b.type > k_XBOUNDTYPE_OBB)
+    else if (type > k_XBOUNDTYPE_OBB)
     {
         b.type = k_XBOUNDTYPE_NONE;
+    }
+    else
+    {
+        b.type = u8(type);
+    }
+    if (b.type == k_XBOUNDTYPE_BOX)
+    {
+        b.box.center.Add(b.box.box.upper, b.box.box.lower);
+        b.box.center *= 0.5f;
+    }
+    if (b.type != k_XBOUNDTYPE_NONE)
+    {
+        xQuickCullForBound(&b.qcd, &b);
     }
 }
 
@@ -530,7 +550,8 @@ void GooFly(zFrag* f, zFragGoo& g, f32 dt)
     xSweptSphere sws;
     xSweptSpherePrepare(&sws, &was, &g.currentPosition, radius, 0);
     bool hit = false;
-    if (xEnv* env = globals.sceneCur ? globals.sceneCur->env : nullptr)
+    xEnv* env = globals.sceneCur ? globals.sceneCur->env : nullptr;
+    if (env && env->geom && env->geom->jsp_count > 0)
     {
         hit = xSweptSphereToEnv(&sws, env) != 0;
     }
@@ -568,13 +589,13 @@ void GooFly(zFrag* f, zFragGoo& g, f32 dt)
     }
     else
     {
-        xVec3 back = {0.0f, 0.0f, -1.0f};
+        // At rest the drop is taken as flying along -z.
+        xVec3 flight = {0.0f, 0.0f, -1.0f};
         if (xVec3Length2(&g.velocity) > 0.0f)
         {
-            xVec3Normalize(&back, &g.velocity);
-            back = {-back.x, -back.y, -back.z};
+            xVec3Normalize(&flight, &g.velocity);
         }
-        LookAlongDir(g.dropModel, back);
+        LookAlongDir(g.dropModel, {-flight.x, -flight.y, -flight.z});
     }
     (void)f;
 }
@@ -747,7 +768,12 @@ void zFragKinds_Resolve(zFragHostRecord& rec)
         std::memcpy(&s.vel, e + 344, 12);
         std::memcpy(&s.last_emit_velocity, e + 356, 12);
         std::memcpy(&s.vel_angle_variation, e + 368, 4);
-        std::memcpy(s.rot, e + 372, 3);
+        // The three rotation bytes lead their word as packed.
+        u32 rotWord = 0;
+        std::memcpy(&rotWord, e + 372, 4);
+        s.rot[0] = u8(rotWord >> 24);
+        s.rot[1] = u8(rotWord >> 16);
+        s.rot[2] = u8(rotWord >> 8);
         std::memcpy(&s.radius, e + 376, 4);
         std::memcpy(&s.emit_interval_current, e + 380, 4);
         s.emit_volume = nullptr;

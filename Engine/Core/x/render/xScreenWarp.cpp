@@ -458,14 +458,36 @@ void detach(const xVec3* loc)
     {
         for (warper* w = warp_lists[t].next; w != nullptr && w != &warp_lists[t]; w = w->next)
         {
-            if ((w->flags & FLAG_LOC_POINTER) && !(w->flags & FLAG_LOC_SCREEN) && w->ploc3 == loc)
+            if (!(w->flags & FLAG_LOC_POINTER) || w->ploc3 != loc)
+            {
+                continue;
+            }
+            w->flags &= ~FLAG_LOC_POINTER;
+            if (w->flags & FLAG_LOC_SCREEN)
+            {
+                const xVec2 v{loc->x, loc->y};
+                w->loc2 = v;
+            }
+            else
             {
                 const xVec3 v = *loc;
-                w->flags &= ~FLAG_LOC_POINTER;
                 w->loc3 = v;
             }
         }
     }
+}
+
+s32 readers_of(const xVec3* loc)
+{
+    s32 n = 0;
+    for (s32 t = 0; t < MAX_TYPE; t++)
+    {
+        for (const warper* w = warp_lists[t].next; w != nullptr && w != &warp_lists[t]; w = w->next)
+        {
+            n += ((w->flags & FLAG_LOC_POINTER) && w->ploc3 == loc) ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 void remove(warper* warp)
