@@ -10,6 +10,7 @@
 #include "PrintCapture.h"
 #include "xMat.h"
 #include "xMath.h"
+#include "xLight.h"
 #include "xModel.h"
 #include "xScreenWarp.h"
 #include "xString.h"
@@ -38,6 +39,7 @@ constexpr u32 kFire = 0x5B000015;     // a fire record with a sphere bound
 constexpr u32 kArc = 0x5B000016;      // a lightning arc whose end follows
 constexpr u32 kGoo = 0x5B000017;      // a goo drop, at rest
 constexpr u32 kGooNoSplat = 0x5B000018;
+constexpr u32 kLight = 0x5B000019; // a light for 1 s after a 0.5 s delay
 
 void Head(std::vector<u8>& out, u32 type, u32 id, f32 life, f32 delay)
 {
@@ -177,6 +179,18 @@ std::vector<u8> Goo(u32 splat)
     return out;
 }
 
+std::vector<u8> Light()
+{
+    std::vector<u8> out = Shrp(1);
+    Head(out, eFragLight, 1, 1.0f, 0.5f);
+    Loc(out, 0, {0, 1, 0});
+    for (f32 v : {1.0f, 0.5f, 0.25f, 1.0f, 6.0f, 0.0f, 0.0f, 0.0f})
+    {
+        F32(out, v);
+    }
+    return out;
+}
+
 struct FragKindsTest : LogicScenePackageTest
 {
     void SetUp() override
@@ -193,7 +207,8 @@ struct FragKindsTest : LogicScenePackageTest
                    {kFire, "SHRP", Fire(), ""},
                    {kArc, "SHRP", Arc(), ""},
                    {kGoo, "SHRP", Goo(kModel), ""},
-                   {kGooNoSplat, "SHRP", Goo(0), ""}},
+                   {kGooNoSplat, "SHRP", Goo(0), ""},
+                   {kLight, "SHRP", Light(), ""}},
                   {xFourCC("MODL"), xFourCC("SHRP")});
         typeTable[0].readXForm = FixtureModelRead;
         zShrapnel_GameInit();
@@ -401,3 +416,25 @@ TEST_F(FragKindsTest, AGooDropWithoutASplatModelEndsTheBurst)
     EXPECT_EQ(zFrag_NumActive(), 0);
 }
 } // namespace
+
+TEST_F(FragKindsTest, ADelayedLightShinesFromTheSpawnAndGoesWithItsLifetime)
+{
+    xLightInitTempLights();
+    Spawn(kLight);
+    zFrag* frag = zFrag_FirstLive(eFragLight);
+    ASSERT_NE(frag, nullptr);
+    xLight* light = frag->info.light.light;
+    ASSERT_NE(light, nullptr);
+    // On before the delay is over and before it was ever placed.
+    EXPECT_TRUE(light->flags & f_XLIGHT_ON);
+    zShrapnel_Update(0.25f);
+    EXPECT_GT(frag->delay, 0.0f);
+    zShrapnel_Update(0.3f); // the delay is over
+    zShrapnel_Update(0.1f); // placed on the parent's point
+    EXPECT_EQ(zFrag_NumActive(), 1);
+    for (int i = 0; i < 12; i++)
+    {
+        zShrapnel_Update(0.1f);
+    }
+    EXPECT_EQ(zFrag_NumActive(), 0);
+}
