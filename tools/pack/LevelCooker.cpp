@@ -20,6 +20,7 @@
 #include "CookFly.h"
 #include "CookPlane.h"
 #include "CookRing.h"
+#include "CookShrapnel.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
 #include "CookGrass.h"
@@ -1662,6 +1663,45 @@ const std::vector<Kind>& Kinds()
             shrp.align = 4;
             shrp.transform = true;
             v.push_back(shrp);
+        }
+        {
+            // A burst of the other frag kinds ("SHRP:frags", CookShrapnel.h):
+            // each frag names its kind (2 another burst, 3 a particle spray,
+            // 5 lightning, 6 a sound, 8 an explosion, 9 a screen warp, 10
+            // fire, 11 a light, 12 smoke puffs, 13 a goo drop) and the fields
+            // that kind reads; the rest stay 0.
+            auto loc = [](const char* name) {
+                Field f = Of(name, K::Struct);
+                f.sub = {Num("type", K::U32, 0, 0, 5), Num("index", K::S32, 0), V3("offset"), Pad(16),
+                         Num("rand_radius", K::F32, 0.0, 0.0)};
+                return f;
+            };
+            Field light = Of("light", K::Struct);
+            light.sub = {Num("r", K::F32, 1.0), Num("g", K::F32, 1.0), Num("b", K::F32, 1.0), Num("a", K::F32, 1.0),
+                         Num("radius", K::F32, 0.0, 0.0), Num("fadeUpTime", K::F32, 0.0, 0.0),
+                         Num("fadeDownTime", K::F32, 0.0, 0.0), Num("duration", K::F32, 0.0, 0.0)};
+            Kind frags = Plain(
+                "SHRP:frags", Head::None, 0, false,
+                {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
+                 RecordsOf("frags",
+                           {Req(Num("kind", K::U32, 0, 2, 13)), Req(Num("id", K::U32, 0, 1)), Num("parent0", K::U32, 0),
+                            Num("parent1", K::U32, 0), Num("lifetime", K::F32, 1.0, 0.0), Num("delay", K::F32, 0.0, 0.0),
+                            Of("burstID", K::Ref), Of("emitterID", K::Ref), Of("soundID", K::Ref),
+                            Of("dropModelID", K::Ref), Of("splatModelID", K::Ref), Of("splatBurstID", K::Ref),
+                            Of("type", K::Hash), loc("loc"), loc("end"), loc("vel"), Num("flags", K::U32, 0),
+                            Num("radius", K::F32, 0.0, 0.0), Num("duration", K::F32, 0.0, 0.0),
+                            Num("intensity", K::F32, 1.0), Num("freq", K::F32, 1.0),
+                            Num("repeat_delay", K::F32, 0.0, 0.0), Num("rate", K::F32, 0.0, 0.0),
+                            Num("scale", K::F32, 1.0, 0.0), Num("fuel", K::F32, 0.0, 0.0), Num("heat", K::F32, 0.0, 0.0),
+                            Num("minScale", K::F32, 1.0, 0.0), Num("maxScale", K::F32, 1.0, 0.0), light,
+                            Num("damage", K::F32, 0.0, 0.0), Num("knockback", K::F32, 0.0, 0.0),
+                            Num("height", K::F32, 0.0, 0.0), V3("boundCenter"), Num("boundRadius", K::F32, 0.0, 0.0),
+                            Num("custom_flags", K::U32, 0)},
+                           256)});
+            frags.align = 4;
+            frags.transform = true;
+            frags.generate = pkgtool::CookShrapnelFrags;
+            v.push_back(frags);
         }
         {
             Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,

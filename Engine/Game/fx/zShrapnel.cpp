@@ -1,4 +1,5 @@
 #include "zShrapnel.h"
+#include "zShrapnelLocal.h"
 
 #include "RpClump.h"
 #include "xCollide.h"
@@ -552,9 +553,10 @@ bool ProjectileInit(zFrag* frag, zFragHostRecord* host)
     return true;
 }
 
+// Every kind but a nested burst places its effect on parent 0.
 bool NeedsParent(u32 type)
 {
-    return type == eFragProjectile;
+    return type != eFragShrapnel;
 }
 
 s32 DefaultSpawn(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb)
@@ -628,14 +630,12 @@ s32 DefaultSpawn(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3*
                 p.path.initPos += *pos;
             }
         }
-        else
+        else if (!zFragKinds_Init(frag, rec))
         {
-            // The other frag kinds (sparks, sounds, lights and the rest) run
-            // through their own handlers; without them the frag goes back at
-            // once instead of staying allocated until the next scene.
-            frag->info.fasset = fa;
-            own = frag->parent[0];
-            zFrag_Free(frag);
+            return spawned;
+        }
+        else if (frag->type == eFragInactive)
+        {
             frag = nullptr;
         }
         table[entries++] = {fa->id, own};
@@ -681,6 +681,10 @@ void ResolveRecord(zFragHostRecord& rec)
             rec.modelFile = static_cast<RpAtomic*>(m);
         }
     }
+    else
+    {
+        zFragKinds_Resolve(rec);
+    }
 }
 
 // Resolves the ids that name other shrapnel assets, once every asset of the
@@ -697,10 +701,9 @@ void ResolveLinks(zShrapnelHost* h)
             id = reinterpret_cast<const zFragProjectileAsset*>(rec.fasset)->childID;
             slot = &rec.child;
         }
-        else if (rec.fasset->type == eFragShrapnel)
+        else
         {
-            id = reinterpret_cast<const u32*>(rec.fasset)[6];
-            slot = &rec.shrap;
+            zFragKinds_ResolveLinks(rec);
         }
         if (id == 0 || !slot)
         {
@@ -834,12 +837,15 @@ void zShrapnel_ClearHosts()
 {
     sHostCount = 0;
     sHostRecordCount = 0;
+    zFragKinds_Clear();
     PoolRebuild();
 }
 
 void zShrapnel_GameInit()
 {
     // No named custom spawn routines: every asset uses the default one.
+    zFragKinds_GameInit();
+    zFragKinds_Clear();
     PoolRebuild();
 }
 
@@ -891,6 +897,7 @@ void zShrapnel_Update(f32 dt)
     {
         ProjectileManager(dt);
     }
+    zFragKinds_Update(dt);
 }
 
 void zShrapnel_Render()
@@ -898,6 +905,10 @@ void zShrapnel_Render()
     if (sNumActiveFrags && sProjectileList.next)
     {
         ProjectileRenderer();
+    }
+    if (sNumActiveFrags)
+    {
+        zFragKinds_Render();
     }
 }
 
@@ -992,6 +1003,18 @@ s32 zFrag_NumProjectiles()
 zFrag* zFrag_FirstProjectile()
 {
     return sProjectileList.next;
+}
+
+zFrag* zFrag_FirstLive(zFragType type)
+{
+    for (zFrag& f : sFragPool)
+    {
+        if (f.type == type)
+        {
+            return &f;
+        }
+    }
+    return nullptr;
 }
 
 f32& zFrag_ThrottleCeiling()

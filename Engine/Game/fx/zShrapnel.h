@@ -12,6 +12,10 @@
 #include "xMath3.h"
 
 #include <cstddef>
+#include "xBound.h"
+#include "xParEmitter.h"
+#include "zExplosion.h"
+#include "zSmoke.h"
 #include "xTypes.h"
 #include "xVec3.h"
 #include "zGameCalls.h"
@@ -19,6 +23,12 @@
 struct xModelInstance;
 struct xLight;
 struct RpAtomic;
+struct zLightning;
+struct xEnt;
+namespace zFire
+{
+struct property_set;
+}
 
 // The head of a shrapnel asset ('SHRP', 12 bytes); its frag records follow.
 // `initCB` is the asset's spawn routine as a handle (0: none, 1: the
@@ -159,6 +169,145 @@ constexpr u32 k_FRAGPROJ_LIGHT = 0x4000;
 constexpr u32 k_FRAGPROJ_WORLDAXES = 0x8000;
 constexpr u32 k_FRAGPROJ_INITROT = 0x10000;
 
+// The packed particle emitter settings inside a particle record (388
+// bytes: the 312-byte emitter properties, then the custom emission values;
+// the last word is a slot for the emit volume).
+constexpr u32 k_FRAG_PARTICLE_EMIT_SIZE = 388;
+
+// A frag that starts another shrapnel asset (32 bytes).
+struct zFragShrapnelAsset
+{
+    zFragAsset head;
+    u32 shrapnelID;
+    u32 shrapAsset; // slot
+};
+static_assert(sizeof(zFragShrapnelAsset) == 32);
+
+// A particle spray (500 bytes).
+struct zFragParticleAsset
+{
+    zFragAsset head;
+    zFragLocation source;
+    zFragLocation vel;
+    u8 emit[k_FRAG_PARTICLE_EMIT_SIZE]; // packed settings: the host record holds the live copy
+    u32 parEmitterID;
+    u32 parEmitter; // slot
+};
+static_assert(sizeof(zFragParticleAsset) == 500);
+static_assert(offsetof(zFragParticleAsset, emit) == 104 && offsetof(zFragParticleAsset, parEmitterID) == 492);
+
+// A lightning arc between a point on parent 0 and one on parent 1 (112 bytes).
+struct zFragLightningAsset
+{
+    zFragAsset head;
+    zFragLocation start;
+    zFragLocation end;
+    u32 startParentID; // carried, not read
+    u32 endParentID;
+};
+static_assert(sizeof(zFragLightningAsset) == 112);
+
+// A sound (68 bytes).
+struct zFragSoundAsset
+{
+    zFragAsset head;
+    u32 assetID; // sound group
+    zFragLocation source;
+};
+static_assert(sizeof(zFragSoundAsset) == 68);
+
+// An explosion (72 bytes). Flag bit 0: the point is taken at launch.
+struct zFragExplosionAsset
+{
+    zFragAsset head;
+    u32 type; // explosion type name hash
+    zFragLocation loc;
+    u32 flags;
+};
+static_assert(sizeof(zFragExplosionAsset) == 72);
+
+// A screen warp (92 bytes). Flag bit 0: the warp follows an updated location.
+struct zFragDistortionAsset
+{
+    zFragAsset head;
+    u32 type; // screen-warp type name hash
+    zFragLocation loc;
+    u32 flags;
+    f32 radius;
+    f32 duration;
+    f32 intensity;
+    f32 freq;
+    f32 repeat_delay;
+};
+static_assert(sizeof(zFragDistortionAsset) == 92);
+
+// The fire property set as packed (96 bytes): the bound is a 76-byte
+// record whose last word is a slot for its matrix.
+struct zFragFirePropsPacked
+{
+    f32 damage;
+    f32 knockback;
+    f32 heat_magnify;
+    f32 height;
+    u32 driver; // slot
+    u8 damageBound[76];
+};
+static_assert(sizeof(zFragFirePropsPacked) == 96);
+
+// A ring of fire (180 bytes).
+struct zFragFireAsset
+{
+    zFragAsset head;
+    zFragLocation loc;
+    u32 flags;
+    f32 radius;
+    f32 scale;
+    f32 fuel;
+    f32 heat;
+    zFragFirePropsPacked props;
+};
+static_assert(sizeof(zFragFireAsset) == 180);
+static_assert(offsetof(zFragFireAsset, props) == 84);
+
+// A temporary light (96 bytes).
+struct zFragLightAsset
+{
+    zFragAsset head;
+    zFragLocation loc;
+    zFragLightInfo lightInfo;
+};
+static_assert(sizeof(zFragLightAsset) == 96);
+
+// Smoke puffs from a smoke emitter object (80 bytes).
+struct zFragSmokeAsset
+{
+    zFragAsset head;
+    u32 parEmitterID; // a smoke emitter object of the scene
+    zFragLocation loc;
+    f32 rate;   // puffs a second
+    f32 radius; // of the sphere they start on
+    u32 parEmitter; // slot
+};
+static_assert(sizeof(zFragSmokeAsset) == 80);
+
+// A goo drop (136 bytes).
+struct zFragGooAsset
+{
+    zFragAsset head;
+    u32 dropModelInfoID;
+    u32 dropModelFile; // slot
+    u32 splatModelInfoID;
+    u32 splatModelFile; // slot
+    u32 splatSndID;     // a shrapnel asset spawned where the drop lands
+    u32 splatSnd;       // slot
+    zFragLocation loc;
+    zFragLocation vel;
+    f32 minScale;
+    f32 maxScale;
+};
+static_assert(sizeof(zFragGooAsset) == 136);
+static_assert(offsetof(zFragGooAsset, loc) == 48 && offsetof(zFragGooAsset, minScale) == 128);
+
 // Size of a record of `type`, 0 for a type that is never packed.
 u32 zFragAssetSize(u32 type);
 
@@ -171,7 +320,16 @@ struct zFragHostRecord
     struct zShrapnelHost* child;  // projectile: the asset spawned where it dies
     struct zShrapnelHost* shrap;  // shrapnel record: the asset it names
     u32 flags;                    // projectile: the record's flags plus run-time bits
-    f32 lightDuration;            // projectile: the light's duration, fitted to the lifetime
+    f32 lightDuration;            // projectile and light: the light's duration, fitted to the lifetime
+    // particle: the live emit settings (the packed ones converted; launch
+    // and updated locations write the position and velocity) and the emitter
+    xParEmitterCustomSettings* emit;
+    xParEmitter* parEmitter;
+    zSmokeEmitter* smoke;         // smoke: the emitter object
+    zFire::property_set* fire;    // fire: the property set with its bound
+    RpAtomic* dropModel;          // goo: the flying drop
+    RpAtomic* splatModel;         // goo: the splat
+    struct zShrapnelHost* splatSnd; // goo: the asset spawned where the drop lands
 };
 
 // The host record set of one asset.
@@ -242,6 +400,94 @@ struct zFragProjectile
     xLight* light;
 };
 
+struct zFragLightning
+{
+    const zFragLightningAsset* fasset;
+    xModelInstance* startParent; // not used
+    xModelInstance* endParent;
+    zLightning* lightning; // the bolt, or null
+};
+
+struct zFragSound
+{
+    const zFragSoundAsset* fasset;
+    u32 soundID; // the sound's handle; the invalid handle for none
+};
+
+struct zFragParticle
+{
+    const zFragParticleAsset* fasset;
+    zFragHostRecord* host;
+    u8 no_last_position;
+    f32 emit_remaining;
+    xVec3 last_position;
+};
+
+struct zFragExplosion
+{
+    const zFragExplosionAsset* fasset;
+    zExplosion::trail_emitter trail;
+    xVec3 initPos;
+};
+
+struct zFragDistortion
+{
+    const zFragDistortionAsset* fasset;
+    xVec3 loc; // a following warp reads this
+    s32 type;  // screen-warp type index
+    f32 repeat_time;
+    f32 repeat_delay; // the record's, cleared for a following warp
+    bool following;
+};
+
+struct zFragLight
+{
+    const zFragLightAsset* fasset;
+    zFragHostRecord* host;
+    xLight* light;
+    f32 duration; // not used
+};
+
+struct zFragSmoke
+{
+    const zFragSmokeAsset* fasset;
+    zFragHostRecord* host;
+    f32 emit_remaining;
+    zSmokeSphereVolume volume;
+};
+
+enum zGooStates
+{
+    ezGooState_Fly = 0,
+    ezGooState_Stick,
+    ezGooState_Fade,
+    ezGooState_StickChr
+};
+
+struct zFragGoo
+{
+    const zFragGooAsset* fasset;
+    zFragHostRecord* host;
+    xModelInstance* dropModel;
+    xModelInstance* splatModel;
+    u32 refVertIndex;
+    xVec3 currentPosition;
+    xEnt* driver; // what the splat rides on, or null
+    xVec3 driverLast;
+    xVec3 velocity;
+    f32 t;
+    f32 decal_t;
+    f32 scale;
+    xVec3 N;
+    u8 slide;
+    zGooStates state;
+};
+
+constexpr f32 GOO_FLY_GRAVITY = 6.0f;
+constexpr f32 GOO_STICK_TIME = 0.7f;
+constexpr f32 GOO_FADE_TIME = 4.0f;
+constexpr f32 GOO_FADE_DELAY = 0.2f;
+
 struct zFrag
 {
     zFragType type;
@@ -249,6 +495,14 @@ struct zFrag
     {
         const zFragAsset* fasset;
         zFragProjectile projectile;
+        zFragParticle particle;
+        zFragLightning lightning;
+        zFragSound sound;
+        zFragExplosion explosion;
+        zFragDistortion distortion;
+        zFragLight light;
+        zFragSmoke smoke;
+        zFragGoo goo;
     } info;
     f32 delay;
     f32 alivetime;
@@ -269,6 +523,8 @@ s32 zFrag_NumActive();
 // Frags on the projectile list.
 s32 zFrag_NumProjectiles();
 zFrag* zFrag_FirstProjectile();
+// The live frag of `type` with the lowest pool slot, or null (inspection).
+zFrag* zFrag_FirstLive(zFragType type);
 // The throttle settings ("Max Frags" and "Threshold Percent").
 f32& zFrag_ThrottleCeiling();
 f32& zFrag_ThrottleThresholdPercent();

@@ -452,6 +452,44 @@ void modify(warper* warp, const xVec3& loc, f32 radius, f32 duration, type_enum 
     set_location(warp, loc, flags);
 }
 
+void detach(const xVec3* loc)
+{
+    for (s32 t = 0; t < MAX_TYPE; t++)
+    {
+        for (warper* w = warp_lists[t].next; w != nullptr && w != &warp_lists[t]; w = w->next)
+        {
+            if (!(w->flags & FLAG_LOC_POINTER) || w->ploc3 != loc)
+            {
+                continue;
+            }
+            w->flags &= ~FLAG_LOC_POINTER;
+            if (w->flags & FLAG_LOC_SCREEN)
+            {
+                const xVec2 v{loc->x, loc->y};
+                w->loc2 = v;
+            }
+            else
+            {
+                const xVec3 v = *loc;
+                w->loc3 = v;
+            }
+        }
+    }
+}
+
+s32 readers_of(const xVec3* loc)
+{
+    s32 n = 0;
+    for (s32 t = 0; t < MAX_TYPE; t++)
+    {
+        for (const warper* w = warp_lists[t].next; w != nullptr && w != &warp_lists[t]; w = w->next)
+        {
+            n += ((w->flags & FLAG_LOC_POINTER) && w->ploc3 == loc) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 void remove(warper* warp)
 {
     xASSERTMSG(warp != nullptr, "warp != 0");

@@ -94,6 +94,11 @@ void modify(warper* warp, const xVec3& loc, f32 radius, f32 duration, type_enum 
             s32 flags);
 void remove(warper* warp);
 s32 find_type(u32 name_hash);
+// Every live warper that reads `loc` (FLAG_LOC_POINTER) keeps its current
+// value instead: the vector is about to go.
+void detach(const xVec3* loc);
+// Live warpers that read `loc`.
+s32 readers_of(const xVec3* loc);
 
 // Whether `w` is live in the list of its type.
 bool warp_exists(const warper* w);

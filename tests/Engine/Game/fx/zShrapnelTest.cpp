@@ -411,9 +411,9 @@ TEST_F(ShrapnelTest, APieceFallsAndEndsWithItsLifetimeLeavingItsChild)
     EXPECT_NE(m->Mat->pos.y, y1);
     zShrapnel_Update(0.2f); // past the lifetime: the child asset spawns on it
     EXPECT_EQ(zFrag_NumProjectiles(), 0);
-    // The child's particle record has no handler here; its projectile rides
-    // on the ended piece's model and waits for its launch.
-    EXPECT_EQ(zFrag_NumActive(), 1);
+    // The child's spray and its projectile ride on the ended piece's model
+    // and wait for their launch.
+    EXPECT_EQ(zFrag_NumActive(), 2);
 }
 
 TEST_F(ShrapnelTest, APieceThrownStraightUpSpinsAboutX)

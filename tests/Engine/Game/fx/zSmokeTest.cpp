@@ -20,7 +20,11 @@
 #include "xParticleBatch.h"
 #include "xString.h"
 #include "zBase.h"
+#include "zShrapnel.h"
 #include "zSmoke.h"
+#include "xMat.h"
+#include "xModel.h"
+#include "xMath3.h"
 
 #include <gtest/gtest.h>
 
@@ -238,3 +242,62 @@ TEST_F(SmokeTest, DamagedAssetsAreReportedAndShortOnesEmitNothing)
 #endif
 }
 } // namespace
+
+namespace
+{
+// A burst of one smoke frag (rate 10 a second, lifetime 1 s) on the emitter.
+struct SmokeFragBurst
+{
+    u8 bytes[12 + 80] = {};
+    SmokeFragBurst()
+    {
+        auto word = [&](u32 at, u32 v) { std::memcpy(bytes + at, &v, 4); };
+        auto flt = [&](u32 at, f32 v) { std::memcpy(bytes + at, &v, 4); };
+        word(0, 1);
+        word(12, eFragSmoke);
+        word(16, 1);
+        flt(12 + 16, 1.0f);          // lifetime
+        word(12 + 24, 0x5E0C0001);   // the emitter
+        flt(12 + 68, 10.0f);         // rate
+        flt(12 + 72, 0.5f);          // radius
+    }
+};
+} // namespace
+
+TEST_F(SmokeTest, ASmokeFragPuffsTenASecondCarryingTheFractionAndEndsWithItsLifetime)
+{
+    Load(emitters[0]);
+    zShrapnel_GameInit();
+    SmokeFragBurst burst;
+    auto* asset = reinterpret_cast<zShrapnelAsset*>(burst.bytes);
+    zShrapnelHost* h = nullptr;
+    const std::string printed = CapturePrinted([&] { h = zShrapnel_PrepareAsset(asset, sizeof(burst.bytes)); });
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->validCount, 1);
+#ifdef X_DEBUG
+    // No scene holds the emitter: reported, and such a frag is never made.
+    EXPECT_NE(printed.find("Could not fine smoke emitter"), std::string::npos) << printed;
+#endif
+    xMat4x3 mat;
+    xMat3x3Identity(&mat);
+    mat.pos = {0, 1, 0};
+    xModelInstance parent{};
+    parent.Mat = &mat;
+    zShrapnel_SpawnHost(h, &parent, nullptr, nullptr, nullptr);
+    EXPECT_EQ(zFrag_NumActive(), 0);
+
+    h->records[0].smoke = &emitters[0];
+    zShrapnel_SpawnHost(h, &parent, nullptr, nullptr, nullptr);
+    ASSERT_EQ(zFrag_NumActive(), 1);
+    // 1.5, 1.5 + 0.5 carried, ... puffs owed at 0.15 s frames.
+    const int expected[] = {1, 3, 4, 6, 7, 9};
+    for (int frame = 0; frame < 6; frame++)
+    {
+        zShrapnel_Update(0.15f);
+        EXPECT_EQ(xParticleBatchUnitsUsed(emitters[0].system_id), expected[frame]) << frame;
+    }
+    zShrapnel_Update(0.15f);
+    zShrapnel_Update(0.15f); // past its second
+    EXPECT_EQ(zFrag_NumActive(), 0);
+    zShrapnel_ClearHosts();
+}

@@ -156,6 +156,31 @@ TEST_F(ScreenWarpTest, FindTypeByNameHash)
 
 // A warper that was given the caller's vector goes with the scene and when
 // its owner removes it: nothing reads the vector afterwards.
+TEST_F(ScreenWarpTest, DetachingKeepsTheLastPointOfEveryWarperReadingTheVector)
+{
+    xVec3 loc{0.5f, 0.5f, 0.0f};
+    xVec3 other{0.5f, 0.5f, 0.0f};
+    warper* a = emit(loc, 0.4f, 1.0f, TYPE_STATIC_LENS, 1.0f, 1.0f, FLAG_LOC_POINTER | FLAG_LOC_SCREEN | FLAG_INFINITE);
+    warper* b = emit(loc, 0.4f, 1.0f, TYPE_LENS, 1.0f, 1.0f, FLAG_LOC_POINTER | FLAG_INFINITE);
+    emit(other, 0.4f, 1.0f, TYPE_LENS, 1.0f, 1.0f, FLAG_LOC_POINTER);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(readers_of(&loc), 2);
+    detach(&loc);
+    EXPECT_EQ(readers_of(&loc), 0);
+    EXPECT_EQ(readers_of(&other), 1);
+    EXPECT_EQ(live_count(), 3);
+    // The vector goes; the screen warper stays where it last read it.
+    loc = {9.0f, 9.0f, 9.0f};
+    EXPECT_FALSE(a->flags & FLAG_LOC_POINTER);
+    EXPECT_EQ(a->loc2.x, 0.5f);
+    EXPECT_EQ(a->loc2.y, 0.5f);
+    EXPECT_EQ(b->loc3.z, 0.0f);
+    EXPECT_TRUE(animate_uvmap(grid, nullptr));
+    remove(a);
+    remove(b);
+}
+
 TEST_F(ScreenWarpTest, PointerWarpersAreDroppedAtSceneExitAndOnRemove)
 {
     xVec3 loc{0.5f, 0.5f, 0.0f};
