@@ -223,6 +223,12 @@ bool Yellow(int r, int g, int b)
 {
     return r > 150 && g > 150 && b < 60;
 }
+// The hit explosion seen through the hit player's damage smoke: yellow
+// paled towards white, red and green alike and well above blue.
+bool VeiledYellow(int r, int g, int b)
+{
+    return Yellow(r, g, b) || (r > 200 && g > 200 && std::abs(r - g) < 16 && r > b + 50);
+}
 
 // Pixels that differ between two captures by more than a little in any
 // channel.
@@ -342,8 +348,8 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     }
     // The splat: the grub's green gone, the hit explosion's yellow there.
     EXPECT_EQ(green[kSplatShot].count, 0u);
-    EXPECT_GT(yellow[kSplatShot].count, 20u);
-    EXPECT_EQ(yellow[9].count, 0u);
+    EXPECT_GT(Find(shot[kSplatShot], VeiledYellow).count, 20u);
+    EXPECT_EQ(Find(shot[9], VeiledYellow).count, 0u);
     // Both gone.
     EXPECT_EQ(green[11].count, 0u);
     EXPECT_EQ(blue[11].count, 0u);
