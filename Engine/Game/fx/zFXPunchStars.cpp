@@ -28,25 +28,9 @@ void zFX::punch_stars::setup()
 
 void zFX::punch_stars::scene_setup()
 {
-    xParticleBatchSystem d{};
-    d.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
-    d.rs.texture = zFXKit::TextureById(k_TEXTURE_ID);
-#ifdef X_DEBUG
     static bool reported = false;
-    if (d.rs.texture == nullptr && !reported)
-    {
-        reported = true;
-        DBprintf(DBML_VALID, "Missing punch star texture 0x%08X\n", k_TEXTURE_ID);
-    }
-#endif
-    d.rs.src_blend = rwBLENDSRCALPHA;
-    d.rs.dst_blend = rwBLENDINVSRCALPHA;
-    d.rs.flags = 0;
-    d.order_group = k_XPARBATCH_ORDER_GROUP;
-    d.order_index = 0;
-    d.stride = int(sizeof(particle));
-    d.update = update;
-    d.context = nullptr;
+    const xParticleBatchSystem d =
+        zFXKit::SpriteSystem(k_TEXTURE_ID, "punch star", reported, rwBLENDINVSRCALPHA, int(sizeof(particle)), update);
     sConfigs.clear();
     system_id = xParticleBatchAddSystem(d, "punch_stars", 0);
 }

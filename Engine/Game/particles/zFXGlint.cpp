@@ -24,28 +24,9 @@ void zFX::glint::setup()
 
 void zFX::glint::scene_setup()
 {
-    xParticleBatchSystem d{};
-    d.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
-    d.rs.texture = zFXKit::TextureById(k_TEXTURE_ID);
-    // Reported once, not asserted: an assertion's report costs the frame
-    // retraces of its own, and a scene without the texture is no fault of
-    // the frame it is found in.
-#ifdef X_DEBUG
     static bool reported = false;
-    if (d.rs.texture == nullptr && !reported)
-    {
-        reported = true;
-        DBprintf(DBML_VALID, "Missing glint texture 0x%08X\n", k_TEXTURE_ID);
-    }
-#endif
-    d.rs.src_blend = rwBLENDSRCALPHA;
-    d.rs.dst_blend = rwBLENDONE;
-    d.rs.flags = 0;
-    d.order_group = k_XPARBATCH_ORDER_GROUP;
-    d.order_index = 0;
-    d.stride = int(sizeof(particle));
-    d.update = update;
-    d.context = nullptr;
+    const xParticleBatchSystem d =
+        zFXKit::SpriteSystem(k_TEXTURE_ID, "glint", reported, rwBLENDONE, int(sizeof(particle)), update);
     sConfigs.clear();
     system_id = xParticleBatchAddSystem(d, "Glints", 0);
 }

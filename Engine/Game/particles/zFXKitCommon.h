@@ -8,7 +8,10 @@
 
 #include "RwCamera.h"
 #include "RwFrame.h"
+#include "RwRenderState.h"
 #include "RwTexture.h"
+#include "xDebug.h"
+#include "xParticleBatch.h"
 #include "xCamScreen.h"
 #include "xGlobals.h"
 #include "xRand.h"
@@ -199,6 +202,32 @@ private:
     int size = 0;
     u32 epoch = 1;
 };
+
+// A kit's batch system of one textured sprite kind in the batches' one
+// order group, alpha-blended onto `dstBlend`. A missing texture is
+// reported once a run through `reported` (not asserted: the report's own
+// retraces would delay the frame it is found in) and draws untextured.
+inline xParticleBatchSystem SpriteSystem(u32 textureID, const char* what, bool& reported, u32 dstBlend, int stride,
+                                         xParticleBatchUpdate update)
+{
+    xParticleBatchSystem d{};
+    d.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
+    d.rs.texture = TextureById(textureID);
+    if (d.rs.texture == nullptr && !reported)
+    {
+        reported = true;
+        DBprintf(DBML_VALID, "Missing %s texture 0x%08X\n", what, textureID);
+    }
+    d.rs.src_blend = rwBLENDSRCALPHA;
+    d.rs.dst_blend = dstBlend;
+    d.rs.flags = 0;
+    d.order_group = k_XPARBATCH_ORDER_GROUP;
+    d.order_index = 0;
+    d.stride = stride;
+    d.update = update;
+    d.context = nullptr;
+    return d;
+}
 } // namespace zFXKit
 
 #endif
