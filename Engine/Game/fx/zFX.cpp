@@ -1,6 +1,7 @@
 #include "zFX.h"
 
 #include "xDebugTweak.h"
+#include "xFX.h"
 #include "xFXanimUV.h"
 #include "zNPCProjectileGrubFX.h"
 #include "zParSysSnowsplosion.h"
@@ -28,7 +29,7 @@ const zFXHooks sProgramHooks = {
     {GrubFXEnter, SnowBurstEnter},
     {GrubFXExit},
     {zNPCProjectileGrubFX_SceneReset},
-    {zNPCProjectileGrubFX_Update},
+    {xFXUpdate, zNPCProjectileGrubFX_Update},
     {zNPCProjectileGrubFX_RenderModels},
     {},
     {},
