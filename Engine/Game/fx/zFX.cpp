@@ -3,6 +3,8 @@
 #include "xDebugTweak.h"
 #include "xFX.h"
 #include "xFXanimUV.h"
+#include "zFXGoo.h"
+#include "zFXScreenDecal.h"
 #include "zNPCProjectileGrubFX.h"
 #include "zParSysSnowsplosion.h"
 
@@ -25,14 +27,26 @@ void SnowBurstEnter(RpWorld*)
 {
     zParSysSnowsplosionSceneSetup();
 }
+void GooEnter(RpWorld*)
+{
+    zFXGoo_SceneEnter();
+}
+void GooExit(RpWorld*)
+{
+    zFXGoo_SceneExit();
+}
+void ScreenDecalEnter(RpWorld*)
+{
+    zFXScreenDecalSceneEnter();
+}
 const zFXHooks sProgramHooks = {
-    {GrubFXEnter, SnowBurstEnter},
-    {GrubFXExit},
-    {zNPCProjectileGrubFX_SceneReset},
-    {xFXUpdate, zNPCProjectileGrubFX_Update},
+    {GooEnter, SnowBurstEnter, ScreenDecalEnter, GrubFXEnter},
+    {GooExit, GrubFXExit},
+    {zFXGoo_SceneReset, zFXScreenDecalSceneReset, zNPCProjectileGrubFX_SceneReset},
+    {zFXGooUpdate, xFXUpdate, zFXScreenDecalUpdate, zNPCProjectileGrubFX_Update},
     {zNPCProjectileGrubFX_RenderModels},
     {},
-    {},
+    {zFXScreenDecalRender},
 };
 const zFXHooks* sHooks = &sProgramHooks;
 
