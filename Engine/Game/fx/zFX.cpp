@@ -5,6 +5,7 @@
 #include "xFXanimUV.h"
 #include "zFXGoo.h"
 #include "zFXScreenDecal.h"
+#include "zFXShockwave.h"
 #include "zNPCProjectileGrubFX.h"
 #include "zParSysSnowsplosion.h"
 
@@ -35,16 +36,24 @@ void GooExit(RpWorld*)
 {
     zFXGoo_SceneExit();
 }
+void ShockwaveEnter(RpWorld*)
+{
+    zFXShockwaveSceneEnter(6);
+}
+void ShockwaveExit(RpWorld*)
+{
+    zFXShockwaveSceneExit();
+}
 void ScreenDecalEnter(RpWorld*)
 {
     zFXScreenDecalSceneEnter();
 }
 const zFXHooks sProgramHooks = {
-    {GooEnter, SnowBurstEnter, ScreenDecalEnter, GrubFXEnter},
-    {GooExit, GrubFXExit},
-    {zFXGoo_SceneReset, zFXScreenDecalSceneReset, zNPCProjectileGrubFX_SceneReset},
-    {zFXGooUpdate, xFXUpdate, zFXScreenDecalUpdate, zNPCProjectileGrubFX_Update},
-    {zNPCProjectileGrubFX_RenderModels},
+    {GooEnter, ShockwaveEnter, SnowBurstEnter, ScreenDecalEnter, GrubFXEnter},
+    {GooExit, ShockwaveExit, GrubFXExit},
+    {zFXGoo_SceneReset, zFXShockwaveSceneReset, zFXScreenDecalSceneReset, zNPCProjectileGrubFX_SceneReset},
+    {zFXGooUpdate, xFXUpdate, zFXShockwaveUpdate, zFXScreenDecalUpdate, zNPCProjectileGrubFX_Update},
+    {zFXShockwaveRender, zNPCProjectileGrubFX_RenderModels},
     {},
     {zFXScreenDecalRender},
 };
