@@ -25,6 +25,18 @@ void MakeInactive(zFXGooInstance& g)
     g.state = zFXGooStateInactive;
 }
 
+// Slots are free before the first scene too.
+struct StartInactive
+{
+    StartInactive()
+    {
+        for (zFXGooInstance& g : zFXGooInstances)
+        {
+            MakeInactive(g);
+        }
+    }
+} sStartInactive;
+
 template <typename T> T* Copy(const T* from, s32 n, const char* func, u32 line)
 {
     if (from == nullptr || n <= 0)
@@ -282,7 +294,7 @@ void zFXGooUpdate(f32 dt)
 {
     for (zFXGooInstance& g : zFXGooInstances)
     {
-        if (g.state != zFXGooStateInactive)
+        if (g.state != zFXGooStateInactive && g.atomic != nullptr)
         {
             UpdateInstance(g, dt);
         }

@@ -123,6 +123,14 @@ void zFXRibbonPool_SceneReset()
     }
 }
 
+void zFXRibbonPoolExit()
+{
+    ribbonCount = 0;
+    ribbonPool = nullptr;
+    ribbonInUse = nullptr;
+    xFXRibbon::scene_exit();
+}
+
 u32 zFXRibbon_internal::count()
 {
     return ribbonCount;

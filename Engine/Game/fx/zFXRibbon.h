@@ -18,6 +18,9 @@ xFXRibbon::ribbon* zFXRibbonPoolNew();
 void zFXRibbonPoolDelete(xFXRibbon::ribbon*& ribbon);
 // Drops every borrowing (scene reset and exit).
 void zFXRibbonPool_SceneReset();
+// Scene exit, after the reset: forgets the pool and the scene's ribbon
+// memory, which go with the scene's heap.
+void zFXRibbonPoolExit();
 
 namespace zFXRibbon_internal
 {

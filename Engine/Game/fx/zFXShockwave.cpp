@@ -173,12 +173,16 @@ void zFXShockwaveSceneReset()
     FreeAllShockwaves();
 }
 
+// The pool goes with the scene's memory: a later exit without an entry
+// (the front end's) finds nothing.
 void zFXShockwaveSceneExit()
 {
     for (s32 i = 0; i < shockwavesSize; i++)
     {
         Reset(shockwaves[i]);
     }
+    shockwaves = nullptr;
+    shockwavesSize = 0;
     FreeAllShockwaves();
 }
 

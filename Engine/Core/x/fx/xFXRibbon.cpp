@@ -389,6 +389,17 @@ void xFXRibbon::scene_enter()
     xDebugRemoveTweak("FX|Ribbon");
 }
 
+void xFXRibbon::scene_exit()
+{
+    sRecords = nullptr;
+    sJoints = nullptr;
+    sBorn = nullptr;
+    sUsed = 0;
+    sNeedSort = false;
+    sJointsUsed = 0;
+    sBlocksUsed = 0;
+}
+
 void xFXRibbon::update_all(f32 dt)
 {
     for (s32 i = 0; i < sUsed; i++)

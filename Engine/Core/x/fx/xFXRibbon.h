@@ -16,6 +16,9 @@ namespace xFXRibbon
 {
 // Scene entry: fresh joint memory and activity records (scene heap).
 void scene_enter();
+// Scene exit: forgets the records and joints (they go with the scene's
+// memory).
+void scene_exit();
 // Ages every active ribbon's joints (the effect update of the frame).
 void update_all(f32 dt);
 // Draws every active ribbon, grouped by texture and blend pair.
