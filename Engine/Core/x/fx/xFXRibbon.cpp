@@ -523,57 +523,10 @@ const xFXRibbon::config* xFXRibbon::get_config(const ribbon* r)
     return r != nullptr && r->has_cfg ? &r->cfg : nullptr;
 }
 
-#ifdef X_DEBUG
-namespace
+// The ribbon tweak menu is not built: the tweak store refuses variables
+// outside static memory, and ribbons live in the scene's heap.
+void xFXRibbon::add_tweaks(ribbon*, const char*)
 {
-void Reapply(const tweak_info& ti)
-{
-    ribbon* r = static_cast<ribbon*>(ti.context);
-    if (r != nullptr && r->cfg.life_time > 0.0f)
-    {
-        r->cfg.pivot = std::max(0.0f, std::min(1.0f, r->cfg.pivot));
-        Apply(r);
-    }
-}
-tweak_callback MakeReapply()
-{
-    tweak_callback cb{};
-    cb.on_change = Reapply;
-    return cb;
-}
-const tweak_callback sReapply = MakeReapply();
-} // namespace
-#endif
-
-void xFXRibbon::add_tweaks(ribbon* r, const char* prefix)
-{
-#ifdef X_DEBUG
-    if (r == nullptr || !r->has_cfg)
-    {
-        return;
-    }
-    char name[32];
-    if (prefix != nullptr && prefix[0] != '\0')
-    {
-        std::snprintf(name, sizeof(name), "%s", prefix);
-    }
-    else
-    {
-        std::snprintf(name, sizeof(name), "%d", r->index);
-    }
-    char path[96];
-    std::snprintf(path, sizeof(path), "FX|Ribbon|%s|life_time", name);
-    xDebugAddTweak(path, &r->cfg.life_time, 0.001f, 1e9f, &sReapply, r, 0);
-    std::snprintf(path, sizeof(path), "FX|Ribbon|%s|blend_src", name);
-    xDebugAddTweak(path, &r->cfg.blend_src, 1u, 11u, &sReapply, r, 0);
-    std::snprintf(path, sizeof(path), "FX|Ribbon|%s|blend_dst", name);
-    xDebugAddTweak(path, &r->cfg.blend_dst, 1u, 11u, &sReapply, r, 0);
-    std::snprintf(path, sizeof(path), "FX|Ribbon|%s|pivot", name);
-    xDebugAddTweak(path, &r->cfg.pivot, 0.0f, 1.0f, &sReapply, r, 0);
-#else
-    (void)r;
-    (void)prefix;
-#endif
 }
 
 void xFXRibbon::insert(ribbon* r, const joint& j)
