@@ -22,6 +22,7 @@
 #include "xstransvc.h"
 #include "zAnimCache.h"
 #include "zCombatAttack.h"
+#include "zFXRibbon.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
@@ -70,8 +71,8 @@ xBase* EngineFindObject(u32 id)
 
 const Hooks kEngineHooks = {xParticleBatchRegister,
                             xParticleBatchGetRecords,
-                            xFXRibbon::pool_get,
-                            xFXRibbon::pool_return,
+                            zFXRibbonPoolNew,
+                            [](xFXRibbon::ribbon* r) { zFXRibbonPoolDelete(r); },
                             xFXRibbon::create,
                             xFXRibbon::set_config,
                             xFXRibbon::get_config,

@@ -1,7 +1,11 @@
 #include "zFX.h"
 
 #include "xDebugTweak.h"
+#include "xFX.h"
 #include "xFXanimUV.h"
+#include "zFXGoo.h"
+#include "zFXScreenDecal.h"
+#include "zFXShockwave.h"
 #include "zNPCProjectileGrubFX.h"
 #include "zParSysSnowsplosion.h"
 
@@ -22,14 +26,34 @@ void SnowBurstEnter(RpWorld*)
 {
     zParSysSnowsplosionSceneSetup();
 }
+void GooEnter(RpWorld*)
+{
+    zFXGoo_SceneEnter();
+}
+void GooExit(RpWorld*)
+{
+    zFXGoo_SceneExit();
+}
+void ShockwaveEnter(RpWorld*)
+{
+    zFXShockwaveSceneEnter(6);
+}
+void ShockwaveExit(RpWorld*)
+{
+    zFXShockwaveSceneExit();
+}
+void ScreenDecalEnter(RpWorld*)
+{
+    zFXScreenDecalSceneEnter();
+}
 const zFXHooks sProgramHooks = {
-    {GrubFXEnter, SnowBurstEnter},
-    {GrubFXExit},
-    {zNPCProjectileGrubFX_SceneReset},
-    {zNPCProjectileGrubFX_Update},
-    {zNPCProjectileGrubFX_RenderModels},
+    {GooEnter, ShockwaveEnter, SnowBurstEnter, ScreenDecalEnter, GrubFXEnter},
+    {GooExit, ShockwaveExit, GrubFXExit},
+    {zFXGoo_SceneReset, zFXShockwaveSceneReset, zFXScreenDecalSceneReset, zNPCProjectileGrubFX_SceneReset},
+    {zFXGooUpdate, xFXUpdate, zFXShockwaveUpdate, zFXScreenDecalUpdate, zNPCProjectileGrubFX_Update},
+    {zFXShockwaveRender, zNPCProjectileGrubFX_RenderModels},
     {},
-    {},
+    {zFXScreenDecalRender},
 };
 const zFXHooks* sHooks = &sProgramHooks;
 

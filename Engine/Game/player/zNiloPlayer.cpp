@@ -5,10 +5,14 @@
 #include "zCommonPlayerActions.h"
 #include "zNiloPlayerActions.h"
 #include "zNiloPlayerCarry.h"
+#include "zNiloPunchStreak.h"
 #include "zCommonPlayerDash.h"
 #include "zPlayerDodgeLedge.h"
 #include "zPlayerHitActions.h"
 
+#include "RwCamera.h"
+#include "RwFrame.h"
+#include "xCamScreen.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
 #include "xMat.h"
@@ -266,6 +270,7 @@ void zNiloPlayer::Init(xEntAsset* a)
     LoadSetupUpgrades();
     zFX::punch_stars::setup();
     BuildEffectConfigs();
+    zNiloPunchStreak::Setup();
     InitAttackFX(AttackFXList, k_NILO_ATTACK_FX);
 }
 
@@ -279,7 +284,7 @@ void zNiloPlayer::SceneSetup()
 {
     zCombatEffects::PunchEffect::SetPunchEffectColor(xColor_tag{255, 0, 0, 255});
     zPlayer::SceneSetup();
-    // The punch streak's ribbon comes with the ribbon effects.
+    zNiloPunchStreak::Reset();
 }
 
 void zNiloPlayer::LoadSetupUpgrades()
@@ -500,6 +505,24 @@ void zNiloPlayer::DefaultUpdate(f32 dt)
     UpdateAttackFX(dt);
 }
 
+namespace
+{
+// The camera's view direction (its at row); +z without a camera.
+xVec3 ViewDirection()
+{
+    const xGlobals& g = zGlobalsGet();
+    if (g.screen != nullptr && g.screen->icam != nullptr)
+    {
+        if (RwFrame* f = RwCameraGetFrame(g.screen->icam))
+        {
+            const RwMatrix* m = RwFrameGetMatrix(f);
+            return {m->at.x, m->at.y, m->at.z};
+        }
+    }
+    return {0.0f, 0.0f, 1.0f};
+}
+} // namespace
+
 void zNiloPlayer::UpdateAttackFX(f32 dt)
 {
     const xAnimState* state = CurrentState();
@@ -553,8 +576,21 @@ void zNiloPlayer::UpdateAttackFX(f32 dt)
                 zFX::punch_stars::emit(pos, dir, punch_stars_config.emit, vel, dt, &punch_stars_config);
             }
         }
-        // The punch streak (flag 0x4) needs the ribbon effects, which are
-        // not built yet; flag 0x2 rows show nothing.
+        if ((atk.flags & k_ATTACKFX_PUNCH_STREAK) != 0 && frame != nullptr)
+        {
+            if (t - atk.start < dt)
+            {
+                zNiloPunchStreak::Start();
+            }
+            const xMat4x3* prev = first > 0 ? &atk.mat[first - 1] : nullptr;
+            zNiloPunchStreak::Update(atk.mat + first, last > first ? last - first : 0u, prev, *frame, ViewDirection(),
+                                     dt);
+            if (atk.end - t <= dt)
+            {
+                zNiloPunchStreak::Stop();
+            }
+        }
+        // Flag 0x2 rows show nothing.
     }
 }
 

@@ -1,3 +1,5 @@
+#include "zFXGoo.h"
+#include "zGoo.h"
 #include "zEntSimpleObj.h"
 #include "zToss.h"
 
@@ -825,11 +827,17 @@ s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xB
         // A toss to the pointer widget (arc height, speed), unless one runs.
         z::toss::start(s, paramWidgetID, param, from);
         break;
-    // Goo comes with its own system.
     case eEventSetGoo:
+        zGooAdd(s, param != nullptr ? param[0] : 0.0f, param != nullptr ? s32(param[1]) : 0);
+        break;
     case eEventGooSetWarb:
+        zFXGooEventSetWarb(s, param);
+        break;
     case eEventGooSetFreezeDuration:
+        zFXGooEventSetFreezeDuration(s, param != nullptr ? param[0] : 0.0f);
+        break;
     case eEventGooMelt:
+        zFXGooEventMelt(s);
         break;
     default:
         if (event >= eEventAnimPlay && event <= eEventAnimPlayMaybe)

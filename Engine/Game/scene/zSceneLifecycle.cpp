@@ -1299,6 +1299,7 @@ void zSceneExit(s32 beginReload)
     xModel_SceneExit(s && s->env && s->env->geom ? s->env->geom->world : nullptr);
     zFX_SceneExit(s && s->env && s->env->geom ? s->env->geom->world : nullptr);
     zFXRibbonPool_SceneReset();
+    zFXRibbonPoolExit();
     xFXHighDynamicRangeSceneExit();
     zNavigationMesh::SceneEnd();
     zHeistManager::Exit();

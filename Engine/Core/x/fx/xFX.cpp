@@ -1,5 +1,7 @@
 #include "xFX.h"
 
+#include "xFXRibbon.h"
+
 namespace
 {
 s32 sInitCount = 0;
@@ -23,4 +25,9 @@ s32 xFXInitDone()
 xFXRing* xFXRingCreate(const xVec3*, const xFXRing*)
 {
     return nullptr;
+}
+
+void xFXUpdate(f32 dt)
+{
+    xFXRibbon::update_all(dt);
 }

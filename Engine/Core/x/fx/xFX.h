@@ -13,6 +13,9 @@ void xFXInit();
 // How many times start-up has really set up (0 or 1).
 s32 xFXInitDone();
 
+// The engine effects of the frame: hit rings, then every ribbon.
+void xFXUpdate(f32 dt);
+
 
 // An expanding, tilting ring of texture (the body-slam rings).
 struct xFXRing

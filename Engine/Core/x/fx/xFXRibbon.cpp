@@ -1,72 +1,631 @@
 #include "xFXRibbon.h"
 
+#include "RwIm3D.h"
+#include "RwRenderState.h"
+#include "RwTexture.h"
+#include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xFXHighDynamicRange.h"
+#include "xMemMgr.h"
+#include "xString.h"
+#include "xstransvc.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace
+{
+constexpr s32 kActivities = 32;
+constexpr u32 kBlockJoints = 32;
+constexpr u32 kBlocks = 32;
+constexpr u32 kJoints = kBlockJoints * kBlocks;
+constexpr u32 kStripMax = 240;
+constexpr u32 kBlendSrcDefault = 5;
+constexpr u32 kBlendDstDefault = 6;
+} // namespace
+
+// One active ribbon's record: its joints lie contiguously, oldest first,
+// in the shared joint store at [first, first + count). Records keep their
+// ranges in record order, back to back.
+struct xFXRibbon::activity
+{
+    ribbon* owner;
+    s32 position;   // slot in the table of activities
+    u32 first;      // start of the range in the shared store
+    u32 count;      // joints held
+    u32 queue_base; // queue index of the oldest joint (block accounting)
+    s32 curve_index;
+    f32 ilife;
+    u32 clock;   // milliseconds
+    u32 life_ms; // lifetime in milliseconds
+};
+
+struct xFXRibbon::ribbon
+{
+    f32 texture_offset;
+    f32 texture_increment_scale;
+    activity* act;
+    config cfg;
+    bool has_cfg;
+    s32 index; // creation number within the scene, for tweak names
+};
+
+namespace
+{
+using xFXRibbon::activity;
+using xFXRibbon::joint;
+using xFXRibbon::ribbon;
+
+activity* sRecords = nullptr;     // kActivities records, in range order
+activity* sTable[kActivities] = {}; // the used ones first
+s32 sUsed = 0;
+bool sNeedSort = false;
+joint* sJoints = nullptr; // kJoints
+u32* sBorn = nullptr;     // kJoints, beside sJoints
+u32 sJointsUsed = 0;
+u32 sBlocksUsed = 0;
+s32 sCreated = 0;
+xFXRibbon_internal::render_log sLog{};
+
+const xFXRibbon::curve_node sDefaultCurve[2] = {{0.0f, {255, 255, 255, 255}, 1.0f},
+                                                {1.0f, {255, 255, 255, 255}, 1.0f}};
+
+bool Valid(const ribbon* r)
+{
+    return r != nullptr && r->has_cfg && r->cfg.curve != nullptr && r->cfg.curve_size > 0 &&
+           r->cfg.life_time > 0.0f;
+}
+
+u32 BlocksOf(u32 base, u32 count)
+{
+    return count == 0 ? 0 : (base + count - 1) / kBlockJoints - base / kBlockJoints + 1;
+}
+
+// Where record `a`'s range ends in the shared store.
+u32 EndOf(const activity* a)
+{
+    return a->first + a->count;
+}
+
+// Opens one slot at the end of `a`'s range, moving later ranges up.
+void OpenSlot(activity* a)
+{
+    const u32 at = EndOf(a);
+    const u32 tail = sJointsUsed - at;
+    std::memmove(sJoints + at + 1, sJoints + at, tail * sizeof(joint));
+    std::memmove(sBorn + at + 1, sBorn + at, tail * sizeof(u32));
+    for (activity* b = a + 1; b < sRecords + kActivities; b++)
+    {
+        b->first++;
+    }
+    a->count++;
+    sJointsUsed++;
+}
+
+// Removes `n` joints at the oldest end of `a`'s range.
+void DropOldest(activity* a, u32 n)
+{
+    n = std::min(n, a->count);
+    if (n == 0)
+    {
+        return;
+    }
+    const u32 blocksBefore = BlocksOf(a->queue_base, a->count);
+    const u32 at = a->first;
+    const u32 tail = sJointsUsed - at - n;
+    std::memmove(sJoints + at, sJoints + at + n, tail * sizeof(joint));
+    std::memmove(sBorn + at, sBorn + at + n, tail * sizeof(u32));
+    for (activity* b = a + 1; b < sRecords + kActivities; b++)
+    {
+        b->first -= n;
+    }
+    a->count -= n;
+    a->queue_base += n;
+    sJointsUsed -= n;
+    sBlocksUsed -= blocksBefore - BlocksOf(a->queue_base, a->count);
+}
+
+void Apply(ribbon* r)
+{
+    activity* a = r->act;
+    if (a != nullptr && Valid(r))
+    {
+        a->ilife = 1.0f / r->cfg.life_time;
+        a->life_ms = u32(r->cfg.life_time * 1000.0f);
+        sNeedSort = true;
+    }
+}
+
+void Activate(ribbon* r)
+{
+    if (r->act != nullptr || sRecords == nullptr || sUsed >= kActivities)
+    {
+        return;
+    }
+    activity* a = sTable[sUsed];
+    a->owner = r;
+    a->position = sUsed;
+    a->clock = 0;
+    a->curve_index = 0;
+    sUsed++;
+    r->act = a;
+    Apply(r);
+}
+
+void Deactivate(ribbon* r)
+{
+    activity* a = r->act;
+    if (a == nullptr)
+    {
+        return;
+    }
+    sUsed--;
+    activity* last = sTable[sUsed];
+    sTable[a->position] = last;
+    sTable[sUsed] = a;
+    last->position = a->position;
+    a->position = sUsed;
+    a->owner = nullptr;
+    r->act = nullptr;
+    sNeedSort = true;
+}
+
+// Newest-first index to a slot of the shared store.
+u32 Slot(const activity* a, u32 newest)
+{
+    return a->first + a->count - 1 - newest;
+}
+
+void EvalJoint(ribbon* r, u32 newest, xColor_tag& color, f32& width)
+{
+    activity* a = r->act;
+    const xFXRibbon::config& c = r->cfg;
+    const u32 slot = Slot(a, newest);
+    const f32 age = f32(a->clock - sBorn[slot]) / 1000.0f;
+    const f32 t = std::min(1.0f, a->ilife * age);
+    s32 i = std::min(a->curve_index, s32(c.curve_size) - 2);
+    if (c.curve_size < 2)
+    {
+        const xFXRibbon::curve_node& n = c.curve[0];
+        color = n.color;
+        color.a = u8(f32(n.color.a) * sJoints[slot].alpha + 0.5f);
+        width = n.scale * sJoints[slot].size;
+        return;
+    }
+    while (i > 0 && !(t >= c.curve[i].time && t <= c.curve[i + 1].time))
+    {
+        i--;
+    }
+    a->curve_index = i;
+    const xFXRibbon::curve_node& n0 = c.curve[i];
+    const xFXRibbon::curve_node& n1 = c.curve[i + 1];
+    const f32 span = n1.time - n0.time;
+    const f32 f = span > 0.0f ? (t - n0.time) / span : 0.0f;
+    auto lerp = [f](u8 x, u8 y) { return f32(x) + f * (f32(y) - f32(x)); };
+    color.r = u8(lerp(n0.color.r, n1.color.r) + 0.5f);
+    color.g = u8(lerp(n0.color.g, n1.color.g) + 0.5f);
+    color.b = u8(lerp(n0.color.b, n1.color.b) + 0.5f);
+    const f32 alpha = lerp(n0.color.a, n1.color.a) * sJoints[slot].alpha + 0.5f;
+    color.a = u8(std::max(0.0f, std::min(255.0f, alpha)));
+    width = (n0.scale + f * (n1.scale - n0.scale)) * sJoints[slot].size;
+}
+
+RwIm3DVertex sVerts[kStripMax * 2];
+
+// Joints newest-first indices [lo, hi] drawn from the oldest (hi) down.
+void RenderStrip(ribbon* r, u32 lo, u32 hi)
+{
+    const activity* a = r->act;
+    const xFXRibbon::config& c = r->cfg;
+    const u32 count = hi - lo + 1;
+    const bool stretch = (c.flags & 1) != 0;
+    const bool vmajor = (c.flags & 2) != 0;
+    f32 along = 1.0f - r->texture_offset;
+    const f32 step = -r->texture_increment_scale / f32(count);
+    u32 v = 0;
+    for (u32 k = hi + 1; k-- > lo; v += 2)
+    {
+        xColor_tag col{};
+        f32 w = 0.0f;
+        EvalJoint(r, k, col, w);
+        const u32 slot = Slot(a, k);
+        const joint& j = sJoints[slot];
+        const f32 sa = c.pivot * w;
+        const f32 sb = (c.pivot - 1.0f) * w;
+        RwIm3DVertex& va = sVerts[v];
+        RwIm3DVertex& vb = sVerts[v + 1];
+        va = RwIm3DVertex{};
+        vb = RwIm3DVertex{};
+        va.objVertex = RwV3d{j.loc.x + j.norm.x * sa, j.loc.y + j.norm.y * sa, j.loc.z + j.norm.z * sa};
+        vb.objVertex = RwV3d{j.loc.x + j.norm.x * sb, j.loc.y + j.norm.y * sb, j.loc.z + j.norm.z * sb};
+        va.color = RwRGBA{col.r, col.g, col.b, col.a};
+        vb.color = va.color;
+        f32 l = 0.0f;
+        if (stretch)
+        {
+            l = along;
+            along += step;
+        }
+        else
+        {
+            // By the joint's place in the queue, so the pattern stays put
+            // as joints age out.
+            l = f32((a->queue_base + (slot - a->first)) & 1);
+        }
+        if (vmajor)
+        {
+            va.u = 0.0f;
+            vb.u = 1.0f;
+            va.v = vb.v = l;
+        }
+        else
+        {
+            va.u = vb.u = l;
+            va.v = 0.0f;
+            vb.v = 1.0f;
+        }
+    }
+    if (sLog.strips < 8)
+    {
+        sLog.strip_joints[sLog.strips] = count;
+    }
+    sLog.strips++;
+    if (RwIm3DTransform(sVerts, count * 2, nullptr, rwIM3D_VERTEXUV | rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA) !=
+        nullptr)
+    {
+        RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP);
+        RwIm3DEnd();
+    }
+}
+
+void Render(ribbon* r)
+{
+    if (!Valid(r) || r->act == nullptr)
+    {
+        return;
+    }
+    activity* a = r->act;
+    if ((r->cfg.flags & 4) != 0)
+    {
+        xFXHighDynamicRangeBrighten(true, false);
+    }
+    a->curve_index = s32(r->cfg.curve_size) - 2;
+    u32 end = a->count;
+    while (end > 1)
+    {
+        u32 count = std::min(end, kStripMax);
+        bool broke = false;
+        u32 k = 0;
+        for (u32 i = end - 1; i-- > end - count;)
+        {
+            if ((sJoints[Slot(a, i)].flags & 1) != 0)
+            {
+                broke = true;
+                k = i;
+                break;
+            }
+        }
+        if (broke)
+        {
+            count = end - k - 1;
+        }
+        if (count > 1)
+        {
+            RenderStrip(r, end - count, end - 1);
+        }
+        end = broke ? k + 1 : end - count + 1;
+    }
+}
+
+u32 SortKey(const ribbon* r)
+{
+    // Rasters by their creation number, untextured last.
+    return r->cfg.raster != nullptr ? r->cfg.raster->sequence : 0xffffffffu;
+}
+
+void SortActive()
+{
+    if (!sNeedSort || sUsed == 0)
+    {
+        return;
+    }
+    std::stable_sort(sTable, sTable + sUsed, [](const activity* x, const activity* y) {
+        xASSERTMSG(x->owner != nullptr, "r1 != 0");
+        xASSERTMSG(y->owner != nullptr, "r2 != 0");
+        const xFXRibbon::config& a = x->owner->cfg;
+        const xFXRibbon::config& b = y->owner->cfg;
+        const u32 ka = SortKey(x->owner);
+        const u32 kb = SortKey(y->owner);
+        if (ka != kb)
+        {
+            return ka < kb;
+        }
+        if (a.blend_src != b.blend_src)
+        {
+            return a.blend_src < b.blend_src;
+        }
+        return a.blend_dst < b.blend_dst;
+    });
+    for (s32 i = 0; i < sUsed; i++)
+    {
+        sTable[i]->position = i;
+    }
+    sNeedSort = false;
+}
+
+template <typename T> T* SceneAlloc(u32 count, const char* func, u32 line)
+{
+    return static_cast<T*>(
+        xMemAlloc(gActiveHeap, count * u32(sizeof(T)), 16, eMemMgrTag_FXRibbon, 0, "xFXRibbon.cpp", func, line));
+}
+} // namespace
+
 void xFXRibbon::scene_enter()
 {
+    sRecords = SceneAlloc<activity>(kActivities, __FUNCTION__, __LINE__);
+    sJoints = SceneAlloc<joint>(kJoints, __FUNCTION__, __LINE__);
+    sBorn = SceneAlloc<u32>(kJoints, __FUNCTION__, __LINE__);
+    sUsed = 0;
+    sNeedSort = false;
+    sJointsUsed = 0;
+    sBlocksUsed = 0;
+    sCreated = 0;
+    sLog = {};
+    if (sRecords == nullptr || sJoints == nullptr || sBorn == nullptr)
+    {
+        xFAIL("No memory for the ribbons of this scene\n");
+        sRecords = nullptr;
+        return;
+    }
+    for (s32 i = 0; i < kActivities; i++)
+    {
+        sRecords[i] = activity{};
+        sRecords[i].position = i;
+        sTable[i] = &sRecords[i];
+    }
+    xDebugRemoveTweak("FX|Ribbon");
+}
+
+void xFXRibbon::scene_exit()
+{
+    sRecords = nullptr;
+    sJoints = nullptr;
+    sBorn = nullptr;
+    sUsed = 0;
+    sNeedSort = false;
+    sJointsUsed = 0;
+    sBlocksUsed = 0;
+}
+
+void xFXRibbon::update_all(f32 dt)
+{
+    for (s32 i = 0; i < sUsed; i++)
+    {
+        activity* a = sTable[i];
+        ribbon* r = a->owner;
+        if (!Valid(r))
+        {
+            continue;
+        }
+        a->clock += u32(dt * 1000.0f);
+        while (a->count > 0)
+        {
+            const u32 oldest = a->first;
+            if (a->clock - sBorn[oldest] < a->life_ms)
+            {
+                break;
+            }
+            sBorn[oldest] = a->clock - a->life_ms;
+            if (a->count == 1)
+            {
+                DropOldest(a, 1);
+                break;
+            }
+            if (a->clock - sBorn[oldest + 1] < a->life_ms)
+            {
+                break; // the expired joint stays as the tail, fully aged
+            }
+            DropOldest(a, 1);
+        }
+    }
 }
 
 void xFXRibbon::render_all()
 {
-}
-
-xFXRibbon::ribbon* xFXRibbon::pool_get()
-{
-    return nullptr;
-}
-
-void xFXRibbon::pool_return(ribbon*)
-{
+    sLog = {};
+    if (sUsed == 0)
+    {
+        return;
+    }
+    SortActive();
+    u32 src = kBlendSrcDefault;
+    u32 dst = kBlendDstDefault;
+    bool first = true;
+    RwRaster* raster = nullptr;
+    for (s32 i = 0; i < sUsed; i++)
+    {
+        ribbon* r = sTable[i]->owner;
+        if (!Valid(r))
+        {
+            continue;
+        }
+        if (r->cfg.blend_src != src || r->cfg.blend_dst != dst)
+        {
+            src = r->cfg.blend_src;
+            dst = r->cfg.blend_dst;
+            RwRenderStateSet(rwRENDERSTATESRCBLEND, reinterpret_cast<void*>(uintptr_t(src)));
+            RwRenderStateSet(rwRENDERSTATEDESTBLEND, reinterpret_cast<void*>(uintptr_t(dst)));
+            sLog.blend_sets++;
+        }
+        if (first || r->cfg.raster != raster)
+        {
+            raster = r->cfg.raster;
+            RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
+            sLog.raster_sets++;
+        }
+        first = false;
+        if (i < 8)
+        {
+            sLog.drawn[i] = u32(r->index);
+        }
+        Render(r);
+    }
+    if (src != kBlendSrcDefault || dst != kBlendDstDefault)
+    {
+        RwRenderStateSet(rwRENDERSTATESRCBLEND, reinterpret_cast<void*>(uintptr_t(kBlendSrcDefault)));
+        RwRenderStateSet(rwRENDERSTATEDESTBLEND, reinterpret_cast<void*>(uintptr_t(kBlendDstDefault)));
+    }
+    xFXHighDynamicRangeBrighten(false, false);
 }
 
 xFXRibbon::ribbon* xFXRibbon::create()
 {
-    return nullptr;
+    void* p = xMemAlloc(gActiveHeap, u32(sizeof(ribbon)), 16, eMemMgrTag_FXRibbon, 0, "xFXRibbon.cpp", __FUNCTION__,
+                        __LINE__);
+    if (p == nullptr)
+    {
+        return nullptr;
+    }
+    ribbon* r = new (p) ribbon{};
+    r->texture_offset = 0.0f;
+    r->texture_increment_scale = 1.0f;
+    r->act = nullptr;
+    r->has_cfg = false;
+    r->index = sCreated++;
+    return r;
 }
 
-void xFXRibbon::set_default_config(ribbon*)
+void xFXRibbon::set_default_config(ribbon* r)
 {
+    config c{};
+    load_default_config(c);
+    set_config(r, c);
 }
 
-void xFXRibbon::set_config(ribbon*, const config&)
+void xFXRibbon::set_config(ribbon* r, const config& cfg)
 {
+    xASSERTMSG(cfg.life_time > 0.0f, "cfg->life_time > 0.0f");
+    xASSERTMSG((cfg.pivot >= 0.0f) && (cfg.pivot <= 1.0f), "(cfg->pivot >= 0.0f) && (cfg->pivot <= 1.0f)");
+    if (r == nullptr)
+    {
+        return;
+    }
+    r->cfg = cfg;
+    r->has_cfg = true;
+    Apply(r);
 }
 
-const xFXRibbon::config* xFXRibbon::get_config(const ribbon*)
+const xFXRibbon::config* xFXRibbon::get_config(const ribbon* r)
 {
-    return nullptr;
+    return r != nullptr && r->has_cfg ? &r->cfg : nullptr;
 }
 
+// The ribbon tweak menu is not built: the tweak store refuses variables
+// outside static memory, and ribbons live in the scene's heap.
 void xFXRibbon::add_tweaks(ribbon*, const char*)
 {
 }
 
-void xFXRibbon::insert(ribbon*, const joint&)
+void xFXRibbon::insert(ribbon* r, const joint& j)
 {
+    if (!Valid(r))
+    {
+        xASSERTMSG(r == nullptr, "valid()");
+        return;
+    }
+    Activate(r);
+    activity* a = r->act;
+    if (a == nullptr)
+    {
+        return; // every activity is taken
+    }
+    auto needsBlock = [a]() { return a->count == 0 || (a->queue_base + a->count) % kBlockJoints == 0; };
+    while (needsBlock() && sBlocksUsed >= kBlocks && a->count > 0)
+    {
+        DropOldest(a, 1);
+    }
+    if (needsBlock() && sBlocksUsed >= kBlocks)
+    {
+        return; // all joint memory belongs to other ribbons
+    }
+    if (needsBlock())
+    {
+        sBlocksUsed++;
+    }
+    if (a->count == 0)
+    {
+        a->queue_base = 0;
+    }
+    OpenSlot(a);
+    const u32 at = EndOf(a) - 1;
+    sJoints[at] = j;
+    sJoints[at].flags = j.flags & 1;
+    sBorn[at] = a->clock;
 }
 
-u32 xFXRibbon::joints(ribbon*, joint** first)
+u32 xFXRibbon::joints(ribbon* r, joint** first)
 {
+    const activity* a = r != nullptr ? r->act : nullptr;
+    if (a == nullptr || a->count == 0)
+    {
+        if (first != nullptr)
+        {
+            *first = nullptr;
+        }
+        return 0;
+    }
     if (first != nullptr)
     {
-        *first = nullptr;
+        *first = sJoints + a->first;
     }
-    return 0;
+    return a->count;
 }
 
-void xFXRibbon::clear(ribbon*)
+void xFXRibbon::clear(ribbon* r)
 {
+    if (r == nullptr || r->act == nullptr)
+    {
+        return;
+    }
+    activity* a = r->act;
+    DropOldest(a, a->count);
+    Deactivate(r);
 }
 
-namespace
+bool xFXRibbon::visible(const ribbon* r)
 {
-const xFXRibbon::curve_node sDefaultCurve[2] = {{0.0f, {255, 255, 255, 255}, 1.0f}, {1.0f, {255, 255, 255, 0}, 1.0f}};
+    return r != nullptr && r->act != nullptr;
+}
+
+f32 xFXRibbon::time_remaining(const ribbon* r)
+{
+    const activity* a = r != nullptr ? r->act : nullptr;
+    if (a == nullptr || a->count == 0 || !r->has_cfg)
+    {
+        return 0.0f;
+    }
+    return r->cfg.life_time - f32(a->clock - sBorn[EndOf(a) - 1]) / 1000.0f;
+}
+
+void xFXRibbon::copy_parameters(const ribbon* r, ribbon* other)
+{
+    if (r == nullptr || other == nullptr || !r->has_cfg)
+    {
+        return;
+    }
+    set_config(other, r->cfg);
+    clear(other);
 }
 
 void xFXRibbon::load_default_config(config& cfg)
 {
     cfg = config{};
     cfg.life_time = 1.0f;
-    cfg.blend_src = 5;
-    cfg.blend_dst = 6;
+    cfg.blend_src = kBlendSrcDefault;
+    cfg.blend_dst = kBlendDstDefault;
     cfg.pivot = 0.5f;
     cfg.flags = 0;
     cfg.curve = sDefaultCurve;
@@ -74,16 +633,48 @@ void xFXRibbon::load_default_config(config& cfg)
     cfg.raster = get_raster("fx_streak1");
 }
 
-RwRaster* xFXRibbon::get_raster(const char*)
+RwRaster* xFXRibbon::get_raster(const char* name)
 {
-    return nullptr;
+    return name != nullptr ? get_raster(xStrHash(name)) : nullptr;
 }
 
-RwRaster* xFXRibbon::get_raster(u32)
+RwRaster* xFXRibbon::get_raster(u32 textureID)
 {
-    return nullptr;
+    const RwTexture* t = static_cast<const RwTexture*>(xSTFindAssetOfType(textureID, xFourCC("RWTX")));
+    return t != nullptr ? t->raster : nullptr;
 }
 
-void xFXRibbon::move_newest(ribbon*, const xVec3&)
+void xFXRibbon::move_newest(ribbon* r, const xVec3& loc)
 {
+    const activity* a = r != nullptr ? r->act : nullptr;
+    if (a != nullptr && a->count > 0)
+    {
+        sJoints[EndOf(a) - 1].loc = loc;
+    }
+}
+
+const xFXRibbon_internal::render_log& xFXRibbon_internal::last_render()
+{
+    return sLog;
+}
+
+void xFXRibbon_internal::eval(xFXRibbon::ribbon* r, u32 newest_index, xColor_tag& color, f32& width)
+{
+    color = xColor_tag{0, 0, 0, 0};
+    width = 0.0f;
+    if (Valid(r) && r->act != nullptr && newest_index < r->act->count)
+    {
+        r->act->curve_index = s32(r->cfg.curve_size) - 2;
+        EvalJoint(r, newest_index, color, width);
+    }
+}
+
+s32 xFXRibbon_internal::activities_used()
+{
+    return sUsed;
+}
+
+u32 xFXRibbon_internal::blocks_used()
+{
+    return sBlocksUsed;
 }

@@ -1,8 +1,10 @@
 #ifndef XFXRIBBON_H
 #define XFXRIBBON_H
 
-// Ribbons.
-// Each entry does nothing until the visual effects exists.
+// Ribbons: bands of triangles drawn through a trail of joints. Ribbons are
+// owned by their users (or borrowed from the game's ribbon pool); joint
+// memory (1024 joints in 32 blocks of 32) and the 32 activity records
+// belong to this module and to the scene's heap level.
 
 #include "xColor.h"
 #include "xMath3.h"
@@ -12,7 +14,14 @@ struct RwRaster;
 
 namespace xFXRibbon
 {
+// Scene entry: fresh joint memory and activity records (scene heap).
 void scene_enter();
+// Scene exit: forgets the records and joints (they go with the scene's
+// memory).
+void scene_exit();
+// Ages every active ribbon's joints (the effect update of the frame).
+void update_all(f32 dt);
+// Draws every active ribbon, grouped by texture and blend pair.
 void render_all();
 
 // One node of a ribbon's colour curve: colour and width scale over the
@@ -45,14 +54,12 @@ struct joint
     f32 alpha;
     u32 flags;
 };
-// A ribbon of the scene's pool. None exist until ribbons exist.
+// A ribbon. Its configuration is copied in, so the caller's record may go.
 struct ribbon;
+struct activity; // an active ribbon's record (module-private)
 
-// A free ribbon of the pool, or null (none until ribbons exist).
-ribbon* pool_get();
-// Gives a ribbon back to the pool (null: nothing).
-void pool_return(ribbon* r);
-// A ribbon that lives outside the pool (a template), or null.
+// A ribbon from the current heap (scene memory during a scene), without a
+// configuration, or null when memory is out.
 ribbon* create();
 void set_default_config(ribbon* r);
 void set_config(ribbon* r, const config& cfg);
@@ -61,10 +68,17 @@ const config* get_config(const ribbon* r);
 void add_tweaks(ribbon* r, const char* prefix);
 // Appends a joint.
 void insert(ribbon* r, const joint& j);
-// Removes every joint of the ribbon (null: nothing).
+// Removes every joint of the ribbon and gives its activity back (null:
+// nothing).
 void clear(ribbon* r);
-// Life 1.0, blend factors 5 and 6, pivot 0.5, no flags, a white curve
-// fading out and the texture "fx_streak1".
+// Holds an activity record (inserted and not cleared since).
+bool visible(const ribbon* r);
+// Seconds the newest joint has left (0 without joints).
+f32 time_remaining(const ribbon* r);
+// Gives `other` this ribbon's configuration, then clears `other`.
+void copy_parameters(const ribbon* r, ribbon* other);
+// Life 1.0, blend factors 5 and 6, pivot 0.5, no flags, a plain white
+// curve and the texture "fx_streak1".
 void load_default_config(config& cfg);
 // The texture of that name, or null.
 RwRaster* get_raster(const char* name);
@@ -75,5 +89,24 @@ void move_newest(ribbon* r, const xVec3& loc);
 // The ribbon's joints, oldest first, and their number (0 without any).
 u32 joints(ribbon* r, joint** first);
 } // namespace xFXRibbon
+
+// What tests look at.
+namespace xFXRibbon_internal
+{
+struct render_log
+{
+    u32 strips;           // strips drawn
+    u32 strip_joints[8];  // joint counts of the first strips
+    u32 raster_sets;      // texture raster changes
+    u32 blend_sets;       // blend pair changes
+    u32 drawn[8];         // index in the sequence of ribbons drawn
+};
+const render_log& last_render();
+// Colour and width of a ribbon's joint (0 the newest) as drawn now.
+void eval(xFXRibbon::ribbon* r, u32 newest_index, xColor_tag& color, f32& width);
+s32 activities_used();
+// Blocks of joint memory taken.
+u32 blocks_used();
+} // namespace xFXRibbon_internal
 
 #endif

@@ -1,0 +1,287 @@
+// Ribbon trails and the ribbon pool: strips, the break flag, ageing, the
+// curve, grouping by texture and blend, joint memory, borrowing and
+// stealing from the pool.
+
+#include "KitScreenCamera.h"
+#include "ObjectsFixture.h"
+#include "xFX.h"
+#include "xFXRibbon.h"
+#include "zFXRibbon.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using xFXRibbon::ribbon;
+namespace in = xFXRibbon_internal;
+
+struct RibbonTest : ObjectsTest, KitScreenCamera
+{
+    xFXRibbon::config cfg{};
+
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        StartKitCamera(100.0f);
+        xFXRibbon::scene_enter();
+        xFXRibbon::load_default_config(cfg);
+    }
+    void TearDown() override
+    {
+        StopKitCamera();
+        ObjectsTest::TearDown();
+    }
+
+    ribbon* Make(const xFXRibbon::config& c)
+    {
+        ribbon* r = xFXRibbon::create();
+        xFXRibbon::set_config(r, c);
+        return r;
+    }
+    static void Add(ribbon* r, f32 x, u32 flags = 0, f32 size = 1.0f, f32 alpha = 1.0f)
+    {
+        xFXRibbon::insert(r, xFXRibbon::joint{{x, 0.0f, 5.0f}, {0.0f, 1.0f, 0.0f}, size, alpha, flags});
+    }
+};
+
+TEST_F(RibbonTest, StripsFollowTheJointCountTheBreakFlagAndTheStripLimit)
+{
+    struct Case
+    {
+        u32 joints;
+        u32 break_at; // joint number (0 the first inserted) carrying the break flag, or ~0
+        std::vector<u32> strips;
+    };
+    const Case cases[] = {
+        {1, ~0u, {}},
+        {2, ~0u, {2}},
+        {5, 4, {4}},               // the newest is cut off from the rest and alone
+        {6, 3, {3, 3}},            // older three, then the break joint and the two after it
+        {500, ~0u, {240, 240, 22}}, // neighbours share one joint: 240 + 239 + 21 = 500
+    };
+    for (const Case& c : cases)
+    {
+        xFXRibbon::scene_enter();
+        ribbon* r = Make(cfg);
+        for (u32 i = 0; i < c.joints && i < 500; i++)
+        {
+            Add(r, f32(i) * 0.01f, i == c.break_at ? 1u : 0u);
+        }
+        ASSERT_EQ(xFXRibbon::joints(r, nullptr), c.joints);
+        xFXRibbon::render_all();
+        const in::render_log& log = in::last_render();
+        ASSERT_EQ(log.strips, c.strips.size()) << c.joints << " joints";
+        for (u32 i = 0; i < c.strips.size(); i++)
+        {
+            EXPECT_EQ(log.strip_joints[i], c.strips[i]) << c.joints << " joints, strip " << i;
+        }
+    }
+}
+
+TEST_F(RibbonTest, ExpiredJointsKeepOneFullyAgedTailThenGoButTheRibbonStaysActive)
+{
+    ribbon* r = Make(cfg); // one second of life
+    Add(r, 0.0f);
+    xFXUpdate(0.5f);
+    Add(r, 1.0f);
+    xFXUpdate(0.6f); // the first is 1.1 s old, the second 0.6 s: the first stays as the tail
+    EXPECT_EQ(xFXRibbon::joints(r, nullptr), 2u);
+    xColor_tag col{};
+    f32 w = 0.0f;
+    in::eval(r, 1, col, w);
+    EXPECT_EQ(col.a, 255); // the default curve stays opaque: fully aged still shows
+    xFXUpdate(0.5f);       // both past their life
+    EXPECT_EQ(xFXRibbon::joints(r, nullptr), 0u);
+    EXPECT_TRUE(xFXRibbon::visible(r));
+    EXPECT_EQ(in::activities_used(), 1);
+    xFXRibbon::clear(r);
+    EXPECT_FALSE(xFXRibbon::visible(r));
+    EXPECT_EQ(in::activities_used(), 0);
+    EXPECT_EQ(in::blocks_used(), 0u);
+}
+
+TEST_F(RibbonTest, CurveValuesAtMidLife)
+{
+    Add(Make(cfg), 0.0f);
+    ribbon* r = Make(cfg);
+    Add(r, 0.0f, 0, 2.0f, 0.5f);
+    xFXUpdate(0.5f);
+    xColor_tag col{};
+    f32 w = 0.0f;
+    in::eval(r, 0, col, w);
+    EXPECT_EQ(col.r, 255);
+    EXPECT_EQ(col.a, 128); // 255 x 0.5, rounded
+    EXPECT_FLOAT_EQ(w, 2.0f);
+
+    const xFXRibbon::curve_node fade[3] = {
+        {0.0f, {255, 0, 0, 255}, 1.0f}, {0.5f, {0, 0, 255, 255}, 3.0f}, {1.0f, {0, 0, 0, 0}, 0.0f}};
+    xFXRibbon::config c = cfg;
+    c.curve = fade;
+    c.curve_size = 3;
+    c.life_time = 2.0f;
+    ribbon* f = Make(c);
+    Add(f, 0.0f);
+    xFXUpdate(0.5f); // t = 0.25: halfway through the first segment
+    in::eval(f, 0, col, w);
+    EXPECT_EQ(col.r, 128);
+    EXPECT_EQ(col.b, 128);
+    EXPECT_FLOAT_EQ(w, 2.0f);
+    xFXUpdate(1.0f); // t = 0.75
+    in::eval(f, 0, col, w);
+    EXPECT_EQ(col.b, 128);
+    EXPECT_EQ(col.a, 128);
+    EXPECT_FLOAT_EQ(w, 1.5f);
+}
+
+TEST_F(RibbonTest, RibbonsAreGroupedByRasterCreationOrderAndBlendWithoutRepeatedStateChanges)
+{
+    RwRaster* first = RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE);
+    RwRaster* second = RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE);
+    ASSERT_LT(first->sequence, second->sequence);
+    xFXRibbon::config a = cfg, b = cfg, c = cfg;
+    a.raster = second;
+    b.raster = first;
+    c.raster = first;
+    c.blend_dst = 2;
+    ribbon* ra = Make(a); // index 0
+    ribbon* rc = Make(c); // index 1
+    ribbon* rb = Make(b); // index 2
+    ribbon* rb2 = Make(b); // index 3
+    for (ribbon* r : {ra, rc, rb, rb2})
+    {
+        Add(r, 0.0f);
+        Add(r, 1.0f);
+    }
+    xFXRibbon::render_all();
+    const in::render_log& log = in::last_render();
+    EXPECT_EQ(log.strips, 4u);
+    // the first-made raster's (5, 2) ribbon, its two (5, 6) ones, then the
+    // second raster's
+    EXPECT_EQ(log.drawn[0], 1u);
+    EXPECT_EQ(log.drawn[1], 2u);
+    EXPECT_EQ(log.drawn[2], 3u);
+    EXPECT_EQ(log.drawn[3], 0u);
+    EXPECT_EQ(log.raster_sets, 2u);
+    EXPECT_EQ(log.blend_sets, 2u); // to (5, 2) and back to (5, 6), nothing between equals
+    RwRasterDestroy(first);
+    RwRasterDestroy(second);
+}
+
+TEST_F(RibbonTest, ThirtyThreeRibbonsLeaveTheLastInactive)
+{
+    ribbon* rs[33];
+    for (ribbon*& r : rs)
+    {
+        r = Make(cfg);
+        Add(r, 0.0f);
+    }
+    EXPECT_EQ(in::activities_used(), 32);
+    EXPECT_FALSE(xFXRibbon::visible(rs[32]));
+    EXPECT_EQ(xFXRibbon::joints(rs[32], nullptr), 0u);
+    xFXRibbon::clear(rs[5]);
+    Add(rs[32], 0.0f);
+    EXPECT_TRUE(xFXRibbon::visible(rs[32]));
+}
+
+TEST_F(RibbonTest, ExhaustedJointMemorySacrificesTheInsertersOwnOldestOrDropsTheJoint)
+{
+    ribbon* big = Make(cfg);
+    for (u32 i = 0; i < 1024; i++)
+    {
+        Add(big, f32(i));
+    }
+    EXPECT_EQ(in::blocks_used(), 32u);
+    ribbon* other = Make(cfg);
+    Add(other, 0.0f); // no block free and nothing of its own to give
+    EXPECT_EQ(xFXRibbon::joints(other, nullptr), 0u);
+    Add(big, 2000.0f); // gives up its oldest block for the new joint
+    xFXRibbon::joint* js = nullptr;
+    const u32 n = xFXRibbon::joints(big, &js);
+    EXPECT_EQ(n, 1024u - 32u + 1u);
+    EXPECT_FLOAT_EQ(js[0].loc.x, 32.0f);
+    EXPECT_FLOAT_EQ(js[n - 1].loc.x, 2000.0f);
+    EXPECT_EQ(in::blocks_used(), 32u);
+}
+
+TEST_F(RibbonTest, JointsOfNeighbouringRibbonsStayTheirOwn)
+{
+    ribbon* a = Make(cfg);
+    ribbon* b = Make(cfg);
+    for (u32 i = 0; i < 5; i++)
+    {
+        Add(a, f32(i));
+        Add(b, 100.0f + f32(i));
+    }
+    xFXRibbon::clear(a);
+    Add(a, 50.0f);
+    xFXRibbon::joint* js = nullptr;
+    ASSERT_EQ(xFXRibbon::joints(b, &js), 5u);
+    for (u32 i = 0; i < 5; i++)
+    {
+        EXPECT_FLOAT_EQ(js[i].loc.x, 100.0f + f32(i));
+    }
+    ASSERT_EQ(xFXRibbon::joints(a, &js), 1u);
+    EXPECT_FLOAT_EQ(js[0].loc.x, 50.0f);
+}
+
+struct RibbonPoolTest : RibbonTest
+{
+    void SetUp() override
+    {
+        RibbonTest::SetUp();
+        zFXRibbonPoolInit(32);
+    }
+};
+
+TEST_F(RibbonPoolTest, BorrowsEmptyRibbonsFirstThenStealsTheOneWithLeastTimeLeft)
+{
+    ASSERT_EQ(zFXRibbon_internal::count(), 32u);
+    ribbon* held[32];
+    for (u32 i = 0; i < 32; i++)
+    {
+        held[i] = zFXRibbonPoolNew();
+        ASSERT_EQ(held[i], zFXRibbon_internal::at(i));
+        Add(held[i], 0.0f);
+        xFXUpdate(0.01f);
+    }
+#ifdef X_DEBUG
+    std::string said = Printed([] { EXPECT_EQ(zFXRibbonPoolNew(), nullptr); });
+    EXPECT_NE(said.find("All streaks are in use"), std::string::npos);
+#endif
+    for (ribbon*& r : held)
+    {
+        ribbon* kept = r;
+        zFXRibbonPoolDelete(r);
+        EXPECT_EQ(r, nullptr);
+        EXPECT_EQ(xFXRibbon::joints(kept, nullptr), 1u); // its trail fades by itself
+    }
+    // All fading: the first borrowed has its newest joint oldest.
+    ribbon* stolen = zFXRibbonPoolNew();
+    EXPECT_EQ(stolen, zFXRibbon_internal::at(0));
+    EXPECT_EQ(xFXRibbon::joints(stolen, nullptr), 0u);
+    EXPECT_TRUE(zFXRibbon_internal::in_use(0));
+}
+
+TEST_F(RibbonPoolTest, ResetDropsBorrowingsAndANullOrStrangerDeleteChangesNothing)
+{
+    ribbon* r = zFXRibbonPoolNew();
+    ASSERT_NE(r, nullptr);
+    ribbon* none = nullptr;
+    zFXRibbonPoolDelete(none);
+    EXPECT_TRUE(zFXRibbon_internal::in_use(0));
+
+    ribbon* stranger = xFXRibbon::create();
+    ribbon* keep = stranger;
+    const std::string said = Printed([&] { zFXRibbonPoolDelete(stranger); });
+    EXPECT_EQ(stranger, keep);
+    EXPECT_TRUE(zFXRibbon_internal::in_use(0));
+#ifdef X_DEBUG
+    EXPECT_NE(said.find("not in the ribbon pool"), std::string::npos);
+#endif
+    zFXRibbonPool_SceneReset();
+    for (u32 i = 0; i < 32; i++)
+    {
+        EXPECT_FALSE(zFXRibbon_internal::in_use(i));
+    }
+}
+} // namespace
