@@ -22,22 +22,31 @@
 
 using namespace zCombatEffects_internal;
 
-struct xFXRibbon::ribbon
-{
-    std::vector<joint> js;
-    config cfg{};
-    bool inPool = true;
-};
-
 namespace
 {
+// The fake pool's ribbons; the effects hold them as opaque ribbon handles.
+struct FakeRibbon
+{
+    std::vector<xFXRibbon::joint> js;
+    xFXRibbon::config cfg{};
+    bool inPool = true;
+};
+FakeRibbon* F(xFXRibbon::ribbon* r)
+{
+    return reinterpret_cast<FakeRibbon*>(r);
+}
+const FakeRibbon* F(const xFXRibbon::ribbon* r)
+{
+    return reinterpret_cast<const FakeRibbon*>(r);
+}
+
 struct Recorder
 {
     std::vector<xDecal::emit_context> decals;
     std::vector<xMat4x3> decalMats;
     std::vector<xFXRing> rings;
     std::vector<std::pair<xColor_tag, f32>> fades;
-    std::vector<std::unique_ptr<xFXRibbon::ribbon>> ribbons;
+    std::vector<std::unique_ptr<FakeRibbon>> ribbons;
     u32 freeRibbons = 8;
     // Records granted per batch request (0: none).
     u32 grant = 1000;
@@ -63,26 +72,26 @@ const Hooks kFakes = {
             return nullptr;
         }
         rec->freeRibbons--;
-        rec->ribbons.push_back(std::make_unique<xFXRibbon::ribbon>());
-        return rec->ribbons.back().get();
+        rec->ribbons.push_back(std::make_unique<FakeRibbon>());
+        return reinterpret_cast<xFXRibbon::ribbon*>(rec->ribbons.back().get());
     },
     [](xFXRibbon::ribbon* r) {
         if (r != nullptr)
         {
-            r->inPool = false;
+            F(r)->inPool = false;
             rec->freeRibbons++;
         }
     },
     []() -> xFXRibbon::ribbon* { return nullptr; },
-    [](xFXRibbon::ribbon* r, const xFXRibbon::config& c) { r->cfg = c; },
-    [](const xFXRibbon::ribbon* r) -> const xFXRibbon::config* { return &r->cfg; },
-    [](xFXRibbon::ribbon* r, const xFXRibbon::joint& j) { r->js.push_back(j); },
+    [](xFXRibbon::ribbon* r, const xFXRibbon::config& c) { F(r)->cfg = c; },
+    [](const xFXRibbon::ribbon* r) -> const xFXRibbon::config* { return &F(r)->cfg; },
+    [](xFXRibbon::ribbon* r, const xFXRibbon::joint& j) { F(r)->js.push_back(j); },
     [](xFXRibbon::ribbon* r, xFXRibbon::joint** first) -> u32 {
         if (first != nullptr)
         {
-            *first = r->js.empty() ? nullptr : r->js.data();
+            *first = F(r)->js.empty() ? nullptr : F(r)->js.data();
         }
-        return u32(r->js.size());
+        return u32(F(r)->js.size());
     },
     [](const xDecal::emit_context& ec, const xMat4x3& m) {
         rec->decals.push_back(ec);
@@ -379,12 +388,12 @@ TEST_F(StreakTest, JointsAreLaidEveryFifthOfAUnitOfTravel)
     pe.Start(&atk);
     ASSERT_NE(pe.up[0], nullptr);
     EXPECT_EQ(pe.up[1], nullptr); // no second bone
-    EXPECT_EQ(pe.up[0]->cfg.life_time, 0.25f);
+    EXPECT_EQ(F(pe.up[0])->cfg.life_time, 0.25f);
     for (s32 i = 0; i < 6; i++)
     {
         pe.Update(&atk, &ent, 1.0f / 60.0f); // 4 samples a frame
     }
-    const std::vector<xFXRibbon::joint>& js = pe.up[0]->js;
+    const std::vector<xFXRibbon::joint>& js = F(pe.up[0])->js;
     ASSERT_GE(js.size(), 3u);
     EXPECT_EQ(js[0].size, 0.0f);
     EXPECT_EQ(js[0].alpha, 0.0f);
@@ -403,7 +412,7 @@ TEST_F(StreakTest, JointsAreLaidEveryFifthOfAUnitOfTravel)
     EXPECT_TRUE(pe.IsFinished());
     pe.RenderEffects();
     EXPECT_NE(pe.up[0], nullptr);
-    pe.up[0]->js.clear();
+    F(pe.up[0])->js.clear();
     pe.RenderEffects();
     EXPECT_EQ(pe.up[0], nullptr);
 }
@@ -418,8 +427,8 @@ TEST_F(StreakTest, ABoneThatBarelyMovesLaysNoJointAndAShortCacheIsNotReadPast)
         pe.Update(&atk, &ent, 1.0f / 60.0f);
     }
     ASSERT_NE(pe.up[0], nullptr);
-    EXPECT_EQ(pe.up[0]->js.size(), 1u); // the starting point only
-    EXPECT_EQ(pe.up[0]->js[0].size, 0.0f);
+    EXPECT_EQ(F(pe.up[0])->js.size(), 1u); // the starting point only
+    EXPECT_EQ(F(pe.up[0])->js[0].size, 0.0f);
 }
 
 TEST_F(StreakTest, WithoutAFreeRibbonTheStreakShowsNothing)
@@ -513,7 +522,7 @@ TEST_F(WindowTest, AnNPCAlwaysGetsItsStreakInsideTheWindowOnly)
     ASSERT_NE(combat.punchEffect.up[0], nullptr);
     Step(attack, 0.35f);
     Step(attack, 0.45f);
-    EXPECT_GT(combat.punchEffect.up[0]->js.size(), 1u);
+    EXPECT_GT(F(combat.punchEffect.up[0])->js.size(), 1u);
     Step(attack, 0.7f);
     EXPECT_FALSE(combat.runningEffect);
     EXPECT_TRUE(combat.punchEffect.IsFinished());
