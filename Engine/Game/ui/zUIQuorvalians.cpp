@@ -66,8 +66,12 @@ void zUIQuorvaliansInitINI(xIniFile* ini)
     std::strcpy(scenes[1].levelCode, "XXXX");
     scenes[1].flags = 3;
     numScenes = 1;
-    numStoryScenes = 0;
-    numArenaScenes = 0;
+    // The mission select screen's stages: the first StoryScenes scenes of
+    // the table are story scenes, one a stage, and the next ArenaScenes are
+    // arena scenes, three a stage. Both are held to the scenes the table
+    // holds when they are read.
+    numStoryScenes = ini != nullptr ? xIniGetInt(ini, "StoryScenes", 0) : 0;
+    numArenaScenes = ini != nullptr ? xIniGetInt(ini, "ArenaScenes", 0) : 0;
     allsoaklevels[0] = nullptr;
     sSceneGroups.Clear();
     Copy(sceneBaseName, sizeof(sceneBaseName), ini ? xIniGetString(ini, "SceneBaseName", "") : "");
@@ -108,12 +112,14 @@ SceneUnlock* zUIGetSceneUnlock(u32 number)
 
 s32 zUIQuorvaliansGetNumStoryScenes()
 {
-    return numStoryScenes;
+    const s32 held = numScenes - 1;
+    return numStoryScenes < 0 ? 0 : (numStoryScenes > held ? held : numStoryScenes);
 }
 
 s32 zUIQuorvaliansGetNumArenaScenes()
 {
-    return numArenaScenes;
+    const s32 held = numScenes - 1 - zUIQuorvaliansGetNumStoryScenes();
+    return numArenaScenes < 0 ? 0 : (numArenaScenes > held ? held : numArenaScenes);
 }
 
 void zUIAddScene(u32 sceneID)

@@ -148,6 +148,39 @@ TEST_F(ProgressTest, ProgressIsOnePointPerSceneAndGoal)
     EXPECT_TRUE(zUIQuorvaliansAllCompleted());
 }
 
+TEST_F(ProgressTest, StoryAndArenaCountsComeFromTheIniHeldToTheTable)
+{
+    struct Case
+    {
+        const char* text;
+        s32 scenes; // added after the ini
+        s32 story, arena;
+    };
+    const Case cases[] = {
+        {"StoryScenes=11\nArenaScenes=9\n", 20, 11, 9},
+        {"StoryScenes=2\nArenaScenes=9\n", 5, 2, 3},  // arenas held to what is left
+        {"StoryScenes=30\nArenaScenes=3\n", 4, 4, 0}, // story held to the table
+        {"StoryScenes=-2\nArenaScenes=-1\n", 4, 0, 0},
+        {"", 4, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string copy = c.text;
+        xIniFile* ini = xIniParse(copy.data(), (s32)copy.size());
+        zUIQuorvaliansInitINI(ini);
+        for (s32 i = 1; i <= c.scenes; i++)
+        {
+            char id[5];
+            std::snprintf(id, sizeof(id), "SC%02u", unsigned(i % 100));
+            zUIAddScene(xFourCC(id));
+        }
+        EXPECT_EQ(zUIQuorvaliansGetNumStoryScenes(), c.story) << c.text;
+        EXPECT_EQ(zUIQuorvaliansGetNumArenaScenes(), c.arena) << c.text;
+        xIniDestroy(ini);
+    }
+    zUIQuorvaliansInitINI(nullptr);
+}
+
 TEST_F(ProgressTest, LookupsUnlocksAndTheLoadedScene)
 {
     FullGame();

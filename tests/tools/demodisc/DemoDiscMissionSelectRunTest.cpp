@@ -1,0 +1,127 @@
+// Mission select (-ini=MISSION.INI, scene MNMS, with DE01 and DE02 as the
+// story scenes): Start takes the controller; Right lights stage 1's bubble,
+// Right again stage 2's; A asks whether to change the mission (the menu
+// scene is not the title menu, so the question comes first); Left moves to
+// YES and A warps, and DE02 loads.
+
+#include "DemoDiscCapture.h"
+#include "ProgramDiscRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kEnv = "DEMO_MISSION_RUN_CHILD";
+
+// The two glows' rectangles (640 x 480 units) and the question's band.
+constexpr int kGlowX[2] = {210, 350};
+constexpr int kGlowY = 190, kGlowW = 80, kGlowH = 80;
+constexpr int kMessageX = 120, kMessageY = 180, kMessageW = 400, kMessageH = 40;
+
+int R(unsigned p) { return int(p >> 16); }
+int G(unsigned p) { return int(p >> 8 & 0xFF); }
+int B(unsigned p) { return int(p & 0xFF); }
+
+// The glow's (255, 220, 0).
+bool Glow(unsigned p) { return R(p) > 200 && G(p) > 170 && B(p) < 80; }
+
+u32 CountGlow(const DemoCapture& c, int x0)
+{
+    u32 n = 0;
+    for (int y = kGlowY; y < kGlowY + kGlowH; y++)
+    {
+        for (int x = x0; x < x0 + kGlowW; x++)
+        {
+            n += Glow(c.Pixel(u32(x), u32(y)));
+        }
+    }
+    return n;
+}
+
+u32 CountWhite(const DemoCapture& c)
+{
+    u32 n = 0;
+    for (int y = kMessageY; y < kMessageY + kMessageH; y++)
+    {
+        for (int x = kMessageX; x < kMessageX + kMessageW; x++)
+        {
+            const unsigned p = c.Pixel(u32(x), u32(y));
+            n += R(p) > 200 && G(p) > 200 && B(p) > 200;
+        }
+    }
+    return n;
+}
+} // namespace
+
+TEST(DemoDiscMissionRunChild, FrontEnd)
+{
+    const char* disc = std::getenv(kEnv);
+    if (!disc)
+    {
+        GTEST_SKIP();
+    }
+    ProgramDiscPlay(disc, 720, "-ini=MISSION.INI");
+}
+
+TEST(DemoDiscMissionRun, TheStagesStepAndTheWarpAsksThenLoadsTheStage)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    std::string error;
+    const fs::path disc = ProgramDiscWrite("demomission",
+                                           "0 pad0 err=0 btn= stick=0,0\n"
+                                           "300 capture name=ms_a\n"
+                                           "310 pad0 btn=START\n312 pad0 btn=\n"
+                                           "330 pad0 btn=RIGHT\n332 pad0 btn=\n"
+                                           "350 capture name=ms_b\n"
+                                           "360 pad0 btn=RIGHT\n362 pad0 btn=\n"
+                                           "380 capture name=ms_c\n"
+                                           "390 pad0 btn=A\n392 pad0 btn=\n"
+                                           "420 capture name=ms_d\n"
+                                           "430 pad0 btn=LEFT\n432 pad0 btn=\n"
+                                           "440 pad0 btn=A\n442 pad0 btn=\n"
+                                           "700 quit\n",
+                                           error);
+    ASSERT_FALSE(disc.empty()) << error;
+    const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscMissionRunChild.FrontEnd");
+    const std::string shown = out.substr(out.size() > 8000 ? out.size() - 8000 : 0);
+    ASSERT_NE(std::string::npos, out.find("exit 0")) << shown;
+
+    DemoCapture c[4];
+    const char* names[4] = {"ms_a.bmp", "ms_b.bmp", "ms_c.bmp", "ms_d.bmp"};
+    u32 glow[4][2] = {}, message[4] = {};
+    for (int i = 0; i < 4; i++)
+    {
+        ASSERT_TRUE(c[i].Load(disc / names[i])) << names[i] << "\n" << shown;
+        glow[i][0] = CountGlow(c[i], kGlowX[0]);
+        glow[i][1] = CountGlow(c[i], kGlowX[1]);
+        message[i] = CountWhite(c[i]);
+        std::printf("%s: glow %u %u, message %u\n", names[i], glow[i][0], glow[i][1], message[i]);
+    }
+    EXPECT_EQ(glow[0][0] + glow[0][1], 0u); // no stage chosen yet
+    EXPECT_GT(glow[1][0], 400u);            // stage 1
+    EXPECT_EQ(glow[1][1], 0u);
+    EXPECT_EQ(glow[2][0], 0u); // stage 2
+    EXPECT_GT(glow[2][1], 400u);
+    EXPECT_EQ(message[2], 0u);
+    EXPECT_GT(message[3], 60u); // "CHANGE MISSION?"
+    // The menu scene first, then the chosen stage's scene.
+    const size_t menu = out.find("-- ENTER --   MNMS");
+    const size_t stage = out.find("-- ENTER --   DE02");
+    ASSERT_NE(menu, std::string::npos) << shown;
+    ASSERT_NE(stage, std::string::npos) << shown;
+    EXPECT_LT(menu, stage);
+    EXPECT_EQ(out.find("-- ENTER --   DE01"), std::string::npos) << shown;
+
+    if (!HasFailure())
+    {
+        std::error_code ec;
+        fs::remove_all(disc, ec);
+    }
+}
