@@ -6,7 +6,9 @@
 // game with the room's level name as its label. The second run boots into
 // the front end (-ini=SV01MENU.INI), whose load item opens the load screen;
 // card A, slot 1 loads and the game resumes in SV01, where the marker's
-// place on screen shows the room behind it.
+// place on screen shows the room behind it. Then the figure walks into the
+// end trigger: the mission-complete screen marks the scene completed,
+// autosaves over card A's slot 1 and asks its question, answered with OK.
 //
 // The screens' buttons are pressed by sending their elements the pad events
 // that their links turn into the screens' answers.
@@ -25,6 +27,7 @@
 #include "zSaveLoad.h"
 #include "zScene.h"
 #include "zUI.h"
+#include "zUIQuorvalians.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,6 +40,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -52,6 +56,9 @@ int sLastPress = -100;
 int sShots = 0;
 bool sSaved = false;
 bool sLeft = false;
+int sAsked = 0; // the update the mission-complete question showed
+bool sAnswered = false;
+bool sEnded = false;
 
 zUI* UI(const char* name)
 {
@@ -63,6 +70,13 @@ bool Shows(const char* name)
 {
     const zUI* ui = UI(name);
     return ui != nullptr && ui->visible;
+}
+
+// The current scene's completed flag in the progression.
+bool SceneCompleted()
+{
+    const Scene* s = zUIGetSceneByID(xFourCC("SV01"));
+    return s != nullptr && (s->flags & SCENEFLAGS_COMPLETED) != 0;
 }
 
 void Press(const char* name, u32 event)
@@ -181,6 +195,34 @@ void LoadRunHook(const char* step)
     {
         Shot("loaded");
     }
+    // Then the figure walks into the end trigger: the mission-complete
+    // screen advances the progression and autosaves to the slot the game
+    // was loaded from, and its question is answered with OK.
+    if (sUpdates == 40)
+    {
+        std::printf("scene completed before the end: %d\n", SceneCompleted() ? 1 : 0);
+        if (zPlayer* player = DemoPlayer())
+        {
+            player->LoadCheckPointB(xVec3{5.0f, 0.0f, -5.0f}, 0.0f);
+        }
+    }
+    if (sUpdates > 40 && sAsked == 0 && Shows("UI SYS MSG OK TEXT") && Shows("UI STATS CONTINUE TEXT"))
+    {
+        sAsked = sUpdates;
+        std::printf("mission complete question at update %d\n", sUpdates);
+        Shot("question");
+    }
+    if (sAsked != 0 && !sAnswered && sUpdates == sAsked + 10)
+    {
+        sAnswered = true;
+        zEntEvent(zSceneFindObject(xStrHash("UI SYS MSG OK TEXT")), eEventPadPressX);
+    }
+    if (sAnswered && !sEnded && !Shows("UI STATS CONTINUE TEXT"))
+    {
+        sEnded = true;
+        std::printf("mission complete screen ended at update %d, scene completed %d\n", sUpdates,
+                    SceneCompleted() ? 1 : 0);
+    }
     std::fflush(stdout);
 }
 
@@ -254,6 +296,21 @@ u32 Magenta(const DemoCapture& c, Box* box = nullptr)
     return n;
 }
 
+// Yellow pixels (the mission-complete title's 255, 230, 0).
+u32 Yellow(const DemoCapture& c)
+{
+    u32 n = 0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            n += int(p >> 16) > 200 && int(p >> 8 & 0xFF) > 170 && int(p & 0xFF) < 90;
+        }
+    }
+    return n;
+}
+
 // The child's own report lines.
 void PrintSteps(const std::string& out)
 {
@@ -261,11 +318,34 @@ void PrintSteps(const std::string& out)
     for (std::string line; std::getline(in, line);)
     {
         if (line.rfind("press ", 0) == 0 || line.rfind("capture ", 0) == 0 || line.rfind("left ", 0) == 0 ||
+            line.rfind("mission ", 0) == 0 || line.rfind("scene completed", 0) == 0 ||
             line.find("xSGTest:") != std::string::npos)
         {
             std::printf("  %s\n", line.c_str());
         }
     }
+}
+
+// Every file of a card folder, in name order, as one string.
+std::string CardBytes(const fs::path& card)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(card, ec))
+    {
+        if (e.is_regular_file())
+        {
+            files.push_back(e.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const fs::path& f : files)
+    {
+        std::ifstream in(f, std::ios::binary);
+        all += f.filename().string() + ":" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return all;
 }
 
 std::string Cardtool(const fs::path& card)
@@ -310,7 +390,7 @@ TEST(DemoDiscSaveLoadChild, Run)
     }
     else
     {
-        Play(folder, "SV01MENU.INI", 1600, LoadRunHook);
+        Play(folder, "SV01MENU.INI", 1900, LoadRunHook);
     }
     FAIL() << "the outer loop returned";
 }
@@ -353,6 +433,7 @@ TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMark
 
     const std::string listing = Cardtool(root / "cards" / "a");
     EXPECT_NE(listing.find("'Save test room'"), std::string::npos) << listing;
+    const std::string cardAfterSave = CardBytes(root / "cards" / "a");
 
     for (size_t i = 0; i < 2; i++)
     {
@@ -377,6 +458,24 @@ TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMark
     std::printf("marker place after the load: %.0f %.0f %.0f\n", place.r, place.g, place.b);
     EXPECT_GT(place.r + place.g + place.b, 450.0);
     EXPECT_GT(place.g, 150.0);
+
+    // The end trigger completed the mission: the screen asked its question
+    // after the autosave, which rewrote the slot the game came from.
+    EXPECT_NE(loaded.find("scene completed before the end: 0"), std::string::npos) << loadedTail;
+    EXPECT_NE(loaded.find("mission complete question at update"), std::string::npos) << loadedTail;
+    EXPECT_NE(loaded.find("scene completed 1"), std::string::npos) << loadedTail;
+    DemoCapture question;
+    ASSERT_TRUE(question.Load(root / DemoDumpName(1))) << loadedTail;
+    // The scene's yellow "Mission complete" shows with the question.
+    const u32 yellowBefore = Yellow(back);
+    const u32 yellowAsked = Yellow(question);
+    std::printf("yellow pixels: %u before the end, %u with the question\n", yellowBefore, yellowAsked);
+    EXPECT_GT(yellowAsked, yellowBefore + 100);
+    const std::string cardAfterEnd = CardBytes(root / "cards" / "a");
+    EXPECT_FALSE(cardAfterEnd.empty());
+    EXPECT_TRUE(cardAfterEnd != cardAfterSave) << "the autosave left the card as the save wrote it";
+    const std::string listingAfter = Cardtool(root / "cards" / "a");
+    EXPECT_NE(listingAfter.find("'Save test room'"), std::string::npos) << listingAfter;
 
     std::error_code ec;
     fs::remove_all(root, ec);
