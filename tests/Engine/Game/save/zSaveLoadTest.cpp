@@ -5,6 +5,7 @@
 
 #include "CARD.h"
 #include "CardImages.h"
+#include "DispatcherFixture.h"
 #include "HostSettings.h"
 #include "PlatformTest_card.h"
 #include "PlatformTest_dvd.h"
@@ -575,6 +576,43 @@ TEST_F(SaveLoadTest, PrefsComeBackClampedAndAMonoModeIsNeverApplied)
         globals.option_subtitles = 1;
     }
     EXPECT_STREQ("SV01", zSaveLoad_SceneRead());
+}
+
+TEST_F(SaveLoadTest, SavedVibrationRumblesOnlyThePlayersActivePad)
+{
+    zPlayer player{};
+    xglobals = &globals;
+    StartVibrationPad(player); // port 0 active, the first player on it
+    player.pad = zPad::CreatePadAtPort(0, false);
+    ASSERT_EQ(0, xTRCPadGetPort_Player1());
+    Insert(0);
+    struct Case
+    {
+        u8 saved;             // player 1's saved vibration option
+        _tagTRCState state;   // port 0's controller when the game loads
+        bool rumble;
+    };
+    const Case cases[] = {
+        {1, TRC_PadActive, true},
+        {0, TRC_PadActive, false},
+        {1, TRC_PadInserted, false}, // a controller that is only inserted
+    };
+    for (const Case& c : cases)
+    {
+        globals.option_vibration_p1 = c.saved;
+        globals.option_vibration_p2 = 0;
+        xTRCPadSetStatePadPort(0, TRC_PadActive);
+        SaveTo(0, 0);
+        xPadRumbleEnable(0, c.rumble ? 0 : 1); // the opposite before the load
+        xTRCPadSetStatePadPort(0, c.state);
+        currentCard = 0;
+        currentGame = 0;
+        FillTable(0);
+        ASSERT_EQ(SL_TRUE, zSaveLoad_LoadGame());
+        EXPECT_EQ(c.rumble, (mPad[0].flags & k_XPAD_FLAG_RUMBLE_ON) != 0) << int(c.saved) << " " << int(c.state);
+        EXPECT_EQ(c.saved, globals.option_vibration_p1);
+    }
+    StopVibrationPad();
 }
 
 TEST_F(SaveLoadTest, ARoomThatNamesNoSceneOnTheDiscDamagesTheLoad)

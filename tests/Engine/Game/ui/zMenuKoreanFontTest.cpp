@@ -8,7 +8,9 @@
 #include "LogicScenePackage.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zGlobals.h"
 #include "zMenu.h"
+#include "zSaveLoad.h"
 #include "zUIText.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +104,36 @@ TEST_F(MenuKoreanFontTest, AnotherKindUnderTheNameIsLeftAlone)
     xSTSetLocalizationCode("KR");
     zmenu_internal::EnlargeCreateSaveFontForKorean();
     EXPECT_EQ(std::string(before, size), copy);
+}
+
+// The autosave's two notices grow the same way, on the autosave's frame
+// step while an autosave waits.
+TEST_F(MenuKoreanFontTest, TheAutoSaveNoticesGrowInKoreaWhileAnAutoSaveWaits)
+{
+    Load(R"({"type": "TEXT", "name": "SAVE TXT", "text": "saving"},)"
+         R"({"type": "ui:text", "name": "AUTO_SAVE", "flags": 1, "textID": "SAVE TXT", "fontSizeW": 16},)"
+         R"({"type": "ui:text", "name": "AUTO_SAVE_CHANGED", "flags": 1, "textID": "SAVE TXT", "fontSizeW": 16})");
+    auto size = [](const char* name) {
+        u32 n = 0;
+        const zUITextAsset* t = static_cast<const zUITextAsset*>(xSTFindAsset(xStrHash(name), &n));
+        return t != nullptr ? int(t->fontSizeW) * 100 + int(t->fontSizeH) : -1;
+    };
+    const u8 feature = globals.autoSaveFeature;
+    xSTSetLocalizationCode("KR");
+    globals.autoSaveFeature = 1;
+    zSaveLoadAutoSaveUpdate(); // no autosave waiting: nothing changes
+    EXPECT_EQ(size("AUTO_SAVE"), 1616);
+    xSTSetLocalizationCode("US");
+    zSaveLoadPreAutoSave(true);
+    zSaveLoadAutoSaveUpdate();
+    EXPECT_EQ(size("AUTO_SAVE"), 1616);
+    // (With no card the step may call the autosave off: it is asked again.)
+    xSTSetLocalizationCode("KR");
+    zSaveLoadPreAutoSave(true);
+    globals.autoSaveFeature = 1;
+    zSaveLoadAutoSaveUpdate();
+    EXPECT_EQ(size("AUTO_SAVE"), 2121);
+    EXPECT_EQ(size("AUTO_SAVE_CHANGED"), 2121);
+    zSaveLoadPreAutoSave(false);
+    globals.autoSaveFeature = feature;
 }
