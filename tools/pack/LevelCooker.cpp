@@ -2668,6 +2668,12 @@ bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, do
 
 u32 Cooker::RefOf(const json& v, const std::string& path, bool required)
 {
+    // A whole number is a raw id: some fields hold a small role number
+    // where others hold a reference (the gallery's picture frames).
+    if (v.is_number_unsigned() && v.get<u64>() <= 0xFFFFFFFFull)
+    {
+        return u32(v.get<u64>());
+    }
     if (!v.is_string())
     {
         Fail(m_asset, path, "must be the name of an asset");

@@ -313,6 +313,22 @@ void zUICustomArtworkManager::AddArtworkIndex(char* name, s32 pos)
 
 void zUICustomArtworkManager::Init()
 {
+    numItems = 0;
+    items = nullptr;
+    control = bigControl = nullptr;
+    bigTextControl = nullptr;
+    activeItem = selectedArtwork = displayIndex = 0;
+    timeBeforeScroll = 0.0f;
+    delayScroll = false;
+    nextDescription = nullptr;
+}
+
+// The group is read once every element of the scene exists: the scene
+// makes its elements one by one, and at Init the thumbnails made after the
+// gallery would not be found yet.
+void zUICustomArtworkManager::Setup()
+{
+    zUICustom::Setup();
     const u32 id = ui != nullptr && ui->asset != nullptr ? ui->asset->customWidget : 0;
     xBase* b = id != 0 ? zSceneFindObject(id) : nullptr;
     xASSERTMSG(b != nullptr && b->baseType == eBaseTypeGroup, "group != NULL && group->baseType == eBaseTypeGroup");

@@ -55,6 +55,7 @@ public:
     explicit zUICustomArtworkManager(zUI* ui) : zUICustom(ui) {}
 
     void Init() override;
+    void Setup() override;
     bool HandleEvent(xBase* from, u32 event, const f32* params, xBase* widget, u32 widgetID) override;
     void PreUpdate(f32 dt) override;
     void AddTweaks(const char* prefix) override;

@@ -367,6 +367,23 @@ TEST(LevelCooker, RawIdsStandInForTheNamesHash)
                       out, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("choose another name"), std::string::npos) << errors[0];
+
+    // A whole number where a name goes is written as the raw id; a negative
+    // one is no name.
+    errors.clear();
+    ASSERT_TRUE(Cook(R"({"type": "CNTR", "name": "C", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": 7}]})",
+                     out, errors))
+        << errors[0];
+    const std::vector<u8>& c = out.pkgDesc.assets[0].data;
+    ASSERT_GE(c.size(), 8u + 32u);
+    EXPECT_EQ(u32(c[c.size() - 28]) << 24 | u32(c[c.size() - 27]) << 16 | u32(c[c.size() - 26]) << 8 |
+                  u32(c[c.size() - 25]),
+              7u);
+    errors.clear();
+    EXPECT_FALSE(Cook(R"({"type": "CNTR", "name": "C", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": -7}]})",
+                      out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("must be the name of an asset"), std::string::npos) << errors[0];
 }
 
 // Assets come out as the game's records: heads, counts computed from the
