@@ -10,12 +10,15 @@
 // Its test blasts are switched off again so that they keep out of the
 // doorway's pictures. Kindling (FI01 KINDLING) lit by a timer beside the
 // reactive plant (FI01 PLANT) sets it on fire with its spawn blasts and
-// goes out again; the plant then burns with flames of its own.
+// goes out again; the plant then burns with flames of its own. A timer
+// tosses a crate (FI01 TOSS CRATE, a medium throwable of FI01 THROWABLES)
+// into the water (FI01 WATER BODY): its splash starts as it goes in.
 //
 // The blast run holds the view looking along +z at the figure standing at
 // (0, 0, 8), away from every flame, and counts after every frame the
 // near-white pixels of the region above it and the explosion motes alive
-// (the kindling's timer held off, so that every mote is a test blast's):
+// (the kindling's and the toss's timers held off, so that every mote is a
+// test blast's):
 // within half a second of each blast the region holds many more bright
 // pixels than before, and within 2 s the motes are gone and the region is
 // back to a fraction of that.
@@ -26,6 +29,7 @@
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "xDebugMode.h"
+#include "xEnt.h"
 #include "xMath.h"
 #include "xParticleBatch.h"
 #include "xScreenDump.h"
@@ -37,6 +41,7 @@
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zScene.h"
+#include "zSplashLocal.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,9 @@ const xVec3 kDoorLow{-1.5f, 0.0f, 0.0f}, kDoorHigh{1.5f, 2.5f, 0.0f};
 const xVec3 kWispLow{-2.5f, 0.0f, 0.0f}, kWispHigh{2.5f, 5.0f, 0.0f};
 const xVec3 kPlantLow{3.0f, 0.0f, -3.0f}, kPlantHigh{5.0f, 2.5f, -3.0f};
 const xVec3 kWallLow{-8.0f, 0.5f, -13.9f}, kWallHigh{-5.0f, 3.0f, -13.9f};
+// Above the water (x -5 .. -2 at z 4) the crate is tossed into.
+const xVec3 kWaterLow{-5.0f, 0.0f, 4.0f}, kWaterHigh{-2.0f, 2.5f, 4.0f};
+constexpr int kSplashShotAfter = 6; // updates after the crate met the water
 
 enum class Mode
 {
@@ -96,6 +104,8 @@ bool sPassed = false;
 bool sKindled = false;
 int sKindlingOut = -1;
 bool sPlantShot = false;
+int sSplashAt = -1;
+bool sSplashShot = false;
 
 bool InFI01()
 {
@@ -127,6 +137,7 @@ void Shot(const char* what, zPlayer* player)
     PrintBox("wisp", kWispLow, kWispHigh);
     PrintBox("plant", kPlantLow, kPlantHigh);
     PrintBox("wall", kWallLow, kWallHigh);
+    PrintBox("water", kWaterLow, kWaterHigh);
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
@@ -167,6 +178,30 @@ void WalkUpdate(zPlayer* player)
         std::printf("kindling out at update %d\n", sUpdates);
         sKindlingOut = sUpdates;
     }
+    // The crate tossed into the water: its splash starts there.
+    int splashes = 0, plumes = 0, chains = 0;
+    zSplashInternal::splash_emitters(splashes);
+    zSplashInternal::plume_emitters(plumes);
+    zSplashInternal::chain_emitters(chains);
+    if (xBase* crate = zSceneFindObject(xStrHash("FI01 TOSS CRATE")))
+    {
+        const xVec3* at = xEntGetPos(static_cast<xEnt*>(crate));
+        if (at != nullptr && sUpdates % 5 == 0)
+        {
+            std::printf("crate %d at %.3f %.3f %.3f splashes %d plumes %d chains %d\n", sUpdates, double(at->x),
+                        double(at->y), double(at->z), splashes, plumes, chains);
+        }
+    }
+    if (sSplashAt < 0 && (splashes > 0 || chains > 0))
+    {
+        sSplashAt = sUpdates;
+        std::printf("splash at update %d: splashes %d plumes %d chains %d\n", sUpdates, splashes, plumes, chains);
+    }
+    if (!sSplashShot && sSplashAt >= 0 && sUpdates >= sSplashAt + kSplashShotAfter && sUpdates != kShotBurning)
+    {
+        Shot("splash", player);
+        sSplashShot = true;
+    }
     if (sPassed && !sPlantShot && sKindlingOut >= 0 && sUpdates >= sKindlingOut + kPlantAfter)
     {
         Shot("plant", player);
@@ -176,9 +211,10 @@ void WalkUpdate(zPlayer* player)
 
 void BlastUpdate(zPlayer* player)
 {
-    // No kindling: its spawn blasts and the plant's would keep motes alive
-    // between the test blasts.
+    // No kindling (its spawn blasts and the plant's would keep motes alive
+    // between the test blasts) and no toss.
     DemoSceneDisable("FI01 KINDLING TIMER");
+    DemoSceneDisable("FI01 TOSS TIMER");
     if (sUpdates == kPlaceAt)
     {
         player->LoadCheckPointB(kBlastFigure, 0.0f);
@@ -375,7 +411,7 @@ void PrintTrace(const char* run, const std::string& out)
     while (std::getline(in, line))
     {
         if (line.rfind("shot ", 0) == 0 || line.rfind("box ", 0) == 0 || line.rfind("kindling ", 0) == 0 ||
-            line.rfind("tweaks ", 0) == 0)
+            line.rfind("tweaks ", 0) == 0 || line.rfind("splash ", 0) == 0 || line.rfind("crate ", 0) == 0)
         {
             std::printf("%s: %s\n", run, line.c_str());
         }
@@ -396,7 +432,7 @@ TEST(DemoDiscFireRoomChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerAndThePlantCatchesFire)
+TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerThePlantCatchesFireAndTheCrateSplashes)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only: the wisp texture comes from a tweak file";
@@ -410,12 +446,17 @@ TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerAndThePlantCatches
     PrintTrace("walk", walk.out);
     ASSERT_TRUE(walk.Has("tweaks wisp texture 2078197490 repeat 2.00")) << walk.Where("tweaks ");
 
-    int burning = -1, passed = -1, plant = -1;
-    u32 fBurning = 0, fPassed = 0, fPlant = 0;
+    int burning = -1, passed = -1, plant = -1, splash = -1;
+    u32 fBurning = 0, fPassed = 0, fPlant = 0, fSplash = 0;
     int wBurning = 0, w = 0;
     ASSERT_TRUE(walk.ShotOf("burning", burning, fBurning, wBurning)) << walk.Where("update ");
     ASSERT_TRUE(walk.ShotOf("passed", passed, fPassed, w)) << walk.Where("update ");
     ASSERT_TRUE(walk.ShotOf("plant", plant, fPlant, w)) << walk.Where("kindling ");
+    // The crate tossed into the water starts its splash (the medium
+    // throwable's, a chain) as it goes in, and rests on the spot.
+    ASSERT_TRUE(walk.Has("splash at update ")) << walk.Where("crate ");
+    ASSERT_TRUE(walk.ShotOf("splash", splash, fSplash, w)) << walk.Where("crate ");
+    EXPECT_TRUE(walk.Has("at -3.500 0.000 4.000 splashes")) << walk.Where("crate ");
     // Three flames in the doorway with wisps; out before the figure passes,
     // which it does unhurt; then only the plant's own flames burn.
     EXPECT_EQ(fBurning, 3u);
@@ -424,13 +465,14 @@ TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerAndThePlantCatches
     EXPECT_GT(fPlant, 0u);
     EXPECT_EQ(walk.Damage(), 0) << walk.Where("update ");
 
-    Box door, wisp, plantBox, wall;
+    Box door, wisp, plantBox, wall, water;
     ASSERT_TRUE(walk.BoxOf("door", door) && walk.BoxOf("wisp", wisp) && walk.BoxOf("plant", plantBox) &&
-                walk.BoxOf("wall", wall));
-    DemoCapture a, b, c;
+                walk.BoxOf("wall", wall) && walk.BoxOf("water", water));
+    DemoCapture a, b, c, d;
     ASSERT_TRUE(a.Load(disc / DemoDumpName(size_t(burning))));
     ASSERT_TRUE(b.Load(disc / DemoDumpName(size_t(passed))));
     ASSERT_TRUE(c.Load(disc / DemoDumpName(size_t(plant))));
+    ASSERT_TRUE(d.Load(disc / DemoDumpName(size_t(splash))));
     const unsigned dark = Count(a, wall, 0).most;
     std::printf("wall max %u\n", dark);
     ASSERT_LT(dark, 400u);
@@ -442,6 +484,10 @@ TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerAndThePlantCatches
     const Counted out = Count(b, door, above, fig.left - 2, fig.right + 2);
     const Counted plantBefore = Count(a, plantBox, above);
     const Counted plantAfter = Count(c, plantBox, above);
+    const Counted waterBefore = Count(a, water, 0), waterSplash = Count(d, water, 0);
+    const Counted splashBright = Count(d, water, waterBefore.most + 60);
+    std::printf("water brightest %u before, %u in the splash; %u pixels above the water brighter than before\n",
+                waterBefore.most, waterSplash.most, splashBright.bright);
     std::printf("doorway bright %u burning (green %u above it), %u passed; plant bright %u before, %u burning\n",
                 lit.bright, wisps.green, out.bright, plantBefore.bright, plantAfter.bright);
     EXPECT_GT(lit.bright, 100u);
@@ -449,6 +495,7 @@ TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerAndThePlantCatches
     EXPECT_EQ(out.bright, 0u);
     EXPECT_EQ(plantBefore.bright, 0u);
     EXPECT_GT(plantAfter.bright, 20u);
+    EXPECT_GT(splashBright.bright, 20u) << "the splash rises above the water";
     if (!HasFailure())
     {
         std::filesystem::remove_all(disc);
