@@ -673,6 +673,12 @@ void scene_exit()
         spiral_trail.stop();
         spiral_running = false;
     }
+#ifdef X_DEBUG
+    // The type choices' labels and the decal curves' node buffers live in
+    // the tweak arena, which goes with the scene: the next scene enter
+    // registers the menu again.
+    xDebugRemoveTweak("FX|Explosion");
+#endif
     motes = nullptr;
     motes_count = 0;
     presi_size = 0;
