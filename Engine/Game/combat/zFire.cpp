@@ -610,7 +610,9 @@ void AddTweaks()
                    nullptr, 0);
     xDebugAddTweak("FX|Fire|wisp|rot_vel_max", &tweaks.wisp_rot_vel_max, -1e9f, 1e9f, &cb_tweak_convert_degrees,
                    nullptr, 0);
-    xDebugAddTweak("FX|Fire|wisp|vel_dir_vary", &tweaks.wisp_vel_dir_vary, 0.0f, xPI, &kWispDirCB, nullptr, 0);
+    xDebugAddTweak("FX|Fire|wisp|vel_dir_vary", &tweaks.wisp_vel_dir_vary, 0.0f, 180.0f, &kWispDirCB, nullptr, 0);
+    // Shown in degrees, kept as the cosine.
+    xDebugAddTweak("FX|Fire|ground_max_tilt", &tweaks.ground_max_tilt, 0.0f, 89.0f, &cb_tweak_convert_cos, nullptr, 0);
     xDebugAddTweak("FX|Fire|wisp|texture", &tweaks.wisp_texture, 0u, 0xFFFFFFFFu, &kWispTextureCB, nullptr, 0);
     xDebugAddTweak("FX|Fire|flaming_feet|active", &tweaks.flaming_feet_active, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Fire|flaming_feet|grounded", &tweaks.flaming_feet_grounded, nullptr, nullptr, 0);

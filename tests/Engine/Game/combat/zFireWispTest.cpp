@@ -72,6 +72,19 @@ TEST_F(WispTest, EachFlameShedsFiveWispsASecond)
     EXPECT_EQ(xParticleBatchUnitsUsed(id), n);
 }
 
+#ifdef X_DEBUG
+TEST_F(WispTest, TheMenuSetsTheTextureAndTheSpreadInDegrees)
+{
+    WriteHost("tweaks0.ini", "FX|Fire|wisp|texture = 2078197490\r\nFX|Fire|wisp|vel_dir_vary = 60\r\n"
+                             "FX|Fire|ground_max_tilt = 60\r\n");
+    dt::load_tweaks();
+    EXPECT_EQ(zFire::tweaks.wisp_texture, xStrHash("fi01_wisp"));
+    EXPECT_GE(zFire_internal::st.wisp_system_id, 0) << "changing the texture makes the wisp system";
+    EXPECT_NEAR(zFire::tweaks.wisp_vel_ymin, 0.5f, 1e-4f);
+    EXPECT_NEAR(zFire::tweaks.ground_max_tilt, 0.5f, 1e-4f);
+}
+#endif
+
 TEST(WispUpdate, AgedOutWispsLeaveTheirPlaceToTheLast)
 {
     zFire_internal::wisp w[3] = {};
