@@ -225,6 +225,38 @@ struct test_settings
     s32 type; // 0 random, else type + 1
 };
 test_settings& get_test_settings();
+// Development: the test trail on a spiral above the first player.
+struct spiral_settings
+{
+    bool active;
+    bool bind_to_player;
+    f32 height;
+    f32 radius_inner, radius_outer;
+    f32 freq;     // turns a cycle
+    f32 duration; // seconds a cycle
+    s32 type;     // 0 random, else type + 1
+};
+spiral_settings& get_spiral_settings();
+// The spiral's trail while it runs (type -1 otherwise).
+const trail_emitter& get_spiral_trail();
+// Development: the test streak and spark emitters.
+struct test_particle_settings
+{
+    f32 rate; // a second; 0 off
+    f32 life;
+    f32 width;  // streaks
+    f32 length; // streaks
+    f32 vel;    // streaks
+    f32 scale;  // sparks
+    f32 vel_min, vel_max; // sparks
+    f32 radius;
+    f32 gravity;
+    f32 alpha;
+    f32 height_above_player;
+    s32 type; // 0 random, else type + 1; the type gives the texture group
+};
+test_particle_settings& get_test_streaks();
+test_particle_settings& get_test_sparks();
 
 // Program start: reads the types.
 void startup();

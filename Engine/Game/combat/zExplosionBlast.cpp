@@ -62,6 +62,12 @@ test_settings test = {0.0f, 2.0f, 2.0f, 1};
 f32 test_timer = 0.0f;
 bool render_presence = false;
 
+spiral_settings spiral = {false, true, 1.0f, 2.0f, 2.0f, 2.0f, 5.0f, 3};
+bool spiral_running = false;
+f32 spiral_time = 0.0f;
+xVec3 spiral_centre{0.0f, 0.0f, 0.0f};
+trail_emitter spiral_trail = {-1, {0, 0, 0}, 0.0f, -1, 0, 0, 0, 0, nullptr, XSNDMGR_INVALID_SND_HANDLE};
+
 bool valid_type(s32 type)
 {
     const bool ok = type >= 0 && u32(type) < configs_size();
@@ -323,6 +329,18 @@ xVec3 random_sphere_offset(f32 radius)
     return xVec3{d * dir.x, d * dir.y, d * dir.z};
 }
 
+// The type a test choice names: choice - 1, or a random type for 0
+// ("Randomize") or a choice past the types.
+s32 chosen_type(s32 choice)
+{
+    s32 type = choice - 1;
+    if (type < 0 || u32(type) >= configs_size())
+    {
+        type = s32(xrand_GenRandInt32() % configs_size());
+    }
+    return type;
+}
+
 void test_emit()
 {
     const zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
@@ -337,12 +355,69 @@ void test_emit()
     }
     const xVec3 off = random_sphere_offset(test.emit_random_offset);
     const xVec3 pos{p->x + off.x, p->y + test.emit_height + off.y, p->z + off.z};
-    s32 type = test.type - 1;
-    if (type < 0 || u32(type) >= configs_size())
+    emit(chosen_type(test.type), pos);
+}
+
+bool spiral_player_centre(xVec3& out)
+{
+    const zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    const xVec3* p = player ? xEntGetPos(player) : nullptr;
+    if (!p)
     {
-        type = s32(xrand_GenRandInt32() % configs_size());
+        return false;
     }
-    emit(type, pos);
+    out = xVec3{p->x, p->y + spiral.height, p->z};
+    return true;
+}
+
+// The test trail: started when the switch goes on, run along the spiral
+// every frame, stopped when it goes off.
+void update_spiral(f32 dt)
+{
+    if (!spiral.active)
+    {
+        if (spiral_running)
+        {
+            spiral_trail.stop();
+            spiral_running = false;
+        }
+        return;
+    }
+    if (configs_size() == 0)
+    {
+        return;
+    }
+    if (!spiral_running)
+    {
+        spiral_time = 0.0f;
+        spiral_player_centre(spiral_centre);
+    }
+    else if (spiral.bind_to_player)
+    {
+        spiral_player_centre(spiral_centre);
+    }
+    if (spiral_running)
+    {
+        spiral_time += dt;
+    }
+    const f32 duration = spiral.duration > 0.0f ? spiral.duration : 1.0f;
+    spiral_time = std::fmod(spiral_time, duration);
+    const f32 s = spiral_time / duration;
+    const f32 theta = 2.0f * kPi * spiral.freq * s;
+    const f32 r = spiral.radius_inner + (spiral.radius_outer - spiral.radius_inner) * std::sin(kPi * s);
+    const xVec3 at{spiral_centre.x + r * std::sin(theta), spiral_centre.y, spiral_centre.z + r * std::cos(theta)};
+    const s32 type = chosen_type(spiral.type);
+    if (!spiral_running)
+    {
+        spiral_trail.start(type, at);
+        spiral_running = true;
+        return;
+    }
+    if (spiral.type <= 0)
+    {
+        spiral_trail.type = type; // "Randomize": a new type every frame
+    }
+    spiral_trail.update(at, dt, 1.0f);
 }
 
 void update_test_emitters(f32 dt)
@@ -356,19 +431,79 @@ void update_test_emitters(f32 dt)
             test_emit();
         }
     }
+    update_spiral(dt);
+    update_test_particles(dt);
 }
+
+#ifdef X_DEBUG
+void on_emit(const tweak_info&)
+{
+    test_emit();
+}
+const tweak_callback kEmitCB = tweak_callback::create(nullptr, on_emit);
+const char* kDecalLabels[6] = {"red", "green", "blue", "alpha", "scale u", "scale v"};
+
+// "Randomize", then the type names (kept until the scene's tweaks go).
+const char** type_labels(u32& size)
+{
+    size = configs_size() + 1;
+    const char** labels = static_cast<const char**>(xDebugTweak_StaticAlloc(u32(sizeof(const char*)) * size));
+    if (labels == nullptr)
+    {
+        size = 0;
+        return nullptr;
+    }
+    labels[0] = "Randomize";
+    for (u32 i = 1; i < size; i++)
+    {
+        labels[i] = get_ini_config(i - 1).name;
+    }
+    return labels;
+}
+#endif
 
 void debug_init()
 {
 #ifdef X_DEBUG
+    xDebugAddTweak("FX|Explosion|\x01Globals|test|\x01Emit", "Go!", &kEmitCB, nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test::repeat_every", &test.repeat_every, 0.0f, 100000.0f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test::emit_height", &test.emit_height, -100000.0f, 100000.0f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test::emit_random_offset", &test.emit_random_offset, 0.0f, 100000.0f,
                    nullptr, nullptr, 0);
-    xDebugAddTweak("FX|Explosion|\x01Globals|test|type", &test.type, 0, 255, nullptr, nullptr, 0);
+    u32 labels_size = 0;
+    const char** labels = type_labels(labels_size);
+    if (labels != nullptr)
+    {
+        xDebugAddSelectTweak("FX|Explosion|\x01Globals|test|type", &test.type, labels, nullptr, labels_size, nullptr,
+                             nullptr, 0);
+        xDebugAddSelectTweak("FX|Explosion|\x01Globals|test_spiral|type", &spiral.type, labels, nullptr, labels_size,
+                             nullptr, nullptr, 0);
+    }
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::active", &spiral.active, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::bind_to_player", &spiral.bind_to_player, nullptr, nullptr,
+                   0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::height", &spiral.height, -100000.0f, 100000.0f, nullptr,
+                   nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::radius_inner", &spiral.radius_inner, 0.0f, 100.0f, nullptr,
+                   nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::radius_outer", &spiral.radius_outer, 0.0f, 100.0f, nullptr,
+                   nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::freq", &spiral.freq, 0.0f, 100000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::duration", &spiral.duration, 0.0f, 100.0f, nullptr,
+                   nullptr, 0);
+    particles_debug_init(labels, labels_size);
+    draw_debug_init();
     xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_presence", &render_presence, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|\x01Stats|motes_used", &motes_count, 0u, MAX_MOTES, nullptr, nullptr,
+                   DTF_READ_ONLY);
+    decal_curve[DECAL_TYPE_IMPACT].add_tweaks("FX|Explosion|\x01Globals|Decal Curves|Impact|", kDecalLabels, nullptr,
+                                              nullptr);
+    decal_curve[DECAL_TYPE_BURN].add_tweaks("FX|Explosion|\x01Globals|Decal Curves|Burn|", kDecalLabels, nullptr,
+                                            nullptr);
+    decal_curve[DECAL_TYPE_PLASMA].add_tweaks("FX|Explosion|\x01Globals|Decal Curves|Plasma|", kDecalLabels, nullptr,
+                                              nullptr);
 #endif
 }
 } // namespace
@@ -533,6 +668,17 @@ void scene_enter()
 
 void scene_exit()
 {
+    if (spiral_running)
+    {
+        spiral_trail.stop();
+        spiral_running = false;
+    }
+#ifdef X_DEBUG
+    // The type choices' labels and the decal curves' node buffers live in
+    // the tweak arena, which goes with the scene: the next scene enter
+    // registers the menu again.
+    xDebugRemoveTweak("FX|Explosion");
+#endif
     motes = nullptr;
     motes_count = 0;
     presi_size = 0;
@@ -596,5 +742,15 @@ const presence_volume* get_presence(u32 index)
 test_settings& get_test_settings()
 {
     return test;
+}
+
+spiral_settings& get_spiral_settings()
+{
+    return spiral;
+}
+
+const trail_emitter& get_spiral_trail()
+{
+    return spiral_trail;
 }
 } // namespace zExplosion

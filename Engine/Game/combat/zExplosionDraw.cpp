@@ -19,6 +19,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "xDebugTweak.h"
+
 namespace zExplosion
 {
 namespace
@@ -257,5 +259,18 @@ void pre_render()
         ptank_render_sparks(cam);
     }
     xMemScratchPop(records);
+}
+void draw_debug_init()
+{
+#ifdef X_DEBUG
+    xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_fire", &render_fire, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_smoke_backface", &render_smoke_backface, nullptr, nullptr,
+                   0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_smoke_frontface", &render_smoke_frontface, nullptr,
+                   nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_streaks", &render_streaks, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_sparks", &render_sparks, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|debug::invert_front_back", &invert_front_back, nullptr, nullptr, 0);
+#endif
 }
 } // namespace zExplosion

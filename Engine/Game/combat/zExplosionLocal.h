@@ -58,6 +58,11 @@ void update_streaks(f32 dt);
 void update_spark_emitters(f32 dt);
 void update_sparks(f32 dt);
 void ptank_render_streaks(const RwCamera* cam);
+// Development: the test streak and spark emitters above the first player
+// and the draw passes' switches.
+void update_test_particles(f32 dt);
+void particles_debug_init(const char** type_labels, u32 labels_size);
+void draw_debug_init();
 void ptank_render_sparks(const RwCamera* cam);
 streak_particle* alloc_streak(s32 group);
 void free_streak(streak_particle* p);

@@ -8,13 +8,18 @@
 #include "RwFrame.h"
 #include "RwRenderState.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xEnt.h"
 #include "xFXHighDynamicRange.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "xPTankPool.h"
 #include "xRand.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace zExplosion
 {
@@ -41,6 +46,11 @@ u32 streak_emitters_count = 0;
 particle_emitter spark_emitters[MAX_SPARK_EMITTERS];
 u32 spark_emitters_count = 0;
 bool zero_life_reported = false;
+
+test_particle_settings test_streaks = {0.0f, 1.0f, 0.2f, 2.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, -9.8f, 1.0f, 2.0f, 1};
+test_particle_settings test_sparks = {0.0f, 1.0f, 0.2f, 2.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, -9.8f, 1.0f, 2.0f, 1};
+f32 test_streaks_emitted = 0.0f;
+f32 test_sparks_emitted = 0.0f;
 
 xVec3 random_direction()
 {
@@ -116,7 +126,174 @@ f32 inv_length(const xVec3& v)
     const f32 l2 = v.x * v.x + v.y * v.y + v.z * v.z;
     return l2 < 0.00001f ? 0.0f : 1.0f / std::sqrt(l2);
 }
+
+// Where a test particle starts: above the first player, within `radius`
+// (nearer the rim more often); false without a player.
+bool test_start(const test_particle_settings& t, xVec3& out)
+{
+    const zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    const xVec3* p = player ? xEntGetPos(player) : nullptr;
+    if (!p)
+    {
+        return false;
+    }
+    const f32 u = xurand();
+    const f32 d = t.radius * (1.0f - u * u * u);
+    const xVec3 dir = random_direction();
+    out = xVec3{p->x + d * dir.x, p->y + t.height_above_player + d * dir.y, p->z + d * dir.z};
+    return true;
+}
+
+// The type's texture group of a test emitter, -1 for none.
+s32 test_group(const test_particle_settings& t, bool streak)
+{
+    const u32 n = configs_size();
+    if (n == 0)
+    {
+        return -1;
+    }
+    s32 type = t.type - 1;
+    if (type < 0 || u32(type) >= n)
+    {
+        type = s32(xrand_GenRandInt32() % n);
+    }
+    const runtime_config* c = get_runtime_config(u32(type));
+    return c ? (streak ? c->streak_group_index : c->spark_group_index) : -1;
+}
+
+// The whole part of the carried count, cut to the room left; what is
+// emitted leaves the count.
+s32 test_due(f32& emitted, const test_particle_settings& t, f32 dt, u32 room)
+{
+    if (!(t.rate > 0.0f))
+    {
+        emitted = 0.0f;
+        return 0;
+    }
+    emitted += t.rate * dt;
+    s32 n = emitted < 1e6f ? s32(emitted) : 1000000;
+    emitted -= f32(n);
+    return n > s32(room) ? s32(room) : n;
+}
 } // namespace
+
+void update_test_particles(f32 dt)
+{
+    s32 n = test_due(test_streaks_emitted, test_streaks, dt, MAX_STREAKS - streaks_count);
+    const s32 streak_group = n > 0 ? test_group(test_streaks, true) : -1;
+    for (s32 i = 0; i < n && streak_group >= 0; i++)
+    {
+        xVec3 at;
+        if (!test_start(test_streaks, at))
+        {
+            break;
+        }
+        streak_particle* p = alloc_streak(streak_group);
+        if (!p)
+        {
+            break;
+        }
+        const f32 life = test_streaks.life > 0.0f ? test_streaks.life : 1.0f;
+        p->width = test_streaks.width;
+        p->life = test_streaks.life;
+        p->length = 0.0f;
+        p->length_max = test_streaks.length;
+        p->length_vel = test_streaks.vel;
+        p->alpha = test_streaks.alpha;
+        p->alpha_vel = -test_streaks.alpha / life;
+        p->gravity = test_streaks.gravity;
+        p->loc = at;
+        const xVec3 d = random_direction();
+        p->vel = xVec3{d.x * test_streaks.vel, d.y * test_streaks.vel, d.z * test_streaks.vel};
+    }
+    n = test_due(test_sparks_emitted, test_sparks, dt, MAX_SPARKS - sparks_count);
+    const s32 spark_group = n > 0 ? test_group(test_sparks, false) : -1;
+    for (s32 i = 0; i < n && spark_group >= 0; i++)
+    {
+        xVec3 at;
+        if (!test_start(test_sparks, at))
+        {
+            break;
+        }
+        spark_particle* p = alloc_spark(spark_group);
+        if (!p)
+        {
+            break;
+        }
+        const f32 life = test_sparks.life > 0.0f ? test_sparks.life : 1.0f;
+        p->scale = test_sparks.scale;
+        p->life = test_sparks.life;
+        p->alpha = test_sparks.alpha;
+        p->alpha_vel = -test_sparks.alpha / life;
+        p->gravity = test_sparks.gravity;
+        p->loc = at;
+        const xVec3 d = random_direction();
+        const f32 speed = test_sparks.vel_min + (test_sparks.vel_max - test_sparks.vel_min) * xurand();
+        p->vel = xVec3{d.x * speed, d.y * speed, d.z * speed};
+    }
+}
+
+void particles_debug_init(const char** type_labels, u32 labels_size)
+{
+#ifdef X_DEBUG
+    struct entry
+    {
+        const char* name;
+        f32* v;
+        f32 lo, hi;
+    };
+    const entry entries[] = {
+        {"test_streaks::rate", &test_streaks.rate, 0.0f, 100000.0f},
+        {"test_streaks::life", &test_streaks.life, 0.0f, 100000.0f},
+        {"test_streaks::width", &test_streaks.width, 0.0f, 100000.0f},
+        {"test_streaks::length", &test_streaks.length, 0.0f, 100000.0f},
+        {"test_streaks::vel", &test_streaks.vel, 0.0f, 100000.0f},
+        {"test_streaks::radius", &test_streaks.radius, 0.0f, 100000.0f},
+        {"test_streaks::gravity", &test_streaks.gravity, -100000.0f, 100000.0f},
+        {"test_streaks::alpha", &test_streaks.alpha, 0.0f, 100000.0f},
+        {"test_streaks::height_above_player", &test_streaks.height_above_player, -100000.0f, 100000.0f},
+        {"test_sparks::rate", &test_sparks.rate, 0.0f, 100000.0f},
+        {"test_sparks::life", &test_sparks.life, 0.0f, 100000.0f},
+        {"test_sparks::scale", &test_sparks.scale, 0.0f, 100000.0f},
+        {"test_sparks::vel_min", &test_sparks.vel_min, 0.0f, 100000.0f},
+        {"test_sparks::vel_max", &test_sparks.vel_max, 0.0f, 100000.0f},
+        {"test_sparks::radius", &test_sparks.radius, 0.0f, 100000.0f},
+        {"test_sparks::gravity", &test_sparks.gravity, -100000.0f, 100000.0f},
+        {"test_sparks::alpha", &test_sparks.alpha, 0.0f, 100000.0f},
+        {"test_sparks::height_above_player", &test_sparks.height_above_player, -100000.0f, 100000.0f},
+    };
+    char name[128];
+    for (const entry& e : entries)
+    {
+        std::snprintf(name, sizeof(name), "FX|Explosion|\x01Globals|%s", e.name);
+        xDebugAddTweak(name, e.v, e.lo, e.hi, nullptr, nullptr, DTF_BUFFER);
+    }
+    xDebugAddTweak("FX|Explosion|\x01Globals|\x01Stats|streaks_used", &streaks_count, 0u, MAX_STREAKS, nullptr, nullptr,
+                   DTF_READ_ONLY);
+    xDebugAddTweak("FX|Explosion|\x01Globals|\x01Stats|sparks_used", &sparks_count, 0u, MAX_SPARKS, nullptr, nullptr,
+                   DTF_READ_ONLY);
+    if (type_labels != nullptr)
+    {
+        xDebugAddSelectTweak("FX|Explosion|\x01Globals|test_streaks|type", &test_streaks.type, type_labels, nullptr,
+                             labels_size, nullptr, nullptr, 0);
+        xDebugAddSelectTweak("FX|Explosion|\x01Globals|test_sparks|type", &test_sparks.type, type_labels, nullptr,
+                             labels_size, nullptr, nullptr, 0);
+    }
+#else
+    (void)type_labels;
+    (void)labels_size;
+#endif
+}
+
+test_particle_settings& get_test_streaks()
+{
+    return test_streaks;
+}
+
+test_particle_settings& get_test_sparks()
+{
+    return test_sparks;
+}
 
 void particles_scene_enter()
 {

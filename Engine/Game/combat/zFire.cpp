@@ -9,6 +9,7 @@
 #include "xEnt.h"
 #include "xGrid.h"
 #include "xMat.h"
+#include "xMath.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
 #include "xScreenWarp.h"
@@ -523,6 +524,23 @@ void FlamingFeet()
 }
 
 #ifdef X_DEBUG
+void OnWispDir(const tweak_info&)
+{
+    tweaks.wisp_vel_ymin = std::cos(tweaks.wisp_vel_dir_vary);
+}
+
+void OnWispTexture(const tweak_info&)
+{
+    if (st.enabled)
+    {
+        LoadWispTexture();
+    }
+}
+
+const tweak_callback kWispDirCB =
+    tweak_callback::create(OnWispDir, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, tweak_rtod, tweak_dtor);
+const tweak_callback kWispTextureCB = tweak_callback::create_change(OnWispTexture);
+
 void AddTweaks()
 {
     struct float_tweak
@@ -572,6 +590,14 @@ void AddTweaks()
         {"FX|Fire|smoke|size_min", &tweaks.smoke_size_min, 0, 100000},
         {"FX|Fire|smoke|size_max", &tweaks.smoke_size_max, 0, 100000},
         {"FX|Fire|wisp|emit_rate", &tweaks.wisp_emit_rate, 0, 100},
+        {"FX|Fire|wisp|emit_radius", &tweaks.wisp_emit_radius, 0, 100},
+        {"FX|Fire|wisp|size_min", &tweaks.wisp_size_min, 0.01f, 100},
+        {"FX|Fire|wisp|size_max", &tweaks.wisp_size_max, 0.01f, 100},
+        {"FX|Fire|wisp|vel_min", &tweaks.wisp_vel_min, 0, 100000},
+        {"FX|Fire|wisp|vel_max", &tweaks.wisp_vel_max, 0, 100000},
+        {"FX|Fire|wisp|life_min", &tweaks.wisp_life_min, 0.01f, 100},
+        {"FX|Fire|wisp|life_max", &tweaks.wisp_life_max, 0.01f, 100},
+        {"FX|Fire|wisp|growth", &tweaks.wisp_growth, 0, 100},
         {"FX|Fire|warp|intensity", &tweaks.warp_intensity, 0, 100000},
         {"FX|Fire|warp|freq", &tweaks.warp_freq, -100000, 100000},
     };
@@ -579,6 +605,15 @@ void AddTweaks()
     {
         xDebugAddTweak(t.name, t.v, t.lo, t.hi, nullptr, nullptr, 0);
     }
+    // Shown in degrees, kept in radians.
+    xDebugAddTweak("FX|Fire|wisp|rot_vel_min", &tweaks.wisp_rot_vel_min, -1e9f, 1e9f, &cb_tweak_convert_degrees,
+                   nullptr, 0);
+    xDebugAddTweak("FX|Fire|wisp|rot_vel_max", &tweaks.wisp_rot_vel_max, -1e9f, 1e9f, &cb_tweak_convert_degrees,
+                   nullptr, 0);
+    xDebugAddTweak("FX|Fire|wisp|vel_dir_vary", &tweaks.wisp_vel_dir_vary, 0.0f, 180.0f, &kWispDirCB, nullptr, 0);
+    // Shown in degrees, kept as the cosine.
+    xDebugAddTweak("FX|Fire|ground_max_tilt", &tweaks.ground_max_tilt, 0.0f, 89.0f, &cb_tweak_convert_cos, nullptr, 0);
+    xDebugAddTweak("FX|Fire|wisp|texture", &tweaks.wisp_texture, 0u, 0xFFFFFFFFu, &kWispTextureCB, nullptr, 0);
     xDebugAddTweak("FX|Fire|flaming_feet|active", &tweaks.flaming_feet_active, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Fire|flaming_feet|grounded", &tweaks.flaming_feet_grounded, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Fire|debug|render_fire", &tweaks.render_fire, nullptr, nullptr, 0);

@@ -17,8 +17,10 @@
 #include "xDebug.h"
 #include "xFXHighDynamicRange.h"
 #include "xGlobals.h"
+#include "xMath.h"
 #include "xMemMgr.h"
 #include "xPTankPool.h"
+#include "xParticleBatch.h"
 #include "zGameCalls.h"
 #include "zParticleCustom.h"
 #include "zRenderState.h"
@@ -198,12 +200,99 @@ void FrameUV(s32 frame, bool tall, xVec2& uv0, xVec2& uv1)
     uv1.y = 0.125f * f32(row) + 0.125f + info.bias_v1;
 }
 
+xParticleBatchSystem WispSystem()
+{
+    xParticleBatchSystem d{};
+    d.pool_type = PGT_POS_COLOR_SIZE_ROT;
+    d.rs.texture = st.wisp_texture;
+    d.rs.src_blend = rwBLENDONE;
+    d.rs.dst_blend = rwBLENDONE;
+    d.rs.flags = ptank_pool::FLAG_ORDERED | ptank_pool::FLAG_BRIGHT;
+    d.order_group = kOrderGroup;
+    d.order_index = kOrderIndex;
+    d.stride = int(sizeof(wisp));
+    d.update = WispUpdate;
+    d.context = nullptr;
+    return d;
+}
+
 void DrawSceneEnter()
 {
     // Wisps need a texture named by the "wisp::texture" tweak (none by
-    // default) and the particle-batch service.
+    // default); a scene without one registers no wisp system at all.
+    st.wisp_system_id = -1;
+    LoadWispTexture();
+}
+
+void LoadWispTexture()
+{
     st.wisp_texture = tweaks.wisp_texture != 0 ? static_cast<RwTexture*>(GetHooks().findAsset(tweaks.wisp_texture))
                                                : nullptr;
+    if (st.wisp_texture == nullptr)
+    {
+        return; // a system already there keeps its description but gets no wisps
+    }
+    if (st.wisp_texture->raster != nullptr)
+    {
+        xFXHighDynamicRangeTunePalette(st.wisp_texture->raster, tweaks.brightness / 255.0f, true);
+    }
+    const xParticleBatchSystem d = WispSystem();
+    if (st.wisp_system_id < 0)
+    {
+        st.wisp_system_id = xParticleBatchAddSystem(d, "zFire:wisps", __LINE__);
+    }
+    else
+    {
+        xParticleBatchReplaceSystem(st.wisp_system_id, d);
+    }
+}
+
+int WispUpdate(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
+{
+    auto& cursor = static_cast<ptank_pool__pos_color_size_rot&>(pool);
+    const RwCamera* cam = Camera();
+    wisp* w = reinterpret_cast<wisp*>(records);
+    const f32 bright = tweaks.brightness / 255.0f;
+    bool full = false;
+    int i = 0;
+    while (i < count)
+    {
+        wisp& p = w[i];
+        p.life -= dt;
+        if (!(p.life > 0.0f))
+        {
+            p = w[--count]; // the last one takes this place and is seen next
+            continue;
+        }
+        p.loc.x += p.vel.x * dt;
+        p.loc.y += p.vel.y * dt;
+        p.loc.z += p.vel.z * dt;
+        p.size += p.dsize * dt;
+        p.alpha += p.dalpha * dt;
+        p.rot += p.drot * dt;
+        if (p.rot > xPI)
+        {
+            p.rot -= 2.0f * xPI;
+        }
+        i++;
+        if (full || !InView(cam, p.loc, p.size))
+        {
+            continue;
+        }
+        cursor.next();
+        if (!cursor.valid())
+        {
+            full = true; // the rest live on undrawn this frame
+            continue;
+        }
+        const f32 a = p.alpha < 0.0f ? 0.0f : (p.alpha > 255.0f ? 255.0f : p.alpha);
+        const u8 c = u8(a + 0.5f);
+        *cursor.pos = p.loc;
+        *cursor.color = xColor_tag{c, c, c, u8(a * bright + 0.5f)};
+        *cursor.size = xVec2{p.size, p.size};
+        cursor.SetRot(p.rot);
+    }
+    return count;
 }
 
 void ResolveSmoke()
@@ -398,10 +487,55 @@ void zFire::render()
 
 // ---- wisps and smoke -------------------------------------------------------------
 
-void zFlame::emit_wisps(f32, f32)
+void zFlame::emit_wisps(f32, f32 dt)
 {
-    // The wisp system rides on the particle-batch service; without a wisp
-    // texture (the default) there is nothing to emit.
+    if (tweaks.wisp_texture == 0 || st.wisp_system_id < 0)
+    {
+        return;
+    }
+    wisps_emitted += xParticleBatchRequest(st.wisp_system_id, tweaks.wisp_emit_rate * dt, 0);
+    s32 n = s32(wisps_emitted);
+    if (n <= 0)
+    {
+        return;
+    }
+    wisps_emitted -= f32(n);
+    const f32 hm = props != nullptr ? props->heat_magnify : 1.0f;
+    const f32 ymin = tweaks.wisp_vel_ymin;
+    while (n > 0)
+    {
+        unsigned char* mem = nullptr;
+        const int k = xParticleBatchEmit(st.wisp_system_id, n, &mem);
+        if (k <= 0)
+        {
+            return;
+        }
+        wisp* w = reinterpret_cast<wisp*>(mem);
+        for (int i = 0; i < k; i++)
+        {
+            wisp& p = w[i];
+            // A point on the sphere: height uniform, angle uniform.
+            const f32 r = tweaks.wisp_emit_radius * scale.x;
+            const f32 y = RandUnit() * 2.0f - 1.0f;
+            const f32 ang = RandUnit() * 2.0f * xPI;
+            const f32 ring = std::sqrt(1.0f - y * y);
+            p.loc = xVec3{mat.pos.x + r * ring * std::cos(ang), mat.pos.y + r * y, mat.pos.z + r * ring * std::sin(ang)};
+            const f32 yaw = RandUnit() * 2.0f * xPI;
+            const f32 vy = ymin + (1.0f - ymin) * RandUnit();
+            const f32 speed = tweaks.wisp_vel_min + (tweaks.wisp_vel_max - tweaks.wisp_vel_min) * RandUnit();
+            const f32 hz = speed * std::sqrt(std::fmax(0.0f, 1.0f - vy * vy));
+            p.vel = xVec3{hz * std::cos(yaw), vy * speed, hz * std::sin(yaw)};
+            p.size = (tweaks.wisp_size_min + (tweaks.wisp_size_max - tweaks.wisp_size_min) * RandUnit()) * scale.x;
+            p.life = hm * (tweaks.wisp_life_min + (tweaks.wisp_life_max - tweaks.wisp_life_min) * RandUnit());
+            const f32 life = p.life > 0.0f ? p.life : 1.0f;
+            p.dsize = p.size * tweaks.wisp_growth / life;
+            p.alpha = 255.0f;
+            p.dalpha = -255.0f / life;
+            p.rot = RandUnit() * 2.0f * xPI - xPI;
+            p.drot = tweaks.wisp_rot_vel_min + (tweaks.wisp_rot_vel_max - tweaks.wisp_rot_vel_min) * RandUnit();
+        }
+        n -= k;
+    }
 }
 
 void zFlame::emit_smoke(f32 dheat, f32 dt)

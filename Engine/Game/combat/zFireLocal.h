@@ -7,6 +7,7 @@
 #include "zFire.h"
 
 struct xBase;
+struct ptank_pool;
 
 namespace zFire_internal
 {
@@ -41,6 +42,21 @@ struct state
     f32 last_background_glow = -1.0f;
     xBase* smoke_emitter = nullptr;
     s32 spawn_explosion_type = -1;
+    s32 wisp_system_id = -1;
+};
+
+// One wisp of the wisp particle system.
+struct wisp
+{
+    xVec3 loc;
+    f32 size;
+    xVec3 vel;
+    f32 life;  // seconds left
+    f32 dsize; // a second
+    f32 alpha; // 0..255
+    f32 dalpha;
+    f32 rot; // radians
+    f32 drot;
 };
 extern state st;
 
@@ -56,6 +72,11 @@ f32 RandUnit(); // [0, 1)
 // Drawing's share of scene enter and setup.
 void DrawSceneEnter();
 void ResolveSmoke();
+// Looks the "wisp::texture" tweak's texture up again, tunes its palette and
+// registers or replaces the wisp system (none without a texture).
+void LoadWispTexture();
+// The wisp system's batch update: ages, moves and draws the wisps.
+int WispUpdate(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 } // namespace zFire_internal
 
 #endif

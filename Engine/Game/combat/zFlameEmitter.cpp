@@ -11,6 +11,7 @@
 #include "xpkrschema.h"
 #include "xSndMgr.h"
 #include "xString.h"
+#include "xstransvc.h"
 #include "zBase.h"
 #include "zFireLocal.h"
 #include "zGameCalls.h"
@@ -18,6 +19,8 @@
 #include "zScene.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace zFlameEmitter_internal
@@ -135,6 +138,106 @@ s32 CellCount(f32 span, f32 cell)
     const f32 n = span / cell;
     return !(n >= 1.0f) ? 1 : (n >= f32(zFire::MAX_FLAMES) ? s32(zFire::MAX_FLAMES) : s32(n));
 }
+
+#ifdef X_DEBUG
+// ---- development tweaks of one emitter ---------------------------------------------
+
+zFlameEmitter* Owner(const tweak_info& ti)
+{
+    zFlameEmitter* e = static_cast<zFlameEmitter*>(ti.context);
+    return e != nullptr && e->asset != nullptr ? e : nullptr;
+}
+
+void OnSelect(const tweak_info& ti)
+{
+    sHilighted = Owner(ti);
+}
+
+void OnUnselect(const tweak_info& ti)
+{
+    if (sHilighted == ti.context)
+    {
+        sHilighted = nullptr;
+    }
+}
+
+void OnVisible(const tweak_info& ti)
+{
+    if (zFlameEmitter* e = Owner(ti))
+    {
+        if (e->asset->flags & asset_type::FLAG_VISIBLE)
+        {
+            e->show();
+        }
+        else
+        {
+            e->hide();
+        }
+    }
+}
+
+// The box or the card switches changed: a new frame, and new flames where
+// the emitter burns.
+void OnShape(const tweak_info& ti)
+{
+    if (zFlameEmitter* e = Owner(ti))
+    {
+        BuildFrame(*e);
+        BuildProps(*e);
+        if (e->shown())
+        {
+            e->hide();
+            e->show();
+        }
+    }
+}
+
+void OnProps(const tweak_info& ti)
+{
+    if (zFlameEmitter* e = Owner(ti))
+    {
+        BuildProps(*e);
+    }
+}
+
+const tweak_callback kBranchCB = tweak_callback::create(nullptr, OnSelect, OnUnselect);
+const tweak_callback kVisibleCB = tweak_callback::create_change(OnVisible);
+const tweak_callback kShapeCB = tweak_callback::create_change(OnShape);
+const tweak_callback kShapeDegreesCB =
+    tweak_callback::create(OnShape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, tweak_rtod, tweak_dtor);
+const tweak_callback kPropsCB = tweak_callback::create_change(OnProps);
+
+void AddEmitterTweaks(zFlameEmitter& e)
+{
+    // The tweaks edit the asset where it lies in the package.
+    asset_type& a = const_cast<asset_type&>(*e.asset);
+    char prefix[96];
+    std::snprintf(prefix, sizeof(prefix), "Widgets|Flame Emitter|%s|", xSTAssetNameOrID(a.head.base.id));
+    char name[160];
+    auto at = [&](const char* leaf) -> const char* {
+        std::snprintf(name, sizeof(name), "%s%s", prefix, leaf);
+        return name;
+    };
+    std::snprintf(name, sizeof(name), "%.*s", int(std::strlen(prefix) - 1), prefix);
+    xDebugAddBranchTweak(name, &kBranchCB, &e, DTF_BUFFER);
+    xDebugAddFlagTweak(at("grounded"), &a.flags, asset_type::FLAG_GROUND, nullptr, &e, DTF_BUFFER);
+    xDebugAddFlagTweak(at("visible"), &a.flags, asset_type::FLAG_VISIBLE, &kVisibleCB, &e, DTF_BUFFER);
+    xDebugAddFlagTweak(at("draw_ground"), &a.flags, asset_type::FLAG_DRAW_GROUND, &kShapeCB, &e, DTF_BUFFER);
+    xDebugAddFlagTweak(at("draw_short"), &a.flags, asset_type::FLAG_DRAW_SHORT, &kShapeCB, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. dir.x"), &a.dir.x, -1000.0f, 1000.0f, &kShapeDegreesCB, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. dir.y"), &a.dir.y, -1000.0f, 1000.0f, &kShapeDegreesCB, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. dir.z"), &a.dir.z, -1000.0f, 1000.0f, &kShapeDegreesCB, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. loc|"), &a.loc, &kShapeCB, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. scale|"), &a.scale, &kShapeCB, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. heat_random"), &a.heat_random, 0.0f, 1000.0f, nullptr, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. damage"), &a.damage, 0.0f, 1e9f, &kPropsCB, &e, DTF_BUFFER);
+    xDebugAddTweak(at("a. knockback"), &a.knockback, 0.0f, 1e9f, &kPropsCB, &e, DTF_BUFFER);
+    if (e.debug != nullptr)
+    {
+        xDebugAddTweak(at("stats|flame_heat"), e.debug, nullptr, &e, DTF_BUFFER | DTF_READ_ONLY);
+    }
+}
+#endif
 } // namespace
 
 namespace zFlameEmitter_internal
@@ -144,6 +247,28 @@ void SetEmitters(zFlameEmitter* emitters, u32 count)
     sTestArray = emitters != nullptr;
     sTestEmitters = emitters;
     sTestCount = count;
+}
+
+void HeatText(const zFlameEmitter& e, char* out, u32 size)
+{
+    if (out == nullptr || size == 0)
+    {
+        return;
+    }
+    s32 used = std::snprintf(out, size, "{f=2}{w*.5}{h*.5}{wrap=word}");
+    const s32 shown = e.flames != nullptr ? (e.flames_size < 24 ? e.flames_size : 24) : 0;
+    for (s32 i = 0; i < shown && used >= 0 && u32(used) < size; i++)
+    {
+        const zFire::handle& h = e.flames[i];
+        const f32 heat = h.valid() ? h->heat * 100.0f : 0.0f;
+        const s32 v = !(heat > 0.0f) ? 0 : (heat >= 100.0f ? 100 : s32(heat + 0.5f));
+        used += std::snprintf(out + used, size - u32(used), "%03d ", v);
+    }
+}
+
+const zFlameEmitter* Hilighted()
+{
+    return sHilighted;
 }
 
 void SetFindObject(xBase* (*find)(u32 id))
@@ -186,6 +311,7 @@ void zFlameEmitter::load(xBase& object, xDynAsset& asset, unsigned long size)
     e.sound_playing = XSNDMGR_INVALID_SND_HANDLE;
     e.oscil = 0.0f;
     e.driverOffset = xVec3{0.0f, 0.0f, 0.0f};
+    e.debug = nullptr;
     if (!whole)
     {
         // Too short for its record or its links: an emitter that burns
@@ -200,6 +326,14 @@ void zFlameEmitter::load(xBase& object, xDynAsset& asset, unsigned long size)
     BuildFrame(e);
     BuildProps(e);
     e.sound_group = e.asset->soundID != 0 ? xSndMgrGetSoundGroup(e.asset->soundID) : NO_GROUP;
+#ifdef X_DEBUG
+    e.debug = static_cast<char*>(xDebugTweak_StaticAlloc(zFlameEmitter_internal::DEBUG_TEXT_SIZE));
+    if (e.debug != nullptr)
+    {
+        e.debug[0] = '\0';
+    }
+    AddEmitterTweaks(e);
+#endif
 }
 
 // ---- scene-wide -----------------------------------------------------------------
@@ -461,6 +595,12 @@ void zFlameEmitter::update(f32 dt)
         xMat4x3ToWorld(&mat.pos, &props.driver->frame->mat, &driverOffset);
         UpdateBound(*this);
     }
+#ifdef X_DEBUG
+    if (debug != nullptr)
+    {
+        zFlameEmitter_internal::HeatText(*this, debug, zFlameEmitter_internal::DEBUG_TEXT_SIZE);
+    }
+#endif
 }
 
 void zFlameEmitter::render()

@@ -62,6 +62,7 @@ struct zFlameEmitter : xBase
     xSndHandle sound_playing;
     f32 oscil;
     xVec3 driverOffset;
+    char* debug; // development builds: the heat text of the tweak menu (128 characters)
 
     // The dynamic-type loader.
     static void load(void* record, xDynAsset* asset, u32 size);
@@ -119,6 +120,12 @@ struct globals_type
     f32 oscil_rate = 0.5f;
 };
 extern globals_type globals;
+constexpr u32 DEBUG_TEXT_SIZE = 128;
+// The heat text: a layout head, then each of the first 24 flames' heat in
+// hundredths (0 to 100) as "%03d ".
+void HeatText(const zFlameEmitter& e, char* out, u32 size);
+// Development builds: the emitter highlighted from the tweak menu.
+const zFlameEmitter* Hilighted();
 } // namespace zFlameEmitter_internal
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "xDebug.h"
 #include "xDebugMode.h"
+#include "xDebugTweak.h"
 #include "xEnt.h"
 #include "xMemMgr.h"
 #include "OSReport.h"
@@ -15,6 +16,7 @@
 #include "zScene.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -48,6 +50,8 @@ bool s_basicAdded = false;
 // scene's memory: a slot never outlives its scene unseen.
 RunningThrow s_running[k_THROWABLE_RUNNING_MAX];
 bool s_slotsReady = false;
+// Each size class's splash type in this scene (-1 for none).
+s32 s_sizeSplash[ezThrowableSize_Count] = {-1, -1, -1};
 
 void* Alloc(u32 size)
 {
@@ -143,6 +147,55 @@ const ThrowableModelMap* Find(u32 model)
 void DebugModeThrow()
 {
 }
+
+const char* const kSizeNames[ezThrowableSize_Count] = {"Small", "Medium", "Large"};
+
+// A size class's values changed: the scene's throwables of that class
+// (the tables' rows, found by the class's carry code) take them.
+void OnSizeChange(const tweak_info& ti)
+{
+    const StaticThrowableProperty* size = static_cast<const StaticThrowableProperty*>(ti.context);
+    for (u32 i = 0; size != nullptr && s_map != nullptr && i < s_mapCount; i++)
+    {
+        if (s_map[i].animCode != size->animCode || s_map[i].property >= s_propCount)
+        {
+            continue;
+        }
+        zThrowableProperty& p = s_props[s_map[i].property];
+        if (p.collideCB != size->collideCB)
+        {
+            continue; // another module's registration under the same code
+        }
+        p.minThrowSpeed = size->minThrowSpeed;
+        p.maxThrowSpeed = size->maxThrowSpeed;
+        p.dropSpeed = size->dropSpeed;
+        p.maxThrowTime = size->maxThrowTime;
+        p.rotationRate = size->rotationRate;
+    }
+}
+const tweak_callback kSizeCB = tweak_callback::create_change(OnSizeChange);
+const tweak_callback kSizeDegreesCB = tweak_callback::create(OnSizeChange, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, tweak_rtod, tweak_dtor);
+
+void AddTweaks()
+{
+    char name[96];
+    for (u32 i = 0; i < ezThrowableSize_Count; i++)
+    {
+        StaticThrowableProperty& size = s_sizes[i];
+        auto at = [&](const char* leaf) -> const char* {
+            std::snprintf(name, sizeof(name), "Throwables|%s|%s", kSizeNames[i], leaf);
+            return name;
+        };
+        xDebugAddTweak(at("minThrowSpeed"), &size.minThrowSpeed, 0.0f, 1000.0f, &kSizeCB, &size, DTF_BUFFER);
+        xDebugAddTweak(at("maxThrowSpeed"), &size.maxThrowSpeed, 0.0f, 1000.0f, &kSizeCB, &size, DTF_BUFFER);
+        xDebugAddTweak(at("dropSpeed"), &size.dropSpeed, 0.0f, 1000.0f, &kSizeCB, &size, DTF_BUFFER);
+        xDebugAddTweak(at("maxThrowTime"), &size.maxThrowTime, 0.0f, 100.0f, &kSizeCB, &size, DTF_BUFFER);
+        xDebugAddTweak(at("rotationRate"), &size.rotationRate, -100000.0f, 100000.0f, &kSizeDegreesCB, &size,
+                       DTF_BUFFER);
+        xDebugAddTweak(at("splashID"), &s_sizeSplash[i], -1, 0x7FFFFFFF, nullptr, nullptr, DTF_BUFFER | DTF_READ_ONLY);
+    }
+}
 #endif
 } // namespace
 
@@ -174,6 +227,10 @@ void zThrowableSystemStartScenePrepare()
     s_basicAdded = false;
     std::memset(s_running, 0, sizeof(s_running));
     s_slotsReady = false;
+    for (s32& id : s_sizeSplash)
+    {
+        id = -1;
+    }
 #ifdef X_DEBUG
     static bool modeAdded = false;
     if (!modeAdded)
@@ -204,6 +261,10 @@ void zThrowableSystemAddBasicTypesFrom(s32 tables, const void* (*tableAt)(s32 in
         return;
     }
     s_basicAdded = true;
+    for (u32 i = 0; i < ezThrowableSize_Count; i++)
+    {
+        s_sizeSplash[i] = FindSplashType(zThrowableSizeClass(i).splashName);
+    }
 
     u64 rows = 0;
     for (s32 i = 0; i < tables; i++)
@@ -284,7 +345,7 @@ void zThrowableSystemAddBasicTypesFrom(s32 tables, const void* (*tableAt)(s32 in
             prop.destroyCB = size.destroyCB;
             prop.destroyCBData = &native;
             prop.flags = size.flags;
-            prop.splashID = FindSplashType(size.splashName);
+            prop.splashID = s_sizeSplash[native.type < ezThrowableSize_Count ? native.type : 0u];
             prop.shrapnel =
                 native.shrapnel != 0 ? static_cast<zShrapnelAsset*>(xSTFindAsset(native.shrapnel)) : nullptr;
             Add(native.model, size.animCode, prop);
@@ -367,6 +428,14 @@ void zThrowableSystemFinishScenePrepare()
 
     std::memset(s_running, 0, sizeof(s_running));
     s_slotsReady = true;
+#ifdef X_DEBUG
+    AddTweaks();
+#endif
+}
+
+s32 zThrowableSizeSplashType(u32 size)
+{
+    return size < ezThrowableSize_Count ? s_sizeSplash[size] : -1;
 }
 
 void zThrowableSystemReset()

@@ -166,6 +166,9 @@ s32 zThrowableSystemFindRunningThrow(const xEnt* ent);
 // The property registered under `model` (sorted map only), with its carry
 // animation code; null for 0xFFFFFFFF and unknown models.
 const zThrowableProperty* zThrowableSystemFindProperty(u32 model, u32* animCode = nullptr);
+// The splash type a size class's throwables make in water in this scene
+// (from its splash name), -1 for none.
+s32 zThrowableSizeSplashType(u32 size);
 // True when `model` has a property (sorted map only).
 bool zThrowableSystemModelAdded(u32 model);
 

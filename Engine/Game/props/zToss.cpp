@@ -11,6 +11,12 @@
 #include "xstransvc.h"
 #include "zDispatcher.h"
 #include "zGameCalls.h"
+#include "zScene.h"
+#include "zSplash.h"
+#include "zThrowable.h"
+#include "zWaterBody.h"
+#include "xBound.h"
+#include "zBase.h"
 
 #include <cmath>
 
@@ -32,7 +38,73 @@ void Place(xEnt* ent, const xVec3& pos)
         ent->frame->mat.pos = pos;
     }
 }
+// The first visible water body whose surface (the top of its entity's
+// bound) the way goes down through, inside the bound's footprint.
+bool SceneWater(const xVec3& from, const xVec3& to, xVec3& at)
+{
+    if (!(from.y > to.y))
+    {
+        return false;
+    }
+    u32 count = 0;
+    xBase* list = zSceneGetObjects(eBaseTypeWaterBody, &count);
+    zWaterBody* bodies = static_cast<zWaterBody*>(list);
+    for (u32 i = 0; bodies != nullptr && i < count; i++)
+    {
+        const zWaterBody& w = bodies[i];
+        if (w.asset == nullptr || !w.visible)
+        {
+            continue;
+        }
+        xBase* b = zSceneFindObject(w.get_bodyID());
+        if (b == nullptr || !(b->baseFlags & k_XBASE_IS_ENTITY))
+        {
+            continue;
+        }
+        xBox box{};
+        xBoundGetBox(box, static_cast<xEnt*>(b)->bound);
+        const f32 surface = box.upper.y;
+        if (!(from.y > surface && to.y <= surface))
+        {
+            continue;
+        }
+        const f32 t = (from.y - surface) / (from.y - to.y);
+        const xVec3 p{from.x + (to.x - from.x) * t, surface, from.z + (to.z - from.z) * t};
+        if (p.x >= box.lower.x && p.x <= box.upper.x && p.z >= box.lower.z && p.z <= box.upper.z)
+        {
+            at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SceneSplash(s32 type, const xVec3& at)
+{
+    zSplashEmit(type, at);
+}
+
+const toss_internal::Hooks kSceneHooks = {SceneWater, SceneSplash};
+const toss_internal::Hooks* sHooks = &kSceneHooks;
 } // namespace
+
+namespace toss_internal
+{
+void SetHooks(const Hooks* hooks)
+{
+    sHooks = hooks != nullptr ? hooks : &kSceneHooks;
+}
+
+s32 SplashType(const xEnt* ent)
+{
+    if (ent == nullptr || ent->asset == nullptr)
+    {
+        return -1;
+    }
+    const zThrowableProperty* p = zThrowableSystemFindProperty(ent->asset->modelInfoID);
+    return p != nullptr ? p->splashID : -1;
+}
+} // namespace toss_internal
 
 toss::toss(xEnt* entity, const pointer_asset* pointer, f32 arcHeight, f32 tossSpeed, f32, xBase* sender)
     : zLightweight(true), ent(entity), dest_pointer(pointer), arc_height(arcHeight), speed(tossSpeed),
@@ -152,6 +224,18 @@ void toss::Update(f32 dt)
     if (landed)
     {
         pos = loc; // exactly on the pointer, however the arc went
+    }
+    const xVec3* was = ent->model != nullptr && ent->model->Mat != nullptr ? &ent->model->Mat->pos : nullptr;
+    xVec3 hit;
+    if (!splashed && was != nullptr && sHooks->water(*was, pos, hit))
+    {
+        // A thrown object meeting water makes its kind's splash there.
+        splashed = true;
+        const s32 type = toss_internal::SplashType(ent);
+        if (type >= 0)
+        {
+            sHooks->splash(type, hit);
+        }
     }
     Place(ent, pos);
     if (landed)

@@ -52,7 +52,26 @@ public:
     xQuat destQuat = {};
     f32 dist = 0.0f; // horizontal distance left
     bool arc = false; // the arc was solved; otherwise the entity lands at once
+    bool splashed = false; // the entity met water on its way (once a toss)
 };
+
+namespace toss_internal
+{
+// Where the tossed entity meets the scene's water and what it makes there;
+// tests stand in for the water and the splash.
+struct Hooks
+{
+    // The point where the way from `from` to `to` goes down through a
+    // water surface, if it does.
+    bool (*water)(const xVec3& from, const xVec3& to, xVec3& at);
+    void (*splash)(s32 type, const xVec3& at);
+};
+// Null: the scene's water bodies and the splash module.
+void SetHooks(const Hooks* hooks);
+// The splash a tossed entity makes in water: its throwable kind's, -1 when
+// it has none.
+s32 SplashType(const xEnt* ent);
+} // namespace toss_internal
 } // namespace z
 
 #endif

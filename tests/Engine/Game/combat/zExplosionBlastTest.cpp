@@ -431,3 +431,220 @@ TEST_F(ExplosionBlastTest, StreakEmitterSpreadsItsCountOverItsTime)
     big.texture.streak = nullptr;
 }
 } // namespace
+
+// ---- development test emitters and the streak and spark passes
+
+#include "RwTexture.h"
+#include "xModel.h"
+#include "zBase.h"
+#include "zCommonPlayer.h"
+#include "zGlobals.h"
+
+namespace
+{
+class ExplosionTestEmitterTest : public ExplosionCullTest
+{
+protected:
+    zCommonPlayer player;
+    xModelInstance model{};
+    xMat4x3 mat{};
+    RwRaster* streak_raster = nullptr;
+    RwTexture* streak_texture = nullptr;
+    RwRaster* spark_raster = nullptr;
+    RwTexture* spark_texture = nullptr;
+
+    void SetUp() override
+    {
+        ExplosionCullTest::SetUp();
+        mat.right = {1, 0, 0};
+        mat.up = {0, 1, 0};
+        mat.at = {0, 0, 1};
+        mat.pos = {1, 0, 2};
+        model.Mat = &mat;
+        player.baseType = eBaseTypePlayer;
+        player.baseFlags = k_XBASE_ENABLED | k_XBASE_IS_ENTITY;
+        player.model = &model;
+        globals.players.empty();
+        globals.players.PushBack(&player);
+        streak_raster = RwRasterCreate(8, 8, 0, rwRASTERTYPETEXTURE);
+        streak_texture = RwTextureCreate(streak_raster);
+        spark_raster = RwRasterCreate(8, 8, 0, rwRASTERTYPETEXTURE);
+        spark_texture = RwTextureCreate(spark_raster);
+        runtime_config& big = *get_runtime_config(u32(Type("Big")));
+        big.texture.streak = streak_texture;
+        big.texture.spark = spark_texture;
+        refresh_streak_groups();
+        refresh_spark_groups();
+        get_test_streaks() = Defaults();
+        get_test_sparks() = Defaults();
+        get_spiral_settings().active = false;
+    }
+    void TearDown() override
+    {
+        get_test_streaks() = Defaults();
+        get_test_sparks() = Defaults();
+        get_spiral_settings().active = false;
+        update(0.0f); // stops the spiral's trail
+        get_test_settings().type = 1;
+        runtime_config& big = *get_runtime_config(u32(Type("Big")));
+        big.texture.streak = big.texture.spark = nullptr;
+        globals.players.empty();
+        player.model = nullptr;
+        RwTextureDestroy(streak_texture);
+        RwTextureDestroy(spark_texture);
+        ExplosionCullTest::TearDown();
+    }
+    static test_particle_settings Defaults()
+    {
+        return test_particle_settings{0.0f, 1.0f, 0.2f, 2.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, -9.8f, 1.0f, 2.0f, 1};
+    }
+    static void Run(f32 seconds, f32 dt = 0.05f)
+    {
+        for (f32 t = 0.0f; t < seconds - 1e-4f; t += dt)
+        {
+            update(dt);
+        }
+    }
+};
+
+TEST_F(ExplosionTestEmitterTest, TestStreaksAndSparksComeAboveTheFigureAtTheirRates)
+{
+    struct row
+    {
+        s32 type; // test choice
+        f32 streak_rate, spark_rate;
+        u32 streaks, sparks;
+    };
+    const row rows[] = {
+        {Type("Big") + 1, 100.0f, 20.0f, 50, 10}, // half a second
+        {Type("Range") + 1, 100.0f, 20.0f, 0, 0}, // no textures, no group
+        {Type("Big") + 1, 0.0f, 0.0f, 0, 0},      // off
+    };
+    for (const row& r : rows)
+    {
+        reset();
+        test_particle_settings& st = get_test_streaks();
+        test_particle_settings& sp = get_test_sparks();
+        st.type = sp.type = r.type;
+        st.rate = r.streak_rate;
+        sp.rate = r.spark_rate;
+        st.radius = sp.radius = 0.0f;
+        st.gravity = sp.gravity = 0.0f;
+        Run(0.5f);
+        EXPECT_EQ(streaks_used(), r.streaks) << r.type;
+        EXPECT_EQ(sparks_used(), r.sparks) << r.type;
+        if (streaks_used() > 0)
+        {
+            // 2 above the figure, moving at 1 unit a second for up to 0.5 s.
+            const xVec3& p = get_streaks()[0].loc;
+            const f32 dx = p.x - 1.0f, dy = p.y - 2.0f, dz = p.z - 2.0f;
+            EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), 0.5f + 1e-3f);
+        }
+    }
+}
+
+TEST_F(ExplosionTestEmitterTest, TheSpiralRunsATrailAlongItsPathUntilSwitchedOff)
+{
+    spiral_settings& s = get_spiral_settings();
+    s.bind_to_player = false;
+    s.height = 1.0f;
+    s.radius_inner = s.radius_outer = 2.0f;
+    s.freq = 2.0f;
+    s.duration = 5.0f;
+    s.type = Type("Trail") + 1;
+    s.active = true;
+    update(0.05f);
+    const trail_emitter& t = get_spiral_trail();
+    ASSERT_EQ(t.type, Type("Trail"));
+    // Centre (1, 1, 2) above the figure; it starts at angle 0, radius 2.
+    EXPECT_NEAR(t.loc.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(t.loc.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(t.loc.z, 4.0f, 1e-4f);
+    EXPECT_EQ(presence_used(), 1u);
+    // A quarter cycle later: two turns a cycle, half a turn round.
+    Run(1.25f, 0.05f);
+    EXPECT_NEAR(t.loc.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(t.loc.z, 0.0f, 1e-3f);
+    // The figure moves; the unbound centre stays.
+    mat.pos = {10, 0, 10};
+    update(0.05f);
+    EXPECT_LT(std::fabs(t.loc.x - 1.0f), 3.0f);
+    s.active = false;
+    update(0.05f);
+    EXPECT_EQ(t.type, -1);
+    EXPECT_EQ(presence_used(), 0u);
+}
+
+TEST_F(ExplosionTestEmitterTest, StreaksAndSparksDrawInTheirOwnPasses)
+{
+    xFXHighDynamicRangeInit();
+    xPTankPoolSceneEnter();
+    runtime_config& big = *get_runtime_config(u32(Type("Big")));
+    big.streak.life = big.spark.life = 1.0f;
+    big.streak.radius = big.spark.radius = 0.0f;
+    big.streak.vel = 0.0f;
+    big.spark.vel_min = big.spark.vel_max = 0.0f;
+    big.streak.length = big.streak.width = 0.1f;
+    big.spark.scale = 0.2f;
+    big.streak.alpha = big.spark.alpha = 1.0f;
+    emit_streaks(big, xVec3{0, 0, 5}, 3);
+    emit_sparks(big, xVec3{0, 0, 5}, 2);
+    ASSERT_EQ(streaks_used(), 3u);
+    ASSERT_EQ(sparks_used(), 2u);
+    PlatformTest_GXSetDrawLog(true);
+    PlatformTest_GXClearDrawLog();
+    pre_render();
+    xPTankPoolRender();
+    const auto log = PlatformTest_GXDrawLog();
+    PlatformTest_GXSetDrawLog(false);
+    xPTankPoolSceneExit();
+    // Streaks (three quads) first, then the two sparks, both added.
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].vertexCount, 18u);
+    EXPECT_EQ(log[1].vertexCount, 12u);
+    for (const auto& d : log)
+    {
+        EXPECT_EQ(d.blendSrc, d.blendDst);
+    }
+}
+
+#ifdef X_DEBUG
+TEST_F(ExplosionTestEmitterTest, TheMenuFiresTestBlastsAndSwitchesPasses)
+{
+    // The type choice names the types ("Randomize" first).
+    WriteHost("tweaks0.ini", "FX|Explosion|Globals|test|type = Big\r\n");
+    dt::load_tweaks();
+    EXPECT_EQ(get_test_settings().type, Type("Big") + 1);
+    Select("FX|Explosion|\x01Globals|test|\x01Emit");
+    EXPECT_EQ(motes_used(), 32u) << "one blast of Big above the figure";
+    ASSERT_NE(Entry("FX|Explosion|\x01Globals|\x01Stats|motes_used"), nullptr);
+    EXPECT_EQ(Value("FX|Explosion|\x01Globals|\x01Stats|motes_used"), "32");
+
+    // With the spark pass off only streaks draw.
+    WriteHost("tweaks0.ini", "FX|Explosion|Globals|debug::render_sparks = false\r\n");
+    dt::load_tweaks();
+    xFXHighDynamicRangeInit();
+    xPTankPoolSceneEnter();
+    runtime_config& big = *get_runtime_config(u32(Type("Big")));
+    big.streak.life = big.spark.life = 1.0f;
+    emit_streaks(big, xVec3{0, 0, 5}, 1);
+    emit_sparks(big, xVec3{0, 0, 5}, 1);
+    reset();
+    emit_streaks(big, xVec3{0, 0, 5}, 1);
+    emit_sparks(big, xVec3{0, 0, 5}, 1);
+    PlatformTest_GXSetDrawLog(true);
+    PlatformTest_GXClearDrawLog();
+    pre_render();
+    xPTankPoolRender();
+    const size_t draws = PlatformTest_GXDrawLog().size();
+    PlatformTest_GXSetDrawLog(false);
+    xPTankPoolSceneExit();
+    WriteHost("tweaks0.ini", "FX|Explosion|Globals|debug::render_sparks = true\r\n");
+    dt::load_tweaks();
+    EXPECT_EQ(draws, 1u);
+
+    // The decal curves are in the menu.
+    EXPECT_NE(xDebugGetTweak("FX|Explosion|\x01Globals|Decal Curves|Burn"), nullptr);
+}
+#endif
+} // namespace

@@ -147,8 +147,9 @@ std::vector<u8> PointerAsset(u32 id, xVec3 loc)
 
 struct ThrowableScene : LogicScenePackageTest
 {
-    // The scene with `table` as its only throwable table (none when empty).
-    void Make(const std::vector<u8>& table)
+    // The scene with `table` as its only throwable table (none when empty);
+    // `before` runs once memory is up, before the scene is set up.
+    void Make(const std::vector<u8>& table, void (*before)() = nullptr)
     {
         std::vector<Asset> assets = {{kBase, "MODL", FixtureModelAsset(1), ""},
                                      {kMinf, "MODL", FixtureModelAsset(1), ""},
@@ -170,6 +171,10 @@ struct ThrowableScene : LogicScenePackageTest
                   {xFourCC("MODL"), xFourCC("CNTR"), xFourCC("PLAT"), xFourCC("TRIG"), xFourCC("DYNA"),
                    xFourCC("TRWT")});
         typeTable[0].readXForm = FixtureModelRead;
+        if (before != nullptr)
+        {
+            before();
+        }
         printed = CapturePrinted([] {
             zSceneInit(xFourCC("TW01"), 0);
             zSceneSetup();
@@ -481,3 +486,109 @@ TEST_F(Tosses, TheEleventhTossFindsNoSlotAndAnIdThatIsNoPointerStartsNone)
     EXPECT_NE(out.find("is no pointer"), std::string::npos) << out;
     EXPECT_NE(z::toss::start(Ent(kMarked), kLevel, param, nullptr), 0u) << "the reset freed the slots";
 }
+
+// ---- tosses into water, and the size classes' tweaks
+
+#include "xDebugTweak.h"
+#include "zSplash.h"
+#include "zSplashLocal.h"
+
+namespace
+{
+struct TossesIntoWater : ThrowableScene
+{
+    struct Splash
+    {
+        s32 type;
+        xVec3 at;
+    };
+    static inline std::vector<Splash> splashes;
+    // Water whose surface is at height 1 everywhere.
+    static bool Water(const xVec3& from, const xVec3& to, xVec3& at)
+    {
+        if (!(from.y > 1.0f && to.y <= 1.0f))
+        {
+            return false;
+        }
+        const f32 t = (from.y - 1.0f) / (from.y - to.y);
+        at = xVec3{from.x + (to.x - from.x) * t, 1.0f, from.z + (to.z - from.z) * t};
+        return true;
+    }
+    static void Record(s32 type, const xVec3& at) { splashes.push_back({type, at}); }
+    static void Throw(u32 pointer, f32 arc, f32 speed) { Tosses::Throw(pointer, arc, speed); }
+    static f32 Fly(f32 limit) { return Tosses::Fly(limit); }
+    static inline const z::toss_internal::Hooks kHooks = {Water, Record};
+
+    void SetUp() override
+    {
+        // The splash types are looked up by name as the scene is set up.
+        ThrowableScene::SetUp();
+        Make(TableAsset(kTable, {{kBase, ezThrowableSize_Medium}}), [] {
+            std::string ini = "[Small Thrown Object Splash]\ntype = splash\n[Medium Thrown Object Splash]\n"
+                              "type = splash\n";
+            zSplashInternal::load_ini_configs(ini.data(), s32(ini.size()));
+        });
+        splashes.clear();
+        z::toss_internal::SetHooks(&kHooks);
+    }
+    void TearDown() override
+    {
+        z::toss_internal::SetHooks(nullptr);
+        zSplashInternal::load_ini_configs(nullptr, 0);
+        ThrowableScene::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(TossesIntoWater, AThrownObjectMeetingWaterMakesItsKindsSplashOnce)
+{
+    const s32 medium = zSplashFindType("Medium Thrown Object Splash");
+    ASSERT_GE(medium, 0);
+    EXPECT_EQ(zThrowableSizeSplashType(ezThrowableSize_Medium), medium);
+    EXPECT_EQ(zThrowableSizeSplashType(ezThrowableSize_Large), -1) << "no such type in this ini";
+    EXPECT_EQ(z::toss_internal::SplashType(Ent(kMarked)), medium);
+    EXPECT_EQ(z::toss_internal::SplashType(Ent(kPlain)), -1) << "a model of no table";
+
+    // From height 2 over the apex 3 down to 0: through the surface once.
+    Throw(kBelow, 3.0f, 5.0f);
+    ASSERT_GT(Fly(3.0f), 0.0f);
+    ASSERT_EQ(splashes.size(), 1u);
+    EXPECT_EQ(splashes[0].type, medium);
+    EXPECT_FLOAT_EQ(splashes[0].at.y, 1.0f);
+    EXPECT_GT(splashes[0].at.z, 8.0f) << "near the end of the arc";
+
+    // Landing on a level pointer above the water: no splash.
+    splashes.clear();
+    zSceneReset();
+    Throw(kLevel, 3.0f, 5.0f);
+    ASSERT_GT(Fly(3.0f), 0.0f);
+    EXPECT_TRUE(splashes.empty());
+
+    // An entity that is no throwable makes none either.
+    const pointer_asset* to = FindPointerAsset(kBelow);
+    ASSERT_NE(z::toss::Add(z::toss(Ent(kPlain), to, 3.0f, 5.0f, 0.0f, nullptr)), 0u);
+    for (int i = 0; i < 200 && z::toss::find(Ent(kPlain)) != nullptr; i++)
+    {
+        zLightweightManager::Update(kDt);
+    }
+    EXPECT_TRUE(splashes.empty());
+}
+
+#ifdef X_DEBUG
+TEST_F(Tosses, ASizeClassTweakReachesTheScenesThrowablesOfThatClass)
+{
+    const tweak_info* ti = xDebugGetTweak("Throwables|Medium|dropSpeed");
+    ASSERT_NE(ti, nullptr);
+    ASSERT_NE(xDebugGetTweak("Throwables|Medium|splashID"), nullptr);
+    f32& drop = *static_cast<f32*>(ti->value);
+    const f32 was = drop;
+    drop = 9.0f;
+    ti->cb->on_change(*ti);
+    const zThrowableProperty* p = zThrowableSystemFindProperty(kBase);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->dropSpeed, 9.0f);
+    drop = was;
+    ti->cb->on_change(*ti);
+    EXPECT_FLOAT_EQ(p->dropSpeed, was);
+}
+#endif
