@@ -3898,7 +3898,9 @@ json FieldSchema(const Field& f)
         return j;
     };
     const json number = {{"type", "number"}};
-    const json name = {{"type", "string"}, {"description", "the name of an asset"}};
+    const json name = {{"anyOf", json::array({{{"type", "string"}, {"description", "the name of an asset"}},
+                                               {{"type", "integer"}, {"minimum", 0}, {"maximum", 4294967295.0},
+                                                {"description", "a raw id"}}})}};
     switch (f.kind)
     {
     case K::U8:

@@ -226,9 +226,12 @@ void zPickup::SceneSetup()
 
 void zPickup::SceneExit()
 {
-    for (xFXRibbon::ribbon* r : sRibbons)
+    // The streaks live in the scene's memory, which goes with the scene, and
+    // the ribbon module drops every trail at its own exit: the next scene
+    // makes new ones.
+    for (xFXRibbon::ribbon*& r : sRibbons)
     {
-        xFXRibbon::clear(r);
+        r = nullptr;
     }
 }
 
