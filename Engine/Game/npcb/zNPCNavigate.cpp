@@ -69,7 +69,7 @@ void (*zNPCNavigate_NoEnterCollision)(zNPC::zNPCCommon*, zEntTrigger*) = NoNoEnt
 
 zNPCNavigate::zNPCNavigate(zNPC::zNPCCommon* owner) : npc(owner)
 {
-    meshPosition = new (std::nothrow) zMeshPosition();
+    meshPosition = &meshStore;
     if (!sTweaksAdded)
     {
         sTweaksAdded = true;
@@ -82,7 +82,6 @@ zNPCNavigate::zNPCNavigate(zNPC::zNPCCommon* owner) : npc(owner)
 zNPCNavigate::~zNPCNavigate()
 {
     remove();
-    delete meshPosition;
 }
 
 void zNPCNavigate::reset()

@@ -9,8 +9,7 @@
 #include "xNavigationMeshAsset.h"
 #include "xTypes.h"
 #include "xVec3.h"
-
-class zMeshPosition;
+#include "zMeshPosition.h"
 struct zEntTrigger;
 
 namespace zNPC
@@ -72,6 +71,11 @@ public:
     zMeshCircle* currentThreatCircle = nullptr;
     const xVec3* last_destination = nullptr;
     u8 move_away = 0;
+
+private:
+    // The mesh position lives inside the navigation, so that a navigation
+    // placed in scene memory needs nothing else.
+    zMeshPosition meshStore;
 };
 
 #endif

@@ -4,6 +4,8 @@
 // refuse.
 
 #include "NPCBTestSupport.h"
+#include "../collision/NavMeshFixture.h"
+#include "zNPCNavigate.h"
 #include "xAnim.h"
 #include "LogicFixture.h"
 #include "xGroup.h"
@@ -67,31 +69,48 @@ struct TestNPC
         npc.model = &inst;
         frame.mat = mat;
         npc.frame = &frame;
+        if (npc.navigation_behavior)
+        {
+            npc.navigation_behavior->reset();
+        }
         npc.manager.reset();
         Log().clear();
     }
     ~TestNPC()
     {
+        if (npc.navigation_behavior)
+        {
+            npc.navigation_behavior->remove();
+        }
         npc.model = nullptr;
         npc.frame = nullptr;
     }
+    // The behaviours, the walk on the mesh, then the animation, as the
+    // NPC's update runs them.
     void Step(f32 dt = kDt)
     {
         npc.manager.update(dt);
+        npc.MoveOnMesh(dt);
         xModelUpdate(&inst, dt);
     }
     behavior* Current() { return npc.manager.getCurrentBehavior(); }
     u32 AnimID() { return inst.Anim->Single->State->ID; }
 };
 
-struct Behaviours : ObjectsTest
+// The NPCs walk on a flat mesh 40 x 40 round the origin.
+struct Behaviours : NavMeshTest
 {
     xAnimTable* table = nullptr;
     std::vector<std::string> reports;
 
     void SetUp() override
     {
-        ObjectsTest::SetUp();
+        NavMeshTest::SetUp();
+        std::vector<xVec3> v;
+        std::vector<std::array<int, 3>> t;
+        NavMeshBuilder::Grid(v, t, -20, -20, 8, 8, 5);
+        nav.AddSub(v, t);
+        Activate();
         xMath3Init();
         xAnimInit();
         xAnimTempTransitionInit(16);
@@ -336,6 +355,7 @@ TEST_F(Pointers, AnEmptyGroupAnswersNoneAndAnIdleTimeOfZeroEndsWithTheAnimation)
     while (!t.npc.interestingIdleState->arrivedAtInterestPointer && frames < 600)
     {
         t.npc.interestingIdleState->updateBehavior(kDt);
+        t.npc.MoveOnMesh(kDt);
         xModelUpdate(&t.inst, kDt);
         frames++;
     }
