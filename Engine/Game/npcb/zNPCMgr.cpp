@@ -1,4 +1,6 @@
 #include "zNPCMgr.h"
+#include "zNPCMgrMenus.h"
+#include "zNPCNavigate.h"
 
 #include "xAnim.h"
 #include "xCamScreen.h"
@@ -450,6 +452,7 @@ void zNPCMgr::ScenePostInit()
     zNPCProjectileFrozenInit(20);
     zNPCProjectileAddDebugTweaks();
     ForTypeHooks([](const zNPCTypeInfoQV2& t) { return t.setup; });
+    zNPCMgrMenusRegister();
     scratchCount = 0;
     for (s32 t = 1; t < NPC_TYPE_COUNT; t++)
     {
@@ -494,6 +497,7 @@ void zNPCMgr::ScenePostInit()
             zNPCInstance* inst = order[d];
             inst->create_data(DataAt(*this, t, d));
             zNPCBaseQV2* data = inst->get_data();
+            zNPCMgrMenusAddAnimViewer(AsCommon(data));
             if (inst->get_flags().living && inst->get_flags().activated)
             {
                 data->activate();
@@ -813,6 +817,7 @@ void zNPCMgr::ScenePostRenderCleanup()
 
 void zNPCMgr::SceneExit()
 {
+    zNPCMgrMenusRemove();
     ForTypeHooks([](const zNPCTypeInfoQV2& t) { return t.scene_exit; });
 }
 
@@ -834,8 +839,17 @@ void zNPCMgr::SceneFinish()
 
 void zNPCMgr::SwitchedNavmeshes()
 {
-    // The NPCs' mesh navigation comes with their movement; until then no
-    // data object holds a navigation to update.
+    for (s32 t = 1; t < NPC_TYPE_COUNT; t++)
+    {
+        for (s32 i = 0; i < instanceCount[t]; i++)
+        {
+            zNPCCommon* npc = AsCommon(InstanceAt(*this, t, i)->get_data());
+            if (npc && npc->navigation_behavior)
+            {
+                npc->navigation_behavior->findChangedNavMesh();
+            }
+        }
+    }
 }
 
 void zNPCMgr::KillAll()

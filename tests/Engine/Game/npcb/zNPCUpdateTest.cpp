@@ -10,6 +10,9 @@
 #include "zNPCChef.h"
 #include "zNPCOneLiner.h"
 #include "zPlatform.h"
+#include "xDebugTweak.h"
+
+#include <cstdio>
 
 #include <cmath>
 #include <cstring>
@@ -222,3 +225,25 @@ TEST_F(Translucency, NearThePlaneTheNPCFadesAndHalfOffScreenItStaysOpaque)
     npc.bound.sph.center = {1, 0, 0};
     EXPECT_FLOAT_EQ(npc.CalcTranslucency(), 0.3f);
 }
+
+#ifdef X_DEBUG
+// The manager's development menu: Expand lists each NPC, whose entry prints
+// its state; the branch goes at scene exit.
+TEST_F(PlacedChef, TheListOfAllTypesPrintsAnNPCsStateAndGoesAtSceneExit)
+{
+    const tweak_info* expand = xDebugGetTweak("NPC OLD|List All Types|Expand");
+    ASSERT_NE(expand, nullptr);
+    ASSERT_NE(xDebugGetTweak("NPC OLD|List All Types|Toggle All"), nullptr);
+    expand->cb->on_select(*expand);
+    char path[256];
+    std::snprintf(path, sizeof(path), "NPC OLD|List All Types|%s", chef->AssetName());
+    const tweak_info* entry = xDebugGetTweak(path);
+    ASSERT_NE(entry, nullptr) << path;
+    const std::string said = Printed([&] { entry->cb->on_select(*entry); });
+    EXPECT_NE(said.find("current behavior is zNPCChefIdle"), std::string::npos) << said;
+    EXPECT_NE(said.find("Off Navmesh"), std::string::npos) << said;
+    zNPCMgr_sceneExit();
+    EXPECT_EQ(xDebugGetTweak("NPC OLD|List All Types|Expand"), nullptr);
+    EXPECT_EQ(xDebugGetTweak(path), nullptr);
+}
+#endif
