@@ -183,6 +183,13 @@ public:
     virtual u32 GetInterestingIdleAnimID(u32);
     virtual u32 GetInterestingMovementAnimID(u32);
     virtual f32 GetInterestingIdleAnimTime(u32) { return 5.0f; }
+    // The types' own effects while idling at an interest pointer of a kind,
+    // and while taunting.
+    virtual void InterestingIdleFX(u32) {}
+    virtual void ResetInterestingIdleFX() {}
+    virtual f32 GetShuffleAndTauntWaitTime() { return 0.0f; }
+    virtual void UpdateTauntFX(f32) {}
+    virtual s32 GetNPCIceType() { return 0; }
     virtual s32 GetMaxHitPoints();
     virtual xEnt* GetAttackingPlayerEnt() { return attackingPlayerTimer > 0.0f ? attackingPlayerEnt : nullptr; }
     virtual void SetAttackingPlayerEnt(xEnt* e, f32 seconds)

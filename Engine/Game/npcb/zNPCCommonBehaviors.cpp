@@ -756,6 +756,7 @@ void zNPC::zNPCCommonInterestingIdle::enterBehavior(const zBehaviorImplementatio
     timeElapsedInIdle = 0.0f;
     interestPointer = nullptr;
     retryTimer = 0.0f;
+    owner->ResetInterestingIdleFX();
 }
 
 void zNPC::zNPCCommonInterestingIdle::ReleasePointer()
@@ -833,6 +834,7 @@ void zNPC::zNPCCommonInterestingIdle::FinishVisit()
     firstUpdate = 1;
     arrivedAtInterestPointer = 0;
     timeElapsedInIdle = 0.0f;
+    owner->ResetInterestingIdleFX();
 }
 
 void zNPC::zNPCCommonInterestingIdle::updateBehavior(f32 dt)
@@ -874,6 +876,7 @@ void zNPC::zNPCCommonInterestingIdle::updateBehavior(f32 dt)
         return;
     }
     const zNPCInterestPointerAsset* a = interestPointer->interestPointerAsset;
+    owner->InterestingIdleFX(a->interestType);
     if (!arrivedAtInterestPointer)
     {
         move_to(a->location, dt, false, true, true, 0.16f);

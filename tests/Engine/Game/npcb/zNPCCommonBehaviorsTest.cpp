@@ -41,11 +41,26 @@ xMat4x3 Identity()
     return m;
 }
 
+// The NPC class of the test type: it counts its idle effects.
+class FxNPC : public zNPC::zNPCCommon
+{
+public:
+    void InterestingIdleFX(u32 type) override
+    {
+        fxCalls++;
+        fxType = type;
+    }
+    void ResetInterestingIdleFX() override { fxResets++; }
+    s32 fxCalls = 0;
+    s32 fxResets = 0;
+    u32 fxType = 0;
+};
+
 // A behaviour NPC type with the common behaviours, standing in a base
 // behaviour that logs, with an animated model.
 struct TestNPC
 {
-    zNPC::zNPCCommon npc;
+    FxNPC npc;
     LogBehavior base{"base"};
     xModelInstance inst{};
     xMat4x3 mat = Identity();
@@ -372,6 +387,32 @@ TEST_F(Pointers, AnEmptyGroupAnswersNoneAndAnIdleTimeOfZeroEndsWithTheAnimation)
     }
     EXPECT_NEAR(frames * kDt, 2.0f / speed, 0.1f) << "the visit lasts the animation";
     EXPECT_EQ(ptr[0].seized, 0);
+}
+
+TEST_F(Pointers, TheTypesIdleEffectsRunForThePointersKindAndAreResetAtEachVisit)
+{
+    Make(1);
+    reinterpret_cast<zNPC::zNPCInterestPointerAsset*>(assets[0].data())->interestType = 7;
+    TestNPC t;
+    t.Make(table, {0, 0, 0}, 0x100);
+    t.npc.interestPointerGroup = &group;
+    t.npc.manager.setDefaultBehavior(t.npc.interestingIdleState);
+    t.npc.manager.reset();
+    EXPECT_EQ(t.npc.fxResets, 1) << "entering the idle resets them";
+    t.Step();
+    EXPECT_EQ(t.npc.fxCalls, 0) << "the first update picks the pointer";
+    t.Step();
+    EXPECT_EQ(t.npc.fxCalls, 1);
+    EXPECT_EQ(t.npc.fxType, 7u);
+    s32 frames = 0;
+    while (t.npc.interestingIdleState->interestPointer && frames < 1200)
+    {
+        t.Step();
+        frames++;
+    }
+    ASSERT_LT(frames, 1200);
+    EXPECT_EQ(t.npc.fxResets, 2) << "and so does the end of a visit";
+    EXPECT_GT(t.npc.fxCalls, 2);
 }
 
 TEST_F(Pointers, ShortRecordsAreRefused)
