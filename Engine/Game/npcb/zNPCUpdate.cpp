@@ -29,6 +29,7 @@
 #include "zNPCNavigate.h"
 #include "zPlatform.h"
 #include "zScene.h"
+#include "zEntTrigger.h"
 #include "zTriggerTree.h"
 
 #include <cmath>
@@ -257,7 +258,7 @@ void zNPCCommon::CheckForSlowCollisionVolume()
     {
         return;
     }
-    const bool in = zSpecialTriggersTree::IntersectingSphere(frame->mat.pos, bound.sph.r, 8, 0) != nullptr;
+    const bool in = zSpecialTriggersTree::IntersectingSphere(frame->mat.pos, bound.sph.r, eSlowEnemyCollisionVolume, 0) != nullptr;
     if (in)
     {
         inSlowEnemyCollisionVolume = 1;
