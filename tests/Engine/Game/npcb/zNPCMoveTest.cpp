@@ -1,9 +1,13 @@
 // The walking behaviour base on a navigation mesh: arrival and the height
 // that counts as level, turning on the spot, being stuck, an NPC whose mesh
 // position cannot be repaired; the physics step's verdict; the move-to
-// a custom move put back onto the mesh.
+// a custom move put back onto the mesh; a move-to that ends on a pointer's
+// yaw.
 
 #include "NPCBTestSupport.h"
+#include "LogicScenePackage.h"
+#include "zDispatcher.h"
+#include "zScene.h"
 #include "../collision/NavMeshFixture.h"
 #include "xAnim.h"
 #include "xMath.h"
@@ -299,4 +303,120 @@ TEST_F(Walkers, ACustomMoveFinishedOffTheMeshPutsTheNPCBackOnIt)
     EXPECT_TRUE(npc.navigation_behavior->HasNavmesh());
     EXPECT_LE(Pos().z, 10.0f + 1e-3f) << "back on the mesh";
     EXPECT_NEAR(Pos().x, 5.0f, 1e-3f);
+}
+
+// ---- a move-to onto a pointer ------------------------------------------------------
+
+namespace
+{
+constexpr u32 kPointer = 0x5001;
+
+// A pointer read from a scene package (the move-to finds pointers among
+// the loaded assets), the test NPC type on a flat mesh round the origin.
+struct PointerWalk : LogicScenePackageTest
+{
+    NavMeshBuilder nav;
+    zNavigationMesh mesh{};
+    zNPC::zNPCCommon npc;
+    LogBehavior base{"base"};
+    xModelInstance inst{};
+    xMat4x3 mat{};
+    xEntFrame frame{};
+    xAnimTable* table = nullptr;
+    xMemPool pool{};
+    xBase target{};
+
+    void SetUp() override
+    {
+        LogicScenePackageTest::SetUp();
+        std::vector<u8> p;
+        logicpkg::DynHead(p, kPointer, "pointer", 1, 0);
+        for (f32 v : {5.0f, 0.0f, 7.0f, -90.0f, 0.0f, 0.0f}) // at (5, 0, 7) looking along -x
+        {
+            logicpkg::F32(p, v);
+        }
+        MakeScene("PY01", {{kPointer, "DYNA", p, ""}}, {xFourCC("DYNA")});
+        ASSERT_FALSE(HasFatalFailure());
+        globals.players = {};
+        CapturePrinted([] { zSceneInit(xFourCC("PY01"), 0); });
+        ASSERT_NE(globals.sceneCur, nullptr);
+        ASSERT_NE(FindPointerAsset(kPointer), nullptr);
+        zNavigationMesh::SceneEnd();
+        zNavigationMesh::switchedNotice = nullptr;
+        std::vector<xVec3> v;
+        std::vector<std::array<int, 3>> t;
+        NavMeshBuilder::Grid(v, t, -10, -10, 4, 4, 5);
+        nav.AddSub(v, t);
+        zNavigationMesh_Init(&mesh, nav.Build());
+
+        xMath3Init();
+        xAnimInit();
+        xAnimTempTransitionInit(16);
+        xAnimTempStateInit(16);
+        table = xAnimTableNew("walker", 0);
+        for (const char* s : {"IDLE", "SA_L_Walk01", "NU_L_Nuke", "BU_L_Wait01"})
+        {
+            xAnimTableNewState(table, s, 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
+            xAnimFile* f = xAnimFileNew(nullptr, "", 0, nullptr);
+            f->Duration = 1.0f;
+            xAnimTableAddFile(table, f, s);
+        }
+        npc.baseFlags = k_XBASE_ENABLED;
+        npc.baseType = eBaseTypeNPC;
+        npc.eventFunc = Record;
+        mat.right = {1, 0, 0};
+        mat.up = {0, 1, 0};
+        mat.at = {0, 0, 1};
+        mat.pos = {0, 0, 0};
+        inst.Mat = &mat;
+        npc.model = &inst;
+        frame.mat = mat;
+        npc.frame = &frame;
+        npc.perception.Reset(&npc);
+        npc.addBehavior(&base, -1);
+        npc.BuildStateMachine();
+        npc.SetDefaultAndEventStates();
+        npc.manager.setDefaultBehavior(&base);
+        npc.manager.createTransientStack(3);
+        xAnimPoolInit(&pool, 1, 1, 1, 4);
+        xAnimPoolAlloc(&pool, &npc, table, &inst);
+        npc.manager.reset();
+        target.id = kPointer;
+        target.baseType = 0;
+    }
+    void TearDown() override
+    {
+        if (npc.navigation_behavior)
+        {
+            npc.navigation_behavior->remove();
+        }
+        npc.model = nullptr;
+        npc.frame = nullptr;
+        zNavigationMesh::SceneEnd();
+        ExitScene();
+        LogicScenePackageTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(PointerWalk, AMoveToAPointerEndsFacingWithinADegreeOfItsYaw)
+{
+    zTransientNodeData d{};
+    d.contextDataPtr[2] = &target;
+    npc.manager.PushTransient(npc.moveToTransient, &d);
+    s32 frames = 0;
+    while (npc.manager.getCurrentBehavior() == npc.moveToTransient && frames < 900)
+    {
+        npc.manager.update(kDt);
+        npc.MoveOnMesh(kDt);
+        xModelUpdate(&inst, kDt);
+        frames++;
+    }
+    ASSERT_LT(frames, 900);
+    const xVec3 p = npc.GetPos();
+    EXPECT_LE(std::hypot(p.x - 5.0f, p.z - 7.0f), 0.5f + 1e-3f) << "at the pointer";
+    const xVec3 at = npc.model->Mat->at;
+    const f32 off = std::acos(std::fmin(1.0f, -at.x / std::hypot(at.x, at.z))) / 0.0174533f;
+    EXPECT_LT(off, 1.0f) << "facing along the pointer's yaw";
 }
