@@ -1,6 +1,9 @@
 #include "zNPCMgr.h"
 #include "zNPCMgrMenus.h"
 #include "zNPCNavigate.h"
+#include "xDebugTweak.h"
+#include "xModelBucket.h"
+#include "zLOD.h"
 
 #include "xAnim.h"
 #include "xCamScreen.h"
@@ -516,9 +519,24 @@ void zNPCMgr::SceneSetup()
     {
         for (s32 d = 0; d < poolCount[t]; d++)
         {
-            DataAt(*this, t, d)->scene_setup();
+            zNPCBaseQV2* data = DataAt(*this, t, d);
+            data->scene_setup();
+            // A complex shadow is cast with the model's lowest detail.
+            const zLODTable* lod = data->model && data->entShadow ? zLOD_Get(data) : nullptr;
+            if (lod)
+            {
+                xModelBucket** b = lod->lodBucket[2] && lod->lodBucket[2][0] ? lod->lodBucket[2] : lod->lodBucket[1];
+                if (b && b[0])
+                {
+                    data->entShadow->shadowModel = b[0]->Data;
+                }
+            }
         }
     }
+#ifdef X_DEBUG
+    xDebugAddTweak("Player|One Liner|ONE_LINER_NO_ENEMIES_TIME", &ONE_LINER_NO_ENEMIES_TIME, 0.0f, 1000.0f, nullptr,
+                   nullptr, 0);
+#endif
 }
 
 void zNPCMgr::SceneReset()

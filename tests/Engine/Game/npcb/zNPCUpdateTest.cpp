@@ -234,6 +234,7 @@ TEST_F(PlacedChef, TheListOfAllTypesPrintsAnNPCsStateAndGoesAtSceneExit)
     const tweak_info* expand = xDebugGetTweak("NPC OLD|List All Types|Expand");
     ASSERT_NE(expand, nullptr);
     ASSERT_NE(xDebugGetTweak("NPC OLD|List All Types|Toggle All"), nullptr);
+    EXPECT_NE(xDebugGetTweak("Player|One Liner|ONE_LINER_NO_ENEMIES_TIME"), nullptr) << "the scene set-up's";
     expand->cb->on_select(*expand);
     char path[256];
     std::snprintf(path, sizeof(path), "NPC OLD|List All Types|%s", chef->AssetName());
