@@ -109,6 +109,9 @@ TEST(DemoDiscNPCEventsChild, Run)
 
 TEST(DemoDiscNPCEvents, ATriggerSwitchesTheChefOffAndATimerOnAgain)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
