@@ -19,12 +19,17 @@ bool USE_STEERING = true;
 
 namespace
 {
-bool DefaultTreatNoEnterAsCollision(zNPC::zNPCCommon*)
+bool DefaultTreatNoEnterAsCollision(zNPC::zNPCCommon* npc)
 {
-    return true;
+    behavior* cur = npc ? npc->manager.getCurrentBehavior() : nullptr;
+    return !cur || cur->TreatNoEnterAsCollision();
 }
-void NoNoEnterCollision(zNPC::zNPCCommon*, zEntTrigger*)
+void NoNoEnterCollision(zNPC::zNPCCommon* npc, zEntTrigger* trigger)
 {
+    if (behavior* cur = npc ? npc->manager.getCurrentBehavior() : nullptr)
+    {
+        cur->NoEnterCollision(trigger);
+    }
 }
 
 bool sTweaksAdded = false;

@@ -21,8 +21,10 @@ class zNPCCommon;
 // other NPCs is skipped, and the switch for that steering.
 extern f32 STEERING_MIN_DIST2;
 extern bool USE_STEERING;
-// The current behaviour treats a no-enter volume as a wall; `NoEnterCollision`
-// is told of every volume the NPC tries to enter. Tests may replace them.
+// Whether the current behaviour treats a no-enter volume as a wall (the
+// behaviour is asked, and without one it is a wall), and the telling of the
+// current behaviour of every volume the NPC tries to enter. Tests may
+// replace them.
 extern bool (*zNPCNavigate_TreatNoEnterAsCollision)(zNPC::zNPCCommon* npc);
 extern void (*zNPCNavigate_NoEnterCollision)(zNPC::zNPCCommon* npc, zEntTrigger* trigger);
 

@@ -1,12 +1,15 @@
 // What a behaviour NPC learns from the scene's special volumes: a no-enter
 // volume for NPCs, a slow-enemy volume entered and left (leaving dismounts
 // the NPC from what it rode), and a jump volume with or without a landing
-// on the navigation mesh.
+// on the navigation mesh; the current behaviour deciding whether a no-enter
+// volume is a wall and being told of each step into it.
 
 #include "../collision/NavMeshFixture.h"
 #include "DevReports.h"
 #include "zEntTrigger.h"
+#include "NPCBTestSupport.h"
 #include "zNPC.h"
+#include "zNPCNavigate.h"
 #include "zNPCStandInsQV2.h"
 #include "zTriggerTree.h"
 
@@ -105,4 +108,60 @@ TEST_F(Volumes, AJumpVolumeWithoutALandingOnTheMeshIsNoJump)
     At({1, 1, -0.3f});
     Printed([&] { EXPECT_TRUE(zNPCQV2_FindJumpVolume(&npc, &landing, &top, &canLand)); });
     EXPECT_FALSE(canLand) << "no mesh to land on";
+}
+
+namespace
+{
+// A behaviour that may walk into no-enter volumes and counts its tries.
+class Walker : public npcbtest::LogBehavior
+{
+public:
+    Walker() : LogBehavior("walker") {}
+    bool TreatNoEnterAsCollision() override { return wall; }
+    void NoEnterCollision(zEntTrigger* t) override
+    {
+        told++;
+        last = t;
+    }
+    bool wall = true;
+    s32 told = 0;
+    zEntTrigger* last = nullptr;
+};
+} // namespace
+
+TEST_F(Volumes, ANoEnterVolumeIsAWallUnlessTheCurrentBehaviourSaysNotAndItIsToldEachTry)
+{
+    std::vector<xVec3> v;
+    std::vector<std::array<int, 3>> t;
+    NavMeshBuilder::Grid(v, t, 0, 0, 2, 2, 5);
+    nav.AddSub(v, t);
+    Activate();
+    zEntTrigger* wall = Add({6, -1, 0}, {8, 3, 10}, eNoEnterVolume | eNPCVolume);
+    Build();
+    Walker w;
+    npc.baseFlags = k_XBASE_ENABLED;
+    npc.addBehavior(&w, -1);
+    npc.manager.setDefaultBehavior(&w);
+    npc.manager.reset();
+    At({5, 0, 5});
+    zNPCNavigate n(&npc);
+    ASSERT_TRUE(n.HasNavmesh());
+    struct Case
+    {
+        bool wall;
+        f32 x;
+    };
+    for (const Case& c : {Case{true, 5.0f}, Case{false, 5.6f}})
+    {
+        w.wall = c.wall;
+        At({5, 0, 5});
+        n.reset();
+        const s32 before = w.told;
+        npc.frame->dpos = {0.6f, 0, 0};
+        n.apply_dpos(0.1f);
+        EXPECT_NEAR(npc.frame->mat.pos.x, c.x, 1e-4f) << c.wall;
+        EXPECT_EQ(w.told, before + 1) << "told of the try either way";
+        EXPECT_EQ(w.last, wall);
+    }
+    n.remove();
 }
