@@ -874,6 +874,31 @@ TEST_F(Behaviours, TheEventHistorySkipsARepeatAndKeepsTheLastEight)
     EXPECT_EQ(kept, (std::set<u32>{1, 2, 3, 4, 5, 6, 7, 8})) << "the ninth and later push out the first";
 }
 
+TEST_F(Behaviours, TheAnimationHistoryNamesEachChangeAndKeepsTheLastEight)
+{
+    TestNPC t;
+    t.Make(table, {0, 0, 0}, 0x100);
+    const s32 before = t.npc.storedAnimChangeCount;
+    const char* names[] = {"SA_L_Taunt1", "SA_L_Taunt2", "BU_L_Wait01", "IDLE", "SA_L_Walk01",
+                           "SA_L_Taunt1", "SA_L_Taunt2", "BU_L_Wait01", "IDLE"};
+    for (const char* n : names)
+    {
+        t.base.setAnimState(n, 0.0f, nullptr);
+        xModelUpdate(&t.inst, kDt);
+    }
+    EXPECT_EQ(t.npc.storedAnimChangeCount, before + 9);
+    const zNPC::zDebugStoredAnimChanges& newest =
+        t.npc.storedAnimChanges[(t.npc.storedAnimChangeCount - 1) % zNPC::k_NPC_STORED_EVENTS];
+    EXPECT_STREQ(newest.animName, "IDLE");
+    std::multiset<std::string> kept;
+    for (const zNPC::zDebugStoredAnimChanges& e : t.npc.storedAnimChanges)
+    {
+        kept.insert(e.animName);
+    }
+    EXPECT_EQ(kept.size(), 8u);
+    EXPECT_EQ(kept.count("SA_L_Taunt1"), 1u) << "the first change is pushed out";
+}
+
 TEST_F(Behaviours, ThreeAtomicsToggleTheirModels)
 {
     TestNPC t;
