@@ -104,6 +104,7 @@ enum class K
     Rgba,     // four bytes from up to four numbers 0-255 (alpha 255 when not given)
     Colour4,  // four floats 0-1 from up to four numbers (alpha 1 when not given)
     Union,    // one of the `sub` forms (all of one size), the one the source names
+    PlayerOrRef, // u32 1 for "player", else as Ref
 };
 
 struct Field
@@ -970,13 +971,13 @@ void NPCKinds(std::vector<Kind>& v)
                          Num("directionRoll", K::F32, 0.0, -360.0, 360.0), Of("assetID", K::Ref)}));
     // Custom animated moves: the custom animation (a state of an animation
     // list) and the sound group with their delays in seconds, the looping
-    // time after the first end, the move point to face (none faces
-    // nothing), the blend time and the speed range.
+    // time after the first end, what to face ("player", or a move point;
+    // none faces nothing), the blend time and the speed range.
     v.push_back(Dynamic("npc:NPC_Custom_AV", 4,
                         {Of("animID", K::Hash), Num("animDelay", K::F32, 0.0, 0.0, 3600.0),
                          Of("soundGroupID", K::Ref), Num("soundDelay", K::F32, 0.0, 0.0, 3600.0),
                          Num("waitOnSound", K::U8, 0, 0, 1), Pad(3), Num("loopTime", K::F32, 0.0, 0.0, 3600.0),
-                         Of("faceTargetID", K::Ref), Num("animBlendTime", K::F32, 0.2, 0.0, 10.0),
+                         Of("faceTargetID", K::PlayerOrRef), Num("animBlendTime", K::F32, 0.2, 0.0, 10.0),
                          Num("speedMin", K::F32, 1.0, 0.01, 10.0), Num("speedMax", K::F32, 1.0, 0.01, 10.0),
                          Num("randomStartTime", K::U8, 0, 0, 1), Pad(3)}));
     // Settings of behaviour NPCs: a word, then parameters as a model
@@ -2845,6 +2846,13 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         }
         break;
     }
+    case K::PlayerOrRef:
+        if (v != nullptr && v->is_string() && v->get<std::string>() == "player")
+        {
+            U32(out, 1);
+            break;
+        }
+        [[fallthrough]];
     case K::Ref:
         if (v == nullptr)
         {
@@ -3925,6 +3933,8 @@ json FieldSchema(const Field& f)
         return {{"type", "array"}, {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}}, {"maxItems", 4}};
     case K::Ref:
         return name;
+    case K::PlayerOrRef:
+        return {{"anyOf", json::array({{{"const", "player"}}, name})}};
     case K::Hash:
     case K::Var:
         return {{"type", "string"}};

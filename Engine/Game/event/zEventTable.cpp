@@ -523,7 +523,7 @@ const char* const sEventTable[eEventCount] = {
     "CameraFXShake", // 509
     "Event0510", // 510
     "Thrown", // 511
-    "Event0512", // 512
+    "Drop", // 512
     "Event0513", // 513
     "Event0514", // 514
     "Event0515", // 515
@@ -847,13 +847,13 @@ const char* const sEventTable[eEventCount] = {
     "NPCPlayTaunt", // 833
     "NPCMoveTo", // 834
     "NPCSetCloseEnoughToTargetDist", // 835
-    "Event0836", // 836
-    "Event0837", // 837
-    "Event0838", // 838
-    "Event0839", // 839
-    "Event0840", // 840
-    "Event0841", // 841
-    "Event0842", // 842
+    "NPCSetActiveOn", // 836
+    "NPCSetActiveOff", // 837
+    "NPCTakeNoDamageOn", // 838
+    "NPCTakeNoDamageOff", // 839
+    "NPCTakeDamageOn", // 840
+    "NPCTakeDamageOff", // 841
+    "NPCFinishedSpawning", // 842
     "Event0843", // 843
     "Event0844", // 844
     "Event0845", // 845

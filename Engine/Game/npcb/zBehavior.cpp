@@ -692,7 +692,8 @@ bool zBehaviorManager::TestForJumpBehaviorChange(f32)
     zNPC::zNPCCommon* npc = NPCOf(cur->owner);
     xVec3 landing{};
     xVec3 top{};
-    const bool found = zNPCQV2_FindJumpVolume(npc, &landing, &top);
+    bool canLand = false;
+    const bool found = zNPCQV2_FindJumpVolume(npc, &landing, &top, &canLand);
     if (!npc->inJumpVolume && found)
     {
         npc->inJumpVolume = 1;
@@ -705,7 +706,7 @@ bool zBehaviorManager::TestForJumpBehaviorChange(f32)
         }
         return false;
     }
-    if (!cur->JumpTransitionAllowable() || !behaviorJump)
+    if (!cur->JumpTransitionAllowable() || !behaviorJump || !canLand)
     {
         return false;
     }

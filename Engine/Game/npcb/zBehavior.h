@@ -59,6 +59,8 @@ struct zTransientNode
     zTransientNodeData contextData;
 };
 
+struct zEntTrigger;
+
 class behavior
 {
 public:
@@ -112,6 +114,8 @@ public:
     virtual bool CoverTransitionAllowable() { return true; }
     virtual bool DodgeTransitionAllowable();
     virtual bool TreatNoEnterAsCollision() { return true; }
+    // The NPC tried to step into the no-enter volume `trigger` this frame.
+    virtual void NoEnterCollision(zEntTrigger*) {}
     virtual bool CanBeFrozen() { return true; }
     virtual f32 delay() { return 0.0f; }
     virtual bool CanBeTargeted() { return true; }

@@ -20,6 +20,9 @@
 #include "zGrid.h"
 #include "zNPCInstance.h"
 #include "zNPCMgr.h"
+#include "zNPCNavigate.h"
+#include "zCommonPlayer.h"
+#include "zEnt.h"
 #include "zPlayer.h"
 #include "zScene.h"
 
@@ -226,8 +229,16 @@ void zNPCCommon::init(zNPCInstance* i)
 {
     static_setup();
     inst = i;
+    NPCFXdt = 0.0f;
     attackingPlayerTimer = 0.0f;
     attackingPlayerEnt = nullptr;
+    blurInstance = nullptr;
+    nukeIcon = stunIcon = shieldGenerator = nullptr;
+    for (xModelInstance*& r : nukeRings)
+    {
+        r = nullptr;
+    }
+    destroyShieldGeneratorTimer = destroyShieldSparkTimer = 0.0f;
     const zNPCAssetQV2* a = i ? i->get_npc_asset() : nullptr;
     if (!a)
     {
@@ -241,6 +252,7 @@ void zNPCCommon::init(zNPCInstance* i)
     xEntInit(this, easset);
     bupdate = BoundCB;
     eventFunc = EventCB;
+    navigation_behavior = nullptr;
     collType = XENT_COLLTYPE_NPC;
     collLev = XENT_COLLLEV_BOUND;
     bound.type = k_XBOUNDTYPE_SPHERE;
@@ -298,17 +310,28 @@ void zNPCCommon::init(zNPCInstance* i)
     commonFlags.invincible = 0;
     commonFlags.firstUpdate = 1;
     commonFlags.noDamageSmoke = 0;
+    // The shadow records live inside the object.
+    simpShadow = nullptr;
+    entShadow = nullptr;
+    if (commonFlags.cast_shadow)
+    {
+        simpShadow = &shadowCache;
+        if (commonFlags.complex_shadow)
+        {
+            entShadow = &entShadowStore;
+            entShadowStore = {};
+            entShadowStore.pos = easset->pos;
+            entShadowStore.vec = {0.0f, 1.0f, 0.0f};
+            entShadowStore.shadowModel = nullptr;
+        }
+    }
 
     xEntSetup(this);
     pflags &= u8(~0x04);
     move_speed_multiply = 1.0f;
     tweak_use_bounding_box = bound.type != k_XBOUNDTYPE_SPHERE;
     tweak_scale = 1.0f;
-    if (commonFlags.cast_shadow)
-    {
-        shadow_strength = commonFlags.complex_shadow ? 0.3f : 1.0f;
-        GetParameter("ShadowRadius", &shadow_radius, 1.25f * bound.sph.r);
-    }
+    SetupShadows();
 
     s32 n = 0;
     GetParameter("QuorvalPowerPoints", &n, 0);
@@ -390,6 +413,17 @@ void zNPCCommon::deactivate_visible()
 void zNPCCommon::activate()
 {
     reset();
+    FreeEffectIcons(true);
+    if (shieldGenerator)
+    {
+        xModelInstanceFree(shieldGenerator);
+        shieldGenerator = nullptr;
+    }
+    if (HasDodgeAbility())
+    {
+        shieldGenerator = zNPCCommonFindFXModel(xStrHash("bot_shield_gen.dff"));
+    }
+    destroyShieldGeneratorTimer = destroyShieldSparkTimer = 0.0f;
     if (inst)
     {
         inst->set_activated(true);
@@ -397,11 +431,18 @@ void zNPCCommon::activate()
     activate_visible();
     xEntShow(this);
     xBaseEnable(this);
+    SetDefaultLightKit();
 }
 
 void zNPCCommon::deactivate()
 {
     FreeEffectIcons(true);
+    if (shieldGenerator)
+    {
+        xModelInstanceFree(shieldGenerator);
+        shieldGenerator = nullptr;
+    }
+    destroyShieldGeneratorTimer = destroyShieldSparkTimer = 0.0f;
     freezeValue = 0.0f;
     freezeColorValue = 0.0f;
     if (inst)
@@ -412,6 +453,10 @@ void zNPCCommon::deactivate()
     xEntHide(this);
     xBaseDisable(this);
     manager.exit();
+    if (navigation_behavior)
+    {
+        navigation_behavior->remove();
+    }
 }
 
 void zNPCCommon::reset()
@@ -422,15 +467,32 @@ void zNPCCommon::reset()
     surroundedValid = 0;
     ourDeathHasBeenRegistered = 0;
     shieldCurrent = GetMaxShieldValue();
+    aboutToBeHitBy = lastHitBy = nullptr;
+    hitByThrowable = 0;
+    nukeRotation = nukeShockScaleRatio = nukeShockRotation = stunRotation = stunAxisRotation = 0.0f;
     if (inst)
     {
         xEntReset(this, inst->get_last_pos(), inst->get_last_orientation());
+    }
+    if (navigation_behavior)
+    {
+        const zNPCAssetQV2* a = inst ? inst->get_npc_asset() : nullptr;
+        if ((a && (a->dyn.base.baseFlags & k_XBASE_ENABLED)) || (inst && inst->get_flags().activated))
+        {
+            navigation_behavior->reset();
+        }
+        else
+        {
+            navigation_behavior->InvalidateMeshPosition();
+        }
     }
     if (manager.behaviorDefault)
     {
         manager.reset();
     }
     freezeValue = freezeColorValue = 0.0f;
+    lever = nullptr;
+    leverAction = 0;
     if (frame)
     {
         frame->rot.axis = {0.0f, 1.0f, 0.0f};
@@ -450,6 +512,7 @@ void zNPCCommon::reset()
     initialize_bounds(scale);
     chkby = commonFlags.old_chkby;
     penby = 0x10;
+    SetupShadows();
     // Hit points come back only to an NPC with a combat record.
     if (zCombat* c = get_combat())
     {
@@ -470,10 +533,9 @@ void zNPCCommon::reset()
         m->Alpha = 1.0f;
     }
     prevAlpha = 1.0f;
+    shakeModelDisp = {0, 0, 0};
     delayedFinishedSpawningEvent = 0;
-    nukeRotation = nukeShockScaleRatio = stunRotation = stunAxisRotation = 0.0f;
-    aboutToBeHitBy = lastHitBy = nullptr;
-    hitByThrowable = skipThaw = 0;
+    skipThaw = 0;
 }
 
 void zNPCCommon::imminent_death()
@@ -499,6 +561,38 @@ void zNPCCommon::kill()
         inst->set_living(false);
         inst->squelch_spawning(true);
     }
+    if (npcDrive.driver)
+    {
+        xEntDriveDismount(&npcDrive, 0.0f);
+        npcDrive.driver = nullptr;
+    }
+}
+
+void zNPCCommon::SetupShadows()
+{
+    if (!commonFlags.cast_shadow)
+    {
+        return;
+    }
+    if (simpShadow)
+    {
+        xShadowSimple_CacheInit(simpShadow, this, 80);
+    }
+    if (commonFlags.complex_shadow)
+    {
+        shadow_strength = 0.3f;
+    }
+    else
+    {
+        GetParameter("ShadowRadius", &shadow_radius, 1.25f * bound.sph.r);
+    }
+}
+
+bool zNPCCommon::FirstPlayerCarries() const
+{
+    zPlayer* p = globals.players.size() > 0 ? globals.players.playerArray[0] : nullptr;
+    zCommonPlayer* cp = p ? p->AsCommonPlayer() : nullptr;
+    return cp && cp->carry.grabbed == this;
 }
 
 f32 zNPC::FreezeSpeedScale(f32 freeze)
@@ -507,61 +601,6 @@ f32 zNPC::FreezeSpeedScale(f32 freeze)
     return s < 0.1f ? 0.1f : (s > 1.0f ? 1.0f : s);
 }
 
-void zNPCCommon::timestep(xScene* sc, f32 dt)
-{
-    if (!update_npcs || !alive())
-    {
-        return;
-    }
-    if (frame && model && model->Mat)
-    {
-        frame->oldmat = frame->mat;
-        frame->mat = *model->Mat;
-    }
-    if (attackingPlayerTimer > 0.0f)
-    {
-        attackingPlayerTimer -= dt;
-    }
-    FreeEffectIcons(false);
-    check_transient_damage();
-    perception.UpdateComplete(dt, false);
-    perception.UpdateBasics(dt);
-    UpdateFrozen(dt);
-    manager.update(dt);
-    if (npc_selection)
-    {
-        debug_display();
-        debug_render();
-    }
-    TellNearTargetAboutUs();
-    if (model)
-    {
-        // A freezing NPC slows down: (1 - freezing)^2, at least a tenth. A
-        // frozen one's animation belongs to its frozen behaviour.
-        xAnimSingle* single = model->Anim ? model->Anim->Single : nullptr;
-        const bool scale = single && !IsFrozen();
-        const f32 speed = scale ? single->CurrentSpeed : 0.0f;
-        const f32 scaled = scale ? speed * FreezeSpeedScale(freezeValue) : 0.0f;
-        if (scale)
-        {
-            single->CurrentSpeed = scaled;
-        }
-        xModelUpdate(model, dt);
-        if (scale && model->Anim && model->Anim->Single == single && single->CurrentSpeed == scaled)
-        {
-            single->CurrentSpeed = speed;
-        }
-    }
-    xEntEndUpdate(this, sc, dt);
-    if (inst && model && model->Mat)
-    {
-        inst->update_matrix(*model->Mat);
-    }
-    lastAnimTime = model && model->Anim && model->Anim->Single ? model->Anim->Single->Time : 0.0f;
-    skipThaw = 0;
-}
-
-
 void zNPCCommon::ExitingSpawnState()
 {
     if (inst && inst->InSpawnState())
@@ -569,7 +608,13 @@ void zNPCCommon::ExitingSpawnState()
         inst->SetSpawnState(false);
         delayedFinishedSpawningEvent = 1;
         perception.ForceCompleteUpdate();
+        if (navigation_behavior)
+        {
+            navigation_behavior->reset();
+        }
         inst->ExitingSpawnState();
+        xASSERTMSG(!navigation_behavior || navigation_behavior->HasNavmesh(), "NPC %s has spawned off the navmesh.",
+                   AssetName());
     }
 }
 
@@ -763,10 +808,36 @@ s32 zNPCCommon::systemEvent(xBase* from, xBase* to, u32 event, const f32* params
     case eEventPickup:
         commonFlags.carried = 1;
         break;
+    case eEventDrop:
     case eEventThrown:
         commonFlags.carried = 0;
         break;
+    case eEventSetUpdateDistance:
+        zEntSetUpdateDistance(this, params ? params[0] : 0.0f);
+        break;
+    case eEventNPCSetActiveOn:
+        revive();
+        break;
+    case eEventNPCSetActiveOff:
+        if (!FirstPlayerCarries())
+        {
+            deactivate();
+            manager.exit();
+        }
+        break;
+    case eEventNPCTakeNoDamageOn:
+    case eEventNPCTakeNoDamageOff:
+        commonFlags.invincible = event == eEventNPCTakeNoDamageOn;
+        break;
+    case eEventNPCTakeDamageOn:
+    case eEventNPCTakeDamageOff:
+        canTakeDamage = event == eEventNPCTakeDamageOn;
+        return 1;
     case eEventKill:
+        if (FirstPlayerCarries())
+        {
+            break;
+        }
         if (zCombat* c = get_combat())
         {
             zCombatDamageInfo info(nullptr, c->currentHitPoints, zHS_LASERBEAM, zHT_GENERAL, xVec3{0, 0, 0},

@@ -8,6 +8,8 @@
 
 #include "xEnt.h"
 #include "xEntDrive.h"
+#include "xEntRender.h"
+#include "xShadowSimple.h"
 #include "xTypes.h"
 #include "zBehavior.h"
 #include "zCombat.h"
@@ -21,6 +23,9 @@ struct xAnimPlay;
 struct xQuat;
 struct RwTexture;
 struct xModelInstance;
+struct xLightKit;
+struct zSwitchLever;
+class zNPCNavigate;
 
 namespace zNPC
 {
@@ -116,6 +121,9 @@ struct zNPCCommonFlags
     u8 old_chkby = 0;
 };
 
+// The motion blur of an NPC; no NPC of the behaviour system has one.
+struct zNPCBlurInstance;
+
 // One received event, for the development history.
 struct zDebugStoredEvents
 {
@@ -175,6 +183,13 @@ public:
     virtual u32 GetInterestingIdleAnimID(u32);
     virtual u32 GetInterestingMovementAnimID(u32);
     virtual f32 GetInterestingIdleAnimTime(u32) { return 5.0f; }
+    // The types' own effects while idling at an interest pointer of a kind,
+    // and while taunting.
+    virtual void InterestingIdleFX(u32) {}
+    virtual void ResetInterestingIdleFX() {}
+    virtual f32 GetShuffleAndTauntWaitTime() { return 0.0f; }
+    virtual void UpdateTauntFX(f32) {}
+    virtual s32 GetNPCIceType() { return 0; }
     virtual s32 GetMaxHitPoints();
     virtual xEnt* GetAttackingPlayerEnt() { return attackingPlayerTimer > 0.0f ? attackingPlayerEnt : nullptr; }
     virtual void SetAttackingPlayerEnt(xEnt* e, f32 seconds)
@@ -196,6 +211,28 @@ public:
     virtual void SetDefaultAndEventStates();
     virtual f32 GetMaxShieldValue() { return 100.0f; }
     virtual void culling_changed() {}
+    // The living NPC's update, after the frame copies of timestep.
+    virtual void update_npc(f32 dt);
+    virtual void BehaviorUpdate(f32) {}
+    virtual void UpdateBlurs(f32) {}
+    // The types' own effects.
+    virtual void NPCFXUpdate(f32) {}
+    virtual void NPCFXRender() {}
+    // The cheat that grows enemies: whether it acts on this NPC and to what
+    // scale (no type of the game takes it).
+    virtual bool CheatEffectActive() { return false; }
+    virtual f32 GetCheatEffectScale() { return 1.0f; }
+    virtual s32 GetShadowBoneIndex() { return 0; }
+    virtual s32 GetShieldGeneratorBoneIndex() { return 0; }
+    virtual void GetShieldGeneratorBoneOffset(xVec3* o) { *o = {0, 0, 0}; }
+    virtual f32 GetShieldGeneratorBoneRotation() { return 0.0f; }
+    // The share of its screen square an NPC may cover before it turns
+    // translucent.
+    virtual f32 GetScreenBlockTolerance() { return 0.75f; }
+    // The alpha of an NPC that may block the view (1 opaque).
+    virtual f32 CalcTranslucency();
+    void render_extra() override {}
+    void post_render_cleanup() override;
     virtual ezHitReaction GetDamageHitReaction(const zCombatDamageInfo& info, ezHitReactionState state);
     // The damage chain: whether the hit counts, the amount, the behaviours'
     // reaction, then the hit points and the health events.
@@ -239,6 +276,23 @@ public:
     f32 GetMinMoveAngle();
     void render_npc_nuke();
     void render_npc_stun();
+    void render_npc_shield_generator();
+    // The scene's object light kit (else its world's), or the asset's own.
+    void SetDefaultLightKit();
+    // Moves the NPC by its animation's pending displacement.
+    void apply_anim_physics();
+    // Slow-enemy volumes, and riding what the NPC stands on inside them.
+    void CheckForSlowCollisionVolume();
+    void CheckForDrivable(f32 dt);
+    // The enemy-growing cheat's scale change over two seconds.
+    void UpdateCheatScale(f32 dt);
+    // The shadow caches and strength from the tuning (init and reset).
+    void SetupShadows();
+    // The first player holds this NPC.
+    bool FirstPlayerCarries() const;
+    // The navigation's part of the update: the frame's movement cut to the
+    // mesh, then applied.
+    void MoveOnMesh(f32 dt);
     // Frees the effect icons whose condition has ended (all with `all`).
     void FreeEffectIcons(bool all);
     void AdjustDamage(zCombatDamageInfo& info);
@@ -292,6 +346,7 @@ public:
     xVec3 bound_offset{};
     f32 move_speed_multiply = 1.0f;
     xEntDrive npcDrive{};
+    zNPCNavigate* navigation_behavior = nullptr;
     zNPCCommonMoveToTransient* moveToTransient = nullptr;
     zNPCCommonNukeTransient* nukeTransient = nullptr;
     zNPCCommonAnimTest* animTestState = nullptr;
@@ -358,6 +413,21 @@ public:
     f32 stunAxisRotation = 0.0f;
     s16 bound_bone = -1;
     u16 sound_id_offset = 0xFFFF;
+    xModelInstance* shieldGenerator = nullptr;
+    f32 destroyShieldGeneratorTimer = 0.0f;
+    f32 destroyShieldSparkTimer = 0.0f;
+    f32 nukeShockRotation = 0.0f;
+    xVec3 shakeModelDisp{}; // model-space shake while drawing
+    f32 NPCFXdt = 0.0f;
+    zNPCBlurInstance* blurInstance = nullptr;
+    zSwitchLever* lever = nullptr;
+    s32 leverAction = 0;
+    xVec3 tweak_offset{};
+    u8 debug_output = 0;
+    f32 cull_distance = 0.0f;
+    // The shadow records live inside the object.
+    xShadowSimpleCache shadowCache{};
+    xEntShadow entShadowStore{};
 
 private:
     const char* FindParam(const char* name);

@@ -19,7 +19,10 @@
 #include "zNPCCustomAV.h"
 #include "zNPCInstance.h"
 #include "zNPCInterestPointer.h"
+#include "zNPCNavigate.h"
 #include "zNPCOneLiner.h"
+#include "zMeshCollision.h"
+#include "zMeshPosition.h"
 #include "zPlayer.h"
 #include "xSndGroup.h"
 
@@ -56,23 +59,6 @@ xVec3 YawDirection(f32 yawDegrees)
 {
     const f32 yaw = yawDegrees * kDegToRad;
     return {std::sin(yaw), 0.0f, std::cos(yaw)};
-}
-
-// The NPC moves by the frame's dpos at once: behaviour NPCs walk straight,
-// with nothing between them and their goal to cut the step.
-void ApplyDpos(zNPC::zNPCCommon* npc)
-{
-    if (!npc->frame)
-    {
-        return;
-    }
-    xVec3& d = npc->frame->dpos;
-    if (npc->model && npc->model->Mat)
-    {
-        npc->model->Mat->pos += d;
-    }
-    npc->frame->mat.pos += d;
-    d = {0, 0, 0};
 }
 
 xVec3 Mul(const xVec3& v, f32 k)
@@ -237,59 +223,229 @@ void zNPC::move::stop()
 
 // ---- zNPCMove -----------------------------------------------------------------
 
+namespace
+{
+// The NPC and its circle go to `p` (a repaired mesh position).
+void PlaceOnMesh(zNPC::zNPCCommon* npc, const xVec3& p)
+{
+    if (npc->frame)
+    {
+        npc->frame->mat.pos = p;
+    }
+    if (npc->model && npc->model->Mat)
+    {
+        npc->model->Mat->pos = p;
+    }
+    if (zNPCNavigate* nav = npc->navigation_behavior)
+    {
+        nav->get_circle()->center = p;
+        nav->get_circle()->center2 = {p.x, p.z};
+    }
+}
+
+// An NPC off its mesh looks for the mesh below it; true when it stands on a
+// valid position again.
+bool RepairMeshPosition(zNPC::zNPCCommon* npc)
+{
+    zNPCNavigate* nav = npc->navigation_behavior;
+    zMeshPosition* cur = nav ? nav->GetMeshPosition() : nullptr;
+    if (!cur)
+    {
+        return false;
+    }
+    const xVec3 here = npc->GetPos();
+    zMeshPosition found;
+    if (!found.FindAnyValidAutoY(here, k_MESH_SUBJECT_NPC, true) || !found.GetMesh())
+    {
+        return false;
+    }
+    zMeshCircle* circle = nav->get_circle();
+    zMeshCircle* nearby = found.GetMesh()->GetNearbyCircles(found.GetPoint(), circle->radius, 2.0f, npc, nullptr, 0);
+    zMeshCollisionDepenetrateEnemies(found, circle->radius, nearby, 0);
+    const xVec3 p = found.GetPoint();
+    const f32 dx = p.x - here.x, dy = p.y - here.y, dz = p.z - here.z;
+    if (!found.Valid() || dx * dx + dy * dy + dz * dz >= circle->radius2)
+    {
+        return false;
+    }
+    if (circle->mesh != found.GetMesh())
+    {
+        nav->remove();
+        found.GetMesh()->AddCircle(circle);
+    }
+    *cur = found;
+    PlaceOnMesh(npc, p);
+    return true;
+}
+} // namespace
+
 void zNPCMove::setup()
 {
-    zNPC::move::setup();
+    if (!owner->navigation_behavior)
+    {
+        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zNPCNavigate)), 16, eMemMgrTag_Enemy, 0, __FILE_NAME__,
+                              __func__, __LINE__);
+        owner->navigation_behavior = mem ? new (mem) zNPCNavigate(owner) : nullptr;
+    }
     cos_min_move_angle = std::cos(owner->GetMinMoveAngle() * kDegToRad);
+    zNPC::move::setup();
+}
+
+bool zNPCMove::systemEvent(xBase*, xBase*, u32 event, const f32*, xBase* widget, u32)
+{
+    if (event == eEventJumpTo)
+    {
+        // A jump is the NPC types' own; the event is taken and nothing moves.
+        xASSERTMSG(widget, "toParamWidget: Need a widget to jump to");
+        return true;
+    }
+    return false;
+}
+
+bool zNPCMove::has_mesh()
+{
+    return owner->navigation_behavior && owner->navigation_behavior->HasNavmesh();
+}
+
+bool zNPCMove::is_stuck()
+{
+    return owner->navigation_behavior && owner->navigation_behavior->IsStuck();
+}
+
+bool zNPCMove::have_arrived()
+{
+    return owner->navigation_behavior && owner->navigation_behavior->have_arrived();
 }
 
 void zNPCMove::move_to(const xVec3& destination, f32 dt, bool moveAway, bool turn, bool animSync, f32 arriveDist2)
 {
+    zNPCNavigate* nav = owner->navigation_behavior;
+    if (!nav)
+    {
+        return;
+    }
+    if (!nav->HasNavmesh())
+    {
+        xASSERTMSG(false, "curMeshPos->Valid(): NPC %s has an invalid navmesh", NameOf(owner));
+        if (!RepairMeshPosition(owner))
+        {
+            xASSERTMSG(false,
+                       "goodMeshPos: Holy crap! We couldn't fix our invalid navmesh, now we're gonna blow up for no "
+                       "reason.");
+            const zCombat* c = owner->get_combat();
+            zCombatDamageInfo info(nullptr, c ? c->currentHitPoints : 0, zHS_GENERAL, zHT_GENERAL,
+                                   xVec3{0, 0, 0}, xVec3{0, 0, 0}, xVec3{0, 0, 0}, 0);
+            owner->manager.damage(info);
+            owner->deliver_damage(info);
+            return;
+        }
+    }
+    xASSERTMSG(has_mesh(), "has_mesh(): How on earth did we get here with a bad mesh?");
+    if (!has_mesh())
+    {
+        return;
+    }
     last_destination = destination;
     const xVec3 pos = owner->GetPos();
-    xVec3 d = {destination.x - pos.x, 0.0f, destination.z - pos.z};
-    const f32 d2 = d.x * d.x + d.z * d.z;
-    if (!moveAway && d2 <= arriveDist2)
+    xVec3 delta{destination.x - pos.x, destination.y - pos.y, destination.z - pos.z};
+    if (std::fabs(delta.y) < 3.0f)
     {
-        arrived = 1;
-        stop();
-        return;
+        delta.y = 0.0f;
     }
-    arrived = 0;
-    const f32 len = std::sqrt(d2);
-    if (len <= 0.0f)
+    const f32 d2 = delta.x * delta.x + delta.y * delta.y + delta.z * delta.z;
+    xVec3 direction;
+    bool arrived;
+    if (d2 <= arriveDist2)
     {
-        stop();
-        return;
+        arrived = true;
+        nav->set_arrived(true);
+        direction = FacingOf(owner);
+        zEntEvent(owner, owner, eEventNPCHasArrived);
     }
-    d = Mul(d, 1.0f / len);
-    if (moveAway)
+    else
     {
-        d = Mul(d, -1.0f);
+        arrived = false;
+        nav->set_arrived(false);
+        direction = FacingOf(owner);
+        nav->GetDirection(destination, speed, direction);
     }
     if (turn)
     {
-        turn_to_face(&d, dt);
+        turn_to_face(&direction, dt);
     }
+    nav->set_destination(last_destination);
+    nav->set_move_away(moveAway);
     const xVec3 f = FacingOf(owner);
-    if (f.x * d.x + f.z * d.z < cos_min_move_angle)
+    if (turn)
     {
-        // Turn on the spot until the way is roughly ahead.
-        stop();
-        return;
-    }
-    accelerate(dt, d, animSync);
-    // Never past the goal.
-    if (!moveAway && owner->frame)
-    {
-        xVec3& dp = owner->frame->dpos;
-        const f32 step2 = dp.x * dp.x + dp.z * dp.z;
-        if (step2 > d2 && step2 > 0.0f)
+        if (f.x * direction.x + f.y * direction.y + f.z * direction.z < cos_min_move_angle)
         {
-            dp = Mul(dp, len / std::sqrt(step2));
+            // Turn on the spot until the way is roughly ahead.
+            stop();
+        }
+        else if (!moveAway && arrived)
+        {
+            stop();
+        }
+        else
+        {
+            accelerate(dt, moveAway ? Mul(f, -1.0f) : f, animSync);
         }
     }
-    ApplyDpos(owner);
+    else if (arrived)
+    {
+        stop();
+    }
+    else
+    {
+        accelerate(dt, direction, animSync);
+    }
+    if (is_stuck())
+    {
+        zEntEvent(owner, owner, eEventNPCIsStuck);
+    }
+}
+
+bool zNPCMove::physics_move(f32 dt)
+{
+    zNPCNavigate* nav = owner->navigation_behavior;
+    if (!nav || !owner->frame)
+    {
+        return true;
+    }
+    const xVec3 before = owner->frame->dpos;
+    const f32 oldLen = std::sqrt(before.x * before.x + before.y * before.y + before.z * before.z);
+    nav->collide(dt);
+    const xVec3 after = owner->frame->dpos;
+    const f32 newLen = std::sqrt(after.x * after.x + after.y * after.y + after.z * after.z);
+    bool ok = true;
+    if (newLen < 0.95f * oldLen)
+    {
+        ok = false;
+    }
+    else if (std::fabs(oldLen) > 0.00001f && std::fabs(newLen) > 0.00001f)
+    {
+        const f32 a = std::sqrt(before.x * before.x + before.z * before.z);
+        const f32 b = std::sqrt(after.x * after.x + after.z * after.z);
+        if (a > 0.0f && b > 0.0f)
+        {
+            ok = (before.x * after.x + before.z * after.z) / (a * b) > 0.95f;
+        }
+    }
+    nav->apply_dpos(dt);
+    nav->update_stuck(dt);
+    return ok;
+}
+
+void zNPCMove::step_move(const xVec3& direction, f32 maxStep, f32 dt)
+{
+    const f32 v = std::fmin(speed + acceleration * dt, move_speed);
+    const f32 step = std::fmin(maxStep, dt * v);
+    const xVec3 pos = owner->GetPos();
+    // Just beyond the arrival radius of 0.4, so stepping never arrives.
+    const f32 k = 0.404f + step;
+    const xVec3 target{pos.x + direction.x * k, pos.y + direction.y * k, pos.z + direction.z * k};
+    move_to(target, dt, false, false, true, 0.16f);
 }
 
 // ---- nuke -------------------------------------------------------------------
@@ -554,9 +710,25 @@ bool zNPC::zNPCCommonPlayCustomTransient::isTransientComplete()
     }
     if (exitOntoNavmesh && !(owner->inst && owner->inst->InSpawnState()))
     {
-        // Behaviour NPCs walk without a mesh of their own: one that asks to
-        // be put back onto it stays where the move left it.
-        xASSERTMSG(false, "npc->navigation_behavior->HasNavmesh(): NPC %s exiting CUSTOM AV off the navmesh.",
+        // Back onto the mesh where the move left the NPC.
+        zNPCNavigate* nav = owner->navigation_behavior;
+        if (nav && nav->GetMeshPosition())
+        {
+            zMeshPosition copy = *nav->GetMeshPosition();
+            const bool result = copy.UpdatePositionAutoY(owner->GetPos(), k_MESH_SUBJECT_NPC);
+            xASSERTMSG(result, "result");
+            if (!result)
+            {
+                // Off every triangle: the nearest point of the mesh.
+                zMeshPosition::GetClosestPosition(owner->GetPos(), copy);
+            }
+            if (copy.Valid())
+            {
+                *nav->GetMeshPosition() = copy;
+                PlaceOnMesh(owner, copy.GetPoint());
+            }
+        }
+        xASSERTMSG(nav && nav->HasNavmesh(), "npc->navigation_behavior->HasNavmesh(): NPC %s exiting CUSTOM AV off the navmesh.",
                    NameOf(owner));
     }
     return true;
@@ -584,6 +756,7 @@ void zNPC::zNPCCommonInterestingIdle::enterBehavior(const zBehaviorImplementatio
     timeElapsedInIdle = 0.0f;
     interestPointer = nullptr;
     retryTimer = 0.0f;
+    owner->ResetInterestingIdleFX();
 }
 
 void zNPC::zNPCCommonInterestingIdle::ReleasePointer()
@@ -661,6 +834,7 @@ void zNPC::zNPCCommonInterestingIdle::FinishVisit()
     firstUpdate = 1;
     arrivedAtInterestPointer = 0;
     timeElapsedInIdle = 0.0f;
+    owner->ResetInterestingIdleFX();
 }
 
 void zNPC::zNPCCommonInterestingIdle::updateBehavior(f32 dt)
@@ -702,6 +876,7 @@ void zNPC::zNPCCommonInterestingIdle::updateBehavior(f32 dt)
         return;
     }
     const zNPCInterestPointerAsset* a = interestPointer->interestPointerAsset;
+    owner->InterestingIdleFX(a->interestType);
     if (!arrivedAtInterestPointer)
     {
         move_to(a->location, dt, false, true, true, 0.16f);

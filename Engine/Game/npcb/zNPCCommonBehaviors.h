@@ -47,21 +47,29 @@ public:
 };
 } // namespace zNPC
 
-// The walking behaviour base: steers straight for a point in the ground
-// plane and tells when it is there.
+// The walking behaviour base: steers the NPC along its navigation mesh
+// towards a point, tells it when it has arrived or is stuck, and deals with
+// an NPC that has lost its mesh.
 class zNPCMove : public zNPC::move
 {
 public:
     const char* getName() override { return "zNPCMove"; }
+    // Gives the owner its navigation when it has none yet.
     void setup() override;
+    bool systemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId) override;
     virtual void jump_to(xVec3&, f32, bool) {}
     virtual void move_to(const xVec3& destination, f32 dt, bool moveAway, bool turn, bool animSync, f32 arriveDist2);
     virtual void move_away_from(const xVec3& position, f32 dt) { move_to(position, dt, true, true, true, 0.16f); }
-    virtual bool have_arrived() { return arrived != 0; }
+    // The frame's movement through the navigation; false when the mesh cut
+    // or bent it noticeably.
+    virtual bool physics_move(f32 dt);
+    virtual void step_move(const xVec3& direction, f32 maxStep, f32 dt);
+    virtual bool have_arrived();
+    bool has_mesh();
+    bool is_stuck();
 
     xVec3 last_destination{};
     f32 cos_min_move_angle = 0.5f;
-    u8 arrived = 0;
 };
 
 namespace zNPC

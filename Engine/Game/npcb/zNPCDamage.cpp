@@ -288,6 +288,7 @@ bool zNPC::zNPCCommon::Freeze(f32 amount)
     {
         return false;
     }
+    zNPCOneLinerPlayInternal(this, ezOLT_Frozen, ezOLP_Medium);
     skipThaw = 1;
     freezeValue += amount / freezeMultiplier;
     if (freezeValue > 1.0f)

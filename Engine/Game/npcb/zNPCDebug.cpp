@@ -109,10 +109,6 @@ void on_kill_all(const tweak_info&)
 void on_reset_all(const tweak_info&)
 {
 }
-void on_toggle_all(const tweak_info&)
-{
-    ToggleAllSelections();
-}
 #endif
 } // namespace
 
@@ -207,10 +203,8 @@ void zNPCCommon::static_setup()
     xDebugAddTweak("NPC OLD|TEST ALPHA", &TEST_ALPHA, 0.0f, 1.0f, nullptr, nullptr, 0);
     static const tweak_callback killAll = tweak_callback::create(nullptr, on_kill_all);
     static const tweak_callback resetAll = tweak_callback::create(nullptr, on_reset_all);
-    static const tweak_callback toggleAll = tweak_callback::create(nullptr, on_toggle_all);
     xDebugAddTweak("NPC OLD|debug|kill all", "Go!", &killAll, nullptr, 0);
     xDebugAddTweak("NPC OLD|debug|reset all", "Go!", &resetAll, nullptr, 0);
-    xDebugAddTweak("NPC OLD|List All Types|Toggle All", "Go!", &toggleAll, nullptr, 0);
 #endif
 }
 

@@ -1,4 +1,9 @@
 #include "zNPCMgr.h"
+#include "zNPCMgrMenus.h"
+#include "zNPCNavigate.h"
+#include "xDebugTweak.h"
+#include "xModelBucket.h"
+#include "zLOD.h"
 
 #include "xAnim.h"
 #include "xCamScreen.h"
@@ -450,6 +455,7 @@ void zNPCMgr::ScenePostInit()
     zNPCProjectileFrozenInit(20);
     zNPCProjectileAddDebugTweaks();
     ForTypeHooks([](const zNPCTypeInfoQV2& t) { return t.setup; });
+    zNPCMgrMenusRegister();
     scratchCount = 0;
     for (s32 t = 1; t < NPC_TYPE_COUNT; t++)
     {
@@ -494,6 +500,7 @@ void zNPCMgr::ScenePostInit()
             zNPCInstance* inst = order[d];
             inst->create_data(DataAt(*this, t, d));
             zNPCBaseQV2* data = inst->get_data();
+            zNPCMgrMenusAddAnimViewer(AsCommon(data));
             if (inst->get_flags().living && inst->get_flags().activated)
             {
                 data->activate();
@@ -512,9 +519,24 @@ void zNPCMgr::SceneSetup()
     {
         for (s32 d = 0; d < poolCount[t]; d++)
         {
-            DataAt(*this, t, d)->scene_setup();
+            zNPCBaseQV2* data = DataAt(*this, t, d);
+            data->scene_setup();
+            // A complex shadow is cast with the model's lowest detail.
+            const zLODTable* lod = data->model && data->entShadow ? zLOD_Get(data) : nullptr;
+            if (lod)
+            {
+                xModelBucket** b = lod->lodBucket[2] && lod->lodBucket[2][0] ? lod->lodBucket[2] : lod->lodBucket[1];
+                if (b && b[0])
+                {
+                    data->entShadow->shadowModel = b[0]->Data;
+                }
+            }
         }
     }
+#ifdef X_DEBUG
+    xDebugAddTweak("Player|One Liner|ONE_LINER_NO_ENEMIES_TIME", &ONE_LINER_NO_ENEMIES_TIME, 0.0f, 1000.0f, nullptr,
+                   nullptr, 0);
+#endif
 }
 
 void zNPCMgr::SceneReset()
@@ -813,6 +835,7 @@ void zNPCMgr::ScenePostRenderCleanup()
 
 void zNPCMgr::SceneExit()
 {
+    zNPCMgrMenusRemove();
     ForTypeHooks([](const zNPCTypeInfoQV2& t) { return t.scene_exit; });
 }
 
@@ -834,8 +857,17 @@ void zNPCMgr::SceneFinish()
 
 void zNPCMgr::SwitchedNavmeshes()
 {
-    // The NPCs' mesh navigation comes with their movement; until then no
-    // data object holds a navigation to update.
+    for (s32 t = 1; t < NPC_TYPE_COUNT; t++)
+    {
+        for (s32 i = 0; i < instanceCount[t]; i++)
+        {
+            zNPCCommon* npc = AsCommon(InstanceAt(*this, t, i)->get_data());
+            if (npc && npc->navigation_behavior)
+            {
+                npc->navigation_behavior->findChangedNavMesh();
+            }
+        }
+    }
 }
 
 void zNPCMgr::KillAll()

@@ -19,12 +19,17 @@ bool USE_STEERING = true;
 
 namespace
 {
-bool DefaultTreatNoEnterAsCollision(zNPC::zNPCCommon*)
+bool DefaultTreatNoEnterAsCollision(zNPC::zNPCCommon* npc)
 {
-    return true;
+    behavior* cur = npc ? npc->manager.getCurrentBehavior() : nullptr;
+    return !cur || cur->TreatNoEnterAsCollision();
 }
-void NoNoEnterCollision(zNPC::zNPCCommon*, zEntTrigger*)
+void NoNoEnterCollision(zNPC::zNPCCommon* npc, zEntTrigger* trigger)
 {
+    if (behavior* cur = npc ? npc->manager.getCurrentBehavior() : nullptr)
+    {
+        cur->NoEnterCollision(trigger);
+    }
 }
 
 bool sTweaksAdded = false;
@@ -69,7 +74,7 @@ void (*zNPCNavigate_NoEnterCollision)(zNPC::zNPCCommon*, zEntTrigger*) = NoNoEnt
 
 zNPCNavigate::zNPCNavigate(zNPC::zNPCCommon* owner) : npc(owner)
 {
-    meshPosition = new (std::nothrow) zMeshPosition();
+    meshPosition = &meshStore;
     if (!sTweaksAdded)
     {
         sTweaksAdded = true;
@@ -82,7 +87,6 @@ zNPCNavigate::zNPCNavigate(zNPC::zNPCCommon* owner) : npc(owner)
 zNPCNavigate::~zNPCNavigate()
 {
     remove();
-    delete meshPosition;
 }
 
 void zNPCNavigate::reset()

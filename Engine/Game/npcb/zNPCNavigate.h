@@ -9,8 +9,7 @@
 #include "xNavigationMeshAsset.h"
 #include "xTypes.h"
 #include "xVec3.h"
-
-class zMeshPosition;
+#include "zMeshPosition.h"
 struct zEntTrigger;
 
 namespace zNPC
@@ -22,8 +21,10 @@ class zNPCCommon;
 // other NPCs is skipped, and the switch for that steering.
 extern f32 STEERING_MIN_DIST2;
 extern bool USE_STEERING;
-// The current behaviour treats a no-enter volume as a wall; `NoEnterCollision`
-// is told of every volume the NPC tries to enter. Tests may replace them.
+// Whether the current behaviour treats a no-enter volume as a wall (the
+// behaviour is asked, and without one it is a wall), and the telling of the
+// current behaviour of every volume the NPC tries to enter. Tests may
+// replace them.
 extern bool (*zNPCNavigate_TreatNoEnterAsCollision)(zNPC::zNPCCommon* npc);
 extern void (*zNPCNavigate_NoEnterCollision)(zNPC::zNPCCommon* npc, zEntTrigger* trigger);
 
@@ -72,6 +73,11 @@ public:
     zMeshCircle* currentThreatCircle = nullptr;
     const xVec3* last_destination = nullptr;
     u8 move_away = 0;
+
+private:
+    // The mesh position lives inside the navigation, so that a navigation
+    // placed in scene memory needs nothing else.
+    zMeshPosition meshStore;
 };
 
 #endif

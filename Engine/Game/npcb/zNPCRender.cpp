@@ -1,6 +1,7 @@
 // How a behaviour NPC draws itself and its status effects: the normal pass,
-// the frozen tint, the spinning nuke icon with its six shock rings and the
-// stun icon over a grabbable NPC.
+// the frozen tint, the spinning nuke icon with its six shock rings, the
+// stun icon over a grabbable NPC, the shield generator, the light kit and
+// how much an NPC near the camera lets the view through.
 
 #include "RpClump.h"
 #include "RpGeometry.h"
@@ -15,9 +16,17 @@
 #include "xRand.h"
 #include "xSndMgr.h"
 #include "xString.h"
+#include "xLightKit.h"
 #include "xVec3.h"
 #include "xstransvc.h"
+#include "iCamera.h"
+#include "xSettings.h"
+#include "zCombat.h"
+#include "zEnv.h"
+#include "zForceFieldEffect.h"
 #include "zGlobals.h"
+#include "zRenderState.h"
+#include "zSpark.h"
 #include "zNPC.h"
 #include "zNPCInstance.h"
 #include "zScene.h"
@@ -30,6 +39,7 @@ f32 FREEZING_MUL_R = 0.05f;
 f32 FREEZING_MUL_G = 0.2f;
 f32 FREEZING_MUL_B = 0.9f;
 RwTexture* whiteTex = nullptr;
+zSparkEmitterAsset sNPCCommonDestroyShieldGeneratorSparks{};
 } // namespace zNPC
 
 using namespace zNPC;
@@ -37,6 +47,7 @@ using namespace zNPC;
 namespace
 {
 constexpr s32 kRings = 6;
+bool sLightKitReported = false;
 
 void FreeModel(xModelInstance*& m)
 {
@@ -97,6 +108,18 @@ void zNPC::render_npc_nuke_ring_prepare(xModelInstance* ring, s32 index, f32 rat
 void zNPCCommon::SceneSetup()
 {
     whiteTex = TextureRead("npc_freezing_white", nullptr);
+    zSparkEmitterAsset& a = sNPCCommonDestroyShieldGeneratorSparks;
+    a = zSparkEmitterAsset{};
+    a.num_sparks = 10;
+    a.period = 0.3f;
+    a.lifetime_min = 0.4f;
+    a.lifetime_rand = 0.2f;
+    a.dir_vary = 90.0f;
+    a.velocity_min = 4.0f;
+    a.velocity_rand = 2.0f;
+    a.gravity = -9.8f;
+    a.size_min = 0.1f;
+    a.size_rand = 0.05f;
 }
 
 void zNPCCommon::FreeEffectIcons(bool all)
@@ -122,12 +145,26 @@ void zNPCCommon::render_npc()
         return;
     }
     manager.preRender();
+    if (model && model->Mat && (shakeModelDisp.x != 0.0f || shakeModelDisp.y != 0.0f || shakeModelDisp.z != 0.0f))
+    {
+        // The shake is in model space; post_render_cleanup puts it back.
+        xVec3 w;
+        xMat3x3RMulVec(&w, model->Mat, &shakeModelDisp);
+        model->Mat->pos += w;
+    }
     xEntRender(this);
+    if (zCombat* c = get_combat())
+    {
+        c->RenderEffectModel(this);
+    }
     manager.render();
+    NPCFXRender();
     const bool nuke = inst && inst->HasNuke();
     const bool grabbable = IsGrabbable();
-    if (nuke || grabbable)
+    if (nuke || grabbable || HasDodgeAbility() || blurInstance)
     {
+        const _SDRenderState old = zRenderStateCurrent();
+        zRenderState(eRenderStateAlphaModels);
         // The icons go to the model bucket, drawn with the alpha models after
         // the opaque NPC.
         if (nuke)
@@ -138,7 +175,153 @@ void zNPCCommon::render_npc()
         {
             render_npc_stun();
         }
+        zRenderState(old);
     }
+    if (HasDodgeAbility())
+    {
+        render_npc_shield_generator();
+    }
+}
+
+void zNPCCommon::post_render_cleanup()
+{
+    if (model && model->Mat && frame &&
+        (shakeModelDisp.x != 0.0f || shakeModelDisp.y != 0.0f || shakeModelDisp.z != 0.0f))
+    {
+        model->Mat->pos = frame->mat.pos;
+    }
+}
+
+void zNPCCommon::render_npc_shield_generator()
+{
+    if (!shieldGenerator || !shieldGenerator->Mat || !model || !model->Mat)
+    {
+        return;
+    }
+    xMat4x3 local;
+    xMat3x3RotY(&local, GetShieldGeneratorBoneRotation());
+    GetShieldGeneratorBoneOffset(&local.pos);
+    const s32 bone = GetShieldGeneratorBoneIndex();
+    const s32 entry = bone >= 0 && bone <= s32(model->BoneCount) ? bone : 0;
+    xMat4x3 boneWorld = model->Mat[0];
+    if (entry > 0)
+    {
+        xMat4x3Mul(&boneWorld, &model->Mat[entry], model->Mat);
+    }
+    xMat4x3 m;
+    xMat4x3Mul(&m, &local, &boneWorld);
+    bool draw;
+    if (destroyShieldGeneratorTimer > 0.0f)
+    {
+        destroyShieldGeneratorTimer -= gSceneUpdateTime;
+        draw = destroyShieldGeneratorTimer > 0.2f;
+        if (destroyShieldGeneratorTimer < 0.3f)
+        {
+            destroyShieldSparkTimer += gSceneUpdateTime;
+            while (destroyShieldSparkTimer > 1.0f / 30.0f)
+            {
+                zSparkEmitter::EmitSparks(sNPCCommonDestroyShieldGeneratorSparks, m.pos, m.at, 1.0f / 30.0f,
+                                          zForceFieldEffect::GetSparkSystemID(),
+                                          zForceFieldEffect::GetGlintSystemID(), iSndGroupHandle(-1));
+                destroyShieldSparkTimer -= 1.0f / 30.0f;
+            }
+        }
+    }
+    else
+    {
+        draw = ShieldHasEnergyToDeploy();
+    }
+    if (draw)
+    {
+        *shieldGenerator->Mat = m;
+        xModelBucket_Add(shieldGenerator);
+    }
+}
+
+void zNPCCommon::SetDefaultLightKit()
+{
+    xLightKit* kit = nullptr;
+    const _zEnv* env = globals.sceneCur ? globals.sceneCur->zen : nullptr;
+    if (env && env->easset)
+    {
+        if (env->easset->objectLightKit)
+        {
+            kit = xLightKit_Find(xSTFindAsset(env->easset->objectLightKit));
+        }
+        if (!kit && env->easset->bspLightKit)
+        {
+            kit = xLightKit_Find(xSTFindAsset(env->easset->bspLightKit));
+        }
+    }
+    const zNPCAssetQV2* a = inst ? inst->get_npc_asset() : nullptr;
+    if (a && a->lightKitID)
+    {
+        kit = xLightKit_Find(xSTFindAsset(a->lightKitID));
+    }
+    if ((!kit || !model) && !sLightKitReported)
+    {
+        sLightKitReported = true;
+        xASSERTMSG(kit && model, "Bad initialization... Cannot set the default enemy light kit!");
+    }
+    if (model)
+    {
+        xModelSetLightKit(model, kit, 0.0f);
+    }
+}
+
+f32 zNPCCommon::CalcTranslucency()
+{
+    xMat4x3 cam;
+    if (!globals.screen || !CameraMatrix(cam))
+    {
+        return prevAlpha;
+    }
+    const xVec3 c = bound.sph.center;
+    const xVec3 rel{c.x - cam.pos.x, c.y - cam.pos.y, c.z - cam.pos.z};
+    if (std::fabs(rel.x * cam.at.x + rel.y * cam.at.y + rel.z * cam.at.z) <= 1e-5f)
+    {
+        return prevAlpha;
+    }
+    const f32 r = bound.sph.r;
+    const xVec3 top{c.x + cam.up.x * r, c.y + cam.up.y * r, c.z + cam.up.z * r};
+    xVec3 sc, st;
+    globals.screen->world_to_screen(sc, c);
+    globals.screen->world_to_screen(st, top);
+    const f32 w = f32(FB_XRES), h = f32(FB_YRES);
+    const f32 cx = sc.x * w, cy = sc.y * h;
+    const f32 tx = st.x * w, ty = st.y * h;
+    const f32 R = std::sqrt((cx - tx) * (cx - tx) + (cy - ty) * (cy - ty));
+    const f32 left = cx - R, right = cx + R, topY = cy - R, bottom = cy + R;
+    if (left >= w || right <= 0.0f || topY >= h || bottom <= 0.0f)
+    {
+        return 1.0f;
+    }
+    const f32 whole = (2.0f * R) * (2.0f * R);
+    const f32 visW = std::fmin(right, w) - std::fmax(left, 0.0f);
+    const f32 visH = std::fmin(bottom, h) - std::fmax(topY, 0.0f);
+    if (whole <= 0.0f || visW * visH <= GetScreenBlockTolerance() * whole)
+    {
+        return 1.0f;
+    }
+    f32 nearClip = 0.0f, farClip = 0.0f;
+    iCameraGetNearFarClip(nearClip, farClip);
+    const xVec3 plane{cam.pos.x + cam.at.x * nearClip, cam.pos.y + cam.at.y * nearClip,
+                      cam.pos.z + cam.at.z * nearClip};
+    const f32 d = (c.x - plane.x) * cam.at.x + (c.y - plane.y) * cam.at.y + (c.z - plane.z) * cam.at.z;
+    const f32 D = 5.0f * r;
+    if (D <= 0.0f || d <= -D)
+    {
+        return 1.0f;
+    }
+    if (d <= 0.0f)
+    {
+        return 0.1f * (d + D) / D;
+    }
+    if (d <= D)
+    {
+        return 0.8f * (1.0f - (D - d) / D) + 0.1f;
+    }
+    return 1.0f;
 }
 
 void zNPCCommon::render_npc_freezing()

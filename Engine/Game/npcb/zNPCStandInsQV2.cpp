@@ -7,22 +7,12 @@
 
 namespace
 {
-bool NoVolume(xEnt*)
-{
-    return false;
-}
-bool NoJumpVolume(zNPC::zNPCCommon*, xVec3*, xVec3*)
-{
-    return false;
-}
 bool NoThrow(xEnt*)
 {
     return false;
 }
 } // namespace
 
-bool (*zNPCQV2_TouchesNoEnterVolume)(xEnt*) = NoVolume;
-bool (*zNPCQV2_FindJumpVolume)(zNPC::zNPCCommon*, xVec3*, xVec3*) = NoJumpVolume;
 bool (*zNPCQV2_ThrowRunning)(xEnt*) = NoThrow;
 
 void zNPCQV2_PlayOneLiner(xBase* from, s32 type)

@@ -2,9 +2,9 @@
 #define ZNPCSTANDINSQV2_H
 
 // What the behaviour NPCs ask of parts of their system that are not built
-// yet: NPC movement in special volumes, throws of an NPC and footstep
-// tables. Each answers as an NPC that has none of these would; tests may
-// replace the hooks.
+// yet: throws of an NPC and footstep tables, each answering as an NPC that
+// has none of these would; and the special volumes' answers
+// (zNPCVolumes.cpp). Tests may replace the hooks.
 
 #include "xMath3.h"
 #include "xTypes.h"
@@ -26,9 +26,10 @@ struct zNPCFootstepsManager
 
 // The NPC's bound touches a no-enter volume.
 extern bool (*zNPCQV2_TouchesNoEnterVolume)(xEnt* npc);
-// The NPC's bound touches a jump volume; `landing` and `top` get the landing
-// point on the mesh and the volume's upper corner.
-extern bool (*zNPCQV2_FindJumpVolume)(zNPC::zNPCCommon* npc, xVec3* landing, xVec3* top);
+// The NPC's bound touches a jump volume; when a jump across it lands on the
+// mesh, `canLand` is set and `landing` and `top` get the landing point on
+// the mesh and the volume's upper corner in the world.
+extern bool (*zNPCQV2_FindJumpVolume)(zNPC::zNPCCommon* npc, xVec3* landing, xVec3* top, bool* canLand);
 // A throw of `ent` is running.
 extern bool (*zNPCQV2_ThrowRunning)(xEnt* ent);
 // A player one-liner of `type` for the player `from`.

@@ -200,10 +200,10 @@ TEST(DemoDiscQV2NPC, ChefAndOldThiefStandIdleAndTheThiefIsDisabledThenReset)
         EXPECT_GT(Column(red[i], c[i].width), 0.5) << i;
         EXPECT_LT(Column(green[i], c[i].width), 0.5) << i;
     }
-    // The chef loops its idle: its outline changes between the first two
-    // pictures. (The old thief shares its brain with the component thief,
-    // whose table gives its idle state; it is not checked here.)
+    // Both loop their idles: their outlines change between the first two
+    // pictures.
     EXPECT_GT(Changed(red[0], red[1]), 20u);
+    EXPECT_GT(Changed(green[0], green[1]), 20u) << "the old thief's idle plays";
     // Disabled: the thief's green is gone, the chef stays.
     EXPECT_LT(Count(green[2]), 10u);
     EXPECT_GT(Count(red[2]), 150u);

@@ -41,6 +41,7 @@
 #include "xScrFx.h"
 #include "xScreenFade.h"
 #include "xCamTransition.h"
+#include "zNPCCustomAV.h"
 #include "zCamPreset.h"
 #include "zCameraCurve.h"
 #include "zEntTrigger.h"
@@ -2271,4 +2272,24 @@ TEST_F(LayoutTest, HangablesReadBackAsTheGamesRecord)
     EXPECT_FLOAT_EQ(a.maxAngVel, 180.0f);
     EXPECT_FLOAT_EQ(a.minArcDegrees, 8.0f);
     EXPECT_EQ(a.hangFlags, 3u);
+}
+
+// A custom animated move faces the player when its source says "player"
+// (1), a move point by name, or nothing; any other text is refused.
+TEST_F(LayoutTest, ACustomMoveFacesThePlayerAMovePointOrNothing)
+{
+    CookedLevel level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Cook(R"(
+        {"type": "npc:NPC_Custom_AV", "name": "P", "faceTargetID": "player"},
+        {"type": "npc:NPC_Custom_AV", "name": "M", "faceTargetID": "MP"},
+        {"type": "npc:NPC_Custom_AV", "name": "N"},
+        {"type": "MVPT", "name": "MP", "pos": [1, 0, 2]}
+    )",
+                     level, errors))
+        << errors[0];
+    EXPECT_EQ(SwapAsset(level, "P").As<zNPCCustomAVAsset>().faceTargetID, 1u);
+    EXPECT_EQ(SwapAsset(level, "M").As<zNPCCustomAVAsset>().faceTargetID, xStrHash("MP"));
+    EXPECT_EQ(SwapAsset(level, "N").As<zNPCCustomAVAsset>().faceTargetID, 0u);
+    EXPECT_FALSE(Cook(R"({"type": "npc:NPC_Custom_AV", "name": "X", "faceTargetID": "nobody"})", level, errors));
 }

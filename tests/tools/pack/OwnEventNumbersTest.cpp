@@ -54,6 +54,14 @@ const OwnEvent kOwn[] = {
     {"eEventAnalogDeflection", eEventAnalogDeflection, "AnalogDeflection"},
     {"eEventAnalogDirection", eEventAnalogDirection, "AnalogDirection"},
     {"eEventAttachTo", eEventAttachTo, "AttachTo"},
+    {"eEventDrop", eEventDrop, "Drop"},
+    {"eEventNPCSetActiveOn", eEventNPCSetActiveOn, "NPCSetActiveOn"},
+    {"eEventNPCSetActiveOff", eEventNPCSetActiveOff, "NPCSetActiveOff"},
+    {"eEventNPCTakeNoDamageOn", eEventNPCTakeNoDamageOn, "NPCTakeNoDamageOn"},
+    {"eEventNPCTakeNoDamageOff", eEventNPCTakeNoDamageOff, "NPCTakeNoDamageOff"},
+    {"eEventNPCTakeDamageOn", eEventNPCTakeDamageOn, "NPCTakeDamageOn"},
+    {"eEventNPCTakeDamageOff", eEventNPCTakeDamageOff, "NPCTakeDamageOff"},
+    {"eEventNPCFinishedSpawning", eEventNPCFinishedSpawning, "NPCFinishedSpawning"},
 };
 
 // The rows "| number | `name` | ..." of the formats document's section on

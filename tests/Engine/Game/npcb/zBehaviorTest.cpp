@@ -36,10 +36,12 @@ struct Framework : ObjectsTest
 };
 
 bool sInside = false;
-bool JumpVolume(zNPC::zNPCCommon*, xVec3* landing, xVec3* top)
+bool sCanLand = true;
+bool JumpVolume(zNPC::zNPCCommon*, xVec3* landing, xVec3* top, bool* canLand)
 {
     *landing = {1, 2, 3};
     *top = {0, 4, 0};
+    *canLand = sCanLand;
     return sInside;
 }
 
@@ -222,6 +224,16 @@ TEST_F(Framework, AJumpVolumeFiresOnEntryOnly)
     sInside = true;
     EXPECT_FALSE(m.TestForJumpBehaviorChange(0.1f));
     EXPECT_EQ(npc.inJumpVolume, 1);
+    // A volume with no landing on the mesh is entered, with no jump.
+    npc.canJump = 1;
+    sInside = false;
+    m.TestForJumpBehaviorChange(0.1f);
+    sInside = true;
+    sCanLand = false;
+    EXPECT_FALSE(m.TestForJumpBehaviorChange(0.1f));
+    EXPECT_EQ(npc.inJumpVolume, 1);
+    EXPECT_EQ(m.transientTotal, 0);
+    sCanLand = true;
     zNPCQV2_FindJumpVolume = saved;
 }
 

@@ -4,6 +4,8 @@
 // refuse.
 
 #include "NPCBTestSupport.h"
+#include "../collision/NavMeshFixture.h"
+#include "zNPCNavigate.h"
 #include "xAnim.h"
 #include "LogicFixture.h"
 #include "xGroup.h"
@@ -39,11 +41,26 @@ xMat4x3 Identity()
     return m;
 }
 
+// The NPC class of the test type: it counts its idle effects.
+class FxNPC : public zNPC::zNPCCommon
+{
+public:
+    void InterestingIdleFX(u32 type) override
+    {
+        fxCalls++;
+        fxType = type;
+    }
+    void ResetInterestingIdleFX() override { fxResets++; }
+    s32 fxCalls = 0;
+    s32 fxResets = 0;
+    u32 fxType = 0;
+};
+
 // A behaviour NPC type with the common behaviours, standing in a base
 // behaviour that logs, with an animated model.
 struct TestNPC
 {
-    zNPC::zNPCCommon npc;
+    FxNPC npc;
     LogBehavior base{"base"};
     xModelInstance inst{};
     xMat4x3 mat = Identity();
@@ -67,31 +84,48 @@ struct TestNPC
         npc.model = &inst;
         frame.mat = mat;
         npc.frame = &frame;
+        if (npc.navigation_behavior)
+        {
+            npc.navigation_behavior->reset();
+        }
         npc.manager.reset();
         Log().clear();
     }
     ~TestNPC()
     {
+        if (npc.navigation_behavior)
+        {
+            npc.navigation_behavior->remove();
+        }
         npc.model = nullptr;
         npc.frame = nullptr;
     }
+    // The behaviours, the walk on the mesh, then the animation, as the
+    // NPC's update runs them.
     void Step(f32 dt = kDt)
     {
         npc.manager.update(dt);
+        npc.MoveOnMesh(dt);
         xModelUpdate(&inst, dt);
     }
     behavior* Current() { return npc.manager.getCurrentBehavior(); }
     u32 AnimID() { return inst.Anim->Single->State->ID; }
 };
 
-struct Behaviours : ObjectsTest
+// The NPCs walk on a flat mesh 40 x 40 round the origin.
+struct Behaviours : NavMeshTest
 {
     xAnimTable* table = nullptr;
     std::vector<std::string> reports;
 
     void SetUp() override
     {
-        ObjectsTest::SetUp();
+        NavMeshTest::SetUp();
+        std::vector<xVec3> v;
+        std::vector<std::array<int, 3>> t;
+        NavMeshBuilder::Grid(v, t, -20, -20, 8, 8, 5);
+        nav.AddSub(v, t);
+        Activate();
         xMath3Init();
         xAnimInit();
         xAnimTempTransitionInit(16);
@@ -336,6 +370,7 @@ TEST_F(Pointers, AnEmptyGroupAnswersNoneAndAnIdleTimeOfZeroEndsWithTheAnimation)
     while (!t.npc.interestingIdleState->arrivedAtInterestPointer && frames < 600)
     {
         t.npc.interestingIdleState->updateBehavior(kDt);
+        t.npc.MoveOnMesh(kDt);
         xModelUpdate(&t.inst, kDt);
         frames++;
     }
@@ -352,6 +387,32 @@ TEST_F(Pointers, AnEmptyGroupAnswersNoneAndAnIdleTimeOfZeroEndsWithTheAnimation)
     }
     EXPECT_NEAR(frames * kDt, 2.0f / speed, 0.1f) << "the visit lasts the animation";
     EXPECT_EQ(ptr[0].seized, 0);
+}
+
+TEST_F(Pointers, TheTypesIdleEffectsRunForThePointersKindAndAreResetAtEachVisit)
+{
+    Make(1);
+    reinterpret_cast<zNPC::zNPCInterestPointerAsset*>(assets[0].data())->interestType = 7;
+    TestNPC t;
+    t.Make(table, {0, 0, 0}, 0x100);
+    t.npc.interestPointerGroup = &group;
+    t.npc.manager.setDefaultBehavior(t.npc.interestingIdleState);
+    t.npc.manager.reset();
+    EXPECT_EQ(t.npc.fxResets, 1) << "entering the idle resets them";
+    t.Step();
+    EXPECT_EQ(t.npc.fxCalls, 0) << "the first update picks the pointer";
+    t.Step();
+    EXPECT_EQ(t.npc.fxCalls, 1);
+    EXPECT_EQ(t.npc.fxType, 7u);
+    s32 frames = 0;
+    while (t.npc.interestingIdleState->interestPointer && frames < 1200)
+    {
+        t.Step();
+        frames++;
+    }
+    ASSERT_LT(frames, 1200);
+    EXPECT_EQ(t.npc.fxResets, 2) << "and so does the end of a visit";
+    EXPECT_GT(t.npc.fxCalls, 2);
 }
 
 TEST_F(Pointers, ShortRecordsAreRefused)
@@ -811,6 +872,31 @@ TEST_F(Behaviours, TheEventHistorySkipsARepeatAndKeepsTheLastEight)
         kept.insert(e.to_event);
     }
     EXPECT_EQ(kept, (std::set<u32>{1, 2, 3, 4, 5, 6, 7, 8})) << "the ninth and later push out the first";
+}
+
+TEST_F(Behaviours, TheAnimationHistoryNamesEachChangeAndKeepsTheLastEight)
+{
+    TestNPC t;
+    t.Make(table, {0, 0, 0}, 0x100);
+    const s32 before = t.npc.storedAnimChangeCount;
+    const char* names[] = {"SA_L_Taunt1", "SA_L_Taunt2", "BU_L_Wait01", "IDLE", "SA_L_Walk01",
+                           "SA_L_Taunt1", "SA_L_Taunt2", "BU_L_Wait01", "IDLE"};
+    for (const char* n : names)
+    {
+        t.base.setAnimState(n, 0.0f, nullptr);
+        xModelUpdate(&t.inst, kDt);
+    }
+    EXPECT_EQ(t.npc.storedAnimChangeCount, before + 9);
+    const zNPC::zDebugStoredAnimChanges& newest =
+        t.npc.storedAnimChanges[(t.npc.storedAnimChangeCount - 1) % zNPC::k_NPC_STORED_EVENTS];
+    EXPECT_STREQ(newest.animName, "IDLE");
+    std::multiset<std::string> kept;
+    for (const zNPC::zDebugStoredAnimChanges& e : t.npc.storedAnimChanges)
+    {
+        kept.insert(e.animName);
+    }
+    EXPECT_EQ(kept.size(), 8u);
+    EXPECT_EQ(kept.count("SA_L_Taunt1"), 1u) << "the first change is pushed out";
 }
 
 TEST_F(Behaviours, ThreeAtomicsToggleTheirModels)
