@@ -5,7 +5,9 @@
 // pixels above the generator, frames between bursts none. The figure
 // starts at the switch lever; the context button (X) pulls it, and the
 // lever's spark group bursts each of its two emitters once (40 sparks
-// each): bright pixels above the lever. Then the tweak menu is opened for
+// each): bright pixels above the lever. Placed before the crate, the
+// figure punches it with the four-blow combo (B): the hits throw punch
+// stars, bright by the crate's face. Then the tweak menu is opened for
 // a moment, which loads the host folder's autotweaks.ini: it turns the
 // smash ring, dust and transient model test emitters on at the figure,
 // and the frames after it show rings, bright dirt round the figure and
@@ -20,6 +22,7 @@
 #include "xParticleBatch.h"
 #include "xString.h"
 #include "zDust.h"
+#include "zFX.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
@@ -46,11 +49,17 @@ const char* const kChildEnv = "DEMODISC_IMPACT_CHILD";
 
 constexpr int kPadAt = 10;
 constexpr int kPullAt = 40;   // X: the lever
+constexpr int kPlaceAt = 120; // the figure before the crate
+constexpr int kPunchAt = 140; // B four times: the combo
+constexpr int kPunchEvery = 9;
 constexpr int kMenuOpen = 200; // the tweak menu loads autotweaks.ini
 constexpr int kMenuClose = 206;
 constexpr int kEndAt = 330;
 constexpr int kW = 512;
 constexpr int kH = 480;
+
+// Facing +z with the crate's front (z 1.1) in reach.
+const xVec3 kPlace{3.0f, 0.0f, 0.1f};
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -111,11 +120,23 @@ void StepHook(const char* step)
         {
             DemoInputScript s;
             s.At(kPullAt, "pad0 btn=X").At(kPullAt + 2, "pad0 btn=");
+            for (int i = 0; i < 4; i++)
+            {
+                const int u = kPunchAt + i * kPunchEvery;
+                s.At(u, "pad0 btn=B").At(u, "pad0 btn=", 2);
+            }
             s.Set("impact run");
         }
         if (sUpdates == kPadAt)
         {
             DemoGivePlayerItsPad(DemoPlayer());
+        }
+        if (sUpdates == kPlaceAt)
+        {
+            if (zPlayer* p = DemoPlayer())
+            {
+                p->LoadCheckPointB(kPlace, 0.0f);
+            }
         }
         if (sUpdates == kMenuOpen)
         {
@@ -146,11 +167,14 @@ void StepHook(const char* step)
         Screen(at, px, py);
         Screen(xVec3{at.x, at.y + 1.0f, at.z}, hx, hy);
     }
-    std::printf("frame %d lever %d sparks %d lever-sparks %d rings %d dust %d models %d fading %d gen %u lev %u "
-                "figure %u magenta %u\n",
+    int cx = -1, cy = -1;
+    Screen(xVec3{3.0f, 0.9f, 1.0f}, cx, cy);
+    std::printf("frame %d lever %d sparks %d lever-sparks %d stars %d crate %u rings %d dust %d models %d "
+                "fading %d gen %u lev %u figure %u magenta %u\n",
                 sUpdates, lever != nullptr ? int(lever->GetState()) : -1,
                 gen != nullptr ? Units(gen->mSparkSystemId) : -1,
-                leverSparks != nullptr ? Units(leverSparks->mSparkSystemId) : -1, zSmashRing_internal::rings_used(),
+                leverSparks != nullptr ? Units(leverSparks->mSparkSystemId) : -1,
+                Units(zFX::punch_stars::system_id), Near(cx, cy, 60, Bright), zSmashRing_internal::rings_used(),
                 Units(zDust_internal::dirt_system_id()), zTransientModel_internal::records_used(),
                 zTransientModel_internal::fading(), Near(gx, gy, 70, Bright), Near(lx, ly, 70, Bright),
                 Near(hx, hy, 90, Bright), Near(px, py, 120, Magenta));
@@ -163,7 +187,9 @@ void StepHook(const char* step)
 
 struct Frame
 {
-    int f, lever, sparks, leverSparks, rings, dust, models, fading;
+    int f, lever, sparks, leverSparks, stars;
+    unsigned crate;
+    int rings, dust, models, fading;
     unsigned gen, lev, figure, magenta;
 };
 } // namespace
@@ -210,10 +236,10 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
     {
         Frame x{};
         if (std::sscanf(out.c_str() + at,
-                        "frame %d lever %d sparks %d lever-sparks %d rings %d dust %d models %d fading %d gen %u "
-                        "lev %u figure %u magenta %u",
-                        &x.f, &x.lever, &x.sparks, &x.leverSparks, &x.rings, &x.dust, &x.models, &x.fading,
-                        &x.gen, &x.lev, &x.figure, &x.magenta) == 12)
+                        "frame %d lever %d sparks %d lever-sparks %d stars %d crate %u rings %d dust %d models %d "
+                        "fading %d gen %u lev %u figure %u magenta %u",
+                        &x.f, &x.lever, &x.sparks, &x.leverSparks, &x.stars, &x.crate, &x.rings, &x.dust,
+                        &x.models, &x.fading, &x.gen, &x.lev, &x.figure, &x.magenta) == 14)
         {
             s.push_back(x);
         }
@@ -279,13 +305,37 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
     EXPECT_GT(levPeak, 2000u) << shown;
     EXPECT_GT(levPeak, 3 * levBefore) << shown;
 
+    // The combo's hits on the crate throw punch stars: star sprites by the
+    // crate's face where the fist meets it, none before.
+    int stars = 0;
+    unsigned crateBefore = 0, crateHit = 0;
+    for (const Frame& x : s)
+    {
+        if (x.f < kPunchAt)
+        {
+            EXPECT_EQ(x.stars, 0) << "frame " << x.f;
+        }
+        if (in(x, kPlaceAt + 15, kPunchAt))
+        {
+            crateBefore = std::max(crateBefore, x.crate);
+        }
+        if (in(x, kPunchAt, kPunchAt + 4 * kPunchEvery + 15))
+        {
+            stars = std::max(stars, x.stars);
+            crateHit = std::max(crateHit, x.crate);
+        }
+    }
+    EXPECT_GT(stars, 0) << shown;
+    EXPECT_GT(crateHit, 200u) << shown;
+    EXPECT_GT(crateHit, 5 * crateBefore) << shown;
+
     // The tweak file's test emitters: rings, dirt (bright by the figure)
     // and debris rocks (magenta) that fade and give way to new ones.
     int rings = 0, dust = 0, models = 0, fading = 0;
     unsigned dirtBefore = 0, dirtAfter = 0, magentaBefore = 0, magentaAfter = 0;
     for (const Frame& x : s)
     {
-        if (in(x, 110, kMenuOpen) && x.sparks == 0)
+        if (in(x, kPlaceAt + 15, kMenuOpen) && x.sparks == 0 && x.stars == 0)
         {
             dirtBefore = std::max(dirtBefore, x.figure);
             magentaBefore = std::max(magentaBefore, x.magenta);

@@ -88,7 +88,9 @@ void StepHook(const char* step)
     zMiniGameGrapeStomper* game = zMiniGameGrapeStomperGet();
     const ResultScreen* rs = game != nullptr ? game->rScreen : nullptr;
     const unsigned blue = Count(0, 0, kW, kH, [](int r, int g, int b) { return b > 150 && r < 60 && g < 140; });
-    const unsigned splat = Count(0, 0, kW, kH, [](int r, int g, int b) { return r > 110 && r < 190 && g > 40 && g < 100 && b < 50; });
+    // The splat textures' brown.
+    const unsigned splat =
+        Count(0, 0, kW, kH, [](int r, int g, int b) { return r > 110 && r < 190 && g > 40 && g < 100 && b < 50; });
     const unsigned green = Count(0, 0, kW, kH, [](int r, int g, int b) { return g > 180 && r < 60 && b < 60; });
     std::printf("update %d ready %d state %d timer %.2f score %d shown %d splats %d screen %d done %d result %s "
                 "blue %u splat %u green %u\n",
