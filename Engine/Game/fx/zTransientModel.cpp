@@ -74,6 +74,12 @@ struct module_type
 module_type sModule;
 bool sModuleMade = false;
 
+RpAtomic* PackageModel(u32 id)
+{
+    return static_cast<RpAtomic*>(xSTFindAssetOfType(id, xFourCC("MODL")));
+}
+RpAtomic* (*sModelOf)(u32) = PackageModel;
+
 s32 sLastDrawn = 0;
 f32 sLastAlpha[k_RECORDS_MAX];
 
@@ -557,7 +563,7 @@ void zTransientModelEmitter::set_config(const config_type& cfg)
     const s32 n = cfg.models != nullptr ? (cfg.models_size < MAX_MODELS ? cfg.models_size : MAX_MODELS) : 0;
     for (s32 i = 0; i < n; i++)
     {
-        if (RpAtomic* model = static_cast<RpAtomic*>(xSTFindAssetOfType(cfg.models[i], xFourCC("MODL"))))
+        if (RpAtomic* model = sModelOf(cfg.models[i]))
         {
             a->model_ids[a->models_size] = cfg.models[i];
             a->models[a->models_size] = model;
@@ -858,4 +864,9 @@ f32& zTransientModel_internal::test_repeat_every()
 s32 zTransientModel_internal::test_spawns()
 {
     return sTest.spawns;
+}
+
+void zTransientModel_internal::use_model_lookup(RpAtomic* (*lookup)(u32))
+{
+    sModelOf = lookup != nullptr ? lookup : PackageModel;
 }

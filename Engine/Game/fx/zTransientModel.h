@@ -14,6 +14,7 @@
 #include "xMath3.h"
 #include "xTypes.h"
 
+struct RpAtomic;
 struct tweak_callback;
 
 void zTransientModelSceneEnter();
@@ -93,6 +94,8 @@ s32 positions(xVec3* out, s32 n);
 // The development test emitter: its repeat (-1 off) and spawns so far.
 f32& test_repeat_every();
 s32 test_spawns();
+// Where the models of ids come from (null: the scene's model assets).
+void use_model_lookup(RpAtomic* (*lookup)(u32));
 } // namespace zTransientModel_internal
 
 #endif

@@ -132,6 +132,9 @@ TEST(DemoDiscAvoidChild, Run)
 
 TEST(DemoDiscAvoid, TheSilhouetteTurnsWithTheStick)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is watched through the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

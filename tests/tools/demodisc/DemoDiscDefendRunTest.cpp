@@ -175,6 +175,9 @@ TEST(DemoDiscDefendChild, Run)
 
 TEST(DemoDiscDefend, WavesMarchShotsKillAndTheWinShows)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is watched through the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();

@@ -129,6 +129,9 @@ TEST(DemoDiscStomperChild, Run)
 
 TEST(DemoDiscStomper, MashingStompsSplashesAndTheCountUpSplats)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is watched through the step hooks";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
