@@ -4,6 +4,7 @@
 #include "CookAtbl.h"
 #include "CookCutscene.h"
 #include "CookBlob.h"
+#include "CookFxTextures.h"
 #include "CookGlyphs.h"
 #include "CookJaw.h"
 #include "CookSound.h"
@@ -3701,6 +3702,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                                  : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
                                  : pattern == "flare" ? FlareTexture(texName, size)
                                  : pattern == "streak" ? StreakTexture(texName, size)
+                                 : pattern == "star_sheet" ? StarSheetTexture(texName, size)
+                                 : pattern == "smoke" ? SmokePuffTexture(texName, size)
                                                        : CheckerTexture(texName, size);
                 }
             }

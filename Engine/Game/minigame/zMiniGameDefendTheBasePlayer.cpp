@@ -175,11 +175,10 @@ void zMiniGameDefendTheBasePlayer::Exit()
 void zMiniGameDefendTheBasePlayer::SetupTweaks()
 {
 #ifdef X_DEBUG
-    char name[128];
-    std::snprintf(name, sizeof(name), "%s|Defend the Base|Shot Speed", "MiniGame");
-    xDebugAddTweak(name, &SHOT_SPEED, 0.0f, 100.0f, nullptr, nullptr, 0);
-    std::snprintf(name, sizeof(name), "%s|Defend the Base|Player Turn Speed", "MiniGame");
-    xDebugAddTweak(name, &PLAYER_TURN_SPEED, 0.0f, 6.283185f, nullptr, nullptr, 0);
+    // The store keeps the names: they must outlive the call.
+    xDebugAddTweak("MiniGame|Defend the Base|Shot Speed", &SHOT_SPEED, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("MiniGame|Defend the Base|Player Turn Speed", &PLAYER_TURN_SPEED, 0.0f, 6.283185f, nullptr, nullptr,
+                   0);
 #endif
 }
 

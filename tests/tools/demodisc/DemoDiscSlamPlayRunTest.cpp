@@ -1,5 +1,5 @@
 // The whole program plays the main character's combo in SL02, booted by
-// its own configuration file (-ini=SL02.INI) with the player package PLY4,
+// its own configuration file (-ini=SL02.INI),
 // in a child process on a fresh disc: three presses of B (first left,
 // second right, then the third left punch, the uppercut) with the
 // finishing-move tweak on. The uppercut's generated animation brings the
