@@ -62,7 +62,8 @@ constexpr f32 kReach = 0.6f;
 // The sides of the wave's ring around that point, and a patch of the wall.
 constexpr f32 kRingSide = 0.8f;
 constexpr f32 kRingY = 0.4f;
-const xVec3 kWallPoint{80.0f, 2.5f, 11.0f};
+// (Off to the side and above the figure, which the uppercut moves in front of.)
+const xVec3 kWallPoint{83.0f, 3.0f, 11.0f};
 
 int sUpdates = 0;
 int sSceneInits = 0;
