@@ -6,8 +6,9 @@
 // (within the point's zone, so it goes on round the loop), and it never
 // gets past the wall line. A scene reset of the NPCs puts it back at its
 // start. The alarmer (a yellow figure in the far corner) stands where it
-// was placed throughout. The start-up of the branch program reads the
-// memory-reserve file and prints no start-up load statistics.
+// was placed, before the reset and after. The start-up of the branch
+// program reads the memory-reserve file and prints no start-up load
+// statistics.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -37,9 +38,9 @@ namespace
 const char* const kChildEnv = "DEMODISC_REMOTE_NPC_CHILD";
 
 // Scene updates (two retraces each).
-const int kShots[] = {24, 40, 80};
 constexpr int kResetAt = 330;
-constexpr int kResetShot = kResetAt + 1;
+const int kShots[] = {24, 40, 80, kResetAt - 2, kResetAt + 1};
+constexpr size_t kNumShots = sizeof(kShots) / sizeof(kShots[0]);
 constexpr int kEnd = kResetAt + 4;
 
 // RM01's loop and wall (the sources' numbers).
@@ -100,7 +101,7 @@ void StepHook(const char* step)
         zNPCManagerSceneReset();
     }
     Print("killer", NPC(eNPCType_InstaKill));
-    bool shot = sUpdates == kResetShot;
+    bool shot = false;
     for (int s : kShots)
     {
         shot = shot || sUpdates == s;
@@ -255,25 +256,26 @@ TEST(DemoDiscRemoteNPC, TheKillerWalksItsLoopShortOfTheWallAndAResetPutsItBack)
     // child saw the killer, and moves from capture to capture.
     const std::vector<Place> shots = Places(p.out, "shot killer");
     const std::vector<Place> alarmer = Places(p.out, "shot alarmer");
-    ASSERT_EQ(4u, shots.size()) << p.Where("shot");
-    ASSERT_EQ(4u, alarmer.size()) << p.Where("shot");
-    Hue k[4];
-    for (size_t i = 0; i < 4; i++)
+    ASSERT_EQ(kNumShots, shots.size()) << p.Where("shot");
+    ASSERT_EQ(kNumShots, alarmer.size()) << p.Where("shot");
+    Hue k[kNumShots], y[kNumShots];
+    for (size_t i = 0; i < kNumShots; i++)
     {
         DemoCapture c;
         ASSERT_TRUE(c.Load(disc / DemoDumpName(i))) << p.Where("shot");
         k[i] = Find(c, Magenta);
-        const Hue y = Find(c, Yellow);
+        y[i] = Find(c, Yellow);
         std::printf("capture %zu killer %u at %.3f,%.3f (seen at %.3f,%.3f) alarmer %u at %.3f,%.3f\n", i, k[i].count,
-                    k[i].cx, k[i].cy, shots[i].sx, shots[i].sy, y.count, y.cx, y.cy);
+                    k[i].cx, k[i].cy, shots[i].sx, shots[i].sy, y[i].count, y[i].cx, y[i].cy);
         EXPECT_GT(k[i].count, 50u) << i;
-        EXPECT_GT(y.count, 50u) << i;
+        EXPECT_GT(y[i].count, 50u) << i;
         // Its pixels lie where the child saw it (after the reset: at its
         // start).
         EXPECT_NEAR(shots[i].sx, k[i].cx, 0.03) << i;
-        // The alarmer stands where it was put.
+        // The alarmer stands where it was put, before the reset and after.
         EXPECT_NEAR(-8.0, alarmer[i].x, 0.05) << i;
         EXPECT_NEAR(-8.0, alarmer[i].z, 0.05) << i;
+        EXPECT_NEAR(y[0].cx, y[i].cx, 0.01) << i;
     }
     for (size_t i = 1; i < 3; i++)
     {
