@@ -425,10 +425,17 @@ endfunction()
 
 function(game_add_benchmarks)
   find_package(benchmark REQUIRED)
-  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+  # The branch configuration builds only the benchmarks of its own
+  # replacements (bench/branch); the others are the release build's.
+  if(GAME_IS_BRANCH)
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/branch/*.cpp")
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+  endif()
   foreach(s IN LISTS srcs)
     get_filename_component(stem "${s}" NAME_WE)
     add_executable(bench_${stem} "${s}")
+    target_include_directories(bench_${stem} PRIVATE "${CMAKE_SOURCE_DIR}/bench")
     target_link_libraries(bench_${stem} PRIVATE engine benchmark::benchmark_main)
   endforeach()
 endfunction()

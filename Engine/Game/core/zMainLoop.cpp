@@ -654,8 +654,11 @@ void zMainStartup(const char* iniFile)
     zCombatSystemInit();
     STEP("xModelInitOnce");
     xModelInitOnce();
+#ifndef X_BRANCH
+    // The branch build does not report its start-up load statistics.
     STEP("xDebugReportLoadStats");
     xDebugReportLoadStats("startup time so far", 2);
+#endif
 
     STEP("zPadsInit");
     zPadsInit();

@@ -64,6 +64,9 @@ BrainEntry g_brainTable[] = {
     {"NPC_TYPE_ANIMVIEWER", eBrainType_NPC_AnimViewer, 0},
     {"NPC_TYPE_SWARM_OWL", eBrainType_NPC_SwarmOwl, 0},
     {"NPC_TYPE_SIMPLETON", eBrainType_NPC_Simpleton, 0},
+#ifdef X_BRANCH
+    {"NPC_TYPE_INSTAKILL", eBrainType_NPC_InstaKill, 0},
+#endif
     {"PLAYER_TYPE_NILO", eBrainType_Player_Nilo, 0},
     {"PLAYER_TYPE_HUMAN_VEHICLE", eBrainType_Player_HumanVehicle, 0},
     {"PLAYER_TYPE_MIBBALL", eBrainType_Player_Mibball, 0},
