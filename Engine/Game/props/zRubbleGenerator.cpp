@@ -24,6 +24,7 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zThrowable.h"
 
 #include <cmath>
 #include <cstdio>
@@ -147,6 +148,34 @@ u32 ReadMarkers(const zRubbleGenerator& gen, u32 id, xVec3* out, u32 max, const 
         add(id);
     }
     return n;
+}
+
+// Whether a sphere of `r` standing on `at` touches an entity filed in the
+// collision grids or the NPC grid.
+bool Occupied(const xVec3& at, f32 r)
+{
+    xBound b{};
+    b.type = k_XBOUNDTYPE_SPHERE;
+    b.sph.center = xVec3{at.x, at.y + r, at.z};
+    b.sph.r = r;
+    xBoundUpdate(&b);
+    bool hit = false;
+    auto touch = [&](xEnt& e) {
+        if (e.baseType == eBaseTypePlayer || !xEntIsVisible(&e))
+        {
+            return true; // the player walks off; hidden entities take no room
+        }
+        hit = xSphereHitsBound(b.sph, e.bound);
+        return !hit;
+    };
+    for (xGrid* g : {&colls_grid, &colls_oso_grid, &npcs_grid})
+    {
+        if (!hit)
+        {
+            xGridCheckBound(*g, b, b.qcd, touch);
+        }
+    }
+    return hit;
 }
 
 s32 PieceEvent(xBase* from, xBase* to, u32 event, const f32* param, xBase* widget, u32 widgetID)
@@ -363,7 +392,31 @@ bool zRubbleGenerator::Spawn()
     }
     const u32 rule = asset->repeatType < xRandomChoiceRule_COUNT ? asset->repeatType : u32(xRandomChoiceRule_ANY);
     const u32 m = xrand_RandomChoice(modelUsedSetBits, modelUsedMask, modelCount, xRandomChoiceRule(rule));
-    const u32 d = candidates[xrand_RandomChoice(n)];
+    // A free destination something stands on is dropped and another drawn.
+    f32 r = 0.5f;
+    if (models[m < modelCount ? m : 0].atomic != nullptr)
+    {
+        if (const RwSphere* s = RpAtomicGetBoundingSphere(models[m < modelCount ? m : 0].atomic))
+        {
+            r = s->radius > 0.0f ? s->radius : r;
+        }
+    }
+    u32 d = 0;
+    for (;;)
+    {
+        if (n == 0)
+        {
+            DBprintf(DBML_WARN, "Rubble Generator spawn failed. All destinations are occupied!\n");
+            return false;
+        }
+        const u32 k = xrand_RandomChoice(n);
+        d = candidates[k];
+        if (!Occupied(spawnTo[d], r))
+        {
+            break;
+        }
+        candidates[k] = candidates[--n];
+    }
     zRubble* piece = nullptr;
     for (u32 i = 0; i < sPoolCount; i++)
     {
@@ -700,6 +753,18 @@ void zRubbleGeneratorSceneSetup(zScene*)
     {
         sPool[i].Init(i, firstModel);
     }
+    // The pieces can be picked up and thrown as small throwables.
+    ForGenerators([](zRubbleGenerator& g) {
+        for (u32 m = 0; m < g.modelCount; m++)
+        {
+            const u32 id = g.models[m].id;
+            if (id != 0 && !zThrowableSystemModelAddedBeforeSort(id))
+            {
+                zThrowableSystemRegister(id, xStrHash("Small"), 50.0f, 100.0f, 3.0f, 0.5f, 8.0f * k_PI, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+            }
+        }
+    });
     sDust = zFX::light_dust::config{};
     sDust.min_life = 0.5f;
     sDust.velocity_min = 10.0f;

@@ -5,7 +5,11 @@
 
 #include "ObjectsFixture.h"
 
+#include "xBound.h"
+#include "xEnt.h"
 #include "xEvent.h"
+#include "xGrid.h"
+#include "zGameCalls.h"
 #include "xString.h"
 #include "zBase.h"
 #include "zDestructible.h"
@@ -306,6 +310,36 @@ TEST_F(RubbleTest, ADestructibleOfMoreThanThreeStatesIsRefused)
     EXPECT_EQ(gens[0].spawnToOccupied[0], nullptr);
     d.nstates = 3;
     EXPECT_TRUE(gens[0].Spawn());
+}
+
+TEST_F(RubbleTest, ADestinationSomethingStandsOnIsPassedOver)
+{
+    const xBox box{xVec3{50, 50, 50}, xVec3{-50, -50, -50}};
+    xGridInit(&colls_grid, &box, 8, 8, 1);
+    Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 2);
+    Make({&b}, 2);
+    // A crate on the first destination.
+    xEnt crate{};
+    crate.baseType = eBaseTypeStatic;
+    crate.flags = XENT_FLAG_VISIBLE;
+    crate.chkby = 0x18;
+    crate.bound.type = k_XBOUNDTYPE_SPHERE;
+    crate.bound.sph.center = xVec3{gens[0].spawnTo[0].x, 0.4f, 0.0f};
+    crate.bound.sph.r = 0.4f;
+    xGridBoundInit(&crate.gridb, &crate);
+    xBoundUpdate(&crate.bound);
+    xGridAdd(&colls_grid, &crate);
+    for (int i = 0; i < 4; i++)
+    {
+        zRubbleGeneratorReset(nullptr);
+        ASSERT_TRUE(gens[0].Spawn());
+        EXPECT_EQ(Active().at(0)->destination, 1);
+    }
+    // With the other one held too, the throw fails.
+    std::string printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
+    EXPECT_NE(printed.find("All destinations are occupied"), std::string::npos) << printed;
+    xGridRemove(&crate.gridb);
+    xGridKill(&colls_grid);
 }
 
 TEST_F(RubbleTest, AnArcThatCannotBeFlownThrowsNothing)
