@@ -503,6 +503,7 @@ void zSpotlight::load(xBase& object, xDynAsset& asset, unsigned long size)
     l.aura_atomic = nullptr;
     l.light_volume = nullptr;
     l.view_angle_drawn = 0.0f;
+    l.debug = nullptr;
     if (!whole)
     {
         // Too short for its record or its links: a light that stays dark.
@@ -512,6 +513,7 @@ void zSpotlight::load(xBase& object, xDynAsset& asset, unsigned long size)
     }
     l.asset = reinterpret_cast<const asset_type*>(&asset);
     l.link = l.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(l.asset + 1) : nullptr;
+    l.add_tweaks();
 }
 
 void zSpotlight::load_attach_to(u32 id)
@@ -722,6 +724,10 @@ void zSpotlight::update(f32 dt)
         m.up = mat.up;
         m.at = mat.at;
     }
+    if (debug != nullptr && debug->refresh)
+    {
+        use_private_cone();
+    }
     // The cone as drawn: opening over the warning.
     const f32 angle = current_angle();
     if (angle != view_angle_last)
@@ -794,8 +800,38 @@ void zSpotlight::scene_enter()
     }
 }
 
+void zSpotlight::use_private_cone()
+{
+    debug->refresh = false;
+    if (light_volume == nullptr)
+    {
+        return; // no cone could be made for this light
+    }
+    const cone_attrib r{asset->radius, asset->max_dist, slope, this};
+    if (debug->cone == nullptr)
+    {
+        debug->cone = MakeCone(r, false);
+        debug->aura = debug->cone != nullptr ? MakeCone(r, true) : nullptr;
+        if (debug->aura == nullptr)
+        {
+            destroy_atomic(debug->cone);
+            debug->cone = nullptr;
+            return;
+        }
+    }
+    else
+    {
+        refresh_cone_atomic(debug->cone, r.radius, r.slope, r.max_dist);
+        refresh_cone_atomic(debug->aura, r.radius, r.slope, r.max_dist);
+    }
+    light_volume->atomic = debug->cone;
+    aura_atomic = debug->aura;
+    view_angle_drawn = view_angle_last;
+}
+
 void zSpotlight::scene_exit()
 {
+    remove_tweaks();
     sFlares.clear();
     sFlares.shrink_to_fit();
     // The light-volume registry goes with the scene: the volumes are

@@ -114,6 +114,16 @@ struct zSpotlight : xBase
     RpAtomic* aura_atomic;          // shared with lights of the same shape; null when none could be made
     light_volume_type* light_volume; // null when the light has no cone
     f32 view_angle_drawn;           // the spread the cone geometry was last refreshed for
+    // The tweak menu's record (development builds), or null: the menu's
+    // name, a request for private cone geometry, and that geometry.
+    struct debug_type
+    {
+        char name[32];
+        bool refresh;
+        RpAtomic* cone;
+        RpAtomic* aura;
+    };
+    debug_type* debug;
 
     static void load(void* record, xDynAsset* asset, u32 size);
     static void load(xBase& object, xDynAsset& asset, unsigned long size);
@@ -150,6 +160,14 @@ struct zSpotlight : xBase
     void render_setup(const xVec3& cam_at);
     void add_aura();
     void render_aura();
+    // The light's tweak menu under "FX|Spotlight|<name>|" (development
+    // builds; nothing in release). A change of its shape gives the light
+    // cone geometry of its own on its next update, so the shared geometry
+    // of the others is left alone.
+    void add_tweaks();
+    void use_private_cone();
+    // Drops every light's menu, record and private geometry (scene exit).
+    static void remove_tweaks();
 };
 
 static_assert(std::is_standard_layout_v<zSpotlight::asset_type> && sizeof(zSpotlight::asset_type) == 72);

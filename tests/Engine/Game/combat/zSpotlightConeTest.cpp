@@ -24,6 +24,7 @@
 #include "zSpotlightCone.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -354,3 +355,44 @@ TEST_F(SpotlightConeTest, WithoutAKitTheLightsGoWithoutConesAndStillWatch)
     EXPECT_EQ(sEvents.size(), 6u); // each light's enter triple
 }
 } // namespace
+
+#ifdef X_DEBUG
+namespace
+{
+TEST_F(SpotlightConeTest, ATweakedShapeGetsAConeOfItsOwn)
+{
+    Make({Asset(1.0f), Asset(1.05f)});
+    u32 n = 0;
+    const RpAtomic* const* shared = LightCones(n);
+    ASSERT_EQ(n, 1u);
+    const RpAtomic* cone = shared[0];
+    const RwV3d before = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(cone), 0))[7];
+    char path[64];
+    std::snprintf(path, sizeof(path), "FX|Spotlight|%08X|radius", assets[0].head.base.id);
+    const tweak_info* ti = xDebugGetTweak(path);
+    ASSERT_NE(ti, nullptr) << path;
+    assets[0].radius = 3.0f;
+    ti->cb->on_change(*ti);
+    Frame();
+    // The first light draws a cone of its own, of the new radius; the
+    // second keeps the shared one, untouched.
+    ASSERT_NE(lights[0].light_volume->atomic, cone);
+    EXPECT_EQ(lights[1].light_volume->atomic, cone);
+    const RwV3d* mine = RpMorphTargetGetVertices(
+        RpGeometryGetMorphTarget(RpAtomicGetGeometry(lights[0].light_volume->atomic), 0));
+    EXPECT_NEAR(mine[0].x * mine[0].x + mine[0].y * mine[0].y, 9.0f, 1e-3f);
+    const RwV3d after = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(cone), 0))[7];
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.z, before.z);
+    EXPECT_NE(lights[0].aura_atomic, lights[1].aura_atomic);
+
+    // The spread is shown in degrees.
+    std::snprintf(path, sizeof(path), "FX|Spotlight|%08X|view_angle", assets[1].head.base.id);
+    const tweak_info* angle = xDebugGetTweak(path);
+    ASSERT_NE(angle, nullptr);
+    f32 shown = assets[1].view_angle;
+    angle->cb->convert_mem_to_tweak(*angle, &shown);
+    EXPECT_NEAR(shown, 0.3f * 180.0f / 3.14159265f, 1e-3f);
+}
+} // namespace
+#endif
