@@ -113,7 +113,8 @@ TEST(DemoDiscRubble, RocksAreThrownOntoTheMarkersAndStayThere)
             seen[i].push_back(s);
         }
     }
-    const double marks[3][3] = {{-2.5, 0.0, 6.0}, {0.0, 0.0, 6.0}, {2.5, 0.0, 6.0}};
+    // On the far floor (its top at 0.01).
+    const double marks[3][3] = {{-2.5, 0.02, 6.0}, {0.0, 0.02, 6.0}, {2.5, 0.02, 6.0}};
     ASSERT_EQ(seen.size(), 3u) << shown;
     bool taken[3] = {false, false, false};
     for (const auto& [piece, list] : seen)
