@@ -90,6 +90,9 @@ TEST(DemoDiscRubbleChild, Run)
 
 TEST(DemoDiscRubble, RocksAreThrownOntoTheMarkersAndStayThere)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
