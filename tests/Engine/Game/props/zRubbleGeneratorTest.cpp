@@ -156,7 +156,9 @@ TEST_F(RubbleTest, DamagedAssetsThrowNothing)
         const std::string printed = Printed([&] { zRubbleGenerator::InitDynamic(&g, b.head(), size); });
         EXPECT_EQ(g.asset, nullptr) << r.what;
         EXPECT_EQ(g.link, nullptr) << r.what;
-        EXPECT_FALSE(printed.empty()) << r.what;
+#ifdef X_DEBUG
+        EXPECT_FALSE(printed.empty()) << r.what; // reports exist in development builds
+#endif
         EXPECT_FALSE(g.Spawn()) << r.what;
     }
     // A wrong version is reported and the asset used.
@@ -164,7 +166,9 @@ TEST_F(RubbleTest, DamagedAssetsThrowNothing)
     b.asset()->head.version = 7;
     zRubbleGenerator g{};
     const std::string printed = Printed([&] { zRubbleGenerator::InitDynamic(&g, b.head(), u32(b.data.size())); });
+#ifdef X_DEBUG
     EXPECT_NE(printed.find("Wrong version: 7 (expected 8)"), std::string::npos) << printed;
+#endif
     EXPECT_NE(g.asset, nullptr);
 }
 
@@ -305,7 +309,9 @@ TEST_F(RubbleTest, ADestructibleOfMoreThanThreeStatesIsRefused)
     d.nstates = 4;
     gens[0].models[0].destruct = &d;
     std::string printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
+#ifdef X_DEBUG
     EXPECT_NE(printed.find("4 is more than the limit of 3"), std::string::npos) << printed;
+#endif
     EXPECT_TRUE(Active().empty());
     EXPECT_EQ(gens[0].spawnToOccupied[0], nullptr);
     d.nstates = 3;
@@ -337,7 +343,9 @@ TEST_F(RubbleTest, ADestinationSomethingStandsOnIsPassedOver)
     }
     // With the other one held too, the throw fails.
     std::string printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
+#ifdef X_DEBUG
     EXPECT_NE(printed.find("All destinations are occupied"), std::string::npos) << printed;
+#endif
     xGridRemove(&crate.gridb);
     xGridKill(&colls_grid);
 }
