@@ -335,13 +335,15 @@ void zRubbleGenerator::Update(f32 dt)
         hitByFreezeRay = 0;
         return;
     }
-    const s32 limit = s32(asset->spawnLimit);
+    const u32 limit = asset->spawnLimit;
     if (!initialGeneration)
     {
         initialGeneration = 1;
         if ((asset->flags & asset_type::FLAG_FILL_AT_START) != 0)
         {
-            const u32 fill = asset->spawnLimit != 0 ? asset->spawnLimit : spawnToCount;
+            // No more can fly than the pool holds, whatever the limit says.
+            u32 fill = asset->spawnLimit != 0 ? asset->spawnLimit : spawnToCount;
+            fill = fill < POOL_MAX ? fill : POOL_MAX;
             for (u32 i = 0; i < fill; i++)
             {
                 Spawn();
@@ -350,16 +352,24 @@ void zRubbleGenerator::Update(f32 dt)
     }
     if (asset->spawnRate > 0.0f)
     {
-        if (limit == 0 || spawnCount < limit)
+        if (limit == 0 || u32(spawnCount) < limit)
         {
             nextSpawnTime -= dt;
-            while (nextSpawnTime < 0.0f && (limit == 0 || spawnCount < limit))
+            // At most a pool's worth of throws a frame: a rate too small to
+            // catch up with would otherwise never end the frame.
+            u32 throws = 0;
+            while (nextSpawnTime < 0.0f && (limit == 0 || u32(spawnCount) < limit))
             {
+                if (throws++ == POOL_MAX)
+                {
+                    nextSpawnTime = asset->spawnRate;
+                    break;
+                }
                 Spawn();
                 nextSpawnTime += asset->spawnRate;
             }
         }
-        if (limit != 0 && spawnCount >= limit)
+        if (limit != 0 && u32(spawnCount) >= limit)
         {
             nextSpawnTime = asset->spawnRate;
         }

@@ -350,6 +350,19 @@ TEST_F(RubbleTest, ADestinationSomethingStandsOnIsPassedOver)
     xGridKill(&colls_grid);
 }
 
+TEST_F(RubbleTest, AFrameThrowsAtMostAPoolsWorth)
+{
+    // A rate too small to catch up with and a limit beyond any pool: each
+    // frame ends, and no more fly than the pool holds.
+    Bytes b = Asset(asset_type::FLAG_ON | asset_type::FLAG_FILL_AT_START, 1e-30f, 0xFFFFFFFFu);
+    Make({&b}, 64);
+    u32 n = 0;
+    Pool(n);
+    ASSERT_EQ(n, 64u);
+    Frames(3);
+    EXPECT_EQ(Active().size(), 64u);
+}
+
 TEST_F(RubbleTest, AnArcThatCannotBeFlownThrowsNothing)
 {
     Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
