@@ -15,7 +15,11 @@
 // them an entity or a location) or one of four move points (ids 0x200 to
 // 0x203) added to the package, switched, reset, updated and drawn for some
 // frames. Last, the same records are made into "effect:spotlight" assets
-// (mounts and targets that name nothing with a model) and run the same way.
+// (mounts and targets that name nothing with a model) and run the same way,
+// and into "game_object:RubbleGenerator" assets beside three markers (ids
+// 0x300 to 0x302) and a group of them and the first record (0x310) that
+// the sources and destinations may name; the generators are switched,
+// spawned, their pieces hit, the scene reset, updated and drawn.
 // Nothing may read outside an asset, crash or hang.
 // Seeds: fuzz/corpus/hazards.
 
@@ -30,6 +34,7 @@
 #include "zFlameEmitter.h"
 #include "zGameCalls.h"
 #include "zLaserBeam.h"
+#include "zRubbleGenerator.h"
 #include "zSpotlight.h"
 #include "zTransient.h"
 #include "zVent.h"
@@ -207,6 +212,72 @@ void RunSpotlights(const uint8_t* data, size_t size)
 }
 } // namespace
 
+void RunRubble(const uint8_t* data, size_t size)
+{
+    std::vector<u8> in = fuzzscene::DynRecords(data, size, zRubbleGeneratorAsset::type_name(), 16);
+    const u8 mrkr = fuzzscene::TypeIndex(xFourCC("MRKR"));
+    const u8 grup = fuzzscene::TypeIndex(xFourCC("GRUP"));
+    for (u32 i = 0; i < 3; i++)
+    {
+        // The harness takes an id from an asset's first word: here the
+        // marker's x, a tiny number of that bit pattern.
+        std::vector<u8> m;
+        logicpkg::U32(m, 0x300 + i);
+        logicpkg::F32(m, f32(i) * 3.0f);
+        logicpkg::F32(m, 5.0f);
+        fuzzscene::AppendAsset(in, mrkr, m);
+    }
+    {
+        std::vector<u8> g;
+        logicpkg::BaseHead(g, 0x310, eBaseTypeGroup, 0, k_XBASE_ENABLED);
+        logicpkg::U16(g, 4);
+        logicpkg::U16(g, 0);
+        for (u32 id : {0x300u, 0x301u, 0x302u, 0x100u}) // the last no marker
+        {
+            logicpkg::U32(g, id);
+        }
+        fuzzscene::AppendAsset(in, grup, g);
+    }
+    std::vector<u8> pkg;
+    std::vector<u32> ids;
+    std::vector<u8> types;
+    if (!fuzzscene::BuildPackage(in.data(), in.size(), pkg, ids, types))
+    {
+        return;
+    }
+    fuzzscene::Scene scene;
+    if (scene.Start(pkg))
+    {
+        const u32 events[] = {eEventOn, eEventSpawn, eEventOff, eEventReset, eEventSpawn, eEventDestroyAllRubbles};
+        for (int frame = 0; frame < 40; frame++)
+        {
+            for (u32 id : ids)
+            {
+                if (xBase* b = zSceneFindObject(id))
+                {
+                    if (b->baseType == eBaseTypeRubbleGenerator && (frame + id) % 4 == 0)
+                    {
+                        zEntEvent(b, events[(frame + id) % 6]);
+                    }
+                }
+            }
+            u32 n = 0;
+            zRubble* pool = zRubble_internal::Pool(n);
+            if (frame % 7 == 3 && n != 0)
+            {
+                zRubble::HitPlayer(&pool[u32(frame) % n]);
+            }
+            zRubbleGeneratorUpdate(globals.sceneCur, 0.1f);
+            zRubbleGeneratorRender();
+            if (frame == 20)
+            {
+                zRubbleGeneratorReset(globals.sceneCur);
+            }
+        }
+    }
+    scene.Stop();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 14))
@@ -282,5 +353,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zFire_internal::SetHooks(nullptr);
     RunLasers(data, size);
     RunSpotlights(data, size);
+    RunRubble(data, size);
     return 0;
 }

@@ -29,6 +29,7 @@ void PlatformTest_RwReset()
     rpMTEffectsReset();
     rwIm3DReset();
     rpAtomicRenderReset();
+    rpMeshReset();
     rwKitStats() = RwKitStats{};
 }
 

@@ -1958,6 +1958,26 @@ const std::vector<Kind>& Kinds()
                              Num("boulderInfluence", K::F32, 0.0, 0.0), Num("flags", K::U32, 2, 0, 7),
                              Num("idleTime", K::F32, 2.0, 0.0), Num("warningTime", K::F32, 1.0, 0.0),
                              Num("damageTime", K::F32, 0.5, 0.0), Num("damagePoints", K::S32, 1)}));
+        // Rubble generators throw the models of `models` from the markers
+        // of `spawnFrom` (a marker, pointer or group of them) onto the free
+        // markers of `spawnTo`: flags 0x02 on, 0x04 fill at the first
+        // update, 0x08 spin dies out while hopping, 0x10 settled pieces
+        // block NPCs, 0x20 smash-me; every `spawnRate` seconds up to
+        // `spawnLimit` pieces (0 no limit); launch angles in degrees; the
+        // bounce ratio is hopping over flying distance; land effect 1 is
+        // dust; repeatType is the model choice rule (0-4). The model list
+        // lies right after the record, the links after it.
+        v.push_back(Dynamic("game_object:RubbleGenerator", 8,
+                            {Num("flags", K::U32, 2, 0, 63), Req(Of("spawnFrom", K::Ref)), Req(Of("spawnTo", K::Ref)),
+                             CountOf(K::Count32, "", "models"), Fixed(68), Num("spawnRate", K::F32, 1.0, 0.0),
+                             Num("spawnLimit", K::U32, 0, 0, 64), Num("minLaunchAngle", K::F32, 45.0, 0.0, 89.0),
+                             Num("maxLaunchAngle", K::F32, 45.0, 0.0, 89.0),
+                             Num("minBouncesDistRatio", K::F32, 0.0, 0.0, 10.0),
+                             Num("maxBouncesDistRatio", K::F32, 0.0, 0.0, 10.0),
+                             Num("minRotations", K::F32, 0.0, -100.0, 100.0),
+                             Num("maxRotations", K::F32, 0.0, -100.0, 100.0), Num("landEffectType", K::U32, 1, 0, 1),
+                             Num("repeatType", K::U32, 1, 0, 4), Of("launchSoundGroupId", K::Ref),
+                             Of("landSoundGroupId", K::Ref), ListOf(K::RefList, "models", 16)}));
         // Flame throwers: a nozzle at `position` aimed by `rotation`
         // (Euler angles in degrees), burning from the start when `visible`,
         // its jet `on_length` long when started and `off_length` after a

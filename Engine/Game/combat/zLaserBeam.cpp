@@ -495,6 +495,7 @@ void zLaserBeam::load(xBase& object, xDynAsset& asset, unsigned long size)
     b.beam_raster = nullptr;
     b.fade_state = FADE_NONE;
     b.subdiv = 1;
+    b.debug = nullptr;
     if (!whole)
     {
         // Too short for its record or its links: a beam that never lights.
@@ -505,6 +506,8 @@ void zLaserBeam::load(xBase& object, xDynAsset& asset, unsigned long size)
     b.asset = reinterpret_cast<const asset_type*>(&asset);
     b.link = b.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(b.asset + 1) : nullptr;
     b.reload_asset();
+    b.debug_init();
+    b.add_tweaks();
 }
 
 namespace
@@ -1452,6 +1455,7 @@ void zLaserBeam::scene_enter()
 
 void zLaserBeam::scene_exit()
 {
+    remove_tweaks();
 }
 
 void zLaserBeam::setup_all()

@@ -207,9 +207,21 @@ struct zLaserBeam : xBase
     motion_data all_motion; // the previous frame's last sub-step, then
     motion_data motion[8];  // this frame's sub-steps, walked as one array
     u32 subdiv;
+    struct debug_info;
+    debug_info* debug; // the tweak menu's record (development builds), or null
 
     static void load(void* record, xDynAsset* asset, u32 size);
     static void load(xBase& object, xDynAsset& asset, unsigned long size);
+
+    // The beam's tweak menu under "FX|Laser Beam|<name>|" (development
+    // builds; nothing in release): its entries edit the asset in place.
+    void debug_init();
+    void add_tweaks();
+    // The colour animation's entries for the asset's type now; the old
+    // type's values are kept in the debug record.
+    void refresh_color_anim_tweaks();
+    // Drops every beam's menu and record (scene exit).
+    static void remove_tweaks();
     static void RegisterSchemas();
     static s32 cb_dispatch(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);
 

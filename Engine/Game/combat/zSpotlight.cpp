@@ -1,23 +1,28 @@
 #include "zSpotlight.h"
 
+#include "RpClump.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "RwRenderState.h"
 #include "RwTexture.h"
 #include "xCamScreen.h"
+#include "iDraw.h"
 #include "xCollide.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xFXHighDynamicRange.h"
 #include "xIM.h"
 #include "xGlobals.h"
+#include "xLightKit.h"
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelRender.h"
 #include "xpkrschema.h"
 #include "xRenderBuffer.h"
+#include "xRenderState.h"
 #include "xstransvc.h"
 #include "xString.h"
 #include "zAssetAnimTable.h"
@@ -27,11 +32,14 @@
 #include "zGlobals.h"
 #include "zOneLiner.h"
 #include "zPlayer.h"
+#include "zRenderState.h"
 #include "zScene.h"
+#include "zSpotlightCone.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -238,6 +246,144 @@ void RenderFlares()
     flush();
 }
 
+// ---- the cones ---------------------------------------------------------------------
+
+using namespace zSpotlightCone;
+
+std::vector<RpAtomic*> sLightCones;
+std::vector<RpAtomic*> sAuraCones;
+std::unique_ptr<zSpotlight::light_volume_type[]> sVolumes;
+u32 sVolumeCount = 0;
+std::vector<zSpotlight*> sCones;
+const xMat4x3* sCamera = nullptr;
+void (*sAuraDraw)(RpAtomic*, s32) = nullptr;
+
+const xMat4x3* Camera()
+{
+    return sCamera != nullptr ? sCamera : zCamGetMatrix();
+}
+
+void DrawAura(RpAtomic* atomic, s32)
+{
+    RpAtomicRender(atomic);
+}
+
+// A cone of the record's shape: solid white for a light cone, faded white
+// for an aura; null when the kit could not make one.
+RpAtomic* MakeCone(const cone_attrib& r, bool faded)
+{
+    RpAtomic* a = create_cone_atomic();
+    if (a == nullptr)
+    {
+        return nullptr;
+    }
+    set_cone_verts(a, r.radius, r.slope, r.max_dist);
+    const xColor_tag white{255, 255, 255, 255};
+    if (faded)
+    {
+        set_cone_atomic_color_faded(a, white);
+    }
+    else
+    {
+        set_cone_atomic_color_solid(a, white);
+    }
+    finalize_cone_atomic(a);
+    return a;
+}
+
+void DropCones()
+{
+    for (u32 i = 0; sVolumes && i < sVolumeCount; i++)
+    {
+        if (sVolumes[i].active())
+        {
+            sVolumes[i].deactivate();
+        }
+    }
+    for (RpAtomic* a : sLightCones)
+    {
+        destroy_atomic(a);
+    }
+    for (RpAtomic* a : sAuraCones)
+    {
+        destroy_atomic(a);
+    }
+    sLightCones.clear();
+    sAuraCones.clear();
+    sVolumes.reset();
+    sVolumeCount = 0;
+    sCones.clear();
+    sCones.shrink_to_fit();
+}
+
+// The scene's cones: records sorted by shape, one pair of atomics per run
+// of records close enough to the one that made the pair.
+void BuildCones(zSpotlight* lights, u32 n)
+{
+    std::vector<cone_attrib> recs;
+    for (u32 i = 0; i < n; i++)
+    {
+        zSpotlight& l = lights[i];
+        l.aura_atomic = nullptr;
+        l.light_volume = nullptr;
+        if (l.asset != nullptr)
+        {
+            recs.push_back(cone_attrib{l.asset->radius, l.asset->max_dist, l.slope, &l});
+        }
+    }
+    if (recs.empty())
+    {
+        return;
+    }
+    // Insertion sort: the order's tolerances make it no strict weak order,
+    // so a library sort could run off the array.
+    for (size_t i = 1; i < recs.size(); i++)
+    {
+        for (size_t j = i; j > 0 && compare_cones(recs[j], recs[j - 1]) < 0; j--)
+        {
+            std::swap(recs[j], recs[j - 1]);
+        }
+    }
+    sVolumes.reset(new zSpotlight::light_volume_type[recs.size()]);
+    sVolumeCount = u32(recs.size());
+    sCones.reserve(recs.size());
+    const cone_attrib* maker = nullptr;
+    RpAtomic* light = nullptr;
+    RpAtomic* aura = nullptr;
+    for (size_t i = 0; i < recs.size(); i++)
+    {
+        const cone_attrib& r = recs[i];
+        if (maker == nullptr || !shares_cone(*maker, r))
+        {
+            maker = &r;
+            light = MakeCone(r, false);
+            aura = light != nullptr ? MakeCone(r, true) : nullptr;
+            if (aura == nullptr)
+            {
+                // No cone for this shape: its lights go without cone and
+                // aura and still watch.
+                destroy_atomic(light);
+                light = nullptr;
+            }
+            else
+            {
+                sLightCones.push_back(light);
+                sAuraCones.push_back(aura);
+            }
+        }
+        zSpotlight& l = *static_cast<zSpotlight*>(r.spot);
+        l.view_angle_drawn = l.view_angle_last;
+        if (light != nullptr)
+        {
+            l.aura_atomic = aura;
+            zSpotlight::light_volume_type& v = sVolumes[i];
+            v.atomic = light;
+            v.mat = &l.volumeMat;
+            l.light_volume = &v;
+        }
+    }
+}
+
 void Send(zSpotlight& l, u32 event)
 {
     (sSend != nullptr ? sSend : DefaultSend)(l, event);
@@ -282,6 +428,38 @@ void SetFlareDraw(void (*draw)(const RxObjSpace3DVertex* v, u32 count, RwRaster*
 {
     sFlareDraw = draw;
 }
+const RpAtomic* const* LightCones(u32& count)
+{
+    count = u32(sLightCones.size());
+    return sLightCones.data();
+}
+const RpAtomic* const* AuraCones(u32& count)
+{
+    count = u32(sAuraCones.size());
+    return sAuraCones.data();
+}
+void SetCamera(const xMat4x3* camera)
+{
+    sCamera = camera;
+}
+void SetAuraDraw(void (*draw)(RpAtomic* atomic, s32 cull))
+{
+    sAuraDraw = draw;
+}
+const zSpotlight* const* Auras(u32& count)
+{
+    count = u32(sCones.size());
+    return sCones.data();
+}
+xColor_tag AuraColor(xColor_tag c)
+{
+    const f32 k = 1.0f + 4.0f * f32(c.a) / 255.0f;
+    auto scale = [k](u8 v) {
+        const s32 x = s32(f32(v) * k);
+        return u8(x < 0 ? 0 : (x > 255 ? 255 : x));
+    };
+    return xColor_tag{scale(c.r), scale(c.g), scale(c.b), c.a};
+}
 } // namespace zSpotlight_internal
 
 // ---- loading ------------------------------------------------------------------------
@@ -322,6 +500,10 @@ void zSpotlight::load(xBase& object, xDynAsset& asset, unsigned long size)
     l.justActivated = 0;
     l.enableRender = 0;
     l.raster_flare = nullptr;
+    l.aura_atomic = nullptr;
+    l.light_volume = nullptr;
+    l.view_angle_drawn = 0.0f;
+    l.debug = nullptr;
     if (!whole)
     {
         // Too short for its record or its links: a light that stays dark.
@@ -331,6 +513,7 @@ void zSpotlight::load(xBase& object, xDynAsset& asset, unsigned long size)
     }
     l.asset = reinterpret_cast<const asset_type*>(&asset);
     l.link = l.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(l.asset + 1) : nullptr;
+    l.add_tweaks();
 }
 
 void zSpotlight::load_attach_to(u32 id)
@@ -421,7 +604,15 @@ void zSpotlight::activate()
 
 void zSpotlight::deactivate()
 {
+    if ((flags & FL_ON) == 0)
+    {
+        return;
+    }
     flags &= ~FL_ON;
+    if (light_volume != nullptr && light_volume->active())
+    {
+        light_volume->deactivate();
+    }
 }
 
 void zSpotlight::update_position(f32)
@@ -533,6 +724,10 @@ void zSpotlight::update(f32 dt)
         m.up = mat.up;
         m.at = mat.at;
     }
+    if (debug != nullptr && debug->refresh)
+    {
+        use_private_cone();
+    }
     // The cone as drawn: opening over the warning.
     const f32 angle = current_angle();
     if (angle != view_angle_last)
@@ -597,19 +792,64 @@ void zSpotlight::scene_enter()
                        nullptr, nullptr, 0);
         xDebugAddTweak("FX|Spotlight|\x01Globals|camera_clip_expand", &tweaks.camera_clip_expand, 0.0f, 100.0f,
                        nullptr, nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|debug::render_flares", &tweaks.render_flares, nullptr, nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|debug::render_auras", &tweaks.render_auras, nullptr, nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|debug::disable_glow", &tweaks.disable_glow, nullptr, nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|debug::render_bounds", &tweaks.render_bounds, nullptr, nullptr, 0);
         added = true;
     }
 }
 
+void zSpotlight::use_private_cone()
+{
+    debug->refresh = false;
+    if (light_volume == nullptr)
+    {
+        return; // no cone could be made for this light
+    }
+    const cone_attrib r{asset->radius, asset->max_dist, slope, this};
+    if (debug->cone == nullptr)
+    {
+        debug->cone = MakeCone(r, false);
+        debug->aura = debug->cone != nullptr ? MakeCone(r, true) : nullptr;
+        if (debug->aura == nullptr)
+        {
+            destroy_atomic(debug->cone);
+            debug->cone = nullptr;
+            return;
+        }
+    }
+    else
+    {
+        refresh_cone_atomic(debug->cone, r.radius, r.slope, r.max_dist);
+        refresh_cone_atomic(debug->aura, r.radius, r.slope, r.max_dist);
+    }
+    light_volume->atomic = debug->cone;
+    aura_atomic = debug->aura;
+    view_angle_drawn = view_angle_last;
+}
+
 void zSpotlight::scene_exit()
 {
+    remove_tweaks();
     sFlares.clear();
     sFlares.shrink_to_fit();
+    // The light-volume registry goes with the scene: the volumes are
+    // dropped without leaving it.
+    sVolumeCount = 0;
+    DropCones();
 }
 
 void zSpotlight::setup_all()
 {
     ForAll([](zSpotlight& l) { l.setup(); });
+    DropCones();
+    u32 n = 0;
+    zSpotlight* l = Lights(n);
+    if (l != nullptr && n != 0)
+    {
+        BuildCones(l, n);
+    }
 }
 
 void zSpotlight::update_all(f32 dt)
@@ -624,6 +864,99 @@ void zSpotlight::update_all(f32 dt)
 
 void zSpotlight::early_render()
 {
+    ForAll([](zSpotlight& l) {
+        if ((l.flags & FL_ON) != 0)
+        {
+            l.refresh_light_volume();
+        }
+    });
+}
+
+void zSpotlight::light_volume_type::render()
+{
+    if (enableRender && atomic != nullptr && mat != nullptr)
+    {
+        move_atomic(atomic, *mat, 1.0f);
+        xLightVolume::render_atomic(atomic, color, inside != 0, 0);
+    }
+}
+
+void zSpotlight::refresh_light_volume()
+{
+    light_volume_type* lv = light_volume;
+    if (lv == nullptr)
+    {
+        return;
+    }
+    lv->enableRender = enableRender;
+    volumeMat = mat;
+    volumeScale = 1.0f;
+    move_atomic(lv->atomic, volumeMat, 1.0f);
+    const RwSphere& ws = lv->atomic->worldBoundingSphere;
+    const xSphere sphere{xVec3{ws.center.x, ws.center.y, ws.center.z}, ws.radius};
+    if (xModelSphereCull(&sphere))
+    {
+        flags |= FL_CULLED;
+        if (lv->active())
+        {
+            lv->deactivate();
+        }
+        return;
+    }
+    flags &= ~FL_CULLED;
+    if (!lv->active() && !lv->activate())
+    {
+        return; // the service is full: last frame's colour, spread and widening stand
+    }
+    if (warnTimer <= 0.0f)
+    {
+        warnTimer = 0.0f;
+        lv->color = asset->light_color;
+    }
+    else
+    {
+        lv->color = kWarnLightColor;
+    }
+    const f32 a = current_angle();
+    if (a != view_angle_drawn)
+    {
+        // Shared geometry: this rewrites the cone of every light using it.
+        slope = std::tan(a);
+        end_radius = asset->radius + asset->max_dist * slope;
+        refresh_cone_atomic(lv->atomic, asset->radius, slope, asset->max_dist);
+        refresh_cone_atomic(aura_atomic, asset->radius, slope, asset->max_dist);
+        view_angle_drawn = a;
+    }
+    const xMat4x3* cam = Camera();
+    lv->inside = 0;
+    if (cam != nullptr &&
+        xSphereHitsCone(cam->pos, tweaks.camera_clip_radius, mat.pos, asset->radius, end_loc, end_radius))
+    {
+        f32 s = 1.0f;
+        f32 shift = 0.0f; // the axis point the cone grows about, down the cone
+        if (std::fabs(a) <= 0.01f)
+        {
+            s = asset->radius > 0.0f ? (asset->radius + tweaks.camera_clip_expand) / asset->radius : 1.0f;
+        }
+        else
+        {
+            const xVec3 rel{cam->pos.x - mat.pos.x, cam->pos.y - mat.pos.y, cam->pos.z - mat.pos.z};
+            const f32 d = rel.x * mat.at.x + rel.y * mat.at.y + rel.z * mat.at.z;
+            const f32 rd = asset->radius + d * slope;
+            if (rd > 0.01f)
+            {
+                s = 1.0f + (tweaks.camera_clip_expand / rd) / std::cos(a);
+                shift = d;
+            }
+        }
+        volumeMat.right = xVec3{mat.right.x * s, mat.right.y * s, mat.right.z * s};
+        volumeMat.up = xVec3{mat.up.x * s, mat.up.y * s, mat.up.z * s};
+        volumeMat.at = xVec3{mat.at.x * s, mat.at.y * s, mat.at.z * s};
+        volumeMat.pos = Along(mat.pos, mat.at, shift * (1.0f - s));
+        volumeScale = s;
+        move_atomic(lv->atomic, volumeMat, s);
+        lv->inside = 1;
+    }
 }
 
 void zSpotlight::add_flare(const xVec3& cam_at)
@@ -641,25 +974,100 @@ void zSpotlight::add_flare(const xVec3& cam_at)
     sFlares.push_back(e);
 }
 
+void zSpotlight::render_setup(const xVec3& cam_at)
+{
+    if (!enableRender)
+    {
+        if (light_volume != nullptr && light_volume->active())
+        {
+            light_volume->deactivate();
+        }
+        return;
+    }
+    if (light_volume != nullptr && !light_volume->active())
+    {
+        light_volume->activate();
+    }
+    add_flare(cam_at);
+    add_aura();
+}
+
+void zSpotlight::add_aura()
+{
+    if (aura_atomic != nullptr)
+    {
+        sCones.push_back(this);
+    }
+}
+
+void zSpotlight::render_aura()
+{
+    xLightKit_Enable(nullptr, ::globals.currWorld);
+    move_atomic(aura_atomic, volumeMat, volumeScale);
+    xRenderStateSetAlphaDiscard(0);
+    // Colour only: the frame buffer's alpha byte is left as it is.
+    iDrawSetFBMSK(0xFF000000u, 0xFFFFFFFFu, false);
+    s32 src = 0, dst = 0;
+    xRenderStateBlendModesGet(&src, &dst);
+    xRenderStateBlendModesSet(rwBLENDONE, rwBLENDONE);
+    set_atomic_color(aura_atomic, warnTimer > 0.0f ? kWarnAuraColor : AuraColor(asset->aura_color));
+    const bool inside = light_volume != nullptr && light_volume->inside;
+    const s32 cull = inside ? rwCULLMODECULLFRONT : rwCULLMODECULLBACK;
+    RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(std::uintptr_t(cull)));
+    (sAuraDraw != nullptr ? sAuraDraw : DrawAura)(aura_atomic, cull);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(std::uintptr_t(rwCULLMODECULLNONE)));
+    iDrawSetFBMSK(0u, 0xFFFFFFFFu, false);
+    xRenderStateBlendModesSet(src, dst);
+    xRenderStateResetAlphaDiscard();
+    if (tweaks.render_bounds)
+    {
+        xDrawSetColor(0, 0, 255, 255);
+        xDrawCone(&mat.pos, asset->radius, &end_loc, end_radius, 12, 1);
+    }
+}
+
 void zSpotlight::render_all()
 {
     sFlares.clear();
-    const xVec3 cam_at = CameraAt();
-    ForAll([&cam_at](zSpotlight& l) {
-        if ((l.flags & FL_ON) != 0 && (l.flags & FL_CULLED) == 0 && l.enableRender)
-        {
-            l.add_flare(cam_at);
-        }
-    });
-    if (sFlares.empty())
+    sCones.clear();
+    u32 n = 0;
+    if (Lights(n) == nullptr || n == 0)
     {
         return;
     }
-    xFXHighDynamicRangeBrighten(true, false);
-    xFXHighDynamicRangeSetGlowClamp(xFXHighDynamicRangeGetBackgroundGlow(), false);
-    RenderFlares();
-    xFXHighDynamicRangeResetGlowClamp();
-    xFXHighDynamicRangeBrighten(false, false);
+    zRenderState(eRenderStateSpotlight);
+    const xVec3 cam_at = CameraAt();
+    ForAll([&cam_at](zSpotlight& l) {
+        if ((l.flags & FL_ON) != 0 && (l.flags & FL_CULLED) == 0)
+        {
+            l.render_setup(cam_at);
+        }
+    });
+    if (sFlares.empty() && sCones.empty())
+    {
+        return;
+    }
+    if (!tweaks.disable_glow)
+    {
+        xFXHighDynamicRangeBrighten(true, false);
+        xFXHighDynamicRangeSetGlowClamp(xFXHighDynamicRangeGetBackgroundGlow(), false);
+    }
+    if (tweaks.render_auras)
+    {
+        for (zSpotlight* l : sCones)
+        {
+            l->render_aura();
+        }
+    }
+    if (tweaks.render_flares)
+    {
+        RenderFlares();
+    }
+    if (!tweaks.disable_glow)
+    {
+        xFXHighDynamicRangeResetGlowClamp();
+        xFXHighDynamicRangeBrighten(false, false);
+    }
 }
 
 void zSpotlight::reset_all()

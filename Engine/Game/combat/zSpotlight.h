@@ -9,14 +9,18 @@
 // by an event first warns for three seconds, its cone opening from nothing,
 // and sees nobody meanwhile. Each lit light draws a flare at its apex,
 // larger and brighter the more it points at the camera; the flares of a
-// frame are sorted by texture and drawn as strips. The cones and auras are
-// not drawn yet: the light's state (frame, spread, far end) is kept for
-// them.
+// frame are sorted by texture and drawn as strips. Each light's cone is a
+// light volume (kept active while on screen) and an aura, a second copy of
+// the cone drawn additively and fading along it, without touching the
+// frame buffer's alpha. Cone geometry is shared by lights of nearly equal
+// shape. A camera inside a cone widens the volume around itself so that
+// the near plane never cuts it open.
 
 #include "RwIm3D.h"
 #include "xBase.h"
 #include "xColor.h"
 #include "xDynAsset.h"
+#include "xLightVolume.h"
 #include "xMath3.h"
 #include "xTypes.h"
 
@@ -25,6 +29,7 @@
 
 struct xEnt;
 struct RwRaster;
+struct RpAtomic;
 
 struct zSpotlight : xBase
 {
@@ -76,6 +81,20 @@ struct zSpotlight : xBase
 
     static constexpr f32 WARN_TIME = 3.0f;
 
+    // The light's cone as the light-volume service keeps it.
+    struct light_volume_type : xLightVolume
+    {
+        RpAtomic* atomic = nullptr; // the light cone it draws
+        xColor_tag color{0, 0, 0, 0};
+        u8 inside = 0; // the camera is inside the cone
+        u8 enableRender = 0;
+        const xMat4x3* mat = nullptr; // the light's volumeMat
+
+        light_volume_type() { create(); }
+        ~light_volume_type() = default;
+        void render() override;
+    };
+
     const asset_type* asset; // in package memory
     s32 flags;
     xEnt* attach_ent;
@@ -92,6 +111,19 @@ struct zSpotlight : xBase
     f32 warnTimer;
     u8 enableRender;
     f32 view_angle_last;
+    RpAtomic* aura_atomic;          // shared with lights of the same shape; null when none could be made
+    light_volume_type* light_volume; // null when the light has no cone
+    f32 view_angle_drawn;           // the spread the cone geometry was last refreshed for
+    // The tweak menu's record (development builds), or null: the menu's
+    // name, a request for private cone geometry, and that geometry.
+    struct debug_type
+    {
+        char name[32];
+        bool refresh;
+        RpAtomic* cone;
+        RpAtomic* aura;
+    };
+    debug_type* debug;
 
     static void load(void* record, xDynAsset* asset, u32 size);
     static void load(xBase& object, xDynAsset& asset, unsigned long size);
@@ -123,6 +155,19 @@ struct zSpotlight : xBase
     // Collects this frame's flare, facing a camera whose at axis is
     // `cam_at`.
     void add_flare(const xVec3& cam_at);
+    // Places, culls, colours and widens the light volume for this frame.
+    void refresh_light_volume();
+    void render_setup(const xVec3& cam_at);
+    void add_aura();
+    void render_aura();
+    // The light's tweak menu under "FX|Spotlight|<name>|" (development
+    // builds; nothing in release). A change of its shape gives the light
+    // cone geometry of its own on its next update, so the shared geometry
+    // of the others is left alone.
+    void add_tweaks();
+    void use_private_cone();
+    // Drops every light's menu, record and private geometry (scene exit).
+    static void remove_tweaks();
 };
 
 static_assert(std::is_standard_layout_v<zSpotlight::asset_type> && sizeof(zSpotlight::asset_type) == 72);
@@ -153,6 +198,10 @@ struct tweaks_type
     f32 camera_clip_radius = 0.055f;
     f32 camera_clip_expand = 0.11f;
     f32 player_detect_radius = 0.2f;
+    bool render_flares = true;
+    bool render_auras = true;
+    bool disable_glow = false;
+    bool render_bounds = false;
 };
 extern tweaks_type tweaks;
 
@@ -170,6 +219,23 @@ const flare_element* Flares(u32& count);
 void SetCameraAt(const xVec3* at);
 // Where flare strips go (xIMRenderLegacy by default); counts the draws.
 void SetFlareDraw(void (*draw)(const RxObjSpace3DVertex* v, u32 count, RwRaster* raster));
+
+// The distinct cone geometry of the scene: light cones and their auras.
+const RpAtomic* const* LightCones(u32& count);
+const RpAtomic* const* AuraCones(u32& count);
+// The camera's frame the cones are widened around (zCamGetMatrix's by
+// default).
+void SetCamera(const xMat4x3* camera);
+// Where auras go (RpAtomicRender by default): the atomic as it is placed
+// and coloured, and the cull mode it is drawn with.
+void SetAuraDraw(void (*draw)(RpAtomic* atomic, s32 cull));
+// The auras drawn by the last render_all, in order.
+const zSpotlight* const* Auras(u32& count);
+// The colour an aura of `c` is drawn with: brightened by its alpha.
+xColor_tag AuraColor(xColor_tag c);
+
+constexpr xColor_tag kWarnLightColor{100, 100, 100, 128};
+constexpr xColor_tag kWarnAuraColor{50, 50, 50, 50};
 } // namespace zSpotlight_internal
 
 #endif

@@ -170,6 +170,14 @@ void zWaterhose::Init()
     cullFade = 1.0f;
     emitterPos = emitterMat.pos;
     emitterDir = emitterMat.at;
+    for (Particle& p : particles)
+    {
+        p.active = 0;
+    }
+    nextParticle = 0;
+    isFirstPass = 1;
+    emitTime = 0.0f;
+    emitSpeed = k_SPEED;
 }
 
 void zWaterhose::SetSegmentLength(f32 length)
@@ -188,6 +196,17 @@ void zWaterhose::Update(f32 dt)
         return;
     }
     isCulled = Cull() ? 1 : 0;
+    if (isFirstPass)
+    {
+        isFirstPass = 0;
+        xASSERTMSG(xSTFindAssetOfType(xStrHash("Splash_Mist_Clumpy"), xFourCC("RWTX")) != nullptr, "particleTex");
+        xASSERTMSG(xSTFindAssetOfType(xStrHash("water_tile"), xFourCC("RWTX")) != nullptr, "textureRaster");
+    }
+    UpdateParticles(dt);
+    if (!isCulled)
+    {
+        UpdatePTankPool();
+    }
     UpdateCrossCards(dt);
     UpdateCollision();
     doRender = 1;

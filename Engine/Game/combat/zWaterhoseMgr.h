@@ -35,6 +35,7 @@ static_assert(std::is_standard_layout_v<zWaterhoseAsset> && sizeof(zWaterhoseAss
 static_assert(offsetof(zWaterhoseAsset, startPos) == 16 && offsetof(zWaterhoseAsset, endPos) == 28);
 static_assert(offsetof(zWaterhoseAsset, color) == 40 && offsetof(zWaterhoseAsset, sound) == 44);
 static_assert(offsetof(zWaterhoseAsset, soundHit) == 48);
+struct RwTexture;
 
 constexpr u32 k_WATERHOSE_POOL = 10;
 constexpr f32 WATERHOSE_FADE_DIST = 70.0f;
@@ -46,6 +47,21 @@ class zWaterhose
 public:
     static constexpr s32 LINES = 7;  // the centre line and six edges
     static constexpr s32 POINTS = 8; // points along each line
+    static constexpr s32 PARTICLES = 500;
+
+    // One spray particle: mist along the jet (type 0) or the wider spray
+    // of the secondary emitter down the stream (type 1).
+    struct Particle
+    {
+        alignas(16) xVec3 pos;
+        xVec3 vel;
+        u8 color[4]; // the alpha is recomputed every frame
+        f32 life;    // seconds left
+        f32 lifeStart;
+        s32 type;
+        f32 width, height;
+        u8 active;
+    };
     struct CrossCardMesh
     {
         xVec3 line[LINES][POINTS];
@@ -63,6 +79,10 @@ public:
     void SetSegmentLength(f32 length);
 
     bool Cull();
+    // Moves, sizes, fades and emits the spray.
+    void UpdateParticles(f32 dt);
+    // Writes the spray in view into the particle batches.
+    void UpdatePTankPool() const;
     void UpdateCrossCards(f32 dt);
     void CreateCardEdge(s32 i, f32 x, f32 y);
     void GetSecondEmitterPoint();
@@ -71,13 +91,18 @@ public:
     iSndGroupHandle sndGroupHandle;
     xSndHandle sndHandle;
     iSndGroupHandle hitSoundGroup; // this hose's own hit sound
+    Particle particles[PARTICLES];
     CrossCardMesh crossCardMesh;
     f32 texScroll;
+    s32 nextParticle;
+    u8 isFirstPass;
     xVec3 emitterPos;
     xVec3 emitterDir;
     u8 color[4];
     f32 friction;
     f32 gravity;
+    f32 emitTime;  // emission carried to the next frame
+    f32 emitSpeed; // the secondary spray's speed of the last emission (20 before any)
     s32 enabled;
     u8 doRender;
     xMat4x3 emitterMat;
@@ -136,6 +161,12 @@ void SetHooks(const Hooks* hooks);
 // The camera position streams cull and fade by (the scene camera's by
 // default; null restores it). No camera: nothing is culled.
 void SetCamera(const xVec3* pos);
+// Where the spray in view goes (the particle batches by default): one call
+// a particle, with its texture.
+void SetSprayWrite(void (*write)(const zWaterhose::Particle& p, RwTexture* texture));
+// The frustum test of the spray (the scene camera's by default); true when
+// the sphere is in view.
+void SetSprayInView(bool (*inView)(const xVec3& centre, f32 radius));
 } // namespace zWaterhoseMgr_internal
 
 #endif

@@ -45,6 +45,7 @@
 #include "zUberLaser.h"
 #include "zLaserBeam.h"
 #include "zSpotlight.h"
+#include "zRubbleGenerator.h"
 #include "zParticleGenerator.h"
 #include "zUIMotion.h"
 #include "zUIText.h"
@@ -377,6 +378,7 @@ void zAssetRegisterSchemas()
     zSparkEmitter::RegisterSchemas();
     zLaserBeam::RegisterSchemas();
     zSpotlight::RegisterSchemas();
+    zRubbleGenerator::RegisterSchemas();
     zParticleRegisterSchemas();
     xScrFxRegisterSchemas();
     // The environment.

@@ -87,6 +87,7 @@
 #include "zScreenWarp.h"
 #include "zWaterBody.h"
 #include "zVent.h"
+#include "zRubbleGenerator.h"
 #include "zFlameThrowerMgr.h"
 #include "zWaterhoseMgr.h"
 #include "zFlameEmitter.h"
@@ -441,7 +442,8 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"game_object:rband_camera_asset", eBaseTypeCameraRBandAsset, (u32)sizeof(zCameraRBandObject), 0,
      zCameraRBandAsset_Init, nullptr, nullptr},
     {"game_object:QV_Pickup", eBaseTypeQvPickup, (u32)sizeof(zPickup), 0, zPickup::InitDynamic, nullptr, nullptr},
-    {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, 0, 0, nullptr, nullptr, nullptr},
+    {"game_object:RubbleGenerator", eBaseTypeRubbleGenerator, (u32)sizeof(zRubbleGenerator), 0,
+     zRubbleGenerator::InitDynamic, nullptr, nullptr},
     {"effect:grass", eBaseTypeGrass, (u32)sizeof(zGrass::base_widget), 0, zGrass::load, nullptr, nullptr},
     {"camera:preset", eBaseTypeCamPreset, (u32)sizeof(zCamPreset), 0, zCamPreset::load, zSceneRecordHead<zCamPreset>,
      zSceneRecordOf<zCamPreset>},

@@ -335,6 +335,7 @@ RwBool RwEngineTerm()
     rpMTEffectsReset();
     rwIm3DReset();
     rpAtomicRenderReset();
+    rpMeshReset();
     rwTextureReset();
     rwRasterReset();
     rwFrameReset();

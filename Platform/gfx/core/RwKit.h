@@ -75,6 +75,7 @@ void rwCharsetPaintPlain(RwRaster* charSet, const RwRGBA& foreground, const RwRG
 void rpMTEffectsReset();
 void rwIm3DReset();
 void rpAtomicRenderReset();
+void rpMeshReset();
 
 #define RWMSG(fn, ...) rwDebugSendf(rwDEBUGERROR, __FILE__, fn, __VA_ARGS__)
 

@@ -4,6 +4,7 @@
 #include "RpClump.h"
 #include "RpLight.h"
 #include "RpMatFX.h"
+#include "RpMesh.h"
 #include "RpSkin.h"
 #include "RpWorld.h"
 #include "RwKit.h"
@@ -326,6 +327,36 @@ void UseTexture(const RwTexture* t)
 void DrawTriangles(const RwPipeCamera& cam, const RpGeometry* g, RwInt32 material, bool textured)
 {
     rwRenderStateApply(textured);
+    if (const RpMeshHeader* h = g->mesh)
+    {
+        // The geometry's own meshes: strips or lists of indices.
+        const RpMaterial* m = g->matList.materials[material];
+        for (RwUInt32 k = 0; k < h->numMeshes; k++)
+        {
+            const RpMesh& mesh = h->meshes[k];
+            if (mesh.material != m || mesh.numIndices < 3)
+            {
+                continue;
+            }
+            GXRasterBeginBatch(GX_TRIANGLES, mesh.numIndices * 3);
+            auto draw = [&cam](RwUInt16 a, RwUInt16 b, RwUInt16 c) {
+                rwPipeTriangle(cam, sScratch.placed[a], sScratch.placed[b], sScratch.placed[c]);
+            };
+            if (h->flags & rpMESHHEADERTRISTRIP)
+            {
+                rpMeshForStripTriangles(mesh.indices, mesh.numIndices, draw);
+            }
+            else
+            {
+                for (RwUInt32 i = 0; i + 2 < mesh.numIndices; i += 3)
+                {
+                    draw(mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]);
+                }
+            }
+            GXRasterEndBatch();
+        }
+        return;
+    }
     GXRasterBeginBatch(GX_TRIANGLES, u32(g->numTriangles) * 3);
     for (RwInt32 t = 0; t < g->numTriangles; t++)
     {

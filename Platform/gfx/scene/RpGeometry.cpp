@@ -3,6 +3,7 @@
 #include "RpGeometry.h"
 
 #include "RpMatFX.h"
+#include "RpMesh.h"
 #include "RpSkin.h"
 
 #include "RpCollTree.h"
@@ -107,6 +108,7 @@ void FreeGeometry(RpGeometry* g)
     rpCollTreeDestroy(g->collTree);
     rpUserDataArraysFree(g);
     RpSkinDestroy(g->skin);
+    RpMeshHeaderDestroy(g->mesh);
     for (RwInt32 i = 0; i < g->matList.numMaterials; i++)
     {
         RpMaterialDestroy(g->matList.materials[i]);
@@ -157,6 +159,7 @@ RpGeometry* RpGeometryCreate(RwInt32 numVerts, RwInt32 numTriangles, RwUInt32 fo
     g->numMorphTargets = 1;
     g->numTexCoordSets = (format & rpGEOMETRYTEXTURED2) ? 2 : (format & rpGEOMETRYTEXTURED) ? 1 : 0;
     g->refCount = 1;
+    g->lockedSinceLastInst = rpGEOMETRYLOCKALL; // a new geometry is written before its first unlock
     g->sequence = rwKitNextSequence();
     bool ok = Array(g->triangles, numTriangles);
     ok = ok && ((format & rpGEOMETRYPRELIT) == 0 || Array(g->preLitLum, numVerts));
@@ -215,6 +218,8 @@ RpGeometry* RpGeometryUnlock(RpGeometry* geometry)
     {
         RpMorphTargetCalcBoundingSphere(geometry->morphTarget, &geometry->morphTarget->boundingSphere);
     }
+    rpGeometryBuildMesh(geometry);
+    geometry->lockedSinceLastInst = 0;
     return geometry;
 }
 

@@ -96,6 +96,7 @@ struct RpGeometry
     RpUserDataArray* userData;     // user-data plug-in arrays (project)
     RwInt32 numUserDataArrays;
     struct RpSkin* skin;           // skin plug-in data, or null (project)
+    struct RpMeshHeader* mesh;     // strips built at unlock (RpMesh.h), or null (project)
 };
 
 RpMaterial* RpMaterialCreate();
@@ -115,7 +116,8 @@ RpGeometry* RpGeometryCreate(RwInt32 numVerts, RwInt32 numTriangles, RwUInt32 fo
 RwBool RpGeometryDestroy(RpGeometry* geometry);
 RpGeometry* RpGeometryAddRef(RpGeometry* geometry);
 RpGeometry* RpGeometryLock(RpGeometry* geometry, RwInt32 lockMode);
-// Recomputes the bounding sphere of the morph target.
+// Recomputes the bounding sphere of the morph target; a strip geometry
+// whose polygons were locked gets its mesh header anew (RpMesh.h).
 RpGeometry* RpGeometryUnlock(RpGeometry* geometry);
 RwInt32 RpGeometryGetNumVertices(const RpGeometry* geometry);
 RwInt32 RpGeometryGetNumTriangles(const RpGeometry* geometry);

@@ -5,7 +5,9 @@
 // cone and off when he leaves. The run puts the figure into the cone, then
 // beside it: the log holds the light's enter triple and the lamp's On, then
 // the exit triple and the lamp's Off, each once, and the lamp is on while
-// the figure stands in the cone and off after.
+// the figure stands in the cone and off after. Captures show the cone's
+// aura outshining the floor, and the lamp lighting its (lit) box yellow
+// only while the figure stands in the cone.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -23,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,6 +79,7 @@ void SpotHook(const char* step)
             std::printf("lamp %s at check %d\n",
                         lamp != nullptr && (lamp->flags & f_XLIGHT_ON) != 0 ? "on" : "off", sChecks);
             std::printf("check %d at update %d\n", sChecks++, sUpdates);
+            gScreenDump = XSCREENDUMP_NATIVE;
         }
     }
     std::fflush(stdout);
@@ -101,6 +106,54 @@ Deliveries Delivered(const std::string& out, const char* to, const char* event)
         }
     }
     return d;
+}
+struct Shot
+{
+    u32 white = 0;
+    u32 top = ~0u;
+    u32 bottom = 0;
+    double whiteMean = 0.0;
+    double floorMedian = 0.0;
+    u32 yellow = 0;
+};
+// Near-white pixels (the aura), yellow ones (the level light's colour) and
+// the median brightness of the bottom rows (the floor before the figure).
+Shot Measure(const DemoCapture& c)
+{
+    Shot s;
+    double sum = 0.0;
+    std::vector<int> floor;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            const int lo = std::min(r, std::min(g, b)), hi = std::max(r, std::max(g, b));
+            if (lo > 180 && hi - lo < 70)
+            {
+                s.white++;
+                sum += r + g + b;
+                s.top = std::min(s.top, y);
+                s.bottom = std::max(s.bottom, y);
+            }
+            if (r > 60 && g * 4 > r * 3 && b * 2 < g)
+            {
+                s.yellow++;
+            }
+            if (y + 40 >= c.height)
+            {
+                floor.push_back(r + g + b);
+            }
+        }
+    }
+    s.whiteMean = s.white != 0 ? sum / s.white : 0.0;
+    if (!floor.empty())
+    {
+        std::nth_element(floor.begin(), floor.begin() + floor.size() / 2, floor.end());
+        s.floorMedian = floor[floor.size() / 2];
+    }
+    return s;
 }
 } // namespace
 
@@ -153,6 +206,27 @@ TEST(DemoDiscSpotlight, TheConeSwitchesTheLampWhileTheFigureStandsInIt)
     // The lamp is on while the figure stands in the cone, off after.
     EXPECT_NE(out.find("lamp on at check 0"), std::string::npos) << shown;
     EXPECT_NE(out.find("lamp off at check 1"), std::string::npos) << shown;
+
+    DemoCapture shot[2];
+    for (size_t i = 0; i < 2; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i))) << shown;
+    }
+    // The cone's aura: a long streak of near-white from the lamp head down
+    // to the floor (a flare alone is a small square), far brighter than
+    // the floor. The level light lights the lamp box (and the figure)
+    // yellow while the figure stands in the cone, not after.
+    for (size_t i = 0; i < 2; i++)
+    {
+        const Shot s = Measure(shot[i]);
+        std::printf("shot %zu: %u white pixels, rows %u..%u, mean %.0f; floor %.0f; %u yellow\n", i, s.white,
+                    s.top, s.bottom, s.whiteMean, s.floorMedian, s.yellow);
+        EXPECT_GT(s.white, 1500u) << i;
+        EXPECT_GT(s.bottom - s.top, shot[i].height * 0.1) << i;
+        EXPECT_GT(s.whiteMean, 2.0 * s.floorMedian) << i;
+    }
+    const Shot lit = Measure(shot[0]), dark = Measure(shot[1]);
+    EXPECT_GT(lit.yellow, 4 * (dark.yellow + 50));
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;

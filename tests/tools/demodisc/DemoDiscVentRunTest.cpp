@@ -9,8 +9,8 @@
 // figure is put into the trigger beside its walk, which starts the flame
 // thrower whose jet crosses the walk there: the figure is hurt from then
 // on, and not before. A timer starts the water hose across the walkway
-// 5.7 s into the scene; the figure, put into the stream, is pushed along
-// it.
+// 5.7 s into the scene: its cards show blue over the dark far floor, and
+// the figure, put into the stream, is pushed along it.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -116,6 +116,12 @@ void VentHook(const char* step)
         std::printf("capture %d at update %d\n", sShots++, sUpdates);
         gScreenDump = XSCREENDUMP_NATIVE;
     }
+    // One capture of the running hose, before the figure steps in.
+    if (sUpdates == kHoseAt - 3)
+    {
+        std::printf("capture %d at update %d\n", sShots++, sUpdates);
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
     if (sUpdates == kEndAt)
     {
         std::printf("vent run: done\n");
@@ -158,6 +164,22 @@ u32 Reddish(const DemoCapture& c)
             const unsigned p = c.Pixel(x, y);
             const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
             n += r > 200 && r > g + 80 && b > 50 ? 1u : 0u;
+        }
+    }
+    return n;
+}
+// Pixels of the hose's blue cards (added to the dark far floor); the
+// boulder's cyan is in every capture.
+u32 Bluish(const DemoCapture& c)
+{
+    u32 n = 0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            n += b > r + 40 && b > g + 20 ? 1u : 0u;
         }
     }
     return n;
@@ -303,6 +325,14 @@ TEST(DemoDiscVent, TheVentLiftsTheBoulderTheFlameThrowerHurtsAndTheHosePushes)
     const u32 redIdle = Reddish(idle), redBlast = Reddish(blast);
     std::printf("red pixels: idle %u, blast %u\n", redIdle, redBlast);
     EXPECT_GT(redBlast, redIdle + 150);
+
+    // The hose's cards across the walkway: blue added over the far floor.
+    ASSERT_NE(out.find("capture 2 at update"), std::string::npos) << shown;
+    DemoCapture hose;
+    ASSERT_TRUE(hose.Load(disc / DemoDumpName(2))) << shown;
+    const u32 blueIdle = Bluish(idle), blueHose = Bluish(hose);
+    std::printf("blue pixels: idle %u, hose %u\n", blueIdle, blueHose);
+    EXPECT_GT(blueHose, blueIdle + 400);
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;

@@ -1,0 +1,375 @@
+// Rubble generators: damaged assets, the shared pool's size, timed and
+// start-up spawns onto free destinations, a piece placed without flight,
+// settled pieces holding their destinations until they break, HitPlayer,
+// the events, and destructibles too long for a piece.
+
+#include "ObjectsFixture.h"
+
+#include "xBound.h"
+#include "xEnt.h"
+#include "xEvent.h"
+#include "xGrid.h"
+#include "zGameCalls.h"
+#include "xString.h"
+#include "zBase.h"
+#include "zDestructible.h"
+#include "zRubbleGenerator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using asset_type = zRubbleGeneratorAsset;
+using namespace zRubble_internal;
+constexpr f32 kDt = 1.0f / 30.0f;
+
+std::vector<u32> sEvents;
+
+// An asset followed by its model ids and links.
+struct Bytes
+{
+    std::vector<u8> data;
+    xDynAsset* head() { return reinterpret_cast<xDynAsset*>(data.data()); }
+    asset_type* asset() { return reinterpret_cast<asset_type*>(data.data()); }
+};
+Bytes Asset(u32 flags, f32 rate, u32 limit, u32 models = 1, u32 links = 0)
+{
+    Bytes b;
+    b.data.assign(sizeof(asset_type) + 4 * models + 32 * links, 0);
+    asset_type& a = *b.asset();
+    a.head.base.id = 0x2B0B0001;
+    a.head.base.baseType = eBaseTypeRubbleGenerator;
+    a.head.base.linkCount = u8(links);
+    a.head.type = xStrHash(asset_type::type_name());
+    a.head.version = asset_type::VERSION;
+    a.flags = flags;
+    a.modelCount = models;
+    a.modelOffset = sizeof(asset_type) - sizeof(xDynAsset);
+    a.spawnRate = rate;
+    a.spawnLimit = limit;
+    a.minLaunchAngle = a.maxLaunchAngle = 45.0f;
+    a.repeatType = 1;
+    for (u32 i = 0; i < models; i++)
+    {
+        reinterpret_cast<u32*>(b.data.data() + sizeof(asset_type))[i] = 0x30C50001 + i;
+    }
+    return b;
+}
+
+class RubbleTest : public ObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        sEvents.clear();
+        SetSend([](xBase*, u32 e) { sEvents.push_back(e); });
+    }
+    void TearDown() override
+    {
+        SetGenerators(nullptr, 0);
+        zRubbleGeneratorSceneSetup(nullptr); // empties the pool
+        SetSend(nullptr);
+        ObjectsTest::TearDown();
+    }
+    // Generators of the assets, each with `dests` destinations along +x
+    // and one source 10 above the first; then the pool.
+    void Make(std::vector<Bytes*> assets, u32 dests)
+    {
+        gens.assign(assets.size(), zRubbleGenerator{});
+        for (size_t i = 0; i < assets.size(); i++)
+        {
+            Printed([&] { zRubbleGenerator::InitDynamic(&gens[i], assets[i]->head(), u32(assets[i]->data.size())); });
+            zRubbleGenerator& g = gens[i];
+            for (u32 m = 0; m < g.modelCount; m++)
+            {
+                g.models[m].atomic = nullptr; // no package: the pieces fly without a model
+            }
+            g.spawnFromCount = 1;
+            g.spawnFrom[0] = xVec3{0.0f, 10.0f, 0.0f};
+            g.spawnToCount = dests;
+            for (u32 d = 0; d < dests; d++)
+            {
+                g.spawnTo[d] = xVec3{4.0f + 2.0f * f32(d), 0.0f, 0.0f};
+            }
+        }
+        SetGenerators(gens.data(), u32(gens.size()));
+        Printed([] { zRubbleGeneratorSceneSetup(nullptr); });
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; i++)
+        {
+            zRubbleGeneratorUpdate(nullptr, kDt);
+        }
+    }
+    std::vector<zRubble*> Active()
+    {
+        u32 n = 0;
+        zRubble* p = Pool(n);
+        std::vector<zRubble*> out;
+        for (u32 i = 0; i < n; i++)
+        {
+            if (p[i].active)
+            {
+                out.push_back(&p[i]);
+            }
+        }
+        return out;
+    }
+    std::vector<zRubbleGenerator> gens;
+};
+
+TEST_F(RubbleTest, DamagedAssetsThrowNothing)
+{
+    struct row
+    {
+        const char* what;
+        u32 cut;        // bytes cut off the end
+        u32 modelCount; // 0: as made
+        u32 modelOffset;
+        u16 version;
+    };
+    const row rows[] = {
+        {"short of its record", 4, 0, 0, asset_type::VERSION},
+        {"models past its end", 0, 9, 0, asset_type::VERSION},
+        {"links past its end", 8, 0, 0, asset_type::VERSION},
+        {"models inside the record", 0, 0, 8, asset_type::VERSION},
+        {"a huge model count", 0, 0x7FFFFFFF, 0, asset_type::VERSION},
+    };
+    for (const row& r : rows)
+    {
+        Bytes b = Asset(asset_type::FLAG_ON, 0.1f, 0, 1, 1);
+        if (r.modelCount != 0)
+        {
+            b.asset()->modelCount = r.modelCount;
+        }
+        if (r.modelOffset != 0)
+        {
+            b.asset()->modelOffset = r.modelOffset;
+        }
+        b.asset()->head.version = r.version;
+        const u32 size = u32(b.data.size()) - r.cut;
+        zRubbleGenerator g{};
+        const std::string printed = Printed([&] { zRubbleGenerator::InitDynamic(&g, b.head(), size); });
+        EXPECT_EQ(g.asset, nullptr) << r.what;
+        EXPECT_EQ(g.link, nullptr) << r.what;
+#ifdef X_DEBUG
+        EXPECT_FALSE(printed.empty()) << r.what; // reports exist in development builds
+#endif
+        EXPECT_FALSE(g.Spawn()) << r.what;
+    }
+    // A wrong version is reported and the asset used.
+    Bytes b = Asset(asset_type::FLAG_ON, 0.1f, 0);
+    b.asset()->head.version = 7;
+    zRubbleGenerator g{};
+    const std::string printed = Printed([&] { zRubbleGenerator::InitDynamic(&g, b.head(), u32(b.data.size())); });
+#ifdef X_DEBUG
+    EXPECT_NE(printed.find("Wrong version: 7 (expected 8)"), std::string::npos) << printed;
+#endif
+    EXPECT_NE(g.asset, nullptr);
+}
+
+TEST_F(RubbleTest, GeneratorsShareOnePoolOfAtMost64)
+{
+    struct row
+    {
+        std::vector<u32> limits;
+        u32 dests;
+        u32 pool;
+    };
+    const row rows[] = {
+        {{40, 40}, 3, 64},
+        {{2, 3}, 3, 7},
+        {{0}, 4, 5}, // no limit: the destinations count
+    };
+    for (const row& r : rows)
+    {
+        std::vector<Bytes> a;
+        std::vector<Bytes*> p;
+        for (u32 l : r.limits)
+        {
+            a.push_back(Asset(asset_type::FLAG_ON, 0.5f, l));
+        }
+        for (Bytes& b : a)
+        {
+            p.push_back(&b);
+        }
+        Make(p, r.dests);
+        u32 n = 0;
+        Pool(n);
+        EXPECT_EQ(n, r.pool) << r.limits.size() << " generators";
+    }
+}
+
+TEST_F(RubbleTest, PiecesLandOnFreeDestinationsAndHoldThemUntilTheyBreak)
+{
+    // Fill at the start, no limit: every destination gets a piece.
+    Bytes b = Asset(asset_type::FLAG_ON | asset_type::FLAG_FILL_AT_START, 0.5f, 0);
+    Make({&b}, 4);
+    Frames(1);
+    std::vector<zRubble*> flying = Active();
+    ASSERT_EQ(flying.size(), 4u);
+    EXPECT_EQ(std::count(sEvents.begin(), sEvents.end(), u32(eEventSpawned)), 4);
+    bool held[4] = {};
+    for (zRubble* r : flying)
+    {
+        ASSERT_GE(r->destination, 0);
+        EXPECT_FALSE(held[r->destination]);
+        held[r->destination] = true;
+        EXPECT_EQ(gens[0].spawnToOccupied[r->destination], r);
+    }
+    // In flight a piece hurts the player and breaks; it leaves play and
+    // frees its destination.
+    zRubble* hit = flying[0];
+    const s32 freed = hit->destination;
+    EXPECT_TRUE(zRubble::HitPlayer(hit));
+    Frames(1);
+    EXPECT_FALSE(hit->active);
+    EXPECT_EQ(gens[0].spawnToOccupied[freed], nullptr);
+    // The timer throws again onto the free one; everything settles where
+    // it was aimed.
+    Frames(120);
+    std::vector<zRubble*> settled = Active();
+    ASSERT_EQ(settled.size(), 4u);
+    for (zRubble* r : settled)
+    {
+        EXPECT_EQ(r->flight.motionState, zRubbleFlight::MS_SETTLED);
+        const xVec3& to = gens[0].spawnTo[r->destination];
+        EXPECT_NEAR(r->flight.mPos.x, to.x, 1e-4f);
+        EXPECT_NEAR(r->flight.mPos.y, to.y, 1e-4f);
+        EXPECT_FALSE(zRubble::HitPlayer(r)) << "a settled piece is a rock to stand on";
+    }
+    // All destinations held: no more throws.
+    sEvents.clear();
+    Frames(60);
+    EXPECT_TRUE(sEvents.empty());
+    // Breaking them all (the timer switched off) frees every destination.
+    gens[0].HandleEvent(eEventOff);
+    gens[0].HandleEvent(eEventDestroyAllRubbles);
+    Frames(1);
+    EXPECT_TRUE(Active().empty());
+    for (const zRubble* o : gens[0].spawnToOccupied)
+    {
+        EXPECT_EQ(o, nullptr);
+    }
+}
+
+TEST_F(RubbleTest, ASourceOnItsDestinationPlacesThePiece)
+{
+    Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
+    Make({&b}, 1);
+    gens[0].spawnFrom[0] = gens[0].spawnTo[0];
+    ASSERT_TRUE(gens[0].Spawn());
+    zRubble* r = Active().at(0);
+    EXPECT_FLOAT_EQ(r->flight.inFlightTime, 0.0f);
+    Frames(2);
+    EXPECT_EQ(r->flight.motionState, zRubbleFlight::MS_SETTLED);
+    EXPECT_FLOAT_EQ(r->flight.mPos.x, gens[0].spawnTo[0].x);
+    EXPECT_FLOAT_EQ(r->flight.mPos.y, gens[0].spawnTo[0].y);
+}
+
+TEST_F(RubbleTest, TheTimerTheLimitAndTheEvents)
+{
+    Bytes b = Asset(0, 0.5f, 2); // off at the start
+    Make({&b}, 5);
+    Frames(60);
+    EXPECT_TRUE(Active().empty());
+    gens[0].HandleEvent(eEventSpawn); // off: nothing
+    EXPECT_TRUE(Active().empty());
+    gens[0].HandleEvent(eEventOn);
+    Frames(14);
+    EXPECT_TRUE(Active().empty()); // 0.47 s
+    Frames(2);
+    EXPECT_EQ(Active().size(), 1u);
+    Frames(60);
+    EXPECT_EQ(Active().size(), 2u); // the limit
+    gens[0].HandleEvent(eEventSpawn); // an event throws past the limit
+    EXPECT_EQ(Active().size(), 3u);
+    gens[0].HandleEvent(eEventOff);
+    gens[0].HandleEvent(eEventSpawn);
+    EXPECT_EQ(Active().size(), 3u);
+    // A scene reset empties the pool and starts the generator over.
+    zRubbleGeneratorReset(nullptr);
+    EXPECT_TRUE(Active().empty());
+    EXPECT_EQ(gens[0].spawnCount, 0);
+    for (zRubble* o : gens[0].spawnToOccupied)
+    {
+        EXPECT_EQ(o, nullptr);
+    }
+}
+
+TEST_F(RubbleTest, ADestructibleOfMoreThanThreeStatesIsRefused)
+{
+    Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
+    Make({&b}, 1);
+    xDestructibleAsset d{};
+    d.nstates = 4;
+    gens[0].models[0].destruct = &d;
+    std::string printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
+#ifdef X_DEBUG
+    EXPECT_NE(printed.find("4 is more than the limit of 3"), std::string::npos) << printed;
+#endif
+    EXPECT_TRUE(Active().empty());
+    EXPECT_EQ(gens[0].spawnToOccupied[0], nullptr);
+    d.nstates = 3;
+    EXPECT_TRUE(gens[0].Spawn());
+}
+
+TEST_F(RubbleTest, ADestinationSomethingStandsOnIsPassedOver)
+{
+    const xBox box{xVec3{50, 50, 50}, xVec3{-50, -50, -50}};
+    xGridInit(&colls_grid, &box, 8, 8, 1);
+    Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 2);
+    Make({&b}, 2);
+    // A crate on the first destination.
+    xEnt crate{};
+    crate.baseType = eBaseTypeStatic;
+    crate.flags = XENT_FLAG_VISIBLE;
+    crate.chkby = 0x18;
+    crate.bound.type = k_XBOUNDTYPE_SPHERE;
+    crate.bound.sph.center = xVec3{gens[0].spawnTo[0].x, 0.4f, 0.0f};
+    crate.bound.sph.r = 0.4f;
+    xGridBoundInit(&crate.gridb, &crate);
+    xBoundUpdate(&crate.bound);
+    xGridAdd(&colls_grid, &crate);
+    for (int i = 0; i < 4; i++)
+    {
+        zRubbleGeneratorReset(nullptr);
+        ASSERT_TRUE(gens[0].Spawn());
+        EXPECT_EQ(Active().at(0)->destination, 1);
+    }
+    // With the other one held too, the throw fails.
+    std::string printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
+#ifdef X_DEBUG
+    EXPECT_NE(printed.find("All destinations are occupied"), std::string::npos) << printed;
+#endif
+    xGridRemove(&crate.gridb);
+    xGridKill(&colls_grid);
+}
+
+TEST_F(RubbleTest, AFrameThrowsAtMostAPoolsWorth)
+{
+    // A rate too small to catch up with and a limit beyond any pool: each
+    // frame ends, and no more fly than the pool holds.
+    Bytes b = Asset(asset_type::FLAG_ON | asset_type::FLAG_FILL_AT_START, 1e-30f, 0xFFFFFFFFu);
+    Make({&b}, 64);
+    u32 n = 0;
+    Pool(n);
+    ASSERT_EQ(n, 64u);
+    Frames(3);
+    EXPECT_EQ(Active().size(), 64u);
+}
+
+TEST_F(RubbleTest, AnArcThatCannotBeFlownThrowsNothing)
+{
+    Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
+    b.asset()->minBouncesDistRatio = b.asset()->maxBouncesDistRatio = 50.0f; // bounces too long
+    Make({&b}, 1);
+    Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
+    EXPECT_TRUE(Active().empty());
+    EXPECT_EQ(gens[0].spawnCount, 0);
+}
+} // namespace

@@ -1,0 +1,176 @@
+// The whole program runs VT01's rubble generator, booted by its own
+// configuration file (-ini=VT01.INI), in a child process on a fresh disc.
+// The generator throws a rock every half second from a marker high in a
+// corner onto the free markers of a group of three, up to three rocks. The
+// child prints every piece of the pool each few updates: each rock is seen
+// high in the air on its way, lands on a marker of its own and is still
+// there, settled, at the end; a capture at the end shows the rocks'
+// brown on the floor.
+
+#include "DemoDisc.h"
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xScreenDump.h"
+#include "zGlobals.h"
+#include "zRubbleGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_RUBBLE_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+constexpr int kEndAt = 150;
+constexpr int kEvery = 3;
+
+void RubbleHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("VT01"))
+    {
+        return;
+    }
+    if (sUpdates % kEvery == 0 && sUpdates <= kEndAt)
+    {
+        u32 n = 0;
+        const zRubble* pool = zRubble_internal::Pool(n);
+        std::printf("rubble pool %u at update %d\n", n, sUpdates);
+        for (u32 i = 0; i < n; i++)
+        {
+            const zRubble& r = pool[i];
+            if (r.active)
+            {
+                std::printf("piece %u state %d dest %d at %.3f %.3f %.3f\n", i, int(r.flight.motionState),
+                            r.destination, r.flight.mPos.x, r.flight.mPos.y - r.flight.modelCenterOffset.y,
+                            r.flight.mPos.z);
+            }
+        }
+    }
+    if (sUpdates == kEndAt)
+    {
+        gScreenDump = XSCREENDUMP_NATIVE;
+        std::printf("rubble run: captured at update %d\n", sUpdates);
+    }
+    std::fflush(stdout);
+}
+
+struct Sighting
+{
+    int state;
+    int dest;
+    double x, y, z;
+};
+} // namespace
+
+TEST(DemoDiscRubbleChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscRubble";
+    }
+    ProgramDiscPlayIni(folder, "VT01.INI", 2 * kEndAt + 200, RubbleHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscRubble, RocksAreThrownOntoTheMarkersAndStayThere)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscrubble.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscRubbleChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("rubble run: captured"), std::string::npos) << shown;
+
+    // Every sighting of every piece, in order.
+    std::map<u32, std::vector<Sighting>> seen;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        u32 i = 0;
+        Sighting s{};
+        if (std::sscanf(line.c_str(), "piece %u state %d dest %d at %lf %lf %lf", &i, &s.state, &s.dest, &s.x, &s.y,
+                        &s.z) == 6)
+        {
+            seen[i].push_back(s);
+        }
+    }
+    // On the far floor (its top at 0.01).
+    const double marks[3][3] = {{-2.5, 0.02, 6.0}, {0.0, 0.02, 6.0}, {2.5, 0.02, 6.0}};
+    ASSERT_EQ(seen.size(), 3u) << shown;
+    bool taken[3] = {false, false, false};
+    for (const auto& [piece, list] : seen)
+    {
+        ASSERT_GE(list.size(), 4u) << "piece " << piece;
+        // Thrown: high in the air on its way.
+        double top = -1e9;
+        for (const Sighting& s : list)
+        {
+            top = std::max(top, s.y);
+        }
+        EXPECT_GT(top, 2.0) << "piece " << piece;
+        // On its own marker, settled, at the end and for its last sightings.
+        const Sighting& last = list.back();
+        ASSERT_GE(last.dest, 0);
+        ASSERT_LT(last.dest, 3);
+        EXPECT_FALSE(taken[last.dest]) << "two pieces on one marker";
+        taken[last.dest] = true;
+        EXPECT_EQ(last.state, int(zRubbleFlight::MS_SETTLED)) << "piece " << piece;
+        for (size_t k = list.size() - 3; k < list.size(); k++)
+        {
+            EXPECT_NEAR(list[k].x, marks[last.dest][0], 0.01) << "piece " << piece;
+            EXPECT_NEAR(list[k].y, marks[last.dest][1], 0.01) << "piece " << piece;
+            EXPECT_NEAR(list[k].z, marks[last.dest][2], 0.01) << "piece " << piece;
+        }
+    }
+
+    // The rocks' brown on the floor.
+    DemoCapture shot;
+    ASSERT_TRUE(shot.Load(disc / DemoDumpName(0))) << shown;
+    u32 brown = 0;
+    for (u32 y = 0; y < shot.height; y++)
+    {
+        for (u32 x = 0; x < shot.width; x++)
+        {
+            const unsigned p = shot.Pixel(x, y);
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            // Brown, not the figure's orange (255, 140, 0).
+            if (r > 100 && r <= 215 && g > r / 2 && g < r - 25 && b < g - 25)
+            {
+                brown++;
+            }
+        }
+    }
+    std::printf("brown pixels %u\n", brown);
+    EXPECT_GT(brown, 60u);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
