@@ -1,5 +1,6 @@
 #include "xFXanimUV.h"
 
+#include "OSReport.h"
 #include "RpClump.h"
 #include "RpGeometry.h"
 #include "RpMatFX.h"
@@ -51,9 +52,14 @@ void Build(RwMatrix& m, const Pass& p)
     m.pos.y = p.trans.v;
 }
 
+// A model asset's object is its atomic, or the clump it came in.
 const char* ModelName(RpAtomic* atomic)
 {
     const char* name = xSTAssetName(static_cast<void*>(atomic));
+    if (name == nullptr && RpAtomicGetClump(atomic) != nullptr)
+    {
+        name = xSTAssetName(static_cast<void*>(RpAtomicGetClump(atomic)));
+    }
     return name != nullptr ? name : "<unknown>";
 }
 } // namespace
@@ -130,12 +136,15 @@ RpAtomic* xFXanimUVAtomicSetup(RpAtomic* atomic, bool twoPasses)
         {
             if (effect != rpMATFXEFFECTUVTRANSFORM)
             {
+                // Reported, not asserted: the model draws on without its
+                // animation, and a level with one such model still plays.
                 if (!sSinglePassReported)
                 {
                     sSinglePassReported = true;
-                    xFAIL("The model %s has single pass UV animation info. but it is not specified with the "
-                          "UVANIM flag in pipespec. To fix the problem add MATFX=UVANIM to the model's pipespec.",
-                          ModelName(atomic));
+                    OSReport("The model %s has single pass UV animation info. but it is not specified with the "
+                             "UVANIM flag in pipespec. To fix the problem add MATFX=UVANIM to the model's "
+                             "pipespec.\n",
+                             ModelName(atomic));
                 }
                 return nullptr;
             }

@@ -424,12 +424,10 @@ TEST_F(UVAnimTest, AnUnpreparedMaterialStopsTheSetUpAndReportsOncePerRun)
         atomic = nullptr;
     }
     EXPECT_EQ(xFXanimUVAtomicSetup(nullptr, false), nullptr);
-#ifdef X_DEBUG
     // Two single-pass refusals, one report; the dual one is not raised
     // outside launcher starts.
     EXPECT_EQ(Count(said, "has single pass UV animation info"), 1u) << said;
     EXPECT_EQ(Count(said, "dual pass UV animation info"), 0u) << said;
-#endif
 }
 
 TEST_F(UVAnimTest, TwoPassesGiveTheDualTextureItsBlendAndBothMatrices)
