@@ -1,6 +1,5 @@
 #include "xFX.h"
 
-#include "OSReport.h"
 #include "RpClump.h"
 #include "RpGeometry.h"
 #include "RpMatFX.h"
@@ -8,17 +7,18 @@
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "RwTexture.h"
+#include "iConsole.h"
 #include "iEnv.h"
 #include "xCamScreen.h"
 #include "xDebug.h"
 #include "xEnt.h"
-#include "xFXRibbon.h"
 #include "xFXanimUV.h"
+#include "xFXRibbon.h"
 #include "xGlobals.h"
 #include "xModel.h"
 #include "xScene.h"
-#include "xSurface.h"
 #include "xstransvc.h"
+#include "xSurface.h"
 #include "zGameCalls.h"
 
 #include <cmath>

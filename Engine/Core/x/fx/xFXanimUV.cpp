@@ -1,15 +1,15 @@
 #include "xFXanimUV.h"
 
-#include "OSReport.h"
 #include "RpClump.h"
 #include "RpGeometry.h"
 #include "RpMatFX.h"
 #include "RwMatrix.h"
+#include "iConsole.h"
 #include "iMath.h"
 #include "xDebug.h"
 #include "xGlobals.h"
-#include "xVec3.h"
 #include "xstransvc.h"
+#include "xVec3.h"
 #include "zGameCalls.h"
 
 namespace
