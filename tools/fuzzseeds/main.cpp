@@ -679,6 +679,47 @@ void EffectAssetInputs()
     }
 }
 
+// ---- effect starter inputs ----------------------------------------------------
+
+// A shockwave starter naming record 0x101 as its model, and a screen decal
+// starter; then a decal of NaN times and a rectangle past the screen, a
+// shockwave of infinite scale, and a record cut short.
+void FXStarterInputs()
+{
+    auto shockwave = [](u32 model, f32 maxTime, f32 scale) {
+        std::vector<u8> d;
+        U32(d, model), U32(d, 1);
+        F32(d, 0.0f), F32(d, 0.05f), F32(d, 0.5f);
+        F32(d, maxTime);
+        F32(d, 3.0f), F32(d, 1.0f), F32(d, 3.0f);
+        F32(d, scale);
+        return d;
+    };
+    auto decal = [](f32 life, f32 fade, f32 w) {
+        std::vector<u8> d;
+        U32(d, 0x100);
+        F32(d, fade), F32(d, fade), F32(d, life);
+        F32(d, 0.04f), F32(d, 0.05f), F32(d, w), F32(d, 0.12f);
+        U8(d, 200), U8(d, 0), U8(d, 0), U8(d, 0);
+        return d;
+    };
+    {
+        std::vector<u8> in;
+        EffectRecord(in, 1, 0, 0, shockwave(0x101, 1.5f, 1.0f));
+        EffectRecord(in, 1, 0, 1, decal(4.0f, 0.25f, 0.16f));
+        Write("fxstarters", "room", in);
+    }
+    {
+        std::vector<u8> in;
+        EffectRecord(in, 1, 0, 1, decal(std::numeric_limits<f32>::quiet_NaN(), -1.0f, 50.0f));
+        EffectRecord(in, 1, 0, 0, shockwave(0x100, 0.0f, std::numeric_limits<f32>::infinity()));
+        std::vector<u8> cut = shockwave(0, 1.0f, 1.0f);
+        cut.resize(10);
+        EffectRecord(in, 1, 2, 0, cut);
+        Write("fxstarters", "damaged", in);
+    }
+}
+
 // ---- interaction target inputs ---------------------------------------------
 
 // The interaction target's records: version, link count, data length, kind
@@ -1892,6 +1933,7 @@ int main(int argc, char** argv)
     HudImageInputs();
     HeistInputs();
     EffectAssetInputs();
+    FXStarterInputs();
     MiniGameInputs();
     CookerInputs();
     ParticleInputs();

@@ -527,6 +527,18 @@ void AddScreenFxKinds(std::vector<Kind>& v)
                          Num("radius", K::F32, 1.0, 0.0), Num("duration", K::F32, 1.0, 0.001, 3600.0),
                          Num("repeatDelay", K::F32, 1.0, 0.0, 3600.0), Num("intensity", K::F32, 1.0),
                          Num("frequency", K::F32, 1.0), Num("triggerDistance", K::F32, 100.0, 0.0)}));
+    // Effect starters: a shockwave of a model at the Run event's widget
+    // entity (or at "pos"), growing to "maxScale" x "scale" over "maxTime"
+    // and fading; a screen decal of a texture over the rectangle "rect"
+    // (x, y, width, height in fractions of the picture) for "lifetime".
+    v.push_back(Dynamic("Effect:Shockwave", 1,
+                        {Req(Of("modelID", K::Ref)), Num("flags", K::U32, 0, 0, 1), V3("pos"),
+                         Num("maxTime", K::F32, 0.5, 0.001, 3600.0), V3("maxScale", 1.0f, 1.0f, 1.0f),
+                         Num("scale", K::F32, 1.0, 0.0, 1000.0)}));
+    v.push_back(Dynamic("Effect:Screen Decal", 1,
+                        {Req(Of("textureID", K::Ref)), Num("fadeInTime", K::F32, 0.0, 0.0, 3600.0),
+                         Num("fadeOutTime", K::F32, 0.0, 0.0, 3600.0), Num("lifetime", K::F32, 1.0, 0.0, 3600.0),
+                         Of("rect", K::Param4), Num("alpha", K::U8, 255, 0, 255), Pad(3)}));
     v.push_back(Dynamic("location", 1, {V3("loc")}));
     // A water body names the entity whose model is the water.
     v.push_back(Dynamic("Effect:water_body", 1,

@@ -166,6 +166,10 @@ bool zSurfaceGetStandOn(const xSurface* surf);
 // boulders wear or die on what they touch.
 struct xCollis;
 xSurface* zSurfaceGetSurface(const xCollis* coll);
+// The surface the scene's material map names for a world material id (the
+// default surface when none); the effect core gives world materials their
+// surfaces' material effects.
+xSurface* zSurfaceGetSurface(u32 materialIndex);
 
 // Destructibles: the record of an entity that has one, else null (rays and
 // entity stacks treat those entities apart).

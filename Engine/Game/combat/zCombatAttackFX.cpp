@@ -33,9 +33,10 @@ namespace
 {
 // The body slam's rings; the radius is the attack's, written each time.
 xFXRing sSlamRings[3] = {
-    {0xD7763300, {0, 0, 0}, 1.0f, 0.25f, 6.0f, 1.5708f, -1.5708f, 0.5f, -0.25f, {255, 255, 255, 255}, 32, 3, 1},
-    {0xD7763300, {0, 0, 0}, 1.5f, 0.375f, 7.0f, 1.5708f, -1.5708f, 0.375f, -0.1875f, {127, 127, 127, 127}, 32, 2, 1},
-    {0xD7763300, {0, 0, 0}, 2.0f, 0.5f, 8.0f, 1.5708f, -1.5708f, 0.25f, -0.125f, {63, 63, 63, 63}, 32, 1, 1},
+    {0xD7763300, 1.0f, {0, 0, 0}, 0.0f, 0.25f, 6.0f, 1.5708f, -1.5708f, 0.5f, -0.25f, {255, 255, 255, 255}, 32, 3, 1},
+    {0xD7763300, 1.5f, {0, 0, 0}, 0.0f, 0.375f, 7.0f, 1.5708f, -1.5708f, 0.375f, -0.1875f, {127, 127, 127, 127}, 32, 2,
+     1},
+    {0xD7763300, 2.0f, {0, 0, 0}, 0.0f, 0.5f, 8.0f, 1.5708f, -1.5708f, 0.25f, -0.125f, {63, 63, 63, 63}, 32, 1, 1},
 };
 const f32 kRingRadiusScale[3] = {0.25f, 0.375f, 0.5f};
 
@@ -175,7 +176,6 @@ void zCombat::UpdateEffect(xEnt* e, f32 a)
         for (u32 i = 0; i < 3; i++)
         {
             sSlamRings[i].ring_radius = kRingRadiusScale[i] * r;
-            sSlamRings[i].pos = pos;
             zCombatEffects_internal::GetHooks().ring_create(&pos, &sSlamRings[i]);
         }
         effectParam = 0;

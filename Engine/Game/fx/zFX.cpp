@@ -14,6 +14,14 @@ namespace
 // The bundled modules (goo, the engine effect core, shockwaves, the snow
 // burst, screen decals, the grub projectile effects) join here as they are
 // built, each list in its hook's order.
+void CoreFXEnter(RpWorld* world)
+{
+    xFX_SceneEnter(world);
+}
+void CoreFXExit(RpWorld* world)
+{
+    xFX_SceneExit(world);
+}
 void GrubFXEnter(RpWorld*)
 {
     zNPCProjectileGrubFX_SceneSetup();
@@ -47,8 +55,8 @@ void ScreenDecalEnter(RpWorld*)
     zFXScreenDecalSceneEnter();
 }
 const zFXHooks sProgramHooks = {
-    {GooEnter, ShockwaveEnter, SnowBurstEnter, ScreenDecalEnter, GrubFXEnter},
-    {GooExit, ShockwaveExit, GrubFXExit},
+    {CoreFXEnter, GooEnter, ShockwaveEnter, SnowBurstEnter, ScreenDecalEnter, GrubFXEnter},
+    {CoreFXExit, GooExit, ShockwaveExit, GrubFXExit},
     {zFXGoo_SceneReset, zFXShockwaveSceneReset, zFXScreenDecalSceneReset, zNPCProjectileGrubFX_SceneReset},
     {zFXGooUpdate, xFXUpdate, zFXShockwaveUpdate, zFXScreenDecalUpdate, zNPCProjectileGrubFX_Update},
     {zFXShockwaveRender, zNPCProjectileGrubFX_RenderModels},

@@ -4,6 +4,7 @@
 #include "RpGeometry.h"
 #include "xDebug.h"
 #include "xEnt.h"
+#include "xFX.h"
 #include "xMath.h"
 #include "xMemMgr.h"
 #include "xModel.h"
@@ -304,8 +305,9 @@ void zFXGooUpdate(f32 dt)
 RpAtomic* zFXGooRenderAtomic(RpAtomic* atomic)
 {
     // The frost overlay of the other states has no starter; the surface
-    // draws as any model.
-    return AtomicDefaultRenderCallBack(atomic);
+    // draws as any model, through the default callback the effect core
+    // captured (the kit's own until then).
+    return (gAtomicRenderCallBack != nullptr ? gAtomicRenderCallBack : AtomicDefaultRenderCallBack)(atomic);
 }
 
 bool zFXGooIs(xEnt* ent, f32& depth, u32)

@@ -37,6 +37,7 @@
 #include "zTaskBox.h"
 #include "zTextBox.h"
 #include "zScreenWarp.h"
+#include "zFXStarter.h"
 #include "zWaterBody.h"
 #include "zVent.h"
 #include "zFlameThrowerMgr.h"
@@ -366,6 +367,7 @@ void zAssetRegisterSchemas()
     ztalkbox::RegisterSchemas();
     ztaskbox::RegisterSchemas();
     zScreenWarp::RegisterSchemas();
+    zFXStarterRegisterSchemas();
     zWaterBody::RegisterSchemas();
     zFlameEmitter::RegisterSchemas();
     zUberLaser::RegisterSchemas();

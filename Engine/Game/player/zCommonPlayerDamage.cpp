@@ -404,6 +404,9 @@ void zCommonPlayer::InitAttackFX(AttackFX* table, u32 count)
     }
     RpAtomic* atomic = model->Data;
     const s32 boneCount = atomic != nullptr ? iModelNumBones(atomic) : 0;
+    // A player's table comes with its model info: the entity's own is
+    // often unset.
+    xAnimTable* anims = atbl != nullptr ? atbl : (model->Anim != nullptr ? model->Anim->Table : nullptr);
     for (u32 i = 0; i < count; i++)
     {
         AttackFX& fx = table[i];
@@ -414,7 +417,7 @@ void zCommonPlayer::InitAttackFX(AttackFX* table, u32 count)
             xFAIL("atk->bone < model bone count");
             continue;
         }
-        const xAnimState* state = atbl != nullptr ? xAnimTableGetStateID(atbl, fx.anim) : nullptr;
+        const xAnimState* state = anims != nullptr ? xAnimTableGetStateID(anims, fx.anim) : nullptr;
         if (state == nullptr || state->Data == nullptr || fx.dt <= 0.0f || !(fx.end > fx.start))
         {
             continue;

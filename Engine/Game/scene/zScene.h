@@ -147,7 +147,7 @@ struct dynamic_type_data
 };
 
 constexpr s32 k_ZSCENE_INIT_TABLE_ROWS = 31;
-constexpr s32 k_ZSCENE_DYNAMIC_TYPE_ROWS = 93;
+constexpr s32 k_ZSCENE_DYNAMIC_TYPE_ROWS = 95;
 // 31 rows and a closing row whose name is null.
 extern zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1];
 extern const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS];

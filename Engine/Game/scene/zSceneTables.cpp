@@ -85,6 +85,7 @@
 #include "zScene.h"
 #include "zParticleGenerator.h"
 #include "zScreenWarp.h"
+#include "zFXStarter.h"
 #include "zWaterBody.h"
 #include "zVent.h"
 #include "zRubbleGenerator.h"
@@ -436,6 +437,10 @@ const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
      nullptr, nullptr},
     {"effect:uber_laser", eBaseTypeUberLaser, (u32)sizeof(zUberLaser), 0, zUberLaser::load, nullptr, nullptr},
     {"Effect:Screen Warp", eBaseTypeScreenWarp, (u32)sizeof(zScreenWarp), 0, zScreenWarp::Init, nullptr, nullptr},
+    {"Effect:Shockwave", eBaseTypeFXShockwave, (u32)sizeof(zFXShockwaveStarter), 0, zFXShockwaveStarter::Init, nullptr,
+     nullptr},
+    {"Effect:Screen Decal", eBaseTypeFXScreenDecal, (u32)sizeof(zFXScreenDecalStarter), 0, zFXScreenDecalStarter::Init,
+     nullptr, nullptr},
     {"game_object:laser_beam", eBaseTypeLaserBeam, (u32)sizeof(zLaserBeam), 0, zLaserBeam::load, nullptr, nullptr},
     {"game_object:camera_param_asset", eBaseTypeStaticCameraAsset, (u32)sizeof(zStaticCameraObject), 0,
      zStaticCameraAsset_Init, nullptr, nullptr},

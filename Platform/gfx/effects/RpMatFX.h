@@ -5,8 +5,8 @@
 //
 // Material effects (per material, drawn only on atomics whose effects are
 // enabled): environment map (texture, reference frame, coefficient,
-// frame-buffer alpha flag), bump map (texture, coefficient; drawn as an
-// environment map), dual texture (second texture over coordinate set 2
+// frame-buffer alpha flag), bump map (texture, coefficient; its relief
+// shades the base in proportion), dual texture (second texture over coordinate set 2
 // with a blend pair), UV transform (base and optional dual texture
 // matrices, the owner's, shared between materials).
 //

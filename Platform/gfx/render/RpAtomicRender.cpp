@@ -634,6 +634,25 @@ RpAtomic* Render(RpAtomic* atomic)
             Set(rwRENDERSTATEZWRITEENABLE, 0);
             DrawTriangles(cam, g, mi, true);
         }
+        if (effect == rpMATFXEFFECTBUMPMAP && fx->bumpTexture && uv0 && fx->bumpCoefficient > 0.0f)
+        {
+            // A bump map is approximated by its relief shading the base:
+            // dest x (1 - k + k x bump) for the coefficient k.
+            const RwReal k = Clamp255(255.0f * fx->bumpCoefficient);
+            for (RwInt32 v = 0; v < nv; v++)
+            {
+                RwPipeVertex& o = sScratch.placed[v];
+                o.col[0] = o.col[1] = o.col[2] = o.col[3] = k;
+                o.uv[0][0] = uv0[v].u;
+                o.uv[0][1] = uv0[v].v;
+            }
+            UseTexture(fx->bumpTexture);
+            Set(rwRENDERSTATEVERTEXALPHAENABLE, 1);
+            Set(rwRENDERSTATESRCBLEND, rwBLENDDESTCOLOR);
+            Set(rwRENDERSTATEDESTBLEND, rwBLENDINVSRCALPHA);
+            Set(rwRENDERSTATEZWRITEENABLE, 0);
+            DrawTriangles(cam, g, mi, true);
+        }
         Restore(saved);
     }
     return atomic;

@@ -79,6 +79,11 @@ RwBool RpWorldDestroy(RpWorld* world)
         }
     }
     rwKitFree(world->sectors);
+    for (RwInt32 i = 0; i < world->numMaterials; i++)
+    {
+        RpMaterialDestroy(world->materials[i]);
+    }
+    rwKitFree(world->materials);
     rwKitFree(world);
     rwKitObjectDestroyed(rwKITWORLD);
     return 1;
@@ -219,4 +224,41 @@ bool rpWorldAllocSectors(RpWorld* world, RwInt32 count)
         world->sectors[i].world = world;
     }
     return true;
+}
+
+RwInt32 RpWorldGetNumMaterials(const RpWorld* world)
+{
+    return world ? world->numMaterials : 0;
+}
+
+RpMaterial* RpWorldGetMaterial(const RpWorld* world, RwInt32 index)
+{
+    return world && index >= 0 && index < world->numMaterials ? world->materials[index] : nullptr;
+}
+
+RwInt32 RpWorldAddMaterial(RpWorld* world, RpMaterial* material)
+{
+    if (!world || !material)
+    {
+        return -1;
+    }
+    if (world->numMaterials == world->maxMaterials)
+    {
+        const RwInt32 room = world->maxMaterials ? world->maxMaterials * 2 : 16;
+        RpMaterial** list = static_cast<RpMaterial**>(rwKitMalloc(sizeof(RpMaterial*) * RwUInt32(room)));
+        if (!list)
+        {
+            RWMSG("RpWorldAddMaterial", "out of memory");
+            return -1;
+        }
+        for (RwInt32 i = 0; i < world->numMaterials; i++)
+        {
+            list[i] = world->materials[i];
+        }
+        rwKitFree(world->materials);
+        world->materials = list;
+        world->maxMaterials = room;
+    }
+    world->materials[world->numMaterials] = RpMaterialAddRef(material);
+    return world->numMaterials++;
 }

@@ -10,6 +10,7 @@
 
 struct RpClump;
 struct RpGeometry;
+struct RpMaterial;
 struct RpWorld;
 
 // A world sector: its box and the geometry holding its triangles (with the
@@ -32,6 +33,9 @@ struct RpWorld
     RwUInt32 sequence;
     RpWorldSector* sectors; // owned; destroyed with the world
     RwInt32 numSectors;
+    RpMaterial** materials; // the world's material list (references held)
+    RwInt32 numMaterials;
+    RwInt32 maxMaterials;
 };
 
 RpWorld* RpWorldCreate(RwBBox* boundingBox);
@@ -59,5 +63,13 @@ RpCollTree* RpCollisionWorldSectorGetTree(const RpWorldSector* sector);
 // of memory); their geometry references go with the world.
 bool rpWorldAllocSectors(RpWorld* world, RwInt32 count);
 RpWorld* RpLightGetWorld(const RpLight* light);
+
+// The world's materials: the count, material i (null outside), and
+// (project name) a material appended with a reference of the world's,
+// its index returned (-1 when out of memory). A world built from sections
+// lists each section material once; the references go with the world.
+RwInt32 RpWorldGetNumMaterials(const RpWorld* world);
+RpMaterial* RpWorldGetMaterial(const RpWorld* world, RwInt32 index);
+RwInt32 RpWorldAddMaterial(RpWorld* world, RpMaterial* material);
 
 #endif

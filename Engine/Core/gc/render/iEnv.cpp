@@ -38,6 +38,66 @@ RpWorld* sPipeWorld = nullptr;
 RwCamera* sPipeCamera = nullptr;
 iEnv* lastEnv = nullptr;
 const iEnv* sCmpEnv = nullptr;
+// The loaded world's material ids (scene memory).
+const RpWorld* sMatWorld = nullptr;
+u32* sWorldMatIDs = nullptr;
+s32 sNumWorldMatIDs = 0;
+
+// Each section node's material joins the world's list once, in section
+// order, so that the material effects given to world materials at scene
+// enter reach the sections, which are drawn through the material-effects
+// pipeline for it.
+void RegisterWorldMaterials(iEnv* env)
+{
+    sMatWorld = nullptr;
+    sWorldMatIDs = nullptr;
+    sNumWorldMatIDs = 0;
+    if (env->world == nullptr)
+    {
+        return;
+    }
+    u32 total = 0;
+    for (s32 i = 0; i < env->jsp_count; i++)
+    {
+        total += env->jsp_list[i] ? env->jsp_list[i]->jspNodeCount : 0;
+    }
+    if (total == 0)
+    {
+        return;
+    }
+    u32* ids = static_cast<u32*>(xMemAlloc(gActiveHeap, total * u32(sizeof(u32)), 0, eMemMgrTag_EnvSpatial, 0,
+                                           "iEnv.cpp", "RegisterWorldMaterials", __LINE__));
+    if (ids == nullptr)
+    {
+        return;
+    }
+    iAsyncLockRWSentry lock;
+    s32 n = 0;
+    for (s32 i = 0; i < env->jsp_count; i++)
+    {
+        xJSPHeader* jsp = env->jsp_list[i];
+        if (jsp == nullptr || jsp->clump == nullptr)
+        {
+            continue;
+        }
+        u32 node = 0;
+        for (RpAtomic* a = jsp->clump->atomics; a && node < jsp->jspNodeCount && u32(n) < total;
+             a = a->clumpNext, node++)
+        {
+            RpGeometry* g = RpAtomicGetGeometry(a);
+            RpMaterial* m = g ? RpGeometryGetMaterial(g, 0) : nullptr;
+            if (m == nullptr || RpWorldAddMaterial(env->world, m) != n)
+            {
+                continue;
+            }
+            ids[n++] = get_matid(jsp, u32(jsp->jspNodeList[node].originalMatIndex), env->jsp_aid[i]);
+            RpMatFXAtomicEnableEffects(a);
+        }
+    }
+    sMatWorld = env->world;
+    sWorldMatIDs = ids;
+    sNumWorldMatIDs = n;
+}
 s32 sColorCompare = 0;
 #ifdef X_DEBUG
 s32 debugNoJspsRendering = 0;
@@ -259,6 +319,7 @@ void iEnvLoadEnd(iEnv* env, s32 dataType)
         return;
     }
     iEnvMatOrderSetup(env);
+    RegisterWorldMaterials(env);
     if (sPipeCamera)
     {
         iAsyncLockRWSentry lock;
@@ -634,6 +695,12 @@ void iEnvFree(iEnv* env)
     {
         return;
     }
+    if (env->world == sMatWorld)
+    {
+        sMatWorld = nullptr;
+        sWorldMatIDs = nullptr;
+        sNumWorldMatIDs = 0;
+    }
     iAsyncLockRWSentry lock;
     struct
     {
@@ -670,4 +737,13 @@ void iBuildJSPBound(const xClumpCollBSPTree* tree, xBox& box)
             box.lower.z = std::min(box.lower.z, v[k].z);
         }
     }
+}
+
+u32 iEnvWorldMaterialID(const RpWorld* world, s32 index)
+{
+    if (world != nullptr && world == sMatWorld && index >= 0 && index < sNumWorldMatIDs)
+    {
+        return sWorldMatIDs[index];
+    }
+    return u32(index);
 }

@@ -77,6 +77,11 @@ void iEnvLightPreRender(iEnv* env, RpLight* light);
 void iEnvLightPostRender(iEnv* env);
 void iEnvEndRenderFX(iEnv* env);
 void iEnvFree(iEnv* env);
+// The world of the loaded environment lists each section node's material
+// (in section order); this is the id that names world material `index` to
+// the surface mapper. Another world, or an index past the list, answers the
+// index itself.
+u32 iEnvWorldMaterialID(const RpWorld* world, s32 index);
 void iBuildJSPBound(const xClumpCollBSPTree* tree, xBox& box);
 
 #endif

@@ -199,6 +199,8 @@ static const char* const g_strz_basetypes[eBaseTypeCount + 1] = {
     "Raft Track", // 192
     "NPC Gate", // 193
     "Pour Stream", // 194
+    "Shockwave", // 195
+    "Screen Decal", // 196
     nullptr, // eBaseTypeCount
 };
 

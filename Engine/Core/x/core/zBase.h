@@ -201,7 +201,9 @@ enum en_ZBASETYPE
     eBaseTypeRaftTrack = 192,
     eBaseTypeNPCGate = 193,
     eBaseTypePourStream = 194,
-    eBaseTypeCount = 195
+    eBaseTypeFXShockwave = 195,
+    eBaseTypeFXScreenDecal = 196,
+    eBaseTypeCount = 197
 };
 
 // Display name of a base type; "<unknown>" for a value without one

@@ -323,6 +323,7 @@ TEST_F(AtomicRenderTest, MaterialColourPrelightAndEffects)
         {"effects not enabled on the atomic", 0, {255, 255, 255, 255}, rpMATFXEFFECTDUAL, false, 200, 200, 200},
         {"env map adds by coefficient", rpGEOMETRYMODULATEMATERIALCOLOR, {0, 0, 0, 255}, rpMATFXEFFECTENVMAP, true,
          0, 128, 0},
+        {"bump map shades by its coefficient", 0, {255, 255, 255, 255}, rpMATFXEFFECTBUMPMAP, true, 200, 100, 100},
     };
     for (const Case& c : cases)
     {
@@ -338,6 +339,8 @@ TEST_F(AtomicRenderTest, MaterialColourPrelightAndEffects)
         RpMatFXMaterialSetDualBlendModes(m, rwBLENDZERO, rwBLENDSRCCOLOR);
         RpMatFXMaterialSetEnvMapTexture(m, green);
         RpMatFXMaterialSetEnvMapCoefficient(m, 0.5f);
+        RpMatFXMaterialSetBumpMapTexture(m, red);
+        RpMatFXMaterialSetBumpMapCoefficient(m, 0.5f);
         a->matFXEnabled = c.enabled;
         BeginFrame();
         RpAtomicRender(a);

@@ -83,3 +83,27 @@ TEST_F(GfxTest, WorldHoldsCamerasLightsAndClumpsAndLetsGoOfThem)
         EXPECT_EQ(PlatformTest_RwObjectCount(RwKitObjectKind(k)), 0u) << k;
     }
 }
+
+TEST_F(GfxTest, WorldMaterialsAreListedInOrderAndHeldUntilTheWorldGoes)
+{
+    ASSERT_TRUE(Init());
+    RwBBox box{{10, 10, 10}, {-10, -10, -10}};
+    RpWorld* world = RpWorldCreate(&box);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(RpWorldGetNumMaterials(world), 0);
+    RpMaterial* made[20];
+    for (int i = 0; i < 20; i++) // past the first room of 16
+    {
+        made[i] = RpMaterialCreate();
+        EXPECT_EQ(RpWorldAddMaterial(world, made[i]), i);
+        RpMaterialDestroy(made[i]); // the world's reference keeps it
+    }
+    EXPECT_EQ(RpWorldAddMaterial(world, nullptr), -1);
+    EXPECT_EQ(RpWorldGetNumMaterials(world), 20);
+    EXPECT_EQ(RpWorldGetMaterial(world, 17), made[17]);
+    EXPECT_EQ(RpWorldGetMaterial(world, 20), nullptr);
+    EXPECT_EQ(RpWorldGetMaterial(world, -1), nullptr);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITMATERIAL), 20u);
+    RpWorldDestroy(world);
+    EXPECT_EQ(PlatformTest_RwObjectCount(rwKITMATERIAL), 0u);
+}

@@ -1,0 +1,364 @@
+// The whole program plays the effects room FC01, booted by its own
+// configuration file (-ini=FC01.INI), in a child process on a fresh disc.
+// The level shows its effects by itself: the floor's surface gives it a
+// green environment map, the water's surface scrolls its texture, a simple
+// object turns to goo when the scene starts, a screen decal comes up in the
+// top left corner, and a timer tosses a crate whose landing starts a
+// shockwave ring there. The pad then punches three times.
+// Two captures half a second apart show the water's pixels shifted while a
+// patch of wall stays as it was, and the goo's outline changed; two
+// captures of the shockwave show its ring wider and fainter the second
+// time. Each punch borrows the streak's ribbon as its window opens, lays
+// the streak's first joint at the hand and lets go before the window
+// closes (the demo's generated figure does not move the hand bones the
+// streak follows, so no second joint, and no streak pixel, comes of it).
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xScreenDump.h"
+#include "xString.h"
+#include "zFXGoo.h"
+#include "zFXScreenDecal.h"
+#include "zFXShockwave.h"
+#include "zGlobals.h"
+#include "zEvent.h"
+#include "zNiloPunchStreak.h"
+#include "zPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_EFFECTS_ROOM_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sShockAt = -1;
+int sLastRunning = 0;
+
+// Updates (1/30 s) from the scene's first update.
+constexpr int kPadAt = 10;
+constexpr int kStillA = 90; // the view has settled behind the figure
+constexpr int kStillB = 105; // half a second later
+constexpr int kShockEarly = 9; // updates after the shockwave started
+constexpr int kShockLate = 24;
+constexpr int kFirstPress = 230; // after the shockwave (the crate is tossed at 5 s)
+constexpr int kPressEvery = 11;
+constexpr int kPresses = 3;
+constexpr int kEndAt = 270;
+
+// The world points whose screen places the parent reads.
+struct Spot
+{
+    const char* name;
+    xVec3 at;
+};
+const Spot kSpots[] = {
+    {"water", {-2.6f, 0.07f, 0.5f}},
+    {"goo", {2.6f, 0.8f, 0.5f}},
+    {"landing", {0.0f, 0.05f, 0.5f}},
+    {"wall", {0.0f, 4.0f, 8.0f}},
+};
+
+void Shot(const char* what)
+{
+    std::printf("shot %d %s at update %d\n", sShots++, what, sUpdates);
+    for (const Spot& s : kSpots)
+    {
+        std::printf("spot %s %.4f %.4f\n", s.name, DemoScreenCoord(s.at, true), DemoScreenCoord(s.at, false));
+    }
+    if (zPlayer* p = DemoPlayer())
+    {
+        if (const xVec3* at = xEntGetPos(p))
+        {
+            const xVec3 chest{at->x, at->y + 1.0f, at->z};
+            std::printf("spot figure %.4f %.4f\n", DemoScreenCoord(chest, true), DemoScreenCoord(chest, false));
+        }
+    }
+    gScreenDump = XSCREENDUMP_NATIVE;
+}
+
+void EffectsHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("FC01"))
+    {
+        return;
+    }
+    if (sUpdates == 1)
+    {
+        g_dbdisp_stdlog = 1;
+        DemoInputScript s;
+        for (int i = 0; i < kPresses; i++)
+        {
+            const int u = kFirstPress + i * kPressEvery;
+            s.At(u, "pad0 btn=B").At(u, "pad0 btn=", 2);
+        }
+        s.Set("effects room run");
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(DemoPlayer());
+    }
+    const int running = zFXShockwave_internal::running();
+    if (running != sLastRunning)
+    {
+        std::printf("shockwaves %d at update %d\n", running, sUpdates);
+        if (running > 0 && sShockAt < 0)
+        {
+            sShockAt = sUpdates;
+        }
+        sLastRunning = running;
+    }
+    if (sUpdates == kStillA || sUpdates == kStillB)
+    {
+        const zFXGooInstance* g = zFXGoo_internal::instance(0);
+        std::printf("goo state %d decals %d\n", g != nullptr ? int(g->state) : -1, zFXScreenDecal_internal::count());
+        Shot(sUpdates == kStillA ? "still-a" : "still-b");
+    }
+    if (sShockAt >= 0 && sUpdates == sShockAt + kShockEarly)
+    {
+        Shot("ring-early");
+    }
+    if (sShockAt >= 0 && sUpdates == sShockAt + kShockLate)
+    {
+        Shot("ring-late");
+    }
+    if (sUpdates >= kFirstPress && sUpdates < kEndAt)
+    {
+        xFXRibbon::ribbon* r = zNiloPunchStreak::Ribbon();
+        std::printf("streak %d running %d joints %u\n", sUpdates, zNiloPunchStreak::Running() ? 1 : 0,
+                    r != nullptr ? xFXRibbon::joints(r, nullptr) : 0u);
+    }
+    std::fflush(stdout);
+}
+
+struct Place
+{
+    double x = -1, y = -1; // pixels
+};
+
+// The screen places the child printed after shot `shot`.
+std::map<std::string, Place> Spots(const std::string& out, int shot, u32 w, u32 h)
+{
+    std::map<std::string, Place> m;
+    const std::string mark = "shot " + std::to_string(shot) + " ";
+    size_t at = out.find(mark);
+    if (at == std::string::npos)
+    {
+        return m;
+    }
+    std::istringstream in(out.substr(at));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("spot ", 0) == 0)
+    {
+        char name[32] = {};
+        double x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "spot %31s %lf %lf", name, &x, &y) == 3)
+        {
+            m[name] = Place{x * w, y * h};
+        }
+    }
+    return m;
+}
+
+// Pixels of a box round a point that differ between two captures by more
+// than a little in some channel, and how many it holds.
+u32 Changed(const DemoCapture& a, const DemoCapture& b, const Place& c, int half, u32* total = nullptr)
+{
+    u32 n = 0, all = 0;
+    for (int y = int(c.y) - half; y <= int(c.y) + half; y++)
+    {
+        for (int x = int(c.x) - half; x <= int(c.x) + half; x++)
+        {
+            if (x < 0 || y < 0 || x >= int(a.width) || y >= int(a.height))
+            {
+                continue;
+            }
+            all++;
+            const unsigned p = a.Pixel(u32(x), u32(y)), q = b.Pixel(u32(x), u32(y));
+            for (int s = 0; s < 24; s += 8)
+            {
+                if (std::abs(int(p >> s & 0xFF) - int(q >> s & 0xFF)) > 24)
+                {
+                    n++;
+                    break;
+                }
+            }
+        }
+    }
+    if (total != nullptr)
+    {
+        *total = all;
+    }
+    return n;
+}
+
+bool Goo(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 150 && g < 80 && b < 80;
+}
+bool Ring(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 200 && g > 150 && r - b > 30;
+}
+
+struct Blob
+{
+    u32 count = 0;
+    int x0 = 1 << 20, x1 = -1;
+    double yellowness = 0; // mean red minus blue
+};
+Blob Scan(const DemoCapture& c, bool (*is)(unsigned), const Place& near, int half)
+{
+    Blob out;
+    for (int y = std::max(0, int(near.y) - half); y < std::min(int(c.height), int(near.y) + half); y++)
+    {
+        for (int x = std::max(0, int(near.x) - half); x < std::min(int(c.width), int(near.x) + half); x++)
+        {
+            const unsigned p = c.Pixel(u32(x), u32(y));
+            if (is(p))
+            {
+                out.count++;
+                out.x0 = std::min(out.x0, x);
+                out.x1 = std::max(out.x1, x);
+                out.yellowness += double(int(p >> 16) - int(p & 0xFF));
+            }
+        }
+    }
+    if (out.count != 0)
+    {
+        out.yellowness /= out.count;
+    }
+    return out;
+}
+} // namespace
+
+TEST(DemoDiscEffectsRoomChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscEffectsRoom";
+    }
+    ProgramDiscPlayIni(folder, "FC01.INI", 2 * kEndAt + 200, EffectsHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscEffectsRoom, TheRoomShowsItsSurfaceGooShockwaveDecalAndPunchStreakEffects)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscfxroom.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscEffectsRoomChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    constexpr size_t kShotCount = 4;
+    ASSERT_NE(out.find("streak " + std::to_string(kEndAt - 1)), std::string::npos) << shown;
+
+    DemoCapture shot[kShotCount];
+    for (size_t i = 0; i < kShotCount; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i))) << shown;
+    }
+    const DemoCapture& a = shot[0];
+    const DemoCapture& b = shot[1];
+    const auto spots = Spots(out, 0, a.width, a.height);
+    ASSERT_EQ(spots.count("water"), 1u) << shown;
+
+    // The scene enter gave the floor its environment map: the floor in
+    // front of the figure is green-tinted, the wall above it is not.
+    const DemoMean floor = DemoRegionMean(a, 0.0, 0.85, 1.0, 1.0);
+    const DemoMean wall = DemoRegionMean(a, 0.35, 0.15, 0.65, 0.3);
+    std::printf("floor %.0f %.0f %.0f wall %.0f %.0f %.0f\n", floor.r, floor.g, floor.b, wall.r, wall.g, wall.b);
+    EXPECT_GT(floor.g - floor.r, 30.0);
+    EXPECT_LT(std::fabs(wall.g - wall.r), 10.0);
+
+    // The water scrolls; the wall stays.
+    u32 waterAll = 0, wallAll = 0;
+    const u32 water = Changed(a, b, spots.at("water"), 12, &waterAll);
+    const u32 still = Changed(a, b, spots.at("wall"), 20, &wallAll);
+    std::printf("water changed %u of %u, wall %u of %u\n", water, waterAll, still, wallAll);
+    EXPECT_GT(water, waterAll / 8);
+    EXPECT_EQ(still, 0u);
+
+    // The goo's outline moves between the two captures.
+    const Blob gooA = Scan(a, Goo, spots.at("goo"), 120);
+    const Blob gooB = Scan(b, Goo, spots.at("goo"), 120);
+    const u32 gooMoved = Changed(a, b, spots.at("goo"), 60);
+    std::printf("goo %u then %u pixels, %u changed\n", gooA.count, gooB.count, gooMoved);
+    EXPECT_GT(gooA.count, 300u);
+    EXPECT_GT(gooMoved, 40u);
+
+    // The screen decal is up in the top left corner.
+    const DemoMean decal = DemoRegionMean(a, 0.08, 0.07, 0.16, 0.14);
+    EXPECT_GT(decal.r, 150.0);
+    EXPECT_GT(decal.b, 150.0);
+    EXPECT_LT(decal.g, 80.0);
+
+    // The crate's landing started a shockwave: its ring is wider and fainter
+    // in the later capture.
+    ASSERT_NE(out.find("shockwaves 1 at update"), std::string::npos) << shown;
+    const Place land = Spots(out, 2, a.width, a.height).at("landing");
+    const Blob early = Scan(shot[2], Ring, land, 200);
+    const Blob late = Scan(shot[3], Ring, land, 200);
+    std::printf("ring %u px %d..%d (%.0f) then %u px %d..%d (%.0f)\n", early.count, early.x0, early.x1,
+                early.yellowness, late.count, late.x0, late.x1, late.yellowness);
+    ASSERT_GT(early.count, 20u);
+    ASSERT_GT(late.count, 20u);
+    EXPECT_GT(late.x1 - late.x0, 2 * (early.x1 - early.x0));
+    EXPECT_LT(late.yellowness, early.yellowness - 20.0);
+
+    // Punches: the streak runs in one window a punch, each holding the
+    // streak's first joint.
+    std::istringstream lines(out);
+    std::string line;
+    int windows = 0, laid = 0, wasRunning = 0;
+    while (std::getline(lines, line))
+    {
+        int u = 0, running = 0;
+        unsigned joints = 0;
+        if (std::sscanf(line.c_str(), "streak %d running %d joints %u", &u, &running, &joints) == 3)
+        {
+            windows += running != 0 && wasRunning == 0 ? 1 : 0;
+            laid += running != 0 && wasRunning == 0 && joints >= 1 ? 1 : 0;
+            wasRunning = running;
+        }
+    }
+    EXPECT_EQ(windows, kPresses);
+    EXPECT_EQ(laid, kPresses);
+    EXPECT_EQ(wasRunning, 0);
+
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
