@@ -108,6 +108,9 @@ extern f32 ripple_time, ripple_force, strength_to_ripple, fade_time;
 extern _xFColor default_color, mid_color, weak_color;
 extern f32 strength_to_flicker, min_flicker_time, max_flicker_time, transition_time;
 extern f32 wrap_u, wrap_v, glow_clamp, height_glow, spin_speed, zbias;
+extern f32 spark_lifetime, spark_life_rand, spark_size_min, spark_size_rand, spark_velocity, spark_velocity_rand;
+extern f32 glint_length_min, glint_length_rand, glint_length_max, spark_gravity;
+extern s32 spark_fraction;
 } // namespace zForceFieldTunables
 
 namespace zForceFieldInternal
