@@ -10,6 +10,7 @@
 #include "xSndGroup.h"
 #include "xResponseCurve.h"
 #include "xSndMgr.h"
+#include "xShadowSimple.h"
 #include "xString.h"
 #include "xSweptSphereScene.h"
 #include "xordarray.h"
@@ -295,6 +296,24 @@ xVec3 zNPCProjectileGrubHome(const xVec3& v, const xVec3& d, f32 turn)
     return Sub(v, Mul(p, std::fmin(pl, turn) / pl));
 }
 
+namespace
+{
+constexpr f32 kShadowLead = 0.3f;
+
+// The blob under a grub: a copy of its body's matrix moved forward along
+// its flight axis.
+void AddShadow(xShadowSimpleCache& cache, const xModelInstance* body)
+{
+    if (body == nullptr || body->Mat == nullptr)
+    {
+        return;
+    }
+    xMat4x3 m = body->Mat[0];
+    m.pos = Add(m.pos, Mul(m.at, kShadowLead));
+    xShadowSimple_Add(&cache, &m, 0.5f, 1.0f);
+}
+} // namespace
+
 // ---- the grub ------------------------------------------------------------------
 
 void zNPCProjectileGrub::StaticSetup()
@@ -353,6 +372,7 @@ bool zNPCProjectileGrub::Setup(void* configData)
     damage = cfg.damage;
     emit_remaining = spark_emit_remaining = arc_emit_remaining = 0.0f;
     hitGoo = Shrapnel("grub_hit_goo");
+    xShadowSimple_CacheInit(&simpShadow, 80);
     flyingSound = XSNDMGR_INVALID_SND_HANDLE;
     xSndMgrPlay(sLaunchSoundGroup, 0);
     active = 1;
@@ -390,6 +410,7 @@ void zNPCProjectileGrub::Update(f32 dt)
     {
         flyingSound = xSndMgrPlay(sFlyingSoundGroup, 0x800, &position, &v);
     }
+    AddShadow(simpShadow, bugModel);
 }
 
 void zNPCProjectileGrub::Collide(const xVec3& dpos, f32)
@@ -584,6 +605,7 @@ bool zNPCProjectileTrackingGrub::Setup(void* configData)
     damage = cfg.damage;
     emit_remaining = spark_emit_remaining = arc_emit_remaining = 0.0f;
     hitGoo = Shrapnel("grub_seek_hit_goo");
+    xShadowSimple_CacheInit(&simpShadow, 80);
     flyingSound = XSNDMGR_INVALID_SND_HANDLE;
     xSndMgrPlay(sLaunchSoundGroup, 0);
     active = 1;
@@ -645,6 +667,7 @@ void zNPCProjectileTrackingGrub::Update(f32 dt)
     {
         flyingSound = xSndMgrPlay(sFlyingSoundGroup, 0x800, &position, &v);
     }
+    AddShadow(simpShadow, bugModel);
 }
 
 void zNPCProjectileTrackingGrub::Collide(const xVec3& dpos, f32)
