@@ -12,6 +12,7 @@
 #include "xSndMgr.h"
 #include "xShadowSimple.h"
 #include "xString.h"
+#include "xSurface.h"
 #include "xSweptSphereScene.h"
 #include "xordarray.h"
 #include "xstransvc.h"
@@ -19,6 +20,7 @@
 #include "zBase.h"
 #include "zBomb.h"
 #include "zEnv.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zNPC.h"
 #include "zNPCInstance.h"
@@ -300,6 +302,24 @@ namespace
 {
 constexpr f32 kShadowLead = 0.3f;
 
+xSurface* sGrubSurface = nullptr;
+xSurface* sWingSurface = nullptr;
+
+// A scrolling surface of the scene by name, made type 2; null (reported)
+// when the scene has none or the name is taken by another kind of object.
+xSurface* ScrollingSurface(const char* name)
+{
+    xBase* b = zSceneFindObject(xStrHash(name));
+    if (b == nullptr || b->baseType != eBaseTypeSurface)
+    {
+        xFAIL("Missing surface.  Get boot and repack.");
+        return nullptr;
+    }
+    xSurface* s = static_cast<xSurface*>(b);
+    s->type = 2;
+    return s;
+}
+
 // The blob under a grub: a copy of its body's matrix moved forward along
 // its flight axis.
 void AddShadow(xShadowSimpleCache& cache, const xModelInstance* body)
@@ -319,6 +339,7 @@ void AddShadow(xShadowSimpleCache& cache, const xModelInstance* body)
 void zNPCProjectileGrub::StaticSetup()
 {
     SoundGroups();
+    sGrubSurface = ScrollingSurface("FX_GRUB");
     zNPCProjectileGrubTrail::SceneSetup();
 }
 
@@ -369,6 +390,7 @@ bool zNPCProjectileGrub::Setup(void* configData)
     lifetime = GRUB_LIFETIME;
     speed = cfg.speed > 0.0f ? cfg.speed : GRUB_SPEED;
     Orient(bugModel, position, dir);
+    bugModel->Surf = sGrubSurface;
     damage = cfg.damage;
     emit_remaining = spark_emit_remaining = arc_emit_remaining = 0.0f;
     hitGoo = Shrapnel("grub_hit_goo");
@@ -495,6 +517,8 @@ void zNPCProjectileGrub::Freeze()
 void zNPCProjectileTrackingGrub::StaticSetup()
 {
     SoundGroups();
+    sGrubSurface = ScrollingSurface("FX_GRUB");
+    sWingSurface = ScrollingSurface("FX_GRUB_WING");
     zNPCProjectileTGrubTrail::SceneSetup();
 }
 
@@ -602,6 +626,8 @@ bool zNPCProjectileTrackingGrub::Setup(void* configData)
     dir = Unit(cfg.startDir);
     Orient(bugModel, position, dir);
     wingModel->Mat[0] = bugModel->Mat[0];
+    bugModel->Surf = sGrubSurface;
+    wingModel->Surf = sWingSurface;
     damage = cfg.damage;
     emit_remaining = spark_emit_remaining = arc_emit_remaining = 0.0f;
     hitGoo = Shrapnel("grub_seek_hit_goo");

@@ -24,6 +24,8 @@
 #include "zGlobals.h"
 #include "zNPCProjectileFrozen.h"
 #include "zNPCProjectileGrub.h"
+#include "xModel.h"
+#include "xSurface.h"
 #include "zPlayer.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,21 @@ void Hook(const char* step)
         {
             std::printf("block at update %d: y %.2f melting %d active %d\n", sUpdates, b->model->Mat[0].pos.y,
                         b->melting, b->active);
+        }
+    }
+    if (sUpdates == kGrubAt + 5 || sUpdates == kTrackingAt + 5)
+    {
+        // The grubs' bodies (and the tracking grub's wings) scroll on the
+        // scene's grub surfaces.
+        auto type = [](const xModelInstance* m) { return m != nullptr && m->Surf != nullptr ? int(m->Surf->type) : -1; };
+        if (sUpdates == kGrubAt + 5 && zNPCProjectileGrub::PeekSystem() != nullptr)
+        {
+            std::printf("grub surface type %d\n", type(zNPCProjectileGrub::PeekSystem()->At(0).bugModel));
+        }
+        if (sUpdates == kTrackingAt + 5 && zNPCProjectileTrackingGrub::PeekSystem() != nullptr)
+        {
+            const zNPCProjectileTrackingGrub& t = zNPCProjectileTrackingGrub::PeekSystem()->At(0);
+            std::printf("tracking grub surface types %d %d\n", type(t.bugModel), type(t.wingModel));
         }
     }
     if (sUpdates > kGrubAt && sGrubGoneAt < 0 && !AnyLive<zNPCProjectileGrub>())
@@ -312,7 +329,9 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Tracking Grub"), std::string::npos) << shown;
-    ASSERT_NE(out.find("capture 11 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 15 at update"), std::string::npos) << shown;
+    EXPECT_NE(out.find("grub surface type 2"), std::string::npos) << shown;
+    EXPECT_NE(out.find("tracking grub surface types 2 2"), std::string::npos) << shown;
     for (const char* b : {"Claim", "Weaken", "Destroy"})
     {
         EXPECT_NE(out.find(std::string("pressed NPC OLD|debug|Force Field|") + b), std::string::npos) << b;
