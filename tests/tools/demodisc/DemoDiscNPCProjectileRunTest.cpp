@@ -167,12 +167,14 @@ void Hook(const char* step)
         auto type = [](const xModelInstance* m) { return m != nullptr && m->Surf != nullptr ? int(m->Surf->type) : -1; };
         if (sUpdates == kGrubAt + 5 && zNPCProjectileGrub::PeekSystem() != nullptr)
         {
-            std::printf("grub surface type %d\n", type(zNPCProjectileGrub::PeekSystem()->At(0).bugModel));
+            const zNPCProjectileGrub& g = zNPCProjectileGrub::PeekSystem()->At(0);
+            std::printf("grub surface type %d, hit goo %s\n", type(g.bugModel), g.hitGoo != nullptr ? "found" : "none");
         }
         if (sUpdates == kTrackingAt + 5 && zNPCProjectileTrackingGrub::PeekSystem() != nullptr)
         {
             const zNPCProjectileTrackingGrub& t = zNPCProjectileTrackingGrub::PeekSystem()->At(0);
-            std::printf("tracking grub surface types %d %d\n", type(t.bugModel), type(t.wingModel));
+            std::printf("tracking grub surface types %d %d, hit goo %s\n", type(t.bugModel), type(t.wingModel),
+                        t.hitGoo != nullptr ? "found" : "none");
         }
     }
     if (sUpdates > kGrubAt && sGrubGoneAt < 0 && !AnyLive<zNPCProjectileGrub>())
@@ -330,8 +332,8 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Tracking Grub"), std::string::npos) << shown;
     ASSERT_NE(out.find("capture 15 at update"), std::string::npos) << shown;
-    EXPECT_NE(out.find("grub surface type 2"), std::string::npos) << shown;
-    EXPECT_NE(out.find("tracking grub surface types 2 2"), std::string::npos) << shown;
+    EXPECT_NE(out.find("grub surface type 2, hit goo found"), std::string::npos) << shown;
+    EXPECT_NE(out.find("tracking grub surface types 2 2, hit goo found"), std::string::npos) << shown;
     for (const char* b : {"Claim", "Weaken", "Destroy"})
     {
         EXPECT_NE(out.find(std::string("pressed NPC OLD|debug|Force Field|") + b), std::string::npos) << b;
