@@ -1,0 +1,195 @@
+// The whole program plays PJ01's cutscene, booted by its own configuration
+// file (-ini=PJ01.INI), in a child process on a fresh disc. The cutscene's
+// cinematic table (registered at start-up) holds the ice bridge's entry
+// with its compiled-in path: a stretch from the left towards the middle,
+// a break, and a stretch on to the right, 1.5 above the floor. While the
+// cutscene plays, spikes in the bridge's icy blues grow along the path
+// (their textures found under their fixed ids), melt into falling streaks
+// behind the lead point, and the set of spike-coloured pixels moves ahead
+// between captures: the path runs along world +x, which the cutscene's
+// camera (looking along +z) shows from the picture's right to its left, so
+// the first stretch lies in the right half and the second, after the
+// break, in the left. Once the cutscene is over the bridge has stopped and
+// nothing of it is left on screen.
+
+#include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "xCutscene.h"
+#include "xParticleBatch.h"
+#include "xScreenDump.h"
+#include "zGlacivoIce.h"
+#include "zGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const char* const kChildEnv = "DEMODISC_ICEBRIDGE_CHILD";
+
+int sUpdates = 0;
+int sSceneInits = 0;
+int sShots = 0;
+int sMeltMax = 0;
+int sSpikesMax = 0;
+int sEndedAt = -1;
+bool sPlayed = false;
+
+// Captures at these cutscene times (the picture shown is last frame's),
+// and once the cutscene has been over for a while.
+const float kTimes[] = {1.2f, 2.2f, 3.6f, 4.6f};
+constexpr int kTimedShots = int(sizeof(kTimes) / sizeof(kTimes[0]));
+constexpr int kAfter = 30; // updates after the cutscene's end
+constexpr int kShotCount = kTimedShots + 1;
+constexpr int kEnd = 240;
+
+void Hook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PJ01"))
+    {
+        return;
+    }
+    const glacivo_data* d = zGlacivoIceData();
+    if (d != nullptr)
+    {
+        sSpikesMax = std::max(sSpikesMax, d->spikes_size);
+        if (d->decay_system_id >= 0)
+        {
+            sMeltMax = std::max(sMeltMax, xParticleBatchUnitsUsed(d->decay_system_id));
+        }
+    }
+    const xCutscene* csn = globals.cmgr != nullptr ? xCutscene_CurrentCutscene() : nullptr;
+    if (csn != nullptr && csn->started)
+    {
+        sPlayed = true;
+        if (sShots < kTimedShots && csn->Time >= kTimes[sShots])
+        {
+            std::printf("capture %d at cutscene time %.3f: %d spikes, bridge %s\n", sShots, double(csn->Time),
+                        d != nullptr ? d->spikes_size : -1, d != nullptr && d->active ? "on" : "off");
+            sShots++;
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
+    }
+    if (sPlayed && globals.cmgr == nullptr && sEndedAt < 0)
+    {
+        sEndedAt = sUpdates;
+        std::printf("cutscene over at update %d; bridge %s\n", sUpdates, d != nullptr && d->active ? "on" : "off");
+    }
+    if (sEndedAt > 0 && sUpdates == sEndedAt + kAfter && sShots == kTimedShots)
+    {
+        std::printf("capture %d after the cutscene: bridge %s, %d spikes; at most %d spikes, %d melt streaks\n",
+                    sShots, d != nullptr && d->active ? "on" : "off", d != nullptr ? d->spikes_size : -1, sSpikesMax,
+                    sMeltMax);
+        sShots++;
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    std::fflush(stdout);
+}
+
+// The bridge's blues: bright, blue above red and green, red and green
+// alike (the colour variation takes the same amount from both).
+bool Spike(int r, int g, int b)
+{
+    return b > 150 && b > r + 25 && std::abs(r - g) < 24;
+}
+
+struct Colour
+{
+    u32 count = 0;
+    double cx = -1.0;
+};
+Colour Find(const DemoCapture& c)
+{
+    Colour out;
+    double sx = 0.0;
+    for (u32 y = 0; y < c.height; y++)
+    {
+        for (u32 x = 0; x < c.width; x++)
+        {
+            const unsigned p = c.Pixel(x, y);
+            if (Spike(int(p >> 16), int(p >> 8 & 0xFF), int(p & 0xFF)))
+            {
+                out.count++;
+                sx += x;
+            }
+        }
+    }
+    if (out.count != 0)
+    {
+        out.cx = sx / out.count;
+    }
+    return out;
+}
+} // namespace
+
+TEST(DemoDiscIceBridgeChild, Run)
+{
+    const char* folder = std::getenv(kChildEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscIceBridge";
+    }
+    ProgramDiscPlayIni(folder, "PJ01.INI", 2 * kEnd + 200, Hook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscIceBridge, TheCutsceneLaysTheBridgeAlongItsPathAndItMeltsBehind)
+{
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscicebridge.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscIceBridgeChild.*");
+    const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
+    ASSERT_NE(out.find("capture 4 after the cutscene: bridge off"), std::string::npos) << shown;
+
+    DemoCapture shot[kShotCount];
+    Colour ice[kShotCount];
+    for (int i = 0; i < kShotCount; i++)
+    {
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(size_t(i)))) << shown;
+        ice[i] = Find(shot[i]);
+        std::printf("capture %d: %u spike pixels at x %.0f\n", i, ice[i].count, ice[i].cx);
+    }
+    // Spikes along the path while it plays, moving ahead (to the left on
+    // the picture) between captures: the first stretch in the right half,
+    // the second in the left.
+    for (int i = 0; i < kTimedShots; i++)
+    {
+        EXPECT_GT(ice[i].count, 100u) << i;
+    }
+    EXPECT_GT(ice[0].cx, 320.0);
+    EXPECT_LT(ice[1].cx, ice[0].cx - 20.0);
+    EXPECT_LT(ice[2].cx, 320.0);
+    EXPECT_LT(ice[3].cx, ice[2].cx - 20.0);
+    // They melted into streaks behind the lead point.
+    const size_t at = out.find("melt streaks");
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = out.rfind("spikes, ", at);
+    const int melt = std::atoi(out.c_str() + from + std::strlen("spikes, "));
+    std::printf("at most %d melt streaks at once\n", melt);
+    EXPECT_GT(melt, 10) << shown;
+    // Over: the bridge stopped, nothing of it on screen.
+    EXPECT_EQ(ice[kTimedShots].count, 0u);
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
