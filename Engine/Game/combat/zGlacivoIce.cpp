@@ -15,6 +15,7 @@
 #include "xstransvc.h"
 #include "zFrostEffect.h"
 #include "zGlacivoIceMelt.h"
+#include "zGlacivoIcePathDraw.h"
 #include "zGlacivoIceRecord.h"
 #include "zRenderState.h"
 
@@ -334,6 +335,7 @@ void AddTweaks()
     xDebugAddTweak("FX|Glacivo Ice|spike::decay_time", &sTweaks.decay_time, 0.01f, 100000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Glacivo Ice|spike::max_dist", &sTweaks.max_dist, 0.01f, 100000.0f, nullptr, nullptr, 0);
     zGlacivoIceMeltAddTweaks();
+    zGlacivoIceRecordAddTweaks();
 }
 #endif
 } // namespace
