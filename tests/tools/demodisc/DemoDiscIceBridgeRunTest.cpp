@@ -145,6 +145,9 @@ TEST(DemoDiscIceBridgeChild, Run)
 
 TEST(DemoDiscIceBridge, TheCutsceneLaysTheBridgeAlongItsPathAndItMeltsBehind)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
