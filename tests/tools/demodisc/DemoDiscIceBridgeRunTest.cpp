@@ -9,10 +9,15 @@
 // between captures: the path runs along world +x, which the cutscene's
 // camera (looking along +z) shows from the picture's right to its left, so
 // the first stretch lies in the right half and the second, after the
-// break, in the left. Once the cutscene is over the bridge has stopped and
-// nothing of it is left on screen.
+// break, in the left. From halfway through the run switches the playback's
+// path view on ("debug::render_cinepath"): the path's lines, red to yellow,
+// and the lead and foot points' red and green spheres are in the frame
+// buffer right after the frame's debug drawing (frames that take a screen
+// dump leave debug drawing out), and were not before. Once the cutscene is
+// over the bridge has stopped and nothing of it is left on screen.
 
 #include "DemoDiscCapture.h"
+#include "GX.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
@@ -20,12 +25,14 @@
 #include "xParticleBatch.h"
 #include "xScreenDump.h"
 #include "zGlacivoIce.h"
+#include "zGlacivoIcePathDraw.h"
 #include "zGlobals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -48,14 +55,57 @@ constexpr int kTimedShots = int(sizeof(kTimes) / sizeof(kTimes[0]));
 constexpr int kAfter = 30; // updates after the cutscene's end
 constexpr int kShotCount = kTimedShots + 1;
 constexpr int kEnd = 240;
+constexpr float kPathViewFrom = 3.0f; // cutscene time
+bool sInScene = false;
+// Path view pixels (red to yellow, green) in one frame before the view is
+// on and one after: -1 until counted.
+int sPathLines[2] = {-1, -1};
+int sPathGreen[2] = {-1, -1};
+
+// After the frame's debug drawing: the path view's exact colours, lines
+// (255, g, 0) and the foot sphere (0, 255, 0).
+void CountPathView(int k)
+{
+    int lines = 0, green = 0;
+    for (u16 y = 0; y < 480; y++)
+    {
+        for (u16 x = 0; x < 640; x++)
+        {
+            u32 argb = 0;
+            GXPeekARGB(x, y, &argb);
+            const u32 r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
+            lines += r == 255 && b == 0 && g != 255 ? 1 : 0;
+            green += r == 0 && g == 255 && b == 0 ? 1 : 0;
+        }
+    }
+    sPathLines[k] = lines;
+    sPathGreen[k] = green;
+    std::printf("path view %s: %d line pixels, %d foot pixels\n", k == 0 ? "off" : "on", lines, green);
+}
 
 void Hook(const char* step)
 {
+    if (std::strcmp(step, "zCamEndRender") == 0)
+    {
+        const xCutscene* csn = sInScene && globals.cmgr != nullptr ? xCutscene_CurrentCutscene() : nullptr;
+        if (csn == nullptr || !csn->started || gScreenDump != 0)
+        {
+            return;
+        }
+        const int k = csn->Time >= kPathViewFrom + 0.5f ? 1 : (csn->Time >= 1.0f && csn->Time < kPathViewFrom ? 0 : -1);
+        if (k >= 0 && sPathLines[k] < 0)
+        {
+            CountPathView(k);
+            std::fflush(stdout);
+        }
+        return;
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
-    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PJ01"))
+    sInScene = globals.sceneCur != nullptr && globals.sceneCur->sceneID == xFourCC("PJ01");
+    if (!sInScene)
     {
         return;
     }
@@ -72,6 +122,7 @@ void Hook(const char* step)
     if (csn != nullptr && csn->started)
     {
         sPlayed = true;
+        zGlacivoIceGetRecordTweaks().render_cinepath = csn->Time >= kPathViewFrom;
         if (sShots < kTimedShots && csn->Time >= kTimes[sShots])
         {
             std::printf("capture %d at cutscene time %.3f: %d spikes, bridge %s\n", sShots, double(csn->Time),
@@ -184,6 +235,21 @@ TEST(DemoDiscIceBridge, TheCutsceneLaysTheBridgeAlongItsPathAndItMeltsBehind)
     const int melt = std::atoi(out.c_str() + from + std::strlen("spikes, "));
     std::printf("at most %d melt streaks at once\n", melt);
     EXPECT_GT(melt, 10) << shown;
+    // The path view: nothing of it before it is switched on, its lines and
+    // the foot point's sphere after.
+    const auto viewed = [&](const char* what) {
+        const size_t p = out.find(what);
+        return p == std::string::npos ? -1 : std::atoi(out.c_str() + p + std::strlen(what));
+    };
+    std::printf("path view: %d line pixels while off, %d while on\n", viewed("path view off: "),
+                viewed("path view on: "));
+    EXPECT_EQ(viewed("path view off: "), 0) << shown;
+    EXPECT_GT(viewed("path view on: "), 100) << shown;
+    const size_t on = out.find("path view on: ");
+    ASSERT_NE(on, std::string::npos);
+    const size_t foot = out.find("line pixels, ", on);
+    ASSERT_NE(foot, std::string::npos);
+    EXPECT_GT(std::atoi(out.c_str() + foot + std::strlen("line pixels, ")), 20) << shown;
     // Over: the bridge stopped, nothing of it on screen.
     EXPECT_EQ(ice[kTimedShots].count, 0u);
     if (!::testing::Test::HasFailure())
