@@ -4,10 +4,11 @@
 // The energy shield: a capsule mesh round its owner whose surface ripples
 // like water (a damped wave equation on a height map over the mesh), glows
 // at its silhouette and where it is pushed in, scrolls an energy texture,
-// changes colour and flickers as it weakens, and bursts into electric arcs
-// when destroyed. The scene owns a list of nine, built at scene setup; an
-// owner claims one, moves, updates, ripples, destroys and frees it, and
-// the scene's pre-effects render pass draws every used one.
+// changes colour and flickers as it weakens, and when destroyed throws
+// sparks and glints off its surface and runs electric arcs over its owner.
+// The scene owns a list of nine, built at scene setup; an owner claims
+// one, moves, updates, ripples, destroys and frees it, and the scene's
+// pre-effects render pass draws every used one.
 
 #include "iLight.h"
 #include "xColor.h"
