@@ -1,21 +1,25 @@
-// The grubs' smoke-trail update callback over 10,000 live records, half of
-// them in front of a 640 x 480 camera: BM_GrubTrailUpdate ages, moves and
-// frustum-tests every record and writes the visible ones to the tank; its
-// counter ratio_to_frustum_tests is that time over the time of the camera's
-// frustum tests of the same 10,000 spheres alone, measured in the same
-// run. The records never die (their alpha falls by nothing), so every
-// batch does the same work.
+// The grubs' smoke-trail update callback over 10,000 live records behind
+// a 640 x 480 screen camera (culled, so none takes a tank slot):
+// BM_GrubTrailUpdate ages, moves, floors, spins and grows every record and
+// frustum-tests it; its counter ratio_to_frustum_tests is that time over
+// the time of the camera's frustum tests of the same 10,000 spheres alone,
+// measured in the same run. The records never die (their alpha falls by
+// nothing), so every batch does the same work.
 
 #include "BenchBound.h"
 #include "BenchKit.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
 #include "RwRaster.h"
+#include "xCamScreen.h"
+#include "xGlobals.h"
 #include "xMemMgr.h"
+#include "zGameCalls.h"
 #include "zNPCProjectileGrubParticles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -25,11 +29,11 @@ constexpr int kRecords = 10000;
 struct Trail
 {
     RwCamera* camera = nullptr;
+    xCamScreen screen{};
     TrailConfig cfg = zNPCProjectileGrubTrail::defaultConfig;
     std::vector<zNPCProjectileGrubTrail::Particle> records;
-    std::vector<xParticleBatchVertex> tank;
 
-    Trail() : records(kRecords), tank(kRecords)
+    Trail() : records(kRecords)
     {
         xMemInit();
         bench::StartKit();
@@ -37,6 +41,9 @@ struct Trail
         RwCameraSetFrame(camera, RwFrameCreate());
         RwCameraSetRaster(camera, RwRasterCreate(640, 480, 0, rwRASTERTYPECAMERA));
         RwCameraBeginUpdate(camera);
+        std::memset(static_cast<void*>(&screen), 0, sizeof(screen));
+        screen.icam = camera;
+        zGlobalsGet().screen = &screen;
         cfg.SMOKE_ALPHA_DELTA = 0.0f;
         cfg.SMOKE_SIZE_DELTA = 0.0f;
         unsigned seed = 7;
@@ -48,8 +55,7 @@ struct Trail
         {
             zNPCProjectileGrubTrail::Particle& p = records[size_t(i)];
             p = {};
-            // Half ahead of the camera, half behind it.
-            p.pos = {next(-5, 5), next(-5, 5), (i & 1) ? next(2, 40) : -next(2, 40)};
+            p.pos = {next(-5, 5), next(-5, 5), -next(2, 40)};
             p.size = 0.5f;
             p.a = 1.0f;
             p.c = 0.7f;
@@ -64,19 +70,21 @@ Trail& TheTrail()
     return t;
 }
 
-u32 UpdateBatch(Trail& t)
+int UpdateBatch(Trail& t)
 {
-    xParticleBatchPool pool{t.tank.data(), 0, u32(t.tank.size())};
-    const u32 live = zNPCProjectileGrubTrail::Update(nullptr, t.records.data(), u32(t.records.size()), pool, 0.0f);
-    return live + pool.used;
+    ptank_pool__pos_color_size_rot cursor{};
+    cursor.reset();
+    return zNPCProjectileGrubTrail::Update(reinterpret_cast<unsigned char*>(t.records.data()), kRecords, cursor,
+                                           0.0f, nullptr);
 }
 
-u32 FrustumBatch(Trail& t)
+int FrustumBatch(Trail& t)
 {
-    u32 in = 0;
+    int in = 0;
     for (const zNPCProjectileGrubTrail::Particle& p : t.records)
     {
-        in += zNPCProjectileGrubParticlesInternal::InView(p.pos, p.size) ? 1u : 0u;
+        const RwSphere s{RwV3d{p.pos.x, p.pos.y, p.pos.z}, p.size};
+        in += RwCameraFrustumTestSphere(t.camera, &s) != rwSPHEREOUTSIDE ? 1 : 0;
     }
     return in;
 }
@@ -84,10 +92,9 @@ u32 FrustumBatch(Trail& t)
 void BM_GrubTrailUpdate(benchmark::State& state)
 {
     Trail& t = TheTrail();
-    const u32 drawn = UpdateBatch(t) - u32(kRecords);
-    if (drawn == 0 || drawn != FrustumBatch(t))
+    if (UpdateBatch(t) != kRecords || FrustumBatch(t) != 0)
     {
-        state.SkipWithError("the update drew other records than the frustum tests pass");
+        state.SkipWithError("the records died or came into view");
         return;
     }
     for (auto _ : state)
@@ -97,8 +104,7 @@ void BM_GrubTrailUpdate(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
     const double mine = BestBatchSeconds([&] { return UpdateBatch(t); });
     const double bound = BestBatchSeconds([&] { return FrustumBatch(t); });
-    state.counters["ratio_to_frustum_tests"] = bound > 0.0 ? mine / bound : 0.0;
-    state.counters["drawn"] = double(drawn);
+    ReportRatio(state, "ratio_to_frustum_tests", mine, bound);
 }
 BENCHMARK(BM_GrubTrailUpdate);
 } // namespace

@@ -1,5 +1,6 @@
-// The hit particles' update callbacks (spark and bits) over 10,000 records
-// against the frustum tests alone over the same particles, as a ratio.
+// The hit particles' update callbacks (spark and bits) over 10,000 live
+// records behind the camera (culled, so none takes a tank slot) against
+// the frustum tests alone over the same particles, as a ratio.
 
 #include "BenchBound.h"
 #include "BenchKit.h"
@@ -42,13 +43,13 @@ Hooks MakeHooks()
     return h;
 }
 
-// Particles spread in front of and behind the camera, long lived.
+// Particles spread behind the camera, long lived.
 template <class P> std::vector<P> Spread(P proto)
 {
     std::vector<P> ps(kCount, proto);
     for (u32 i = 0; i < kCount; i++)
     {
-        ps[i].pos = {f32(i % 100) * 0.2f - 10.0f, f32(i / 100 % 10) - 5.0f, f32(i % 37) - 10.0f};
+        ps[i].pos = {f32(i % 100) * 0.2f - 10.0f, f32(i / 100 % 10) - 5.0f, -1.0f - f32(i % 37)};
         ps[i].life = 1e6f;
     }
     return ps;
@@ -68,17 +69,18 @@ template <class P> double FrustumOnlySeconds(const std::vector<P>& ps)
     });
 }
 
-template <class Sys, class P> void Run(benchmark::State& state, P proto, const char* name)
+template <class Sys, class Cursor, class P> void Run(benchmark::State& state, P proto, const char* name)
 {
     static const Hooks hooks = MakeHooks();
     SetHooks(&hooks);
     Sys sys;
     std::vector<P> ps = Spread(proto);
-    std::vector<xParticleBatchVertex> out(kCount);
     const double bound = FrustumOnlySeconds(ps);
     const double secs = SecondsPerIteration(state, [&] {
-        xParticleBatchPool pool{out.data(), 0, kCount};
-        benchmark::DoNotOptimize(Sys::update_cb(&sys, ps.data(), kCount, pool, 1e-6f));
+        Cursor cursor{};
+        cursor.reset();
+        benchmark::DoNotOptimize(
+            Sys::update_cb(reinterpret_cast<unsigned char*>(ps.data()), int(kCount), cursor, 1e-6f, &sys));
     });
     ReportRatio(state, name, secs, bound);
     SetHooks(nullptr);
@@ -91,14 +93,15 @@ void BM_SparkUpdate(benchmark::State& state)
     static SparkConfig cfg = probe.cfg;
     cfg.spark_gravity = 0.0f;
     cfg.spark_slow = 0.0f;
-    Run<SparkParticleSystem>(state, SparkParticle{{0, 0, 0}, 0.05f, {0, 0, 0}, 1e6f, &cfg}, "over_frustum");
+    Run<SparkParticleSystem, ptank_pool__pos_color_size>(state, SparkParticle{{0, 0, 0}, 0.05f, {0, 0, 0}, 1e6f, &cfg},
+                                                         "over_frustum");
 }
 BENCHMARK(BM_SparkUpdate);
 
 void BM_BitsUpdate(benchmark::State& state)
 {
-    Run<BitsParticleSystem>(state, BitParticle{{0, 0, 0}, 0.05f, {0, 0, 0}, 1e6f, 0.0f, 1.0f, 0.0f, 0.0f},
-                            "over_frustum");
+    Run<BitsParticleSystem, ptank_pool__pos_color_size_rot_uv2>(
+        state, BitParticle{{0, 0, 0}, 0.05f, {0, 0, 0}, 1e6f, 0.0f, 1.0f, 0.0f, 0.0f}, "over_frustum");
 }
 BENCHMARK(BM_BitsUpdate);
 } // namespace

@@ -69,8 +69,9 @@ xBase* EngineFindObject(u32 id)
     return id != 0 ? zSceneFindObject(id) : nullptr;
 }
 
-const Hooks kEngineHooks = {xParticleBatchRegister,
-                            xParticleBatchGetRecords,
+const Hooks kEngineHooks = {xParticleBatchAddSystem,
+                            xParticleBatchRequest,
+                            xParticleBatchEmit,
                             zFXRibbonPoolNew,
                             [](xFXRibbon::ribbon* r) { zFXRibbonPoolDelete(r); },
                             xFXRibbon::create,
@@ -292,18 +293,18 @@ void ParticleSystem::setup()
     {
         return; // inert: hits on this material throw nothing
     }
-    batch = xParticleBatchStandInSystem{};
-    batch.layout = d.layout;
-    batch.texture = texture;
-    batch.src_blend = d.src_blend;
-    batch.dst_blend = d.dst_blend;
-    batch.render_flags = d.render_flags;
+    batch = xParticleBatchSystem{};
+    batch.pool_type = d.pool_type;
+    batch.rs.texture = texture;
+    batch.rs.src_blend = d.src_blend;
+    batch.rs.dst_blend = d.dst_blend;
+    batch.rs.flags = d.render_flags | ptank_pool::FLAG_ORDERED;
     batch.order_group = kOrderGroup;
     batch.order_index = d.order_index;
     batch.stride = d.stride;
     batch.update = d.update;
     batch.context = this;
-    system_id = hooks->batch_register(d.batch_name, batch);
+    system_id = hooks->batch_add(batch, d.batch_name, 0);
 }
 
 void ParticleSystem::reset(const xVec3& l, const xVec3& d)
@@ -326,22 +327,22 @@ void ParticleSystem::emit(f32 dt)
         return;
     }
     f32 lag = (1.0f - emit_remaining) / rate;
-    emit_remaining += rate * dt;
-    u32 n = emit_remaining > 0.0f ? u32(emit_remaining) : 0;
-    const u32 stride = desc().stride;
+    emit_remaining += hooks->batch_request(system_id, rate * dt, 0);
+    int n = emit_remaining > 0.0f ? int(emit_remaining) : 0;
+    const int stride = desc().stride;
     while (n > 0)
     {
-        void* records = nullptr;
-        u32 got = hooks->batch_get(system_id, n, &records);
-        if (got == 0 || records == nullptr)
+        unsigned char* records = nullptr;
+        int got = hooks->batch_emit(system_id, n, &records);
+        if (got <= 0 || records == nullptr)
         {
             emit_remaining = 0.0f;
             return;
         }
         got = got < n ? got : n;
-        for (u32 i = 0; i < got; i++)
+        for (int i = 0; i < got; i++)
         {
-            fill(static_cast<u8*>(records) + static_cast<size_t>(i) * stride, lag, dt);
+            fill(records + static_cast<size_t>(i) * size_t(stride), lag, dt);
             lag += 1.0f / rate;
         }
         n -= got;
@@ -366,12 +367,12 @@ const ParticleSystem::Desc& SparkParticleSystem::desc() const
 {
     static const Desc d{"spark_single",
                         "CombatEffects:Spark",
-                        k_XPARBATCH_POS | k_XPARBATCH_COLOR | k_XPARBATCH_SIZE,
+                        PGT_POS_COLOR_SIZE,
                         rwBLENDSRCALPHA,
                         rwBLENDONE,
+                        ptank_pool::FLAG_BRIGHT,
                         8,
-                        8,
-                        sizeof(SparkParticle),
+                        int(sizeof(SparkParticle)),
                         update_cb};
     return d;
 }
@@ -386,12 +387,13 @@ void SparkParticleSystem::fill(void* record, f32 lag, f32 dt)
     p.cfg = &cfg;
 }
 
-u32 SparkParticleSystem::update_cb(void* context, void* records, u32 count, xParticleBatchPool& pool, f32 dt)
+int SparkParticleSystem::update_cb(unsigned char* records, int count, ptank_pool& pool, float dt, void* context)
 {
     const SparkParticleSystem* sys = static_cast<const SparkParticleSystem*>(context);
-    SparkParticle* ps = static_cast<SparkParticle*>(records);
+    auto& cursor = static_cast<ptank_pool__pos_color_size&>(pool);
+    SparkParticle* ps = reinterpret_cast<SparkParticle*>(records);
     const RwCamera* cam = hooks->camera();
-    u32 i = 0;
+    int i = 0;
     while (i < count)
     {
         SparkParticle& p = ps[i];
@@ -408,9 +410,10 @@ u32 SparkParticleSystem::update_cb(void* context, void* records, u32 count, xPar
         }
         if (InView(cam, p.pos, p.size))
         {
-            if (pool.used >= pool.capacity)
+            cursor.next();
+            if (!cursor.valid())
             {
-                break;
+                break; // a full tank: the records not looked at yet live on
             }
             // Fades out over the last spark_fade_start seconds; the factor
             // turns negative below that and is held at 0.
@@ -420,13 +423,9 @@ u32 SparkParticleSystem::update_cb(void* context, void* records, u32 count, xPar
                 fade = c.spark_glow * (p.life - c.spark_fade_start) / c.spark_fade_start;
                 fade = fade < 1.0f ? fade : 1.0f;
             }
-            xParticleBatchVertex& v = pool.out[pool.used++];
-            v.pos = p.pos;
-            v.color = {c.spark_r, c.spark_g, c.spark_b, ToByte(255.0f * fade)};
-            v.size = p.size;
-            v.rot = 0.0f;
-            v.uv[0] = {0.0f, 0.0f};
-            v.uv[1] = {1.0f, 1.0f};
+            *cursor.pos = p.pos;
+            *cursor.color = {c.spark_r, c.spark_g, c.spark_b, ToByte(255.0f * fade)};
+            *cursor.size = xVec2{p.size, p.size};
         }
         i++;
     }
@@ -480,12 +479,12 @@ const ParticleSystem::Desc& RockParticleSystem::desc() const
 {
     static const Desc d{"combat_hit_rocks",
                         "CombatEffects:Rock",
-                        k_XPARBATCH_POS | k_XPARBATCH_COLOR | k_XPARBATCH_SIZE | k_XPARBATCH_ROT,
+                        PGT_POS_COLOR_SIZE_ROT,
                         rwBLENDSRCALPHA,
                         rwBLENDINVSRCALPHA,
                         0,
                         10,
-                        sizeof(RockParticle),
+                        int(sizeof(RockParticle)),
                         update_cb};
     return d;
 }
@@ -517,12 +516,13 @@ void RockParticleSystem::fill(void* record, f32 lag, f32)
     p.c = rock_color;
 }
 
-u32 RockParticleSystem::update_cb(void* context, void* records, u32 count, xParticleBatchPool& pool, f32 dt)
+int RockParticleSystem::update_cb(unsigned char* records, int count, ptank_pool& pool, float dt, void* context)
 {
     const RockParticleSystem* sys = static_cast<const RockParticleSystem*>(context);
-    RockParticle* ps = static_cast<RockParticle*>(records);
+    auto& cursor = static_cast<ptank_pool__pos_color_size_rot&>(pool);
+    RockParticle* ps = reinterpret_cast<RockParticle*>(records);
     const RwCamera* cam = hooks->camera();
-    u32 i = 0;
+    int i = 0;
     while (i < count)
     {
         RockParticle& p = ps[i];
@@ -537,18 +537,16 @@ u32 RockParticleSystem::update_cb(void* context, void* records, u32 count, xPart
         }
         if (InView(cam, p.pos, p.size))
         {
-            if (pool.used >= pool.capacity)
+            cursor.next();
+            if (!cursor.valid())
             {
-                break;
+                break; // a full tank: the records not looked at yet live on
             }
             const u8 grey = ToByte(255.0f * p.c);
-            xParticleBatchVertex& v = pool.out[pool.used++];
-            v.pos = p.pos;
-            v.rot = p.rot;
-            v.color = {grey, grey, grey, ToByte(255.0f * p.a)};
-            v.size = p.size;
-            v.uv[0] = {0.0f, 0.0f};
-            v.uv[1] = {1.0f, 1.0f};
+            *cursor.pos = p.pos;
+            *cursor.rot = p.rot;
+            *cursor.color = {grey, grey, grey, ToByte(255.0f * p.a)};
+            *cursor.size = xVec2{p.size, p.size};
         }
         i++;
     }
@@ -595,12 +593,12 @@ const ParticleSystem::Desc& BitsParticleSystem::desc() const
 {
     static const Desc d{"combat_hit_bits",
                         "CombatEffects:Bits",
-                        k_XPARBATCH_POS | k_XPARBATCH_COLOR | k_XPARBATCH_SIZE | k_XPARBATCH_ROT | k_XPARBATCH_UV2,
+                        PGT_POS_COLOR_SIZE_ROT_UV2,
                         rwBLENDSRCALPHA,
                         rwBLENDINVSRCALPHA,
                         0,
                         9,
-                        sizeof(BitParticle),
+                        int(sizeof(BitParticle)),
                         update_cb};
     return d;
 }
@@ -631,12 +629,13 @@ void BitsParticleSystem::fill(void* record, f32 lag, f32)
     p.vel.y -= bits_gravity * lag;
 }
 
-u32 BitsParticleSystem::update_cb(void* context, void* records, u32 count, xParticleBatchPool& pool, f32 dt)
+int BitsParticleSystem::update_cb(unsigned char* records, int count, ptank_pool& pool, float dt, void* context)
 {
     const BitsParticleSystem* sys = static_cast<const BitsParticleSystem*>(context);
-    BitParticle* ps = static_cast<BitParticle*>(records);
+    auto& cursor = static_cast<ptank_pool__pos_color_size_rot_uv2&>(pool);
+    BitParticle* ps = reinterpret_cast<BitParticle*>(records);
     const RwCamera* cam = hooks->camera();
-    u32 i = 0;
+    int i = 0;
     while (i < count)
     {
         BitParticle& p = ps[i];
@@ -655,17 +654,17 @@ u32 BitsParticleSystem::update_cb(void* context, void* records, u32 count, xPart
         }
         if (InView(cam, p.pos, p.size))
         {
-            if (pool.used >= pool.capacity)
+            cursor.next();
+            if (!cursor.valid())
             {
-                break;
+                break; // a full tank: the records not looked at yet live on
             }
-            xParticleBatchVertex& v = pool.out[pool.used++];
-            v.pos = p.pos;
-            v.color = {bits_r, bits_g, bits_b, 255};
-            v.rot = p.rot;
-            v.uv[0] = {p.u, p.v};
-            v.uv[1] = {p.u + 0.5f, p.v + 0.5f};
-            v.size = p.size;
+            *cursor.pos = p.pos;
+            *cursor.color = {bits_r, bits_g, bits_b, 255};
+            *cursor.rot = p.rot;
+            cursor.uv[0] = {p.u, p.v};
+            cursor.uv[1] = {p.u + 0.5f, p.v + 0.5f};
+            *cursor.size = xVec2{p.size, p.size};
         }
         i++;
     }

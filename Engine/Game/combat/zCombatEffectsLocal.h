@@ -8,7 +8,8 @@
 #include "xDecal.h"
 #include "xFX.h"
 #include "xFXRibbon.h"
-#include "xParticleBatchStandIn.h"
+#include "xPTankPool.h"
+#include "xParticleBatch.h"
 #include "zCombatEffects.h"
 
 struct RwCamera;
@@ -19,8 +20,9 @@ namespace zCombatEffects_internal
 {
 struct Hooks
 {
-    s32 (*batch_register)(const char* name, const xParticleBatchStandInSystem& sys);
-    u32 (*batch_get)(s32 system, u32 want, void** records);
+    int (*batch_add)(const xParticleBatchSystem& sys, const char* name, int line);
+    float (*batch_request)(int system, float amount, int max_blocks);
+    int (*batch_emit)(int system, int amount, unsigned char** records);
     xFXRibbon::ribbon* (*ribbon_get)();
     void (*ribbon_return)(xFXRibbon::ribbon* r);
     xFXRibbon::ribbon* (*ribbon_create)();
@@ -117,7 +119,7 @@ public:
     f32 time = 0.0f; // emission time left
     f32 emit_remaining = 0.0f;
     RwTexture* texture = nullptr;
-    xParticleBatchStandInSystem batch{};
+    xParticleBatchSystem batch{};
 
     virtual ~ParticleSystem() = default;
     virtual void setup();
@@ -132,12 +134,12 @@ protected:
     {
         const char* texture;
         const char* batch_name;
-        u32 layout;
+        ptank_group_type pool_type;
         u32 src_blend, dst_blend;
-        u32 render_flags;
+        int render_flags;
         s32 order_index;
-        u32 stride;
-        xParticleBatchUpdateCB update;
+        int stride;
+        xParticleBatchUpdate update;
     };
     virtual const Desc& desc() const = 0;
     virtual f32 emit_time() const = 0;
@@ -154,7 +156,7 @@ public:
     void setup() override;
     void add_tweaks(const char* path) override;
     const char* tweak_name() const override { return "metal"; }
-    static u32 update_cb(void* context, void* records, u32 count, xParticleBatchPool& pool, f32 dt);
+    static int update_cb(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 
 protected:
     const Desc& desc() const override;
@@ -170,7 +172,7 @@ public:
     void reset(const xVec3& l, const xVec3& d) override;
     void add_tweaks(const char* path) override;
     const char* tweak_name() const override { return "rocks"; }
-    static u32 update_cb(void* context, void* records, u32 count, xParticleBatchPool& pool, f32 dt);
+    static int update_cb(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 
 protected:
     const Desc& desc() const override;
@@ -186,7 +188,7 @@ public:
     void reset(const xVec3& l, const xVec3& d) override;
     void add_tweaks(const char* path) override;
     const char* tweak_name() const override { return "bits"; }
-    static u32 update_cb(void* context, void* records, u32 count, xParticleBatchPool& pool, f32 dt);
+    static int update_cb(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 
 protected:
     const Desc& desc() const override;

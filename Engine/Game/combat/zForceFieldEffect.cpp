@@ -13,12 +13,14 @@
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xModel.h"
-#include "xParticleBatchStandIn.h"
+#include "xParticleBatch.h"
 #include "xRand.h"
 #include "xRenderState.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zFXKitCommon.h"
 #include "zNPCProjectileGrubParticles.h"
+#include "zParticleCustom.h"
 #include "zRenderState.h"
 
 #include <algorithm>
@@ -34,6 +36,10 @@ _xFColor mid_color = {1.0f, 0.92f, 0.21f, 1.0f};
 _xFColor weak_color = {1.0f, 0.26f, 0.0f, 0.5f};
 f32 strength_to_flicker = 0.35f, min_flicker_time = 0.0f, max_flicker_time = 2.0f, transition_time = 0.3f;
 f32 wrap_u = 4.0f, wrap_v = 3.0f, glow_clamp = 30.0f, height_glow = -50.0f, spin_speed = 0.5f, zbias = 0.0f;
+f32 spark_lifetime = 0.25f, spark_life_rand = 0.1f, spark_size_min = 0.02f, spark_size_rand = 0.1f;
+f32 spark_velocity = 3.0f, spark_velocity_rand = 5.0f, glint_length_min = 0.0f, glint_length_rand = 0.5f;
+f32 glint_length_max = 20.0f, spark_gravity = 10.0f;
+s32 spark_fraction = 4;
 } // namespace zForceFieldTunables
 
 using namespace zForceFieldTunables;
@@ -126,18 +132,32 @@ zForceFieldEffect* zForceFieldEffect::Entry(s32 i)
 
 void zForceFieldEffect::SceneSetup()
 {
-    xParticleBatchStandInSystem arcs{};
-    arcs.layout = k_XPARBATCH_POS | k_XPARBATCH_COLOR | k_XPARBATCH_SIZE | k_XPARBATCH_ROT | k_XPARBATCH_UV2;
-    arcs.texture = static_cast<RwTexture*>(xSTFindAssetOfType(xStrHash("fx_shield_arc"), xFourCC("RWTX"), nullptr));
-    arcs.src_blend = 2;
-    arcs.dst_blend = 2;
-    arcs.stride = u32(sizeof(zNPCProjectileGrubArc::Particle));
+    // The arcs run the grub arcs' update on a system of the shield's own
+    // texture; without it they stay off.
+    arcSystemID = -1;
+    xParticleBatchSystem arcs{};
+    arcs.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
+    arcs.rs.texture = zFXKit::TextureByName("fx_shield_arc");
+    arcs.rs.src_blend = rwBLENDONE;
+    arcs.rs.dst_blend = rwBLENDONE;
+    arcs.rs.flags = 0;
+    arcs.order_group = k_XPARBATCH_ORDER_GROUP;
+    arcs.order_index = 0;
+    arcs.stride = int(sizeof(zNPCProjectileGrubArc::Particle));
     arcs.update = zNPCProjectileGrubArc::Update;
-    arcSystemID = xParticleBatchRegister("Shield Arc", arcs);
-    // The sparks and glints of the custom particle service are not built:
-    // their ids stay -1.
+    arcs.context = nullptr;
+    if (arcs.rs.texture != nullptr)
+    {
+        arcSystemID = xParticleBatchAddSystem(arcs, "Shield Arc", 0);
+    }
+    else
+    {
+        DBprintf(DBML_VALID, "Shield Arc: no texture \"fx_shield_arc\"; the arcs are off\n");
+    }
     sparkSystemID = -1;
     glintSystemID = -1;
+    zParticleCustomCreateSparkSystem(sparkSystemID, xStrHash("spark_single_blue"), "Shield Sparks");
+    zParticleCustomCreateGlintSystem(glintSystemID, xStrHash("spark_single_blue_tail"), "Shield Sparks Glint");
     RwTexture* tex = static_cast<RwTexture*>(xSTFindAssetOfType(FORCE_FIELD_TEXTURE_ID, xFourCC("RWTX"), nullptr));
     energyRaster = tex != nullptr ? RwTextureGetRaster(tex) : nullptr;
     for (zForceFieldEffect& f : FFEList)
@@ -449,13 +469,55 @@ void zForceFieldEffect::UpdateHeightMap(f32 dt)
     mesh.active_heightmap ^= 1;
 }
 
-void zForceFieldEffect::DestroyShield(f32, xModelInstance* model)
+void zForceFieldEffect::DestroyShield(f32 dt, xModelInstance* model)
 {
     FadeOutShield();
     shieldDestroyed = 1;
     electricModel = model;
-    // The sparks and glints of the custom particle service are not built,
-    // so the burst is the arcs alone.
+    if (mesh.verts == nullptr || spark_fraction <= 0)
+    {
+        return;
+    }
+    // Every fraction-th vertex of the mesh throws a spark and a glint
+    // outwards from the shield's surface.
+    const s32 n = (mesh.verts_size + spark_fraction - 1) / spark_fraction;
+    xVec3* loc = static_cast<xVec3*>(
+        xMemPushTemp(u32(sizeof(xVec3) * size_t(n)), eMemMgrTag_NPCFX, __FILE_NAME__, __func__, __LINE__));
+    xVec3* vel = static_cast<xVec3*>(
+        xMemPushTemp(u32(sizeof(xVec3) * size_t(n)), eMemMgrTag_NPCFX, __FILE_NAME__, __func__, __LINE__));
+    f32* len = static_cast<f32*>(
+        xMemPushTemp(u32(sizeof(f32) * size_t(n)), eMemMgrTag_NPCFX, __FILE_NAME__, __func__, __LINE__));
+    if (loc != nullptr && vel != nullptr && len != nullptr)
+    {
+        s32 k = 0;
+        for (s32 v = 0; v < mesh.verts_size && k < n; v += spark_fraction, k++)
+        {
+            xVec3 d;
+            xMat3x3RMulVec(&d, &ball_mat, &mesh.verts[v]);
+            loc[k] = xVec3{ball_mat.pos.x + d.x, ball_mat.pos.y + d.y, ball_mat.pos.z + d.z};
+            const f32 l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            const f32 speed = (spark_velocity + spark_velocity_rand * xurand()) / (l > 0.0f ? l : 1.0f);
+            vel[k] = xVec3{d.x * speed, d.y * speed, d.z * speed};
+            len[k] = 1.0f;
+        }
+        zParticleCustomEmitSpark(loc, vel, k, spark_lifetime, spark_life_rand, spark_size_min, spark_size_rand, dt,
+                                 spark_gravity, sparkSystemID);
+        zParticleCustomEmitGlint(loc, vel, len, k, spark_lifetime, spark_life_rand, spark_size_min, spark_size_rand,
+                                 glint_length_min, glint_length_rand, glint_length_max, 0.0f, dt, spark_gravity,
+                                 glintSystemID);
+    }
+    if (len != nullptr)
+    {
+        iMemPopTemp(len);
+    }
+    if (vel != nullptr)
+    {
+        iMemPopTemp(vel);
+    }
+    if (loc != nullptr)
+    {
+        iMemPopTemp(loc);
+    }
 }
 
 void zForceFieldEffect::FadeOutShield()

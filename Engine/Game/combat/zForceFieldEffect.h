@@ -4,10 +4,11 @@
 // The energy shield: a capsule mesh round its owner whose surface ripples
 // like water (a damped wave equation on a height map over the mesh), glows
 // at its silhouette and where it is pushed in, scrolls an energy texture,
-// changes colour and flickers as it weakens, and bursts into electric arcs
-// when destroyed. The scene owns a list of nine, built at scene setup; an
-// owner claims one, moves, updates, ripples, destroys and frees it, and
-// the scene's pre-effects render pass draws every used one.
+// changes colour and flickers as it weakens, and when destroyed throws
+// sparks and glints off its surface and runs electric arcs over its owner.
+// The scene owns a list of nine, built at scene setup; an owner claims
+// one, moves, updates, ripples, destroys and frees it, and the scene's
+// pre-effects render pass draws every used one.
 
 #include "iLight.h"
 #include "xColor.h"
@@ -108,6 +109,9 @@ extern f32 ripple_time, ripple_force, strength_to_ripple, fade_time;
 extern _xFColor default_color, mid_color, weak_color;
 extern f32 strength_to_flicker, min_flicker_time, max_flicker_time, transition_time;
 extern f32 wrap_u, wrap_v, glow_clamp, height_glow, spin_speed, zbias;
+extern f32 spark_lifetime, spark_life_rand, spark_size_min, spark_size_rand, spark_velocity, spark_velocity_rand;
+extern f32 glint_length_min, glint_length_rand, glint_length_max, spark_gravity;
+extern s32 spark_fraction;
 } // namespace zForceFieldTunables
 
 namespace zForceFieldInternal

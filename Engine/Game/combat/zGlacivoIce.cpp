@@ -14,6 +14,8 @@
 #include "xRand.h"
 #include "xstransvc.h"
 #include "zFrostEffect.h"
+#include "zGlacivoIceMelt.h"
+#include "zGlacivoIcePathDraw.h"
 #include "zGlacivoIceRecord.h"
 #include "zRenderState.h"
 
@@ -308,9 +310,16 @@ void LoadAssets(glacivo_data& d)
 {
     d.spike_raster = RasterOf(sTweaks.texture);
     d.spike_raster_cap = RasterOf(sTweaks.cap_texture);
-    // The melt particles need the particle batch system, which does not
-    // exist yet: no system, no melt particles.
-    d.decay_system_id = -1;
+    // The melt particle system is made once a scene and replaced in place
+    // when the assets reload.
+    if (d.decay_system_id < 0)
+    {
+        d.decay_system_id = zGlacivoIceMeltCreateSystem(sTweaks.decay_texture);
+    }
+    else
+    {
+        zGlacivoIceMeltReplaceSystem(d.decay_system_id, sTweaks.decay_texture);
+    }
 }
 
 #ifdef X_DEBUG
@@ -325,6 +334,8 @@ void AddTweaks()
     xDebugAddTweak("FX|Glacivo Ice|spike::spawn_time", &sTweaks.spawn_time, 0.01f, 100000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Glacivo Ice|spike::decay_time", &sTweaks.decay_time, 0.01f, 100000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Glacivo Ice|spike::max_dist", &sTweaks.max_dist, 0.01f, 100000.0f, nullptr, nullptr, 0);
+    zGlacivoIceMeltAddTweaks();
+    zGlacivoIceRecordAddTweaks();
 }
 #endif
 } // namespace
@@ -479,6 +490,10 @@ void zGlacivoIceUpdate(f32 dt)
         }
         const bool melting = s.animating == 1;
         RefreshAnim(d, s);
+        if (melting)
+        {
+            zGlacivoIceMeltEmit(d.decay_system_id, s, dt);
+        }
         if (melting && s.animating == -1)
         {
             RemoveSpike(d, i);

@@ -1,5 +1,7 @@
 #include "zGlacivoIceRecord.h"
 
+#include "zGlacivoIcePathDraw.h"
+
 #include "iFile.h"
 #include "xDebug.h"
 #include "xFile.h"
@@ -251,9 +253,14 @@ bool& zGlacivoIceRecording()
 
 void zGlacivoIceRecorderStep()
 {
+    zGlacivoIceRecorder& r = zGlacivoIceGetRecorder();
     if (!zGlacivoIceRecording())
     {
-        zGlacivoIceGetRecorder().record_size = 0;
+        r.record_size = 0;
+    }
+    if (zGlacivoIceGetRecordTweaks().render)
+    {
+        zGlacivoIceDrawPath(r.record, r.record_size);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "xCutscene.h"
 #include "zCineFX.h"
 #include "zGlacivoIce.h"
+#include "zGlacivoIcePathDraw.h"
 
 #include <cstring>
 
@@ -73,6 +74,10 @@ void cinfx_uzobridge_play(const cinfx_uzobridge_context& ctx, f32 t)
     const bool ok =
         zGlacivoIceEvalRecord(foot, lead, t, t + zGlacivoIceGetTweaks().lead_time, ctx.record, ctx.record_size);
     bool gap = !ok;
+    if (zGlacivoIceGetRecordTweaks().render_cinepath)
+    {
+        zGlacivoIceDrawPlayback(lead, foot, ctx.record, ctx.record_size);
+    }
     if (t == 0.0f)
     {
         gap = false;

@@ -17,7 +17,7 @@
 
 NCINMap* g_cutmap[k_NCIN_MAX_MAPS];
 NCINBeNosey g_noz_ncin;
-zCineFXTableFunc g_cinfx_tables[k_CINFX_MAX_TABLE_FUNCS];
+zCineFXTableFunc g_cinfx_tables[k_CINFX_MAX_TABLE_FUNCS] = {zCineFX_Register_SceneUT11, zCineFX_Register_ScenePJ01};
 
 namespace
 {

@@ -181,14 +181,19 @@ void zCineFXCutsceneDone(xScene* sc, f32 dt, const zCutsceneMgr* mgr);
 // first), for entries that emit over time.
 f32 zCineFXFrameTime();
 
-// The tables start-up registers, in order: registration functions, empty
-// unless a build or a test lists some (the built-in tables are
-// zCineFX_Register_TestTable and zCineFX_Register_SceneUT11).
+// The tables start-up registers, in order: registration functions (the
+// scenes' tables zCineFX_Register_SceneUT11 and zCineFX_Register_ScenePJ01;
+// tests list their own, such as zCineFX_Register_TestTable).
 typedef void (*zCineFXTableFunc)();
 constexpr s32 k_CINFX_MAX_TABLE_FUNCS = 8;
 extern zCineFXTableFunc g_cinfx_tables[k_CINFX_MAX_TABLE_FUNCS];
 
 void zCineFX_Register_TestTable();
 void zCineFX_Register_SceneUT11();
+void zCineFX_Register_ScenePJ01();
+
+// The ice bridge's path of the effects test level's cutscene.
+struct cinfx_uzobridge_context;
+const cinfx_uzobridge_context& zCineFXBridgePathPJ01();
 
 #endif

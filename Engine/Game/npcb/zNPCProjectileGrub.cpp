@@ -10,7 +10,9 @@
 #include "xSndGroup.h"
 #include "xResponseCurve.h"
 #include "xSndMgr.h"
+#include "xShadowSimple.h"
 #include "xString.h"
+#include "xSurface.h"
 #include "xSweptSphereScene.h"
 #include "xordarray.h"
 #include "xstransvc.h"
@@ -18,6 +20,7 @@
 #include "zBase.h"
 #include "zBomb.h"
 #include "zEnv.h"
+#include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zNPC.h"
 #include "zNPCInstance.h"
@@ -295,11 +298,48 @@ xVec3 zNPCProjectileGrubHome(const xVec3& v, const xVec3& d, f32 turn)
     return Sub(v, Mul(p, std::fmin(pl, turn) / pl));
 }
 
+namespace
+{
+constexpr f32 kShadowLead = 0.3f;
+
+xSurface* sGrubSurface = nullptr;
+xSurface* sWingSurface = nullptr;
+
+// A scrolling surface of the scene by name, made type 2; null (reported)
+// when the scene has none or the name is taken by another kind of object.
+xSurface* ScrollingSurface(const char* name)
+{
+    xBase* b = zSceneFindObject(xStrHash(name));
+    if (b == nullptr || b->baseType != eBaseTypeSurface)
+    {
+        xFAIL("Missing surface.  Get boot and repack.");
+        return nullptr;
+    }
+    xSurface* s = static_cast<xSurface*>(b);
+    s->type = 2;
+    return s;
+}
+
+// The blob under a grub: a copy of its body's matrix moved forward along
+// its flight axis.
+void AddShadow(xShadowSimpleCache& cache, const xModelInstance* body)
+{
+    if (body == nullptr || body->Mat == nullptr)
+    {
+        return;
+    }
+    xMat4x3 m = body->Mat[0];
+    m.pos = Add(m.pos, Mul(m.at, kShadowLead));
+    xShadowSimple_Add(&cache, &m, 0.5f, 1.0f);
+}
+} // namespace
+
 // ---- the grub ------------------------------------------------------------------
 
 void zNPCProjectileGrub::StaticSetup()
 {
     SoundGroups();
+    sGrubSurface = ScrollingSurface("FX_GRUB");
     zNPCProjectileGrubTrail::SceneSetup();
 }
 
@@ -350,9 +390,11 @@ bool zNPCProjectileGrub::Setup(void* configData)
     lifetime = GRUB_LIFETIME;
     speed = cfg.speed > 0.0f ? cfg.speed : GRUB_SPEED;
     Orient(bugModel, position, dir);
+    bugModel->Surf = sGrubSurface;
     damage = cfg.damage;
     emit_remaining = spark_emit_remaining = arc_emit_remaining = 0.0f;
     hitGoo = Shrapnel("grub_hit_goo");
+    xShadowSimple_CacheInit(&simpShadow, 80);
     flyingSound = XSNDMGR_INVALID_SND_HANDLE;
     xSndMgrPlay(sLaunchSoundGroup, 0);
     active = 1;
@@ -390,6 +432,7 @@ void zNPCProjectileGrub::Update(f32 dt)
     {
         flyingSound = xSndMgrPlay(sFlyingSoundGroup, 0x800, &position, &v);
     }
+    AddShadow(simpShadow, bugModel);
 }
 
 void zNPCProjectileGrub::Collide(const xVec3& dpos, f32)
@@ -474,6 +517,8 @@ void zNPCProjectileGrub::Freeze()
 void zNPCProjectileTrackingGrub::StaticSetup()
 {
     SoundGroups();
+    sGrubSurface = ScrollingSurface("FX_GRUB");
+    sWingSurface = ScrollingSurface("FX_GRUB_WING");
     zNPCProjectileTGrubTrail::SceneSetup();
 }
 
@@ -581,9 +626,12 @@ bool zNPCProjectileTrackingGrub::Setup(void* configData)
     dir = Unit(cfg.startDir);
     Orient(bugModel, position, dir);
     wingModel->Mat[0] = bugModel->Mat[0];
+    bugModel->Surf = sGrubSurface;
+    wingModel->Surf = sWingSurface;
     damage = cfg.damage;
     emit_remaining = spark_emit_remaining = arc_emit_remaining = 0.0f;
     hitGoo = Shrapnel("grub_seek_hit_goo");
+    xShadowSimple_CacheInit(&simpShadow, 80);
     flyingSound = XSNDMGR_INVALID_SND_HANDLE;
     xSndMgrPlay(sLaunchSoundGroup, 0);
     active = 1;
@@ -645,6 +693,7 @@ void zNPCProjectileTrackingGrub::Update(f32 dt)
     {
         flyingSound = xSndMgrPlay(sFlyingSoundGroup, 0x800, &position, &v);
     }
+    AddShadow(simpShadow, bugModel);
 }
 
 void zNPCProjectileTrackingGrub::Collide(const xVec3& dpos, f32)

@@ -9,6 +9,7 @@
 
 #include "xMath3.h"
 #include "xSnd.h"
+#include "xShadowSimple.h"
 #include "xTypes.h"
 #include "zNPCProjectile.h"
 
@@ -85,6 +86,7 @@ public:
     zShrapnelAsset* launchGoo = nullptr;
     zShrapnelAsset* hitGoo = nullptr;
     xSndHandle flyingSound = XSNDMGR_INVALID_SND_HANDLE;
+    xShadowSimpleCache simpShadow{}; // the blob under it in flight
 
 private:
     void Collide(const xVec3& dpos, f32 dt);
@@ -127,6 +129,7 @@ public:
     zShrapnelAsset* launchGoo = nullptr;
     zShrapnelAsset* hitGoo = nullptr;
     xSndHandle flyingSound = XSNDMGR_INVALID_SND_HANDLE;
+    xShadowSimpleCache simpShadow{}; // the blob under it in flight
 
 private:
     void Home(f32 dt);

@@ -1,12 +1,14 @@
 #include "zNPCProjectileGrubParticles.h"
 
-#include "RwCamera.h"
+#include "RwRenderState.h"
 #include "iModel.h"
 #include "xDebug.h"
 #include "xModel.h"
+#include "xParticleBatch.h"
 #include "xRand.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zFXKitCommon.h"
 #include "zNPCProjectile.h"
 
 #include <cmath>
@@ -16,11 +18,24 @@ namespace
 constexpr f32 kPi = 3.14159265f;
 
 bool (*sInView)(const xVec3&, f32) = nullptr;
-u32 (*sRecords)(s32, u32, void**) = nullptr;
+RwTexture* (*sTextures)(const char*) = nullptr;
 
+// Up to `want` consecutive fresh records of the system; how many.
 u32 Records(s32 system, u32 want, void** out)
 {
-    return sRecords != nullptr ? sRecords(system, want, out) : xParticleBatchGetRecords(system, want, out);
+    *out = nullptr;
+    if (system < 0 || want == 0)
+    {
+        return 0;
+    }
+    unsigned char* mem = nullptr;
+    const int got = xParticleBatchEmit(system, int(want), &mem);
+    if (got <= 0 || mem == nullptr)
+    {
+        return 0;
+    }
+    *out = mem;
+    return u32(got);
 }
 
 f32 Rand(f32 lo, f32 hi)
@@ -53,38 +68,50 @@ u8 Byte(f32 v)
     return v <= 0.0f ? 0 : v >= 255.0f ? 255 : u8(v);
 }
 
-s32 Register(const char* name, const char* texture, u32 layout, u32 src, u32 dst, u32 stride,
-             xParticleBatchUpdateCB update)
+RwTexture* Texture(const char* name)
 {
-    xParticleBatchStandInSystem sys{};
-    sys.layout = layout;
-    sys.texture = static_cast<RwTexture*>(xSTFindAssetOfType(xStrHash(texture), xFourCC("RWTX"), nullptr));
-    sys.src_blend = src;
-    sys.dst_blend = dst;
-    sys.stride = stride;
-    sys.update = update;
-    return xParticleBatchRegister(name, sys);
+    if (sTextures != nullptr)
+    {
+        return sTextures(name);
+    }
+    return static_cast<RwTexture*>(xSTFindAssetOfType(xStrHash(name), xFourCC("RWTX"), nullptr));
 }
 
-constexpr u32 kPosColorSizeRot = k_XPARBATCH_POS | k_XPARBATCH_COLOR | k_XPARBATCH_SIZE | k_XPARBATCH_ROT;
-constexpr u32 kPosColorSizeRotUV2 = kPosColorSizeRot | k_XPARBATCH_UV2;
-
-// The next slot of the batch's tank, null when it is full.
-xParticleBatchVertex* Slot(xParticleBatchPool& pool)
+// A batch system of the effect's texture and blends. Without its texture
+// (missing, or the name taken by another kind of asset) the effect stays
+// inert: -1, reported.
+s32 Register(const char* name, const char* texture, ptank_group_type type, u32 src, u32 dst, int stride,
+             xParticleBatchUpdate update)
 {
-    if (pool.out == nullptr || pool.used >= pool.capacity)
+    xParticleBatchSystem d{};
+    d.pool_type = type;
+    d.rs.texture = Texture(texture);
+    if (d.rs.texture == nullptr)
     {
-        return nullptr;
+        DBprintf(DBML_VALID, "%s: no texture \"%s\"; the effect is off\n", name, texture);
+        return -1;
     }
-    return &pool.out[pool.used++];
+    d.rs.src_blend = src;
+    d.rs.dst_blend = dst;
+    d.rs.flags = 0;
+    d.order_group = k_XPARBATCH_ORDER_GROUP;
+    d.order_index = 0;
+    d.stride = stride;
+    d.update = update;
+    d.context = nullptr;
+    return xParticleBatchAddSystem(d, name, 0);
 }
 
 // How many particles are due this frame at rate `rate`; the fraction stays
 // in `emit_remaining`, and `t` gets the time offset of the first.
-u32 Due(f32& emit_remaining, f32 rate, f32 dt, f32& t)
+u32 Due(s32 system, f32& emit_remaining, f32 rate, f32 dt, f32& t)
 {
     t = rate > 0.0f ? emit_remaining / rate : 0.0f;
-    emit_remaining += rate * dt;
+    if (system < 0 || !(rate > 0.0f) || !(dt > 0.0f))
+    {
+        return 0;
+    }
+    emit_remaining += xParticleBatchRequest(system, rate * dt, 0);
     const f32 whole = std::floor(emit_remaining);
     emit_remaining -= whole;
     return whole > 0.0f ? u32(whole) : 0u;
@@ -97,7 +124,7 @@ void EmitTrail(s32 systemID, const TrailConfig& c, f32& emit_remaining, const xV
     const f32 rate = c.distance_emit ? std::fmax(c.SMOKE_EMIT_RATE * Len(velocity), c.SMOKE_EMIT_RATE)
                                      : c.SMOKE_EMIT_RATE;
     f32 t = 0.0f;
-    u32 n = Due(emit_remaining, rate, dt, t);
+    u32 n = Due(systemID, emit_remaining, rate, dt, t);
     u32 k = 0;
     while (n > 0)
     {
@@ -135,10 +162,11 @@ void EmitTrail(s32 systemID, const TrailConfig& c, f32& emit_remaining, const xV
 }
 
 // The trail update of either grub.
-u32 UpdateTrail(void* mem, u32 count, xParticleBatchPool& pool, f32 dt, bool yellow)
+int UpdateTrail(unsigned char* records, int count, ptank_pool& pool, f32 dt, bool yellow)
 {
-    auto* p = static_cast<zNPCProjectileGrubTrail::Particle*>(mem);
-    u32 i = 0;
+    auto& cursor = static_cast<ptank_pool__pos_color_size_rot&>(pool);
+    auto* p = reinterpret_cast<zNPCProjectileGrubTrail::Particle*>(records);
+    int i = 0;
     while (i < count)
     {
         zNPCProjectileGrubTrail::Particle& q = p[i];
@@ -164,27 +192,26 @@ u32 UpdateTrail(void* mem, u32 count, xParticleBatchPool& pool, f32 dt, bool yel
         {
             continue;
         }
-        xParticleBatchVertex* v = Slot(pool);
-        if (v == nullptr)
+        cursor.next();
+        if (!cursor.valid())
         {
             // A full tank ends the drawing; the records not looked at yet
             // live on and are drawn next frame.
             return count;
         }
-        v->pos = q.pos;
-        v->rot = q.rot;
+        *cursor.pos = q.pos;
+        *cursor.rot = q.rot;
         const f32 g = 255.0f * q.c;
         if (yellow)
         {
-            v->color = xColor_tag{Byte(g), Byte(g), 0, Byte(255.0f * q.a)};
+            *cursor.color = xColor_tag{Byte(g), Byte(g), 0, Byte(255.0f * q.a)};
         }
         else
         {
-            v->color = xColor_tag{Byte(g * c.R_MULT), Byte(g * c.G_MULT), Byte(g * c.B_MULT), Byte(255.0f * q.a)};
+            *cursor.color =
+                xColor_tag{Byte(g * c.R_MULT), Byte(g * c.G_MULT), Byte(g * c.B_MULT), Byte(255.0f * q.a)};
         }
-        v->size = q.size;
-        v->uv[0] = {0.0f, 0.0f};
-        v->uv[1] = {1.0f, 1.0f};
+        *cursor.size = xVec2{q.size, q.size};
     }
     return count;
 }
@@ -196,13 +223,7 @@ bool zNPCProjectileGrubParticlesInternal::InView(const xVec3& center, f32 radius
     {
         return sInView(center, radius);
     }
-    RwCamera* cam = RwCameraGetCurrentCamera();
-    if (cam == nullptr)
-    {
-        return false;
-    }
-    const RwSphere s{{center.x, center.y, center.z}, radius};
-    return RwCameraFrustumTestSphere(cam, &s) != rwSPHEREOUTSIDE;
+    return zFXKit::InView(zFXKit::ScreenCamera(), center, radius);
 }
 
 void zNPCProjectileGrubParticlesInternal::SetFrustumTest(bool (*inView)(const xVec3&, f32))
@@ -210,9 +231,9 @@ void zNPCProjectileGrubParticlesInternal::SetFrustumTest(bool (*inView)(const xV
     sInView = inView;
 }
 
-void zNPCProjectileGrubParticlesInternal::SetRecordSource(u32 (*get)(s32 system, u32 want, void** records))
+void zNPCProjectileGrubParticlesInternal::SetTextureSource(RwTexture* (*find)(const char* name))
 {
-    sRecords = get;
+    sTextures = find;
 }
 
 void zNPCProjectileGrubCellUV(u32 cell, xVec2 uv[2])
@@ -252,12 +273,14 @@ s32 zNPCProjectileGrubArc::systemID = -1;
 
 void zNPCProjectileGrubTrail::SceneSetup()
 {
-    systemID = Register("Grub Trail", "rocket_smoke", kPosColorSizeRot, 5, 6, u32(sizeof(Particle)), Update);
+    systemID = Register("Grub Trail", "rocket_smoke", PGT_POS_COLOR_SIZE_ROT, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA,
+                        int(sizeof(Particle)), Update);
 }
 
 void zNPCProjectileTGrubTrail::SceneSetup()
 {
-    systemID = Register("Tracking Grub Trail", "rocket_smoke", kPosColorSizeRot, 5, 6, u32(sizeof(Particle)), Update);
+    systemID = Register("Tracking Grub Trail", "rocket_smoke", PGT_POS_COLOR_SIZE_ROT, rwBLENDSRCALPHA,
+                        rwBLENDINVSRCALPHA, int(sizeof(Particle)), Update);
 }
 
 void zNPCProjectileGrubTrail::Emit(f32& emit_remaining, xVec3 position, const xVec3& velocity, f32 dt, f32 scale,
@@ -272,22 +295,22 @@ void zNPCProjectileTGrubTrail::Emit(f32& emit_remaining, xVec3 position, const x
     EmitTrail(systemID, cfg != nullptr ? *cfg : defaultTConfig, emit_remaining, position, velocity, dt, scale);
 }
 
-u32 zNPCProjectileGrubTrail::Update(void*, void* mem, u32 count, xParticleBatchPool& pool, f32 dt)
+int zNPCProjectileGrubTrail::Update(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
 {
-    return UpdateTrail(mem, count, pool, dt, false);
+    return UpdateTrail(records, count, pool, dt, false);
 }
 
-u32 zNPCProjectileTGrubTrail::Update(void*, void* mem, u32 count, xParticleBatchPool& pool, f32 dt)
+int zNPCProjectileTGrubTrail::Update(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
 {
-    return UpdateTrail(mem, count, pool, dt, true);
+    return UpdateTrail(records, count, pool, dt, true);
 }
 
 // ---- sparks ---------------------------------------------------------------------------
 
 void zNPCProjectileGrubSparks::SceneSetup()
 {
-    systemID =
-        Register("Grub Sparks", "fx_grub_sparks", kPosColorSizeRotUV2, 2, 2, u32(sizeof(Particle)), Update);
+    systemID = Register("Grub Sparks", "fx_grub_sparks", PGT_POS_COLOR_SIZE_ROT_UV2, rwBLENDONE, rwBLENDONE,
+                        int(sizeof(Particle)), Update);
 }
 
 void zNPCProjectileGrubSparks::Emit(f32& emit_remaining, xVec3 position, const xVec3& velocity, f32 dt,
@@ -296,7 +319,7 @@ void zNPCProjectileGrubSparks::Emit(f32& emit_remaining, xVec3 position, const x
     const SparkConfig& c = cfg != nullptr ? *cfg : defaultSparkConfig;
     const f32 rate = c.distance_emit ? std::fmax(c.emitRate * Len(velocity), c.emitRate) : c.emitRate;
     f32 t = 0.0f;
-    u32 n = Due(emit_remaining, rate, dt, t);
+    u32 n = Due(systemID, emit_remaining, rate, dt, t);
     u32 k = 0;
     while (n > 0)
     {
@@ -349,10 +372,11 @@ u8 zNPCProjectileGrubSparks::Alpha(const Particle& p)
     return 255;
 }
 
-u32 zNPCProjectileGrubSparks::Update(void*, void* mem, u32 count, xParticleBatchPool& pool, f32 dt)
+int zNPCProjectileGrubSparks::Update(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
 {
-    auto* p = static_cast<Particle*>(mem);
-    u32 i = 0;
+    auto& cursor = static_cast<ptank_pool__pos_color_size_rot_uv2&>(pool);
+    auto* p = reinterpret_cast<Particle*>(records);
+    int i = 0;
     while (i < count)
     {
         Particle& q = p[i];
@@ -377,16 +401,16 @@ u32 zNPCProjectileGrubSparks::Update(void*, void* mem, u32 count, xParticleBatch
         {
             continue;
         }
-        xParticleBatchVertex* v = Slot(pool);
-        if (v == nullptr)
+        cursor.next();
+        if (!cursor.valid())
         {
             return count;
         }
-        v->pos = q.pos;
-        v->rot = q.rot;
-        v->color = xColor_tag{255, 255, 255, Alpha(q)};
-        v->size = q.size;
-        zNPCProjectileGrubCellUV(q.cell, v->uv);
+        *cursor.pos = q.pos;
+        *cursor.rot = q.rot;
+        *cursor.color = xColor_tag{255, 255, 255, Alpha(q)};
+        *cursor.size = xVec2{q.size, q.size};
+        zNPCProjectileGrubCellUV(q.cell, cursor.uv);
     }
     return count;
 }
@@ -395,7 +419,8 @@ u32 zNPCProjectileGrubSparks::Update(void*, void* mem, u32 count, xParticleBatch
 
 void zNPCProjectileGrubArc::SceneSetup()
 {
-    systemID = Register("Grub Arc", "fx_grub_hit", kPosColorSizeRotUV2, 2, 2, u32(sizeof(Particle)), Update);
+    systemID = Register("Grub Arc", "fx_grub_hit", PGT_POS_COLOR_SIZE_ROT_UV2, rwBLENDONE, rwBLENDONE,
+                        int(sizeof(Particle)), Update);
 }
 
 void zNPCProjectileGrubArc::Emit(f32& emit_remaining, const ArcConfig* cfg, xModelInstance* model,
@@ -421,11 +446,15 @@ void zNPCProjectileGrubArc::Emit(f32& emit_remaining, const ArcConfig* cfg, xMod
     {
         dt = 1.0f;
     }
-    emit_remaining += cfg->emitRate * dt;
+    const s32 sys = sysID == -1 ? systemID : sysID;
+    if (sys < 0 || !(cfg->emitRate * dt > 0.0f))
+    {
+        return;
+    }
+    emit_remaining += xParticleBatchRequest(sys, cfg->emitRate * dt, 0);
     const f32 whole = std::floor(emit_remaining);
     emit_remaining -= whole;
     u32 n = whole > 0.0f ? u32(whole) : 0u;
-    const s32 sys = sysID == -1 ? systemID : sysID;
     while (n > 0)
     {
         void* mem = nullptr;
@@ -458,10 +487,11 @@ void zNPCProjectileGrubArc::Emit(f32& emit_remaining, const ArcConfig* cfg, xMod
     }
 }
 
-u32 zNPCProjectileGrubArc::Update(void*, void* mem, u32 count, xParticleBatchPool& pool, f32 dt)
+int zNPCProjectileGrubArc::Update(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
 {
-    auto* p = static_cast<Particle*>(mem);
-    u32 i = 0;
+    auto& cursor = static_cast<ptank_pool__pos_color_size_rot_uv2&>(pool);
+    auto* p = reinterpret_cast<Particle*>(records);
+    int i = 0;
     while (i < count)
     {
         Particle& q = p[i];
@@ -498,16 +528,16 @@ u32 zNPCProjectileGrubArc::Update(void*, void* mem, u32 count, xParticleBatchPoo
         {
             continue;
         }
-        xParticleBatchVertex* v = Slot(pool);
-        if (v == nullptr)
+        cursor.next();
+        if (!cursor.valid())
         {
             return count;
         }
-        v->pos = at;
-        v->rot = q.rot;
-        v->color = xColor_tag{255, 255, 255, 255};
-        v->size = q.size;
-        zNPCProjectileGrubCellUV(q.cell, v->uv);
+        *cursor.pos = at;
+        *cursor.rot = q.rot;
+        *cursor.color = xColor_tag{255, 255, 255, 255};
+        *cursor.size = xVec2{q.size, q.size};
+        zNPCProjectileGrubCellUV(q.cell, cursor.uv);
     }
     return count;
 }

@@ -1,16 +1,19 @@
 #ifndef ZNPCPROJECTILEGRUBPARTICLES_H
 #define ZNPCPROJECTILEGRUBPARTICLES_H
 
-// The grubs' particle effects on the particle batch service: smoke
-// trails, sparks and electric arcs crawling over a model's vertices. Each
-// registers a batch system whose update callback ages its particles, drops
-// the dead ones and writes the visible ones to the batch's tank; `Emit`
-// spawns into it with a fractional rate carried between frames.
+// The grubs' particle effects on the particle batches: smoke trails,
+// sparks and electric arcs crawling over a model's vertices. Each
+// registers a batch system at scene set-up whose update callback ages its
+// particles, drops the dead ones and writes the visible ones through the
+// batch's tank cursor; `Emit` spawns into it with a fractional rate carried
+// between frames. The records hold pointers, so their strides are the
+// host records' sizes.
 
 #include "xMath3.h"
-#include "xParticleBatchStandIn.h"
+#include "xPTankPool.h"
 #include "xTypes.h"
 
+struct RwTexture;
 struct xModelInstance;
 class zNPCProjectile;
 
@@ -77,7 +80,7 @@ public:
     // `scale` -1 leaves the sizes alone; `cfg` null takes the default.
     static void Emit(f32& emit_remaining, xVec3 position, const xVec3& velocity, f32 dt, f32 scale,
                      const TrailConfig* cfg);
-    static u32 Update(void* context, void* mem, u32 count, xParticleBatchPool& pool, f32 dt);
+    static int Update(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 
     static s32 systemID;
     static TrailConfig defaultConfig;
@@ -90,7 +93,7 @@ public:
     static void SceneSetup();
     static void Emit(f32& emit_remaining, xVec3 position, const xVec3& velocity, f32 dt, f32 scale,
                      const TrailConfig* cfg);
-    static u32 Update(void* context, void* mem, u32 count, xParticleBatchPool& pool, f32 dt);
+    static int Update(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 
     static s32 systemID;
     static TrailConfig defaultTConfig;
@@ -117,7 +120,7 @@ public:
 
     static void SceneSetup();
     static void Emit(f32& emit_remaining, xVec3 position, const xVec3& velocity, f32 dt, const SparkConfig* cfg);
-    static u32 Update(void* context, void* mem, u32 count, xParticleBatchPool& pool, f32 dt);
+    static int Update(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
     // The alpha byte of a spark at `life`.
     static u8 Alpha(const Particle& p);
 
@@ -148,7 +151,7 @@ public:
     // An owner projectile is refused (the arcs would have no vertex).
     static void Emit(f32& emit_remaining, const ArcConfig* cfg, xModelInstance* model, zNPCProjectile* ownerGrub,
                      f32 dt, s32 sysID);
-    static u32 Update(void* context, void* mem, u32 count, xParticleBatchPool& pool, f32 dt);
+    static int Update(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 
     static s32 systemID;
     static ArcConfig defaultArcConfig;
@@ -168,12 +171,12 @@ void zNPCProjectileGrubCellUV(u32 cell, xVec2 uv[2]);
 namespace zNPCProjectileGrubParticlesInternal
 {
 // What the update callbacks ask of the camera (tests put their own in);
-// null puts back the current camera's frustum.
+// null puts back the screen camera's frustum.
 void SetFrustumTest(bool (*inView)(const xVec3& center, f32 radius));
 bool InView(const xVec3& center, f32 radius);
-// Where the emitters take their records (tests put their own in); null
-// puts back the batch service.
-void SetRecordSource(u32 (*get)(s32 system, u32 want, void** records));
+// Where the systems find their textures by name (tests put their own in);
+// null puts back the scene's assets.
+void SetTextureSource(RwTexture* (*find)(const char* name));
 } // namespace zNPCProjectileGrubParticlesInternal
 
 #endif

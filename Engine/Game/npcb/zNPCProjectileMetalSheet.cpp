@@ -14,6 +14,7 @@
 #include "zNPCProjectileGrub.h"
 #include "zPlayer.h"
 #include "zScene.h"
+#include "xShadowSimple.h"
 #include "zShrapnel.h"
 
 namespace
@@ -90,6 +91,7 @@ bool zNPCProjectileMetalSheet::Setup(void* configData)
     bound.mat = &model->Mat[0];
     xBoundUpdate(&bound);
     attachBone = cfg.attachBone;
+    xShadowSimple_CacheInit(&simpShadow, 80);
     currentState = 0;
     active = 1;
     return true;
@@ -152,6 +154,7 @@ void zNPCProjectileMetalSheet::Update(f32 dt)
         model->Mat[0].pos = Add(model->Mat[0].pos, step);
         xBoundUpdate(&bound);
     }
+    xShadowSimple_Add(&simpShadow, &model->Mat[0], 1.0f, 1.0f);
     position = model->Mat[0].pos;
 }
 

@@ -8,6 +8,7 @@
 #include "xBound.h"
 #include "xMath3.h"
 #include "xSnd.h"
+#include "xShadowSimple.h"
 #include "xTypes.h"
 #include "zNPCProjectile.h"
 
@@ -64,6 +65,7 @@ public:
     u32 currentState = 0; // 0 held by the owner, 1 flying
     xVec3 prevPosition{0.0f, 0.0f, 0.0f};
     xVec3 prevPrevPosition{0.0f, 0.0f, 0.0f};
+    xShadowSimpleCache simpShadow{}; // the blob under it, held or flying
     xSndHandle sheetSoundHandle = XSNDMGR_INVALID_SND_HANDLE;
 
 private:

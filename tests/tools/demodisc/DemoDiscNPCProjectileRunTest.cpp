@@ -4,14 +4,16 @@
 // from the step hook. First a grub is fired from the chef at the player
 // standing at its start and frozen in flight: its ice block's pale blue
 // falls to the floor, shrinks as it melts once its lifetime (shortened to
-// 1.5 s for the run) is over, and is gone. Then a grub and half a second
-// later a tracking grub: the captures show the grub's green and the
-// tracking grub's blue travelling from the chef towards the player,
-// growing as they near the camera behind the player, the hit explosion's
-// yellow at the grub's splat, and neither grub once both have splatted.
-// Between the two, a force field is claimed round the figure, weakened and
-// destroyed: its pixels round the figure change between the captures and
-// are gone once it is freed.
+// 1.5 s for the run) is over, and is gone. Then a force field is claimed
+// round the figure, weakened and destroyed: its pixels round the figure
+// change between the captures, its break throws sparks and arcs over the
+// figure, and all is gone once it is freed. Then a grub, and once its
+// smoke trail has faded a tracking grub: the captures show the grub's green
+// body and trail travelling from the chef towards the player, growing as it
+// nears the camera behind the player, the green trail stretching back
+// towards the chef, the hit explosion's yellow at the grub's splat, then the
+// tracking grub's blue and its yellow trail flying at the knocked-down
+// figure, and neither grub once both have splatted.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -22,6 +24,8 @@
 #include "zGlobals.h"
 #include "zNPCProjectileFrozen.h"
 #include "zNPCProjectileGrub.h"
+#include "xModel.h"
+#include "xSurface.h"
 #include "zPlayer.h"
 
 #include <gtest/gtest.h>
@@ -48,19 +52,25 @@ constexpr int kFreezeAt = 40;
 constexpr int kShieldAt = 170;
 constexpr int kWeakenAt = 185;
 constexpr int kDestroyAt = 196;
-constexpr int kGrubAt = 220;
-constexpr int kTrackingAt = 236;
-constexpr int kEnd = 340;
+constexpr int kGrubAt = 300;
+constexpr int kTrackingAt = 420;
+constexpr int kEnd = 540;
 // Captures: the frozen block just frozen (pale under its burst of snow),
-// on the floor, melting, gone
-// (and no shield yet); the shield twice, then freed after its destruction;
-// the grubs in flight three times, the update after the grub's splat, and
-// once both are gone.
-const int kShots[] = {kFreezeAt + 2,  kFreezeAt + 25, kFreezeAt + 45 + 55, kShieldAt - 2,
-                      kShieldAt + 10, kShieldAt + 20, kShieldAt + 40,      kGrubAt + 20,
-                      kGrubAt + 32,   kGrubAt + 44,   -1,                  kEnd - 10};
+// on the floor, melting, gone (and no shield yet); the shield twice, its
+// break, and everything gone after it is freed; the grub in flight three
+// times and the update after its splat; the tracking grub in flight three
+// times, and once both are gone.
+const int kShots[] = {kFreezeAt + 2,    kFreezeAt + 25,  kFreezeAt + 45 + 55, kShieldAt - 2,   kShieldAt + 10,
+                      kShieldAt + 20,   kDestroyAt + 3,  kGrubAt - 5,         kGrubAt + 20,    kGrubAt + 32,
+                      kGrubAt + 44,     -1,              kTrackingAt + 30,    kTrackingAt + 37, kTrackingAt + 44,
+                      kEnd - 10};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
-constexpr int kSplatShot = 10;
+constexpr int kBreakShot = 6;
+constexpr int kFreedShot = 7;
+constexpr int kGrubShot = 8;
+constexpr int kSplatShot = 11;
+constexpr int kTrackingShot = 12;
+constexpr int kEndShot = 15;
 
 void Press(const char* name)
 {
@@ -150,6 +160,23 @@ void Hook(const char* step)
                         b->melting, b->active);
         }
     }
+    if (sUpdates == kGrubAt + 5 || sUpdates == kTrackingAt + 5)
+    {
+        // The grubs' bodies (and the tracking grub's wings) scroll on the
+        // scene's grub surfaces.
+        auto type = [](const xModelInstance* m) { return m != nullptr && m->Surf != nullptr ? int(m->Surf->type) : -1; };
+        if (sUpdates == kGrubAt + 5 && zNPCProjectileGrub::PeekSystem() != nullptr)
+        {
+            const zNPCProjectileGrub& g = zNPCProjectileGrub::PeekSystem()->At(0);
+            std::printf("grub surface type %d, hit goo %s\n", type(g.bugModel), g.hitGoo != nullptr ? "found" : "none");
+        }
+        if (sUpdates == kTrackingAt + 5 && zNPCProjectileTrackingGrub::PeekSystem() != nullptr)
+        {
+            const zNPCProjectileTrackingGrub& t = zNPCProjectileTrackingGrub::PeekSystem()->At(0);
+            std::printf("tracking grub surface types %d %d, hit goo %s\n", type(t.bugModel), type(t.wingModel),
+                        t.hitGoo != nullptr ? "found" : "none");
+        }
+    }
     if (sUpdates > kGrubAt && sGrubGoneAt < 0 && !AnyLive<zNPCProjectileGrub>())
     {
         sGrubGoneAt = sUpdates;
@@ -177,6 +204,8 @@ struct Colour
     u32 count = 0;
     double cx = -1.0;
     double cy = -1.0;
+    u32 top = 0;    // the highest and lowest rows the colour reaches
+    u32 bottom = 0;
 };
 template <class F> Colour Find(const DemoCapture& c, F is)
 {
@@ -189,6 +218,11 @@ template <class F> Colour Find(const DemoCapture& c, F is)
             const unsigned p = c.Pixel(x, y);
             if (is(int(p >> 16), int(p >> 8 & 0xFF), int(p & 0xFF)))
             {
+                if (out.count == 0)
+                {
+                    out.top = y;
+                }
+                out.bottom = y;
                 out.count++;
                 sx += x;
                 sy += y;
@@ -222,6 +256,17 @@ bool VeiledIce(int r, int g, int b)
 bool Yellow(int r, int g, int b)
 {
     return r > 150 && g > 150 && b < 60;
+}
+// The tracking grub's smoke: a dull yellow laid over the white floor.
+bool TrailYellow(int r, int g, int b)
+{
+    return r > 140 && g > 140 && std::abs(r - g) < 20 && b < r - 50 && !Yellow(r, g, b);
+}
+// The shield's break over the orange figure: its additive blue sparks and
+// white arcs turn the figure's pixels pale.
+bool PaleOnFigure(int r, int g, int b)
+{
+    return r > 200 && g > 150 && b > 120 && !(r > 240 && g > 240 && b > 240);
 }
 // The hit explosion seen through the hit player's damage smoke: yellow
 // paled towards white, red and green alike and well above blue.
@@ -286,7 +331,9 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Tracking Grub"), std::string::npos) << shown;
-    ASSERT_NE(out.find("capture 11 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture 15 at update"), std::string::npos) << shown;
+    EXPECT_NE(out.find("grub surface type 2, hit goo found"), std::string::npos) << shown;
+    EXPECT_NE(out.find("tracking grub surface types 2 2, hit goo found"), std::string::npos) << shown;
     for (const char* b : {"Claim", "Weaken", "Destroy"})
     {
         EXPECT_NE(out.find(std::string("pressed NPC OLD|debug|Force Field|") + b), std::string::npos) << b;
@@ -319,15 +366,21 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     // The shield round the figure: its additive glow turns the orange
     // figure yellow where it lies over it (over the white floor it adds
     // nothing one can see), its ripples and scrolling energy change the
-    // picture between captures, and once destroyed and freed it is gone.
+    // picture between captures. Its break throws blue sparks and white arcs
+    // over the figure, and once destroyed and freed it is gone.
     const u32 rippled = Changed(shot[4], shot[5]);
-    std::printf("shield: lit %u, %u, %u, %u; %u changed between its captures\n", yellow[3].count, yellow[4].count,
-                yellow[5].count, yellow[6].count, rippled);
+    const u32 broken = Find(shot[kBreakShot], PaleOnFigure).count;
+    std::printf("shield: lit %u, %u, %u; %u changed between its captures; break %u pale (before %u, after %u)\n",
+                yellow[3].count, yellow[4].count, yellow[5].count, rippled, broken,
+                Find(shot[3], PaleOnFigure).count, Find(shot[kFreedShot], PaleOnFigure).count);
     EXPECT_EQ(yellow[3].count, 0u);
     EXPECT_GT(yellow[4].count, 50u);
     EXPECT_GT(yellow[5].count, 50u);
     EXPECT_GT(rippled, 30u);
-    EXPECT_EQ(yellow[6].count, 0u);
+    EXPECT_GT(broken, 10u);
+    EXPECT_EQ(Find(shot[3], PaleOnFigure).count, 0u);
+    EXPECT_EQ(Find(shot[kFreedShot], PaleOnFigure).count, 0u);
+    EXPECT_EQ(yellow[kFreedShot].count, 0u);
 
     // The grub splats on the player about 9 units away at 5 a second; the
     // tracking grub, fired later and a little faster, after it.
@@ -335,24 +388,43 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     const int trackingGone = UpdateOf(out, "tracking grub gone at update ");
     EXPECT_GT(gone, kGrubAt + 44) << shown;
     EXPECT_LT(gone, kGrubAt + 70) << shown;
-    EXPECT_GT(trackingGone, gone) << shown;
+    EXPECT_GT(trackingGone, kTrackingAt + 44) << shown;
     EXPECT_LT(trackingGone, kEnd - 10) << shown;
-    // In flight both show, grow as they come at the view and move on the
-    // picture.
-    for (const Colour* c : {green + 7, blue + 7})
+    // In flight both show and move on the picture; the grub grows as it
+    // comes at the view. (The tracking grub flies at the figure the grub
+    // knocked down, seen from the camera above it.)
+    for (const Colour* c : {green + kGrubShot, blue + kTrackingShot})
     {
         EXPECT_GT(c[0].count, 4u);
-        EXPECT_GT(c[1].count, c[0].count);
-        EXPECT_GT(c[2].count, c[1].count);
+        EXPECT_GT(c[1].count, 4u);
+        EXPECT_GT(c[2].count, 4u);
         EXPECT_GT(std::abs(c[2].cy - c[0].cy) + std::abs(c[2].cx - c[0].cx), 10.0);
     }
-    // The splat: the grub's green gone, the hit explosion's yellow there.
-    EXPECT_EQ(green[kSplatShot].count, 0u);
+    EXPECT_GT(green[kGrubShot + 1].count, green[kGrubShot].count);
+    EXPECT_GT(green[kGrubShot + 2].count, green[kGrubShot + 1].count);
+    // The grub's green smoke trail stretches back from it towards the chef
+    // and lengthens as it flies; the tracking grub trails a dull yellow.
+    const Colour* g = green + kGrubShot;
+    std::printf("grub trail rows: %u-%u, %u-%u, %u-%u\n", g[0].top, g[0].bottom, g[1].top, g[1].bottom, g[2].top,
+                g[2].bottom);
+    EXPECT_GT(g[1].bottom - g[1].top, 40u);
+    EXPECT_GT(g[2].bottom - g[2].top, g[0].bottom - g[0].top + 30u);
+    EXPECT_LT(std::abs(int(g[2].top) - int(g[0].top)), 12) << "the trail's far end stays near the chef";
+    const Colour ty[3] = {Find(shot[kTrackingShot], TrailYellow), Find(shot[kTrackingShot + 1], TrailYellow),
+                          Find(shot[kTrackingShot + 2], TrailYellow)};
+    std::printf("tracking trail: %u, %u, %u; before it %u\n", ty[0].count, ty[1].count, ty[2].count,
+                Find(shot[kFreedShot], TrailYellow).count);
+    EXPECT_EQ(Find(shot[kFreedShot], TrailYellow).count, 0u);
+    EXPECT_GT(ty[1].count, 20u);
+    EXPECT_GT(ty[2].count, ty[0].count);
+    // The splat: the hit explosion's yellow there, not before; the
+    // trail's green fades afterwards.
     EXPECT_GT(Find(shot[kSplatShot], VeiledYellow).count, 20u);
-    EXPECT_EQ(Find(shot[9], VeiledYellow).count, 0u);
-    // Both gone.
-    EXPECT_EQ(green[11].count, 0u);
-    EXPECT_EQ(blue[11].count, 0u);
+    EXPECT_LT(Find(shot[kSplatShot - 1], VeiledYellow).count, 5u);
+    // Both gone, and the grub's trail with them.
+    EXPECT_EQ(green[kTrackingShot].count, 0u);
+    EXPECT_EQ(green[kEndShot].count, 0u);
+    EXPECT_EQ(blue[kEndShot].count, 0u);
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;

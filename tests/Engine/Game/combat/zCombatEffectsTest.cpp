@@ -1,7 +1,7 @@
 // The combat effects through recording fakes of the particle, ribbon,
 // decal, ring and fade services: hits by material, decals, flashes,
-// emission, the particles' updates, punch streaks, slam rings and the
-// attack's effect, rumble and blur windows.
+// emission, punch streaks, slam rings and the attack's effect, rumble and
+// blur windows (the particles' updates: zCombatEffectsParticlesTest).
 
 #include "CombatFixture.h"
 #include "xAnim.h"
@@ -58,13 +58,14 @@ struct Recorder
 u8 sTexture[64]; // any texture the effects look for exists
 
 const Hooks kFakes = {
-    [](const char*, const xParticleBatchStandInSystem&) -> s32 { return 7; },
-    [](s32 system, u32 want, void** out) -> u32 {
+    [](const xParticleBatchSystem&, const char*, int) -> int { return 7; },
+    [](int, float amount, int) -> float { return amount; },
+    [](int system, int want, unsigned char** out) -> int {
         rec->lastSystem = system;
-        const u32 n = want < rec->grant ? want : rec->grant;
+        const u32 n = u32(want) < rec->grant ? u32(want) : rec->grant;
         *out = n != 0 ? rec->records.data() : nullptr;
         rec->recordsGiven += n;
-        return n;
+        return int(n);
     },
     []() -> xFXRibbon::ribbon* {
         if (rec->freeRibbons == 0)
@@ -283,52 +284,6 @@ TEST_F(EffectsTest, EmissionCarriesItsFractionAndLagAndStopsWithoutRecords)
     const u32 given = r.recordsGiven;
     zCombatEffects::update_hit_effects(1.0f / 60.0f);
     EXPECT_EQ(r.recordsGiven, given);
-}
-
-TEST_F(EffectsTest, BitsThatReachTheFloorWithBounceZeroStopAndDeadOnesAreDropped)
-{
-    BitsParticleSystem* bits = static_cast<BitsParticleSystem*>(GetSystem(0));
-    bits->bounce_y = 0.0f;
-    BitParticle ps[3] = {};
-    ps[0] = {{0, 0.1f, 0}, 0.1f, {1, -5, 0}, 1.0f, 0.0f, 3.0f, 0, 0};
-    ps[1] = {{5, 5, 5}, 0.1f, {0, 0, 0}, 0.01f, 0.0f, 0.0f, 0, 0}; // dies
-    ps[2] = {{0, 3, 0}, 0.1f, {0, 0, 0}, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f};
-    xParticleBatchVertex out[4];
-    xParticleBatchPool pool{out, 0, 4};
-    const u32 live = BitsParticleSystem::update_cb(bits, ps, 3, pool, 1.0f / 30.0f);
-    EXPECT_EQ(live, 2u);
-    EXPECT_EQ(pool.used, 2u);
-    EXPECT_EQ(ps[0].vel.x, 0.0f);
-    EXPECT_EQ(ps[0].vel.y, 0.0f);
-    EXPECT_EQ(ps[0].rot_change, 0.0f);
-    EXPECT_GE(ps[0].pos.y, 0.05f);
-    EXPECT_EQ(ps[1].pos.y, 3.0f - 30.0f / 900.0f); // the last record moved in
-    EXPECT_EQ(out[1].uv[1].x, 1.0f);
-    // A full pool stops the pass there.
-    pool = {out, 4, 4};
-    EXPECT_EQ(BitsParticleSystem::update_cb(bits, ps, 2, pool, 0.01f), 2u);
-    EXPECT_EQ(pool.used, 4u);
-}
-
-TEST_F(EffectsTest, ASparksAlphaFadesToZeroBelowItsFadeStartWithoutWrapping)
-{
-    SparkParticleSystem* spark = static_cast<SparkParticleSystem*>(GetSystem(1));
-    spark->set_defaults();
-    struct
-    {
-        f32 life;
-        u8 alpha;
-    } cases[] = {{0.5f, 255}, {0.15f, 127}, {0.1f, 0}, {0.05f, 0}, {0.011f, 0}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.life);
-        SparkParticle p{{0, 0, 0}, 0.03f, {0, 0, 0}, c.life + 0.01f, &spark->cfg};
-        xParticleBatchVertex out[1];
-        xParticleBatchPool pool{out, 0, 1};
-        ASSERT_EQ(SparkParticleSystem::update_cb(spark, &p, 1, pool, 0.01f), 1u);
-        ASSERT_EQ(pool.used, 1u);
-        EXPECT_NEAR(out[0].color.a, c.alpha, 1);
-    }
 }
 
 TEST_F(EffectsTest, TheStreakColourKeepsTheCurvesAlphas)

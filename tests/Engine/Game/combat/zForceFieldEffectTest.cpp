@@ -1,8 +1,11 @@
 // The force field: its capsule mesh, the weak-shield ripples and colours,
-// the silhouette glow, the draw order and the skipped frame.
+// the silhouette glow, the draw order, the skipped frame and the break's
+// sparks and glints.
 
 #include "ObjectsFixture.h"
+#include "xParticleBatch.h"
 #include "zForceFieldEffect.h"
+#include "zParticleCustom.h"
 
 #include <gtest/gtest.h>
 
@@ -165,5 +168,32 @@ TEST_F(ForceFieldTest, DestructionFadesOutAndTheFreedEntryIsClaimedAgain)
     EXPECT_NEAR(f->currentColor.a, 0.5f, 1e-4f);
     f->FreeForceField();
     EXPECT_EQ(Claim(), f);
+}
+TEST_F(ForceFieldTest, TheBreakThrowsASparkAndAGlintFromEveryFourthVertexOutwards)
+{
+    xParticleBatchSceneEnter();
+    zParticleCustomSceneEnter();
+    Printed([] { zForceFieldEffect::SceneSetup(); });
+    const s32 sparks = zForceFieldEffect::GetSparkSystemID();
+    const s32 glints = zForceFieldEffect::GetGlintSystemID();
+    ASSERT_GE(sparks, 0);
+    ASSERT_GE(glints, 0);
+    zForceFieldEffect* f = Claim();
+    ASSERT_NE(f, nullptr);
+    f->Move(At(xVec3{0, 0, 10}));
+    f->DestroyShield(1.0f / 30.0f, nullptr);
+    EXPECT_EQ(xParticleBatchUnitsUsed(sparks), 57); // vertices 0, 4, ... 224 of 227
+    EXPECT_EQ(xParticleBatchUnitsUsed(glints), 57);
+    // The first spark leaves the top pole upwards, at 3 to 8 a second.
+    unsigned char* mem = nullptr;
+    ASSERT_EQ(xParticleBatchEmit(sparks, 1, &mem), 1);
+    const auto* first = reinterpret_cast<const zParticleCustom::spark_particle*>(mem) - 57;
+    EXPECT_NEAR(first->loc.y, 1.75f, 1e-5);
+    EXPECT_NEAR(first->loc.z, 10.0f, 1e-5);
+    EXPECT_GE(first->vel.y, 3.0f);
+    EXPECT_LE(first->vel.y, 8.0f);
+    EXPECT_NEAR(first->vel.x, 0.0f, 1e-5);
+    EXPECT_TRUE(f->shieldDestroyed);
+    xParticleBatchSceneExit();
 }
 } // namespace

@@ -3,6 +3,7 @@
 // host names the dump may use.
 
 #include "zGlacivoIceRecord.h"
+#include "zGlacivoIcePathDraw.h"
 
 #include "PrintCapture.h"
 
@@ -137,4 +138,27 @@ TEST(GlacivoIceRecord, TheDumpStaysInTheHostFolder)
     }
     EXPECT_FALSE(zGlacivoIceDumpNameOk(nullptr));
 }
+TEST(GlacivoIceRecord, PathsAreDrawnRedToYellowAlongTheirTimesAndNeverAcrossABreak)
+{
+    struct Case
+    {
+        f32 t, speed;
+        u8 g;
+    } cases[] = {{0.0f, 1.0f, 0}, {0.5f, 1.0f, 127}, {1.25f, 1.0f, 63}, {0.999f, 1.0f, 255}, {3.0f, 2.0f, 127}};
+    for (const Case& c : cases)
+    {
+        const xColor_tag col = zGlacivoIcePathColor(c.t, c.speed);
+        EXPECT_EQ(col.r, 255) << c.t;
+        EXPECT_EQ(col.g, c.g) << c.t;
+        EXPECT_EQ(col.b, 0) << c.t;
+        EXPECT_EQ(col.a, 255) << c.t;
+    }
+    const zGlacivoIceRecordEntry path[] = {
+        {0.0f, {0, 0, 0}}, {0.1f, {1, 0, 0}}, {0.2f, {2, 0, 0}}, {GLACIVO_RECORD_BREAK, {}}, {0.4f, {9, 0, 0}},
+        {0.5f, {10, 0, 0}}};
+    EXPECT_EQ(zGlacivoIceDrawPath(path, 6), 3);
+    EXPECT_EQ(zGlacivoIceDrawPath(path, 1), 0);
+    EXPECT_EQ(zGlacivoIceDrawPath(nullptr, 6), 0);
+}
+
 } // namespace

@@ -1,110 +1,132 @@
-// The grubs' particle effects: emission rates with their carried
-// fractions, the update callbacks' ageing, dropping and tank writing, the
-// sparks' fade and the arcs' owner rule.
+// The grubs' particle effects on the particle batches: emission rates with
+// their carried fractions, systems left off without their textures, the
+// update callbacks' ageing, dropping and tank writing (a full tank keeping
+// every live record), the sparks' fade and the arcs' owner rule.
 
+#include "../particles/FxKitFixture.h"
 #include "PrintCapture.h"
+#include "RwTexture.h"
 #include "zNPCProjectileGrubParticles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
 {
-// Records handed out by a test: one buffer of host records per emitter.
-std::vector<unsigned char> sBuffer;
-u32 sGranted = 0;
-u32 sStride = 0;
-
-u32 Grant(s32, u32 want, void** records)
+RwTexture* sTexture = nullptr;
+RwTexture* AnyTexture(const char*)
 {
-    const size_t at = size_t(sGranted) * sStride;
-    if (at + size_t(want) * sStride > sBuffer.size())
-    {
-        return 0;
-    }
-    *records = sBuffer.data() + at;
-    sGranted += want;
-    return want;
+    return sTexture;
 }
-u32 GrantNone(s32, u32, void**)
+RwTexture* NoTexture(const char*)
 {
-    return 0;
-}
-bool Everywhere(const xVec3&, f32)
-{
-    return true;
+    return nullptr;
 }
 bool Nowhere(const xVec3&, f32)
 {
     return false;
 }
 
-template <class P> struct ParticlesTest : ::testing::Test
+class GrubParticlesTest : public FxKitTest
 {
+protected:
     void SetUp() override
     {
-        sStride = u32(sizeof(P));
-        sBuffer.assign(sizeof(P) * 256, 0);
-        sGranted = 0;
-        zNPCProjectileGrubParticlesInternal::SetRecordSource(Grant);
-        zNPCProjectileGrubParticlesInternal::SetFrustumTest(Everywhere);
+        FxKitTest::SetUp();
+        sTexture = RwTextureCreate(RwRasterCreate(2, 2, 32, 0x504));
+        ASSERT_NE(sTexture, nullptr);
+        zNPCProjectileGrubParticlesInternal::SetTextureSource(AnyTexture);
+        CapturePrinted([] {
+            zNPCProjectileGrubTrail::SceneSetup();
+            zNPCProjectileTGrubTrail::SceneSetup();
+            zNPCProjectileGrubSparks::SceneSetup();
+            zNPCProjectileGrubArc::SceneSetup();
+        });
     }
     void TearDown() override
     {
-        zNPCProjectileGrubParticlesInternal::SetRecordSource(nullptr);
+        zNPCProjectileGrubParticlesInternal::SetTextureSource(nullptr);
         zNPCProjectileGrubParticlesInternal::SetFrustumTest(nullptr);
+        FxKitTest::TearDown();
     }
-    P* Records() { return reinterpret_cast<P*>(sBuffer.data()); }
+    static int Units(s32 id) { return id < 0 ? 0 : xParticleBatchUnitsUsed(id); }
 };
 
-using SparksTest = ParticlesTest<zNPCProjectileGrubSparks::Particle>;
-using TrailTest = ParticlesTest<zNPCProjectileGrubTrail::Particle>;
-using ArcTest = ParticlesTest<zNPCProjectileGrubArc::Particle>;
+using Spark = zNPCProjectileGrubSparks::Particle;
+using Puff = zNPCProjectileGrubTrail::Particle;
+using Arc = zNPCProjectileGrubArc::Particle;
 
-TEST_F(SparksTest, RateTenAtTwentyFramesASecondSpawnsEverySecondFrameAndABurstSpawnsTwenty)
+TEST_F(GrubParticlesTest, EverySystemIsRegisteredWithItsHostRecordAsStride)
 {
+    for (s32 id : {zNPCProjectileGrubTrail::systemID, zNPCProjectileTGrubTrail::systemID,
+                   zNPCProjectileGrubSparks::systemID, zNPCProjectileGrubArc::systemID})
+    {
+        EXPECT_GE(id, 0);
+    }
+    EXPECT_EQ(xParticleBatchSystemCount(), 4);
+    // One record a call: the stride is the host record's.
+    f32 carry = 0.0f;
+    SparkConfig c = zNPCProjectileGrubSparks::defaultSparkConfig;
+    c.distance_emit = 0;
+    c.emitRate = 1.0f;
+    zNPCProjectileGrubSparks::Emit(carry, xVec3{1, 2, 3}, xVec3{0, 0, 0}, 1.0f, &c);
+    const std::vector<Spark> r = Records<Spark>(zNPCProjectileGrubSparks::systemID, 1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].cfg, &c);
+    EXPECT_NEAR(r[0].pos.y, 2.0f, c.posRandom + c.velRandom);
+}
+
+TEST_F(GrubParticlesTest, WithoutItsTextureASystemStaysOffAndSaysSo)
+{
+    zNPCProjectileGrubParticlesInternal::SetTextureSource(NoTexture);
+    const std::string printed = CapturePrinted([] { zNPCProjectileGrubSparks::SceneSetup(); });
+    EXPECT_EQ(zNPCProjectileGrubSparks::systemID, -1);
+#ifdef X_DEBUG
+    EXPECT_NE(printed.find("Grub Sparks: no texture \"fx_grub_sparks\""), std::string::npos) << printed;
+#endif
+    f32 carry = 0.0f;
+    zNPCProjectileGrubSparks::Emit(carry, xVec3{0, 0, 10}, xVec3{0, 0, 0}, 1.0f, nullptr);
+    EXPECT_EQ(carry, 0.0f);
+}
+
+TEST_F(GrubParticlesTest, RateTenAtTwentyFramesASecondSpawnsEverySecondFrameAndABurstSpawnsTwenty)
+{
+    const s32 id = zNPCProjectileGrubSparks::systemID;
     SparkConfig c = zNPCProjectileGrubSparks::defaultSparkConfig;
     c.distance_emit = 0;
     f32 remaining = 0.0f;
-    std::vector<u32> perFrame;
+    std::vector<int> perFrame;
     for (s32 i = 0; i < 6; i++)
     {
-        const u32 before = sGranted;
-        zNPCProjectileGrubSparks::Emit(remaining, xVec3{0, 0, 0}, xVec3{0, 0, 0}, 0.05f, &c);
-        perFrame.push_back(sGranted - before);
+        const int before = Units(id);
+        zNPCProjectileGrubSparks::Emit(remaining, xVec3{0, 0, 10}, xVec3{0, 0, 0}, 0.05f, &c);
+        perFrame.push_back(Units(id) - before);
     }
-    EXPECT_EQ(perFrame, (std::vector<u32>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(perFrame, (std::vector<int>{0, 1, 0, 1, 0, 1}));
+    const std::vector<Spark> first = Records<Spark>(id, 3);
     // A new spark's cell timer starts at the setting.
-    EXPECT_FLOAT_EQ(Records()[0].swapTime, c.swapTime);
-    EXPECT_LT(Records()[0].cell, 4u);
+    EXPECT_FLOAT_EQ(first[0].swapTime, c.swapTime);
+    EXPECT_LT(first[0].cell, 4u);
 
-    const u32 before = sGranted;
+    int before = Units(id);
     f32 burst = 0.0f;
-    zNPCProjectileGrubSparks::Emit(burst, xVec3{0, 0, 0}, xVec3{0, 0, 0}, 1.0f,
+    zNPCProjectileGrubSparks::Emit(burst, xVec3{0, 0, 10}, xVec3{0, 0, 0}, 1.0f,
                                    &zNPCProjectileGrubSparks::burstSparkConfig);
-    EXPECT_EQ(sGranted - before, 20u);
-
+    EXPECT_EQ(Units(id) - before, 20);
     // With distance_emit a still emitter keeps the base rate.
+    before = Units(id);
     f32 still = 0.0f;
-    const u32 b2 = sGranted;
-    zNPCProjectileGrubSparks::Emit(still, xVec3{0, 0, 0}, xVec3{0, 0, 0}, 1.0f,
+    zNPCProjectileGrubSparks::Emit(still, xVec3{0, 0, 10}, xVec3{0, 0, 0}, 1.0f,
                                    &zNPCProjectileGrubSparks::defaultSparkConfig);
-    EXPECT_EQ(sGranted - b2, 10u);
+    EXPECT_EQ(Units(id) - before, 10);
 }
 
-TEST_F(SparksTest, ABatchThatGrantsNothingClearsTheRemainder)
+TEST_F(GrubParticlesTest, TheAlphaIsFullAtTheFadeOutStartNearZeroJustAfterAndFullAgainAtTheEnd)
 {
-    zNPCProjectileGrubParticlesInternal::SetRecordSource(GrantNone);
-    f32 remaining = 0.5f;
-    zNPCProjectileGrubSparks::Emit(remaining, xVec3{0, 0, 0}, xVec3{0, 0, 0}, 1.0f, nullptr);
-    EXPECT_EQ(remaining, 0.0f);
-}
-
-TEST_F(SparksTest, TheAlphaIsFullAtTheFadeOutStartNearZeroJustAfterAndFullAgainAtTheEnd)
-{
-    zNPCProjectileGrubSparks::Particle p{};
+    Spark p{};
     p.maxLife = 1.0f;
     p.endFadeIn = 0.4f;
     p.startFadeOut = 0.6f;
@@ -122,84 +144,104 @@ TEST_F(SparksTest, TheAlphaIsFullAtTheFadeOutStartNearZeroJustAfterAndFullAgainA
     }
 }
 
-TEST_F(TrailTest, DeadRecordsGoAndAFullTankEndsTheDrawingWithEveryLiveRecordKept)
+TEST_F(GrubParticlesTest, DeadPuffsGoTheLiveOnesAreDrawnAndOffScreenOnesOnlyAged)
 {
     TrailConfig c = zNPCProjectileGrubTrail::defaultConfig;
-    zNPCProjectileGrubTrail::Particle* p = Records();
+    std::vector<Puff> p(6);
     for (s32 i = 0; i < 6; i++)
     {
-        p[i] = {};
-        p[i].a = 1.0f;
-        p[i].c = 1.0f;
-        p[i].size = 1.0f;
-        p[i].cfg = &c;
-        p[i].pos = {f32(i), 0, 0};
+        p[size_t(i)] = {};
+        p[size_t(i)].a = 1.0f;
+        p[size_t(i)].c = 1.0f;
+        p[size_t(i)].size = 1.0f;
+        p[size_t(i)].cfg = &c;
+        p[size_t(i)].pos = {f32(i), 0, 10};
     }
     p[1].a = 0.01f; // dies this frame: the last record takes its place
     p[2].a = 0.01f;
-    xParticleBatchVertex out[3];
-    xParticleBatchPool pool{out, 0, 3};
-    const u32 live = zNPCProjectileGrubTrail::Update(nullptr, p, 6, pool, 0.1f);
-    EXPECT_EQ(pool.used, 3u);
-    // Four live records: the tank took three, the fourth was never
-    // examined and lives on.
-    EXPECT_EQ(live, 4u);
-    EXPECT_FLOAT_EQ(out[0].pos.x, 0.0f);
-    EXPECT_FLOAT_EQ(out[1].pos.x, 5.0f) << "the last record moved into the dead one's place";
-    EXPECT_EQ(out[0].color.g, 255);
-    EXPECT_EQ(out[0].color.r, 0);
-    // Off screen: aged but not drawn.
+    auto cursor = Cursor<ptank_pool__pos_color_size_rot>({sTexture, 5, 6, 0});
+    EXPECT_EQ(Pass(p, cursor, 0.1f, zNPCProjectileGrubTrail::Update), 4);
+    EXPECT_FLOAT_EQ(p[1].pos.x, 5.0f) << "the last record moved into the dead one's place";
+    ASSERT_TRUE(cursor.valid());
+    EXPECT_EQ(cursor.used, 4u);
+    // The last drawn: green at 95 % alpha.
+    EXPECT_EQ(cursor.color->g, 255);
+    EXPECT_EQ(cursor.color->r, 0);
+    EXPECT_EQ(cursor.color->a, 242);
+    EXPECT_FLOAT_EQ(cursor.size->x, 1.02f);
+    cursor.flush();
+
     zNPCProjectileGrubParticlesInternal::SetFrustumTest(Nowhere);
-    xParticleBatchPool none{out, 0, 3};
-    EXPECT_EQ(zNPCProjectileGrubTrail::Update(nullptr, p, live, none, 0.1f), live);
-    EXPECT_EQ(none.used, 0u);
+    auto none = Cursor<ptank_pool__pos_color_size_rot>({sTexture, 5, 6, 0});
+    EXPECT_EQ(Pass(p, none, 0.1f, zNPCProjectileGrubTrail::Update), 4);
+    EXPECT_FALSE(none.valid()) << "nothing drawn, no block taken";
 }
 
-TEST_F(TrailTest, TheTrackingGrubsTrailIsYellow)
+TEST_F(GrubParticlesTest, AFullTankEndsTheDrawingWithEveryLiveRecordKept)
+{
+    const s32 slots = xPTankPoolGroupMaxSize(PGT_POS_COLOR_SIZE_ROT) * s32(ptank_pool::BLOCK_SIZE);
+    ASSERT_GT(slots, 0);
+    TrailConfig c = zNPCProjectileGrubTrail::defaultConfig;
+    Puff one{};
+    one.a = 1.0f;
+    one.c = 1.0f;
+    one.size = 0.5f;
+    one.cfg = &c;
+    one.pos = {0, 0, 10};
+    std::vector<Puff> p(size_t(slots + 10), one);
+    auto cursor = Cursor<ptank_pool__pos_color_size_rot>({sTexture, 5, 6, 0});
+    EXPECT_EQ(Pass(p, cursor, 0.01f, zNPCProjectileGrubTrail::Update), slots + 10)
+        << "the ten records never examined live on";
+    cursor.flush();
+}
+
+TEST_F(GrubParticlesTest, TheTrackingGrubsTrailIsYellow)
 {
     TrailConfig c = zNPCProjectileTGrubTrail::defaultTConfig;
-    zNPCProjectileGrubTrail::Particle* p = Records();
-    p[0] = {};
+    std::vector<Puff> p(1);
     p[0].a = 1.0f;
     p[0].c = 1.0f;
     p[0].size = 1.0f;
     p[0].cfg = &c;
-    xParticleBatchVertex out[1];
-    xParticleBatchPool pool{out, 0, 1};
-    EXPECT_EQ(zNPCProjectileTGrubTrail::Update(nullptr, p, 1, pool, 0.0f), 1u);
-    EXPECT_EQ(out[0].color.r, 255);
-    EXPECT_EQ(out[0].color.g, 255);
-    EXPECT_EQ(out[0].color.b, 0);
+    p[0].pos = {0, 0, 10};
+    auto cursor = Cursor<ptank_pool__pos_color_size_rot>({sTexture, 5, 6, 0});
+    EXPECT_EQ(Pass(p, cursor, 0.0f, zNPCProjectileTGrubTrail::Update), 1);
+    ASSERT_TRUE(cursor.valid());
+    EXPECT_EQ(cursor.color->r, 255);
+    EXPECT_EQ(cursor.color->g, 255);
+    EXPECT_EQ(cursor.color->b, 0);
+    cursor.flush();
 }
 
-TEST_F(ArcTest, AnOwnerProjectileIsRefusedAndAnArcRecordAdvancesItsCell)
+TEST_F(GrubParticlesTest, AnOwnerProjectileIsRefusedAndAnArcRecordAdvancesItsCell)
 {
     f32 remaining = 0.0f;
     const std::string printed = CapturePrinted([&] {
         zNPCProjectileGrubArc::Emit(remaining, &zNPCProjectileGrubArc::defaultArcConfig, nullptr,
                                     reinterpret_cast<zNPCProjectile*>(&remaining), 0.1f, -1);
     });
-    EXPECT_EQ(sGranted, 0u);
+    EXPECT_EQ(Units(zNPCProjectileGrubArc::systemID), 0);
 #ifdef X_DEBUG
     EXPECT_NE(printed.find("Grub arcs take no owner projectile."), std::string::npos);
 #endif
     ArcConfig c = zNPCProjectileGrubArc::defaultArcConfig;
     c.attachToParent = 0;
-    zNPCProjectileGrubArc::Particle* p = Records();
-    p[0] = {};
+    std::vector<Arc> p(2);
     p[0].life = 0.5f;
     p[0].swapTime = 0.01f;
     p[0].cell = 3;
     p[0].size = 1.0f;
     p[0].cfg = &c;
+    p[0].pos = {0, 0, 10};
     p[1] = p[0];
     p[1].life = 0.05f;
-    xParticleBatchVertex out[2];
-    xParticleBatchPool pool{out, 0, 2};
-    EXPECT_EQ(zNPCProjectileGrubArc::Update(nullptr, p, 2, pool, 0.1f), 1u);
+    auto cursor = Cursor<ptank_pool__pos_color_size_rot_uv2>({sTexture, 2, 2, 0});
+    EXPECT_EQ(Pass(p, cursor, 0.1f, zNPCProjectileGrubArc::Update), 1);
     EXPECT_EQ(p[0].cell, 0u) << "3 wraps to 0";
-    EXPECT_FLOAT_EQ(out[0].uv[0].x, 0.0f);
-    EXPECT_FLOAT_EQ(out[0].uv[1].x, 0.5f);
+    ASSERT_TRUE(cursor.valid());
+    EXPECT_FLOAT_EQ(cursor.uv[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(cursor.uv[1].x, 0.5f);
+    cursor.flush();
 }
 
 TEST(GrubCells, TheFourQuartersOfTheSheet)

@@ -13,6 +13,8 @@
 #include "zNPCProjectileGrubFX.h"
 #include "zNPCProjectileMetalSheet.h"
 
+#include "xShadowSimple.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,6 +256,53 @@ TEST_F(GrubTest, SpeedZeroFliesAtFiveAndIsGoneAfterTenSecondsWithoutASplat)
     EXPECT_EQ(ActiveExplosions(), 0);
     sys->Update(0.5f);
     EXPECT_EQ(sys->endIndex, -1);
+}
+
+// The queue entry of a blob shadow cache, null when it is not queued.
+const xShadowSimpleQueue* Queued(const xShadowSimpleCache* cache)
+{
+    for (u32 i = 0; const xShadowSimpleQueue* q = xShadowSimple_QueueSlot(i); i++)
+    {
+        if (q->cache == cache)
+        {
+            return q;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(GrubTest, AFlyingGrubAndAHeldSheetQueueTheirBlobShadows)
+{
+    xShadowSimple_Reset();
+    zNPCProjectileGrub* g = Grub({0, 1, 0}, {0, 0, 1}, 5.0f);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->simpShadow.alpha, 80);
+    // The first frame searches the ground; from the next one the blob is
+    // queued, 0.3 ahead of the body, of radius 0.5.
+    zNPCProjectileGrub::GetSystem()->Update(0.1f);
+    zNPCProjectileGrub::GetSystem()->Update(0.1f);
+    const xShadowSimpleQueue* q = Queued(&g->simpShadow);
+    ASSERT_NE(q, nullptr);
+    EXPECT_FLOAT_EQ(q->radius, 0.5f);
+    EXPECT_FLOAT_EQ(q->ecc, 1.0f);
+    EXPECT_NEAR(q->modelMatrix->pos.z, g->position.z + 0.3f, 1e-5f);
+
+    xShadowSimple_Reset();
+    xEnt* owner = Ent(eBaseTypeNPC, {0, 0, 0}, 0.5f);
+    owner->model->BoneCount = 0;
+    MetalSheetConfig c{};
+    c.owner = owner;
+    c.startMat.right = {1, 0, 0};
+    c.startMat.up = {0, 1, 0};
+    c.startMat.at = {0, 0, 1};
+    zNPCProjectileMetalSheet* s = zNPCProjectileMetalSheet::GetSystem()->Spawn(&c);
+    ASSERT_NE(s, nullptr);
+    zNPCProjectileMetalSheet::GetSystem()->Update(0.1f);
+    zNPCProjectileMetalSheet::GetSystem()->Update(0.1f);
+    const xShadowSimpleQueue* sq = Queued(&s->simpShadow);
+    ASSERT_NE(sq, nullptr);
+    EXPECT_FLOAT_EQ(sq->radius, 1.0f);
+    xShadowSimple_Reset();
 }
 
 TEST_F(GrubTest, AWallComesBeforeAPlayerAndDamagesWhoeverStandsWithinHalfAUnit)
