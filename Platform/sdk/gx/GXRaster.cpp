@@ -402,19 +402,15 @@ inline s64 CeilDiv(s64 a, s64 b)
     return -FloorDiv(-a, b);
 }
 
+// The compare functions are masks of "less" (1), "equal" (2) and
+// "greater" (4): the test is the function's bit for the relation, without
+// a branch on the function; a value out of range passes, as "always".
 inline bool Compare(u8 func, u32 a, u32 b)
 {
-    switch (func)
-    {
-    case GX_NEVER: return false;
-    case GX_LESS: return a < b;
-    case GX_EQUAL: return a == b;
-    case GX_LEQUAL: return a <= b;
-    case GX_GREATER: return a > b;
-    case GX_NEQUAL: return a != b;
-    case GX_GEQUAL: return a >= b;
-    default: return true;
-    }
+    static_assert(GX_NEVER == 0 && GX_LESS == 1 && GX_EQUAL == 2 && GX_LEQUAL == 3 && GX_GREATER == 4 &&
+                  GX_NEQUAL == 5 && GX_GEQUAL == 6 && GX_ALWAYS == 7);
+    const u32 rel = a < b ? 1u : (a == b ? 2u : 4u);
+    return func > GX_ALWAYS || (func & rel) != 0;
 }
 
 // ---- per-state-class statistics (gx.stats, development builds) ----------------------
@@ -1399,7 +1395,8 @@ FastRowFunc PickFastRow(u8 kind)
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
 // null for a run at one 1/w.
-void FogRun(const Pipe& p, const f64* zd, const f64* iws, f64 iwConst, u32 cnt, s32* out)
+// invs, when given, holds 1 / iws, worked out already by the caller.
+void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
 {
     u32 j = 0;
 #if defined(__SSE2__)
@@ -1418,9 +1415,19 @@ void FogRun(const Pipe& p, const f64* zd, const f64* iws, f64 iwConst, u32 cnt, 
             }
             else
             {
-                for (u32 i = 0; i < m; i++)
+                if (invs != nullptr)
                 {
-                    ze[i] = 1.0 / (iws != nullptr ? iws[at + i] : iwConst);
+                    for (u32 i = 0; i < m; i++)
+                    {
+                        ze[i] = invs[at + i];
+                    }
+                }
+                else
+                {
+                    for (u32 i = 0; i < m; i++)
+                    {
+                        ze[i] = 1.0 / (iws != nullptr ? iws[at + i] : iwConst);
+                    }
                 }
                 for (u32 i = 0; i < m; i++)
                 {
@@ -1577,55 +1584,83 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
     const BlendFunc blend = PickBlend(p);
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
-    // The common opaque draws: early depth (or none), no fog, alpha compare,
-    // blend or constant destination alpha.
-    const bool plain = !Fog && (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE &&
-                       !p.dstAlphaEnable;
+    // The common opaque draws: early depth (or none), no alpha compare,
+    // blend or constant destination alpha, fogged or not.
+    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
     f32 cl[4][kChunk];
     u32 zqs[kChunk];
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
         // The stepped attributes, each added up pixel by pixel as the
-        // general loop does; then the divisions, products and conversions
+        // general loop does, all in one loop so that their chains of
+        // additions overlap; then the divisions, products and conversions
         // of the run in loops without a carried value.
-        for (u32 j = 0; j < cnt; j++)
-        {
-            if constexpr (Persp)
-            {
-                iws[j] = iw;
-                iw += wdx;
-            }
-            if constexpr (Tev != 0)
-            {
-                us[j] = u;
-                vs[j] = v;
-                u += du;
-                v += dv;
-            }
-            zd[j] = z;
-            z += zdx;
-        }
         if (ro >= 0)
         {
-            for (u32 c = 0; c < 4; c++)
+            f32 c0 = col[0], c1 = col[1], c2 = col[2], c3 = col[3];
+            const f32 d0 = dcol[0], d1 = dcol[1], d2 = dcol[2], d3 = dcol[3];
+            for (u32 j = 0; j < cnt; j++)
             {
-                f32 a = col[c];
-                const f32 d = dcol[c];
-                for (u32 j = 0; j < cnt; j++)
+                if constexpr (Persp)
                 {
-                    cl[c][j] = a;
-                    a += d;
+                    iws[j] = iw;
+                    iw += wdx;
                 }
-                col[c] = a;
+                if constexpr (Tev != 0)
+                {
+                    us[j] = u;
+                    vs[j] = v;
+                    u += du;
+                    v += dv;
+                }
+                zd[j] = z;
+                z += zdx;
+                cl[0][j] = c0;
+                cl[1][j] = c1;
+                cl[2][j] = c2;
+                cl[3][j] = c3;
+                c0 += d0;
+                c1 += d1;
+                c2 += d2;
+                c3 += d3;
+            }
+            col[0] = c0;
+            col[1] = c1;
+            col[2] = c2;
+            col[3] = c3;
+        }
+        else
+        {
+            for (u32 j = 0; j < cnt; j++)
+            {
+                if constexpr (Persp)
+                {
+                    iws[j] = iw;
+                    iw += wdx;
+                }
+                if constexpr (Tev != 0)
+                {
+                    us[j] = u;
+                    vs[j] = v;
+                    u += du;
+                    v += dv;
+                }
+                zd[j] = z;
+                z += zdx;
             }
         }
         f32 wws[kChunk];
+        f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
         {
             for (u32 j = 0; j < cnt; j++)
             {
-                wws[j] = f32(1.0 / iws[j]);
+                invs[j] = 1.0 / iws[j];
+            }
+            for (u32 j = 0; j < cnt; j++)
+            {
+                wws[j] = f32(invs[j]);
             }
             for (u32 j = 0; j < cnt; j++)
             {
@@ -1688,7 +1723,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         s32 fogs[kChunk];
         if constexpr (Fog)
         {
-            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
+            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
         }
         if constexpr (Tev != 0)
         {
@@ -1714,7 +1749,37 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
                     }
                 }
                 u32 c;
-                if constexpr (Tev == 0)
+                if constexpr (Fog)
+                {
+                    s32 r, g, b, a;
+                    if constexpr (Tev == 0)
+                    {
+                        r = rc[0][j];
+                        g = rc[1][j];
+                        b = rc[2][j];
+                        a = rc[3][j];
+                    }
+                    else if constexpr (Tev == 1)
+                    {
+                        r = tex[j].r;
+                        g = tex[j].g;
+                        b = tex[j].b;
+                        a = tex[j].a;
+                    }
+                    else
+                    {
+                        r = Div255(tex[j].r * rc[0][j]);
+                        g = Div255(tex[j].g * rc[1][j]);
+                        b = Div255(tex[j].b * rc[2][j]);
+                        a = Div255(tex[j].a * rc[3][j]);
+                    }
+                    const s32 f = fogs[j];
+                    r += ((p.fogColor[0] - r) * f) >> 8;
+                    g += ((p.fogColor[1] - g) * f) >> 8;
+                    b += ((p.fogColor[2] - b) * f) >> 8;
+                    c = (u32(a) << 24) | (u32(r) << 16) | (u32(g) << 8) | u32(b);
+                }
+                else if constexpr (Tev == 0)
                 {
                     c = (u32(rc[3][j]) << 24) | (u32(rc[0][j]) << 16) | (u32(rc[1][j]) << 8) | u32(rc[2][j]);
                 }
@@ -1885,7 +1950,7 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
         s32 fogs[kChunk];
         if constexpr (Fog)
         {
-            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
+            FogRun(p, zd, Persp ? iws : nullptr, nullptr, iwConst, cnt, fogs);
         }
         const u32 base = row + u32(x0);
         for (u32 j = 0; j < cnt; j++)
