@@ -2028,7 +2028,7 @@ struct Tri
     f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
 };
 
-constexpr s64 kBandRows = 8;
+constexpr s64 kBandRows = 4;
 constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
 constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
 constexpr u64 kThreadedWork = 4096; // less work (pixels times stages) is drawn on the calling thread
@@ -2054,6 +2054,7 @@ struct Bins
     u32 start[kBands + 1];
     std::vector<u32> list; // triangle indices, band by band
     BandCounts counts[kBands];
+    u32 order[kBands]; // the bands as the threads take them: the most work first
     std::atomic<u32> next{0};
     bool stats = false;
 };
@@ -2111,11 +2112,17 @@ void FlushRecorded()
         }
     }
     u32 count[kBands] = {};
+    u64 work[kBands] = {}; // about the pixels times the stages of each band
     for (const Tri& t : sTris)
     {
+        const u64 width = u64(t.bx1 - t.bx0 + 1);
+        const u64 stages = t.p->tev.numStages > 1 ? t.p->tev.numStages : 1;
         for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
         {
             count[band]++;
+            const s64 r0 = band * kBandRows > t.py0 ? band * kBandRows : t.py0;
+            const s64 r1 = band * kBandRows + kBandRows - 1 < t.py1 ? band * kBandRows + kBandRows - 1 : t.py1;
+            work[band] += u64(r1 - r0 + 1) * width * stages + 64;
         }
     }
     b.start[0] = 0;
@@ -2145,18 +2152,26 @@ void FlushRecorded()
     }
     else
     {
+        // The threads take the bands with the most work first, so that no
+        // heavy band is left to the end while the other threads wait. (The
+        // order changes who draws a band, not what it draws.)
+        for (u32 i = 0; i < kBands; i++)
+        {
+            b.order[i] = i;
+        }
+        std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
         b.next.store(0, std::memory_order_relaxed);
         const u32 workers = threads < busy ? threads : busy;
         GXRunBands(workers, [](void* c, u32, u32) {
             Bins& x = *static_cast<Bins*>(c);
             for (;;)
             {
-                const u32 band = x.next.fetch_add(1, std::memory_order_relaxed);
-                if (band >= kBands)
+                const u32 at = x.next.fetch_add(1, std::memory_order_relaxed);
+                if (at >= kBands)
                 {
                     return;
                 }
-                DrawBand(x, band);
+                DrawBand(x, x.order[at]);
             }
         }, &b);
     }
