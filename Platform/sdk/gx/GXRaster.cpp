@@ -947,6 +947,113 @@ BlendFunc PickBlend(const Pipe& p)
     return Blend;
 }
 
+// A pixel of a run waiting for its blend: where it goes and its colour
+// after fog.
+struct BlendItem
+{
+    u32 idx;
+    GXTexel c;
+};
+
+#if defined(__SSE2__)
+// A factor of the blend in the four lanes b, g, r, a, from the source s
+// and destination d in the same lanes: the cases of SrcFactor (IsSrc) and
+// DstFactor.
+template <u8 F, bool IsSrc>
+inline __m128i FactorLanes(__m128i s, __m128i d)
+{
+    const __m128i k255 = _mm_set1_epi32(255);
+    switch (F)
+    {
+    case GX_BL_ZERO: return _mm_setzero_si128();
+    case GX_BL_ONE: return k255;
+    case GX_BL_SRCCLR: return IsSrc ? d : s; // the destination's colour for the source factor
+    case GX_BL_INVSRCCLR: return _mm_sub_epi32(k255, IsSrc ? d : s);
+    case GX_BL_SRCALPHA: return _mm_shuffle_epi32(s, 0xFF);
+    case GX_BL_INVSRCALPHA: return _mm_sub_epi32(k255, _mm_shuffle_epi32(s, 0xFF));
+    case GX_BL_DSTALPHA: return _mm_shuffle_epi32(d, 0xFF);
+    default: return _mm_sub_epi32(k255, _mm_shuffle_epi32(d, 0xFF));
+    }
+}
+#endif
+
+// Blends the waiting pixels of a run with the factors fixed and writes
+// them, masked, with the constant destination alpha where it is on: the
+// bytes of BlendFactors, the four channels of a pixel in the lanes of one
+// register. Each sum s * fs + d * fd + 127 is below 2^17, where
+// (x + 1 + ((x + 1 + (x >> 8)) >> 8)) >> 8 is x / 255; the saturating
+// packs clamp it to 255.
+template <u8 Src, u8 Dst>
+void BlendRunFactors(const Pipe& p, const BlendItem* items, u32 n, u32* color)
+{
+    const u32 mask = p.writeMask;
+    const bool dstAlphaOn = p.dstAlphaEnable;
+    const u32 dstAlpha = p.dstAlpha << 24;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), k127 = _mm_set1_epi32(127);
+    for (u32 i = 0; i < n; i++)
+    {
+        const BlendItem& it = items[i];
+        const u32 dst = color[it.idx];
+        const __m128i sl = _mm_set_epi32(it.c.a, it.c.r, it.c.g, it.c.b);
+        const __m128i dl = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(s32(dst)), zero), zero);
+        // Lanes below 2^15: the pairwise products of the 16-bit halves are
+        // the lanes' products.
+        const __m128i x = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(sl, FactorLanes<Src, true>(sl, dl)),
+                                                      _mm_madd_epi16(dl, FactorLanes<Dst, false>(sl, dl))),
+                                        k127);
+        const __m128i x1 = _mm_add_epi32(x, one);
+        const __m128i q = _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(x, 8)), 8)), 8);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
+        u32 c = u32(_mm_cvtsi128_si32(packed));
+        if (dstAlphaOn)
+        {
+            c = (c & 0x00FFFFFFu) | dstAlpha;
+        }
+        color[it.idx] = (c & mask) | (dst & ~mask);
+    }
+#else
+    for (u32 i = 0; i < n; i++)
+    {
+        const BlendItem& it = items[i];
+        const u32 dst = color[it.idx];
+        u32 c = BlendFactors<Src, Dst>(p, it.c, dst);
+        if (dstAlphaOn)
+        {
+            c = (c & 0x00FFFFFFu) | dstAlpha;
+        }
+        color[it.idx] = (c & mask) | (dst & ~mask);
+    }
+#endif
+}
+
+using BlendRunFunc = void (*)(const Pipe&, const BlendItem*, u32, u32*);
+
+template <u8 Src, u8... Dst>
+constexpr std::array<BlendRunFunc, sizeof...(Dst)> BlendRunRow(std::integer_sequence<u8, Dst...>)
+{
+    return {BlendRunFactors<Src, Dst>...};
+}
+
+template <u8... Src>
+constexpr std::array<std::array<BlendRunFunc, 8>, 8> BlendRunTable(std::integer_sequence<u8, Src...>)
+{
+    return {BlendRunRow<Src>(std::make_integer_sequence<u8, 8>())...};
+}
+
+// The run blend of a draw's state, for factor blending; null for the other
+// modes, which blend pixel by pixel.
+BlendRunFunc PickBlendRun(const Pipe& p)
+{
+    static constexpr std::array<std::array<BlendRunFunc, 8>, 8> table =
+        BlendRunTable(std::make_integer_sequence<u8, 8>());
+    if (p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8)
+    {
+        return table[p.blendSrc][p.blendDst];
+    }
+    return nullptr;
+}
+
 // ---- one pixel ----------------------------------------------------------------------
 
 // The filter and level(s) of each sampler for one triangle: lv2, when set,
@@ -1468,9 +1575,11 @@ void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 i
 // fog, alpha compare, the late depth test, blend, destination alpha and the
 // masked write, with the late depth and written-pixel counts.
 template <bool Fog>
+// With a run blend (pend not null) the pixel waits in pend for it instead.
 [[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq,
                                                 bool zEnable, bool zEarly, bool zUpdate, u8 zFunc, u32 mask,
-                                                BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels)
+                                                BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels,
+                                                BlendItem* pend, u32& npend)
 {
     if constexpr (Fog)
     {
@@ -1498,6 +1607,12 @@ template <bool Fog>
             }
         }
         m[3]++;
+    }
+    if (pend != nullptr)
+    {
+        pend[npend++] = BlendItem{idx, out};
+        pixels++;
+        return;
     }
     const u32 dst = color[idx];
     u32 c;
@@ -1582,6 +1697,9 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         }
     }
     const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
     // The common opaque draws: early depth (or none), no alpha compare,
@@ -1838,7 +1956,12 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
                 out.a = Div255(tex[j].a * rc[3][j]);
             }
             SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
-                              blend, color, depth, m, pixels);
+                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
         }
     }
     for (u32 i = 0; i < 4; i++)
@@ -1887,6 +2010,9 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
     const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
@@ -1974,7 +2100,12 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
                 m[0]++;
             }
             SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
-                              blend, color, depth, m, pixels);
+                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
         }
     }
     for (u32 i = 0; i < 4; i++)
