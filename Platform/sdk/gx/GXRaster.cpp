@@ -2658,31 +2658,69 @@ void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
     const FastRowFunc fastRow = t.fastRow;
     const SpanRowFunc spanRow = t.spanRow;
     {
+        // Each edge's function at the centre of a row's pixel px is
+        // E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last
+        // pixel inside it is sign * floor(N / d) + off, with N = K on an
+        // inclusive edge and -K on the others: the quotient and remainder
+        // are carried from row to row (exact, one division an edge where
+        // the rows start, none a row).
+        struct Step
+        {
+            s64 K, dK;    // the edge function's constant, its step a row
+            s64 q, r, d;  // floor(N / d) and N mod d
+            s64 qd, rd;   // the quotient and remainder of N's step
+            s64 sign, off;
+        } st[3];
+        for (int i = 0; i < 3; i++)
+        {
+            const Edge& ed = e[i];
+            Step& x = st[i];
+            const s64 Yc = rowBegin * kSub + kSub / 2;
+            x.K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+            x.dK = ed.dx * kSub;
+            if (ed.dy == 0)
+            {
+                continue;
+            }
+            x.d = kSub * (ed.dy < 0 ? -ed.dy : ed.dy);
+            const s64 N = ed.inclusive ? x.K : -x.K;
+            const s64 dN = ed.inclusive ? x.dK : -x.dK;
+            x.q = FloorDiv(N, x.d);
+            x.r = N - x.q * x.d;
+            x.qd = FloorDiv(dN, x.d);
+            x.rd = dN - x.qd * x.d;
+            x.sign = (ed.dy < 0) == ed.inclusive ? -1 : 1;
+            x.off = ed.inclusive ? 0 : (ed.dy < 0 ? 1 : -1);
+        }
         for (s64 py = rowBegin; py < rowEnd; py++)
         {
-            const s64 Yc = py * kSub + kSub / 2;
             s64 lo = bx0, hi = bx1;
             bool empty = false;
-            for (int i = 0; i < 3 && !empty; i++)
+            for (int i = 0; i < 3; i++)
             {
                 const Edge& ed = e[i];
-                // E(px) = K - 16 * dy * px
-                const s64 K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+                Step& x = st[i];
                 if (ed.dy == 0)
                 {
-                    empty = ed.inclusive ? K < 0 : K <= 0;
+                    empty = empty || (ed.inclusive ? x.K < 0 : x.K <= 0);
+                    x.K += x.dK;
+                    continue;
                 }
-                else if (ed.dy < 0)
+                const s64 m = x.sign * x.q + x.off;
+                if (ed.dy < 0)
                 {
-                    const s64 d = -kSub * ed.dy;
-                    const s64 m = ed.inclusive ? CeilDiv(-K, d) : FloorDiv(-K, d) + 1;
                     lo = m > lo ? m : lo;
                 }
                 else
                 {
-                    const s64 d = kSub * ed.dy;
-                    const s64 m = ed.inclusive ? FloorDiv(K, d) : CeilDiv(K, d) - 1;
                     hi = m < hi ? m : hi;
+                }
+                x.q += x.qd;
+                x.r += x.rd;
+                if (x.r >= x.d)
+                {
+                    x.r -= x.d;
+                    x.q++;
                 }
             }
             if (empty || lo > hi)
