@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void GXSetNumTevStages(u8 n)
 {
     if (n < 1)
@@ -477,6 +481,36 @@ namespace
     }
 }
 
+// The channels of n texels into four runs of lanes r, g, b, a (four texels
+// at a time as a 4 x 4 transpose).
+[[gnu::always_inline]] inline void SplitTexels(const GXTexel* t, u32 n, s32* r, s32* g, s32* b, s32* a)
+{
+    static_assert(sizeof(GXTexel) == 16);
+    u32 j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + 1));
+        const __m128i t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + 2));
+        const __m128i t3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + 3));
+        const __m128i rg01 = _mm_unpacklo_epi32(t0, t1), ba01 = _mm_unpackhi_epi32(t0, t1);
+        const __m128i rg23 = _mm_unpacklo_epi32(t2, t3), ba23 = _mm_unpackhi_epi32(t2, t3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + j), _mm_unpacklo_epi64(rg01, rg23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(g + j), _mm_unpackhi_epi64(rg01, rg23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + j), _mm_unpacklo_epi64(ba01, ba23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + j), _mm_unpackhi_epi64(ba01, ba23));
+    }
+#endif
+    for (; j < n; j++)
+    {
+        r[j] = t[j].r;
+        g[j] = t[j].g;
+        b[j] = t[j].b;
+        a[j] = t[j].a;
+    }
+}
+
 void ScaleOf(u8 scale, s32& mul, s32& sh)
 {
     mul = scale == GX_CS_SCALE_2 ? 2 : (scale == GX_CS_SCALE_4 ? 4 : 1);
@@ -517,40 +551,29 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
+        // The lanes past the run are filled as well where that is a plain
+        // fill of the whole run (a loop of fixed length).
         if (st.sampler >= 0)
         {
-            const GXTexel* t = tex[i];
-            for (u32 j = 0; j < n; j++)
-            {
-                f[16][j] = t[j].r;
-                f[17][j] = t[j].g;
-                f[18][j] = t[j].b;
-                f[19][j] = t[j].a;
-            }
+            SplitTexels(tex[i], n, f[16], f[17], f[18], f[19]);
         }
         else
         {
             for (u32 c = 0; c < 4; c++)
             {
-                std::fill_n(f[16 + c], n, 255);
+                std::fill_n(f[16 + c], N, 255);
             }
         }
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
         if (rc != nullptr)
         {
-            for (u32 j = 0; j < n; j++)
-            {
-                f[20][j] = rc[j].r;
-                f[21][j] = rc[j].g;
-                f[22][j] = rc[j].b;
-                f[23][j] = rc[j].a;
-            }
+            SplitTexels(rc, n, f[20], f[21], f[22], f[23]);
         }
         else
         {
             for (u32 c = 0; c < 4; c++)
             {
-                std::fill_n(f[20 + c], n, 0);
+                std::fill_n(f[20 + c], N, 0);
             }
         }
         for (u32 c = 0; c < 4; c++)
@@ -576,11 +599,34 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
         }
         std::memcpy(f[st.alphaOut * 4 + 3], res[3], sizeof(res[3]));
     }
-    for (u32 j = 0; j < n; j++)
+    for (u32 c = 0; c < 4; c++)
     {
-        out[j].r = gxtev::Clamp8(f[0][j]);
-        out[j].g = gxtev::Clamp8(f[1][j]);
-        out[j].b = gxtev::Clamp8(f[2][j]);
-        out[j].a = gxtev::Clamp8(f[3][j]);
+        for (u32 j = 0; j < N; j++)
+        {
+            res[c][j] = gxtev::Clamp8(f[c][j]);
+        }
+    }
+    u32 j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(res[0] + j));
+        const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(res[1] + j));
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(res[2] + j));
+        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(res[3] + j));
+        const __m128i rg01 = _mm_unpacklo_epi32(r, g), rg23 = _mm_unpackhi_epi32(r, g);
+        const __m128i ba01 = _mm_unpacklo_epi32(b, a), ba23 = _mm_unpackhi_epi32(b, a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi64(rg01, ba01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 1), _mm_unpackhi_epi64(rg01, ba01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 2), _mm_unpacklo_epi64(rg23, ba23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 3), _mm_unpackhi_epi64(rg23, ba23));
+    }
+#endif
+    for (; j < n; j++)
+    {
+        out[j].r = res[0][j];
+        out[j].g = res[1][j];
+        out[j].b = res[2][j];
+        out[j].a = res[3][j];
     }
 }
