@@ -2157,6 +2157,14 @@ struct Tri
     f64 w0, wdx, wdy;
     TriSamplers ts;
     f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+    // The vertices, walked as the edges are, and their fixed-point
+    // positions, for the set-up of the planes above (SetUpPlanes) where the
+    // triangle is first drawn; ready is 0 before it, 1 while it is done, 2
+    // after (an atomic reference: the triangles are copied as they are
+    // recorded).
+    GXRasterVertex v[3];
+    s64 X[3], Y[3];
+    u8 ready;
 };
 
 constexpr s64 kBandRows = 4;
@@ -2173,7 +2181,7 @@ Tri& NewTri()
     return sTris.back();
 }
 
-void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
+void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
 
 struct alignas(64) BandCounts
 {
@@ -2198,7 +2206,7 @@ void DrawBand(Bins& b, u32 band)
     const bool stats = b.stats;
     for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
     {
-        const Tri& t = sTris[b.list[i]];
+        Tri& t = sTris[b.list[i]];
         const s64 lo = t.py0 > r0 ? t.py0 : r0;
         const s64 hi = t.py1 < r1 ? t.py1 : r1;
         if (!stats)
@@ -2481,6 +2489,99 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
     }
 }
 
+// The attribute, depth and 1/w planes of a recorded triangle, its
+// samplers' filters and its row loop: pure functions of its vertices and
+// state, worked out once by whichever thread draws the triangle first.
+void SetUpPlanes(Tri& t)
+{
+    const Pipe& p = *t.p;
+    const GXRasterVertex* v[3] = {&t.v[0], &t.v[1], &t.v[2]};
+    // Attribute planes, relative to vertex 0 at pixel-centre coordinates.
+    const f64 fx0 = f64(t.X[0]) / kSub, fy0 = f64(t.Y[0]) / kSub;
+    const f64 fx1 = f64(t.X[1]) / kSub - fx0, fy1 = f64(t.Y[1]) / kSub - fy0;
+    const f64 fx2 = f64(t.X[2]) / kSub - fx0, fy2 = f64(t.Y[2]) / kSub - fy0;
+    const f64 area = fx1 * fy2 - fx2 * fy1;
+    const bool persp = v[0]->invW != v[1]->invW || v[0]->invW != v[2]->invW;
+    const u32 n = p.numAttr;
+    f32* const a0 = t.a0;
+    f32* const adx = t.adx;
+    f32* const ady = t.ady;
+    f64 w[3];
+    for (int i = 0; i < 3; i++)
+    {
+        w[i] = persp ? f64(v[i]->invW) : 1.0;
+    }
+    const u32 texOff = p.texOffset;
+    auto attrOf = [texOff](const GXRasterVertex* vx, u32 k) -> f32 {
+        return k < texOff ? vx->color[k / 4][k % 4] : vx->tex[(k - texOff) / 2][(k - texOff) % 2];
+    };
+    for (u32 k = 0; k < n; k++)
+    {
+        const f64 q0 = attrOf(v[0], k) * w[0];
+        const f64 q1 = attrOf(v[1], k) * w[1] - q0;
+        const f64 q2 = attrOf(v[2], k) * w[2] - q0;
+        a0[k] = f32(q0);
+        adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
+        ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
+    }
+    t.fx0 = fx0;
+    t.fy0 = fy0;
+    t.persp = persp;
+    t.iwConst = v[0]->invW;
+    t.w0 = w[0];
+    t.z0 = v[0]->z;
+    const f64 z0 = t.z0;
+    t.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
+    t.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    t.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
+    t.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
+
+    TriSamplers& ts = t.ts;
+    if (p.anyTexture)
+    {
+        ChooseFilters(p, v, area, ts);
+    }
+    t.fastRow = nullptr;
+    if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
+    {
+        t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
+    }
+    t.spanRow = nullptr;
+    bool levelBlend = false;
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
+    }
+    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
+    {
+        t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
+    }
+}
+
+// Sets the triangle up unless that is done: the first thread to come does
+// it, one that comes while it is being done waits for it.
+void EnsureSetUp(Tri& t)
+{
+    std::atomic_ref<u8> state(t.ready);
+    u8 seen = state.load(std::memory_order_acquire);
+    if (seen == 2)
+    {
+        return;
+    }
+    if (seen == 0 && state.compare_exchange_strong(seen, 1, std::memory_order_acq_rel))
+    {
+        SetUpPlanes(t);
+        state.store(2, std::memory_order_release);
+        return;
+    }
+    while (state.load(std::memory_order_acquire) != 2)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull)
 {
     const Pipe& p = *sCur;
@@ -2570,66 +2671,15 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         e[i].inclusive = e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0);
     }
 
-    // Attribute planes, relative to vertex 0 at pixel-centre coordinates.
-    const f64 fx0 = f64(X[0]) / kSub, fy0 = f64(Y[0]) / kSub;
-    const f64 fx1 = f64(X[1]) / kSub - fx0, fy1 = f64(Y[1]) / kSub - fy0;
-    const f64 fx2 = f64(X[2]) / kSub - fx0, fy2 = f64(Y[2]) / kSub - fy0;
-    const f64 area = fx1 * fy2 - fx2 * fy1;
-    const bool persp = va.invW != vb.invW || va.invW != vc.invW;
-    const u32 n = p.numAttr;
-    f32* const a0 = t.a0;
-    f32* const adx = t.adx;
-    f32* const ady = t.ady;
-    f64 w[3];
+    // The attribute planes and filters are worked out where the triangle
+    // is drawn (SetUpPlanes), on the host threads.
     for (int i = 0; i < 3; i++)
     {
-        w[i] = persp ? f64(v[i]->invW) : 1.0;
+        t.v[i] = *v[i];
+        t.X[i] = X[i];
+        t.Y[i] = Y[i];
     }
-    const u32 texOff = p.texOffset;
-    auto attrOf = [texOff](const GXRasterVertex* vx, u32 k) -> f32 {
-        return k < texOff ? vx->color[k / 4][k % 4] : vx->tex[(k - texOff) / 2][(k - texOff) % 2];
-    };
-    for (u32 k = 0; k < n; k++)
-    {
-        const f64 q0 = attrOf(v[0], k) * w[0];
-        const f64 q1 = attrOf(v[1], k) * w[1] - q0;
-        const f64 q2 = attrOf(v[2], k) * w[2] - q0;
-        a0[k] = f32(q0);
-        adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
-        ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
-    }
-    t.fx0 = fx0;
-    t.fy0 = fy0;
-    t.persp = persp;
-    t.iwConst = va.invW;
-    t.w0 = w[0];
-    t.z0 = v[0]->z;
-    const f64 z0 = t.z0;
-    t.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
-    t.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
-    t.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
-    t.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
-
-    TriSamplers& ts = t.ts;
-    if (p.anyTexture)
-    {
-        ChooseFilters(p, v, area, ts);
-    }
-    t.fastRow = nullptr;
-    if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
-    {
-        t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
-    }
-    t.spanRow = nullptr;
-    bool levelBlend = false;
-    for (u32 i = 0; i < p.numSamplers; i++)
-    {
-        levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
-    }
-    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
-    {
-        t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
-    }
+    t.ready = 0;
     sPipes.recorded = true;
     sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);
     if (sReferenceOnly || sTris.size() >= kMaxTris)
@@ -2641,8 +2691,9 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
 // Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
 // starts from the attribute planes, so no row depends on another and a row
 // gives the same bytes whichever band or thread draws it.
-void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
 {
+    EnsureSetUp(t);
     const Pipe& p = *t.p;
     const TriSamplers& ts = t.ts;
     const Edge* const e = t.e;
