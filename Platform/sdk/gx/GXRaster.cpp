@@ -1772,21 +1772,16 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
         {
+            // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
+            // fog takes such a pixel as infinitely far whatever invs holds).
             for (u32 j = 0; j < cnt; j++)
             {
-                invs[j] = 1.0 / iws[j];
+                const f64 q = 1.0 / iws[j];
+                invs[j] = iws[j] == 0.0 ? 0.0 : q;
             }
             for (u32 j = 0; j < cnt; j++)
             {
                 wws[j] = f32(invs[j]);
-            }
-            for (u32 j = 0; j < cnt; j++)
-            {
-                // 1/w of 0 is taken as 0 (the quotient, infinite, unused).
-                if (iws[j] == 0.0)
-                {
-                    wws[j] = 0.0f;
-                }
             }
             if constexpr (Tev != 0)
             {
