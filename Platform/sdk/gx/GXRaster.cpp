@@ -1845,68 +1845,66 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         const u32 base = row + u32(x0);
         if (plain)
         {
-            // Early depth, then the masked write of the combined colour.
-            u32 passed = 0;
+            // The combined (and fogged) colours of the run in loops without
+            // a branch, then early depth and the masked write, a failing
+            // pixel writing back what was there.
+            u32 packed[kChunk];
             for (u32 j = 0; j < cnt; j++)
             {
-                const u32 idx = base + j;
-                if (zEnable)
+                s32 r, g, b, a;
+                if constexpr (Tev == 0)
                 {
-                    if (!Compare(zFunc, zqs[j], depth[idx]))
-                    {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zqs[j];
-                    }
+                    r = rc[0][j];
+                    g = rc[1][j];
+                    b = rc[2][j];
+                    a = rc[3][j];
                 }
-                u32 c;
+                else if constexpr (Tev == 1)
+                {
+                    r = tex[j].r;
+                    g = tex[j].g;
+                    b = tex[j].b;
+                    a = tex[j].a;
+                }
+                else
+                {
+                    r = Div255(tex[j].r * rc[0][j]);
+                    g = Div255(tex[j].g * rc[1][j]);
+                    b = Div255(tex[j].b * rc[2][j]);
+                    a = Div255(tex[j].a * rc[3][j]);
+                }
                 if constexpr (Fog)
                 {
-                    s32 r, g, b, a;
-                    if constexpr (Tev == 0)
-                    {
-                        r = rc[0][j];
-                        g = rc[1][j];
-                        b = rc[2][j];
-                        a = rc[3][j];
-                    }
-                    else if constexpr (Tev == 1)
-                    {
-                        r = tex[j].r;
-                        g = tex[j].g;
-                        b = tex[j].b;
-                        a = tex[j].a;
-                    }
-                    else
-                    {
-                        r = Div255(tex[j].r * rc[0][j]);
-                        g = Div255(tex[j].g * rc[1][j]);
-                        b = Div255(tex[j].b * rc[2][j]);
-                        a = Div255(tex[j].a * rc[3][j]);
-                    }
                     const s32 f = fogs[j];
                     r += ((p.fogColor[0] - r) * f) >> 8;
                     g += ((p.fogColor[1] - g) * f) >> 8;
                     b += ((p.fogColor[2] - b) * f) >> 8;
-                    c = (u32(a) << 24) | (u32(r) << 16) | (u32(g) << 8) | u32(b);
                 }
-                else if constexpr (Tev == 0)
+                packed[j] = (u32(a) << 24) | (u32(r) << 16) | (u32(g) << 8) | u32(b);
+            }
+            u32* const cp = color + base;
+            u32 passed = 0;
+            if (!zEnable)
+            {
+                for (u32 j = 0; j < cnt; j++)
                 {
-                    c = (u32(rc[3][j]) << 24) | (u32(rc[0][j]) << 16) | (u32(rc[1][j]) << 8) | u32(rc[2][j]);
+                    cp[j] = (packed[j] & mask) | (cp[j] & ~mask);
                 }
-                else if constexpr (Tev == 1)
+                passed = cnt;
+            }
+            else
+            {
+                u32* const dp = depth + base;
+                const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+                for (u32 j = 0; j < cnt; j++)
                 {
-                    c = (u32(tex[j].a) << 24) | (u32(tex[j].r) << 16) | (u32(tex[j].g) << 8) | u32(tex[j].b);
+                    const u32 d = dp[j], z = zqs[j], dst = cp[j];
+                    const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
+                    const bool pass = (func & rel) != 0;
+                    dp[j] = pass && zUpdate ? z : d;
+                    cp[j] = pass ? (packed[j] & mask) | (dst & ~mask) : dst;
+                    passed += pass ? 1u : 0u;
                 }
-                else
-                {
-                    c = (u32(Div255(tex[j].a * rc[3][j])) << 24) | (u32(Div255(tex[j].r * rc[0][j])) << 16) |
-                        (u32(Div255(tex[j].g * rc[1][j])) << 8) | u32(Div255(tex[j].b * rc[2][j]));
-                }
-                color[idx] = (c & mask) | (color[idx] & ~mask);
-                passed++;
             }
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;
