@@ -463,10 +463,10 @@ namespace
 {
 // One component of one stage over a run: out = clamp((d +/- lerp(a, b, c)
 // + bias) * scale), the stage's operation as plain integer lanes (neg is 0
-// or -1, the scale a multiply and a shift).
+// or -1, the scale a shift left and a shift right).
 [[gnu::always_inline]] inline void SpanComponent(const s32* __restrict A, const s32* __restrict B,
                                                  const s32* __restrict C, const s32* __restrict D,
-                                                 s32* __restrict R, s32 neg, s32 bias, s32 mul, s32 sh, s32 lo,
+                                                 s32* __restrict R, s32 neg, s32 bias, s32 ls, s32 sh, s32 lo,
                                                  s32 hi)
 {
     for (u32 j = 0; j < GX_TEV_SPAN; j++)
@@ -476,7 +476,7 @@ namespace
         const s32 c = C[j] < 0 ? 0 : (C[j] > 255 ? 255 : C[j]);
         const s32 x = a * (255 - c) + b * c + 128;
         const s32 l = ((x + (x >> 8)) >> 8 ^ neg) - neg;
-        const s32 v = ((D[j] + l + bias) * mul) >> sh;
+        const s32 v = ((D[j] + l + bias) << ls) >> sh;
         R[j] = v < lo ? lo : (v > hi ? hi : v);
     }
 }
@@ -511,11 +511,32 @@ namespace
     }
 }
 
-void ScaleOf(u8 scale, s32& mul, s32& sh)
+// The scale as shifts: x * 2 and x * 4 are x << 1 and x << 2 (two's
+// complement), x / 2 rounded down is x >> 1.
+void ScaleOf(u8 scale, s32& ls, s32& sh)
 {
-    mul = scale == GX_CS_SCALE_2 ? 2 : (scale == GX_CS_SCALE_4 ? 4 : 1);
+    ls = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
     sh = scale == GX_CS_DIVIDE_2 ? 1 : 0;
 }
+
+// The constant inputs one, half and zero (register file entries 24 .. 35).
+struct ConstLanes
+{
+    alignas(64) s32 v[12][GX_TEV_SPAN];
+    ConstLanes()
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            for (u32 j = 0; j < GX_TEV_SPAN; j++)
+            {
+                v[c][j] = 255;
+                v[4 + c][j] = 128;
+                v[8 + c][j] = 0;
+            }
+        }
+    }
+};
+const ConstLanes kConstLanes;
 } // namespace
 
 GX_PIXEL_CLONES("avx2", "sse4.1", "default")
@@ -539,14 +560,11 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
     {
         std::fill_n(f[r] + n, N - n, 0);
     }
-    for (u32 c = 0; c < 4; c++)
+    // The entries the stages read: the constants are shared, never written.
+    const s32* reg[40];
+    for (u32 r = 0; r < 40; r++)
     {
-        for (u32 j = 0; j < N; j++)
-        {
-            f[24 + c][j] = 255;
-            f[28 + c][j] = 128;
-            f[32 + c][j] = 0;
-        }
+        reg[r] = r >= 24 && r < 36 ? kConstLanes.v[r - 24] : f[r];
     }
     for (u32 i = 0; i < prog.numStages; i++)
     {
@@ -580,19 +598,19 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
         {
             std::fill_n(f[36 + c], N, st.konst[c]);
         }
-        s32 mul, sh;
-        ScaleOf(st.colorScale, mul, sh);
+        s32 ls, sh;
+        ScaleOf(st.colorScale, ls, sh);
         const s32 clo = st.colorClamp ? 0 : -1024, chi = st.colorClamp ? 255 : 1023;
         for (u32 c = 0; c < 3; c++)
         {
-            SpanComponent(f[st.colorOff[0] + c * st.colorStep[0]], f[st.colorOff[1] + c * st.colorStep[1]],
-                          f[st.colorOff[2] + c * st.colorStep[2]], f[st.colorOff[3] + c * st.colorStep[3]], res[c],
-                          st.colorSub ? -1 : 0, st.colorBias, mul, sh, clo, chi);
+            SpanComponent(reg[st.colorOff[0] + c * st.colorStep[0]], reg[st.colorOff[1] + c * st.colorStep[1]],
+                          reg[st.colorOff[2] + c * st.colorStep[2]], reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
+                          st.colorSub ? -1 : 0, st.colorBias, ls, sh, clo, chi);
         }
-        ScaleOf(st.alphaScale, mul, sh);
+        ScaleOf(st.alphaScale, ls, sh);
         const s32 alo = st.alphaClamp ? 0 : -1024, ahi = st.alphaClamp ? 255 : 1023;
-        SpanComponent(f[st.alphaOff[0]], f[st.alphaOff[1]], f[st.alphaOff[2]], f[st.alphaOff[3]], res[3],
-                      st.alphaSub ? -1 : 0, st.alphaBias, mul, sh, alo, ahi);
+        SpanComponent(reg[st.alphaOff[0]], reg[st.alphaOff[1]], reg[st.alphaOff[2]], reg[st.alphaOff[3]], res[3],
+                      st.alphaSub ? -1 : 0, st.alphaBias, ls, sh, alo, ahi);
         for (u32 c = 0; c < 3; c++)
         {
             std::memcpy(f[st.colorOut * 4 + c], res[c], sizeof(res[c]));
