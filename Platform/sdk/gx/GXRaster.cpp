@@ -2136,27 +2136,33 @@ struct Edge
     bool inclusive;
 };
 
-struct Tri
+// What a recorded triangle's vertices give its rows: worked out where the
+// triangle is first drawn (SetUpPlanes).
+struct TriPlanes
 {
-    const Pipe* p;
     FastRowFunc fastRow;
     SpanRowFunc spanRow;
     bool persp;
     f64 iwConst; // 1/w of a triangle without perspective
-    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
-    Edge e[3];
     f64 fx0, fy0; // vertex 0, the planes' origin
     f64 z0, zdx, zdy;
     f64 w0, wdx, wdy;
     TriSamplers ts;
     f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+};
+
+struct Tri
+{
+    const Pipe* p;
+    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
+    Edge e[3];
     // The vertices, walked as the edges are, and their fixed-point
-    // positions, for the set-up of the planes above (SetUpPlanes) where the
-    // triangle is first drawn; ready is 0 before it, 1 while it is done, 2
-    // after (an atomic reference: the triangles are copied as they are
-    // recorded).
+    // positions, for the planes; ready is 0 before the planes are worked
+    // out into pl, 1 while they are, 2 after (an atomic reference: the
+    // triangles are copied as they are recorded).
     GXRasterVertex v[3];
     s64 X[3], Y[3];
+    TriPlanes pl;
     u8 ready;
 };
 
@@ -2485,7 +2491,7 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
 // The attribute, depth and 1/w planes of a recorded triangle, its
 // samplers' filters and its row loop: pure functions of its vertices and
 // state, worked out once by whichever thread draws the triangle first.
-void SetUpPlanes(Tri& t)
+void SetUpPlanes(const Tri& t, TriPlanes& q)
 {
     const Pipe& p = *t.p;
     const GXRasterVertex* v[3] = {&t.v[0], &t.v[1], &t.v[2]};
@@ -2496,9 +2502,9 @@ void SetUpPlanes(Tri& t)
     const f64 area = fx1 * fy2 - fx2 * fy1;
     const bool persp = v[0]->invW != v[1]->invW || v[0]->invW != v[2]->invW;
     const u32 n = p.numAttr;
-    f32* const a0 = t.a0;
-    f32* const adx = t.adx;
-    f32* const ady = t.ady;
+    f32* const a0 = q.a0;
+    f32* const adx = q.adx;
+    f32* const ady = q.ady;
     f64 w[3];
     for (int i = 0; i < 3; i++)
     {
@@ -2517,29 +2523,29 @@ void SetUpPlanes(Tri& t)
         adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
         ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
     }
-    t.fx0 = fx0;
-    t.fy0 = fy0;
-    t.persp = persp;
-    t.iwConst = v[0]->invW;
-    t.w0 = w[0];
-    t.z0 = v[0]->z;
-    const f64 z0 = t.z0;
-    t.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
-    t.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
-    t.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
-    t.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
+    q.fx0 = fx0;
+    q.fy0 = fy0;
+    q.persp = persp;
+    q.iwConst = v[0]->invW;
+    q.w0 = w[0];
+    q.z0 = v[0]->z;
+    const f64 z0 = q.z0;
+    q.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
+    q.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
+    q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
-    TriSamplers& ts = t.ts;
+    TriSamplers& ts = q.ts;
     if (p.anyTexture)
     {
         ChooseFilters(p, v, area, ts);
     }
-    t.fastRow = nullptr;
+    q.fastRow = nullptr;
     if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
     {
-        t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
+        q.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
     }
-    t.spanRow = nullptr;
+    q.spanRow = nullptr;
     bool levelBlend = false;
     for (u32 i = 0; i < p.numSamplers; i++)
     {
@@ -2547,32 +2553,30 @@ void SetUpPlanes(Tri& t)
     }
     if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
     {
-        t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
+        q.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
     }
 }
 
-// Sets the triangle up unless that is done: the first thread to come does
-// it, one that comes while it is being done waits for it.
-void EnsureSetUp(Tri& t)
+// The planes of the triangle: the first thread to come works them out into
+// the triangle for every band after; one that comes while that is being
+// done works them out into scratch itself rather than wait for a thread
+// that may not be running (the same values either way).
+const TriPlanes& EnsureSetUp(Tri& t, TriPlanes& scratch)
 {
     std::atomic_ref<u8> state(t.ready);
     u8 seen = state.load(std::memory_order_acquire);
     if (seen == 2)
     {
-        return;
+        return t.pl;
     }
     if (seen == 0 && state.compare_exchange_strong(seen, 1, std::memory_order_acq_rel))
     {
-        SetUpPlanes(t);
+        SetUpPlanes(t, t.pl);
         state.store(2, std::memory_order_release);
-        return;
+        return t.pl;
     }
-    while (state.load(std::memory_order_acquire) != 2)
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
+    SetUpPlanes(t, scratch);
+    return scratch;
 }
 
 void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull)
@@ -2686,21 +2690,22 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
 // gives the same bytes whichever band or thread draws it.
 void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
 {
-    EnsureSetUp(t);
+    TriPlanes scratch;
+    const TriPlanes& q = EnsureSetUp(t, scratch);
     const Pipe& p = *t.p;
-    const TriSamplers& ts = t.ts;
+    const TriSamplers& ts = q.ts;
     const Edge* const e = t.e;
     const u32 n = p.numAttr;
-    const f32* const a0 = t.a0;
-    const f32* const adx = t.adx;
-    const f32* const ady = t.ady;
+    const f32* const a0 = q.a0;
+    const f32* const adx = q.adx;
+    const f32* const ady = q.ady;
     const s64 bx0 = t.bx0, bx1 = t.bx1;
-    const f64 fx0 = t.fx0, fy0 = t.fy0;
-    const f64 z0 = t.z0, zdx = t.zdx, zdy = t.zdy;
-    const f64 wdx = t.wdx, wdy = t.wdy;
-    const bool persp = t.persp;
-    const FastRowFunc fastRow = t.fastRow;
-    const SpanRowFunc spanRow = t.spanRow;
+    const f64 fx0 = q.fx0, fy0 = q.fy0;
+    const f64 z0 = q.z0, zdx = q.zdx, zdy = q.zdy;
+    const f64 wdx = q.wdx, wdy = q.wdy;
+    const bool persp = q.persp;
+    const FastRowFunc fastRow = q.fastRow;
+    const SpanRowFunc spanRow = q.spanRow;
     {
         // Each edge's function at the centre of a row's pixel px is
         // E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last
@@ -2782,17 +2787,17 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (fastRow != nullptr)
             {
-                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
+                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
                 fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
             }
             else if (spanRow != nullptr)
             {
-                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
-                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, t.iwConst, k);
+                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
+                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, q.iwConst, k);
             }
             else if (!persp)
             {
-                const f64 iwConst = t.iwConst;
+                const f64 iwConst = q.iwConst;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     ShadePixel(p, ts, row + u32(px), z, cur, iwConst, k);
@@ -2805,7 +2810,7 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             }
             else
             {
-                f64 iw = t.w0 + wdx * cx + wdy * cy;
+                f64 iw = q.w0 + wdx * cx + wdy * cy;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     f32 pix[kMaxAttr];
