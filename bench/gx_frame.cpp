@@ -10,6 +10,7 @@
 #include "BenchBound.h"
 #include "GX.h"
 #include "GXFrameFile.h"
+#include "HostSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,18 +24,23 @@ namespace
 {
 struct Loaded
 {
-    std::string name;
+    std::string name, nameOne;
     GXFrame frame;
     std::vector<u8> xfb;
 };
 
-void Replay(benchmark::State& state, Loaded* l)
+// threads: the pipeline's host threads for the replay (0: gx.threads as
+// set, every core by default).
+void Replay(benchmark::State& state, Loaded* l, u32 threads)
 {
+    const u32 before = HostGetSettings().gxThreads;
+    HostEditSettings().gxThreads = threads != 0 ? threads : before;
     const double fill = BestMemsetSeconds(std::size_t(l->frame.coveredPixels) * 4, 50);
     const double per = SecondsPerIteration(state, [&] { GXFrameReplay(l->frame, l->xfb.data()); });
     state.counters["ms_per_frame"] = per * 1e3;
     state.counters["ratio_to_fill"] = fill > 0.0 ? per / fill : 0.0;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(l->frame.coveredPixels));
+    HostEditSettings().gxThreads = before;
 }
 
 // Loads the files and registers one benchmark each, before the benchmark
@@ -75,7 +81,10 @@ const bool sRegistered = [] {
         }
         const size_t slash = path.find_last_of('/');
         l->name = "BM_GXFrame/" + (slash == std::string::npos ? path : path.substr(slash + 1));
-        benchmark::RegisterBenchmark(l->name.c_str(), Replay, l.get())->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(l->name.c_str(), Replay, l.get(), 0u)->Unit(benchmark::kMillisecond);
+        // The same frame on one host thread: the drawing's whole cost.
+        l->nameOne = l->name + "/one-thread";
+        benchmark::RegisterBenchmark(l->nameOne.c_str(), Replay, l.get(), 1u)->Unit(benchmark::kMillisecond);
         frames.push_back(std::move(l));
     }
     return true;

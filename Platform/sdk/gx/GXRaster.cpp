@@ -402,19 +402,15 @@ inline s64 CeilDiv(s64 a, s64 b)
     return -FloorDiv(-a, b);
 }
 
+// The compare functions are masks of "less" (1), "equal" (2) and
+// "greater" (4): the test is the function's bit for the relation, without
+// a branch on the function; a value out of range passes, as "always".
 inline bool Compare(u8 func, u32 a, u32 b)
 {
-    switch (func)
-    {
-    case GX_NEVER: return false;
-    case GX_LESS: return a < b;
-    case GX_EQUAL: return a == b;
-    case GX_LEQUAL: return a <= b;
-    case GX_GREATER: return a > b;
-    case GX_NEQUAL: return a != b;
-    case GX_GEQUAL: return a >= b;
-    default: return true;
-    }
+    static_assert(GX_NEVER == 0 && GX_LESS == 1 && GX_EQUAL == 2 && GX_LEQUAL == 3 && GX_GREATER == 4 &&
+                  GX_NEQUAL == 5 && GX_GEQUAL == 6 && GX_ALWAYS == 7);
+    const u32 rel = a < b ? 1u : (a == b ? 2u : 4u);
+    return func > GX_ALWAYS || (func & rel) != 0;
 }
 
 // ---- per-state-class statistics (gx.stats, development builds) ----------------------
@@ -951,6 +947,113 @@ BlendFunc PickBlend(const Pipe& p)
     return Blend;
 }
 
+// A pixel of a run waiting for its blend: where it goes and its colour
+// after fog.
+struct BlendItem
+{
+    u32 idx;
+    GXTexel c;
+};
+
+#if defined(__SSE2__)
+// A factor of the blend in the four lanes b, g, r, a, from the source s
+// and destination d in the same lanes: the cases of SrcFactor (IsSrc) and
+// DstFactor.
+template <u8 F, bool IsSrc>
+inline __m128i FactorLanes(__m128i s, __m128i d)
+{
+    const __m128i k255 = _mm_set1_epi32(255);
+    switch (F)
+    {
+    case GX_BL_ZERO: return _mm_setzero_si128();
+    case GX_BL_ONE: return k255;
+    case GX_BL_SRCCLR: return IsSrc ? d : s; // the destination's colour for the source factor
+    case GX_BL_INVSRCCLR: return _mm_sub_epi32(k255, IsSrc ? d : s);
+    case GX_BL_SRCALPHA: return _mm_shuffle_epi32(s, 0xFF);
+    case GX_BL_INVSRCALPHA: return _mm_sub_epi32(k255, _mm_shuffle_epi32(s, 0xFF));
+    case GX_BL_DSTALPHA: return _mm_shuffle_epi32(d, 0xFF);
+    default: return _mm_sub_epi32(k255, _mm_shuffle_epi32(d, 0xFF));
+    }
+}
+#endif
+
+// Blends the waiting pixels of a run with the factors fixed and writes
+// them, masked, with the constant destination alpha where it is on: the
+// bytes of BlendFactors, the four channels of a pixel in the lanes of one
+// register. Each sum s * fs + d * fd + 127 is below 2^17, where
+// (x + 1 + ((x + 1 + (x >> 8)) >> 8)) >> 8 is x / 255; the saturating
+// packs clamp it to 255.
+template <u8 Src, u8 Dst>
+void BlendRunFactors(const Pipe& p, const BlendItem* items, u32 n, u32* color)
+{
+    const u32 mask = p.writeMask;
+    const bool dstAlphaOn = p.dstAlphaEnable;
+    const u32 dstAlpha = p.dstAlpha << 24;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), k127 = _mm_set1_epi32(127);
+    for (u32 i = 0; i < n; i++)
+    {
+        const BlendItem& it = items[i];
+        const u32 dst = color[it.idx];
+        const __m128i sl = _mm_set_epi32(it.c.a, it.c.r, it.c.g, it.c.b);
+        const __m128i dl = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(s32(dst)), zero), zero);
+        // Lanes below 2^15: the pairwise products of the 16-bit halves are
+        // the lanes' products.
+        const __m128i x = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(sl, FactorLanes<Src, true>(sl, dl)),
+                                                      _mm_madd_epi16(dl, FactorLanes<Dst, false>(sl, dl))),
+                                        k127);
+        const __m128i x1 = _mm_add_epi32(x, one);
+        const __m128i q = _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(x, 8)), 8)), 8);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
+        u32 c = u32(_mm_cvtsi128_si32(packed));
+        if (dstAlphaOn)
+        {
+            c = (c & 0x00FFFFFFu) | dstAlpha;
+        }
+        color[it.idx] = (c & mask) | (dst & ~mask);
+    }
+#else
+    for (u32 i = 0; i < n; i++)
+    {
+        const BlendItem& it = items[i];
+        const u32 dst = color[it.idx];
+        u32 c = BlendFactors<Src, Dst>(p, it.c, dst);
+        if (dstAlphaOn)
+        {
+            c = (c & 0x00FFFFFFu) | dstAlpha;
+        }
+        color[it.idx] = (c & mask) | (dst & ~mask);
+    }
+#endif
+}
+
+using BlendRunFunc = void (*)(const Pipe&, const BlendItem*, u32, u32*);
+
+template <u8 Src, u8... Dst>
+constexpr std::array<BlendRunFunc, sizeof...(Dst)> BlendRunRow(std::integer_sequence<u8, Dst...>)
+{
+    return {BlendRunFactors<Src, Dst>...};
+}
+
+template <u8... Src>
+constexpr std::array<std::array<BlendRunFunc, 8>, 8> BlendRunTable(std::integer_sequence<u8, Src...>)
+{
+    return {BlendRunRow<Src>(std::make_integer_sequence<u8, 8>())...};
+}
+
+// The run blend of a draw's state, for factor blending; null for the other
+// modes, which blend pixel by pixel.
+BlendRunFunc PickBlendRun(const Pipe& p)
+{
+    static constexpr std::array<std::array<BlendRunFunc, 8>, 8> table =
+        BlendRunTable(std::make_integer_sequence<u8, 8>());
+    if (p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8)
+    {
+        return table[p.blendSrc][p.blendDst];
+    }
+    return nullptr;
+}
+
 // ---- one pixel ----------------------------------------------------------------------
 
 // The filter and level(s) of each sampler for one triangle: lv2, when set,
@@ -1399,7 +1502,8 @@ FastRowFunc PickFastRow(u8 kind)
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
 // null for a run at one 1/w.
-void FogRun(const Pipe& p, const f64* zd, const f64* iws, f64 iwConst, u32 cnt, s32* out)
+// invs, when given, holds 1 / iws, worked out already by the caller.
+void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
 {
     u32 j = 0;
 #if defined(__SSE2__)
@@ -1418,9 +1522,19 @@ void FogRun(const Pipe& p, const f64* zd, const f64* iws, f64 iwConst, u32 cnt, 
             }
             else
             {
-                for (u32 i = 0; i < m; i++)
+                if (invs != nullptr)
                 {
-                    ze[i] = 1.0 / (iws != nullptr ? iws[at + i] : iwConst);
+                    for (u32 i = 0; i < m; i++)
+                    {
+                        ze[i] = invs[at + i];
+                    }
+                }
+                else
+                {
+                    for (u32 i = 0; i < m; i++)
+                    {
+                        ze[i] = 1.0 / (iws != nullptr ? iws[at + i] : iwConst);
+                    }
                 }
                 for (u32 i = 0; i < m; i++)
                 {
@@ -1461,9 +1575,11 @@ void FogRun(const Pipe& p, const f64* zd, const f64* iws, f64 iwConst, u32 cnt, 
 // fog, alpha compare, the late depth test, blend, destination alpha and the
 // masked write, with the late depth and written-pixel counts.
 template <bool Fog>
+// With a run blend (pend not null) the pixel waits in pend for it instead.
 [[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq,
                                                 bool zEnable, bool zEarly, bool zUpdate, u8 zFunc, u32 mask,
-                                                BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels)
+                                                BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels,
+                                                BlendItem* pend, u32& npend)
 {
     if constexpr (Fog)
     {
@@ -1491,6 +1607,12 @@ template <bool Fog>
             }
         }
         m[3]++;
+    }
+    if (pend != nullptr)
+    {
+        pend[npend++] = BlendItem{idx, out};
+        pixels++;
+        return;
     }
     const u32 dst = color[idx];
     u32 c;
@@ -1575,65 +1697,91 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         }
     }
     const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
-    // The common opaque draws: early depth (or none), no fog, alpha compare,
-    // blend or constant destination alpha.
-    const bool plain = !Fog && (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE &&
-                       !p.dstAlphaEnable;
+    // The common opaque draws: early depth (or none), no alpha compare,
+    // blend or constant destination alpha, fogged or not.
+    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
     f32 cl[4][kChunk];
     u32 zqs[kChunk];
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
         // The stepped attributes, each added up pixel by pixel as the
-        // general loop does; then the divisions, products and conversions
+        // general loop does, all in one loop so that their chains of
+        // additions overlap; then the divisions, products and conversions
         // of the run in loops without a carried value.
-        for (u32 j = 0; j < cnt; j++)
-        {
-            if constexpr (Persp)
-            {
-                iws[j] = iw;
-                iw += wdx;
-            }
-            if constexpr (Tev != 0)
-            {
-                us[j] = u;
-                vs[j] = v;
-                u += du;
-                v += dv;
-            }
-            zd[j] = z;
-            z += zdx;
-        }
         if (ro >= 0)
         {
-            for (u32 c = 0; c < 4; c++)
+            f32 c0 = col[0], c1 = col[1], c2 = col[2], c3 = col[3];
+            const f32 d0 = dcol[0], d1 = dcol[1], d2 = dcol[2], d3 = dcol[3];
+            for (u32 j = 0; j < cnt; j++)
             {
-                f32 a = col[c];
-                const f32 d = dcol[c];
-                for (u32 j = 0; j < cnt; j++)
+                if constexpr (Persp)
                 {
-                    cl[c][j] = a;
-                    a += d;
+                    iws[j] = iw;
+                    iw += wdx;
                 }
-                col[c] = a;
+                if constexpr (Tev != 0)
+                {
+                    us[j] = u;
+                    vs[j] = v;
+                    u += du;
+                    v += dv;
+                }
+                zd[j] = z;
+                z += zdx;
+                cl[0][j] = c0;
+                cl[1][j] = c1;
+                cl[2][j] = c2;
+                cl[3][j] = c3;
+                c0 += d0;
+                c1 += d1;
+                c2 += d2;
+                c3 += d3;
+            }
+            col[0] = c0;
+            col[1] = c1;
+            col[2] = c2;
+            col[3] = c3;
+        }
+        else
+        {
+            for (u32 j = 0; j < cnt; j++)
+            {
+                if constexpr (Persp)
+                {
+                    iws[j] = iw;
+                    iw += wdx;
+                }
+                if constexpr (Tev != 0)
+                {
+                    us[j] = u;
+                    vs[j] = v;
+                    u += du;
+                    v += dv;
+                }
+                zd[j] = z;
+                z += zdx;
             }
         }
         f32 wws[kChunk];
+        f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
         {
+            // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
+            // fog takes such a pixel as infinitely far whatever invs holds).
             for (u32 j = 0; j < cnt; j++)
             {
-                wws[j] = f32(1.0 / iws[j]);
+                const f64 q = 1.0 / iws[j];
+                invs[j] = iws[j] == 0.0 ? 0.0 : q;
             }
             for (u32 j = 0; j < cnt; j++)
             {
-                // 1/w of 0 is taken as 0 (the quotient, infinite, unused).
-                if (iws[j] == 0.0)
-                {
-                    wws[j] = 0.0f;
-                }
+                wws[j] = f32(invs[j]);
             }
             if constexpr (Tev != 0)
             {
@@ -1688,7 +1836,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         s32 fogs[kChunk];
         if constexpr (Fog)
         {
-            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
+            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
         }
         if constexpr (Tev != 0)
         {
@@ -1697,38 +1845,66 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         const u32 base = row + u32(x0);
         if (plain)
         {
-            // Early depth, then the masked write of the combined colour.
-            u32 passed = 0;
+            // The combined (and fogged) colours of the run in loops without
+            // a branch, then early depth and the masked write, a failing
+            // pixel writing back what was there.
+            u32 packed[kChunk];
             for (u32 j = 0; j < cnt; j++)
             {
-                const u32 idx = base + j;
-                if (zEnable)
-                {
-                    if (!Compare(zFunc, zqs[j], depth[idx]))
-                    {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zqs[j];
-                    }
-                }
-                u32 c;
+                s32 r, g, b, a;
                 if constexpr (Tev == 0)
                 {
-                    c = (u32(rc[3][j]) << 24) | (u32(rc[0][j]) << 16) | (u32(rc[1][j]) << 8) | u32(rc[2][j]);
+                    r = rc[0][j];
+                    g = rc[1][j];
+                    b = rc[2][j];
+                    a = rc[3][j];
                 }
                 else if constexpr (Tev == 1)
                 {
-                    c = (u32(tex[j].a) << 24) | (u32(tex[j].r) << 16) | (u32(tex[j].g) << 8) | u32(tex[j].b);
+                    r = tex[j].r;
+                    g = tex[j].g;
+                    b = tex[j].b;
+                    a = tex[j].a;
                 }
                 else
                 {
-                    c = (u32(Div255(tex[j].a * rc[3][j])) << 24) | (u32(Div255(tex[j].r * rc[0][j])) << 16) |
-                        (u32(Div255(tex[j].g * rc[1][j])) << 8) | u32(Div255(tex[j].b * rc[2][j]));
+                    r = Div255(tex[j].r * rc[0][j]);
+                    g = Div255(tex[j].g * rc[1][j]);
+                    b = Div255(tex[j].b * rc[2][j]);
+                    a = Div255(tex[j].a * rc[3][j]);
                 }
-                color[idx] = (c & mask) | (color[idx] & ~mask);
-                passed++;
+                if constexpr (Fog)
+                {
+                    const s32 f = fogs[j];
+                    r += ((p.fogColor[0] - r) * f) >> 8;
+                    g += ((p.fogColor[1] - g) * f) >> 8;
+                    b += ((p.fogColor[2] - b) * f) >> 8;
+                }
+                packed[j] = (u32(a) << 24) | (u32(r) << 16) | (u32(g) << 8) | u32(b);
+            }
+            u32* const cp = color + base;
+            u32 passed = 0;
+            if (!zEnable)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    cp[j] = (packed[j] & mask) | (cp[j] & ~mask);
+                }
+                passed = cnt;
+            }
+            else
+            {
+                u32* const dp = depth + base;
+                const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    const u32 d = dp[j], z = zqs[j], dst = cp[j];
+                    const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
+                    const bool pass = (func & rel) != 0;
+                    dp[j] = pass && zUpdate ? z : d;
+                    cp[j] = pass ? (packed[j] & mask) | (dst & ~mask) : dst;
+                    passed += pass ? 1u : 0u;
+                }
             }
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;
@@ -1773,7 +1949,12 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
                 out.a = Div255(tex[j].a * rc[3][j]);
             }
             SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
-                              blend, color, depth, m, pixels);
+                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
         }
     }
     for (u32 i = 0; i < 4; i++)
@@ -1822,6 +2003,9 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
     const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
@@ -1885,7 +2069,7 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
         s32 fogs[kChunk];
         if constexpr (Fog)
         {
-            FogRun(p, zd, Persp ? iws : nullptr, iwConst, cnt, fogs);
+            FogRun(p, zd, Persp ? iws : nullptr, nullptr, iwConst, cnt, fogs);
         }
         const u32 base = row + u32(x0);
         for (u32 j = 0; j < cnt; j++)
@@ -1909,7 +2093,12 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
                 m[0]++;
             }
             SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
-                              blend, color, depth, m, pixels);
+                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
         }
     }
     for (u32 i = 0; i < 4; i++)
@@ -1947,15 +2136,14 @@ struct Edge
     bool inclusive;
 };
 
-struct Tri
+// What a recorded triangle's vertices give its rows: worked out where the
+// triangle is first drawn (SetUpPlanes).
+struct TriPlanes
 {
-    const Pipe* p;
     FastRowFunc fastRow;
     SpanRowFunc spanRow;
     bool persp;
     f64 iwConst; // 1/w of a triangle without perspective
-    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
-    Edge e[3];
     f64 fx0, fy0; // vertex 0, the planes' origin
     f64 z0, zdx, zdy;
     f64 w0, wdx, wdy;
@@ -1963,7 +2151,22 @@ struct Tri
     f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
 };
 
-constexpr s64 kBandRows = 8;
+struct Tri
+{
+    const Pipe* p;
+    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
+    Edge e[3];
+    // The vertices, walked as the edges are, and their fixed-point
+    // positions, for the planes; ready is 0 before the planes are worked
+    // out into pl, 1 while they are, 2 after (an atomic reference: the
+    // triangles are copied as they are recorded).
+    GXRasterVertex v[3];
+    s64 X[3], Y[3];
+    TriPlanes pl;
+    u8 ready;
+};
+
+constexpr s64 kBandRows = 4;
 constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
 constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
 constexpr u64 kThreadedWork = 4096; // less work (pixels times stages) is drawn on the calling thread
@@ -1977,7 +2180,7 @@ Tri& NewTri()
     return sTris.back();
 }
 
-void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
+void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
 
 struct alignas(64) BandCounts
 {
@@ -1989,6 +2192,7 @@ struct Bins
     u32 start[kBands + 1];
     std::vector<u32> list; // triangle indices, band by band
     BandCounts counts[kBands];
+    u32 order[kBands]; // the bands as the threads take them: the most work first
     std::atomic<u32> next{0};
     bool stats = false;
 };
@@ -2001,7 +2205,7 @@ void DrawBand(Bins& b, u32 band)
     const bool stats = b.stats;
     for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
     {
-        const Tri& t = sTris[b.list[i]];
+        Tri& t = sTris[b.list[i]];
         const s64 lo = t.py0 > r0 ? t.py0 : r0;
         const s64 hi = t.py1 < r1 ? t.py1 : r1;
         if (!stats)
@@ -2046,11 +2250,17 @@ void FlushRecorded()
         }
     }
     u32 count[kBands] = {};
+    u64 work[kBands] = {}; // about the pixels times the stages of each band
     for (const Tri& t : sTris)
     {
+        const u64 width = u64(t.bx1 - t.bx0 + 1);
+        const u64 stages = t.p->tev.numStages > 1 ? t.p->tev.numStages : 1;
         for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
         {
             count[band]++;
+            const s64 r0 = band * kBandRows > t.py0 ? band * kBandRows : t.py0;
+            const s64 r1 = band * kBandRows + kBandRows - 1 < t.py1 ? band * kBandRows + kBandRows - 1 : t.py1;
+            work[band] += u64(r1 - r0 + 1) * width * stages + 64;
         }
     }
     b.start[0] = 0;
@@ -2080,18 +2290,26 @@ void FlushRecorded()
     }
     else
     {
+        // The threads take the bands with the most work first, so that no
+        // heavy band is left to the end while the other threads wait. (The
+        // order changes who draws a band, not what it draws.)
+        for (u32 i = 0; i < kBands; i++)
+        {
+            b.order[i] = i;
+        }
+        std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
         b.next.store(0, std::memory_order_relaxed);
         const u32 workers = threads < busy ? threads : busy;
         GXRunBands(workers, [](void* c, u32, u32) {
             Bins& x = *static_cast<Bins*>(c);
             for (;;)
             {
-                const u32 band = x.next.fetch_add(1, std::memory_order_relaxed);
-                if (band >= kBands)
+                const u32 at = x.next.fetch_add(1, std::memory_order_relaxed);
+                if (at >= kBands)
                 {
                     return;
                 }
-                DrawBand(x, band);
+                DrawBand(x, x.order[at]);
             }
         }, &b);
     }
@@ -2270,6 +2488,97 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
     }
 }
 
+// The attribute, depth and 1/w planes of a recorded triangle, its
+// samplers' filters and its row loop: pure functions of its vertices and
+// state, worked out once by whichever thread draws the triangle first.
+void SetUpPlanes(const Tri& t, TriPlanes& q)
+{
+    const Pipe& p = *t.p;
+    const GXRasterVertex* v[3] = {&t.v[0], &t.v[1], &t.v[2]};
+    // Attribute planes, relative to vertex 0 at pixel-centre coordinates.
+    const f64 fx0 = f64(t.X[0]) / kSub, fy0 = f64(t.Y[0]) / kSub;
+    const f64 fx1 = f64(t.X[1]) / kSub - fx0, fy1 = f64(t.Y[1]) / kSub - fy0;
+    const f64 fx2 = f64(t.X[2]) / kSub - fx0, fy2 = f64(t.Y[2]) / kSub - fy0;
+    const f64 area = fx1 * fy2 - fx2 * fy1;
+    const bool persp = v[0]->invW != v[1]->invW || v[0]->invW != v[2]->invW;
+    const u32 n = p.numAttr;
+    f32* const a0 = q.a0;
+    f32* const adx = q.adx;
+    f32* const ady = q.ady;
+    f64 w[3];
+    for (int i = 0; i < 3; i++)
+    {
+        w[i] = persp ? f64(v[i]->invW) : 1.0;
+    }
+    const u32 texOff = p.texOffset;
+    auto attrOf = [texOff](const GXRasterVertex* vx, u32 k) -> f32 {
+        return k < texOff ? vx->color[k / 4][k % 4] : vx->tex[(k - texOff) / 2][(k - texOff) % 2];
+    };
+    for (u32 k = 0; k < n; k++)
+    {
+        const f64 q0 = attrOf(v[0], k) * w[0];
+        const f64 q1 = attrOf(v[1], k) * w[1] - q0;
+        const f64 q2 = attrOf(v[2], k) * w[2] - q0;
+        a0[k] = f32(q0);
+        adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
+        ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
+    }
+    q.fx0 = fx0;
+    q.fy0 = fy0;
+    q.persp = persp;
+    q.iwConst = v[0]->invW;
+    q.w0 = w[0];
+    q.z0 = v[0]->z;
+    const f64 z0 = q.z0;
+    q.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
+    q.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
+    q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
+
+    TriSamplers& ts = q.ts;
+    if (p.anyTexture)
+    {
+        ChooseFilters(p, v, area, ts);
+    }
+    q.fastRow = nullptr;
+    if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
+    {
+        q.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
+    }
+    q.spanRow = nullptr;
+    bool levelBlend = false;
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
+    }
+    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
+    {
+        q.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
+    }
+}
+
+// The planes of the triangle: the first thread to come works them out into
+// the triangle for every band after; one that comes while that is being
+// done works them out into scratch itself rather than wait for a thread
+// that may not be running (the same values either way).
+const TriPlanes& EnsureSetUp(Tri& t, TriPlanes& scratch)
+{
+    std::atomic_ref<u8> state(t.ready);
+    u8 seen = state.load(std::memory_order_acquire);
+    if (seen == 2)
+    {
+        return t.pl;
+    }
+    if (seen == 0 && state.compare_exchange_strong(seen, 1, std::memory_order_acq_rel))
+    {
+        SetUpPlanes(t, t.pl);
+        state.store(2, std::memory_order_release);
+        return t.pl;
+    }
+    SetUpPlanes(t, scratch);
+    return scratch;
+}
+
 void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull)
 {
     const Pipe& p = *sCur;
@@ -2359,66 +2668,15 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         e[i].inclusive = e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0);
     }
 
-    // Attribute planes, relative to vertex 0 at pixel-centre coordinates.
-    const f64 fx0 = f64(X[0]) / kSub, fy0 = f64(Y[0]) / kSub;
-    const f64 fx1 = f64(X[1]) / kSub - fx0, fy1 = f64(Y[1]) / kSub - fy0;
-    const f64 fx2 = f64(X[2]) / kSub - fx0, fy2 = f64(Y[2]) / kSub - fy0;
-    const f64 area = fx1 * fy2 - fx2 * fy1;
-    const bool persp = va.invW != vb.invW || va.invW != vc.invW;
-    const u32 n = p.numAttr;
-    f32* const a0 = t.a0;
-    f32* const adx = t.adx;
-    f32* const ady = t.ady;
-    f64 w[3];
+    // The attribute planes and filters are worked out where the triangle
+    // is drawn (SetUpPlanes), on the host threads.
     for (int i = 0; i < 3; i++)
     {
-        w[i] = persp ? f64(v[i]->invW) : 1.0;
+        t.v[i] = *v[i];
+        t.X[i] = X[i];
+        t.Y[i] = Y[i];
     }
-    const u32 texOff = p.texOffset;
-    auto attrOf = [texOff](const GXRasterVertex* vx, u32 k) -> f32 {
-        return k < texOff ? vx->color[k / 4][k % 4] : vx->tex[(k - texOff) / 2][(k - texOff) % 2];
-    };
-    for (u32 k = 0; k < n; k++)
-    {
-        const f64 q0 = attrOf(v[0], k) * w[0];
-        const f64 q1 = attrOf(v[1], k) * w[1] - q0;
-        const f64 q2 = attrOf(v[2], k) * w[2] - q0;
-        a0[k] = f32(q0);
-        adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
-        ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
-    }
-    t.fx0 = fx0;
-    t.fy0 = fy0;
-    t.persp = persp;
-    t.iwConst = va.invW;
-    t.w0 = w[0];
-    t.z0 = v[0]->z;
-    const f64 z0 = t.z0;
-    t.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
-    t.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
-    t.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
-    t.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
-
-    TriSamplers& ts = t.ts;
-    if (p.anyTexture)
-    {
-        ChooseFilters(p, v, area, ts);
-    }
-    t.fastRow = nullptr;
-    if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
-    {
-        t.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
-    }
-    t.spanRow = nullptr;
-    bool levelBlend = false;
-    for (u32 i = 0; i < p.numSamplers; i++)
-    {
-        levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
-    }
-    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
-    {
-        t.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
-    }
+    t.ready = 0;
     sPipes.recorded = true;
     sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);
     if (sReferenceOnly || sTris.size() >= kMaxTris)
@@ -2430,48 +2688,88 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
 // Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
 // starts from the attribute planes, so no row depends on another and a row
 // gives the same bytes whichever band or thread draws it.
-void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
 {
+    TriPlanes scratch;
+    const TriPlanes& q = EnsureSetUp(t, scratch);
     const Pipe& p = *t.p;
-    const TriSamplers& ts = t.ts;
+    const TriSamplers& ts = q.ts;
     const Edge* const e = t.e;
     const u32 n = p.numAttr;
-    const f32* const a0 = t.a0;
-    const f32* const adx = t.adx;
-    const f32* const ady = t.ady;
+    const f32* const a0 = q.a0;
+    const f32* const adx = q.adx;
+    const f32* const ady = q.ady;
     const s64 bx0 = t.bx0, bx1 = t.bx1;
-    const f64 fx0 = t.fx0, fy0 = t.fy0;
-    const f64 z0 = t.z0, zdx = t.zdx, zdy = t.zdy;
-    const f64 wdx = t.wdx, wdy = t.wdy;
-    const bool persp = t.persp;
-    const FastRowFunc fastRow = t.fastRow;
-    const SpanRowFunc spanRow = t.spanRow;
+    const f64 fx0 = q.fx0, fy0 = q.fy0;
+    const f64 z0 = q.z0, zdx = q.zdx, zdy = q.zdy;
+    const f64 wdx = q.wdx, wdy = q.wdy;
+    const bool persp = q.persp;
+    const FastRowFunc fastRow = q.fastRow;
+    const SpanRowFunc spanRow = q.spanRow;
     {
+        // Each edge's function at the centre of a row's pixel px is
+        // E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last
+        // pixel inside it is sign * floor(N / d) + off, with N = K on an
+        // inclusive edge and -K on the others: the quotient and remainder
+        // are carried from row to row (exact, one division an edge where
+        // the rows start, none a row).
+        struct Step
+        {
+            s64 K, dK;    // the edge function's constant, its step a row
+            s64 q, r, d;  // floor(N / d) and N mod d
+            s64 qd, rd;   // the quotient and remainder of N's step
+            s64 sign, off;
+        } st[3];
+        for (int i = 0; i < 3; i++)
+        {
+            const Edge& ed = e[i];
+            Step& x = st[i];
+            const s64 Yc = rowBegin * kSub + kSub / 2;
+            x.K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+            x.dK = ed.dx * kSub;
+            if (ed.dy == 0)
+            {
+                continue;
+            }
+            x.d = kSub * (ed.dy < 0 ? -ed.dy : ed.dy);
+            const s64 N = ed.inclusive ? x.K : -x.K;
+            const s64 dN = ed.inclusive ? x.dK : -x.dK;
+            x.q = FloorDiv(N, x.d);
+            x.r = N - x.q * x.d;
+            x.qd = FloorDiv(dN, x.d);
+            x.rd = dN - x.qd * x.d;
+            x.sign = (ed.dy < 0) == ed.inclusive ? -1 : 1;
+            x.off = ed.inclusive ? 0 : (ed.dy < 0 ? 1 : -1);
+        }
         for (s64 py = rowBegin; py < rowEnd; py++)
         {
-            const s64 Yc = py * kSub + kSub / 2;
             s64 lo = bx0, hi = bx1;
             bool empty = false;
-            for (int i = 0; i < 3 && !empty; i++)
+            for (int i = 0; i < 3; i++)
             {
                 const Edge& ed = e[i];
-                // E(px) = K - 16 * dy * px
-                const s64 K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+                Step& x = st[i];
                 if (ed.dy == 0)
                 {
-                    empty = ed.inclusive ? K < 0 : K <= 0;
+                    empty = empty || (ed.inclusive ? x.K < 0 : x.K <= 0);
+                    x.K += x.dK;
+                    continue;
                 }
-                else if (ed.dy < 0)
+                const s64 m = x.sign * x.q + x.off;
+                if (ed.dy < 0)
                 {
-                    const s64 d = -kSub * ed.dy;
-                    const s64 m = ed.inclusive ? CeilDiv(-K, d) : FloorDiv(-K, d) + 1;
                     lo = m > lo ? m : lo;
                 }
                 else
                 {
-                    const s64 d = kSub * ed.dy;
-                    const s64 m = ed.inclusive ? FloorDiv(K, d) : CeilDiv(K, d) - 1;
                     hi = m < hi ? m : hi;
+                }
+                x.q += x.qd;
+                x.r += x.rd;
+                if (x.r >= x.d)
+                {
+                    x.r -= x.d;
+                    x.q++;
                 }
             }
             if (empty || lo > hi)
@@ -2489,17 +2787,17 @@ void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (fastRow != nullptr)
             {
-                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
+                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
                 fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
             }
             else if (spanRow != nullptr)
             {
-                const f64 iw = persp ? t.w0 + wdx * cx + wdy * cy : 0.0;
-                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, t.iwConst, k);
+                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
+                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, q.iwConst, k);
             }
             else if (!persp)
             {
-                const f64 iwConst = t.iwConst;
+                const f64 iwConst = q.iwConst;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     ShadePixel(p, ts, row + u32(px), z, cur, iwConst, k);
@@ -2512,7 +2810,7 @@ void DrawTri(const Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             }
             else
             {
-                f64 iw = t.w0 + wdx * cx + wdy * cy;
+                f64 iw = q.w0 + wdx * cx + wdy * cy;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     f32 pix[kMaxAttr];

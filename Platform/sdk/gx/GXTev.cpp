@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void GXSetNumTevStages(u8 n)
 {
     if (n < 1)
@@ -459,10 +463,10 @@ namespace
 {
 // One component of one stage over a run: out = clamp((d +/- lerp(a, b, c)
 // + bias) * scale), the stage's operation as plain integer lanes (neg is 0
-// or -1, the scale a multiply and a shift).
+// or -1, the scale a shift left and a shift right).
 [[gnu::always_inline]] inline void SpanComponent(const s32* __restrict A, const s32* __restrict B,
                                                  const s32* __restrict C, const s32* __restrict D,
-                                                 s32* __restrict R, s32 neg, s32 bias, s32 mul, s32 sh, s32 lo,
+                                                 s32* __restrict R, s32 neg, s32 bias, s32 ls, s32 sh, s32 lo,
                                                  s32 hi)
 {
     for (u32 j = 0; j < GX_TEV_SPAN; j++)
@@ -472,16 +476,67 @@ namespace
         const s32 c = C[j] < 0 ? 0 : (C[j] > 255 ? 255 : C[j]);
         const s32 x = a * (255 - c) + b * c + 128;
         const s32 l = ((x + (x >> 8)) >> 8 ^ neg) - neg;
-        const s32 v = ((D[j] + l + bias) * mul) >> sh;
+        const s32 v = ((D[j] + l + bias) << ls) >> sh;
         R[j] = v < lo ? lo : (v > hi ? hi : v);
     }
 }
 
-void ScaleOf(u8 scale, s32& mul, s32& sh)
+// The channels of n texels into four runs of lanes r, g, b, a (four texels
+// at a time as a 4 x 4 transpose).
+[[gnu::always_inline]] inline void SplitTexels(const GXTexel* t, u32 n, s32* r, s32* g, s32* b, s32* a)
 {
-    mul = scale == GX_CS_SCALE_2 ? 2 : (scale == GX_CS_SCALE_4 ? 4 : 1);
+    static_assert(sizeof(GXTexel) == 16);
+    u32 j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + 1));
+        const __m128i t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + 2));
+        const __m128i t3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + 3));
+        const __m128i rg01 = _mm_unpacklo_epi32(t0, t1), ba01 = _mm_unpackhi_epi32(t0, t1);
+        const __m128i rg23 = _mm_unpacklo_epi32(t2, t3), ba23 = _mm_unpackhi_epi32(t2, t3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + j), _mm_unpacklo_epi64(rg01, rg23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(g + j), _mm_unpackhi_epi64(rg01, rg23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + j), _mm_unpacklo_epi64(ba01, ba23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + j), _mm_unpackhi_epi64(ba01, ba23));
+    }
+#endif
+    for (; j < n; j++)
+    {
+        r[j] = t[j].r;
+        g[j] = t[j].g;
+        b[j] = t[j].b;
+        a[j] = t[j].a;
+    }
+}
+
+// The scale as shifts: x * 2 and x * 4 are x << 1 and x << 2 (two's
+// complement), x / 2 rounded down is x >> 1.
+void ScaleOf(u8 scale, s32& ls, s32& sh)
+{
+    ls = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
     sh = scale == GX_CS_DIVIDE_2 ? 1 : 0;
 }
+
+// The constant inputs one, half and zero (register file entries 24 .. 35).
+struct ConstLanes
+{
+    alignas(64) s32 v[12][GX_TEV_SPAN];
+    ConstLanes()
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            for (u32 j = 0; j < GX_TEV_SPAN; j++)
+            {
+                v[c][j] = 255;
+                v[4 + c][j] = 128;
+                v[8 + c][j] = 0;
+            }
+        }
+    }
+};
+const ConstLanes kConstLanes;
 } // namespace
 
 GX_PIXEL_CLONES("avx2", "sse4.1", "default")
@@ -505,82 +560,91 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
     {
         std::fill_n(f[r] + n, N - n, 0);
     }
-    for (u32 c = 0; c < 4; c++)
+    // The entries the stages read: the constants are shared, never written.
+    const s32* reg[40];
+    for (u32 r = 0; r < 40; r++)
     {
-        for (u32 j = 0; j < N; j++)
-        {
-            f[24 + c][j] = 255;
-            f[28 + c][j] = 128;
-            f[32 + c][j] = 0;
-        }
+        reg[r] = r >= 24 && r < 36 ? kConstLanes.v[r - 24] : f[r];
     }
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
+        // The lanes past the run are filled as well where that is a plain
+        // fill of the whole run (a loop of fixed length).
         if (st.sampler >= 0)
         {
-            const GXTexel* t = tex[i];
-            for (u32 j = 0; j < n; j++)
-            {
-                f[16][j] = t[j].r;
-                f[17][j] = t[j].g;
-                f[18][j] = t[j].b;
-                f[19][j] = t[j].a;
-            }
+            SplitTexels(tex[i], n, f[16], f[17], f[18], f[19]);
         }
         else
         {
             for (u32 c = 0; c < 4; c++)
             {
-                std::fill_n(f[16 + c], n, 255);
+                std::fill_n(f[16 + c], N, 255);
             }
         }
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
         if (rc != nullptr)
         {
-            for (u32 j = 0; j < n; j++)
-            {
-                f[20][j] = rc[j].r;
-                f[21][j] = rc[j].g;
-                f[22][j] = rc[j].b;
-                f[23][j] = rc[j].a;
-            }
+            SplitTexels(rc, n, f[20], f[21], f[22], f[23]);
         }
         else
         {
             for (u32 c = 0; c < 4; c++)
             {
-                std::fill_n(f[20 + c], n, 0);
+                std::fill_n(f[20 + c], N, 0);
             }
         }
         for (u32 c = 0; c < 4; c++)
         {
             std::fill_n(f[36 + c], N, st.konst[c]);
         }
-        s32 mul, sh;
-        ScaleOf(st.colorScale, mul, sh);
+        s32 ls, sh;
+        ScaleOf(st.colorScale, ls, sh);
         const s32 clo = st.colorClamp ? 0 : -1024, chi = st.colorClamp ? 255 : 1023;
         for (u32 c = 0; c < 3; c++)
         {
-            SpanComponent(f[st.colorOff[0] + c * st.colorStep[0]], f[st.colorOff[1] + c * st.colorStep[1]],
-                          f[st.colorOff[2] + c * st.colorStep[2]], f[st.colorOff[3] + c * st.colorStep[3]], res[c],
-                          st.colorSub ? -1 : 0, st.colorBias, mul, sh, clo, chi);
+            SpanComponent(reg[st.colorOff[0] + c * st.colorStep[0]], reg[st.colorOff[1] + c * st.colorStep[1]],
+                          reg[st.colorOff[2] + c * st.colorStep[2]], reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
+                          st.colorSub ? -1 : 0, st.colorBias, ls, sh, clo, chi);
         }
-        ScaleOf(st.alphaScale, mul, sh);
+        ScaleOf(st.alphaScale, ls, sh);
         const s32 alo = st.alphaClamp ? 0 : -1024, ahi = st.alphaClamp ? 255 : 1023;
-        SpanComponent(f[st.alphaOff[0]], f[st.alphaOff[1]], f[st.alphaOff[2]], f[st.alphaOff[3]], res[3],
-                      st.alphaSub ? -1 : 0, st.alphaBias, mul, sh, alo, ahi);
+        SpanComponent(reg[st.alphaOff[0]], reg[st.alphaOff[1]], reg[st.alphaOff[2]], reg[st.alphaOff[3]], res[3],
+                      st.alphaSub ? -1 : 0, st.alphaBias, ls, sh, alo, ahi);
         for (u32 c = 0; c < 3; c++)
         {
             std::memcpy(f[st.colorOut * 4 + c], res[c], sizeof(res[c]));
         }
         std::memcpy(f[st.alphaOut * 4 + 3], res[3], sizeof(res[3]));
     }
-    for (u32 j = 0; j < n; j++)
+    for (u32 c = 0; c < 4; c++)
     {
-        out[j].r = gxtev::Clamp8(f[0][j]);
-        out[j].g = gxtev::Clamp8(f[1][j]);
-        out[j].b = gxtev::Clamp8(f[2][j]);
-        out[j].a = gxtev::Clamp8(f[3][j]);
+        for (u32 j = 0; j < N; j++)
+        {
+            res[c][j] = gxtev::Clamp8(f[c][j]);
+        }
+    }
+    u32 j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(res[0] + j));
+        const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(res[1] + j));
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(res[2] + j));
+        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(res[3] + j));
+        const __m128i rg01 = _mm_unpacklo_epi32(r, g), rg23 = _mm_unpackhi_epi32(r, g);
+        const __m128i ba01 = _mm_unpacklo_epi32(b, a), ba23 = _mm_unpackhi_epi32(b, a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi64(rg01, ba01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 1), _mm_unpackhi_epi64(rg01, ba01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 2), _mm_unpacklo_epi64(rg23, ba23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 3), _mm_unpackhi_epi64(rg23, ba23));
+    }
+#endif
+    for (; j < n; j++)
+    {
+        out[j].r = res[0][j];
+        out[j].g = res[1][j];
+        out[j].b = res[2][j];
+        out[j].a = res[3][j];
     }
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,6 +62,75 @@ TEST_F(GXTest, SharedEdgesCoverEachPixelExactlyOnce)
         EXPECT_EQ(u32(c.rw * c.rh), PlatformTest_GXCountPixels(c.rx, c.ry, c.rw, c.rh, 0x00010101, 0x00FFFFFF));
         EXPECT_EQ(u32(c.rw * c.rh), PlatformTest_GXCountCovered(0, 0, GX_EFB_WIDTH, GX_EFB_HEIGHT, 0));
     }
+}
+
+// The rows of a triangle step its edges from row to row: every pixel it
+// covers must be the one the edge functions give at the pixel's centre
+// (top-left rule), for triangles of every shape, including thin slivers,
+// shallow and steep edges and parts off the screen.
+TEST_F(GXTest, TrianglesCoverThePixelsTheirEdgeFunctionsGive)
+{
+    std::mt19937 rng(7);
+    std::vector<u32> covered;
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+    GXSetCullMode(GX_CULL_NONE);
+    u32 mismatched = 0, total = 0;
+    for (int n = 0; n < 300; n++)
+    {
+        // Vertices on the 1/16-pixel grid the rasteriser rounds to.
+        s64 X[3], Y[3];
+        const s64 span = n % 3 == 0 ? 16 * 700 : (n % 3 == 1 ? 16 * 60 : 16 * 8);
+        const s64 cx = s64(rng() % (16 * 640)), cy = s64(rng() % (16 * 528));
+        for (int i = 0; i < 3; i++)
+        {
+            X[i] = cx + s64(rng() % u32(span)) - span / 2;
+            Y[i] = cy + s64(rng() % u32(span)) - span / 2;
+        }
+        if (n % 5 == 0)
+        {
+            X[1] = X[0] + s64(rng() % 5); // steep sliver
+        }
+        if (n % 7 == 0)
+        {
+            Y[2] = Y[0] + s64(rng() % 5); // shallow sliver
+        }
+        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int i = 0; i < 3; i++)
+        {
+            GXPosition3f32(f32(X[i]) / 16.0f, f32(Y[i]) / 16.0f, 0.0f);
+            GXColor1u32(0x01010101);
+            GXTexCoord2f32(0, 0);
+        }
+        GXEnd();
+        GXDrawDone();
+        // The edges walked the same way round as the rasteriser walks them.
+        if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) < 0)
+        {
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+        }
+        for (s64 py = 0; py < GX_EFB_HEIGHT; py++)
+        {
+            for (s64 px = 0; px < GX_EFB_WIDTH; px++)
+            {
+                bool inside = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) != 0;
+                for (int i = 0; i < 3 && inside; i++)
+                {
+                    const int j = (i + 1) % 3;
+                    const s64 dx = X[j] - X[i], dy = Y[j] - Y[i];
+                    const s64 e = dx * (py * 16 + 8 - Y[i]) - dy * (px * 16 + 8 - X[i]);
+                    const bool inclusive = dy < 0 || (dy == 0 && dx > 0);
+                    inside = e > 0 || (e == 0 && inclusive);
+                }
+                const bool drawn = gGXEfbColor[py * GX_EFB_WIDTH + px] != 0;
+                mismatched += inside != drawn ? 1u : 0u;
+                total += inside ? 1u : 0u;
+            }
+        }
+    }
+    EXPECT_EQ(0u, mismatched);
+    EXPECT_GT(total, 1000000u);
 }
 
 struct ClipCase
