@@ -19,6 +19,7 @@
 #include "xShadowSimple.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zAnimPhysics.h"
 #include "zBase.h"
 #include "zEnv.h"
 #include "zGameCalls.h"
@@ -554,33 +555,7 @@ void zICompNPCEntity::RotateNPCLocalToWorld(xVec3& out, const xVec3& v) const
 
 void zICompNPCEntity::ApplyAnimPhysics()
 {
-    if (!model || !model->Anim || !model->Anim->Single || !frame)
-    {
-        return;
-    }
-    xAnimSingle* s = &model->Anim->Single[0];
-    if (!(s->SingleFlags & AnimSingle_PhysValid))
-    {
-        return;
-    }
-    if (s->State && s->State->Data && (s->State->Data->FileFlags & 0x100000))
-    {
-        frame->vel.y = 0.0f;
-    }
-    if (s->YawDisp != 0.0f)
-    {
-        xMat3x3 r;
-        xMat3x3RotY(&r, s->YawDisp);
-        xMat3x3 m;
-        xMat3x3Mul(&m, &r, &frame->mat);
-        static_cast<xMat3x3&>(frame->mat) = m;
-    }
-    xVec3 d;
-    xMat3x3RMulVec(&d, &frame->mat, &s->PhysDisp);
-    frame->dpos += d;
-    s->PhysDisp = {0.0f, 0.0f, 0.0f};
-    s->YawDisp = 0.0f;
-    s->SingleFlags &= ~AnimSingle_PhysValid;
+    zAnimApplyPhysics(model, frame);
 }
 
 void zICompNPCEntity::SetAnimState(u32 stateID, f32 blendTime, xModelInstance* m)

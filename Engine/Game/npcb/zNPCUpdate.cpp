@@ -17,6 +17,7 @@
 #include "xMath3.h"
 #include "xModel.h"
 #include "xShadowSimple.h"
+#include "zAnimPhysics.h"
 #include "zBase.h"
 #include "zCheats.h"
 #include "zCombat.h"
@@ -219,34 +220,8 @@ void zNPCCommon::MoveOnMesh(f32 dt)
 
 void zNPCCommon::apply_anim_physics()
 {
-    if (!model || !model->Anim || !model->Anim->Single || !frame)
-    {
-        return;
-    }
-    xAnimSingle* s = model->Anim->Single;
-    if (!(s->SingleFlags & AnimSingle_PhysValid))
-    {
-        return;
-    }
-    if (s->State && s->State->Data && (s->State->Data->FileFlags & 0x100000))
-    {
-        frame->vel.y = 0.0f;
-    }
-    if (s->YawDisp != 0.0f)
-    {
-        xMat3x3 r;
-        xMat3x3RotY(&r, s->YawDisp);
-        xMat3x3 m;
-        xMat3x3Mul(&m, &r, &frame->mat);
-        static_cast<xMat3x3&>(frame->mat) = m;
-    }
     xVec3 d;
-    xMat3x3RMulVec(&d, &frame->mat, &s->PhysDisp);
-    frame->dpos += d;
-    s->PhysDisp = {0.0f, 0.0f, 0.0f};
-    s->YawDisp = 0.0f;
-    s->SingleFlags &= ~AnimSingle_PhysValid;
-    if (DRAW_ANIM_PHYSICS)
+    if (zAnimApplyPhysics(model, frame, &d) && DRAW_ANIM_PHYSICS)
     {
         DBprintf(DBML_DBG, "AnimPhysics -> (%4.2f, %4.2f, %4.2f)\n", d.x, d.y, d.z);
     }

@@ -8,6 +8,7 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
+#include "DemoDiscSlamShots.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
 #include "RwMatrix.h"
@@ -56,30 +57,11 @@ int sShots = 0;
 bool sHitSeen = false;
 const xAnimState* sLastState = nullptr;
 
-bool Project(const xVec3& p, double& col, double& row)
-{
-    RwCamera* cam = globalCamera;
-    if (cam == nullptr)
-    {
-        return false;
-    }
-    const RwV3d w{p.x, p.y, p.z};
-    RwV3d v;
-    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    if (v.z <= 0.0f)
-    {
-        return false;
-    }
-    col = double(v.x / v.z);
-    row = double(v.y / v.z);
-    return true;
-}
-
 void Shot(const char* what)
 {
     double lc = -1, lr = -1, rc = -1, rr = -1;
-    Project(kFaceLeft, lc, lr);
-    Project(kFaceRight, rc, rr);
+    DemoProjectPoint(kFaceLeft, lc, lr);
+    DemoProjectPoint(kFaceRight, rc, rr);
     std::printf("shot %d %s update %d left %.4f %.4f right %.4f %.4f\n", sShots++, what, sUpdates, lc, lr, rc, rr);
     gScreenDump = XSCREENDUMP_NATIVE;
 }

@@ -11,6 +11,7 @@
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
+#include "DemoDiscSlamShots.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
 #include "RwMatrix.h"
@@ -73,36 +74,13 @@ int sSlamAt = -1;
 s32 sLastCrateState = -1;
 const xAnimState* sLastState = nullptr;
 
-// Where a world point lands on the picture as the current camera projects
-// it: fractions of the width and height from the top left; false behind
-// the camera.
-bool Project(const xVec3& p, double& col, double& row)
-{
-    RwCamera* cam = globalCamera;
-    if (cam == nullptr)
-    {
-        return false;
-    }
-    const RwV3d w{p.x, p.y, p.z};
-    RwV3d v;
-    RwV3dTransformPoints(&v, &w, 1, RwCameraGetViewMatrix(cam));
-    if (v.z <= 0.0f)
-    {
-        return false;
-    }
-    col = double(v.x / v.z);
-    row = double(v.y / v.z);
-    return true;
-}
-
 void Shot(const char* what, const xVec3& centre)
 {
-    double lc = -1, lr = -1, rc = -1, rr = -1, wc = -1, wr = -1;
-    Project(xVec3{centre.x - kRingSide, kRingY, centre.z}, lc, lr);
-    Project(xVec3{centre.x + kRingSide, kRingY, centre.z}, rc, rr);
-    Project(kWallPoint, wc, wr);
-    std::printf("shot %d %s update %d left %.4f %.4f right %.4f %.4f wall %.4f %.4f\n", sShots++, what, sUpdates, lc,
-                lr, rc, rr, wc, wr);
+    DemoRingShot s;
+    DemoProjectPoint(xVec3{centre.x - kRingSide, kRingY, centre.z}, s.lc, s.lr);
+    DemoProjectPoint(xVec3{centre.x + kRingSide, kRingY, centre.z}, s.rc, s.rr);
+    DemoProjectPoint(kWallPoint, s.wc, s.wr);
+    DemoPrintRingShot(sShots++, what, sUpdates, s);
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
@@ -210,53 +188,6 @@ void StepHook(const char* step)
     std::fflush(stdout);
 }
 
-struct ShotInfo
-{
-    double lc, lr, rc, rr, wc, wr;
-};
-
-std::vector<ShotInfo> Shots(const std::string& out)
-{
-    std::vector<ShotInfo> shots;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        int n = 0, u = 0;
-        char what[16] = {};
-        ShotInfo s{};
-        if (std::sscanf(line.c_str(), "shot %d %15s update %d left %lf %lf right %lf %lf wall %lf %lf", &n, what, &u,
-                        &s.lc, &s.lr, &s.rc, &s.rr, &s.wc, &s.wr) == 9)
-        {
-            shots.push_back(s);
-        }
-    }
-    return shots;
-}
-
-// Pixels of a box of (2 half + 1) square around (col, row) (fractions of
-// the picture) that differ between two captures.
-u32 Changed(const DemoCapture& a, const DemoCapture& b, double col, double row, int half)
-{
-    const int cx = int(col * a.width), cy = int(row * a.height);
-    u32 n = 0;
-    for (int y = std::max(cy - half, 0); y <= std::min(cy + half, int(a.height) - 1); y++)
-    {
-        for (int x = std::max(cx - half, 0); x <= std::min(cx + half, int(a.width) - 1); x++)
-        {
-            const unsigned p = a.Pixel(u32(x), u32(y)), q = b.Pixel(u32(x), u32(y));
-            for (int s = 0; s < 24; s += 8)
-            {
-                if (std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)) > 16)
-                {
-                    n++;
-                    break;
-                }
-            }
-        }
-    }
-    return n;
-}
 } // namespace
 
 TEST(DemoDiscSlamChild, Run)
@@ -330,7 +261,7 @@ TEST(DemoDiscSlam, TheUppercutsSlamRipplesRoundTheFeetAndDamagesTheCrate)
     EXPECT_GE(crate[1].first, slamAt) << shown;
     EXPECT_LE(crate[1].first, slamAt + 2) << shown;
 
-    const auto shots = Shots(out);
+    const auto shots = DemoRingShots(out);
     ASSERT_EQ(shots.size(), 1 + std::size(kAfter)) << shown;
     std::vector<DemoCapture> caps(shots.size());
     for (size_t i = 0; i < caps.size(); i++)
@@ -341,10 +272,10 @@ TEST(DemoDiscSlam, TheUppercutsSlamRipplesRoundTheFeetAndDamagesTheCrate)
     u32 ringMost = 0;
     for (size_t i = 1; i < caps.size(); i++)
     {
-        const ShotInfo& s = shots[i];
-        const u32 left = Changed(caps[0], caps[i], s.lc, s.lr, 10);
-        const u32 right = Changed(caps[0], caps[i], s.rc, s.rr, 10);
-        const u32 wall = Changed(caps[0], caps[i], s.wc, s.wr, 20);
+        const DemoRingShot& s = shots[i];
+        const u32 left = DemoChangedPixels(caps[0], caps[i], s.lc, s.lr, 10);
+        const u32 right = DemoChangedPixels(caps[0], caps[i], s.rc, s.rr, 10);
+        const u32 wall = DemoChangedPixels(caps[0], caps[i], s.wc, s.wr, 20);
         report += "after " + std::to_string(i) + ": ring left " + std::to_string(left) + " right " +
                   std::to_string(right) + " wall " + std::to_string(wall) + "\n";
         ringMost = std::max(ringMost, std::min(left, right));
