@@ -16,6 +16,8 @@
 #include "GX.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
+#include "RwCamera.h"
+#include "RwRaster.h"
 #include "xDebugMode.h"
 #include "xEnt.h"
 #include "xString.h"
@@ -49,6 +51,9 @@ constexpr int kPunchAt = 60;
 constexpr int kPunchEvery = 11;
 constexpr int kNearAt = 110; // the figure is placed by the thief
 constexpr int kEndAt = 140;
+// The frame buffer's size; the camera draws into the part of it its
+// raster covers (512 x 480 on this disc), and that is what screen
+// coordinates scale to.
 constexpr int kW = 640;
 constexpr int kH = 480;
 
@@ -69,13 +74,23 @@ bool ThiefAt(xVec3& at)
     return true;
 }
 
+// The size of the picture the camera draws.
+void Picture(int& w, int& h)
+{
+    const RwRaster* r = globalCamera != nullptr ? RwCameraGetRaster(globalCamera) : nullptr;
+    w = r != nullptr ? RwRasterGetWidth(r) : kW;
+    h = r != nullptr ? RwRasterGetHeight(r) : kH;
+}
+
 // Screen pixel of a world point, or (-1, -1).
 void Screen(const xVec3& p, int& x, int& y)
 {
+    int w, h;
+    Picture(w, h);
     const double fx = DemoScreenCoord(p, true);
     const double fy = DemoScreenCoord(p, false);
-    x = fx < 0.0 ? -1 : int(fx * kW);
-    y = fy < 0.0 ? -1 : int(fy * kH);
+    x = fx < 0.0 ? -1 : int(fx * w);
+    y = fy < 0.0 ? -1 : int(fy * h);
 }
 
 // Pixels of exactly one colour in the frame buffer: all of them, their
@@ -241,11 +256,14 @@ TEST(DemoDiscHitFX, AttackAndBoundSpheresShowThroughTheTweakFile)
         }
         if (f > kMenuClose && f < kNearAt && state == 2)
         {
-            // Red spheres, round the fist.
+            // Red spheres, round the fist: every red pixel lies within
+            // the sphere's reach of the fist's own projection, and the
+            // wire's middle is on it.
             inside++;
             EXPECT_GT(red, 30u) << "frame " << f;
-            EXPECT_LT(std::abs(rx - fx), 100.0) << "frame " << f;
-            EXPECT_LT(std::abs(ry - fy), 60.0) << "frame " << f;
+            EXPECT_EQ(redNear, red) << "frame " << f;
+            EXPECT_LT(std::abs(rx - fx), 10.0) << "frame " << f;
+            EXPECT_LT(std::abs(ry - fy), 10.0) << "frame " << f;
         }
         if (f > kMenuClose && f < kNearAt && state == 1)
         {
