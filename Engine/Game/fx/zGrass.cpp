@@ -65,6 +65,7 @@ xLightKit* g_white_kit = nullptr;
 
 #ifdef X_DEBUG
 debug_switches g_debug;
+int g_one_clone_left = 0; // what "draw_one_clone" still lets this pass draw
 f32 g_clip_expand = 1.0f; // shown, not read
 #endif
 
@@ -928,7 +929,16 @@ void render_clones(state_type& g, int cache)
     geom->flags |= rpGEOMETRYMODULATEMATERIALCOLOR;
     RpMaterial* mat = RpGeometryGetMaterial(geom, 0);
     const u8 ref = u8(clampi(g_tuning.alpha_compare, 0, 255));
-    for (int i = 0; i < g_draw_counts[cache]; i++)
+    int count = g_draw_counts[cache];
+#ifdef X_DEBUG
+    if (g_debug.draw_one_clone)
+    {
+        // The first clone of the first cache that has any.
+        count = count < g_one_clone_left ? count : g_one_clone_left;
+        g_one_clone_left -= count;
+    }
+#endif
+    for (int i = 0; i < count; i++)
     {
         const clone_node& c = *g_draw_lists[cache][i];
         xMat4x3 m;
@@ -1041,6 +1051,9 @@ void render_view_area()
         return;
     }
     gather(*grass);
+#ifdef X_DEBUG
+    g_one_clone_left = 1;
+#endif
     for (int c = 0; c < grass->caches_size; c++)
     {
         if (g_draw_counts[c] > 0)
@@ -1140,6 +1153,10 @@ bool build(knoll_type* knolls, int count, f32 fade, f32 cull)
 
 void scene_exit()
 {
+#ifdef X_DEBUG
+    // The menus point at the scene's knolls and waves.
+    xDebugRemoveTweak("FX|Grass");
+#endif
     if (grass == nullptr)
     {
         // A refused partition may have made the light kit already.
@@ -1206,11 +1223,14 @@ void render()
         xLightKit_Enable(g_white_kit, world, nullptr, 0.0f);
     }
     xRenderStateSetAlphaDiscard(g_tuning.alpha_compare);
+#ifdef X_DEBUG
+    const int drawn_before = g_drawn;
+#endif
     render_view_area();
     xLightKit_Enable(saved.kit, world, saved.blend, saved.blendPercentage);
     xRenderStateResetAlphaDiscard();
 #ifdef X_DEBUG
-    g_debug.clones_drawn = g_drawn;
+    g_debug.clones_drawn = g_drawn - drawn_before;
     debug_render();
 #endif
 }
@@ -1504,6 +1524,7 @@ void add_tweaks()
                           {"debug|draw_mesh_height", &d.draw_mesh_height},
                           {"debug|draw_one_cell", &d.draw_one_cell},
                           {"debug|draw_clone_bounds", &d.draw_clone_bounds},
+                          {"debug|draw_one_clone", &d.draw_one_clone},
                           {"debug|force_default_distances", &d.force_default_distances}};
     for (const flag& f : flags)
     {

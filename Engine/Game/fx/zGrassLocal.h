@@ -226,7 +226,7 @@ int clones_in_cells();
 int clones_to_draw();
 // The swayed matrix a clone is drawn with.
 void animate_clone(const clone_node& c, xMat4x3& out);
-// Clones drawn by the last render pass.
+// Clones drawn by the render passes so far (a running count).
 int clones_drawn();
 
 #ifdef X_DEBUG
@@ -243,9 +243,10 @@ struct debug_switches
     bool draw_mesh_height = false;  // ... in grey by the vertex height
     bool draw_one_cell = false;
     bool draw_clone_bounds = false;
+    bool draw_one_clone = false; // the pass draws a single clone
     bool force_default_distances = false;
     int one_cell = 0;
-    int clones_drawn = 0; // shown
+    int clones_drawn = 0; // shown: the last pass's count
 };
 debug_switches& debug();
 // The switched-on drawings, queued for the frame's debug lines.

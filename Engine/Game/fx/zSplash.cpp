@@ -1686,6 +1686,11 @@ void zSplashSceneEnter()
 
 void zSplashSceneExit()
 {
+#ifdef X_DEBUG
+    // The texture choices list the scene's textures; scene enter adds the
+    // menus again.
+    xDebugRemoveTweak("FX|Splash");
+#endif
     // The pools go with the scene's heap level, the systems with the
     // batches' scene exit.
     g_splash = nullptr;

@@ -383,6 +383,11 @@ void zParticleSceneEnter()
 
 void zParticleSceneExit()
 {
+#ifdef X_DEBUG
+    // The menus point at the scene's systems and generators; setup adds
+    // them again.
+    xDebugRemoveTweak("FX|Particles");
+#endif
     if (systems == nullptr)
     {
         return;

@@ -167,6 +167,9 @@ void xParEmitterResolveVolume(xParEmitter* pe);
 void xParEmitterAddTweaks(xParEmitter* pe);
 // Fills the branch now (the branch's open hook).
 void xParEmitterExpandTweaks(xParEmitter* pe);
+// Removes every emitter's branch (they point into the scene); the scene
+// exit runs it. The module's "Debug" menu stays.
+void xParEmitterRemoveTweaks();
 #endif
 void xParEmitterReset(xParEmitter* pe);
 s32 xParEmitterEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,

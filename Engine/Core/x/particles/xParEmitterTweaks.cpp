@@ -400,6 +400,26 @@ void xParEmitterAddTweaks(xParEmitter* pe)
     xDebugAddBranchTweak(prefix, &kExpand, pe, DTF_BUFFER);
 }
 
+namespace
+{
+// Everything under "Particle Emitters|" but the module's own "Debug" menu.
+bool not_debug_menu(const tweak_info& ti, void*)
+{
+    static const char kHead[] = "Particle Emitters|";
+    const u32 head = u32(sizeof(kHead) - 1);
+    const char* rest = ti.name.text + head;
+    const u32 left = ti.name.size > head ? ti.name.size - head : 0;
+    const bool debug = (left >= 6 && std::strncmp(rest, "\x01" "Debug", 6) == 0) ||
+                       (left >= 5 && std::strncmp(rest, "Debug", 5) == 0);
+    return !debug;
+}
+} // namespace
+
+void xParEmitterRemoveTweaks()
+{
+    xDebugRemoveTweaks(substr::create("Particle Emitters|", 18), not_debug_menu, nullptr);
+}
+
 void xParEmitterExpandTweaks(xParEmitter* pe)
 {
     if (!pe || !pe->tasset)

@@ -274,6 +274,18 @@ TEST_F(ParEmitterTweaksTest, RenderTypeTextureAttachAndCommandCountHooks)
     EXPECT_NE(T(P + "\x01" "Commands|04|\x01\x01Type"), nullptr);
     EXPECT_EQ(sys.cmd[4].tasset->type, 0u); // a spare slot: a Move of nothing
 }
+TEST_F(ParEmitterTweaksTest, TheSceneExitRemovesTheEmitterBranchesButNotTheDebugMenu)
+{
+    Expand();
+    static s32 mode = 0;
+    xDebugAddTweak("Particle Emitters|\x01" "Debug|Mode", &mode, 0, 2, nullptr, nullptr, 0);
+    dt::flush_and_relink();
+    xParEmitterRemoveTweaks();
+    dt::flush_and_relink();
+    EXPECT_EQ(T("Particle Emitters|0x0000ABCD"), nullptr);
+    EXPECT_EQ(T(P + "Active"), nullptr);
+    EXPECT_NE(T("Particle Emitters|\x01" "Debug|Mode"), nullptr);
+}
 } // namespace
 
 #endif
