@@ -37,14 +37,14 @@ constexpr int kFirst = 10;
 constexpr int kMenuOpen = 30;
 constexpr int kMenuClose = 36;
 constexpr int kEndAt = 70;
-constexpr int kBox = 60; // half a region's side, in pixels
 
+#ifdef X_DEBUG
+constexpr int kBox = 60; // half a region's side, in pixels
 const xVec3 kSource{-1.2f, 2.3f, 1.5f}; // the middle of the first waterfall's line
 
 int sUpdates = 0;
 int sSceneInits = 0;
 
-#ifdef X_DEBUG
 // Gold pixels (the launch direction's colour) in the box round the point.
 unsigned Gold(const xVec3& p)
 {
