@@ -65,6 +65,12 @@ bool zCamGetDebugMode(xMat4x3* mat);
 void zUIMgrSetScreenLetterBox(bool on);
 bool zUIMgrGetScreenLetterBox();
 bool zSceneDrawingEnabled();
+// The particle menus: an emitter by its asset id, and the scene's pick
+// lists of textures and entities (entry 0 is "nothing", id 0).
+struct xParEmitter;
+xParEmitter* zParEmitterFind(u32 id);
+int zSceneGetTextureTweakMap(const char**& labels, u32*& ids);
+int zSceneGetEntityTweakMap(const char**& labels, u32*& ids);
 #endif
 
 // The game's globals record as the engine's globals. It is the record

@@ -11,7 +11,10 @@
 #include "RwFrame.h"
 #include "RwMatrix.h"
 #include "RwRenderState.h"
+#include "xCam.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xEvent.h"
 #include "xGlobals.h"
 #include "xLightKit.h"
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -58,6 +62,12 @@ struct white_kit_asset
 };
 white_kit_asset g_white_asset;
 xLightKit* g_white_kit = nullptr;
+
+#ifdef X_DEBUG
+debug_switches g_debug;
+int g_one_clone_left = 0; // what "draw_one_clone" still lets this pass draw
+f32 g_clip_expand = 1.0f; // shown, not read
+#endif
 
 const wave_params kWaves[4] = {{0.11f, 0.5f, 5.0f, 40.0f, 0, 0, 0, 0, 0, 0},
                                {0.15f, 0.9f, 7.0f, -20.0f, 0, 0, 0, 0, 0, 0},
@@ -734,6 +744,12 @@ xVec3 view_center()
     {
         return g_camera.pos;
     }
+#ifdef X_DEBUG
+    if (g_debug.use_game_camera && xglobals != nullptr && xglobals->cam != nullptr)
+    {
+        return xglobals->cam->mat.pos;
+    }
+#endif
     const xMat4x3* m = zCamGetMatrix();
     return m != nullptr ? m->pos : xVec3{0, 0, 0};
 }
@@ -913,7 +929,16 @@ void render_clones(state_type& g, int cache)
     geom->flags |= rpGEOMETRYMODULATEMATERIALCOLOR;
     RpMaterial* mat = RpGeometryGetMaterial(geom, 0);
     const u8 ref = u8(clampi(g_tuning.alpha_compare, 0, 255));
-    for (int i = 0; i < g_draw_counts[cache]; i++)
+    int count = g_draw_counts[cache];
+#ifdef X_DEBUG
+    if (g_debug.draw_one_clone)
+    {
+        // The first clone of the first cache that has any.
+        count = count < g_one_clone_left ? count : g_one_clone_left;
+        g_one_clone_left -= count;
+    }
+#endif
+    for (int i = 0; i < count; i++)
     {
         const clone_node& c = *g_draw_lists[cache][i];
         xMat4x3 m;
@@ -1026,6 +1051,9 @@ void render_view_area()
         return;
     }
     gather(*grass);
+#ifdef X_DEBUG
+    g_one_clone_left = 1;
+#endif
     for (int c = 0; c < grass->caches_size; c++)
     {
         if (g_draw_counts[c] > 0)
@@ -1117,11 +1145,18 @@ bool build(knoll_type* knolls, int count, f32 fade, f32 cull)
     }
     grass = g;
     reset();
+#ifdef X_DEBUG
+    add_tweaks();
+#endif
     return true;
 }
 
 void scene_exit()
 {
+#ifdef X_DEBUG
+    // The menus point at the scene's knolls and waves.
+    xDebugRemoveTweak("FX|Grass");
+#endif
     if (grass == nullptr)
     {
         // A refused partition may have made the light kit already.
@@ -1166,6 +1201,17 @@ void render()
         return;
     }
     state_type& g = *grass;
+#ifdef X_DEBUG
+    if (g_debug.disable_render)
+    {
+        return;
+    }
+    if (g_debug.force_default_distances)
+    {
+        g.dist_fade = 30.0f;
+        g.dist_cull = 35.0f;
+    }
+#endif
     refresh_visibility(g);
     refresh_view_area();
     zRenderState(eRenderStateGrass);
@@ -1177,9 +1223,16 @@ void render()
         xLightKit_Enable(g_white_kit, world, nullptr, 0.0f);
     }
     xRenderStateSetAlphaDiscard(g_tuning.alpha_compare);
+#ifdef X_DEBUG
+    const int drawn_before = g_drawn;
+#endif
     render_view_area();
     xLightKit_Enable(saved.kit, world, saved.blend, saved.blendPercentage);
     xRenderStateResetAlphaDiscard();
+#ifdef X_DEBUG
+    g_debug.clones_drawn = g_drawn - drawn_before;
+    debug_render();
+#endif
 }
 
 void reset()
@@ -1286,4 +1339,242 @@ void* MeshRead(void*, u32 aid, void* data, u32 size, u32* outsize)
     *outsize = size;
     return data;
 }
+
+#ifdef X_DEBUG
+namespace
+{
+const char* const kOrientLabels[] = {"Up", "Rotate", "Skew"};
+
+void on_reset(const tweak_info&)
+{
+    reset();
+}
+
+// Every triangle's clone count again (the random rounding draws anew),
+// then a reset.
+void on_density(const tweak_info&)
+{
+    if (grass == nullptr)
+    {
+        return;
+    }
+    for (int i = 0; i < grass->tri_size; i++)
+    {
+        refresh_density(*grass, grass->tri[i]);
+    }
+    reset();
+}
+
+void on_wave(const tweak_info& ti)
+{
+    wave_params* w = static_cast<wave_params*>(ti.context);
+    if (w == nullptr)
+    {
+        return;
+    }
+    if (ti.value == &w->angle)
+    {
+        w->angle = std::fmod(w->angle, 360.0f);
+    }
+    if (!(w->wavelength >= 0.01f))
+    {
+        w->wavelength = 0.01f;
+    }
+    refresh_wave(*w);
+    reset();
+}
+
+const tweak_callback kReset = tweak_callback::create(on_reset);
+const tweak_callback kDensity = tweak_callback::create(on_density);
+const tweak_callback kWave = tweak_callback::create(on_wave);
+
+struct namer
+{
+    char text[192];
+    const char* operator()(const char* prefix, const char* name)
+    {
+        std::snprintf(text, sizeof(text), "%s%s", prefix, name);
+        return text;
+    }
+};
+
+xColor_tag shade(const debug_switches& d, const knoll_type& k, const zGrassMeshFace& f)
+{
+    const zGrassMeshVertex& a = k.vert[f.a];
+    const zGrassMeshVertex& b = k.vert[f.b];
+    const zGrassMeshVertex& c = k.vert[f.c];
+    if (d.draw_mesh_color)
+    {
+        return xColor_tag{u8((a.r + b.r + c.r) / 3), u8((a.g + b.g + c.g) / 3), u8((a.b + b.b + c.b) / 3), 255};
+    }
+    if (d.draw_mesh_density)
+    {
+        const u8 v = u8((a.a + b.a + c.a) / 3);
+        return xColor_tag{v, v, v, 255};
+    }
+    if (d.draw_mesh_height)
+    {
+        f32 h = (a.height + b.height + c.height) / 3.0f * 255.0f;
+        h = h < 0.0f ? 0.0f : (h > 255.0f ? 255.0f : h);
+        return xColor_tag{u8(h), u8(h), u8(h), 255};
+    }
+    return xColor_tag{255, 255, 255, 255};
+}
+} // namespace
+
+debug_switches& debug()
+{
+    return g_debug;
+}
+
+void debug_render()
+{
+    if (grass == nullptr)
+    {
+        return;
+    }
+    const state_type& g = *grass;
+    const debug_switches& d = g_debug;
+    const xColor_tag saved = xDrawGetColor();
+    if (d.draw_mesh_wireframe || d.draw_mesh_color || d.draw_mesh_density || d.draw_mesh_height)
+    {
+        for (int ki = 0; ki < g.knolls_size; ki++)
+        {
+            const knoll_type& k = g.knolls[ki];
+            for (int t = 0; t < k.tri_size; t++)
+            {
+                const zGrassMeshFace& f = k.tri[t];
+                if (f.a >= k.vert_size || f.b >= k.vert_size || f.c >= k.vert_size)
+                {
+                    continue;
+                }
+                xDrawSetColor(shade(d, k, f));
+                xDrawLine(&k.vert[f.a].position, &k.vert[f.b].position);
+                xDrawLine(&k.vert[f.b].position, &k.vert[f.c].position);
+                xDrawLine(&k.vert[f.c].position, &k.vert[f.a].position);
+            }
+        }
+    }
+    if (d.draw_mesh_bounds)
+    {
+        xDrawSetColor(255, 255, 0, 255);
+        for (int ki = 0; ki < g.knolls_size; ki++)
+        {
+            const zGrassMeshAsset& m = *g.knolls[ki].mesh;
+            const xBox b{m.max, m.min};
+            xDrawBox(&b);
+        }
+    }
+    if (d.draw_one_cell && d.one_cell >= 0 && d.one_cell < g.grid.sizex * g.grid.sizez && g.grid.cells != nullptr)
+    {
+        if (const xBox* b = cell_box(g, d.one_cell))
+        {
+            xDrawSetColor(0, 255, 0, 255);
+            xDrawBox(b);
+        }
+    }
+    if (d.draw_clone_bounds)
+    {
+        xDrawSetColor(0, 255, 255, 255);
+        const view_area_type& v = g.view_area;
+        const view_cell* cells = v.cells[v.current_cells];
+        for (int i = 0; i < W * W; i++)
+        {
+            for (const clone_node* c = cells[i].clones; c != nullptr; c = c->next)
+            {
+                if (c->culling != 0)
+                {
+                    xDrawSphere(&c->sphere.center, c->sphere.r, 0);
+                }
+            }
+        }
+    }
+    xDrawSetColor(saved);
+}
+
+void add_tweaks()
+{
+    if (grass == nullptr)
+    {
+        return;
+    }
+    state_type& g = *grass;
+    namer n;
+    const char* G = "FX|Grass|\x01Globals|";
+    xDebugAddTweak(n(G, "default_dist_fade"), &g_tuning.default_dist_fade, 0.0f, 50.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "default_dist_cull"), &g_tuning.default_dist_cull, 1.0f, 50.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "density_scale"), &g_tuning.density_scale, 1.0f, 1000.0f, &kDensity, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "rand_width"), &g_tuning.rand_width, 0.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "rand_height"), &g_tuning.rand_height, 0.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "rand_intensity"), &g_tuning.rand_intensity, 0.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "alpha_compare"), &g_tuning.alpha_compare, 0, 255, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "clip_expand"), &g_clip_expand, 0.0f, 10.0f, nullptr, nullptr, DTF_BUFFER);
+    struct flag
+    {
+        const char* name;
+        bool* v;
+    };
+    debug_switches& d = g_debug;
+    const flag flags[] = {{"debug|disable_render", &d.disable_render},
+                          {"debug|use_game_camera", &d.use_game_camera},
+                          {"debug|draw_mesh_wireframe", &d.draw_mesh_wireframe},
+                          {"debug|draw_mesh_bounds", &d.draw_mesh_bounds},
+                          {"debug|draw_mesh_color", &d.draw_mesh_color},
+                          {"debug|draw_mesh_density", &d.draw_mesh_density},
+                          {"debug|draw_mesh_height", &d.draw_mesh_height},
+                          {"debug|draw_one_cell", &d.draw_one_cell},
+                          {"debug|draw_clone_bounds", &d.draw_clone_bounds},
+                          {"debug|draw_one_clone", &d.draw_one_clone},
+                          {"debug|force_default_distances", &d.force_default_distances}};
+    for (const flag& f : flags)
+    {
+        xDebugAddTweak(n(G, f.name), f.v, nullptr, nullptr, DTF_BUFFER);
+    }
+    xDebugAddTweak(n(G, "debug|one_cell"), &d.one_cell, 0, MAX_GRID_SIZE - 1, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(G, "debug|clones_drawn"), &d.clones_drawn, 0, MAX_CLONES, nullptr, nullptr,
+                   DTF_BUFFER | DTF_READ_ONLY);
+    xDebugAddTweak(n(G, "Reset"), "Go!", &kReset, nullptr, DTF_BUFFER);
+    for (int i = 0; i < 4; i++)
+    {
+        char w[96];
+        std::snprintf(w, sizeof(w), "%sanimation|wave %d|", G, i);
+        wave_params& p = g.anim_wave[i];
+        xDebugAddTweak(n(w, "amplitude"), &p.amplitude, 0.0f, 100000.0f, &kWave, &p, DTF_BUFFER);
+        xDebugAddTweak(n(w, "frequency"), &p.frequency, 0.0f, 100000.0f, &kWave, &p, DTF_BUFFER);
+        xDebugAddTweak(n(w, "wavelength"), &p.wavelength, 0.01f, 100000.0f, &kWave, &p, DTF_BUFFER);
+        xDebugAddTweak(n(w, "angle"), &p.angle, -100000.0f, 100000.0f, &kWave, &p, DTF_BUFFER);
+    }
+    for (int ki = 0; ki < g.knolls_size; ki++)
+    {
+        knoll_type& k = g.knolls[ki];
+        asset_type& a = const_cast<asset_type&>(*k.asset);
+        const char* aname = xSTAssetName(a.head.base.id);
+        char prefix[128];
+        if (aname != nullptr && aname[0] != '\0')
+        {
+            std::snprintf(prefix, sizeof(prefix), "FX|Grass|%s|", aname);
+        }
+        else
+        {
+            std::snprintf(prefix, sizeof(prefix), "FX|Grass|ID:0x%x|", a.head.base.id);
+        }
+        xDebugAddTweak(n(prefix, "mesh"), name_of(a.mesh), nullptr, nullptr, DTF_BUFFER | DTF_READ_ONLY);
+        xDebugAddTweak(n(prefix, "model"), name_of(a.model), nullptr, nullptr, DTF_BUFFER | DTF_READ_ONLY);
+        xDebugAddTweak(n(prefix, "width_scale"), &a.width_scale, 0.01f, 100.0f, &kReset, &k, DTF_BUFFER);
+        xDebugAddTweak(n(prefix, "height_scale"), &a.height_scale, 0.01f, 100.0f, &kReset, &k, DTF_BUFFER);
+        xDebugAddTweak(n(prefix, "density_scale"), &a.density_scale, 0.01f, 100000.0f, &kDensity, &k, DTF_BUFFER);
+        xDebugAddTweak(n(prefix, "width_min"), &k.width_min, 0.1f, 100000.0f, nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak(n(prefix, "height_min"), &k.height_min, 0.25f, 100000.0f, nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak(n(prefix, "animate"), &a.animate, 0.0f, 100000.0f, &kReset, &k, DTF_BUFFER);
+        xDebugAddTweak(n(prefix, "knoll|visible"), &k.visible, u8(0), u8(1), nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak(n(prefix, "knoll|vert_size"), &k.vert_size, 0, MAX_VERTS_PER_KNOLL, nullptr, nullptr,
+                       DTF_BUFFER | DTF_READ_ONLY);
+        xDebugAddTweak(n(prefix, "knoll|tri_size"), &k.tri_size, 0, 1 << 30, nullptr, nullptr,
+                       DTF_BUFFER | DTF_READ_ONLY);
+        xDebugAddSelectTweak(n(prefix, "orient"), &a.orient, const_cast<const char**>(kOrientLabels),
+                             static_cast<const u8*>(nullptr), 3, &kReset, &k, DTF_BUFFER);
+    }
+}
+#endif
+
 } // namespace zGrass

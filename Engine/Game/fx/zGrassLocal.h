@@ -226,8 +226,34 @@ int clones_in_cells();
 int clones_to_draw();
 // The swayed matrix a clone is drawn with.
 void animate_clone(const clone_node& c, xMat4x3& out);
-// Clones drawn by the last render pass.
+// Clones drawn by the render passes so far (a running count).
 int clones_drawn();
+
+#ifdef X_DEBUG
+// The development switches of "FX|Grass|Globals|debug|", all off at the
+// start; the drawings come after the grass in the render pass.
+struct debug_switches
+{
+    bool disable_render = false;
+    bool use_game_camera = false; // the camera group's position, not the view's
+    bool draw_mesh_wireframe = false;
+    bool draw_mesh_bounds = false;
+    bool draw_mesh_color = false;   // the wireframe in the vertex colours
+    bool draw_mesh_density = false; // ... in grey by the vertex density
+    bool draw_mesh_height = false;  // ... in grey by the vertex height
+    bool draw_one_cell = false;
+    bool draw_clone_bounds = false;
+    bool draw_one_clone = false; // the pass draws a single clone
+    bool force_default_distances = false;
+    int one_cell = 0;
+    int clones_drawn = 0; // shown: the last pass's count
+};
+debug_switches& debug();
+// The switched-on drawings, queued for the frame's debug lines.
+void debug_render();
+// The menus under "FX|Grass|": globals, switches, waves, each knoll.
+void add_tweaks();
+#endif
 } // namespace zGrass
 
 #endif

@@ -14,6 +14,7 @@
 #include "iMemMgr.h"
 #include "xCamScreen.h"
 #include "xDebug.h"
+#include "xDebugTweak.h"
 #include "xGlobals.h"
 #include "xIni.h"
 #include "xMemMgr.h"
@@ -26,11 +27,17 @@
 #include "xString.h"
 #include "xstransvc.h"
 #include "zGameCalls.h"
+#include "xModel.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
 #include "zRenderState.h"
+#include "zSceneTweaks.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace zSplashInternal
 {
@@ -547,7 +554,13 @@ void update_chains(f32 dt)
         const f32 time = e.time;
         while (next < c.links_size && !(c.ordered_links[next].time > time))
         {
-            emit_splash_internal(c.ordered_links[next].type, loc);
+            s32 type = c.ordered_links[next].type;
+            if (type == -1 && g_types_size > 0)
+            {
+                // "Randomize", which only the menu sets.
+                type = s32(xrand_RandomInt32() % u32(g_types_size));
+            }
+            emit_splash_internal(type, loc);
             next++;
         }
         // A chain emitted above may have been appended: `e` stays in place.
@@ -1240,6 +1253,343 @@ int cone_vertex_count()
 {
     return build_cones();
 }
+
+#ifdef X_DEBUG
+namespace
+{
+const char* const kKindNames[MAX_TYPE] = {"splash", "plume", "bubble", "chain"};
+
+struct test_state
+{
+    bool track_player = false;
+    f32 emit_rate = 0.0f;
+    f32 emit_random_radius = 3.0f;
+    xVec3 emit_loc{26.0f, -1.6f, 17.0f};
+    int type = 3; // entry of the choice: 0 "Randomize", then the types
+    f32 owed = 0.0f;
+    u32 live = 0; // shown in Stats
+};
+test_state g_test;
+
+// The choice lists "Randomize" and the type names; the chain links take
+// -1 for "Randomize".
+std::vector<const char*> g_type_labels;
+std::vector<int> g_type_values;
+
+f32 plume_fade_in_time = 0.1f;
+f32 plume_fade_out_time = 0.1f;
+
+splash_planner* planner_of(const tweak_info& ti)
+{
+    return static_cast<splash_planner*>(ti.context);
+}
+
+void on_splash(const tweak_info& ti)
+{
+    if (splash_planner* p = planner_of(ti))
+    {
+        refresh_splash(p->splash);
+    }
+}
+void on_plume(const tweak_info& ti)
+{
+    if (splash_planner* p = planner_of(ti))
+    {
+        refresh_plume(p->plume);
+    }
+}
+void on_bubble(const tweak_info&)
+{
+    // A bubble derives nothing from its values.
+}
+void on_chain(const tweak_info& ti)
+{
+    if (splash_planner* p = planner_of(ti))
+    {
+        refresh_chain(p->chain);
+    }
+}
+void add_chain_links(splash_planner& p, const char* prefix);
+void on_chain_size(const tweak_info& ti)
+{
+    splash_planner* p = planner_of(ti);
+    if (p == nullptr)
+    {
+        return;
+    }
+    char prefix[160];
+    std::snprintf(prefix, sizeof(prefix), "FX|Splash|%s|", p->name);
+    for (int i = 0; i < MAX_CHAIN_LINKS; i++)
+    {
+        char name[192];
+        std::snprintf(name, sizeof(name), "%s%d ", prefix, i);
+        xDebugRemoveTweak(name);
+    }
+    add_chain_links(*p, prefix);
+    refresh_chain(p->chain);
+}
+void on_textures(const tweak_info&)
+{
+    texture_refresh();
+}
+void on_go(const tweak_info&)
+{
+    test_emit();
+}
+
+// The plume's alpha curve: 0 at ages 0 and 1, exactly 1 at the fade-in
+// time and at 1 minus the fade-out time.
+void compute_cubic_coeff(f32& c1, f32& c2, f32& c3, f32 S, f32 T)
+{
+    const f32 D = S * (S - 1.0f) * T * (T - 1.0f);
+    c3 = -(S + T - 1.0f) / D;
+    c2 = -(1.0f - S * T - S * S - T * T) / D;
+    c1 = -(c2 + c3);
+}
+void on_plume_fade(const tweak_info& ti)
+{
+    if (plume_fade_in_time + plume_fade_out_time > 1.0f)
+    {
+        if (ti.value == &plume_fade_in_time)
+        {
+            plume_fade_in_time = 1.0f - plume_fade_out_time;
+        }
+        else
+        {
+            plume_fade_out_time = 1.0f - plume_fade_in_time;
+        }
+    }
+    compute_cubic_coeff(plume_alpha_coeff1, plume_alpha_coeff2, plume_alpha_coeff3, plume_fade_in_time,
+                        1.0f - plume_fade_out_time);
+}
+
+const tweak_callback kSplash = tweak_callback::create(on_splash);
+const tweak_callback kPlume = tweak_callback::create(on_plume);
+const tweak_callback kBubble = tweak_callback::create(on_bubble);
+const tweak_callback kChain = tweak_callback::create(on_chain);
+const tweak_callback kChainSize = tweak_callback::create(on_chain_size);
+const tweak_callback kTextures = tweak_callback::create(on_textures);
+const tweak_callback kGo = tweak_callback::create(on_go);
+const tweak_callback kFade = tweak_callback::create(on_plume_fade);
+
+struct namer
+{
+    char text[224];
+    const char* operator()(const char* prefix, const char* name)
+    {
+        std::snprintf(text, sizeof(text), "%s%s", prefix, name);
+        return text;
+    }
+};
+
+void add_chain_links(splash_planner& p, const char* prefix)
+{
+    namer n;
+    chain_config& c = p.chain;
+    const int size = c.links_size < 0 ? 0 : (c.links_size > MAX_CHAIN_LINKS ? MAX_CHAIN_LINKS : c.links_size);
+    for (int i = 0; i < size; i++)
+    {
+        char link[192];
+        std::snprintf(link, sizeof(link), "%s%d |", prefix, i);
+        xDebugAddTweak(n(link, "time"), &c.links[i].time, 0.0f, 100000.0f, &kChain, &p, DTF_BUFFER);
+        xDebugAddSelectTweak(n(link, "type"), &c.links[i].type, g_type_labels.data(), g_type_values.data(),
+                             unsigned(g_type_labels.size()), &kChain, &p, DTF_BUFFER);
+    }
+}
+
+void add_splash(splash_planner& p, const char* prefix)
+{
+    namer n;
+    splash_config& c = p.splash;
+    const tweak_callback* cb = &kSplash;
+    const f32 big = 1e9f;
+    xDebugAddTweak(n(prefix, "cone|life"), &c.cone.life, 0.01f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|radius_birth"), &c.cone.radius_birth, 0.0f, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|radius_death"), &c.cone.radius_death, 0.0f, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|dxz_birth"), &c.cone.dxz_birth, -big, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|dxz_death"), &c.cone.dxz_death, -big, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|dy_birth"), &c.cone.dy_birth, -big, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|dy_max"), &c.cone.dy_max, 0.0f, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|dy_airtime"), &c.cone.dy_airtime, 0.0f, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|alpha_birth"), &c.cone.alpha_birth, 0, 255, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "cone|alpha_death"), &c.cone.alpha_death, 0, 255, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|rate"), &c.mist.rate, 0.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|size_min"), &c.mist.size_min, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|size_max"), &c.mist.size_max, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|size_scale"), &c.mist.size_scale, -100000.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|life"), &c.mist.life, 0.01f, 10.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|y_vel"), &c.mist.y_vel, -big, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|y_accel"), &c.mist.y_accel, -big, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "mist|color|"), &c.mist.color, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|emit_begin"), &c.ring.emit_begin, 0.01f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|emit_end"), &c.ring.emit_end, 0.01f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|life_min"), &c.ring.life_min, 0.01f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|life_max"), &c.ring.life_max, 0.01f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|rate"), &c.ring.rate, 0.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|size_min"), &c.ring.size_min, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|size_max"), &c.ring.size_max, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "ring|color|"), &c.ring.color, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|emit_end"), &c.streak.emit_end, 0.01f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|rate"), &c.streak.rate, 0.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|life_min"), &c.streak.life_min, 0.01f, 10.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|life_max"), &c.streak.life_max, 0.01f, 10.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|vel_min"), &c.streak.vel_min, 0.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|vel_max"), &c.streak.vel_max, 0.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|width"), &c.streak.width, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|length"), &c.streak.length, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|y_accel"), &c.streak.y_accel, -big, big, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "streak|color|"), &c.streak.color, cb, &p, DTF_BUFFER);
+}
+
+void add_plume(splash_planner& p, const char* prefix)
+{
+    namer n;
+    plume_config& c = p.plume;
+    const tweak_callback* cb = &kPlume;
+    xDebugAddTweak(n(prefix, "emit_end"), &c.emit_end, 0.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "rate"), &c.rate, 0.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "radius"), &c.radius, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "life_min"), &c.life_min, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "life_max"), &c.life_max, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "vel_min"), &c.vel_min, -100000.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "vel_max"), &c.vel_max, -100000.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "vel_angle"), &c.vel_angle, 0.0f, 360.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "size_min"), &c.size_min, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "size_max"), &c.size_max, 0.0f, 100.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "size_scale"), &c.size_scale, -100000.0f, 100000.0f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "y_accel"), &c.y_accel, -1e9f, 1e9f, cb, &p, DTF_BUFFER);
+    xDebugAddTweak(n(prefix, "color|"), &c.color, cb, &p, DTF_BUFFER);
+}
+} // namespace
+
+void test_emit()
+{
+    if (g_types_size <= 0)
+    {
+        return;
+    }
+    s32 type = g_test.type - 1;
+    if (type < 0 || type >= g_types_size)
+    {
+        type = s32(xrand_RandomInt32() % u32(g_types_size));
+    }
+    const f32 ang = kTwoPi * U();
+    const f32 rr = g_test.emit_random_radius * std::sqrt(U());
+    const xVec3 at{g_test.emit_loc.x + rr * std::sin(ang), g_test.emit_loc.y, g_test.emit_loc.z + rr * std::cos(ang)};
+    zSplashEmit(type, at);
+}
+
+void test_update(f32 dt)
+{
+    g_test.live = u32(g_splash_size);
+    if (g_test.track_player && globals.players.size() > 0 && globals.players[0] != nullptr)
+    {
+        const xEnt* p = globals.players[0];
+        if (p->model != nullptr && p->model->Mat != nullptr)
+        {
+            g_test.emit_loc = p->model->Mat->pos;
+        }
+    }
+    if (!(g_test.emit_rate > 0.0f))
+    {
+        return;
+    }
+    g_test.owed += g_test.emit_rate * dt;
+    int n = int(g_test.owed);
+    const int free_slots = MAX_SPLASH_EMITTERS - g_splash_size;
+    n = n < free_slots ? n : free_slots;
+    if (n <= 0)
+    {
+        return;
+    }
+    g_test.owed -= f32(n);
+    for (int i = 0; i < n; i++)
+    {
+        test_emit();
+    }
+}
+
+void add_tweaks()
+{
+    g_type_labels.assign(1, "Randomize");
+    g_type_values.assign(1, -1);
+    for (s32 i = 0; i < g_types_size; i++)
+    {
+        g_type_labels.push_back(g_planners[i].name);
+        g_type_values.push_back(i);
+    }
+    namer n;
+    for (s32 i = 0; i < g_types_size; i++)
+    {
+        splash_planner& p = g_planners[i];
+        char prefix[160];
+        std::snprintf(prefix, sizeof(prefix), "FX|Splash|%s|", p.name);
+        const int kind = p.type >= 0 && p.type < MAX_TYPE ? p.type : 0;
+        xDebugAddTweak(n(prefix, "\x01type"), kKindNames[kind], nullptr, nullptr, DTF_BUFFER | DTF_READ_ONLY);
+        switch (p.type)
+        {
+        case TYPE_SPLASH:
+            add_splash(p, prefix);
+            break;
+        case TYPE_PLUME:
+            add_plume(p, prefix);
+            break;
+        case TYPE_BUBBLE:
+            xDebugAddTweak(n(prefix, "rate"), &p.bubble.rate, 0.0f, 100000.0f, &kBubble, &p, DTF_BUFFER);
+            xDebugAddTweak(n(prefix, "life"), &p.bubble.life, 0.01f, 10.0f, &kBubble, &p, DTF_BUFFER);
+            break;
+        case TYPE_CHAIN:
+            xDebugAddTweak(n(prefix, "\x02Size"), &p.chain.links_size, 0, MAX_CHAIN_LINKS, &kChainSize, &p,
+                           DTF_BUFFER);
+            add_chain_links(p, prefix);
+            break;
+        default:
+            break;
+        }
+    }
+    const char** tex_labels = nullptr;
+    u32* tex_ids = nullptr;
+    const int tex_count = zSceneGetTextureTweakMap(tex_labels, tex_ids);
+    for (int k = 0; k < kTextureKinds; k++)
+    {
+        const char* name = n("FX|Splash|\x01Globals|Textures|", kTextureKeys[k]);
+        if (tex_count > 0 && tex_labels != nullptr && tex_ids != nullptr)
+        {
+            xDebugAddSelectTweak(name, reinterpret_cast<unsigned int*>(&g_texture_ids[k]), tex_labels, tex_ids,
+                                 unsigned(tex_count), &kTextures, nullptr, DTF_BUFFER);
+        }
+        else
+        {
+            xDebugAddTweak(name, reinterpret_cast<unsigned int*>(&g_texture_ids[k]), 0u, 0xFFFFFFFFu, &kTextures,
+                           nullptr, DTF_BUFFER);
+        }
+    }
+    const char* g = "FX|Splash|\x01Globals|";
+    xDebugAddTweak(n(g, "Textures|cone_texture_repeats"), &g_cone_texture_repeats, 1, 1000, &kTextures, nullptr,
+                   DTF_BUFFER);
+    xDebugAddTweak(n(g, "emit_y_bias"), &emit_y_bias, -1.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "zbias"), &zbias, 0.0f, 1e9f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "plume::alpha_coeff1"), &plume_alpha_coeff1, -1e38f, 1e38f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "plume::alpha_coeff2"), &plume_alpha_coeff2, -1e38f, 1e38f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "plume::alpha_coeff3"), &plume_alpha_coeff3, -1e38f, 1e38f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "plume::fade_in_time"), &plume_fade_in_time, 0.001f, 0.999f, &kFade, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "plume::fade_out_time"), &plume_fade_out_time, 0.001f, 0.999f, &kFade, nullptr,
+                   DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|\x01" "Emit"), "Go!", &kGo, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|test::track_player"), &g_test.track_player, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|test::emit_rate"), &g_test.emit_rate, 0.0f, 100000.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|test::emit_random_radius"), &g_test.emit_random_radius, 0.0f, 100000.0f, nullptr,
+                   nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|test::emit_loc_x"), &g_test.emit_loc.x, -1e9f, 1e9f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|test::emit_loc_y"), &g_test.emit_loc.y, -1e9f, 1e9f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|test::emit_loc_z"), &g_test.emit_loc.z, -1e9f, 1e9f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddSelectTweak(n(g, "test|type"), &g_test.type, g_type_labels.data(), static_cast<const int*>(nullptr),
+                         unsigned(g_type_labels.size()), nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n("FX|Splash|", "\x01Stats|Active Splashes"), &g_test.live, 0u, 64u, nullptr, nullptr,
+                   DTF_BUFFER | DTF_READ_ONLY);
+}
+#endif
+
 } // namespace zSplashInternal
 
 using namespace zSplashInternal;
@@ -1329,10 +1679,18 @@ void zSplashSceneEnter()
             break;
         }
     }
+#ifdef X_DEBUG
+    add_tweaks();
+#endif
 }
 
 void zSplashSceneExit()
 {
+#ifdef X_DEBUG
+    // The texture choices list the scene's textures; scene enter adds the
+    // menus again.
+    xDebugRemoveTweak("FX|Splash");
+#endif
     // The pools go with the scene's heap level, the systems with the
     // batches' scene exit.
     g_splash = nullptr;
@@ -1353,6 +1711,9 @@ void zSplashUpdate(f32 dt)
     {
         return;
     }
+#ifdef X_DEBUG
+    zSplashInternal::test_update(dt);
+#endif
     update_chains(dt);
     update_splashes(dt);
     update_plumes(dt);

@@ -217,6 +217,14 @@ void set_sound_hook(sound_hook hook);
 
 // The cone vertices the next render would draw.
 int cone_vertex_count();
+
+#ifdef X_DEBUG
+// The menus under "FX|Splash|" (every scene enter), the test emitter's
+// frame step (first in the update) and its one splash ("Go!").
+void add_tweaks();
+void test_update(f32 dt);
+void test_emit();
+#endif
 } // namespace zSplashInternal
 
 #endif

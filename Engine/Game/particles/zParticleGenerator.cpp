@@ -383,6 +383,11 @@ void zParticleSceneEnter()
 
 void zParticleSceneExit()
 {
+#ifdef X_DEBUG
+    // The menus point at the scene's systems and generators; setup adds
+    // them again.
+    xDebugRemoveTweak("FX|Particles");
+#endif
     if (systems == nullptr)
     {
         return;
@@ -409,6 +414,15 @@ void zParticleSceneExit()
     }
 }
 
+#ifdef X_DEBUG
+namespace
+{
+// Development switch: every system and generator draws its debug view as
+// if its menu entry were selected.
+bool sDebugDrawAll = false;
+} // namespace
+#endif
+
 void zParticleSetup()
 {
     for (int i = 0; i < system_handler_set_size[2]; i++)
@@ -422,6 +436,7 @@ void zParticleSetup()
     }
     static const tweak_callback kBranch =
         tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, zParticleGenerator::addTweaksCB);
+    xDebugAddTweak("FX|Particles|\x01" "Debug|Draw All", &sDebugDrawAll, nullptr, nullptr, 0);
     for (int i = 0; i < kMaxSystems; i++)
     {
         zParticleSystem* sys = systems[i];
@@ -471,12 +486,53 @@ void zParticlePreRender()
     }
 }
 
+#ifdef X_DEBUG
+void zParticleSetDebugDrawAll(bool on)
+{
+    sDebugDrawAll = on;
+}
+
+bool zParticleDebugDrawAll()
+{
+    return sDebugDrawAll;
+}
+#endif
+
 void zParticleRender()
 {
     for (int i = 0; i < system_handler_set_size[6]; i++)
     {
         system_handler_set[6][i]->render();
     }
+#ifdef X_DEBUG
+    if (systems == nullptr)
+    {
+        return;
+    }
+    for (int i = 0; i < kMaxSystems; i++)
+    {
+        zParticleSystem* sys = systems[i];
+        if (sys == nullptr)
+        {
+            continue;
+        }
+        char path[160];
+        std::snprintf(path, sizeof(path), "FX|Particles|%s", sys->name);
+        sys->debug_render(sDebugDrawAll || xDebugTweakSelected(path));
+        for (int k = 0; k < sys->generators_size; k++)
+        {
+            zParticleGenerator* g = sys->generators[k];
+            bool selected = sDebugDrawAll;
+            const size_t n = std::strlen(g->tweakPrefix);
+            if (!selected && n > 1)
+            {
+                std::snprintf(path, sizeof(path), "%.*s", int(n - 1), g->tweakPrefix);
+                selected = xDebugTweakSelected(path);
+            }
+            g->debug_render(selected);
+        }
+    }
+#endif
 }
 
 // ---- the scene's object slots ---------------------------------------------------

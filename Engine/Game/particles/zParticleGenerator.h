@@ -278,5 +278,11 @@ int zParticleMaxSystemAssetSize();
 bool zParticleAssetUsable(const zParticleAsset& asset, u32 size);
 // Registers the asset's layout with the package reader.
 void zParticleRegisterSchemas();
+#ifdef X_DEBUG
+// The "FX|Particles|Debug|Draw All" switch: every system and generator
+// draws its debug view in the scene render as if selected in the menu.
+void zParticleSetDebugDrawAll(bool on);
+bool zParticleDebugDrawAll();
+#endif
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xDraw.h"
 #include "xEnt.h"
 #include "xMat.h"
 #include "xMemMgr.h"
@@ -17,8 +18,11 @@
 #include "RpSkin.h"
 #include "RpClump.h"
 #include "iModel.h"
+#include "zGlobals.h"
 #include "zParticleGenerator.h"
+#include "zPlayer.h"
 #include "zScene.h"
+#include "zSceneTweaks.h"
 
 #include <algorithm>
 #include <bit>
@@ -1199,6 +1203,24 @@ const tweak_callback kChanged = tweak_callback::create(tweaked_cb);
 const tweak_callback kChangedDegrees =
     tweak_callback::create(tweaked_cb, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
 
+// The entity to attach to, picked from the scene's entities; a plain id
+// when the scene has no list.
+void add_entity_pick(const char* name, u32* id, void* context)
+{
+    const char** labels = nullptr;
+    u32* ids = nullptr;
+    const int n = zSceneGetEntityTweakMap(labels, ids);
+    if (n > 0 && labels != nullptr && ids != nullptr)
+    {
+        xDebugAddSelectTweak(name, reinterpret_cast<unsigned int*>(id), labels, ids, unsigned(n), &kChanged, context,
+                             DTF_BUFFER);
+    }
+    else
+    {
+        xDebugAddTweak(name, id, 0u, 0xffffffffu, &kChanged, context, DTF_BUFFER);
+    }
+}
+
 void debug_defaults(zParticleLocator::debug_info& d)
 {
     const u32 player = xStrHash("PLAYER");
@@ -1258,15 +1280,13 @@ void zParticleLocator::refresh_tweaks()
                   [&](const char* p, int type) {
                       if (type == 1)
                       {
-                          xDebugAddTweak(path(p, "entity"), &a.attach.entity.entity, 0u, 0xffffffffu, &kChanged, this,
-                                         DTF_BUFFER);
+                          add_entity_pick(path(p, "entity"), &a.attach.entity.entity, this);
                           xDebugAddTweak(path(p, "bone"), &a.attach.entity.bone, u8(0), u8(64), &kChanged, this,
                                          DTF_BUFFER);
                       }
                       else if (type == 2)
                       {
-                          xDebugAddTweak(path(p, "entity"), &a.attach.entity_tag.entity, 0u, 0xffffffffu, &kChanged,
-                                         this, DTF_BUFFER);
+                          add_entity_pick(path(p, "entity"), &a.attach.entity_tag.entity, this);
                           xDebugAddTweak(path(p, "tag"), &a.attach.entity_tag.tag, &kChanged, this, DTF_BUFFER);
                       }
                   });
@@ -1471,7 +1491,83 @@ void zParticleLocator::on_tweaked(const tweak_info& ti)
         l->on_tweaked();
     }
 }
+void zParticleLocator::debug_render() const
+{
+    if (activity == nullptr || activity->asset == nullptr)
+    {
+        return;
+    }
+    const xMat4x3& f = get_frame();
+    const zParticleAsset& a = *activity->asset;
+    const xColor_tag saved = xDrawGetColor();
+    xDrawSetColor(0, 0, 255, 255);
+    if (globals.players.size() > 0 && globals.players[0] != nullptr)
+    {
+        const xEnt* p = globals.players[0];
+        if (p->model != nullptr && p->model->Mat != nullptr)
+        {
+            xDrawLine(&p->model->Mat->pos, &f.pos);
+        }
+    }
+    xDrawAxis(&f, 1.0f);
+    xDrawSetColor(255, 0, 0, 255);
+    const auto along = [&](f32 d) { return xVec3{f.pos.x + f.at.x * d, f.pos.y + f.at.y * d, f.pos.z + f.at.z * d}; };
+    switch (a.volume_type)
+    {
+    case 0:
+        xDrawMarker(&f.pos, 0.5f, 0);
+        break;
+    case 1:
+        xDrawSphere(&f.pos, a.volume.sphere.radius, 0);
+        break;
+    case 2:
+    {
+        // The circle lies in the frame's right-up plane; the arc is drawn
+        // in its matrix's x-z plane.
+        xMat4x3 m = f;
+        m.up = f.at;
+        m.at = f.up;
+        xDrawArc(&m, a.volume.circle.radius, a.volume.circle.arc_length, 16);
+        if (a.volume.circle.height != 0.0f)
+        {
+            const xVec3 top = along(a.volume.circle.height);
+            xDrawCylinder(&f.pos, &top, a.volume.circle.radius, 16, 2);
+        }
+        break;
+    }
+    case 3:
+    {
+        const zParticleAsset::volume_line_data& l = a.volume.line;
+        const xVec3 end = along(l.length);
+        if (!(l.radius > 0.0f))
+        {
+            xDrawLine(&f.pos, &end);
+        }
+        else if ((l.flags & FLAG_CYLINDRICAL) != 0)
+        {
+            xDrawCylinder(&f.pos, &end, l.radius, 12, 2);
+        }
+        else
+        {
+            xDrawCapsule(&f.pos, &end, l.radius, 12);
+        }
+        break;
+    }
+    case 5:
+    {
+        const xVec3& d = a.volume.box.dimensions;
+        const xBox box{xVec3{d.x * 0.5f, d.y * 0.5f, d.z * 0.5f}, xVec3{-d.x * 0.5f, -d.y * 0.5f, -d.z * 0.5f}};
+        xDrawBox(&box, &f);
+        break;
+    }
+    default: // a model: nothing
+        break;
+    }
+    xDrawSetColor(saved);
+}
 #else
+void zParticleLocator::debug_render() const {}
+
 void zParticleLocator::add_tweaks(const char*, zParticleAsset&, xEnt*) {}
 
 xEnt* zParticleLocator::get_attach_to() const

@@ -54,6 +54,9 @@ public:
     // (keeping the old activity when the new one cannot be set up).
     void add_tweaks(const char* prefix, zParticleAsset& asset, xEnt* attach_to);
     xEnt* get_attach_to() const;
+    // Development builds, while active: a blue line from the first
+    // player to the frame, the frame's axes and the volume in red.
+    void debug_render() const;
     void on_tweaked();
     static void on_tweaked(const tweak_info& ti);
 

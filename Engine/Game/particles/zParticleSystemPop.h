@@ -78,6 +78,7 @@ public:
     void activate(xEnt* ent) override;
     void deactivate(xEnt* ent) override;
     void add_tweaks(const char* prefix) override;
+    void debug_render(bool all) override;
     void activateEnt(xEnt* ent);
     void deactivateEnt(xEnt* ent);
     void update(float dt);

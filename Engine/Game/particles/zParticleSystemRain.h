@@ -73,6 +73,7 @@ public:
     void pause() override;
     void resume() override;
     void add_tweaks(const char* prefix) override;
+    void debug_render(bool all) override;
     void update(float dt);
 
     zParticleRainAsset& block() { return *reinterpret_cast<zParticleRainAsset*>(asset->system_block()); }

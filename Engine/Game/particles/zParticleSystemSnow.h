@@ -118,6 +118,7 @@ public:
     void pause() override;
     void resume() override;
     void add_tweaks(const char* prefix) override;
+    void debug_render(bool all) override;
     void update(float dt);
 
     void updateSubBoxStatus(int& activeBoxes, int& newBoxes);

@@ -89,6 +89,7 @@ public:
     void deactivate(xEnt*) override;
     bool cullUpdate() override;
     void add_tweaks(const char* prefix) override;
+    void debug_render(bool all) override;
     void update(float dt);
     // Development builds: the launch direction again from the tweaked asset.
     static void on_change_vel_dir(const tweak_info& ti);

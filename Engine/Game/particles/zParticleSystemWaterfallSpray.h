@@ -100,6 +100,7 @@ public:
     void deactivate(xEnt*) override;
     bool cullUpdate() override;
     void add_tweaks(const char* prefix) override;
+    void debug_render(bool all) override;
     void update(float dt);
 
     zParticleMistAsset& block() { return *reinterpret_cast<zParticleMistAsset*>(asset->system_block()); }
@@ -151,6 +152,7 @@ public:
     void deactivate(xEnt*) override;
     bool cullUpdate() override;
     void add_tweaks(const char* prefix) override;
+    void debug_render(bool all) override;
     void update(float dt);
 
     zParticleSplashAsset& block() { return *reinterpret_cast<zParticleSplashAsset*>(asset->system_block()); }

@@ -1240,6 +1240,9 @@ namespace
 void RemoveSceneObjectTweaks()
 {
     remove_scene_tweaks();
+#ifdef X_DEBUG
+    xParEmitterRemoveTweaks();
+#endif
     xDebugRemoveTweak("Widgets|Counters");
     xDebugRemoveTweak("Widgets|Reference");
     xDebugRemoveTweak("Widgets|Function Generator");

@@ -5,8 +5,13 @@
 #include "xDebug.h"
 #include "xDebugTweak.h"
 #include "xParCmdRecords.h"
+#include "xParEmitter.h"
+#include "xParSys.h"
+#include "xString.h"
+#include "zGameCalls.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -227,5 +232,121 @@ void add_command_tweaks(const char* prefix, xParCmdAsset* record)
             break;
         }
     }
+}
+#endif
+
+#ifdef X_DEBUG
+namespace
+{
+// The removal filter of a type change: every entry but the changed one.
+bool omit_one_tweak(const tweak_info& ti, void* context)
+{
+    const substr& keep = *static_cast<const substr*>(context);
+    return icompare(ti.name, keep) != 0;
+}
+
+void on_change_type(const tweak_info& info)
+{
+    xASSERTMSG(info.context != 0, "info.context != 0");
+    xParCmd* slot = static_cast<xParCmd*>(info.context);
+    if (!slot || !slot->tasset)
+    {
+        return;
+    }
+    const tweak_info* parent = xDebugGetParentTweak(info);
+    if (!parent)
+    {
+        return;
+    }
+    // The store may move its entries while removing and adding: keep both
+    // names here.
+    char changed[128];
+    char branch[128];
+    const u32 cn = info.name.size < sizeof(changed) - 1 ? info.name.size : u32(sizeof(changed) - 1);
+    std::memcpy(changed, info.name.text, cn);
+    changed[cn] = '\0';
+    std::snprintf(branch, sizeof(branch), "%.*s|", int(parent->name.size), parent->name.text);
+    const substr emitter = xParCmdEmitterName(substr::create(changed, cn));
+    char ename[128];
+    std::snprintf(ename, sizeof(ename), "%.*s", int(emitter.size), emitter.text);
+    // An emitter without a name is listed by its id.
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(ename, &end, 16);
+    const bool by_id = emitter.size == 10 && ename[0] == '0' && (ename[1] == 'x' || ename[1] == 'X') && end &&
+                       *end == '\0';
+    xParEmitter* pe = zParEmitterFind(by_id ? u32(id) : xStrHash(ename));
+    if (!pe)
+    {
+        return;
+    }
+    const substr keep = substr::create(changed, cn);
+    xDebugRemoveTweaks(substr::create(branch, u32(std::strlen(branch))), omit_one_tweak,
+                       const_cast<substr*>(&keep));
+    xParCmdAsset* record = slot->tasset;
+    if (record->type >= eParCmdCount)
+    {
+        record->type = 0;
+    }
+    reset_command(record);
+    xParSys* sys = pe->parSys;
+    if (sys && sys->group && sys->cmd)
+    {
+        sys->group->m_cmdTex = nullptr;
+        for (u32 i = 0; i < sys->cmdCount; i++)
+        {
+            xParCmdAsset* r = sys->cmd[i].tasset;
+            if (r && r->type == 12)
+            {
+                sys->group->m_cmdTex = reinterpret_cast<xParCmdTex*>(r);
+                xParCmdTexInit(sys->group->m_cmdTex);
+                break;
+            }
+        }
+    }
+    add_command_tweaks(branch, record);
+}
+} // namespace
+
+substr xParCmdEmitterName(const substr& name)
+{
+    static const char kHead[] = "Particle Emitters|";
+    const u32 head = u32(sizeof(kHead) - 1);
+    if (name.size <= head || imemcmp(name.text, kHead, head) != 0)
+    {
+        return substr::create("", 0);
+    }
+    for (u32 i = head; i < name.size; i++)
+    {
+        if (name.text[i] == '|')
+        {
+            return substr::create(name.text + head, i - head);
+        }
+    }
+    return substr::create("", 0);
+}
+
+void xParCmdAddTweaks(const char* prefix, xParCmd& slot)
+{
+    static bool checked = false;
+    if (!checked)
+    {
+        checked = true;
+        for (u32 i = 0; i < eParCmdCount; i++)
+        {
+            xASSERTMSG(command_labels[i] != 0,
+                       "You added a particle command - you must also add it to xParCmd/command_labels");
+        }
+    }
+    static const tweak_callback kType = tweak_callback::create_change(on_change_type);
+    xParCmdAsset* record = slot.tasset;
+    if (!prefix || !record)
+    {
+        return;
+    }
+    char name[256];
+    std::snprintf(name, sizeof(name), "%s\x01\x01Type", prefix);
+    xDebugAddSelectTweak(name, reinterpret_cast<unsigned int*>(&record->type), const_cast<const char**>(command_labels),
+                         static_cast<const unsigned int*>(nullptr), eParCmdCount, &kType, &slot, DTF_BUFFER);
+    add_command_tweaks(prefix, record);
 }
 #endif

@@ -6,6 +6,7 @@
 // slot's copy of any of them fits its 48-byte buffer.
 
 #include "xParCmd.h"
+#include "xString.h"
 #include "xTypes.h"
 #include "xVec3.h"
 
@@ -218,6 +219,14 @@ void xParCmdTexDerive(xParCmdTex* t);
 // The entries of one record's fields under the menu path `prefix` (which
 // ends in '|' or is the slot's own name for vector fields without one).
 void add_command_tweaks(const char* prefix, xParCmdAsset* record);
+// The entries of one command slot: its type (a change resets the fields
+// to the new type's values, rebinds the system's sheet command and
+// rebuilds the entries) and its fields. Called by the emitter menu with
+// "Particle Emitters|NAME|\x01Commands|NN|".
+void xParCmdAddTweaks(const char* prefix, xParCmd& slot);
+// The emitter name inside a menu path "Particle Emitters|NAME|...";
+// empty for any other path.
+substr xParCmdEmitterName(const substr& name);
 #endif
 
 // A field of a record as the menu shows it (tests, tools).

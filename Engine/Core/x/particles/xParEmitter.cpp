@@ -363,19 +363,8 @@ void xParEmitterSetProps(xParEmitter* pe, xParEmitterPropsAsset* props)
     }
 }
 
-void xParEmitterSetup(xParEmitter* pe)
+void xParEmitterResolveAttach(xParEmitter* pe)
 {
-    xASSERTMSG(pe, "pe");
-    if (!pe || !pe->tasset)
-    {
-        return;
-    }
-    if (!pe->parSys && pe->prop && pe->prop->parSysID)
-    {
-        xBase* s = zSceneFindObject(pe->prop->parSysID);
-        pe->parSys = (s && s->baseType == eBaseTypeParticleSystem) ? static_cast<xParSys*>(s) : nullptr;
-    }
-    pe->group = pe->parSys ? pe->parSys->group : nullptr;
     pe->attachTo = pe->tasset->attachToID ? zSceneFindObject(pe->tasset->attachToID) : nullptr;
     xBase* at = static_cast<xBase*>(pe->attachTo);
     if (pe->tasset->emit_type == 9 && pe->tasset->attachToID)
@@ -394,19 +383,44 @@ void xParEmitterSetup(xParEmitter* pe)
             pe->attachTo = nullptr;
         }
     }
-    if (pe->tasset->emit_type == 6)
+}
+
+void xParEmitterResolveVolume(xParEmitter* pe)
+{
+    if (pe->tasset->emit_type != 6)
     {
-        const u32 vid = xParEmitterRegion<xPEVolume>(pe->tasset).emit_volumeID;
-        xBase* v = vid ? zSceneFindObject(vid) : nullptr;
-        // Only a volume or an entity has a place to emit from.
-        if (v && v->baseType != eBaseTypeVolume && !xEntValidType(v->baseType))
-        {
-            iParMgrReport("particle emitter 0x%08X: volume 0x%08X is neither a volume nor an entity: point emission\n",
-                          pe->tasset->base.id, vid);
-            v = nullptr;
-        }
-        pe->emit_volume = v;
+        return;
     }
+    const u32 vid = xParEmitterRegion<xPEVolume>(pe->tasset).emit_volumeID;
+    xBase* v = vid ? zSceneFindObject(vid) : nullptr;
+    // Only a volume or an entity has a place to emit from.
+    if (v && v->baseType != eBaseTypeVolume && !xEntValidType(v->baseType))
+    {
+        iParMgrReport("particle emitter 0x%08X: volume 0x%08X is neither a volume nor an entity: point emission\n",
+                      pe->tasset->base.id, vid);
+        v = nullptr;
+    }
+    pe->emit_volume = v;
+}
+
+void xParEmitterSetup(xParEmitter* pe)
+{
+    xASSERTMSG(pe, "pe");
+    if (!pe || !pe->tasset)
+    {
+        return;
+    }
+    if (!pe->parSys && pe->prop && pe->prop->parSysID)
+    {
+        xBase* s = zSceneFindObject(pe->prop->parSysID);
+        pe->parSys = (s && s->baseType == eBaseTypeParticleSystem) ? static_cast<xParSys*>(s) : nullptr;
+    }
+    pe->group = pe->parSys ? pe->parSys->group : nullptr;
+    xParEmitterResolveAttach(pe);
+    xParEmitterResolveVolume(pe);
+#ifdef X_DEBUG
+    xParEmitterAddTweaks(pe);
+#endif
 }
 
 void xParEmitterReset(xParEmitter* pe)

@@ -157,6 +157,20 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset);
 // are converted in the record and the rate is set from it.
 void xParEmitterSetProps(xParEmitter* pe, xParEmitterPropsAsset* props);
 void xParEmitterSetup(xParEmitter* pe);
+// The attach object (and the offset point's model tag) and the volume
+// object from the asset's ids; setup and the menu call them.
+void xParEmitterResolveAttach(xParEmitter* pe);
+void xParEmitterResolveVolume(xParEmitter* pe);
+#ifdef X_DEBUG
+// The branch "Particle Emitters|NAME" (NAME the asset's name, or its id as
+// "0x%08X"), which fills itself with the emitter's entries when opened.
+void xParEmitterAddTweaks(xParEmitter* pe);
+// Fills the branch now (the branch's open hook).
+void xParEmitterExpandTweaks(xParEmitter* pe);
+// Removes every emitter's branch (they point into the scene); the scene
+// exit runs it. The module's "Debug" menu stays.
+void xParEmitterRemoveTweaks();
+#endif
 void xParEmitterReset(xParEmitter* pe);
 s32 xParEmitterEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
                        u32 toParamWidgetID);

@@ -20,9 +20,12 @@
 #include "xMemMgr.h"
 #include "zGrass.h"
 #include "zGrassLocal.h"
+#include "iDraw.h"
+#include "xDraw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -240,4 +243,29 @@ TEST_F(GrassDrawTest, ACameraTurnedAwayAndBackRefillsTheCells)
     }
     EXPECT_TRUE(changed) << "new random clones";
 }
+
+#ifdef X_DEBUG
+// The development switch that draws a single clone, and the clone bounds
+// drawing of the clones in view.
+TEST_F(GrassDrawTest, TheOneCloneSwitchDrawsOneAndTheBoundsFollowTheClonesInView)
+{
+    ASSERT_TRUE(build(&knoll, 1, 30.0f, 35.0f));
+    camera_override() = camera_source{true, {5, 6, -8}, camera};
+    refresh_view_area();
+    const int want = clones_to_draw();
+    ASSERT_GT(want, 1);
+    debug().draw_one_clone = true;
+    render_view_area();
+    debug().draw_one_clone = false;
+    EXPECT_EQ(gSeen.size(), 1u);
+    xDrawBegin();
+    debug().draw_clone_bounds = true;
+    debug_render();
+    debug().draw_clone_bounds = false;
+    // The wire sphere of each clone in view (50 points, 288 indices), as
+    // many as the line queue holds.
+    const int fit = int(std::min(IDRAW_MAX_LINE_VERTS / 50, IDRAW_MAX_LINE_INDICES / 288));
+    EXPECT_EQ(gNumLineVerts, 50u * u32(std::min(want, fit)));
+}
+#endif
 } // namespace
