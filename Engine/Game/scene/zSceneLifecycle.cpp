@@ -1291,6 +1291,7 @@ void zSceneExit(s32 beginReload)
 
     xASSERTMSG(s, "s");
     zGridExit(s);
+    zSpecialTriggersTree::SceneExit();
     zSceneForAllBase(StopChildSoundsCB, nullptr);
     zLightweightManager::Exit();
     iFMVSceneExit();
