@@ -212,6 +212,12 @@ void zSpecialTriggersTree::SceneEnter()
     sBuiltFor = sc;
 }
 
+void zSpecialTriggersTree::SceneExit()
+{
+    sBuiltFor = nullptr;
+    SpecialTriggersTree = xSpacePartitionTree2D{};
+}
+
 s32 zSpecialTriggersTree::IntersectingSphere(const xVec3& centre, f32 radius, u16 filter, u16 required,
                                              s32 maxTriggers, zEntTrigger** out)
 {

@@ -25,6 +25,8 @@ extern xSpacePartitionTree2D SpecialTriggersTree;
 
 // Builds the tree from the current scene's special-trigger list.
 void SceneEnter();
+// Forgets the tree: its pools go with the scene's memory.
+void SceneExit();
 // Widens the running extents by the sizes of the trigger's world box.
 void UpdateMinMax(zEntTrigger* trig, f32& smallest, f32& largest);
 

@@ -72,4 +72,7 @@ void zLightweightManager::Exit()
     {
         system[i]->Exit();
     }
+    // Their memory goes with the scene: a reset or update before the next
+    // scene's set-up must not reach them.
+    systemCount = 0;
 }

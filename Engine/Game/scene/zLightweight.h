@@ -43,6 +43,7 @@ public:
     static void Render();
     static void PostRender2d();
     static void PostRender3d();
+    // Tells every pool to exit and forgets them (scene exit).
     static void Exit();
 
     static zLightweightSystemBase* system[MAX_LIGHTWEIGHT_SYSTEMS];

@@ -1294,6 +1294,7 @@ void zSceneExit(s32 beginReload)
 
     xASSERTMSG(s, "s");
     zGridExit(s);
+    zSpecialTriggersTree::SceneExit();
     zSceneForAllBase(StopChildSoundsCB, nullptr);
     zLightweightManager::Exit();
     iFMVSceneExit();

@@ -498,6 +498,9 @@ void xModelBucket_Deinit()
     // Every bucket draws its model file's own atomic in this build: there
     // is no bucket copy to unload.
     xModelBucket_PreCountReset();
+    // A frame that began collecting and never drew must not send the next
+    // draws to buckets that are gone.
+    xModelBucketEnabled = 0;
 }
 
 u32 xModelBucket_HackPipeFlags(RpAtomic* atomic, u32 flags, u32 assetID)

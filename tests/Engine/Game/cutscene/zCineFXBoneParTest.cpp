@@ -2,6 +2,7 @@
 // bone of the posed model at the emitter's rate, and inherits the bone's
 // motion unless it jumped.
 
+#include "CutsceneFake.h"
 #include "RwTypes.h"
 #include "xPar.h"
 #include "xParEmitter.h"
@@ -30,6 +31,14 @@ struct CineBoneParTest : ::testing::Test
 
     void SetUp() override
     {
+        // The emitter runs on the last cutscene frame's time: one frame of a
+        // cutscene without effects makes it a vertical blank.
+        CutsceneFake fake;
+        fake.Install();
+        zCutsceneMgr mgr{};
+        mgr.csn = &fake.csn;
+        zCineFXCutscene(nullptr, 1.0f / 60.0f, &mgr);
+        CutsceneFake::Uninstall();
         xParMemInit();
         xParGroupInit(&group);
         sys.tasset = &sysAsset;

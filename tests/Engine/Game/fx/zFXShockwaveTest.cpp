@@ -33,6 +33,7 @@ struct ShockwaveTest : ObjectsTest, KitScreenCamera
     void TearDown() override
     {
         zFXShockwaveSceneExit();
+        RpAtomicDestroy(atomic);
         StopKitCamera();
         ObjectsTest::TearDown();
     }

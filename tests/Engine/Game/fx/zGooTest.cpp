@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -27,6 +28,7 @@ struct GooTest : ObjectsTest, KitScreenCamera
     xEnt ent{};
     RpAtomic* atomic = nullptr;
     RpMaterial* mat = nullptr;
+    std::vector<RpAtomic*> made;
 
     void SetUp() override
     {
@@ -45,6 +47,10 @@ struct GooTest : ObjectsTest, KitScreenCamera
     {
         zFXGoo_SceneExit();
         zGooExit();
+        for (RpAtomic* a : made)
+        {
+            RpAtomicDestroy(a);
+        }
         StopKitCamera();
         ObjectsTest::TearDown();
     }
@@ -70,6 +76,7 @@ struct GooTest : ObjectsTest, KitScreenCamera
         RpAtomic* a = RpAtomicCreate();
         RpAtomicSetGeometry(a, g, 0);
         RpGeometryDestroy(g);
+        made.push_back(a);
         return a;
     }
 };

@@ -137,6 +137,7 @@ protected:
     }
     void TearDown() override
     {
+        scene_exit(); // the grass, its clones and its light kit go with the scene
         camera_override() = camera_source{false, {0, 0, 0}, nullptr};
         RwFrame* bf = RpAtomicGetFrame(blade);
         RpAtomicDestroy(blade);

@@ -210,13 +210,14 @@ TEST_F(LightningTest, AnAddTakesTheRecordAndPinsBothEndsWithTheDefaultProfile)
         }
     }
     // Colour from the record (its alpha is the flicker); v 0 and 1 across,
-    // u alternating along.
+    // u alternating along (plus the texture's scroll, which every update of
+    // the module moves on and no scene init puts back).
     EXPECT_EQ(sFirst[0].color.red, 10);
     EXPECT_EQ(sFirst[0].color.blue, 30);
     EXPECT_EQ(sFirst[0].v, 0.0f);
     EXPECT_EQ(sFirst[1].v, 1.0f);
-    EXPECT_EQ(sFirst[0].u, 1.0f);
-    EXPECT_EQ(sFirst[2].u, 0.0f);
+    EXPECT_FLOAT_EQ(sFirst[0].u - sFirst[2].u, 1.0f);
+    EXPECT_EQ(sFirst[4].u, sFirst[0].u);
     // Wider in the middle than at the ends.
     const xVec3 a = Pos(sFirst[10]), b = Pos(sFirst[11]);
     EXPECT_GT(std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z), 0.01f);

@@ -40,6 +40,7 @@ struct Volumes : NavMeshTest
     void TearDown() override
     {
         npc.frame = nullptr;
+        zSpecialTriggersTree::SceneExit(); // as the scene's exit: the tree's pools go with the heap
         scene.specialTriggers = nullptr;
         scene.numSpecialTriggers = 0;
         NavMeshTest::TearDown();

@@ -337,6 +337,9 @@ TEST_F(AtblTest, FifthPlayerIsRefused)
     printed = CapturePrinted([&] { EXPECT_EQ(ATBL_Read(nullptr, kTable, asset.data(), u32(asset.size()), nullptr), nullptr); });
     EXPECT_NE(printed.find("the player list holds 4 players already"), std::string::npos) << printed;
     EXPECT_EQ(gxAnimUseGrowAlloc, 0u);
+    // Four players in count only: their slots hold whatever earlier tests
+    // left, which the scene's exit must not visit.
+    globals.players.empty();
 }
 
 TEST_F(AtblTest, BrainNames)

@@ -81,6 +81,8 @@ struct NiloPlayer : ::testing::Test
         Punch()->AddAttacks(niloAttackStates, NiloMeleeHit);
         p->InitCombat(niloAttackStates, u16(k_NILO_ATTACKS));
         ASSERT_NE(p->combat, nullptr);
+        // The stars' system goes into this scene's batch at their next emit.
+        zFX::punch_stars::setup();
     }
     void TearDown() override
     {

@@ -19,6 +19,12 @@ struct SpecialVolumes : ObjectsTest
     std::vector<std::unique_ptr<zEntTrigger>> trigs;
     std::vector<xEnt*> list;
 
+    void TearDown() override
+    {
+        zSpecialTriggersTree::SceneExit(); // as the scene's exit: the tree's pools go with the heap
+        ObjectsTest::TearDown();
+    }
+
     zEntTrigger* Add(xVec3 lo, xVec3 hi, u16 flags, u8 shape = eEntTriggerTypeBox)
     {
         assets.push_back(std::make_unique<zEntTriggerFullAsset>());

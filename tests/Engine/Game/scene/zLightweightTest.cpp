@@ -91,6 +91,10 @@ TEST_F(LightweightTest, PassesVisitUsedObjectsAndExitForgetsThePool)
     EXPECT_EQ(gLog.front(), "reset 3");
     EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "destroy"), 10);
     EXPECT_EQ(Spark::pool, nullptr);
+    // A reset before the next scene's set-up reaches no forgotten pool.
+    gLog.clear();
+    zLightweightManager::Reset();
+    EXPECT_TRUE(gLog.empty());
 
     // The next scene: a new pool registers on its first addition.
     zLightweightManager::Setup();

@@ -57,6 +57,10 @@ struct OverlayTest : UITest
     {
         zUICustomOverlaySetDrawHookForTests(nullptr);
         texts.clear();
+        // The overlay's screen and its exit time hold the options screen's
+        // input; no frame runs here to let the time run out.
+        inOverlayScreen = false;
+        inOverlayScreenExitTimer = 0.0f;
         UITest::TearDown();
     }
 

@@ -787,9 +787,11 @@ TEST_F(HIOTest, SecondToolIsRefusedAndAnIdleToolIsDropped)
     ASSERT_NE(port, 0u);
     ASSERT_TRUE(HIOInit(0, MailA));
     PlatformTest_OSReportCaptureBegin();
+    // Taken before connecting: the channel's reader may accept the tool and
+    // start its idle time before this thread is back from connect().
+    const Clock::time_point connected = Clock::now();
     const int first = ConnectLoopback(port);
     ASSERT_GE(first, 0);
-    const Clock::time_point connected = Clock::now();
     ASSERT_TRUE(PumpUntil([] { return PlatformTest_HIOSocketClientConnected(); }));
 
     // A second tool hears BUSY and the connection ends.
@@ -844,9 +846,9 @@ TEST_F(HIOTest, AToolWaitingOnItsMailIsNotIdleUntilTheConsoleReadsIt)
     EXPECT_TRUE(PlatformTest_HIOSocketClientConnected());
 
     u32 mail = 0;
+    const Clock::time_point read = Clock::now(); // the read restarts the idle time inside
     ASSERT_TRUE(HIOReadMailbox(&mail));
     EXPECT_EQ(mail, 20u);
-    const Clock::time_point read = Clock::now();
     ASSERT_TRUE(PumpUntil([] { return !PlatformTest_HIOSocketClientConnected(); }, 3000));
     EXPECT_GE(MsSince(read), 140.0);
     EXPECT_TRUE(HungUp(tool));

@@ -14,6 +14,14 @@ namespace
 {
 struct StreamTest : SndMgrTest
 {
+    // The stream counts are the program's: a console reset that gave up on
+    // a stream still opening leaves them apart. Each test counts its own.
+    void SetUp() override
+    {
+        SndMgrTest::SetUp();
+        gNumStreamsOpened = 0;
+        gNumStreamsClosed = 0;
+    }
     // Updates until the stream of `h` has landed (or `bound` updates).
     bool Land(xSndHandle h, int bound = 200)
     {
