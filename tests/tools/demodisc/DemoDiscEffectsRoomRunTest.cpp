@@ -9,9 +9,9 @@
 // patch of wall stays as it was, and the goo's outline changed; two
 // captures of the shockwave show its ring wider and fainter the second
 // time. Each punch borrows the streak's ribbon as its window opens, lays
-// the streak's first joint at the hand and lets go before the window
-// closes (the demo's generated figure does not move the hand bones the
-// streak follows, so no second joint, and no streak pixel, comes of it).
+// joints along the fist's path (the figure's punches carry the hand bone
+// forward through the window) and lets go before the window closes; a
+// capture in the first punch shows bright streak pixels along the band.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -47,6 +47,7 @@ int sSceneInits = 0;
 int sShots = 0;
 int sShockAt = -1;
 int sLastRunning = 0;
+int sStreakShot = -1;
 
 // Updates (1/30 s) from the scene's first update.
 constexpr int kPadAt = 10;
@@ -58,6 +59,7 @@ constexpr int kFirstPress = 230; // after the shockwave (the crate is tossed at 
 constexpr int kPressEvery = 11;
 constexpr int kPresses = 3;
 constexpr int kEndAt = 270;
+constexpr u32 kStreakJoints = 2; // joints laid before the combo's capture
 
 // The world points whose screen places the parent reads.
 struct Spot
@@ -142,8 +144,27 @@ void EffectsHook(const char* step)
     if (sUpdates >= kFirstPress && sUpdates < kEndAt)
     {
         xFXRibbon::ribbon* r = zNiloPunchStreak::Ribbon();
-        std::printf("streak %d running %d joints %u\n", sUpdates, zNiloPunchStreak::Running() ? 1 : 0,
-                    r != nullptr ? xFXRibbon::joints(r, nullptr) : 0u);
+        xFXRibbon::joint* first = nullptr;
+        const u32 joints = r != nullptr ? xFXRibbon::joints(r, &first) : 0u;
+        std::printf("streak %d running %d joints %u\n", sUpdates, zNiloPunchStreak::Running() ? 1 : 0, joints);
+        if (first != nullptr && joints >= 2)
+        {
+            const xVec3& o = first[0].loc;
+            const xVec3& n = first[joints - 1].loc;
+            const xVec3 d{n.x - o.x, n.y - o.y, n.z - o.z};
+            std::printf("streak span %.3f\n", std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+        }
+        // The capture of the combo: the first update whose streak holds
+        // enough joints to draw a band, its ends' screen places printed.
+        if (sStreakShot < 0 && first != nullptr && joints >= kStreakJoints)
+        {
+            sStreakShot = sUpdates;
+            const xVec3& o = first[0].loc;
+            const xVec3& n = first[joints - 1].loc;
+            std::printf("streak ends %.4f %.4f %.4f %.4f\n", DemoScreenCoord(o, true), DemoScreenCoord(o, false),
+                        DemoScreenCoord(n, true), DemoScreenCoord(n, false));
+            Shot("streak");
+        }
     }
     std::fflush(stdout);
 }
@@ -219,6 +240,12 @@ bool Ring(unsigned p)
 {
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r > 200 && g > 150 && r - b > 30;
+}
+
+bool Bright(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 210 && g > 210 && b > 210;
 }
 
 struct Blob
@@ -332,8 +359,7 @@ TEST(DemoDiscEffectsRoom, TheRoomShowsItsSurfaceGooShockwaveDecalAndPunchStreakE
     EXPECT_GT(late.x1 - late.x0, 2 * (early.x1 - early.x0));
     EXPECT_LT(late.yellowness, early.yellowness - 20.0);
 
-    // Punches: the streak runs in one window a punch, each holding the
-    // streak's first joint.
+    // Punches: the streak runs in one window a punch, each laying joints.
     std::istringstream lines(out);
     std::string line;
     int windows = 0, laid = 0, wasRunning = 0;
@@ -351,6 +377,34 @@ TEST(DemoDiscEffectsRoom, TheRoomShowsItsSurfaceGooShockwaveDecalAndPunchStreakE
     EXPECT_EQ(windows, kPresses);
     EXPECT_EQ(laid, kPresses);
     EXPECT_EQ(wasRunning, 0);
+
+    // The fist moves through each window, so the streak's joints spread
+    // along its path, and the capture of the combo shows bright streak
+    // pixels along the band between the streak's ends, where the capture
+    // before the combo had none.
+    double span = 0;
+    for (size_t at = out.find("streak span "); at != std::string::npos; at = out.find("streak span ", at + 1))
+    {
+        span = std::max(span, std::atof(out.c_str() + at + 12));
+    }
+    std::printf("streak spans up to %.3f\n", span);
+    EXPECT_GT(span, 0.3);
+    const size_t endsAt = out.find("streak ends ");
+    ASSERT_NE(endsAt, std::string::npos) << shown;
+    double e[4] = {};
+    ASSERT_EQ(std::sscanf(out.c_str() + endsAt, "streak ends %lf %lf %lf %lf", &e[0], &e[1], &e[2], &e[3]), 4);
+    DemoCapture combo;
+    ASSERT_TRUE(combo.Load(disc / DemoDumpName(kShotCount))) << shown;
+    const Place oldest{e[0] * combo.width, e[1] * combo.height};
+    const Place newest{e[2] * combo.width, e[3] * combo.height};
+    const Place mid{(oldest.x + newest.x) / 2, (oldest.y + newest.y) / 2};
+    const int reach = int(std::max(std::fabs(newest.x - oldest.x), std::fabs(newest.y - oldest.y)) / 2) + 24;
+    const Blob streak = Scan(combo, Bright, mid, reach);
+    const Blob before = Scan(b, Bright, mid, reach);
+    std::printf("streak from %.0f,%.0f to %.0f,%.0f: %u bright pixels %d..%d, %u before the combo\n", oldest.x,
+                oldest.y, newest.x, newest.y, streak.count, streak.x0, streak.x1, before.count);
+    EXPECT_GT(streak.count, 30u);
+    EXPECT_LT(before.count, streak.count / 10);
 
     if (!::testing::Test::HasFailure())
     {
