@@ -201,11 +201,11 @@ void zNPCMgrMenusAddBones(zNPC::zNPCCommon* npc)
     xDebugAddTweak(name, &gEnt_ActiveModel, 0, models > 0 ? models - 1 : 0, &model, npc, DTF_BUFFER);
     std::snprintf(name, sizeof(name), "%sShow Bone", prefix);
     xDebugAddTweak(name, &gEnt_ShowBone, -1, bones - 1, &select, npc, DTF_BUFFER);
-    std::snprintf(name, sizeof(name), "%sShow Bone Pos", prefix);
+    std::snprintf(name, sizeof(name), "%sShow Bone Pos|", prefix);
     xDebugAddTweak(name, &gEnt_ShowBoneLoc, &select, npc, DTF_BUFFER | DTF_READ_ONLY);
     std::snprintf(name, sizeof(name), "%sShow Vertex", prefix);
     xDebugAddTweak(name, &gEnt_ShowVertex, -1, 0xFFFF, &vertex, npc, DTF_BUFFER);
-    std::snprintf(name, sizeof(name), "%sVertex Pos", prefix);
+    std::snprintf(name, sizeof(name), "%sVertex Pos|", prefix);
     xDebugAddTweak(name, &gEnt_ShowVertexLoc, &select, npc, DTF_BUFFER | DTF_READ_ONLY);
 #else
     (void)npc;
