@@ -1,7 +1,9 @@
 // The behaviour NPC manager's development menus: "NPC OLD|List All Types"
 // (an entry per NPC that prints its state, and Toggle All, which selects
-// every NPC for the debug display) and the animation viewer, an entry per
-// animation state of every NPC that makes it play that state. Built at
+// every NPC for the debug display), "NPC OLD|Bones-N-Verts" (per NPC the
+// entity display's active model, bone and vertex with their positions) and
+// the animation viewer, an entry per animation state of every NPC that
+// makes it play that state. Built at
 // every scene's pool set-up and taken down at scene exit; a build without
 // tweak menus has none.
 
@@ -10,8 +12,10 @@
 #include "xAnim.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xEntDebug.h"
 #include "xGlobals.h"
 #include "xModel.h"
+#include "xstransvc.h"
 #include "zNPC.h"
 #include "zNPCCommonBehaviors.h"
 #include "zNPCMgr.h"
@@ -47,6 +51,22 @@ void on_print_state(const tweak_info& ti)
     }
 }
 
+// The entity display's settings, for the NPC the entry belongs to.
+void on_bones_select(const tweak_info& ti)
+{
+    on_select_debug_me(static_cast<zNPC::zNPCCommon*>(ti.context));
+}
+
+void on_bones_active_model(const tweak_info& ti)
+{
+    on_change_active_model(static_cast<zNPC::zNPCCommon*>(ti.context));
+}
+
+void on_bones_show_vertex(const tweak_info& ti)
+{
+    on_change_show_vertex(static_cast<zNPC::zNPCCommon*>(ti.context));
+}
+
 void on_expand_list(const tweak_info&)
 {
     ForEachData([](zNPC::zNPCCommon* npc) {
@@ -54,7 +74,13 @@ void on_expand_list(const tweak_info&)
         char name[256];
         std::snprintf(name, sizeof(name), "NPC OLD|List All Types|%s", npc->AssetName());
         xDebugAddTweak(name, "Go!", &print, npc, DTF_BUFFER);
+        zNPCMgrMenusAddBones(npc);
     });
+}
+
+void on_expand_bones(const tweak_info&)
+{
+    ForEachData(zNPCMgrMenusAddBones);
 }
 
 void on_toggle_all(const tweak_info&)
@@ -117,6 +143,8 @@ void zNPCMgrMenusRegister()
     static const tweak_callback toggle = tweak_callback::create(nullptr, on_toggle_all);
     xDebugAddTweak("NPC OLD|List All Types|Expand", "Go!", &expand, nullptr, 0);
     xDebugAddTweak("NPC OLD|List All Types|Toggle All", "Go!", &toggle, nullptr, 0);
+    static const tweak_callback bones = tweak_callback::create(nullptr, on_expand_bones);
+    xDebugAddTweak("NPC OLD|Bones-N-Verts|Expand", "Go!", &bones, nullptr, 0);
 #endif
 }
 
@@ -143,10 +171,52 @@ void zNPCMgrMenusAddAnimViewer(zNPC::zNPCCommon* npc)
 #endif
 }
 
+void zNPCMgrMenusAddBones(zNPC::zNPCCommon* npc)
+{
+#ifdef X_DEBUG
+    if (!npc)
+    {
+        return;
+    }
+    // Every entry makes its NPC the entity display's debug entity when
+    // selected; the model and vertex indices are kept inside the NPC's
+    // model chain, the bone is drawn only inside the active model's count.
+    static const tweak_callback select = tweak_callback::create(nullptr, on_bones_select);
+    static const tweak_callback model = tweak_callback::create(on_bones_active_model, on_bones_select);
+    static const tweak_callback vertex = tweak_callback::create(on_bones_show_vertex, on_bones_select);
+    s32 models = 0;
+    s32 bones = 0;
+    for (const xModelInstance* m = npc->model; m; m = m->Next)
+    {
+        models++;
+        bones = bones > (s32)m->BoneCount ? bones : (s32)m->BoneCount;
+    }
+    // The branch names the NPC's type, the NPC and its model.
+    const char* modelName = npc->asset ? xSTAssetName(npc->asset->modelInfoID) : nullptr;
+    char prefix[192];
+    std::snprintf(prefix, sizeof(prefix), "NPC OLD|Bones-N-Verts|%s|%s|%s|", npc->get_type_name(),
+                  npc->AssetName(), modelName ? modelName : "");
+    char name[256];
+    std::snprintf(name, sizeof(name), "%sActive Model", prefix);
+    xDebugAddTweak(name, &gEnt_ActiveModel, 0, models > 0 ? models - 1 : 0, &model, npc, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%sShow Bone", prefix);
+    xDebugAddTweak(name, &gEnt_ShowBone, -1, bones - 1, &select, npc, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%sShow Bone Pos|", prefix);
+    xDebugAddTweak(name, &gEnt_ShowBoneLoc, &select, npc, DTF_BUFFER | DTF_READ_ONLY);
+    std::snprintf(name, sizeof(name), "%sShow Vertex", prefix);
+    xDebugAddTweak(name, &gEnt_ShowVertex, -1, 0xFFFF, &vertex, npc, DTF_BUFFER);
+    std::snprintf(name, sizeof(name), "%sVertex Pos|", prefix);
+    xDebugAddTweak(name, &gEnt_ShowVertexLoc, &select, npc, DTF_BUFFER | DTF_READ_ONLY);
+#else
+    (void)npc;
+#endif
+}
+
 void zNPCMgrMenusRemove()
 {
 #ifdef X_DEBUG
     xDebugRemoveTweak("NPC OLD|List All Types");
     xDebugRemoveTweak("NPC OLD|Anim Viewer");
+    xDebugRemoveTweak("NPC OLD|Bones-N-Verts");
 #endif
 }

@@ -11,6 +11,10 @@
 #include "zNPCOneLiner.h"
 #include "zPlatform.h"
 #include "xDebugTweak.h"
+#include "xEntDebug.h"
+#include "xstransvc.h"
+#include "RpClump.h"
+#include "RpGeometry.h"
 
 #include <cstdio>
 
@@ -246,5 +250,108 @@ TEST_F(PlacedChef, TheListOfAllTypesPrintsAnNPCsStateAndGoesAtSceneExit)
     zNPCMgr_sceneExit();
     EXPECT_EQ(xDebugGetTweak("NPC OLD|List All Types|Expand"), nullptr);
     EXPECT_EQ(xDebugGetTweak(path), nullptr);
+}
+
+// The per-NPC bone and vertex branch: both expands add it, each entry is
+// bound to the entity display's setting, selecting one makes the NPC the
+// debug entity, the changes keep the indices inside the NPC's model, and
+// the branch goes at scene exit.
+// With the 3-D kit started, for a model of the chef's own.
+struct PlacedChefWithKit : PlacedChef, KitScreenCamera
+{
+    void SetUp() override
+    {
+        PlacedChef::SetUp();
+        StartKitCamera(100.0f);
+    }
+    void TearDown() override
+    {
+        StopKitCamera();
+        PlacedChef::TearDown();
+    }
+};
+
+TEST_F(PlacedChefWithKit, TheBonesAndVertsBranchBindsTheEntityDisplaysSettings)
+{
+    const tweak_info* expand = xDebugGetTweak("NPC OLD|Bones-N-Verts|Expand");
+    ASSERT_NE(expand, nullptr);
+    // A chain of two models, the root with four bones and three vertices.
+    ASSERT_EQ(chef->model, nullptr) << "the fixture's chef has no model of its own";
+    RpGeometry* g = RpGeometryCreate(3, 1, rpGEOMETRYPOSITIONS);
+    g->triangles[0] = RpTriangle{{0, 1, 2}, 0};
+    RpAtomic* atomic = RpAtomicCreate();
+    RpAtomicSetGeometry(atomic, g, 0);
+    RpGeometryDestroy(g);
+    xMat4x3 mats[5] = {};
+    xModelInstance root{}, second{};
+    root.Data = atomic;
+    root.Mat = mats;
+    root.BoneCount = 4;
+    root.Next = &second;
+    second.Mat = mats;
+    chef->model = &root;
+    const char* model = xSTAssetName(chef->asset->modelInfoID);
+    const std::string prefix = std::string("NPC OLD|Bones-N-Verts|") + chef->get_type_name() + "|" +
+                               chef->AssetName() + "|" + (model ? model : "") + "|";
+    auto entry = [&](const char* name) { return xDebugGetTweak((prefix + name).c_str()); };
+    EXPECT_EQ(entry("Show Bone"), nullptr) << "not before an expand";
+    expand->cb->on_select(*expand);
+
+    struct Binding
+    {
+        const char* name;
+        void* value;
+        bool readOnly;
+    };
+    const Binding bindings[] = {
+        {"Active Model", &gEnt_ActiveModel, false},   {"Show Bone", &gEnt_ShowBone, false},
+        {"Show Bone Pos|X", &gEnt_ShowBoneLoc.x, true}, {"Show Bone Pos|Y", &gEnt_ShowBoneLoc.y, true},
+        {"Show Bone Pos|Z", &gEnt_ShowBoneLoc.z, true}, {"Show Vertex", &gEnt_ShowVertex, false},
+        {"Vertex Pos|X", &gEnt_ShowVertexLoc.x, true},  {"Vertex Pos|Y", &gEnt_ShowVertexLoc.y, true},
+        {"Vertex Pos|Z", &gEnt_ShowVertexLoc.z, true},
+    };
+    for (const Binding& b : bindings)
+    {
+        const tweak_info* t = entry(b.name);
+        ASSERT_NE(t, nullptr) << prefix << b.name;
+        EXPECT_EQ(t->value, b.value) << b.name;
+        EXPECT_EQ(t->context, chef) << b.name;
+        EXPECT_EQ((t->flags & DTF_READ_ONLY) != 0, b.readOnly) << b.name;
+        gEnt_Debug = nullptr;
+        ASSERT_NE(t->cb, nullptr) << b.name;
+        t->cb->on_select(*t);
+        EXPECT_EQ(gEnt_Debug, chef) << b.name;
+    }
+    const tweak_info* bone = entry("Show Bone");
+    EXPECT_EQ(bone->int_context.value_min, -1);
+
+    EXPECT_EQ(bone->int_context.value_max, 3);
+    const tweak_info* active = entry("Active Model");
+    EXPECT_EQ(active->int_context.value_max, 1);
+    gEnt_ActiveModel = 5;
+    active->cb->on_change(*active);
+    EXPECT_EQ(gEnt_ActiveModel, 1);
+    const tweak_info* vertex = entry("Show Vertex");
+    gEnt_ShowVertex = 2;
+    vertex->cb->on_change(*vertex);
+    EXPECT_EQ(gEnt_ShowVertex, -1) << "the second model has no vertices";
+    gEnt_ActiveModel = 0;
+    gEnt_ShowVertex = 10;
+    vertex->cb->on_change(*vertex);
+    EXPECT_EQ(gEnt_ShowVertex, 2);
+
+    // The list's expand adds the same branch (again, without harm).
+    const tweak_info* list = xDebugGetTweak("NPC OLD|List All Types|Expand");
+    list->cb->on_select(*list);
+    EXPECT_NE(entry("Vertex Pos|Z"), nullptr);
+
+    zNPCMgr_sceneExit();
+    EXPECT_EQ(xDebugGetTweak("NPC OLD|Bones-N-Verts|Expand"), nullptr);
+    EXPECT_EQ(entry("Show Bone"), nullptr);
+    gEnt_Debug = nullptr;
+    gEnt_ShowVertex = -1;
+    gEnt_ShowBone = -1;
+    chef->model = nullptr;
+    RpAtomicDestroy(atomic);
 }
 #endif
