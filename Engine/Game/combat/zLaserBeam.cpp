@@ -165,13 +165,14 @@ struct fade_node
 };
 constexpr fade_node kFadeImmediate[] = {{0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
 constexpr fade_node kFadeLinear[] = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
-constexpr fade_node kFadeOvershoot[] = {{0.0f, 0.0f, 0.0f}, {0.2f, 2.0f, 2.0f}, {1.0f, 1.0f, 1.0f}};
+// The overshoot's values can be tweaked in development builds.
+fade_node sFadeOvershoot[] = {{0.0f, 0.0f, 0.0f}, {0.2f, 2.0f, 2.0f}, {1.0f, 1.0f, 1.0f}};
 struct fade_curve
 {
     const fade_node* nodes;
     u32 count;
 };
-constexpr fade_curve kFadeCurves[3] = {{kFadeImmediate, 2}, {kFadeLinear, 2}, {kFadeOvershoot, 3}};
+const fade_curve kFadeCurves[3] = {{kFadeImmediate, 2}, {kFadeLinear, 2}, {sFadeOvershoot, 3}};
 
 void EvalFade(u32 type, f32 t, f32& intensity, f32& glow)
 {
@@ -1451,6 +1452,18 @@ void zLaserBeam::scene_enter()
         xDebugAddTweak("Temp|render_laser_outlines", &sOutlines, nullptr, nullptr, 0);
         added = true;
     }
+#ifdef X_DEBUG
+    // The overshoot fade-in curve's own entries, once per scene (the byte
+    // 0x01 sorts the globals ahead of the beams).
+    for (u32 i = 0; i < 3; i++)
+    {
+        char name[96];
+        std::snprintf(name, sizeof(name), "FX|Laser Beam|\x01Globals|Fade-In|Overshoot|%u|intensity", i);
+        xDebugAddTweak(name, &sFadeOvershoot[i].intensity, 0.0f, 100.0f, nullptr, nullptr, DTF_BUFFER);
+        std::snprintf(name, sizeof(name), "FX|Laser Beam|\x01Globals|Fade-In|Overshoot|%u|glow", i);
+        xDebugAddTweak(name, &sFadeOvershoot[i].glow, 0.0f, 100.0f, nullptr, nullptr, DTF_BUFFER);
+    }
+#endif
 }
 
 void zLaserBeam::scene_exit()

@@ -13,7 +13,9 @@
 #include "xModel.h"
 #include "xGlobals.h"
 #include "zGlobals.h"
+#include "zBase.h"
 #include "zPlayer.h"
+#include "zSceneTweaks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -127,6 +129,21 @@ const u8 kTwo[] = {0, 1};
 const char* kBlends[] = {"Average", "Additive", "Opaque", "One-One"};
 const u8 kFour[] = {0, 1, 2, 3};
 
+// An id entry picked from one of the scene's lists; a plain id entry when
+// the scene has no list (no scene loaded).
+void AddPick(const char* name, u32* v, int count, const char** labels, u32* ids, const tweak_callback* cb, void* ctx)
+{
+    if (count > 0 && labels != nullptr && ids != nullptr)
+    {
+        xDebugAddSelectTweak(name, reinterpret_cast<unsigned int*>(v), labels, reinterpret_cast<unsigned int*>(ids),
+                             unsigned(count), cb, ctx, DTF_BUFFER);
+    }
+    else
+    {
+        xDebugAddTweak(name, reinterpret_cast<unsigned int*>(v), 0u, 0xFFFFFFFFu, cb, ctx, DTF_BUFFER);
+    }
+}
+
 // The parameters of a colour-animation type as the asset holds them.
 u32 ParamCount(u32 type)
 {
@@ -219,6 +236,20 @@ void zLaserBeam::add_tweaks()
                          F);
     xDebugAddSelectTweak(path("beam|blend_mode"), &a.beam.blend_mode, kBlends, kFour, 4, nullptr, this, F);
     xDebugAddSelectTweak(path("ribbon|blend_mode"), &a.ribbon.blend_mode, kBlends, kFour, 4, nullptr, this, F);
+    // The ids picked from the scene's lists.
+    const char** labels = nullptr;
+    u32* ids = nullptr;
+    int n = zSceneGetEntityTweakMap(labels, ids);
+    AddPick(path("attach_to"), &a.attach_to, n, labels, ids, &kReload, this);
+    AddPick(path("target_entity"), &a.target, n, labels, ids, &kReload, this);
+    n = zSceneGetWidgetTweakMap(labels, ids, eBaseTypeParticleEmitter);
+    AddPick(path("origin_emitter"), &a.origin_emitter, n, labels, ids, &kReload, this);
+    AddPick(path("strike_emitter"), &a.strike_emitter, n, labels, ids, &kReload, this);
+    n = zSceneGetWidgetTweakMap(labels, ids, eBaseTypeMovePoint);
+    AddPick(path("target_movepoint"), &a.target, n, labels, ids, &kReload, this);
+    n = zSceneGetTextureTweakMap(labels, ids);
+    AddPick(path("beam|texture"), &a.beam.texture, n, labels, ids, &kReload, this);
+    AddPick(path("ribbon|texture"), &a.ribbon.texture, n, labels, ids, &kReload, this);
     refresh_color_anim_tweaks();
 }
 

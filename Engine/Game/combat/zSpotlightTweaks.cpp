@@ -16,6 +16,7 @@
 #include "xstransvc.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
+#include "zSceneTweaks.h"
 #include "zSpotlightCone.h"
 
 #include <cstdio>
@@ -138,6 +139,26 @@ void zSpotlight::add_tweaks()
     xDebugAddTweak(at("flare.size_max"), &a.flare.size_max, 0.0f, 100.0f, nullptr, this, F);
     xDebugAddTweak(at("flare.glow_min"), &a.flare.glow_min, u8(0), u8(255), nullptr, this, F);
     xDebugAddTweak(at("flare.glow_max"), &a.flare.glow_max, u8(0), u8(255), nullptr, this, F);
+    // The mount, the target and the flare's texture are picked from the
+    // scene's lists (plain ids when there is none).
+    const char** labels = nullptr;
+    u32* ids = nullptr;
+    auto pick = [&](const char* entry, u32* v, int n) {
+        if (n > 0 && labels != nullptr && ids != nullptr)
+        {
+            xDebugAddSelectTweak(at(entry), reinterpret_cast<unsigned int*>(v), labels,
+                                 reinterpret_cast<unsigned int*>(ids), unsigned(n), &kReload, this, F);
+        }
+        else
+        {
+            xDebugAddTweak(at(entry), reinterpret_cast<unsigned int*>(v), 0u, 0xFFFFFFFFu, &kReload, this, F);
+        }
+    };
+    int n = zSceneGetEntityTweakMap(labels, ids);
+    pick("attach_to", &a.attach_to, n);
+    pick("target", &a.target, n);
+    n = zSceneGetTextureTweakMap(labels, ids);
+    pick("flare.texture", &a.flare.texture, n);
 }
 
 void zSpotlight::remove_tweaks()

@@ -11,6 +11,7 @@
 #include "xMat.h"
 #include "xModel.h"
 #include "xModelBucket.h"
+#include "xNavigationMeshAsset.h"
 #include "xRand.h"
 #include "xSndGroup.h"
 #include "xSndMgr.h"
@@ -23,6 +24,7 @@
 #include "zFXLightDust.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
+#include "zNavigationMesh.h"
 #include "zScene.h"
 #include "zThrowable.h"
 
@@ -194,6 +196,7 @@ s32 PieceEvent(xBase* from, xBase* to, u32 event, const f32* param, xBase* widge
         }
         r.timeToDestroy = zRubble::DESTROY_TIME;
         r.pickedup = 1;
+        r.ReleaseCircle();
         break;
     case eEventThrown:
         r.pickedup = 0;
@@ -548,6 +551,119 @@ void zRubble::Init(u32 index, u32 modelID)
     timeToDestroy = 0.0f;
     destination = -1;
     modelIndex = 0;
+    nstates = curState = hitPoints = curHitPts = 0;
+    baseAtomic = nullptr;
+    circle = nullptr;
+}
+
+bool zRubble::DestructibleInit(const xDestructibleAsset* d, u32 ownModelID)
+{
+    nstates = curState = hitPoints = curHitPts = 0;
+    if (d == nullptr)
+    {
+        return true;
+    }
+    if (d->nstates > MAX_DESTRUCT_STATES)
+    {
+        // A piece has room for three states: a longer destructible would
+        // be read past its end.
+        DBprintf(DBML_WARN,
+                 "Sorry, but %i is more than the limit of %i for destruct states for rubble. Either change the "
+                 "destructspec or beg a programmer to up the limit\n",
+                 s32(d->nstates), s32(MAX_DESTRUCT_STATES));
+        return false;
+    }
+    DestructState states[MAX_DESTRUCT_STATES] = {};
+    for (u32 i = 0; i < d->nstates; i++)
+    {
+        const xDestructibleAssetState* rec = zDestructibleAssetState(d, i);
+        if (rec == nullptr)
+        {
+            return false;
+        }
+        if (rec->fx_flags != 0)
+        {
+            DBprintf(DBML_WARN, "Destructibles are not allowed to specify particle effects, especially not with "
+                                "rubble\n");
+        }
+        if (rec->nanimations != 0)
+        {
+            DBprintf(DBML_WARN, "Sorry animations aren't supported for rubble destructibles.\n");
+        }
+        DestructState& st = states[i];
+        st.percent = rec->percent;
+        st.modelID = rec->modelID;
+        // A state without a model of its own (or with the piece's) keeps
+        // the thrown model.
+        if (st.modelID != 0 && st.modelID != ownModelID)
+        {
+            st.atomic = static_cast<RpAtomic*>(xSTFindAssetOfType(st.modelID, xFourCC("MODL")));
+            if (st.atomic == nullptr)
+            {
+                st.atomic = static_cast<RpAtomic*>(
+                    xSTFindAssetOfType(xStrHashCat(st.modelID, ".dff"), xFourCC("MODL")));
+            }
+            if (st.atomic == nullptr)
+            {
+                DBprintf(DBML_WARN, "Failed to allocate a Rubble model instance. Will fail gracefully...\n");
+                return false;
+            }
+        }
+    }
+    std::memcpy(dstates, states, sizeof(dstates));
+    nstates = d->nstates;
+    hitPoints = d->hit_points;
+    return true;
+}
+
+void zRubble::SetupMeshCircle()
+{
+    if (circle != nullptr)
+    {
+        return;
+    }
+    zMeshCircle* c = xNavigationMeshAsset::GetFreeCircle();
+    if (c == nullptr)
+    {
+        return;
+    }
+    if (radius < MIN_CIRCLE_RADIUS)
+    {
+        xNavigationMeshAsset::ReleaseCircle(c);
+        return;
+    }
+    int sub = 0;
+    int tri = 0;
+    zNavigationMesh* mesh = zNavigationMesh::FindMeshForPosition(flight.mPos, sub, tri);
+    if (mesh == nullptr || mesh->mAsset == nullptr)
+    {
+        xNavigationMeshAsset::ReleaseCircle(c);
+        return;
+    }
+    c->Reset();
+    c->radius = CIRCLE_SCALE * radius;
+    c->radius2 = c->radius * c->radius;
+    c->ownerEntity = this;
+    const f32 y = mesh->mAsset->subMeshes[sub].getHeight(tri, flight.mPos.x, flight.mPos.z);
+    c->SetPosition(xVec3{flight.mPos.x, y, flight.mPos.z});
+    c->npcActiveFlags = 0xFFFF;
+    mesh->mAsset->AddCircle(c);
+    circle = c;
+}
+
+void zRubble::ReleaseCircle()
+{
+    if (circle == nullptr)
+    {
+        return;
+    }
+    if (circle->mesh != nullptr)
+    {
+        circle->mesh->RemoveCircle(circle);
+    }
+    circle->ownerEntity = nullptr;
+    xNavigationMeshAsset::ReleaseCircle(circle);
+    circle = nullptr;
 }
 
 bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xVec3& to, f32 angle, f32 rotations,
@@ -561,14 +677,8 @@ bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xV
     const zRubbleGenerator::model_type& mt = gen.models[m];
     xASSERTMSG(mt.id != 0, "You need to activate it with a valid model ID. Otherwise it'll crash later or not "
                            "render correctly");
-    if (mt.destruct != nullptr && mt.destruct->nstates > MAX_DESTRUCT_STATES)
+    if (!DestructibleInit(mt.destruct, mt.id))
     {
-        // A piece has room for three states: a longer destructible would
-        // be read past its end.
-        DBprintf(DBML_WARN,
-                 "Sorry, but %i is more than the limit of %i for destruct states for rubble. Either change the "
-                 "destructspec or beg a programmer to up the limit\n",
-                 s32(mt.destruct->nstates), s32(MAX_DESTRUCT_STATES));
         return false;
     }
     xVec3 centre{0.0f, 0.0f, 0.0f};
@@ -587,6 +697,7 @@ bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xV
             model->Bucket = mt.buckets;
         }
     }
+    baseAtomic = mt.atomic;
     flight = zRubbleFlight{};
     flight.modelCenterOffset = centre;
     const f32 yaw = xurand() * 2.0f * k_PI;
@@ -682,6 +793,10 @@ void zRubble::Update(f32 dt)
     if (hits & zRubbleFlight::HIT_SETTLE)
     {
         HandleGroundHit(0, true);
+        if (NPCCollision)
+        {
+            SetupMeshCircle();
+        }
     }
     if (flight.motionState != zRubbleFlight::MS_SETTLED || (hits & zRubbleFlight::HIT_SETTLE) != 0)
     {
@@ -691,6 +806,7 @@ void zRubble::Update(f32 dt)
 
 void zRubble::Deactivate()
 {
+    ReleaseCircle();
     xEntHide(this);
     if (gridb.grid != nullptr)
     {
@@ -710,9 +826,38 @@ void zRubble::Deactivate()
 
 void zRubble::Hit(u32 damage)
 {
-    if (active && damage != 0)
+    if (!active || broken || damage == 0)
+    {
+        return;
+    }
+    if (nstates == 0 || hitPoints == 0)
     {
         broken = 1;
+        return;
+    }
+    // The damage adds up against the hit points; each state lasts until
+    // its share of them is reached, and one hard hit can pass several.
+    const u64 sum = u64(curHitPts) + damage;
+    curHitPts = u32(sum < 0xFFFFFFFFull ? sum : 0xFFFFFFFFull);
+    const u64 pct = u64(curHitPts) * 100u / hitPoints;
+    const u32 was = curState;
+    while (curState < nstates && pct >= dstates[curState].percent)
+    {
+        curState++;
+    }
+    if (curState >= nstates)
+    {
+        broken = 1;
+        return;
+    }
+    if (curState != was && model != nullptr)
+    {
+        RpAtomic* a = dstates[curState].atomic != nullptr ? dstates[curState].atomic : baseAtomic;
+        if (a != nullptr)
+        {
+            model->Data = a;
+            model->Bucket = xModelBucket_GetBuckets(a);
+        }
     }
 }
 
@@ -735,6 +880,10 @@ bool zRubble::HitPlayer(const xBase* chunk)
 
 void zRubbleGeneratorSceneSetup(zScene*)
 {
+    for (u32 i = 0; i < sPoolCount; i++)
+    {
+        sPool[i].ReleaseCircle();
+    }
     sPool.reset();
     sPoolCount = 0;
     sOnCount = 0;

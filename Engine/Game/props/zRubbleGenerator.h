@@ -23,6 +23,7 @@ struct zScene;
 struct RpAtomic;
 struct xModelBucket;
 struct xDestructibleAsset;
+struct zMeshCircle;
 struct zRubbleGenerator;
 
 enum zRubbleLandType
@@ -71,6 +72,19 @@ struct zRubble : zEntSimpleObj
 {
     static constexpr u32 MAX_DESTRUCT_STATES = 3;
     static constexpr f32 DESTROY_TIME = 7.0f;
+    // A piece smaller than this blocks no NPC.
+    static constexpr f32 MIN_CIRCLE_RADIUS = 0.5f;
+    static constexpr f32 CIRCLE_SCALE = 1.25f;
+
+    // One state of the piece's destructible: the share of the hit points
+    // (in percent) the state lasts until, and its model (null: the piece's
+    // own).
+    struct DestructState
+    {
+        u32 percent;
+        u32 modelID;
+        RpAtomic* atomic;
+    };
 
     u8 active;
     u8 NPCCollision;
@@ -86,15 +100,35 @@ struct zRubble : zEntSimpleObj
     s32 destination; // index of the parent's destination it holds, -1 none
     u32 modelIndex;
     u8 assetBytes[k_SIMPLEOBJ_ASSET_LINKS]; // the built-in entity asset
+    // The embedded destructible: room for three states. Without a
+    // destructible (nstates 0) any hit breaks the piece.
+    DestructState dstates[MAX_DESTRUCT_STATES];
+    u32 nstates;
+    u32 curState;
+    u32 hitPoints;
+    u32 curHitPts;
+    RpAtomic* baseAtomic; // the thrown model, put back by the state walk
+    zMeshCircle* circle;  // on the navigation mesh while settled, or null
 
     // Called by the common player's collision when the player touches a
     // chunk: a piece still in flight or bouncing hits itself with damage
     // 100000 (it breaks) and answers true, so the player takes a hit; a
     // settled one is a rock to stand on and answers false.
     static bool HitPlayer(const xBase* chunk);
-    // A hit of `damage` on the piece: it breaks and leaves play at its next
-    // update.
+    // A hit of `damage` on the piece goes through its destructible's
+    // states; past the last one (or without a destructible) the piece
+    // breaks and leaves play at its next update.
     void Hit(u32 damage);
+    // Takes the destructible of the piece's model: false (the piece is not
+    // thrown) when it has more states than a piece holds or a state's
+    // model cannot be had. A state whose model is 0 or `ownModelID` (the
+    // thrown model) keeps the thrown model.
+    bool DestructibleInit(const xDestructibleAsset* d, u32 ownModelID);
+    // A settled piece that blocks NPCs stands on the navigation mesh under
+    // it as a circle taken from the scene's pool; ReleaseCircle gives it
+    // back.
+    void SetupMeshCircle();
+    void ReleaseCircle();
     // Sets the piece up as pool entry `index` with the model `modelID`.
     void Init(u32 index, u32 modelID);
     // Starts a throw from `from` to `to`; false (the piece stays in the

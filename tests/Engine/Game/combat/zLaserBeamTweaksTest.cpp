@@ -159,6 +159,56 @@ TEST_F(LaserBeamTweaksTest, TheColourAnimationEntriesFollowItsType)
     EXPECT_FLOAT_EQ(asset.color_anim.pulse.frequency, 3.0f);
 }
 
+#ifdef X_DEBUG
+TEST_F(LaserBeamTweaksTest, TheIdsArePickedFromTheScenesListsAndReloadTheBeam)
+{
+    const struct
+    {
+        const char* entry;
+        const void* value;
+    } rows[] = {{"attach_to", &asset.attach_to},           {"target_entity", &asset.target},
+                {"target_movepoint", &asset.target},       {"origin_emitter", &asset.origin_emitter},
+                {"strike_emitter", &asset.strike_emitter}, {"beam|texture", &asset.beam.texture},
+                {"ribbon|texture", &asset.ribbon.texture}};
+    for (const auto& r : rows)
+    {
+        const tweak_info* ti = Entry(r.entry);
+        ASSERT_NE(ti, nullptr) << r.entry;
+        EXPECT_EQ(ti->value, r.value) << r.entry;
+        // No scene is loaded: the lists are empty and the id is typed in.
+        EXPECT_EQ(ti->type, DTT_UINT) << r.entry;
+        ASSERT_NE(ti->cb, nullptr) << r.entry;
+    }
+    ASSERT_EQ(beam.path.initial_mp, &sLoop->points[0]);
+    asset.target = kPoints + 1;
+    Change("target_movepoint");
+    EXPECT_EQ(beam.path.initial_mp, &sLoop->points[1]) << "the beam was reloaded";
+}
+
+TEST_F(LaserBeamTweaksTest, TheOvershootCurveHasItsOwnEntries)
+{
+    zLaserBeam::scene_enter();
+    const std::string curve = "FX|Laser Beam|\x01Globals|Fade-In|Overshoot|";
+    const tweak_info* peak = xDebugGetTweak((curve + "1|intensity").c_str());
+    ASSERT_NE(peak, nullptr);
+    ASSERT_NE(xDebugGetTweak((curve + "1|glow").c_str()), nullptr);
+    ASSERT_NE(xDebugGetTweak((curve + "2|intensity").c_str()), nullptr);
+    asset.fade_in_type = asset_type::FI_OVERSHOOT;
+    auto at = [&](f32 t) {
+        beam.fade_state = zLaserBeam::FADE_IN; // t into a fade-in of 1 s
+        beam.fade[0] = t;
+        f32 intensity = 0.0f, glow = 0.0f;
+        beam.get_fade(intensity, glow);
+        return intensity;
+    };
+    EXPECT_NEAR(at(0.2f), 2.0f, 1e-4f);
+    f32* value = static_cast<f32*>(peak->value);
+    *value = 3.0f;
+    EXPECT_NEAR(at(0.2f), 3.0f, 1e-4f) << "the beam reads the tweaked curve";
+    *value = 2.0f;
+}
+#endif
+
 TEST_F(LaserBeamTweaksTest, SceneExitRemovesTheMenus)
 {
     ASSERT_NE(Entry("speed"), nullptr);

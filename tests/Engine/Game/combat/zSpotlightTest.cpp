@@ -12,6 +12,8 @@
 #include "zSpotlight.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -275,4 +277,29 @@ TEST_F(SpotlightTest, ShortOrWrongAssetsStayDark)
     Frames(3);
     EXPECT_TRUE(sEvents.empty());
 }
+#ifdef X_DEBUG
+TEST_F(SpotlightTest, TheMountTargetAndFlareTextureArePickedAndReload)
+{
+    Make(Asset(asset_type::FLAG_ON));
+    char prefix[64];
+    std::snprintf(prefix, sizeof(prefix), "FX|Spotlight|%08X|", asset.head.base.id);
+    const struct
+    {
+        const char* entry;
+        const void* value;
+    } rows[] = {{"attach_to", &asset.attach_to}, {"target", &asset.target}, {"flare.texture", &asset.flare.texture}};
+    for (const auto& r : rows)
+    {
+        const tweak_info* ti = xDebugGetTweak((std::string(prefix) + r.entry).c_str());
+        ASSERT_NE(ti, nullptr) << r.entry;
+        EXPECT_EQ(ti->value, r.value) << r.entry;
+        EXPECT_EQ(ti->type, DTT_UINT) << r.entry << ": no scene, so the id is typed in";
+        ASSERT_NE(ti->cb, nullptr) << r.entry;
+        ASSERT_NE(light.debug, nullptr);
+        light.debug->refresh = false;
+        ti->cb->on_change(*ti);
+        EXPECT_TRUE(light.debug->refresh) << r.entry << ": the light asks for a cone of its own";
+    }
+}
+#endif
 } // namespace

@@ -1,7 +1,9 @@
 // Rubble generators: damaged assets, the shared pool's size, timed and
 // start-up spawns onto free destinations, a piece placed without flight,
 // settled pieces holding their destinations until they break, HitPlayer,
-// the events, and destructibles too long for a piece.
+// the events, destructibles too long for a piece, the walk through a
+// piece's destructible states and the navigation-mesh circles of settled
+// pieces.
 
 #include "ObjectsFixture.h"
 
@@ -9,10 +11,12 @@
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xGrid.h"
+#include "xNavigationMeshAsset.h"
 #include "zGameCalls.h"
 #include "xString.h"
 #include "zBase.h"
 #include "zDestructible.h"
+#include "zNavigationMesh.h"
 #include "zRubbleGenerator.h"
 
 #include <algorithm>
@@ -301,21 +305,230 @@ TEST_F(RubbleTest, TheTimerTheLimitAndTheEvents)
     }
 }
 
+// A destructible asset of `percents.size()` states (each lasting until its
+// share of `hp`), as the package holds it.
+std::vector<u32> Destruct(u32 hp, std::vector<u32> percents, std::vector<u32> models = {})
+{
+    std::vector<u32> w((sizeof(xDestructibleAsset) + percents.size() * sizeof(xDestructibleAssetState)) / 4, 0);
+    auto* d = reinterpret_cast<xDestructibleAsset*>(w.data());
+    d->nstates = u32(percents.size());
+    d->hit_points = hp;
+    for (size_t i = 0; i < percents.size(); i++)
+    {
+        auto* st = reinterpret_cast<xDestructibleAssetState*>(reinterpret_cast<u8*>(w.data()) +
+                                                              sizeof(xDestructibleAsset) +
+                                                              i * sizeof(xDestructibleAssetState));
+        st->percent = percents[i];
+        st->modelID = i < models.size() ? models[i] : 0;
+    }
+    return w;
+}
+const xDestructibleAsset* AsDestruct(const std::vector<u32>& w)
+{
+    return reinterpret_cast<const xDestructibleAsset*>(w.data());
+}
+
 TEST_F(RubbleTest, ADestructibleOfMoreThanThreeStatesIsRefused)
 {
     Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
     Make({&b}, 1);
-    xDestructibleAsset d{};
-    d.nstates = 4;
-    gens[0].models[0].destruct = &d;
+    const std::vector<u32> four = Destruct(10, {25, 50, 75, 100});
+    gens[0].models[0].destruct = AsDestruct(four);
     std::string printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
 #ifdef X_DEBUG
     EXPECT_NE(printed.find("4 is more than the limit of 3"), std::string::npos) << printed;
 #endif
     EXPECT_TRUE(Active().empty());
     EXPECT_EQ(gens[0].spawnToOccupied[0], nullptr);
-    d.nstates = 3;
+    // A state whose model is not in the scene refuses the throw too.
+    const std::vector<u32> missing = Destruct(10, {50, 100}, {0, 0x7E570001});
+    gens[0].models[0].destruct = AsDestruct(missing);
+    printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
+#ifdef X_DEBUG
+    EXPECT_NE(printed.find("Failed to allocate a Rubble model instance"), std::string::npos) << printed;
+#endif
+    EXPECT_TRUE(Active().empty());
+    const std::vector<u32> three = Destruct(10, {30, 70, 100});
+    gens[0].models[0].destruct = AsDestruct(three);
     EXPECT_TRUE(gens[0].Spawn());
+}
+
+TEST_F(RubbleTest, AHitGoesThroughTheDestructiblesStates)
+{
+    struct row
+    {
+        const char* what;
+        std::vector<u32> hits;
+        u32 state; // after the hits
+        bool broken;
+    };
+    const row rows[] = {
+        {"a light hit stays in the first state", {2}, 0, false},
+        {"hits add up into the second state", {2, 2}, 1, false},
+        {"one hit can pass two states", {8}, 2, false},
+        {"the last share breaks it", {2, 2, 5, 1}, 3, true},
+        {"a hit of 100000 breaks it at once", {100000}, 3, true},
+        {"a zero hit does nothing", {0}, 0, false},
+    };
+    const std::vector<u32> d = Destruct(10, {30, 70, 100});
+    for (const row& r : rows)
+    {
+        Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
+        Make({&b}, 1);
+        gens[0].models[0].destruct = AsDestruct(d);
+        ASSERT_TRUE(gens[0].Spawn()) << r.what;
+        zRubble* p = Active().at(0);
+        EXPECT_EQ(p->nstates, 3u);
+        for (u32 h : r.hits)
+        {
+            p->Hit(h);
+        }
+        EXPECT_EQ(p->curState, r.state) << r.what;
+        Frames(1);
+        EXPECT_EQ(p->active != 0, !r.broken) << r.what;
+        EXPECT_EQ(gens[0].spawnToOccupied[0] == nullptr, r.broken) << r.what;
+    }
+    // Without a destructible any hit breaks the piece.
+    Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
+    Make({&b}, 1);
+    ASSERT_TRUE(gens[0].Spawn());
+    zRubble* p = Active().at(0);
+    p->Hit(1);
+    Frames(1);
+    EXPECT_FALSE(p->active);
+}
+
+// A flat navigation mesh at height `y` under x 0..20, z -5..5.
+class RubbleMeshTest : public RubbleTest
+{
+protected:
+    void SetUp() override
+    {
+        RubbleTest::SetUp();
+        xNavigationMeshAsset::SceneInit();
+        vertices = {{0, kY, -5}, {0, kY, 5}, {20, kY, -5}, {20, kY, 5}};
+        triangles = {{0, 1, 2, 0}, {1, 3, 2, 0}};
+        portal.assign(9, 255);
+        lookup.assign(1, 0);
+        routes.assign(2, 0);
+        sub = xNavigationMeshAssetSubMesh{};
+        sub.portalLookup = lookup.data();
+        sub.portal = portal.data();
+        sub.vertices = vertices.data();
+        sub.numVertices = s32(vertices.size());
+        sub.triangles = triangles.data();
+        sub.numTriangles = s32(triangles.size());
+        sub.levelTwoRouteExits = routes.data();
+        asset = xNavigationMeshAsset{};
+        asset.base.id = 0x4E415631;
+        asset.base.baseFlags = 0x0001;
+        asset.numSubMeshes = 1;
+        asset.subMeshes = &sub;
+        asset.Init();
+        nav = zNavigationMesh{};
+        nav.Init(&asset);
+        nav.SetNavigationMeshActive();
+    }
+    void TearDown() override
+    {
+        RubbleTest::TearDown();
+        zNavigationMesh::SceneEnd();
+        xNavigationMeshAsset::SceneExit();
+    }
+    u32 OnMesh() const
+    {
+        u32 n = 0;
+        for (const zMeshCircle* c = asset.circleList; c != nullptr; c = c->masterListNext)
+        {
+            n++;
+        }
+        return n;
+    }
+    static constexpr f32 kY = 0.0f;
+    std::vector<xVec3> vertices;
+    std::vector<xNavigationMeshAssetSubMesh::Triangle> triangles;
+    std::vector<u8> portal, lookup, routes;
+    xNavigationMeshAssetSubMesh sub{};
+    xNavigationMeshAsset asset{};
+    zNavigationMesh nav{};
+};
+
+TEST_F(RubbleMeshTest, ASettledPieceThatBlocksNPCsStandsOnTheMeshAsACircle)
+{
+    Bytes b = Asset(asset_type::FLAG_ON | asset_type::FLAG_FILL_AT_START | asset_type::FLAG_BLOCK_NPCS, 0.0f, 0);
+    Make({&b}, 2);
+    Frames(1);
+    ASSERT_EQ(Active().size(), 2u);
+    EXPECT_EQ(OnMesh(), 0u) << "no circle while in flight";
+    Frames(120);
+    std::vector<zRubble*> settled = Active();
+    ASSERT_EQ(settled.size(), 2u);
+    EXPECT_EQ(OnMesh(), 2u);
+    for (zRubble* r : settled)
+    {
+        ASSERT_EQ(r->flight.motionState, zRubbleFlight::MS_SETTLED);
+        ASSERT_NE(r->circle, nullptr);
+        EXPECT_EQ(r->circle->mesh, &asset);
+        EXPECT_EQ(r->circle->ownerEntity, r);
+        EXPECT_FLOAT_EQ(r->circle->radius, 1.25f * r->radius);
+        EXPECT_FLOAT_EQ(r->circle->radius2, r->circle->radius * r->circle->radius);
+        EXPECT_FLOAT_EQ(r->circle->center.x, r->flight.mPos.x);
+        EXPECT_FLOAT_EQ(r->circle->center.y, kY);
+        EXPECT_EQ(r->circle->npcActiveFlags, 0xFFFFu);
+    }
+    // Breaking gives the circle back; picking up does too.
+    settled[0]->Hit(100000);
+    Frames(1);
+    EXPECT_EQ(settled[0]->circle, nullptr);
+    EXPECT_EQ(OnMesh(), 1u);
+    settled[1]->eventFunc(nullptr, settled[1], eEventPickup, nullptr, nullptr, 0);
+    EXPECT_EQ(settled[1]->circle, nullptr);
+    EXPECT_EQ(OnMesh(), 0u);
+    // A reset leaves nothing on the mesh and the whole pool free.
+    zRubbleGeneratorReset(nullptr);
+    EXPECT_EQ(OnMesh(), 0u);
+    std::vector<zMeshCircle*> got;
+    for (u32 i = 0; i < ZMESHCIRCLE_POOL_SIZE; i++)
+    {
+        got.push_back(xNavigationMeshAsset::GetFreeCircle());
+        ASSERT_NE(got.back(), nullptr) << i;
+    }
+    for (zMeshCircle* c : got)
+    {
+        xNavigationMeshAsset::ReleaseCircle(c);
+    }
+}
+
+TEST_F(RubbleMeshTest, NoCircleWithoutTheFlagAMeshOrTheSize)
+{
+    struct row
+    {
+        const char* what;
+        u32 flags;
+        f32 radius; // 0: as thrown
+        xVec3 dest;
+    };
+    const row rows[] = {
+        {"pieces that do not block NPCs", 0, 0.0f, xVec3{4, 0, 0}},
+        {"a piece smaller than half a unit", asset_type::FLAG_BLOCK_NPCS, 0.4f, xVec3{4, 0, 0}},
+        {"a piece off the mesh", asset_type::FLAG_BLOCK_NPCS, 0.0f, xVec3{30, 0, 0}},
+    };
+    for (const row& r : rows)
+    {
+        Bytes b = Asset(asset_type::FLAG_ON | r.flags, 0.0f, 1);
+        Make({&b}, 1);
+        gens[0].spawnTo[0] = r.dest;
+        ASSERT_TRUE(gens[0].Spawn()) << r.what;
+        zRubble* p = Active().at(0);
+        if (r.radius != 0.0f)
+        {
+            p->radius = r.radius;
+        }
+        Frames(120);
+        ASSERT_EQ(p->flight.motionState, zRubbleFlight::MS_SETTLED) << r.what;
+        EXPECT_EQ(p->circle, nullptr) << r.what;
+        EXPECT_EQ(OnMesh(), 0u) << r.what;
+    }
 }
 
 TEST_F(RubbleTest, ADestinationSomethingStandsOnIsPassedOver)
