@@ -40,6 +40,8 @@ struct StarterTest : ObjectsTest, KitScreenCamera
     }
     void TearDown() override
     {
+        RpAtomicDestroy(atomic);
+        atomic = nullptr;
         zFXShockwaveSceneExit();
         StopKitCamera();
         ObjectsTest::TearDown();

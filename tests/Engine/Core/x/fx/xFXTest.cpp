@@ -60,6 +60,16 @@ struct Fixture : ObjectsTest, KitScreenCamera
     {
         xFX_internal::SetSurfaceFinder(nullptr);
         xFX_internal::SetTextureFinder(nullptr);
+        // The world gives back its materials (and their effects' data); the
+        // textures are the fixture's own.
+        RpWorldDestroy(world);
+        world = nullptr;
+        RwTextureDestroy(base);
+        for (auto& [id, t] : textureTable)
+        {
+            RwTextureDestroy(t);
+        }
+        textureTable.clear();
         xFXExit();
         StopKitCamera();
         ObjectsTest::TearDown();
