@@ -46,6 +46,10 @@ protected:
 
     void TearDown() override
     {
+        // The boot list a read keeps lives in this test's heap: it goes back
+        // before the heap does, or the next test's read would free it in a
+        // heap that never gave it out.
+        zMainReleaseINI();
         iMemExit();
         std::error_code ec;
         std::filesystem::remove_all(disc, ec);

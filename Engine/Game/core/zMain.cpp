@@ -469,6 +469,11 @@ void zMainParseINIGlobals(xIniFile* ini)
     settings.AttractModeDuringGameplay = (u8)xIniGetInt(ini, "AttractModeDuringGameplay", 0);
 }
 
+void zMainReleaseINI()
+{
+    FreeBootList();
+}
+
 void zMainReadINI(const char* fileName)
 {
     u32 fileSize = 0;

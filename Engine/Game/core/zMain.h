@@ -87,6 +87,11 @@ void zMainOutputMgrSetup();
 // the globals and hands it to the readers of the other systems. A file that
 // cannot be loaded leaves every setting as it is.
 void zMainReadINI(const char* fileName);
+// Gives back what the configuration reader keeps from its last read (the
+// boot scene list, taken from the engine heap) while that heap still stands;
+// zMainShutdown calls it, and whoever stops and restarts the memory system
+// between two reads calls it first.
+void zMainReleaseINI();
 // The configuration keys of the globals; called by zMainReadINI.
 void zMainParseINIGlobals(xIniFile* ini);
 // The language list; called by zMainReadINI.

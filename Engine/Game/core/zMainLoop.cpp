@@ -706,6 +706,7 @@ void zMainShutdown()
     xSerialShutdown();
     xUtilShutdown();
     xDebugAssertShutdown();
+    zMainReleaseINI();
     DBShutdown();
 }
 

@@ -1067,6 +1067,19 @@ void xEntBoulderDebugModeCB()
 #endif
 }
 
+void xEntBoulderDebugReset()
+{
+#ifdef X_DEBUG
+    EndSnap();
+    sBoulderShowUsage = false;
+    sBoulderSelected = -1;
+    sBoulderWireframe = false;
+    sSnapMode = -1;
+    sSnapYaw = 0.0f;
+    sSnapPitch = 0.0f;
+#endif
+}
+
 void xEntBoulder_SetSnapCamera()
 {
 #ifdef X_DEBUG

@@ -99,6 +99,10 @@ void xEntBoulder_ApplyForces(zPlayer* player, xEntCollis* collis);
 
 void xEntBoulder_DebugID(int id);
 void xEntBoulderDebugModeCB();
+// The boulder debug page back as at start-up: usage hidden, nothing
+// selected, no wireframe, and the camera snap ended (its boulder shown
+// again), for whoever ends the scene whose boulders the page refers to.
+void xEntBoulderDebugReset();
 void xEntBoulder_SetSnapCamera();
 
 // The collision record all boulders borrow during their update.

@@ -373,6 +373,22 @@ TEST_F(ConfigFileTest, OtherFileNameAndMissingFile)
     EXPECT_EQ(globals.watermarkAlpha, 7) << "nothing is read from a missing file";
 }
 
+TEST_F(ConfigFileTest, TheBootListGoesBackBeforeAMemoryRestart)
+{
+    // A boot list, then the memory system stopped and started again (as
+    // between two tests): the next read must find its file whole.
+    Read("BOOT = ab01\nMemTrackingLvl=2\ndumpCutscene=1\nPlaybackMode=2\nPlaybackFile=run.pbk\nScreenDumpPath=shots\n");
+    ASSERT_EQ(SoakList(), std::vector<std::string>{"AB01"});
+    zMainReleaseINI();
+    EXPECT_EQ(soaklevels, nullptr);
+    iMemExit();
+    iMemInit();
+
+    WriteFile("OTHER.INI", "WatermarkAlpha=7\n");
+    ReadFile("OTHER.INI");
+    EXPECT_EQ(globals.watermarkAlpha, 7);
+}
+
 TEST_F(ConfigFileTest, DamagedFilesGiveDefaultsWithoutACrash)
 {
 #ifndef X_DEBUG

@@ -82,6 +82,7 @@ protected:
         zSmokeSceneExit();
         xParticleBatchSceneExit();
         xPTankPoolSceneExit();
+        PlatformTest_RwReset(); // the engine this test started ends with it
         xMemExit();
     }
     std::string Load(zSmokeEmitter& e, u32 size = sizeof(zSmokeEmitter::asset_type))

@@ -150,8 +150,23 @@ TEST_F(SplashTweaksTest, TheTestEmitterEmitsAtItsRateIntoTheFreeSlotsOnlyWhenAsk
     zSplashUpdate(1.0f);
     EXPECT_EQ(Splashes(), 0); // rate 0: nothing
     // "Go!": one splash of the chosen type (entry 1, "big") about the
-    // location, within the random radius.
-    *static_cast<int*>(T("FX|Splash|\x01Globals|test|type")->value) = 1;
+    // location, within the random radius. The test emitter's settings last
+    // as long as the program: the next test finds them as they were.
+    int* type = static_cast<int*>(T("FX|Splash|\x01Globals|test|type")->value);
+    f32* rate = static_cast<f32*>(T("FX|Splash|\x01Globals|test|test::emit_rate")->value);
+    struct Restore
+    {
+        int* type;
+        int typeWas;
+        f32* rate;
+        f32 rateWas;
+        ~Restore()
+        {
+            *type = typeWas;
+            *rate = rateWas;
+        }
+    } restore{type, *type, rate, *rate};
+    *type = 1;
     Change("FX|Splash|\x01Globals|test|\x01" "Emit");
     ASSERT_EQ(Splashes(), 1);
     int n = 0;
@@ -159,11 +174,10 @@ TEST_F(SplashTweaksTest, TheTestEmitterEmitsAtItsRateIntoTheFreeSlotsOnlyWhenAsk
     EXPECT_LE(std::hypot(e[0].center.x - 26.0f, e[0].center.z - 17.0f), 3.0f + 1e-4);
     EXPECT_NEAR(e[0].center.y, -1.6f + 0.085f, 1e-5);
     // 200 a second for half a second wants 100: the 63 free slots take them.
-    *static_cast<f32*>(T("FX|Splash|\x01Globals|test|test::emit_rate")->value) = 200.0f;
+    *rate = 200.0f;
     zSplashUpdate(0.5f);
     EXPECT_EQ(Splashes(), MAX_SPLASH_EMITTERS);
     EXPECT_EQ(*static_cast<u32*>(T("FX|Splash|\x01Stats|Active Splashes")->value), 1u);
-    *static_cast<f32*>(T("FX|Splash|\x01Globals|test|test::emit_rate")->value) = 0.0f;
 }
 } // namespace
 

@@ -181,6 +181,9 @@ struct BoulderSceneTest : LogicScenePackageTest
 
     void TearDown() override
     {
+        // The debug page refers to this scene's boulders; the next test
+        // finds it as at start-up.
+        xEntBoulderDebugReset();
         if (globals.sceneCur)
         {
             PrintCapture capture;
