@@ -119,25 +119,7 @@ void zMiniGameAvoidTheStuffPlayer::SceneSetup()
 
 void zMiniGameAvoidTheStuffPlayer::BeginUpdate(f32 dt)
 {
-    if (dt < 0.00001f)
-    {
-        return;
-    }
-    if (GetControlOff() != 0)
-    {
-        playerInput.Clear();
-    }
-    else
-    {
-        playerInput.Update(dt);
-    }
-    last_update_dt = update_dt;
-    update_dt = dt;
-    if (frame != nullptr)
-    {
-        lastmat = frame->mat;
-    }
-    xEntBeginUpdate(this, sc, dt);
+    BeginMiniGameUpdate(dt);
 }
 
 void zMiniGameAvoidTheStuffPlayer::Update(f32 dt)
@@ -148,24 +130,7 @@ void zMiniGameAvoidTheStuffPlayer::Update(f32 dt)
 
 void zMiniGameAvoidTheStuffPlayer::Steer(f32 x, f32 y, f32 dt)
 {
-    if (frame == nullptr || (xabs(x) < STICK_DEAD_ZONE && xabs(y) < STICK_DEAD_ZONE))
-    {
-        return;
-    }
-    const xCam* cam = zCamGetPrimary();
-    xVec3 right = {1.0f, 0.0f, 0.0f};
-    xVec3 up = {0.0f, 0.0f, 1.0f};
-    if (cam != nullptr)
-    {
-        right = cam->mat.right;
-        up = cam->mat.up;
-    }
-    xVec3 d = {right.x * x + up.x * y, 0.0f, right.z * x + up.z * y};
-    if (xVec3NormalizeSafe(d) <= 0.0f)
-    {
-        return;
-    }
-    ApplyAngleDiff(&frame->mat, GetAngleDiff(&frame->mat.at, &d), PLAYER_TURN_SPEED, dt);
+    SteerToStick(x, y, STICK_DEAD_ZONE, PLAYER_TURN_SPEED, dt);
 }
 
 void zMiniGameAvoidTheStuffPlayer::UpdateOrientation(f32 dt)

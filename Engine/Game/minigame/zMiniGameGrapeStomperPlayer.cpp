@@ -261,25 +261,7 @@ void zMiniGameGrapeStomperPlayer::Reset()
 
 void zMiniGameGrapeStomperPlayer::BeginUpdate(f32 dt)
 {
-    if (dt < 0.00001f)
-    {
-        return;
-    }
-    if (GetControlOff() != 0)
-    {
-        playerInput.Clear();
-    }
-    else
-    {
-        playerInput.Update(dt);
-    }
-    last_update_dt = update_dt;
-    update_dt = dt;
-    if (frame != nullptr)
-    {
-        lastmat = frame->mat;
-    }
-    xEntBeginUpdate(this, sc, dt);
+    BeginMiniGameUpdate(dt);
 }
 
 void zMiniGameGrapeStomperPlayer::Stomp()

@@ -323,28 +323,11 @@ void zMiniGameMibOnBallPlayer::Exit()
 void zMiniGameMibOnBallPlayer::BeginUpdate(f32 dt)
 {
     zMiniGameBase* g = zMiniGameBase::currentMiniGame;
-    if ((g != nullptr && !g->ShouldUpdatePlayer()) || dt < 0.00001f)
+    if (g != nullptr && !g->ShouldUpdatePlayer())
     {
         return;
     }
-    if (!IsAI())
-    {
-        if (GetControlOff() != 0)
-        {
-            playerInput.Clear();
-        }
-        else
-        {
-            playerInput.Update(dt);
-        }
-    }
-    last_update_dt = update_dt;
-    update_dt = dt;
-    if (frame != nullptr)
-    {
-        lastmat = frame->mat;
-    }
-    xEntBeginUpdate(this, sc, dt);
+    BeginMiniGameUpdate(dt, !IsAI());
 }
 
 void zMiniGameMibOnBallPlayer::EndUpdate(f32 dt)

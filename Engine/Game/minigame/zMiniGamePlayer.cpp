@@ -1,8 +1,13 @@
 #include "zMiniGamePlayer.h"
 
+#include "xCam.h"
+#include "xEntUpdate.h"
+#include "xMath.h"
 #include "xPad.h"
 #include "xTRC.h"
+#include "zCamera.h"
 #include "zGlobals.h"
+#include "zMiniGameBase.h"
 #include "zMiniGameManager.h"
 #include "zPad.h"
 
@@ -88,4 +93,52 @@ void zMiniGamePlayer::SceneExit(zScene* scene)
 {
     ReleaseController();
     zPlayer::SceneExit(scene);
+}
+
+void zMiniGamePlayer::BeginMiniGameUpdate(f32 dt, bool readInput)
+{
+    if (dt < 0.00001f)
+    {
+        return;
+    }
+    if (readInput)
+    {
+        if (GetControlOff() != 0)
+        {
+            playerInput.Clear();
+        }
+        else
+        {
+            playerInput.Update(dt);
+        }
+    }
+    last_update_dt = update_dt;
+    update_dt = dt;
+    if (frame != nullptr)
+    {
+        lastmat = frame->mat;
+    }
+    xEntBeginUpdate(this, sc, dt);
+}
+
+void zMiniGamePlayer::SteerToStick(f32 x, f32 y, f32 deadZone, f32 turnSpeed, f32 dt)
+{
+    if (frame == nullptr || (xabs(x) < deadZone && xabs(y) < deadZone))
+    {
+        return;
+    }
+    const xCam* cam = zCamGetPrimary();
+    xVec3 right = {1.0f, 0.0f, 0.0f};
+    xVec3 up = {0.0f, 0.0f, 1.0f};
+    if (cam != nullptr)
+    {
+        right = cam->mat.right;
+        up = cam->mat.up;
+    }
+    xVec3 d = {right.x * x + up.x * y, 0.0f, right.z * x + up.z * y};
+    if (xVec3NormalizeSafe(d) <= 0.0f)
+    {
+        return;
+    }
+    ApplyAngleDiff(&frame->mat, GetAngleDiff(&frame->mat.at, &d), turnSpeed, dt);
 }

@@ -41,6 +41,19 @@ public:
     // first human player's, goes back to inserted.
     void ReleaseController();
 
+protected:
+    // The games' players' frame start: nothing for a frame of no time;
+    // the controller read (cleared while control is off; not read at all
+    // when `readInput` is false, for a computer player), the update times,
+    // the last matrix, then the entity's own start.
+    void BeginMiniGameUpdate(f32 dt, bool readInput = true);
+    // Turns the player towards the stick's direction on screen (the
+    // primary camera's right and up, flattened), at most `turnSpeed`
+    // radians a second; a stick within `deadZone` on both axes, or no
+    // frame, turns nothing.
+    void SteerToStick(f32 x, f32 y, f32 deadZone, f32 turnSpeed, f32 dt);
+
+public:
     s32 activePickupType = -1;
     f32 activePickupTimer = 0.0f;
     u8 isAI = 0;
