@@ -730,6 +730,10 @@ TEST_F(HIOTest, DrippingToolIsDroppedAfterTheIdleTime)
     EXPECT_TRUE(dropped.load()) << "the dripping tool held the slot for all its " << dripped.load() << " bytes";
     EXPECT_GE(heldMs, 300.0); // not before the idle time
     EXPECT_NE(out.find("sent nothing for 300 ms but"), std::string::npos) << out;
+    // The next tool waits on frames between its reads: on a loaded machine
+    // that can take longer than the short idle time, which is not what this
+    // checks.
+    HostEditSettings().hostlinkIdleMs = 30000;
     ExpectOnlyOwnReplies(port, frames);
 }
 
