@@ -185,11 +185,14 @@ void TakeLook(xModelInstance* to, const xModelInstance* from)
     to->Flags = u16(from->Flags & ~ModelInstance_Hide);
 }
 
+u32 (*sPlay)(u32 group, xEnt* owner) = nullptr;
+
 void StartSound(u32 group, u32& handle, xEnt* owner)
 {
     if (group != 0 && handle == k_INVALID)
     {
-        handle = xSndMgrPlay(xSndMgrGetSoundGroup(group), 0x800, xEntGetPos(owner), nullptr, owner);
+        handle = sPlay != nullptr ? sPlay(group, owner)
+                                  : xSndMgrPlay(xSndMgrGetSoundGroup(group), 0x800, xEntGetPos(owner), nullptr, owner);
     }
 }
 
@@ -664,6 +667,38 @@ void zDestructibleAsset_Init(u32 assetID, zDestructible*& dest, xEnt* owner, u32
     zDestructibleAsset_Reset(dest, owner);
 }
 
+bool zDestructibleAsset_InitInPlace(xDestructibleAsset* asset, zDestructible& dest, zDestructibleState* states,
+                                    u32 room, xModelInstance* const* models, xModelInstance* look, xEnt* owner)
+{
+    dest = zDestructible{};
+    if (asset == nullptr || owner == nullptr || states == nullptr || models == nullptr || asset->nstates == 0 ||
+        asset->hit_points == 0 || asset->nstates > room)
+    {
+        return false;
+    }
+    AddTweaks();
+    dest.asset = asset;
+    dest.nstates = asset->nstates;
+    dest.dstates = states;
+    for (u32 i = 0; i < asset->nstates; i++)
+    {
+        states[i] = zDestructibleState{};
+        states[i].record = zDestructibleAssetState(asset, i);
+        states[i].model = models[i];
+    }
+    // The owner's chain below its first model is not kept: an owner on its
+    // own storage has one model.
+    dest.baseChildrenCount = 0;
+    if (owner->model != nullptr && look != nullptr)
+    {
+        *look = *owner->model;
+        dest.baseLook = look;
+    }
+    zDestructible* d = &dest;
+    zDestructibleAsset_Reset(d, owner);
+    return true;
+}
+
 void zDestructibleValidate(xEnt& owner, zDestructible* d)
 {
     if (d == nullptr)
@@ -1093,3 +1128,11 @@ void zDestructibleAsset_Update(xEnt* owner, zDestructible* d, xScene* sc, f32 dt
         }
     }
 }
+
+namespace zDestructible_internal
+{
+void SetPlay(u32 (*play)(u32 group, xEnt* owner))
+{
+    sPlay = play;
+}
+} // namespace zDestructible_internal

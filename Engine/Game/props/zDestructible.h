@@ -151,6 +151,16 @@ constexpr f32 RESPAWN_THRESHOLD = 0.00001f;
 constexpr f32 DOBJ_STD_BOUND_VAR_DEFAULT = 0.5f;
 
 void zDestructibleAsset_Init(u32 assetID, zDestructible*& dest, xEnt* owner, u32 modelInfoID);
+// A destructible on storage its owner holds (a rubble piece embeds one):
+// `dest` takes `asset` and the owner's `states` (room for `room`), each
+// state with the model the owner loaded for it (`models`, one a state);
+// `look` keeps the owner's model as it is now, put back on destruction and
+// reset. Nothing is allocated: the states get no fire effects and no
+// animations. False, with `dest` cleared, when the asset has no states, no
+// hit points or more states than `room`; otherwise the destructible is
+// reset for the owner.
+bool zDestructibleAsset_InitInPlace(xDestructibleAsset* asset, zDestructible& dest, zDestructibleState* states,
+                                    u32 room, xModelInstance* const* models, xModelInstance* look, xEnt* owner);
 void zDestructibleAsset_Reset(zDestructible*& dest, xEnt* owner);
 void zDestructibleAsset_ReReset(zDestructible*& dest, xEnt* owner);
 void zDestructibleAsset_EventCB(xBase* to, xBase* from, zDestructible* dest, u32 event, const f32* param,
@@ -177,5 +187,12 @@ void zDestructibleRegisterSchemas();
 void* zDestructibleAsset_Read(void* userdata, u32 aid, void* data, u32 size, u32* outsize);
 // The state record `index` of a checked asset, or null.
 const xDestructibleAssetState* zDestructibleAssetState(const xDestructibleAsset* asset, u32 index);
+
+namespace zDestructible_internal
+{
+// Where the states' sounds are played (the sound manager by default):
+// `group` is the sound group id of the asset.
+void SetPlay(u32 (*play)(u32 group, xEnt* owner));
+} // namespace zDestructible_internal
 
 #endif

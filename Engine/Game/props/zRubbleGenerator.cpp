@@ -4,6 +4,7 @@
 #include "xBound.h"
 #include "xDebug.h"
 #include "xEnt.h"
+#include "xEntModel.h"
 #include "xEntRender.h"
 #include "xEvent.h"
 #include "xGrid.h"
@@ -180,14 +181,25 @@ bool Occupied(const xVec3& at, f32 r)
     return hit;
 }
 
+// A piece's bound is the sphere of its model around its centre, whatever
+// model its destructible shows.
+void PieceBoundUpdate(xEnt* ent, xVec3*)
+{
+    zRubble& r = *static_cast<zRubble*>(ent);
+    r.bound.type = k_XBOUNDTYPE_SPHERE;
+    r.bound.sph.center = r.flight.mPos;
+    r.bound.sph.r = r.radius;
+    xBoundUpdate(&r.bound);
+    zGridUpdateEnt(&r);
+}
+
 s32 PieceEvent(xBase* from, xBase* to, u32 event, const f32* param, xBase* widget, u32 widgetID)
 {
+    // The hits and damage of others reach the piece's destructible through
+    // the simple object's callback below.
     zRubble& r = *static_cast<zRubble*>(to);
     switch (event)
     {
-    case eEventHit:
-        r.Hit(param != nullptr ? u32(param[0] > 0.0f ? param[0] : 0.0f) : 1u);
-        break;
     case eEventPickup:
         if (r.parent != nullptr && r.parent->frozenObjectFountain && r.destination >= 0)
         {
@@ -537,11 +549,12 @@ void zRubble::Init(u32 index, u32 modelID)
     zEntSimpleObj_Init(this, ea, false, false);
     baseType = eBaseTypeRubbleChunk;
     eventFunc = PieceEvent;
+    bupdate = PieceBoundUpdate;
     xEntHide(this);
     bound.type = k_XBOUNDTYPE_SPHERE;
     bound.sph.center = xVec3{0.0f, 0.0f, 0.0f};
     bound.sph.r = 0.5f;
-    active = NPCCollision = pickedup = broken = 0;
+    active = NPCCollision = pickedup = 0;
     parent = nullptr;
     landEffectType = ezRubbleLandType_None;
     dustRemainder = 0.0f;
@@ -551,14 +564,41 @@ void zRubble::Init(u32 index, u32 modelID)
     timeToDestroy = 0.0f;
     destination = -1;
     modelIndex = 0;
-    nstates = curState = hitPoints = curHitPts = 0;
-    baseAtomic = nullptr;
+    destruct = zDestructible{};
+    for (u32 i = 0; i < MAX_DESTRUCT_STATES; i++)
+    {
+        destructStates[i] = zDestructibleState{};
+        stateModels[i] = nullptr;
+        stateModelMats[i] = nullptr;
+    }
+    baseLook = xModelInstance{};
     circle = nullptr;
 }
 
-bool zRubble::DestructibleInit(const xDestructibleAsset* d, u32 ownModelID)
+void zRubble::DestructibleFree()
 {
-    nstates = curState = hitPoints = curHitPts = 0;
+    if (destructible == &destruct)
+    {
+        destructible = nullptr;
+    }
+    for (u32 i = 0; i < MAX_DESTRUCT_STATES; i++)
+    {
+        if (stateModels[i] != nullptr)
+        {
+            // The destructible lent the state the piece's matrices.
+            stateModels[i]->Mat = stateModelMats[i];
+            xModelInstanceFree(stateModels[i]);
+        }
+        stateModels[i] = nullptr;
+        stateModelMats[i] = nullptr;
+        destructStates[i] = zDestructibleState{};
+    }
+    destruct = zDestructible{};
+}
+
+bool zRubble::DestructibleInit(const xDestructibleAsset* d)
+{
+    DestructibleFree();
     if (d == nullptr)
     {
         return true;
@@ -573,12 +613,12 @@ bool zRubble::DestructibleInit(const xDestructibleAsset* d, u32 ownModelID)
                  s32(d->nstates), s32(MAX_DESTRUCT_STATES));
         return false;
     }
-    DestructState states[MAX_DESTRUCT_STATES] = {};
     for (u32 i = 0; i < d->nstates; i++)
     {
         const xDestructibleAssetState* rec = zDestructibleAssetState(d, i);
         if (rec == nullptr)
         {
+            DestructibleFree();
             return false;
         }
         if (rec->fx_flags != 0)
@@ -590,29 +630,33 @@ bool zRubble::DestructibleInit(const xDestructibleAsset* d, u32 ownModelID)
         {
             DBprintf(DBML_WARN, "Sorry animations aren't supported for rubble destructibles.\n");
         }
-        DestructState& st = states[i];
-        st.percent = rec->percent;
-        st.modelID = rec->modelID;
-        // A state without a model of its own (or with the piece's) keeps
-        // the thrown model.
-        if (st.modelID != 0 && st.modelID != ownModelID)
+        u32 id = rec->modelID;
+        RpAtomic* atomic = id != 0 ? static_cast<RpAtomic*>(xSTFindAssetOfType(id, xFourCC("MODL"))) : nullptr;
+        if (atomic == nullptr && id != 0)
         {
-            st.atomic = static_cast<RpAtomic*>(xSTFindAssetOfType(st.modelID, xFourCC("MODL")));
-            if (st.atomic == nullptr)
-            {
-                st.atomic = static_cast<RpAtomic*>(
-                    xSTFindAssetOfType(xStrHashCat(st.modelID, ".dff"), xFourCC("MODL")));
-            }
-            if (st.atomic == nullptr)
-            {
-                DBprintf(DBML_WARN, "Failed to allocate a Rubble model instance. Will fail gracefully...\n");
-                return false;
-            }
+            id = xStrHashCat(rec->modelID, ".dff");
+            atomic = static_cast<RpAtomic*>(xSTFindAssetOfType(id, xFourCC("MODL")));
         }
+        xModelInstance* m = atomic != nullptr ? xEntLoadModel(nullptr, atomic) : nullptr;
+        if (m == nullptr)
+        {
+            DBprintf(DBML_WARN, "Failed to allocate a Rubble model instance. Will fail gracefully...\n");
+            DestructibleFree();
+            return false;
+        }
+        m->modelID = id;
+        stateModels[i] = m;
+        stateModelMats[i] = m->Mat;
     }
-    std::memcpy(dstates, states, sizeof(dstates));
-    nstates = d->nstates;
-    hitPoints = d->hit_points;
+    if (!zDestructibleAsset_InitInPlace(const_cast<xDestructibleAsset*>(d), destruct, destructStates,
+                                        MAX_DESTRUCT_STATES, stateModels, &baseLook, this))
+    {
+        DestructibleFree();
+        return false;
+    }
+    destruct.base_model = model;
+    destruct.base_collision = collModel;
+    destructible = &destruct;
     return true;
 }
 
@@ -677,10 +721,6 @@ bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xV
     const zRubbleGenerator::model_type& mt = gen.models[m];
     xASSERTMSG(mt.id != 0, "You need to activate it with a valid model ID. Otherwise it'll crash later or not "
                            "render correctly");
-    if (!DestructibleInit(mt.destruct, mt.id))
-    {
-        return false;
-    }
     xVec3 centre{0.0f, 0.0f, 0.0f};
     f32 r = 0.5f;
     if (mt.atomic != nullptr)
@@ -695,9 +735,9 @@ bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xV
         {
             model->Data = mt.atomic;
             model->Bucket = mt.buckets;
+            model->modelID = mt.id;
         }
     }
-    baseAtomic = mt.atomic;
     flight = zRubbleFlight{};
     flight.modelCenterOffset = centre;
     const f32 yaw = xurand() * 2.0f * k_PI;
@@ -707,8 +747,13 @@ bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xV
     {
         return false;
     }
+    // The destructible's own look is the model just chosen; a piece whose
+    // destructible cannot be had stays in the pool.
+    if (!DestructibleInit(mt.destruct))
+    {
+        return false;
+    }
     active = 1;
-    broken = 0;
     pickedup = 0;
     parent = &gen;
     modelIndex = m;
@@ -727,6 +772,9 @@ bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xV
     gen.spawnCount++;
     bound.type = k_XBOUNDTYPE_SPHERE;
     bound.sph.r = r;
+    // An earlier destruction left the entity disabled and without collision.
+    xBaseEnable(this);
+    collType = sasset->collType;
     chkby = penby = 0x18;
     timeToDestroy = DESTROY_TIME;
     xEntShow(this);
@@ -772,7 +820,9 @@ void zRubble::HandleGroundHit(u32 hit, bool settled)
 void zRubble::Update(f32 dt)
 {
     xASSERTMSG(active, "active");
-    if (broken)
+    // Its destructible broke (the destruction hides the piece), or it was
+    // hidden: it leaves play.
+    if ((flags & XENT_FLAG_VISIBLE) == 0)
     {
         Deactivate();
         return;
@@ -819,46 +869,29 @@ void zRubble::Deactivate()
     }
     destination = -1;
     active = 0;
-    broken = 0;
     pickedup = 0;
     NPCCollision = 0;
+    // Out of play the piece takes no hits; its destructible's record stays
+    // for the next throw to free.
+    if (destructible == &destruct)
+    {
+        destructible = nullptr;
+    }
 }
 
 void zRubble::Hit(u32 damage)
 {
-    if (!active || broken || damage == 0)
+    if (!active)
     {
         return;
     }
-    if (nstates == 0 || hitPoints == 0)
+    if (destructible == nullptr)
     {
-        broken = 1;
+        xEntHide(this); // leaves play at its next update
         return;
     }
-    // The damage adds up against the hit points; each state lasts until
-    // its share of them is reached, and one hard hit can pass several.
-    const u64 sum = u64(curHitPts) + damage;
-    curHitPts = u32(sum < 0xFFFFFFFFull ? sum : 0xFFFFFFFFull);
-    const u64 pct = u64(curHitPts) * 100u / hitPoints;
-    const u32 was = curState;
-    while (curState < nstates && pct >= dstates[curState].percent)
-    {
-        curState++;
-    }
-    if (curState >= nstates)
-    {
-        broken = 1;
-        return;
-    }
-    if (curState != was && model != nullptr)
-    {
-        RpAtomic* a = dstates[curState].atomic != nullptr ? dstates[curState].atomic : baseAtomic;
-        if (a != nullptr)
-        {
-            model->Data = a;
-            model->Bucket = xModelBucket_GetBuckets(a);
-        }
-    }
+    const f32 p[4] = {f32(damage), 0.0f, 0.0f, 0.0f};
+    zDestructibleAsset_EventCB(this, this, destructible, eEventHit, p, nullptr, 0);
 }
 
 bool zRubble::HitPlayer(const xBase* chunk)
@@ -882,7 +915,13 @@ void zRubbleGeneratorSceneSetup(zScene*)
 {
     for (u32 i = 0; i < sPoolCount; i++)
     {
+        // The pieces of the old pool leave the grids before it goes.
         sPool[i].ReleaseCircle();
+        if (sPool[i].gridb.grid != nullptr)
+        {
+            xGridRemove(&sPool[i].gridb);
+        }
+        sPool[i].DestructibleFree();
     }
     sPool.reset();
     sPoolCount = 0;

@@ -13,6 +13,8 @@
 #include "xDynAsset.h"
 #include "xMath3.h"
 #include "xTypes.h"
+#include "xModel.h"
+#include "zDestructible.h"
 #include "zEntSimpleObj.h"
 #include "zRubbleFlight.h"
 
@@ -22,7 +24,6 @@
 struct zScene;
 struct RpAtomic;
 struct xModelBucket;
-struct xDestructibleAsset;
 struct zMeshCircle;
 struct zRubbleGenerator;
 
@@ -76,20 +77,9 @@ struct zRubble : zEntSimpleObj
     static constexpr f32 MIN_CIRCLE_RADIUS = 0.5f;
     static constexpr f32 CIRCLE_SCALE = 1.25f;
 
-    // One state of the piece's destructible: the share of the hit points
-    // (in percent) the state lasts until, and its model (null: the piece's
-    // own).
-    struct DestructState
-    {
-        u32 percent;
-        u32 modelID;
-        RpAtomic* atomic;
-    };
-
     u8 active;
     u8 NPCCollision;
     u8 pickedup;
-    u8 broken; // hit hard enough: leaves play at its next update
     zRubbleGenerator* parent;
     u32 landEffectType;
     f32 dustRemainder;
@@ -100,30 +90,35 @@ struct zRubble : zEntSimpleObj
     s32 destination; // index of the parent's destination it holds, -1 none
     u32 modelIndex;
     u8 assetBytes[k_SIMPLEOBJ_ASSET_LINKS]; // the built-in entity asset
-    // The embedded destructible: room for three states. Without a
-    // destructible (nstates 0) any hit breaks the piece.
-    DestructState dstates[MAX_DESTRUCT_STATES];
-    u32 nstates;
-    u32 curState;
-    u32 hitPoints;
-    u32 curHitPts;
-    RpAtomic* baseAtomic; // the thrown model, put back by the state walk
-    zMeshCircle* circle;  // on the navigation mesh while settled, or null
+    // The embedded destructible, with room for three states, run by the
+    // shared destructible code. While the piece is in play with one, the
+    // simple object's `destructible` points at it (so the hits of others
+    // reach it); the record and the states' models stay until the next
+    // throw sets up another or the pool goes. Without one (`destruct.asset`
+    // null) any hit breaks the piece.
+    zDestructible destruct;
+    zDestructibleState destructStates[MAX_DESTRUCT_STATES];
+    xModelInstance* stateModels[MAX_DESTRUCT_STATES]; // loaded for the states, or null
+    xMat4x3* stateModelMats[MAX_DESTRUCT_STATES];     // their own matrices, given back before they are freed
+    xModelInstance baseLook;                          // the thrown model, as the destructible puts it back
+    zMeshCircle* circle; // on the navigation mesh while settled, or null
 
     // Called by the common player's collision when the player touches a
     // chunk: a piece still in flight or bouncing hits itself with damage
     // 100000 (it breaks) and answers true, so the player takes a hit; a
     // settled one is a rock to stand on and answers false.
     static bool HitPlayer(const xBase* chunk);
-    // A hit of `damage` on the piece goes through its destructible's
-    // states; past the last one (or without a destructible) the piece
-    // breaks and leaves play at its next update.
+    // The piece hits itself with `damage` (hit type 0): through its
+    // destructible's hit, so its filter decides; without a destructible
+    // the piece breaks. Nothing for a piece out of play.
     void Hit(u32 damage);
-    // Takes the destructible of the piece's model: false (the piece is not
-    // thrown) when it has more states than a piece holds or a state's
-    // model cannot be had. A state whose model is 0 or `ownModelID` (the
-    // thrown model) keeps the thrown model.
-    bool DestructibleInit(const xDestructibleAsset* d, u32 ownModelID);
+    // Sets up the piece's destructible from `d` (the thrown model's
+    // "_destruct" asset; null: none) and resets it for the piece: false
+    // (the piece is not thrown) when it has more states than a piece holds
+    // or a state's model cannot be had.
+    bool DestructibleInit(const xDestructibleAsset* d);
+    // Frees the states' models and clears the destructible.
+    void DestructibleFree();
     // A settled piece that blocks NPCs stands on the navigation mesh under
     // it as a circle taken from the scene's pool; ReleaseCircle gives it
     // back.

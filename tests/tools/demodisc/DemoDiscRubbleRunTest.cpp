@@ -4,8 +4,10 @@
 // corner onto the free markers of a group of three, up to three rocks. The
 // child prints every piece of the pool each few updates: each rock is seen
 // high in the air on its way, lands on a marker of its own and is still
-// there, settled, at the end; a capture at the end shows the rocks'
-// brown on the floor.
+// there, settled, at the end; a capture then shows the rocks' brown on
+// the floor. The level's timer then has the generator destroy every rock:
+// each is hit through its destructible, whose states play their break
+// sound as the rock passes them, and leaves play.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -13,6 +15,7 @@
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "xScreenDump.h"
+#include "xSndMgr.h"
 #include "zGlobals.h"
 #include "zRubbleGenerator.h"
 
@@ -34,6 +37,8 @@ int sUpdates = 0;
 int sSceneInits = 0;
 constexpr int kEndAt = 150;
 constexpr int kEvery = 3;
+// Past the level's break timer (6.5 s after the scene starts).
+constexpr int kCheckAt = 230;
 
 void RubbleHook(const char* step)
 {
@@ -66,6 +71,25 @@ void RubbleHook(const char* step)
         gScreenDump = XSCREENDUMP_NATIVE;
         std::printf("rubble run: captured at update %d\n", sUpdates);
     }
+    if (sUpdates == kCheckAt)
+    {
+        // The break sounds the destructibles' states started (their
+        // handles stay until the piece is thrown again).
+        u32 n = 0;
+        const zRubble* pool = zRubble_internal::Pool(n);
+        for (u32 i = 0; i < n; i++)
+        {
+            const zRubble& r = pool[i];
+            u32 sounds = 0;
+            for (u32 k = 0; k < r.destruct.nstates; k++)
+            {
+                sounds += r.destruct.dstates[k].sh_handle_hit_switch != k_XSNDMGR_INVALID_HANDLE ? 1 : 0;
+            }
+            std::printf("after the break piece %u active %d destructible %u states %u break sounds %u\n", i,
+                        int(r.active), r.destruct.asset != nullptr ? 1u : 0u, r.destruct.nstates, sounds);
+        }
+        std::printf("rubble run: checked at update %d\n", sUpdates);
+    }
     std::fflush(stdout);
 }
 
@@ -84,7 +108,7 @@ TEST(DemoDiscRubbleChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscRubble";
     }
-    ProgramDiscPlayIni(folder, "VT01.INI", 2 * kEndAt + 200, RubbleHook);
+    ProgramDiscPlayIni(folder, "VT01.INI", 2 * kCheckAt + 200, RubbleHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -102,10 +126,12 @@ TEST(DemoDiscRubble, RocksAreThrownOntoTheMarkersAndStayThere)
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscRubbleChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("rubble run: captured"), std::string::npos) << shown;
+    ASSERT_NE(out.find("rubble run: checked"), std::string::npos) << shown;
 
     // Every sighting of every piece, in order.
     std::map<u32, std::vector<Sighting>> seen;
     std::istringstream lines(out);
+    std::istringstream after(out);
     for (std::string line; std::getline(lines, line);)
     {
         u32 i = 0;
@@ -144,6 +170,26 @@ TEST(DemoDiscRubble, RocksAreThrownOntoTheMarkersAndStayThere)
             EXPECT_NEAR(list[k].z, marks[last.dest][2], 0.01) << "piece " << piece;
         }
     }
+
+    // After the break every rock has left play, each through its
+    // destructible, every state of which played the break sound.
+    u32 broken = 0;
+    for (std::string line; std::getline(after, line);)
+    {
+        u32 i = 0, withDestructible = 0, states = 0, sounds = 0;
+        int active = 0;
+        if (std::sscanf(line.c_str(), "after the break piece %u active %d destructible %u states %u break sounds %u",
+                        &i, &active, &withDestructible, &states, &sounds) == 5 &&
+            seen.count(i) != 0)
+        {
+            EXPECT_EQ(active, 0) << "piece " << i;
+            EXPECT_EQ(withDestructible, 1u) << "piece " << i;
+            EXPECT_GE(states, 1u) << "piece " << i;
+            EXPECT_EQ(sounds, states) << "piece " << i;
+            broken++;
+        }
+    }
+    EXPECT_EQ(broken, 3u) << shown;
 
     // The rocks' brown on the floor.
     DemoCapture shot;

@@ -1,16 +1,19 @@
 // Destructible platforms made by a scene from its package: damage through
 // the states (exact thresholds, one huge hit, filters), the model of each
 // state, what destruction leaves, respawn, the launch, the flight's end,
-// the level-of-detail distances, and the assets the read step refuses.
+// the level-of-detail distances, a destructible on its owner's own storage,
+// and the assets the read step refuses.
 
 #include "FixtureModels.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
 #include "xEnt.h"
+#include "xEntModel.h"
 #include "xEvent.h"
 #include "xMath.h"
 #include "xModel.h"
 #include "xString.h"
+#include "xstransvc.h"
 #include "zBase.h"
 #include "zCounter.h"
 #include "zDestructible.h"
@@ -386,6 +389,68 @@ TEST_F(DestructibleSceneTest, StateModelsTakeTheOwnersDistancesAndAnimationsOuts
         EXPECT_EQ(crate->anim, reinterpret_cast<xAnimFile*>(crate)) << n;
     }
     crate->anim = nullptr;
+}
+
+TEST_F(DestructibleSceneTest, AnOwnersOwnStorageTakesADestructibleThatThenRunsAsAnyOther)
+{
+    zPlatform* owner = Plat(kPlain + 0x20);
+    ASSERT_NE(owner, nullptr);
+    auto* asset = static_cast<xDestructibleAsset*>(xSTFindAsset(DestructID("CRATE")));
+    ASSERT_NE(asset, nullptr);
+    const u32 ids[3] = {kIntact, kDamaged, kBroken};
+    xModelInstance* models[3] = {};
+    xMat4x3* own[3] = {};
+    for (u32 i = 0; i < 3; i++)
+    {
+        models[i] = xEntLoadModel(nullptr, static_cast<RpAtomic*>(xSTFindAsset(ids[i])));
+        ASSERT_NE(models[i], nullptr);
+        models[i]->modelID = ids[i];
+        own[i] = models[i]->Mat;
+    }
+    zDestructible d{};
+    zDestructibleState states[3] = {};
+    xModelInstance look{};
+    // Too little room: refused, nothing taken.
+    EXPECT_FALSE(zDestructibleAsset_InitInPlace(asset, d, states, 2, models, &look, owner));
+    EXPECT_EQ(d.asset, nullptr);
+    EXPECT_EQ(d.dstates, nullptr);
+    ASSERT_TRUE(zDestructibleAsset_InitInPlace(asset, d, states, 3, models, &look, owner));
+    EXPECT_EQ(d.dstates, states);
+    EXPECT_EQ(d.nstates, 3u);
+    EXPECT_EQ(d.active, 1);
+    EXPECT_EQ(d.curstateidx, 0u);
+    EXPECT_EQ(d.hit_filter_excluded, 1u << 3);
+    EXPECT_EQ(d.baseLook, &look);
+    EXPECT_EQ(look.modelID, kPlain);
+    EXPECT_EQ(d.base_modelID, kPlain);
+    for (u32 i = 0; i < 3; i++)
+    {
+        EXPECT_EQ(states[i].model, models[i]) << i;
+        EXPECT_EQ(states[i].record, zDestructibleAssetState(asset, i)) << i;
+        EXPECT_EQ(states[i].percent, zDestructibleAssetState(asset, i)->percent) << i;
+        // The first state names an animation: on the owner's storage there is no list.
+        EXPECT_EQ(states[i].animList, nullptr) << i;
+        EXPECT_EQ(states[i].animCount, 0u) << i;
+    }
+    // Hits go through the shared walk: the owner shows each state's model,
+    // the leaving rumble of every state runs, and the owner's own look
+    // comes back on destruction.
+    const f32 light[4] = {4, 0, 0, 0};
+    CapturePrinted([&] { zDestructibleAsset_EventCB(owner, nullptr, &d, eEventHit, light, nullptr, 0); });
+    EXPECT_EQ(d.curstateidx, 1u);
+    EXPECT_EQ(owner->model->modelID, kDamaged);
+    EXPECT_EQ(Count(kLeft), 1);
+    const f32 heavy[4] = {100, 0, 0, 0};
+    CapturePrinted([&] { zDestructibleAsset_EventCB(owner, nullptr, &d, eEventHit, heavy, nullptr, 0); });
+    EXPECT_EQ(d.active, 0);
+    EXPECT_EQ(Count(kLeft), 3);
+    EXPECT_EQ(owner->model->modelID, kPlain);
+    EXPECT_FALSE(xEntIsVisible(owner));
+    for (u32 i = 0; i < 3; i++)
+    {
+        models[i]->Mat = own[i]; // lent the owner's matrices
+        xModelInstanceFree(models[i]);
+    }
 }
 
 TEST(DestructibleAsset, NoStatesNoHitPointsOrShortRecordsAreRefused)

@@ -1,17 +1,23 @@
 // Rubble generators: damaged assets, the shared pool's size, timed and
 // start-up spawns onto free destinations, a piece placed without flight,
 // settled pieces holding their destinations until they break, HitPlayer,
-// the events, destructibles too long for a piece, the walk through a
-// piece's destructible states and the navigation-mesh circles of settled
+// the events, destructibles a piece cannot hold, the walk through a
+// piece's destructible states by the shared destructible code (models,
+// sounds, the hit filter) and the navigation-mesh circles of settled
 // pieces.
 
+#include "FixtureModels.h"
+#include "LogicScenePackage.h"
 #include "ObjectsFixture.h"
+#include "PrintCapture.h"
 
 #include "xBound.h"
 #include "xEnt.h"
 #include "xEvent.h"
 #include "xGrid.h"
+#include "xModel.h"
 #include "xNavigationMeshAsset.h"
+#include "xSndMgr.h"
 #include "zGameCalls.h"
 #include "xString.h"
 #include "zBase.h"
@@ -27,6 +33,7 @@ namespace
 {
 using asset_type = zRubbleGeneratorAsset;
 using namespace zRubble_internal;
+using logicpkg::U32;
 constexpr f32 kDt = 1.0f / 30.0f;
 
 std::vector<u32> sEvents;
@@ -305,106 +312,25 @@ TEST_F(RubbleTest, TheTimerTheLimitAndTheEvents)
     }
 }
 
-// A destructible asset of `percents.size()` states (each lasting until its
-// share of `hp`), as the package holds it.
-std::vector<u32> Destruct(u32 hp, std::vector<u32> percents, std::vector<u32> models = {})
+TEST_F(RubbleTest, WithoutADestructibleAnyHitBreaksThePiece)
 {
-    std::vector<u32> w((sizeof(xDestructibleAsset) + percents.size() * sizeof(xDestructibleAssetState)) / 4, 0);
-    auto* d = reinterpret_cast<xDestructibleAsset*>(w.data());
-    d->nstates = u32(percents.size());
-    d->hit_points = hp;
-    for (size_t i = 0; i < percents.size(); i++)
-    {
-        auto* st = reinterpret_cast<xDestructibleAssetState*>(reinterpret_cast<u8*>(w.data()) +
-                                                              sizeof(xDestructibleAsset) +
-                                                              i * sizeof(xDestructibleAssetState));
-        st->percent = percents[i];
-        st->modelID = i < models.size() ? models[i] : 0;
-    }
-    return w;
-}
-const xDestructibleAsset* AsDestruct(const std::vector<u32>& w)
-{
-    return reinterpret_cast<const xDestructibleAsset*>(w.data());
-}
-
-TEST_F(RubbleTest, ADestructibleOfMoreThanThreeStatesIsRefused)
-{
-    Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
-    Make({&b}, 1);
-    const std::vector<u32> four = Destruct(10, {25, 50, 75, 100});
-    gens[0].models[0].destruct = AsDestruct(four);
-    std::string printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
-#ifdef X_DEBUG
-    EXPECT_NE(printed.find("4 is more than the limit of 3"), std::string::npos) << printed;
-#endif
-    EXPECT_TRUE(Active().empty());
-    EXPECT_EQ(gens[0].spawnToOccupied[0], nullptr);
-    // A state whose model is not in the scene refuses the throw too.
-    const std::vector<u32> missing = Destruct(10, {50, 100}, {0, 0x7E570001});
-    gens[0].models[0].destruct = AsDestruct(missing);
-    printed = Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
-#ifdef X_DEBUG
-    EXPECT_NE(printed.find("Failed to allocate a Rubble model instance"), std::string::npos) << printed;
-#endif
-    EXPECT_TRUE(Active().empty());
-    const std::vector<u32> three = Destruct(10, {30, 70, 100});
-    gens[0].models[0].destruct = AsDestruct(three);
-    EXPECT_TRUE(gens[0].Spawn());
-}
-
-TEST_F(RubbleTest, AHitGoesThroughTheDestructiblesStates)
-{
-    struct row
-    {
-        const char* what;
-        std::vector<u32> hits;
-        u32 state; // after the hits
-        bool broken;
-    };
-    const row rows[] = {
-        {"a light hit stays in the first state", {2}, 0, false},
-        {"hits add up into the second state", {2, 2}, 1, false},
-        {"one hit can pass two states", {8}, 2, false},
-        {"the last share breaks it", {2, 2, 5, 1}, 3, true},
-        {"a hit of 100000 breaks it at once", {100000}, 3, true},
-        {"a zero hit does nothing", {0}, 0, false},
-    };
-    const std::vector<u32> d = Destruct(10, {30, 70, 100});
-    for (const row& r : rows)
-    {
-        Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
-        Make({&b}, 1);
-        gens[0].models[0].destruct = AsDestruct(d);
-        ASSERT_TRUE(gens[0].Spawn()) << r.what;
-        zRubble* p = Active().at(0);
-        EXPECT_EQ(p->nstates, 3u);
-        for (u32 h : r.hits)
-        {
-            p->Hit(h);
-        }
-        EXPECT_EQ(p->curState, r.state) << r.what;
-        Frames(1);
-        EXPECT_EQ(p->active != 0, !r.broken) << r.what;
-        EXPECT_EQ(gens[0].spawnToOccupied[0] == nullptr, r.broken) << r.what;
-    }
-    // Without a destructible any hit breaks the piece.
     Bytes b = Asset(asset_type::FLAG_ON, 0.0f, 1);
     Make({&b}, 1);
     ASSERT_TRUE(gens[0].Spawn());
     zRubble* p = Active().at(0);
+    EXPECT_EQ(p->destructible, nullptr);
     p->Hit(1);
     Frames(1);
     EXPECT_FALSE(p->active);
+    EXPECT_EQ(gens[0].spawnToOccupied[0], nullptr);
 }
 
-// A flat navigation mesh at height `y` under x 0..20, z -5..5.
-class RubbleMeshTest : public RubbleTest
+// A flat navigation mesh at height 0 under x 0..20, z -5..5, and the
+// circles on it.
+struct FlatMesh
 {
-protected:
-    void SetUp() override
+    void Build()
     {
-        RubbleTest::SetUp();
         xNavigationMeshAsset::SceneInit();
         vertices = {{0, kY, -5}, {0, kY, 5}, {20, kY, -5}, {20, kY, 5}};
         triangles = {{0, 1, 2, 0}, {1, 3, 2, 0}};
@@ -429,9 +355,8 @@ protected:
         nav.Init(&asset);
         nav.SetNavigationMeshActive();
     }
-    void TearDown() override
+    static void Drop()
     {
-        RubbleTest::TearDown();
         zNavigationMesh::SceneEnd();
         xNavigationMeshAsset::SceneExit();
     }
@@ -453,6 +378,20 @@ protected:
     zNavigationMesh nav{};
 };
 
+class RubbleMeshTest : public RubbleTest, public FlatMesh
+{
+protected:
+    void SetUp() override
+    {
+        RubbleTest::SetUp();
+        FlatMesh::Build();
+    }
+    void TearDown() override
+    {
+        RubbleTest::TearDown();
+        FlatMesh::Drop();
+    }
+};
 TEST_F(RubbleMeshTest, ASettledPieceThatBlocksNPCsStandsOnTheMeshAsACircle)
 {
     Bytes b = Asset(asset_type::FLAG_ON | asset_type::FLAG_FILL_AT_START | asset_type::FLAG_BLOCK_NPCS, 0.0f, 0);
@@ -584,5 +523,365 @@ TEST_F(RubbleTest, AnArcThatCannotBeFlownThrowsNothing)
     Printed([&] { EXPECT_FALSE(gens[0].Spawn()); });
     EXPECT_TRUE(Active().empty());
     EXPECT_EQ(gens[0].spawnCount, 0);
+}
+
+// Pieces whose models have destructibles, in a scene from a package: the
+// models, and the destructibles named after them.
+constexpr u32 kRock = 0x52000001;
+constexpr u32 kCracked = 0x52000002;
+constexpr u32 kSplit = 0x52000003; // the package holds it continued by ".dff"
+constexpr u32 kFour = 0x52000004;
+constexpr u32 kLost = 0x52000005;
+constexpr u32 kFx = 0x52000006;
+constexpr u32 kNowhere = 0x7E570001;
+constexpr u32 kHitSound[3] = {0x52000010, 0x52000011, 0x52000012};
+constexpr u32 kSwitchSound[3] = {0x52000020, 0x52000021, 0x52000022};
+
+std::vector<u32> sPlayed;
+u32 RecordPlay(u32 group, xEnt*)
+{
+    sPlayed.push_back(group);
+    return k_XSNDMGR_INVALID_HANDLE;
+}
+
+struct RockState
+{
+    u32 percent;
+    u32 model;
+    u32 hitSound = 0;
+    u32 switchSound = 0;
+    u32 fx = 0;
+    u32 anims = 0;
+};
+
+u32 DestructID(const char* model)
+{
+    return xStrHashCat(xStrHash(model), "_destruct");
+}
+
+// A 'DSTR' asset as the cooker writes it (big-endian).
+std::vector<u8> RockDestruct(u32 id, const std::vector<RockState>& states)
+{
+    std::vector<u8> out;
+    U32(out, id);
+    U32(out, u32(states.size()));
+    U32(out, 10);     // hit points
+    U32(out, 0x2);    // every hit type
+    U32(out, 1u << 3); // but type 3
+    for (int i = 0; i < 9; i++)
+    {
+        U32(out, 0); // drops, chances, launch, behaviour, flags, idle sound, respawn
+    }
+    U32(out, 0); // target priority and padding
+    for (const RockState& st : states)
+    {
+        U32(out, st.percent);
+        U32(out, st.model);
+        U32(out, 0); // debris
+        U32(out, 0);
+        U32(out, 0); // idle sound and its effect
+        U32(out, 0);
+        U32(out, st.hitSound);
+        U32(out, 0);
+        U32(out, st.switchSound);
+        U32(out, 0); // rumble
+        U32(out, 0);
+        U32(out, st.fx);
+        U32(out, st.anims);
+        for (u32 i = 0; i < st.anims; i++)
+        {
+            U32(out, 0x5200FFFF);
+        }
+    }
+    return out;
+}
+
+struct RubbleSceneTest : LogicScenePackageTest
+{
+    void SetUp() override
+    {
+        LogicScenePackageTest::SetUp();
+        sPlayed.clear();
+        sEvents.clear();
+        const std::vector<RockState> rock = {{30, kRock, kHitSound[0], kSwitchSound[0]},
+                                             {70, kCracked, kHitSound[1], kSwitchSound[1]},
+                                             {90, kSplit, kHitSound[2], kSwitchSound[2]}};
+        MakeScene("RB01",
+                  {{kRock, "MODL", FixtureModelAsset(1), "ROCK"},
+                   {kCracked, "MODL", FixtureModelAsset(1), "ROCK CRACKED"},
+                   {xStrHashCat(kSplit, ".dff"), "MODL", FixtureModelAsset(1), "ROCK SPLIT.dff"},
+                   {kFour, "MODL", FixtureModelAsset(1), "ROCK4"},
+                   {kLost, "MODL", FixtureModelAsset(1), "ROCKLOST"},
+                   {kFx, "MODL", FixtureModelAsset(1), "ROCKFX"},
+                   {DestructID("ROCK"), "DSTR", RockDestruct(DestructID("ROCK"), rock), "ROCK_destruct"},
+                   {DestructID("ROCK4"), "DSTR",
+                    RockDestruct(DestructID("ROCK4"), {{25, kRock}, {50, kRock}, {75, kRock}, {90, kRock}}),
+                    "ROCK4_destruct"},
+                   {DestructID("ROCKLOST"), "DSTR", RockDestruct(DestructID("ROCKLOST"), {{50, kRock}, {90, kNowhere}}),
+                    "ROCKLOST_destruct"},
+                   {DestructID("ROCKFX"), "DSTR", RockDestruct(DestructID("ROCKFX"), {{90, kRock, 0, 0, 0x3, 1}}),
+                    "ROCKFX_destruct"}},
+                  {xFourCC("MODL"), xFourCC("DSTR")});
+        typeTable[0].readXForm = FixtureModelRead;
+        typeTable[1].readXForm = zDestructibleAsset_Read;
+        const std::string printed = CapturePrinted([] {
+            zSceneInit(xFourCC("RB01"), 0);
+            zSceneSetup();
+        });
+        ASSERT_NE(globals.sceneCur, nullptr) << printed;
+        zRubble_internal::SetSend([](xBase*, u32 e) { sEvents.push_back(e); });
+        zDestructible_internal::SetPlay(RecordPlay);
+    }
+    void TearDown() override
+    {
+        SetGenerators(nullptr, 0);
+        CapturePrinted([] { zRubbleGeneratorSceneSetup(nullptr); }); // frees the pool and its state models
+        if (meshBuilt)
+        {
+            FlatMesh::Drop();
+        }
+        zDestructible_internal::SetPlay(nullptr);
+        SetSend(nullptr);
+        std::vector<u32>().swap(sPlayed);
+        ExitScene();
+        FixtureModelsRelease();
+        LogicScenePackageTest::TearDown();
+    }
+    // A generator throwing `model` from 10 above onto `dests` destinations
+    // along +x, at most `dests` pieces; then the pool.
+    void Make(u32 model, u32 flags = asset_type::FLAG_ON, u32 dests = 1)
+    {
+        bytes = Asset(flags, 0.0f, dests);
+        reinterpret_cast<u32*>(bytes.data.data() + sizeof(asset_type))[0] = model;
+        gens.assign(1, zRubbleGenerator{});
+        zRubbleGenerator& g = gens[0];
+        CapturePrinted([&] { zRubbleGenerator::InitDynamic(&g, bytes.head(), u32(bytes.data.size())); });
+        ASSERT_NE(g.models[0].atomic, nullptr);
+        g.spawnFromCount = 1;
+        g.spawnFrom[0] = xVec3{0.0f, 10.0f, 0.0f};
+        g.spawnToCount = dests;
+        for (u32 d = 0; d < dests; d++)
+        {
+            g.spawnTo[d] = xVec3{4.0f + 2.0f * f32(d), 0.0f, 0.0f};
+        }
+        SetGenerators(gens.data(), 1);
+        CapturePrinted([] { zRubbleGeneratorSceneSetup(nullptr); });
+    }
+    zRubble* Thrown()
+    {
+        zRubble* got = nullptr;
+        const std::string printed = CapturePrinted([&] {
+            if (gens[0].Spawn())
+            {
+                got = Active().back();
+            }
+        });
+        EXPECT_NE(got, nullptr) << printed;
+        return got;
+    }
+    static std::vector<zRubble*> Active()
+    {
+        u32 n = 0;
+        zRubble* p = Pool(n);
+        std::vector<zRubble*> out;
+        for (u32 i = 0; i < n; i++)
+        {
+            if (p[i].active)
+            {
+                out.push_back(&p[i]);
+            }
+        }
+        return out;
+    }
+    static void Frames(int n)
+    {
+        CapturePrinted([n] {
+            for (int i = 0; i < n; i++)
+            {
+                zRubbleGeneratorUpdate(nullptr, kDt);
+            }
+        });
+    }
+    // A hit from outside, as an attack sends it.
+    static void Hit(zRubble* r, f32 damage, f32 type = 0.0f)
+    {
+        const f32 p[4] = {damage, type, 0.0f, 0.0f};
+        CapturePrinted([&] { zEntEvent(r, eEventHit_Melee, p); });
+    }
+    Bytes bytes;
+    std::vector<zRubbleGenerator> gens;
+    FlatMesh mesh;
+    bool meshBuilt = false;
+};
+
+TEST_F(RubbleSceneTest, DamageAddsUpThroughTheStatesEachShowingItsModelAndPlayingItsSounds)
+{
+    const u32 split = xStrHashCat(kSplit, ".dff");
+    struct row
+    {
+        const char* what;
+        std::vector<f32> hits; // negative: the player runs into the piece
+        u32 state;
+        u32 shown;
+        std::vector<u32> sounds;
+        bool broken;
+    };
+    const row rows[] = {
+        {"a light hit stays in the first state", {2}, 0, kRock, {kHitSound[0]}, false},
+        {"hits add up into the second state",
+         {2, 2},
+         1,
+         kCracked,
+         {kHitSound[0], kSwitchSound[0], kHitSound[1]},
+         false},
+        {"one hit passes two states; a model found continued by .dff",
+         {8},
+         2,
+         split,
+         {kSwitchSound[0], kSwitchSound[1], kHitSound[2]},
+         false},
+        {"the last share breaks it",
+         {2, 2, 5},
+         2,
+         kRock,
+         {kHitSound[0], kSwitchSound[0], kHitSound[1], kSwitchSound[1], kSwitchSound[2]},
+         true},
+        {"the player breaks a piece in flight",
+         {-1},
+         2,
+         kRock,
+         {kSwitchSound[0], kSwitchSound[1], kSwitchSound[2]},
+         true},
+    };
+    for (const row& r : rows)
+    {
+        Make(kRock);
+        zRubble* p = Thrown();
+        ASSERT_NE(p, nullptr) << r.what;
+        ASSERT_EQ(p->destructible, &p->destruct) << r.what;
+        EXPECT_EQ(p->destruct.nstates, 3u) << r.what;
+        EXPECT_EQ(p->model->modelID, kRock) << r.what;
+        sPlayed.clear();
+        for (f32 h : r.hits)
+        {
+            if (h < 0.0f)
+            {
+                EXPECT_TRUE(zRubble::HitPlayer(p)) << r.what;
+            }
+            else
+            {
+                Hit(p, h);
+            }
+        }
+        EXPECT_EQ(p->destruct.curstateidx, r.state) << r.what;
+        EXPECT_EQ(p->model->modelID, r.shown) << r.what; // a broken piece has its own look back
+        EXPECT_EQ(sPlayed, r.sounds) << r.what;
+        EXPECT_EQ(p->destruct.active == 0, r.broken) << r.what;
+        Frames(1);
+        EXPECT_EQ(p->active != 0, !r.broken) << r.what;
+        EXPECT_EQ(gens[0].spawnToOccupied[0] == nullptr, r.broken) << r.what;
+    }
+}
+
+TEST_F(RubbleSceneTest, AHitTheFilterRefusesDoesNothing)
+{
+    Make(kRock);
+    zRubble* p = Thrown();
+    ASSERT_NE(p, nullptr);
+    Hit(p, 5.0f, 3.0f); // type 3 is excluded
+    EXPECT_EQ(p->destruct.cur_hit_pts, 0u);
+    EXPECT_EQ(p->destruct.curstateidx, 0u);
+    EXPECT_EQ(p->model->modelID, kRock);
+    EXPECT_TRUE(sPlayed.empty());
+    Hit(p, 5.0f, 2.0f);
+    EXPECT_EQ(p->destruct.cur_hit_pts, 5u);
+    EXPECT_EQ(p->model->modelID, kCracked);
+    EXPECT_EQ(sPlayed, (std::vector<u32>{kSwitchSound[0], kHitSound[1]}));
+}
+
+TEST_F(RubbleSceneTest, ABrokenPieceLeavesPlayFreesItsDestinationAndCircleAndIsThrownIntactAgain)
+{
+    mesh.Build();
+    meshBuilt = true;
+    Make(kRock, asset_type::FLAG_ON | asset_type::FLAG_FILL_AT_START | asset_type::FLAG_BLOCK_NPCS, 2);
+    Frames(1);
+    Frames(120);
+    std::vector<zRubble*> settled = Active();
+    ASSERT_EQ(settled.size(), 2u);
+    ASSERT_EQ(mesh.OnMesh(), 2u);
+    // One broken by a hit, the other by the generator's destroy-all.
+    Hit(settled[0], 100.0f);
+    Frames(1);
+    EXPECT_FALSE(settled[0]->active);
+    EXPECT_EQ(settled[0]->circle, nullptr);
+    EXPECT_EQ(mesh.OnMesh(), 1u);
+    EXPECT_EQ(settled[0]->gridb.grid, nullptr);
+    EXPECT_EQ(settled[0]->destructible, nullptr) << "out of play: no hits";
+    CapturePrinted([&] { gens[0].HandleEvent(eEventDestroyAllRubbles); });
+    Frames(1);
+    EXPECT_TRUE(Active().empty());
+    EXPECT_EQ(mesh.OnMesh(), 0u);
+    EXPECT_EQ(gens[0].spawnToOccupied[0], nullptr);
+    EXPECT_EQ(gens[0].spawnToOccupied[1], nullptr);
+    // The next throw of a pooled piece starts intact, shown, solid and
+    // enabled, its destructible set up again.
+    zRubble* again = Thrown();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again == settled[0] || again == settled[1]);
+    EXPECT_EQ(again->destructible, &again->destruct);
+    EXPECT_EQ(again->destruct.active, 1);
+    EXPECT_EQ(again->destruct.cur_hit_pts, 0u);
+    EXPECT_EQ(again->model->modelID, kRock);
+    EXPECT_TRUE(xEntIsVisible(again));
+    EXPECT_TRUE(xBaseIsEnabled(again));
+    EXPECT_NE(again->collType, 0);
+    Hit(again, 5.0f);
+    EXPECT_EQ(again->model->modelID, kCracked);
+}
+
+TEST_F(RubbleSceneTest, DestructiblesAPieceCannotHoldAreRefused)
+{
+    struct row
+    {
+        u32 model;
+        const char* printed;
+        bool thrown;
+    };
+    const row rows[] = {
+        {kFour, "Sorry, but 4 is more than the limit of 3 for destruct states for rubble", false},
+        {kLost, "Failed to allocate a Rubble model instance. Will fail gracefully...", false},
+        {kFx, "Destructibles are not allowed to specify particle effects, especially not with rubble", true},
+        {kFx, "Sorry animations aren't supported for rubble destructibles.", true},
+    };
+    for (const row& r : rows)
+    {
+        Make(r.model);
+        bool thrown = false;
+        const std::string printed = CapturePrinted([&] { thrown = gens[0].Spawn(); });
+        EXPECT_EQ(thrown, r.thrown) << r.printed;
+#ifdef X_DEBUG
+        EXPECT_NE(printed.find(r.printed), std::string::npos) << printed;
+#endif
+        EXPECT_EQ(Active().size(), r.thrown ? 1u : 0u) << r.printed;
+        EXPECT_EQ(gens[0].spawnToOccupied[0] != nullptr, r.thrown) << r.printed;
+        if (r.thrown)
+        {
+            const zRubble* p = Active().at(0);
+            EXPECT_EQ(p->destruct.dstates[0].fxCount, 0u);
+            EXPECT_EQ(p->destruct.dstates[0].animList, nullptr);
+        }
+        else
+        {
+            u32 n = 0;
+            const zRubble* pool = Pool(n);
+            for (u32 i = 0; i < n; i++)
+            {
+                for (const xModelInstance* m : pool[i].stateModels)
+                {
+                    EXPECT_EQ(m, nullptr) << "every state model is given back";
+                }
+            }
+        }
+    }
 }
 } // namespace
