@@ -2,13 +2,16 @@
 // block, grapple, hangable and raft track assets in a scene: the input is a list of records, each four bytes
 // (version, link count, data length, kind: 0 a tightrope, 1 a pole swing, 3
 // a climbable rope, 4 a pushable block, 5 a grapple, 6 a hangable, 7 a
-// raft track, anything else a springboard) and its data, made into assets with
-// proper heads (ids 0x100 on, in order), so that the ids they name may find
-// one another, the wrong kind or nothing. The scene creates the objects and
-// sets them up; then a few frames swing and draw the ropes, run the glints,
-// work the boards, hit, slide and reset the blocks, switch the grapples and
-// swing, untilt and reset the hangables. Nothing may read outside an asset, crash or hang.
+// raft track, anything else a springboard; a springboard of a kind with bit
+// 0x80 names the one model whose model info the scene holds) and its data,
+// made into assets with proper heads (ids 0x100 on, in order), so that the
+// ids they name may find one another, the wrong kind or nothing. The scene
+// creates the objects and sets them up; then a few frames swing and draw the
+// ropes, run the glints, work, update, draw, mount and reset the boards, hit,
+// slide and reset the blocks, switch the grapples and swing, untilt and
+// reset the hangables. Nothing may read outside an asset, crash or hang.
 
+#include "CookRing.h"
 #include "FuzzScene.h"
 #include "PkgAssetWriter.h"
 #include "zBase.h"
@@ -23,11 +26,57 @@
 #include "zMibBallPlayerDrive.h"
 #include "zPushableObject.h"
 #include "zRaftTrack.h"
+#include "zEntModelInfo.h"
+#include "zMeshNavigation.h"
 #include "zSpringboard.h"
 #include "xEvent.h"
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+namespace
+{
+// The model id whose model info id (the id's hash continued with ".MINF")
+// is `info`: the hash's steps undone from the last character.
+u32 ModelForInfo(u32 info)
+{
+    u32 inverse = 131u; // 131's inverse modulo 2^32, by Newton's steps
+    for (int i = 0; i < 5; i++)
+    {
+        inverse *= 2u - 131u * inverse;
+    }
+    const std::string suffix = ".MINF";
+    for (auto c = suffix.rbegin(); c != suffix.rend(); ++c)
+    {
+        const char one[2] = {*c, '\0'};
+        info = (info - xStrHashCat(0, one)) * inverse;
+    }
+    return info;
+}
+
+// A model info of the one model 0x1000. Its first word (the magic) is its
+// id in the harness's input.
+std::vector<u8> BoardInfo()
+{
+    std::vector<u8> out;
+    logicpkg::U32(out, XMODELINFO_MAGIC);
+    logicpkg::U32(out, 1);
+    logicpkg::U32(out, 0);
+    logicpkg::U32(out, 0);
+    logicpkg::U32(out, 0);
+    logicpkg::U32(out, 0x1000);
+    logicpkg::U16(out, 0);
+    logicpkg::U8(out, 0);
+    logicpkg::U8(out, 0);
+    for (int i = 0; i < 12; i++)
+    {
+        logicpkg::F32(out, i == 0 || i == 4 || i == 8 ? 1.0f : 0.0f);
+    }
+    return out;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,6 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const u8 dyna = fuzzscene::TypeIndex(xFourCC("DYNA"));
     std::vector<u8> in;
+    // The board model (id 0x1000, the harness's first) and its model info.
+    const u8 rgb[3] = {40, 90, 220};
+    const std::vector<u8> model = pkgtool::RingModel(0.1f, 0.5f, 8, rgb);
+    in.push_back(fuzzscene::TypeIndex(xFourCC("MODL")));
+    in.push_back(0x08 | 3);
+    in.push_back(u8(model.size() >> 8));
+    in.push_back(u8(model.size()));
+    in.insert(in.end(), model.begin(), model.end());
+    const std::vector<u8> info = BoardInfo();
+    in.push_back(fuzzscene::TypeIndex(xFourCC("MINF")));
+    in.push_back(0x10 | 0x08);
+    in.push_back(u8(info.size() >> 8));
+    in.push_back(u8(info.size()));
+    in.insert(in.end(), info.begin(), info.end());
+    const u32 boardModel = ModelForInfo(XMODELINFO_MAGIC);
     size_t at = 0;
     u32 index = 0;
     while (at + 4 <= size && index < 16)
@@ -59,6 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         logicpkg::DynHead(a, 0x100 + index++, type, version, links);
         a.insert(a.end(), data + at, data + at + len);
         at += len;
+        // The model id sits at byte 40 of a springboard.
+        if (kind >= 8 && (kind & 0x80) && a.size() >= 44)
+        {
+            for (int i = 0; i < 4; i++)
+            {
+                a[40 + i] = u8(boardModel >> (24 - 8 * i));
+            }
+        }
         fuzzscene::AppendAsset(in, dyna, a);
     }
     std::vector<u8> pkg;
@@ -87,7 +159,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
                 xVec3 v;
                 b.GetLaunchVelocity(v);
-                b.Update(0.25f);
+                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+                {
+                    __builtin_trap();
+                }
+                SphereCollisionResults contact{};
+                contact.normal = {0.0f, 1.0f, 0.0f};
+                contact.contact = b.BoardMat() != nullptr ? b.BoardMat()->pos : xVec3{};
+                (void)b.Mount(contact);
+                if (b.update != nullptr)
+                {
+                    b.update(&b, globals.sceneCur, 0.25f);
+                }
+                if (b.render != nullptr)
+                {
+                    b.render(&b);
+                }
+                zEntEvent(&b, frame == 4 ? eEventReset : eEventContextFX);
             });
         }
         // The blocks: each hit by the next object, by itself and by no one,
@@ -137,7 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             (void)zGrapple_Points()[i].pos->x;
         }
-        zSpringboard_SceneReset();
+        zInteraction_ForAll<zSpringboard>(globals.sceneCur, eBaseTypeSpringboard,
+                                          [](zSpringboard& b) { zEntEvent(&b, eEventReset); });
 
         // Raft tracks: at most ten entities a list, each a static or a
         // platform; the ball's drive gathers the tracks and tells their

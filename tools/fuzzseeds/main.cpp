@@ -1948,9 +1948,11 @@ int main(int argc, char** argv)
     PickupInputs();
     {
         // Context objects: a tightrope naming the pole swing's id as its
-        // curve (the wrong kind), a pole swing naming the springboard (not
-        // an entity) with a length, and a trampoline with its timing. Each
-        // record: version, link count, data length, kind, then the data.
+        // curve (the wrong kind), a pole swing naming the springboard (an
+        // entity, no bar) with a length, and a trampoline on the harness's
+        // board model (kind 0x82: the harness puts that model's id in),
+        // raised one unit, of size 1 and adjustment 0.5. Each record:
+        // version, link count, data length, kind, then the data.
         std::vector<u8> in;
         auto rec = [&](u8 version, u8 kind, const std::vector<u8>& d) {
             in.push_back(version);
@@ -1965,17 +1967,19 @@ int main(int argc, char** argv)
         U32(rope, 0x00010000);
         U32(pole, 0x102);
         F32(pole, 4.0f);
-        for (u32 w : {0x100u, 1u})
-        {
-            U32(board, w);
-        }
-        for (f32 f : {60.0f, 20.0f, 0.5f, 0.5f})
+        for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f})
         {
             F32(board, f);
         }
+        U32(board, 0);
+        F32(board, 0.5f);
+        for (u8 b : {0, 1, 1, 0})
+        {
+            board.push_back(b);
+        }
         rec(3, 0, rope);
         rec(1, 1, pole);
-        rec(1, 2, board);
+        rec(4, 0x82, board);
         Write("contextobject", "rope_pole_board", in);
         // Climbable ropes: one hanging from the tightrope (not an entity),
         // both of no texture length, the other

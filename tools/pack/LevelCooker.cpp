@@ -824,11 +824,15 @@ void CarryKinds(std::vector<Kind>& v)
 
 // Context objects: tightropes along a 'SPLN' curve (flags bit 0: not
 // drawn), pole swings on their bar entity (length 0: the bar's oriented
-// box) and springboards on their board entity (type 0 bounce pad, 1
-// trampoline, 2 chargeboard; angle in degrees above the board's facing, 90
-// straight up; times in seconds), and climbable ropes hanging from a marker,
-// location or entity (yaw in degrees, lengths in world units). The board kind is "boardType" in a source,
-// "type" naming the asset kind.
+// box), springboards (their place and rotation in radians, their model,
+// whose model info is the model's name with ".MINF" and gives the launch
+// angle "LaunchAngle" and the board's animation table; the launch height's
+// correction within the size category, at most 1.5 either way; top: only a
+// landing on the top face counts; type 0 bounce pad, 1 trampoline, 2
+// chargeboard; the size category, each 3 units higher than the last from 6),
+// and climbable ropes hanging from a marker, location or entity (yaw in
+// degrees, lengths in world units). The board kind is "boardType" in a
+// source, "type" naming the asset kind.
 void ContextObjectKinds(std::vector<Kind>& v)
 {
     v.push_back(Dynamic("Context Object:Tightrope", 3,
@@ -840,10 +844,11 @@ void ContextObjectKinds(std::vector<Kind>& v)
                         {Req(Of("mountObjectID", K::Ref)), Num("length", K::F32, 3.0, 0.01, 1000.0),
                          Num("yaw", K::F32, 0.0, -360.0, 360.0), Of("textureID", K::Ref),
                          Num("textureLength", K::F32, 1.0, 0.0, 1000.0)}));
-    v.push_back(Dynamic("Context Object:Springboard", 1,
-                        {Req(Of("entityID", K::Ref)), Num("boardType", K::U32, 1, 0, 2),
-                         Num("angle", K::F32, 90.0, 0.0, 90.0), Num("launchSpeed", K::F32, 20.0, 0.0, 1000.0),
-                         Num("compressTime", K::F32, 0.5, 0.001, 60.0), Num("launchTime", K::F32, 0.5, 0.001, 60.0)}));
+    v.push_back(Dynamic("Context Object:Springboard", 4,
+                        {V3("location"), Num("yaw", K::F32, 0.0, -7.0, 7.0), Num("pitch", K::F32, 0.0, -7.0, 7.0),
+                         Num("roll", K::F32, 0.0, -7.0, 7.0), Req(Of("modelID", K::Ref)),
+                         Num("adjustment", K::F32, 0.0, -1.5, 1.5), Num("top", K::Bool, 0),
+                         Num("boardType", K::U8, 1, 0, 2), Num("size", K::U8, 0, 0, 255), Pad(1)}));
 }
 
 // Pushable blocks: the model (or model info) and the start cell, whole

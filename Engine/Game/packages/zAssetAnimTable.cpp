@@ -7,6 +7,7 @@
 #include "zMiniGameAvoidTheStuffPlayer.h"
 #include "zNiloPlayer.h"
 #include "zLaunch.h"
+#include "zSpringboard.h"
 
 #include "xAnim.h"
 #include "xDebug.h"
@@ -34,10 +35,9 @@ struct NamedConstructor
     u32 hash;
 };
 
-// Named constructors of the props that build their own tables. The
-// springboard does not exist yet, so it builds no table.
+// Named constructors of the props that build their own tables.
 NamedConstructor animTable[] = {
-    {"Springboard", nullptr, 0},
+    {"Springboard", zSpringboard::CreateAnimTable, 0},
     {"zLaunch_AnimTable", zLaunch::CreateAnimTable, 0},
 };
 

@@ -172,8 +172,8 @@ bool zCommonPlayer::DefaultCollisionResponse(const xVec3& dir, const SphereColli
             xEntBoulder_AddInstantForce(boulder, &force);
         }
     }
-    // A landing on the top of a board that is not a chargeboard.
-    if (zSpringboard* board = zSpringboard::FromEntity(obj);
+    // A landing on a springboard that is not a chargeboard.
+    if (zSpringboard* board = zSpringboard::From(obj);
         board != nullptr && board->GetType() != zSpringboard::Chargeboard && board->Mount(r))
     {
         springboard = board;

@@ -53,6 +53,21 @@ f32 Duration(const xAnimState* s)
     return s != nullptr && s->Data != nullptr ? s->Data->Duration : 0.0f;
 }
 
+// How far a board's compression animation has come, 0 to 1 (0 while its
+// animation has not reached the compression yet).
+f32 CompressionDone(const zSpringboard* board)
+{
+    const xModelInstance* m = board != nullptr ? board->model : nullptr;
+    const xAnimSingle* s = m != nullptr && m->Anim != nullptr ? &m->Anim->Single[0] : nullptr;
+    if (s == nullptr || s->State == nullptr || s->State->Name == nullptr ||
+        std::strcmp(s->State->Name, "SpringboardCompress01") != 0)
+    {
+        return 0.0f;
+    }
+    const f32 d = Duration(s->State);
+    return d > 0.0f ? std::clamp(s->Time / d, 0.0f, 1.0f) : 1.0f;
+}
+
 f32 SceneGravity(zPlayer* p)
 {
     if (p->sc != nullptr)
@@ -964,7 +979,8 @@ u32 zPlayerTrampoline::LaunchEarlyCheck(xAnimTransition*, xAnimSingle* single)
 
 u32 zPlayerTrampoline::LaunchEarlyCB(xAnimTransition*, xAnimSingle*)
 {
-    if (zSpringboard* b = PlayerBoard())
+    // A board whose compression has ended is launching by itself already.
+    if (zSpringboard* b = PlayerBoard(); b != nullptr && b->GetState() == zSpringboard::Compressing)
     {
         b->Launch();
     }
@@ -1093,8 +1109,8 @@ u32 zPlayerChargeboard::StartCheck(xAnimTransition*, xAnimSingle*)
     {
         return 0;
     }
-    zSpringboard* b = zSpringboard::FromEntity(player->floor_entity);
-    if (b == nullptr || b->GetType() != zSpringboard::Chargeboard || !b->Usable())
+    zSpringboard* b = zSpringboard::From(player->floor_entity);
+    if (b == nullptr || b->GetType() != zSpringboard::Chargeboard)
     {
         return 0;
     }
@@ -1113,9 +1129,11 @@ u32 zPlayerChargeboard::LaunchCB(xAnimTransition*, xAnimSingle*)
     {
         return 0;
     }
-    if (springboard->GetState() == zSpringboard::Compressing && springboard->GetAnimDuration() > 0.0f)
+    // Released before the board is fully down: the charge is as far as the
+    // board's compression has come.
+    if (springboard->GetState() == zSpringboard::Compressing)
     {
-        scale = springboard->GetAnimTime() / springboard->GetAnimDuration();
+        scale = CompressionDone(springboard);
     }
     springboard->Launch();
     return 0;

@@ -82,7 +82,6 @@
 #include "zCombat.h"
 #include "zComponentTypes.h"
 #include "zContextObjectManager.h"
-#include "zSpringboard.h"
 #include "zConversation.h"
 #include "zCounter.h"
 #include "zCutsceneMgr.h"
@@ -1156,7 +1155,6 @@ void zSceneSetup()
     zGrass::setup();
     zVent::setupAll();
     zForceFieldEffect::SceneSetup();
-    zSpringboard_SceneSetup();
     zContextObjectManager::Setup();
     xhud::widget::setup_all();
     zThrowableSystemAddBasicTypes();

@@ -3,7 +3,6 @@
 // persistent state, resetting every system and object, and reading the state
 // back; save games and the scene exit use the same writing.
 
-#include "zSpringboard.h"
 #include "zCameraFly.h"
 #include "zEntTrigger.h"
 #include "zSurface.h"
@@ -718,7 +717,6 @@ void zSceneReset()
     iWaterReset();
     zDustReset();
     zInteraction_SceneReset(sc);
-    zSpringboard_SceneReset();
     zIcon_Reset();
     zCheatReset();
     zHangable_Reset();

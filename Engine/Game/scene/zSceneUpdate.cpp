@@ -55,7 +55,6 @@
 #include "zCombo.h"
 #include "zContextObjectClimbableRope.h"
 #include "zContextObjectManager.h"
-#include "zSpringboard.h"
 #include "zCutsceneMgr.h"
 #include "zDust.h"
 #include "zEditorLink.h"
@@ -187,12 +186,6 @@ void UpdateObject(zScene* s, xBase* b, f32 dt, bool paused)
 {
     switch (b->baseType)
     {
-    case eBaseTypeSpringboard:
-        if (!paused)
-        {
-            static_cast<zSpringboard*>(b)->Update(dt);
-        }
-        break;
     case eBaseTypeUIFont:
     {
         xEnt* e = static_cast<xEnt*>(b);
@@ -221,6 +214,7 @@ void UpdateObject(zScene* s, xBase* b, f32 dt, bool paused)
     case eBaseTypeFreezableObject:
     case eBaseTypeCarryableObject:
     case eBaseTypePushableObject:
+    case eBaseTypeSpringboard:
     case eBaseTypeTrainCar:
     {
         xEnt* e = static_cast<xEnt*>(b);
@@ -546,10 +540,11 @@ void zSceneRenderPreFX()
     zEntSimpleObj_MgrCustomRender();
     zReactiveRender();
 
-    // Entities from the last down to the first after the triggers, pickups
-    // and statics.
+    // Entities from the last down to the first after the triggers and
+    // pickups (the simple objects are skipped by their type: static-collision
+    // entities made later, the springboards, are drawn here).
     bool playerSeen = false;
-    const u32 first = (u32)s->numTrigs + s->baseCount[eBaseTypePickup] + s->numStats;
+    const u32 first = (u32)s->numTrigs + s->baseCount[eBaseTypePickup];
     for (s32 i = (s32)s->numActEnts - 1; s->actEnts && i >= (s32)first; i--)
     {
         xEnt* ent = s->actEnts[i];

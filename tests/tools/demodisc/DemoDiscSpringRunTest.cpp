@@ -10,6 +10,8 @@
 //   near the end of the compression throws it higher than no press at all.
 // - chargeboard: standing on it, the figure holds jump to charge and lets
 //   go; the board throws it far higher than it stands.
+// The boards are springboard entities drawing their own model: the
+// trampoline's shot shows both boards' blue where they stand.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -44,6 +46,8 @@ const char* const kChildEnv = "DEMODISC_SPRING_CHILD";
 // The spring room's floor and the launch's landing point.
 constexpr f32 kFloorY = -40.0f;
 const xVec3 kLaunchTarget{-4.0f, kFloorY, 0.5f};
+// The middle of the two boards' top faces.
+const xVec3 kBoardTops[2] = {{-4.0f, -39.9f, 5.0f}, {-4.0f, -39.9f, 8.5f}};
 
 // Scene updates (two retraces each).
 constexpr int kPadAt = 10;
@@ -144,6 +148,13 @@ void Shot(zPlayer* player, const char* what)
     const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
     f32 fx = -1.0f, fy = -1.0f;
     ScreenOf(kLaunchTarget, fx, fy);
+    f32 bx[2] = {-1.0f, -1.0f}, by[2] = {-1.0f, -1.0f};
+    for (int i = 0; i < 2; i++)
+    {
+        ScreenOf(kBoardTops[i], bx[i], by[i]);
+    }
+    std::printf("boards %d %.4f %.4f %.4f %.4f\n", sShots, double(bx[0]), double(by[0]), double(bx[1]),
+                double(by[1]));
     std::printf("shot %d %s at %.3f %.3f %.3f action %d target %.4f %.4f\n", sShots++, what, double(pos.x),
                 double(pos.y), double(pos.z), int(player->actionManager.GetCurrentActionID()), double(fx),
                 double(fy));
@@ -281,6 +292,54 @@ bool ShotAt(const std::string& out, const char* what, ShotInfo& s)
     return false;
 }
 
+// Where the boards' top faces fall in shot `n`'s picture: fractions of the
+// raster, trampoline first.
+bool BoardsIn(const std::string& out, int n, f32 x[2], f32 y[2])
+{
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int shot = -1;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (std::sscanf(line.c_str(), "boards %d %lf %lf %lf %lf", &shot, &x0, &y0, &x1, &y1) == 5 && shot == n)
+        {
+            x[0] = f32(x0);
+            y[0] = f32(y0);
+            x[1] = f32(x1);
+            y[1] = f32(y1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pixels of the boards' blue (40, 90, 220, a little fogged further off)
+// within `r` pixels of (cx, cy).
+int BoardPixels(const DemoCapture& c, f32 fx, f32 fy, int r)
+{
+    const int cx = int(fx * f32(c.width)), cy = int(fy * f32(c.height));
+    int n = 0;
+    for (int y = cy - r; y <= cy + r; y++)
+    {
+        for (int x = cx - r; x <= cx + r; x++)
+        {
+            if (x < 0 || y < 0 || x >= int(c.width) || y >= int(c.height))
+            {
+                continue;
+            }
+            const unsigned p = c.Pixel(u32(x), u32(y));
+            const int red = int(p >> 16), green = int((p >> 8) & 0xFF), blue = int(p & 0xFF);
+            // The walls' checker blue has as much green as red.
+            if (blue > 150 && green > red + 30 && blue > green + 60)
+            {
+                n++;
+            }
+        }
+    }
+    return n;
+}
+
 // One child run in `mode`: what it printed, its disc folder in `disc`.
 std::string RunMode(const char* mode, std::filesystem::path& disc)
 {
@@ -398,6 +457,18 @@ TEST(DemoDiscSpring, AWellTimedJumpThrowsTheFigureHigherOffTheTrampoline)
         ASSERT_GT(fig.count, 100u) << modes[i] << ": " << trace;
         top[i] = fig.top;
         std::printf("%s: apex %.3f, top row %d\n", modes[i], double(apex[i]), top[i]);
+        // Both boards draw their blue model where they stand, the figure
+        // high above them.
+        f32 bx[2], by[2];
+        ASSERT_TRUE(BoardsIn(out, 0, bx, by)) << modes[i];
+        for (int b = 0; b < 2; b++)
+        {
+            EXPECT_GT(BoardPixels(c, bx[b], by[b], 3), 12) << modes[i] << " board " << b << " at " << bx[b] << " "
+                                                           << by[b];
+            // and none of it a quarter of the picture to the side, on the
+            // corridor's wall
+            EXPECT_EQ(BoardPixels(c, bx[b] + 0.25f, by[b], 3), 0) << modes[i] << " board " << b;
+        }
         std::filesystem::remove_all(disc);
     }
     // Both rise off the board; the timed one clearly higher, in the world

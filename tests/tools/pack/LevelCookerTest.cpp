@@ -747,8 +747,10 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
         {"type": "Context Object:Tightrope", "name": "T", "curveID": "C", "objectID": "B", "flags": 1,
          "links": [{"srcEvent": "On", "dstEvent": "Off", "dstAssetID": "B"}]},
         {"type": "Context Object:Pole Swing", "name": "P", "poleID": "B", "length": 3.5},
-        {"type": "Context Object:Springboard", "name": "S", "entityID": "B", "boardType": 2, "angle": 60,
-         "launchSpeed": 25, "compressTime": 0.75},
+        {"type": "MODL", "name": "M", "size": [0.5, 0.05, 0.5]},
+        {"type": "Context Object:Springboard", "name": "S", "location": [1, 2, 3], "yaw": 1.5, "roll": -0.25,
+         "modelID": "M", "adjustment": -1.25, "top": 1, "boardType": 2, "size": 3,
+         "links": [{"srcEvent": "On", "dstEvent": "Reset", "dstAssetID": "B"}]},
         {"type": "RWTX", "name": "X", "texture": "checker", "size": 8},
         {"type": "Context Object:Climbable Rope", "name": "R", "mountObjectID": "B", "length": 6, "yaw": 90,
          "textureID": "X"}
@@ -786,12 +788,23 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
 
     const Swapped sb = SwapAsset(level, "S");
     const auto& board = sb.As<zSpringboardAsset>();
-    EXPECT_EQ(board.entityID, xStrHash("B"));
-    EXPECT_EQ(board.type, 2u);
-    EXPECT_FLOAT_EQ(board.angle, 60.0f);
-    EXPECT_FLOAT_EQ(board.launchSpeed, 25.0f);
-    EXPECT_FLOAT_EQ(board.compressTime, 0.75f);
-    EXPECT_FLOAT_EQ(board.launchTime, 0.5f);
+    EXPECT_EQ(board.dyn.type, xStrHash("Context Object:Springboard"));
+    EXPECT_EQ(board.dyn.version, zSpringboardAsset::VERSION);
+    EXPECT_FLOAT_EQ(board.location.x, 1.0f);
+    EXPECT_FLOAT_EQ(board.location.y, 2.0f);
+    EXPECT_FLOAT_EQ(board.location.z, 3.0f);
+    EXPECT_FLOAT_EQ(board.yaw, 1.5f);
+    EXPECT_FLOAT_EQ(board.pitch, 0.0f);
+    EXPECT_FLOAT_EQ(board.roll, -0.25f);
+    EXPECT_EQ(board.modelID, xStrHash("M"));
+    EXPECT_FLOAT_EQ(board.adjustment, -1.25f);
+    EXPECT_EQ(board.top, 1);
+    EXPECT_EQ(board.type, 2);
+    EXPECT_EQ(board.size, 3);
+    EXPECT_EQ(board.dyn.base.linkCount, 1);
+    ASSERT_GE(sb.bytes.size(), sizeof(zSpringboardAsset) + 32);
+    EXPECT_EQ(reinterpret_cast<const xLinkAsset*>(sb.bytes.data() + sizeof(zSpringboardAsset))->dstEvent,
+              eEventReset);
 }
 
 // Raft tracks: the track and fast-track ids and the three speeds, the

@@ -11,7 +11,6 @@
 #include "zContextObjectTightrope.h"
 #include "xParticleBatch.h"
 #include "zFXGlint.h"
-#include "zSpringboard.h"
 
 #include <gtest/gtest.h>
 
@@ -406,17 +405,6 @@ TEST_F(ContextObjects, DamagedAssetsMakeInertObjects)
     pole.poleID = 0x99; // missing
     ps->Setup();
     EXPECT_FALSE(ps->Usable());
-
-    auto board = MakeAsset<zSpringboardAsset>(0x43);
-    board.entityID = 0x51;
-    board.type = 7; // no such kind
-    board.compressTime = board.launchTime = 0.5f;
-    board.launchSpeed = 20.0f;
-    alignas(zSpringboard) unsigned char bstore[sizeof(zSpringboard)];
-    zSpringboard::Init(bstore, &board.dyn, sizeof(board));
-    auto* sb = reinterpret_cast<zSpringboard*>(bstore);
-    sb->Setup();
-    EXPECT_FALSE(sb->Usable());
     zSceneObjHashtableExit();
 }
 
@@ -442,48 +430,4 @@ TEST_F(ContextObjects, APoleWithoutAnAssetLengthTakesItsOrientedBox)
     EXPECT_TRUE(ps->Usable());
     EXPECT_FLOAT_EQ(ps->length, 4.5f);
     zSceneObjHashtableExit();
-}
-
-TEST_F(ContextObjects, BoardsRunTheirCompressionAndSpringBack)
-{
-    xEnt boardEnt{};
-    xEntFrame boardFrame{};
-    boardFrame.mat.at = {0, 0, 1};
-    boardFrame.mat.up = {0, 1, 0};
-    boardEnt.frame = &boardFrame;
-    struct Case
-    {
-        u32 type;
-        zSpringboard::State afterCompression;
-    };
-    for (const Case& c : {Case{zSpringboard::Trampoline, zSpringboard::Launching},
-                          Case{zSpringboard::Chargeboard, zSpringboard::Compressed}})
-    {
-        auto a = MakeAsset<zSpringboardAsset>(0x70);
-        a.type = c.type;
-        a.angle = 90.0f;
-        a.launchSpeed = 12.0f;
-        a.compressTime = 0.5f;
-        a.launchTime = 0.25f;
-        zSpringboard b(&a);
-        b.board = &boardEnt;
-        ASSERT_TRUE(b.Usable());
-        b.Compress();
-        b.Update(0.25f);
-        EXPECT_EQ(b.GetState(), zSpringboard::Compressing);
-        EXPECT_FLOAT_EQ(b.GetAnimTime() / b.GetAnimDuration(), 0.5f);
-        b.Update(0.3f);
-        EXPECT_EQ(b.GetState(), c.afterCompression) << c.type;
-        if (c.type == zSpringboard::Chargeboard)
-        {
-            b.Launch();
-        }
-        b.Update(0.3f);
-        EXPECT_EQ(b.GetState(), zSpringboard::Idle) << c.type;
-        xVec3 v;
-        b.GetLaunchVelocity(v);
-        EXPECT_FLOAT_EQ(v.y, 12.0f); // straight up at 90 degrees
-        EXPECT_EQ(v.x, 0.0f);
-        EXPECT_EQ(v.z, 0.0f);
-    }
 }

@@ -33,11 +33,14 @@ struct ContextActions : CommonActions
     alignas(zContextObjectPoleSwing) unsigned char poleStore[sizeof(zContextObjectPoleSwing)];
     xEnt poleEnt{};
     xEntFrame poleFrame{};
-    // A springboard facing +Z at the origin.
+    // A springboard facing +Z at the origin: its model's matrix and, for
+    // the tests that run it, the board's animation table.
     alignas(zSpringboard) unsigned char boardStore[sizeof(zSpringboard)];
     zSpringboardAsset boardAsset{};
-    xEnt boardEnt{};
-    xEntFrame boardFrame{};
+    xModelInstance boardInst{};
+    xMat4x3 boardMat{};
+    xMemPool boardPool{};
+    xAnimTable* boardTable = nullptr;
 
     void SetUp() override
     {
@@ -66,12 +69,11 @@ struct ContextActions : CommonActions
         ps->pole = &poleEnt;
         ps->length = 6.0f;
 
-        boardFrame.mat.right = {1, 0, 0};
-        boardFrame.mat.up = {0, 1, 0};
-        boardFrame.mat.at = {0, 0, 1};
-        boardEnt.frame = &boardFrame;
-        boardEnt.baseFlags = k_XBASE_ENABLED | k_XBASE_IS_ENTITY;
-        MakeBoard(zSpringboard::Trampoline, 60.0f, 20.0f);
+        boardMat.right = {1, 0, 0};
+        boardMat.up = {0, 1, 0};
+        boardMat.at = {0, 0, 1};
+        boardInst.Mat = &boardMat;
+        MakeBoard(zSpringboard::Trampoline, 60.0f, 5, -1.0f);
     }
     void TearDown() override
     {
@@ -82,20 +84,50 @@ struct ContextActions : CommonActions
     zContextObjectPoleSwing* Pole() { return reinterpret_cast<zContextObjectPoleSwing*>(poleStore); }
     zSpringboard* Board() { return reinterpret_cast<zSpringboard*>(boardStore); }
 
-    void MakeBoard(u32 type, f32 angle, f32 speed)
+    // A board of `type` at `angle` degrees whose throw rises 6 + 3 x size +
+    // adjustment (under the fixture's gravity of -10, size 5 with -1 throws
+    // at 20, size 13 at 30).
+    void MakeBoard(u32 type, f32 angle, u8 size, f32 adjustment)
     {
         boardAsset = {};
         boardAsset.dyn.base.id = 0x77;
         boardAsset.dyn.base.baseType = eBaseTypeSpringboard;
-        boardAsset.type = type;
-        boardAsset.angle = angle;
-        boardAsset.launchSpeed = speed;
-        boardAsset.compressTime = 1.0f;
-        boardAsset.launchTime = 0.5f;
-        auto* b = new (boardStore) zSpringboard(&boardAsset);
-        b->board = &boardEnt;
+        boardAsset.type = u8(type);
+        boardAsset.size = size;
+        boardAsset.adjustment = adjustment;
+        // Made as the scene makes it, less the model the test gives it.
+        auto* b = new (boardStore) zSpringboard(nullptr);
+        b->asset = &boardAsset;
+        b->id = 0x77;
+        b->baseType = eBaseTypeSpringboard;
+        b->baseFlags = k_XBASE_ENABLED | k_XBASE_IS_ENTITY;
+        b->model = &boardInst;
+        b->SetLaunchAngle(angle);
         zscene.baseList[eBaseTypeSpringboard] = boardStore;
         zscene.baseCount[eBaseTypeSpringboard] = 1;
+    }
+    // The board's animation, its compression `compress` seconds long.
+    void AnimateBoard(f32 compress)
+    {
+        boardTable = zSpringboard::CreateAnimTable();
+        ASSERT_NE(boardTable, nullptr);
+        for (xAnimState* s = boardTable->StateList; s != nullptr; s = s->Next)
+        {
+            const std::string name = s->Name;
+            xAnimTableAddFileID(boardTable, File(name == "SpringboardCompress01" ? compress : 0.3f), s->ID, 0, 0);
+        }
+        xAnimPoolInit(&boardPool, 1, 1, 1, 4);
+        ASSERT_NE(xAnimPoolAlloc(&boardPool, Board(), boardTable, &boardInst), nullptr);
+        xAnimPlaySetState(&boardInst.Anim->Single[0], xAnimTableGetState(boardTable, "SpringboardIdle01"), 0.0f);
+    }
+    // The board's frames over `seconds`, as its entity update runs them.
+    void RunBoard(f32 seconds)
+    {
+        const s32 n = s32(std::lround(seconds / kDt));
+        for (s32 i = 0; i < n; i++)
+        {
+            xModelUpdate(&boardInst, kDt);
+        }
     }
 
     // One frame as the player runs it, with the manager's start-of-frame
@@ -359,7 +391,7 @@ TEST_F(ContextActions, TrampolineTimingDecidesTheLaunch)
     for (const Case& c : cases)
     {
         trace.clear();
-        MakeBoard(zSpringboard::Trampoline, 60.0f, 20.0f);
+        MakeBoard(zSpringboard::Trampoline, 60.0f, 5, -1.0f);
         Board()->GetLaunchVelocity(full);
         p->springboard = Board();
         frame.mat.pos = {0, 0, 0};
@@ -390,11 +422,12 @@ TEST_F(ContextActions, TrampolineTimingDecidesTheLaunch)
 
 TEST_F(ContextActions, AChargeboardReleasedAtHalfLaunchesBetweenWeakAndFull)
 {
-    MakeBoard(zSpringboard::Chargeboard, 70.0f, 30.0f);
+    MakeBoard(zSpringboard::Chargeboard, 70.0f, 13, 0.0f);
+    AnimateBoard(1.0f);
     auto* cb = Get<zPlayerChargeboard>(ePlayerAction_Chargeboard);
     cb->springboard = Board();
     cb->Begin();
-    Board()->Update(0.5f);
+    RunBoard(0.5f);
     cb->LaunchCB(nullptr, nullptr);
     EXPECT_NEAR(cb->scale, 0.5f, 1e-5f);
     EXPECT_EQ(Board()->GetState(), zSpringboard::Launching);
@@ -402,9 +435,10 @@ TEST_F(ContextActions, AChargeboardReleasedAtHalfLaunchesBetweenWeakAndFull)
     EXPECT_NEAR(Speed(), 15.0f + 0.5f * (30.0f - 15.0f), 1e-3f);
     EXPECT_EQ(p->springboard, Board());
     // A full charge launches at the full speed, and the board launch keeps it.
-    Board()->Reset();
+    RunBoard(0.5f);
     cb->Begin();
-    Board()->Update(2.0f);
+    RunBoard(2.0f);
+    EXPECT_EQ(Board()->GetState(), zSpringboard::Compressed);
     cb->LaunchCB(nullptr, nullptr);
     cb->End();
     EXPECT_NEAR(Speed(), 30.0f, 1e-3f);
@@ -416,11 +450,11 @@ TEST_F(ContextActions, AChargeboardReleasedAtHalfLaunchesBetweenWeakAndFull)
 TEST_F(ContextActions, ABoardAt90DegreesNeitherPullsNorTurns)
 {
     auto* tr = Get<zPlayerTrampoline>(ePlayerAction_Trampoline);
-    boardFrame.mat.pos = {2, 0, 0};
-    boardFrame.mat.at = {1, 0, 0};
+    boardMat.pos = {2, 0, 0};
+    boardMat.at = {1, 0, 0};
     for (f32 angle : {90.0f, 60.0f})
     {
-        MakeBoard(zSpringboard::Trampoline, angle, 20.0f);
+        MakeBoard(zSpringboard::Trampoline, angle, 5, -1.0f);
         frame.mat.pos = {0, 0, 0};
         frame.dpos = {0, 0, 0};
         frame.mode = 0;
@@ -449,21 +483,27 @@ TEST_F(ContextActions, TurnToFaceTakesTheShortWayAcrossHalfATurn)
 
 TEST_F(ContextActions, ABouncePadStartsAWeakFlightInTheApex)
 {
+    // Under gravity -50 the flight's first half second decides: a throw of
+    // 4.5 units (21.2 a second) peaks within it, one of 18 (42.4) does not.
+    zscene.gravity = -50.0f;
+    scene.gravity = -50.0f;
     struct Case
     {
-        f32 speed;
+        u8 size;
+        f32 adjustment;
         const char* state;
     };
-    for (const Case& c : {Case{2.0f, "SpringboardApex01"}, Case{20.0f, "SpringboardFly01"}})
+    for (const Case& c : {Case{0, -1.5f, "SpringboardApex01"}, Case{4, 0.0f, "SpringboardFly01"}})
     {
         trace.clear();
-        MakeBoard(zSpringboard::BouncePad, 90.0f, c.speed);
+        MakeBoard(zSpringboard::BouncePad, 90.0f, c.size, c.adjustment);
         Enter(ePlayerAction_Fall, "Fall01");
         p->springboard = Board();
         CStep(kFly);
-        EXPECT_EQ(State(), c.state) << c.speed << Show(trace);
+        const f32 speed = std::sqrt(2.0f * 50.0f * (6.0f + 3.0f * c.size + c.adjustment));
+        EXPECT_EQ(State(), c.state) << speed << Show(trace);
         EXPECT_EQ(Action(), s32(ePlayerAction_BoardLaunch));
-        EXPECT_NEAR(frame.vel.y, c.speed, 1e-4f);
+        EXPECT_NEAR(frame.vel.y, speed, 1e-3f);
         EXPECT_EQ(Board()->GetState(), zSpringboard::Launching);
         EXPECT_FALSE(Get<zPlayerBoardLaunch>(ePlayerAction_BoardLaunch)->faceVel); // straight up: no turn
     }
