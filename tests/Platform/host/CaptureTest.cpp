@@ -183,8 +183,8 @@ TEST(CapturePicture, EveryPixelIsTheDisplaysConversionOfItsFrameBufferPixel)
 {
     // Frame-buffer bytes running through every value in each position of
     // a pixel pair, so that every clamp is met; a 640-wide buffer shown
-    // whole, and one shown narrower and moved (each picture column then
-    // takes its own frame-buffer column).
+    // whole, one shown narrower and moved, and the game's 512-wide one
+    // stretched over the picture's width.
     std::vector<u8> xfb(size_t(640) * 480 * 2);
     for (size_t i = 0; i < xfb.size(); i++)
     {
@@ -194,7 +194,9 @@ TEST(CapturePicture, EveryPixelIsTheDisplaysConversionOfItsFrameBufferPixel)
     _GXRenderModeObj moved = GXNtsc480IntDf;
     moved.viWidth = 600;
     moved.viXOrigin = 50;
-    for (const _GXRenderModeObj* mode : {&whole, &moved})
+    _GXRenderModeObj narrow = GXNtsc480IntDf;
+    narrow.fbWidth = 512;
+    for (const _GXRenderModeObj* mode : {&whole, &moved, &narrow})
     {
         CaptureFrame f;
         CapturePictureFromXfb(xfb.data(), false, mode, &f);
@@ -210,12 +212,12 @@ TEST(CapturePicture, EveryPixelIsTheDisplaysConversionOfItsFrameBufferPixel)
                 const s32 sx = s32(x) - x0;
                 if (sx >= 0 && sx < s32(mode->viWidth))
                 {
-                    GXDecodeXfbPixel(xfb.data(), 640, u32(sx) * 640 / mode->viWidth, y, want);
+                    GXDecodeXfbPixel(xfb.data(), mode->fbWidth, u32(sx) * mode->fbWidth / mode->viWidth, y, want);
                 }
                 const u8* got = &f.rgb[(size_t(y) * 640 + x) * 3];
                 differ += got[0] != want[0] || got[1] != want[1] || got[2] != want[2];
             }
         }
-        EXPECT_EQ(differ, 0u) << "viWidth " << mode->viWidth;
+        EXPECT_EQ(differ, 0u) << "fbWidth " << mode->fbWidth << ", viWidth " << mode->viWidth;
     }
 }
