@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Whole-program speed in a window: runs game-release on the demo disc with
-# the window back end (-backend=window) under a virtual X server
-# (xvfb-run) on the real clock, and prints what the window reported at
+# Whole-program speed in a window: runs game-release (or --program) on
+# the demo disc with the window back end (-backend=window) under a virtual
+# X server (xvfb-run) on the real clock, and prints what the window reported at
 # the end: the fields of real time that passed, the retraces the program
 # saw, how many of them presented a new picture, how many of those
 # differed from the picture before, and the presented share of the
 # fields. Goal: at least 99% of the fields presented. The load average
 # of the machine is printed beside the figures.
 #
-#   tools/speed/window.sh [--script FILE] [--seconds N] [BUILD_DIR]
+#   tools/speed/window.sh [--script FILE] [--seconds N] [--program NAME] [BUILD_DIR]
 #
-# BUILD_DIR (default build/release) must hold game-release, built with
+# BUILD_DIR (default build/release) must hold the program (--program;
+# game-release by default, game-dev for the development build), built with
 # SDL2, and the demo disc (cmake --build --preset release --target
 # game-release demo-disc); xvfb-run comes with the package xvfb. The run
 # plays the demo's input script (--script; by default data/demo.input
@@ -21,13 +22,14 @@
 # build's host folder.
 set -euo pipefail
 usage() {
-  echo "usage: tools/speed/window.sh [--script FILE] [--seconds N] [BUILD_DIR]"
+  echo "usage: tools/speed/window.sh [--script FILE] [--seconds N] [--program NAME] [BUILD_DIR]"
   sed -n '2,/^set -euo pipefail/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
 }
 here=$(cd "$(dirname "$0")" && pwd)
 script=""
 [ -f "$here/../../data/demo.input" ] && script="$here/../../data/demo.input"
 seconds=30
+name=game-release
 build=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -38,6 +40,9 @@ while [ $# -gt 0 ]; do
     --seconds)
       [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || { echo "window.sh: --seconds takes a count" >&2; usage >&2; exit 2; }
       seconds=$2; shift 2 ;;
+    --program)
+      [ $# -ge 2 ] && [[ "$2" =~ ^[A-Za-z0-9._-]+$ ]] || { echo "window.sh: --program takes a program's name" >&2; usage >&2; exit 2; }
+      name=$2; shift 2 ;;
     -*) echo "window.sh: unknown option \"$1\"" >&2; usage >&2; exit 2 ;;
     *)
       [ -z "$build" ] || { usage >&2; exit 2; }
@@ -45,11 +50,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 build=$(cd "${build:-build/release}" && pwd)
-program="$build/game-release"
+program="$build/$name"
 ini="$build/platform.ini"
 for f in "$program" "$ini"; do
   if [ ! -e "$f" ]; then
-    echo "window.sh: $f not found; build game-release and demo-disc first" >&2
+    echo "window.sh: $f not found; build $name and demo-disc first" >&2
     exit 2
   fi
 done
@@ -81,7 +86,7 @@ trap 'rm -f "$run_ini" "$out"' EXIT
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 status=0
 ( cd "$build" && PLATFORM_INI="$run_ini" xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
-    "./game-release" -backend=window >"$out" 2>&1 ) || status=$?
+    "./$name" -backend=window >"$out" 2>&1 ) || status=$?
 load_after=$(cut -d' ' -f1 /proc/loadavg)
 host=$(sed -n 's/^host\.root=//p' "$run_ini" | tail -n 1)
 if [ -n "$host" ] && [ -d "$host" ]; then
