@@ -347,7 +347,8 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
 
     // The window's count at close. Every frame of the game from the
     // scene's first to the close presented a new picture at a retrace of
-    // its own; no more retraces than fields of real time passed.
+    // its own; no more retraces than fields of real time passed
+    // (and one that may have been due as the window opened).
     const size_t counts = out.rfind(" retraces, ");
     const size_t at = counts == std::string::npos ? counts : out.rfind("window: ", counts);
     unsigned fields = 0, retraces = 0, presented = 0, distinct = 0;
@@ -360,7 +361,7 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
         << out.substr(at, 200);
     EXPECT_GE(presented, 200u) << out.substr(at, 200);
     EXPECT_LE(presented, retraces) << out.substr(at, 200);
-    EXPECT_LE(retraces, fields) << out.substr(at, 200);
+    EXPECT_LE(retraces, fields + 1) << out.substr(at, 200);
     EXPECT_GE(distinct, 2u) << out.substr(at, 200);
     EXPECT_LE(distinct, presented) << out.substr(at, 200);
     EXPECT_GT(seconds, 0.0);
