@@ -8,6 +8,7 @@
 #include "Capture.h"
 #include "DVD.h"
 #include "DVDInternal.h"
+#include "FrameDigest.h"
 #include "HostMain.h"
 #include "InputScript.h"
 #include "OSReport.h"
@@ -297,6 +298,11 @@ VirtualRumble GetVirtualRumble(s32)
 {
     return VirtualRumble{};
 }
+
+Counts GetCounts()
+{
+    return Counts{};
+}
 } // namespace window_internal
 
 #else
@@ -328,8 +334,14 @@ struct Window
     CaptureFrame frame;
     SDL_AudioDeviceID audio = 0;
     AIRing* ring = nullptr; // filled by the mixer, emptied by the device's thread
-    // For the report at close: how many retraces showed a new picture.
-    u32 openRetrace = 0, openFlips = 0;
+    // The count reported at close (window_internal::Counts).
+    u32 retraces = 0;
+    u32 presented = 0;
+    u32 distinct = 0;
+    u32 shownFlips = 0;  // the video interface's flip count at the last presentation
+    u64 shownDigest = 0; // of the picture last presented new
+    bool redraw = true;  // the window lost its pixels (opened, resized, exposed)
+    OSTime openedTicks = 0;
     std::chrono::steady_clock::time_point openedAt;
 };
 
@@ -453,6 +465,7 @@ void SetFullScreen(bool on)
         return;
     }
     w.fullScreen = on;
+    w.redraw = true;
     OSReport("window: full screen %s\n", on ? "on" : "off");
 }
 
@@ -543,9 +556,20 @@ void PumpEvents(u32 retraceCount)
             HostRequestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
+            switch (ev.window.event)
             {
+            case SDL_WINDOWEVENT_CLOSE:
                 HostRequestQuit();
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                w.redraw = true; // the window's pixels are to be drawn again
+                break;
+            default:
+                break;
             }
             break;
         case SDL_KEYDOWN:
@@ -647,9 +671,21 @@ bool PresentTo(SDL_Window* window, const CaptureFrame& frame)
     return SDL_UpdateWindowSurface(window) == 0;
 }
 
+// Each retrace: the picture shown, when the video interface has switched
+// to a new one since the last presentation or the window lost its pixels;
+// nothing otherwise (the window keeps what it shows). A new picture
+// presented is counted, and so is one unlike the picture before it.
 void Present()
 {
     Window& w = W();
+    w.retraces++;
+    const u32 flips = vi_internal::FlipCount();
+    const bool fresh = flips != w.shownFlips;
+    if (!fresh && !w.redraw)
+    {
+        return;
+    }
+    w.shownFlips = flips;
     CaptureShownFrame(&w.frame);
     if (!PresentTo(w.window, w.frame))
     {
@@ -659,7 +695,36 @@ void Present()
             reported = true;
             OSReportError("window: the picture cannot be presented: %s\n", SDL_GetError());
         }
+        return;
     }
+    w.redraw = false;
+    if (fresh)
+    {
+        const u64 digest = DigestBytes(w.frame.rgb.data(), w.frame.rgb.size());
+        if (w.presented == 0 || digest != w.shownDigest)
+        {
+            w.distinct++;
+        }
+        w.shownDigest = digest;
+        w.presented++;
+    }
+}
+
+window_internal::Counts CountsNow()
+{
+    const Window& w = W();
+    window_internal::Counts c;
+    if (!w.open)
+    {
+        return c;
+    }
+    const OSTime field = vi_internal::FieldTicksAsSet();
+    c.fields = u32(os_sched::Now() / field - w.openedTicks / field);
+    c.retraces = w.retraces;
+    c.presented = w.presented;
+    c.distinct = w.distinct;
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.openedAt).count();
+    return c;
 }
 
 void CloseAtEnd()
@@ -834,8 +899,8 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
     HostAddFlushHook(CloseAtEnd);
     PumpEvents(0);
     WriteLivePads(0);
-    w.openRetrace = vi_internal::RetraceCount();
-    w.openFlips = vi_internal::FlipCount();
+    w.shownFlips = vi_internal::FlipCount();
+    w.openedTicks = os_sched::Now();
     w.openedAt = std::chrono::steady_clock::now();
     return true;
 }
@@ -888,13 +953,13 @@ void HostWindowClose()
             SDL_GameControllerClose(c.handle);
         }
     }
-    // The share of the fields that showed a picture the program had just
-    // finished: 100% is every field at the video rate.
-    const u32 retraces = vi_internal::RetraceCount() - w.openRetrace;
-    const u32 flips = vi_internal::FlipCount() - w.openFlips;
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.openedAt).count();
-    OSReport("window: %u new pictures in %u fields (%.1f%%), %.1f s\n", unsigned(flips), unsigned(retraces),
-             retraces ? 100.0 * flips / retraces : 0.0, secs);
+    // The share of the fields that presented a picture the program had
+    // just finished: 100% is a new picture every field at the video rate.
+    const window_internal::Counts c = CountsNow();
+    OSReport("window: %u fields, %u retraces, %u presented, %u distinct pictures, over %.1f s (%.1f%% of the "
+             "fields presented)\n",
+             unsigned(c.fields), unsigned(c.retraces), unsigned(c.presented), unsigned(c.distinct), c.seconds,
+             c.fields ? 100.0 * c.presented / c.fields : 0.0);
     CloseAudio(w);
     SDL_DestroyWindow(w.window);
     SDL_Quit();
@@ -1063,6 +1128,11 @@ void UnplugVirtualController(s32 id)
 VirtualRumble GetVirtualRumble(s32 id)
 {
     return id >= 0 && id < kVirtualMax ? s_virtualRumble[id] : VirtualRumble{};
+}
+
+Counts GetCounts()
+{
+    return CountsNow();
 }
 
 bool PresentOffscreen(const CaptureFrame& frame, u32 scale)

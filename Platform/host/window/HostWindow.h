@@ -77,6 +77,21 @@ void Resize(u32 width, u32 height);
 // or without a window (a test hook).
 long WindowPixel(u32 x, u32 y);
 
+// What the window showed since it opened, as the report at close gives
+// it: the fields the console's clock passed (on the real clock, those of
+// real time), the retraces the back end saw, how many of them presented a
+// new picture (one the video interface switched to since the last
+// presentation) and how many of those differed from the picture before.
+struct Counts
+{
+    u32 fields = 0;
+    u32 retraces = 0;
+    u32 presented = 0;
+    u32 distinct = 0;
+    double seconds = 0.0; // of real time
+};
+Counts GetCounts();
+
 // The largest whole scale of 640 x 480 that fits a screen, at most
 // `wanted` and at least 1.
 u32 FitScale(u32 wanted, u32 screenWidth, u32 screenHeight);

@@ -32,6 +32,7 @@ struct OSThreadHost
     bool killed = false;
     bool intrEnabled = true;
     u32 clockReads = 0; // OSGetTime calls since the last scheduling point (the spin rule)
+    u32 polls = 0;      // Poll calls in a row, with no other scheduling point between
     bool yielding = false;
 };
 
@@ -201,6 +202,7 @@ void Reschedule(bool park = true)
         return;
     }
     self->clockReads = 0;
+    self->polls = 0;
     for (;;)
     {
         if (self->intrEnabled || !Runnable(self))
@@ -314,6 +316,7 @@ void Poll()
     Ensure();
     Sched& s = S();
     t_self->clockReads = 0;
+    const u32 polls = t_self->polls + 1;
     if (!s.inInterrupt)
     {
         // A thread of higher priority takes the baton first; only when none
@@ -335,8 +338,11 @@ void Poll()
             {
                 AdvanceToNextEvent();
             }
-            else
+            else if (polls > 1)
             {
+                // On the real clock only a poll repeated with nothing else
+                // between (a wait for the device) sleeps: a single look at
+                // a device's state, as a frame makes, costs no time.
                 OSTime now = RealNow();
                 OSTime due = s.events.front().due;
                 OSTime cap = now + OS_TIMER_CLOCK / 1000;
@@ -349,6 +355,7 @@ void Poll()
         }
     }
     Reschedule();
+    t_self->polls = polls;
 }
 
 OSTime Now()

@@ -34,8 +34,10 @@ void Ensure();
 // A scheduling point.
 void Point();
 // A poll of a device whose work is pending: in fixed step, when no other
-// thread can run, the clock jumps to the next timed event; in real time the
-// caller sleeps until it (at most a millisecond) when nothing else can run.
+// thread can run, the clock jumps to the next timed event; in real time,
+// when the thread polls again with no other scheduling point between (it
+// waits for the device), it sleeps until that event (at most a
+// millisecond) when nothing else can run.
 void Poll();
 
 OSTime Now();

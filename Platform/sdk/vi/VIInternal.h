@@ -10,6 +10,9 @@ namespace vi_internal
 {
 void Reset(); // forgets all state; the next call initialises again
 OSTime FieldTicks();
+// The same without starting the video interface (NTSC's field until it
+// starts): for the back end's accounting at any time.
+OSTime FieldTicksAsSet();
 bool ShownBlack();
 const _GXRenderModeObj* ConfiguredMode(); // null until VIConfigure
 // For the back end's presentation (no scheduling point): the TV format

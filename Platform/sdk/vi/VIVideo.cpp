@@ -230,6 +230,11 @@ OSTime FieldTicks()
     return V().field;
 }
 
+OSTime FieldTicksAsSet()
+{
+    return V().field;
+}
+
 bool ShownBlack()
 {
     return V().shownBlack;

@@ -178,3 +178,46 @@ TEST_F(CaptureTest, PendingCapturesAreWrittenWhenTheRunIsFlushed)
     EXPECT_EQ(access((dir + "/shots/last.bmp").c_str(), F_OK), 0);
     Finish();
 }
+
+TEST(CapturePicture, EveryPixelIsTheDisplaysConversionOfItsFrameBufferPixel)
+{
+    // Frame-buffer bytes running through every value in each position of
+    // a pixel pair, so that every clamp is met; a 640-wide buffer shown
+    // whole, one shown narrower and moved, and the game's 512-wide one
+    // stretched over the picture's width.
+    std::vector<u8> xfb(size_t(640) * 480 * 2);
+    for (size_t i = 0; i < xfb.size(); i++)
+    {
+        xfb[i] = u8(i * 37 + (i >> 8) * 11 + (i >> 16));
+    }
+    _GXRenderModeObj whole = GXNtsc480IntDf;
+    _GXRenderModeObj moved = GXNtsc480IntDf;
+    moved.viWidth = 600;
+    moved.viXOrigin = 50;
+    _GXRenderModeObj narrow = GXNtsc480IntDf;
+    narrow.fbWidth = 512;
+    for (const _GXRenderModeObj* mode : {&whole, &moved, &narrow})
+    {
+        CaptureFrame f;
+        CapturePictureFromXfb(xfb.data(), false, mode, &f);
+        ASSERT_EQ(f.width, 640u);
+        ASSERT_EQ(f.height, 480u);
+        const s32 x0 = s32(mode->viXOrigin) - 40;
+        u32 differ = 0;
+        for (u32 y = 0; y < 480; y++)
+        {
+            for (u32 x = 0; x < 640; x++)
+            {
+                u8 want[3] = {0, 0, 0};
+                const s32 sx = s32(x) - x0;
+                if (sx >= 0 && sx < s32(mode->viWidth))
+                {
+                    GXDecodeXfbPixel(xfb.data(), mode->fbWidth, u32(sx) * mode->fbWidth / mode->viWidth, y, want);
+                }
+                const u8* got = &f.rgb[(size_t(y) * 640 + x) * 3];
+                differ += got[0] != want[0] || got[1] != want[1] || got[2] != want[2];
+            }
+        }
+        EXPECT_EQ(differ, 0u) << "fbWidth " << mode->fbWidth << ", viWidth " << mode->viWidth;
+    }
+}

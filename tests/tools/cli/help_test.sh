@@ -39,6 +39,7 @@ for tool in cardtool demodisc fuzzseeds hostlink moviewriter pack pkrreport sndb
   check "$tool" "$bin/$tool"
 done
 check fields.sh bash "$src/tools/speed/fields.sh"
+check window.sh bash "$src/tools/speed/window.sh"
 check detcheck.sh bash "$src/tools/detcheck/detcheck.sh"
 
 # An option where a file name goes is refused, not written to.

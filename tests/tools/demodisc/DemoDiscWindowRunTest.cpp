@@ -344,6 +344,27 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     }
     EXPECT_EQ(full, 4) << shown;
     EXPECT_EQ(bars, 3) << shown;
+
+    // The window's count at close. Every frame of the game from the
+    // scene's first to the close presented a new picture at a retrace of
+    // its own; no more retraces than fields of real time passed
+    // (and one that may have been due as the window opened).
+    const size_t counts = out.rfind(" retraces, ");
+    const size_t at = counts == std::string::npos ? counts : out.rfind("window: ", counts);
+    unsigned fields = 0, retraces = 0, presented = 0, distinct = 0;
+    double seconds = 0.0;
+    ASSERT_NE(at, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + at,
+                          "window: %u fields, %u retraces, %u presented, %u distinct pictures, over %lf s", &fields,
+                          &retraces, &presented, &distinct, &seconds),
+              5)
+        << out.substr(at, 200);
+    EXPECT_GE(presented, 200u) << out.substr(at, 200);
+    EXPECT_LE(presented, retraces) << out.substr(at, 200);
+    EXPECT_LE(retraces, fields + 1) << out.substr(at, 200);
+    EXPECT_GE(distinct, 2u) << out.substr(at, 200);
+    EXPECT_LE(distinct, presented) << out.substr(at, 200);
+    EXPECT_GT(seconds, 0.0);
 }
 
 TEST(DemoDiscWindow, WithoutADisplayTheRunReportsAndEndsOrFallsBackWhenAsked)
