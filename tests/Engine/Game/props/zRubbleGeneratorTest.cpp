@@ -38,6 +38,22 @@ constexpr f32 kDt = 1.0f / 30.0f;
 
 std::vector<u32> sEvents;
 
+// The pieces of the shared pool in play.
+std::vector<zRubble*> ActivePieces()
+{
+    u32 n = 0;
+    zRubble* p = Pool(n);
+    std::vector<zRubble*> out;
+    for (u32 i = 0; i < n; i++)
+    {
+        if (p[i].active)
+        {
+            out.push_back(&p[i]);
+        }
+    }
+    return out;
+}
+
 // An asset followed by its model ids and links.
 struct Bytes
 {
@@ -116,20 +132,7 @@ protected:
             zRubbleGeneratorUpdate(nullptr, kDt);
         }
     }
-    std::vector<zRubble*> Active()
-    {
-        u32 n = 0;
-        zRubble* p = Pool(n);
-        std::vector<zRubble*> out;
-        for (u32 i = 0; i < n; i++)
-        {
-            if (p[i].active)
-            {
-                out.push_back(&p[i]);
-            }
-        }
-        return out;
-    }
+    std::vector<zRubble*> Active() { return ActivePieces(); }
     std::vector<zRubbleGenerator> gens;
 };
 
@@ -679,20 +682,7 @@ struct RubbleSceneTest : LogicScenePackageTest
         EXPECT_NE(got, nullptr) << printed;
         return got;
     }
-    static std::vector<zRubble*> Active()
-    {
-        u32 n = 0;
-        zRubble* p = Pool(n);
-        std::vector<zRubble*> out;
-        for (u32 i = 0; i < n; i++)
-        {
-            if (p[i].active)
-            {
-                out.push_back(&p[i]);
-            }
-        }
-        return out;
-    }
+    static std::vector<zRubble*> Active() { return ActivePieces(); }
     static void Frames(int n)
     {
         CapturePrinted([n] {
