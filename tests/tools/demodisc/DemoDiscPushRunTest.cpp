@@ -12,6 +12,14 @@
 // to the uppercut, whose slam knocks the blue block one cell east. The
 // child prints where the blocks are at each stop; the parent checks the
 // stops on the grid and that a capture shows the red block where it stands.
+//
+// A second run, in a child of its own, drops the figure onto the bounce pad
+// south of the purple ledge and watches from the east, level with the
+// ledge's top: the pad throws the figure up and north (its launch angle 75)
+// onto the ledge. The child prints the board's and the figure's states and
+// where the ledge's top edge falls on screen; the parent checks from the
+// captures that the figure's lowest pixel row stands below that edge on the
+// pad and above it after the throw.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -27,6 +35,7 @@
 #include "zNiloPlayer.h"
 #include "zPlayer.h"
 #include "zPushableObject.h"
+#include "zSpringboard.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +344,106 @@ bool Red(unsigned p)
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r > 90 && g < 40 && b < 40;
 }
+
+// ---- the bounce pad -------------------------------------------------------
+
+const char* const kBounceEnv = "DEMODISC_BOUNCE_CHILD";
+constexpr int kBounceDropAt = 20;
+constexpr int kBounceEndAt = 120;
+// The pad at (-3, 0, -9.5), the ledge x -4..-2, y 0..2.5, z -7.5..-3.5.
+const xVec3 kBounceDrop{-3.0f, 2.0f, -9.5f};
+const xVec3 kBounceViewFrom{5.0f, 5.0f, -6.5f};
+constexpr f32 kLedgeTop = 2.5f;
+constexpr f32 kLedgeEast = -2.0f;
+int bUpdates = 0;
+int bSceneInits = 0;
+int bShots = 0;
+int bLandedAt = -1;
+bool bThrown = false;
+s32 bLastAction = -2;
+const xAnimState* bLastState = nullptr;
+const xAnimState* bLastBoardState = nullptr;
+
+void BounceHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, bSceneInits, bUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PP01"))
+    {
+        return;
+    }
+    DemoSceneHoldMarkerView(&kBounceViewFrom, -0.5f * xPI);
+    zPlayer* player = DemoPlayer();
+    zSpringboard* pad = zSpringboard::From(zSceneFindObject(xStrHash("PP01 BOUNCE PAD")));
+    if (player == nullptr || pad == nullptr || player->frame == nullptr)
+    {
+        return;
+    }
+    if (bUpdates == 1)
+    {
+        Pad("btn= stick=0,0");
+    }
+    if (bUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    if (bUpdates == kBounceDropAt)
+    {
+        player->LoadCheckPointB(kBounceDrop, 0.0f);
+    }
+    const s32 action = player->actionManager.GetCurrentActionID();
+    const xAnimState* state = DemoPlayerAnimState(player);
+    const xAnimState* boardState = pad->model != nullptr && pad->model->Anim != nullptr &&
+                                           pad->model->Anim->Single != nullptr
+                                       ? pad->model->Anim->Single->State
+                                       : nullptr;
+    const xVec3 p = player->frame->mat.pos;
+    if (action != bLastAction || state != bLastState || boardState != bLastBoardState)
+    {
+        std::printf("bounce %d %d %s board %s at %.3f %.3f %.3f\n", bUpdates, action,
+                    state != nullptr ? state->Name : "-", boardState != nullptr ? boardState->Name : "-",
+                    double(p.x), double(p.y), double(p.z));
+        bLastAction = action;
+        bLastState = state;
+        bLastBoardState = boardState;
+    }
+    // The ledge's top edge on the camera's side (the camera looks along
+    // -x, so its row is the same wherever the figure stands).
+    const xVec3 edge{kLedgeEast, kLedgeTop, p.z};
+    if (!bThrown && action == s32(ePlayerAction_BoardLaunch))
+    {
+        // Just off the pad as the throw begins.
+        bThrown = true;
+        std::printf("shot %d thrown at %.3f %.3f %.3f edge row %.4f\n", bShots++, double(p.x), double(p.y),
+                    double(p.z), DemoScreenRow(edge));
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    // Landed: thrown, then standing again on something above the floor.
+    if (bThrown && bLandedAt < 0 && action != s32(ePlayerAction_BoardLaunch) && player->frame->vel.y == 0.0f &&
+        p.y > 1.0f)
+    {
+        bLandedAt = bUpdates;
+    }
+    if (bLandedAt > 0 && bUpdates == bLandedAt + 20)
+    {
+        std::printf("shot %d on the ledge at %.3f %.3f %.3f edge row %.4f\n", bShots++, double(p.x), double(p.y),
+                    double(p.z), DemoScreenRow(edge));
+        gScreenDump = XSCREENDUMP_NATIVE;
+    }
+    if (bUpdates == kBounceEndAt)
+    {
+        std::printf("bounce end at %.3f %.3f %.3f\n", double(p.x), double(p.y), double(p.z));
+    }
+    std::fflush(stdout);
+}
+
+bool Purple(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 50 && b > 70 && g < r / 2 && g < b / 2;
+}
 } // namespace
 
 TEST(DemoDiscPushChild, Run)
@@ -448,6 +557,92 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
     ASSERT_GT(n, 300u);
     EXPECT_NEAR(sx / n / shot.width, column, 0.05);
     EXPECT_NEAR(sy / n / shot.height, row, 0.08);
+    if (!testing::Test::HasFailure() && !std::getenv("PUSH_KEEP"))
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+}
+
+TEST(DemoDiscBounceChild, Run)
+{
+    const char* folder = std::getenv(kBounceEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscPush";
+    }
+    ProgramDiscPlayIni(folder, "PP01.INI", 2 * kBounceEndAt + 200, BounceHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscPush, TheBouncePadThrowsTheFigureOntoTheLedge)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kBounceEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscbounce.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kBounceEnv, disc.string(), "DemoDiscBounceChild.*");
+    const size_t first = out.find("bounce ");
+    const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (line.rfind("bounce ", 0) == 0 || line.rfind("shot ", 0) == 0)
+            {
+                std::printf("child: %s\n", line.c_str());
+            }
+        }
+    }
+    // The board went through its launch and the figure through the throw.
+    EXPECT_NE(out.find("board SpringboardLaunch01"), std::string::npos) << shown;
+    EXPECT_NE(out.find(" SpringboardFly01 "), std::string::npos) << shown;
+
+    double x = 0, y = 0, z = 0, edge[2] = {};
+    const size_t s0 = out.find("shot 0 thrown at ");
+    ASSERT_NE(s0, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + s0, "shot 0 thrown at %lf %lf %lf edge row %lf", &x, &y, &z, &edge[0]),
+              4);
+    const size_t s1 = out.find("shot 1 on the ledge at ");
+    ASSERT_NE(s1, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + s1, "shot 1 on the ledge at %lf %lf %lf edge row %lf", &x, &y, &z, &edge[1]),
+              4);
+    // Standing on the ledge's top, well inside it.
+    EXPECT_NEAR(y, 2.5, 0.1) << shown;
+    EXPECT_GT(x, -4.0) << shown;
+    EXPECT_LT(x, -2.0) << shown;
+    EXPECT_GT(z, -7.5) << shown;
+    EXPECT_LT(z, -3.5) << shown;
+
+    // As the pad throws it the figure's lowest row is below the ledge's top
+    // edge, after the throw above it; the ledge shows beneath it.
+    for (size_t i = 0; i < 2; i++)
+    {
+        DemoCapture c;
+        ASSERT_TRUE(c.Load(disc / DemoDumpName(i))) << shown;
+        const DemoFigureBox fig(c);
+        const Centre ledge = Find(c, Purple);
+        const double edgeRow = edge[i] * c.height;
+        std::printf("shot %zu: figure %u rows %d..%d, ledge %u at %.1f,%.1f, top edge row %.1f\n", i, fig.count,
+                    fig.top, fig.bottom, ledge.n, ledge.x, ledge.y, edgeRow);
+        ASSERT_GT(fig.count, 100u) << i;
+        ASSERT_GT(ledge.n, 1000u) << i;
+        if (i == 0)
+        {
+            EXPECT_GT(fig.bottom, edgeRow + 10) << "leaving the pad, below the ledge's top";
+        }
+        else
+        {
+            EXPECT_LT(fig.bottom, edgeRow) << "on the ledge, above its top edge";
+            EXPECT_GT(ledge.y, edgeRow) << "the ledge's face below its top edge";
+        }
+    }
     if (!testing::Test::HasFailure() && !std::getenv("PUSH_KEEP"))
     {
         std::error_code ec;
