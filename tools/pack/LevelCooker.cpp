@@ -3696,9 +3696,19 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         }
         if (kind->animTable && m_errors.size() == before)
         {
-            asset.data = AtblFromSource(
-                fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
-                [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
+            // The table's lists are read as the cooker finds them: a name
+            // where a number goes (or the other way round) is an error in
+            // the source, not the end of the cook.
+            try
+            {
+                asset.data = AtblFromSource(
+                    fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
+                    [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
+            }
+            catch (const json::exception& e)
+            {
+                Fail(m_asset, "raws", std::string("a value of the table has the wrong type (") + e.what() + ")");
+            }
         }
         if (kind->texture && m_errors.size() == before)
         {

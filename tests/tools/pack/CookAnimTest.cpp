@@ -241,6 +241,11 @@ TEST_F(CookAnimTest, FaultsNameTheField)
         {R"({"type": "ANIM", "name": "R"}, {"type": "ATBL", "name": "T", "raws": ["R"], "files": [{"raws": ["R"]}],
             "states": [{"state": "Land01", "subStateNumber": 0, "subStateCount": 1}]})",
          "subStateNumber\": must be a whole number from 1"},
+        // A number where a name goes, in either list of raws: an error, not a crash.
+        {R"({"type": "ANIM", "name": "R"}, {"type": "ATBL", "name": "T", "raws": [7], "files": [{"raws": ["R"]}]})",
+         "has the wrong type"},
+        {R"({"type": "ANIM", "name": "R"}, {"type": "ATBL", "name": "T", "raws": ["R"], "files": [{"raws": [7]}]})",
+         "has the wrong type"},
         {R"({"type": "MPHT", "name": "A"})", "field \"scales\""},
         {R"({"type": "MPHT", "name": "A", "scales": []})", "field \"scales\": must list"},
         {R"({"type": "MODL", "name": "M"}, {"type": "MPHT", "name": "T", "scales": [1]},
