@@ -33,6 +33,13 @@ constexpr u32 kModel = 0x4D440001;  // its model info names no parameter
 constexpr u32 kAngled = 0x4D440002; // its model info sets "LaunchAngle" 60
 constexpr u32 kBare = 0x4D440003;   // a model without a model info
 constexpr f32 kYaw = 1.5707964f;
+// Assertions and the asset check's messages are printed by development
+// builds only.
+#ifdef X_DEBUG
+constexpr bool kDevReports = true;
+#else
+constexpr bool kDevReports = false;
+#endif
 
 std::vector<u8> ModelInfo(u32 model, const char* angle)
 {
@@ -249,7 +256,8 @@ TEST_F(Springboards, AGoodAssetMakesAStaticModelEntityTheOthersAreReportedAndIne
         zEntEvent(b, eEventReset);
         zEntEvent(b, eEventContextFX);
     }
-    EXPECT_NE(printed.find("Wrong version: 1 (expected 4)"), std::string::npos) << printed;
+    // The asset check's own messages are a development build's.
+    EXPECT_EQ(printed.find("Wrong version: 1 (expected 4)") != std::string::npos, kDevReports) << printed;
     EXPECT_NE(printed.find("type 3 is no springboard type"), std::string::npos) << printed;
     EXPECT_NE(printed.find("has no model info"), std::string::npos) << printed;
 }
@@ -279,7 +287,7 @@ TEST_F(Springboards, AnAssetShorterThanItsRecordAndLinksMakesAnInertBoard)
         EXPECT_TRUE(s->Inert()) << c.report;
         EXPECT_EQ(s->baseType, eBaseTypeSpringboard);
         EXPECT_EQ(zSpringboard::From(s), nullptr);
-        EXPECT_NE(out.find(c.report), std::string::npos) << out;
+        EXPECT_EQ(out.find(c.report) != std::string::npos, kDevReports) << out;
     }
 }
 
@@ -298,7 +306,7 @@ TEST_F(Springboards, TheLaunchRisesTheSizesHeightAgainstTheScenesGravity)
         {0, 0.0f, -30.0f, 6.0f, false},   // sqrt(360) straight up
         {2, 1.5f, -30.0f, 13.5f, false},  // the largest adjustment
         {2, -1.5f, -30.0f, 10.5f, false},
-        {2, 2.0f, -30.0f, 14.0f, true},   // too large: reported, still used
+        {2, 2.0f, -30.0f, 14.0f, kDevReports}, // too large: reported (an assertion), still used
         {0, -1.16f, -50.0f, 4.84f, false}, // the demo level's boards: 22 a second
         {0, 0.0f, 0.0f, 0.0f, true},      // no gravity: no launch, no NaN
         {0, 0.0f, 30.0f, 0.0f, true},     // gravity upwards
