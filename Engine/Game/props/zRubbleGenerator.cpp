@@ -4,6 +4,7 @@
 #include "xBound.h"
 #include "xDebug.h"
 #include "xEnt.h"
+#include "xEntDebug.h"
 #include "xEntModel.h"
 #include "xEntRender.h"
 #include "xEvent.h"
@@ -922,6 +923,9 @@ void zRubbleGeneratorSceneSetup(zScene*)
             xGridRemove(&sPool[i].gridb);
         }
         sPool[i].DestructibleFree();
+#ifdef X_DEBUG
+        xEntDebugRemove(&sPool[i]);
+#endif
     }
     sPool.reset();
     sPoolCount = 0;

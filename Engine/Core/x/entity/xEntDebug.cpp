@@ -306,6 +306,49 @@ void xEntDebugAdd(xEnt* ent)
     xModCollAdd(ent);
 }
 
+void xEntDebugRemove(xEnt* ent)
+{
+    if (ent == nullptr)
+    {
+        return;
+    }
+    s32 kept = 0;
+    for (s32 i = 0; dbg_xents && i < dbg_num; i++)
+    {
+        if (dbg_xents[i] != ent)
+        {
+            dbg_xents[kept++] = dbg_xents[i];
+        }
+    }
+    if (dbg_xents)
+    {
+        dbg_num = kept;
+        if (dbg_idx >= dbg_num)
+        {
+            dbg_idx = dbg_num > 0 ? dbg_num - 1 : 0;
+        }
+    }
+    kept = 0;
+    for (s32 i = 0; mcrecs && i < num_mcrecs; i++)
+    {
+        if (mcrecs[i].owner != ent)
+        {
+            mcrecs[kept++] = mcrecs[i];
+        }
+    }
+    if (mcrecs)
+    {
+        num_mcrecs = kept;
+    }
+    for (xModCollRec& r : smcrecs)
+    {
+        if (r.owner == ent)
+        {
+            r.owner = nullptr;
+        }
+    }
+}
+
 void xEntDebugCB()
 {
     if (dbg_idx < 0 || dbg_num <= 0)

@@ -84,6 +84,9 @@ void xEntDebugInit();
 void xEntDebugExit();
 // Lists an entity with a bound for the display.
 void xEntDebugAdd(xEnt* ent);
+// Forgets an entity whose storage is about to go (a pool made again within
+// a scene): it leaves the display's list and the model statistics.
+void xEntDebugRemove(xEnt* ent);
 // The entity display's page (debug mode 6).
 void xEntDebugCB();
 // Debug-pad handling of the display: reads the debug pad and the clock.
