@@ -28,12 +28,6 @@ constexpr u32 kPalLines = 528;
 constexpr s32 kCentredXOrigin = 40;
 constexpr s32 kCentredPalYOrigin = 23;
 constexpr size_t kMaxPending = 256;
-
-// The display's YUV to RGB conversion (GXDecodeXfbPixel's) clamps so.
-inline u8 Clamp8(s32 v)
-{
-    return u8(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
 constexpr size_t kMaxNameLength = 64;
 
 bool s_hookAdded = false;
@@ -191,12 +185,10 @@ void CapturePictureFromXfb(const void* xfb, bool pal, const _GXRenderModeObj* mo
             endX = x + 1;
         }
     }
-    // Each frame-buffer line used is converted once, a pixel pair (which
-    // shares its colour) at a time, and its pixels placed in the picture's
-    // columns.
+    // Each frame-buffer line used is converted once and its pixels placed
+    // in the picture's columns.
     static thread_local std::vector<u8> line;
-    const u32 pairs = (fbWidth + 1) / 2;
-    line.resize(size_t(pairs) * 6);
+    line.resize(size_t(fbWidth) * 3);
     for (u32 y = 0; y < out->height; y++)
     {
         const s64 sy = s64(y) - y0;
@@ -205,22 +197,7 @@ void CapturePictureFromXfb(const void* xfb, bool pal, const _GXRenderModeObj* mo
             continue;
         }
         const u32 srcY = u32(u64(sy) * xfbHeight / viHeight);
-        const u8* src = static_cast<const u8*>(xfb) + size_t(srcY) * stride * 2;
-        for (u32 i = 0; i < pairs; i++)
-        {
-            const u8* p = src + size_t(i) * 4;
-            const s32 d = s32(p[1]) - 128;
-            const s32 e = s32(p[3]) - 128;
-            const s32 r = 409 * e + 128, g = -100 * d - 208 * e + 128, b = 516 * d + 128;
-            const s32 c0 = 298 * (s32(p[0]) - 16), c1 = 298 * (s32(p[2]) - 16);
-            u8* o = &line[size_t(i) * 6];
-            o[0] = Clamp8((c0 + r) >> 8);
-            o[1] = Clamp8((c0 + g) >> 8);
-            o[2] = Clamp8((c0 + b) >> 8);
-            o[3] = Clamp8((c1 + r) >> 8);
-            o[4] = Clamp8((c1 + g) >> 8);
-            o[5] = Clamp8((c1 + b) >> 8);
-        }
+        GXDecodeXfbLine(xfb, stride, srcY, fbWidth, line.data());
         u8* row = &out->rgb[size_t(y) * out->width * 3];
         for (u32 x = firstX; x < endX; x++)
         {

@@ -384,24 +384,11 @@ void zMiniGameMibOnBallPlayer::UpdateOrientation(f32 dt)
     f32 angle = 0.0f;
     f32 mag = 0.0f;
     playerInput.GetAnalog1(x, y, angle, mag);
-    if (xabs(x) < 0.1f && xabs(y) < 0.1f)
+    xVec3 d;
+    if (StickDirection(x, y, 0.1f, d))
     {
-        return;
+        TurnToward(d, dt);
     }
-    const xCam* cam = zCamGetPrimary();
-    xVec3 right = {1.0f, 0.0f, 0.0f};
-    xVec3 up = {0.0f, 0.0f, 1.0f};
-    if (cam != nullptr)
-    {
-        right = cam->mat.right;
-        up = cam->mat.up;
-    }
-    xVec3 d = {right.x * x + up.x * y, 0.0f, right.z * x + up.z * y};
-    if (xVec3NormalizeSafe(d) <= 0.0f)
-    {
-        return;
-    }
-    TurnToward(d, dt);
 }
 
 void zMiniGameMibOnBallPlayer::UpdateActive(f32 dt)

@@ -101,31 +101,15 @@ void zMiniGamePlayer::BeginMiniGameUpdate(f32 dt, bool readInput)
     {
         return;
     }
-    if (readInput)
-    {
-        if (GetControlOff() != 0)
-        {
-            playerInput.Clear();
-        }
-        else
-        {
-            playerInput.Update(dt);
-        }
-    }
-    last_update_dt = update_dt;
-    update_dt = dt;
-    if (frame != nullptr)
-    {
-        lastmat = frame->mat;
-    }
+    StartFrame(dt, readInput);
     xEntBeginUpdate(this, sc, dt);
 }
 
-void zMiniGamePlayer::SteerToStick(f32 x, f32 y, f32 deadZone, f32 turnSpeed, f32 dt)
+bool zMiniGamePlayer::StickDirection(f32 x, f32 y, f32 deadZone, xVec3& d)
 {
-    if (frame == nullptr || (xabs(x) < deadZone && xabs(y) < deadZone))
+    if (xabs(x) < deadZone && xabs(y) < deadZone)
     {
-        return;
+        return false;
     }
     const xCam* cam = zCamGetPrimary();
     xVec3 right = {1.0f, 0.0f, 0.0f};
@@ -135,8 +119,14 @@ void zMiniGamePlayer::SteerToStick(f32 x, f32 y, f32 deadZone, f32 turnSpeed, f3
         right = cam->mat.right;
         up = cam->mat.up;
     }
-    xVec3 d = {right.x * x + up.x * y, 0.0f, right.z * x + up.z * y};
-    if (xVec3NormalizeSafe(d) <= 0.0f)
+    d = {right.x * x + up.x * y, 0.0f, right.z * x + up.z * y};
+    return xVec3NormalizeSafe(d) > 0.0f;
+}
+
+void zMiniGamePlayer::SteerToStick(f32 x, f32 y, f32 deadZone, f32 turnSpeed, f32 dt)
+{
+    xVec3 d;
+    if (frame == nullptr || !StickDirection(x, y, deadZone, d))
     {
         return;
     }

@@ -47,11 +47,15 @@ protected:
     // when `readInput` is false, for a computer player), the update times,
     // the last matrix, then the entity's own start.
     void BeginMiniGameUpdate(f32 dt, bool readInput = true);
-    // Turns the player towards the stick's direction on screen (the
-    // primary camera's right and up, flattened), at most `turnSpeed`
-    // radians a second; a stick within `deadZone` on both axes, or no
-    // frame, turns nothing.
+    // Turns the player towards the stick's direction on screen
+    // (StickDirection), at most `turnSpeed` radians a second; a stick within
+    // `deadZone` on both axes, or no frame, turns nothing.
     void SteerToStick(f32 x, f32 y, f32 deadZone, f32 turnSpeed, f32 dt);
+    // The stick's direction on screen as a unit vector in the ground plane
+    // (the primary camera's right and up, flattened); false for a stick
+    // within `deadZone` on both axes or a direction that flattens to
+    // nothing.
+    static bool StickDirection(f32 x, f32 y, f32 deadZone, xVec3& d);
 
 public:
     s32 activePickupType = -1;

@@ -405,19 +405,18 @@ void zPlayer::CollisionResponse(const xVec3& dir, const SphereCollisionResults& 
 }
 
 
-void zPlayer::DefaultBeginUpdate(f32 dt)
+void zPlayer::StartFrame(f32 dt, bool readInput)
 {
-    if (dt < 0.00001f)
+    if (readInput)
     {
-        return;
-    }
-    if (controlOff != 0)
-    {
-        playerInput.Clear();
-    }
-    else
-    {
-        playerInput.Update(dt);
+        if (controlOff != 0)
+        {
+            playerInput.Clear();
+        }
+        else
+        {
+            playerInput.Update(dt);
+        }
     }
     last_update_dt = update_dt;
     update_dt = dt;
@@ -425,6 +424,15 @@ void zPlayer::DefaultBeginUpdate(f32 dt)
     {
         lastmat = frame->mat;
     }
+}
+
+void zPlayer::DefaultBeginUpdate(f32 dt)
+{
+    if (dt < 0.00001f)
+    {
+        return;
+    }
+    StartFrame(dt, true);
     Update_PlaySoundInIdleAnim(dt);
     Update_Prediction(dt);
     xEntBeginUpdate(this, globals.sceneCur, dt);

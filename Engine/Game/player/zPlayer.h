@@ -142,6 +142,11 @@ public:
     virtual void BoundUpdate(xVec3* pos);
     virtual void BeginUpdate(f32 dt);
     virtual void DefaultBeginUpdate(f32 dt);
+    // The frame start every player kind shares (dt above zero): the
+    // controller read (cleared while control is off; not read at all when
+    // `readInput` is false, for a computer player), the update times and
+    // the last matrix.
+    void StartFrame(f32 dt, bool readInput);
     virtual void Update(f32 dt);
     virtual void DefaultUpdate(f32 dt);
     virtual void EndUpdate(f32 dt);

@@ -215,5 +215,9 @@ void GXCopyTex(void* dest, GXBool clear);
 // pixels (its row stride is width x 2 bytes). For the video output and the
 // host back ends (project name).
 void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3]);
+// The first `count` pixels of line y of such a buffer, each pair's chroma
+// taken once, as 8-bit RGB (count x 3 bytes); the same values as
+// GXDecodeXfbPixel (project name).
+void GXDecodeXfbLine(const void* xfb, u32 width, u32 y, u32 count, u8* rgb);
 
 #endif

@@ -533,15 +533,37 @@ void GXCopyDispPlain(void* dest)
     }
 }
 
+namespace
+{
+// One luma sample of a YUY2 pair with the pair's chroma, as 8-bit RGB.
+inline void DecodeYuv(s32 luma, s32 d, s32 e, u8* rgb)
+{
+    const s32 c = 298 * (luma - 16);
+    rgb[0] = Clamp8((c + 409 * e + 128) >> 8);
+    rgb[1] = Clamp8((c - 100 * d - 208 * e + 128) >> 8);
+    rgb[2] = Clamp8((c + 516 * d + 128) >> 8);
+}
+} // namespace
+
 void GXDecodeXfbPixel(const void* xfb, u32 width, u32 x, u32 y, u8 rgb[3])
 {
     const u8* p = static_cast<const u8*>(xfb) + (size_t(y) * width + (x & ~1u)) * 2;
-    const s32 c = s32((x & 1) ? p[2] : p[0]) - 16;
-    const s32 d = s32(p[1]) - 128;
-    const s32 e = s32(p[3]) - 128;
-    rgb[0] = Clamp8((298 * c + 409 * e + 128) >> 8);
-    rgb[1] = Clamp8((298 * c - 100 * d - 208 * e + 128) >> 8);
-    rgb[2] = Clamp8((298 * c + 516 * d + 128) >> 8);
+    DecodeYuv((x & 1) ? p[2] : p[0], s32(p[1]) - 128, s32(p[3]) - 128, rgb);
+}
+
+void GXDecodeXfbLine(const void* xfb, u32 width, u32 y, u32 count, u8* rgb)
+{
+    const u8* p = static_cast<const u8*>(xfb) + size_t(y) * width * 2;
+    for (u32 x = 0; x < count; x += 2, p += 4)
+    {
+        const s32 d = s32(p[1]) - 128;
+        const s32 e = s32(p[3]) - 128;
+        DecodeYuv(p[0], d, e, rgb + size_t(x) * 3);
+        if (x + 1 < count)
+        {
+            DecodeYuv(p[2], d, e, rgb + size_t(x + 1) * 3);
+        }
+    }
 }
 
 // ---- texture copy ------------------------------------------------------------------------
