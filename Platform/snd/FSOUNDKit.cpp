@@ -80,7 +80,6 @@ struct FSOUND_STREAM
 
 namespace
 {
-constexpr u32 kSampleMagic = 0x534D504C;
 constexpr u32 kBankMagic = 0x42414E4B;
 constexpr u32 kStreamMagic = 0x5354524D;
 constexpr u32 kStageBytes = 16384;

@@ -54,7 +54,6 @@ namespace
 {
 constexpr u32 k_LINK_SIZE = 32;
 constexpr f32 k_FAR = 1e38f;
-constexpr u8 k_ENT_VISIBLE = 0x01;
 constexpr u32 k_MAX_ANIM_BONES = 64;
 constexpr u32 k_PIPE_FADE_BITS = 0x00300000;
 constexpr u32 k_PIPE_ALPHA_BITS = 0x01800000;

@@ -76,7 +76,7 @@ xEntBoulder* PlaceBoulder(xBoulderGenerator* bg, s32 index, bool randomOffset)
         return ent;
     }
     xEntBoulder_Reset(ent, xglobals ? reinterpret_cast<xScene*>(xglobals->sceneCur) : nullptr);
-    ent->update = reinterpret_cast<xEntUpdateCallback>(xEntBoulder_Update);
+    ent->update = xEntBoulder_EntUpdate;
 
     xMat4x3* bm = ent->model ? ent->model->Mat : (ent->frame ? &ent->frame->mat : nullptr);
     if (!bm)

@@ -122,7 +122,7 @@ void xEntBoulder_InitNoEntInit(xEntBoulder* ent, xEntAsset* asset)
 
     ent->basset = reinterpret_cast<xEntBoulderAsset*>(reinterpret_cast<u8*>(asset) + sizeof(xEntAsset));
     ent->eventFunc = xEntBoulderEventCB;
-    ent->update = reinterpret_cast<xEntUpdateCallback>(xEntBoulder_Update);
+    ent->update = xEntBoulder_EntUpdate;
     ent->bupdate = xEntBoulder_BUpdate;
     ent->render = xEntBoulder_Render;
     ent->link = ent->linkCount ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + 148) : nullptr;
@@ -231,6 +231,11 @@ xMat4x3* Frame(xEntBoulder* ent)
     return ent->model ? ent->model->Mat : &ent->frame->mat;
 }
 } // namespace
+
+void xEntBoulder_EntUpdate(xEnt* ent, xScene* sc, float dt)
+{
+    xEntBoulder_Update(static_cast<xEntBoulder*>(ent), sc, dt);
+}
 
 void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
 {
@@ -752,7 +757,7 @@ s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* 
         xEntBoulder_Reset(s, CurrentScene());
         if (xEntIsVisible(s))
         {
-            s->update = reinterpret_cast<xEntUpdateCallback>(xEntBoulder_Update);
+            s->update = xEntBoulder_EntUpdate;
         }
         break;
     case eEventHit:
@@ -903,7 +908,7 @@ void DebugResetBoulder(xEntBoulder* b)
     xEntBoulder_Reset(b, CurrentScene());
     if (xEntIsVisible(b))
     {
-        b->update = reinterpret_cast<xEntUpdateCallback>(xEntBoulder_Update);
+        b->update = xEntBoulder_EntUpdate;
     }
 }
 

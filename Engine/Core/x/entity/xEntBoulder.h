@@ -87,6 +87,8 @@ void xEntBoulder_Setup(xEntBoulder* ent);
 void xEntBoulder_Setup(xBase* boulder); // scene setup pass
 void xEntBoulder_Reset(xEntBoulder* ent, xScene* sc);
 void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt);
+// The same as an entity's update callback (which takes the base entity).
+void xEntBoulder_EntUpdate(xEnt* ent, xScene* sc, float dt);
 void xEntBoulder_Render(xEnt* ent);
 void xEntBoulder_BUpdate(xEnt* ent, xVec3* pos);
 s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* param, xBase* paramWidget,

@@ -321,7 +321,7 @@ TEST_F(MiniMETest, TheScriptPathComesFromTheSceneId)
 
 // Input at 1.1 s: its shifted time is reached at 1.25 s, frame 80 of 1/64 s.
 constexpr f32 kDt = 1.0f / 64.0f;
-constexpr u32 kA = 0x00010000, kB = 0x00020000, kD = 0x00080000;
+constexpr u32 kA = 0x00010000, kB = 0x00020000;
 
 TEST_F(MiniMETest, PressesAreJudgedByTheirDistanceFromTheShiftedTime)
 {

@@ -143,7 +143,7 @@ protected:
         return s;
     }
 
-    void* Setup(const std::vector<u8>& bytes)
+    void* SetupSeq(const std::vector<u8>& bytes)
     {
         seqs.push_back(bytes);
         std::vector<u8>& b = seqs.back();
@@ -173,7 +173,7 @@ TEST_F(MorphTest, SetupBindsOnceAndLeavesTheAssetAlone)
     pkgtool::MorphSeqDesc s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
     s.frames[1].targets[1] = 0xFFFFFFFF;
     s.names = {"quad", "quad targets"};
-    void* data = Setup(pkgtool::BuildMorphSeq(s, false));
+    void* data = SetupSeq(pkgtool::BuildMorphSeq(s, false));
     const std::vector<u8> before = seqs.back();
     xMorphSeq* seq = xMorphSeqGet(data);
     ASSERT_NE(seq, nullptr);
@@ -242,7 +242,7 @@ TEST_F(MorphTest, DamagedSequencesAreRefused)
         c.bytes(bytes, targets);
         sAssets[kTargetId].size = u32(targets.size());
         void* data = nullptr;
-        const std::string printed = CapturePrinted([&] { data = Setup(bytes); });
+        const std::string printed = CapturePrinted([&] { data = SetupSeq(bytes); });
         EXPECT_EQ(xMorphSeqGet(data), nullptr) << c.what;
         EXPECT_NE(printed.find(c.report), std::string::npos) << c.what << ": " << printed;
         EXPECT_EQ(xMorphSeqDuration(data), 0.0f) << c.what;
@@ -264,7 +264,7 @@ TEST_F(MorphTest, UnresolvedAssetsAreReported)
     pkgtool::MorphSeqDesc s = Seq({0.0f, 1.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}});
     s.models = {kModelId, kModelId};
     void* data = nullptr;
-    std::string printed = CapturePrinted([&] { data = Setup(pkgtool::BuildMorphSeq(s, false)); });
+    std::string printed = CapturePrinted([&] { data = SetupSeq(pkgtool::BuildMorphSeq(s, false)); });
     EXPECT_NE(printed.find("assetPtr"), std::string::npos);
     EXPECT_NE(printed.find("mphtgt"), std::string::npos);
     ASSERT_NE(xMorphSeqGet(data), nullptr);
@@ -279,7 +279,7 @@ TEST_F(MorphTest, SpanAtATimeAndItsWeights)
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
     AddTargets(false);
-    void* data = Setup(pkgtool::BuildMorphSeq(
+    void* data = SetupSeq(pkgtool::BuildMorphSeq(
         Seq({0.0f, 1.0f, 2.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}, {0, 0, 1024, 0}}), false));
     ASSERT_NE(xMorphSeqGet(data), nullptr);
     struct Case
@@ -324,7 +324,7 @@ TEST_F(MorphTest, OneTwoThreeAndFourTargets)
     for (const Case& c : cases)
     {
         xMorphSeqForgetAll();
-        void* data = Setup(pkgtool::BuildMorphSeq(Seq({0.0f, 1.0f}, {c.w, c.w}), false));
+        void* data = SetupSeq(pkgtool::BuildMorphSeq(Seq({0.0f, 1.0f}, {c.w, c.w}), false));
         xMorphRender(data, &m, 0.5f);
         const iMorphCacheKey* key = reinterpret_cast<const iMorphCacheKey*>(Cache(quad));
         u32 kept = 0;
@@ -349,7 +349,7 @@ TEST_F(MorphTest, AnUnchangedPoseReusesTheCache)
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
     AddTargets(false);
-    void* data = Setup(pkgtool::BuildMorphSeq(
+    void* data = SetupSeq(pkgtool::BuildMorphSeq(
         Seq({0.0f, 1.0f, 2.0f}, {{1024, 0, 0, 0}, {1024, 0, 0, 0}, {0, 1024, 0, 0}}), false));
     xMorphRender(data, &m, 0.2f);
     EXPECT_NEAR(Cached(quad)[0].x, 1.0f, 1e-4f);
@@ -375,7 +375,7 @@ TEST_F(MorphTest, WithoutAUsableCacheTemporaryMemoryIsUsed)
         RpAtomic* quad = Quad({ud});
         sAssets[kModelId] = {quad, 0, kMODL};
         AddTargets(true);
-        void* data = Setup(pkgtool::BuildMorphSeq(Seq({0.0f, 1.0f}, {{512, 512, 0, 0}, {0, 1024, 0, 0}}), false));
+        void* data = SetupSeq(pkgtool::BuildMorphSeq(Seq({0.0f, 1.0f}, {{512, 512, 0, 0}, {0, 1024, 0, 0}}), false));
         RpGeometry* g = RpAtomicGetGeometry(quad);
         EXPECT_EQ(RpGeometryGetUserDataArrayCount(g), 1) << ud.name;
         RwV3d* own = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(g, 0));

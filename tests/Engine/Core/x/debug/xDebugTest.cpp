@@ -229,7 +229,7 @@ TEST_F(xDebugTest, LevelZeroWarnsAndRequestsABreakOnly)
     EXPECT_EQ(p.out, "xDebug:WARN: Message uses DBML_NONE --> use DBML_USER\n");
     EXPECT_EQ(p.console.find("lost"), std::string::npos);
     EXPECT_EQ(PlatformTest_DebugBreakRequests(), breaks + 1);
-    EXPECT_EQ(DBChkMsgLvl(static_cast<en_VERBOSE_MSGLEVEL>(-3)), 0);
+    EXPECT_EQ(DBChkMsgLvl(DBML_NONE), 0);
 }
 
 TEST_F(xDebugTest, PercentSignsArriveUnchanged)

@@ -361,7 +361,7 @@ TEST_F(LightEffectTest, OnlyFlickersAndStrobesAreLightEffects)
 
 namespace
 {
-struct TestVolume : xLightVolume
+struct TestVolume final : xLightVolume
 {
     TestVolume() { create(); }
     void render() override {}
