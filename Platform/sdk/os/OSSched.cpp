@@ -33,6 +33,7 @@ struct OSThreadHost
     bool intrEnabled = true;
     u32 clockReads = 0; // OSGetTime calls since the last scheduling point (the spin rule)
     u32 polls = 0;      // Poll calls in a row, with no other scheduling point between
+    OSTime lastPoll = 0; // the real time at the end of the last Poll (the real clock's wait rule)
     bool yielding = false;
 };
 
@@ -103,6 +104,11 @@ void MarkReady(OSThreadHost* h)
 {
     h->readySeq = ++S().readyCounter;
 }
+
+// On the real clock a poll this soon after the thread's last one is part
+// of a wait (a loop polling a device): a frame's looks come milliseconds
+// apart.
+const OSTime kWaitingPollGap = OSMicrosecondsToTicks(20);
 
 OSTime RealNow()
 {
@@ -338,11 +344,13 @@ void Poll()
             {
                 AdvanceToNextEvent();
             }
-            else if (polls > 1)
+            else if (polls > 1 || RealNow() - t_self->lastPoll < kWaitingPollGap)
             {
-                // On the real clock only a poll repeated with nothing else
-                // between (a wait for the device) sleeps: a single look at
-                // a device's state, as a frame makes, costs no time.
+                // On the real clock only a wait for the device sleeps: a
+                // poll repeated with nothing else between, or one that
+                // comes straight after the thread's last (a loop that
+                // looks at a status between its polls). A single look at a
+                // device's state, as a frame makes, costs no time.
                 OSTime now = RealNow();
                 OSTime due = s.events.front().due;
                 OSTime cap = now + OS_TIMER_CLOCK / 1000;
@@ -356,6 +364,10 @@ void Poll()
     }
     Reschedule();
     t_self->polls = polls;
+    if (s.clock != Clock::Fixed)
+    {
+        t_self->lastPoll = RealNow();
+    }
 }
 
 OSTime Now()

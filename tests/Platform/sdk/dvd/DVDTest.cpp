@@ -99,6 +99,34 @@ TEST_F(DiscTest, AsyncReadCompletesLaterAndNeverPastTheFileOrLength)
     EXPECT_TRUE(DVDClose(&fi));
 }
 
+// On the real clock a loop that polls the drive and looks at something
+// else between its polls (as the sound banks' load does) is a wait: its
+// polls sleep towards the transfer's end, so the read lands within the
+// loop's bound of polls instead of the loop running out in microseconds.
+TEST_F(DiscTest, OnTheRealClockALoopPollingTheDriveWaitsForTheRead)
+{
+    PlatformTest_OSReset(false);
+    PlatformTest_DVDMount(root.string());
+    PlatformTest_DVDSetTiming(OSMillisecondsToTicks(5), 3u << 20);
+    DVDFileInfo fi;
+    ASSERT_TRUE(DVDOpen("FILE.BIN", &fi));
+    alignas(32) static char buf[32];
+    g_calls = 0;
+    ASSERT_TRUE(DVDReadAsyncPrio(&fi, buf, 32, 0, Done, 2));
+    int polls = 0;
+    while (g_calls == 0 && polls < 600)
+    {
+        DVDGetDriveStatus();
+        DVDCheckDisk(); // a scheduling point between the polls
+        polls++;
+    }
+    EXPECT_EQ(g_calls, 1) << "the read had not landed after " << polls << " polls";
+    EXPECT_EQ(g_result, 20);
+    EXPECT_TRUE(DVDClose(&fi));
+    PlatformTest_DVDSetTiming(OSMicrosecondsToTicks(100), 3u << 20);
+    PlatformTest_OSReset(true);
+}
+
 TEST_F(DiscTest, RuleBreachesAreLoggedNotFixed)
 {
     DVDFileInfo fi;
