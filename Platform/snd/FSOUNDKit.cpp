@@ -1084,6 +1084,9 @@ void FreeBankMemory(FMUSIC_MODULE* m)
     {
         if (m->state == FSOUND_OPEN_LOADING)
         {
+            // Freed before it was in: the cancelled read's end is no damage
+            // to report.
+            m->state = FSOUND_OPEN_FAILED;
             DVDCancel(&m->file.cb);
         }
         DVDClose(&m->file);

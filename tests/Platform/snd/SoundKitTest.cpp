@@ -176,6 +176,24 @@ TEST_F(SoundKitTest, BankLoadsWithoutBlockingAndDelayedStatesAdvancePerPoll)
     EXPECT_EQ(-1, FMUSIC_GetOpenState(reinterpret_cast<FMUSIC_MODULE*>(g_pool + 4096)));
 }
 
+TEST_F(SoundKitTest, ABankFreedWhileLoadingIsNotReportedDamaged)
+{
+    PutBank(ToneBank());
+    Start();
+    FMUSIC_MODULE* m = FMUSIC_LoadSongEx("SND.PKG", s32(bankOffset), s32(bankBytes), 0x03000000, nullptr, 0);
+    ASSERT_NE(nullptr, m);
+    ASSERT_EQ(-2, FMUSIC_GetOpenState(m));
+    PlatformTest_OSReportCaptureBegin();
+    EXPECT_TRUE(FMUSIC_FreeSong(m));
+    VIWaitForRetrace();
+    EXPECT_EQ(PlatformTest_OSReportCaptureEnd(), "");
+    // The pool has its memory back: the same bank loads again.
+    s32 state = 0;
+    m = Load(&state);
+    EXPECT_EQ(0, state);
+    FMUSIC_FreeSong(m);
+}
+
 TEST_F(SoundKitTest, DamagedBanksAndFailedReadsAreRefusedWithOpenStateMinusThree)
 {
     const std::vector<u8> good = ToneBank();
