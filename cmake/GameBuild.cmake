@@ -23,15 +23,12 @@ endif()
 # One floating-point contraction setting for the whole project, and no
 # fast-math: NaN checks and strict comparisons behave as written.
 target_compile_options(game_config INTERFACE -Wall -Wextra -ffp-contract=off -fno-fast-math)
-# The fuzz targets need clang's coverage instrumentation in everything they
-# link; the rest of such a build (the tests, the programs) links the
-# sanitizers' run time alone, whose coverage hooks do nothing, so one
-# sanitized build serves the tests and the fuzz targets.
+if(GAME_SANITIZE)
+  target_compile_options(game_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(game_config INTERFACE -fsanitize=address,undefined)
+endif()
 if(GAME_BUILD_FUZZ)
   target_compile_options(game_config INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  target_link_options(game_config INTERFACE -fsanitize=address,undefined)
-elseif(GAME_SANITIZE)
-  target_compile_options(game_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(game_config INTERFACE -fsanitize=address,undefined)
 endif()
 
