@@ -312,32 +312,32 @@ void xEntDebugRemove(xEnt* ent)
     {
         return;
     }
-    s32 kept = 0;
-    for (s32 i = 0; dbg_xents && i < dbg_num; i++)
-    {
-        if (dbg_xents[i] != ent)
-        {
-            dbg_xents[kept++] = dbg_xents[i];
-        }
-    }
     if (dbg_xents)
     {
+        s32 kept = 0;
+        for (s32 i = 0; i < dbg_num; i++)
+        {
+            if (dbg_xents[i] != ent)
+            {
+                dbg_xents[kept++] = dbg_xents[i];
+            }
+        }
         dbg_num = kept;
         if (dbg_idx >= dbg_num)
         {
             dbg_idx = dbg_num > 0 ? dbg_num - 1 : 0;
         }
     }
-    kept = 0;
-    for (s32 i = 0; mcrecs && i < num_mcrecs; i++)
-    {
-        if (mcrecs[i].owner != ent)
-        {
-            mcrecs[kept++] = mcrecs[i];
-        }
-    }
     if (mcrecs)
     {
+        s32 kept = 0;
+        for (s32 i = 0; i < num_mcrecs; i++)
+        {
+            if (mcrecs[i].owner != ent)
+            {
+                mcrecs[kept++] = mcrecs[i];
+            }
+        }
         num_mcrecs = kept;
     }
     for (xModCollRec& r : smcrecs)
