@@ -91,13 +91,12 @@ function(game_add_engine)
     list(FILTER platform_dirs EXCLUDE REGEX "/Platform/remote")
   endif()
   add_library(platform STATIC ${platform_srcs})
-  # The software GPU's pixel loops are most of a whole-program run: under
-  # the sanitizers they are optimised further, so that those runs keep
-  # their checks and take less time.
-  if(GAME_SANITIZE)
-    file(GLOB gx_srcs CONFIGURE_DEPENDS "${root}/Platform/sdk/gx/*.cpp")
-    set_source_files_properties(${gx_srcs} PROPERTIES COMPILE_OPTIONS -O2)
-  endif()
+  # The software GPU's pixel loops are most of a whole-program run: they
+  # are optimised in every configuration (the development ones included,
+  # whose other code stays at -O1 for the debugger), so that the tests that
+  # run the program, with or without the sanitizers, take less time.
+  file(GLOB gx_srcs CONFIGURE_DEPENDS "${root}/Platform/sdk/gx/*.cpp")
+  set_source_files_properties(${gx_srcs} PROPERTIES COMPILE_OPTIONS -O2)
   target_include_directories(platform PUBLIC ${platform_dirs})
   target_link_libraries(platform PUBLIC game_config Threads::Threads)
   target_link_libraries(platform PRIVATE game_engine_flags)
@@ -176,6 +175,10 @@ function(game_add_tools)
   # that the others compile the same in any checkout (the compiler cache).
   set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/demodisc/DemoDisc.cpp" PROPERTIES
     COMPILE_DEFINITIONS GAME_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  # The sound encoder's search is most of a disc's writing, which every
+  # whole-program test does for its own disc.
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/sndbank/SoundBankWriter.cpp" PROPERTIES
+    COMPILE_OPTIONS -O2)
   foreach(m IN LISTS mains)
     get_filename_component(d "${m}" DIRECTORY)
     get_filename_component(tool "${d}" NAME)
@@ -279,6 +282,18 @@ function(game_add_tests)
   add_library(test_support STATIC ${support} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests/support")
   target_link_libraries(test_support PUBLIC platform_test gametools GTest::gmock GTest::gtest)
+  # The tests' own sources (their set-up and their checks; what they test is
+  # compiled as the configuration says) build without optimisation outside
+  # the release configuration, and all of them share one precompiled
+  # GoogleTest with the standard headers the tests use most: parsing those
+  # was half of a test source's compile.
+  add_library(test_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  target_link_libraries(test_pch PRIVATE game_config GTest::gmock GTest::gtest)
+  target_precompile_headers(test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cmath> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory> <set>
+    <sstream> <string> <vector>)
+  set(test_targets test_pch test_support)
 
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
   list(FILTER srcs EXCLUDE REGEX "/tests/support/|/tests/detcheck/")
@@ -327,6 +342,8 @@ function(game_add_tests)
     set(tsrcs ${t})
     add_executable(${name} ${tsrcs} "${CMAKE_SOURCE_DIR}/cmake/TestDefaults.cpp")
     target_link_libraries(${name} PRIVATE test_support GTest::gmock_main)
+    target_precompile_headers(${name} REUSE_FROM test_pch)
+    list(APPEND test_targets ${name})
     set(wd "${CMAKE_BINARY_DIR}/testrun/${name}")
     file(MAKE_DIRECTORY "${wd}")
     # Suites named ...Child are the bodies that whole-program tests start as
@@ -337,6 +354,14 @@ function(game_add_tests)
       TEST_FILTER "-*Child.*"
       PROPERTIES ENVIRONMENT "GAME_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
     game_label_tests(${name} "${rel}")
+  endforeach()
+  foreach(t IN LISTS test_targets)
+    if(NOT GAME_CONFIG STREQUAL "release")
+      target_compile_options(${t} PRIVATE -O0)
+    endif()
+    if(GAME_TEST_LAUNCHER)
+      set_target_properties(${t} PROPERTIES CXX_COMPILER_LAUNCHER "${GAME_TEST_LAUNCHER}")
+    endif()
   endforeach()
   # The determinism check's runs compare the development program.
   if(GAME_CONFIG STREQUAL "dev")

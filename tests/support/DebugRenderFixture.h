@@ -8,6 +8,7 @@
 #include "PlatformTest_gx.h"
 #include "RwCamera.h"
 #include "RwFrame.h"
+#include "TestFiles.h"
 #include "TweakTestFixture.h"
 #include "iCamera.h"
 #include "iSystem.h"
@@ -64,8 +65,7 @@ protected:
 
     std::vector<unsigned char> ReadBytes(const std::string& name)
     {
-        std::ifstream f(host / name, std::ios::binary);
-        return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        return ReadFileBytes(host / name);
     }
 
 public:

@@ -8,6 +8,7 @@
 #include "RpClump.h"
 #include "RwCamera.h"
 #include "RwMatrix.h"
+#include "TestFiles.h"
 #include "iCamera.h"
 #include "iEnv.h"
 #include "xCam.h"
@@ -45,8 +46,7 @@ struct DemoCapture
 
     bool Load(const std::filesystem::path& file)
     {
-        std::ifstream f(file, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        b = ReadFileBytes(file);
         if (b.size() < 54)
         {
             return false;

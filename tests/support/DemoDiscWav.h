@@ -5,6 +5,7 @@
 // behind a 44-byte header), read back for the runs that listen to it.
 
 #include "SDKTypes.h"
+#include "TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,7 @@ struct DemoWav
 // Both channels; empty when the file is not such a WAV.
 inline DemoWav ReadDemoWav(const std::filesystem::path& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<u8> b = ReadFileBytes(path);
     DemoWav w;
     if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" || b[22] != 2 ||
         (b[24] | b[25] << 8 | b[26] << 16) != 32000)

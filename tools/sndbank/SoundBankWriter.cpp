@@ -116,8 +116,10 @@ std::vector<u8> AdpcmEncode(const std::vector<s16>& samples, AdpcmInfo* info, u3
                 {
                     const s32 c1 = info->coef[pair * 2], c2 = info->coef[pair * 2 + 1];
                     const s32 predicted = (c1 * s.hist1 + c2 * s.hist2 + 1024) >> 11;
-                    const double q = double(want[i] - predicted) / double(1 << scale);
-                    s32 n = s32(std::lround(q));
+                    // The difference over 2^scale, rounded half away from zero.
+                    const s32 d = want[i] - predicted;
+                    const s32 half = scale > 0 ? 1 << (scale - 1) : 0;
+                    s32 n = d >= 0 ? (d + half) >> scale : -((-d + half) >> scale);
                     n = n < -8 ? -8 : (n > 7 ? 7 : n);
                     frame[1 + i / 2] |= u8((n & 0xF) << ((i & 1) ? 0 : 4));
                     const s32 got = AdpcmDecodeSample(*info, frame[0], n, s);

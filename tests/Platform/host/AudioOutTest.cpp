@@ -8,8 +8,9 @@
 #include "AudioOut.h"
 #include "BeReader.h"
 #include "HostSettings.h"
-#include "PrintCapture.h"
 #include "PlatformTest_os.h"
+#include "PrintCapture.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,7 @@ TEST_F(AudioOutTest, TheMixIsWrittenAndTheHeaderCompletedAtTheEnd)
     AXStartVoice(v);
     ax_internal::MixFrames(1500);
     AudioOutFlush();
-    std::ifstream f(dir / "mix.wav", std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<u8> b = ReadFileBytes(dir / "mix.wav");
     ASSERT_EQ(44u + 1500u * 4u, b.size());
     EXPECT_EQ(0, std::memcmp(b.data(), "RIFF", 4));
     EXPECT_EQ(0, std::memcmp(b.data() + 8, "WAVEfmt ", 8));

@@ -6,6 +6,7 @@
 #include "HostSettings.h"
 #include "PlatformTest_host.h"
 #include "ShownFrameFixture.h"
+#include "TestFiles.h"
 #include "VIRenderModes.h"
 #include "VIVideo.h"
 
@@ -24,8 +25,7 @@ namespace
 {
 std::vector<u8> ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadFileBytes(path);
 }
 
 u32 Le32(const std::vector<u8>& b, size_t at)

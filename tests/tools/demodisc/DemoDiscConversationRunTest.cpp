@@ -25,30 +25,31 @@
 // subtitle-coloured text in the bottom band while the line is due and none
 // after it, and none above the band.
 
+#include "AX.h"
 #include "DemoDisc.h"
-#include "PlatformTest_gx.h"
-#include "RwEngine.h"
-#include "VIVideo.h"
-#include "iFMV.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
+#include "PlatformTest_gx.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
-#include "AX.h"
+#include "RwEngine.h"
+#include "TestFiles.h"
+#include "VIVideo.h"
+#include "iFMV.h"
 #include "xCutscene.h"
 #include "xEnt.h"
 #include "xModel.h"
+#include "xScreenDump.h"
 #include "xSndMgr.h"
 #include "xSndMixer.h"
-#include "zConversation.h"
-#include "zFMV.h"
-#include "zScene.h"
-#include "zNiloPlayer.h"
-#include "zPlayer.h"
-#include "xScreenDump.h"
 #include "xString.h"
 #include "xSubTitles.h"
+#include "zConversation.h"
+#include "zFMV.h"
 #include "zGlobals.h"
+#include "zNiloPlayer.h"
+#include "zPlayer.h"
+#include "zScene.h"
 
 #include <gtest/gtest.h>
 
@@ -279,8 +280,7 @@ void LeverHook(const char* step)
 // The WAV's channels, left and right.
 void ReadWav(const std::filesystem::path& path, std::vector<s16>& left, std::vector<s16>& right)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<u8> b = ReadFileBytes(path);
     for (size_t i = 44; b.size() >= 44 && i + 4 <= b.size(); i += 4)
     {
         left.push_back(s16(b[i] | b[i + 1] << 8));

@@ -13,11 +13,12 @@
 // Each run's WAV is measured in 100 ms windows by the strength of each
 // tone (a Goertzel filter).
 
+#include "AX.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
-#include "AX.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "xCutscene.h"
 #include "xEvent.h"
 #include "zCutsceneMgr.h"
@@ -139,8 +140,7 @@ struct Wav
 
 Wav ReadWav(const fs::path& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<u8> b = ReadFileBytes(path);
     Wav w;
     if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF")
     {

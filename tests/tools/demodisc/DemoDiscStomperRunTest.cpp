@@ -45,9 +45,10 @@ bool sInScene = false;
 template <class F> unsigned Count(int x0, int y0, int x1, int y1, F is)
 {
     unsigned n = 0;
-    for (int y = std::max(0, y0); y < std::min(kH, y1); y++)
+    const int xs = std::max(0, x0), xe = std::min(kW, x1), ye = std::min(kH, y1);
+    for (int y = std::max(0, y0); y < ye; y++)
     {
-        for (int x = std::max(0, x0); x < std::min(kW, x1); x++)
+        for (int x = xs; x < xe; x++)
         {
             u32 argb = 0;
             GXPeekARGB(u16(x), u16(y), &argb);

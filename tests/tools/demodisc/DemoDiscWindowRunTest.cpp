@@ -13,9 +13,10 @@
 #include "InputScript.h"
 #include "PlatformTest_host.h"
 #include "ProgramRun.h"
-#include "XvfbServer.h"
 #include "SanitizedBuild.h"
+#include "TestFiles.h"
 #include "VIInternal.h"
+#include "XvfbServer.h"
 #include "xFXHighDynamicRange.h"
 #include "xPad.h"
 #include "xString.h"
@@ -144,8 +145,7 @@ void StepHook(const char* step)
     {
         sPixelsDone = true;
         const char* screen = std::getenv(kScreenEnv);
-        std::ifstream in(screen ? screen : "", std::ios::binary);
-        const std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<unsigned char> f = ReadFileBytes(screen ? screen : "");
         const window_internal::Geometry g = window_internal::GetGeometry();
         for (const auto& p : points)
         {

@@ -7,6 +7,7 @@
 #include "MovieWriter.h"
 #include "PkgWriter.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "xString.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +130,7 @@ TEST(LanguageRun, AttractMoviePlaysAfterFiveSecondsAndAChoiceGoesOn)
         {
             continue;
         }
-        std::ifstream f(entry.path(), std::ios::binary);
-        const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<unsigned char> b = ReadFileBytes(entry.path());
         ASSERT_GE(b.size(), 54u);
         const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;
         ASSERT_EQ(b.size(), 54u + size_t(width) * height * 3);

@@ -12,6 +12,7 @@
 #include "HostSettings.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "xMemMgr.h"
 #include "xTRC.h"
 #include "zGame.h"
@@ -381,8 +382,7 @@ namespace
 // top; empty when the file is not one.
 std::vector<u8> ReadCapture(const std::filesystem::path& path, u32& width, u32& height)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<u8> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<u8> b = ReadFileBytes(path);
     auto get32 = [&](size_t at) { return u32(b[at]) | u32(b[at + 1]) << 8 | u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24; };
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
     {

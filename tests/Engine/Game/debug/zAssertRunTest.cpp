@@ -10,6 +10,7 @@
 #include "HostSettings.h"
 #include "PkgWriter.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "xEvent.h"
 #include "xString.h"
 #include "zBase.h"
@@ -129,8 +130,7 @@ struct Bmp
     std::vector<unsigned char> bytes;
     bool Load(const std::filesystem::path& path)
     {
-        std::ifstream f(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        bytes = ReadFileBytes(path);
         if (bytes.size() < 54)
         {
             return false;

@@ -5,6 +5,7 @@
 
 #include "DemoDisc.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "xDebugMode.h"
 #include "xPad.h"
 #include "xScreenDump.h"
@@ -87,8 +88,7 @@ TEST(DebugPageRun, ConfiguredPageShowsInACapturedFrame)
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
     EXPECT_NE(out.find("page mode 1, pad 1"), std::string::npos) << out.substr(0, 4000);
 
-    std::ifstream f(disc / "dump00000.bmp", std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> b = ReadFileBytes(disc / "dump00000.bmp");
     // The frame buffer's size as the program sets it up for NTSC.
     ASSERT_GE(b.size(), 54u) << out.substr(0, 4000);
     const u32 width = u32(b[18]) | u32(b[19]) << 8, height = u32(b[22]) | u32(b[23]) << 8;

@@ -11,6 +11,7 @@
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
 #include "PlatformTest_mem.h"
+#include "TestFiles.h"
 #include "iFile.h"
 #include "iTRC.h"
 #include "isavegame.h"
@@ -389,8 +390,7 @@ TEST_F(SaveLoadTest, AFullLoadReturnsTheSavedSceneAndADamagedGameShowsItsPrompt)
     // slot list again.
     std::vector<u8> blocks;
     {
-        std::ifstream in(fs::path(cardA) / "blocks.bin", std::ios::binary);
-        blocks.assign(std::istreambuf_iterator<char>(in), {});
+        blocks = ReadFileBytes(fs::path(cardA) / "blocks.bin");
     }
     for (size_t i = 5 * 8192 + 3 * 8192 + 200; i < blocks.size() && i < 5 * 8192 + 3 * 8192 + 260; i++)
     {

@@ -8,6 +8,7 @@
 #include "GXState.h"
 #include "GXTestUtil.h"
 #include "HostSettings.h"
+#include "TestFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -136,11 +137,8 @@ TEST_F(GXFrameFileTest, TheSettingsWriteTheFrameAfterTheDisplayCopyTheyName)
 TEST_F(GXFrameFileTest, ADamagedOrForeignFileIsRefusedWithItsReason)
 {
     WriteRandom(23, false);
-    std::vector<char> good;
-    {
-        std::ifstream in(path, std::ios::binary);
-        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::vector<unsigned char> bytesRead = ReadFileBytes(path);
+    const std::vector<char> good(bytesRead.begin(), bytesRead.end());
     ASSERT_GT(good.size(), 3000000u);
     struct Case
     {
