@@ -5,6 +5,7 @@
 #include "HostSettings.h"
 #include "PlatformTest_debug.h"
 #include "PlatformTest_os.h"
+#include "TestFiles.h"
 #include "xGlobals.h"
 #include "zGame.h"
 #include "zGlobals.h"
@@ -64,7 +65,10 @@ std::string UseOwnHostFolder()
 {
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
                                       ("xdebug_host_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    if (std::filesystem::create_directories(dir))
+    {
+        RemoveAtExit(dir);
+    }
     HostEnsureStarted(); // reads platform.ini first, so it does not undo this
     HostEditSettings().hostRoot = dir.string();
     return (dir / "Assert.log").string();

@@ -11,6 +11,7 @@
 #include "PlatformTest_host.h"
 #include "SaveData.h"
 #include "SerialFixture.h"
+#include "TestFiles.h"
 #include "iFile.h"
 #include "iTRC.h"
 #include "isavegame.h"
@@ -102,6 +103,7 @@ struct SaveGameDataTest : ::testing::Test
     {
         char t[] = "/tmp/xsgtest.XXXXXX";
         root = mkdtemp(t);
+        RemoveAtExit(root);
         fs::create_directories(root / "disc");
         auto put = [&](const char* name, const std::vector<u8>& bytes) {
             std::ofstream(root / "disc" / name, std::ios::binary).write((const char*)bytes.data(), bytes.size());
