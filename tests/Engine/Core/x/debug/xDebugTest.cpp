@@ -266,8 +266,11 @@ TEST_F(xDebugTest, LongMessagesAreCut)
 
 TEST_F(xDebugTest, LogFiles)
 {
-    const std::string userLog = testing::TempDir() + "xdebug_user.log";
-    const std::string errLog = testing::TempDir() + "xdebug_err.log";
+    // In this run's own folder: another run of the tests may be at the same
+    // test beside this one.
+    const std::filesystem::path dir = std::filesystem::path(assertLog).parent_path();
+    const std::string userLog = (dir / "user.log").string();
+    const std::string errLog = (dir / "err.log").string();
     DBShutdown();
     DBStartup(DBML_DBG, const_cast<char*>(userLog.c_str()), const_cast<char*>(errLog.c_str()), nullptr);
     // Only the first start-up acts.
