@@ -65,10 +65,8 @@ std::string UseOwnHostFolder()
 {
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
                                       ("xdebug_host_" + std::to_string(getpid()));
-    if (std::filesystem::create_directories(dir))
-    {
-        RemoveAtExit(dir);
-    }
+    std::filesystem::create_directories(dir);
+    RemoveAtExit(dir);
     HostEnsureStarted(); // reads platform.ini first, so it does not undo this
     HostEditSettings().hostRoot = dir.string();
     return (dir / "Assert.log").string();
