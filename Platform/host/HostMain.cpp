@@ -14,6 +14,7 @@
 #include "OSReport.h"
 #include "OSReportSink.h"
 #include "OSSched.h"
+#include "VIInternal.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -224,6 +225,11 @@ void HostOnRetrace(u32 retraceCount)
     DigestOnRetrace(retraceCount);
     if (s_quitRequested || (s_frameLimit != 0 && retraceCount >= s_frameLimit))
     {
+        if (HostIsHeadless())
+        {
+            // What the run showed: a frame a retrace is the display's rate.
+            OSReport("headless: %u retraces, %u frames shown\n", retraceCount, vi_internal::FlipCount());
+        }
         HostEndRun(0);
     }
 }

@@ -62,6 +62,11 @@ u64 PlatformTest_OSInjectInterrupt(OSTime at, void (*fn)(void* arg), void* arg)
     return os_sched::Post(at, fn, arg);
 }
 
+void PlatformTest_OSPoll()
+{
+    os_sched::Poll();
+}
+
 void PlatformTest_OSStep()
 {
     os_sched::Point();

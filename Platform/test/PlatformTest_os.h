@@ -29,6 +29,9 @@ u64 PlatformTest_OSInjectInterrupt(OSTime at, void (*fn)(void* arg), void* arg);
 
 // One scheduling point, as any kit call makes.
 void PlatformTest_OSStep();
+// A poll, as a thread waiting for a device makes: in fixed step, with
+// nothing else to run, the clock moves on to the next timed event.
+void PlatformTest_OSPoll();
 
 // Live threads known to the scheduler (the main thread included).
 u32 PlatformTest_OSThreadCount();

@@ -112,7 +112,7 @@ inline void DemoGivePlayerItsPad(zPlayer* player)
 }
 
 // The text of an input script made at a scene update, its lines timed in
-// updates from then (two retraces an update). Its first line, a retrace
+// updates from then (a retrace an update, the display's rate). Its first line, a retrace
 // on, is `first`: by default pad 0 plugged in.
 class DemoInputScript
 {
@@ -124,7 +124,7 @@ public:
     // `line` at `update` updates (and `extra` retraces) from now.
     DemoInputScript& At(int update, const char* line, int extra = 0)
     {
-        text += std::to_string(retrace + 2 * update + extra) + " " + line + "\n";
+        text += std::to_string(retrace + update + extra) + " " + line + "\n";
         return *this;
     }
     const std::string& Text() const { return text; }

@@ -8,6 +8,7 @@
 #include "HostSettings.h"
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
+#include "PlatformTest_os.h"
 #include "iFile.h"
 #include "xTypes.h"
 
@@ -55,11 +56,11 @@ struct PkgDiscTest : ::testing::Test
         iFileInit();
     }
 
-    // Scheduling points and the file layer's service, as the game's frames
-    // give them while it polls.
+    // A wait for the drive and the file layer's service, as a loop of the
+    // game's that waits for a load gives them.
     static void Tick()
     {
-        DVDGetDriveStatus();
+        PlatformTest_OSPoll();
         iFileAsyncService();
     }
 };

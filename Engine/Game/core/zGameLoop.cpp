@@ -1101,6 +1101,7 @@ void zGameLoop()
 #endif
         }
         Step("iCameraShowRaster");
+        RwGameCubeSetMinVSyncCount(globals.minVSyncCnt);
         if (camera != nullptr)
         {
             iCameraShowRaster(camera);

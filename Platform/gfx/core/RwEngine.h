@@ -106,6 +106,13 @@ extern _GXRenderModeObj* RwGameCubeCurrentRenderMode;
 // RwEngineStart.
 void RwGameCubeGetXFBs(void** shown, void** spare);
 
+// The least number of retraces a shown frame stays on display before a
+// camera show that waits for the retrace puts the next one up (1 and up; 0
+// counts as 1; project name). A frame that took longer than that goes up at
+// the next retrace.
+void RwGameCubeSetMinVSyncCount(RwUInt32 count);
+RwUInt32 RwGameCubeGetMinVSyncCount();
+
 // Version word of the kit's streams (project value): major 1, revision 1.
 enum
 {

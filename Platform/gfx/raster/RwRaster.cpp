@@ -688,6 +688,32 @@ RwBool RwRasterRender(RwRaster* raster, RwInt32 x, RwInt32 y)
     return RwRasterRenderFast(raster, x, y);
 }
 
+namespace
+{
+struct Flip
+{
+    RwUInt32 minCount = 1;
+    bool shown = false;     // a frame went up since the engine started
+    u32 shownRetrace = 0;   // the retrace it went up at
+};
+
+Flip& F()
+{
+    static Flip f;
+    return f;
+}
+} // namespace
+
+void RwGameCubeSetMinVSyncCount(RwUInt32 count)
+{
+    F().minCount = count == 0 ? 1 : count;
+}
+
+RwUInt32 RwGameCubeGetMinVSyncCount()
+{
+    return F().minCount;
+}
+
 RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
 {
     if (!raster || (raster->cType & rwRASTERTYPEMASK) != rwRASTERTYPECAMERA || !rwKitEngineStarted())
@@ -702,11 +728,24 @@ RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
     // frame buffer), then that buffer goes on display at the next retrace.
     GXCopyDisp(spare, GX_TRUE);
     GXDrawDone();
+    Flip& f = F();
+    const bool wait = (flags & rwRASTERFLIPWAITVSYNC) != 0;
+    if (wait && f.shown)
+    {
+        // The frame on display stays up for at least the minimum count:
+        // the new one goes up at the retrace that completes it.
+        while (VIGetRetraceCount() - f.shownRetrace + 1 < f.minCount)
+        {
+            VIWaitForRetrace();
+        }
+    }
     VISetNextFrameBuffer(spare);
     VIFlush();
-    if (flags & rwRASTERFLIPWAITVSYNC)
+    if (wait)
     {
         VIWaitForRetrace();
+        f.shown = true;
+        f.shownRetrace = VIGetRetraceCount();
     }
     return raster;
 }

@@ -463,7 +463,8 @@ bool DVDCancelAllAsync(DVDCBCallback callback)
 
 s32 DVDGetDriveStatus()
 {
-    os_sched::Poll();
+    // A look at the drive, once a frame or in a loop that waits by looking.
+    os_sched::Look();
     Drive& d = D();
     if (d.forced != kNoForcedState)
     {

@@ -34,6 +34,8 @@ struct OSThreadHost
     u32 clockReads = 0; // OSGetTime calls since the last scheduling point (the spin rule)
     u32 polls = 0;      // Poll calls in a row, with no other scheduling point between
     OSTime lastPoll = 0; // the real time at the end of the last Poll (the real clock's wait rule)
+    u32 looks = 0;       // Look calls since the fixed clock last moved (the spin rule of looks)
+    OSTime lookAt = -1;  // the fixed clock at the last Look
     bool yielding = false;
 };
 
@@ -317,9 +319,13 @@ void Point()
     Reschedule();
 }
 
-void Poll()
+namespace
 {
-    Ensure();
+// A poll: when nothing of higher priority can run, time moves on to the
+// next timed event (fixed step) or, on the real clock and only for a wait
+// (see Poll), the thread sleeps towards it.
+void PollFor(bool fixedWait)
+{
     Sched& s = S();
     t_self->clockReads = 0;
     const u32 polls = t_self->polls + 1;
@@ -340,9 +346,12 @@ void Poll()
         }
         if (!other && !s.events.empty())
         {
-            if (s.clock == Clock::Fixed)
+            if (s.clock == os_sched::Clock::Fixed)
             {
-                AdvanceToNextEvent();
+                if (fixedWait)
+                {
+                    AdvanceToNextEvent();
+                }
             }
             else if (polls > 1 || RealNow() - t_self->lastPoll < kWaitingPollGap)
             {
@@ -364,10 +373,36 @@ void Poll()
     }
     Reschedule();
     t_self->polls = polls;
-    if (s.clock != Clock::Fixed)
+    if (s.clock != os_sched::Clock::Fixed)
     {
         t_self->lastPoll = RealNow();
     }
+}
+} // namespace
+
+void Poll()
+{
+    Ensure();
+    PollFor(true);
+}
+
+void Look()
+{
+    Ensure();
+    Sched& s = S();
+    bool spinning = false;
+    if (s.clock == Clock::Fixed && !s.inInterrupt)
+    {
+        // A frame looks a few times between two moves of the clock; a
+        // loop that waits on something by looking looks on and on.
+        if (s.virtualNow != t_self->lookAt)
+        {
+            t_self->lookAt = s.virtualNow;
+            t_self->looks = 0;
+        }
+        spinning = ++t_self->looks > kSpinLooks;
+    }
+    PollFor(spinning);
 }
 
 OSTime Now()

@@ -12,9 +12,9 @@
 // scheduling points inside it do nothing.
 //
 // Clocks: real (host steady clock) or fixed step (a virtual counter that
-// moves only by retraces, by jumps to the next timed event when no thread
-// can run or a thread polls a pending device, and by the spin rule of
-// OSGetTime).
+// moves only by jumps to the next timed event (a retrace among them) when
+// no thread can run or a thread polls a pending device, and by the spin
+// rules of Look and OSGetTime).
 
 #include "OSTime.h"
 #include "SDKTypes.h"
@@ -39,6 +39,15 @@ void Point();
 // waits for the device), it sleeps until that event (at most a
 // millisecond) when nothing else can run.
 void Poll();
+
+// A look at a device's state (the drive's status): in fixed step it moves
+// the clock only for a thread that spins on it, looking more than
+// kSpinLooks times while the clock stands still (a loop waiting for a card
+// or a bank by looking at the drive); then it is a poll. A frame's few
+// looks leave the clock alone, so that the next retrace comes when the
+// frame waits for it. On the real clock it is a poll.
+void Look();
+constexpr u32 kSpinLooks = 32;
 
 OSTime Now();
 OSTime ReadTimeBase(); // OSGetTime with the spin rule

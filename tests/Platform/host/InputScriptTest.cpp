@@ -160,8 +160,14 @@ TEST_F(InputScriptTest, ResetButtonAndDiscLinesDriveTheirDevices)
     PlatformTest_PADAdvanceTo(4);
     EXPECT_EQ(DVD_STATE_COVER_OPEN, DVDGetDriveStatus());
     PlatformTest_PADAdvanceTo(6);
-    // Closing the cover: the drive identifies the disc, then is idle.
-    EXPECT_EQ(DVD_STATE_END, DVDGetDriveStatus());
+    // Closing the cover: the drive identifies the disc, then is idle (a
+    // loop looking at it waits for that).
+    s32 state = DVDGetDriveStatus();
+    for (int i = 0; i < 1000 && state == DVD_STATE_BUSY; i++)
+    {
+        state = DVDGetDriveStatus();
+    }
+    EXPECT_EQ(DVD_STATE_END, state);
 }
 
 TEST_F(InputScriptTest, CaptureRequestsReachTheCaptureEntryPoint)

@@ -99,6 +99,45 @@ TEST_F(DiscTest, AsyncReadCompletesLaterAndNeverPastTheFileOrLength)
     EXPECT_TRUE(DVDClose(&fi));
 }
 
+// In fixed step a frame's few looks at the drive are no wait: the clock
+// stays where it is and a timed event ahead (the next retrace) is not
+// reached early. A loop that waits by looking (for a card, say) is a wait:
+// it reaches the event. A busy drive's poll moves the clock on to its
+// transfer.
+TEST_F(DiscTest, InFixedStepAFramesLooksAtTheDriveLeaveTheClockAlone)
+{
+    static int fired = 0;
+    fired = 0;
+    const OSTime at = PlatformTest_OSNow() + OSMillisecondsToTicks(16);
+    PlatformTest_OSInjectInterrupt(at, [](void*) { fired++; }, nullptr);
+    const OSTime before = PlatformTest_OSNow();
+    for (int i = 0; i < 8; i++)
+    {
+        EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    }
+    EXPECT_EQ(PlatformTest_OSNow(), before);
+    EXPECT_EQ(fired, 0);
+    for (int i = 0; i < 1000 && fired == 0; i++)
+    {
+        DVDGetDriveStatus();
+    }
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(PlatformTest_OSNow(), at);
+
+    DVDFileInfo fi;
+    ASSERT_TRUE(DVDOpen("FILE.BIN", &fi));
+    alignas(32) static char buf[32];
+    g_calls = 0;
+    ASSERT_TRUE(DVDReadAsyncPrio(&fi, buf, 32, 0, Done, 2));
+    for (int i = 0; i < 1000 && g_calls == 0; i++)
+    {
+        DVDGetCommandBlockStatus(&fi.cb);
+    }
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_GT(PlatformTest_OSNow(), at);
+    EXPECT_TRUE(DVDClose(&fi));
+}
+
 // On the real clock a loop that polls the drive and looks at something
 // else between its polls (as the sound banks' load does) is a wait: its
 // polls sleep towards the transfer's end, so the read lands within the
