@@ -170,7 +170,7 @@ function(game_add_tools)
   game_header_dirs(dirs "${CMAKE_SOURCE_DIR}/tools")
   add_library(gametools STATIC ${lib_srcs} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(gametools PUBLIC ${dirs})
-  target_link_libraries(gametools PUBLIC engine)
+  target_link_libraries(gametools PUBLIC engine nlohmann_json::nlohmann_json)
   # The level sources the demo disc is cooked from; on one source alone, so
   # that the others compile the same in any checkout (the compiler cache).
   set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/demodisc/DemoDisc.cpp" PROPERTIES
@@ -381,6 +381,10 @@ function(game_add_tests)
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/help_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}"
       ${program})
   set_tests_properties(ToolHelp.EveryTool PROPERTIES REQUIRED_FILES "$<TARGET_FILE:${program}>")
+  # A configure without a library the build needs names its Debian package.
+  add_test(NAME Configure.NamesTheMissingPackage
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/configure_test.sh" "${CMAKE_SOURCE_DIR}")
+  set_tests_properties(Configure.NamesTheMissingPackage PROPERTIES LABELS tool)
   game_add_fence_checks()
 endfunction()
 
