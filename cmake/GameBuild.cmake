@@ -207,15 +207,18 @@ function(game_add_demo_disc)
   file(WRITE "${CMAKE_BINARY_DIR}/platform-window.ini.tmp"
     "${ini}\n; Playing in a window: the real clock, no frame limit.\nbackend=window\nclock=real\nrun.frames=0\n")
   configure_file("${CMAKE_BINARY_DIR}/platform-window.ini.tmp" "${CMAKE_BINARY_DIR}/platform-window.ini" COPYONLY)
+  # The disc is cooked beside the old one, which it replaces only once it is
+  # whole: a source that does not cook leaves the last disc as it was.
   add_custom_target(demo-disc
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}.new"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}.new"
+    COMMAND $<TARGET_FILE:demodisc> "${disc}.new" "${CMAKE_SOURCE_DIR}/data/packages"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}"
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
-    COMMAND $<TARGET_FILE:demodisc> "${disc}" "${CMAKE_SOURCE_DIR}/data/packages"
+    COMMAND ${CMAKE_COMMAND} -E rename "${disc}.new" "${disc}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/data/host/autotweaks.ini" "${hostdir}/autotweaks.ini"
-    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/cards"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/cards"
-    COMMAND $<TARGET_FILE:cardtool> create "${CMAKE_BINARY_DIR}/cards/a"
+    COMMAND ${CMAKE_COMMAND} -DCARDTOOL=$<TARGET_FILE:cardtool> -DCARD=${CMAKE_BINARY_DIR}/cards/a
+      -P "${CMAKE_SOURCE_DIR}/cmake/DemoCard.cmake"
     DEPENDS demodisc cardtool
     COMMENT "Building the demo disc in ${disc}"
     VERBATIM)
