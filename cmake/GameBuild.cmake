@@ -170,7 +170,7 @@ function(game_add_tools)
   game_header_dirs(dirs "${CMAKE_SOURCE_DIR}/tools")
   add_library(gametools STATIC ${lib_srcs} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(gametools PUBLIC ${dirs})
-  target_link_libraries(gametools PUBLIC engine)
+  target_link_libraries(gametools PUBLIC engine nlohmann_json::nlohmann_json)
   # The level sources the demo disc is cooked from; on one source alone, so
   # that the others compile the same in any checkout (the compiler cache).
   set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/demodisc/DemoDisc.cpp" PROPERTIES
@@ -207,15 +207,18 @@ function(game_add_demo_disc)
   file(WRITE "${CMAKE_BINARY_DIR}/platform-window.ini.tmp"
     "${ini}\n; Playing in a window: the real clock, no frame limit.\nbackend=window\nclock=real\nrun.frames=0\n")
   configure_file("${CMAKE_BINARY_DIR}/platform-window.ini.tmp" "${CMAKE_BINARY_DIR}/platform-window.ini" COPYONLY)
+  # The disc is cooked beside the old one, which it replaces only once it is
+  # whole: a source that does not cook leaves the last disc as it was.
   add_custom_target(demo-disc
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}.new"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}.new"
+    COMMAND $<TARGET_FILE:demodisc> "${disc}.new" "${CMAKE_SOURCE_DIR}/data/packages"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}"
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}"
-    COMMAND $<TARGET_FILE:demodisc> "${disc}" "${CMAKE_SOURCE_DIR}/data/packages"
+    COMMAND ${CMAKE_COMMAND} -E rename "${disc}.new" "${disc}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/data/host/autotweaks.ini" "${hostdir}/autotweaks.ini"
-    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/cards"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/cards"
-    COMMAND $<TARGET_FILE:cardtool> create "${CMAKE_BINARY_DIR}/cards/a"
+    COMMAND ${CMAKE_COMMAND} -DCARDTOOL=$<TARGET_FILE:cardtool> -DCARD=${CMAKE_BINARY_DIR}/cards/a
+      -P "${CMAKE_SOURCE_DIR}/cmake/DemoCard.cmake"
     DEPENDS demodisc cardtool
     COMMENT "Building the demo disc in ${disc}"
     VERBATIM)
@@ -381,6 +384,10 @@ function(game_add_tests)
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/help_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}"
       ${program})
   set_tests_properties(ToolHelp.EveryTool PROPERTIES REQUIRED_FILES "$<TARGET_FILE:${program}>")
+  # A configure without a library the build needs names its Debian package.
+  add_test(NAME Configure.NamesTheMissingPackage
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/configure_test.sh" "${CMAKE_SOURCE_DIR}")
+  set_tests_properties(Configure.NamesTheMissingPackage PROPERTIES LABELS tool)
   game_add_fence_checks()
 endfunction()
 

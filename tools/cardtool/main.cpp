@@ -312,6 +312,11 @@ int main(int argc, char** argv)
         return toolargs::Refuse(kUsage);
     }
     std::string cmd = argv[1];
+    const int named = toolargs::Names(argc, argv, "cardtool", kUsage, {{2, "card folder"}});
+    if (named >= 0)
+    {
+        return named;
+    }
     if (cmd == "create")
     {
         return Create(argc, argv);
@@ -323,6 +328,14 @@ int main(int argc, char** argv)
     if (cmd == "damage" && argc == 4)
     {
         return Damage(argv[2], argv[3]);
+    }
+    if (cmd == "dump" && argc == 4)
+    {
+        const int out = toolargs::Names(argc, argv, "cardtool", kUsage, {{3, "out folder"}});
+        if (out >= 0)
+        {
+            return out;
+        }
     }
     if (cmd == "dump" && (argc == 3 || argc == 4))
     {

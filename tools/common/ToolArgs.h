@@ -4,9 +4,11 @@
 // The command-line checks every tool makes before it reads its arguments:
 // --help and -h print the usage on standard output and end with status 0;
 // an option the tool does not know prints the usage on standard error and
-// ends with status 2, so that no option is ever taken for a file or folder
-// name. "--" ends the options (a name after it may start with '-'), and a
-// negative number ("-1", "-0.5") is an argument, not an option.
+// ends with status 2; and where the usage puts a name (a file, a folder, a
+// card), an argument that looks like an option is refused with status 2 as
+// well (Names), so that no option is ever taken for a file or folder name. A
+// name that starts with '-' is given as ./-name. A negative number ("-1",
+// "-0.5") is an argument, not an option.
 
 #include <cctype>
 #include <cstdio>
@@ -47,10 +49,6 @@ inline int Check(int argc, char** argv, const char* tool, const char* usage, std
     for (int i = 1; i < argc; i++)
     {
         const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0)
-        {
-            break;
-        }
         if (!IsOption(a))
         {
             continue;
@@ -72,6 +70,36 @@ inline int Check(int argc, char** argv, const char* tool, const char* usage, std
         if (found->takesValue)
         {
             i++;
+        }
+    }
+    return -1;
+}
+
+// A name the usage puts at argv[at]: what it names, for the message.
+struct Name
+{
+    int at;
+    const char* what; // "card folder", "package", ...
+};
+
+// Returns -1 when every name is there and none is an option, else prints
+// which one is missing or which option stands in its place, then the usage,
+// on standard error, and returns 2.
+inline int Names(int argc, char** argv, const char* tool, const char* usage, std::initializer_list<Name> names)
+{
+    for (const Name& n : names)
+    {
+        if (n.at >= argc)
+        {
+            std::fprintf(stderr, "%s: no %s given\n", tool, n.what);
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        if (IsOption(argv[n.at]))
+        {
+            std::fprintf(stderr, "%s: no %s given: \"%s\" is an option\n", tool, n.what, argv[n.at]);
+            std::fputs(usage, stderr);
+            return 2;
         }
     }
     return -1;

@@ -6,6 +6,7 @@
 #include "xString.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <cstring>
@@ -38,10 +39,20 @@ const char* const kResident[] = {"BOOT", "PLAT", "FONT"};
 
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string& error)
 {
+    // The file's folder is made first (the disc folder itself, or one of its
+    // own such as FMV).
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec) &&
+        !std::filesystem::create_directories(folder, ec))
+    {
+        error = "cannot make the folder " + folder.string() + " for " + path + (ec ? ": " + ec.message() : "");
+        return false;
+    }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr)
     {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

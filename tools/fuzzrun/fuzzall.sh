@@ -12,7 +12,18 @@
 # printed, and the exit status is 1. Each target's output is kept in
 # LOGDIR/fuzz_NAME.txt.
 set -uo pipefail
-[ $# -ge 3 ] || { echo "usage: fuzzall.sh BUILD JOBS LOGDIR [SECONDS]" >&2; exit 2; }
+usage() {
+  echo "usage: tools/fuzzrun/fuzzall.sh BUILD JOBS LOGDIR [SECONDS]"
+  sed -n '2,/^set -uo pipefail/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
+}
+for a in "$@"; do
+  case "$a" in
+    -h|--help) usage; exit 0 ;;
+    -*) echo "fuzzall.sh: unknown option \"$a\"" >&2; usage >&2; exit 2 ;;
+  esac
+done
+[ $# -ge 3 ] && [ $# -le 4 ] || { usage >&2; exit 2; }
+[ -d "$1" ] || { echo "fuzzall.sh: no build folder $1" >&2; exit 2; }
 build=$1 jobs=$2 logdir=$3 seconds=${4:-30}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$logdir"

@@ -1873,6 +1873,12 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
+    std::error_code ec;
+    if (!fs::is_directory(argv[2], ec))
+    {
+        std::fprintf(stderr, "fuzzseeds: the disc folder %s is not there (cook one with demodisc first)\n", argv[2]);
+        return 1;
+    }
     g_out = argv[1];
     CopyDisc(argv[2]);
 

@@ -89,6 +89,11 @@ int main(int argc, char** argv)
     }
     if (cmd == "update" && argc == 5)
     {
+        const int named = toolargs::Names(argc, argv, "hostlink", kUsage, {{4, "file"}});
+        if (named >= 0)
+        {
+            return named;
+        }
         u32 id = 0;
         if (!Number(argv[3], &id))
         {
@@ -111,6 +116,11 @@ int main(int argc, char** argv)
     }
     if (cmd == "screenshot" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "--low-memory") == 0)))
     {
+        const int named = toolargs::Names(argc, argv, "hostlink", kUsage, {{3, "picture file"}});
+        if (named >= 0)
+        {
+            return named;
+        }
         std::vector<u8> rgb;
         if (!link.connect(port, error) || !link.fetchScreenshot(argc == 5, rgb, error) ||
             !HostLinkWriteBMP(argv[3], 640, 480, rgb, error))

@@ -120,6 +120,11 @@ struct Field
     std::string ref;
     std::vector<Field> sub;
     std::array<f32, 3> vdef{0.0f, 0.0f, 0.0f};
+    // A vector's components lie in [lo, hi] (above lo when loOpen), and a
+    // list has at least minItems entries. The schema states them; the
+    // cooker checks them where it reads the values, with words of its own.
+    bool loOpen = false;
+    u32 minItems = 0;
 };
 
 // The no-render distance of a level-of-detail table that names none.
@@ -184,6 +189,19 @@ Field V3(const char* name, f32 x = 0.0f, f32 y = 0.0f, f32 z = 0.0f)
 {
     Field f = Of(name, K::Vec3);
     f.vdef = {x, y, z};
+    return f;
+}
+// A vector whose components lie between lo (excluded when loOpen) and hi.
+Field Within(Field f, double lo, double hi, bool loOpen = false)
+{
+    f.lo = lo;
+    f.hi = hi;
+    f.loOpen = loOpen;
+    return f;
+}
+Field AtLeast(Field f, u32 minItems)
+{
+    f.minItems = minItems;
     return f;
 }
 Field Pad(u32 n)
@@ -456,7 +474,7 @@ void SoundKinds(std::vector<Kind>& v)
     Kind sgrp = Plain("SGRP", Head::Base, eBaseTypeSoundGroup, false,
                       {Pad(4), Pad(2), Num("maxPlays", K::U8, 0, 0, 127), Num("priority", K::U8, 128),
                        Num("flags", K::U8, 0, 0, 3), Num("category", K::U8, 0, 0, 6), Num("playRule", K::U8, 0, 0, 4),
-                       Pad(1), Num("innerRadius", K::F32, 25.0, 0.0), Num("outerRadius", K::F32, 100.0),
+                       Pad(1), Num("innerRadius", K::F32, 25.0, 0.0), Num("outerRadius", K::F32, 100.0, 0.0),
                        Pad(4),
                        Req(RecordsOf("sounds",
                                      {Req(Of("sound", K::Hash)), Num("volume", K::F32, 1.0, 0.0, 1.0),
@@ -1622,14 +1640,14 @@ const std::vector<Kind>& Kinds()
                  Num("expChance", K::F32, 0.0, 0.0, 100.0), Num("launch_flag", K::U32, 0, 0, 1),
                  Num("behaviour", K::U32, 0, 0, 15), Num("flags", K::U32, 0), Of("soundgroupidleID", K::Hash),
                  Num("respawn", K::F32, 0.0, 0.0), Num("target_priority", K::U8, 0), Pad(3),
-                 RecordsOf("states",
+                 Req(AtLeast(RecordsOf("states",
                            {Req(Num("percent", K::U32, 100, 0, 100)), Req(Of("modelID", K::Ref)), Of("shrapnelID", K::Ref),
                             Of("shrapnelhitID", K::Ref), Of("soundgroupidleID", K::Hash), Of("soundgroupfxID", K::Ref),
                             Of("soundgrouphitID", K::Hash), Of("soundgroupfxIDswitch", K::Ref),
                             Of("soundgrouphitIDswitch", K::Hash), Of("rumbleIDhit", K::Ref), Of("rumbleIDswitch", K::Ref),
                             Num("fx_flags", K::U32, 0, 0, 15), CountOf(K::Count32, "", "animations"),
                             ListOf(K::RefList, "animations", 64)},
-                           64)});
+                           64), 1))});
             dstr.align = 4;
             dstr.transform = true;
             dstr.generate = pkgtool::CookDestructible;
@@ -1795,8 +1813,8 @@ const std::vector<Kind>& Kinds()
             // "ring" is a flat band facing up between the radii size's z and
             // size's x, unlit, in "color" (CookRing.h).
             Kind k = Plain("MODL", Head::None, 0, false,
-                           {Of("shape", K::Text), V3("size", 0.5f, 0.5f, 0.5f), Of("texture", K::Text),
-                            Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
+                           {Of("shape", K::Text), Within(V3("size", 0.5f, 0.5f, 0.5f), 0.0, 3.0e38),
+                            Of("texture", K::Text), Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
                             Num("lit", K::Bool, 0), Num("uvSpan", K::F32, 1.0, 0.0001, 1000.0), V3("offset"),
                             Num("scale", K::F32, 1.0, 0.01, 100.0)});
             k.model = true;
@@ -1883,7 +1901,8 @@ const std::vector<Kind>& Kinds()
             // under that point open. Written as two assets: its clump
             // stream, then its info stream under the section's name.
             Kind k = Plain("JSP ", Head::None, 0, false,
-                           {Req(Of("shape", K::Text)), V3("pos"), V3("size", 1.0f, 1.0f, 1.0f), Of("texture", K::Text),
+                           {Req(Of("shape", K::Text)), V3("pos"),
+                            Within(V3("size", 1.0f, 1.0f, 1.0f), 0.0, kMaxSectionHalfSize, true), Of("texture", K::Text),
                             Of("lightmap", K::Text), V3("pit")});
             k.jsp = true;
             k.layer = PKR_LTYPE_BSP;
@@ -2522,6 +2541,9 @@ const std::vector<std::string>* RefKinds(const std::string& path)
             {"marker_start_id", {"MRKR"}},
             {"marker_end_id", {"MRKR"}},
             {"curveID", spline},
+            {"spline_id", spline},
+            {"idle03Extras", {"ANIM"}},
+            {"text_box", {"game_object:text_box"}},
             {"cameraCurve", spline},
             {"playerCurve", spline},
             {"cameraAID", {"CCRV"}},
@@ -2666,6 +2688,7 @@ private:
     std::map<std::string, std::string> m_types; // the package's names and their types
     std::set<std::string> m_textures;           // the textures of the package's dictionaries
     std::set<std::string> m_sounds;             // the sounds of the package's sound-info tables
+    std::set<std::string> m_resident;           // the names the resident packages give
 };
 
 bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, double& out)
@@ -2835,6 +2858,11 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
             if (!v->is_array() || v->size() > 4)
             {
                 Fail(m_asset, path, "must be up to four numbers");
+            }
+            else if (bytes && v->size() < 3)
+            {
+                Fail(m_asset, path, "must be three or four numbers (red, green, blue and alpha 0-255), not " +
+                                        std::to_string(v->size()));
             }
             else
             {
@@ -3174,7 +3202,10 @@ void Cooker::WriteFields(const std::vector<Field>& fields, const json& obj, cons
         {
             for (const Field& form : f.sub)
             {
-                known.insert(form.name);
+                if (!form.name.empty() && form.kind != K::Pad)
+                {
+                    known.insert(form.name);
+                }
             }
         }
     }
@@ -3326,6 +3357,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
     {
         const u32 id = xStrHash(name.c_str());
         m_ids[name] = id;
+        m_resident.insert(name);
         byId[id] = name;
     }
     std::vector<std::string> names(assets->size());
@@ -3477,7 +3509,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                     {
                         for (const Field& form : f.sub)
                         {
-                            known = known || it.key() == form.name;
+                            known = known || (it.key() == form.name && !form.name.empty() && form.kind != K::Pad);
                         }
                     }
                 }
@@ -3540,6 +3572,22 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                 Fail(m_asset, "knots",
                      "a curve of degree " + std::to_string(d) + " over " + std::to_string(n) +
                          " control points needs at least " + std::to_string(n + d + 1) + " knots");
+            }
+        }
+        if (kind->type == "SGRP" && m_errors.size() == before)
+        {
+            // A group plays sounds of the sound-info tables by name: of this
+            // package's tables, or of the resident packages'.
+            const json& sounds = fields["sounds"];
+            for (size_t i = 0; i < sounds.size(); i++)
+            {
+                const std::string name = sounds[i].value("sound", std::string());
+                if (m_sounds.count(name) == 0 && m_resident.count(name) == 0)
+                {
+                    Fail(m_asset, "sounds[" + std::to_string(i) + "].sound",
+                         "\"" + name + "\" is no sound of this package's sound-info tables (no \"SNDI\" asset lists it) "
+                         "or of the resident packages'");
+                }
             }
         }
         if (kind->generate && m_errors.size() == before)
@@ -3972,13 +4020,24 @@ json FieldSchema(const Field& f)
     case K::Bool:
         return {{"anyOf", json::array({{{"type", "boolean"}}, {{"enum", {0, 1}}}})}};
     case K::Vec3:
-        return {{"type", "array"}, {"items", number}, {"minItems", 3}, {"maxItems", 3}};
+    {
+        json component = bounded("number");
+        if (f.loOpen && component.contains("minimum"))
+        {
+            component["exclusiveMinimum"] = component["minimum"];
+            component.erase("minimum");
+        }
+        return {{"type", "array"}, {"items", component}, {"minItems", 3}, {"maxItems", 3}};
+    }
     case K::Param4:
         return {{"type", "array"}, {"items", number}, {"maxItems", 4}};
     case K::FloatSlots:
         return {{"type", "array"}, {"items", number}, {"maxItems", f.n}};
     case K::Rgba:
-        return {{"type", "array"}, {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 255}}}, {"maxItems", 4}};
+        return {{"type", "array"},
+                {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 255}}},
+                {"minItems", 3},
+                {"maxItems", 4}};
     case K::Colour4:
         return {{"type", "array"}, {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}}, {"maxItems", 4}};
     case K::Ref:
@@ -4004,6 +4063,10 @@ json FieldSchema(const Field& f)
     case K::Records:
     {
         json j = {{"type", "array"}, {"maxItems", f.n}};
+        if (f.minItems > 0)
+        {
+            j["minItems"] = f.minItems;
+        }
         j["items"] = {{"type", "object"}};
         json props = json::object();
         json required = json::array();
@@ -4013,7 +4076,10 @@ json FieldSchema(const Field& f)
             {
                 for (const Field& form : sub.sub)
                 {
-                    props[form.name] = FieldSchema(form);
+                    if (!form.name.empty() && form.kind != K::Pad)
+                    {
+                        props[form.name] = FieldSchema(form);
+                    }
                 }
             }
             else if (!sub.name.empty() && sub.kind != K::Pad && sub.kind != K::Fixed && sub.kind != K::Count16 &&

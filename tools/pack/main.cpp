@@ -193,6 +193,12 @@ bool ResidentOptions(int argc, char** argv, int from, std::vector<std::string>& 
     {
         if (std::string(argv[i]) != "--resident" || i + 1 >= argc)
         {
+            std::fprintf(stderr, "pack: \"%s\" where --resident <source.json> is due\n", argv[i]);
+            return false;
+        }
+        if (toolargs::IsOption(argv[i + 1]))
+        {
+            std::fprintf(stderr, "pack: no level source given after --resident: \"%s\" is an option\n", argv[i + 1]);
             return false;
         }
         out.push_back(argv[i + 1]);
@@ -225,6 +231,32 @@ int main(int argc, char** argv)
     if (checked >= 0)
     {
         return checked;
+    }
+    const std::string cmd = argc >= 2 ? argv[1] : "";
+    int named = -1;
+    if (cmd == "cook")
+    {
+        named = toolargs::Names(argc, argv, "pack", kUsage, {{2, "level source"}, {3, "package"}});
+    }
+    else if (cmd == "--check")
+    {
+        named = toolargs::Names(argc, argv, "pack", kUsage, {{2, "level source"}});
+    }
+    else if (cmd == "build")
+    {
+        named = toolargs::Names(argc, argv, "pack", kUsage, {{2, "manifest"}, {3, "package"}});
+    }
+    else if (cmd == "list")
+    {
+        named = toolargs::Names(argc, argv, "pack", kUsage, {{2, "package"}});
+    }
+    else if (cmd == "schema" && argc >= 3)
+    {
+        named = toolargs::Names(argc, argv, "pack", kUsage, {{2, "schema file"}});
+    }
+    if (named >= 0)
+    {
+        return named;
     }
     std::vector<std::string> resident;
     if (argc >= 4 && std::string(argv[1]) == "cook" && ResidentOptions(argc, argv, 4, resident))

@@ -94,6 +94,7 @@ int main(int argc, char** argv)
     }
     if (file.empty())
     {
+        std::fprintf(stderr, "pkrreport: no package file given\n");
         return Usage();
     }
     for (const std::string& name : only)
@@ -150,6 +151,12 @@ int main(int argc, char** argv)
 
     s32 cltver = -1;
     st_PACKER_READ_DATA* pr = PKR_ReadInit(nullptr, name.c_str(), 0x2E, &cltver, assetTypeHandlers, 0);
+    if (pr != nullptr && cltver == -1)
+    {
+        // The reader keeps a file that is no package open, empty.
+        PKR_ReadDone(pr);
+        pr = nullptr;
+    }
     if (pr == nullptr)
     {
         std::fprintf(stderr, "pkrreport: \"%s\" is not a package the reader accepts\n", file.c_str());

@@ -63,13 +63,21 @@ if ! grep -q '^clock=fixed' "$ini"; then
   echo "fields.sh: $ini does not set clock=fixed" >&2
   exit 2
 fi
-# The build's settings, then the run's (later lines win).
-run_ini=$(mktemp)
-trap 'rm -f "$run_ini"' EXIT
+# The build's settings, then the run's (later lines win), beside the build's
+# own file: its relative paths are taken from the file's folder.
+run_ini=$(mktemp "$build/.fields-XXXXXX.ini")
+run_log=$(mktemp)
+trap 'rm -f "$run_ini" "$run_log"' EXIT
 { cat "$ini"; echo; echo "run.frames=$frames"; [ -z "$script" ] || echo "input.script=$script"; } >"$run_ini"
 start=$(date +%s.%N)
-( cd "$build" && PLATFORM_INI="$run_ini" "./game-release" >/dev/null 2>&1 )
+rc=0
+( cd "$build" && PLATFORM_INI="$run_ini" "./game-release" >"$run_log" 2>&1 ) || rc=$?
 end=$(date +%s.%N)
+if [ $rc -ne 0 ]; then
+  echo "fields.sh: game-release ended with status $rc; the end of its output:" >&2
+  tail -n 20 "$run_log" >&2
+  exit $rc
+fi
 awk -v n="$frames" -v t0="$start" -v t1="$end" 'BEGIN {
   s = t1 - t0; if (s <= 0) s = 1e-9;
   printf "fields %d  seconds %.3f  fields_per_second %.1f  multiple_of_real_time %.2f (goal >= 10)\n",

@@ -23,7 +23,19 @@
 # TESTWHOLE_ARGS is given to every program as well, for instance
 # "--gtest_shuffle --gtest_random_seed=7" to run the tests in another order.
 set -uo pipefail
-build=${1:?usage: run.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]}
+usage() {
+  echo "usage: tools/testwhole/run.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]"
+  sed -n '2,/^set -uo pipefail/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
+}
+for a in "$@"; do
+  case "$a" in
+    -h|--help) usage; exit 0 ;;
+    -*) echo "run.sh: unknown option \"$a\"" >&2; usage >&2; exit 2 ;;
+  esac
+done
+[ $# -ge 1 ] && [ $# -le 3 ] || { usage >&2; exit 2; }
+[ -d "$1" ] || { echo "run.sh: no build folder $1" >&2; exit 2; }
+build=$1
 jobs=${2:-$(nproc)}
 limit=${3:-600}
 root=$(cd "$(dirname "$0")/../.." && pwd)

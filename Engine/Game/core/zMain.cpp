@@ -494,6 +494,11 @@ void zMainReadINI(const char* fileName)
     if (!exists)
     {
         DBprintf(DBML_WARN, "zMainReadINI: cannot load %s; built-in settings used\n", fileName ? fileName : "(null)");
+        // Among a run's many lines that one is easily missed: the player
+        // gets it on standard error too, in every configuration.
+        std::fprintf(stderr, "zMain: the configuration file %s is not on the disc; the run goes on with the built-in "
+                             "settings\n",
+                     fileName ? fileName : "(null)");
     }
     else if (fileSize == 0)
     {

@@ -41,15 +41,69 @@ done
 check fields.sh bash "$src/tools/speed/fields.sh"
 check window.sh bash "$src/tools/speed/window.sh"
 check detcheck.sh bash "$src/tools/detcheck/detcheck.sh"
+check testwhole/run.sh bash "$src/tools/testwhole/run.sh"
+check fuzzall.sh bash "$src/tools/fuzzrun/fuzzall.sh"
 
-# An option where a file name goes is refused, not written to.
-for args in "moviewriter --out" "demodisc --disc" "pack cook --x y" "pack list --x" "pkrreport --x"; do
+# An option where a name is due (one the tool does not know, or one it
+# knows but not there) is refused with status 2, says which name is
+# missing where the tool knows the option, and makes nothing.
+while IFS='|' read -r args said; do
+  [ -n "$args" ] || continue
   set -- $args
   tool=$1; shift
-  "$bin/$tool" "$@" >/dev/null 2>&1; rc=$?
+  "$bin/$tool" "$@" >/dev/null 2>"$work/err"; rc=$?
   [ $rc -eq 2 ] || fail "$args: status $rc, not 2"
-done
+  [ -z "$said" ] || grep -qF -- "$said" "$work/err" || fail "$args: does not say \"$said\": $(cat "$work/err")"
+done <<'END'
+moviewriter --out|
+demodisc --disc|
+pack cook --x y|
+pack list --x|
+pkrreport --x|
+cardtool create --unformatted|no card folder given: "--unformatted" is an option
+cardtool create --other-device --unformatted|no card folder given
+cardtool format --unformatted|no card folder given
+cardtool dump --other-device|no card folder given
+cardtool dump card --other-device|no out folder given
+cardtool damage --sectors 4|no card folder given
+pack cook A.json --resident BOOT.json|no package given: "--resident" is an option
+pack cook A.json|no package given
+pack --check --resident B.json|no level source given
+pack cook A.json A.VEP --resident --check|no level source given after --resident
+pack build --check out.VEP|no manifest given
+pack list --resident x|no package given
+pack schema --check|no schema file given
+pkrreport --load|no package file given
+hostlink 1 screenshot --low-memory|no picture file given
+hostlink 1 update 7 --low-memory|no file given
+END
 [ -z "$(ls -A "$work" | grep -v '^err$')" ] || fail "files made from options: $(ls -A "$work")"
+
+# A file or folder that is not there, or is not what the tool reads: a
+# failure status (no abort) and a sentence that names it.
+printf '{}\n' >"$work/notapackage.VEP"
+while IFS='|' read -r args said; do
+  [ -n "$args" ] || continue
+  set -- $args
+  tool=$1; shift
+  "$bin/$tool" "$@" >/dev/null 2>"$work/err"; rc=$?
+  { [ $rc -ge 1 ] && [ $rc -lt 128 ]; } || fail "$args: status $rc, not a plain failure"
+  grep -qF -- "$said" "$work/err" || fail "$args: does not say \"$said\": $(cat "$work/err")"
+done <<END
+fuzzseeds $work/seeds $work/nonexistent|the disc folder $work/nonexistent is not there
+pkrreport $work/nonexistent.VEP|cannot read
+pkrreport $work/notapackage.VEP|is not a package
+pkrreport $src/data/packages/DE03.json|is not a package
+pack cook $work/nonexistent.json $work/out.VEP|nonexistent.json
+pack list $work/nonexistent.VEP|nonexistent.VEP
+pack build $work/nonexistent.txt $work/out.VEP|cannot read manifest
+cardtool dump $work/nonexistent|has no card.ini
+cardtool format $work/nonexistent|has no card.ini
+demodisc $work/disc-out $work/nonexistent|nonexistent
+hostlink 1 update 7 $work/nonexistent.bin|cannot read
+END
+[ ! -e "$work/out.VEP" ] || fail "a package was written from a missing source"
+rm -rf "$work/notapackage.VEP" "$work/seeds" "$work/disc-out"
 # A negative number is an argument, not an option.
 "$bin/hostlink" 1 event 1 1 -1.5 0 0 0 >/dev/null 2>&1; rc=$?
 [ $rc -ne 2 ] || fail "hostlink took -1.5 for an option"

@@ -20,6 +20,7 @@ TEST(CookConversation, TheGroupThenTheLinks)
     CookedLevel level;
     std::vector<std::string> errors;
     ASSERT_TRUE(CookLevel(R"({"assets": [
+        {"type": "SNDI", "name": "T SOUNDS", "sounds": [{"name": "T VOICE", "sound": "tone:440:100"}]},
         {"type": "SGRP", "name": "T VOICE GROUP", "category": 3, "sounds": [{"sound": "T VOICE"}]},
         {"type": "audio:conversation", "name": "T TALK", "soundGroupID": "T VOICE GROUP",
          "links": [{"srcEvent": "Play", "dstEvent": "Stop", "dstAssetID": "T TALK"}]}]})",
@@ -54,6 +55,7 @@ TEST(CookConversation, OneLinersAreACountThenTheirRecords)
     CookedLevel level;
     std::vector<std::string> errors;
     ASSERT_TRUE(CookLevel(R"({"assets": [
+        {"type": "SNDI", "name": "T SOUNDS", "sounds": [{"name": "T VOICE", "sound": "tone:440:100"}]},
         {"type": "SGRP", "name": "T REMARK", "category": 3, "sounds": [{"sound": "T VOICE"}]},
         {"type": "ONEL", "name": "T ONEL", "lines": [
            {"type": 10, "soundGroup": "T REMARK", "cycleTime": 4.5, "flags": 16},

@@ -193,7 +193,7 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "CSN ", "name": "C"}, {"type": "CSNM", "name": "A", "cutsceneAssetID": "C", "endTime": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]})",
          R"(field "endTime": must be up to 15 numbers)"},
         {R"({"type": "CSNM", "name": "A"})", R"(field "cutsceneAssetID": is required)"},
-        {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300]})",
+        {R"({"type": "FOG ", "name": "A", "fogStart": 1, "fogStop": 2, "fogColor": [0, 300, 0]})",
          R"(field "fogColor[1]": 300 is out of range)"},
         {R"({"type": "FOG ", "name": "A", "fogStart": 1})", R"(field "fogStop": is required)"},
         {R"({"type": "LKIT", "name": "A", "lights": [{"type": 5}]})", R"(field "lights[0].type": 5 is out of range)"},
@@ -218,6 +218,26 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(asset "A": field "texture": "nothere" is no texture of this package (no "RWTX" asset has it as its "texture"))"},
         {R"({"type": "MODL", "name": "A", "size": [1, -0.5, 1]})",
          R"(asset "A": field "size[1]": -0.5 is negative; a model's size is 0 or more)"},
+        // Sources that cooked, wrongly: a field named "" (a union's unnamed
+        // pad form), references to the wrong kind, a sound no table has, a
+        // negative radius, a colour of one channel.
+        {R"({"type": "PLAT", "name": "A", "motion": {"": 1}})", R"(asset "A": field "motion.": is not a field)"},
+        {R"({"type": "TIMR", "name": "T", "seconds": 1}, {"type": "SPLP", "name": "A", "spline_id": "T"})",
+         R"(asset "A": field "spline_id": "T" is a "TIMR" asset, but the field takes "SPLN")"},
+        {R"({"type": "TIMR", "name": "T", "seconds": 1}, {"type": "PLAT", "name": "A", "motion": {"spline": {"spline_id": "T"}}})",
+         R"(asset "A": field "motion.spline.spline_id": "T" is a "TIMR" asset, but the field takes "SPLN")"},
+        {R"({"type": "TEXT", "name": "X", "text": "hi"}, {"type": "Property:Scene", "name": "A", "idle03Extras": ["X"]})",
+         R"(asset "A": field "idle03Extras[0]": "X" is a "TEXT" asset, but the field takes "ANIM")"},
+        {R"({"type": "SNDI", "name": "I", "sounds": [{"name": "s", "sound": "tone:440:100"}]},
+            {"type": "SGRP", "name": "A", "sounds": [{"sound": "s"}, {"sound": "nothere"}]})",
+         R"(asset "A": field "sounds[1].sound": "nothere" is no sound of this package's sound-info tables)"},
+        {R"({"type": "SNDI", "name": "I", "sounds": [{"name": "s", "sound": "tone:440:100"}]},
+            {"type": "SGRP", "name": "A", "outerRadius": -1, "sounds": [{"sound": "s"}]})",
+         R"(asset "A": field "outerRadius": -1 is out of range)"},
+        {R"({"type": "game_object:text_box", "name": "A", "color": [255]})",
+         R"(asset "A": field "color": must be three or four numbers (red, green, blue and alpha 0-255), not 1)"},
+        {R"({"type": "TEXT", "name": "X", "text": "hi"}, {"type": "hud:text", "name": "A", "text_box": "X"})",
+         R"(asset "A": field "text_box": "X" is a "TEXT" asset, but the field takes "game_object:text_box")"},
     };
     for (const Case& c : cases)
     {
@@ -2165,7 +2185,8 @@ TEST_F(LayoutTest, SoundEffectObjectsStreamedSoundsAndSongWidgetsReadBack)
         const char* source;
         const char* field;
     } cases[] = {
-        {R"({"type": "SGRP", "name": "G", "sounds": [{"sound": "x"}]},
+        {R"({"type": "SNDI", "name": "S", "sounds": [{"name": "x", "sound": "tone:440:100"}]},
+            {"type": "SGRP", "name": "G", "sounds": [{"sound": "x"}]},
             {"type": "SDFX", "name": "F", "soundGroup": "G", "flags": 8})",
          "flags"},
         {R"({"type": "SDFX", "name": "F", "soundGroup": "F"})", "soundGroup"},

@@ -70,6 +70,38 @@ if de01 is not None:
     broken("a name too long", lambda s: asset(s, "TIMR").update(name="N" * 40), t)
     broken("a vector of two", lambda s: asset(s, "MODL").update(size=[1, 2]),
            "assets/%d" % index[asset(de01, "MODL")["name"]])
+
+    def added(name, good, bad):
+        """An asset added to DE01: `good` passes, `bad` (good with the
+        change) fails at the asset or below it."""
+        source = copy.deepcopy(de01)
+        source["assets"].append(good)
+        paths = ["/".join(str(p) for p in e.absolute_path) for e in validator.iter_errors(source)]
+        if paths:
+            failed.append("added (%s): the sound form fails: %s" % (name, paths[:5]))
+        bad_asset = copy.deepcopy(good)
+        bad(bad_asset)
+        broken(name, lambda s: s["assets"].append(bad_asset), "assets/%d" % len(de01["assets"]))
+
+    added("a field named \"\" among a union's forms",
+          {"type": "PLAT", "name": "X", "motion": {"mech": {"sld_dist": 1}}},
+          lambda a: a["motion"].update({"": 1}))
+    added("a field named \"\" at the top",
+          {"type": "PLAT", "name": "X"}, lambda a: a.update({"": 1}))
+    added("a negative model size", {"type": "MODL", "name": "X", "size": [1, 0.5, 1]},
+          lambda a: a.update(size=[1, -0.5, 1]))
+    added("a room half size of 0", {"type": "JSP ", "name": "X", "shape": "room", "size": [1, 1, 1]},
+          lambda a: a.update(size=[1, 0, 1]))
+    added("a destructible with no states",
+          {"type": "DSTR", "name": "X", "hit_points": 1, "states": [{"percent": 100, "modelID": "M"}]},
+          lambda a: a.update(states=[]))
+    added("a destructible without its states",
+          {"type": "DSTR", "name": "X", "hit_points": 1, "states": [{"percent": 100, "modelID": "M"}]},
+          lambda a: a.pop("states"))
+    added("a negative sound group radius", {"type": "SGRP", "name": "X", "sounds": [{"sound": "s"}]},
+          lambda a: a.update(outerRadius=-1))
+    added("a colour of one channel", {"type": "game_object:text_box", "name": "X", "color": [255, 0, 0]},
+          lambda a: a.update(color=[255]))
 else:
     failed.append("no DE01.json to break")
 
