@@ -341,7 +341,7 @@ Kind Plain(const char* type, Head head, u8 baseType, bool links, std::vector<Fie
     k.links = links;
     k.fields = std::move(fields);
     // Types whose reader builds a record of their own.
-    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL", "RWTX", "JSP "})
+    for (const char* t : {"SPLN", "SPLP", "MINF", "MODL", "RWTX", "JSP ", "NPCS"})
     {
         k.transform = k.transform || k.type == t;
     }

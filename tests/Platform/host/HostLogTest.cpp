@@ -33,7 +33,8 @@ TEST(HostLog, EachLineHasItsLevel)
         {"ASSERTION FAILED: (p != 0) in zScene.cpp(12)\n", false, HostLogLevel::Errors},
 #endif
         {"iFile: ERROR opening DE09.VEP\n", false, HostLogLevel::Errors},
-        {"WARNING:PKR: BEWARE: In-place transform\n", false, HostLogLevel::Warnings},
+        {"WARNING:PKR: Asset x, (of type NPCS) supports read transformations\n", false, HostLogLevel::Warnings},
+        {"PKR: BEWARE: In-place transform AID: 0x00000003\n", false, HostLogLevel::All},
         {"Warning: 0.117 seconds between TRCChecks\n", false, HostLogLevel::Warnings},
         {"zGameSetupPlayer\n", false, HostLogLevel::Info},
         {"-- ENTER --   DE01   -- ENTER --\n", false, HostLogLevel::Info},

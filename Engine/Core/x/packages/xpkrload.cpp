@@ -149,7 +149,7 @@ void PKR_xform_asset(st_PACKER_ATOC_NODE* node, s32 dumpable)
     {
         if (result == in && xsize != 0 && in != nullptr)
         {
-            DBprintf(DBML_WARN, "PKR: BEWARE: In-place transform AID: 0x%08X '%s' (size %d)\n", node->aid,
+            DBprintf(DBML_INFO, "PKR: BEWARE: In-place transform AID: 0x%08X '%s' (size %d)\n", node->aid,
                      node->name, node->d_size);
             node->memloc = in;
         }
