@@ -23,7 +23,7 @@ static_assert(offsetof(xDynAsset, type) == 8 && offsetof(xDynAsset, version) == 
 static_assert(offsetof(xDynAsset, handle) == 14);
 
 // Checks a dynamic asset of `assetSize` bytes against its kind: the
-// version, a size of at least the kind's record plus 32 bytes per link, and
+// version, a size of exactly the kind's record plus 32 bytes per link, and
 // the type hash; each mismatch is reported with its fixed message. Returns
 // whether the asset holds the whole record and its links: the caller may
 // use the asset as it stands when true, and must not read past `assetSize`
