@@ -229,7 +229,7 @@ const char* const sEventTable[eEventCount] = {
     "ExitEntityFLAG", // 215
     "Drivenby", // 216
     "Event0217", // 217
-    "Event0218", // 218
+    "PlatUnpause", // 218
     "Event0219", // 219
     "Event0220", // 220
     "Event0221", // 221

@@ -2,12 +2,17 @@
 
 #include "RpClump.h"
 #include "RpGeometry.h"
+#include "RwFrame.h"
+#include "RwMatrix.h"
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xFX.h"
 #include "xMath.h"
 #include "xMemMgr.h"
 #include "xModel.h"
+#include "zGlobals.h"
+#include "zGoo.h"
+#include "zPlayer.h"
 
 #include <cmath>
 #include <cstring>
@@ -149,23 +154,53 @@ void Wobble(zFXGooInstance& g)
     RpGeometryUnlock(geom);
 }
 
-void UpdateInstance(zFXGooInstance& g, f32 dt)
+f32 Duration(const zFXGooInstance& g, zFXGooState state)
 {
-    if (g.state != zFXGooStateNormal)
+    return std::max(g.state_time[state], 0.00001f);
+}
+
+// The centre of the atomic's bounding sphere in the world.
+xVec3 WorldCentre(RpAtomic* atomic)
+{
+    RpGeometry* geom = RpAtomicGetGeometry(atomic);
+    const RpMorphTarget* mt = geom != nullptr ? RpGeometryGetMorphTarget(geom, 0) : nullptr;
+    const RwSphere* s = mt != nullptr ? RpMorphTargetGetBoundingSphere(mt) : nullptr;
+    RwV3d c = s != nullptr ? s->center : RwV3d{0.0f, 0.0f, 0.0f};
+    if (RwFrame* f = RpAtomicGetFrame(atomic))
     {
-        g.time += dt;
-        while (g.time >= g.timer)
+        if (const RwMatrix* m = RwFrameGetLTM(f))
         {
-            g.state = zFXGooState((s32(g.state) + 1) % 4);
-            g.timer += std::max(g.state_time[g.state], 0.00001f);
+            RwV3dTransformPoints(&c, &c, 1, m);
         }
     }
-    const f32 dur = std::max(g.state_time[g.state], 0.00001f);
+    return xVec3{c.x, c.y, c.z};
+}
+
+void UpdateInstance(zFXGooInstance& g, f32 dt)
+{
+    bool melted = false;
+    if (g.state != zFXGooStateNormal)
+    {
+        // One state a frame, however long the frame; a melt ends in the
+        // normal state, where the clock stops until the next freeze.
+        g.time += dt;
+        if (g.time >= g.timer)
+        {
+            melted = g.state == zFXGooStateMelting;
+            g.state = zFXGooState((s32(g.state) + 1) % 4);
+            g.timer += Duration(g, g.state);
+        }
+    }
+    const f32 dur = Duration(g, g.state);
     g.alpha = std::max(0.0f, std::min(1.0f, 1.0f - (g.timer - g.time) / dur));
     switch (g.state)
     {
     case zFXGooStateNormal:
         g.alpha = 0.0f;
+        if (melted)
+        {
+            zGooMeltFinished(g.atomic);
+        }
         break;
     case zFXGooStateFreezing:
         g.min *= std::pow(1.1f, 60.0f * dt);
@@ -317,8 +352,19 @@ bool zFXGooIs(xEnt* ent, f32& depth, u32)
     {
         return true;
     }
-    depth = 0.0f;
-    return false;
+    // The frost holds the main player up within its patch.
+    const zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    if (p != nullptr && p->model != nullptr && p->model->Mat != nullptr)
+    {
+        const xVec3& at = p->model->Mat->pos;
+        const xVec3 d{at.x - g->center.x, at.y - g->center.y, at.z - g->center.z};
+        if (d.x * d.x + d.y * d.y + d.z * d.z < g->max)
+        {
+            depth = 0.0f;
+            return false;
+        }
+    }
+    return true;
 }
 
 void zFXGooEventSetWarb(xEnt* ent, const f32* params)
@@ -338,11 +384,30 @@ void zFXGooEventSetWarb(xEnt* ent, const f32* params)
 void zFXGooEventSetFreezeDuration(xEnt* ent, f32 seconds)
 {
     const zFXGooInstance* g = SlotOf(ent);
+    if (g == nullptr)
+    {
+        return;
+    }
+    // A goo surface at rest also starts to freeze, and with it the rest of
+    // its group that is at rest.
+    const bool start = g->state == zFXGooStateNormal;
+    const s32 group = g->freezeGroup;
     for (zFXGooInstance& o : zFXGooInstances)
     {
-        if (g != nullptr && o.state != zFXGooStateInactive && o.freezeGroup == g->freezeGroup)
+        if (o.state == zFXGooStateInactive || o.freezeGroup != group)
         {
-            o.state_time[zFXGooStateFrozen] = seconds;
+            continue;
+        }
+        o.state_time[zFXGooStateFrozen] = seconds;
+        if (start && o.state == zFXGooStateNormal)
+        {
+            o.state = zFXGooStateFreezing;
+            o.time = 0.0f;
+            o.timer = Duration(o, zFXGooStateFreezing);
+            o.alpha = 0.0f;
+            o.min = 3.0f;
+            o.max = 4.0f;
+            o.center = WorldCentre(o.atomic);
         }
     }
 }

@@ -2,9 +2,10 @@
 #define ZFXGOO_H
 
 // Goo instances of models: the surface wobbles by moving its vertices up
-// and down with two sine waves. 24 instances a scene. The freeze cycle
-// (freezing, frozen, melting) has no starter in the game: instances stay
-// in the normal state.
+// and down with two sine waves. 24 instances a scene. Setting the freeze
+// duration of a goo surface at rest starts the freeze cycle of its group:
+// freezing, frozen for that duration (or until a melt event), melting,
+// and back at rest, where the goo objects hear that the melt is over.
 
 #include "xMath3.h"
 #include "xTypes.h"

@@ -94,15 +94,9 @@ void zFrostEffect::_ApplyFrost(xRay3& ray, f32 rate, f32 castDist)
     {
         Prepare();
     }
-    if (mDecalEmitContext.texture == nullptr)
-    {
-        // Refused (a decal needs its texture), reported once a run.
-        static bool reported = false;
-        xASSERTMSG(reported || mDecalEmitContext.texture, "Could not find texture 0x%X for the frost decal.",
-                   xStrHash(FROST_TEXTURE_NAME));
-        reported = true;
-        return;
-    }
+    // Without its texture the decal is still laid (drawn plain).
+    xASSERTMSG(mDecalEmitContext.texture, "Could not find texture 0x%X for the frost decal.",
+               xStrHash(FROST_TEXTURE_NAME));
     const f32 s = DECAL_MIN_SIZE + (DECAL_MAX_SIZE - DECAL_MIN_SIZE) * xurand();
     mDecalEmitContext.size = xVec2{s, s};
     mDecalEmitContext.max_dist = castDist;

@@ -2,6 +2,7 @@
 
 #include "xDebug.h"
 #include "xEnt.h"
+#include "xEvent.h"
 #include "xMemMgr.h"
 #include "xModel.h"
 #include "xOutput.h"
@@ -123,6 +124,23 @@ bool zGooIs(const xEnt* ent)
 {
     f32 depth = 0.0f;
     return ent != nullptr && zGooIs(const_cast<xEnt*>(ent), depth, 0);
+}
+
+void zGooMeltFinished(RpAtomic* atomic)
+{
+    if (atomic == nullptr)
+    {
+        return;
+    }
+    const f32 params[4] = {0.25f, 0.0f, 0.0f, 0.0f};
+    for (s32 i = 0; i < zgoo_nused; i++)
+    {
+        xEnt* ent = zgoo_gps[i].goo_ent;
+        if (ent != nullptr && ent->model != nullptr && ent->model->Data == atomic)
+        {
+            zEntEvent(ent, eEventPlatUnpause, params);
+        }
+    }
 }
 
 s32 zGoo_internal::used()

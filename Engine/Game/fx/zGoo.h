@@ -28,6 +28,10 @@ bool zGooAdd(xEnt* ent, f32 depth, s32 freezeGroup);
 bool zGooIs(xEnt* ent, f32& depth, u32 flags);
 // The same, for callers that need no depth.
 bool zGooIs(const xEnt* ent);
+// The melt of the goo instance of `atomic` is over: each goo object of that
+// model hears eEventPlatUnpause (0.25, 0, 0, 0).
+struct RpAtomic;
+void zGooMeltFinished(RpAtomic* atomic);
 
 namespace zGoo_internal
 {

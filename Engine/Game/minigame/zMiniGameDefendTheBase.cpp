@@ -809,10 +809,9 @@ void zMiniGameDefendTheBase::SetWinLoseDisplay()
     Show(waveText, false);
     if (winner >= 0)
     {
-        // The mini-games share the result textures: "HUD_win_02" is the
-        // first player's win and "HUD_win_01" the second's, as in the
-        // grape stomper and Rizidarizi.
-        resultTexture = playerCount == 1 ? "HUD_win" : (winner == 0 ? "HUD_win_02" : "HUD_win_01");
+        // The first player's win is "HUD_win_01" here, the second's
+        // "HUD_win_02" (the other mini-games pair them the other way).
+        resultTexture = playerCount == 1 ? "HUD_win" : (winner == 0 ? "HUD_win_01" : "HUD_win_02");
     }
     else
     {

@@ -572,7 +572,9 @@ void zCompStateMachine::HandleSwitch(zCompState* from, zCompState* to)
         xFAIL("There is no state to switch to.Ignoring!");
         return;
     }
-    if (to->inStack || to->prevState)
+    // A state lower in the stack, the bottom one included, would end up
+    // below itself; only the current state, alone, may be entered again.
+    if (to->prevState || (to->inStack && to != currentState))
     {
         std::strcpy(text, "Trying to switch to a state, but state is already in the stack!Ignoring!\n");
         AppendDebugString(text, s32(sizeof(text)));
@@ -605,6 +607,8 @@ void zCompStateMachine::HandlePush(zCompState* from, zCompState* to)
         xFAIL("There is no state to push.Ignoring!");
         return;
     }
+    // A stacked state pushed again, even the bottom one with nothing
+    // below it, would make the stack a loop.
     if (to->inStack || to->prevState)
     {
         std::strcpy(text, "Trying to push a state, but state is already in the stack!Ignoring!\n");

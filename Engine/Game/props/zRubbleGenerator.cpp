@@ -234,7 +234,7 @@ void zRubbleGenerator::RegisterSchemas()
 void zRubbleGenerator::InitDynamic(void* record, xDynAsset* dyn, u32 size)
 {
     zRubbleGenerator& g = *new (record) zRubbleGenerator();
-    const bool whole = xDynAssetCheck<asset_type>(dyn, size);
+    const bool whole = xDynAssetCheckAtLeast<asset_type>(dyn, size);
     if (dyn != nullptr && size >= sizeof(xDynAsset))
     {
         xBaseInit(&g, &dyn->base);

@@ -317,7 +317,7 @@ void SetupParameters(zScene* s)
     if (found)
     {
         // Reported when wrong; the asset is used as it is.
-        xDynAssetCheck<zSceneParameters>(&found->head, size);
+        xDynAssetCheckAtLeast<zSceneParameters>(&found->head, size);
         s->parameters = found;
     }
     if (!found || size < sizeof(zSceneParameters))

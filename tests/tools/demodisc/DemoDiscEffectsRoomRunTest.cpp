@@ -12,6 +12,8 @@
 // joints along the fist's path (the figure's punches carry the hand bone
 // forward through the window) and lets go before the window closes; a
 // capture in the first punch shows bright streak pixels along the band.
+// At 4 s a timer sets the goo's freeze duration, which starts its freeze;
+// at 6.5 s, frozen, a second timer melts it, and it comes to rest again.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -37,6 +39,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -48,6 +52,7 @@ int sShots = 0;
 int sShockAt = -1;
 int sLastRunning = 0;
 int sStreakShot = -1;
+int sGooState = 0;
 
 // Updates (1/30 s) from the scene's first update.
 constexpr int kPadAt = 10;
@@ -126,6 +131,11 @@ void EffectsHook(const char* step)
             sShockAt = sUpdates;
         }
         sLastRunning = running;
+    }
+    if (const zFXGooInstance* g = zFXGoo_internal::instance(0); g != nullptr && int(g->state) != sGooState)
+    {
+        sGooState = int(g->state);
+        std::printf("goo becomes %d at update %d\n", sGooState, sUpdates);
     }
     if (sUpdates == kStillA || sUpdates == kStillB)
     {
@@ -339,6 +349,29 @@ TEST(DemoDiscEffectsRoom, TheRoomShowsItsSurfaceGooShockwaveDecalAndPunchStreakE
     std::printf("goo %u then %u pixels, %u changed\n", gooA.count, gooB.count, gooMoved);
     EXPECT_GT(gooA.count, 300u);
     EXPECT_GT(gooMoved, 40u);
+
+    // The goo freezes at 4 s (freezing, 2 s, then frozen), melts on the
+    // event at 6.5 s, one frame, and is at rest again for the rest of the
+    // run.
+    std::vector<std::pair<int, int>> goo; // state, update
+    for (size_t at = out.find("goo becomes "); at != std::string::npos; at = out.find("goo becomes ", at + 1))
+    {
+        int state = 0, u = 0;
+        if (std::sscanf(out.c_str() + at, "goo becomes %d at update %d", &state, &u) == 2)
+        {
+            goo.emplace_back(state, u);
+        }
+    }
+    ASSERT_EQ(goo.size(), 4u) << shown;
+    const int order[] = {zFXGooStateFreezing, zFXGooStateFrozen, zFXGooStateMelting, zFXGooStateNormal};
+    for (size_t i = 0; i < goo.size(); i++)
+    {
+        EXPECT_EQ(goo[i].first, order[i]) << i;
+    }
+    EXPECT_NEAR(goo[0].second, 120, 3);
+    EXPECT_NEAR(goo[1].second - goo[0].second, 60, 2);
+    EXPECT_NEAR(goo[2].second, 195, 3);
+    EXPECT_EQ(goo[3].second, goo[2].second + 1);
 
     // The screen decal is up in the top left corner.
     const DemoMean decal = DemoRegionMean(a, 0.08, 0.07, 0.16, 0.14);

@@ -26,6 +26,7 @@ bool xMemReserveAvailable(s64* available)
     {
         return false;
     }
+    // In 64 bits: a reserve of 2 GiB or more would wrap in 32.
     s64 reservedMem = reserveKB * 1024;
     s64 availMem = (s64)iMemMgrGetMinFreeSpace();
     // The decal kit's usage is added in kilobytes to the free bytes, as the

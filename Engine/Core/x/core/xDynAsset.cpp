@@ -4,7 +4,8 @@
 #include "xString.h"
 #include "xstransvc.h"
 
-bool xDynAssetCheck(const xDynAsset* asset, u32 assetSize, const char* typeName, u16 version, u32 recordSize)
+bool xDynAssetCheck(const xDynAsset* asset, u32 assetSize, const char* typeName, u16 version, u32 recordSize,
+                    bool atLeast)
 {
     xASSERT(typeName);
     if (!typeName)
@@ -22,7 +23,9 @@ bool xDynAssetCheck(const xDynAsset* asset, u32 assetSize, const char* typeName,
     xASSERTMSG(asset->version == version, "%s %s - Wrong version: %d (expected %d).  Get latest and repack.",
                typeName, name, (s32)asset->version, (s32)version);
     const u32 expected = recordSize + k_XBASE_LINK_SIZE * asset->base.linkCount;
-    xASSERTMSG(assetSize >= expected, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", typeName,
+    // Any size but the exact one means the packer and the program disagree
+    // on the record; a longer asset is still whole, so it is used.
+    xASSERTMSG(assetSize == expected || (atLeast && assetSize > expected), "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", typeName,
                name, (s32)assetSize, (s32)expected);
     xASSERTMSG(asset->type == xStrHash(typeName), "(asset).type == xStrHash(\"%s\")", typeName);
     (void)name;

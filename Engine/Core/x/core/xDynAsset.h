@@ -23,12 +23,14 @@ static_assert(offsetof(xDynAsset, type) == 8 && offsetof(xDynAsset, version) == 
 static_assert(offsetof(xDynAsset, handle) == 14);
 
 // Checks a dynamic asset of `assetSize` bytes against its kind: the
-// version, a size of at least the kind's record plus 32 bytes per link, and
-// the type hash; each mismatch is reported with its fixed message. Returns
-// whether the asset holds the whole record and its links: the caller may
-// use the asset as it stands when true, and must not read past `assetSize`
-// when false.
-bool xDynAssetCheck(const xDynAsset* asset, u32 assetSize, const char* typeName, u16 version, u32 recordSize);
+// version, its size, and the type hash; each mismatch is reported with its
+// fixed message. The size must be exactly the kind's record plus 32 bytes
+// per link, or, for kinds whose record is followed by data of its own
+// (`atLeast`), no less than that. Returns whether the asset holds the whole
+// record and its links: the caller may use the asset as it stands when
+// true, and must not read past `assetSize` when false.
+bool xDynAssetCheck(const xDynAsset* asset, u32 assetSize, const char* typeName, u16 version, u32 recordSize,
+                    bool atLeast = false);
 
 // The same for an asset record type T with `T::type_name()` and
 // `T::VERSION`.
@@ -36,6 +38,13 @@ template <class T>
 bool xDynAssetCheck(const xDynAsset* asset, u32 assetSize)
 {
     return xDynAssetCheck(asset, assetSize, T::type_name(), T::VERSION, (u32)sizeof(T));
+}
+
+// The same for a kind whose record may be followed by more data.
+template <class T>
+bool xDynAssetCheckAtLeast(const xDynAsset* asset, u32 assetSize)
+{
+    return xDynAssetCheck(asset, assetSize, T::type_name(), T::VERSION, (u32)sizeof(T), true);
 }
 
 #endif

@@ -193,6 +193,7 @@ enum en_xEventTags
     eEventEnterEntityFLAG = 214,
     eEventExitEntityFLAG = 215,
     eEventDrivenby = 216,
+    eEventPlatUnpause = 218,
     eEventIncreaseSpeed = 224,
     eEventDecreaseSpeed = 225,
     eEventStartMoving = 226,

@@ -746,20 +746,11 @@ bool LowMemory()
 #endif
 }
 
-bool CheckContext(const emit_context& ec)
-{
-    if (ec.texture == nullptr)
-    {
-        xASSERTMSG(ec.texture != nullptr, "decal emitted without a texture");
-        return false;
-    }
-    return true;
-}
 
 owner_group_type* PreEmit(const emit_context& ec, bool& skip)
 {
     skip = true;
-    if (table_full() || !CheckContext(ec))
+    if (table_full())
     {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // Frost decals: metering by game time, the square random sizes, the frame
-// half the cast distance past the ray's end, and a missing texture.
+// half the cast distance past the ray's end, and a missing texture
+// (reported, the decal laid all the same).
 
 #include "HeapRwMemory.h"
 #include "PlatformTest_gfx.h"
@@ -7,6 +8,8 @@
 #include "RwRaster.h"
 #include "RwTexture.h"
 #include "VIRenderModes.h"
+#include "DevReports.h"
+#include "PrintCapture.h"
 #include "WorldCollFixture.h"
 #include "iTime.h"
 #include "xDecal.h"
@@ -134,11 +137,29 @@ TEST_F(FrostTest, PositiveRateMetersByGameTime)
     EXPECT_EQ(apply(-1.0f), 3);
 }
 
-TEST_F(FrostTest, MissingTextureIsReportedAndNothingEmitted)
+TEST_F(FrostTest, MissingTextureIsReportedEveryTimeAndTheDecalsStillLand)
 {
     sFrostEmitter.mDecalEmitContext.texture = nullptr;
-    xRay3 r = Down();
-    zFrostEffect::ApplyFrost(r, 0.0f, 2.0f);
+    const std::string printed = CapturePrinted([] {
+        for (s32 i = 0; i < 3; i++)
+        {
+            xRay3 r = Down();
+            zFrostEffect::ApplyFrost(r, 0.0f, 2.0f);
+        }
+    });
+    std::size_t reports = 0;
+    for (std::size_t at = printed.find("Could not find texture 0x"); at != std::string::npos;
+         at = printed.find("Could not find texture 0x", at + 1))
+    {
+        reports++;
+    }
+    EXPECT_REPORT(reports, 3u) << printed;
+    ASSERT_EQ(xDecal::decals_used(), 3);
+    EXPECT_EQ(xDecal::get_decal(0)->ec.texture, nullptr);
+    // Untextured, they age and draw like any other.
+    xDecal::update(0.1f);
+    xDecal::render_all();
+    xDecal::update(5.0f);
     EXPECT_EQ(xDecal::decals_used(), 0);
 }
 } // namespace

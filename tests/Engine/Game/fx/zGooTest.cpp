@@ -1,12 +1,14 @@
 // Goo surfaces and screen decals: the goo list, the UV-surface check that
 // leaves a refused model alone, the white rebuild of a model without
-// prelight, the wobble's bound; screen decal fading and the full list.
+// prelight, the wobble's bound, the freeze cycle; screen decal fading and
+// the full list.
 
 #include "KitScreenCamera.h"
 #include "ObjectsFixture.h"
 #include "RpClump.h"
 #include "RpGeometry.h"
 #include "xEnt.h"
+#include "xEvent.h"
 #include "xModel.h"
 #include "xSurface.h"
 #include "zFXGoo.h"
@@ -159,6 +161,87 @@ TEST_F(GooTest, AModelWithoutPrelightIsRebuiltWhiteAndWobblesWithinHalfAUnit)
     EXPECT_GT(most, 0.3f);
     zFXGoo_SceneReset();
     EXPECT_EQ(zFXGoo_internal::instance(0)->state, zFXGooStateNormal);
+}
+
+struct Heard
+{
+    u32 event;
+    f32 params[4];
+};
+std::vector<Heard>& HeardEvents()
+{
+    static std::vector<Heard> heard;
+    return heard;
+}
+s32 Hear(xBase*, xBase*, u32 event, const f32* params, xBase*, u32)
+{
+    Heard h{event, {0, 0, 0, 0}};
+    for (int i = 0; params != nullptr && i < 4; i++)
+    {
+        h.params[i] = params[i];
+    }
+    HeardEvents().push_back(h);
+    return 1;
+}
+
+// Setting the freeze duration of goo at rest starts the cycle; the clock
+// takes one state a frame however long the frame, and the melt ends at
+// rest, where the goo object hears it once.
+TEST_F(GooTest, TheFreezeCycleTakesOneStateAFrameAndTheMeltEndsAtRest)
+{
+    HeardEvents().clear();
+    ent.baseFlags = k_XBASE_ENABLED;
+    ent.eventFunc = Hear;
+    ASSERT_TRUE(zGooAdd(&ent, 1.0f, 0));
+    const zFXGooInstance& g = *zFXGoo_internal::instance(0);
+    zFXGooUpdate(10.0f);
+    EXPECT_EQ(g.state, zFXGooStateNormal); // at rest nothing starts by itself
+
+    zFXGooEventSetFreezeDuration(&ent, 1.0f);
+    EXPECT_EQ(g.state, zFXGooStateFreezing);
+    EXPECT_FLOAT_EQ(g.timer, 2.0f);
+    EXPECT_FLOAT_EQ(g.state_time[zFXGooStateFrozen], 1.0f);
+    struct Step
+    {
+        zFXGooState state;
+        f32 timer;
+    };
+    for (const Step& s : {Step{zFXGooStateFrozen, 3.0f}, Step{zFXGooStateMelting, 5.0f}, Step{zFXGooStateNormal, 5.00001f}})
+    {
+        zFXGooUpdate(10.0f);
+        EXPECT_EQ(g.state, s.state) << s.timer;
+        EXPECT_NEAR(g.timer, s.timer, 1e-5f);
+        EXPECT_EQ(HeardEvents().size(), s.state == zFXGooStateNormal ? 1u : 0u);
+    }
+    for (int i = 0; i < 3; i++)
+    {
+        zFXGooUpdate(10.0f);
+    }
+    EXPECT_EQ(g.state, zFXGooStateNormal);
+    ASSERT_EQ(HeardEvents().size(), 1u);
+    EXPECT_EQ(HeardEvents()[0].event, u32(eEventPlatUnpause));
+    EXPECT_FLOAT_EQ(HeardEvents()[0].params[0], 0.25f);
+    EXPECT_EQ(HeardEvents()[0].params[1] + HeardEvents()[0].params[2] + HeardEvents()[0].params[3], 0.0f);
+
+    // A melt event ends the frozen state at the next frame; before it, a
+    // melt does nothing.
+    zFXGooEventSetFreezeDuration(&ent, 15.0f);
+    zFXGooEventMelt(&ent);
+    zFXGooUpdate(0.5f);
+    EXPECT_EQ(g.state, zFXGooStateFreezing);
+    zFXGooUpdate(2.0f);
+    EXPECT_EQ(g.state, zFXGooStateFrozen);
+    EXPECT_FLOAT_EQ(g.alpha, 1.0f);
+    f32 depth = 0.0f;
+    EXPECT_TRUE(zGooIs(&ent, depth, 0)); // no player on the frost
+    zFXGooUpdate(1.0f);
+    EXPECT_EQ(g.state, zFXGooStateFrozen);
+    zFXGooEventMelt(&ent);
+    zFXGooUpdate(0.01f);
+    EXPECT_EQ(g.state, zFXGooStateMelting);
+    zFXGooUpdate(0.01f);
+    EXPECT_EQ(g.state, zFXGooStateNormal);
+    EXPECT_EQ(HeardEvents().size(), 2u);
 }
 
 TEST(ScreenDecalTest, FadesInHoldsAndFadesOut)

@@ -533,6 +533,15 @@ TEST_F(LightningWidgetTest, DamagedAssetsAreReportedAndShortOnesStartNothing)
     Send(widget, eEventOn);
     EXPECT_EQ(widget.l, nullptr);
     asset.head.base.linkCount = 0;
+    // Longer than the record and its links: reported, and still used.
+    const std::string longer = Load(widget, sizeof(zLightningAsset) + 4);
+#ifdef X_DEBUG
+    EXPECT_NE(longer.find("Wrong asset size: 96 (expected 92)"), std::string::npos) << longer;
+#endif
+    EXPECT_NE(widget.asset, nullptr);
+    Send(widget, eEventOn);
+    EXPECT_NE(widget.l, nullptr);
+    Send(widget, eEventOff);
     for (u32 s : {0u, 15u, 16u, 91u})
     {
         Load(widget, s);

@@ -386,9 +386,9 @@ TEST_F(DefendTheBaseTest, WavesPauseBetweenAndTheResultNamesTheWinner)
         s32 hp0, hp1;
         const char* texture;
     };
-    // The second player's win is "HUD_win_01" and the first's "HUD_win_02",
-    // the pairing of the grape stomper's and Rizidarizi's result screens.
-    for (const Case& c : {Case{0, 3, "HUD_win_01"}, Case{3, 0, "HUD_win_02"}, Case{3, 3, "HUD_win"}})
+    // This game's own pairing: the first player's win is "HUD_win_01",
+    // the second's "HUD_win_02".
+    for (const Case& c : {Case{0, 3, "HUD_win_02"}, Case{3, 0, "HUD_win_01"}, Case{3, 3, "HUD_win"}})
     {
         game->currentWave->ForceDone();
         game->currentWave = nullptr;

@@ -248,6 +248,21 @@ TEST_F(StateMachineTest, StackedStatesAreNeverEnteredAgainTheBottomIncluded)
     EXPECT_EQ(m.Stack(), "10");
 }
 
+// A state alone in the stack may switch to itself: it leaves and enters
+// again, and the stack stays one state deep.
+TEST_F(StateMachineTest, TheOnlyStateSwitchesToItself)
+{
+    Start();
+    m.SwitchState(0, 0);
+    const std::string printed = Frame();
+    EXPECT_EQ(Count(printed, "already in the stack"), 0u);
+    EXPECT_EQ(Joined(), "deactivate0 exit0 enter0 activate0 ");
+    EXPECT_EQ(m.Stack(), "0");
+    m.PushState(0, 1);
+    Frame();
+    EXPECT_EQ(m.Stack(), "10");
+}
+
 TEST_F(StateMachineTest, TheFifthRequestIsDropped)
 {
     Start();

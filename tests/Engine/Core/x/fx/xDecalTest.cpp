@@ -438,10 +438,12 @@ TEST_F(DecalTest, ZeroLifeSizeOrDepthMakesNothing)
     c = ec;
     c.max_dist = 0.0f;
     EXPECT_EQ(tryEmit(c), 0);
-    c = ec;
-    c.texture = nullptr; // refused with a report
-    EXPECT_EQ(tryEmit(c), 0);
     EXPECT_EQ(tryEmit(ec), 1);
+    // No texture is no reason to refuse: the decal is drawn plain.
+    c = ec;
+    c.texture = nullptr;
+    EXPECT_EQ(tryEmit(c), 2);
+    render_all();
 }
 
 TEST_F(DecalTest, BeltDecalsFadeAsTheyNearTheEndAndDiePastIt)
