@@ -659,12 +659,15 @@ const char* var_text_MCSelectedCard()
     return LocalisedText(card == 0 ? "UI TXT MC SLOT A" : "UI TXT MC SLOT B");
 }
 
-// Player 1's world position; players carry no placement yet, so it is the
-// origin.
+// Player 1's world position, each coordinate truncated to an integer; the
+// origin while there is no placed player.
 const char* var_text_PlayerPosition()
 {
     static char buffer[k_TextSize];
-    std::snprintf(buffer, sizeof(buffer), "%d,%d,%d", 0, 0, 0);
+    const zPlayer* p = globals.players.size() > 0 ? globals.players[0] : nullptr;
+    const xVec3* pos = p != nullptr && p->model != nullptr ? xEntGetPos(p) : nullptr;
+    const xVec3 at = pos != nullptr ? *pos : xVec3{0.0f, 0.0f, 0.0f};
+    std::snprintf(buffer, sizeof(buffer), "%d,%d,%d", (int)at.x, (int)at.y, (int)at.z);
     return buffer;
 }
 

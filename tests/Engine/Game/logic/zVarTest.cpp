@@ -11,7 +11,9 @@
 #include "zReference.h"
 #include "zSaveLoad.h"
 #include "zTimer.h"
+#include "zPlayer.h"
 #include "zVar.h"
+#include "xModel.h"
 
 #include <gtest/gtest.h>
 
@@ -300,4 +302,20 @@ TEST_F(VarTest, TextVariables)
     // Past the card's three games a slot variable reads as nothing.
     EXPECT_EQ(Text("GameSlot3"), "");
     EXPECT_EQ(Text("GameSlot7"), "");
+}
+
+TEST_F(VarTest, PlayerPositionIsTheFirstPlayersTruncated)
+{
+    globals.players.empty();
+    EXPECT_EQ(Text("PlayerPosition"), "0,0,0");
+    zPlayer player{};
+    xMat4x3 mat{};
+    mat.pos = {12.7f, -3.9f, 0.5f};
+    xModelInstance inst{};
+    inst.Mat = &mat;
+    player.model = &inst;
+    globals.players.PushBack(&player);
+    EXPECT_EQ(Text("PlayerPosition"), "12,-3,0");
+    globals.players.empty();
+    player.model = nullptr;
 }
