@@ -68,18 +68,32 @@ void DebugPadUpdate()
     xPadUpdateAllPads(0.0f);
 }
 
-u32 DebugPadPressed(int pad)
+// Controller record `pad`, or the debug pad's while it is bound; null
+// otherwise.
+const _tagxPad* DebugPadRecord(int pad)
 {
     if (pad == XDEBUG_PAD_DEBUG)
     {
         zPad* dbg = debugPad;
         if (!dbg || !dbg->Active() || dbg->GetPadPort() < 0 || dbg->GetPadPort() >= k_XPAD_MAX)
         {
-            return 0;
+            return nullptr;
         }
-        return mPad[dbg->GetPadPort()].pressed;
+        return &mPad[dbg->GetPadPort()];
     }
-    return pad >= 0 && pad < k_XPAD_MAX ? mPad[pad].pressed : 0;
+    return pad >= 0 && pad < k_XPAD_MAX ? &mPad[pad] : nullptr;
+}
+
+u32 DebugPadPressed(int pad)
+{
+    const _tagxPad* p = DebugPadRecord(pad);
+    return p ? p->pressed : 0;
+}
+
+u32 DebugPadHeld(int pad)
+{
+    const _tagxPad* p = DebugPadRecord(pad);
+    return p ? p->on : 0;
 }
 #endif
 } // namespace
@@ -98,7 +112,7 @@ void iPadInitState()
         held_start[i] = 0;
     }
 #ifdef X_DEBUG
-    xDebugSetPadSource(DebugPadUpdate, DebugPadPressed);
+    xDebugSetPadSource(DebugPadUpdate, DebugPadPressed, DebugPadHeld);
 #endif
 }
 

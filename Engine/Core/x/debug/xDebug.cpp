@@ -89,6 +89,7 @@ u32 s_promptFrame = 0;
 
 xDebugPadUpdateFunc s_padUpdate = nullptr;
 xDebugPadPressedFunc s_padPressed = nullptr;
+xDebugPadPressedFunc s_padHeld = nullptr;
 
 // Storage of text buffers. It belongs to RenderWare's memory functions (the
 // platform allocator); until the 3-D kit provides them, buffers come from
@@ -738,10 +739,21 @@ void xDebugStackTrace()
     iDebugStackTrace();
 }
 
-void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed)
+void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed, xDebugPadPressedFunc held)
 {
     s_padUpdate = update;
     s_padPressed = pressed;
+    s_padHeld = held;
+}
+
+u32 xDebugPadPressed(int pad)
+{
+    return s_padPressed ? s_padPressed(pad) : 0;
+}
+
+u32 xDebugPadHeld(int pad)
+{
+    return s_padHeld ? s_padHeld(pad) : 0;
 }
 
 bool SkipButtonPressedAnyPad()

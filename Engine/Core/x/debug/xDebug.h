@@ -99,7 +99,14 @@ void xDebugVSync();
 constexpr int XDEBUG_PAD_DEBUG = -1;
 typedef void (*xDebugPadUpdateFunc)();
 typedef u32 (*xDebugPadPressedFunc)(int pad);
-void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed);
+// `held` answers the held-button mask the same way (null: none held).
+void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed,
+                        xDebugPadPressedFunc held = nullptr);
+// The buttons of controller record `pad` (or XDEBUG_PAD_DEBUG) that went
+// down this frame and those held, through the installed source; 0 without
+// one. The debug screens read the debug pad with them.
+u32 xDebugPadPressed(int pad);
+u32 xDebugPadHeld(int pad);
 
 // Buttons the prompt reads: Z on any controller continues, X on the debug
 // pad breaks into the debugger.

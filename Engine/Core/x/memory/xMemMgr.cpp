@@ -660,11 +660,10 @@ s32 xMemCheckHeap(xMemHeap* heap, u32 verbose)
 #ifdef X_DEBUG
 namespace
 {
-// The debug pad's newly pressed buttons. The pad layer is not in yet, so no
-// button is ever pressed.
+// The debug pad's newly pressed buttons.
 u32 DebugPadPressed()
 {
-    return 0;
+    return xDebugPadPressed(XDEBUG_PAD_DEBUG);
 }
 } // namespace
 #endif

@@ -520,16 +520,15 @@ void xMemMgrUsageTrackerCloseLog()
 #ifdef X_DEBUG
 namespace
 {
-// The debug pad's buttons (held and newly pressed). The pad layer is not in
-// yet, so no button is ever down.
+// The debug pad's buttons, held and newly pressed.
 u32 DebugPadHeld()
 {
-    return 0;
+    return xDebugPadHeld(XDEBUG_PAD_DEBUG);
 }
 
 u32 DebugPadPressed()
 {
-    return 0;
+    return xDebugPadPressed(XDEBUG_PAD_DEBUG);
 }
 } // namespace
 #endif

@@ -1,10 +1,14 @@
 #include "MemTestFixture.h"
 #include "iMemMgr.h"
+#include "xDebug.h"
+#include "xDebugMode.h"
+#include "xMemMgrUsageTracker.h"
 
 #include <gmock/gmock.h>
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 using ::testing::HasSubstr;
@@ -340,4 +344,59 @@ TEST(MemPlacement, SmallBlockZeroFillStaysInsideTheBlock)
             ASSERT_EQ((k >= 8 && k < 8 + size) ? 0 : 0xAB, buf[k]) << "size " << size << " byte " << k;
         }
     }
+}
+
+namespace
+{
+u32 g_debugHeld = 0;
+void NoPadUpdate()
+{
+}
+u32 NothingPressed(int)
+{
+    return 0;
+}
+u32 DebugPadHeldOnly(int pad)
+{
+    return pad == XDEBUG_PAD_DEBUG ? g_debugHeld : 0;
+}
+} // namespace
+
+// The memory usage screen scrolls with the debug pad's D-pad: held down,
+// each frame's page starts a line further on; let go, it stays.
+TEST_F(MemTest, TheUsageScreenScrollsWithTheDebugPad)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    xDebugInit();
+    const int display = xprintf_display;
+    xprintf_display = 1;
+    const auto page = [] {
+        xSBReset(&screenSB);
+        xMemMgrUsageTrackerCB();
+        const std::string text = screenSB.buf;
+        xSBReset(&screenSB);
+        return text;
+    };
+    xDebugSetPadSource(NoPadUpdate, NothingPressed, DebugPadHeldOnly);
+    g_debugHeld = 0;
+    const std::string still1 = page();
+    const std::string still2 = page();
+    ASSERT_NE(still1.find("*MEMORY USAGE*"), std::string::npos);
+    EXPECT_EQ(still1, still2);
+    // A frame shows its page, then reads the pad.
+    g_debugHeld = 0x40; // down two lines
+    page();
+    EXPECT_NE(page(), still2);
+    g_debugHeld = 0x10; // up two lines, back to the top
+    page();
+    page();
+    EXPECT_EQ(page(), still2);
+    EXPECT_EQ(xDebugPadHeld(XDEBUG_PAD_DEBUG), 0x10u);
+    xDebugSetPadSource(nullptr, nullptr, nullptr);
+    EXPECT_EQ(xDebugPadHeld(XDEBUG_PAD_DEBUG), 0u);
+    xprintf_display = display;
+    DBShutdown();
 }
