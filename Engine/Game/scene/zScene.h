@@ -282,6 +282,9 @@ s32 zSceneGetLevelIndex();
 s32 zSceneCalcProgress();
 void zScene_UpdateFlyToInterface(f32 dt);
 void zScene_SetMinVSync();
+// The light kit a cutscene is drawn with: the environment's, or the
+// environment asset's object light kit; null when there is neither.
+xLightKit* zSceneCutsceneLightKit();
 void zSceneEnableScreenAdj(u32 enable);
 // Switches the drawing of the scene on or off.
 void zSceneEnableDrawing(zScene* s, bool enable);

@@ -305,6 +305,15 @@ bool CutsceneReady()
 }
 } // namespace
 
+xLightKit* zSceneCutsceneLightKit()
+{
+    // The environment's light kit, or the environment asset's object light
+    // kit when it has none.
+    xLightKit* kit =
+        globals.sceneCur != nullptr && globals.sceneCur->env != nullptr ? globals.sceneCur->env->lightKit : nullptr;
+    return kit != nullptr ? kit : zEnvGetGlobalObjectLightKit();
+}
+
 void DeactivateCB(xBase* base)
 {
     if (!base)
@@ -611,7 +620,11 @@ void zSceneRenderPreFX()
 
     if (CutsceneReady())
     {
-        // The light kit of the environment (none exist yet).
+        xLightKit* kit = zSceneCutsceneLightKit();
+        if (kit != nullptr)
+        {
+            xLightKit_Enable(kit, globals.currWorld);
+        }
         xCutscene_Render(globals.cmgr->csn, nullptr, nullptr, nullptr);
         LightKitOff();
     }

@@ -6,6 +6,10 @@
 #include "ObjectsFixture.h"
 #include "PkgWriter.h"
 #include "xEnt.h"
+#include "xEnv.h"
+#include "xLightKit.h"
+#include "zGlobals.h"
+#include "zScene.h"
 #include "xRumble.h"
 #include "zAssetTypes.h"
 #include "xString.h"
@@ -370,4 +374,21 @@ TEST_F(DynSceneTest, RumbleObjectsAreCreatedAndRegistered)
     EXPECT_TRUE(sphere->GetIntensity(xVec3{1.0f, 2.0f, 3.0f}, strength));
     EXPECT_EQ(strength, 0.75f);
     EXPECT_EQ(zSceneFindObject(0x502), nullptr);
+}
+
+// A cutscene is lit by the environment's light kit; with none (and no
+// object light kit named by the environment asset) by none.
+TEST_F(ObjectsTest, TheCutsceneTakesTheEnvironmentsLightKit)
+{
+    zScene* const was = globals.sceneCur;
+    zScene scene{};
+    xEnv env{};
+    xLightKit kit{};
+    globals.sceneCur = &scene;
+    EXPECT_EQ(zSceneCutsceneLightKit(), nullptr);
+    scene.env = &env;
+    EXPECT_EQ(zSceneCutsceneLightKit(), nullptr);
+    env.lightKit = &kit;
+    EXPECT_EQ(zSceneCutsceneLightKit(), &kit);
+    globals.sceneCur = was;
 }
