@@ -98,3 +98,9 @@ u32 PlatformTest_CARDWritesStarted(s32 chan)
 {
     return card_internal::WritesStarted(chan);
 }
+
+void PlatformTest_CARDExitAtWrite(s32 chan, u32 n)
+{
+    static_assert(PlatformTest_kCARDExitStatus == card_internal::kExitAtWriteStatus);
+    card_internal::ExitAtWrite(chan, n);
+}

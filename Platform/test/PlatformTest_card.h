@@ -49,5 +49,11 @@ void PlatformTest_CARDPullAtUnit(s32 chan, u32 n);
 void PlatformTest_CARDSetTiming(OSTime readUnit, OSTime writeUnit, OSTime other);
 // Writes started on the slot since it was set.
 u32 PlatformTest_CARDWritesStarted(s32 chan);
+// The program ends at once (_exit with PlatformTest_kCARDExitStatus) at the
+// slot's Nth write to its folder from now (from 1): each 512-byte unit of
+// file data, the directory or card.ini written under its temporary name,
+// and its rename into place. 0 = never.
+constexpr int PlatformTest_kCARDExitStatus = 86;
+void PlatformTest_CARDExitAtWrite(s32 chan, u32 n);
 
 #endif

@@ -22,6 +22,7 @@
 #include "LevelCooker.h"
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
+#include "PkgDictionary.h"
 #include "PkgWriter.h"
 #include "RpWorldStream.h"
 #include "RwStreamWrite.h"
@@ -1209,6 +1210,199 @@ void HostLinkInputs()
     Write("hostlink", "queue_bounds", queue);
 }
 
+// ---- disc readers no other target reaches ------------------------------------
+
+// The host-link tool's target: the conversation (0 screenshot, 1 asset
+// update, 2 event, 3 memory read, 4 mailbox wait), then the console's parts,
+// each its length in two big-endian bytes.
+void HostLinkToolInputs()
+{
+    auto part = [](std::vector<u8>& in, const std::vector<u8>& bytes) {
+        U16(in, u16(bytes.size()));
+        in.insert(in.end(), bytes.begin(), bytes.end());
+    };
+    std::vector<u8> read{3};
+    part(read, {});
+    std::vector<u8> reply;
+    Frame(reply, "READ", 0x100, 256, std::string(256, 'r'));
+    part(read, reply);
+    Write("hostlinktool", "read_reply", read);
+    std::vector<u8> mail{4};
+    part(mail, {});
+    std::vector<u8> note;
+    Frame(note, "NOTE", 7, 0);
+    Frame(note, "NOTE", 0x1234, 0);
+    part(mail, note);
+    Write("hostlinktool", "mail_after_another", mail);
+    std::vector<u8> busy{1};
+    std::vector<u8> refusal;
+    Frame(refusal, "BUSY", 0, 0);
+    part(busy, refusal);
+    Write("hostlinktool", "busy", busy);
+    std::vector<u8> shot{0};
+    part(shot, {});
+    for (u32 i = 0; i < 4; i++)
+    {
+        std::vector<u8> chunk;
+        Frame(chunk, "NOTE", i + 1, 0);
+        Frame(chunk, "READ", 0x1000 * i, 64, std::string(64, char('a' + i)));
+        part(shot, chunk);
+    }
+    Write("hostlinktool", "screenshot_chunks", shot);
+}
+
+// The assets of the disc's packages of `type`, at most `most` of them, each
+// at most `limit` bytes, by name.
+std::vector<std::pair<std::string, std::vector<u8>>> DiscAssets(const fs::path& disc, u32 type, size_t most,
+                                                                 size_t limit)
+{
+    std::vector<std::pair<std::string, std::vector<u8>>> found;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(disc))
+    {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".VEP" || ext == ".HOP"))
+        {
+            files.push_back(e.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files)
+    {
+        const std::vector<u8> bytes = ReadFile(f);
+        pkgtool::PkgDict dict;
+        std::string error;
+        if (!pkgtool::PkgReadDictionary(bytes.data(), bytes.size(), dict, error))
+        {
+            continue;
+        }
+        for (const pkgtool::PkgDictAsset& a : dict.assets)
+        {
+            if (a.type != type || a.size <= 0 || size_t(a.size) > limit || a.offset < 0 ||
+                size_t(a.offset) + size_t(a.size) > bytes.size() || found.size() >= most)
+            {
+                continue;
+            }
+            found.emplace_back(a.name, std::vector<u8>(bytes.begin() + a.offset, bytes.begin() + a.offset + a.size));
+        }
+    }
+    return found;
+}
+
+// The card images' load (ICON.TPL's length in two bytes, ICON.TPL, then
+// BANNER.TPL), the cooking scripts, the sound assets' read steps (a kind
+// byte, then the asset) and the font textures, all from the disc.
+void DiscReaderInputs(const fs::path& disc)
+{
+    const std::vector<u8> icon = ReadFile(disc / "ICON.TPL");
+    const std::vector<u8> banner = ReadFile(disc / "BANNER.TPL");
+    if (!icon.empty() && icon.size() < 65536)
+    {
+        std::vector<u8> in;
+        U16(in, u16(icon.size()));
+        in.insert(in.end(), icon.begin(), icon.end());
+        in.insert(in.end(), banner.begin(), banner.end());
+        Write("icondata", "disc", in);
+        std::vector<u8> swapped;
+        U16(swapped, u16(banner.size()));
+        swapped.insert(swapped.end(), banner.begin(), banner.end());
+        swapped.insert(swapped.end(), icon.begin(), icon.end());
+        Write("icondata", "disc_swapped", swapped);
+    }
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(disc))
+    {
+        if (e.is_regular_file() && e.path().extension() == ".mgd")
+        {
+            Write("minimescript", e.path().filename().string(), ReadFile(e.path()));
+        }
+    }
+    const struct
+    {
+        u8 kind;
+        u32 type;
+        const char* tag;
+    } sounds[] = {{0, xFourCC("SGRP"), "SGRP"}, {1, xFourCC("SNDI"), "SNDI"}};
+    for (const auto& k : sounds)
+    {
+        for (const auto& [name, bytes] : DiscAssets(disc, k.type, 12, 1u << 20))
+        {
+            std::vector<u8> in{k.kind};
+            in.insert(in.end(), bytes.begin(), bytes.end());
+            Write("soundassets", std::string(k.tag) + "_" + std::to_string(xStrHash(name.c_str())), in);
+        }
+    }
+    // The fonts' textures as the disc has them, in the target's order.
+    const auto textures = DiscAssets(disc, xFourCC("RWTX"), 100000, 1u << 20);
+    std::vector<u8> fonts;
+    for (const char* name : {"font_qv", "Font_QV_Futura", "lfont_0"})
+    {
+        std::vector<u8> bytes;
+        for (const auto& t : textures)
+        {
+            if (t.first == name)
+            {
+                bytes = t.second;
+            }
+        }
+        U32(fonts, u32(bytes.size()));
+        fonts.insert(fonts.end(), bytes.begin(), bytes.end());
+    }
+    Write("fontmetrics", "disc", fonts);
+}
+
+// Card folders and game files: the card-node target's file kinds (0 plain,
+// 1 FIFO, 2 a link to /dev/urandom, 4 a folder, 7 missing) and card.ini;
+// the game-file target's header and data; the load screen's damage and
+// answers (a card: 0x07 + 16 x card, a slot: 0x08 + 16 x slot; 0 back).
+void CardInputs()
+{
+    card_folder::Config cfg;
+    cfg.sectors = 8;
+    const std::string ini = card_folder::ConfigText(cfg);
+    const struct
+    {
+        const char* name;
+        u8 kinds[3];
+    } nodes[] = {{"plain", {0, 0, 0}},     {"ini_fifo", {1, 0, 0}},    {"ini_urandom", {2, 0, 0}},
+                 {"dir_fifo", {0, 1, 0}},  {"blocks_folder", {0, 0, 4}}, {"dir_missing", {0, 7, 0}}};
+    for (const auto& n : nodes)
+    {
+        std::vector<u8> in(n.kinds, n.kinds + 3);
+        in.insert(in.end(), ini.begin(), ini.end());
+        Write("cardnodes", n.name, in);
+    }
+    // A game file: the proper icon block and an empty save ('GDAT',
+    // version 1, 16 bytes, the checksum of nothing), with the game's entry
+    // fields or given ones; a whole file of zeros.
+    std::vector<u8> data = {'G', 'D', 'A', 'T'};
+    U32(data, 1);
+    U32(data, 16);
+    U32(data, 0xFFFFFFFFu);
+    std::vector<u8> proper{0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    proper.insert(proper.end(), data.begin(), data.end());
+    Write("cardgame", "proper", proper);
+    std::vector<u8> fields{2, 6, 2, 0, 0xAA, 0xAA, 0, 0, 0, 64, 0, 0, 0, 0};
+    fields.insert(fields.end(), data.begin(), data.end());
+    Write("cardgame", "given_fields", fields);
+    std::vector<u8> raw{3, 2, 2, 0, 0xAA, 0xAA, 0, 0, 0, 64, 0, 0, 0, 0};
+    raw.resize(raw.size() + 3 * 8192, 0);
+    Write("cardgame", "raw_zeros", raw);
+    const struct
+    {
+        const char* name;
+        std::vector<u8> in;
+    } loads[] = {{"load_slot1", {3, 0, 0x07, 0x18}},
+                 {"load_card_b", {3, 0, 0x17, 0x08}},
+                 {"ini_fifo", {0x04, 0, 0x07, 0x18, 0x02, 0x00}},
+                 {"dir_patched", {1, 2, 0, 0, 0, 20, 0x5A, 0, 0, 0x1F, 0xC0, 0x01, 0x07, 0x18, 0x00}},
+                 {"blocks_patched", {2, 1, 0, 0, 0x60, 0x20, 0xFF, 0x07, 0x18, 0x02, 0x00}},
+                 {"pulled", {0x23, 0, 0x07, 0x18, 0x02, 0x07, 0x18}}};
+    for (const auto& l : loads)
+    {
+        Write("loadscreen", l.name, l.in);
+    }
+}
+
 // ---- tweak file inputs -------------------------------------------------------
 
 // Tweak files as the game saves them, naming the entries the tweakini
@@ -1947,6 +2141,9 @@ int main(int argc, char** argv)
     UICustomInputs();
     ShrapnelInputs();
     HostLinkInputs();
+    HostLinkToolInputs();
+    DiscReaderInputs(argv[2]);
+    CardInputs();
     TweakInputs();
     JspExtraInputs();
     PlatformInputs();

@@ -549,7 +549,10 @@ s32 zSaveLoad_CardCheckGamesSingle_doCheck(st_XSAVEGAME_DATA* inst, s32 tgt)
     {
         return SL_FALSE;
     }
-    return zSaveLoad_CardCheckSpaceSingle_doCheck(inst, tgt);
+    // The room test still runs for the block counts it leaves, but a load
+    // needs no free block: a full card's games load.
+    const s32 room = zSaveLoad_CardCheckSpaceSingle_doCheck(inst, tgt);
+    return room == SL_UNFORMATTED ? room : SL_TRUE;
 }
 
 s32 zSaveLoad_CardCheckSlotEmpty_hasGame_doCheck(st_XSAVEGAME_DATA* inst, s32 tgt, s32 gslot)

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -72,6 +73,8 @@ struct Slot
     u32 pullAtUnit = 0; // of a write
     u32 units = 0;
     u32 writesStarted = 0;
+    u32 exitAtWrite = 0; // the program ends at this write to the folder (from 1)
+    u32 folderWrites = 0;
 };
 
 struct Kit
@@ -157,8 +160,41 @@ void CloseBlocks(Slot& s)
     s.blocksOk = false;
 }
 
+// A write to the folder is done (a unit of file data, a file written under
+// its temporary name, its rename): the test hook's kill point.
+void Wrote(Slot& s)
+{
+    if (s.exitAtWrite > 0 && ++s.folderWrites == s.exitAtWrite)
+    {
+        std::fflush(stdout);
+        _exit(card_internal::kExitAtWriteStatus);
+    }
+}
+
+void WroteCb(void* arg)
+{
+    Wrote(*(Slot*)arg);
+}
+
+// A program ended between writing a file under its temporary name and the
+// rename leaves the temporary file behind; the file itself is the last
+// whole one.
+void RemoveLeftovers(Slot& s)
+{
+    for (const char* name : {"/dir.bin.tmp", "/card.ini.tmp", "/blocks.bin.tmp"})
+    {
+        const std::string path = s.folder + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && unlink(path.c_str()) == 0)
+        {
+            OSReport("CARD: %s: removed %s, left by a write that did not finish\n", s.folder.c_str(), name + 1);
+        }
+    }
+}
+
 void Load(Slot& s)
 {
+    RemoveLeftovers(s);
     ReadConfig(s);
     std::vector<u8> bytes;
     std::string why;
@@ -264,13 +300,17 @@ s32 WriteGate(Slot* s)
 bool SaveDir(Slot& s)
 {
     std::vector<u8> bytes = card_folder::DirectoryBytes(s.dir);
-    return card_folder::WriteFileAtomic(s.folder + "/dir.bin", bytes.data(), bytes.size());
+    const bool ok = card_folder::WriteFileAtomic(s.folder + "/dir.bin", bytes.data(), bytes.size(), WroteCb, &s);
+    Wrote(s);
+    return ok;
 }
 
 bool SaveConfig(Slot& s)
 {
     std::string text = card_folder::ConfigText(s.cfg);
-    return card_folder::WriteFileAtomic(s.folder + "/card.ini", text.data(), text.size());
+    const bool ok = card_folder::WriteFileAtomic(s.folder + "/card.ini", text.data(), text.size(), WroteCb, &s);
+    Wrote(s);
+    return ok;
 }
 
 s32 FindName(const Slot& s, const char* name)
@@ -415,6 +455,10 @@ void Step(void* arg)
         }
         s.done += CARD_UNIT_SIZE;
         s.xferred += CARD_UNIT_SIZE;
+        if (s.op == Op::Write)
+        {
+            Wrote(s);
+        }
         if (s.op == Op::Write && s.pullAtUnit > 0 && ++s.units == s.pullAtUnit)
         {
             s.pullAtUnit = 0;
@@ -715,6 +759,15 @@ u32 WritesStarted(s32 chan)
 {
     Slot* s = Get(chan);
     return s ? s->writesStarted : 0;
+}
+
+void ExitAtWrite(s32 chan, u32 n)
+{
+    if (Slot* s = Get(chan))
+    {
+        s->exitAtWrite = n;
+        s->folderWrites = 0;
+    }
 }
 } // namespace card_internal
 
@@ -1197,8 +1250,7 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat)
     {
         return CARD_RESULT_NOFILE;
     }
-    if ((stat->iconAddr != 0xFFFFFFFFu && stat->iconAddr >= e.length) ||
-        (stat->commentAddr != 0xFFFFFFFFu && (u64)stat->commentAddr + 64 > e.length))
+    if (!card_folder::ImagesFit(stat->bannerFormat, stat->iconFormat, stat->iconAddr, stat->commentAddr, e.length))
     {
         return CARD_RESULT_FATAL_ERROR;
     }

@@ -246,7 +246,8 @@ bool ParseDirectory(const u8* data, size_t size, const Config& cfg, Directory* o
             continue;
         }
         bool ok = std::memchr(e.name, 0, 32) != nullptr && e.blocks > 0 &&
-                  (u32)e.firstBlock + e.blocks <= cfg.sectors && e.length == (u32)e.blocks * cfg.sectorSize;
+                  (u32)e.firstBlock + e.blocks <= cfg.sectors && e.length == (u32)e.blocks * cfg.sectorSize &&
+                  ImagesFit(e.bannerFormat, e.iconFormat, e.iconAddr, e.commentAddr, e.length);
         for (u32 k = 0; ok && k < i; k++)
         {
             if (out->entries[k].used() && std::strncmp(out->entries[k].name, e.name, 32) == 0)
@@ -309,10 +310,34 @@ std::vector<u8> DirectoryBytes(const Directory& dir)
     return bytes;
 }
 
+bool ImagesFit(u8 bannerFormat, u16 iconFormat, u32 iconAddr, u32 commentAddr, u32 length)
+{
+    if (commentAddr != kNoAddr && (u64)commentAddr + 64 > length)
+    {
+        return false;
+    }
+    if (iconAddr == kNoAddr)
+    {
+        return true;
+    }
+    // The banner, then each icon that has a format, from the icon address on.
+    u64 end = iconAddr;
+    const u32 banner = bannerFormat & 3;
+    end += banner == 2 ? 96 * 32 * 2 : banner == 1 ? 96 * 32 + 512 : 0;
+    for (int i = 0; i < 8; i++)
+    {
+        const u32 f = (iconFormat >> (2 * i)) & 3;
+        end += f == 2 ? 32 * 32 * 2 : f == 1 ? 32 * 32 : 0;
+    }
+    return iconAddr < length && end <= length;
+}
+
 bool ReadFile(const std::string& path, std::vector<u8>* out)
 {
     out->clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a FIFO or a device in the file's place
+    // is refused below rather than waited on.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
         return false;
@@ -339,7 +364,7 @@ bool ReadFile(const std::string& path, std::vector<u8>* out)
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, void (*written)(void*), void* arg)
 {
     std::string tmp = path + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -361,6 +386,10 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
         done += (size_t)k;
     }
     close(fd);
+    if (written)
+    {
+        written(arg);
+    }
     return rename(tmp.c_str(), path.c_str()) == 0;
 }
 

@@ -18,6 +18,7 @@ constexpr u32 kEntries = 127;
 constexpr u32 kEntrySize = 64;
 constexpr u32 kDirSize = 12 + kEntries * kEntrySize + 4; // header, entries, CRC-32
 constexpr u32 kMaxCardBytes = 16u << 20;
+constexpr u32 kNoAddr = 0xFFFFFFFFu; // an entry's icon or comment address: none
 
 struct Config
 {
@@ -67,10 +68,18 @@ std::vector<u8> DirectoryBytes(const Directory& dir);
 // The CRC-32 that guards dir.bin (reflected 0xEDB88320, zlib's).
 u32 Crc32(const u8* data, size_t size);
 
-// Host files. Reads give false when the file is missing or unreadable.
+// Whether a file's banner and icons (from the icon address on, as the
+// formats give their sizes) and its two comment lines lie inside its
+// `length` bytes. kNoAddr stands for none.
+bool ImagesFit(u8 bannerFormat, u16 iconFormat, u32 iconAddr, u32 commentAddr, u32 length);
+
+// Host files. Reads give false when the file is missing, unreadable or not
+// a plain file (a FIFO, a device, a folder), without waiting on it.
 bool ReadFile(const std::string& path, std::vector<u8>* out);
-// Written under a temporary name and renamed into place.
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+// Written under the name PATH.tmp and renamed into place; `written` (when
+// given) is called between the two.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, void (*written)(void*) = nullptr,
+                     void* arg = nullptr);
 
 // Makes (or remakes) a folder card: card.ini, an empty directory and a
 // zeroed data area.

@@ -29,6 +29,11 @@ void SetUnitTimes(OSTime read, OSTime write, OSTime other);
 // Forgets every slot's state and takes the folders from the settings.
 void Reset();
 u32 WritesStarted(s32 chan);
+// The program ends (_exit with kExitAtWriteStatus) at the slot's Nth write
+// to its folder, counted from the call: each unit of file data written, a
+// file written under its temporary name, its rename into place. 0 = never.
+constexpr int kExitAtWriteStatus = 86;
+void ExitAtWrite(s32 chan, u32 n);
 } // namespace card_internal
 
 #endif

@@ -363,9 +363,11 @@ void ShadowName(const char* fname, char* out)
 
 s32 iSG_get_finfo(st_ISG_MEMCARD_DATA* mc, const char* fname);
 
-// A save that lost the card between deleting the old game and renaming the
-// new one leaves the new game under its shadow name only: it takes the
-// game's name again.
+// A save that lost the card (or the program) between deleting the old game
+// and renaming the new one leaves the new game under its shadow name only:
+// it takes the game's name again. The old game is deleted only once its
+// shadow is whole, so a shadow beside its game is one whose save never
+// finished: it goes.
 void iSG_recover_shadows(st_ISG_MEMCARD_DATA* mc)
 {
     for (s32 i = 0; i < ISG_NUM_GAMES; i++)
@@ -373,10 +375,20 @@ void iSG_recover_shadows(st_ISG_MEMCARD_DATA* mc)
         const char* game = iSGMakeName(ISG_NGTYP_GAMEFILE, nullptr, i);
         char shadow[ISG_MAXSTR_SAVENAME];
         ShadowName(game, shadow);
-        if (!iSG_get_finfo(mc, game) && iSG_get_finfo(mc, shadow))
+        if (!iSG_get_finfo(mc, shadow))
+        {
+            continue;
+        }
+        if (!iSG_get_finfo(mc, game))
         {
             s32 r = Retry([&] { return CARDRename(mc->myphys, shadow, game); });
             DBprintf(DBML_INFO, "ISG: '%s' taken back from '%s' - %s\n", game, shadow, iSG_result_text(r));
+        }
+        else
+        {
+            s32 r = iSG_CARDDelete(mc->myphys, shadow);
+            DBprintf(DBML_INFO, "ISG: '%s', left by a save that did not finish, removed - %s\n", shadow,
+                     iSG_result_text(r));
         }
     }
 }

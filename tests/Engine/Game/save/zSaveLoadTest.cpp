@@ -1,9 +1,12 @@
 // The save and load screens over folder cards, driven by a stand-in for the
 // menu scene's message behaviour: it records every message {text, kind} and
 // answers prompts, card and slot lists with the screens' dispatcher events.
-// Also the slot texts, the game's own save data and the autosave.
+// Also the slot texts, the game's own save data, the autosave, and each
+// kind of damaged card through the load screen.
 
+#include "BeReader.h"
 #include "CARD.h"
+#include "CARDFolder.h"
 #include "CardImages.h"
 #include "DispatcherFixture.h"
 #include "HostSettings.h"
@@ -11,6 +14,7 @@
 #include "PlatformTest_dvd.h"
 #include "PlatformTest_host.h"
 #include "PlatformTest_mem.h"
+#include "SaveData.h"
 #include "TestFiles.h"
 #include "iFile.h"
 #include "iTRC.h"
@@ -41,6 +45,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +79,9 @@ struct Player
     f32 now = 0.0f;
     // Runs before an answer is given (a card goes in, is pulled ...).
     std::function<void(const Answer&)> beforeAnswer;
+    // With no answer left the player backs out (else that is a failure).
+    bool backsOut = false;
+    u32 lastShown = 0;
 
     static std::string NameOf(u32 id)
     {
@@ -137,16 +146,32 @@ void Frame(f32)
     if (p.frames > 200000)
     {
         ADD_FAILURE() << "the screen never finished";
+        // Standard output may be captured: the messages go to standard error.
+        for (const Message& m : p.messages)
+        {
+            std::fprintf(stderr, "message %s kind %d\n", m.text.c_str(), m.kind);
+        }
+        std::fprintf(stderr, "the screen never finished (%zu answers left)\n", p.answers.size());
         std::abort();
+    }
+    // A player who backs out also answers a screen that has shown nothing
+    // new for ten seconds (one that took the last answer for something else).
+    if (p.backsOut && !p.waiting && p.frames - p.lastShown > 600)
+    {
+        p.waiting = true;
     }
     if (!p.waiting)
     {
         return;
     }
     p.waiting = false;
+    p.lastShown = p.frames;
     if (p.answers.empty())
     {
-        ADD_FAILURE() << "no answer left for the screen; backing out";
+        if (!p.backsOut)
+        {
+            ADD_FAILURE() << "no answer left for the screen; backing out";
+        }
         zSaveLoad_DispatchCB(eEventDispatcher_SLBack, nullptr);
         return;
     }
@@ -174,6 +199,7 @@ void UIEvent(u32 id, u32 event)
     if (event == eEventVisible && (name == "UI SAVE MC GROUP" || name == "UI SAVE GAMESLOT GROUP"))
     {
         g_player->waiting = true;
+        g_player->lastShown = g_player->frames;
     }
 }
 
@@ -183,6 +209,7 @@ void SysMessage(u32 id, s32 kind)
     // A notice closes by itself, and a list refreshed before it waits for
     // nothing.
     g_player->waiting = kind != 1;
+    g_player->lastShown = g_player->frames;
 }
 
 bool Selected(u32)
@@ -692,5 +719,362 @@ TEST_F(SaveLoadTest, AnAutoSaveWithNoCardInTheRememberedSlotFailsInsteadOfWritin
     zSaveLoad_TriggerAutoSave();
     EXPECT_EQ(writesA, PlatformTest_CARDWritesStarted(0));
     EXPECT_TRUE(player.Shown("AUTO SAVE FAILED TXT", 7));
+}
+
+// ---- Damaged cards through the load screen ------------------------------------------------
+
+// The files of a folder card, to damage them in place.
+struct CardFiles
+{
+    std::string folder;
+    card_folder::Config cfg;
+    card_folder::Directory dir{};
+    std::vector<u8> blocks;
+
+    explicit CardFiles(const std::string& f) : folder(f)
+    {
+        std::vector<u8> ini, dirBytes;
+        std::string why;
+        card_folder::ReadFile(folder + "/card.ini", &ini);
+        card_folder::ParseConfig((const char*)ini.data(), ini.size(), &cfg, &why);
+        card_folder::ReadFile(folder + "/dir.bin", &dirBytes);
+        card_folder::ParseDirectory(dirBytes.data(), dirBytes.size(), cfg, &dir, &why);
+        card_folder::ReadFile(folder + "/blocks.bin", &blocks);
+    }
+    card_folder::Entry& Game(s32 gslot)
+    {
+        const char* name = iSGMakeName(ISG_NGTYP_GAMEFILE, nullptr, gslot);
+        for (card_folder::Entry& e : dir.entries)
+        {
+            if (e.used() && std::strcmp(e.name, name) == 0)
+            {
+                return e;
+            }
+        }
+        ADD_FAILURE() << "no game " << name;
+        return dir.entries[0];
+    }
+    // The bytes of game `gslot` from its start.
+    u8* File(s32 gslot) { return blocks.data() + (size_t)Game(gslot).firstBlock * cfg.sectorSize; }
+    u8* Data(s32 gslot) { return File(gslot) + savedata::DataOffset(cfg.sectorSize); }
+    void WriteDir()
+    {
+        const std::vector<u8> b = card_folder::DirectoryBytes(dir);
+        card_folder::WriteFileAtomic(folder + "/dir.bin", b.data(), b.size());
+    }
+    void WriteBlocks() { card_folder::WriteFileAtomic(folder + "/blocks.bin", blocks.data(), blocks.size()); }
+};
+
+// The save data's checksum made right again after a change, so that the
+// block walk sees the change.
+void Reseal(u8* data)
+{
+    const u32 total = xBeLoad32(data + 8);
+    u32 crc = 0xFFFFFFFFu;
+    for (u32 i = 16; i < total && i < 52224 + 4096; i++)
+    {
+        crc ^= (u32)data[i] << 24;
+        for (int k = 0; k < 8; k++)
+        {
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    xBeStore32(data + 12, crc);
+}
+
+void Replace(const std::string& path, const char* what)
+{
+    fs::remove_all(path);
+    if (std::strcmp(what, "fifo") == 0)
+    {
+        ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
+    }
+    else if (std::strcmp(what, "urandom") == 0)
+    {
+        fs::create_symlink("/dev/urandom", path);
+    }
+    else if (std::strcmp(what, "folder") == 0)
+    {
+        fs::create_directory(path);
+    }
+}
+
+// Each kind of damage to the card in slot A, which holds games in slots 0
+// and 1 (the card in slot B holds one in slot 0): loading game 1 from card
+// A never crashes or hangs, loads the game or names what is wrong, and
+// the games the damage did not reach load afterwards.
+TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
+{
+    enum Reach
+    {
+        kNone, // the game still loads
+        kGame, // game 1 is lost, game 0 loads
+        kCard  // the whole card is lost, card B's game loads
+    };
+    struct Row
+    {
+        const char* what;
+        Reach reach;
+        std::function<void(CardFiles&)> damage;
+    };
+    const auto ini = [](const char* what) {
+        return [what](CardFiles& c) { Replace(c.folder + "/card.ini", what); };
+    };
+    const auto file = [](const char* name, const char* what) {
+        return [name, what](CardFiles& c) { Replace(c.folder + "/" + name, what); };
+    };
+    const auto entry = [](std::function<void(card_folder::Entry&)> f) {
+        return [f](CardFiles& c) {
+            f(c.Game(1));
+            c.WriteDir();
+        };
+    };
+    const auto bytes = [](u32 at, std::vector<u8> put, bool reseal) {
+        return [at, put, reseal](CardFiles& c) {
+            std::memcpy(c.Data(1) + at, put.data(), put.size());
+            if (reseal)
+            {
+                Reseal(c.Data(1));
+            }
+            c.WriteBlocks();
+        };
+    };
+    const std::vector<Row> rows = {
+        {"card.ini a FIFO", kCard, ini("fifo")},
+        {"card.ini a link to /dev/urandom", kCard, ini("urandom")},
+        {"card.ini a folder", kCard, ini("folder")},
+        {"card.ini missing", kCard, ini("missing")},
+        {"card.ini unparsable",
+         kCard, [](CardFiles& c) { std::ofstream(c.folder + "/card.ini") << "sectors=x\n"; }},
+        {"card.ini another sector count", kCard,
+         [](CardFiles& c) {
+             c.cfg.sectors = 58;
+             const std::string t = card_folder::ConfigText(c.cfg);
+             card_folder::WriteFileAtomic(c.folder + "/card.ini", t.data(), t.size());
+         }},
+        {"worn", kCard,
+         [](CardFiles& c) {
+             c.cfg.worn = true;
+             const std::string t = card_folder::ConfigText(c.cfg);
+             card_folder::WriteFileAtomic(c.folder + "/card.ini", t.data(), t.size());
+         }},
+        {"broken (repaired)", kNone,
+         [](CardFiles& c) {
+             c.cfg.broken = true;
+             const std::string t = card_folder::ConfigText(c.cfg);
+             card_folder::WriteFileAtomic(c.folder + "/card.ini", t.data(), t.size());
+         }},
+        {"dir.bin garbage", kCard, [](CardFiles& c) { std::ofstream(c.folder + "/dir.bin") << "garbage"; }},
+        {"dir.bin a FIFO", kCard, file("dir.bin", "fifo")},
+        {"dir.bin missing", kCard, file("dir.bin", "missing")},
+        {"dir.bin a bad CRC (repaired)", kNone,
+         [](CardFiles& c) {
+             std::vector<u8> d = card_folder::DirectoryBytes(c.dir);
+             d.back() ^= 1;
+             card_folder::WriteFileAtomic(c.folder + "/dir.bin", d.data(), d.size());
+         }},
+        {"dir.bin left as a temporary file", kNone,
+         [](CardFiles& c) { std::ofstream(c.folder + "/dir.bin.tmp") << "half a directory"; }},
+        {"blocks.bin cut short", kCard, [](CardFiles& c) { fs::resize_file(c.folder + "/blocks.bin", 1000); }},
+        {"blocks.bin a FIFO", kCard, file("blocks.bin", "fifo")},
+        {"blocks.bin a link to /dev/urandom", kCard, file("blocks.bin", "urandom")},
+        {"blocks.bin missing", kCard, file("blocks.bin", "missing")},
+        {"icons past the file", kGame, entry([](card_folder::Entry& e) { e.iconAddr = e.length; })},
+        {"comments past the file", kGame, entry([](card_folder::Entry& e) { e.commentAddr = e.length - 10; })},
+        {"no icons and no comments", kGame, entry([](card_folder::Entry& e) {
+             e.iconAddr = card_folder::kNoAddr;
+             e.commentAddr = card_folder::kNoAddr;
+         })},
+        {"the file cut to one block", kGame, entry([](card_folder::Entry& e) {
+             e.blocks = 1;
+             e.length = 8192;
+             e.iconAddr = 0;
+             e.commentAddr = 0;
+             e.bannerFormat = 0;
+             e.iconFormat = 0;
+         })},
+        {"the file cut to the icon block", kGame, entry([](card_folder::Entry& e) {
+             e.blocks = 3;
+             e.length = 3 * 8192;
+         })},
+        {"a full card", kNone,
+         [](CardFiles& c) {
+             const s32 first = card_folder::FindFreeRun(c.dir, c.cfg, card_folder::FreeBlockCount(c.dir, c.cfg));
+             ASSERT_GE(first, 0);
+             for (card_folder::Entry& e : c.dir.entries)
+             {
+                 if (!e.used())
+                 {
+                     std::strcpy(e.name, "filler");
+                     e.blocks = (u16)card_folder::FreeBlockCount(c.dir, c.cfg);
+                     e.firstBlock = (u16)first;
+                     e.length = e.blocks * c.cfg.sectorSize;
+                     e.iconAddr = e.commentAddr = card_folder::kNoAddr;
+                     break;
+                 }
+             }
+             c.WriteDir();
+         }},
+        {"a card full of one-block files", kNone,
+         [](CardFiles& c) {
+             u32 n = 0;
+             for (card_folder::Entry& e : c.dir.entries)
+             {
+                 if (!e.used())
+                 {
+                     std::snprintf(e.name, sizeof(e.name), "empty%u", n++);
+                     e.blocks = 0;
+                 }
+             }
+             // Entries without blocks are not sound: give them none by
+             // pointing each at a block of its own where there is one.
+             for (card_folder::Entry& e : c.dir.entries)
+             {
+                 if (e.used() && e.blocks == 0)
+                 {
+                     const s32 b = card_folder::FindFreeRun(c.dir, c.cfg, 1);
+                     if (b < 0)
+                     {
+                         e = card_folder::Entry{};
+                         continue;
+                     }
+                     e.firstBlock = (u16)b;
+                     e.blocks = 1;
+                     e.length = c.cfg.sectorSize;
+                     e.iconAddr = e.commentAddr = card_folder::kNoAddr;
+                 }
+             }
+             c.WriteDir();
+         }},
+        {"the integrity text", kGame,
+         [](CardFiles& c) {
+             std::memcpy(c.File(1) + 23104, "Nothing", 7);
+             c.WriteBlocks();
+         }},
+        {"the title", kGame,
+         [](CardFiles& c) {
+             std::memset(c.File(1), 'x', 32);
+             c.WriteBlocks();
+         }},
+        {"a shadow beside the game", kNone,
+         [](CardFiles& c) {
+             const s32 b = card_folder::FindFreeRun(c.dir, c.cfg, 1);
+             card_folder::Entry& e = c.dir.entries[100];
+             std::snprintf(e.name, sizeof(e.name), "~%s", c.Game(1).name);
+             e.firstBlock = (u16)b;
+             e.blocks = 1;
+             e.length = c.cfg.sectorSize;
+             e.iconAddr = e.commentAddr = card_folder::kNoAddr;
+             c.WriteDir();
+         }},
+        {"the data's tag", kGame, bytes(0, {'G', 'D', 'A', 'X'}, false)},
+        {"the data's version", kGame, bytes(4, {0, 0, 0, 2}, false)},
+        {"the data's total size past the file", kGame, bytes(8, {0, 1, 0, 0}, false)},
+        {"the data's total size under its header", kGame, bytes(8, {0, 0, 0, 8}, false)},
+        {"the data's checksum", kGame, bytes(12, {0xDE, 0xAD, 0xBE, 0xEF}, false)},
+        {"a byte of the data", kGame, bytes(300, {0x5A}, false)},
+        {"a block's reserved size 0", kGame, bytes(16 + 4, {0, 0, 0, 0}, true)},
+        {"a block's reserved size past the end", kGame, bytes(16 + 4, {0x7F, 0, 0, 0}, true)},
+        {"a block's used size over its reserve", kGame, bytes(16 + 8, {0, 0, 0x10, 0}, true)},
+        {"a block's used size below 0", kGame, bytes(16 + 8, {0xFF, 0xFF, 0xFF, 0xFF}, true)},
+        {"an odd reserved size", kGame, bytes(16 + 4, {0, 0, 1, 1}, true)},
+        {"the leader's label without an end", kGame,
+         [](CardFiles& c) {
+             std::memset(c.Data(1) + 28, 'A', 64);
+             Reseal(c.Data(1));
+             c.WriteBlocks();
+         }},
+        {"the room's bytes", kGame,
+         [](CardFiles& c) {
+             u8* d = c.Data(1);
+             const u32 total = xBeLoad32(d + 8);
+             for (u32 at = 16; at + 12 <= total;)
+             {
+                 const u32 reserve = xBeLoad32(d + at + 4);
+                 if (std::memcmp(d + at, "ROOM", 4) == 0)
+                 {
+                     std::memset(d + at + 12, 0xEE, reserve);
+                     break;
+                 }
+                 if (reserve == 0)
+                 {
+                     break;
+                 }
+                 at += 12 + reserve;
+             }
+             Reseal(d);
+             c.WriteBlocks();
+         }},
+    };
+
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(cardA);
+        fs::remove_all(cardB);
+        Insert(0);
+        Insert(1);
+        SaveTo(0, 0);
+        SaveTo(0, 1);
+        SaveTo(1, 0);
+        PlatformTest_CARDSetFolder(0, "");
+        {
+            CardFiles c(cardA);
+            row.damage(c);
+        }
+        PlatformTest_CARDReset();
+        PlatformTest_CARDSetFolder(0, cardA);
+        PlatformTest_CARDSetFolder(1, cardB);
+
+        // Game 1 of card A.
+        player = {};
+        player.backsOut = true;
+        currentCard = -1;
+        gGameMode = eGameMode_Load;
+        Answers({Card(0), Slot(1)});
+        testing::internal::CaptureStdout();
+        const u32 loaded = zSaveLoad_LoadLoop();
+        const std::string out = testing::internal::GetCapturedStdout();
+        std::string shown;
+        for (const Message& m : player.messages)
+        {
+            shown += " " + m.text + "/" + std::to_string(m.kind);
+        }
+        if (row.reach == kNone)
+        {
+            EXPECT_EQ(xFourCC("SV01"), loaded) << "shown:" << shown;
+        }
+        else
+        {
+            EXPECT_EQ(k_ZSAVELOAD_NO_SCENE, loaded);
+            bool named = false;
+            for (const Message& m : player.messages)
+            {
+                named = named || (m.kind != 1 && m.text.find("UI TXT") == 0);
+            }
+            EXPECT_TRUE(named) << "nothing shown to the player:" << shown << "; the output was\n" << out;
+        }
+
+        // What the damage did not reach.
+        player = {};
+        player.backsOut = true;
+        currentCard = -1;
+        gGameMode = eGameMode_Load;
+        PlatformTest_CARDReset();
+        PlatformTest_CARDSetFolder(0, cardA);
+        PlatformTest_CARDSetFolder(1, cardB);
+        if (row.reach == kCard)
+        {
+            Answers({Card(1), Slot(0)});
+        }
+        else
+        {
+            Answers({Card(0), Slot(0)});
+        }
+        testing::internal::CaptureStdout();
+        const u32 other = zSaveLoad_LoadLoop();
+        const std::string out2 = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(xFourCC("SV01"), other) << out2;
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The folder memory cards: injected states against result codes, data
 // that outlives the kit, units and alignment, busy answers, the pull in the
-// middle of a write, repair and rename.
+// middle of a write, repair and rename; files that are not plain files,
+// damaged directory entries and a program killed at each write.
 
 #include "CARD.h"
 #include "CARDFolder.h"
@@ -15,6 +16,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -345,5 +350,190 @@ TEST_F(CardTest, RenameStatusAndAttributes)
     EXPECT_EQ(64u + 6144 + 8 * 2048, back.offsetData);
     st.iconAddr = 3 * 8192;
     EXPECT_EQ(CARD_RESULT_FATAL_ERROR, CARDSetStatus(0, fi.fileNo, &st));
+}
+} // namespace
+
+namespace
+{
+// A card whose card.ini (or dir.bin, or blocks.bin) is something other than
+// a plain file: read as worn (or broken), at once and with a report.
+TEST_F(CardTest, FilesThatAreNoPlainFilesAreRefusedWithoutWaiting)
+{
+    struct Row
+    {
+        const char* file;
+        const char* what; // fifo, urandom (a link to /dev/urandom), folder
+        s32 mount;        // what the mount answers
+        s32 check;        // and then the check
+    };
+    const Row rows[] = {
+        {"card.ini", "fifo", CARD_RESULT_READY, CARD_RESULT_IOERROR},
+        {"card.ini", "urandom", CARD_RESULT_READY, CARD_RESULT_IOERROR},
+        {"card.ini", "folder", CARD_RESULT_READY, CARD_RESULT_IOERROR},
+        {"dir.bin", "fifo", CARD_RESULT_BROKEN, CARD_RESULT_READY},
+        {"dir.bin", "urandom", CARD_RESULT_BROKEN, CARD_RESULT_READY},
+        {"blocks.bin", "fifo", CARD_RESULT_READY, CARD_RESULT_IOERROR},
+        {"blocks.bin", "urandom", CARD_RESULT_READY, CARD_RESULT_IOERROR},
+    };
+    int n = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.file) + " " + row.what);
+        std::string a = Card(("c" + std::to_string(n++)).c_str());
+        const std::string path = a + "/" + row.file;
+        fs::remove(path);
+        if (std::string(row.what) == "fifo")
+        {
+            ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
+        }
+        else if (std::string(row.what) == "urandom")
+        {
+            fs::create_symlink("/dev/urandom", path);
+        }
+        else
+        {
+            fs::create_directory(path);
+        }
+        std::vector<u8> bytes;
+        EXPECT_FALSE(card_folder::ReadFile(path, &bytes));
+        Insert(0, a);
+        s32 mem = 0, sect = 0;
+        EXPECT_EQ(CARD_RESULT_READY, CARDProbeEx(0, &mem, &sect));
+        EXPECT_EQ(row.mount, CARDMount(0, g_work, nullptr));
+        EXPECT_EQ(row.check, CARDCheckEx(0, nullptr));
+        CARDUnmount(0);
+        Insert(0, "");
+    }
+}
+
+// Entries of dir.bin, each damaged one way: the card mounts broken, the
+// check drops that entry alone and keeps the sound one beside it.
+TEST_F(CardTest, EachDamagedDirectoryEntryIsDroppedAndTheOthersKept)
+{
+    struct Row
+    {
+        const char* what;
+        void (*damage)(card_folder::Entry& e, const card_folder::Entry& keep);
+    };
+    const Row rows[] = {
+        {"icons past the file", [](card_folder::Entry& e, const card_folder::Entry&) { e.iconAddr = e.length; }},
+        {"banner and icons running past the file",
+         [](card_folder::Entry& e, const card_folder::Entry&) {
+             e.iconAddr = e.length - 100;
+             e.bannerFormat = CARD_STAT_BANNER_RGB5A3;
+         }},
+        {"comments past the file",
+         [](card_folder::Entry& e, const card_folder::Entry&) { e.commentAddr = e.length - 63; }},
+        {"comment address near 4 GB",
+         [](card_folder::Entry& e, const card_folder::Entry&) { e.commentAddr = 0xFFFFFFF0u; }},
+        {"no blocks", [](card_folder::Entry& e, const card_folder::Entry&) { e.blocks = 0; }},
+        {"blocks past the card", [](card_folder::Entry& e, const card_folder::Entry&) { e.firstBlock = 58; }},
+        {"length not its blocks", [](card_folder::Entry& e, const card_folder::Entry&) { e.length += 512; }},
+        {"name without an end", [](card_folder::Entry& e, const card_folder::Entry&) { std::memset(e.name, 'x', 32); }},
+        {"the other's name",
+         [](card_folder::Entry& e, const card_folder::Entry& keep) { std::memcpy(e.name, keep.name, 32); }},
+        {"the other's blocks",
+         [](card_folder::Entry& e, const card_folder::Entry& keep) { e.firstBlock = keep.firstBlock; }},
+    };
+    int n = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::string a = Card(("d" + std::to_string(n++)).c_str());
+        Insert(0, a);
+        ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+        CARDFileInfo fi{};
+        ASSERT_EQ(0, Create(0, "keep", 8192, &fi));
+        ASSERT_EQ(0, Create(0, "lose", 16384, &fi));
+        CARDUnmount(0);
+        card_folder::Config cfg;
+        card_folder::Directory dir{};
+        std::vector<u8> bytes;
+        std::string why;
+        ASSERT_TRUE(card_folder::ReadFile(a + "/dir.bin", &bytes));
+        ASSERT_TRUE(card_folder::ParseDirectory(bytes.data(), bytes.size(), cfg, &dir, &why)) << why;
+        row.damage(dir.entries[1], dir.entries[0]);
+        bytes = card_folder::DirectoryBytes(dir);
+        ASSERT_TRUE(card_folder::WriteFileAtomic(a + "/dir.bin", bytes.data(), bytes.size()));
+
+        EXPECT_FALSE(card_folder::ParseDirectory(bytes.data(), bytes.size(), cfg, &dir, &why));
+        EXPECT_EQ("dir.bin entry 1 is not sound", why);
+        EXPECT_EQ(CARD_RESULT_BROKEN, CARDMount(0, g_work, nullptr));
+        EXPECT_EQ(0, CARDCheckEx(0, nullptr));
+        EXPECT_EQ(0, CARDOpen(0, "keep", &fi));
+        CARDStat st{};
+        EXPECT_EQ(0, CARDGetStatus(0, fi.fileNo, &st));
+        EXPECT_EQ(CARD_RESULT_NOFILE, CARDFastOpen(0, 1, &fi));
+        CARDUnmount(0);
+        Insert(0, "");
+    }
+}
+
+TEST_F(CardTest, AStatusWhoseImagesRunPastTheFileIsRefused)
+{
+    Insert(0, Card("a"));
+    ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+    CARDFileInfo fi{};
+    ASSERT_EQ(0, Create(0, "f", 8192, &fi));
+    CARDStat st{};
+    ASSERT_EQ(0, CARDGetStatus(0, fi.fileNo, &st));
+    st.iconAddr = 8192 - 2048;
+    st.iconFormat = CARD_STAT_ICON_RGB5A3;
+    EXPECT_EQ(0, CARDSetStatus(0, fi.fileNo, &st));
+    st.iconFormat = CARD_STAT_ICON_RGB5A3 | (CARD_STAT_ICON_RGB5A3 << 2);
+    EXPECT_EQ(CARD_RESULT_FATAL_ERROR, CARDSetStatus(0, fi.fileNo, &st));
+}
+
+// A program killed at each write of a create and a write: the folder keeps
+// the directory as it was before the step or after it, never a leftover.
+TEST_F(CardTest, AKillAtEveryWriteLeavesAWholeDirectoryAndTheNextMountRemovesTheTemporaryFile)
+{
+    alignas(32) static u8 data[1024];
+    std::memset(data, 0x5C, sizeof(data));
+    int killed = 0;
+    for (u32 n = 1;; n++)
+    {
+        SCOPED_TRACE(n);
+        std::string a = Card(("k" + std::to_string(n)).c_str());
+        fflush(stdout);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            Insert(0, a);
+            PlatformTest_CARDSetTiming(0, 0, 0);
+            if (CARDMount(0, g_work, nullptr) != 0)
+            {
+                _exit(1);
+            }
+            PlatformTest_CARDExitAtWrite(0, n);
+            CARDFileInfo fi{};
+            _exit(Create(0, "game", 8192, &fi) == 0 && Write(&fi, data, sizeof(data), 0) == 0 ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == 0 || code == PlatformTest_kCARDExitStatus) << code;
+
+        Insert(0, a);
+        ASSERT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
+        EXPECT_FALSE(fs::exists(a + "/dir.bin.tmp"));
+        CARDFileInfo fi{};
+        const s32 open = CARDOpen(0, "game", &fi);
+        EXPECT_TRUE(open == 0 || open == CARD_RESULT_NOFILE);
+        CARDUnmount(0);
+        Insert(0, "");
+        if (code == 0)
+        {
+            EXPECT_EQ(0, open);
+            break;
+        }
+        killed++;
+        ASSERT_LT(n, 100u);
+    }
+    // The create's directory (written, renamed), two units, the write's
+    // directory (written, renamed).
+    EXPECT_EQ(6, killed);
 }
 } // namespace

@@ -29,6 +29,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -348,6 +351,76 @@ TEST_F(SaveGameTest, APulledCardEndsTheSaveAndKeepsTheOldGame)
     ASSERT_EQ(1, iSGTgtSetActive(isg, 0));
     EXPECT_EQ(24576, iSGFileSize(isg, kGame1));
     EXPECT_EQ(1u, FileCount(a));
+}
+
+// The program killed at every write of a save over an old game (each unit,
+// each directory write and its rename): the next start cleans up and loads
+// the old game, or the new one once the old one's delete is through, never
+// a damaged one, and leaves one file.
+TEST_F(SaveGameTest, AProgramKilledAtEveryWriteOfASaveLoadsTheEarlierGameNextTime)
+{
+    const std::string a = Active();
+    std::vector<u8> oldGame = Pattern(3000, 1);
+    ASSERT_EQ(1, Save(kGame1, oldGame));
+    std::vector<u8> newGame = Pattern(3000, 2);
+    PlatformTest_CARDSetFolder(0, "");
+    const auto restart = [&](const std::string& folder) {
+        PlatformTest_CARDSetFolder(0, folder);
+        iSGSessionEnd(isg);
+        isg = iSGSessionBegin(nullptr, OnChange, 0);
+        return iSGTgtSetActive(isg, 0);
+    };
+    int olds = 0;
+    int news = 0;
+    for (u32 n = 1;; n++)
+    {
+        SCOPED_TRACE(n);
+        const std::string copy = (root / ("k" + std::to_string(n))).string();
+        fs::copy(a, copy, fs::copy_options::recursive);
+        std::fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            if (restart(copy) != 1)
+            {
+                _exit(1);
+            }
+            PlatformTest_CARDExitAtWrite(0, n);
+            _exit(Save(kGame1, newGame) == 1 ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == 0 || code == PlatformTest_kCARDExitStatus) << code;
+
+        ASSERT_EQ(1, restart(copy));
+        alignas(32) static u8 back[8192];
+        std::memset(back, 0, sizeof(back));
+        ASSERT_EQ(1, iSGLoadFile(isg, kGame1, (char*)back, 0));
+        const bool isOld = std::memcmp(back, oldGame.data(), oldGame.size()) == 0;
+        const bool isNew = std::memcmp(back, newGame.data(), newGame.size()) == 0;
+        EXPECT_TRUE(isOld || isNew);
+        // Once the new game is in, no later kill brings the old one back.
+        EXPECT_FALSE(isOld && news > 0);
+        olds += isOld ? 1 : 0;
+        news += isNew ? 1 : 0;
+        EXPECT_EQ(1u, FileCount(copy));
+        EXPECT_FALSE(fs::exists(copy + "/dir.bin.tmp"));
+        PlatformTest_CARDSetFolder(0, "");
+        fs::remove_all(copy);
+        if (code == 0)
+        {
+            EXPECT_TRUE(isNew);
+            break;
+        }
+        ASSERT_LT(n, 200u);
+    }
+    // The shadow's create, 64 units and its status, then the old game's
+    // delete and the rename.
+    EXPECT_GE(olds, 70);
+    EXPECT_GE(news, 2);
 }
 
 TEST_F(SaveGameTest, WithRoomForOneFileTheOldGameGoesFirst)
