@@ -31,16 +31,16 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_RAFT_CHILD";
 
-// Scene updates (two retraces each). A capture every eight updates from
+// Scene updates (a retrace each). A capture every twelve updates from
 // the start; the pad steers left, then right, then lets go.
-constexpr int kPadAt = 10;
-constexpr int kStartAt = 20;
-constexpr int kFirstShot = 22;
-constexpr int kShotEvery = 6;
+constexpr int kPadAt = 20;
+constexpr int kStartAt = 40;
+constexpr int kFirstShot = 44;
+constexpr int kShotEvery = 12;
 constexpr int kShotCount = 12;
-constexpr int kLeftAt = 30;
-constexpr int kRightAt = 38;
-constexpr int kReleaseAt = 50;
+constexpr int kLeftAt = 60;
+constexpr int kRightAt = 76;
+constexpr int kReleaseAt = 100;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -156,7 +156,7 @@ TEST(DemoDiscRaftChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscRaft";
     }
-    ProgramDiscPlayIni(folder, "DE04.INI", 2 * (kFirstShot + kShotEvery * kShotCount) + 200, StepHook);
+    ProgramDiscPlayIni(folder, "DE04.INI", kFirstShot + kShotEvery * kShotCount + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -227,23 +227,25 @@ TEST(DemoDiscRaft, TheRiderMovesDownTheTrackFasterOverTheFastStretchAndSteersBot
     {
         walled = walled || rows[i].z < -15.0;
         const double step = rows[i - 1].z - rows[i].z;
-        // (The fast stretch ends at the hall's far wall, z -20.)
-        if (rows[i].at > kStartAt + 10 && rows[i].fast == 1 && rows[i - 1].fast == 1 && !walled)
+        // (The fast stretch ends at the hall's far wall, z -20; the rider
+        // thrown back from it, up the track, counts in neither.)
+        if (rows[i].at > kStartAt + 20 && rows[i].fast == 1 && rows[i - 1].fast == 1 && !walled)
         {
             fast += step;
             nFast++;
         }
-        else if (rows[i].at > kStartAt + 10 && rows[i].fast == 0 && rows[i - 1].fast == 0 && rows[i].z > 4.5)
+        else if (rows[i].at > kStartAt + 20 && rows[i].fast == 0 && rows[i - 1].fast == 0 && rows[i].z > 4.5 &&
+                 !walled)
         {
             slow += step;
             nSlow++;
         }
         // The turn shows a few updates after each press.
-        if (rows[i].at == kRightAt + 2)
+        if (rows[i].at == kRightAt + 4)
         {
             xLeft = rows[i].x;
         }
-        if (rows[i].at == kReleaseAt + 8)
+        if (rows[i].at == kReleaseAt + 16)
         {
             xRight = rows[i].x;
         }
@@ -252,7 +254,7 @@ TEST(DemoDiscRaft, TheRiderMovesDownTheTrackFasterOverTheFastStretchAndSteersBot
     ASSERT_GT(nFast, 3) << shown;
     std::printf("per update: %.3f on the track, %.3f on the fast stretch; x %.2f then %.2f\n", slow / nSlow,
                 fast / nFast, xLeft, xRight);
-    EXPECT_GT(slow / nSlow, 0.05) << shown;
+    EXPECT_GT(slow / nSlow, 0.025) << shown;
     EXPECT_GT(fast / nFast, 1.2 * slow / nSlow) << shown;
     EXPECT_GT(std::abs(xLeft), 0.3) << shown;
     EXPECT_LT(xLeft * xRight, 0.0) << shown;

@@ -30,11 +30,12 @@ const char* const kChildEnv = "DEMODISC_RIZIDARIZI_CHILD";
 int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
-constexpr int kPadAt = 2;
-constexpr int kNeutralAt = 36; // the scene has faded in
-constexpr int kFireFrom = 40;
-constexpr int kFireTo = 150;
-constexpr int kEndAt = 190;
+// Scene updates, a retrace each.
+constexpr int kPadAt = 4;
+constexpr int kNeutralAt = 72; // the scene has faded in
+constexpr int kFireFrom = 80;
+constexpr int kFireTo = 300;
+constexpr int kEndAt = 380;
 // Captures: before the first hit, once the puff is blue, and grown.
 bool sNeutralShot = false;
 bool sBlueShot = false;
@@ -59,7 +60,7 @@ void RizidariziHook(const char* step)
     zMiniGameRizidarizi* game = zMiniGameRizidariziGet();
     if (game == nullptr || !game->IsReady())
     {
-        if (sUpdates == 5)
+        if (sUpdates == 10)
         {
             std::printf("rizidarizi: no ready game\n");
         }
@@ -68,9 +69,9 @@ void RizidariziHook(const char* step)
     if (sUpdates == 1)
     {
         DemoInputScript s;
-        for (int at = kFireFrom; at < kFireTo; at += 6)
+        for (int at = kFireFrom; at < kFireTo; at += 12)
         {
-            s.At(at, "pad0 btn=A").At(at + 2, "pad0 btn=");
+            s.At(at, "pad0 btn=A").At(at + 4, "pad0 btn=");
         }
         s.Set("rizidarizi run");
     }
@@ -96,7 +97,7 @@ void RizidariziHook(const char* step)
         sGrownShot = true;
         Capture("grown", size);
     }
-    if (sUpdates % 10 == 0)
+    if (sUpdates % 20 == 0)
     {
         std::printf("rizidarizi %d: puff owner %d size %.2f at %.1f,%.1f\n", sUpdates, (int)owner, (double)size,
                     puff != nullptr ? (double)puff->mat.pos.x : 0.0, puff != nullptr ? (double)puff->mat.pos.z : 0.0);
@@ -139,7 +140,7 @@ TEST(DemoDiscRizidariziChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscRizidarizi";
     }
-    ProgramDiscPlayIni(folder, "MG60.INI", 2 * kEndAt + 200, RizidariziHook);
+    ProgramDiscPlayIni(folder, "MG60.INI", kEndAt + 200, RizidariziHook);
     FAIL() << "the outer loop returned";
 }
 

@@ -38,20 +38,20 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_ROPE_CHILD";
 
-// Scene updates (two retraces each).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kPressAt = 21;
-constexpr int kPressFor = 24;
-constexpr int kWalkAt = 50;
-constexpr int kWalkFor = 45;
-constexpr int kShotMid = 70;
-constexpr int kShotEnd = 130;
+// Scene updates (a retrace each).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kPressAt = 42;
+constexpr int kPressFor = 48;
+constexpr int kWalkAt = 100;
+constexpr int kWalkFor = 90;
+constexpr int kShotMid = 140;
+constexpr int kShotEnd = 260;
 // The pole swing run.
-constexpr int kJumpAt = 80;
-constexpr int kShotHang = 70;
+constexpr int kJumpAt = 160;
+constexpr int kShotHang = 140;
 // Updates after the fling begins.
-constexpr int kShotFlungAfter = 8;
+constexpr int kShotFlungAfter = 16;
 
 // The view: beside the gap at the rope's height plus 1.5, looking across
 // it (+x); the rope runs from the screen's right (z 32) to its left (z 38).

@@ -35,10 +35,10 @@ const char* const kChildEnv = "DEMODISC_RUBBLE_CHILD";
 
 int sUpdates = 0;
 int sSceneInits = 0;
-constexpr int kEndAt = 150;
-constexpr int kEvery = 3;
+constexpr int kEndAt = 300; // updates, a retrace each
+constexpr int kEvery = 6;
 // Past the level's break timer (6.5 s after the scene starts).
-constexpr int kCheckAt = 230;
+constexpr int kCheckAt = 460;
 
 void RubbleHook(const char* step)
 {
@@ -108,7 +108,7 @@ TEST(DemoDiscRubbleChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscRubble";
     }
-    ProgramDiscPlayIni(folder, "VT01.INI", 2 * kCheckAt + 200, RubbleHook);
+    ProgramDiscPlayIni(folder, "VT01.INI", kCheckAt + 200, RubbleHook);
     FAIL() << "the outer loop returned";
 }
 

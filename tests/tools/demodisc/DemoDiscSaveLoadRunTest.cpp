@@ -100,7 +100,7 @@ void Shot(const char* what)
 void ScreenTick()
 {
     sTicks++;
-    if (sTicks - sLastPress < 20)
+    if (sTicks - sLastPress < 40)
     {
         return;
     }
@@ -135,31 +135,31 @@ void SaveRunHook(const char* step)
     {
         return;
     }
-    if (sUpdates == 10)
+    if (sUpdates == 20)
     {
         DemoGivePlayerItsPad(player);
     }
-    if (sUpdates == 20)
+    if (sUpdates == 40)
     {
         Shot("fresh");
     }
-    if (sUpdates == 25)
+    if (sUpdates == 50)
     {
         player->LoadCheckPointB(xVec3{-5.0f, 0.0f, -5.0f}, 0.0f);
     }
-    if (sUpdates == 35)
+    if (sUpdates == 70)
     {
         player->LoadCheckPointB(xVec3{0.0f, 0.0f, -5.0f}, 0.0f);
     }
-    if (sUpdates == 50)
+    if (sUpdates == 100)
     {
         Shot("hidden");
     }
-    if (sUpdates == 60)
+    if (sUpdates == 120)
     {
         Press("MNUI PAUSE SAVE", eEventPadPressX);
     }
-    if (sUpdates > 60 && !sLeft && zGameModeGet() != eGameMode_Save && sSaved)
+    if (sUpdates > 120 && !sLeft && zGameModeGet() != eGameMode_Save && sSaved)
     {
         sLeft = true;
         std::printf("left the save screen at update %d, saved %d\n", sUpdates, sSaved ? 1 : 0);
@@ -180,7 +180,7 @@ void LoadRunHook(const char* step)
     }
     if (globals.sceneCur->sceneID == SCENE_ID_MNU_START)
     {
-        if (++sMenuUpdates == 30)
+        if (++sMenuUpdates == 60)
         {
             Press("MNUS LOAD", eEventPadPressX);
         }
@@ -191,14 +191,14 @@ void LoadRunHook(const char* step)
     {
         return;
     }
-    if (++sUpdates == 30)
+    if (++sUpdates == 60)
     {
         Shot("loaded");
     }
     // Then the figure walks into the end trigger: the mission-complete
     // screen advances the progression and autosaves to the slot the game
     // was loaded from, and its question is answered with OK.
-    if (sUpdates == 40)
+    if (sUpdates == 80)
     {
         std::printf("scene completed before the end: %d\n", SceneCompleted() ? 1 : 0);
         if (zPlayer* player = DemoPlayer())
@@ -206,13 +206,13 @@ void LoadRunHook(const char* step)
             player->LoadCheckPointB(xVec3{5.0f, 0.0f, -5.0f}, 0.0f);
         }
     }
-    if (sUpdates > 40 && sAsked == 0 && Shows("UI SYS MSG OK TEXT") && Shows("UI STATS CONTINUE TEXT"))
+    if (sUpdates > 80 && sAsked == 0 && Shows("UI SYS MSG OK TEXT") && Shows("UI STATS CONTINUE TEXT"))
     {
         sAsked = sUpdates;
         std::printf("mission complete question at update %d\n", sUpdates);
         Shot("question");
     }
-    if (sAsked != 0 && !sAnswered && sUpdates == sAsked + 10)
+    if (sAsked != 0 && !sAnswered && sUpdates == sAsked + 20)
     {
         sAnswered = true;
         zEntEvent(zSceneFindObject(xStrHash("UI SYS MSG OK TEXT")), eEventPadPressX);

@@ -52,7 +52,7 @@ void StepHook(const char* step)
         // script toggles the generators' group.
         DemoSceneStartChain();
     }
-    if (++sSceneUpdates == 59)
+    if (++sSceneUpdates == 118)
     {
         iEnv* env = globals.sceneCur && globals.sceneCur->env ? globals.sceneCur->env->geom : nullptr;
         for (s32 i = 0; env && i < env->jsp_count; i++)
@@ -65,7 +65,7 @@ void StepHook(const char* step)
             xEntHide(static_cast<xEnt*>(sky));
         }
     }
-    if (sSceneUpdates == 60)
+    if (sSceneUpdates == 120)
     {
         const xMat4x3* m = zCamGetMatrix();
         std::printf("camera at %.1f %.1f %.1f main %d\n", double(m->pos.x), double(m->pos.y), double(m->pos.z),

@@ -33,11 +33,11 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SHRAPNEL_CHILD";
 
-// Scene updates (1/30 s each). The crate's last hit at 5 s throws its
-// burst (update 152 or so); the generator's timer fires at 9 s; the pieces
+// Scene updates (1/60 s each). The crate's last hit at 5 s throws its
+// burst (update 304 or so); the generator's timer fires at 9 s; the pieces
 // live 3 s.
-constexpr int kSwitchAt = 255;
-constexpr int kShots[] = {145, 160, 185, 250, 262, 280, 305, 370};
+constexpr int kSwitchAt = 510;
+constexpr int kShots[] = {290, 320, 370, 500, 524, 560, 610, 740};
 
 const xVec3 kCrateView{35.6f, 2.0f, -9.0f};
 const xVec3 kEgenView{-40.0f, 2.0f, 32.0f};
@@ -55,7 +55,7 @@ void StepHook(const char* step)
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(sUpdates < kSwitchAt ? &kCrateView : &kEgenView, kViewYaw);
-    if (sUpdates % 5 == 0)
+    if (sUpdates % 10 == 0)
     {
         std::printf("update %d frags %d flying %d\n", sUpdates, zFrag_NumActive(), zFrag_NumProjectiles());
         std::fflush(stdout);

@@ -32,7 +32,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SIMPLETON_CHILD";
 
-// Scene updates (two retraces each) from which the player is held at a
+// Scene updates (a retrace each) from which the player is held at a
 // place; the captures' updates.
 struct Stage
 {
@@ -40,13 +40,13 @@ struct Stage
     xVec3 player;
 };
 const Stage kStages[] = {
-    {20, {-30.0f, 0.0f, -22.0f}}, // beside the pen: the simpleton wakes
-    {45, {-30.0f, 0.0f, -30.0f}}, // in the trigger: the patrol
-    {215, {-30.0f, 0.0f, -22.0f}}, // out again: the custom animation
+    {40, {-30.0f, 0.0f, -22.0f}}, // beside the pen: the simpleton wakes
+    {90, {-30.0f, 0.0f, -30.0f}}, // in the trigger: the patrol
+    {430, {-30.0f, 0.0f, -22.0f}}, // out again: the custom animation
 };
-const int kShots[] = {40, 60, 85, 120, 175, 210, 228, 300};
+const int kShots[] = {80, 120, 170, 240, 350, 420, 456, 600};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
-constexpr int kEnd = 305;
+constexpr int kEnd = 610;
 
 // On the line of the south wall (z = -46), a little outside it, looking
 // west along it.
@@ -164,7 +164,7 @@ TEST(DemoDiscSimpletonChild, Run)
     }
     std::string error;
     // The boot takes about 150 retraces before the first scene update.
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kEnd + 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
     FAIL() << error;
 }
 

@@ -45,16 +45,16 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SLAMPLAY_CHILD";
 
-// Scene updates (two retraces each, 1/30 s).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kFirstPress = 40;
-constexpr int kPressEvery = 9;
+// Scene updates (a retrace each, 1/60 s).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kFirstPress = 80;
+constexpr int kPressEvery = 18;
 constexpr int kPresses = 3;
-constexpr int kEndAt = kFirstPress + kPresses * kPressEvery + 30;
+constexpr int kEndAt = kFirstPress + kPresses * kPressEvery + 60;
 // Captures after the slam is first seen (updates after it), all within
-// 0.3 s (9 updates) of its start.
-constexpr int kAfter[] = {0, 2, 5};
+// 0.3 s (18 updates) of its start.
+constexpr int kAfter[] = {0, 4, 10};
 // The fist's hit bone of the uppercut's attack (its matrix follows the
 // model's own at index 0).
 constexpr u32 kHitBone = 28;
@@ -226,7 +226,7 @@ TEST(DemoDiscSlamPlayChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscSlamPlay";
     }
-    ProgramDiscPlayIni(folder, "SL02.INI", 2 * kEndAt + 200, StepHook);
+    ProgramDiscPlayIni(folder, "SL02.INI", kEndAt + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 

@@ -44,15 +44,15 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SLAM_CHILD";
 
-// Scene updates (two retraces each, 1/30 s).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kFirstPress = 40;
-constexpr int kPressEvery = 9;
+// Scene updates (a retrace each, 1/60 s).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kFirstPress = 80;
+constexpr int kPressEvery = 18;
 constexpr int kPresses = 3;
 // Captures from the slam's start on (updates after it), all within 0.3 s
-// (9 updates).
-constexpr int kAfter[] = {0, 2, 5};
+// (18 updates).
+constexpr int kAfter[] = {0, 4, 10};
 
 // The figure on the floor facing +z; the view behind it, looking along +z
 // at the wall (z 11..12).
@@ -154,7 +154,7 @@ void StepHook(const char* step)
         sUppercutAt = sUpdates;
         Shot("before", SlamCentre(player));
     }
-    else if (sUppercutAt > 0 && sSlamAt < 0 && sUpdates == sUppercutAt + 1)
+    else if (sUppercutAt > 0 && sSlamAt < 0 && sUpdates == sUppercutAt + 2)
     {
         // The uppercut's hit window is open and its sweep meets nothing:
         // the character's hit callback, as the sweep calls it.
@@ -198,7 +198,7 @@ TEST(DemoDiscSlamChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscSlam";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200, StepHook,
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstPress + kPresses * kPressEvery + 60 + 200, StepHook,
                        error);
     FAIL() << error;
 }
@@ -259,7 +259,7 @@ TEST(DemoDiscSlam, TheUppercutsSlamRipplesRoundTheFeetAndDamagesTheCrate)
     EXPECT_EQ(crate[1].second, 1) << shown;
     // Seen at the next update's start.
     EXPECT_GE(crate[1].first, slamAt) << shown;
-    EXPECT_LE(crate[1].first, slamAt + 2) << shown;
+    EXPECT_LE(crate[1].first, slamAt + 4) << shown;
 
     const auto shots = DemoRingShots(out);
     ASSERT_EQ(shots.size(), 1 + std::size(kAfter)) << shown;

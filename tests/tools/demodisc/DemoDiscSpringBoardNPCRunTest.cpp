@@ -32,8 +32,8 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SPRINGBOARDNPC_CHILD";
 
-constexpr int kPadAt = 10;
-constexpr int kEnd = 260;
+constexpr int kPadAt = 20;
+constexpr int kEnd = 520;
 const xVec3 kViewFrom{-10.0f, 2.5f, -4.0f};
 
 int sUpdates = 0;
@@ -93,7 +93,7 @@ void BoardHook(const char* step)
     }
     const s32 state = BoardState(npc);
     const xVec3 at = ent->GetPosition();
-    if (sUpdates % 5 == 0 || sDroppedAt)
+    if (sUpdates % 10 == 0 || sDroppedAt)
     {
         std::printf("update %d: board state %d at %.2f %.2f %.2f, player %.3f %.3f %.3f vy %.3f\n", sUpdates, state,
                     at.x, at.y, at.z, p->frame->mat.pos.x, p->frame->mat.pos.y, p->frame->mat.pos.z, p->frame->vel.y);
@@ -103,7 +103,7 @@ void BoardHook(const char* step)
         // Near it, beside its path: it stops and waits.
         p->LoadCheckPointB(xVec3{at.x + 4.0f, 0.0f, at.z - 3.0f}, 0.0f);
         xVec3 top;
-        if (sUpdates > 20 && state == 2 && BoardTop(npc, top))
+        if (sUpdates > 40 && state == 2 && BoardTop(npc, top))
         {
             sTop = top.y;
             sDroppedAt = sUpdates;
@@ -124,7 +124,7 @@ void BoardHook(const char* step)
         std::printf("capture %d at update %d\n", sShots++, sUpdates);
         gScreenDump = XSCREENDUMP_NATIVE;
     }
-    if (sDroppedAt && sUpdates > sDroppedAt + 120)
+    if (sDroppedAt && sUpdates > sDroppedAt + 240)
     {
         std::printf("the run is over\n");
     }
@@ -148,7 +148,7 @@ TEST(DemoDiscSpringBoardNPCChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscSpringBoardNPC";
     }
-    ProgramDiscPlayIni(folder, "NG01.INI", 2 * kEnd + 200, BoardHook);
+    ProgramDiscPlayIni(folder, "NG01.INI", kEnd + 200, BoardHook);
     FAIL() << "the outer loop returned";
 }
 

@@ -49,21 +49,21 @@ const xVec3 kLaunchTarget{-4.0f, kFloorY, 0.5f};
 // The middle of the two boards' top faces.
 const xVec3 kBoardTops[2] = {{-4.0f, -39.9f, 5.0f}, {-4.0f, -39.9f, 8.5f}};
 
-// Scene updates (two retraces each).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kActAt = 30;
+// Scene updates (a retrace each).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kActAt = 60;
 // Held through the launch's intro, grab and wind-up.
-constexpr int kLaunchHold = 60;
-constexpr int kLaunchShotAt = 160;
+constexpr int kLaunchHold = 120;
+constexpr int kLaunchShotAt = 320;
 // The figure drops from 2.5 units above the trampoline and lands about
-// twelve updates later; the compression lasts nine. A press here falls
-// near its end, well inside the good time (its last quarter second and
-// the throw's first).
-constexpr int kTrampolinePressAt = 40;
+// 24 updates later; the compression lasts 18. A press here falls near
+// its end, well inside the good time (its last quarter second and the
+// throw's first).
+constexpr int kTrampolinePressAt = 80;
 // Held longer than the chargeboard's compression (half a second).
-constexpr int kChargeHold = 24;
-constexpr int kStandShotAt = 28;
+constexpr int kChargeHold = 48;
+constexpr int kStandShotAt = 56;
 
 enum class Mode
 {
@@ -109,7 +109,7 @@ void SetScript()
         s.At(kActAt, "pad0 btn=X").At(kActAt + kLaunchHold, "pad0 btn=");
         break;
     case Mode::Walk:
-        s.At(kActAt, "pad0 stick=0,40").At(kActAt + 25, "pad0 stick=0,0");
+        s.At(kActAt, "pad0 stick=0,40").At(kActAt + 50, "pad0 stick=0,0");
         break;
     case Mode::Bounce:
         break;

@@ -31,10 +31,11 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_STOMPER_CHILD";
 
-constexpr int kPadAt = 2;
-constexpr int kMashFrom = 20;
-constexpr int kMashEvery = 4;
-constexpr int kEndAt = 880;
+// Scene updates, a retrace each.
+constexpr int kPadAt = 4;
+constexpr int kMashFrom = 40;
+constexpr int kMashEvery = 8;
+constexpr int kEndAt = 1760;
 constexpr int kW = 512;
 constexpr int kH = 480;
 
@@ -70,9 +71,9 @@ void StepHook(const char* step)
         if (sUpdates == 1)
         {
             DemoInputScript s;
-            for (int at = kMashFrom; at < 400; at += kMashEvery)
+            for (int at = kMashFrom; at < 800; at += kMashEvery)
             {
-                s.At(at, "pad0 btn=A").At(at + 2, "pad0 btn=");
+                s.At(at, "pad0 btn=A").At(at + 4, "pad0 btn=");
             }
             s.Set("stomper run");
         }
@@ -124,7 +125,7 @@ TEST(DemoDiscStomperChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscStomper";
     }
-    ProgramDiscPlayIni(folder, "MG62.INI", 2 * kEndAt + 400, StepHook);
+    ProgramDiscPlayIni(folder, "MG62.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -157,7 +158,7 @@ TEST(DemoDiscStomper, MashingStompsSplashesAndTheCountUpSplats)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 10)) << shown;
+    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 20)) << shown;
     const int kPlay = 2, kStageEnd = 3, kGameEnd = 4;
     // Play: each stomp counts, and juice splashes (blue) by the feet.
     int stompsWithSplash = 0, stomps = 0, finalScore = 0;
@@ -173,7 +174,7 @@ TEST(DemoDiscStomper, MashingStompsSplashesAndTheCountUpSplats)
         {
             stomps++;
             bool splashed = false;
-            for (size_t j = i; j < s.size() && j < i + 4; j++)
+            for (size_t j = i; j < s.size() && j < i + 8; j++)
             {
                 splashed = splashed || s[j].blue > 50;
             }

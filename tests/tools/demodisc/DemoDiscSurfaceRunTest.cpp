@@ -34,10 +34,10 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_SURFACE_CHILD";
 
-// Scene updates (two retraces each): 15 updates are half a second, one
+// Scene updates (a retrace each): 30 updates are half a second, one
 // step of the strip's textures.
-constexpr int kShotA = 40;
-constexpr int kShotB = 55;
+constexpr int kShotA = 80;
+constexpr int kShotB = 110;
 
 // Above the strip's near end, looking along it (+z).
 const xVec3 kViewFrom{-46.0f, 2.5f, -7.0f};

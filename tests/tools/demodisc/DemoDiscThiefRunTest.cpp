@@ -43,16 +43,16 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_THIEF_CHILD";
 
-// Scene updates (two retraces each).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 14;
-constexpr int kPickAt = 40;
-// The punches: B every 12 updates from here, the player put in the
+// Scene updates (a retrace each).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 28;
+constexpr int kPickAt = 80;
+// The punches: B every 24 updates from here, the player put in the
 // thief's way just before each while it runs with the crate.
-constexpr int kPunchFrom = 300;
-constexpr int kPunchEvery = 12;
+constexpr int kPunchFrom = 600;
+constexpr int kPunchEvery = 24;
 constexpr int kPunches = 12;
-constexpr int kEnd = 900;
+constexpr int kEnd = 1800;
 
 // Over the thief's floor from its south edge, looking north.
 const xVec3 kViewFrom{-40.0f, 8.0f, 50.0f};
@@ -107,7 +107,7 @@ void StepHook(const char* step)
     if (sUpdates == 1)
     {
         DemoInputScript script;
-        script.At(kPickAt, "pad0 btn=X").At(kPickAt + 2, "pad0 btn=");
+        script.At(kPickAt, "pad0 btn=X").At(kPickAt + 4, "pad0 btn=");
         for (int i = 0; i < kPunches; i++)
         {
             const int u = kPunchFrom + i * kPunchEvery;
@@ -152,19 +152,19 @@ void StepHook(const char* step)
             Shot("back", npc, crate, player);
         }
     }
-    if (sRunSince >= 0 && sUpdates == sRunSince + 6)
+    if (sRunSince >= 0 && sUpdates == sRunSince + 12)
     {
         Shot("run-a", npc, crate, player);
     }
-    if (sRunSince >= 0 && sUpdates == sRunSince + 22)
+    if (sRunSince >= 0 && sUpdates == sRunSince + 44)
     {
         Shot("run-b", npc, crate, player);
     }
-    if (sDropSince >= 0 && sUpdates == sDropSince + 14)
+    if (sDropSince >= 0 && sUpdates == sDropSince + 28)
     {
         Shot("drop-a", npc, crate, player);
     }
-    if (sDropSince >= 0 && sUpdates == sDropSince + 28)
+    if (sDropSince >= 0 && sUpdates == sDropSince + 56)
     {
         Shot("drop-b", npc, crate, player);
     }
@@ -182,7 +182,7 @@ void StepHook(const char* step)
     {
         player->LoadCheckPointB(xVec3{-30.0f, 0.0f, 70.0f}, 0.0f);
     }
-    if (sUpdates % 10 == 0)
+    if (sUpdates % 20 == 0)
     {
         const zCommonPlayer* cp = player->AsCommonPlayer();
         const xVec3 t = ent ? ent->GetPosition() : xVec3{};
@@ -204,7 +204,7 @@ TEST(DemoDiscThiefChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscThief";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kEnd + 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
     FAIL() << error;
 }
 

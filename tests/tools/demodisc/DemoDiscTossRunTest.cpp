@@ -35,12 +35,12 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_TOSS_CHILD";
 
-// Scene updates (two retraces each, 1/30 s). The toss covers 7.81 units
-// at 4 a second: 1.95 s, 59 updates.
-constexpr int kPadAt = 10;
-constexpr int kInTriggerAt = 20;
-constexpr int kShots[] = {15, 50, 100};
-constexpr int kLast = 102;
+// Scene updates (a retrace each, 1/60 s). The toss covers 7.81 units
+// at 4 a second: 1.95 s, 117 updates.
+constexpr int kPadAt = 20;
+constexpr int kInTriggerAt = 40;
+constexpr int kShots[] = {30, 100, 200};
+constexpr int kLast = 204;
 
 const xVec3 kViewFrom{0.0f, 2.0f, 69.0f};
 constexpr f32 kViewYaw = 0.0f; // looking +z
@@ -181,7 +181,7 @@ TEST(DemoDiscTossChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscToss";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 4 * kLast + 100, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kLast + 100, StepHook, error);
     FAIL() << error;
 }
 
@@ -201,15 +201,15 @@ TEST(DemoDiscToss, TheTriggersThrowTossesTheCrateAlongAnArcOntoThePointer)
     // The path: still at its start until the figure enters the trigger,
     // then up to the apex 3 above the spot and down onto it, where it stays.
     const std::vector<Sample> path = run.Path();
-    ASSERT_GE(path.size(), size_t(kLast - 5)) << run.Where();
+    ASSERT_GE(path.size(), size_t(kLast - 10)) << run.Where();
     const auto first = std::find_if(path.begin(), path.end(), [](const Sample& s) { return s.tossing != 0; });
     ASSERT_NE(first, path.end()) << "no toss started\n" << run.Where();
     EXPECT_GE(first->update, kInTriggerAt);
-    EXPECT_LE(first->update, kInTriggerAt + 3);
+    EXPECT_LE(first->update, kInTriggerAt + 6);
     const auto last = std::find_if(first, path.end(), [](const Sample& s) { return s.tossing == 0; });
     ASSERT_NE(last, path.end()) << "the toss never ended\n" << run.Where();
     const int flight = last->update - first->update;
-    EXPECT_NEAR(flight, 59, 2) << run.Where();
+    EXPECT_NEAR(flight, 117, 2) << run.Where();
     for (auto it = path.begin(); it != first; ++it)
     {
         EXPECT_NEAR(it->x, kStart.x, 1e-3) << it->update;

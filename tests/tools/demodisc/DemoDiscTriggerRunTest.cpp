@@ -3,7 +3,7 @@
 // its first update sends the enter events, and the trigger's link switches
 // on a red level light near the floor in front of the player, fading in
 // over two seconds. A quiet frame early in that fade and a late one (the
-// first quiet one from 70 updates on) are captured: the floor the
+// first quiet one from 140 updates on, a retrace an update) are captured: the floor the
 // light reaches (on the screen's left, world +x) grows redder, the floor
 // on the other side hardly changes.
 
@@ -40,8 +40,8 @@ void StepHook(const char* step)
     // The point light's flicker would change the floor on both sides.
     DemoSceneHoldLights(false);
     // Past the scene's fade from black: the first quiet frame, then the
-    // first quiet frame from 70 updates on.
-    const int from = sShots == 0 ? 12 : 70;
+    // first quiet frame from 140 updates on.
+    const int from = sShots == 0 ? 24 : 140;
     if (sShots < 2 && sUpdates >= from && DemoSceneStill())
     {
         xBase* t = zSceneFindObject(xStrHash("DE01 START TRIGGER"));

@@ -1,6 +1,6 @@
 // The front end's image, box and model elements (-ini=FRONTEND.INI): the
 // movie image shows the movie's colour bars inside its rectangle and
-// changes from one second to the next; the panel behind "press start"
+// moves them on from one capture to the next; the panel behind "press start"
 // frames it in a border colour used nowhere else on the screen; the
 // player figure's colour shows inside the model element's rectangle.
 
@@ -71,7 +71,7 @@ TEST(DemoDiscUIElementsRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 365, "-ini=FRONTEND.INI");
+    ProgramDiscPlay(disc, 320, "-ini=FRONTEND.INI");
 }
 
 TEST(DemoDiscUIElementsRun, MoviePanelAndFigureOnTheTitleScreen)
@@ -79,10 +79,14 @@ TEST(DemoDiscUIElementsRun, MoviePanelAndFigureOnTheTitleScreen)
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
-    // The boot movies end well before retrace 300; the second capture is a
-    // second after the first.
+    // The boot movies end well before retrace 300. The movie's 16 frames
+    // play at 30 a second, its bars moving a column every two: the second
+    // capture is half a loop after the first (16 retraces, 8 frames), so
+    // that its bars stand about four columns on whatever the loop's phase
+    // (a whole second, 30 frames, can land a frame off and show the same
+    // bars).
     std::string error;
-    const fs::path disc = ProgramDiscWrite("demouielem", "300 capture name=ui_a\n360 capture name=ui_b\n", error);
+    const fs::path disc = ProgramDiscWrite("demouielem", "300 capture name=ui_a\n316 capture name=ui_b\n", error);
     ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscUIElementsRunChild.FrontEnd");
     const std::string shown = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);

@@ -42,10 +42,10 @@ int sSceneInits = 0;
 int sShots = 0;
 int sCaptureIdleAt = -1;
 int sCaptureBlastAt = -1;
-constexpr int kEndAt = 250; // two cycles of 3.5 s at 30 updates a second, and a little
-constexpr int kPadAt = 10;
-constexpr int kFlameAt = 120; // the figure into the flame thrower's trigger
-constexpr int kHoseAt = 195; // the figure into the stream (the timer starts it about update 171)
+constexpr int kEndAt = 500; // two cycles of 3.5 s at 60 updates a second, and a little
+constexpr int kPadAt = 20;
+constexpr int kFlameAt = 240; // the figure into the flame thrower's trigger
+constexpr int kHoseAt = 390; // the figure into the stream (the timer starts it about update 342)
 
 void VentHook(const char* step)
 {
@@ -102,7 +102,7 @@ void VentHook(const char* step)
                                                                                         : -99.0f);
     // One capture late in the first idle phase, one in the middle of the
     // first blast.
-    if (sCaptureIdleAt < 0 && sUpdates == 40 && vent.state == eVentStateIdle)
+    if (sCaptureIdleAt < 0 && sUpdates == 80 && vent.state == eVentStateIdle)
     {
         sCaptureIdleAt = sUpdates;
         std::printf("capture %d at update %d\n", sShots++, sUpdates);
@@ -110,14 +110,14 @@ void VentHook(const char* step)
     }
     static int blastFrames = 0;
     blastFrames = vent.state == eVentStateDamage ? blastFrames + 1 : 0;
-    if (sCaptureBlastAt < 0 && blastFrames == 8)
+    if (sCaptureBlastAt < 0 && blastFrames == 16)
     {
         sCaptureBlastAt = sUpdates;
         std::printf("capture %d at update %d\n", sShots++, sUpdates);
         gScreenDump = XSCREENDUMP_NATIVE;
     }
     // One capture of the running hose, before the figure steps in.
-    if (sUpdates == kHoseAt - 3)
+    if (sUpdates == kHoseAt - 6)
     {
         std::printf("capture %d at update %d\n", sShots++, sUpdates);
         gScreenDump = XSCREENDUMP_NATIVE;
@@ -193,7 +193,7 @@ TEST(DemoDiscVentChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscVent";
     }
-    ProgramDiscPlayIni(folder, "VT01.INI", 2 * kEndAt + 200, VentHook);
+    ProgramDiscPlayIni(folder, "VT01.INI", kEndAt + 200, VentHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -230,10 +230,10 @@ TEST(DemoDiscVent, TheVentLiftsTheBoulderTheFlameThrowerHurtsAndTheHosePushes)
     {
         EXPECT_EQ(changes[i].state, expected[i]) << i;
     }
-    EXPECT_NEAR(changes[0].update - s[0].update, 60, 2);
-    EXPECT_NEAR(changes[1].update - changes[0].update, 30, 1);
-    EXPECT_NEAR(changes[2].update - changes[1].update, 15, 1);
-    EXPECT_NEAR(changes[3].update - changes[2].update, 60, 1);
+    EXPECT_NEAR(changes[0].update - s[0].update, 120, 4);
+    EXPECT_NEAR(changes[1].update - changes[0].update, 60, 2);
+    EXPECT_NEAR(changes[2].update - changes[1].update, 30, 2);
+    EXPECT_NEAR(changes[3].update - changes[2].update, 120, 2);
 
     // The boulder rests on the vent until the blast, rises in it and comes
     // back down.
@@ -241,7 +241,7 @@ TEST(DemoDiscVent, TheVentLiftsTheBoulderTheFlameThrowerHurtsAndTheHosePushes)
     double top = rest;
     for (const Sample& x : s)
     {
-        if (x.update >= changes[1].update && x.update < changes[2].update + 30)
+        if (x.update >= changes[1].update && x.update < changes[2].update + 60)
         {
             top = std::max(top, x.y);
         }

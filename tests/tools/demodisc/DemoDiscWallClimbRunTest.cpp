@@ -34,15 +34,15 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_WALLCLIMB_CHILD";
 
-// Scene updates (two retraces each).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kPushAt = 24;
-constexpr int kWalkFor = 8;
-constexpr int kShotTop = 120;
-constexpr int kJumpAt = 130;
+// Scene updates (a retrace each).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kPushAt = 48;
+constexpr int kWalkFor = 16;
+constexpr int kShotTop = 240;
+constexpr int kJumpAt = 260;
 constexpr int kPushFor = kJumpAt - kPushAt;
-constexpr int kShotEnd = 170;
+constexpr int kShotEnd = 340;
 
 // Beside the wall, looking along it (+z) from its front's side.
 const xVec3 kViewFrom{-38.5f, 4.0f, -2.0f};
@@ -153,7 +153,7 @@ TEST(DemoDiscWallClimbChild, Run)
     }
     sContext = std::filesystem::path(folder).filename().string().find("walk") == std::string::npos;
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kShotEnd + 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kShotEnd + 200, StepHook, error);
     FAIL() << error;
 }
 

@@ -76,16 +76,16 @@ void StepHook(const char* step)
     }
     // Before the timer's second is up; the scene's fade from black is left
     // out so that the room shows at once.
-    if (sSceneUpdates <= 15)
+    if (sSceneUpdates <= 30)
     {
         xScrFxStopFade();
     }
-    if (sSceneUpdates == 15)
+    if (sSceneUpdates == 30)
     {
         Shot();
     }
     // Well after it, in a frame the screen effects leave alone.
-    if (sShots == 1 && sSceneUpdates >= 45 && DemoSceneStill())
+    if (sShots == 1 && sSceneUpdates >= 90 && DemoSceneStill())
     {
         Shot();
         return;
