@@ -16,6 +16,7 @@
 #include "PADInternal.h"
 #include "VIInternal.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -784,11 +785,52 @@ void AudioCallback(void* user, Uint8* stream, int len)
     std::memset(out + got * 2, 0, (frames - got) * 4u);
 }
 
+// While it lives, standard error goes nowhere: the sound library under
+// SDL prints its own lines there while it looks for a device that is not
+// there. What went wrong is still said, from SDL_GetError.
+class QuietStderr
+{
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        saved = dup(2);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0)
+        {
+            dup2(null, 2);
+        }
+        if (null >= 0)
+        {
+            close(null);
+        }
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (saved >= 0)
+        {
+            dup2(saved, 2);
+            close(saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved = -1;
+};
+
 // The host's audio device at the mixer's rate; without one the run goes
 // on without sound.
 void OpenAudio(Window& w)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    int ok;
+    {
+        QuietStderr quiet;
+        ok = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (ok != 0)
     {
         OSReportError("window: no audio device (%s); the run goes on without sound\n", SDL_GetError());
         return;
@@ -802,7 +844,10 @@ void OpenAudio(Window& w)
     want.samples = 512;
     want.callback = AudioCallback;
     want.userdata = &s_ring;
-    w.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    {
+        QuietStderr quiet;
+        w.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
     if (w.audio == 0)
     {
         OSReportError("window: no audio device (%s); the run goes on without sound\n", SDL_GetError());

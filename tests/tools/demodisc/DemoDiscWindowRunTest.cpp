@@ -251,6 +251,9 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     ASSERT_NE(out.find("\nexit 0\n"), std::string::npos) << shown;
     ASSERT_NE(out.find("window: 640x480 at "), std::string::npos) << shown;
     ASSERT_NE(out.find("scene start "), std::string::npos) << shown;
+    // Under a virtual display there is no sound device: one line says so,
+    // and the sound library's own search for one prints nothing.
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << shown;
 
     // The pad the game read, frame by frame (counted from the scene's
     // first): X (the A button) held from 20 to 160, the script's B from 80
