@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program speed: runs game-release on the demo disc in fixed step and
 # prints the fields played per second of wall time and that rate as a
-# multiple of real time (the display's 60 fields a second). Goal: a
-# multiple of at least 10.
+# multiple of real time (the display's 60 fields a second), with the
+# frames the game showed in them. Goal: a multiple of at least 10.
 #
 #   tools/speed/fields.sh [--script FILE] [--frames N] [BUILD_DIR]
 #
@@ -10,7 +10,7 @@
 # disc (cmake --build --preset release --target game-release demo-disc).
 # The run plays the demo's input script (--script; by default
 # data/demo.input beside this tool's source tree, when it is there) for
-# the scripted run's 3,943 retraces (--frames), with the settings of the
+# the scripted run's 3,799 retraces (--frames), with the settings of the
 # build's platform.ini otherwise; with no script it plays the retraces
 # platform.ini sets (run.frames), or --frames.
 set -euo pipefail
@@ -50,7 +50,7 @@ done
 if [ -n "$script" ]; then
   [ -f "$script" ] || { echo "fields.sh: no input script $script" >&2; exit 2; }
   script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script")
-  frames=${frames:-3943}
+  frames=${frames:-3799}
 fi
 if [ -z "$frames" ]; then
   frames=$(sed -n 's/^run\.frames=\([0-9][0-9]*\).*/\1/p' "$ini" | tail -n 1)
@@ -78,7 +78,9 @@ if [ $rc -ne 0 ]; then
   tail -n 20 "$run_log" >&2
   exit $rc
 fi
-awk -v n="$frames" -v t0="$start" -v t1="$end" 'BEGIN {
+# The frames the game showed, from the program's last line.
+shown=$(sed -n 's/^headless: [0-9]* retraces, \([0-9]*\) frames shown.*/\1/p' "$run_log" | tail -n 1)
+awk -v n="$frames" -v f="${shown:-?}" -v t0="$start" -v t1="$end" 'BEGIN {
   s = t1 - t0; if (s <= 0) s = 1e-9;
-  printf "fields %d  seconds %.3f  fields_per_second %.1f  multiple_of_real_time %.2f (goal >= 10)\n",
-         n, s, n / s, (n / s) / 60.0 }'
+  printf "fields %d  frames_shown %s  seconds %.3f  fields_per_second %.1f  multiple_of_real_time %.2f (goal >= 10)\n",
+         n, f, s, n / s, (n / s) / 60.0 }'

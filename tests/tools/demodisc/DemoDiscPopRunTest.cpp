@@ -38,13 +38,13 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-// Scene updates, 30 a second.
-constexpr int kDustAt = 200; // the view before the ledge
-constexpr int kLampAt = 260; // the view before the lamp box
-constexpr int kEndAt = 600;
+// Scene updates, 60 a second.
+constexpr int kDustAt = 400; // the view before the ledge
+constexpr int kLampAt = 520; // the view before the lamp box
+constexpr int kEndAt = 1200;
 // Pop: before the timer, while popping, after the stop; dust: two a few
 // frames apart; lamp: three seconds apart, each in the middle of a period.
-const int kShots[] = {60, 120, 195, kDustAt + 40, kDustAt + 46, 315, 405, 495, 585};
+const int kShots[] = {120, 240, 390, kDustAt + 80, kDustAt + 92, 630, 810, 990, 1170};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 const xVec3 kPopView{0.0f, 1.5f, -6.0f};
 const xVec3 kDustView{20.0f, 1.5f, -6.0f};
@@ -170,7 +170,7 @@ TEST(DemoDiscPopChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPop";
     }
-    ProgramDiscPlayIni(folder, "PO01.INI", 2 * kEndAt + 200, PopHook);
+    ProgramDiscPlayIni(folder, "PO01.INI", kEndAt + 200, PopHook);
     FAIL() << "the outer loop returned";
 }
 

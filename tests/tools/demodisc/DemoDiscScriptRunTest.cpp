@@ -133,11 +133,11 @@ void StepHook(const char* step)
         return;
     }
     // The trigger drawing around the tweak menu's opening (the generator's
-    // stretch of the tour's visit), every eighth update.
+    // stretch of the tour's visit), every sixteenth update.
     if (std::strcmp(step, "zCamEndRender") == 0)
     {
         const u32 at = vi_internal::RetraceCount() - sVisitStart;
-        if (sSceneInits == 5 && at >= 1530 && at < 1730 && sUpdates % 8 == 0)
+        if (sSceneInits == 5 && at >= 1530 && at < 1730 && sUpdates % 16 == 0)
         {
             std::printf("trigger pixels retrace %u %u\n", unsigned(vi_internal::RetraceCount()), TriggerPixels());
         }

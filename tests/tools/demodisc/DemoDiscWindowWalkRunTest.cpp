@@ -36,12 +36,12 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_WINDOW_WALK_CHILD";
 
-// Scene updates (30 a second) of DE01 before the walk about starts (the
+// Scene updates (60 a second) of DE01 before the walk about starts (the
 // fly-through at the start holds the pad), its length (a minute), and the
 // limit for the walk into the door after it.
-constexpr u32 kWalkFrom = 60;
-constexpr u32 kWalkFrames = 1800;
-constexpr u32 kDoorWithin = 300;
+constexpr u32 kWalkFrom = 120;
+constexpr u32 kWalkFrames = 3600;
+constexpr u32 kDoorWithin = 600;
 
 u32 sFrame = 0;
 u32 sLastScene = 0;
@@ -53,7 +53,9 @@ void Key(WindowInjected::Kind kind, const char* key)
 }
 
 // One two-second round of the walk about, by its frame: a step
-// screen-left and one back, a jump, a step forward and one back.
+// screen-left and one back, a jump, a step forward and one back. The step
+// back is held a little longer: the turn costs it some of its way, and
+// with equal holds the rounds drift screen-left into DE01 ROPE DOOR.
 void WalkAbout(u32 f)
 {
     struct Press
@@ -63,15 +65,15 @@ void WalkAbout(u32 f)
         const char* key;
     };
     static const Press round[] = {
-        {0, WindowInjected::KeyDown, "Left"},   {8, WindowInjected::KeyUp, "Left"},
-        {15, WindowInjected::KeyDown, "Right"}, {23, WindowInjected::KeyUp, "Right"},
-        {30, WindowInjected::KeyDown, "X"},     {32, WindowInjected::KeyUp, "X"},
-        {42, WindowInjected::KeyDown, "Up"},    {48, WindowInjected::KeyUp, "Up"},
-        {52, WindowInjected::KeyDown, "Down"},  {58, WindowInjected::KeyUp, "Down"},
+        {0, WindowInjected::KeyDown, "Left"},    {16, WindowInjected::KeyUp, "Left"},
+        {30, WindowInjected::KeyDown, "Right"},  {48, WindowInjected::KeyUp, "Right"},
+        {60, WindowInjected::KeyDown, "X"},      {64, WindowInjected::KeyUp, "X"},
+        {84, WindowInjected::KeyDown, "Up"},     {96, WindowInjected::KeyUp, "Up"},
+        {104, WindowInjected::KeyDown, "Down"},  {116, WindowInjected::KeyUp, "Down"},
     };
     for (const Press& p : round)
     {
-        if (f % 60 == p.at)
+        if (f % 120 == p.at)
         {
             Key(p.kind, p.key);
         }
@@ -112,7 +114,7 @@ void StepHook(const char* step)
         }
     }
     zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
-    if (player != nullptr && player->frame != nullptr && sFrame % 10 == 0)
+    if (player != nullptr && player->frame != nullptr && sFrame % 20 == 0)
     {
         const xVec3& p = player->frame->mat.pos;
         std::printf("at %u %s %.2f %.2f %.2f\n", sFrame, scene, double(p.x), double(p.y), double(p.z));
@@ -142,7 +144,7 @@ TEST(DemoDiscWindowWalkChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = 2 * (kWalkFrom + kWalkFrames + kDoorWithin) + 2000;
+    s.runFrames = kWalkFrom + kWalkFrames + kDoorWithin + 2000;
     s.backend = "window";
     s.windowFixedStep = true;
     // The glow pass (a full-frame pass in software) is left out to keep
@@ -220,6 +222,6 @@ TEST(DemoDiscWindowWalk, KeysWalkTheFigureAboutForAMinuteWithNoSceneChangeThenIn
     EXPECT_LT(de02At, kWalkFrom + kWalkFrames + kDoorWithin) << shown;
     // The figure walked: its places through the minute, some well away
     // from where it started.
-    EXPECT_GE(places, int(kWalkFrames / 10) - 1) << shown;
+    EXPECT_GE(places, int(kWalkFrames / 20) - 1) << shown;
     EXPECT_GT(farthest, 0.5f) << shown;
 }

@@ -151,7 +151,7 @@ TEST(DemoLevelRunChild, Run)
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // Start-up, the three scene loads and the demo script's walks through
     // them, to the chain trigger on DE01's second visit (which starts at
-    // retrace 730 and grows later as DE01 grows).
+    // retrace 677 and grows later as DE01 grows).
     RunProgramIn(disc.string(), 1020, PrintHeapAtSceneStart, demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }
@@ -215,11 +215,11 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
         from = (size_t)i + 1;
     }
     // The trigger starts the timer as the figure walks in; the timer runs
-    // its one second (30 frames) before it expires; the door sends its
+    // its one second (60 frames, a frame a retrace) before it expires; the door sends its
     // portal in the frame the figure walks into it, after the script's
     // events.
     EXPECT_EQ(log[at[1]].frame, log[at[0]].frame);
-    EXPECT_EQ(log[at[2]].frame - log[at[1]].frame, 30);
+    EXPECT_EQ(log[at[2]].frame - log[at[1]].frame, 60);
     EXPECT_EQ(log[at[13]].frame, log[at[12]].frame);
     EXPECT_EQ(log[at[17]].frame, log[at[16]].frame);
     // Nothing but the door takes the figure to DE02: the script sends no
