@@ -346,6 +346,7 @@ TEST(MemPlacement, SmallBlockZeroFillStaysInsideTheBlock)
     }
 }
 
+#ifdef X_DEBUG
 namespace
 {
 u32 g_debugHeld = 0;
@@ -366,9 +367,6 @@ u32 DebugPadHeldOnly(int pad)
 // each frame's page starts a line further on; let go, it stays.
 TEST_F(MemTest, TheUsageScreenScrollsWithTheDebugPad)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
     DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
     xDebugInit();
     const int display = xprintf_display;
@@ -400,3 +398,4 @@ TEST_F(MemTest, TheUsageScreenScrollsWithTheDebugPad)
     xprintf_display = display;
     DBShutdown();
 }
+#endif
