@@ -35,28 +35,31 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_ACTIONS_CHILD";
 
-// Scene updates (two retraces each) of the first visit.
-constexpr int kWalkAt = 82;
-constexpr int kWalkEnd = 100;
-constexpr int kRunAt = 112;
-constexpr int kStopAt = 129;
+// Scene updates (a retrace each) of the first visit.
+constexpr int kWalkAt = 164;
+constexpr int kWalkEnd = 200;
+constexpr int kRunAt = 224;
+constexpr int kStopAt = 258;
 // While paused after the walk the player is set back to screen right, so
 // that the run to screen left stays in view.
-constexpr int kPlaceAt = 106;
-constexpr int kJumpAt = 180;
-constexpr int kDoubleJumpAt = 192;
+constexpr int kPlaceAt = 212;
+constexpr int kJumpAt = 360;
+constexpr int kDoubleJumpAt = 384;
 
-// Captures, in the order of the dump files.
+// Captures, in the order of the dump files. The last one of the fall is
+// taken two updates before the floor: at sixty updates a second the double
+// jump's fall lands at 426, and a shot at 424 draws the figure (moved by
+// that update) already at the floor.
 struct Shot
 {
     int at;
     const char* what;
 };
 const Shot kShots[] = {
-    {80, "idle"},  {90, "walk"},  {93, "walk"},  {96, "walk"},  {99, "walk"},  {120, "run"},
-    {123, "run"},  {126, "run"},  {129, "run"},  {175, "stop"},  {183, "jump"}, {184, "jump"},
-    {185, "jump"}, {186, "jump"}, {187, "jump"}, {208, "jump"}, {210, "jump"}, {212, "jump"},
-    {260, "landed"},
+    {160, "idle"},  {180, "walk"},  {186, "walk"},  {192, "walk"},  {198, "walk"},  {240, "run"},
+    {246, "run"},  {252, "run"},  {258, "run"},  {350, "stop"},  {366, "jump"}, {368, "jump"},
+    {370, "jump"}, {372, "jump"}, {374, "jump"}, {416, "jump"}, {420, "jump"}, {422, "jump"},
+    {520, "landed"},
 };
 
 int sUpdates = 0;
@@ -101,7 +104,7 @@ void StepHook(const char* step)
     // The captures look at the figure from the level's camera marker.
     DemoSceneHoldMarkerView();
     zPlayer* player = DemoPlayer();
-    if (sUpdates == 10)
+    if (sUpdates == 20)
     {
         DemoGivePlayerItsPad(player);
     }

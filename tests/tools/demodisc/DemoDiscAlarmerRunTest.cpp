@@ -28,7 +28,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_ALARMER_CHILD";
 
-// Scene updates (two retraces each) at which the player is moved, and at
+// Scene updates (a retrace each) at which the player is moved, and at
 // which each capture is taken.
 struct Stage
 {
@@ -37,12 +37,12 @@ struct Stage
     int shot;
 };
 const Stage kStages[] = {
-    {20, {0.0f, 0.0f, 0.0f}, 40},      // in the room: 51 units away
-    {45, {-12.0f, 0.0f, -35.0f}, 70},  // 26.6: in range, not near
-    {75, {-4.0f, 0.0f, -38.0f}, 125},  // 18.4: near
-    {130, {0.0f, 0.0f, 0.0f}, 150},    // back in the room
+    {40, {0.0f, 0.0f, 0.0f}, 80},      // in the room: 51 units away
+    {90, {-12.0f, 0.0f, -35.0f}, 140},  // 26.6: in range, not near
+    {150, {-4.0f, 0.0f, -38.0f}, 250},  // 18.4: near
+    {260, {0.0f, 0.0f, 0.0f}, 300},    // back in the room
 };
-constexpr int kEnd = 155;
+constexpr int kEnd = 310;
 
 // The view: south-west of the alarmer (10, 0, -50), looking at it; the
 // player's places in the area lie well outside the picture.
@@ -155,7 +155,7 @@ TEST(DemoDiscAlarmerChild, Run)
     }
     std::string error;
     // The boot takes about 150 retraces before the first scene update.
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kEnd + 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
     FAIL() << error;
 }
 

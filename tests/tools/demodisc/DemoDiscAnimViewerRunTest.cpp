@@ -28,10 +28,10 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_ANIMVIEWER_CHILD";
-constexpr int kIdleShot = 20;   // idle runs two seconds (60 updates)
-constexpr int kRaisedShot = 110; // the raise takes half a second, then holds
-constexpr int kAction = 130;
-constexpr int kEnd = 200;
+constexpr int kIdleShot = 40;   // idle runs two seconds (120 updates)
+constexpr int kRaisedShot = 220; // the raise takes half a second, then holds
+constexpr int kAction = 260;
+constexpr int kEnd = 400;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -116,7 +116,7 @@ TEST(DemoDiscAnimViewerChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscAnimViewer";
     }
-    ProgramDiscPlayIni(folder, "ANIMVIEW.INI", 2 * kEnd + 200, ViewerHook, "AnimViewer.ini");
+    ProgramDiscPlayIni(folder, "ANIMVIEW.INI", kEnd + 200, ViewerHook, "AnimViewer.ini");
     FAIL() << "the outer loop returned";
 }
 
@@ -160,7 +160,7 @@ TEST(DemoDiscAnimViewer, TheSequenceStepsThroughItsStatesAndTheFigureChangesItsS
     int stepB = 0, st = 0, updB = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + b, "viewer step %d (AnimB) at update %d", &stepB, &updB), 2);
     EXPECT_GT(updB, kIdleShot);
-    EXPECT_LT(updB, kRaisedShot - 15);
+    EXPECT_LT(updB, kRaisedShot - 30);
     (void)st;
 
     Box box[2];

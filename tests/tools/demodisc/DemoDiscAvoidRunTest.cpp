@@ -34,11 +34,11 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_AVOID_CHILD";
 
-constexpr int kPadAt = 2;
-constexpr int kRightAt = 60; // stick right
-constexpr int kLetGoAt = 100;
-constexpr int kUpAt = 130; // stick up
-constexpr int kEndAt = 180;
+constexpr int kPadAt = 4;
+constexpr int kRightAt = 120; // stick right
+constexpr int kLetGoAt = 200;
+constexpr int kUpAt = 260; // stick up
+constexpr int kEndAt = 360;
 constexpr int kW = 512;
 constexpr int kH = 480;
 
@@ -59,7 +59,7 @@ void StepHook(const char* step)
         {
             DemoInputScript s;
             s.At(kRightAt, "pad0 stick=127,0").At(kLetGoAt, "pad0 stick=0,0");
-            s.At(kUpAt, "pad0 stick=0,127").At(kEndAt - 10, "pad0 stick=0,0");
+            s.At(kUpAt, "pad0 stick=0,127").At(kEndAt - 20, "pad0 stick=0,0");
             s.Set("avoid run");
         }
         if (sUpdates == kPadAt)
@@ -126,7 +126,7 @@ TEST(DemoDiscAvoidChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscAvoid";
     }
-    ProgramDiscPlayIni(folder, "MG63.INI", 2 * kEndAt + 400, StepHook);
+    ProgramDiscPlayIni(folder, "MG63.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -156,8 +156,8 @@ TEST(DemoDiscAvoid, TheSilhouetteTurnsWithTheStick)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 10)) << shown;
-    const double kMaxTurn = 2.0 * 3.14159265 / 30.0 * 1.05; // a full turn a second, 30 updates
+    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 20)) << shown;
+    const double kMaxTurn = 2.0 * 3.14159265 / 60.0 * 1.05; // a full turn a second, 60 updates
     const Frame* rightTurned = nullptr;
     for (size_t i = 1; i < s.size(); i++)
     {
@@ -167,13 +167,13 @@ TEST(DemoDiscAvoid, TheSilhouetteTurnsWithTheStick)
         EXPECT_STREQ(x.state, "Idle01") << "update " << x.f;
         const double turn = std::acos(std::min(1.0, x.ax * was.ax + x.az * was.az));
         EXPECT_LE(turn, kMaxTurn) << "update " << x.f;
-        if (x.f >= 20 && x.f < kRightAt)
+        if (x.f >= 40 && x.f < kRightAt)
         {
             // Facing up the screen: arms across it.
             EXPECT_GT(x.az, 0.999) << "update " << x.f;
             EXPECT_GT(x.wide, x.tall) << "update " << x.f;
         }
-        if (x.f >= kRightAt + 20 && x.f < kLetGoAt)
+        if (x.f >= kRightAt + 40 && x.f < kLetGoAt)
         {
             EXPECT_GT(std::fabs(x.ax), 0.999) << "update " << x.f;
             EXPECT_GT(x.tall, 2 * x.wide) << "update " << x.f;
@@ -185,7 +185,7 @@ TEST(DemoDiscAvoid, TheSilhouetteTurnsWithTheStick)
             EXPECT_DOUBLE_EQ(x.ax, rightTurned->ax) << "update " << x.f;
             EXPECT_DOUBLE_EQ(x.az, rightTurned->az) << "update " << x.f;
         }
-        if (x.f >= kUpAt + 20)
+        if (x.f >= kUpAt + 40)
         {
             EXPECT_GT(x.az, 0.999) << "update " << x.f;
             EXPECT_GT(x.wide, x.tall) << "update " << x.f;

@@ -31,11 +31,11 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_BUTTON_CHILD";
 
-// Scene updates (two retraces each, 1/30 s).
-constexpr int kPadAt = 10;
-constexpr int kOnButtonAt = 20;
-constexpr int kShots[] = {15, 70};
-constexpr int kLast = 75;
+// Scene updates (a retrace each, 1/60 s).
+constexpr int kPadAt = 20;
+constexpr int kOnButtonAt = 40;
+constexpr int kShots[] = {30, 140};
+constexpr int kLast = 150;
 
 const xVec3 kViewFrom{80.0f, 2.0f, 70.0f};
 constexpr f32 kViewYaw = 0.0f; // looking +z
@@ -154,7 +154,7 @@ TEST(DemoDiscButtonChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscButton";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 4 * kLast + 100, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kLast + 100, StepHook, error);
     FAIL() << error;
 }
 

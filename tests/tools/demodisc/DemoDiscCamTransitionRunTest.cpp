@@ -36,13 +36,13 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_CAMTRANSITION_CHILD";
-constexpr int kPlaceAt = 40;   // update at which the figure is put before the volume
-constexpr int kWalkFrom = 60;  // updates of the walk through the volume
-constexpr int kWalkTo = 154;
+constexpr int kPlaceAt = 80;   // update at which the figure is put before the volume
+constexpr int kWalkFrom = 120; // updates of the walk through the volume
+constexpr int kWalkTo = 308;
 constexpr f32 kWalkStartZ = 3.5f;
-constexpr f32 kWalkStep = 0.08f; // per update
-constexpr int kFirstShot = 56; // captures every kShotStep updates from here
-constexpr int kShotStep = 6;
+constexpr f32 kWalkStep = 0.04f; // per update
+constexpr int kFirstShot = 112; // captures every kShotStep updates from here
+constexpr int kShotStep = 12;
 constexpr int kShots = 36;
 
 int sUpdates = 0;
@@ -77,7 +77,7 @@ void StepHook(const char* step)
         std::printf("preset %s\n", p != nullptr ? xSTAssetName(p->id) : "none");
         DemoInputScript("pad0 err=0 stick=0,0 sub=0,0").Set("camera transition run");
     }
-    if (sUpdates == 10)
+    if (sUpdates == 20)
     {
         DemoGivePlayerItsPad(player);
     }
@@ -133,7 +133,7 @@ TEST(DemoDiscCamTransitionChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscCamTransition";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstShot + kShotStep * kShots) + 120, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstShot + kShotStep * kShots + 120, StepHook, error);
     FAIL() << error;
 }
 

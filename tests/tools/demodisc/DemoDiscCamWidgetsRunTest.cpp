@@ -35,9 +35,9 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_CAMWIDGETS_CHILD";
-// Captures every kStep updates (two retraces each) from kFirst on.
-constexpr int kFirst = 30;
-constexpr int kStep = 4;
+// Captures every kStep updates (a retrace each) from kFirst on.
+constexpr int kFirst = 60;
+constexpr int kStep = 8;
 constexpr int kShots = 40;
 
 int sUpdates = 0;
@@ -59,16 +59,16 @@ void StepHook(const char* step)
         // its back wall inside the marker's volume (the light by the wall
         // turns the figure's orange yellow).
         DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
-            .At(40, "pad0 stick=0,127")
+            .At(80, "pad0 stick=0,127")
             .At(kFirst + kStep * 18, "pad0 stick=0,0")
             .Set("camera widgets run");
     }
     zPlayer* player = DemoPlayer();
-    if (sUpdates == 10)
+    if (sUpdates == 20)
     {
         DemoGivePlayerItsPad(player);
     }
-    if (sUpdates == 12 && player != nullptr)
+    if (sUpdates == 24 && player != nullptr)
     {
         // Start on the room's left, clear of the objects in its middle,
         // facing down the room.
@@ -142,7 +142,7 @@ TEST(DemoDiscCamWidgetsChild, Run)
     }
     std::string error;
     // Frames: room for the grown level's load.
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirst + kStep * kShots) + 160, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirst + kStep * kShots + 160, StepHook, error);
     FAIL() << error;
 }
 

@@ -36,13 +36,13 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_CARRY_CHILD";
-// Updates (two retraces each).
-const int kPadAt = 10;
-const int kPlaceAt = 14;
-const int kPressAt = 40;
-const int kShotA = 90;
-const int kWalkAt = 100;
-const int kShotB = 140;
+// Updates (a retrace each).
+const int kPadAt = 20;
+const int kPlaceAt = 28;
+const int kPressAt = 80;
+const int kShotA = 180;
+const int kWalkAt = 200;
+const int kShotB = 280;
 
 int sUpdates = 0;
 bool sCarry = true;
@@ -102,9 +102,9 @@ void StepHook(const char* step)
         DemoInputScript script;
         if (sCarry)
         {
-            script.At(kPressAt, "pad0 btn=X").At(kPressAt + 2, "pad0 btn=");
+            script.At(kPressAt, "pad0 btn=X").At(kPressAt + 4, "pad0 btn=");
         }
-        script.At(kWalkAt, "pad0 stick=-45,0").At(kWalkAt + 6, "pad0 stick=0,0").Set("carry");
+        script.At(kWalkAt, "pad0 stick=-45,0").At(kWalkAt + 12, "pad0 stick=0,0").Set("carry");
     }
     zPlayer* player = DemoPlayer();
     if (player == nullptr)
@@ -132,7 +132,7 @@ void StepHook(const char* step)
     }
     xBase* crate = zSceneFindObject(xStrHash("DE01 CRATE"));
     zCarryableObject* c = crate != nullptr ? zCarryableObject::From(crate) : nullptr;
-    if (c != nullptr && player->frame != nullptr && sUpdates % 10 == 0)
+    if (c != nullptr && player->frame != nullptr && sUpdates % 20 == 0)
     {
         const xVec3 cp = c->model != nullptr && c->model->Mat != nullptr ? c->model->Mat->pos : xVec3{};
         const xVec3 pp = player->frame->mat.pos;

@@ -36,15 +36,15 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_CLIMB_CHILD";
 
-// Scene updates (two retraces each).
-constexpr int kPadAt = 10;
-constexpr int kPlaceHitAt = 20;
-constexpr int kWalkHitAt = 24;
-constexpr int kPlaceLedgeAt = 90;
-constexpr int kWalkLedgeAt = 96;
-constexpr int kJumpAt = 104;
-constexpr int kStopAt = 112;
-constexpr int kWalkPitAt = 200;
+// Scene updates (a retrace each).
+constexpr int kPadAt = 20;
+constexpr int kPlaceHitAt = 40;
+constexpr int kWalkHitAt = 48;
+constexpr int kPlaceLedgeAt = 180;
+constexpr int kWalkLedgeAt = 192;
+constexpr int kJumpAt = 208;
+constexpr int kStopAt = 224;
+constexpr int kWalkPitAt = 400;
 
 // Where the view stands until the reset: beside the climb box (near the
 // level's back wall), looking across the room (+x), a quarter turn from
@@ -67,12 +67,12 @@ void SetScript()
 {
     DemoInputScript s;
     s.At(kWalkHitAt, "pad0 stick=0,40");
-    s.At(kWalkHitAt + 12, "pad0 stick=0,0");
+    s.At(kWalkHitAt + 24, "pad0 stick=0,0");
     s.At(kWalkLedgeAt, "pad0 stick=60,0");
     s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 2);
     s.At(kStopAt, "pad0 stick=0,0");
     s.At(kWalkPitAt, "pad0 stick=20,0");
-    s.At(kWalkPitAt + 20, "pad0 stick=0,0");
+    s.At(kWalkPitAt + 40, "pad0 stick=0,0");
     s.Set("climb run");
 }
 
@@ -175,7 +175,7 @@ void StepHook(const char* step)
         // Clear of the camera corridor's trigger (x below -6.3).
         player->LoadCheckPointB(xVec3{-5.9f, 0.0f, -6.0f}, 0.5f * xPI);
     }
-    if (sUpdates == kPlaceLedgeAt - 4)
+    if (sUpdates == kPlaceLedgeAt - 8)
     {
         // Round the hit trigger, not through it.
         player->LoadCheckPointB(xVec3{-7.3f, 0.0f, -9.4f}, 0.0f);
@@ -201,15 +201,15 @@ void StepHook(const char* step)
     {
         sLedgeGrabAt = sUpdates;
     }
-    if (sLedgeGrabAt > 0 && sUpdates == sLedgeGrabAt + 8)
+    if (sLedgeGrabAt > 0 && sUpdates == sLedgeGrabAt + 16)
     {
         Shot(player, "hanging");
     }
-    if (sLedgeGrabAt > 0 && sClimbedAt < 0 && sUpdates > sLedgeGrabAt + 8 && action == 0)
+    if (sLedgeGrabAt > 0 && sClimbedAt < 0 && sUpdates > sLedgeGrabAt + 16 && action == 0)
     {
         sClimbedAt = sUpdates;
     }
-    if (sClimbedAt > 0 && sUpdates == sClimbedAt + 10)
+    if (sClimbedAt > 0 && sUpdates == sClimbedAt + 20)
     {
         Shot(player, "climbed");
     }
@@ -222,7 +222,7 @@ void StepHook(const char* step)
         sResetAt = sUpdates;
     }
     // Once the reset's fade from black is over.
-    if (sResetAt > 0 && !sBackShot && sUpdates >= sResetAt + 10 && DemoSceneStill())
+    if (sResetAt > 0 && !sBackShot && sUpdates >= sResetAt + 20 && DemoSceneStill())
     {
         sBackShot = true;
         Shot(player, "checkpoint");

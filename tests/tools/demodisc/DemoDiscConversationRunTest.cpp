@@ -95,7 +95,7 @@ void CutsceneHook(const char* step)
         gScreenDump = XSCREENDUMP_NATIVE;
     }
     // The last dump is written as its frame ends.
-    if ((sShots == 3 && sUpdates > sLastShot + 2) || sUpdates > 600)
+    if ((sShots == 3 && sUpdates > sLastShot + 4) || sUpdates > 1200)
     {
         std::printf("%s\n", sShots == 3 ? "captured" : "gave up");
         std::fflush(nullptr);
@@ -129,7 +129,7 @@ void TalkHook(const char* step)
     {
         return;
     }
-    if (sUpdates > 900)
+    if (sUpdates > 1800)
     {
         std::printf("gave up\n");
         std::fflush(nullptr);
@@ -152,18 +152,18 @@ void TalkHook(const char* step)
     const int k = sUpdates - sDoneAt;
     // Short of the trigger on the line through it and the hum ahead, then
     // into the trigger: the hum stays straight ahead.
-    if (k >= 30 && k < 150)
+    if (k >= 60 && k < 300)
     {
         player->LoadCheckPointB(xVec3{3.0f, 0.3f, -3.0f}, 0.0f);
     }
-    if (k == 140)
+    if (k == 280)
     {
         const bool hooked = player->model && player->model->Anim &&
                             player->model->Anim->BeforeAnimMatrices == zNiloPlayer::BeforeAnimMatrices;
         std::printf("jaw hook %s\n", hooked ? "set" : "missing");
         std::printf("before at mix %llu output %.4f\n", Mix(), double(xSndMixerGetOutputVolume(xSndCat_GAME_3D)));
     }
-    if (k >= 150 && sQuietAt < 0)
+    if (k >= 300 && sQuietAt < 0)
     {
         // Into the trigger, and held there.
         player->LoadCheckPointB(xVec3{3.0f, 0.3f, 0.0f}, 0.0f);
@@ -202,11 +202,11 @@ void TalkHook(const char* step)
         sQuietAt = sUpdates;
         std::printf("quiet at mix %llu voice on player %d jaw %.3f\n", Mix(), sOnPlayer ? 1 : 0, double(sMaxJaw));
     }
-    if (sQuietAt > 0 && sUpdates == sQuietAt + 20)
+    if (sQuietAt > 0 && sUpdates == sQuietAt + 40)
     {
         std::printf("after at mix %llu output %.4f\n", Mix(), double(xSndMixerGetOutputVolume(xSndCat_GAME_3D)));
     }
-    if (sQuietAt > 0 && sUpdates == sQuietAt + 60)
+    if (sQuietAt > 0 && sUpdates == sQuietAt + 120)
     {
         std::printf("talked\n");
         std::fflush(nullptr);
@@ -229,7 +229,7 @@ void LeverHook(const char* step)
     {
         return;
     }
-    if (sUpdates > 900)
+    if (sUpdates > 1800)
     {
         std::printf("gave up\n");
         std::fflush(nullptr);
@@ -244,21 +244,21 @@ void LeverHook(const char* step)
             // Pad 0 plugs in with the script's first line; the figure
             // gets it a few updates on.
             DemoInputScript s;
-            s.At(30, "pad0 btn=X").At(32, "pad0 btn=");
+            s.At(60, "pad0 btn=X").At(64, "pad0 btn=");
             s.Set("lever pull");
         }
         return;
     }
     const int k = sUpdates - sDoneAt;
-    if (k == 10)
+    if (k == 20)
     {
         DemoGivePlayerItsPad(DemoPlayer());
     }
-    if (k == 20)
+    if (k == 40)
     {
         std::printf("before at mix %llu\n", Mix());
     }
-    if (k == 30)
+    if (k == 60)
     {
         std::printf("press at mix %llu\n", Mix());
     }
@@ -268,7 +268,7 @@ void LeverHook(const char* step)
         sRemarkAt = sUpdates;
         std::printf("remark at mix %llu update %d\n", Mix(), k);
     }
-    if ((sRemark && sUpdates == sRemarkAt + 20) || k == 200)
+    if ((sRemark && sUpdates == sRemarkAt + 40) || k == 400)
     {
         std::printf("pulled\n");
         std::fflush(nullptr);
@@ -400,7 +400,7 @@ void MovieHook(const char* step)
     {
         return;
     }
-    if (sUpdates > 900)
+    if (sUpdates > 1800)
     {
         std::printf("gave up\n");
         std::fflush(nullptr);
@@ -415,7 +415,7 @@ void MovieHook(const char* step)
         }
         return;
     }
-    if (sUpdates == sDoneAt + 10)
+    if (sUpdates == sDoneAt + 20)
     {
         xBase* dpat = zSceneFindObject(xStrHash("CV01 MOVIE DPAT"));
         std::printf("dispatcher %s\n", dpat ? "found" : "missing");

@@ -53,13 +53,13 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-// Captures in updates (two retraces each) from the scene's first: before
+// Captures in updates (a retrace each) from the scene's first: before
 // the pour, while it pours, later in the pour, just before A's press and
 // just after it; then the stove before its heating is turned up (at 10 s)
 // and the companion is sent off (12 s), and the stove after both.
-const int kShots[] = {28, 45, 72, 90, 99, 330, 470};
-constexpr int kStoveFrom = 300;
-constexpr int kLastUpdate = 560;
+const int kShots[] = {56, 90, 144, 180, 198, 660, 940};
+constexpr int kStoveFrom = 600;
+constexpr int kLastUpdate = 1120;
 
 // The spout stands at (0, 1.6, 0); the view looks at it along +z. Later
 // the view looks at the stove and the companion's waypoints from above.
@@ -106,7 +106,7 @@ void Hook(const char* step)
         const int bad = InputScriptSetText(script.c_str(), "CK01.input");
         std::printf("script from retrace %u, %d problems\n", vi_internal::RetraceCount(), bad);
     }
-    if (sUpdates == 3)
+    if (sUpdates == 6)
     {
         // The script has plugged the pad in: it is the active one, as the
         // skipped title screen would leave it. The figure is not handed it,
@@ -130,8 +130,8 @@ void Hook(const char* step)
 // CK02: a press of the pad's Y (the cook's C) at update kPressAt starts
 // the left arm's upper reach; captures before it, twice while the tube is
 // carried and after the reach.
-constexpr int kPressAt = 20;
-const int kCk02Shots[] = {18, 30, 40, 80};
+constexpr int kPressAt = 40;
+const int kCk02Shots[] = {36, 60, 80, 160};
 int sCk02Shots = 0;
 
 void Ck02Hook(const char* step)
@@ -149,10 +149,10 @@ void Ck02Hook(const char* step)
     {
         g_dbdisp_stdlog = 1;
         DemoInputScript s;
-        s.At(kPressAt - 1, "pad0 btn=Y").At(kPressAt + 1, "pad0 btn=");
+        s.At(kPressAt - 2, "pad0 btn=Y").At(kPressAt + 2, "pad0 btn=");
         s.Set("CK02 press");
     }
-    if (sUpdates == 3)
+    if (sUpdates == 6)
     {
         xglobals->firstStartPressed = true;
         xTRCPadSetStatePadPort(0, TRC_PadActive);
@@ -170,12 +170,12 @@ void Ck02Hook(const char* step)
 
 void RunCk02(const std::string& disc)
 {
-    ProgramDiscPlayIni(disc, "CK02.INI", 2 * kCk02Shots[3] + 300, Ck02Hook);
+    ProgramDiscPlayIni(disc, "CK02.INI", kCk02Shots[3] + 300, Ck02Hook);
 }
 
 void RunCk01(const std::string& disc)
 {
-    ProgramDiscPlayIni(disc, "CK01.INI", 2 * kLastUpdate + 300, Hook, "CK/CK01.mgd");
+    ProgramDiscPlayIni(disc, "CK01.INI", kLastUpdate + 300, Hook, "CK/CK01.mgd");
 }
 
 // Pixels of a colour in a box of the picture (fractions of its size).

@@ -35,10 +35,10 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-// Updates from the scene's first (1/30 s each): the burst comes at about
-// 60; the drops stick by 100, shrink from about 120 and are gone by 235.
-const int kShots[] = {110, 180, 245};
-constexpr int kEndAt = 250;
+// Updates from the scene's first (1/60 s each): the burst comes at about
+// 120; the drops stick by 200, shrink from about 240 and are gone by 470.
+const int kShots[] = {220, 360, 490};
+constexpr int kEndAt = 500;
 
 void PrintGoo()
 {
@@ -170,7 +170,7 @@ TEST(DemoDiscCrateBurstChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCrateBurst";
     }
-    ProgramDiscPlayIni(folder, "LB01.INI", 2 * kEndAt + 200, BurstHook);
+    ProgramDiscPlayIni(folder, "LB01.INI", kEndAt + 200, BurstHook);
     FAIL() << "the outer loop returned";
 }
 

@@ -33,8 +33,8 @@ int sShots = 0;
 
 // Captures in updates from the scene's first: the title twice, and the
 // picture, which shows from 4.5 s of the roll.
-const int kShots[] = {40, 70, 160};
-constexpr int kEndAt = 170;
+const int kShots[] = {80, 140, 320};
+constexpr int kEndAt = 340;
 
 void CreditsHook(const char* step)
 {
@@ -113,7 +113,7 @@ TEST(DemoDiscCreditsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscCredits";
     }
-    ProgramDiscPlayIni(folder, "MC01.INI", 2 * kEndAt + 200, CreditsHook);
+    ProgramDiscPlayIni(folder, "MC01.INI", kEndAt + 200, CreditsHook);
     FAIL() << "the outer loop returned";
 }
 

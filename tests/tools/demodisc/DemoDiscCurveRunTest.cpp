@@ -35,7 +35,7 @@ namespace
 const char* const kChildEnv = "DEMODISC_CURVE_CHILD";
 // Updates after the rail camera took the view at which the frame is
 // captured.
-const int kShotAfter[] = {20, 50, 90, 120};
+const int kShotAfter[] = {40, 100, 180, 240};
 constexpr int kShots = int(sizeof(kShotAfter) / sizeof(kShotAfter[0]));
 
 int sUpdates = 0;
@@ -56,25 +56,30 @@ void StepHook(const char* step)
         DemoSceneDisableScript();
         // Walk screen-right into the corridor; once the rail camera has the
         // view, walk along the corridor one way and then the other; after
-        // the last shot, walk towards the camera out of the corridor.
+        // the last shot, walk towards the camera out of the corridor. At
+        // sixty updates a second the first walk ends about 1.5 units further
+        // down the corridor (the rail camera takes the view a few updates
+        // sooner, and the stick turns with it), so the walk back along it
+        // is let go sooner, to end inside the corridor's trigger (z above
+        // -8) as it did.
         DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
-            .At(30, "pad0 stick=110,20")
-            .At(75, "pad0 stick=0,0")
-            .At(90, "pad0 stick=-70,0")
-            .At(104, "pad0 stick=0,0")
-            .At(130, "pad0 stick=70,0")
-            .At(165, "pad0 stick=0,0")
-            .At(200, "pad0 stick=0,-100")
-            .At(220, "pad0 stick=0,0")
+            .At(60, "pad0 stick=110,20")
+            .At(150, "pad0 stick=0,0")
+            .At(180, "pad0 stick=-70,0")
+            .At(208, "pad0 stick=0,0")
+            .At(260, "pad0 stick=70,0")
+            .At(310, "pad0 stick=0,0")
+            .At(400, "pad0 stick=0,-100")
+            .At(440, "pad0 stick=0,0")
             .Set("camera curve run");
     }
     zPlayer* player = DemoPlayer();
-    if (sUpdates == 10)
+    if (sUpdates == 20)
     {
         DemoGivePlayerItsPad(player);
     }
     const xCam* primary = zCamGetPrimary();
-    if (sUpdates % 20 == 0 && player != nullptr && player->frame != nullptr)
+    if (sUpdates % 40 == 0 && player != nullptr && player->frame != nullptr)
     {
         // Where the figure walked, for a failing run's report.
         std::printf("walk %d %.2f %.2f\n", sUpdates, double(player->frame->mat.pos.x),
@@ -146,7 +151,7 @@ TEST(DemoDiscCurveChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscCurve";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 330 + 160, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 660 + 160, StepHook, error);
     FAIL() << error;
 }
 

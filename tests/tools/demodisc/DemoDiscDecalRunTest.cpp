@@ -35,11 +35,11 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-constexpr int kBlastAt = 120; // the camera has settled behind the figure
+constexpr int kBlastAt = 240; // the camera has settled behind the figure
 // Captures: before the blast, the scorch and the splat on the belt twice,
-// and after the scorch's life (5 s at 30 updates a second).
-const int kShots[] = {kBlastAt - 5, kBlastAt + 50, kBlastAt + 65, kBlastAt + 200};
-constexpr int kEndAt = kBlastAt + 205;
+// and after the scorch's life (5 s at 60 updates a second).
+const int kShots[] = {kBlastAt - 10, kBlastAt + 100, kBlastAt + 130, kBlastAt + 400};
+constexpr int kEndAt = kBlastAt + 410;
 
 const xVec3 kCrate{-2.0f, 0.35f, -3.0f};
 const xVec3 kBelt{2.0f, 0.05f, -3.0f};
@@ -98,7 +98,7 @@ void DecalHook(const char* step)
 
 void RunDk01(const std::string& disc)
 {
-    ProgramDiscPlayIni(disc, "DK01.INI", 2 * kEndAt + 200, DecalHook);
+    ProgramDiscPlayIni(disc, "DK01.INI", kEndAt + 200, DecalHook);
 }
 
 struct Region

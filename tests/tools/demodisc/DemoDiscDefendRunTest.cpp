@@ -34,10 +34,10 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_DEFEND_CHILD";
 
-constexpr int kPadAt = 2;
-constexpr int kFireFrom = 60;
-constexpr int kFireEvery = 6;
-constexpr int kEndAt = 340;
+constexpr int kPadAt = 4;
+constexpr int kFireFrom = 120;
+constexpr int kFireEvery = 12;
+constexpr int kEndAt = 680;
 constexpr int kW = 512;
 constexpr int kH = 480;
 
@@ -107,9 +107,9 @@ void StepHook(const char* step)
         if (sUpdates == 1)
         {
             DemoInputScript s;
-            for (int at = kFireFrom; at < kEndAt - 20; at += kFireEvery)
+            for (int at = kFireFrom; at < kEndAt - 40; at += kFireEvery)
             {
-                s.At(at, "pad0 btn=A").At(at + 2, "pad0 btn=");
+                s.At(at, "pad0 btn=A").At(at + 4, "pad0 btn=");
             }
             s.Set("defend run");
         }
@@ -169,7 +169,7 @@ TEST(DemoDiscDefendChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscDefend";
     }
-    ProgramDiscPlayIni(folder, "MG61.INI", 2 * kEndAt + 400, StepHook);
+    ProgramDiscPlayIni(folder, "MG61.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -202,7 +202,7 @@ TEST(DemoDiscDefend, WavesMarchShotsKillAndTheWinShows)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 10)) << shown;
+    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 20)) << shown;
 
     // A base of three parts has two hit points, and no enemy reached it.
     for (const Frame& x : s)
@@ -212,16 +212,16 @@ TEST(DemoDiscDefend, WavesMarchShotsKillAndTheWinShows)
         EXPECT_EQ(x.hp, 2) << "update " << x.f;
     }
     // The first wave's pair marches down the screen toward the base
-    // before the first shot meets one (from update 30 on: the scene has
+    // before the first shot meets one (from update 60 on: the scene has
     // faded in).
     size_t pair = 0, firstKill = 0;
     for (size_t i = 0; i < s.size(); i++)
     {
-        pair = pair == 0 && s[i].f >= 30 && s[i].enemies == 2 ? i : pair;
+        pair = pair == 0 && s[i].f >= 60 && s[i].enemies == 2 ? i : pair;
         firstKill = firstKill == 0 && s[i].kills > 0 ? i : firstKill;
     }
     ASSERT_GT(pair, 0u) << shown;
-    ASSERT_GT(firstKill, pair + 5) << shown;
+    ASSERT_GT(firstKill, pair + 10) << shown;
     EXPECT_GT(s[firstKill - 1].redY, s[pair].redY + 10.0) << shown;
     // Each shot that meets an enemy takes its red pixels away.
     int kills = 0, vanished = 0;

@@ -54,16 +54,16 @@ int sLastRunning = 0;
 int sStreakShot = -1;
 int sGooState = 0;
 
-// Updates (1/30 s) from the scene's first update.
-constexpr int kPadAt = 10;
-constexpr int kStillA = 90; // the view has settled behind the figure
-constexpr int kStillB = 105; // half a second later
-constexpr int kShockEarly = 9; // updates after the shockwave started
-constexpr int kShockLate = 24;
-constexpr int kFirstPress = 230; // after the shockwave (the crate is tossed at 5 s)
-constexpr int kPressEvery = 11;
+// Updates (1/60 s) from the scene's first update.
+constexpr int kPadAt = 20;
+constexpr int kStillA = 180; // the view has settled behind the figure
+constexpr int kStillB = 210; // half a second later
+constexpr int kShockEarly = 18; // updates after the shockwave started
+constexpr int kShockLate = 48;
+constexpr int kFirstPress = 460; // after the shockwave (the crate is tossed at 5 s)
+constexpr int kPressEvery = 22;
 constexpr int kPresses = 3;
-constexpr int kEndAt = 270;
+constexpr int kEndAt = 540;
 constexpr u32 kStreakJoints = 2; // joints laid before the combo's capture
 
 // The world points whose screen places the parent reads.
@@ -296,7 +296,7 @@ TEST(DemoDiscEffectsRoomChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscEffectsRoom";
     }
-    ProgramDiscPlayIni(folder, "FC01.INI", 2 * kEndAt + 200, EffectsHook);
+    ProgramDiscPlayIni(folder, "FC01.INI", kEndAt + 200, EffectsHook);
     FAIL() << "the outer loop returned";
 }
 

@@ -25,9 +25,9 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_EXPLOSION_CHILD";
-constexpr int kArm = 20;   // update at which the test blast is switched on
-constexpr int kLast = 240; // the run ends after this update
-constexpr int kPerSecond = 30; // scene updates a second in this run
+constexpr int kArm = 40;   // update at which the test blast is switched on
+constexpr int kLast = 480; // the run ends after this update
+constexpr int kPerSecond = 60; // scene updates a second in this run
 
 int sUpdates = 0;
 
@@ -62,7 +62,7 @@ void StepHook(const char* step)
         }
         return;
     }
-    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 10)
+    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 20)
     {
         return;
     }
@@ -88,7 +88,7 @@ TEST(DemoDiscExplosionChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscExplosion";
     }
     std::string error;
-    RunDemoDiscChild("demodiscexplosion", kDemoDiscPlayerIni, 2 * kLast + 200, StepHook, error);
+    RunDemoDiscChild("demodiscexplosion", kDemoDiscPlayerIni, kLast + 200, StepHook, error);
     FAIL() << error;
 }
 
@@ -112,7 +112,7 @@ TEST(DemoDiscExplosion, TestBlastsShowAboveTheFigureAndFade)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), 200u) << shown; // every update from the 10th drawn
+    ASSERT_GE(s.size(), 400u) << shown; // every update from the 20th drawn
     // Blasts: frames where motes appear after none, in a picture.
     std::vector<size_t> blasts;
     for (size_t i = 1; i < s.size(); i++)

@@ -40,22 +40,22 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_FMPLATFORM_CHILD";
 
-// Scene updates (two retraces each, 1/30 s).
-constexpr int kPadAt = 10;
-constexpr int kOnBreakawayAt = 20;
-constexpr int kRunOnFrom = 28; // once it stands beside the breakaway
-constexpr int kRunOnFor = 15;
-constexpr int kBesideAt = 60;
+// Scene updates (a retrace each, 1/60 s).
+constexpr int kPadAt = 20;
+constexpr int kOnBreakawayAt = 40;
+constexpr int kRunOnFrom = 56; // once it stands beside the breakaway
+constexpr int kRunOnFor = 30;
+constexpr int kBesideAt = 120;
 // Captures: the breakaway whole before the figure comes, gone after its
 // collapse, back after its timer; the FM platform at the start of a loop,
 // at its top a second later, and once more where the next loop takes it
 // back to the height of the first (its loop is three seconds and the frames
 // each done event takes).
-constexpr int kShots[] = {15, 75, 150, 180, 210};
-constexpr int kReturnFrom = 250;
-constexpr int kReturnBy = 330;
-constexpr int kSwooshFrom = 120;
-constexpr int kSwooshTo = 240; // two periods of 2 s later
+constexpr int kShots[] = {30, 150, 300, 360, 420};
+constexpr int kReturnFrom = 500;
+constexpr int kReturnBy = 660;
+constexpr int kSwooshFrom = 240;
+constexpr int kSwooshTo = 480; // two periods of 2 s later
 
 const xVec3 kViewFrom{40.0f, 3.0f, -27.0f};
 constexpr f32 kViewYaw = xPI; // looking -z
@@ -93,7 +93,7 @@ void StepHook(const char* step)
     if (sUpdates == 1)
     {
         DemoInputScript s;
-        s.At(kRunOnFrom - 1, "pad0 stick=127,0").At(kRunOnFrom - 1 + kRunOnFor, "pad0 stick=0,0");
+        s.At(kRunOnFrom - 2, "pad0 stick=127,0").At(kRunOnFrom - 2 + kRunOnFor, "pad0 stick=0,0");
         s.Set("breakaway run-on");
     }
     zPlayer* player = DemoPlayer();
@@ -274,7 +274,7 @@ TEST(DemoDiscFMPlatformChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscFMPlatform";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kReturnBy + 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kReturnBy + 200, StepHook, error);
     FAIL() << error;
 }
 

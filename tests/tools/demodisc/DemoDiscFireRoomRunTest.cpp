@@ -60,18 +60,18 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_FIREROOM_CHILD";
 
-// Scene updates (two retraces each, 30 a second).
-constexpr int kPerSecond = 30;
-constexpr int kMenuOpen = 4;
-constexpr int kMenuClose = 8;
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kShotBurning = 40;
-constexpr int kWalkAt = 62;
-constexpr int kWalkFor = 90;
-constexpr int kPlantAfter = 20; // updates after the kindling went out
-constexpr int kLastWalk = 320;
-constexpr int kLastBlast = 260;
+// Scene updates (a retrace each, 60 a second).
+constexpr int kPerSecond = 60;
+constexpr int kMenuOpen = 8;
+constexpr int kMenuClose = 16;
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kShotBurning = 80;
+constexpr int kWalkAt = 124;
+constexpr int kWalkFor = 180;
+constexpr int kPlantAfter = 40; // updates after the kindling went out
+constexpr int kLastWalk = 640;
+constexpr int kLastBlast = 520;
 
 // Walk: behind the figure, above its head, looking along -z.
 const xVec3 kWalkFrom{0.0f, 4.0f, 13.0f};
@@ -89,7 +89,7 @@ const xVec3 kPlantLow{3.0f, 0.0f, -3.0f}, kPlantHigh{5.0f, 2.5f, -3.0f};
 const xVec3 kWallLow{-8.0f, 0.5f, -13.9f}, kWallHigh{-5.0f, 3.0f, -13.9f};
 // Above the water (x -5 .. -2 at z 4) the crate is tossed into.
 const xVec3 kWaterLow{-5.0f, 0.0f, 4.0f}, kWaterHigh{-2.0f, 2.5f, 4.0f};
-constexpr int kSplashShotAfter = 6; // updates after the crate met the water
+constexpr int kSplashShotAfter = 12; // updates after the crate met the water
 
 enum class Mode
 {
@@ -186,7 +186,7 @@ void WalkUpdate(zPlayer* player)
     if (xBase* crate = zSceneFindObject(xStrHash("FI01 TOSS CRATE")))
     {
         const xVec3* at = xEntGetPos(static_cast<xEnt*>(crate));
-        if (at != nullptr && sUpdates % 5 == 0)
+        if (at != nullptr && sUpdates % 10 == 0)
         {
             std::printf("crate %d at %.3f %.3f %.3f splashes %d plumes %d chains %d\n", sUpdates, double(at->x),
                         double(at->y), double(at->z), splashes, plumes, chains);
@@ -272,7 +272,7 @@ void StepHook(const char* step)
         }
         return;
     }
-    if (sMode != Mode::Blast || std::strcmp(step, "zCamEndRender") != 0 || sUpdates < kPlaceAt + 2 || !InFI01())
+    if (sMode != Mode::Blast || std::strcmp(step, "zCamEndRender") != 0 || sUpdates < kPlaceAt + 4 || !InFI01())
     {
         return;
     }
@@ -428,7 +428,7 @@ TEST(DemoDiscFireRoomChild, Run)
     }
     const std::string name = std::filesystem::path(folder).filename().string();
     sMode = name.find("blast") != std::string::npos ? Mode::Blast : Mode::Walk;
-    ProgramDiscPlayIni(folder, "FI01.INI", 2 * std::max(kLastWalk, kLastBlast) + 400, StepHook);
+    ProgramDiscPlayIni(folder, "FI01.INI", std::max(kLastWalk, kLastBlast) + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -530,7 +530,7 @@ TEST(DemoDiscFireRoom, TestBlastsShowAboveTheFigureAndFade)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), 200u) << shown;
+    ASSERT_GE(s.size(), 400u) << shown;
     // Blasts: frames where motes appear after none, with time left to fade.
     std::vector<size_t> blasts;
     for (size_t i = 1; i < s.size(); i++)

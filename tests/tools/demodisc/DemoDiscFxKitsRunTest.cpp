@@ -2,7 +2,7 @@
 // configuration file (-ini=KT01.INI), in a child process on a fresh disc.
 // The pad makes the figure jump where it stands, then walk ahead under the
 // tightrope. Captures: before the jump, just after the landing, twice
-// standing with the rope ahead (6 updates apart), and two updates after a
+// standing with the rope ahead (12 updates apart), and four updates after a
 // step's dust starts during the walk. The landing raises dust round the
 // figure's feet that is not there before the jump; the walk leaves dust at
 // the stepping feet and standing leaves none; at the rope's ends
@@ -43,13 +43,13 @@ int sShots = 0;
 int sLandShotAt = -1;
 
 // The script in updates from the scene's first update.
-constexpr int kPadAt = 10;
-constexpr int kBeforeShot = 55;
-constexpr int kJumpAt = 60;
-constexpr int kGlintShots[] = {110, 116}; // standing, the rope ahead
-constexpr int kWalkAt = 130;
-constexpr int kWalkFor = 45;
-constexpr int kEndAt = 200;
+constexpr int kPadAt = 20;
+constexpr int kBeforeShot = 110;
+constexpr int kJumpAt = 120;
+constexpr int kGlintShots[] = {220, 232}; // standing, the rope ahead
+constexpr int kWalkAt = 260;
+constexpr int kWalkFor = 90;
+constexpr int kEndAt = 400;
 int sStepShotAt = -1;
 int sLastDust = 0;
 
@@ -81,7 +81,7 @@ void FxHook(const char* step)
     if (sUpdates == 1)
     {
         DemoInputScript s;
-        s.At(kJumpAt, "pad0 btn=A").At(kJumpAt + 4, "pad0 btn=");
+        s.At(kJumpAt, "pad0 btn=A").At(kJumpAt + 8, "pad0 btn=");
         s.At(kWalkAt, "pad0 stick=0,100").At(kWalkAt + kWalkFor, "pad0 stick=0,0");
         s.Set("fx kits run");
     }
@@ -102,7 +102,7 @@ void FxHook(const char* step)
     // A few frames into the landing's dust.
     if (sLandShotAt < 0 && sUpdates > kJumpAt && cp != nullptr && cp->dust_time > 0.0f)
     {
-        sLandShotAt = sUpdates + 3;
+        sLandShotAt = sUpdates + 6;
     }
     if (sUpdates == sLandShotAt)
     {
@@ -119,10 +119,10 @@ void FxHook(const char* step)
             Shot("glints", player);
         }
     }
-    // Two frames after a step's dust starts, well into the walk.
-    if (sStepShotAt < 0 && sUpdates > kWalkAt + 15 && dust > sLastDust)
+    // Four frames after a step's dust starts, well into the walk.
+    if (sStepShotAt < 0 && sUpdates > kWalkAt + 30 && dust > sLastDust)
     {
-        sStepShotAt = sUpdates + 2;
+        sStepShotAt = sUpdates + 4;
     }
     sLastDust = dust;
     if (sUpdates == sStepShotAt)
@@ -134,7 +134,7 @@ void FxHook(const char* step)
 
 void RunKt01(const std::string& disc)
 {
-    ProgramDiscPlayIni(disc, "KT01.INI", 2 * kEndAt + 200, FxHook);
+    ProgramDiscPlayIni(disc, "KT01.INI", kEndAt + 200, FxHook);
 }
 } // namespace
 
