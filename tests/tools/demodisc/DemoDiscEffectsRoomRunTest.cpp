@@ -368,9 +368,9 @@ TEST(DemoDiscEffectsRoom, TheRoomShowsItsSurfaceGooShockwaveDecalAndPunchStreakE
     {
         EXPECT_EQ(goo[i].first, order[i]) << i;
     }
-    EXPECT_NEAR(goo[0].second, 120, 3);
-    EXPECT_NEAR(goo[1].second - goo[0].second, 60, 2);
-    EXPECT_NEAR(goo[2].second, 195, 3);
+    EXPECT_NEAR(goo[0].second, 240, 6); // sixty updates a second
+    EXPECT_NEAR(goo[1].second - goo[0].second, 120, 4);
+    EXPECT_NEAR(goo[2].second, 390, 6);
     EXPECT_EQ(goo[3].second, goo[2].second + 1);
 
     // The screen decal is up in the top left corner.
