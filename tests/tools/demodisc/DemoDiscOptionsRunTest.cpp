@@ -44,7 +44,7 @@ void Hook(const char* step)
         return;
     }
     sUpdates++;
-    // (An update a retrace: the presses come at about updates 172 to 214.)
+    // (An update a retrace: the presses come between these two updates.)
     if (sUpdates == 100 || sUpdates == 300)
     {
         std::printf("music volume at update %d: %.4f\n", sUpdates,
