@@ -31,11 +31,11 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-constexpr int kGrassAt = 30;  // the meadow
-constexpr int kSwayAt = 60;   // the same, the wind moved on
-constexpr int kSplashAt = 70; // a splash in front of the figure
-constexpr int kShotAt = 82;   // its cone and mist in the air
-constexpr int kEndAt = 90;
+constexpr int kGrassAt = 60;   // the meadow
+constexpr int kSwayAt = 120;   // the same, the wind moved on
+constexpr int kSplashAt = 140; // a splash in front of the figure
+constexpr int kShotAt = 164;   // its cone and mist in the air
+constexpr int kEndAt = 180;
 const int kShots[] = {kGrassAt, kSwayAt, kShotAt};
 
 void GrassHook(const char* step)
@@ -112,7 +112,7 @@ TEST(DemoDiscGrassChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscGrass";
     }
-    ProgramDiscPlayIni(folder, "GS01.INI", 2 * kEndAt + 200, GrassHook);
+    ProgramDiscPlayIni(folder, "GS01.INI", kEndAt + 200, GrassHook);
     FAIL() << "the outer loop returned";
 }
 

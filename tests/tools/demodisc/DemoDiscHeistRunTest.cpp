@@ -41,15 +41,15 @@ int sSceneInits = 0;
 int sShots = 0;
 
 // The script in updates from the scene's first update.
-constexpr int kPadAt = 10;
-constexpr int kTakeAt = 20;    // X: the lookout
-constexpr int kTurnAt = 60;    // second stick right: the view turns
-constexpr int kSelectAt = 80;  // up: the other gang member
-constexpr int kCommandAt = 95; // A: walk
-constexpr int kDistractAt = 175; // X: leaves the lookout, starts the distraction
-constexpr int kEndAt = 290;
+constexpr int kPadAt = 20;
+constexpr int kTakeAt = 40;      // X: the lookout
+constexpr int kTurnAt = 120;     // second stick right: the view turns
+constexpr int kSelectAt = 160;   // up: the other gang member
+constexpr int kCommandAt = 190;  // A: walk
+constexpr int kDistractAt = 350; // X: leaves the lookout, starts the distraction
+constexpr int kEndAt = 580;
 // Captures: the overview before the walk, and twice during it.
-const int kShots[] = {kSelectAt - 4, kCommandAt + 25, kCommandAt + 70};
+const int kShots[] = {kSelectAt - 8, kCommandAt + 50, kCommandAt + 140};
 
 void HeistHook(const char* step)
 {
@@ -65,11 +65,11 @@ void HeistHook(const char* step)
     if (sUpdates == 1)
     {
         DemoInputScript s;
-        s.At(kTakeAt, "pad0 btn=X").At(kTakeAt + 2, "pad0 btn=");
-        s.At(kTurnAt, "pad0 sub=80,0").At(kTurnAt + 6, "pad0 sub=0,0");
-        s.At(kSelectAt, "pad0 btn=UP").At(kSelectAt + 2, "pad0 btn=");
-        s.At(kCommandAt, "pad0 btn=A").At(kCommandAt + 2, "pad0 btn=");
-        s.At(kDistractAt, "pad0 btn=X").At(kDistractAt + 2, "pad0 btn=");
+        s.At(kTakeAt, "pad0 btn=X").At(kTakeAt + 4, "pad0 btn=");
+        s.At(kTurnAt, "pad0 sub=80,0").At(kTurnAt + 12, "pad0 sub=0,0");
+        s.At(kSelectAt, "pad0 btn=UP").At(kSelectAt + 4, "pad0 btn=");
+        s.At(kCommandAt, "pad0 btn=A").At(kCommandAt + 4, "pad0 btn=");
+        s.At(kDistractAt, "pad0 btn=X").At(kDistractAt + 4, "pad0 btn=");
         s.Set("heist run");
     }
     if (sUpdates == kPadAt)
@@ -91,7 +91,7 @@ void HeistHook(const char* step)
 // way the program's command line -ini=HE01.INI asks.
 void RunHe01(const std::string& disc)
 {
-    ProgramDiscPlayIni(disc, "HE01.INI", 2 * kEndAt + 200, HeistHook);
+    ProgramDiscPlayIni(disc, "HE01.INI", kEndAt + 200, HeistHook);
 }
 
 // The first line of the log that delivers `event` to `to`, or npos.

@@ -37,9 +37,9 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-constexpr int kHitAt = 40;
-constexpr int kEnd = 120;
-const int kShots[] = {kHitAt - 1, kHitAt + 5, kHitAt + 62};
+constexpr int kHitAt = 80;
+constexpr int kEnd = 240;
+const int kShots[] = {kHitAt - 2, kHitAt + 10, kHitAt + 124};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 
 const xVec3 kMetalAt{-1.0f, 4.5f, 7.0f};
@@ -140,7 +140,7 @@ TEST(DemoDiscHitParticlesChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscHitParticles";
     }
-    ProgramDiscPlayIni(folder, "HF01.INI", 2 * kEnd + 200, Hook);
+    ProgramDiscPlayIni(folder, "HF01.INI", kEnd + 200, Hook);
     FAIL() << "the outer loop returned";
 }
 

@@ -35,16 +35,16 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_HUD_CHILD";
 
-// Scene updates (two retraces each) of the captures and of what the run
+// Scene updates (a retrace each) of the captures and of what the run
 // does between them.
-constexpr int kShotBefore = 20; // 0: the HUD up, no launch yet
-constexpr int kLaunchAt = 22;
-constexpr int kShotLaunched = 32; // 1: one launch counted
-constexpr int kEnterAt = 36;      // the figure into the HUD trigger
-constexpr int kBackAt = 38;       // and back to its start
-constexpr int kShotShown = 42;    // 2: the text box shown, the HUD sliding out
-constexpr int kShotHidden = 74;   // 3: the HUD hidden, the text box still shown
-constexpr int kShotAfter = 112;   // 4: the timer has run out: the HUD back, no text box
+constexpr int kShotBefore = 40; // 0: the HUD up, no launch yet
+constexpr int kLaunchAt = 44;
+constexpr int kShotLaunched = 64; // 1: one launch counted
+constexpr int kEnterAt = 72;      // the figure into the HUD trigger
+constexpr int kBackAt = 76;       // and back to its start
+constexpr int kShotShown = 84;    // 2: the text box shown, the HUD sliding out
+constexpr int kShotHidden = 148;  // 3: the HUD hidden, the text box still shown
+constexpr int kShotAfter = 224;   // 4: the timer has run out: the HUD back, no text box
 constexpr int kShots = 5;
 
 int sUpdates = 0;
@@ -94,7 +94,7 @@ void StepHook(const char* step)
         Report(sShot++);
         gScreenDump = XSCREENDUMP_NATIVE;
     }
-    if (sUpdates == kShotAfter + 4)
+    if (sUpdates == kShotAfter + 8)
     {
         std::fflush(nullptr);
         std::_Exit(0);
@@ -196,8 +196,8 @@ TEST(DemoDiscHud, MetersTextBoxAndTheHiddenHud)
     EXPECT_EQ(CountIn(c[4], bx0, by0, bx1, by1, BackdropBlue), 0) << shown;
     EXPECT_EQ(CountIn(c[0], bx0, by0, bx1, by1, BackdropBlue), 0) << shown;
     // The counter: up after ControlOff, back at 0 after ControlOn.
-    EXPECT_NE(out.find("shot 3 update 74 hide 1"), std::string::npos) << shown;
-    EXPECT_NE(out.find("shot 4 update 112 hide 0"), std::string::npos) << shown;
+    EXPECT_NE(out.find("shot 3 update 148 hide 1"), std::string::npos) << shown;
+    EXPECT_NE(out.find("shot 4 update 224 hide 0"), std::string::npos) << shown;
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;

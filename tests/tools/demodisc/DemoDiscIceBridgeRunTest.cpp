@@ -49,12 +49,15 @@ int sEndedAt = -1;
 bool sPlayed = false;
 
 // Captures at these cutscene times (the picture shown is last frame's),
-// and once the cutscene has been over for a while.
-const float kTimes[] = {1.2f, 2.2f, 3.6f, 4.6f};
+// and once the cutscene has been over for a while. The second is taken
+// while the lead still lays the first stretch: from 2.05 on it waits at
+// the break, and what is left are a couple of melting spikes whose random
+// tint alone decides how much of them looks icy.
+const float kTimes[] = {1.2f, 1.9f, 3.6f, 4.6f};
 constexpr int kTimedShots = int(sizeof(kTimes) / sizeof(kTimes[0]));
-constexpr int kAfter = 30; // updates after the cutscene's end
+constexpr int kAfter = 60; // updates after the cutscene's end
 constexpr int kShotCount = kTimedShots + 1;
-constexpr int kEnd = 240;
+constexpr int kEnd = 480;
 constexpr float kPathViewFrom = 3.0f; // cutscene time
 bool sInScene = false;
 // Path view pixels (red to yellow, green) in one frame before the view is
@@ -190,7 +193,7 @@ TEST(DemoDiscIceBridgeChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscIceBridge";
     }
-    ProgramDiscPlayIni(folder, "PJ01.INI", 2 * kEnd + 200, Hook);
+    ProgramDiscPlayIni(folder, "PJ01.INI", kEnd + 200, Hook);
     FAIL() << "the outer loop returned";
 }
 

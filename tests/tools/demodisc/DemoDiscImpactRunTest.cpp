@@ -47,14 +47,14 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_IMPACT_CHILD";
 
-constexpr int kPadAt = 10;
-constexpr int kPullAt = 40;   // X: the lever
-constexpr int kPlaceAt = 120; // the figure before the crate
-constexpr int kPunchAt = 140; // B four times: the combo
-constexpr int kPunchEvery = 9;
-constexpr int kMenuOpen = 200; // the tweak menu loads autotweaks.ini
-constexpr int kMenuClose = 206;
-constexpr int kEndAt = 330;
+constexpr int kPadAt = 20;
+constexpr int kPullAt = 80;   // X: the lever
+constexpr int kPlaceAt = 240; // the figure before the crate
+constexpr int kPunchAt = 280; // B four times: the combo
+constexpr int kPunchEvery = 18;
+constexpr int kMenuOpen = 400; // the tweak menu loads autotweaks.ini
+constexpr int kMenuClose = 412;
+constexpr int kEndAt = 660;
 constexpr int kW = 512;
 constexpr int kH = 480;
 
@@ -119,7 +119,7 @@ void StepHook(const char* step)
         if (sUpdates == 1)
         {
             DemoInputScript s;
-            s.At(kPullAt, "pad0 btn=X").At(kPullAt + 2, "pad0 btn=");
+            s.At(kPullAt, "pad0 btn=X").At(kPullAt + 4, "pad0 btn=");
             for (int i = 0; i < 4; i++)
             {
                 const int u = kPunchAt + i * kPunchEvery;
@@ -201,7 +201,7 @@ TEST(DemoDiscImpactChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscImpact";
     }
-    ProgramDiscPlayIni(folder, "IM01.INI", 2 * kEndAt + 400, StepHook);
+    ProgramDiscPlayIni(folder, "IM01.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -244,7 +244,7 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 10)) << shown;
+    ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 20)) << shown;
     auto in = [](const Frame& x, int from, int to) { return x.f >= from && x.f < to; };
 
     // The generator: bursts on its own (three at least before the menu),
@@ -258,7 +258,7 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
         {
             pull = x.f;
         }
-        if (!in(x, 30, kMenuOpen) || (pull >= 0 && x.f < pull + 30))
+        if (!in(x, 60, kMenuOpen) || (pull >= 0 && x.f < pull + 60))
         {
             continue;
         }
@@ -291,11 +291,11 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
         {
             before = std::max(before, x.leverSparks);
         }
-        if (in(x, pull, pull + 10))
+        if (in(x, pull, pull + 20))
         {
             after = std::max(after, x.leverSparks);
         }
-        if (in(x, pull, pull + 25))
+        if (in(x, pull, pull + 50))
         {
             levPeak = std::max(levPeak, x.lev);
         }
@@ -315,11 +315,11 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
         {
             EXPECT_EQ(x.stars, 0) << "frame " << x.f;
         }
-        if (in(x, kPlaceAt + 15, kPunchAt))
+        if (in(x, kPlaceAt + 30, kPunchAt))
         {
             crateBefore = std::max(crateBefore, x.crate);
         }
-        if (in(x, kPunchAt, kPunchAt + 4 * kPunchEvery + 15))
+        if (in(x, kPunchAt, kPunchAt + 4 * kPunchEvery + 30))
         {
             stars = std::max(stars, x.stars);
             crateHit = std::max(crateHit, x.crate);
@@ -335,12 +335,12 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
     unsigned dirtBefore = 0, dirtAfter = 0, magentaBefore = 0, magentaAfter = 0;
     for (const Frame& x : s)
     {
-        if (in(x, kPlaceAt + 15, kMenuOpen) && x.sparks == 0 && x.stars == 0)
+        if (in(x, kPlaceAt + 30, kMenuOpen) && x.sparks == 0 && x.stars == 0)
         {
             dirtBefore = std::max(dirtBefore, x.figure);
             magentaBefore = std::max(magentaBefore, x.magenta);
         }
-        if (in(x, kMenuClose + 2, kEndAt + 1))
+        if (in(x, kMenuClose + 4, kEndAt + 1))
         {
             rings = std::max(rings, x.rings);
             dust = std::max(dust, x.dust);

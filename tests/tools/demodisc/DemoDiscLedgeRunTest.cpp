@@ -32,14 +32,14 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_LEDGE_CHILD";
-// Updates of the first visit (two retraces each): the run along the wall
+// Updates of the first visit (a retrace each): the run along the wall
 // starts at kRunAt, the walk toward the camera at kOffAt; captures before
 // the run, along the wall, in the corner, and on the floor after the drop.
-const int kWalkAt = 82;
-const int kRunAt = 100;
-const int kOffAt = 120;
-const int kStopAt = 134;
-const int kShotAt[] = {80, 95, 118, 145};
+const int kWalkAt = 164;
+const int kRunAt = 200;
+const int kOffAt = 240;
+const int kStopAt = 268;
+const int kShotAt[] = {160, 190, 236, 290};
 // Screen rows of the wall's face above the ledge box's front and below the
 // horizon (the camera's height is the wall's top).
 const u32 kWallRows[2] = {240, 330};
@@ -69,11 +69,11 @@ void StepHook(const char* step)
             .Set("ledge run");
     }
     zPlayer* player = DemoPlayer();
-    if (sUpdates == 10)
+    if (sUpdates == 20)
     {
         DemoGivePlayerItsPad(player);
     }
-    if (player != nullptr && player->frame != nullptr && sUpdates >= 80 && sUpdates <= 165)
+    if (player != nullptr && player->frame != nullptr && sUpdates >= 160 && sUpdates <= 330)
     {
         std::printf("update %d player %.3f %.3f %.3f\n", sUpdates, double(player->frame->mat.pos.x),
                     double(player->frame->mat.pos.y), double(player->frame->mat.pos.z));

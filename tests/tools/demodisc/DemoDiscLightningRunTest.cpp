@@ -40,10 +40,10 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
-// Updates from the scene's first (1/30 s each): the timed bolt runs from
-// about 30 to 75 and from 105 on.
-const int kShots[] = {20, 60, 66, 92};
-constexpr int kEndAt = 100;
+// Updates from the scene's first (1/60 s each): the timed bolt runs from
+// about 60 to 150 and from 210 on.
+const int kShots[] = {40, 120, 132, 184};
+constexpr int kEndAt = 200;
 
 // A segment's points at a quarter, the half and three quarters, on screen.
 void PrintSegment(const char* what, const xVec3& a, const xVec3& b)
@@ -193,7 +193,7 @@ TEST(DemoDiscLightningChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscLightning";
     }
-    ProgramDiscPlayIni(folder, "LB01.INI", 2 * kEndAt + 200, LightningHook);
+    ProgramDiscPlayIni(folder, "LB01.INI", kEndAt + 200, LightningHook);
     FAIL() << "the outer loop returned";
 }
 

@@ -41,7 +41,7 @@ int sSceneInits = 0;
 int sShots = 0;
 
 // MG01: a capture once the scene has settled.
-constexpr int kMg01ShotAt = 40;
+constexpr int kMg01ShotAt = 80;
 
 void Mg01Hook(const char* step)
 {
@@ -60,17 +60,17 @@ void Mg01Hook(const char* step)
     }
 }
 
-// DE01: the script's presses in updates (two retraces each, 1/30 s) from
+// DE01: the script's presses in updates (a retrace each, 1/60 s) from
 // the scene's first update, where the script is made.
-constexpr int kPadAt = 10;
-constexpr int kSlowFrom = 50; // a press every 12 updates: 2.5 a second
+constexpr int kPadAt = 20;
+constexpr int kSlowFrom = 100; // a press every 24 updates: 2.5 a second
 constexpr int kSlowPresses = 6;
-constexpr int kFastFrom = kSlowFrom + 12 * kSlowPresses; // every 6 updates: 5 a second
+constexpr int kFastFrom = kSlowFrom + 24 * kSlowPresses; // every 12 updates: 5 a second
 constexpr int kFastPresses = 8;
-constexpr int kStopAt = kFastFrom + 6 * kFastPresses;
+constexpr int kStopAt = kFastFrom + 12 * kFastPresses;
 // Captures: before, at 2.5, at 5 a second and two seconds after the last
 // press.
-const int kShots[] = {kSlowFrom - 4, kFastFrom - 2, kStopAt - 2, kStopAt + 60};
+const int kShots[] = {kSlowFrom - 8, kFastFrom - 4, kStopAt - 4, kStopAt + 120};
 
 // Beside the masher floor, looking across it (+z) at the three lights.
 const xVec3 kViewFrom{40.0f, 2.5f, 32.0f};
@@ -91,11 +91,11 @@ void MasherHook(const char* step)
         DemoInputScript s;
         for (int i = 0; i < kSlowPresses; i++)
         {
-            s.At(kSlowFrom - 1 + 12 * i, "pad0 btn=A").At(kSlowFrom + 1 + 12 * i, "pad0 btn=");
+            s.At(kSlowFrom - 2 + 24 * i, "pad0 btn=A").At(kSlowFrom + 2 + 24 * i, "pad0 btn=");
         }
         for (int i = 0; i < kFastPresses; i++)
         {
-            s.At(kFastFrom - 1 + 6 * i, "pad0 btn=A").At(kFastFrom + 1 + 6 * i, "pad0 btn=");
+            s.At(kFastFrom - 2 + 12 * i, "pad0 btn=A").At(kFastFrom + 2 + 12 * i, "pad0 btn=");
         }
         s.Set("masher run");
     }
@@ -118,7 +118,7 @@ void MasherHook(const char* step)
 // way the program's command line -ini=MG01.INI asks.
 void RunMg01(const std::string& disc)
 {
-    ProgramDiscPlayIni(disc, "MG01.INI", 2 * kMg01ShotAt + 200, Mg01Hook);
+    ProgramDiscPlayIni(disc, "MG01.INI", kMg01ShotAt + 200, Mg01Hook);
 }
 
 std::string RunChild(const char* mode, std::filesystem::path& disc)
@@ -172,7 +172,7 @@ TEST(DemoDiscMiniGameChild, Run)
         FAIL() << "the outer loop returned";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kShots[3] + 300, MasherHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kShots[3] + 300, MasherHook, error);
     FAIL() << error;
 }
 

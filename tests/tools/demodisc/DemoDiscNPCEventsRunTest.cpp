@@ -29,12 +29,12 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_NPCEVENTS_CHILD";
 
-constexpr int kBesideAt = 40; // the figure steps beside the chef
-constexpr int kBackAt = 48;   // and out of the chef's way again
-// Before, just after the trigger, after the timer (3 s = 90 updates).
-const int kShots[] = {30, 60, 150};
+constexpr int kBesideAt = 80; // the figure steps beside the chef
+constexpr int kBackAt = 96;   // and out of the chef's way again
+// Before, just after the trigger, after the timer (3 s = 180 updates).
+const int kShots[] = {60, 120, 300};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
-constexpr int kEnd = 155;
+constexpr int kEnd = 310;
 
 const xVec3 kAway{0.0f, 0.0f, -7.0f};
 const xVec3 kBeside{-2.5f, 0.0f, 1.5f};
@@ -103,7 +103,7 @@ TEST(DemoDiscNPCEventsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscNPCEvents";
     }
-    ProgramDiscPlayIni(folder, "NN01.INI", 2 * kEnd + 200, StepHook);
+    ProgramDiscPlayIni(folder, "NN01.INI", kEnd + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 

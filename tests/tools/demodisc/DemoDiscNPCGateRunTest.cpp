@@ -33,12 +33,12 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_NPCGATE_CHILD";
 
-constexpr int kPadAt = 10;
-constexpr int kWalkAt = 20;
-constexpr int kHeldShot = 130; // held at the mouth
-constexpr int kOpenAt = 140;   // the gate is disabled
-constexpr int kOpenShot = 152; // walked in
-constexpr int kEnd = 156;
+constexpr int kPadAt = 20;
+constexpr int kWalkAt = 40;
+constexpr int kHeldShot = 260; // held at the mouth
+constexpr int kOpenAt = 280;   // the gate is disabled
+constexpr int kOpenShot = 304; // walked in
+constexpr int kEnd = 312;
 // The mouth's face (the trigger's box from z 0 to 12) and the front of the
 // waiters walking inside it.
 constexpr f32 kMouthZ = 0.0f;
@@ -81,7 +81,7 @@ void GateHook(const char* step)
             std::printf("gate disabled\n");
         }
     }
-    if (sUpdates % 10 == 0 && sUpdates <= kHeldShot)
+    if (sUpdates % 20 == 0 && sUpdates <= kHeldShot)
     {
         xBase* b = zSceneFindObject(xStrHash("NG01 WAITER A"));
         const zNPCBase* w = b && b->baseType == eBaseTypeNPC ? static_cast<const zNPCBase*>(b) : nullptr;
@@ -91,7 +91,7 @@ void GateHook(const char* step)
         }
     }
     zPlayer* p = DemoPlayer();
-    if (p && p->frame && sUpdates % 5 == 0)
+    if (p && p->frame && sUpdates % 10 == 0)
     {
         const xVec3& at = p->frame->mat.pos;
         std::printf("player at update %d: %.3f %.3f %.3f\n", sUpdates, at.x, at.y, at.z);
@@ -153,7 +153,7 @@ TEST(DemoDiscNPCGateChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscNPCGate";
     }
-    ProgramDiscPlayIni(folder, "NG01.INI", 2 * kEnd + 200, GateHook);
+    ProgramDiscPlayIni(folder, "NG01.INI", kEnd + 200, GateHook);
     FAIL() << "the outer loop returned";
 }
 

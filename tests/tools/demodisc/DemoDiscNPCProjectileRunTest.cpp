@@ -46,24 +46,24 @@ int sShots = 0;
 int sGrubGoneAt = -1;
 int sTrackingGoneAt = -1;
 
-constexpr int kPadAt = 10;
-constexpr int kFreezeFireAt = 30;
-constexpr int kFreezeAt = 40;
-constexpr int kShieldAt = 170;
-constexpr int kWeakenAt = 185;
-constexpr int kDestroyAt = 196;
-constexpr int kGrubAt = 300;
-constexpr int kTrackingAt = 420;
-constexpr int kEnd = 540;
+constexpr int kPadAt = 20;
+constexpr int kFreezeFireAt = 60;
+constexpr int kFreezeAt = 80;
+constexpr int kShieldAt = 340;
+constexpr int kWeakenAt = 370;
+constexpr int kDestroyAt = 392;
+constexpr int kGrubAt = 600;
+constexpr int kTrackingAt = 840;
+constexpr int kEnd = 1080;
 // Captures: the frozen block just frozen (pale under its burst of snow),
 // on the floor, melting, gone (and no shield yet); the shield twice, its
 // break, and everything gone after it is freed; the grub in flight three
-// times and the update after its splat; the tracking grub in flight three
+// times and two updates after its splat; the tracking grub in flight three
 // times, and once both are gone.
-const int kShots[] = {kFreezeAt + 2,    kFreezeAt + 25,  kFreezeAt + 45 + 55, kShieldAt - 2,   kShieldAt + 10,
-                      kShieldAt + 20,   kDestroyAt + 3,  kGrubAt - 5,         kGrubAt + 20,    kGrubAt + 32,
-                      kGrubAt + 44,     -1,              kTrackingAt + 30,    kTrackingAt + 37, kTrackingAt + 44,
-                      kEnd - 10};
+const int kShots[] = {kFreezeAt + 4,    kFreezeAt + 50,  kFreezeAt + 90 + 110, kShieldAt - 4,   kShieldAt + 20,
+                      kShieldAt + 40,   kDestroyAt + 6,  kGrubAt - 10,         kGrubAt + 40,    kGrubAt + 64,
+                      kGrubAt + 88,     -1,              kTrackingAt + 60,     kTrackingAt + 74, kTrackingAt + 88,
+                      kEnd - 20};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 constexpr int kBreakShot = 6;
 constexpr int kFreedShot = 7;
@@ -154,23 +154,23 @@ void Hook(const char* step)
     if (sUpdates > kFreezeAt && frozenManager.Created() && frozenManager.LiveCount() > 0)
     {
         const zNPCProjectileFrozen* b = frozenManager.Block(0);
-        if (sUpdates % 10 == 0 && b->model != nullptr)
+        if (sUpdates % 20 == 0 && b->model != nullptr)
         {
             std::printf("block at update %d: y %.2f melting %d active %d\n", sUpdates, b->model->Mat[0].pos.y,
                         b->melting, b->active);
         }
     }
-    if (sUpdates == kGrubAt + 5 || sUpdates == kTrackingAt + 5)
+    if (sUpdates == kGrubAt + 10 || sUpdates == kTrackingAt + 10)
     {
         // The grubs' bodies (and the tracking grub's wings) scroll on the
         // scene's grub surfaces.
         auto type = [](const xModelInstance* m) { return m != nullptr && m->Surf != nullptr ? int(m->Surf->type) : -1; };
-        if (sUpdates == kGrubAt + 5 && zNPCProjectileGrub::PeekSystem() != nullptr)
+        if (sUpdates == kGrubAt + 10 && zNPCProjectileGrub::PeekSystem() != nullptr)
         {
             const zNPCProjectileGrub& g = zNPCProjectileGrub::PeekSystem()->At(0);
             std::printf("grub surface type %d, hit goo %s\n", type(g.bugModel), g.hitGoo != nullptr ? "found" : "none");
         }
-        if (sUpdates == kTrackingAt + 5 && zNPCProjectileTrackingGrub::PeekSystem() != nullptr)
+        if (sUpdates == kTrackingAt + 10 && zNPCProjectileTrackingGrub::PeekSystem() != nullptr)
         {
             const zNPCProjectileTrackingGrub& t = zNPCProjectileTrackingGrub::PeekSystem()->At(0);
             std::printf("tracking grub surface types %d %d, hit goo %s\n", type(t.bugModel), type(t.wingModel),
@@ -189,7 +189,7 @@ void Hook(const char* step)
     }
     for (int i = 0; i < kShotCount; i++)
     {
-        const int at = i == kSplatShot ? (sGrubGoneAt < 0 ? -1 : sGrubGoneAt + 1) : kShots[i];
+        const int at = i == kSplatShot ? (sGrubGoneAt < 0 ? -1 : sGrubGoneAt + 2) : kShots[i];
         if (sUpdates == at && sShots == i)
         {
             std::printf("capture %d at update %d\n", sShots++, sUpdates);
@@ -312,7 +312,7 @@ TEST(DemoDiscNPCProjectileChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscNPCProjectile";
     }
-    ProgramDiscPlayIni(folder, "NP01.INI", 2 * kEnd + 200, Hook);
+    ProgramDiscPlayIni(folder, "NP01.INI", kEnd + 200, Hook);
     FAIL() << "the outer loop returned";
 }
 
@@ -386,10 +386,10 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     // tracking grub, fired later and a little faster, after it.
     const int gone = UpdateOf(out, "grub gone at update ");
     const int trackingGone = UpdateOf(out, "tracking grub gone at update ");
-    EXPECT_GT(gone, kGrubAt + 44) << shown;
-    EXPECT_LT(gone, kGrubAt + 70) << shown;
-    EXPECT_GT(trackingGone, kTrackingAt + 44) << shown;
-    EXPECT_LT(trackingGone, kEnd - 10) << shown;
+    EXPECT_GT(gone, kGrubAt + 88) << shown;
+    EXPECT_LT(gone, kGrubAt + 140) << shown;
+    EXPECT_GT(trackingGone, kTrackingAt + 88) << shown;
+    EXPECT_LT(trackingGone, kEnd - 20) << shown;
     // In flight both show and move on the picture; the grub grows as it
     // comes at the view. (The tracking grub flies at the figure the grub
     // knocked down, seen from the camera above it.)

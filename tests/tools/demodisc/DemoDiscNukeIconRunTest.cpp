@@ -27,10 +27,10 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_NUKEICON_CHILD";
 
-constexpr int kBesideAt = 40; // the figure steps beside the chef
-const int kShots[] = {30, 90, 97, 104};
+constexpr int kBesideAt = 80; // the figure steps beside the chef
+const int kShots[] = {60, 180, 194, 208};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
-constexpr int kEnd = 110;
+constexpr int kEnd = 220;
 
 const xVec3 kAway{0.0f, 0.0f, -7.0f};
 const xVec3 kBeside{-2.5f, 0.0f, 1.5f};
@@ -134,7 +134,7 @@ TEST(DemoDiscNukeIconChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscNukeIcon";
     }
-    ProgramDiscPlayIni(folder, "NB01.INI", 2 * kEnd + 200, StepHook);
+    ProgramDiscPlayIni(folder, "NB01.INI", kEnd + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 

@@ -44,9 +44,8 @@ void Hook(const char* step)
         return;
     }
     sUpdates++;
-    // (Menu scenes update every other retrace: the presses come at
-    // updates 86 to 106.)
-    if (sUpdates == 50 || sUpdates == 150)
+    // (An update a retrace: the presses come between these two updates.)
+    if (sUpdates == 100 || sUpdates == 300)
     {
         std::printf("music volume at update %d: %.4f\n", sUpdates,
                     double(xSndMixerGetVolume(xSndMixerFader_MUSIC_GROUP)));
@@ -139,7 +138,7 @@ TEST(DemoDiscOptionsRun, ThreeBarsOffTheMusicLowerTheTitleMusicByTheFadersRatio)
         double v = 0;
         if (std::sscanf(out.c_str() + at, "music volume at update %d: %lf", &update, &v) == 2)
         {
-            (update == 50 ? before : after) = v;
+            (update == 100 ? before : after) = v;
         }
     }
     std::printf("music volume %.4f -> %.4f\n", before, after);

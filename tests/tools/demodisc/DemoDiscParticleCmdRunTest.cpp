@@ -36,8 +36,8 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_PARCMD_CHILD";
-constexpr int kFirstSample = 60; // two seconds of fountain at 30 updates a second
-constexpr int kLast = 90;
+constexpr int kFirstSample = 120; // two seconds of fountain at 60 updates a second
+constexpr int kLast = 180;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -128,7 +128,7 @@ void Hook(const char* step)
     {
         return;
     }
-    if (sUpdates % 5 == 0)
+    if (sUpdates % 10 == 0)
     {
         const Count above = CountIn(ScreenBox({-0.6f, 1.0f, -0.3f}, {0.6f, 1.9f, 0.3f}), Cyan);
         const Count floor = CountIn(ScreenBox({-2.5f, 0.0f, -2.0f}, {0.45f, 0.35f, 2.0f}), Cyan);
@@ -162,7 +162,7 @@ TEST(DemoDiscParticleCmdChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscParticleCmd";
     }
-    ProgramDiscPlayIni(folder, "PM01.INI", 2 * kLast + 400, Hook);
+    ProgramDiscPlayIni(folder, "PM01.INI", kLast + 400, Hook);
     FAIL() << "the outer loop returned";
 }
 

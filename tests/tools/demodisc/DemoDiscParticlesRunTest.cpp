@@ -41,9 +41,9 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_PARTICLES_CHILD";
-constexpr int kLast = 300;       // the run ends after this update (10 s)
-constexpr int kCutLast = 150;    // the cutscene run's last update
-constexpr int kPerSecond = 30;   // scene updates a second in these runs
+constexpr int kLast = 600;       // the run ends after this update (10 s)
+constexpr int kCutLast = 300;    // the cutscene run's last update
+constexpr int kPerSecond = 60;   // scene updates a second in these runs
 const xVec3 kViewFrom{-80.0f, 2.0f, 68.0f}; // 12 in front of the path, looking along +z
 
 enum class Mode
@@ -142,7 +142,7 @@ void RiderHook(const char* step)
         DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
         return;
     }
-    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 5)
+    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 10)
     {
         return;
     }
@@ -196,7 +196,7 @@ void CutsceneHook(const char* step)
         }
         return;
     }
-    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 2)
+    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 4)
     {
         return;
     }
@@ -239,11 +239,11 @@ TEST(DemoDiscParticlesChild, Run)
     std::string error;
     if (sMode == Mode::Rider)
     {
-        RunDemoDiscChild("demodiscparticles", kDemoDiscPlayerIni, 2 * kLast + 200, RiderHook, error);
+        RunDemoDiscChild("demodiscparticles", kDemoDiscPlayerIni, kLast + 200, RiderHook, error);
     }
     else
     {
-        RunDemoDiscChild("demodiscparticlescut", kDemoDiscPlayerIni, 2 * kCutLast + 200, CutsceneHook, error);
+        RunDemoDiscChild("demodiscparticlescut", kDemoDiscPlayerIni, kCutLast + 200, CutsceneHook, error);
     }
     FAIL() << error;
 }
@@ -269,7 +269,7 @@ TEST(DemoDiscParticles, TheRidersTrailLiesBehindItAndDiesAfterTheTimer)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), 250u) << shown;
+    ASSERT_GE(s.size(), 500u) << shown;
     // At 3 s: a trail behind the rider, nothing ahead of it.
     const RiderSample* at3 = nullptr;
     int off = -1;
@@ -333,7 +333,7 @@ TEST(DemoDiscParticles, TheCutscenesEmitterShowsInsideItsWindowOnly)
             s.push_back(x);
         }
     }
-    ASSERT_GE(s.size(), 100u) << shown;
+    ASSERT_GE(s.size(), 200u) << shown;
     int inside = 0, before = 0, after = 0, played = 0;
     for (const CutSample& x : s)
     {
@@ -356,8 +356,8 @@ TEST(DemoDiscParticles, TheCutscenesEmitterShowsInsideItsWindowOnly)
             after += x.yellow;
         }
     }
-    EXPECT_GT(played, 30) << shown;
-    EXPECT_GE(inside, 6) << shown;
+    EXPECT_GT(played, 60) << shown;
+    EXPECT_GE(inside, 12) << shown;
     EXPECT_EQ(before, 0) << shown;
     EXPECT_EQ(after, 0) << shown;
 }

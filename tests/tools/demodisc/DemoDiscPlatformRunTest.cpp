@@ -40,13 +40,13 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_PLATFORM_CHILD";
 
-// Scene updates (two retraces each, 1/30 s).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
+// Scene updates (a retrace each, 1/60 s).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
 // Captures: the crate intact (before its first hit at 2 s), damaged
 // (between 2 s and 3.5 s), gone (after 5 s); the lift leaves the west
 // point after its 1 s wait and takes 5 s to the east one.
-constexpr int kShots[] = {40, 85, 120, 190};
+constexpr int kShots[] = {80, 170, 240, 380};
 
 const xVec3 kViewFrom{40.0f, 2.5f, -10.0f};
 constexpr f32 kViewYaw = 0.0f; // looking +z

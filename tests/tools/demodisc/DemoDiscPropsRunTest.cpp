@@ -35,18 +35,18 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_PROPS_CHILD";
 
-// Scene updates (two retraces each, 1/30 s).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 12;
-constexpr int kShownAt = 46;  // shot 0, after the scene's fade-in
-constexpr int kHideAt = 47;
-constexpr int kHiddenAt = 48; // shot 1
-constexpr int kShowAt = 49;
-constexpr int kBeforeAt = 52; // shot 2
-constexpr int kWalkAt = 54;
-constexpr int kWalkFor = 40;
-constexpr int kAfterAway = 6; // shot 3, this long after the figure is taken away
-constexpr int kLast = 120;
+// Scene updates (a retrace each, 1/60 s).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 24;
+constexpr int kShownAt = 92;  // shot 0, after the scene's fade-in
+constexpr int kHideAt = 94;
+constexpr int kHiddenAt = 96; // shot 1
+constexpr int kShowAt = 98;
+constexpr int kBeforeAt = 104; // shot 2
+constexpr int kWalkAt = 108;
+constexpr int kWalkFor = 80;
+constexpr int kAfterAway = 12; // shot 3, this long after the figure is taken away
+constexpr int kLast = 240;
 
 // 22 units south of the plants: beyond the genre's distance (20), so they
 // stand still until the figure runs through one.
@@ -133,8 +133,8 @@ void StepHook(const char* step)
     {
         // Stand, then run north through the middle plant.
         DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
-            .At(kWalkAt - 1, "pad0 stick=0,127")
-            .At(kWalkAt - 1 + kWalkFor, "pad0 stick=0,0")
+            .At(kWalkAt - 2, "pad0 stick=0,127")
+            .At(kWalkAt - 2 + kWalkFor, "pad0 stick=0,0")
             .Set("props run");
     }
     if (sUpdates == kPadAt)
@@ -238,7 +238,7 @@ TEST(DemoDiscPropsChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscProps";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 4 * kLast + 100, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kLast + 100, StepHook, error);
     FAIL() << error;
 }
 

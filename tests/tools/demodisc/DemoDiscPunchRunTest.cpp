@@ -32,15 +32,15 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_PUNCH_CHILD";
 
-// Scene updates (two retraces each, 1/30 s) of the first visit.
-constexpr int kIdleShot = 70;
-constexpr int kFirstPress = 80;
+// Scene updates (a retrace each, 1/60 s) of the first visit.
+constexpr int kIdleShot = 140;
+constexpr int kFirstPress = 160;
 // A little over the punch's interrupt time (0.275 s) between presses.
-constexpr int kPressEvery = 11;
+constexpr int kPressEvery = 22;
 constexpr int kPresses = 4;
 // Shots around the peak of each punch (the arm is out furthest half-way
 // through its 0.5 s animation).
-constexpr int kShotOffsets[] = {5, 6, 7, 8};
+constexpr int kShotOffsets[] = {10, 12, 14, 16};
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -92,7 +92,7 @@ void StepHook(const char* step)
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView();
     zPlayer* player = DemoPlayer();
-    if (sUpdates == 10)
+    if (sUpdates == 20)
     {
         DemoGivePlayerItsPad(player);
     }
@@ -152,7 +152,7 @@ TEST(DemoDiscPunchChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscPunch";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kFirstPress + kPresses * kPressEvery + 30) + 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstPress + kPresses * kPressEvery + 60 + 200, StepHook, error);
     FAIL() << error;
 }
 

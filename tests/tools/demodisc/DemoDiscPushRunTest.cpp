@@ -51,13 +51,13 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_PUSH_CHILD";
 
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kWalkAt = 22;
-constexpr int kEndAt = 340;
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kWalkAt = 44;
+constexpr int kEndAt = 680;
 const xVec3 kViewFrom{2.5f, 3.0f, -8.0f};
 // The lantern while its beam moves.
-const int kLanternShots[] = {40, 48};
+const int kLanternShots[] = {80, 96};
 
 enum Phase
 {
@@ -80,10 +80,10 @@ bool sKnockMoved = false;
 // far enough that its punches do not reach the block but the uppercut's
 // slam (radius 1, 0.6 ahead of the figure) does.
 const xVec3 kSlamPlace{4.2f, 0.0f, 0.0f};
-constexpr int kSlamPlaceAfter = 12;
-constexpr int kFirstPressAfter = 30;
-constexpr int kPressEvery = 9;
-constexpr int kKnockShotAfter = 110;
+constexpr int kSlamPlaceAfter = 24;
+constexpr int kFirstPressAfter = 60;
+constexpr int kPressEvery = 18;
+constexpr int kKnockShotAfter = 220;
 s32 sLastAction = -2;
 const xAnimState* sLastState = nullptr;
 
@@ -208,7 +208,7 @@ void StepHook(const char* step)
             }
             break;
         case eDone:
-            if (sUpdates == sDoneAt + 2)
+            if (sUpdates == sDoneAt + 4)
             {
                 // The grapple on the two posts: a point on each, where the
                 // posts stand.
@@ -222,7 +222,7 @@ void StepHook(const char* step)
                 }
                 std::printf("\n");
             }
-            if (sUpdates == sDoneAt + 10)
+            if (sUpdates == sDoneAt + 20)
             {
                 const xVec3 centre{b.x, b.y + 0.48f, b.z};
                 std::printf("shot %d block at column %.4f row %.4f\n", sShots++, DemoScreenCoord(centre, true),
@@ -239,7 +239,7 @@ void StepHook(const char* step)
                 DemoInputScript presses("pad0 err=0 btn= stick=0,0");
                 for (int i = 0; i < 3; i++)
                 {
-                    presses.At(1 + i * kPressEvery, "pad0 btn=B").At(1 + i * kPressEvery, "pad0 btn=", 2);
+                    presses.At(2 + i * kPressEvery, "pad0 btn=B").At(2 + i * kPressEvery, "pad0 btn=", 2);
                 }
                 presses.Set("push run slam");
                 sPhase = eKnocking;
@@ -250,7 +250,7 @@ void StepHook(const char* step)
             {
                 sUppercutAt = sUpdates;
             }
-            else if (sUppercutAt > 0 && sUpdates == sUppercutAt + 1 && player->frame != nullptr)
+            else if (sUppercutAt > 0 && sUpdates == sUppercutAt + 2 && player->frame != nullptr)
             {
                 // The uppercut's hit window is open and its sweep meets
                 // nothing: the character's hit callback, as the sweep calls
@@ -348,8 +348,8 @@ bool Red(unsigned p)
 // ---- the bounce pad -------------------------------------------------------
 
 const char* const kBounceEnv = "DEMODISC_BOUNCE_CHILD";
-constexpr int kBounceDropAt = 20;
-constexpr int kBounceEndAt = 120;
+constexpr int kBounceDropAt = 40;
+constexpr int kBounceEndAt = 240;
 // The pad at (-3, 0, -9.5), the ledge x -4..-2, y 0..2.5, z -7.5..-3.5.
 const xVec3 kBounceDrop{-3.0f, 2.0f, -9.5f};
 const xVec3 kBounceViewFrom{5.0f, 5.0f, -6.5f};
@@ -426,7 +426,7 @@ void BounceHook(const char* step)
     {
         bLandedAt = bUpdates;
     }
-    if (bLandedAt > 0 && bUpdates == bLandedAt + 20)
+    if (bLandedAt > 0 && bUpdates == bLandedAt + 40)
     {
         std::printf("shot %d on the ledge at %.3f %.3f %.3f edge row %.4f\n", bShots++, double(p.x), double(p.y),
                     double(p.z), DemoScreenRow(edge));
@@ -453,7 +453,7 @@ TEST(DemoDiscPushChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPush";
     }
-    ProgramDiscPlayIni(folder, "PP01.INI", 2 * kEndAt + 200, StepHook);
+    ProgramDiscPlayIni(folder, "PP01.INI", kEndAt + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
@@ -571,7 +571,7 @@ TEST(DemoDiscBounceChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPush";
     }
-    ProgramDiscPlayIni(folder, "PP01.INI", 2 * kBounceEndAt + 200, BounceHook);
+    ProgramDiscPlayIni(folder, "PP01.INI", kBounceEndAt + 200, BounceHook);
     FAIL() << "the outer loop returned";
 }
 

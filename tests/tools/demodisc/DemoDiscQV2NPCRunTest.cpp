@@ -27,7 +27,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_QV2NPC_CHILD";
 
-// Scene updates (two retraces each) from which the player is held at a
+// Scene updates (a retrace each) from which the player is held at a
 // place.
 struct Stage
 {
@@ -35,16 +35,16 @@ struct Stage
     xVec3 player;
 };
 const Stage kStages[] = {
-    {20, {-10.0f, 0.0f, -90.0f}}, // out of the view
-    {57, {-3.0f, 0.0f, -76.0f}},  // on the way (the trigger sees no jump of 20 units or more)
-    {60, {0.0f, 0.0f, -71.0f}},   // at the crate: the thief is disabled, the timer runs
-    {90, {-3.0f, 0.0f, -76.0f}},
-    {93, {-10.0f, 0.0f, -90.0f}}, // back out of the view
+    {40, {-10.0f, 0.0f, -90.0f}}, // out of the view
+    {114, {-3.0f, 0.0f, -76.0f}}, // on the way (the trigger sees no jump of 20 units or more)
+    {120, {0.0f, 0.0f, -71.0f}},  // at the crate: the thief is disabled, the timer runs
+    {180, {-3.0f, 0.0f, -76.0f}},
+    {186, {-10.0f, 0.0f, -90.0f}}, // back out of the view
 };
 // Two idle pictures, one after the disable, one after the reset.
-const int kShots[] = {40, 48, 120, 300};
+const int kShots[] = {80, 96, 240, 600};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
-constexpr int kEnd = 305;
+constexpr int kEnd = 610;
 
 const xVec3 kViewFrom{0.0f, 1.6f, -91.0f};
 constexpr f32 kViewYaw = 0.0f;
@@ -161,7 +161,7 @@ TEST(DemoDiscQV2NPCChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscQV2NPC";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kEnd + 200, StepHook, error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
     FAIL() << error;
 }
 
