@@ -457,6 +457,14 @@ function(game_add_fence_checks)
       -DTREE=${CMAKE_SOURCE_DIR}/tests/tools/fencecheck/tree
       -P ${CMAKE_SOURCE_DIR}/tests/tools/fencecheck/FenceCheckTest.cmake)
   set_tests_properties(FenceCheck.Tree FenceCheck.RefusesEachCrossing PROPERTIES LABELS tool)
+  # Beside it: no comment marks a behaviour as missing or stood in for.
+  set(comments "${CMAKE_SOURCE_DIR}/tools/commentcheck/CommentCheck.cmake")
+  add_test(NAME CommentCheck.Tree COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${comments})
+  add_test(NAME CommentCheck.RefusesEachMark
+    COMMAND ${CMAKE_COMMAND} -DCHECK=${comments}
+      -DTREE=${CMAKE_SOURCE_DIR}/tests/tools/commentcheck/tree
+      -P ${CMAKE_SOURCE_DIR}/tests/tools/commentcheck/CommentCheckTest.cmake)
+  set_tests_properties(CommentCheck.Tree CommentCheck.RefusesEachMark PROPERTIES LABELS tool)
 endfunction()
 
 function(game_add_benchmarks)

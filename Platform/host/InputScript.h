@@ -61,9 +61,10 @@ u32 InputScriptFrame();
 // Forgets the script and the retrace count (a fresh console).
 void InputScriptReset();
 
-// Lines for kits that are not built yet are handed to these handlers when
-// due; without a handler they are reported once and ignored (card lines
-// go to the memory-card kit when no handler is set).
+// Lines for kits outside the pad kit (the motion remote, the memory card)
+// are handed to these handlers when due; without a handler they are
+// reported once and ignored (card lines go to the memory-card kit when no
+// handler is set).
 struct InputScriptRemoteLine
 {
     u32 given;          // bits of the fields the line gives (1 type, 2 hold, 4 acc, 8 stick, 16 wpad_err)

@@ -10,6 +10,7 @@
 #include "zBase.h"
 #include "zReactive.h"
 #include "zScene.h"
+#include "zSurface.h"
 
 #include <cmath>
 
@@ -235,12 +236,7 @@ void zGridUpdateEnt(xEnt* ent)
 }
 
 // Grabbable: the model's surface is marked grabbable in its properties.
-// Surfaces carry no properties yet, so no entity is grabbable.
 bool IsEntityGrabbable(const xEnt* ent)
 {
-    if (!ent || !ent->model || !ent->model->Surf)
-    {
-        return false;
-    }
-    return false;
+    return ent && ent->model && zSurfaceLedgeGrabbable(ent->model->Surf);
 }

@@ -1,12 +1,11 @@
 #ifndef ZPOURSTREAMBATCH_H
 #define ZPOURSTREAMBATCH_H
 
-// Stand-in for the particle batch service over the particle-tank pool,
-// which the pour streams draw through: it keeps each system's particles,
-// grants what fits, runs the systems' updates once a frame into a render
-// pool laid out as the pool's position, colour, size, rotation and two
-// texture coordinates cursor, and draws each pool as camera-facing quads
-// in the particle pass. The real service replaces this module whole.
+// The pour streams' particle batch over the particle-tank pool: it keeps
+// each system's particles, grants what fits, runs the systems' updates
+// once a frame into a render pool laid out as the pool's position, colour,
+// size, rotation and two texture coordinates cursor, and draws each pool
+// as camera-facing quads in the particle pass.
 
 #include "xVec3.h"
 #include "xTypes.h"

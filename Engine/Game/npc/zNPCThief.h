@@ -207,7 +207,7 @@ void zNPCThief_TakeFromPlayer(xEnt* obj);
 
 namespace zNPCThief_internal
 {
-// Tests: a stand-in player entity and the flag that says whether it
+// Tests: a player entity of the test's own and the flag that says whether it
 // carries the object (a pick-up from its hands clears it), in place of the
 // scene's first player; nulls go back to it.
 void SetPlayer(xEnt* player, bool* carries);

@@ -205,8 +205,9 @@ public:
     virtual bool IsFrozen() { return manager.IsFrozen(); }
     virtual bool HasRangeWeapon() { return false; }
     virtual f32 WeaponGetMaxRange() { return 0.0f; }
-    // The six common behaviours (those not built yet), and the nuke
-    // transient as the manager's nuke behaviour.
+    // The six common behaviours (move-to, nuke, animation test, taunt,
+    // custom animation, interesting idle), and the nuke transient as the
+    // manager's nuke behaviour.
     virtual void BuildStateMachine();
     virtual void SetDefaultAndEventStates();
     virtual f32 GetMaxShieldValue() { return 100.0f; }

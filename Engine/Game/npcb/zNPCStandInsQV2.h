@@ -1,10 +1,10 @@
 #ifndef ZNPCSTANDINSQV2_H
 #define ZNPCSTANDINSQV2_H
 
-// What the behaviour NPCs ask of parts of their system that are not built
-// yet: throws of an NPC and footstep tables, each answering as an NPC that
-// has none of these would; and the special volumes' answers
-// (zNPCVolumes.cpp). Tests may replace the hooks.
+// What the behaviour NPCs ask of neighbouring systems through hooks: whether
+// a throw of an NPC runs, the footstep tables (no NPC type has one, so an
+// update does nothing), the players' one-liners, the blast curve, and the
+// special volumes' answers (zNPCVolumes.cpp). Tests may replace the hooks.
 
 #include "xMath3.h"
 #include "xTypes.h"

@@ -354,11 +354,6 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zNiloPlayerUseRoll());
     // ---- end of carrying ----
     // Context actions: tightrope, pole swing, springboards, action launch, lookout point.
-    const auto contextBuilt = [](u32 id) {
-        return (id >= ePlayerAction_Tightrope && id <= ePlayerAction_ActionLaunch) ||
-               id == ePlayerAction_UseLookoutPoint || (id >= ePlayerAction_RopeClimb && id <= ePlayerAction_WallClimbJump) ||
-               id == ePlayerAction_PushPull;
-    };
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTightrope());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerPoleSwing());
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerTrampoline());
@@ -376,22 +371,6 @@ void zNiloPlayer::InitActions()
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zPlayerActionWallClimbJump());
     // Push and pull (31).
     add(new (xMemStaticType{}, eMemMgrTag_Player, 0) zCommonPlayerActionPushPull());
-    // The actions not built yet hold a stand-in with their ID.
-    for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
-    {
-        if (id >= ePlayerAction_Carry && id <= ePlayerAction_UseRoll)
-        {
-            continue; // carrying, added above
-        }
-        const bool built = id <= ePlayerAction_Land || id == ePlayerAction_WalkStart ||
-                           (id >= ePlayerAction_Dodge && id <= ePlayerAction_FallToDeath) ||
-                           id == ePlayerAction_Dash || id == ePlayerAction_Punch || id == ePlayerAction_Cheat ||
-                           id == ePlayerAction_Triggered || id == ePlayerAction_SwitchLever || contextBuilt(id);
-        if (!built)
-        {
-            add(new (xMemStaticType{}, eMemMgrTag_Player, 0) NullAction(id));
-        }
-    }
 }
 
 // ---- bound, target, interactions ----------------------------------------------------------------

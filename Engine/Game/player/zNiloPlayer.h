@@ -5,8 +5,7 @@
 // actions, its punch attacks and their effects (sparks along the punching
 // hand, impact stars, ground slams of the uppercut and the finishing
 // punch), the shape of its collision bound, its punch upgrade and its
-// rumble hook, and carrying objects and using them. Actions not built
-// yet hold a stand-in with their ID.
+// rumble hook, and carrying objects and using them.
 
 #include "zCombatAttack.h"
 #include "zCommonPlayer.h"

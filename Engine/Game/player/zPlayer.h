@@ -161,8 +161,9 @@ public:
     virtual void Exit();
     virtual void Save(xSerial* s);
     virtual void Load(xSerial* s);
-    // Damage reaches the player here; the combat system is not built yet,
-    // so the base keeps only the statistics and the stand-in hit points.
+    // Damage reaches the player here: the subclasses take off the hit
+    // points before they call it; the base counts the damage taken and
+    // announces a death.
     virtual bool Damage(const zCombatDamageInfo& info);
     // The player's own attack struck an entity (false) or level geometry
     // (true). Nothing by default.

@@ -118,37 +118,6 @@ u32 zPlayerAction::ActionChange(xAnimTransition* transition, xAnimSingle*, void*
     return 0;
 }
 
-// ---- the stand-in ---------------------------------------------------------------
-
-void NullAction::AddStates(xAnimTable* table)
-{
-    if (m_id == 0)
-    {
-        // The idle pose stands in for walking and running too: movement
-        // kind 2 (walk) lets the common player's default move steer it.
-        NewState(table, "Idle01", 0x10, 0x2000002, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
-                 nullptr, nullptr);
-    }
-}
-
-void NullAction::Reset()
-{
-    if (m_id != 0)
-    {
-        return;
-    }
-    manager->SetCurrentAction(this);
-    xModelInstance* model = player->model;
-    if (model != nullptr && model->Anim != nullptr && player->atbl != nullptr)
-    {
-        xAnimState* idle = xAnimTableGetState(player->atbl, "Idle01");
-        if (idle != nullptr)
-        {
-            xAnimPlaySetState(model->Anim->Single, idle, 0.0f);
-        }
-    }
-}
-
 // ---- the manager ----------------------------------------------------------------
 
 namespace

@@ -102,21 +102,4 @@ private:
     u32 listSize = 0;
 };
 
-// An action slot not built yet: it has its ID and nothing else. Slot 0 of
-// a player is its starting action, so the stand-in there adds the idle
-// state, makes itself current on reset and plays the idle.
-class NullAction : public zPlayerAction
-{
-public:
-    explicit NullAction(u32 id) : m_id(id) {}
-    void AddTransitionsFrom(xAnimTable*, const char*, u16, f32, u32, u32) override {}
-    u32 GetID() const override { return m_id; }
-    void AddStates(xAnimTable* table) override;
-    void AddActionTransitions(xAnimTable*) override {}
-    void Reset() override;
-
-private:
-    u32 m_id;
-};
-
 #endif

@@ -569,7 +569,7 @@ void ztalkbox::reset()
     triggerPads = asset->trigger_pads <= TP_FORCED_ACTIVE ? (trigger_pads_enum)asset->trigger_pads : TP_NEVER;
 }
 
-void ztalkbox::start_talk(const char* text, callback* cb, zNPCBaseQV2* who)
+void ztalkbox::start_talk(const char* text, callback* cb, zNPC::zNPCBaseQV2* who)
 {
     npc = who;
     xASSERTMSG(asset != nullptr, "asset != 0");
@@ -607,7 +607,7 @@ void ztalkbox::start_talk(const char* text, callback* cb, zNPCBaseQV2* who)
     shared.state->start();
 }
 
-void ztalkbox::start_talk(unsigned int text_id, callback* cb, zNPCBaseQV2* who)
+void ztalkbox::start_talk(unsigned int text_id, callback* cb, zNPC::zNPCBaseQV2* who)
 {
     if (text_id == 0)
     {

@@ -18,7 +18,10 @@
 struct xIniFile;
 struct xScene;
 struct ztextbox;
-struct zNPCBaseQV2; // characters that can speak (none exist yet)
+namespace zNPC
+{
+class zNPCBaseQV2; // the behaviour NPCs: the characters a conversation can make speak
+}
 
 struct ztalkbox : xBase
 {
@@ -99,7 +102,7 @@ struct ztalkbox : xBase
         const char* yesno;
     } prompt;
     trigger_pads_enum triggerPads;
-    zNPCBaseQV2* npc;
+    zNPC::zNPCBaseQV2* npc;
 
     static void load_settings(xIniFile& ini);
     static void init();
@@ -117,8 +120,8 @@ struct ztalkbox : xBase
 
     void load(const asset_type& a);
     void reset();
-    void start_talk(const char* text, callback* cb, zNPCBaseQV2* npc);
-    void start_talk(unsigned int text_id, callback* cb, zNPCBaseQV2* npc);
+    void start_talk(const char* text, callback* cb, zNPC::zNPCBaseQV2* npc);
+    void start_talk(unsigned int text_id, callback* cb, zNPC::zNPCBaseQV2* npc);
     void stop_talk();
     void stop_wait(unsigned int mask);
     void show();

@@ -124,7 +124,7 @@ struct shared_type
     ztalkbox::callback* cb;
     fixed_queue<trigger_pair, TRIGGER_QUEUE_SIZE> triggered;
     f32 volume = 1.0f;
-    xBase* speak_npc;
+    xBase* speak_npc; // the character told to speak: sent the stop when its sound ends
     bool speak_player;
 };
 

@@ -15,6 +15,7 @@
 #include "xstransvc.h"
 #include "zBase.h"
 #include "zGameCalls.h"
+#include "zNPC.h"
 #include "zScene.h"
 #include "zTextBox.h"
 
@@ -589,8 +590,8 @@ void speak_start(const sound_context& c)
     }
     else if (c.speaker == SPEAKER_NPC)
     {
-        // The conversation's character: none exist yet, so none speaks.
-        who = shared.active ? reinterpret_cast<xBase*>(shared.active->npc) : nullptr;
+        // The character the conversation was started with, if any.
+        who = shared.active ? static_cast<xBase*>(shared.active->npc) : nullptr;
     }
     else if (c.speaker != SPEAKER_NONE)
     {

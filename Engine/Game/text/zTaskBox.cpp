@@ -285,7 +285,7 @@ void ztaskbox::fail()
     }
 }
 
-void ztaskbox::start_talk(zNPCBaseQV2* npc)
+void ztaskbox::start_talk(zNPC::zNPCBaseQV2* npc)
 {
     if (current == nullptr)
     {

@@ -100,7 +100,7 @@ struct ztaskbox : xBase
     void initiate();
     void succeed();
     void fail();
-    void start_talk(zNPCBaseQV2* npc);
+    void start_talk(zNPC::zNPCBaseQV2* npc);
     void stop_talk();
     void set_callback(callback* c);
     void on_talk_start();

@@ -16,6 +16,7 @@
 #include "xIni.h"
 #include "xText.h"
 #include "xTextBox.h"
+#include "xTextureManager.h"
 #include "zLoadingScreen.h"
 
 #include <cstdio>
@@ -649,6 +650,12 @@ bool zUIQuorvaliansIsBonusOpen(s32 bonus)
 
 void zUIQuorvaliansWarp(u32 sceneID)
 {
+    // A demo started from its menu plays on from the scene chosen there.
+    if (globals.demoType != zDT_NONE && globals.sceneCur != nullptr &&
+        globals.sceneCur->sceneID == xFourCC("MNUS"))
+    {
+        IdText(sceneID, globals.sceneStart);
+    }
     std::memset(&sWarpAsset, 0, sizeof(sWarpAsset));
     sWarpAsset.base.id = xStrHash("WARP PORTAL");
     sWarpAsset.base.baseType = eBaseTypePortal;
@@ -657,6 +664,7 @@ void zUIQuorvaliansWarp(u32 sceneID)
     sWarpAsset.assetMarkerID = 0xD03C41C6;
     sWarpAsset.sceneID = sceneID;
     zMusicKill();
+    xTextureManager::Get()->FreeMemory();
     zPortalInit(&sWarpPortal, &sWarpAsset);
     zSceneSwitch(&sWarpPortal, 1, false, 0);
     if (sceneID != SCENE_ID_MNU_START)

@@ -1,9 +1,11 @@
 #ifndef ZUIQUORVALIANS_H
 #define ZUIQUORVALIANS_H
 
-// The game progression and its scene table. So far only the table itself:
-// the configuration reader fills it from the ScenePlayerMapping lines, and
-// the soak test walks its list of scene ids.
+// The game progression over its scene table: scenes completed and
+// unlocked, bonuses and movies opened, goals met and the progress figure,
+// the pause type, the warps that leave a scene, and the text tags that show
+// scene names and status. The configuration reader fills the table from the
+// ScenePlayerMapping lines, and the soak test walks its list of scene ids.
 
 #include "xTypes.h"
 
@@ -186,7 +188,9 @@ s32 zUIQuorvaliansScenesCompletedInPercent();
 // more.
 Scene* zUIQuorvaliansGetScene(u32 number);
 
-// Switches to the scene with that id through a temporary portal.
+// Switches to the scene with that id through a temporary portal. The menu
+// scene's id ends the game and resets the progress; a demo warping from
+// its menu keeps the destination as its start scene.
 void zUIQuorvaliansWarp(u32 sceneID);
 // Switches to scene `sceneIndex` of the scene table (1 or more and below the
 // scene count, else an assertion and no switch).
@@ -195,8 +199,8 @@ void zUIQuorvaliansWarpDirect(u32 sceneIndex);
 void zUIQuorvaliansWarp(_xCounter* counter);
 
 class xSerial;
-// The game progression in the progression save client; written and read
-// with the progression's save data (nothing is kept in it yet).
+// The scene's save and load hooks: progress lives in memory only and is
+// not part of the saved scene state, so they write and read nothing.
 void zUIQuorvaliansSave(xSerial* s);
 void zUIQuorvaliansLoad(xSerial* s);
 #endif

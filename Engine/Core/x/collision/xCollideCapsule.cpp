@@ -290,8 +290,8 @@ int xParabolaEnvCB(xClumpCollBSPTriangle* triangles, void* data)
         const f32 b = xVec3Dot(&n, &p->initVel);
         const f32 c = xVec3Dot(&n, &p->initPos) - xVec3Dot(&n, &q0);
         const u16 mat = sWalkTree->triangles[index].matIndex;
-        // A missing root is simply not tested: a stand-in time could fall
-        // inside a window that reaches below zero after a recentre.
+        // A missing root is simply not tested: any substitute time could
+        // fall inside a window that reaches below zero after a recentre.
         if (std::fabs(a) < 1e-5f)
         {
             if (std::fabs(b) > 1e-5f)

@@ -11,6 +11,7 @@
 #include "xIni.h"
 #include "xString.h"
 #include "zGrid.h"
+#include "zSurface.h"
 
 #include <memory>
 #include <vector>
@@ -165,6 +166,44 @@ TEST_F(SceneGridTest, UpdateFilesCollidersByKindAndSize)
     zGridUpdateEnt(small);
     EXPECT_EQ(small->gridb.grid, nullptr);
     EXPECT_EQ(small->gridb.head, nullptr);
+}
+
+// A non-collider whose model's surface is marked grabbable goes into the
+// grabbable grid; a surface without the mark, or without properties, keeps
+// the entity out of every grid.
+TEST_F(SceneGridTest, AnEntityWithAGrabbableSurfaceIsFiledForGrabbing)
+{
+    xEnt* ledge = Ent(eBaseTypeStatic, V(10, 0, 10), 1, 0);
+    xEnt* plain = Ent(eBaseTypeStatic, V(20, 0, 20), 1, 0);
+    xEnt* bare = Ent(eBaseTypeStatic, V(30, 0, 30), 1, 0);
+    InitGrids();
+    zSurfaceAsset grabAsset{}, plainAsset{};
+    grabAsset.phys_flags = k_ZSURFACE_GRABBABLE;
+    zSurfaceProps grabProps{}, plainProps{};
+    grabProps.asset = &grabAsset;
+    plainProps.asset = &plainAsset;
+    xSurface grabSurf{}, plainSurf{}, bareSurf{};
+    grabSurf.moprops = &grabProps;
+    plainSurf.moprops = &plainProps;
+    xModelInstance models[3]{};
+    models[0].Surf = &grabSurf;
+    models[1].Surf = &plainSurf;
+    models[2].Surf = &bareSurf;
+    ledge->model = &models[0];
+    plain->model = &models[1];
+    bare->model = &models[2];
+    for (xEnt* e : {ledge, plain, bare})
+    {
+        zGridUpdateEnt(e);
+    }
+    EXPECT_EQ(ledge->gridb.grid, &grabbable_grid);
+    EXPECT_EQ(ledge->gridb.oversize, 0);
+    EXPECT_EQ(plain->gridb.grid, nullptr);
+    EXPECT_EQ(bare->gridb.grid, nullptr);
+    for (xEnt* e : {ledge, plain, bare})
+    {
+        e->model = nullptr;
+    }
 }
 
 TEST_F(SceneGridTest, NothingHappensWithoutGrids)

@@ -358,3 +358,15 @@ TEST(NiloMeleeHitRumble, OnlyNormalAndHugeHitsRumble)
         EXPECT_EQ(spy.rumbles, c.rumbles);
     }
 }
+
+TEST_F(NiloPlayer, EveryActionSlotHoldsTheActionOfItsIDAndResetStartsInTheIdle)
+{
+    ASSERT_EQ(p->actionManager.GetListSize(), k_ZNILOPLAYER_ACTIONS);
+    for (u32 id = 0; id < k_ZNILOPLAYER_ACTIONS; id++)
+    {
+        const zPlayerAction* a = p->actionManager.GetAction(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->GetID(), id);
+    }
+    EXPECT_EQ(p->actionManager.GetCurrentActionID(), s32(ePlayerAction_Idle));
+}

@@ -3,6 +3,8 @@
 // "talk_box.volume" sets the conversation's.
 
 #include "TalkSoundFixture.h"
+#include "zNPC.h"
+#include "zScene.h"
 
 using namespace talktest;
 
@@ -171,4 +173,83 @@ TEST_F(TalkSoundTest, TheIniSetsTheTalkVolumeAndAnOutOfRangeValueKeepsOne)
         Settings(c.ini);
         EXPECT_FLOAT_EQ(c.volume, ztalkbox::volume()) << c.ini;
     }
+}
+
+namespace
+{
+struct Heard
+{
+    xBase* who;
+    u32 event;
+    f32 anim;
+    u32 widgetID;
+};
+std::vector<Heard>& Speech()
+{
+    static std::vector<Heard> h;
+    return h;
+}
+s32 HearSpeech(xBase*, xBase* to, u32 event, const f32* p, xBase*, u32 widgetID)
+{
+    if (event == eEventNPCSpeakStart || event == eEventNPCSpeakStop)
+    {
+        Speech().push_back({to, event, p ? p[0] : 0.0f, widgetID});
+    }
+    return 1;
+}
+void Speaker(zNPC::zNPCBaseQV2& npc, u32 id)
+{
+    npc.id = id;
+    npc.baseType = eBaseTypeNPC;
+    npc.baseFlags = k_XBASE_ENABLED;
+    npc.eventFunc = HearSpeech;
+}
+} // namespace
+
+// The conversation's character speaks unless the tag names another speaker;
+// each is told to stop when a plain tag, a skip or the talk's end cuts it off.
+TEST_F(TalkSoundTest, TheConversationsCharacterAndANamedNPCAreToldToSpeakAndToStop)
+{
+    const iSndGroupHandle one = Group("one");
+    const iSndGroupHandle two = Group("two");
+    zNPC::zNPCBaseQV2 host, guard;
+    Speaker(host, xStrHash("host"));
+    Speaker(guard, xStrHash("guard"));
+    zSceneObjHashtableAdd(guard.id, &guard);
+    Speech().clear();
+
+    ztalkbox& t = Make();
+    t.start_talk("{sound:one;anim=3}a{wait;prompt}{sound:two;speaker=guard}b{wait;prompt}"
+                 "{sound:one;speaker=none}c{wait;prompt}{sound:two}d{wait;prompt}e",
+                 nullptr, &host);
+    Update(0.0f);
+    ASSERT_EQ(Speech().size(), 1u);
+    EXPECT_EQ(Speech()[0].who, &host);
+    EXPECT_EQ(Speech()[0].event, u32(eEventNPCSpeakStart));
+    EXPECT_EQ(Speech()[0].anim, 2.0f) << "the tag's animation less one";
+    EXPECT_EQ(Speech()[0].widgetID, u32(one)) << "the sound group goes with it";
+
+    Press(0x10000);
+    ASSERT_EQ(Speech().size(), 3u);
+    EXPECT_EQ(Speech()[1].who, &host);
+    EXPECT_EQ(Speech()[1].event, u32(eEventNPCSpeakStop));
+    EXPECT_EQ(Speech()[2].who, &guard);
+    EXPECT_EQ(Speech()[2].event, u32(eEventNPCSpeakStart));
+    EXPECT_EQ(Speech()[2].anim, -1.0f);
+    EXPECT_EQ(Speech()[2].widgetID, u32(two));
+
+    // No speaker: the guard stops and nobody starts.
+    Press(0x10000);
+    ASSERT_EQ(Speech().size(), 4u);
+    EXPECT_EQ(Speech()[3].who, &guard);
+    EXPECT_EQ(Speech()[3].event, u32(eEventNPCSpeakStop));
+
+    Press(0x10000);
+    ASSERT_EQ(Speech().size(), 5u);
+    EXPECT_EQ(Speech()[4].who, &host);
+    EXPECT_EQ(Speech()[4].event, u32(eEventNPCSpeakStart));
+    ztalkbox::end_conversation_all();
+    ASSERT_EQ(Speech().size(), 6u);
+    EXPECT_EQ(Speech()[5].who, &host);
+    EXPECT_EQ(Speech()[5].event, u32(eEventNPCSpeakStop));
 }

@@ -9,7 +9,11 @@
 #include "zGlobals.h"
 #include "zUILevels.h"
 #include "zUIQuorvalians.h"
+#include "zMain.h"
 #include "zScene.h"
+#include "zPortal.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -269,3 +273,49 @@ TEST_F(ProgressTest, CheckpointCountersStartEachSceneAtNoHit)
     *zUIQuorvaliansSceneCheckPointTotalRef() = 0;
 }
 } // namespace
+
+TEST_F(ProgressTest, WarpsKeepProgressButTheMenuWarpResetsItAndADemoMenuSetsTheStart)
+{
+    FullGame();
+    SCENE_ID_MNU_START = xFourCC("MNUS");
+    const u32 n = zUIGetSceneNumberByID(xFourCC("AB03"));
+    zUIQuorvaliansGetScene(n)->flags = SCENEFLAGS_COMPLETED;
+    char start[5];
+    std::memcpy(start, globals.sceneStart, sizeof(start));
+    const zGlobalDemoType demo = globals.demoType;
+
+    struct
+    {
+        zGlobalDemoType demo;
+        u32 from;
+        u32 to;
+        const char* startAfter; // null: the start scene stays as it was
+    } const rows[] = {
+        {zDT_NONE, xFourCC("MNUS"), xFourCC("CD04"), nullptr},
+        {zDT_E3, xFourCC("AB01"), xFourCC("CD04"), nullptr},
+        {zDT_E3, xFourCC("MNUS"), xFourCC("CD04"), "CD04"},
+        {zDT_OPM, xFourCC("MNUS"), xFourCC("AB02"), "AB02"},
+    };
+    for (const auto& r : rows)
+    {
+        std::memcpy(globals.sceneStart, "ZZ00", 5);
+        globals.demoType = r.demo;
+        scene.sceneID = r.from;
+        scene.pendingPortal = nullptr;
+        zUIQuorvaliansWarp(r.to);
+        ASSERT_NE(scene.pendingPortal, nullptr);
+        EXPECT_EQ(scene.pendingPortal->passet->sceneID, r.to);
+        EXPECT_STREQ(globals.sceneStart, r.startAfter ? r.startAfter : "ZZ00") << r.demo;
+        EXPECT_EQ(zUIQuorvaliansGetScene(n)->flags, SCENEFLAGS_COMPLETED) << "a scene warp keeps progress";
+    }
+
+    globals.demoType = zDT_NONE;
+    scene.pendingPortal = nullptr;
+    zUIQuorvaliansWarp(SCENE_ID_MNU_START);
+    ASSERT_NE(scene.pendingPortal, nullptr);
+    EXPECT_EQ(zUIQuorvaliansGetScene(n)->flags, 0u) << "the menu warp starts a new game";
+
+    scene.pendingPortal = nullptr;
+    globals.demoType = demo;
+    std::memcpy(globals.sceneStart, start, sizeof(start));
+}

@@ -1,0 +1,36 @@
+# Runs the comment check on a small tree with one marking comment of each
+# kind and checks that exactly those are refused, and that the run fails.
+#   cmake -DCHECK=<CommentCheck.cmake> -DTREE=<fixture tree> -P CommentCheckTest.cmake
+
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${TREE} -P ${CHECK}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(out "${out}${err}")
+
+if(rc EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree with marking comments:\n${out}")
+endif()
+
+set(expected
+  "Engine/a/Marked.h:3: comment marks unfinished work (\"not built yet\")"
+  "Engine/a/Marked.h:6: comment marks unfinished work (\"stand-in\")"
+  "Engine/a/Marked.h:9: comment marks unfinished work (\"so far only\")"
+  "Engine/a/Marked.cpp:4: comment marks unfinished work (\"none exist yet\")"
+  "Platform/b/Kit.cpp:2: comment marks unfinished work (\"not in yet\")"
+  "tools/c/Tool.cpp:3: comment marks unfinished work (\"not implemented yet\")")
+foreach(e IN LISTS expected)
+  string(FIND "${out}" "${e}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing mark: ${e}\n--- output:\n${out}")
+  endif()
+endforeach()
+
+# Nothing else: program texts, code, clean comments and tests pass.
+string(REGEX MATCHALL "[^\n]*: comment marks unfinished work[^\n]*" found "${out}")
+list(LENGTH found n)
+list(LENGTH expected m)
+if(NOT n EQUAL m)
+  message(FATAL_ERROR "expected ${m} marks, found ${n}:\n${out}")
+endif()
+if(NOT out MATCHES "6 comment\\(s\\) mark unfinished work")
+  message(FATAL_ERROR "the summary does not count the marks:\n${out}")
+endif()

@@ -1,0 +1,6 @@
+#include "Marked.h"
+
+int f()
+{ /* clouds: none exist yet */
+    return 0;
+}

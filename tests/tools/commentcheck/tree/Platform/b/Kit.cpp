@@ -1,0 +1,2 @@
+// The kit is
+// Not in yet.

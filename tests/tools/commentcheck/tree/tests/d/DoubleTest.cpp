@@ -1,0 +1,1 @@
+// A stand-in player: test doubles are named so on purpose.

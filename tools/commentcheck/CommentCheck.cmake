@@ -1,0 +1,77 @@
+# Comments that leave work unfinished, checked over a source tree:
+#
+#   cmake -DROOT=<tree> -P tools/commentcheck/CommentCheck.cmake
+#
+# A comment in a C++ source under Engine/, Platform/ or tools/ may not mark
+# a behaviour as replaced by a temporary substitute or as missing: what the
+# comment says is missing is built, or the comment goes. The phrases are
+# matched without regard to case, in line comments and in block comments
+# (a line opening one or continuing it with "*"); program texts in string
+# literals are not comments and pass. Tests (tests/) are not checked: their
+# doubles are named as such on purpose.
+# Every mark is printed as file:line; any mark fails the run.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED ROOT)
+  message(FATAL_ERROR "CommentCheck: give the tree to check with -DROOT=<folder>")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+# Lower-case phrases; a line is read only when it holds one of their
+# distinctive words, so most files cost a single scan.
+set(phrases "not built yet" "not in yet" "none exist yet" "stand-in" "so far only" "not implemented yet")
+set(coarse "[Bb][Uu][Ii][Ll][Tt] [Yy][Ee][Tt]|[Ii][Nn] [Yy][Ee][Tt]|[Ee][Xx][Ii][Ss][Tt] [Yy][Ee][Tt]|[Ss][Tt][Aa][Nn][Dd]-[Ii][Nn]|[Ff][Aa][Rr] [Oo][Nn][Ll][Yy]|[Ii][Mm][Pp][Ll][Ee][Mm][Ee][Nn][Tt][Ee][Dd] [Yy][Ee][Tt]")
+
+file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${ROOT}"
+  "${ROOT}/Engine/*.h" "${ROOT}/Engine/*.cpp" "${ROOT}/Engine/*.inc" "${ROOT}/Engine/*.c"
+  "${ROOT}/Platform/*.h" "${ROOT}/Platform/*.cpp" "${ROOT}/Platform/*.inc" "${ROOT}/Platform/*.c"
+  "${ROOT}/tools/*.h" "${ROOT}/tools/*.cpp" "${ROOT}/tools/*.inc" "${ROOT}/tools/*.c")
+list(SORT sources)
+
+set(marks 0)
+foreach(src IN LISTS sources)
+  file(STRINGS "${ROOT}/${src}" hits REGEX "${coarse}")
+  if(NOT hits)
+    continue()
+  endif()
+  # Line numbers: read the file once more, only for a file that has a
+  # candidate. Brackets and semicolons would bend CMake's list splitting,
+  # and none of them is in a phrase.
+  file(READ "${ROOT}/${src}" text)
+  string(REGEX REPLACE "[][;\\]" "_" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    if(NOT line MATCHES "${coarse}")
+      continue()
+    endif()
+    set(comment "")
+    string(FIND "${line}" "//" at)
+    if(at GREATER -1)
+      string(SUBSTRING "${line}" ${at} -1 comment)
+    elseif(line MATCHES "^[ \t]*(/\\*|\\*)")
+      set(comment "${line}")
+    else()
+      string(FIND "${line}" "/*" at)
+      if(at GREATER -1)
+        string(SUBSTRING "${line}" ${at} -1 comment)
+      endif()
+    endif()
+    string(TOLOWER "${comment}" comment)
+    foreach(p IN LISTS phrases)
+      string(FIND "${comment}" "${p}" hit)
+      if(hit GREATER -1)
+        message("${src}:${n}: comment marks unfinished work (\"${p}\")")
+        math(EXPR marks "${marks} + 1")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(marks GREATER 0)
+  message(FATAL_ERROR "${marks} comment(s) mark unfinished work")
+endif()
+message("CommentCheck: no comment marks unfinished work")
