@@ -600,6 +600,11 @@ void zMainStartup(const char* iniFile)
     zMainLoadFontVEP();
     STEP("xfont::init");
     xfont::init();
+    if (xfont_active_count() < xfont_default_count())
+    {
+        DBprintf(DBML_ERR, "FONT.VEP is missing or damaged: %u of %u fonts loaded; text in a font not loaded is not drawn\n",
+                 xfont_active_count(), xfont_default_count());
+    }
     STEP("xRenderBufferInit");
     xRenderBufferInit();
 
