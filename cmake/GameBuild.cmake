@@ -381,6 +381,11 @@ function(game_add_tests)
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/help_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}"
       ${program})
   set_tests_properties(ToolHelp.EveryTool PROPERTIES REQUIRED_FILES "$<TARGET_FILE:${program}>")
+  # The program on the demo disc with its font package damaged.
+  add_test(NAME DamagedDisc.FontPackage
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/demodisc/damaged_font_test.sh" "${CMAKE_BINARY_DIR}"
+      "${CMAKE_SOURCE_DIR}" ${program})
+  set_tests_properties(DamagedDisc.FontPackage PROPERTIES LABELS program COST 1000)
   game_add_fence_checks()
 endfunction()
 

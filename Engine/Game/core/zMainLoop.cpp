@@ -5,6 +5,7 @@
 #include "zMain.h"
 
 #include "HostMain.h"
+#include "OSReport.h"
 #include "RwCamera.h"
 #include "RwEngine.h"
 #include "iAsync.h"
@@ -602,7 +603,7 @@ void zMainStartup(const char* iniFile)
     xfont::init();
     if (xfont_active_count() < xfont_default_count())
     {
-        DBprintf(DBML_ERR, "FONT.VEP is missing or damaged: %u of %u fonts loaded; text in a font not loaded is not drawn\n",
+        OSReport("FONT.VEP is missing or damaged: %u of %u fonts loaded; text in a font not loaded is not drawn\n",
                  xfont_active_count(), xfont_default_count());
     }
     STEP("xRenderBufferInit");
