@@ -247,6 +247,9 @@ TEST(LevelCooker, SyntaxErrorsGiveLineColumnTheLineAndACaret)
         {"{\"assets\": [1, 2,]}", "bad.json:1:18:", "{\"assets\": [1, 2,]}", 18},
         {"{\"assets\": [\n  {\"seconds\": 1.5.3}]}", "bad.json:2:15:", "  {\"seconds\": 1.5.3}]}", 15},
         {"{\"assets\": [", "bad.json:1:13:", "{\"assets\": [", 13},
+        // Numbers beyond the double range.
+        {"{\"assets\": [\n  {\"seconds\": 1e400}]}", "bad.json:2:15:", "  {\"seconds\": 1e400}]}", 15},
+        {"{\"assets\": [{\"x\": -1.5E+309}]}", "bad.json:1:19:", "{\"assets\": [{\"x\": -1.5E+309}]}", 19},
         {"", "bad.json:1:1:", "", 1},
     };
     for (const Case& c : cases)
