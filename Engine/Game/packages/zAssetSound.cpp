@@ -3,6 +3,7 @@
 #include "xDebug.h"
 #include "xSndGroup.h"
 #include "xpkrschema.h"
+#include "xstransvc.h"
 
 namespace
 {
@@ -31,9 +32,9 @@ void zAssetSoundRegisterSchemas()
 void* SGRP_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
 {
     *outsize = size;
-    if (!xSndGroupAssetValid(data, size))
+    if (const char* fault = xSndGroupAssetFault(data, size))
     {
-        DBprintf(DBML_WARN, "SGRP %08X: %u bytes cannot hold its entries, refused\n", aid, size);
+        DBprintf(DBML_WARN, "SGRP %08X '%s' (%u bytes): %s, refused\n", aid, xSTAssetName(aid), size, fault);
         return nullptr;
     }
     return data;
