@@ -394,6 +394,33 @@ bool xParEmitterPropsCheck(xParEmitterPropsAsset* p)
         iParMgrReport("emitter properties 0x%08X '%s': %u numbers are not numbers: 0\n", id, NameOf(id), bad);
         ok = false;
     }
+    // Rates, lives, sizes and periods are not negative; colours are 0 to
+    // 255. Values outside are held to the range.
+    u32 outside = 0;
+    auto hold = [&](f32& v, f32 lo, f32 hi) {
+        if (v < lo || v > hi)
+        {
+            v = v < lo ? lo : hi;
+            outside++;
+        }
+    };
+    for (s32 i = 0; i < n; i++)
+    {
+        const bool colour = i >= 4 && i < 12;
+        if (i < 12)
+        {
+            hold(it[i].val[0], 0.0f, colour ? 255.0f : 3.4e38f);
+            hold(it[i].val[1], 0.0f, colour ? 255.0f : 3.4e38f);
+        }
+        hold(it[i].freq, 0.0f, 3.4e38f);
+    }
+    if (outside)
+    {
+        iParMgrReport("emitter properties 0x%08X '%s': %u values out of range (negative, or a colour past 255): held "
+                      "to it\n",
+                      id, NameOf(id), outside);
+        ok = false;
+    }
     return ok;
 }
 

@@ -160,6 +160,12 @@ TEST(ParEmitterProps, DamagedModesAndNumbersAreSaid)
              EXPECT_EQ(p.emit_limit_reset_time, 0.0f);
          },
          "2 numbers are not numbers"},
+        {"a negative life", [](xParEmitterPropsAsset& p) { p.life.val[0] = -1.0f; },
+         [](const xParEmitterPropsAsset& p) { EXPECT_EQ(p.life.val[0], 0.0f); }, "1 values out of range"},
+        {"a colour past 255", [](xParEmitterPropsAsset& p) { p.color_death[2].val[1] = 4096.0f; },
+         [](const xParEmitterPropsAsset& p) { EXPECT_EQ(p.color_death[2].val[1], 255.0f); }, "1 values out of range"},
+        {"a negative period", [](xParEmitterPropsAsset& p) { p.vel_angle.freq = -2.0f; },
+         [](const xParEmitterPropsAsset& p) { EXPECT_EQ(p.vel_angle.freq, 0.0f); }, "1 values out of range"},
     };
     for (const Case& c : cases)
     {
