@@ -3570,6 +3570,14 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             std::string field;
             std::string error;
             std::vector<u8> data = kind->generate(fields, asset.data, field, error);
+            if (error.empty() && kind->type == "SNDI" && data.size() >= 4)
+            {
+                // A sound-info table starts with its own asset id, which
+                // the game tells tables apart by.
+                std::vector<u8> id;
+                U32(id, asset.id);
+                std::copy(id.begin(), id.end(), data.begin());
+            }
             if (error.empty())
             {
                 asset.data = std::move(data);

@@ -2154,6 +2154,8 @@ TEST_F(LayoutTest, SoundEffectObjectsStreamedSoundsAndSongWidgetsReadBack)
         if (a.name == "S")
         {
             ASSERT_GE(a.data.size(), 32u);
+            // The table's id is its asset's id.
+            EXPECT_EQ(xStrHash("S"), u32(a.data[0]) << 24 | u32(a.data[1]) << 16 | u32(a.data[2]) << 8 | a.data[3]);
             EXPECT_EQ(2, a.data[30]) << "banks";
             EXPECT_EQ(1, a.data[31]) << "cutscene headers";
             EXPECT_EQ(2, (a.data[24] << 8) | a.data[25]) << "sounds";

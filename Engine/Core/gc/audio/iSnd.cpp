@@ -366,7 +366,17 @@ bool loadSoundInfoAsset(u32 slot, PKRAssetTOCInfo& toc)
     {
         return false;
     }
-    return iSndLoadSoundInfoFile(slot, path, toc.sector * iFileGetSectorSize(XFILE_DRIVE_CDVD) + toc.plus_offset);
+    const bool ok =
+        iSndLoadSoundInfoFile(slot, path, toc.sector * iFileGetSectorSize(XFILE_DRIVE_CDVD) + toc.plus_offset);
+    // A table is told apart from the others by its id, its asset's id.
+    gcSoundInfoAsset& t = sinfoArray[slot];
+    if (ok && t.uSoundInfoID != toc.aid)
+    {
+        DBprintf(DBML_WARN, "Sound table %08X in %s: its id is %08X, not its asset's; taken as %08X\n", toc.aid, path,
+                 t.uSoundInfoID, toc.aid);
+        t.uSoundInfoID = toc.aid;
+    }
+    return ok;
 }
 
 bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
