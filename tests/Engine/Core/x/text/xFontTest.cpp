@@ -301,7 +301,7 @@ TEST(TextEncoding, TwoByteCharactersAndCopies)
 
 namespace
 {
-size_t Count(const std::string& s, const std::string& what)
+[[maybe_unused]] size_t Count(const std::string& s, const std::string& what)
 {
     size_t n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
