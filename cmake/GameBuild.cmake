@@ -388,6 +388,11 @@ function(game_add_tests)
   add_test(NAME Configure.NamesTheMissingPackage
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/cli/configure_test.sh" "${CMAKE_SOURCE_DIR}")
   set_tests_properties(Configure.NamesTheMissingPackage PROPERTIES LABELS tool)
+  # The program on the demo disc with its font package damaged.
+  add_test(NAME DamagedDisc.FontPackage
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/tools/demodisc/damaged_font_test.sh" "${CMAKE_BINARY_DIR}"
+      "${CMAKE_SOURCE_DIR}" ${program})
+  set_tests_properties(DamagedDisc.FontPackage PROPERTIES LABELS program COST 1000)
   game_add_fence_checks()
 endfunction()
 

@@ -3307,17 +3307,40 @@ void Cooker::WriteLinks(const json* links, std::vector<u8>& out)
     }
 }
 
+namespace
+{
+// Builds the document and keeps where the parser gave up: a number beyond
+// the double range is reported as out of range rather than as a parse
+// error, and only the parser knows where it was.
+struct SourceParser : nlohmann::detail::json_sax_dom_parser<json>
+{
+    explicit SourceParser(json& doc) : json_sax_dom_parser(doc, false) {}
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e)
+    {
+        failed = true;
+        at = position;
+        what = e.what();
+        // Without the library's "[json.exception.NAME.ID] " prefix.
+        if (const size_t end = what.find("] "); !what.empty() && what[0] == '[' && end != std::string::npos)
+        {
+            what = what.substr(end + 2);
+        }
+        return false;
+    }
+    bool failed = false;
+    size_t at = 0;
+    std::string what;
+};
+} // namespace
+
 bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
 {
     out = CookedLevel();
     json doc;
-    try
+    SourceParser parser(doc);
+    if (!json::sax_parse(text, &parser) || parser.failed)
     {
-        doc = json::parse(text);
-    }
-    catch (const json::parse_error& e)
-    {
-        m_errors.push_back(SyntaxError(m_file, text, e.byte, e.what()));
+        m_errors.push_back(SyntaxError(m_file, text, parser.at, parser.what));
         return false;
     }
     if (!doc.is_object())
@@ -3595,6 +3618,14 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             std::string field;
             std::string error;
             std::vector<u8> data = kind->generate(fields, asset.data, field, error);
+            if (error.empty() && kind->type == "SNDI" && data.size() >= 4)
+            {
+                // A sound-info table starts with its own asset id, which
+                // the game tells tables apart by.
+                std::vector<u8> id;
+                U32(id, asset.id);
+                std::copy(id.begin(), id.end(), data.begin());
+            }
             if (error.empty())
             {
                 asset.data = std::move(data);

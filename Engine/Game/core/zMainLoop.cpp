@@ -5,6 +5,7 @@
 #include "zMain.h"
 
 #include "HostMain.h"
+#include "OSReport.h"
 #include "RwCamera.h"
 #include "RwEngine.h"
 #include "iAsync.h"
@@ -600,6 +601,11 @@ void zMainStartup(const char* iniFile)
     zMainLoadFontVEP();
     STEP("xfont::init");
     xfont::init();
+    if (xfont_active_count() < xfont_default_count())
+    {
+        OSReport("FONT.VEP is missing or damaged: %u of %u fonts loaded; text in a font not loaded is not drawn\n",
+                 xfont_active_count(), xfont_default_count());
+    }
     STEP("xRenderBufferInit");
     xRenderBufferInit();
 

@@ -22,6 +22,7 @@
 #include "zScene.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +210,106 @@ SectionKind Classify(const xIniFile* ini, s32 s)
     return {!hasGame, !hasPoint};
 }
 
+// The script being read, for the messages of its faults.
+const char* sScriptPath = "mgd file";
+// Faults said one by one before the rest are only counted.
+constexpr s32 k_SCRIPT_FAULTS_SAID = 8;
+s32 sScriptFaults = 0;
+
+void ScriptFault(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void ScriptFault(const char* fmt, ...)
+{
+    if (sScriptFaults++ >= k_SCRIPT_FAULTS_SAID)
+    {
+        return;
+    }
+    char text[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof(text), fmt, ap);
+    va_end(ap);
+    OSReport("Minigame data file %s: %s\n", sScriptPath, text);
+}
+
+// What the reading came to (said whatever the count of faults before it),
+// and the count of the faults not said one by one.
+void ScriptVerdict(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void ScriptVerdict(const char* fmt, ...)
+{
+    char text[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof(text), fmt, ap);
+    va_end(ap);
+    OSReport("Minigame data file %s: %s\n", sScriptPath, text);
+}
+
+void EndScriptFaults()
+{
+    if (sScriptFaults > k_SCRIPT_FAULTS_SAID)
+    {
+        OSReport("Minigame data file %s: %d faults more\n", sScriptPath, sScriptFaults - k_SCRIPT_FAULTS_SAID);
+    }
+    sScriptFaults = 0;
+}
+
+// Lines the settings reader passes over without a word: neither blank, a
+// comment, a section head nor a setting, or a setting before any section.
+void ScanLines(const char* text, u32 size)
+{
+    bool inSection = false;
+    u32 line = 1;
+    for (u32 at = 0; at < size; line++)
+    {
+        u32 end = at;
+        while (end < size && text[end] != '\n' && text[end] != '\r')
+        {
+            end++;
+        }
+        u32 b = at;
+        while (b < end && (text[b] == ' ' || text[b] == '\t'))
+        {
+            b++;
+        }
+        if (b < end && text[b] != '#')
+        {
+            const char* l = text + b;
+            const u32 n = end - b;
+            const void* eq = std::memchr(l, '=', n);
+            if (l[0] == '[')
+            {
+                const void* close = std::memchr(l, ']', n);
+                if (close == nullptr || static_cast<const char*>(close) == l + 1)
+                {
+                    ScriptFault("line %u: a section head without its name or its ']': not read", line);
+                }
+                else
+                {
+                    inSection = true;
+                }
+            }
+            else if (eq == nullptr || static_cast<const char*>(eq) == l)
+            {
+                ScriptFault("line %u is not a setting 'key = value': not read", line);
+            }
+            else if (!inSection)
+            {
+                ScriptFault("line %u lies before any section: not read", line);
+            }
+        }
+        at = end;
+        // One line break: CR LF, LF or CR.
+        if (at < size && text[at] == '\r')
+        {
+            at++;
+        }
+        if (at < size && text[at] == '\n')
+        {
+            at++;
+        }
+    }
+}
+
 void SendResult(u32 toID, u32 event)
 {
     const f32 zero[4] = {};
@@ -292,6 +393,7 @@ u32 get_U32(char* text, char** next)
         else
         {
             n = name + std::strlen(name);
+            ScriptFault("the name \"%s has no closing '\"': the rest of its line is the name", name);
         }
         v = xStrHash(name);
     }
@@ -323,6 +425,7 @@ u32 get_input(char* text, char** next)
         }
     }
     xASSERTMSG(0, "ERROR:  unknown input type '%s'\n", text);
+    ScriptFault("unknown input type '%s': no input", text);
     return 0;
 }
 
@@ -344,6 +447,7 @@ u32 get_event(char* text, char** next)
         }
     }
     xASSERTMSG(0, "ERROR:  unknown event '%s'\n", text);
+    ScriptFault("unknown event '%s': event 0", text);
     return 0;
 }
 
@@ -386,9 +490,23 @@ void zMiniME::Init(xIniFile*)
 
 void zMiniME::ParseMGD(u32* data, u32 size)
 {
-    xIniFile* ini = xIniParse(reinterpret_cast<char*>(data), static_cast<s32>(size));
+    char* text = reinterpret_cast<char*>(data);
+    if (text != nullptr)
+    {
+        // A text ends at its first NUL.
+        if (const void* nul = std::memchr(text, 0, size))
+        {
+            const u32 at = u32(static_cast<const char*>(nul) - text);
+            ScriptFault("a NUL byte at offset %u: the %u bytes from there are not read", at, size - at);
+            size = at;
+        }
+        ScanLines(text, size);
+    }
+    xIniFile* ini = xIniParse(text, static_cast<s32>(size));
     if (ini == nullptr)
     {
+        EndScriptFaults();
+        ScriptVerdict("no room to read its %u bytes: no minigames", size);
         return;
     }
 
@@ -429,6 +547,16 @@ void zMiniME::ParseMGD(u32* data, u32 size)
     OSReport("Allocated %d bytes (%6.2f KB) for cooking minigames.\n", (s32)bytes, bytes / 1024.0f);
     if (block == nullptr)
     {
+        EndScriptFaults();
+        if (bytes != 0)
+        {
+            ScriptVerdict("no room for its %d curves and %d minigames (%u bytes): none are read", nCurves, nGames,
+                          bytes);
+        }
+        else
+        {
+            ScriptVerdict("it holds no curve and no minigame");
+        }
         xIniDestroy(ini);
         return;
     }
@@ -508,6 +636,10 @@ void zMiniME::ParseMGD(u32* data, u32 size)
                 if (Contains(val, "start"))
                 {
                     xASSERTMSG(groupStart == false, "groupStart == false");
+                    if (groupStart)
+                    {
+                        ScriptFault("[%s]: a group starts before the last one took an input", sec.sec);
+                    }
                     groupStart = true;
                     pendingGroup = std::strlen(val) > 5 ? get_group_type(val + 5) : 1;
                     lastInput = nullptr;
@@ -524,6 +656,7 @@ void zMiniME::ParseMGD(u32* data, u32 size)
             else
             {
                 xASSERTMSG(0, "ERROR:  unknown command '%s = %s' in mgd file\n", key, val);
+                ScriptFault("[%s]: unknown command '%s = %s': not read", sec.sec, key, val);
             }
         }
 
@@ -536,6 +669,10 @@ void zMiniME::ParseMGD(u32* data, u32 size)
             if (nodes >= 2)
             {
                 c.reset(1, curvepoints + 2 * firstPoint, nodes);
+            }
+            else if (sec.count != 0)
+            {
+                ScriptFault("curve [%s] has %u points, fewer than 2: it stays empty", sec.sec, nodes);
             }
             curveIDs[curve_count] = xStrHash(sec.sec);
             curve_count++;
@@ -556,8 +693,34 @@ void zMiniME::ParseMGD(u32* data, u32 size)
             {
                 g.minigameID = static_cast<u32>(gameIndex);
             }
+            if (sec.count == 0)
+            {
+                ScriptFault("section [%s] is empty: an empty curve and a minigame without actions", sec.sec);
+            }
+            else if (g.action_count == 0)
+            {
+                ScriptFault("minigame [%s] has no actions", sec.sec);
+            }
             gameIndex++;
             minigame_count++;
+        }
+    }
+    // Curves named by inputs that the file does not hold.
+    for (s32 i = 0; i < actionCount; i++)
+    {
+        const _zMinigameActions& a = actions[i];
+        if (a.base.type != eMinigameActionInput || a.input.curveID == 0)
+        {
+            continue;
+        }
+        bool found = false;
+        for (s32 c = 0; c < curve_count && !found; c++)
+        {
+            found = curveIDs[c] == a.input.curveID;
+        }
+        if (!found)
+        {
+            ScriptFault("an input names curve %08X, which the file does not hold", a.input.curveID);
         }
     }
 
@@ -594,6 +757,7 @@ void zMiniME::ParseMGD(u32* data, u32 size)
         }
     }
     xIniDestroy(ini);
+    EndScriptFaults();
 }
 
 void zMiniME::LoadScript(u32 sceneID)
@@ -612,14 +776,25 @@ void zMiniME::LoadScript(u32 sceneID)
     const u32 fileSize = iFileGetSize(&f);
     iFileClose(&f);
     OSReport("Reading minigame data file %s...\n", path);
+    sScriptPath = path;
+    sScriptFaults = 0;
     u32 loaded = 0;
-    void* buf = iFileLoad(path, nullptr, &loaded, IFILE_READ);
-    if (buf != nullptr)
+    void* buf = fileSize != 0 ? iFileLoad(path, nullptr, &loaded, IFILE_READ) : nullptr;
+    if (fileSize == 0)
+    {
+        ScriptVerdict("it is empty: no minigames");
+    }
+    else if (buf == nullptr)
+    {
+        ScriptVerdict("it could not be read: no minigames");
+    }
+    else
     {
         // The load rounds the size up; only the file's own bytes are text.
         ParseMGD(static_cast<u32*>(buf), fileSize < loaded ? fileSize : loaded);
         iFileFree(buf);
     }
+    sScriptPath = "mgd file";
     OSReport("Done.\n");
 }
 

@@ -3,6 +3,7 @@
 #include "xDebug.h"
 #include "xSndGroup.h"
 #include "xpkrschema.h"
+#include "xstransvc.h"
 
 namespace
 {
@@ -20,6 +21,12 @@ u16 BE16(const u8* p)
 {
     return u16((p[0] << 8) | p[1]);
 }
+
+const char* NameOf(u32 aid)
+{
+    const char* n = xSTAssetName(aid);
+    return n ? n : "";
+}
 } // namespace
 
 void zAssetSoundRegisterSchemas()
@@ -31,9 +38,9 @@ void zAssetSoundRegisterSchemas()
 void* SGRP_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
 {
     *outsize = size;
-    if (!xSndGroupAssetValid(data, size))
+    if (const char* fault = xSndGroupAssetFault(data, size))
     {
-        DBprintf(DBML_WARN, "SGRP %08X: %u bytes cannot hold its entries, refused\n", aid, size);
+        DBprintf(DBML_WARN, "SGRP %08X '%s' (%u bytes): %s, refused\n", aid, NameOf(aid), size, fault);
         return nullptr;
     }
     return data;
@@ -50,13 +57,14 @@ void* SNDI_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
     const u8* p = static_cast<const u8*>(data);
     if (!p || size < 32)
     {
-        DBprintf(DBML_WARN, "SNDI %08X: %u bytes cannot hold its header, refused\n", aid, size);
+        DBprintf(DBML_WARN, "SNDI %08X '%s': %u bytes cannot hold its header, refused\n", aid, NameOf(aid), size);
         return nullptr;
     }
     const u64 block = u64(p[30]) * 4 + u64(BE16(p + 24)) * 8 + u64(p[31]) * 100;
     if (32 + u64(BE32(p + 4)) + block > size)
     {
-        DBprintf(DBML_WARN, "SNDI %08X: its banks and block run past its %u bytes, refused\n", aid, size);
+        DBprintf(DBML_WARN, "SNDI %08X '%s': its banks and block run past its %u bytes, refused\n", aid, NameOf(aid),
+                 size);
         return nullptr;
     }
     return data;

@@ -267,6 +267,9 @@ TEST(LevelCooker, SyntaxErrorsGiveLineColumnTheLineAndACaret)
         {"{\"assets\": [1, 2,]}", "bad.json:1:18:", "{\"assets\": [1, 2,]}", 18},
         {"{\"assets\": [\n  {\"seconds\": 1.5.3}]}", "bad.json:2:15:", "  {\"seconds\": 1.5.3}]}", 15},
         {"{\"assets\": [", "bad.json:1:13:", "{\"assets\": [", 13},
+        // Numbers beyond the double range.
+        {"{\"assets\": [\n  {\"seconds\": 1e400}]}", "bad.json:2:15:", "  {\"seconds\": 1e400}]}", 15},
+        {"{\"assets\": [{\"x\": -1.5E+309}]}", "bad.json:1:19:", "{\"assets\": [{\"x\": -1.5E+309}]}", 19},
         {"", "bad.json:1:1:", "", 1},
     };
     for (const Case& c : cases)
@@ -2171,6 +2174,8 @@ TEST_F(LayoutTest, SoundEffectObjectsStreamedSoundsAndSongWidgetsReadBack)
         if (a.name == "S")
         {
             ASSERT_GE(a.data.size(), 32u);
+            // The table's id is its asset's id.
+            EXPECT_EQ(xStrHash("S"), u32(a.data[0]) << 24 | u32(a.data[1]) << 16 | u32(a.data[2]) << 8 | a.data[3]);
             EXPECT_EQ(2, a.data[30]) << "banks";
             EXPECT_EQ(1, a.data[31]) << "cutscene headers";
             EXPECT_EQ(2, (a.data[24] << 8) | a.data[25]) << "sounds";

@@ -132,6 +132,51 @@ bool Refuse(const char* path, const char* why)
     DBprintf(DBML_WARN, "Sound table in %s refused: %s\n", path, why);
     return false;
 }
+
+bool Refuse(const char* path, u32 id, const char* why)
+{
+    DBprintf(DBML_WARN, "Sound table %08X in %s refused: %s\n", id, path, why);
+    return false;
+}
+
+// Flags of a sound-info entry: bit 0 loops, bit 1 streamed.
+constexpr u8 WAVINFO_FLAG_LOOP = 1;
+constexpr u8 WAVINFO_FLAG_STREAMED = 2;
+
+// A cutscene sound's ADPCM header that describes what its format allows:
+// ADPCM (format 0), a loop flag of 0 or 1, a sample rate, nibbles that hold
+// its samples (two frame-head nibbles and 14 samples a 16-nibble frame),
+// addresses inside them and predictor indices into its 8 coefficient pairs.
+const char* CutsceneHeaderFault(const sDSPADPCM& c)
+{
+    const FSOUND_GCADPCM_HDR& h = c.hdr;
+    if (c.uAssetID == 0)
+    {
+        return "its sound id is 0";
+    }
+    if (h.format != 0 || h.loop_flag > 1)
+    {
+        return "its format or loop flag is not ADPCM's";
+    }
+    if (h.sample_rate == 0 || h.sample_rate > 96000)
+    {
+        return "its sample rate is out of range";
+    }
+    const u64 frames = (u64(h.num_adpcm_nibbles) + 15) / 16;
+    if (h.num_samples == 0 || u64(h.num_samples) > frames * 14 || u64(h.num_adpcm_nibbles) > (u64(h.num_samples) + 13) / 14 * 16)
+    {
+        return "its sample and nibble counts disagree";
+    }
+    if (h.sa > h.ea || h.ea >= h.num_adpcm_nibbles || h.ca > h.ea)
+    {
+        return "its addresses lie outside its nibbles";
+    }
+    if ((h.pred_scale >> 4) >= 8 || (h.loop_pred_scale >> 4) >= 8)
+    {
+        return "its predictor is not one of its 8";
+    }
+    return nullptr;
+}
 } // namespace
 
 bool iSndIsOpen()
@@ -321,7 +366,17 @@ bool loadSoundInfoAsset(u32 slot, PKRAssetTOCInfo& toc)
     {
         return false;
     }
-    return iSndLoadSoundInfoFile(slot, path, toc.sector * iFileGetSectorSize(XFILE_DRIVE_CDVD) + toc.plus_offset);
+    const bool ok =
+        iSndLoadSoundInfoFile(slot, path, toc.sector * iFileGetSectorSize(XFILE_DRIVE_CDVD) + toc.plus_offset);
+    // A table is told apart from the others by its id, its asset's id.
+    gcSoundInfoAsset& t = sinfoArray[slot];
+    if (ok && t.uSoundInfoID != toc.aid)
+    {
+        DBprintf(DBML_WARN, "Sound table %08X in %s: its id is %08X, not its asset's; taken as %08X\n", toc.aid, path,
+                 t.uSoundInfoID, toc.aid);
+        t.uSoundInfoID = toc.aid;
+    }
+    return ok;
 }
 
 bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
@@ -358,29 +413,34 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
     const u32 raw = u32(t.nFSBFiles) * 4 + u32(t.nWavFiles) * 8 + u32(t.nCutsceneAudioHeaders) * 100;
     const u32 length = (raw + 31) & ~31u;
     const u64 blockAt = u64(h) + 32 + t.uSumFSBSize;
-    if (t.uSoundInfoID == 0 || blockAt + raw > fileSize)
+    if (t.uSoundInfoID == 0)
     {
         iFileClose(&file);
-        return Refuse(path, "its counts run past the end of the file");
+        return Refuse(path, "its id is 0");
+    }
+    if (blockAt + raw > fileSize)
+    {
+        iFileClose(&file);
+        return Refuse(path, t.uSoundInfoID, "its counts run past the end of the file");
     }
     if (t.nSounds != 0 && t.nFSBFiles == 0)
     {
         iFileClose(&file);
-        return Refuse(path, "it has sounds but no bank");
+        return Refuse(path, t.uSoundInfoID, "it has sounds but no bank");
     }
     // The block as read (whole 32-byte units where the file has them).
     u8* block = static_cast<u8*>(BlockAlloc(length ? length : 32));
     if (!block)
     {
         iFileClose(&file);
-        return Refuse(path, "no room for its block");
+        return Refuse(path, t.uSoundInfoID, "no room for its block");
     }
     std::memset(block, 0, length ? length : 32);
     const u32 readLen = blockAt + length <= fileSize ? length : raw;
     if (readLen && (iFileSeek(&file, s32(blockAt), 0) < 0 || iFileRead(&file, block, readLen) != readLen))
     {
         iFileClose(&file);
-        return Refuse(path, "its block could not be read");
+        return Refuse(path, t.uSoundInfoID, "its block could not be read");
     }
     iFileClose(&file);
 
@@ -393,16 +453,17 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
     if ((t.nFSBFiles && !t.pFSBFileArray) || (t.nWavFiles && !t.pWavInfoArray) ||
         (t.nCutsceneAudioHeaders && !t.pCutsceneAudioHeaders))
     {
-        return Refuse(path, "no room for its records");
+        return Refuse(path, t.uSoundInfoID, "no room for its records");
     }
     const u8* p = block;
     u32 prev = 0;
+    u32 streamed = 0;
     for (u32 i = 0; i < t.nFSBFiles; i++, p += 4)
     {
         const u32 off = BE32(p);
         if (off > t.uSumFSBSize || off < prev)
         {
-            return Refuse(path, "a bank offset lies outside the bank data");
+            return Refuse(path, t.uSoundInfoID, "a bank offset lies outside the bank data");
         }
         prev = off;
         t.pFSBFileArray[i] = off + h + 32;
@@ -415,10 +476,24 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
         w.uAudioSampleIndex = p[5];
         w.uFSBIndex = p[6];
         w.uSoundInfoIndex = u8(slot);
-        if (i > 0 && w.uAssetID < t.pWavInfoArray[i - 1].uAssetID)
+        if (i > 0 && w.uAssetID <= t.pWavInfoArray[i - 1].uAssetID)
         {
-            return Refuse(path, "its sounds are not sorted by id");
+            return Refuse(path, t.uSoundInfoID, "its sounds are not sorted by id, or one repeats");
         }
+        if ((w.uFlags & ~(WAVINFO_FLAG_LOOP | WAVINFO_FLAG_STREAMED)) != 0)
+        {
+            return Refuse(path, t.uSoundInfoID, "a sound has flags the format does not have");
+        }
+        if ((w.uFlags & WAVINFO_FLAG_STREAMED) != 0 && w.uFSBIndex >= t.nFSBFiles)
+        {
+            return Refuse(path, t.uSoundInfoID, "a streamed sound names a bank it does not have");
+        }
+        streamed += (w.uFlags & WAVINFO_FLAG_STREAMED) != 0;
+    }
+    // Its counts say whether it has memory-resident and streamed sounds.
+    if ((t.nSounds != 0) != (streamed < t.nWavFiles) || (t.nStreams != 0) != (streamed != 0))
+    {
+        return Refuse(path, t.uSoundInfoID, "its sound counts do not match its sounds");
     }
     for (u32 i = 0; i < t.nCutsceneAudioHeaders; i++, p += 100)
     {
@@ -444,6 +519,13 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
         c.hdr.loop_yn1 = s16(BE16(p + 70));
         c.hdr.loop_yn2 = s16(BE16(p + 72));
         c.uAssetID = BE32(p + 96);
+        if (const char* fault = CutsceneHeaderFault(c))
+        {
+            // Not found by its sound, so its cutscene plays without it.
+            DBprintf(DBML_WARN, "Sound table %08X in %s: cutscene sound %08X left out: %s\n", t.uSoundInfoID, path,
+                     c.uAssetID, fault);
+            c.uAssetID = 0;
+        }
     }
 
     bool ok = true;
@@ -497,6 +579,19 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
             {
                 FMUSIC_FreeSong(t.pFMusicMod);
                 t.pFMusicMod = nullptr;
+            }
+        }
+    }
+    if (ok && t.pFMusicMod && FMUSIC_GetOpenState(t.pFMusicMod) == 0)
+    {
+        const s32 samples = FMUSIC_GetNumSamples(t.pFMusicMod);
+        for (u32 i = 0; i < t.nWavFiles; i++)
+        {
+            const iSndFileInfo& w = t.pWavInfoArray[i];
+            if ((w.uFlags & WAVINFO_FLAG_STREAMED) == 0 && s32(w.uAudioSampleIndex) >= samples)
+            {
+                DBprintf(DBML_WARN, "Sound table %08X in %s: sound %08X names sample %u of a bank of %d; it does not play\n",
+                         t.uSoundInfoID, path, w.uAssetID, u32(w.uAudioSampleIndex), samples);
             }
         }
     }

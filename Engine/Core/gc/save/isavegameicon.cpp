@@ -15,6 +15,7 @@
 #include "BeReader.h"
 #include "OSReport.h"
 
+#include <cmath>
 #include <cstring>
 
 const char* const g_isgProductBase = "QuorvaliansDoT";
@@ -88,6 +89,11 @@ s32 iSG_tpl_unpack(const u8* file, u32 size, st_ISG_TPL_NATIVE* out, u16 width, 
     u32 version = r.readU32();
     u32 count = r.readU32();
     u32 descOff = r.readU32();
+    if (!r.ok() && version == ISG_TPL_VERSION)
+    {
+        OSReportError("ISG: %s: %u bytes, too short for its 12-byte header\n", name, size);
+        return 0;
+    }
     if (!r.ok() || version != ISG_TPL_VERSION)
     {
         xASSERTMSG(version == ISG_TPL_VERSION, "pal->versionNumber == 2142000");
@@ -99,6 +105,11 @@ s32 iSG_tpl_unpack(const u8* file, u32 size, st_ISG_TPL_NATIVE* out, u16 width, 
         OSReportError("ISG: %s: %u descriptors at offset %u do not fit its %u bytes\n", name, count, descOff, size);
         return 0;
     }
+    if (count > ISG_TPL_MAXDESC)
+    {
+        OSReportError("ISG: %s: %u descriptors, more than %u; only the first %u are read\n", name, count,
+                      ISG_TPL_MAXDESC, ISG_TPL_MAXDESC);
+    }
     out->pal.versionNumber = version;
     out->pal.numDescriptors = count < ISG_TPL_MAXDESC ? count : ISG_TPL_MAXDESC;
     out->pal.descriptorArray = out->desc;
@@ -107,6 +118,10 @@ s32 iSG_tpl_unpack(const u8* file, u32 size, st_ISG_TPL_NATIVE* out, u16 width, 
         BeReader d(file + descOff + 8 * i, 8);
         u32 texOff = d.readU32();
         u32 clutOff = d.readU32();
+        if (texOff == 0)
+        {
+            TplProblem(name, "no texture", i);
+        }
         if (texOff != 0)
         {
             BeReader t;
@@ -147,6 +162,16 @@ s32 iSG_tpl_unpack(const u8* file, u32 size, st_ISG_TPL_NATIVE* out, u16 width, 
             }
             else
             {
+                // Wrap modes 0 to 2, filters 0 to 5, a bias that is a
+                // number, LODs in order and no unpacked mark in the file:
+                // what the card's copy does not read, said all the same.
+                if (h.wrapS > 2 || h.wrapT > 2 || h.minFilter > 5 || h.magFilter > 5 || !std::isfinite(h.LODBias) ||
+                    h.edgeLODEnable > 1 || h.minLOD > h.maxLOD || h.unpacked != 0)
+                {
+                    OSReportError("ISG: %s: texture %u has settings out of range (wrap %u %u, filter %u %u, LOD %u to "
+                                  "%u, mark %u); its image is kept\n",
+                                  name, i, h.wrapS, h.wrapT, h.minFilter, h.magFilter, h.minLOD, h.maxLOD, h.unpacked);
+                }
                 h.data = file + dataOff;
                 h.unpacked = 1;
                 out->desc[i].textureHeader = &h;
@@ -196,6 +221,40 @@ st_ISG_TPL_TEXDESCRIP* iSG_tpl_TEXGet(st_ISG_TPL_TEXPALETTE* pal, u32 idx)
     return &pal->descriptorArray[idx];
 }
 
+namespace
+{
+// The bytes of the file itself: the whole-file load rounds its size up to
+// 32 and what lies past the end is not the file's. The tail is cleared so
+// that the checksum does not depend on it.
+u32 FileBytes(const char* name, u8* loaded, u32 rounded)
+{
+    char path[IFILE_NAMELEN_MAX];
+    iFileFullPath(name, path);
+    tag_xFile file{};
+    if (loaded == nullptr || iFileOpen(path, IFILE_FULLPATH, &file) != 0)
+    {
+        return 0;
+    }
+    u32 bytes = iFileGetSize(&file);
+    iFileClose(&file);
+    bytes = bytes < rounded ? bytes : rounded;
+    std::memset(loaded + bytes, 0, rounded - bytes);
+    return bytes;
+}
+
+void SayMissing(const char* name, const u8* raw, u32 bytes)
+{
+    if (!raw)
+    {
+        OSReportError("ISG: %s not found; saved games show no %s\n", name, name[1] == 'I' ? "icon" : "banner");
+    }
+    else if (bytes == 0)
+    {
+        OSReportError("ISG: %s is empty; saved games show no %s\n", name, name[1] == 'I' ? "icon" : "banner");
+    }
+}
+} // namespace
+
 s32 iSG_load_icondata()
 {
     g_rawicon = (u8*)iFileLoad("/ICON.TPL", nullptr, &g_iconsize, 0);
@@ -208,6 +267,10 @@ s32 iSG_load_icondata()
     {
         g_banrsize = 0;
     }
+    const u32 iconBytes = FileBytes("/ICON.TPL", g_rawicon, g_iconsize);
+    const u32 banrBytes = FileBytes("/BANNER.TPL", g_rawbanr, g_banrsize);
+    SayMissing("/ICON.TPL", g_rawicon, iconBytes);
+    SayMissing("/BANNER.TPL", g_rawbanr, banrBytes);
     xASSERTMSG(g_rawicon, "(g_rawicon)");
     xASSERTMSG(g_iconsize, "(g_iconsize)");
     xASSERTMSG(g_rawbanr, "(g_rawbanr)");
@@ -219,7 +282,7 @@ s32 iSG_load_icondata()
     s32 ok = 1;
     if (g_rawicon && g_iconsize)
     {
-        ok &= iSG_tpl_unpack(g_rawicon, g_iconsize, &g_icon, 32, 32, "/ICON.TPL");
+        ok &= iconBytes != 0 && iSG_tpl_unpack(g_rawicon, iconBytes, &g_icon, 32, 32, "/ICON.TPL");
         g_chkicon = Crc(g_rawicon, g_iconsize);
     }
     else
@@ -228,7 +291,7 @@ s32 iSG_load_icondata()
     }
     if (g_rawbanr && g_banrsize)
     {
-        ok &= iSG_bnr_unpack(g_rawbanr, g_banrsize, &g_banr);
+        ok &= banrBytes != 0 && iSG_bnr_unpack(g_rawbanr, banrBytes, &g_banr);
         g_chkbanr = Crc(g_rawbanr, g_banrsize);
     }
     else

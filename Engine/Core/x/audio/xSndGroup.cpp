@@ -5,7 +5,9 @@
 #include "xRand.h"
 #include "xSndMgr.h"
 #include "xstransvc.h"
+#include "zBase.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -108,14 +110,51 @@ void xSndMgrForgetGroup(const void* record)
     }
 }
 
-bool xSndGroupAssetValid(const void* data, u32 size)
+const char* xSndGroupAssetFault(const void* data, u32 size)
 {
     if (!data || size < sizeof(xSndGroupHeader))
     {
-        return false;
+        return "it cannot hold its header";
     }
     const xSndGroup* g = static_cast<const xSndGroup*>(data);
-    return sizeof(xSndGroupHeader) + u32(g->header.uInfoCount) * sizeof(xSndGroupInfo) <= size;
+    const xSndGroupHeader& h = g->header;
+    if (sizeof(xSndGroupHeader) + u32(h.uInfoCount) * sizeof(xSndGroupInfo) > size)
+    {
+        return "its entries overrun the asset";
+    }
+    if (h.baseType != eBaseTypeSoundGroup)
+    {
+        return "its base type is not a sound group's";
+    }
+    if (h.eSoundCategory > xSndCat_UI || h.ePlayRule > 4 || (h.uFlags & ~3u) != 0)
+    {
+        return "its category, play rule or flags are not the format's";
+    }
+    if (h.uInfoCount != 0 && h.uLastSelected >= h.uInfoCount)
+    {
+        return "the entry it chose last is not one of its entries";
+    }
+    if (!std::isfinite(h.fInnerRadius) || !std::isfinite(h.fOuterRadius) || h.fInnerRadius < 0.0f)
+    {
+        return "its radii are not distances";
+    }
+    for (u32 i = 0; i < h.uInfoCount; i++)
+    {
+        xSndGroupInfo e;
+        std::memcpy(&e, static_cast<const u8*>(data) + sizeof(xSndGroupHeader) + i * sizeof(xSndGroupInfo), sizeof(e));
+        // Pitch offsets in semitones: eight octaves either way at most.
+        if (!(e.fVolume >= 0.0f && e.fVolume <= 1.0f) || !(std::fabs(e.fMinPitchMult) <= 96.0f) ||
+            !(std::fabs(e.fMaxPitchMult) <= 96.0f))
+        {
+            return "an entry's volume or pitch is out of range";
+        }
+    }
+    return nullptr;
+}
+
+bool xSndGroupAssetValid(const void* data, u32 size)
+{
+    return xSndGroupAssetFault(data, size) == nullptr;
 }
 
 iSndGroupHandle xSndMgrGetSoundGroup(u32 assetId)
@@ -146,9 +185,9 @@ iSndGroupHandle xSndMgrGetSoundGroup(u32 assetId)
         }
         return XSND_INVALID_GROUP_HANDLE;
     }
-    if (!xSndGroupAssetValid(data, size))
+    if (const char* fault = xSndGroupAssetFault(data, size))
     {
-        DBprintf(DBML_WARN, "Sound group %08X: its entries overrun the asset, refused\n", assetId);
+        DBprintf(DBML_WARN, "Sound group %08X '%s': %s, refused\n", assetId, xSTAssetName(assetId), fault);
         return XSND_INVALID_GROUP_HANDLE;
     }
     return Register(static_cast<xSndGroup*>(data), xSTAssetName(assetId));

@@ -70,7 +70,10 @@ const char* xSndMgr_GetGroupName(iSndGroupHandle handle);
 // package was unloaded).
 void xSndMgrResetGroups();
 void xSndMgrForgetGroup(const void* record);
-// Checks an "SGRP" asset of `size` bytes: its entries must lie inside it.
+// Checks an "SGRP" asset of `size` bytes against its format: entries inside
+// it, its base type, category, play rule, flags, last choice, radii and the
+// entries' volumes and pitches. The fault, or null when there is none.
+const char* xSndGroupAssetFault(const void* data, u32 size);
 bool xSndGroupAssetValid(const void* data, u32 size);
 
 // (Handles of groups and of sounds are both 32-bit words: the group forms

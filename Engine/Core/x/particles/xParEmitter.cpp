@@ -250,6 +250,180 @@ u32 xParInterpConvertInterpMode(xParInterp* r)
     return 0;
 }
 
+namespace
+{
+constexpr u8 k_XPAREMITTER_FLAGS = k_XPAREMITTER_ACTIVE | k_XPAREMITTER_CULL | k_XPAREMITTER_ATTACH_VELOCITY |
+                                   k_XPAREMITTER_ATTACH_VISIBILITY | k_XPAREMITTER_YAW_ONLY;
+
+const char* NameOf(u32 id)
+{
+    const char* n = xSTAssetName(id);
+    return n ? n : "";
+}
+
+// The numbers of `count` floats at `v` that are not numbers, made 0.
+u32 ZeroNonFinite(f32* v, u32 count)
+{
+    u32 bad = 0;
+    for (u32 i = 0; i < count; i++)
+    {
+        if (!std::isfinite(v[i]))
+        {
+            v[i] = 0.0f;
+            bad++;
+        }
+    }
+    return bad;
+}
+
+// The same for floats kept as bytes (the region of a shape).
+u32 ZeroNonFiniteBytes(u8* at, u32 count)
+{
+    u32 bad = 0;
+    for (u32 i = 0; i < count; i++)
+    {
+        f32 v;
+        std::memcpy(&v, at + i * 4, 4);
+        if (!std::isfinite(v))
+        {
+            v = 0.0f;
+            std::memcpy(at + i * 4, &v, 4);
+            bad++;
+        }
+    }
+    return bad;
+}
+
+bool KnownInterp(u32 interp)
+{
+    if (interp < k_XPARINTERP_COUNT)
+    {
+        return true;
+    }
+    for (const ModeHash& m : sModeHashes)
+    {
+        if (m.hash == interp)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool xParEmitterAssetCheck(xParEmitterAsset* a)
+{
+    if (!a)
+    {
+        return false;
+    }
+    bool ok = true;
+    const u32 id = a->base.id;
+    if (a->emit_flags & ~k_XPAREMITTER_FLAGS)
+    {
+        iParMgrReport("particle emitter 0x%08X '%s': flags 0x%02X the format does not have: cleared\n", id, NameOf(id),
+                      a->emit_flags);
+        a->emit_flags &= k_XPAREMITTER_FLAGS;
+        ok = false;
+    }
+    if (a->emit_type >= k_XPAREMITTER_SHAPE_COUNT)
+    {
+        iParMgrReport("particle emitter 0x%08X '%s': shape %u out of range: a point\n", id, NameOf(id), a->emit_type);
+        a->emit_type = 0;
+        ok = false;
+    }
+    // The region's floats: all of it but a volume's id and the bytes that
+    // lead the entity shapes' (whose random-offset kind is a choice).
+    u32 bad = 0;
+    if (a->emit_type == 15 || a->emit_type == 16)
+    {
+        const u8 kinds = a->emit_type == 15 ? 11 : 2;
+        if (a->region[1] >= kinds)
+        {
+            iParMgrReport("particle emitter 0x%08X '%s': shape %u kind %u out of range: kind 0\n", id, NameOf(id),
+                          a->emit_type, a->region[1]);
+            a->region[1] = 0;
+            ok = false;
+        }
+        bad += ZeroNonFiniteBytes(a->region + 4, 6);
+    }
+    else if (a->emit_type != 6)
+    {
+        bad += ZeroNonFiniteBytes(a->region, 7);
+    }
+    bad += ZeroNonFinite(&a->pos.x, 3) + ZeroNonFinite(&a->vel.x, 3) + ZeroNonFinite(&a->vel_angle_variation, 1);
+    if (!(a->cull_dist_sqr >= 0.0f) || !std::isfinite(a->cull_dist_sqr))
+    {
+        a->cull_dist_sqr = 0.0f;
+        bad++;
+    }
+    if (bad)
+    {
+        iParMgrReport("particle emitter 0x%08X '%s': %u numbers are not numbers (or a distance below 0): 0\n", id,
+                      NameOf(id), bad);
+        ok = false;
+    }
+    return ok;
+}
+
+bool xParEmitterPropsCheck(xParEmitterPropsAsset* p)
+{
+    if (!p)
+    {
+        return false;
+    }
+    bool ok = true;
+    const u32 id = p->base.id;
+    s32 n = 0;
+    xParInterp* it = Interps(p, n);
+    u32 bad = 0;
+    for (s32 i = 0; i < n; i++)
+    {
+        if (!KnownInterp(it[i].interp))
+        {
+            iParMgrReport("emitter properties 0x%08X '%s': value %d has mode 0x%08X, neither a mode nor a mode's name: "
+                          "it is 0\n",
+                          id, NameOf(id), s32(i), it[i].interp);
+            ok = false;
+        }
+        bad += ZeroNonFinite(it[i].val, 2) + ZeroNonFinite(&it[i].freq, 2);
+    }
+    bad += ZeroNonFinite(&p->vel.x, 3) + ZeroNonFinite(&p->emit_limit_reset_time, 1);
+    if (bad)
+    {
+        iParMgrReport("emitter properties 0x%08X '%s': %u numbers are not numbers: 0\n", id, NameOf(id), bad);
+        ok = false;
+    }
+    // Rates, lives, sizes and periods are not negative; colours are 0 to
+    // 255. Values outside are held to the range.
+    u32 outside = 0;
+    auto hold = [&](f32& v, f32 lo, f32 hi) {
+        if (v < lo || v > hi)
+        {
+            v = v < lo ? lo : hi;
+            outside++;
+        }
+    };
+    for (s32 i = 0; i < n; i++)
+    {
+        const bool colour = i >= 4 && i < 12;
+        if (i < 12)
+        {
+            hold(it[i].val[0], 0.0f, colour ? 255.0f : 3.4e38f);
+            hold(it[i].val[1], 0.0f, colour ? 255.0f : 3.4e38f);
+        }
+        hold(it[i].freq, 0.0f, 3.4e38f);
+    }
+    if (outside)
+    {
+        iParMgrReport("emitter properties 0x%08X '%s': %u values out of range (negative, or a colour past 255): held "
+                      "to it\n",
+                      id, NameOf(id), outside);
+        ok = false;
+    }
+    return ok;
+}
+
 void xParEmitterInit(void* obj, void* asset)
 {
     xParEmitterInit(static_cast<xBase*>(obj), static_cast<xParEmitterAsset*>(asset));
@@ -268,6 +442,7 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset)
     pe->eventFunc = xParEmitterEventCB;
     pe->tasset = asset;
     pe->link = xBaseAssetLinks(asset, sizeof(xParEmitterAsset));
+    xParEmitterAssetCheck(asset);
 
     u32 psize = 0;
     void* prop = asset->propID ? xSTFindAsset(asset->propID, &psize) : nullptr;
@@ -276,6 +451,15 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset)
         iParMgrReport("particle emitter 0x%08X: properties 0x%08X are %u bytes, not %u: ignored\n", asset->base.id,
                 asset->propID, psize, u32(sizeof(xParEmitterPropsAsset)));
         prop = nullptr;
+    }
+    else if (!prop && asset->propID)
+    {
+        iParMgrReport("particle emitter 0x%08X '%s': properties 0x%08X not found: it emits nothing\n", asset->base.id,
+                      NameOf(asset->base.id), asset->propID);
+    }
+    if (prop)
+    {
+        xParEmitterPropsCheck(static_cast<xParEmitterPropsAsset*>(prop));
     }
     pe->prop = prop ? static_cast<xParEmitterPropsAsset*>(prop) : &sDummyProp;
 
@@ -414,6 +598,12 @@ void xParEmitterSetup(xParEmitter* pe)
     {
         xBase* s = zSceneFindObject(pe->prop->parSysID);
         pe->parSys = (s && s->baseType == eBaseTypeParticleSystem) ? static_cast<xParSys*>(s) : nullptr;
+        if (!pe->parSys)
+        {
+            iParMgrReport("particle emitter 0x%08X '%s': properties 0x%08X name 0x%08X, no particle system: it emits "
+                          "nothing\n",
+                          pe->tasset->base.id, NameOf(pe->tasset->base.id), pe->prop->base.id, pe->prop->parSysID);
+        }
     }
     pe->group = pe->parSys ? pe->parSys->group : nullptr;
     xParEmitterResolveAttach(pe);

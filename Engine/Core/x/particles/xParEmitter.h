@@ -156,6 +156,12 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset);
 // Binds a properties record (null: the all-zero one): its values' modes
 // are converted in the record and the rate is set from it.
 void xParEmitterSetProps(xParEmitter* pe, xParEmitterPropsAsset* props);
+// Check an emitter asset and a properties asset against their format at
+// init: unknown flags and shapes' choices are said, numbers that are not
+// numbers (or negative distances) are said and played as 0, modes that are
+// neither a mode nor a mode's name are said. False when anything was said.
+bool xParEmitterAssetCheck(xParEmitterAsset* a);
+bool xParEmitterPropsCheck(xParEmitterPropsAsset* p);
 void xParEmitterSetup(xParEmitter* pe);
 // The attach object (and the offset point's model tag) and the volume
 // object from the asset's ids; setup and the menu call them.

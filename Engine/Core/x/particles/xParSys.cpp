@@ -12,12 +12,14 @@
 #include "xMath3.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
+#include "xParCmdRecords.h"
 #include "xPTankPool.h"
 #include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zBase.h"
 #include "zGameCalls.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -390,6 +392,11 @@ void xParSysSetup(xParSys* sys)
             iParMgrReport("particle system 0x%08X: parent 0x%08X is no particle system\n", sys->id,
                     sys->tasset->parentParSysID);
         }
+        else if (!p)
+        {
+            iParMgrReport("particle system 0x%08X: parent 0x%08X not found: none\n", sys->id,
+                          sys->tasset->parentParSysID);
+        }
         // A chain that comes back to this system, or runs longer than any
         // real one, is a cycle: the link closing it is cut.
         const xParSys* s = sys->parent;
@@ -406,6 +413,11 @@ void xParSysSetup(xParSys* sys)
     }
     sys->txtr_particle =
         sys->tasset->textureID ? static_cast<RwTexture*>(xSTFindAsset(sys->tasset->textureID)) : nullptr;
+    if (sys->tasset->textureID && !sys->txtr_particle)
+    {
+        iParMgrReport("particle system 0x%08X: texture 0x%08X not found: drawn without\n", sys->id,
+                      sys->tasset->textureID);
+    }
 }
 
 void xParSysReset(xParSys* sys)
@@ -579,6 +591,77 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
         iParMgrReport("particle system 0x%08X: command records take %u bytes, not %u: no commands\n", id, at,
                 a->cmdSize);
         a->cmdCount = 0;
+        ok = false;
+    }
+    // The commands' numbers and choices, by the fields each type has.
+    if (ok)
+    {
+        u8* cmd = const_cast<u8*>(rec);
+        u32 bad = 0;
+        for (u32 i = 0; i < a->cmdCount; i++)
+        {
+            const u32 type = reinterpret_cast<const xParCmdAsset*>(cmd)->type;
+            const u32 rsize = xParCmdAssetSize(type);
+            u32 n = 0;
+            const xParCmdField* fields = xParCmdFields(type, n);
+            for (u32 f = 0; f < n; f++)
+            {
+                const xParCmdField& d = fields[f];
+                const u32 words = d.kind == k_XPARCMD_FIELD_VEC ? 3 : 1;
+                const u32 width = (d.kind == k_XPARCMD_FIELD_SELECT_U8 || d.kind == k_XPARCMD_FIELD_U8) ? 1 : 4 * words;
+                if (d.offset + width > rsize)
+                {
+                    continue;
+                }
+                u8* at = cmd + d.offset;
+                if (d.kind == k_XPARCMD_FIELD_F32 || d.kind == k_XPARCMD_FIELD_VEC)
+                {
+                    for (u32 w = 0; w < words; w++)
+                    {
+                        f32 v;
+                        std::memcpy(&v, at + 4 * w, 4);
+                        if (!std::isfinite(v))
+                        {
+                            v = 0.0f;
+                            std::memcpy(at + 4 * w, &v, 4);
+                            bad++;
+                        }
+                    }
+                }
+                else if (d.kind == k_XPARCMD_FIELD_SELECT_U8 && *at >= d.label_count)
+                {
+                    *at = 0;
+                    bad++;
+                }
+                else if (d.kind == k_XPARCMD_FIELD_SELECT_S32)
+                {
+                    s32 v;
+                    std::memcpy(&v, at, 4);
+                    if (v < 0 || v >= s32(d.label_count))
+                    {
+                        v = 0;
+                        std::memcpy(at, &v, 4);
+                        bad++;
+                    }
+                }
+            }
+            cmd += rsize;
+        }
+        if (bad)
+        {
+            const char* name = xSTAssetName(id);
+            iParMgrReport("particle system 0x%08X '%s': %u command values are not numbers or not a choice of "
+                          "theirs: 0\n",
+                          id, name ? name : "", bad);
+            ok = false;
+        }
+    }
+    if (a->parFlags & ~k_XPARSYS_FLAGS)
+    {
+        const char* name = xSTAssetName(id);
+        iParMgrReport("particle system 0x%08X '%s': flags 0x%08X the format does not have: cleared\n", id,
+                      name ? name : "", a->parFlags);
+        a->parFlags &= k_XPARSYS_FLAGS;
         ok = false;
     }
     // Texture grids are held to 1 .. 16 when the system is built.

@@ -50,6 +50,7 @@ constexpr u32 k_XPARSYS_PIVOT_RIGHT = 0x020;
 constexpr u32 k_XPARSYS_PIVOT_BOTTOM = 0x040;
 constexpr u32 k_XPARSYS_PTANK = 0x080;
 constexpr u32 k_XPARSYS_BRIGHT = 0x100;
+constexpr u32 k_XPARSYS_FLAGS = 0x1FF; // every bit above
 
 constexpr s32 eParSysRenderFuncCount = 7;
 constexpr u32 k_XPARSYS_BLEND_COUNT = 11;

@@ -153,6 +153,28 @@ alignas(16) xModelInstance model_pool_models[MODEL_CACHE_SIZE];
 bool model_cache_inited = false;
 u32 model_cache_counter = 0;
 
+// Fonts whose text was asked for while they were not loaded, one bit a
+// font id (ids from 31 on share the last): each is reported once a start-up.
+u32 sUnloadedReported = 0;
+
+// True (and reported the first time) when font `id` is not loaded: its text
+// is neither measured nor drawn.
+bool FontNotLoaded(u32 id)
+{
+    if (id < active_fonts_size)
+    {
+        return false;
+    }
+    const u32 bit = 1u << (id < 31 ? id : 31);
+    if ((sUnloadedReported & bit) == 0)
+    {
+        sUnloadedReported |= bit;
+        DBprintf(DBML_ERR, "Font %u is not loaded (%u loaded): its text is not drawn\n", id, active_fonts_size);
+        xASSERTMSG(id < active_fonts_size, "id < active_fonts_size");
+    }
+    return true;
+}
+
 bool ProportionalLFont()
 {
     return xSTGetLocalizationEnum() == (xRegion)16 && codepage_bounds_ready;
@@ -434,7 +456,7 @@ f32 Advance(const xfont& f, const font_data& fd, u32 code, bool& counts)
 
 void StartBatch(u32 font)
 {
-    xASSERTMSG(font < active_fonts_size, "font < active_fonts_size");
+    FontNotLoaded(font);
     RwCamera* cam = RwCameraGetCurrentCamera();
     if (cam == nullptr && xglobals && xglobals->screen)
     {
@@ -655,6 +677,7 @@ xfont xfont::create(u32 id, f32 width, f32 height, f32 space, xColor_tag color, 
 void xfont::init()
 {
     active_fonts_size = 0;
+    sUnloadedReported = 0;
     for (u32 i = 0; i < MAX_FONTS; i++)
     {
         font_asset& a = default_font_assets[i];
@@ -734,8 +757,7 @@ void xfont::irender(const char* text, f32 x, f32 y) const
 void xfont::irender(const char* text, u32 size, f32 x, f32 y) const
 {
     xASSERTMSG(started_rendering, "started_rendering");
-    xASSERTMSG(id < active_fonts_size, "id < active_fonts_size");
-    if (text == nullptr || id >= active_fonts_size || !started_rendering)
+    if (text == nullptr || FontNotLoaded(id) || !started_rendering)
     {
         return;
     }
@@ -813,8 +835,7 @@ void xfont::render(const char* text, f32 x, f32 y) const
 
 basic_rect<f32> xfont::bounds(char c) const
 {
-    xASSERTMSG(id < active_fonts_size, "id < active_fonts_size");
-    if (id >= active_fonts_size)
+    if (FontNotLoaded(id))
     {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
@@ -839,7 +860,7 @@ basic_rect<f32> xfont::bounds(u32 code) const
     {
         return bounds((char)(u8)code);
     }
-    if (code == XFONT_JOIN_MARK || id >= active_fonts_size)
+    if (code == XFONT_JOIN_MARK || FontNotLoaded(id))
     {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
@@ -866,9 +887,8 @@ basic_rect<f32> xfont::bounds(const char* text, u32 size) const
 
 basic_rect<f32> xfont::bounds(const char* text, u32 size, f32 max_width, u32& used) const
 {
-    xASSERTMSG(id < active_fonts_size, "id < active_fonts_size");
     used = 0;
-    if (id >= active_fonts_size)
+    if (FontNotLoaded(id))
     {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
@@ -1026,6 +1046,11 @@ u32 xfont_active_count()
     return active_fonts_size;
 }
 
+u32 xfont_default_count()
+{
+    return MAX_FONTS;
+}
+
 f32 xfont_render_time()
 {
     return render_time;
@@ -1044,6 +1069,7 @@ void xfont_set_texture_lookup(RwTexture* (*lookup)(u32 id))
 void xfont_reset_for_tests()
 {
     active_fonts_size = 0;
+    sUnloadedReported = 0;
     codepage_textures_size = 0;
     codepage_bounds_ready = false;
     model_cache_inited = false;

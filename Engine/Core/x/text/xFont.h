@@ -95,6 +95,8 @@ xModelInstance* load_model(u32 id);
 
 // Fonts measured and kept (later fonts move down when one is left out).
 u32 xfont_active_count();
+// Number of fonts start-up looks for.
+u32 xfont_default_count();
 // Seconds spent between start_render and stop_render since the counter was
 // last cleared (each start_render clears it).
 f32 xfont_render_time();

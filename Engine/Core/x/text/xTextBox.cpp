@@ -45,6 +45,55 @@ struct tl_cache_entry
 };
 tl_cache_entry tl_cache[XTEXTBOX_MAX_LAYOUTS];
 xtextbox::layout* gCurrentLayout = nullptr;
+
+// Layouts being calculated. A calculation can be left half-way at a
+// scheduling point (a report on the loading screen's thread) and another
+// thread lays out text meanwhile: such a layout is neither cleared nor
+// handed out until its calculation ends.
+constexpr u32 MAX_CALCULATING = 8;
+const xtextbox::layout* sCalculating[MAX_CALCULATING] = {};
+
+bool Calculating(const xtextbox::layout& l)
+{
+    for (const xtextbox::layout* c : sCalculating)
+    {
+        if (c == &l)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Marks a layout as being calculated for the lifetime of the guard.
+class CalculatingGuard
+{
+public:
+    explicit CalculatingGuard(const xtextbox::layout& l)
+    {
+        for (const xtextbox::layout*& c : sCalculating)
+        {
+            if (c == nullptr)
+            {
+                c = &l;
+                _slot = &c;
+                break;
+            }
+        }
+    }
+    ~CalculatingGuard()
+    {
+        if (_slot)
+        {
+            *_slot = nullptr;
+        }
+    }
+    CalculatingGuard(const CalculatingGuard&) = delete;
+    CalculatingGuard& operator=(const CalculatingGuard&) = delete;
+
+private:
+    const xtextbox::layout** _slot = nullptr;
+};
 // One second of time-base ticks (bus clock / 4).
 constexpr s64 decay_time = 40500000;
 
@@ -93,7 +142,7 @@ u32 clear_oldest_layout(bool with_data_only)
     for (u32 i = 0; i < XTEXTBOX_MAX_LAYOUTS; i++)
     {
         xtextbox::layout& l = tl_cache[i].tl;
-        if (&l == gCurrentLayout || (with_data_only && !l.has_data()))
+        if (&l == gCurrentLayout || Calculating(l) || (with_data_only && !l.has_data()))
         {
             continue;
         }
@@ -341,7 +390,7 @@ xtextbox::layout& xtextbox::temp_layout(bool cache) const
     {
         for (u32 i = 0; i < XTEXTBOX_MAX_LAYOUTS; i++)
         {
-            if (!tl_cache[i].tl.changed(*this))
+            if (!Calculating(tl_cache[i].tl) && !tl_cache[i].tl.changed(*this))
             {
                 found = (s32)i;
                 break;
@@ -418,7 +467,12 @@ void xtextbox::clear_layout_cache()
 {
     for (tl_cache_entry& e : tl_cache)
     {
-        e.tl.clear();
+        // One that another thread is part-way through stays for it; it is
+        // the first to go afterwards.
+        if (!Calculating(e.tl))
+        {
+            e.tl.clear();
+        }
         e.last_used = 0;
     }
     gCurrentLayout = nullptr;
@@ -817,6 +871,7 @@ void xtextbox::layout::free_unused_blocks()
 
 void xtextbox::layout::calc(const xtextbox& caller, u32 first_text)
 {
+    const CalculatingGuard calculating(*this);
     text_addresses = TextAddresses(tb);
     if (first_text == 0)
     {

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 // The program's own scrambling key; the cooker's scrambled rolls use it.
 const u8 xCMkey[k_XCM_KEY_SIZE] = {0x51, 0x56, 0x2D, 0x43, 0x52, 0x45, 0x44, 0x49, 0x54, 0x53, 0x9E, 0x37};
@@ -529,7 +530,8 @@ void xCMstart(xCreditsData* data, u32 size, f32, xBase* owner)
     }
     if (const char* why = xCMcheck(data, size))
     {
-        OSReport("xCMstart: %s (%u bytes): not started\n", why, size);
+        const char* name = xSTAssetName(static_cast<void*>(data));
+        OSReport("xCMstart: credits '%s': %s (%u bytes): not started\n", name ? name : "", why, size);
         return;
     }
     Roll r;
@@ -539,9 +541,18 @@ void xCMstart(xCreditsData* data, u32 size, f32, xBase* owner)
         xCMunscramble(r.base + k_XCM_HEADER_SIZE, r.total - k_XCM_HEADER_SIZE);
         r.SetState(r.State() & ~k_XCM_STATE_SCRAMBLED);
     }
+    const char* name = xSTAssetName(static_cast<void*>(data));
+    name = name ? name : "";
     if (const u32 bad = Walk(r, [](const Section&, const Hunk&) {}))
     {
-        OSReport("xCMstart: the credits skip %u bad sections and hunks\n", bad);
+        OSReport("xCMstart: the credits '%s' skip %u bad sections and hunks\n", name, bad);
+    }
+    const xCMdamage d = xCMrepair(data, size);
+    if (d.numbers + d.texts + d.fonts + d.flags != 0)
+    {
+        OSReport("xCMstart: credits '%s' are damaged: %u numbers that are not numbers (drawn as 0), %u texts outside "
+                 "the roll and %u fonts that do not exist (not drawn), %u unknown state flags (cleared)\n",
+                 name, d.numbers, d.texts, d.fonts, d.flags);
     }
     credits_data = data;
     credits_size = size;
@@ -707,6 +718,90 @@ u32 xCMvisible(f32 t, const xCreditsData* data, u32 size, xCMplacement* out, u32
         }
     });
     return n;
+}
+
+namespace
+{
+// A float of the roll that is not a number is made 0; true when it was.
+bool ZeroIfNotNumber(u8* p)
+{
+    if (std::isfinite(BEF(p)))
+    {
+        return false;
+    }
+    std::memset(p, 0, 4);
+    return true;
+}
+
+bool TextOutside(const Roll& r, u32 offset)
+{
+    return offset != 0 && offset >= r.total;
+}
+} // namespace
+
+xCMdamage xCMrepair(xCreditsData* data, u32 size)
+{
+    xCMdamage d;
+    Roll r;
+    if (!r.Open(data, size) || (r.State() & k_XCM_STATE_SCRAMBLED))
+    {
+        return d;
+    }
+    d.numbers += ZeroIfNotNumber(r.base + 16);
+    if (r.State() & ~(k_XCM_STATE_OFFSETS | k_XCM_STATE_SCRAMBLED))
+    {
+        d.flags++;
+        r.SetState(r.State() & (k_XCM_STATE_OFFSETS | k_XCM_STATE_SCRAMBLED));
+    }
+    u32 lastSection = ~0u;
+    Walk(r, [&](const Section& s, const Hunk& k) {
+        if (s.index != lastSection)
+        {
+            lastSection = s.index;
+            // in, out, fin and fout: the section's numbers playback reads.
+            for (u32 at : {12u, 16u, 20u, 24u, 36u, 40u, 44u, 48u})
+            {
+                d.numbers += ZeroIfNotNumber(r.base + s.offset + at);
+            }
+        }
+        u8* preset = r.base + k.preset;
+        const u16 align = BE16(preset + 2);
+        d.numbers += ZeroIfNotNumber(preset + 8);
+        // The text box records a hunk of this alignment draws with, or the
+        // texture record and the caption's box.
+        const bool texture = align == CM_ALIGN_TEXTURE;
+        const bool two = align != CM_ALIGN_CENTER;
+        for (u32 box = 0; box < 2; box++)
+        {
+            u8* rec = preset + 12 + 32 * box;
+            if (box == 1 && !two)
+            {
+                break;
+            }
+            if (texture && box == 0)
+            {
+                for (u32 at : {8u, 16u, 20u})
+                {
+                    d.numbers += ZeroIfNotNumber(rec + at);
+                }
+                continue;
+            }
+            for (u32 at : {8u, 12u, 24u, 28u})
+            {
+                d.numbers += ZeroIfNotNumber(rec + at);
+            }
+            if (BE32(rec) >= xfont_default_count())
+            {
+                d.fonts++;
+            }
+        }
+        const u8* hp = r.base + k.offset;
+        if (!texture)
+        {
+            d.texts += TextOutside(r, BE32(hp + 16)) + (two && TextOutside(r, BE32(hp + 20)));
+        }
+    });
+    return d;
 }
 
 u32 xCMbadCount(const xCreditsData* data, u32 size)

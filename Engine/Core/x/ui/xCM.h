@@ -109,6 +109,18 @@ struct xCMplacement
 u32 xCMvisible(f32 t, const xCreditsData* data, u32 size, xCMplacement* out, u32 max);
 // Hunks and sections the walk of the asset had to skip.
 u32 xCMbadCount(const xCreditsData* data, u32 size);
+// Damage in the values of a started (unscrambled) roll that the walk takes:
+// numbers that are not numbers (made 0 in place), text offsets outside the
+// roll, fonts beyond the fonts there are, state flags the format does not
+// have (cleared).
+struct xCMdamage
+{
+    u32 numbers = 0;
+    u32 texts = 0;
+    u32 fonts = 0;
+    u32 flags = 0;
+};
+xCMdamage xCMrepair(xCreditsData* data, u32 size);
 
 // The running roll's clock (k_XCM_IDLE_TIME when idle) and destination.
 f32 xCMtime();

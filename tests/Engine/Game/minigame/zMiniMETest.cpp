@@ -3,8 +3,13 @@
 // events.
 
 #include "DevReports.h"
+#include "HostSettings.h"
+#include "PlatformTest_dvd.h"
+#include "PlatformTest_host.h"
 #include "PlatformTest_mem.h"
 #include "PrintCapture.h"
+#include "iFile.h"
+#include "iTRC.h"
 #include "iTime.h"
 #include "xEvent.h"
 #include "xMemMgr.h"
@@ -16,6 +21,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -467,3 +474,106 @@ TEST_F(MiniMETest, SequentialGamesNeverPassShoulderOrStirInputs)
     EXPECT_TRUE(me.minigames[0].stalled);
 }
 } // namespace
+
+namespace
+{
+void NoTrcHook()
+{
+}
+} // namespace
+
+// The scene's script damaged on the disc: each damage is said with the
+// file's name, and what can be read is.
+TEST(MiniMEScriptFile, DamagedScriptsAreSaidWithTheFileName)
+{
+    const std::string good = "# two games\n"
+                             "[stir beat]\n"
+                             "curvepoint = 0 0\n"
+                             "curvepoint = 1 1\n"
+                             "\n"
+                             "[Soup=1]\n"
+                             "type = 0\n"
+                             "3.0 input = pressA\n"
+                             "group = start and\n"
+                             "5.0 input = pressC\n"
+                             "group = stop\n"
+                             "12.0 input = stir 1 1 \"stir beat\"\n";
+    std::string sections;
+    for (int i = 0; i < 5000; i++)
+    {
+        sections += "[s" + std::to_string(i) + "]\n";
+    }
+    std::string nul = good;
+    nul[good.find("[Soup")] = '\0';
+    // Letters and line breaks, nothing the reader takes for a head or a
+    // setting.
+    std::string garbage(700, 'x');
+    for (size_t i = 0; i < garbage.size(); i++)
+    {
+        garbage[i] = i % 61 == 60 ? '\n' : char('a' + (i * 37) % 26);
+    }
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::vector<std::string> said;
+        s32 games;
+    };
+    const Case cases[] = {
+        {"as written", good, {}, 1},
+        {"empty", "", {"it is empty: no minigames"}, 0},
+        {"half a file", good.substr(0, good.find("group = start") + 5),
+         {"line 9 is not a setting 'key = value': not read"}, 1},
+        {"cut inside a section head", good.substr(0, good.find("[Soup") + 3),
+         {"line 6: a section head without its name or its ']': not read"}, 0},
+        {"garbage", garbage, {"line 1 is not a setting 'key = value'", "it holds no curve and no minigame"}, 0},
+        {"an open quote", good.substr(0, good.size() - 2) + "\n",
+         {"the name \"stir beat has no closing '\"': the rest of its line is the name"}, 1},
+        {"NUL bytes", nul, {"a NUL byte at offset " + std::to_string(good.find("[Soup")) + ": the"}, 0},
+        {"a curve the file does not hold", good.substr(0, good.size() - 12) + "\"stir bat\"\n",
+         {"an input names curve " }, 1},
+        {"5,000 sections",
+         sections,
+         {"section [s0] is empty: an empty curve and a minigame without actions", "4992 faults more"},
+         5000},
+        {"a setting before any section", "key = 1\n" + good, {"line 1 lies before any section: not read"}, 1},
+        {"an unknown command", good + "colour = red\n", {"[Soup=1]: unknown command 'colour = red': not read"}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        char d[] = "/tmp/mgdtest.XXXXXX";
+        const std::filesystem::path disc = mkdtemp(d);
+        std::filesystem::create_directories(disc / "CK");
+        std::ofstream(disc / "CK" / "CK01.mgd", std::ios::binary).write(c.text.data(), std::streamsize(c.text.size()));
+        HostSettings s;
+        s.discRoot = disc.string();
+        s.hostRoot = disc.string();
+        PlatformTest_HostStart(s);
+        PlatformTest_DVDMount(disc.string());
+        iFileInit();
+        iTRCDisk::SetSndSuspendFunction(NoTrcHook);
+        iTRCDisk::SetSndResumeFunction(NoTrcHook);
+        iTRCDisk::SetPadStopRumblingFunction(NoTrcHook);
+        PlatformTest_OSArenaCreate(std::size_t(8) << 20);
+        xMemInit();
+        zMiniME& me = *zMiniME::GetMgr();
+        zMiniME::SceneEnter(nullptr);
+        const std::string out =
+            CapturePrinted([&] { me.LoadScript(('C' << 24) | ('K' << 16) | ('0' << 8) | '1'); });
+        EXPECT_EQ(me.minigame_count, c.games) << out;
+        for (const std::string& said : c.said)
+        {
+            EXPECT_NE(out.find(std::string("Minigame data file CK/CK01.mgd: ") + said), std::string::npos)
+                << said << "\n" << out;
+        }
+        if (c.said.empty())
+        {
+            EXPECT_EQ(out.find("Minigame data file CK/CK01.mgd: "), std::string::npos) << out;
+        }
+        zMiniME::SceneExit();
+        xMemExit();
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+}

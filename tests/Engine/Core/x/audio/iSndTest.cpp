@@ -1,6 +1,7 @@
 // Sound-info tables read from a file: duplicates, the lower slot winning,
 // damaged tables refused, the bank-load wait bounded; output modes.
 
+#include "PrintCapture.h"
 #include "SndMgrFixture.h"
 
 #include <cmath>
@@ -52,6 +53,12 @@ TEST_F(SndMgrTest, DamagedTablesAreRefusedAndTheirSoundsNotFound)
         {"sounds not sorted", 32 + bankBytes + 4, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"sounds but no bank", 30, {0}},
         {"id zero", 0, {0, 0, 0, 0}},
+        // The sounds, sorted by id: kTone, kLoop, kStream, kBadSample, kShort.
+        {"flags the format does not have", 32 + bankBytes + 4 + 4, {0x81}},
+        {"a streamed sound's bank not in the table", 32 + bankBytes + 4 + 8 * 2 + 6, {1}},
+        {"an id that repeats", 32 + bankBytes + 4 + 8, {0, 0, 1, 0}},
+        {"no resident sounds counted", 26, {0, 0}},
+        {"no streams counted", 28, {0, 0}},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -69,12 +76,85 @@ TEST_F(SndMgrTest, DamagedTablesAreRefusedAndTheirSoundsNotFound)
     n = 0;
     for (const Case& c : cases)
     {
-        EXPECT_FALSE(iSndAddSoundInfoFile((std::to_string(n++) + ".PKG").c_str(), kTablePos)) << c.what;
+        const std::string name = std::to_string(n++) + ".PKG";
+        bool loaded = true;
+        const std::string out = CapturePrinted([&] { loaded = iSndAddSoundInfoFile(name.c_str(), kTablePos); });
+        EXPECT_FALSE(loaded) << c.what;
+#ifdef X_DEBUG
+        // The file named, and the table's id once it is read.
+        EXPECT_NE(out.find("in " + name + " refused: "), std::string::npos) << c.what << "\n" << out;
+        if (c.at != 0)
+        {
+            EXPECT_NE(out.find("Sound table 000000C3 in "), std::string::npos) << c.what << "\n" << out;
+        }
+#endif
     }
     EXPECT_FALSE(iSndAddSoundInfoFile("DAMAGEDBANK.PKG", kTablePos));
     EXPECT_FALSE(iSndAddSoundInfoFile("MISSING.PKG", kTablePos));
     EXPECT_EQ(0u, iSndTablesLoaded());
     EXPECT_EQ(nullptr, iSndLookup(kTone));
+}
+
+// A damaged cutscene header is left out (its cutscene plays without it) and
+// said; a memory-resident sound naming a sample the bank lacks is said when
+// the bank lands.
+TEST_F(SndMgrTest, DamagedCutsceneHeadersAreLeftOutAndBadSamplesSaid)
+{
+    std::vector<CutsceneAudioHeader> headers(2);
+    headers[0].id = 0xCC01;
+    headers[1].id = 0xCC02;
+    for (CutsceneAudioHeader& h : headers)
+    {
+        h.numSamples = 14 * 12;
+        h.rate = 16000;
+        h.info = AdpcmDefaultInfo();
+    }
+    const std::vector<u8> good = WriteSoundInfoTable(0xC3, {TestBank()}, TestEntries(), headers);
+    // The first header: after the bank offset and the five sounds.
+    const size_t at = 32 + TestBank().size() + 4 + 5 * 8;
+    struct Case
+    {
+        const char* what;
+        size_t offset;
+        std::vector<u8> bytes;
+        const char* said;
+    } cases[] = {
+        {"not ADPCM", 14, {0, 1}, "its format or loop flag"},
+        {"a loop flag of 2", 12, {0, 2}, "its format or loop flag"},
+        {"no sample rate", 8, {0, 0, 0, 0}, "its sample rate"},
+        {"a rate past any", 8, {0x7F, 0, 0, 0}, "its sample rate"},
+        {"more samples than nibbles", 0, {0, 1, 0, 0}, "its sample and nibble counts"},
+        {"no samples", 0, {0, 0, 0, 0}, "its sample and nibble counts"},
+        {"an end address past the nibbles", 20, {0, 0, 0x10, 0}, "its addresses"},
+        {"a predictor past the 8", 62, {0, 0x80}, "its predictor"},
+        {"a loop predictor past the 8", 68, {0, 0xF0}, "its predictor"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        std::vector<u8> bad = good;
+        std::memcpy(bad.data() + at + c.offset, c.bytes.data(), c.bytes.size());
+        PutTable(("CS" + std::to_string(n++) + ".PKG").c_str(), bad);
+    }
+    Start();
+    n = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "CS" + std::to_string(n++) + ".PKG";
+        bool loaded = false;
+        const std::string out = CapturePrinted([&] { loaded = iSndAddSoundInfoFile(name.c_str(), kTablePos); });
+        ASSERT_TRUE(loaded) << c.what << "\n" << out;
+        EXPECT_EQ(nullptr, iSndFindCutsceneHeader(0xCC01)) << c.what;
+        EXPECT_NE(nullptr, iSndFindCutsceneHeader(0xCC02)) << c.what;
+#ifdef X_DEBUG
+        EXPECT_NE(out.find("Sound table 000000C3 in " + name + ": cutscene sound 0000CC01 left out: " + c.said),
+                  std::string::npos)
+            << c.what << "\n" << out;
+        EXPECT_NE(out.find("sound 00000400 names sample 9 of a bank of 3; it does not play"), std::string::npos)
+            << out;
+#endif
+        xSndMgrSceneExit();
+    }
 }
 
 TEST_F(SndMgrTest, ABankThatNeverLandsFailsItsTableAfterABoundedWait)

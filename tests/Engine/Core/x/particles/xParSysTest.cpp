@@ -26,6 +26,7 @@
 #include "xPTankPool.h"
 #include "xPar.h"
 #include "xParCmd.h"
+#include "xParCmdRecords.h"
 #include "xParEmitter.h"
 #include "xParGroup.h"
 #include "xParSys.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -756,3 +758,111 @@ TEST_F(ParSysTest, ACutsceneWindowSwitchesARealEmitter)
     EXPECT_EQ(s->group->m_num_of_particles, 3);
 }
 } // namespace
+
+// Damage inside the command records and the flags: each is said with the
+// system's id and played as a safe value (0, the first choice, no flag).
+TEST_F(ParSysTest, DamagedCommandValuesAndFlagsAreSaidAndPlayedAsSafeValues)
+{
+    const f32 nan = std::nanf("");
+    struct Case
+    {
+        const char* what;
+        std::function<void(ParsBuilder&)> build;
+        std::function<void(const xParSysAsset&)> check;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an orbit's gravity NaN",
+         [&](ParsBuilder& b) { b.add<xParCmdOrbitPoint>(8).gravity = nan; },
+         [](const xParSysAsset& a) {
+             EXPECT_EQ(reinterpret_cast<const xParCmdOrbitPoint*>(xParSysAssetCommands(&a))->gravity, 0.0f);
+         },
+         "1 command values are not numbers or not a choice of theirs: 0"},
+        {"an orbit's centre infinite, after a good command",
+         [&](ParsBuilder& b) {
+             b.add<xParCmdOrbitPoint>(8).gravity = 2.0f;
+             b.add<xParCmdOrbitPoint>(8).center = xVec3{1.0f, INFINITY, -INFINITY};
+         },
+         [](const xParSysAsset& a) {
+             const auto* first = reinterpret_cast<const xParCmdOrbitPoint*>(xParSysAssetCommands(&a));
+             EXPECT_EQ(first->gravity, 2.0f);
+             const xVec3 c = (first + 1)->center;
+             EXPECT_EQ(c.x, 1.0f);
+             EXPECT_EQ(c.y, 0.0f);
+             EXPECT_EQ(c.z, 0.0f);
+         },
+         "2 command values are not numbers"},
+        {"a texture animation mode past its six",
+         [&](ParsBuilder& b) { b.add<xParCmdTexAnim>(13).anim_mode = 6; },
+         [](const xParSysAsset& a) {
+             EXPECT_EQ(reinterpret_cast<const xParCmdTexAnim*>(xParSysAssetCommands(&a))->anim_mode, 0);
+         },
+         "1 command values are not numbers or not a choice of theirs"},
+        {"flags past the format's",
+         [&](ParsBuilder& b) { b.head().parFlags = 0x201; },
+         [](const xParSysAsset& a) { EXPECT_EQ(a.parFlags, 0x001u); },
+         "flags 0x00000201 the format does not have: cleared"},
+    };
+    for (const Case& c : cases)
+    {
+        ParsBuilder b;
+        b.head().base.id = 0x5A5;
+        c.build(b);
+        xParSysAsset* a = reinterpret_cast<xParSysAsset*>(b.bytes.data());
+        bool ok = true;
+        const std::string out = CapturePrinted([&] { ok = xParSysAssetValidate(a, u32(b.bytes.size())); });
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_NE(out.find(std::string("particle system 0x000005A5 '") ), std::string::npos) << c.what << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(a->cmdCount, b.head().cmdCount) << c.what; // the commands stay
+        c.check(*a);
+    }
+    // Sound values say nothing.
+    ParsBuilder good;
+    good.add<xParCmdOrbitPoint>(8).gravity = 3.0f;
+    good.add<xParCmdTexAnim>(13).anim_mode = 5;
+    good.head().parFlags = 0x1FF;
+    const std::string quiet = CapturePrinted(
+        [&] { EXPECT_TRUE(xParSysAssetValidate(&good.head(), u32(good.bytes.size()))); });
+    EXPECT_EQ(quiet.find("particle system"), std::string::npos) << quiet;
+}
+
+// A parent or texture that the scene does not hold is said at set-up.
+TEST_F(ParSysTest, AMissingParentOrTextureIsSaidAtSetup)
+{
+    ParsBuilder b;
+    b.head().parentParSysID = 0xDEAD;
+    b.head().textureID = 0xBEEF;
+    xParSys* s = System(b, 0x5B5);
+    const std::string out = CapturePrinted([&] { xParSysSetup(s); });
+    EXPECT_EQ(s->parent, nullptr);
+    EXPECT_EQ(s->txtr_particle, nullptr);
+    EXPECT_NE(out.find("particle system 0x000005B5: parent 0x0000DEAD not found: none"), std::string::npos) << out;
+    EXPECT_NE(out.find("particle system 0x000005B5: texture 0x0000BEEF not found: drawn without"), std::string::npos)
+        << out;
+}
+
+// Properties the package does not hold, and properties naming no particle
+// system: the emitter emits nothing and says why.
+TEST_F(ParSysTest, AnEmitterWithoutItsPropertiesOrSystemSaysSo)
+{
+    xParEmitterAsset a{};
+    a.base.id = 0x5C5;
+    a.base.baseType = eBaseTypeParticleEmitter;
+    a.propID = 0x999;
+    xParEmitter pe{};
+    std::string out = CapturePrinted([&] { xParEmitterInit(&pe, &a); });
+    EXPECT_NE(out.find("particle emitter 0x000005C5 '': properties 0x00000999 not found: it emits nothing"),
+              std::string::npos)
+        << out;
+
+    xParEmitterPropsAsset props{};
+    props.base.id = 0x998;
+    props.parSysID = 0x777;
+    xParEmitterSetProps(&pe, &props);
+    out = CapturePrinted([&] { xParEmitterSetup(&pe); });
+    EXPECT_EQ(pe.parSys, nullptr);
+    EXPECT_NE(out.find("properties 0x00000998 name 0x00000777, no particle system: it emits nothing"),
+              std::string::npos)
+        << out;
+}

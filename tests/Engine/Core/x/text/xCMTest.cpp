@@ -3,6 +3,7 @@
 // rolls walked safely, and the destination rectangle on screen.
 
 #include "CookCredits.h"
+#include "PrintCapture.h"
 #include "TextFixture.h"
 #include "xCM.h"
 #include "xPad.h"
@@ -350,3 +351,58 @@ TEST_F(CreditsDrawTest, TheDestinationPutsTheWholeRollInTheMiddleQuarter)
     EXPECT_EQ(inside + outside, 0u);
 }
 } // namespace
+
+// Damaged values of a roll the walk takes: said when the roll starts, with
+// numbers that are not numbers drawn as 0 and unknown state flags cleared.
+TEST_F(CreditsTest, DamagedValuesAreSaidWhenTheRollStarts)
+{
+    const std::vector<u8> good = Cook(Source(false));
+    const f32 nan = std::nanf("");
+    const size_t preset0 = kSection + 56, preset1 = preset0 + 76;
+    struct Row
+    {
+        const char* what;
+        size_t at;
+        u32 value;
+        xCMdamage damage;
+    } rows[] = {
+        {"total time NaN", 16, std::bit_cast<u32>(nan), {1, 0, 0, 0}},
+        {"a section's in height infinite", kSection + 16, std::bit_cast<u32>(INFINITY), {1, 0, 0, 0}},
+        {"a fade window's end NaN", kSection + 48, std::bit_cast<u32>(nan), {1, 0, 0, 0}},
+        {"an inner space NaN", preset1 + 8, std::bit_cast<u32>(nan), {1, 0, 0, 0}},
+        {"a character size NaN", preset0 + 12 + 8, std::bit_cast<u32>(nan), {1, 0, 0, 0}},
+        {"a box width infinite", preset1 + 44 + 24, std::bit_cast<u32>(-INFINITY), {1, 0, 0, 0}},
+        {"font 9", preset0 + 12, 9, {0, 0, 1, 0}},
+        {"the first text outside the roll", kFirstHunk + 16, 1u << 20, {0, 1, 0, 0}},
+        {"a state flag of no meaning", 12, 0x10, {0, 0, 0, 1}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        std::vector<u8> b = good;
+        Set32(b, r.at, r.value);
+        const std::string out = CapturePrinted([&] { xCMstart(Data(b), u32(b.size()), 0.0f, nullptr); });
+        EXPECT_TRUE(xCMisRunning());
+        xCMstop();
+        EXPECT_NE(out.find("xCMstart: credits '' are damaged: " + std::to_string(r.damage.numbers) +
+                           " numbers that are not numbers (drawn as 0), " + std::to_string(r.damage.texts) +
+                           " texts outside the roll and " + std::to_string(r.damage.fonts) +
+                           " fonts that do not exist (not drawn), " + std::to_string(r.damage.flags) +
+                           " unknown state flags (cleared)"),
+                  std::string::npos)
+            << out;
+        // Repaired in place: a second look finds only what cannot be mended.
+        const xCMdamage again = xCMrepair(Data(b), u32(b.size()));
+        EXPECT_EQ(again.numbers, 0u);
+        EXPECT_EQ(again.flags, 0u);
+        EXPECT_EQ(again.texts, r.damage.texts);
+        EXPECT_EQ(again.fonts, r.damage.fonts);
+        if (r.damage.numbers)
+        {
+            EXPECT_EQ(Get32(b, r.at), 0u);
+        }
+    }
+    std::vector<u8> b = good;
+    const std::string quiet = CapturePrinted([&] { xCMstart(Data(b), u32(b.size()), 0.0f, nullptr); });
+    EXPECT_EQ(quiet.find("damaged"), std::string::npos) << quiet;
+}

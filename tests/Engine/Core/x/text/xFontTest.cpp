@@ -298,3 +298,57 @@ TEST(TextEncoding, TwoByteCharactersAndCopies)
     EXPECT_EQ(nextCharacter(t), 5u);
     EXPECT_EQ(*t, 0);
 }
+
+namespace
+{
+[[maybe_unused]] size_t Count(const std::string& s, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+    {
+        n++;
+    }
+    return n;
+}
+} // namespace
+
+// A package without font textures (a damaged font package): text in a font
+// that is not loaded measures and draws nothing, and each such font is
+// reported once a start-up, however often its text is asked for.
+TEST_F(TextTest, TextInAFontNotLoadedDrawsNothingAndIsReportedOnce)
+{
+    AddText("SOME TEXT", "x");
+    BeginCapture();
+    Load(false);
+    EndCapture();
+    ASSERT_EQ(xfont_active_count(), 0u);
+    BeginCapture();
+    u32 used = 99;
+    for (int pass = 0; pass < 3; pass++)
+    {
+        EXPECT_EQ(Font(0).bounds('a').w, 0.0f);
+        EXPECT_EQ(Font(0).bounds(u32(0x8390)).w, 0.0f);
+        EXPECT_EQ(Font(0).bounds("abc", 3, 1e38f, used).w, 0.0f);
+        EXPECT_EQ(used, 0u);
+        Draw([] { Font(0).render("abc", 0.1f, 0.1f); });
+        EXPECT_EQ(xfont_batch_used(), 0);
+        xtextbox tb = xtextbox::create(Font(2), basic_rect<f32>{0.1f, 0.1f, 0.5f, 0.5f}, 0, 0, 0, 0, 0);
+        tb.set_text("two words\nand a line");
+        EXPECT_EQ(tb.yextent(true), 0.0f);
+        Draw([&] { tb.render(true); });
+    }
+    const std::string out = EndCapture();
+#ifdef X_DEBUG
+    EXPECT_EQ(Count(out, "Font 0 is not loaded (0 loaded): its text is not drawn"), 1u) << out;
+    EXPECT_EQ(Count(out, "Font 2 is not loaded"), 1u) << out;
+    EXPECT_EQ(Count(out, "ASSERTION FAILED (id < active_fonts_size)"), 2u) << out;
+#endif
+    // A new start-up reports again.
+    BeginCapture();
+    xfont::init();
+    EXPECT_EQ(Font(0).bounds('a').w, 0.0f);
+    const std::string again = EndCapture();
+#ifdef X_DEBUG
+    EXPECT_EQ(Count(again, "Font 0 is not loaded"), 1u) << again;
+#endif
+}

@@ -617,3 +617,44 @@ TEST_F(LayoutTest, InlineImageTakesItsScaledRoomInTheLine)
         EXPECT_EQ(Rendered(), "AB");
     }
 }
+
+namespace
+{
+// A tag that, in the middle of a layout, does what another thread may do
+// at a scheduling point there: clears the layout cache and lays out texts
+// of its own through it until the cache has turned over.
+void OtherThreadMeanwhile(xtextbox::jot&, const xtextbox&, const xtextbox&, const xtextbox::split_tag&)
+{
+    xtextbox::clear_layout_cache();
+    for (u32 i = 0; i < XTEXTBOX_MAX_LAYOUTS + 2; i++)
+    {
+        xtextbox other = Box(0.3f);
+        const std::string text = "other text number " + std::to_string(i);
+        other.set_text(text.c_str());
+        other.yextent(true);
+    }
+}
+void NothingMeanwhile(xtextbox::jot&, const xtextbox&, const xtextbox&, const xtextbox::split_tag&)
+{
+}
+} // namespace
+
+TEST_F(LayoutTest, ALayoutPartWayThroughSurvivesTheCacheClearedAndReused)
+{
+    Load();
+    const xtextbox::tag_type meanwhile[] = {{substr{"meanwhile", 9}, OtherThreadMeanwhile, nullptr, nullptr},
+                                            {substr{"nothing", 7}, NothingMeanwhile, nullptr, nullptr}};
+    xtextbox::register_tags(meanwhile, 2);
+    xtextbox quiet = Box(0.55f);
+    quiet.set_text("ab cd{nothing}ef gh ij kl mn");
+    const std::string expected = Lines(quiet.temp_layout(true));
+    Render(quiet);
+    const std::string expectedDrawn = Rendered();
+    ASSERT_EQ(expected, "ab|cdef|gh ij|kl mn");
+
+    xtextbox tb = Box(0.55f);
+    tb.set_text("ab cd{meanwhile}ef gh ij kl mn");
+    EXPECT_EQ(Lines(tb.temp_layout(true)), expected);
+    Render(tb);
+    EXPECT_EQ(Rendered(), expectedDrawn);
+}
