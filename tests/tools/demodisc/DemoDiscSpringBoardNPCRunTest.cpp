@@ -1,9 +1,12 @@
 // The whole program boots NG01 (-ini=NG01.INI) in a child process on a
 // fresh disc and looks at its springboard NPC (a magenta figure patrolling
 // beside a ledge) from a still view. The figure stands near it, so that it
-// stops, readies itself and waits; then the figure is dropped onto its top.
-// The landing throws him straight up: the springboard bounces, and his
-// lowest pixel row rises above the springboard's top.
+// stops, readies itself and waits; then the figure is dropped onto its top
+// from 2 units up. Only a figure in the air bounces, and a standing figure
+// counts as falling after 0.2 s: a 2-unit drop lasts about 0.28 s, well past
+// that (a 1-unit drop lasts just 0.2 s). The landing throws him straight up:
+// the springboard bounces, and his lowest pixel row rises above the
+// springboard's top.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -35,6 +38,7 @@ const char* const kChildEnv = "DEMODISC_SPRINGBOARDNPC_CHILD";
 constexpr int kPadAt = 20;
 constexpr int kEnd = 520;
 const xVec3 kViewFrom{-10.0f, 2.5f, -4.0f};
+constexpr f32 kDropHeight = 2.0f;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -107,7 +111,7 @@ void BoardHook(const char* step)
         {
             sTop = top.y;
             sDroppedAt = sUpdates;
-            p->LoadCheckPointB(xVec3{top.x, top.y + 1.0f, top.z}, 0.0f);
+            p->LoadCheckPointB(xVec3{top.x, top.y + kDropHeight, top.z}, 0.0f);
             std::printf("dropped at update %d over the top at %.3f\n", sUpdates, top.y);
         }
     }

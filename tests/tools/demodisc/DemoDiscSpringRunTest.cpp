@@ -4,8 +4,9 @@
 // view down the corridor. The test places the figure and gives the pad:
 // - launch: the figure stands by the launch pad, holds the context button
 //   (X) through the wind-up and lets go; it flies over the gap and stands
-//   on the far side. Without the press, a walk the same way falls into the
-//   gap.
+//   on the far side. Without the press, a slow walk the same way falls into
+//   the gap (a run would carry the figure to the far edge, whose ledge it
+//   catches).
 // - trampoline: the figure drops onto the trampoline; a jump (A) pressed
 //   near the end of the compression throws it higher than no press at all.
 // - chargeboard: standing on it, the figure holds jump to charge and lets
@@ -109,7 +110,9 @@ void SetScript()
         s.At(kActAt, "pad0 btn=X").At(kActAt + kLaunchHold, "pad0 btn=");
         break;
     case Mode::Walk:
-        s.At(kActAt, "pad0 stick=0,40").At(kActAt + 50, "pad0 stick=0,0");
+        // A walk, let go as it drops off the near edge: it falls straight
+        // down the middle of the gap, out of reach of the far edge.
+        s.At(kActAt, "pad0 stick=0,10").At(kActAt + 100, "pad0 stick=0,0");
         break;
     case Mode::Bounce:
         break;

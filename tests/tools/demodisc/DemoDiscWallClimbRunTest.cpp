@@ -5,9 +5,10 @@
 // towards the wall: it grabs the wall (world geometry whose material map
 // gives it the climbable surface) and climbs it with the stick up until
 // its hands reach the top; captured there, its lowest pixels are well above
-// the floor's. The jump button there leaps it up off the wall, and it
-// lands on the wall's top and stands there. Without the button it only
-// runs against the wall.
+// the floor's. The jump button there leaps it up off the wall: it comes
+// down with its bound on the top's edge, slips back off it, catches the
+// ledge and climbs up, and at the end it stands on the wall's top. Without
+// the button it only runs against the wall.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -42,7 +43,9 @@ constexpr int kWalkFor = 16;
 constexpr int kShotTop = 240;
 constexpr int kJumpAt = 260;
 constexpr int kPushFor = kJumpAt - kPushAt;
-constexpr int kShotEnd = 340;
+// The jump peaks at the top's height, so it lands on the top's edge and
+// slips off it; the ledge grab and climb up take it on top by update 410.
+constexpr int kShotEnd = 440;
 
 // Beside the wall, looking along it (+z) from its front's side.
 const xVec3 kViewFrom{-38.5f, 4.0f, -2.0f};
@@ -187,8 +190,8 @@ TEST(DemoDiscWallClimb, TheFigureClimbsTheWallToItsTopAndJumpsOntoIt)
     std::printf("climb: figure rows %d..%d, the floor's row under it %.1f\n", fig.top, fig.bottom,
                 floorRow * a.height);
     EXPECT_LT(fig.bottom, int(floorRow * a.height) - 40);
-    // The jump from the top lands the figure on the wall's top (its bound
-    // resting on the top's edge), standing there.
+    // After the jump from the top the figure ends on the wall's top,
+    // standing there.
     EXPECT_TRUE(climb.Has("WallClimbJump01")) << climb.Where();
     xVec3 end{};
     ASSERT_TRUE(climb.At("end", end, floorRow)) << climb.Where();
