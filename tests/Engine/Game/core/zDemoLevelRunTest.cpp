@@ -215,11 +215,14 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
         from = (size_t)i + 1;
     }
     // The trigger starts the timer as the figure walks in; the timer runs
-    // its one second (60 frames, a frame a retrace) before it expires; the door sends its
-    // portal in the frame the figure walks into it, after the script's
-    // events.
+    // its one second before it expires: 61 frames, a frame a retrace,
+    // since a frame's time (a field's ticks over the clock rate, as a
+    // float) is a hair over 1/60 s yet sixty float subtractions of it
+    // from 1.0 leave 2.8e-7 s, and the timer expires only at 0 or less.
+    // The door sends its portal in the frame the figure walks into it,
+    // after the script's events.
     EXPECT_EQ(log[at[1]].frame, log[at[0]].frame);
-    EXPECT_EQ(log[at[2]].frame - log[at[1]].frame, 60);
+    EXPECT_EQ(log[at[2]].frame - log[at[1]].frame, 61);
     EXPECT_EQ(log[at[13]].frame, log[at[12]].frame);
     EXPECT_EQ(log[at[17]].frame, log[at[16]].frame);
     // Nothing but the door takes the figure to DE02: the script sends no
