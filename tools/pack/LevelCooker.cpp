@@ -2451,6 +2451,20 @@ std::vector<u8> CheckerTexture(const std::string& name, u32 size)
     return t.Build();
 }
 
+// A texture dictionary of one checker texture of `rgb` and a shade of it
+// three quarters as bright, with its mipmap levels: a room's tiles in its
+// own colour.
+std::vector<u8> TileTexture(const std::string& name, u32 size, const u8 rgb[3])
+{
+    RwTexDictBuilder t;
+    const RwRGBA light{rgb[0], rgb[1], rgb[2], 255};
+    const RwRGBA dark{RwUInt8(rgb[0] * 3 / 4), RwUInt8(rgb[1] * 3 / 4), RwUInt8(rgb[2] * 3 / 4), 255};
+    RwTexDictTexture tile = RwTexDictBuilder::Checker(name, (RwUInt16)size, (RwUInt16)size, light, dark, 4);
+    RwTexDictBuilder::AddMipLevels(tile);
+    t.Add(tile);
+    return t.Build();
+}
+
 // A texture dictionary of one texture fading from bright to dim across,
 // for lightmaps.
 std::vector<u8> GradientTexture(const std::string& name, u32 size)
@@ -3789,7 +3803,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                              "\"" + pattern + "\" is no glyph texture (glyphs_futura, glyphs_qv, glyphs_codepage)");
                     }
                 }
-                else if (pattern == "solid")
+                else if (pattern == "solid" || pattern == "tile")
                 {
                     u8 rgb[3] = {255, 255, 255};
                     const auto c = fields.find("color");
@@ -3798,7 +3812,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                         const f32 v = (*c)[i].get<f32>();
                         rgb[i] = u8(v >= 0.0f && v <= 255.0f ? v : 0.0f);
                     }
-                    asset.data = SolidTexture(texName, size, rgb[0], rgb[1], rgb[2]);
+                    asset.data = pattern == "solid" ? SolidTexture(texName, size, rgb[0], rgb[1], rgb[2])
+                                                    : TileTexture(texName, size, rgb);
                 }
                 else
                 {
