@@ -2451,6 +2451,20 @@ std::vector<u8> CheckerTexture(const std::string& name, u32 size)
     return t.Build();
 }
 
+// A texture dictionary of one checker texture of `rgb` and a shade of it
+// three quarters as bright, with its mipmap levels: a room's tiles in its
+// own colour.
+std::vector<u8> TileTexture(const std::string& name, u32 size, const u8 rgb[3])
+{
+    RwTexDictBuilder t;
+    const RwRGBA light{rgb[0], rgb[1], rgb[2], 255};
+    const RwRGBA dark{RwUInt8(rgb[0] * 3 / 4), RwUInt8(rgb[1] * 3 / 4), RwUInt8(rgb[2] * 3 / 4), 255};
+    RwTexDictTexture tile = RwTexDictBuilder::Checker(name, (RwUInt16)size, (RwUInt16)size, light, dark, 4);
+    RwTexDictBuilder::AddMipLevels(tile);
+    t.Add(tile);
+    return t.Build();
+}
+
 // A texture dictionary of one texture fading from bright to dim across,
 // for lightmaps.
 std::vector<u8> GradientTexture(const std::string& name, u32 size)
@@ -2680,6 +2694,7 @@ private:
     u32 EventOf(const json& v, const std::string& path, u32 max);
     std::vector<std::string> UnreceivedLights(const json& assets) const;
     void CheckModel(const json& fields);
+    void CheckTexture(const json& fields, const char* field);
 
     std::string m_file;
     std::vector<std::string>& m_errors;
@@ -2689,6 +2704,8 @@ private:
     std::set<std::string> m_textures;           // the textures of the package's dictionaries
     std::set<std::string> m_sounds;             // the sounds of the package's sound-info tables
     std::set<std::string> m_resident;           // the names the resident packages give
+    std::map<u32, std::string> m_byId;          // the names of the package and the resident packages by id
+    std::map<std::string, size_t> m_order;      // the package's names and their places in the source
 };
 
 bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, double& out)
@@ -3438,6 +3455,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         m_ids[name] = id;
         byId[id] = name;
         names[i] = name;
+        m_order[name] = i;
         if (const auto t = a.find("type"); t != a.end() && t->is_string())
         {
             m_types[name] = t->get<std::string>();
@@ -3457,6 +3475,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             }
         }
     }
+
+    m_byId = byId;
 
     PkgDesc& pkgDesc = out.pkgDesc;
     pkgDesc.cltver = (s32)version;
@@ -3645,6 +3665,12 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         if (kind->model)
         {
             CheckModel(fields);
+            CheckTexture(fields, "texture");
+        }
+        if (kind->jsp)
+        {
+            CheckTexture(fields, "texture");
+            CheckTexture(fields, "lightmap");
         }
         if (kind->model && m_errors.size() == before)
         {
@@ -3808,7 +3834,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                              "\"" + pattern + "\" is no glyph texture (glyphs_futura, glyphs_qv, glyphs_codepage)");
                     }
                 }
-                else if (pattern == "solid")
+                else if (pattern == "solid" || pattern == "tile")
                 {
                     u8 rgb[3] = {255, 255, 255};
                     const auto c = fields.find("color");
@@ -3817,7 +3843,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                         const f32 v = (*c)[i].get<f32>();
                         rgb[i] = u8(v >= 0.0f && v <= 255.0f ? v : 0.0f);
                     }
-                    asset.data = SolidTexture(texName, size, rgb[0], rgb[1], rgb[2]);
+                    asset.data = pattern == "solid" ? SolidTexture(texName, size, rgb[0], rgb[1], rgb[2])
+                                                    : TileTexture(texName, size, rgb);
                 }
                 else
                 {
@@ -3952,8 +3979,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
     return true;
 }
 
-// A generated model's size is never negative, and its texture is one of
-// the package's texture dictionaries (or a resident package's).
+// A generated model's size is never negative.
 void Cooker::CheckModel(const json& fields)
 {
     const auto size = fields.find("size");
@@ -3968,17 +3994,46 @@ void Cooker::CheckModel(const json& fields)
             }
         }
     }
-    const auto texture = fields.find("texture");
+}
+
+// A material's texture, as the game finds it when it reads the clump: the
+// asset whose id is the hash of the texture's name with ".rw3", already
+// loaded. So that asset is an "RWTX" of a resident package, or of this one
+// and before the asset that uses it; a dictionary that merely holds a
+// texture of that name is not found.
+void Cooker::CheckTexture(const json& fields, const char* field)
+{
+    const auto texture = fields.find(field);
     if (texture == fields.end() || !texture->is_string() || texture->get<std::string>().empty())
     {
         return;
     }
     const std::string name = texture->get<std::string>();
-    if (m_textures.count(name) == 0 && m_ids.count(name) == 0 && m_ids.count(name + ".rw3") == 0)
+    const std::string wanted = name + ".rw3";
+    const std::string looks = "the game looks for \"" + name + "\" as the \"RWTX\" asset \"" + wanted + "\"";
+    const auto found = m_byId.find(xStrHash(wanted.c_str()));
+    if (found == m_byId.end())
     {
-        Fail(m_asset, "texture",
-             "\"" + name + "\" is no texture of this package (no \"RWTX\" asset has it as its \"texture\") nor an "
-                            "asset of the resident packages");
+        const std::string hint =
+            m_textures.count(name) != 0 ? " (the \"RWTX\" asset holding \"" + name + "\" is named otherwise)" : "";
+        Fail(m_asset, field, looks + ", which neither this package nor the resident packages have" + hint);
+        return;
+    }
+    if (m_resident.count(found->second) != 0)
+    {
+        return;
+    }
+    const auto type = m_types.find(found->second);
+    if (type == m_types.end() || type->second != "RWTX")
+    {
+        Fail(m_asset, field,
+             looks + ", but \"" + found->second + "\" is a \"" + (type == m_types.end() ? "" : type->second) +
+                 "\" asset");
+        return;
+    }
+    if (m_order[found->second] > m_order[m_asset])
+    {
+        Fail(m_asset, field, looks + ", which comes after this asset in the source; it must come before it");
     }
 }
 

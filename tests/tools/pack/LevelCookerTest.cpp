@@ -213,9 +213,19 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(asset "A": field "objectLightKit": "G" is a "GRUP" asset, but the field takes "LKIT")"},
         {R"({"type": "CNTR", "name": "C"}, {"type": "effect:light", "name": "A", "lightEffectID": "C"})",
          R"(field "lightEffectID": "C" is a "CNTR" asset, but the field takes "effect:Light Effect Flicker" or "effect:Light Effect Strobe")"},
-        // Generated models: a texture that is not there, a negative size.
+        // Materials' textures, found as the "RWTX" asset named after the
+        // texture with ".rw3" and loaded before the asset that uses them;
+        // and a model's negative size.
         {R"({"type": "MODL", "name": "A", "texture": "nothere"})",
-         R"(asset "A": field "texture": "nothere" is no texture of this package (no "RWTX" asset has it as its "texture"))"},
+         R"(asset "A": field "texture": the game looks for "nothere" as the "RWTX" asset "nothere.rw3", which neither this package nor the resident packages have)"},
+        {R"({"type": "RWTX", "name": "T CHECKER", "texture": "t"}, {"type": "JSP ", "name": "A", "shape": "room", "texture": "t"})",
+         R"(asset "A": field "texture": the game looks for "t" as the "RWTX" asset "t.rw3", which neither this package nor the resident packages have (the "RWTX" asset holding "t" is named otherwise))"},
+        {R"({"type": "RWTX", "name": "t.rw3", "texture": "t"}, {"type": "JSP ", "name": "A", "shape": "room", "texture": "t", "lightmap": "shade"})",
+         R"(asset "A": field "lightmap": the game looks for "shade" as the "RWTX" asset "shade.rw3", which neither)"},
+        {R"({"type": "JSP ", "name": "A", "shape": "box", "texture": "t"}, {"type": "RWTX", "name": "t.rw3", "texture": "t"})",
+         R"(asset "A": field "texture": the game looks for "t" as the "RWTX" asset "t.rw3", which comes after this asset in the source; it must come before it)"},
+        {R"({"type": "TIMR", "name": "t.rw3", "seconds": 1}, {"type": "MODL", "name": "A", "texture": "t"})",
+         R"(asset "A": field "texture": the game looks for "t" as the "RWTX" asset "t.rw3", but "t.rw3" is a "TIMR" asset)"},
         {R"({"type": "MODL", "name": "A", "size": [1, -0.5, 1]})",
          R"(asset "A": field "size[1]": -0.5 is negative; a model's size is 0 or more)"},
         // Sources that cooked, wrongly: a field named "" (a union's unnamed
@@ -361,6 +371,24 @@ TEST(LevelCooker, LinksMayNameTheResidentPackagesAssets)
     // A resident name is not the package's to use again.
     errors.clear();
     EXPECT_FALSE(Cook(R"({"type": "CNTR", "name": "R"})", out, errors, {"R"}));
+}
+
+// A material's texture is found by the hash of its name with ".rw3", which
+// folds the case, in this package or a resident one.
+TEST(LevelCooker, TexturesAreFoundAsTheirNameWithRw3HereOrInAResidentPackage)
+{
+    CookedLevel out;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(Cook(R"({"type": "RWTX", "name": "Checker.RW3", "texture": "checker"},
+                        {"type": "JSP ", "name": "W", "shape": "room", "texture": "checker", "lightmap": "checker"},
+                        {"type": "MODL", "name": "M", "texture": "CHECKER"})",
+                     out, errors))
+        << errors[0];
+    const char* resident = R"({"type": "MODL", "name": "M", "texture": "white"})";
+    errors.clear();
+    EXPECT_FALSE(Cook(resident, out, errors, {"white"}));
+    errors.clear();
+    EXPECT_TRUE(Cook(resident, out, errors, {"white.rw3"})) << errors[0];
 }
 
 // An asset with a raw id is written and linked under that id, not its
@@ -1333,6 +1361,7 @@ TEST_F(LayoutTest, EnvironmentAndWorldSectionsReadBack)
     CookedLevel level;
     std::vector<std::string> errors;
     ASSERT_TRUE(Cook(R"(
+        {"type": "RWTX", "name": "t.rw3", "texture": "t"},
         {"type": "JSP ", "name": "W", "shape": "room", "size": [2, 1, 3], "texture": "t"},
         {"type": "GRUP", "name": "G", "items": []},
         {"type": "LKIT", "name": "K", "lights": []},
