@@ -216,6 +216,15 @@ const char* sScriptPath = "mgd file";
 constexpr s32 k_SCRIPT_FAULTS_SAID = 8;
 s32 sScriptFaults = 0;
 
+// One line about the script, named by its file.
+void SayScriptLine(const char* fmt, va_list ap) __attribute__((format(printf, 1, 0)));
+void SayScriptLine(const char* fmt, va_list ap)
+{
+    char text[256];
+    std::vsnprintf(text, sizeof(text), fmt, ap);
+    OSReport("Minigame data file %s: %s\n", sScriptPath, text);
+}
+
 void ScriptFault(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void ScriptFault(const char* fmt, ...)
 {
@@ -223,12 +232,10 @@ void ScriptFault(const char* fmt, ...)
     {
         return;
     }
-    char text[256];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(text, sizeof(text), fmt, ap);
+    SayScriptLine(fmt, ap);
     va_end(ap);
-    OSReport("Minigame data file %s: %s\n", sScriptPath, text);
 }
 
 // What the reading came to (said whatever the count of faults before it),
@@ -236,12 +243,10 @@ void ScriptFault(const char* fmt, ...)
 void ScriptVerdict(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void ScriptVerdict(const char* fmt, ...)
 {
-    char text[256];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(text, sizeof(text), fmt, ap);
+    SayScriptLine(fmt, ap);
     va_end(ap);
-    OSReport("Minigame data file %s: %s\n", sScriptPath, text);
 }
 
 void EndScriptFaults()
