@@ -6,6 +6,7 @@
 #include "FuzzScene.h"
 #include "PlatformTest_mem.h"
 #include "xMemMgr.h"
+#include "FuzzMiniME.h"
 #include "zMiniME.h"
 
 #include <cstdint>
@@ -14,10 +15,6 @@
 
 namespace
 {
-void Drop(u32, u32, const f32*)
-{
-}
-
 bool SetUp()
 {
     fuzzscene::SetUpOnce();
@@ -38,21 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const s32 depth = xMemPushBase();
     zMiniME& me = *zMiniME::GetMgr();
     zMiniME::SceneEnter(nullptr);
-    zMiniMESend = Drop;
+    zMiniMESend = fuzzminime::Drop;
     std::vector<u32> text((size + 3) / 4 + 1);
     std::memcpy(text.data(), data, size);
     me.ParseMGD(text.data(), (u32)size);
-    for (s32 i = 0; i < me.minigame_count; i++)
-    {
-        zMiniME::StartMinigame(0, me.minigames[i].minigameID, nullptr);
-    }
-    for (s32 frame = 0; frame < 8; frame++)
-    {
-        for (s32 i = 0; i < me.minigame_count; i++)
-        {
-            me.minigames[i].Update(0.5f);
-        }
-    }
+    fuzzminime::PlayTheGames(me);
     zMiniME::SceneExit();
     zMiniMESend = zMiniMESendToScene;
     xMemPopBase(gActiveHeap, depth);

@@ -6,6 +6,7 @@
 // or hang.
 
 #include "FuzzDisc.h"
+#include "FuzzMiniME.h"
 #include "zMiniME.h"
 #include "zScene.h"
 
@@ -16,10 +17,6 @@
 
 namespace
 {
-void Drop(u32, u32, const f32*)
-{
-}
-
 std::string g_disc;
 } // namespace
 
@@ -43,19 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const s32 depth = xMemPushBase();
     zMiniME& me = *zMiniME::GetMgr();
     zMiniME::SceneEnter(nullptr);
-    zMiniMESend = Drop;
+    zMiniMESend = fuzzminime::Drop;
     me.LoadScript(xFourCC("CK01"));
-    for (s32 i = 0; i < me.minigame_count; i++)
-    {
-        zMiniME::StartMinigame(0, me.minigames[i].minigameID, nullptr);
-    }
-    for (s32 frame = 0; frame < 8; frame++)
-    {
-        for (s32 i = 0; i < me.minigame_count; i++)
-        {
-            me.minigames[i].Update(0.5f);
-        }
-    }
+    fuzzminime::PlayTheGames(me);
     zMiniME::SceneExit();
     zMiniMESend = zMiniMESendToScene;
     xMemPopBase(gActiveHeap, depth);
