@@ -1503,7 +1503,7 @@ FastRowFunc PickFastRow(u8 kind)
 // the clamp's select does), the exponential ones pixel by pixel. iws is
 // null for a run at one 1/w.
 // invs, when given, holds 1 / iws, worked out already by the caller.
-void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
+GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
 {
     u32 j = 0;
 #if defined(__SSE2__)
@@ -1640,7 +1640,7 @@ template <bool Fog>
 // Sampling before the early depth test changes nothing: a sample has no
 // effect but its value.
 template <u8 Tev, bool Fog, bool Persp>
-void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
+GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
              f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
     using gxtev::Div255;
@@ -1969,7 +1969,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
 // the attributes stepped and the textures sampled a run at a time, every
 // pixel through the TEV interpreter and the general pixel engine.
 template <bool Fog, bool Persp>
-void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
+GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
                 f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
     constexpr u32 kChunk = GX_TEV_SPAN;

@@ -860,6 +860,76 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
     return i;
 }
 
+// The same for RGB565 texels: each gathered from the 32-bit word that
+// holds it and its neighbour, its channels widened as Fetch does. The
+// weights add up to 65536, so alpha, 255 in every texel, filters to 255.
+// The caller keeps to images of an even texel count (no word reaches past
+// the image).
+__attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s32* xa, const s32* xb,
+                                                     const s32* ya, const s32* yb, const s32* fx, const s32* fy,
+                                                     u32 m, GXTexel* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m256i w = _mm256_set1_epi32(s.width);
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768);
+    const __m256i one = _mm256_set1_epi32(1), low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i alpha = _mm256_set1_epi32(255);
+    auto texel = [&](__m256i idx) {
+        const __m256i word = _mm256_i32gather_epi32(img, _mm256_srli_epi32(idx, 1), 4);
+        const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(idx, one), 4);
+        return _mm256_and_si256(_mm256_srlv_epi32(word, shift), low16);
+    };
+    u32 i = 0;
+    for (; i + 8 <= m; i += 8)
+    {
+        const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
+        const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
+        const __m256i t[4] = {texel(_mm256_add_epi32(r0, x0)), texel(_mm256_add_epi32(r0, x1)),
+                              texel(_mm256_add_epi32(r1, x0)), texel(_mm256_add_epi32(r1, x1))};
+        const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
+        const __m256i bx = _mm256_sub_epi32(k256, ax), by = _mm256_sub_epi32(k256, ay);
+        const __m256i wt[4] = {_mm256_mullo_epi32(bx, by), _mm256_mullo_epi32(ax, by), _mm256_mullo_epi32(bx, ay),
+                               _mm256_mullo_epi32(ax, ay)};
+        __m256i ch[4];
+        for (int c = 0; c < 3; c++)
+        {
+            __m256i sum = _mm256_setzero_si256();
+            for (int k = 0; k < 4; k++)
+            {
+                __m256i e;
+                if (c == 0)
+                {
+                    const __m256i v = _mm256_srli_epi32(t[k], 11);
+                    e = _mm256_or_si256(_mm256_slli_epi32(v, 3), _mm256_srli_epi32(v, 2));
+                }
+                else if (c == 1)
+                {
+                    const __m256i v = _mm256_and_si256(_mm256_srli_epi32(t[k], 5), _mm256_set1_epi32(0x3F));
+                    e = _mm256_or_si256(_mm256_slli_epi32(v, 2), _mm256_srli_epi32(v, 4));
+                }
+                else
+                {
+                    const __m256i v = _mm256_and_si256(t[k], _mm256_set1_epi32(0x1F));
+                    e = _mm256_or_si256(_mm256_slli_epi32(v, 3), _mm256_srli_epi32(v, 2));
+                }
+                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(e, wt[k]));
+            }
+            ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
+        }
+        ch[3] = alpha;
+        const __m256i rgLo = _mm256_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm256_unpackhi_epi32(ch[0], ch[1]);
+        const __m256i baLo = _mm256_unpacklo_epi32(ch[2], ch[3]), baHi = _mm256_unpackhi_epi32(ch[2], ch[3]);
+        const __m256i p0 = _mm256_unpacklo_epi64(rgLo, baLo), p1 = _mm256_unpackhi_epi64(rgLo, baLo);
+        const __m256i p2 = _mm256_unpacklo_epi64(rgHi, baHi), p3 = _mm256_unpackhi_epi64(rgHi, baHi);
+        __m256i* const out = reinterpret_cast<__m256i*>(o + i);
+        _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+    return i;
+}
+
 #undef GX_LOAD8
 
 // Read at static initialisation, so the processor's features are read first.
@@ -870,7 +940,7 @@ const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 // (the same arithmetic as the single-pixel filters, in loops the compiler
 // can vectorise), then the fetches and the filter.
 template <u32 F, bool Linear, u8 WS, u8 WT>
-void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
 {
     constexpr u32 kRun = 64;
     s32 xa[kRun], xb[kRun], ya[kRun], yb[kRun], fx[kRun], fy[kRun];
@@ -904,6 +974,13 @@ void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTex
                 if (kHasAvx2)
                 {
                     first = LinearRgba8Run8(s, xa, xb, ya, yb, fx, fy, m, o);
+                }
+            }
+            if constexpr (F == GX_TF_RGB565)
+            {
+                if (kHasAvx2 && ((u64(u32(s.width)) * u64(u32(s.height))) & 1) == 0)
+                {
+                    first = LinearRgb565Run8(s, xa, xb, ya, yb, fx, fy, m, o);
                 }
             }
 #endif
