@@ -7,6 +7,7 @@
 #include "GXRaster.h"
 #include "GXFrameFile.h"
 
+#include "GXSpanLanes.h"
 #include "GXState.h"
 #include "GXTev.h"
 #include "GXTexture.h"
@@ -1520,6 +1521,13 @@ GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64
                     ze[i] = p.fogNear + zd[at + i] * p.fogRange;
                 }
             }
+            else if (invs != nullptr && iws != nullptr)
+            {
+                // The quotients are there: the depth of a pixel behind the
+                // eye is taken as far in the lanes.
+                GXLanesFogLinear(invs + at, iws + at, m, p.fogStart, p.fogScale, out + at);
+                continue;
+            }
             else
             {
                 if (invs != nullptr)
@@ -1544,23 +1552,7 @@ GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64
                     }
                 }
             }
-            const __m128d start = _mm_set1_pd(p.fogStart), scale = _mm_set1_pd(p.fogScale);
-            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-            const __m128d k256 = _mm_set1_pd(256.0), half = _mm_set1_pd(0.5);
-            u32 i = 0;
-            for (; i + 2 <= m; i += 2)
-            {
-                __m128d x = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(ze + i), start), scale);
-                x = _mm_min_pd(_mm_max_pd(x, zero), one);
-                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, k256), half));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at + i), q);
-            }
-            for (; i < m; i++)
-            {
-                f64 x = (ze[i] - p.fogStart) * p.fogScale;
-                x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
-                out[at + i] = s32(x * 256.0 + 0.5);
-            }
+            GXLanesFogLinear(ze, nullptr, m, p.fogStart, p.fogScale, out + at);
         }
         return;
     }
@@ -1774,34 +1766,18 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         {
             // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
             // fog takes such a pixel as infinitely far whatever invs holds).
-            for (u32 j = 0; j < cnt; j++)
-            {
-                const f64 q = 1.0 / iws[j];
-                invs[j] = iws[j] == 0.0 ? 0.0 : q;
-            }
-            for (u32 j = 0; j < cnt; j++)
-            {
-                wws[j] = f32(invs[j]);
-            }
+            GXLanesReciprocal(iws, cnt, invs, wws);
             if constexpr (Tev != 0)
             {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    us[j] *= wws[j];
-                    vs[j] *= wws[j];
-                }
+                GXLanesScale(us, wws, cnt);
+                GXLanesScale(vs, wws, cnt);
             }
         }
         for (u32 c = 0; c < 4; c++)
         {
             if (ro >= 0)
             {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    const f32 v = Persp ? cl[c][j] * wws[j] : cl[c][j];
-                    const s32 i = s32(v + 0.5f);
-                    rc[c][j] = i < 0 ? 0 : (i > 255 ? 255 : i);
-                }
+                GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
             }
             else
             {
@@ -1813,25 +1789,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         }
         if (zEnable)
         {
-            // DepthToZ as selects: the depth clamped to 0 .. 1 (a NaN to 0)
-            // first; MAXPD gives its second operand for a NaN as the select does.
-            u32 j = 0;
-#if defined(__SSE2__)
-            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-            const __m128d scale = _mm_set1_pd(f64(GX_MAX_Z24)), half = _mm_set1_pd(0.5);
-            for (; j + 2 <= cnt; j += 2)
-            {
-                const __m128d zc = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(zd + j), zero), one);
-                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(zc, scale), half));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(zqs + j), q);
-            }
-#endif
-            for (; j < cnt; j++)
-            {
-                const f64 zz = zd[j];
-                const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
-                zqs[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
-            }
+            GXLanesDepth(zd, cnt, zqs);
         }
         s32 fogs[kChunk];
         if constexpr (Fog)
@@ -1849,63 +1807,11 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             // a branch, then early depth and the masked write, a failing
             // pixel writing back what was there.
             u32 packed[kChunk];
-            for (u32 j = 0; j < cnt; j++)
-            {
-                s32 r, g, b, a;
-                if constexpr (Tev == 0)
-                {
-                    r = rc[0][j];
-                    g = rc[1][j];
-                    b = rc[2][j];
-                    a = rc[3][j];
-                }
-                else if constexpr (Tev == 1)
-                {
-                    r = tex[j].r;
-                    g = tex[j].g;
-                    b = tex[j].b;
-                    a = tex[j].a;
-                }
-                else
-                {
-                    r = Div255(tex[j].r * rc[0][j]);
-                    g = Div255(tex[j].g * rc[1][j]);
-                    b = Div255(tex[j].b * rc[2][j]);
-                    a = Div255(tex[j].a * rc[3][j]);
-                }
-                if constexpr (Fog)
-                {
-                    const s32 f = fogs[j];
-                    r += ((p.fogColor[0] - r) * f) >> 8;
-                    g += ((p.fogColor[1] - g) * f) >> 8;
-                    b += ((p.fogColor[2] - b) * f) >> 8;
-                }
-                packed[j] = (u32(a) << 24) | (u32(r) << 16) | (u32(g) << 8) | u32(b);
-            }
-            u32* const cp = color + base;
-            u32 passed = 0;
-            if (!zEnable)
-            {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    cp[j] = (packed[j] & mask) | (cp[j] & ~mask);
-                }
-                passed = cnt;
-            }
-            else
-            {
-                u32* const dp = depth + base;
-                const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    const u32 d = dp[j], z = zqs[j], dst = cp[j];
-                    const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
-                    const bool pass = (func & rel) != 0;
-                    dp[j] = pass && zUpdate ? z : d;
-                    cp[j] = pass ? (packed[j] & mask) | (dst & ~mask) : dst;
-                    passed += pass ? 1u : 0u;
-                }
-            }
+            const s32* const ras[4] = {rc[0], rc[1], rc[2], rc[3]};
+            GXLanesPack(Tev, tex, ras, Fog ? fogs : nullptr, p.fogColor, cnt, packed);
+            const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+            const u32 passed = GXLanesDepthWrite(color + base, zEnable ? depth + base : nullptr, packed, zqs, cnt,
+                                                 func, zUpdate, mask);
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;
             m[zEarly ? 0 : 3] += passed;

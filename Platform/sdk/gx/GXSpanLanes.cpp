@@ -1,0 +1,367 @@
+// The span loops' per-pixel stages in vector lanes (see GXSpanLanes.h).
+// Each stage has an AVX2 form, eight pixels a step (four for the doubles),
+// and the plain form that does the rest of a run and every pixel on a
+// processor without AVX2. The lanes round as the scalar operations do
+// (IEEE operations and conversions, no fused multiply-add), and MAXPD /
+// MINPD give their second operand for a NaN as the scalar selects do.
+
+#include "GXSpanLanes.h"
+
+#include "GXTev.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define GX_LANES_AVX2 1
+#else
+#define GX_LANES_AVX2 0
+#endif
+
+namespace
+{
+#if GX_LANES_AVX2
+// Read at static initialisation, so the processor's features are read first.
+const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+#define GX_AVX2 __attribute__((target("avx2")))
+
+GX_AVX2 u32 ReciprocalAvx2(const f64* iw, u32 n, f64* inv, f32* w)
+{
+    const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+    u32 j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m256d x = _mm256_loadu_pd(iw + j);
+        const __m256d q = _mm256_div_pd(one, x);
+        const __m256d r = _mm256_andnot_pd(_mm256_cmp_pd(x, zero, _CMP_EQ_OQ), q);
+        _mm256_storeu_pd(inv + j, r);
+        _mm_storeu_ps(w + j, _mm256_cvtpd_ps(r));
+    }
+    return j;
+}
+
+GX_AVX2 u32 ScaleAvx2(f32* a, const f32* w, u32 n)
+{
+    u32 j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        _mm256_storeu_ps(a + j, _mm256_mul_ps(_mm256_loadu_ps(a + j), _mm256_loadu_ps(w + j)));
+    }
+    return j;
+}
+
+GX_AVX2 u32 ChannelAvx2(const f32* c, const f32* w, u32 n, s32* out)
+{
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i lo = _mm256_setzero_si256(), hi = _mm256_set1_epi32(255);
+    u32 j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        __m256 v = _mm256_loadu_ps(c + j);
+        if (w != nullptr)
+        {
+            v = _mm256_mul_ps(v, _mm256_loadu_ps(w + j));
+        }
+        const __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_min_epi32(_mm256_max_epi32(i, lo), hi));
+    }
+    return j;
+}
+
+GX_AVX2 u32 DepthAvx2(const f64* z, u32 n, u32* zq)
+{
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d scale = _mm256_set1_pd(f64(GX_MAX_Z24)), half = _mm256_set1_pd(0.5);
+    u32 j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m256d zc = _mm256_min_pd(_mm256_max_pd(_mm256_loadu_pd(z + j), zero), one);
+        const __m128i q = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(zc, scale), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zq + j), q);
+    }
+    return j;
+}
+
+GX_AVX2 u32 FogLinearAvx2(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)
+{
+    const __m256d vs = _mm256_set1_pd(start), vk = _mm256_set1_pd(scale);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d k256 = _mm256_set1_pd(256.0), half = _mm256_set1_pd(0.5), far = _mm256_set1_pd(1.0e30);
+    u32 j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        __m256d e = _mm256_loadu_pd(ze + j);
+        if (gate != nullptr)
+        {
+            const __m256d in = _mm256_cmp_pd(_mm256_loadu_pd(gate + j), zero, _CMP_GT_OQ);
+            e = _mm256_blendv_pd(far, e, in);
+        }
+        __m256d x = _mm256_mul_pd(_mm256_sub_pd(e, vs), vk);
+        x = _mm256_min_pd(_mm256_max_pd(x, zero), one);
+        const __m128i q = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(x, k256), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), q);
+    }
+    return j;
+}
+
+// Div255 in lanes: (x + 128 + ((x + 128) >> 8)) >> 8.
+GX_AVX2 inline __m256i Div255Lanes(__m256i x)
+{
+    const __m256i y = _mm256_add_epi32(x, _mm256_set1_epi32(128));
+    return _mm256_srai_epi32(_mm256_add_epi32(y, _mm256_srai_epi32(y, 8)), 8);
+}
+
+GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3],
+                     u32 n, u32* packed)
+{
+    // Eight texels' channels into four registers: the 4 x 4 transposes of
+    // the halves give the pixels in the order 0 2 4 6 1 3 5 7, which the
+    // permutation puts back.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i fc[3] = {_mm256_set1_epi32(fogColor[0]), _mm256_set1_epi32(fogColor[1]),
+                           _mm256_set1_epi32(fogColor[2])};
+    u32 j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        __m256i ch[4];
+        if (tev != 0)
+        {
+            const __m256i* const t = reinterpret_cast<const __m256i*>(tex + j);
+            const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
+            const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
+            const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
+            const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+            ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
+            ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
+            ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
+            ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+            if (tev == 2)
+            {
+                for (int k = 0; k < 4; k++)
+                {
+                    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[k] + j));
+                    ch[k] = Div255Lanes(_mm256_mullo_epi32(ch[k], r));
+                }
+            }
+        }
+        else
+        {
+            for (int k = 0; k < 4; k++)
+            {
+                ch[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[k] + j));
+            }
+        }
+        if (fog != nullptr)
+        {
+            const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fog + j));
+            for (int k = 0; k < 3; k++)
+            {
+                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
+                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
+            }
+        }
+        const __m256i w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
+                                          _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed + j), w);
+    }
+    return j;
+}
+
+GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
+                           u32 mask, u32& passed)
+{
+    const __m256i vmask = _mm256_set1_epi32(s32(mask));
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
+    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
+    const __m256i gt = (func & 4) != 0 ? all : none;
+    const __m256i upd = zUpdate ? all : none;
+    u32 j = 0, count = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        __m256i* const cp = reinterpret_cast<__m256i*>(color + j);
+        const __m256i dst = _mm256_loadu_si256(cp);
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + j));
+        const __m256i put = _mm256_or_si256(_mm256_and_si256(src, vmask), _mm256_andnot_si256(vmask, dst));
+        if (depth == nullptr)
+        {
+            _mm256_storeu_si256(cp, put);
+            continue;
+        }
+        __m256i* const dp = reinterpret_cast<__m256i*>(depth + j);
+        const __m256i d = _mm256_loadu_si256(dp);
+        const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(zq + j));
+        const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+        const __m256i isLt = _mm256_cmpgt_epi32(db, zb), isGt = _mm256_cmpgt_epi32(zb, db);
+        const __m256i isEq = _mm256_cmpeq_epi32(z, d);
+        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(isLt, lt), _mm256_and_si256(isEq, eq)),
+                                             _mm256_and_si256(isGt, gt));
+        _mm256_storeu_si256(dp, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)));
+        _mm256_storeu_si256(cp, _mm256_blendv_epi8(dst, put, pass));
+        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)))));
+    }
+    passed = depth == nullptr ? j : count;
+    return j;
+}
+#undef GX_AVX2
+#endif
+} // namespace
+
+void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = ReciprocalAvx2(iw, n, inv, w);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f64 q = 1.0 / iw[j];
+        inv[j] = iw[j] == 0.0 ? 0.0 : q;
+        w[j] = f32(inv[j]);
+    }
+}
+
+void GXLanesScale(f32* a, const f32* w, u32 n)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = ScaleAvx2(a, w, n);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        a[j] *= w[j];
+    }
+}
+
+void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = ChannelAvx2(c, w, n, out);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f32 v = w != nullptr ? c[j] * w[j] : c[j];
+        const s32 i = s32(v + 0.5f);
+        out[j] = i < 0 ? 0 : (i > 255 ? 255 : i);
+    }
+}
+
+void GXLanesDepth(const f64* z, u32 n, u32* zq)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = DepthAvx2(z, n, zq);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f64 zz = z[j];
+        const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
+        zq[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
+    }
+}
+
+void GXLanesFogLinear(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = FogLinearAvx2(ze, gate, n, start, scale, out);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f64 e = gate != nullptr && !(gate[j] > 0.0) ? 1.0e30 : ze[j];
+        f64 x = (e - start) * scale;
+        x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
+        out[j] = s32(x * 256.0 + 0.5);
+    }
+}
+
+void GXLanesPack(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3], u32 n,
+                 u32* packed)
+{
+    using gxtev::Div255;
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = PackAvx2(tev, tex, ras, fog, fogColor, n, packed);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        s32 c[4];
+        if (tev == 0)
+        {
+            for (int k = 0; k < 4; k++)
+            {
+                c[k] = ras[k][j];
+            }
+        }
+        else
+        {
+            c[0] = tex[j].r;
+            c[1] = tex[j].g;
+            c[2] = tex[j].b;
+            c[3] = tex[j].a;
+            if (tev == 2)
+            {
+                for (int k = 0; k < 4; k++)
+                {
+                    c[k] = Div255(c[k] * ras[k][j]);
+                }
+            }
+        }
+        if (fog != nullptr)
+        {
+            const s32 f = fog[j];
+            for (int k = 0; k < 3; k++)
+            {
+                c[k] += ((fogColor[k] - c[k]) * f) >> 8;
+            }
+        }
+        packed[j] = (u32(c[3]) << 24) | (u32(c[0]) << 16) | (u32(c[1]) << 8) | u32(c[2]);
+    }
+}
+
+u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
+                      u32 mask)
+{
+    u32 j = 0, passed = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = DepthWriteAvx2(color, depth, packed, zq, n, func, zUpdate, mask, passed);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const u32 dst = color[j];
+        if (depth == nullptr)
+        {
+            color[j] = (packed[j] & mask) | (dst & ~mask);
+            passed++;
+            continue;
+        }
+        const u32 d = depth[j], z = zq[j];
+        const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
+        const bool pass = (func & rel) != 0;
+        depth[j] = pass && zUpdate ? z : d;
+        color[j] = pass ? (packed[j] & mask) | (dst & ~mask) : dst;
+        passed += pass ? 1u : 0u;
+    }
+    return passed;
+}

@@ -1,0 +1,49 @@
+#ifndef GXSPANLANES_H
+#define GXSPANLANES_H
+
+// The span loops' per-pixel stages over a run of pixels, in vector lanes
+// where the processor has AVX2 and pixel by pixel otherwise: the same
+// operations in the same order either way, so both give the same bits.
+// A run is at most GX_SPAN_LANES_MAX pixels.
+
+#include "GXTexture.h"
+#include "GXTypes.h"
+
+enum
+{
+    GX_SPAN_LANES_MAX = 64
+};
+
+// inv[j] = 1 / iw[j] (0 where iw[j] is 0), w[j] = inv[j] rounded to float.
+void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w);
+
+// a[j] *= w[j].
+void GXLanesScale(f32* a, const f32* w, u32 n);
+
+// A colour channel: (c[j] times w[j], or c[j] without w) plus a half,
+// truncated and clamped to 0 .. 255.
+void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out);
+
+// The 24-bit depth of each pixel: z clamped to 0 .. 1 (NaN to 0), scaled,
+// rounded.
+void GXLanesDepth(const f64* z, u32 n, u32* zq);
+
+// Linear fog in 1/256: ((ze - start) * scale) clamped to 0 .. 1 (NaN to 0),
+// times 256, rounded. With gate given, a pixel whose gate is not above 0
+// (1/w of a point at or behind the eye) takes ze as 1e30.
+void GXLanesFogLinear(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out);
+
+// The one stage's combine, the fog and the packing into ARGB words:
+// tev 0 passes the colour (ras), 1 replaces with the texel, 2 modulates
+// the texel by the colour (the /255 of the combiner); with fog given, each
+// channel moves fog[j] / 256 of the way to fogColor.
+void GXLanesPack(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3], u32 n,
+                 u32* packed);
+
+// The depth test (func: 1 less, 2 equal, 4 greater, or'ed) and the write
+// of the packed words under mask; a failing pixel keeps its colour and
+// depth. Returns the pixels that passed.
+u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
+                      u32 mask);
+
+#endif
