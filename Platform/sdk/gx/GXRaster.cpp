@@ -1921,25 +1921,22 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
         {
             if constexpr (Persp)
             {
-                const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
                 iws[j] = iw;
                 iw += wdx;
-                for (u32 a = 0; a < n; a++)
-                {
-                    attr[a][j] = cur[a] * ww;
-                    cur[a] += adx[a];
-                }
-            }
-            else
-            {
-                for (u32 a = 0; a < n; a++)
-                {
-                    attr[a][j] = cur[a];
-                    cur[a] += adx[a];
-                }
             }
             zd[j] = z;
             z += zdx;
+        }
+        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk);
+        if constexpr (Persp)
+        {
+            f64 invs[kChunk];
+            f32 wws[kChunk];
+            GXLanesReciprocal(iws, cnt, invs, wws);
+            for (u32 a = 0; a < n; a++)
+            {
+                GXLanesScale(attr[a], wws, cnt);
+            }
         }
         for (u32 i = 0; i < stages; i++)
         {

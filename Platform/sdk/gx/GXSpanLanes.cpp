@@ -24,6 +24,57 @@ const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 #define GX_AVX2 __attribute__((target("avx2")))
 
+// Eight attributes at a time in the lanes of a register, a register a
+// pixel; eight pixels' registers transposed into a run per attribute.
+GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+{
+    for (u32 g = 0; g < count; g += 8)
+    {
+        const u32 k = count - g < 8 ? count - g : 8;
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(k)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256 c = _mm256_maskload_ps(cur + g, lanes);
+        const __m256 dd = _mm256_maskload_ps(d + g, lanes);
+        f32* const o = out + size_t(g) * stride;
+        u32 j = 0;
+        for (; j + 8 <= n; j += 8)
+        {
+            __m256 r[8];
+            for (int i = 0; i < 8; i++)
+            {
+                r[i] = c;
+                c = _mm256_add_ps(c, dd);
+            }
+            const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+            const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+            const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+            const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+            const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+            const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+            const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+            const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+            const __m256 a[8] = {_mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
+                                 _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
+                                 _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
+                                 _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+            for (u32 i = 0; i < k; i++)
+            {
+                _mm256_storeu_ps(o + size_t(i) * stride + j, a[i]);
+            }
+        }
+        for (; j < n; j++)
+        {
+            alignas(32) f32 v[8];
+            _mm256_store_ps(v, c);
+            for (u32 i = 0; i < k; i++)
+            {
+                o[size_t(i) * stride + j] = v[i];
+            }
+            c = _mm256_add_ps(c, dd);
+        }
+        _mm256_maskstore_ps(cur + g, lanes, c);
+    }
+}
+
 GX_AVX2 u32 ReciprocalAvx2(const f64* iw, u32 n, f64* inv, f32* w)
 {
     const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
@@ -205,6 +256,25 @@ GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32*
 #undef GX_AVX2
 #endif
 } // namespace
+
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+{
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        StepAvx2(cur, d, count, n, out, stride);
+        return;
+    }
+#endif
+    for (u32 j = 0; j < n; j++)
+    {
+        for (u32 a = 0; a < count; a++)
+        {
+            out[size_t(a) * stride + j] = cur[a];
+            cur[a] += d[a];
+        }
+    }
+}
 
 void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w)
 {

@@ -14,6 +14,11 @@ enum
     GX_SPAN_LANES_MAX = 64
 };
 
+// The attributes stepped over a run of n pixels: out[a * stride + j] is
+// cur[a] after j additions of d[a], added one at a time as the pixel loop
+// does; cur is left n steps on.
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride);
+
 // inv[j] = 1 / iw[j] (0 where iw[j] is 0), w[j] = inv[j] rounded to float.
 void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w);
 
