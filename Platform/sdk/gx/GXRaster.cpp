@@ -1697,6 +1697,9 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     // The common opaque draws: early depth (or none), no alpha compare,
     // blend or constant destination alpha, fogged or not.
     const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
+    // And the blended ones: factor blending after the early depth test.
+    const bool blended = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 &&
+                         p.blendDst < 8;
     f32 cl[4][kChunk];
     u32 zqs[kChunk];
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
@@ -1801,17 +1804,28 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
         }
         const u32 base = row + u32(x0);
-        if (plain)
+        if (plain || blended)
         {
             // The combined (and fogged) colours of the run in loops without
-            // a branch, then early depth and the masked write, a failing
-            // pixel writing back what was there.
+            // a branch, then early depth and the masked write (or the
+            // blend), a failing pixel writing back what was there.
             u32 packed[kChunk];
             const s32* const ras[4] = {rc[0], rc[1], rc[2], rc[3]};
             GXLanesPack(Tev, tex, ras, Fog ? fogs : nullptr, p.fogColor, cnt, packed);
             const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-            const u32 passed = GXLanesDepthWrite(color + base, zEnable ? depth + base : nullptr, packed, zqs, cnt,
-                                                 func, zUpdate, mask);
+            u32 passed;
+            if (plain)
+            {
+                passed = GXLanesDepthWrite(color + base, zEnable ? depth + base : nullptr, packed, zqs, cnt, func,
+                                           zUpdate, mask);
+            }
+            else
+            {
+                u32 pass[kChunk];
+                passed = zEnable ? GXLanesDepthTest(depth + base, zqs, cnt, func, zUpdate, pass) : cnt;
+                GXLanesBlendWrite(color + base, packed, zEnable ? pass : nullptr, cnt, p.blendSrc, p.blendDst,
+                                  p.dstAlphaEnable, p.dstAlpha, mask);
+            }
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;
             m[zEarly ? 0 : 3] += passed;

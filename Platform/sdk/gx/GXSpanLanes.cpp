@@ -253,6 +253,91 @@ GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32*
     passed = depth == nullptr ? j : count;
     return j;
 }
+GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* passOut, u32& passed)
+{
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
+    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
+    const __m256i gt = (func & 4) != 0 ? all : none;
+    const __m256i upd = zUpdate ? all : none;
+    u32 j = 0, count = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        __m256i* const dp = reinterpret_cast<__m256i*>(depth + j);
+        const __m256i d = _mm256_loadu_si256(dp);
+        const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(zq + j));
+        const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+        const __m256i pass = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt), _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        _mm256_storeu_si256(dp, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(passOut + j), pass);
+        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)))));
+    }
+    passed = count;
+    return j;
+}
+
+// A blend factor of one channel in lanes: sc, dc the channel's source and
+// destination, sa, da the alphas.
+GX_AVX2 inline __m256i FactorAvx2(u8 f, bool isSrc, __m256i sc, __m256i dc, __m256i sa, __m256i da)
+{
+    const __m256i k255 = _mm256_set1_epi32(255);
+    switch (f)
+    {
+    case GX_BL_ZERO: return _mm256_setzero_si256();
+    case GX_BL_ONE: return k255;
+    case GX_BL_SRCCLR: return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR: return _mm256_sub_epi32(k255, isSrc ? dc : sc);
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return _mm256_sub_epi32(k255, sa);
+    case GX_BL_DSTALPHA: return da;
+    default: return _mm256_sub_epi32(k255, da);
+    }
+}
+
+// Each sum x = s * fs + d * fd + 127 is below 2^17, where
+// (x + 1 + ((x + 1 + (x >> 8)) >> 8)) >> 8 is x / 255.
+GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
+                           bool dstAlphaOn, u32 dstAlpha, u32 mask)
+{
+    const __m256i low = _mm256_set1_epi32(255), k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
+    const __m256i vmask = _mm256_set1_epi32(s32(mask));
+    const __m256i alphaBits = _mm256_set1_epi32(s32(dstAlpha << 24));
+    u32 j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        __m256i* const cp = reinterpret_cast<__m256i*>(color + j);
+        const __m256i dst = _mm256_loadu_si256(cp);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j));
+        const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(dst, 24);
+        __m256i out = _mm256_setzero_si256();
+        for (int k = 0; k < 4; k++)
+        {
+            const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, 8 * k), low);
+            const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
+            const __m256i fs = FactorAvx2(srcFactor, true, sc, dc, sa, da);
+            const __m256i fd = FactorAvx2(dstFactor, false, sc, dc, sa, da);
+            const __m256i x =
+                _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
+            const __m256i x1 = _mm256_add_epi32(x, one);
+            const __m256i q = _mm256_srli_epi32(
+                _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
+            out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
+        }
+        if (dstAlphaOn)
+        {
+            out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
+        }
+        __m256i put = _mm256_or_si256(_mm256_and_si256(out, vmask), _mm256_andnot_si256(vmask, dst));
+        if (pass != nullptr)
+        {
+            put = _mm256_blendv_epi8(dst, put, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass + j)));
+        }
+        _mm256_storeu_si256(cp, put);
+    }
+    return j;
+}
 #undef GX_AVX2
 #endif
 } // namespace
@@ -434,4 +519,78 @@ u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, 
         passed += pass ? 1u : 0u;
     }
     return passed;
+}
+
+u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* pass)
+{
+    u32 j = 0, passed = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = DepthTestAvx2(depth, zq, n, func, zUpdate, pass, passed);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const u32 d = depth[j], z = zq[j];
+        const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
+        const bool ok = (func & rel) != 0;
+        depth[j] = ok && zUpdate ? z : d;
+        pass[j] = ok ? 0xFFFFFFFFu : 0u;
+        passed += ok ? 1u : 0u;
+    }
+    return passed;
+}
+
+namespace
+{
+u32 Factor(u8 f, bool isSrc, u32 sc, u32 dc, u32 sa, u32 da)
+{
+    switch (f)
+    {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_SRCCLR: return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR: return 255 - (isSrc ? dc : sc);
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return 255 - sa;
+    case GX_BL_DSTALPHA: return da;
+    default: return 255 - da;
+    }
+}
+} // namespace
+
+void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
+                       bool dstAlphaOn, u32 dstAlpha, u32 mask)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = BlendWriteAvx2(color, src, pass, n, srcFactor, dstFactor, dstAlphaOn, dstAlpha, mask);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        if (pass != nullptr && pass[j] == 0)
+        {
+            continue;
+        }
+        const u32 dst = color[j], s = src[j];
+        const u32 sa = s >> 24, da = dst >> 24;
+        u32 out = 0;
+        for (int k = 0; k < 4; k++)
+        {
+            const u32 sc = (s >> (8 * k)) & 0xFF, dc = (dst >> (8 * k)) & 0xFF;
+            u32 v = (sc * Factor(srcFactor, true, sc, dc, sa, da) + dc * Factor(dstFactor, false, sc, dc, sa, da) +
+                     127) / 255;
+            v = v > 255 ? 255 : v;
+            out |= v << (8 * k);
+        }
+        if (dstAlphaOn)
+        {
+            out = (out & 0x00FFFFFFu) | (dstAlpha << 24);
+        }
+        color[j] = (out & mask) | (dst & ~mask);
+    }
 }

@@ -51,4 +51,17 @@ void GXLanesPack(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32
 u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
                       u32 mask);
 
+// The depth test alone: pass[j] all ones where the pixel passes, zero
+// where not; the depth written where it passes and zUpdate is set.
+// Returns the pixels that passed.
+u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* pass);
+
+// Factor blending (the factors GX_BL_ZERO .. GX_BL_INVDSTALPHA, the source
+// factor's colour being the destination's) of the packed source words over
+// the colour, (s * fs + d * fd + 127) / 255 clamped to 255 per channel, the
+// constant destination alpha put in where it is on, written under mask
+// where pass[j] is set (every pixel with pass null).
+void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
+                       bool dstAlphaOn, u32 dstAlpha, u32 mask);
+
 #endif
