@@ -808,6 +808,18 @@ template <bool Linear>
 
 #if defined(__x86_64__)
 #define GX_LOAD8(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+// Byte c of each lane moved to bits 16 .. 23 (what lies above it is
+// masked off by the caller).
+__attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
+{
+    switch (c)
+    {
+    case 0: return _mm256_slli_epi32(t, 16);
+    case 1: return _mm256_slli_epi32(t, 8);
+    case 2: return t;
+    default: return _mm256_srli_epi32(t, 8);
+    }
+}
 // The bilinear RGBA8 filter for eight samples at a time with AVX2: texels
 // gathered, the weights and sums in 32-bit integer lanes (the scalar
 // filter's arithmetic exactly), the results turned back into texels.
@@ -818,7 +830,7 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
-    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), low = _mm256_set1_epi32(0xFF);
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768);
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
@@ -829,21 +841,24 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
         const __m256i t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
         const __m256i t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
         const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
-        const __m256i bx = _mm256_sub_epi32(k256, ax), by = _mm256_sub_epi32(k256, ay);
-        const __m256i w00 = _mm256_mullo_epi32(bx, by), w10 = _mm256_mullo_epi32(ax, by);
-        const __m256i w01 = _mm256_mullo_epi32(bx, ay), w11 = _mm256_mullo_epi32(ax, ay);
+        const __m256i by = _mm256_sub_epi32(k256, ay);
+        // The weights 256 - fx and fx as the low and high halves of a lane.
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
+        const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
         __m256i ch[4];
         for (int c = 0; c < 4; c++)
         {
-            // Channel c is byte c of the texel in memory.
-            const __m256i bits = _mm256_set1_epi32(8 * c);
-            const __m256i c00 = _mm256_and_si256(_mm256_srlv_epi32(t00, bits), low);
-            const __m256i c10 = _mm256_and_si256(_mm256_srlv_epi32(t10, bits), low);
-            const __m256i c01 = _mm256_and_si256(_mm256_srlv_epi32(t01, bits), low);
-            const __m256i c11 = _mm256_and_si256(_mm256_srlv_epi32(t11, bits), low);
-            __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(c00, w00), _mm256_mullo_epi32(c10, w10));
-            sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(c01, w01));
-            sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(c11, w11));
+            // Channel c is byte c of the texel in memory. The four taps'
+            // sum c00 w00 + c10 w10 + c01 w01 + c11 w11 is, exactly,
+            // (256 - fy) (c00 (256 - fx) + c10 fx) + fy (c01 (256 - fx) + c11 fx):
+            // a row's two texels' channel as the halves of a lane, and a
+            // 16-bit multiply-add with the weights gives the row's sum.
+            const __m256i top = _mm256_and_si256(
+                _mm256_blend_epi16(_mm256_srli_epi32(t00, 8 * c), ShiftPair(t10, c), 0xAA), pairs);
+            const __m256i bot = _mm256_and_si256(
+                _mm256_blend_epi16(_mm256_srli_epi32(t01, 8 * c), ShiftPair(t11, c), 0xAA), pairs);
+            const __m256i h0 = _mm256_madd_epi16(top, wx), h1 = _mm256_madd_epi16(bot, wx);
+            const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
             ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
         }
         // r g b a lanes to eight texels.
@@ -884,36 +899,40 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
     {
         const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
         const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
-        const __m256i t[4] = {texel(_mm256_add_epi32(r0, x0)), texel(_mm256_add_epi32(r0, x1)),
-                              texel(_mm256_add_epi32(r1, x0)), texel(_mm256_add_epi32(r1, x1))};
+        // Each row's two texels as the halves of a lane (see LinearRgba8Run8
+        // for the sums), widened in 16-bit lanes.
+        const __m256i top = _mm256_or_si256(texel(_mm256_add_epi32(r0, x0)),
+                                            _mm256_slli_epi32(texel(_mm256_add_epi32(r0, x1)), 16));
+        const __m256i bot = _mm256_or_si256(texel(_mm256_add_epi32(r1, x0)),
+                                            _mm256_slli_epi32(texel(_mm256_add_epi32(r1, x1)), 16));
         const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
-        const __m256i bx = _mm256_sub_epi32(k256, ax), by = _mm256_sub_epi32(k256, ay);
-        const __m256i wt[4] = {_mm256_mullo_epi32(bx, by), _mm256_mullo_epi32(ax, by), _mm256_mullo_epi32(bx, ay),
-                               _mm256_mullo_epi32(ax, ay)};
+        const __m256i by = _mm256_sub_epi32(k256, ay);
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
         __m256i ch[4];
         for (int c = 0; c < 3; c++)
         {
-            __m256i sum = _mm256_setzero_si256();
-            for (int k = 0; k < 4; k++)
+            __m256i e[2];
+            const __m256i rows[2] = {top, bot};
+            for (int k = 0; k < 2; k++)
             {
-                __m256i e;
                 if (c == 0)
                 {
-                    const __m256i v = _mm256_srli_epi32(t[k], 11);
-                    e = _mm256_or_si256(_mm256_slli_epi32(v, 3), _mm256_srli_epi32(v, 2));
+                    const __m256i v = _mm256_srli_epi16(rows[k], 11);
+                    e[k] = _mm256_or_si256(_mm256_slli_epi16(v, 3), _mm256_srli_epi16(v, 2));
                 }
                 else if (c == 1)
                 {
-                    const __m256i v = _mm256_and_si256(_mm256_srli_epi32(t[k], 5), _mm256_set1_epi32(0x3F));
-                    e = _mm256_or_si256(_mm256_slli_epi32(v, 2), _mm256_srli_epi32(v, 4));
+                    const __m256i v = _mm256_and_si256(_mm256_srli_epi16(rows[k], 5), _mm256_set1_epi16(0x3F));
+                    e[k] = _mm256_or_si256(_mm256_slli_epi16(v, 2), _mm256_srli_epi16(v, 4));
                 }
                 else
                 {
-                    const __m256i v = _mm256_and_si256(t[k], _mm256_set1_epi32(0x1F));
-                    e = _mm256_or_si256(_mm256_slli_epi32(v, 3), _mm256_srli_epi32(v, 2));
+                    const __m256i v = _mm256_and_si256(rows[k], _mm256_set1_epi16(0x1F));
+                    e[k] = _mm256_or_si256(_mm256_slli_epi16(v, 3), _mm256_srli_epi16(v, 2));
                 }
-                sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(e, wt[k]));
             }
+            const __m256i h0 = _mm256_madd_epi16(e[0], wx), h1 = _mm256_madd_epi16(e[1], wx);
+            const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
             ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
         }
         ch[3] = alpha;
