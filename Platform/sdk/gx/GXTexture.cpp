@@ -808,6 +808,21 @@ template <bool Linear>
 
 #if defined(__x86_64__)
 #define GX_LOAD8(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+// Texels idx and idx + 1 of eight samples from one 64-bit load each, as
+// the first and the second texel of each lane.
+__attribute__((target("avx2"))) inline void PairGather(const int* img, __m256i idx, __m256i& first,
+                                                       __m256i& second)
+{
+    const long long* const base = reinterpret_cast<const long long*>(img);
+    const __m256i g0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(idx), 4);
+    const __m256i g1 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(idx, 1), 4);
+    // The even and odd words of the pairs, in the order 0 1 4 5 2 3 6 7
+    // until the 64-bit permutation.
+    const __m256 a = _mm256_castsi256_ps(g0), b = _mm256_castsi256_ps(g1);
+    first = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
+    second = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+}
+
 // Byte c of each lane moved to bits 16 .. 23 (what lies above it is
 // masked off by the caller).
 __attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
@@ -830,16 +845,27 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
-    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768);
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), one = _mm256_set1_epi32(1);
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
         const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
         const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
-        const __m256i t00 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 4);
-        const __m256i t10 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x1), 4);
-        const __m256i t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
-        const __m256i t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
+        __m256i t00, t10, t01, t11;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
+        {
+            // Every sample's second column is the next texel of the row:
+            // both in one 64-bit load.
+            PairGather(img, _mm256_add_epi32(r0, x0), t00, t10);
+            PairGather(img, _mm256_add_epi32(r1, x0), t01, t11);
+        }
+        else
+        {
+            t00 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 4);
+            t10 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x1), 4);
+            t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
+            t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
+        }
         const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
         const __m256i by = _mm256_sub_epi32(k256, ay);
         // The weights 256 - fx and fx as the low and high halves of a lane.
@@ -901,10 +927,21 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
         const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
         // Each row's two texels as the halves of a lane (see LinearRgba8Run8
         // for the sums), widened in 16-bit lanes.
-        const __m256i top = _mm256_or_si256(texel(_mm256_add_epi32(r0, x0)),
-                                            _mm256_slli_epi32(texel(_mm256_add_epi32(r0, x1)), 16));
-        const __m256i bot = _mm256_or_si256(texel(_mm256_add_epi32(r1, x0)),
-                                            _mm256_slli_epi32(texel(_mm256_add_epi32(r1, x1)), 16));
+        __m256i top, bot;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
+        {
+            // Every sample's second column is the next texel of the row:
+            // the pair is the 32 bits at the first.
+            top = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 2);
+            bot = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 2);
+        }
+        else
+        {
+            top = _mm256_or_si256(texel(_mm256_add_epi32(r0, x0)),
+                                  _mm256_slli_epi32(texel(_mm256_add_epi32(r0, x1)), 16));
+            bot = _mm256_or_si256(texel(_mm256_add_epi32(r1, x0)),
+                                  _mm256_slli_epi32(texel(_mm256_add_epi32(r1, x1)), 16));
+        }
         const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
         const __m256i by = _mm256_sub_epi32(k256, ay);
         const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
