@@ -992,6 +992,52 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
+// CoordRun eight samples at a time: the same lane arithmetic in AVX2
+// registers; the rest of the run is left to CoordRun.
+#if defined(__x86_64__)
+template <bool Linear>
+__attribute__((target("avx2"))) u32 CoordRunAvx2(const f32* c, u32 m, f32 size, s32* pos, s32* frac)
+{
+    const __m256 vs = _mm256_set1_ps(size);
+    const __m256 lo = _mm256_set1_ps(-1.0e7f);
+    const __m256 hi = _mm256_set1_ps(1.0e7f);
+    u32 i = 0;
+    for (; i + 8 <= m; i += 8)
+    {
+        __m256 v = _mm256_mul_ps(_mm256_loadu_ps(c + i), vs);
+        if constexpr (Linear)
+        {
+            v = _mm256_sub_ps(v, _mm256_set1_ps(0.5f));
+        }
+        v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+        __m256i t = _mm256_cvttps_epi32(v);
+        t = _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_cvtepi32_ps(t), _CMP_LT_OQ)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + i), t);
+        if constexpr (Linear)
+        {
+            const __m256 f = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(t)), _mm256_set1_ps(256.0f));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(frac + i), _mm256_cvttps_epi32(f));
+        }
+    }
+    return i;
+}
+#endif
+
+// The texel positions of a run along one axis (CoordRun), in AVX2 lanes
+// where the processor has them.
+template <bool Linear>
+[[gnu::always_inline]] inline void CoordRunAny(const f32* c, u32 m, f32 size, s32* pos, s32* frac)
+{
+    u32 done = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2)
+    {
+        done = CoordRunAvx2<Linear>(c, m, size, pos, frac);
+    }
+#endif
+    CoordRun<Linear>(c + done, m - done, size, pos + done, Linear ? frac + done : frac);
+}
+
 // A run of samples in two passes: the texel positions of the whole run
 // (the same arithmetic as the single-pixel filters, in loops the compiler
 // can vectorise), then the fetches and the filter.
@@ -1007,8 +1053,8 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
         const f32* const us = u + at;
         const f32* const vs = v + at;
         GXTexel* const o = out + at;
-        CoordRun<Linear>(us, m, fw, xa, fx);
-        CoordRun<Linear>(vs, m, fh, ya, fy);
+        CoordRunAny<Linear>(us, m, fw, xa, fx);
+        CoordRunAny<Linear>(vs, m, fh, ya, fy);
         if constexpr (Linear)
         {
             for (u32 i = 0; i < m; i++)
