@@ -1639,7 +1639,11 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const GXTevCompiledStage& st = p.tev.stage[0];
     const s32 ro = p.fastRas;
     constexpr u32 kChunk = 64;
-    f32 us[kChunk], vs[kChunk];
+    // The stepped attributes of a run: u, v and the colour's four channels.
+    f32 stepped[6][kChunk];
+    f32* const us = stepped[0];
+    f32* const vs = stepped[1];
+    f32(*const cl)[kChunk] = stepped + 2;
     s32 rc[4][kChunk];
     f64 zd[kChunk];
     f64 iws[kChunk];
@@ -1700,8 +1704,12 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     // And the blended ones: factor blending after the early depth test.
     const bool blended = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 &&
                          p.blendDst < 8;
-    f32 cl[4][kChunk];
     u32 zqs[kChunk];
+    // The stepped attributes' values and steps, in the order of stepped.
+    f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
+    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
+    const u32 firstStepped = Tev != 0 ? 0 : 2;
+    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
@@ -1709,60 +1717,17 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         // general loop does, all in one loop so that their chains of
         // additions overlap; then the divisions, products and conversions
         // of the run in loops without a carried value.
-        if (ro >= 0)
+        for (u32 j = 0; j < cnt; j++)
         {
-            f32 c0 = col[0], c1 = col[1], c2 = col[2], c3 = col[3];
-            const f32 d0 = dcol[0], d1 = dcol[1], d2 = dcol[2], d3 = dcol[3];
-            for (u32 j = 0; j < cnt; j++)
+            if constexpr (Persp)
             {
-                if constexpr (Persp)
-                {
-                    iws[j] = iw;
-                    iw += wdx;
-                }
-                if constexpr (Tev != 0)
-                {
-                    us[j] = u;
-                    vs[j] = v;
-                    u += du;
-                    v += dv;
-                }
-                zd[j] = z;
-                z += zdx;
-                cl[0][j] = c0;
-                cl[1][j] = c1;
-                cl[2][j] = c2;
-                cl[3][j] = c3;
-                c0 += d0;
-                c1 += d1;
-                c2 += d2;
-                c3 += d3;
+                iws[j] = iw;
+                iw += wdx;
             }
-            col[0] = c0;
-            col[1] = c1;
-            col[2] = c2;
-            col[3] = c3;
+            zd[j] = z;
+            z += zdx;
         }
-        else
-        {
-            for (u32 j = 0; j < cnt; j++)
-            {
-                if constexpr (Persp)
-                {
-                    iws[j] = iw;
-                    iw += wdx;
-                }
-                if constexpr (Tev != 0)
-                {
-                    us[j] = u;
-                    vs[j] = v;
-                    u += du;
-                    v += dv;
-                }
-                zd[j] = z;
-                z += zdx;
-            }
-        }
+        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk);
         f32 wws[kChunk];
         f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
