@@ -1,6 +1,6 @@
 // The span loops' per-pixel stages in vector lanes (see GXSpanLanes.h).
 // Each stage has an AVX2 form, eight pixels a step (four for the doubles),
-// and the plain form that does the rest of a run and every pixel on a
+// the last step of a run in part of the lanes, and the plain form for a
 // processor without AVX2. The lanes round as the scalar operations do
 // (IEEE operations and conversions, no fused multiply-add), and MAXPD /
 // MINPD give their second operand for a NaN as the scalar selects do.
@@ -8,6 +8,8 @@
 #include "GXSpanLanes.h"
 
 #include "GXTev.h"
+
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -24,6 +26,87 @@ const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 #define GX_AVX2 __attribute__((target("avx2")))
 
+// A run's last step may be partial: its loads and stores take the first
+// rem lanes (the others read as 0 and are not written), so a run ends in
+// the lanes too.
+GX_AVX2 inline __m256i Lanes8(u32 rem)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(rem)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+GX_AVX2 inline __m128i Lanes4(u32 rem)
+{
+    return _mm_cmpgt_epi32(_mm_set1_epi32(s32(rem)), _mm_setr_epi32(0, 1, 2, 3));
+}
+GX_AVX2 inline __m256i LoadI(const void* p, u32 rem)
+{
+    return rem >= 8 ? _mm256_loadu_si256(static_cast<const __m256i*>(p))
+                    : _mm256_maskload_epi32(static_cast<const int*>(p), Lanes8(rem));
+}
+GX_AVX2 inline void StoreI(void* p, __m256i v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+    }
+    else
+    {
+        _mm256_maskstore_epi32(static_cast<int*>(p), Lanes8(rem), v);
+    }
+}
+GX_AVX2 inline void StoreI4(void* p, __m128i v, u32 rem)
+{
+    if (rem >= 4)
+    {
+        _mm_storeu_si128(static_cast<__m128i*>(p), v);
+    }
+    else
+    {
+        _mm_maskstore_epi32(static_cast<int*>(p), Lanes4(rem), v);
+    }
+}
+GX_AVX2 inline __m256 LoadF(const f32* p, u32 rem)
+{
+    return rem >= 8 ? _mm256_loadu_ps(p) : _mm256_maskload_ps(p, Lanes8(rem));
+}
+GX_AVX2 inline void StoreF(f32* p, __m256 v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm256_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm256_maskstore_ps(p, Lanes8(rem), v);
+    }
+}
+GX_AVX2 inline void StoreF4(f32* p, __m128 v, u32 rem)
+{
+    if (rem >= 4)
+    {
+        _mm_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm_maskstore_ps(p, Lanes4(rem), v);
+    }
+}
+// The doubles' lanes: 64-bit masks from the 32-bit ones.
+GX_AVX2 inline __m256d LoadD(const f64* p, u32 rem)
+{
+    return rem >= 4 ? _mm256_loadu_pd(p) : _mm256_maskload_pd(p, _mm256_cvtepi32_epi64(Lanes4(rem)));
+}
+GX_AVX2 inline void StoreD(f64* p, __m256d v, u32 rem)
+{
+    if (rem >= 4)
+    {
+        _mm256_storeu_pd(p, v);
+    }
+    else
+    {
+        _mm256_maskstore_pd(p, _mm256_cvtepi32_epi64(Lanes4(rem)), v);
+    }
+}
+
 // Eight attributes at a time in the lanes of a register, a register a
 // pixel; eight pixels' registers transposed into a run per attribute.
 GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
@@ -31,18 +114,19 @@ GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 st
     for (u32 g = 0; g < count; g += 8)
     {
         const u32 k = count - g < 8 ? count - g : 8;
-        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(k)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i lanes = Lanes8(k);
         __m256 c = _mm256_maskload_ps(cur + g, lanes);
         const __m256 dd = _mm256_maskload_ps(d + g, lanes);
         f32* const o = out + size_t(g) * stride;
-        u32 j = 0;
-        for (; j + 8 <= n; j += 8)
+        for (u32 j = 0; j < n; j += 8)
         {
-            __m256 r[8];
+            const u32 rem = n - j;
+            // r[i]: the attributes after i more steps.
+            __m256 r[9];
+            r[0] = c;
             for (int i = 0; i < 8; i++)
             {
-                r[i] = c;
-                c = _mm256_add_ps(c, dd);
+                r[i + 1] = _mm256_add_ps(r[i], dd);
             }
             const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
             const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
@@ -58,18 +142,9 @@ GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 st
                                  _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
             for (u32 i = 0; i < k; i++)
             {
-                _mm256_storeu_ps(o + size_t(i) * stride + j, a[i]);
+                StoreF(o + size_t(i) * stride + j, a[i], rem);
             }
-        }
-        for (; j < n; j++)
-        {
-            alignas(32) f32 v[8];
-            _mm256_store_ps(v, c);
-            for (u32 i = 0; i < k; i++)
-            {
-                o[size_t(i) * stride + j] = v[i];
-            }
-            c = _mm256_add_ps(c, dd);
+            c = r[rem < 8 ? rem : 8];
         }
         _mm256_maskstore_ps(cur + g, lanes, c);
     }
@@ -79,25 +154,27 @@ GX_AVX2 u32 ReciprocalAvx2(const f64* iw, u32 n, f64* inv, f32* w)
 {
     const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
     u32 j = 0;
-    for (; j + 4 <= n; j += 4)
+    for (; j < n; j += 4)
     {
-        const __m256d x = _mm256_loadu_pd(iw + j);
+        const u32 rem = n - j;
+        const __m256d x = LoadD(iw + j, rem);
         const __m256d q = _mm256_div_pd(one, x);
         const __m256d r = _mm256_andnot_pd(_mm256_cmp_pd(x, zero, _CMP_EQ_OQ), q);
-        _mm256_storeu_pd(inv + j, r);
-        _mm_storeu_ps(w + j, _mm256_cvtpd_ps(r));
+        StoreD(inv + j, r, rem);
+        StoreF4(w + j, _mm256_cvtpd_ps(r), rem);
     }
-    return j;
+    return n;
 }
 
 GX_AVX2 u32 ScaleAvx2(f32* a, const f32* w, u32 n)
 {
     u32 j = 0;
-    for (; j + 8 <= n; j += 8)
+    for (; j < n; j += 8)
     {
-        _mm256_storeu_ps(a + j, _mm256_mul_ps(_mm256_loadu_ps(a + j), _mm256_loadu_ps(w + j)));
+        const u32 rem = n - j;
+        StoreF(a + j, _mm256_mul_ps(LoadF(a + j, rem), LoadF(w + j, rem)), rem);
     }
-    return j;
+    return n;
 }
 
 GX_AVX2 u32 ChannelAvx2(const f32* c, const f32* w, u32 n, s32* out)
@@ -105,17 +182,18 @@ GX_AVX2 u32 ChannelAvx2(const f32* c, const f32* w, u32 n, s32* out)
     const __m256 half = _mm256_set1_ps(0.5f);
     const __m256i lo = _mm256_setzero_si256(), hi = _mm256_set1_epi32(255);
     u32 j = 0;
-    for (; j + 8 <= n; j += 8)
+    for (; j < n; j += 8)
     {
-        __m256 v = _mm256_loadu_ps(c + j);
+        const u32 rem = n - j;
+        __m256 v = LoadF(c + j, rem);
         if (w != nullptr)
         {
-            v = _mm256_mul_ps(v, _mm256_loadu_ps(w + j));
+            v = _mm256_mul_ps(v, LoadF(w + j, rem));
         }
         const __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_min_epi32(_mm256_max_epi32(i, lo), hi));
+        StoreI(out + j, _mm256_min_epi32(_mm256_max_epi32(i, lo), hi), rem);
     }
-    return j;
+    return n;
 }
 
 GX_AVX2 u32 DepthAvx2(const f64* z, u32 n, u32* zq)
@@ -123,13 +201,13 @@ GX_AVX2 u32 DepthAvx2(const f64* z, u32 n, u32* zq)
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
     const __m256d scale = _mm256_set1_pd(f64(GX_MAX_Z24)), half = _mm256_set1_pd(0.5);
     u32 j = 0;
-    for (; j + 4 <= n; j += 4)
+    for (; j < n; j += 4)
     {
-        const __m256d zc = _mm256_min_pd(_mm256_max_pd(_mm256_loadu_pd(z + j), zero), one);
-        const __m128i q = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(zc, scale), half));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(zq + j), q);
+        const u32 rem = n - j;
+        const __m256d zc = _mm256_min_pd(_mm256_max_pd(LoadD(z + j, rem), zero), one);
+        StoreI4(zq + j, _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(zc, scale), half)), rem);
     }
-    return j;
+    return n;
 }
 
 GX_AVX2 u32 FogLinearAvx2(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)
@@ -138,20 +216,20 @@ GX_AVX2 u32 FogLinearAvx2(const f64* ze, const f64* gate, u32 n, f64 start, f64 
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
     const __m256d k256 = _mm256_set1_pd(256.0), half = _mm256_set1_pd(0.5), far = _mm256_set1_pd(1.0e30);
     u32 j = 0;
-    for (; j + 4 <= n; j += 4)
+    for (; j < n; j += 4)
     {
-        __m256d e = _mm256_loadu_pd(ze + j);
+        const u32 rem = n - j;
+        __m256d e = LoadD(ze + j, rem);
         if (gate != nullptr)
         {
-            const __m256d in = _mm256_cmp_pd(_mm256_loadu_pd(gate + j), zero, _CMP_GT_OQ);
+            const __m256d in = _mm256_cmp_pd(LoadD(gate + j, rem), zero, _CMP_GT_OQ);
             e = _mm256_blendv_pd(far, e, in);
         }
         __m256d x = _mm256_mul_pd(_mm256_sub_pd(e, vs), vk);
         x = _mm256_min_pd(_mm256_max_pd(x, zero), one);
-        const __m128i q = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(x, k256), half));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), q);
+        StoreI4(out + j, _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(x, k256), half)), rem);
     }
-    return j;
+    return n;
 }
 
 // Div255 in lanes: (x + 128 + ((x + 128) >> 8)) >> 8.
@@ -171,12 +249,21 @@ GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const
     const __m256i fc[3] = {_mm256_set1_epi32(fogColor[0]), _mm256_set1_epi32(fogColor[1]),
                            _mm256_set1_epi32(fogColor[2])};
     u32 j = 0;
-    for (; j + 8 <= n; j += 8)
+    for (; j < n; j += 8)
     {
+        const u32 rem = n - j;
         __m256i ch[4];
         if (tev != 0)
         {
-            const __m256i* const t = reinterpret_cast<const __m256i*>(tex + j);
+            // The texels of a partial step from a copy with zeros after them.
+            alignas(32) GXTexel part[8] = {};
+            const GXTexel* src = tex + j;
+            if (rem < 8)
+            {
+                std::memcpy(part, src, rem * sizeof(GXTexel));
+                src = part;
+            }
+            const __m256i* const t = reinterpret_cast<const __m256i*>(src);
             const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
             const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
             const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
@@ -189,8 +276,7 @@ GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const
             {
                 for (int k = 0; k < 4; k++)
                 {
-                    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[k] + j));
-                    ch[k] = Div255Lanes(_mm256_mullo_epi32(ch[k], r));
+                    ch[k] = Div255Lanes(_mm256_mullo_epi32(ch[k], LoadI(ras[k] + j, rem)));
                 }
             }
         }
@@ -198,12 +284,12 @@ GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const
         {
             for (int k = 0; k < 4; k++)
             {
-                ch[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[k] + j));
+                ch[k] = LoadI(ras[k] + j, rem);
             }
         }
         if (fog != nullptr)
         {
-            const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fog + j));
+            const __m256i f = LoadI(fog + j, rem);
             for (int k = 0; k < 3; k++)
             {
                 const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
@@ -212,9 +298,9 @@ GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const
         }
         const __m256i w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
                                           _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed + j), w);
+        StoreI(packed + j, w, rem);
     }
-    return j;
+    return n;
 }
 
 GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
@@ -227,31 +313,31 @@ GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32*
     const __m256i gt = (func & 4) != 0 ? all : none;
     const __m256i upd = zUpdate ? all : none;
     u32 j = 0, count = 0;
-    for (; j + 8 <= n; j += 8)
+    for (; j < n; j += 8)
     {
-        __m256i* const cp = reinterpret_cast<__m256i*>(color + j);
-        const __m256i dst = _mm256_loadu_si256(cp);
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + j));
+        const u32 rem = n - j;
+        const __m256i dst = LoadI(color + j, rem);
+        const __m256i src = LoadI(packed + j, rem);
         const __m256i put = _mm256_or_si256(_mm256_and_si256(src, vmask), _mm256_andnot_si256(vmask, dst));
         if (depth == nullptr)
         {
-            _mm256_storeu_si256(cp, put);
+            StoreI(color + j, put, rem);
             continue;
         }
-        __m256i* const dp = reinterpret_cast<__m256i*>(depth + j);
-        const __m256i d = _mm256_loadu_si256(dp);
-        const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(zq + j));
+        const __m256i d = LoadI(depth + j, rem);
+        const __m256i z = LoadI(zq + j, rem);
         const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
         const __m256i isLt = _mm256_cmpgt_epi32(db, zb), isGt = _mm256_cmpgt_epi32(zb, db);
         const __m256i isEq = _mm256_cmpeq_epi32(z, d);
         const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(isLt, lt), _mm256_and_si256(isEq, eq)),
                                              _mm256_and_si256(isGt, gt));
-        _mm256_storeu_si256(dp, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)));
-        _mm256_storeu_si256(cp, _mm256_blendv_epi8(dst, put, pass));
-        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)))));
+        StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
+        StoreI(color + j, _mm256_blendv_epi8(dst, put, pass), rem);
+        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
     }
-    passed = depth == nullptr ? j : count;
-    return j;
+    passed = depth == nullptr ? n : count;
+    return n;
 }
 GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* passOut, u32& passed)
 {
@@ -261,21 +347,22 @@ GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpda
     const __m256i gt = (func & 4) != 0 ? all : none;
     const __m256i upd = zUpdate ? all : none;
     u32 j = 0, count = 0;
-    for (; j + 8 <= n; j += 8)
+    for (; j < n; j += 8)
     {
-        __m256i* const dp = reinterpret_cast<__m256i*>(depth + j);
-        const __m256i d = _mm256_loadu_si256(dp);
-        const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(zq + j));
+        const u32 rem = n - j;
+        const __m256i d = LoadI(depth + j, rem);
+        const __m256i z = LoadI(zq + j, rem);
         const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
         const __m256i pass = _mm256_or_si256(
             _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt), _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
             _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
-        _mm256_storeu_si256(dp, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(passOut + j), pass);
-        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)))));
+        StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
+        StoreI(passOut + j, pass, rem);
+        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
     }
     passed = count;
-    return j;
+    return n;
 }
 
 // A blend factor of one channel in lanes: sc, dc the channel's source and
@@ -305,11 +392,11 @@ GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u
     const __m256i vmask = _mm256_set1_epi32(s32(mask));
     const __m256i alphaBits = _mm256_set1_epi32(s32(dstAlpha << 24));
     u32 j = 0;
-    for (; j + 8 <= n; j += 8)
+    for (; j < n; j += 8)
     {
-        __m256i* const cp = reinterpret_cast<__m256i*>(color + j);
-        const __m256i dst = _mm256_loadu_si256(cp);
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j));
+        const u32 rem = n - j;
+        const __m256i dst = LoadI(color + j, rem);
+        const __m256i s = LoadI(src + j, rem);
         const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(dst, 24);
         __m256i out = _mm256_setzero_si256();
         for (int k = 0; k < 4; k++)
@@ -332,11 +419,11 @@ GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u
         __m256i put = _mm256_or_si256(_mm256_and_si256(out, vmask), _mm256_andnot_si256(vmask, dst));
         if (pass != nullptr)
         {
-            put = _mm256_blendv_epi8(dst, put, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pass + j)));
+            put = _mm256_blendv_epi8(dst, put, LoadI(pass + j, rem));
         }
-        _mm256_storeu_si256(cp, put);
+        StoreI(color + j, put, rem);
     }
-    return j;
+    return n;
 }
 #undef GX_AVX2
 #endif
