@@ -7,6 +7,7 @@
 #include "GXRaster.h"
 #include "GXFrameFile.h"
 
+#include "GXSpanLanes.h"
 #include "GXState.h"
 #include "GXTev.h"
 #include "GXTexture.h"
@@ -1503,7 +1504,7 @@ FastRowFunc PickFastRow(u8 kind)
 // the clamp's select does), the exponential ones pixel by pixel. iws is
 // null for a run at one 1/w.
 // invs, when given, holds 1 / iws, worked out already by the caller.
-void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
+GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
 {
     u32 j = 0;
 #if defined(__SSE2__)
@@ -1519,6 +1520,13 @@ void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 i
                 {
                     ze[i] = p.fogNear + zd[at + i] * p.fogRange;
                 }
+            }
+            else if (invs != nullptr && iws != nullptr)
+            {
+                // The quotients are there: the depth of a pixel behind the
+                // eye is taken as far in the lanes.
+                GXLanesFogLinear(invs + at, iws + at, m, p.fogStart, p.fogScale, out + at);
+                continue;
             }
             else
             {
@@ -1544,23 +1552,7 @@ void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 i
                     }
                 }
             }
-            const __m128d start = _mm_set1_pd(p.fogStart), scale = _mm_set1_pd(p.fogScale);
-            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-            const __m128d k256 = _mm_set1_pd(256.0), half = _mm_set1_pd(0.5);
-            u32 i = 0;
-            for (; i + 2 <= m; i += 2)
-            {
-                __m128d x = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(ze + i), start), scale);
-                x = _mm_min_pd(_mm_max_pd(x, zero), one);
-                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, k256), half));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at + i), q);
-            }
-            for (; i < m; i++)
-            {
-                f64 x = (ze[i] - p.fogStart) * p.fogScale;
-                x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
-                out[at + i] = s32(x * 256.0 + 0.5);
-            }
+            GXLanesFogLinear(ze, nullptr, m, p.fogStart, p.fogScale, out + at);
         }
         return;
     }
@@ -1640,14 +1632,18 @@ template <bool Fog>
 // Sampling before the early depth test changes nothing: a sample has no
 // effect but its value.
 template <u8 Tev, bool Fog, bool Persp>
-void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
+GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
              f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
     using gxtev::Div255;
     const GXTevCompiledStage& st = p.tev.stage[0];
     const s32 ro = p.fastRas;
     constexpr u32 kChunk = 64;
-    f32 us[kChunk], vs[kChunk];
+    // The stepped attributes of a run: u, v and the colour's four channels.
+    f32 stepped[6][kChunk];
+    f32* const us = stepped[0];
+    f32* const vs = stepped[1];
+    f32(*const cl)[kChunk] = stepped + 2;
     s32 rc[4][kChunk];
     f64 zd[kChunk];
     f64 iws[kChunk];
@@ -1705,8 +1701,15 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
     // The common opaque draws: early depth (or none), no alpha compare,
     // blend or constant destination alpha, fogged or not.
     const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
-    f32 cl[4][kChunk];
+    // And the blended ones: factor blending after the early depth test.
+    const bool blended = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 &&
+                         p.blendDst < 8;
     u32 zqs[kChunk];
+    // The stepped attributes' values and steps, in the order of stepped.
+    f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
+    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
+    const u32 firstStepped = Tev != 0 ? 0 : 2;
+    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
@@ -1714,94 +1717,35 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         // general loop does, all in one loop so that their chains of
         // additions overlap; then the divisions, products and conversions
         // of the run in loops without a carried value.
-        if (ro >= 0)
+        for (u32 j = 0; j < cnt; j++)
         {
-            f32 c0 = col[0], c1 = col[1], c2 = col[2], c3 = col[3];
-            const f32 d0 = dcol[0], d1 = dcol[1], d2 = dcol[2], d3 = dcol[3];
-            for (u32 j = 0; j < cnt; j++)
+            if constexpr (Persp)
             {
-                if constexpr (Persp)
-                {
-                    iws[j] = iw;
-                    iw += wdx;
-                }
-                if constexpr (Tev != 0)
-                {
-                    us[j] = u;
-                    vs[j] = v;
-                    u += du;
-                    v += dv;
-                }
-                zd[j] = z;
-                z += zdx;
-                cl[0][j] = c0;
-                cl[1][j] = c1;
-                cl[2][j] = c2;
-                cl[3][j] = c3;
-                c0 += d0;
-                c1 += d1;
-                c2 += d2;
-                c3 += d3;
+                iws[j] = iw;
+                iw += wdx;
             }
-            col[0] = c0;
-            col[1] = c1;
-            col[2] = c2;
-            col[3] = c3;
+            zd[j] = z;
+            z += zdx;
         }
-        else
-        {
-            for (u32 j = 0; j < cnt; j++)
-            {
-                if constexpr (Persp)
-                {
-                    iws[j] = iw;
-                    iw += wdx;
-                }
-                if constexpr (Tev != 0)
-                {
-                    us[j] = u;
-                    vs[j] = v;
-                    u += du;
-                    v += dv;
-                }
-                zd[j] = z;
-                z += zdx;
-            }
-        }
+        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk);
         f32 wws[kChunk];
         f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
         {
             // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
             // fog takes such a pixel as infinitely far whatever invs holds).
-            for (u32 j = 0; j < cnt; j++)
-            {
-                const f64 q = 1.0 / iws[j];
-                invs[j] = iws[j] == 0.0 ? 0.0 : q;
-            }
-            for (u32 j = 0; j < cnt; j++)
-            {
-                wws[j] = f32(invs[j]);
-            }
+            GXLanesReciprocal(iws, cnt, invs, wws);
             if constexpr (Tev != 0)
             {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    us[j] *= wws[j];
-                    vs[j] *= wws[j];
-                }
+                GXLanesScale(us, wws, cnt);
+                GXLanesScale(vs, wws, cnt);
             }
         }
         for (u32 c = 0; c < 4; c++)
         {
             if (ro >= 0)
             {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    const f32 v = Persp ? cl[c][j] * wws[j] : cl[c][j];
-                    const s32 i = s32(v + 0.5f);
-                    rc[c][j] = i < 0 ? 0 : (i > 255 ? 255 : i);
-                }
+                GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
             }
             else
             {
@@ -1813,25 +1757,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
         }
         if (zEnable)
         {
-            // DepthToZ as selects: the depth clamped to 0 .. 1 (a NaN to 0)
-            // first; MAXPD gives its second operand for a NaN as the select does.
-            u32 j = 0;
-#if defined(__SSE2__)
-            const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-            const __m128d scale = _mm_set1_pd(f64(GX_MAX_Z24)), half = _mm_set1_pd(0.5);
-            for (; j + 2 <= cnt; j += 2)
-            {
-                const __m128d zc = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(zd + j), zero), one);
-                const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(zc, scale), half));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(zqs + j), q);
-            }
-#endif
-            for (; j < cnt; j++)
-            {
-                const f64 zz = zd[j];
-                const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
-                zqs[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
-            }
+            GXLanesDepth(zd, cnt, zqs);
         }
         s32 fogs[kChunk];
         if constexpr (Fog)
@@ -1843,68 +1769,27 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
             ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
         }
         const u32 base = row + u32(x0);
-        if (plain)
+        if (plain || blended)
         {
             // The combined (and fogged) colours of the run in loops without
-            // a branch, then early depth and the masked write, a failing
-            // pixel writing back what was there.
+            // a branch, then early depth and the masked write (or the
+            // blend), a failing pixel writing back what was there.
             u32 packed[kChunk];
-            for (u32 j = 0; j < cnt; j++)
+            const s32* const ras[4] = {rc[0], rc[1], rc[2], rc[3]};
+            GXLanesPack(Tev, tex, ras, Fog ? fogs : nullptr, p.fogColor, cnt, packed);
+            const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+            u32 passed;
+            if (plain)
             {
-                s32 r, g, b, a;
-                if constexpr (Tev == 0)
-                {
-                    r = rc[0][j];
-                    g = rc[1][j];
-                    b = rc[2][j];
-                    a = rc[3][j];
-                }
-                else if constexpr (Tev == 1)
-                {
-                    r = tex[j].r;
-                    g = tex[j].g;
-                    b = tex[j].b;
-                    a = tex[j].a;
-                }
-                else
-                {
-                    r = Div255(tex[j].r * rc[0][j]);
-                    g = Div255(tex[j].g * rc[1][j]);
-                    b = Div255(tex[j].b * rc[2][j]);
-                    a = Div255(tex[j].a * rc[3][j]);
-                }
-                if constexpr (Fog)
-                {
-                    const s32 f = fogs[j];
-                    r += ((p.fogColor[0] - r) * f) >> 8;
-                    g += ((p.fogColor[1] - g) * f) >> 8;
-                    b += ((p.fogColor[2] - b) * f) >> 8;
-                }
-                packed[j] = (u32(a) << 24) | (u32(r) << 16) | (u32(g) << 8) | u32(b);
-            }
-            u32* const cp = color + base;
-            u32 passed = 0;
-            if (!zEnable)
-            {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    cp[j] = (packed[j] & mask) | (cp[j] & ~mask);
-                }
-                passed = cnt;
+                passed = GXLanesDepthWrite(color + base, zEnable ? depth + base : nullptr, packed, zqs, cnt, func,
+                                           zUpdate, mask);
             }
             else
             {
-                u32* const dp = depth + base;
-                const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    const u32 d = dp[j], z = zqs[j], dst = cp[j];
-                    const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
-                    const bool pass = (func & rel) != 0;
-                    dp[j] = pass && zUpdate ? z : d;
-                    cp[j] = pass ? (packed[j] & mask) | (dst & ~mask) : dst;
-                    passed += pass ? 1u : 0u;
-                }
+                u32 pass[kChunk];
+                passed = zEnable ? GXLanesDepthTest(depth + base, zqs, cnt, func, zUpdate, pass) : cnt;
+                GXLanesBlendWrite(color + base, packed, zEnable ? pass : nullptr, cnt, p.blendSrc, p.blendDst,
+                                  p.dstAlphaEnable, p.dstAlpha, mask);
             }
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;
@@ -1969,7 +1854,7 @@ void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, cons
 // the attributes stepped and the textures sampled a run at a time, every
 // pixel through the TEV interpreter and the general pixel engine.
 template <bool Fog, bool Persp>
-void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
+GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
                 f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
     constexpr u32 kChunk = GX_TEV_SPAN;
@@ -2015,25 +1900,22 @@ void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, c
         {
             if constexpr (Persp)
             {
-                const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
                 iws[j] = iw;
                 iw += wdx;
-                for (u32 a = 0; a < n; a++)
-                {
-                    attr[a][j] = cur[a] * ww;
-                    cur[a] += adx[a];
-                }
-            }
-            else
-            {
-                for (u32 a = 0; a < n; a++)
-                {
-                    attr[a][j] = cur[a];
-                    cur[a] += adx[a];
-                }
             }
             zd[j] = z;
             z += zdx;
+        }
+        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk);
+        if constexpr (Persp)
+        {
+            f64 invs[kChunk];
+            f32 wws[kChunk];
+            GXLanesReciprocal(iws, cnt, invs, wws);
+            for (u32 a = 0; a < n; a++)
+            {
+                GXLanesScale(attr[a], wws, cnt);
+            }
         }
         for (u32 i = 0; i < stages; i++)
         {

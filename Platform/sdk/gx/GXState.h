@@ -20,6 +20,16 @@
 #define GX_PIXEL_CLONES(...) __attribute__((target_clones(__VA_ARGS__)))
 #endif
 
+// The span loops: an AVX2 form beside the plain one, and their loops
+// without a carried value vectorised whatever their trip count (the -O2
+// cost model leaves a loop of unknown count scalar). Neither form fuses a
+// multiply with an add, so both give the plain form's bits.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define GX_SPAN_LOOP __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#else
+#define GX_SPAN_LOOP
+#endif
+
 enum
 {
     GX_MAX_CHANNEL = 4 // project name: COLOR0, COLOR1, ALPHA0, ALPHA1

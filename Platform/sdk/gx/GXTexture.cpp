@@ -808,6 +808,33 @@ template <bool Linear>
 
 #if defined(__x86_64__)
 #define GX_LOAD8(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+// Texels idx and idx + 1 of eight samples from one 64-bit load each, as
+// the first and the second texel of each lane.
+__attribute__((target("avx2"))) inline void PairGather(const int* img, __m256i idx, __m256i& first,
+                                                       __m256i& second)
+{
+    const long long* const base = reinterpret_cast<const long long*>(img);
+    const __m256i g0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(idx), 4);
+    const __m256i g1 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(idx, 1), 4);
+    // The even and odd words of the pairs, in the order 0 1 4 5 2 3 6 7
+    // until the 64-bit permutation.
+    const __m256 a = _mm256_castsi256_ps(g0), b = _mm256_castsi256_ps(g1);
+    first = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
+    second = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+}
+
+// Byte c of each lane moved to bits 16 .. 23 (what lies above it is
+// masked off by the caller).
+__attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
+{
+    switch (c)
+    {
+    case 0: return _mm256_slli_epi32(t, 16);
+    case 1: return _mm256_slli_epi32(t, 8);
+    case 2: return t;
+    default: return _mm256_srli_epi32(t, 8);
+    }
+}
 // The bilinear RGBA8 filter for eight samples at a time with AVX2: texels
 // gathered, the weights and sums in 32-bit integer lanes (the scalar
 // filter's arithmetic exactly), the results turned back into texels.
@@ -818,35 +845,134 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
-    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), low = _mm256_set1_epi32(0xFF);
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), one = _mm256_set1_epi32(1);
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
         const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
         const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
-        const __m256i t00 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 4);
-        const __m256i t10 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x1), 4);
-        const __m256i t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
-        const __m256i t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
+        __m256i t00, t10, t01, t11;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
+        {
+            // Every sample's second column is the next texel of the row:
+            // both in one 64-bit load.
+            PairGather(img, _mm256_add_epi32(r0, x0), t00, t10);
+            PairGather(img, _mm256_add_epi32(r1, x0), t01, t11);
+        }
+        else
+        {
+            t00 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 4);
+            t10 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x1), 4);
+            t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
+            t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
+        }
         const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
-        const __m256i bx = _mm256_sub_epi32(k256, ax), by = _mm256_sub_epi32(k256, ay);
-        const __m256i w00 = _mm256_mullo_epi32(bx, by), w10 = _mm256_mullo_epi32(ax, by);
-        const __m256i w01 = _mm256_mullo_epi32(bx, ay), w11 = _mm256_mullo_epi32(ax, ay);
+        const __m256i by = _mm256_sub_epi32(k256, ay);
+        // The weights 256 - fx and fx as the low and high halves of a lane.
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
+        const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
         __m256i ch[4];
         for (int c = 0; c < 4; c++)
         {
-            // Channel c is byte c of the texel in memory.
-            const __m256i bits = _mm256_set1_epi32(8 * c);
-            const __m256i c00 = _mm256_and_si256(_mm256_srlv_epi32(t00, bits), low);
-            const __m256i c10 = _mm256_and_si256(_mm256_srlv_epi32(t10, bits), low);
-            const __m256i c01 = _mm256_and_si256(_mm256_srlv_epi32(t01, bits), low);
-            const __m256i c11 = _mm256_and_si256(_mm256_srlv_epi32(t11, bits), low);
-            __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(c00, w00), _mm256_mullo_epi32(c10, w10));
-            sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(c01, w01));
-            sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(c11, w11));
+            // Channel c is byte c of the texel in memory. The four taps'
+            // sum c00 w00 + c10 w10 + c01 w01 + c11 w11 is, exactly,
+            // (256 - fy) (c00 (256 - fx) + c10 fx) + fy (c01 (256 - fx) + c11 fx):
+            // a row's two texels' channel as the halves of a lane, and a
+            // 16-bit multiply-add with the weights gives the row's sum.
+            const __m256i top = _mm256_and_si256(
+                _mm256_blend_epi16(_mm256_srli_epi32(t00, 8 * c), ShiftPair(t10, c), 0xAA), pairs);
+            const __m256i bot = _mm256_and_si256(
+                _mm256_blend_epi16(_mm256_srli_epi32(t01, 8 * c), ShiftPair(t11, c), 0xAA), pairs);
+            const __m256i h0 = _mm256_madd_epi16(top, wx), h1 = _mm256_madd_epi16(bot, wx);
+            const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
             ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
         }
         // r g b a lanes to eight texels.
+        const __m256i rgLo = _mm256_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm256_unpackhi_epi32(ch[0], ch[1]);
+        const __m256i baLo = _mm256_unpacklo_epi32(ch[2], ch[3]), baHi = _mm256_unpackhi_epi32(ch[2], ch[3]);
+        const __m256i p0 = _mm256_unpacklo_epi64(rgLo, baLo), p1 = _mm256_unpackhi_epi64(rgLo, baLo);
+        const __m256i p2 = _mm256_unpacklo_epi64(rgHi, baHi), p3 = _mm256_unpackhi_epi64(rgHi, baHi);
+        __m256i* const out = reinterpret_cast<__m256i*>(o + i);
+        _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+    return i;
+}
+
+// The same for RGB565 texels: each gathered from the 32-bit word that
+// holds it and its neighbour, its channels widened as Fetch does. The
+// weights add up to 65536, so alpha, 255 in every texel, filters to 255.
+// The caller keeps to images of an even texel count (no word reaches past
+// the image).
+__attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s32* xa, const s32* xb,
+                                                     const s32* ya, const s32* yb, const s32* fx, const s32* fy,
+                                                     u32 m, GXTexel* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m256i w = _mm256_set1_epi32(s.width);
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768);
+    const __m256i one = _mm256_set1_epi32(1), low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i alpha = _mm256_set1_epi32(255);
+    auto texel = [&](__m256i idx) {
+        const __m256i word = _mm256_i32gather_epi32(img, _mm256_srli_epi32(idx, 1), 4);
+        const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(idx, one), 4);
+        return _mm256_and_si256(_mm256_srlv_epi32(word, shift), low16);
+    };
+    u32 i = 0;
+    for (; i + 8 <= m; i += 8)
+    {
+        const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
+        const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
+        // Each row's two texels as the halves of a lane (see LinearRgba8Run8
+        // for the sums), widened in 16-bit lanes.
+        __m256i top, bot;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
+        {
+            // Every sample's second column is the next texel of the row:
+            // the pair is the 32 bits at the first.
+            top = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 2);
+            bot = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 2);
+        }
+        else
+        {
+            top = _mm256_or_si256(texel(_mm256_add_epi32(r0, x0)),
+                                  _mm256_slli_epi32(texel(_mm256_add_epi32(r0, x1)), 16));
+            bot = _mm256_or_si256(texel(_mm256_add_epi32(r1, x0)),
+                                  _mm256_slli_epi32(texel(_mm256_add_epi32(r1, x1)), 16));
+        }
+        const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
+        const __m256i by = _mm256_sub_epi32(k256, ay);
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
+        __m256i ch[4];
+        for (int c = 0; c < 3; c++)
+        {
+            __m256i e[2];
+            const __m256i rows[2] = {top, bot};
+            for (int k = 0; k < 2; k++)
+            {
+                if (c == 0)
+                {
+                    const __m256i v = _mm256_srli_epi16(rows[k], 11);
+                    e[k] = _mm256_or_si256(_mm256_slli_epi16(v, 3), _mm256_srli_epi16(v, 2));
+                }
+                else if (c == 1)
+                {
+                    const __m256i v = _mm256_and_si256(_mm256_srli_epi16(rows[k], 5), _mm256_set1_epi16(0x3F));
+                    e[k] = _mm256_or_si256(_mm256_slli_epi16(v, 2), _mm256_srli_epi16(v, 4));
+                }
+                else
+                {
+                    const __m256i v = _mm256_and_si256(rows[k], _mm256_set1_epi16(0x1F));
+                    e[k] = _mm256_or_si256(_mm256_slli_epi16(v, 3), _mm256_srli_epi16(v, 2));
+                }
+            }
+            const __m256i h0 = _mm256_madd_epi16(e[0], wx), h1 = _mm256_madd_epi16(e[1], wx);
+            const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
+            ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
+        }
+        ch[3] = alpha;
         const __m256i rgLo = _mm256_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm256_unpackhi_epi32(ch[0], ch[1]);
         const __m256i baLo = _mm256_unpacklo_epi32(ch[2], ch[3]), baHi = _mm256_unpackhi_epi32(ch[2], ch[3]);
         const __m256i p0 = _mm256_unpacklo_epi64(rgLo, baLo), p1 = _mm256_unpackhi_epi64(rgLo, baLo);
@@ -866,11 +992,57 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
+// CoordRun eight samples at a time: the same lane arithmetic in AVX2
+// registers; the rest of the run is left to CoordRun.
+#if defined(__x86_64__)
+template <bool Linear>
+__attribute__((target("avx2"))) u32 CoordRunAvx2(const f32* c, u32 m, f32 size, s32* pos, s32* frac)
+{
+    const __m256 vs = _mm256_set1_ps(size);
+    const __m256 lo = _mm256_set1_ps(-1.0e7f);
+    const __m256 hi = _mm256_set1_ps(1.0e7f);
+    u32 i = 0;
+    for (; i + 8 <= m; i += 8)
+    {
+        __m256 v = _mm256_mul_ps(_mm256_loadu_ps(c + i), vs);
+        if constexpr (Linear)
+        {
+            v = _mm256_sub_ps(v, _mm256_set1_ps(0.5f));
+        }
+        v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+        __m256i t = _mm256_cvttps_epi32(v);
+        t = _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_cvtepi32_ps(t), _CMP_LT_OQ)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + i), t);
+        if constexpr (Linear)
+        {
+            const __m256 f = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(t)), _mm256_set1_ps(256.0f));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(frac + i), _mm256_cvttps_epi32(f));
+        }
+    }
+    return i;
+}
+#endif
+
+// The texel positions of a run along one axis (CoordRun), in AVX2 lanes
+// where the processor has them.
+template <bool Linear>
+[[gnu::always_inline]] inline void CoordRunAny(const f32* c, u32 m, f32 size, s32* pos, s32* frac)
+{
+    u32 done = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2)
+    {
+        done = CoordRunAvx2<Linear>(c, m, size, pos, frac);
+    }
+#endif
+    CoordRun<Linear>(c + done, m - done, size, pos + done, Linear ? frac + done : frac);
+}
+
 // A run of samples in two passes: the texel positions of the whole run
 // (the same arithmetic as the single-pixel filters, in loops the compiler
 // can vectorise), then the fetches and the filter.
 template <u32 F, bool Linear, u8 WS, u8 WT>
-void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
 {
     constexpr u32 kRun = 64;
     s32 xa[kRun], xb[kRun], ya[kRun], yb[kRun], fx[kRun], fy[kRun];
@@ -881,8 +1053,8 @@ void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTex
         const f32* const us = u + at;
         const f32* const vs = v + at;
         GXTexel* const o = out + at;
-        CoordRun<Linear>(us, m, fw, xa, fx);
-        CoordRun<Linear>(vs, m, fh, ya, fy);
+        CoordRunAny<Linear>(us, m, fw, xa, fx);
+        CoordRunAny<Linear>(vs, m, fh, ya, fy);
         if constexpr (Linear)
         {
             for (u32 i = 0; i < m; i++)
@@ -904,6 +1076,13 @@ void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTex
                 if (kHasAvx2)
                 {
                     first = LinearRgba8Run8(s, xa, xb, ya, yb, fx, fy, m, o);
+                }
+            }
+            if constexpr (F == GX_TF_RGB565)
+            {
+                if (kHasAvx2 && ((u64(u32(s.width)) * u64(u32(s.height))) & 1) == 0)
+                {
+                    first = LinearRgb565Run8(s, xa, xb, ya, yb, fx, fy, m, o);
                 }
             }
 #endif

@@ -25,7 +25,8 @@ inline void GXRandomDraws::Batches(u32 seed, std::vector<u32>& reads)
     auto pick = [&](u32 n) { return u32(rng() % n); };
     auto coord = [&](f32 range) { return f32(rng() % 100000) / 100000.0f * range; };
 
-    std::vector<u8> rgba(16 * 16 * 4), i8(32 * 32), cmpr(8 * 8 / 2), copy(64 * 64 * 4);
+    std::vector<u8> rgba(16 * 16 * 4), i8(32 * 32), cmpr(8 * 8 / 2), copy(64 * 64 * 4), rgb565(16 * 8 * 2),
+        rgb565Odd(5 * 3 * 2);
     for (u8& b : rgba)
     {
         b = u8(rng());
@@ -34,11 +35,21 @@ inline void GXRandomDraws::Batches(u32 seed, std::vector<u32>& reads)
     {
         b = u8(rng());
     }
-    GXTexObj objs[4];
+    for (std::vector<u8>* t : {&rgb565, &rgb565Odd})
+    {
+        for (u8& b : *t)
+        {
+            b = u8(rng());
+        }
+    }
+    GXTexObj objs[6];
     GXInitTexObj(&objs[0], rgba.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_CLAMP, GX_FALSE);
     GXInitTexObj(&objs[1], i8.data(), 32, 32, GX_TF_I8, GX_MIRROR, GX_REPEAT, GX_FALSE);
     GXInitTexObj(&objs[2], cmpr.data(), 8, 8, GX_TF_CMPR, GX_REPEAT, GX_REPEAT, GX_FALSE);
     GXInitTexObj(&objs[3], copy.data(), 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    // An odd number of texels is sampled a texel at a time.
+    GXInitTexObj(&objs[4], rgb565.data(), 16, 8, GX_TF_RGB565, GX_CLAMP, GX_REPEAT, GX_FALSE);
+    GXInitTexObj(&objs[5], rgb565Odd.data(), 5, 3, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
 
     static const GXBlendFactor kFactors[] = {GX_BL_ZERO,     GX_BL_ONE,      GX_BL_SRCCLR,   GX_BL_INVSRCCLR,
                                              GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA};
@@ -89,7 +100,7 @@ inline void GXRandomDraws::Batches(u32 seed, std::vector<u32>& reads)
 
         const bool persp = pick(3) == 0;
         SetMixedProjection(persp);
-        GXTexObj& obj = objs[pick(4)];
+        GXTexObj& obj = objs[pick(6)];
         const GXTexFilter filter = pick(2) ? GX_LINEAR : GX_NEAR;
         GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         GXLoadTexObj(&obj, GX_TEXMAP0);

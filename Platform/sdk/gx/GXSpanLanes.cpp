@@ -1,0 +1,683 @@
+// The span loops' per-pixel stages in vector lanes (see GXSpanLanes.h).
+// Each stage has an AVX2 form, eight pixels a step (four for the doubles),
+// the last step of a run in part of the lanes, and the plain form for a
+// processor without AVX2. The lanes round as the scalar operations do
+// (IEEE operations and conversions, no fused multiply-add), and MAXPD /
+// MINPD give their second operand for a NaN as the scalar selects do.
+
+#include "GXSpanLanes.h"
+
+#include "GXTev.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define GX_LANES_AVX2 1
+#else
+#define GX_LANES_AVX2 0
+#endif
+
+namespace
+{
+#if GX_LANES_AVX2
+// Read at static initialisation, so the processor's features are read first.
+const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+#define GX_AVX2 __attribute__((target("avx2")))
+
+// A run's last step may be partial: its loads and stores take the first
+// rem lanes (the others read as 0 and are not written), so a run ends in
+// the lanes too.
+GX_AVX2 inline __m256i Lanes8(u32 rem)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(rem)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+GX_AVX2 inline __m128i Lanes4(u32 rem)
+{
+    return _mm_cmpgt_epi32(_mm_set1_epi32(s32(rem)), _mm_setr_epi32(0, 1, 2, 3));
+}
+GX_AVX2 inline __m256i LoadI(const void* p, u32 rem)
+{
+    return rem >= 8 ? _mm256_loadu_si256(static_cast<const __m256i*>(p))
+                    : _mm256_maskload_epi32(static_cast<const int*>(p), Lanes8(rem));
+}
+GX_AVX2 inline void StoreI(void* p, __m256i v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+    }
+    else
+    {
+        _mm256_maskstore_epi32(static_cast<int*>(p), Lanes8(rem), v);
+    }
+}
+GX_AVX2 inline void StoreI4(void* p, __m128i v, u32 rem)
+{
+    if (rem >= 4)
+    {
+        _mm_storeu_si128(static_cast<__m128i*>(p), v);
+    }
+    else
+    {
+        _mm_maskstore_epi32(static_cast<int*>(p), Lanes4(rem), v);
+    }
+}
+GX_AVX2 inline __m256 LoadF(const f32* p, u32 rem)
+{
+    return rem >= 8 ? _mm256_loadu_ps(p) : _mm256_maskload_ps(p, Lanes8(rem));
+}
+GX_AVX2 inline void StoreF(f32* p, __m256 v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm256_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm256_maskstore_ps(p, Lanes8(rem), v);
+    }
+}
+GX_AVX2 inline void StoreF4(f32* p, __m128 v, u32 rem)
+{
+    if (rem >= 4)
+    {
+        _mm_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm_maskstore_ps(p, Lanes4(rem), v);
+    }
+}
+// The doubles' lanes: 64-bit masks from the 32-bit ones.
+GX_AVX2 inline __m256d LoadD(const f64* p, u32 rem)
+{
+    return rem >= 4 ? _mm256_loadu_pd(p) : _mm256_maskload_pd(p, _mm256_cvtepi32_epi64(Lanes4(rem)));
+}
+GX_AVX2 inline void StoreD(f64* p, __m256d v, u32 rem)
+{
+    if (rem >= 4)
+    {
+        _mm256_storeu_pd(p, v);
+    }
+    else
+    {
+        _mm256_maskstore_pd(p, _mm256_cvtepi32_epi64(Lanes4(rem)), v);
+    }
+}
+
+// Eight attributes at a time in the lanes of a register, a register a
+// pixel; eight pixels' registers transposed into a run per attribute.
+GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+{
+    for (u32 g = 0; g < count; g += 8)
+    {
+        const u32 k = count - g < 8 ? count - g : 8;
+        const __m256i lanes = Lanes8(k);
+        __m256 c = _mm256_maskload_ps(cur + g, lanes);
+        const __m256 dd = _mm256_maskload_ps(d + g, lanes);
+        f32* const o = out + size_t(g) * stride;
+        for (u32 j = 0; j < n; j += 8)
+        {
+            const u32 rem = n - j;
+            // r[i]: the attributes after i more steps.
+            __m256 r[9];
+            r[0] = c;
+            for (int i = 0; i < 8; i++)
+            {
+                r[i + 1] = _mm256_add_ps(r[i], dd);
+            }
+            const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+            const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+            const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+            const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+            const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+            const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+            const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+            const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+            const __m256 a[8] = {_mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
+                                 _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
+                                 _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
+                                 _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+            for (u32 i = 0; i < k; i++)
+            {
+                StoreF(o + size_t(i) * stride + j, a[i], rem);
+            }
+            c = r[rem < 8 ? rem : 8];
+        }
+        _mm256_maskstore_ps(cur + g, lanes, c);
+    }
+}
+
+GX_AVX2 u32 ReciprocalAvx2(const f64* iw, u32 n, f64* inv, f32* w)
+{
+    const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+    u32 j = 0;
+    for (; j < n; j += 4)
+    {
+        const u32 rem = n - j;
+        const __m256d x = LoadD(iw + j, rem);
+        const __m256d q = _mm256_div_pd(one, x);
+        const __m256d r = _mm256_andnot_pd(_mm256_cmp_pd(x, zero, _CMP_EQ_OQ), q);
+        StoreD(inv + j, r, rem);
+        StoreF4(w + j, _mm256_cvtpd_ps(r), rem);
+    }
+    return n;
+}
+
+GX_AVX2 u32 ScaleAvx2(f32* a, const f32* w, u32 n)
+{
+    u32 j = 0;
+    for (; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        StoreF(a + j, _mm256_mul_ps(LoadF(a + j, rem), LoadF(w + j, rem)), rem);
+    }
+    return n;
+}
+
+GX_AVX2 u32 ChannelAvx2(const f32* c, const f32* w, u32 n, s32* out)
+{
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i lo = _mm256_setzero_si256(), hi = _mm256_set1_epi32(255);
+    u32 j = 0;
+    for (; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        __m256 v = LoadF(c + j, rem);
+        if (w != nullptr)
+        {
+            v = _mm256_mul_ps(v, LoadF(w + j, rem));
+        }
+        const __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+        StoreI(out + j, _mm256_min_epi32(_mm256_max_epi32(i, lo), hi), rem);
+    }
+    return n;
+}
+
+GX_AVX2 u32 DepthAvx2(const f64* z, u32 n, u32* zq)
+{
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d scale = _mm256_set1_pd(f64(GX_MAX_Z24)), half = _mm256_set1_pd(0.5);
+    u32 j = 0;
+    for (; j < n; j += 4)
+    {
+        const u32 rem = n - j;
+        const __m256d zc = _mm256_min_pd(_mm256_max_pd(LoadD(z + j, rem), zero), one);
+        StoreI4(zq + j, _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(zc, scale), half)), rem);
+    }
+    return n;
+}
+
+GX_AVX2 u32 FogLinearAvx2(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)
+{
+    const __m256d vs = _mm256_set1_pd(start), vk = _mm256_set1_pd(scale);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d k256 = _mm256_set1_pd(256.0), half = _mm256_set1_pd(0.5), far = _mm256_set1_pd(1.0e30);
+    u32 j = 0;
+    for (; j < n; j += 4)
+    {
+        const u32 rem = n - j;
+        __m256d e = LoadD(ze + j, rem);
+        if (gate != nullptr)
+        {
+            const __m256d in = _mm256_cmp_pd(LoadD(gate + j, rem), zero, _CMP_GT_OQ);
+            e = _mm256_blendv_pd(far, e, in);
+        }
+        __m256d x = _mm256_mul_pd(_mm256_sub_pd(e, vs), vk);
+        x = _mm256_min_pd(_mm256_max_pd(x, zero), one);
+        StoreI4(out + j, _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(x, k256), half)), rem);
+    }
+    return n;
+}
+
+// Div255 in lanes: (x + 128 + ((x + 128) >> 8)) >> 8.
+GX_AVX2 inline __m256i Div255Lanes(__m256i x)
+{
+    const __m256i y = _mm256_add_epi32(x, _mm256_set1_epi32(128));
+    return _mm256_srai_epi32(_mm256_add_epi32(y, _mm256_srai_epi32(y, 8)), 8);
+}
+
+GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3],
+                     u32 n, u32* packed)
+{
+    // Eight texels' channels into four registers: the 4 x 4 transposes of
+    // the halves give the pixels in the order 0 2 4 6 1 3 5 7, which the
+    // permutation puts back.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i fc[3] = {_mm256_set1_epi32(fogColor[0]), _mm256_set1_epi32(fogColor[1]),
+                           _mm256_set1_epi32(fogColor[2])};
+    u32 j = 0;
+    for (; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        __m256i ch[4];
+        if (tev != 0)
+        {
+            // The texels of a partial step from a copy with zeros after them.
+            alignas(32) GXTexel part[8] = {};
+            const GXTexel* src = tex + j;
+            if (rem < 8)
+            {
+                std::memcpy(part, src, rem * sizeof(GXTexel));
+                src = part;
+            }
+            const __m256i* const t = reinterpret_cast<const __m256i*>(src);
+            const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
+            const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
+            const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
+            const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+            ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
+            ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
+            ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
+            ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+            if (tev == 2)
+            {
+                for (int k = 0; k < 4; k++)
+                {
+                    ch[k] = Div255Lanes(_mm256_mullo_epi32(ch[k], LoadI(ras[k] + j, rem)));
+                }
+            }
+        }
+        else
+        {
+            for (int k = 0; k < 4; k++)
+            {
+                ch[k] = LoadI(ras[k] + j, rem);
+            }
+        }
+        if (fog != nullptr)
+        {
+            const __m256i f = LoadI(fog + j, rem);
+            for (int k = 0; k < 3; k++)
+            {
+                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
+                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
+            }
+        }
+        const __m256i w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
+                                          _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
+        StoreI(packed + j, w, rem);
+    }
+    return n;
+}
+
+GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
+                           u32 mask, u32& passed)
+{
+    const __m256i vmask = _mm256_set1_epi32(s32(mask));
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
+    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
+    const __m256i gt = (func & 4) != 0 ? all : none;
+    const __m256i upd = zUpdate ? all : none;
+    u32 j = 0, count = 0;
+    for (; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        const __m256i dst = LoadI(color + j, rem);
+        const __m256i src = LoadI(packed + j, rem);
+        const __m256i put = _mm256_or_si256(_mm256_and_si256(src, vmask), _mm256_andnot_si256(vmask, dst));
+        if (depth == nullptr)
+        {
+            StoreI(color + j, put, rem);
+            continue;
+        }
+        const __m256i d = LoadI(depth + j, rem);
+        const __m256i z = LoadI(zq + j, rem);
+        const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+        const __m256i isLt = _mm256_cmpgt_epi32(db, zb), isGt = _mm256_cmpgt_epi32(zb, db);
+        const __m256i isEq = _mm256_cmpeq_epi32(z, d);
+        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(isLt, lt), _mm256_and_si256(isEq, eq)),
+                                             _mm256_and_si256(isGt, gt));
+        StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
+        StoreI(color + j, _mm256_blendv_epi8(dst, put, pass), rem);
+        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
+    }
+    passed = depth == nullptr ? n : count;
+    return n;
+}
+GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* passOut, u32& passed)
+{
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
+    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
+    const __m256i gt = (func & 4) != 0 ? all : none;
+    const __m256i upd = zUpdate ? all : none;
+    u32 j = 0, count = 0;
+    for (; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        const __m256i d = LoadI(depth + j, rem);
+        const __m256i z = LoadI(zq + j, rem);
+        const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+        const __m256i pass = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt), _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
+        StoreI(passOut + j, pass, rem);
+        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
+    }
+    passed = count;
+    return n;
+}
+
+// A blend factor of one channel in lanes: sc, dc the channel's source and
+// destination, sa, da the alphas.
+GX_AVX2 inline __m256i FactorAvx2(u8 f, bool isSrc, __m256i sc, __m256i dc, __m256i sa, __m256i da)
+{
+    const __m256i k255 = _mm256_set1_epi32(255);
+    switch (f)
+    {
+    case GX_BL_ZERO: return _mm256_setzero_si256();
+    case GX_BL_ONE: return k255;
+    case GX_BL_SRCCLR: return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR: return _mm256_sub_epi32(k255, isSrc ? dc : sc);
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return _mm256_sub_epi32(k255, sa);
+    case GX_BL_DSTALPHA: return da;
+    default: return _mm256_sub_epi32(k255, da);
+    }
+}
+
+// Each sum x = s * fs + d * fd + 127 is below 2^17, where
+// (x + 1 + ((x + 1 + (x >> 8)) >> 8)) >> 8 is x / 255.
+GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
+                           bool dstAlphaOn, u32 dstAlpha, u32 mask)
+{
+    const __m256i low = _mm256_set1_epi32(255), k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
+    const __m256i vmask = _mm256_set1_epi32(s32(mask));
+    const __m256i alphaBits = _mm256_set1_epi32(s32(dstAlpha << 24));
+    u32 j = 0;
+    for (; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        const __m256i dst = LoadI(color + j, rem);
+        const __m256i s = LoadI(src + j, rem);
+        const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(dst, 24);
+        __m256i out = _mm256_setzero_si256();
+        for (int k = 0; k < 4; k++)
+        {
+            const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, 8 * k), low);
+            const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
+            const __m256i fs = FactorAvx2(srcFactor, true, sc, dc, sa, da);
+            const __m256i fd = FactorAvx2(dstFactor, false, sc, dc, sa, da);
+            const __m256i x =
+                _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
+            const __m256i x1 = _mm256_add_epi32(x, one);
+            const __m256i q = _mm256_srli_epi32(
+                _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
+            out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
+        }
+        if (dstAlphaOn)
+        {
+            out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
+        }
+        __m256i put = _mm256_or_si256(_mm256_and_si256(out, vmask), _mm256_andnot_si256(vmask, dst));
+        if (pass != nullptr)
+        {
+            put = _mm256_blendv_epi8(dst, put, LoadI(pass + j, rem));
+        }
+        StoreI(color + j, put, rem);
+    }
+    return n;
+}
+#undef GX_AVX2
+#endif
+} // namespace
+
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+{
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        StepAvx2(cur, d, count, n, out, stride);
+        return;
+    }
+#endif
+    for (u32 j = 0; j < n; j++)
+    {
+        for (u32 a = 0; a < count; a++)
+        {
+            out[size_t(a) * stride + j] = cur[a];
+            cur[a] += d[a];
+        }
+    }
+}
+
+void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = ReciprocalAvx2(iw, n, inv, w);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f64 q = 1.0 / iw[j];
+        inv[j] = iw[j] == 0.0 ? 0.0 : q;
+        w[j] = f32(inv[j]);
+    }
+}
+
+void GXLanesScale(f32* a, const f32* w, u32 n)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = ScaleAvx2(a, w, n);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        a[j] *= w[j];
+    }
+}
+
+void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = ChannelAvx2(c, w, n, out);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f32 v = w != nullptr ? c[j] * w[j] : c[j];
+        const s32 i = s32(v + 0.5f);
+        out[j] = i < 0 ? 0 : (i > 255 ? 255 : i);
+    }
+}
+
+void GXLanesDepth(const f64* z, u32 n, u32* zq)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = DepthAvx2(z, n, zq);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f64 zz = z[j];
+        const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
+        zq[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
+    }
+}
+
+void GXLanesFogLinear(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = FogLinearAvx2(ze, gate, n, start, scale, out);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const f64 e = gate != nullptr && !(gate[j] > 0.0) ? 1.0e30 : ze[j];
+        f64 x = (e - start) * scale;
+        x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
+        out[j] = s32(x * 256.0 + 0.5);
+    }
+}
+
+void GXLanesPack(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3], u32 n,
+                 u32* packed)
+{
+    using gxtev::Div255;
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = PackAvx2(tev, tex, ras, fog, fogColor, n, packed);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        s32 c[4];
+        if (tev == 0)
+        {
+            for (int k = 0; k < 4; k++)
+            {
+                c[k] = ras[k][j];
+            }
+        }
+        else
+        {
+            c[0] = tex[j].r;
+            c[1] = tex[j].g;
+            c[2] = tex[j].b;
+            c[3] = tex[j].a;
+            if (tev == 2)
+            {
+                for (int k = 0; k < 4; k++)
+                {
+                    c[k] = Div255(c[k] * ras[k][j]);
+                }
+            }
+        }
+        if (fog != nullptr)
+        {
+            const s32 f = fog[j];
+            for (int k = 0; k < 3; k++)
+            {
+                c[k] += ((fogColor[k] - c[k]) * f) >> 8;
+            }
+        }
+        packed[j] = (u32(c[3]) << 24) | (u32(c[0]) << 16) | (u32(c[1]) << 8) | u32(c[2]);
+    }
+}
+
+u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
+                      u32 mask)
+{
+    u32 j = 0, passed = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = DepthWriteAvx2(color, depth, packed, zq, n, func, zUpdate, mask, passed);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const u32 dst = color[j];
+        if (depth == nullptr)
+        {
+            color[j] = (packed[j] & mask) | (dst & ~mask);
+            passed++;
+            continue;
+        }
+        const u32 d = depth[j], z = zq[j];
+        const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
+        const bool pass = (func & rel) != 0;
+        depth[j] = pass && zUpdate ? z : d;
+        color[j] = pass ? (packed[j] & mask) | (dst & ~mask) : dst;
+        passed += pass ? 1u : 0u;
+    }
+    return passed;
+}
+
+u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* pass)
+{
+    u32 j = 0, passed = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = DepthTestAvx2(depth, zq, n, func, zUpdate, pass, passed);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        const u32 d = depth[j], z = zq[j];
+        const u32 rel = z < d ? 1u : (z == d ? 2u : 4u);
+        const bool ok = (func & rel) != 0;
+        depth[j] = ok && zUpdate ? z : d;
+        pass[j] = ok ? 0xFFFFFFFFu : 0u;
+        passed += ok ? 1u : 0u;
+    }
+    return passed;
+}
+
+namespace
+{
+u32 Factor(u8 f, bool isSrc, u32 sc, u32 dc, u32 sa, u32 da)
+{
+    switch (f)
+    {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_SRCCLR: return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR: return 255 - (isSrc ? dc : sc);
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return 255 - sa;
+    case GX_BL_DSTALPHA: return da;
+    default: return 255 - da;
+    }
+}
+} // namespace
+
+void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
+                       bool dstAlphaOn, u32 dstAlpha, u32 mask)
+{
+    u32 j = 0;
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        j = BlendWriteAvx2(color, src, pass, n, srcFactor, dstFactor, dstAlphaOn, dstAlpha, mask);
+    }
+#endif
+    for (; j < n; j++)
+    {
+        if (pass != nullptr && pass[j] == 0)
+        {
+            continue;
+        }
+        const u32 dst = color[j], s = src[j];
+        const u32 sa = s >> 24, da = dst >> 24;
+        u32 out = 0;
+        for (int k = 0; k < 4; k++)
+        {
+            const u32 sc = (s >> (8 * k)) & 0xFF, dc = (dst >> (8 * k)) & 0xFF;
+            u32 v = (sc * Factor(srcFactor, true, sc, dc, sa, da) + dc * Factor(dstFactor, false, sc, dc, sa, da) +
+                     127) / 255;
+            v = v > 255 ? 255 : v;
+            out |= v << (8 * k);
+        }
+        if (dstAlphaOn)
+        {
+            out = (out & 0x00FFFFFFu) | (dstAlpha << 24);
+        }
+        color[j] = (out & mask) | (dst & ~mask);
+    }
+}

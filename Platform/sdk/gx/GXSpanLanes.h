@@ -1,0 +1,67 @@
+#ifndef GXSPANLANES_H
+#define GXSPANLANES_H
+
+// The span loops' per-pixel stages over a run of pixels, in vector lanes
+// where the processor has AVX2 and pixel by pixel otherwise: the same
+// operations in the same order either way, so both give the same bits.
+// A run is at most GX_SPAN_LANES_MAX pixels.
+
+#include "GXTexture.h"
+#include "GXTypes.h"
+
+enum
+{
+    GX_SPAN_LANES_MAX = 64
+};
+
+// The attributes stepped over a run of n pixels: out[a * stride + j] is
+// cur[a] after j additions of d[a], added one at a time as the pixel loop
+// does; cur is left n steps on.
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride);
+
+// inv[j] = 1 / iw[j] (0 where iw[j] is 0), w[j] = inv[j] rounded to float.
+void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w);
+
+// a[j] *= w[j].
+void GXLanesScale(f32* a, const f32* w, u32 n);
+
+// A colour channel: (c[j] times w[j], or c[j] without w) plus a half,
+// truncated and clamped to 0 .. 255.
+void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out);
+
+// The 24-bit depth of each pixel: z clamped to 0 .. 1 (NaN to 0), scaled,
+// rounded.
+void GXLanesDepth(const f64* z, u32 n, u32* zq);
+
+// Linear fog in 1/256: ((ze - start) * scale) clamped to 0 .. 1 (NaN to 0),
+// times 256, rounded. With gate given, a pixel whose gate is not above 0
+// (1/w of a point at or behind the eye) takes ze as 1e30.
+void GXLanesFogLinear(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out);
+
+// The one stage's combine, the fog and the packing into ARGB words:
+// tev 0 passes the colour (ras), 1 replaces with the texel, 2 modulates
+// the texel by the colour (the /255 of the combiner); with fog given, each
+// channel moves fog[j] / 256 of the way to fogColor.
+void GXLanesPack(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3], u32 n,
+                 u32* packed);
+
+// The depth test (func: 1 less, 2 equal, 4 greater, or'ed) and the write
+// of the packed words under mask; a failing pixel keeps its colour and
+// depth. Returns the pixels that passed.
+u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
+                      u32 mask);
+
+// The depth test alone: pass[j] all ones where the pixel passes, zero
+// where not; the depth written where it passes and zUpdate is set.
+// Returns the pixels that passed.
+u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* pass);
+
+// Factor blending (the factors GX_BL_ZERO .. GX_BL_INVDSTALPHA, the source
+// factor's colour being the destination's) of the packed source words over
+// the colour, (s * fs + d * fd + 127) / 255 clamped to 255 per channel, the
+// constant destination alpha put in where it is on, written under mask
+// where pass[j] is set (every pixel with pass null).
+void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
+                       bool dstAlphaOn, u32 dstAlpha, u32 mask);
+
+#endif
