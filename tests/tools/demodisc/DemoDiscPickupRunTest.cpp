@@ -32,13 +32,13 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_PICKUP_CHILD";
 
-// Scene updates (two retraces each).
-constexpr int kPadAt = 10;
-constexpr int kPlaceAt = 20;
-constexpr int kShotBefore = 28;
-constexpr int kWalkAt = 30;
-constexpr int kWalkFor = 110;
-constexpr int kShotAfter = kWalkAt + kWalkFor + 20;
+// Scene updates (a retrace each).
+constexpr int kPadAt = 20;
+constexpr int kPlaceAt = 40;
+constexpr int kShotBefore = 56;
+constexpr int kWalkAt = 60;
+constexpr int kWalkFor = 220;
+constexpr int kShotAfter = kWalkAt + kWalkFor + 40;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -95,7 +95,7 @@ void StepHook(const char* step)
     {
         player->LoadCheckPointB(xVec3{0.0f, 0.0f, -10.0f}, 0.0f);
     }
-    if (sUpdates > kPlaceAt && sUpdates % 10 == 0)
+    if (sUpdates > kPlaceAt && sUpdates % 20 == 0)
     {
         Report("trace", player);
     }
@@ -156,7 +156,7 @@ TEST(DemoDiscPickupChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscPickup";
     }
-    ProgramDiscPlayIni(folder, "DE03.INI", 2 * kShotAfter + 200, StepHook);
+    ProgramDiscPlayIni(folder, "DE03.INI", kShotAfter + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
