@@ -906,6 +906,14 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
 // weights add up to 65536, so alpha, 255 in every texel, filters to 255.
 // The caller keeps to images of an even texel count (no word reaches past
 // the image).
+__attribute__((target("avx2"))) inline __m256i Rgb565Texel(const int* img, __m256i idx)
+{
+    const __m256i one = _mm256_set1_epi32(1), low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i word = _mm256_i32gather_epi32(img, _mm256_srli_epi32(idx, 1), 4);
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(idx, one), 4);
+    return _mm256_and_si256(_mm256_srlv_epi32(word, shift), low16);
+}
+
 __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s32* xa, const s32* xb,
                                                      const s32* ya, const s32* yb, const s32* fx, const s32* fy,
                                                      u32 m, GXTexel* o)
@@ -913,13 +921,8 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
     const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768);
-    const __m256i one = _mm256_set1_epi32(1), low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i one = _mm256_set1_epi32(1);
     const __m256i alpha = _mm256_set1_epi32(255);
-    auto texel = [&](__m256i idx) {
-        const __m256i word = _mm256_i32gather_epi32(img, _mm256_srli_epi32(idx, 1), 4);
-        const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(idx, one), 4);
-        return _mm256_and_si256(_mm256_srlv_epi32(word, shift), low16);
-    };
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
@@ -937,10 +940,10 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
         }
         else
         {
-            top = _mm256_or_si256(texel(_mm256_add_epi32(r0, x0)),
-                                  _mm256_slli_epi32(texel(_mm256_add_epi32(r0, x1)), 16));
-            bot = _mm256_or_si256(texel(_mm256_add_epi32(r1, x0)),
-                                  _mm256_slli_epi32(texel(_mm256_add_epi32(r1, x1)), 16));
+            top = _mm256_or_si256(Rgb565Texel(img, _mm256_add_epi32(r0, x0)),
+                                  _mm256_slli_epi32(Rgb565Texel(img, _mm256_add_epi32(r0, x1)), 16));
+            bot = _mm256_or_si256(Rgb565Texel(img, _mm256_add_epi32(r1, x0)),
+                                  _mm256_slli_epi32(Rgb565Texel(img, _mm256_add_epi32(r1, x1)), 16));
         }
         const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
         const __m256i by = _mm256_sub_epi32(k256, ay);
