@@ -128,9 +128,11 @@ void zNPCInstaKill::AddTweaks(const char* prefix)
 
 xAnimTable* zNPCInstaKill::CreateAnimTable(xAnimTable* table)
 {
+    // The seven states of its attack, then the two its patrol and chase
+    // play, so that what the logic asks for is in its own table.
     static const char* const names[] = {"INSTAKILL_ATTACK_BEGIN", "INSTAKILL_ATTACK_HIT", "INSTAKILL_ATTACK_MISS",
                                         "INSTAKILL_IDLE",         "INSTAKILL_MOVE",       "INSTAKILL_MOVEALERT",
-                                        "INSTAKILL_NOTICE"};
+                                        "INSTAKILL_NOTICE",       "TEMP05_L_MOVE",        "TEMP05_L_TAUNT"};
     for (const char* n : names)
     {
         xAnimTableNewState(table, n, 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
