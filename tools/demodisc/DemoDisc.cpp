@@ -186,10 +186,11 @@ bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder,
             return false;
         }
     }
-    // The explosion and splash types, read at start-up, beside the level
-    // sources (a source folder without them leaves the built-in types
-    // alone, and no splash types).
-    for (const char* name : {"EXPLODE.INI", "SPLASH.INI"})
+    // The explosion and splash types, read at start-up, and the animation
+    // viewer's sequence, read when its scene loads, beside the level sources
+    // (a source folder without them leaves the built-in types alone, no
+    // splash types, and the viewer on its first animation only).
+    for (const char* name : {"EXPLODE.INI", "SPLASH.INI", "AnimViewer.ini"})
     {
         std::ifstream in(sourceFolder + "/../disc/" + name, std::ios::binary);
         if (in.is_open())

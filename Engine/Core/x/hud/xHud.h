@@ -264,12 +264,14 @@ void init_base_checked(xBase& object, const xBaseAsset& asset, u32 record_size, 
 // The shared loading steps of every widget type: the asset checks with the
 // common messages, the level object, the widget built in place. An asset
 // too short for its record and links makes a widget that is never drawn.
+// A type whose links are followed by data of its own (`trailing`) may be
+// longer than its record and links without a report.
 template <class T>
-void load_widget(void* record, xDynAsset* dyn, u32 asset_size)
+void load_widget(void* record, xDynAsset* dyn, u32 asset_size, bool trailing = false)
 {
     typedef typename T::asset_type A;
     widget_chunk<T>* c = static_cast<widget_chunk<T>*>(record);
-    const bool whole = xDynAssetCheck<A>(dyn, asset_size);
+    const bool whole = trailing ? xDynAssetCheckAtLeast<A>(dyn, asset_size) : xDynAssetCheck<A>(dyn, asset_size);
     init_base_checked(c->base, dyn->base, (u32)sizeof(A), whole);
     c->base.baseType = (u8)T::BASE_TYPE;
     static const A empty{};

@@ -175,7 +175,8 @@ image_widget::image_widget(const image_asset& as)
 
 void image_widget::load(void* record, xDynAsset* a, u32 asset_size)
 {
-    load_widget<image_widget>(record, a, asset_size);
+    // The layer list follows the links.
+    load_widget<image_widget>(record, a, asset_size, true);
     if (a == nullptr || asset_size < sizeof(image_asset) || a->version != image_asset::VERSION ||
         a->type != xStrHash(image_asset::type_name()))
     {

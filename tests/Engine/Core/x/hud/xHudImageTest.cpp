@@ -5,6 +5,7 @@
 
 #include "DebugRenderFixture.h"
 #include "PlatformTest_gx.h"
+#include "PrintCapture.h"
 #include "RwImage.h"
 #include "RwRaster.h"
 #include "xHudModel.h"
@@ -127,11 +128,30 @@ TEST_F(ImageTest, TheLayerListBehindTheLinksIsReadAndADamagedOneRefused)
 {
     globals.skipAsserts = 1;
     EXPECT_EQ(Load({}).m_uLayerCount, 0u);
-    image_widget& two = Load({MakeLayer(image_widget::TOPLEFT), MakeLayer(image_widget::HALF_CCW)});
+    // A whole list is no wrong size, behind no links or behind one.
+    image_widget* loaded = nullptr;
+    std::string out = CapturePrinted([&] { loaded = &Load({MakeLayer(image_widget::TOPLEFT), MakeLayer(image_widget::HALF_CCW)}); });
+    EXPECT_EQ(out.find("Wrong"), std::string::npos) << out;
+    image_widget& two = *loaded;
     EXPECT_EQ(two.m_uLayerCount, 2u);
     EXPECT_EQ(two.m_uRenderLayerCount, 2u);
     EXPECT_EQ(two.m_pLayers[1].eType, (u32)image_widget::HALF_CCW);
-    EXPECT_EQ(Load({MakeLayer(0), MakeLayer(0)}, 1).m_uLayerCount, 0u);
+    {
+        ImageBytes linked{};
+        linked.a = bytes.a;
+        linked.a.hud.head.base.linkCount = 1;
+        const Layer strobe = MakeLayer(image_widget::STROBE_EFFECT);
+        std::memcpy(linked.rest + k_XBASE_LINK_SIZE, &strobe, sizeof(Layer));
+        out = CapturePrinted([&] {
+            image_widget::load(store, &linked.a.hud.head, u32(sizeof(image_asset) + k_XBASE_LINK_SIZE + sizeof(Layer)));
+        });
+        EXPECT_EQ(out.find("Wrong"), std::string::npos) << out;
+        EXPECT_EQ(W().m_uLayerCount, 1u);
+        EXPECT_EQ(W().m_pLayers[0].eType, (u32)image_widget::STROBE_EFFECT);
+    }
+    out = CapturePrinted([&] { Load({MakeLayer(0), MakeLayer(0)}, 1); });
+    EXPECT_NE(out.find("Wrong layer list size: 151 (records of 76)"), std::string::npos) << out;
+    EXPECT_EQ(W().m_uLayerCount, 0u);
     EXPECT_EQ(Load(std::vector<Layer>(9, MakeLayer(0))).m_uLayerCount, image_widget::k_MAX_LAYERS);
     EXPECT_FALSE(W().add_layer(MakeLayer(0)));
     // No texture: nothing drawn whatever the layers.
