@@ -4,7 +4,8 @@
 // while; the picture's centre is not the clear colour, and the translucent
 // skinned bar shows its checker colours part way to the black background
 // (the world's sections and the sky dome are switched off for the captured
-// frame, so that the background is the clear colour).
+// frame, so that the background is the clear colour, and so is the lever in
+// the middle of the view, whose model is the same bar).
 
 #include "DemoDiscCapture.h"
 #include "OSReport.h"
@@ -16,6 +17,7 @@
 #include "xEnv.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zSwitchLever.h"
 #include "xString.h"
 #include "xstransvc.h"
 #include "xScreenDump.h"
@@ -63,6 +65,16 @@ void StepHook(const char* step)
         if (sky != nullptr && (sky->baseFlags & k_XBASE_IS_ENTITY))
         {
             xEntHide(static_cast<xEnt*>(sky));
+        }
+        // The lever in front of the camera wears the bar's model too, drawn
+        // brightened into the glow: it would be a second bar in the middle.
+        xBase* lever = zSceneFindObject(xStrHash("DE01 LEVER"));
+        if (lever != nullptr && lever->baseType == eBaseTypeSwitchLever)
+        {
+            if (xEnt* leverEnt = static_cast<zSwitchLever*>(lever)->GetObject())
+            {
+                xEntHide(leverEnt);
+            }
         }
     }
     if (sSceneUpdates == 120)
