@@ -257,7 +257,7 @@ bool Yellow(int r, int g, int b)
 {
     return r > 150 && g > 150 && b < 60;
 }
-// The tracking grub's smoke: a dull yellow laid over the white floor.
+// The tracking grub's smoke: a dull yellow laid over the grey floor.
 bool TrailYellow(int r, int g, int b)
 {
     return r > 140 && g > 140 && std::abs(r - g) < 20 && b < r - 50 && !Yellow(r, g, b);
@@ -364,8 +364,8 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     EXPECT_EQ(green[3].count, 0u);
 
     // The shield round the figure: its additive glow turns the orange
-    // figure yellow where it lies over it (over the white floor it adds
-    // nothing one can see), its ripples and scrolling energy change the
+    // figure yellow where it lies over it (over the grey floor it adds
+    // no yellow), its ripples and scrolling energy change the
     // picture between captures. Its break throws blue sparks and white arcs
     // over the figure, and once destroyed and freed it is gone.
     const u32 rippled = Changed(shot[4], shot[5]);
