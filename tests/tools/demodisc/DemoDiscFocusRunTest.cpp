@@ -20,6 +20,7 @@ namespace
 {
 constexpr const char* kPauseEnv = "DEMO_FOCUS_PAUSE_RUN_CHILD";
 constexpr const char* kOptionsEnv = "DEMO_FOCUS_OPTIONS_RUN_CHILD";
+constexpr const char* kKeysEnv = "DEMO_FOCUS_KEYS_RUN_CHILD";
 
 // A rectangle of the menu data's 640 x 480 units.
 struct Box
@@ -85,6 +86,51 @@ void ExpectFocus(const DemoCapture& c, const char* name, const Box& on, const Bo
     EXPECT_LT(Count(c, off, Gold), 10u) << name;
 }
 
+// The secrets keyboard's element and the lefts of its first two rows' keys,
+// in its 256 x 256 design space (every key 32 wide and 32 high).
+constexpr Box kKeyboard{192, 290, 256, 180};
+constexpr int kRow0Top = 23, kRow0[] = {52, 92, 132, 172};
+constexpr int kRow1Top = 58, kRow1[] = {32, 72, 112, 152, 192};
+
+// The mean blue of a key of the keyboard: the keyboard is dark blue, and
+// the glow around the focused key lights it.
+double KeyBlue(const DemoCapture& c, int left, int top)
+{
+    const int x0 = kKeyboard.x + left * kKeyboard.w / 256, y0 = kKeyboard.y + top * kKeyboard.h / 256;
+    const int w = 32 * kKeyboard.w / 256, h = 32 * kKeyboard.h / 256;
+    double sum = 0;
+    for (int y = y0; y < y0 + h; y++)
+    {
+        for (int x = x0; x < x0 + w; x++)
+        {
+            sum += double(c.Pixel(u32(x), u32(y)) & 0xFF);
+        }
+    }
+    return sum / double(w * h);
+}
+
+// Only key `col` of row `row` (0 or 1) glows among the first two rows.
+void ExpectKey(const DemoCapture& c, const char* name, int row, int col)
+{
+    for (int r = 0; r < 2; r++)
+    {
+        const int* lefts = r == 0 ? kRow0 : kRow1;
+        const int n = r == 0 ? 4 : 5;
+        for (int k = 0; k < n; k++)
+        {
+            const double blue = KeyBlue(c, lefts[k], r == 0 ? kRow0Top : kRow1Top);
+            if (r == row && k == col)
+            {
+                EXPECT_GT(blue, 220.0) << name << ": row " << r << " key " << k;
+            }
+            else
+            {
+                EXPECT_LT(blue, 170.0) << name << ": row " << r << " key " << k;
+            }
+        }
+    }
+}
+
 struct FocusRun
 {
     fs::path disc;
@@ -136,6 +182,16 @@ TEST(DemoDiscFocusRunChild, Options)
         GTEST_SKIP();
     }
     ProgramDiscPlay(disc, 520, "-ini=OPTIONS.INI");
+}
+
+TEST(DemoDiscFocusRunChild, Keys)
+{
+    const char* disc = std::getenv(kKeysEnv);
+    if (!disc)
+    {
+        GTEST_SKIP();
+    }
+    ProgramDiscPlay(disc, 470, "-ini=EXTRAS.INI");
 }
 
 TEST(DemoDiscFocusRun, ThePauseItemsAndTheQuestionsAnswersShowTheFocus)
@@ -249,6 +305,42 @@ TEST(DemoDiscFocusRun, TheOptionsRowsShowTheFocus)
     EXPECT_FALSE(SameCrop(started, down, kMusic));
     ExpectFocus(down, "down", kEffects, kMusic);
     ExpectFocus(up, "up", kMusic, kEffects);
+
+    Tidy(run);
+}
+
+TEST(DemoDiscFocusRun, TheSecretsKeyboardsFocusedKeyGlows)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    FocusRun run;
+    Play("demofocuskeys", kKeysEnv, "DemoDiscFocusRunChild.Keys",
+         "0 pad0 err=0 btn= stick=0,0\n"
+         "300 capture name=opened\n"
+         "310 pad0 btn=START\n312 pad0 btn=\n"
+         "340 pad0 btn=RIGHT\n342 pad0 btn=\n"
+         "380 capture name=right\n"
+         "400 pad0 btn=DOWN\n402 pad0 btn=\n"
+         "440 capture name=down\n"
+         "450 quit\n",
+         run);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    DemoCapture opened, right, down;
+    Load(run, "opened", opened);
+    Load(run, "right", right);
+    Load(run, "down", down);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    // A, then B, then the second row's key under B (F).
+    ExpectKey(opened, "opened", 0, 0);
+    ExpectKey(right, "right", 0, 1);
+    ExpectKey(down, "down", 1, 1);
 
     Tidy(run);
 }
