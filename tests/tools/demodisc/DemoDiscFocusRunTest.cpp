@@ -33,6 +33,7 @@ constexpr Box kPanel{150, 100, 340, 370};
 constexpr Box kResume{170, 260, 300, 40}, kQuit{170, 310, 300, 40}, kSave{170, 360, 300, 40};
 constexpr Box kYes{170, 215, 140, 30}, kNo{330, 215, 140, 30};
 constexpr u32 kAnswer = 25; // the answers' words are short
+constexpr Box kMessage{120, 180, 400, 40}; // the message box's text
 constexpr Box kMusic{100, 120, 180, 30}, kEffects{100, 180, 180, 30};
 
 // The selected gold (255, 210, 50) and the items' own white.
@@ -191,7 +192,7 @@ TEST(DemoDiscFocusRunChild, Keys)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 470, "-ini=EXTRAS.INI");
+    ProgramDiscPlay(disc, 610, "-ini=EXTRAS.INI");
 }
 
 TEST(DemoDiscFocusRun, ThePauseItemsAndTheQuestionsAnswersShowTheFocus)
@@ -323,16 +324,26 @@ TEST(DemoDiscFocusRun, TheSecretsKeyboardsFocusedKeyGlows)
          "380 capture name=right\n"
          "400 pad0 btn=DOWN\n402 pad0 btn=\n"
          "440 capture name=down\n"
-         "450 quit\n",
+         "450 pad0 btn=UP\n452 pad0 btn=\n"
+         "460 pad0 btn=UP\n462 pad0 btn=\n"
+         "470 pad0 btn=A\n472 pad0 btn=\n"
+         "500 capture name=answered\n"
+         "510 pad0 btn=A\n512 pad0 btn=\n"
+         "530 pad0 btn=UP\n532 pad0 btn=\n"
+         "540 pad0 btn=A\n542 pad0 btn=\n"
+         "580 capture name=typed\n"
+         "590 quit\n",
          run);
     if (HasFatalFailure())
     {
         return;
     }
-    DemoCapture opened, right, down;
+    DemoCapture opened, right, down, answered, typed;
     Load(run, "opened", opened);
     Load(run, "right", right);
     Load(run, "down", down);
+    Load(run, "answered", answered);
+    Load(run, "typed", typed);
     if (HasFatalFailure())
     {
         return;
@@ -341,6 +352,12 @@ TEST(DemoDiscFocusRun, TheSecretsKeyboardsFocusedKeyGlows)
     ExpectKey(opened, "opened", 0, 0);
     ExpectKey(right, "right", 0, 1);
     ExpectKey(down, "down", 1, 1);
+    // Up twice to the send key, A: the empty string is no cheat, and the
+    // message box says so. A closes it; Up and A type a letter, and no
+    // other question opens (the pause menu's items take no focus outside
+    // the pause when the message box hands its focus back).
+    EXPECT_GT(Count(answered, kMessage, White), 100u);
+    EXPECT_LT(Count(typed, kMessage, White), 20u);
 
     Tidy(run);
 }
