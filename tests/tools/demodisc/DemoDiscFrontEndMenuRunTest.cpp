@@ -2,15 +2,19 @@
 // title opens the main menu; Down twice and A open the options, whose
 // volume bars show the faders' eight steps of eleven; Left takes one bar
 // off the music and Right on the effects row adds one there; B goes back to
-// the main menu, Down and A open the secrets keyboard, B goes back again;
-// B on the main menu shows the title, Start the main menu once more, and A
-// on its first item, new game, loads DE01. No assertion on the way.
+// the main menu. Down and A open the extras menu: A there opens the secrets
+// keyboard and B comes back, Down and A open the bonus gallery (every
+// picture still locked) and B comes back, and B again goes back to the
+// main menu. B on the main menu shows the title, Start the main menu once
+// more, and A on its first item, new game, loads DE01. No assertion on the
+// way.
 
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +33,6 @@ int B(unsigned p) { return int(p & 0xFF); }
 // The green (40, 255, 120) of the menu panels' borders.
 bool Border(unsigned p) { return R(p) < 100 && G(p) > 200 && B(p) > 80 && B(p) < 170; }
 
-// The title's panel round "PRESS START" (its top border at y 310 to 318)
-// and the main menu's (its top border at y 250 to 258), in 640 x 480
-// units: the share of border pixels along the middle of that border.
 u32 BorderRow(const DemoCapture& c, int y)
 {
     u32 n = 0;
@@ -41,8 +42,30 @@ u32 BorderRow(const DemoCapture& c, int y)
     }
     return n;
 }
+
+// The title's panel round "PRESS START" (its top border from y 310 to
+// 318), the main menu's (its bottom border from y 422 to 430) and the
+// extras menu's (its bottom border from y 342 to 350), in 640 x 480 units:
+// border pixels along the middle of that border.
 u32 TitlePanel(const DemoCapture& c) { return BorderRow(c, 314); }
-u32 MenuPanel(const DemoCapture& c) { return BorderRow(c, 254); }
+u32 MenuPanel(const DemoCapture& c) { return BorderRow(c, 426); }
+u32 ExtrasPanel(const DemoCapture& c) { return BorderRow(c, 346); }
+
+// The gallery's three thumbnails (100 x 80 from y 110, at x 140, 280 and
+// 420) showing the locked pictures: grey (90, 90, 90), darker grey
+// (60, 60, 60), grey.
+u32 LockedThumbs(const DemoCapture& c)
+{
+    u32 n = 0;
+    const int centres[3] = {190, 330, 470};
+    const int greys[3] = {90, 60, 90};
+    for (int i = 0; i < 3; i++)
+    {
+        const unsigned p = c.Pixel(u32(centres[i]), 150u);
+        n += std::abs(R(p) - greys[i]) < 12 && std::abs(G(p) - greys[i]) < 12 && std::abs(B(p) - greys[i]) < 12;
+    }
+    return n;
+}
 
 // Lit bars of a volume row: the eleven bars stand 22 units apart from
 // x 300, 16 wide and 30 high, from y 120 (music, green) and y 180 (effects,
@@ -82,7 +105,7 @@ TEST(DemoDiscFrontEndMenuRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 1000, "-ini=FRONTEND.INI");
+    ProgramDiscPlay(disc, 1100, "-ini=FRONTEND.INI");
 }
 
 TEST(DemoDiscFrontEndMenuRun, TitleMenuOptionsExtrasTitleMenuAndNewGame)
@@ -110,32 +133,29 @@ TEST(DemoDiscFrontEndMenuRun, TitleMenuOptionsExtrasTitleMenuAndNewGame)
                                            "510 pad0 btn=DOWN\n512 pad0 btn=\n"
                                            "520 pad0 btn=A\n522 pad0 btn=\n"
                                            "550 capture name=fm_extras\n"
-                                           "560 pad0 btn=B\n562 pad0 btn=\n"
-                                           "590 capture name=fm_back2\n"
+                                           "560 pad0 btn=A\n562 pad0 btn=\n"
+                                           "590 capture name=fm_secrets\n"
                                            "600 pad0 btn=B\n602 pad0 btn=\n"
-                                           "630 capture name=fm_title2\n"
-                                           "640 pad0 btn=START\n642 pad0 btn=\n"
-                                           "670 capture name=fm_menu2\n"
-                                           "680 pad0 btn=A\n682 pad0 btn=\n"
-                                           "980 quit\n",
+                                           "630 capture name=fm_extras2\n"
+                                           "640 pad0 btn=DOWN\n642 pad0 btn=\n"
+                                           "650 pad0 btn=A\n652 pad0 btn=\n"
+                                           "680 capture name=fm_gallery\n"
+                                           "690 pad0 btn=B\n692 pad0 btn=\n"
+                                           "700 pad0 btn=B\n702 pad0 btn=\n"
+                                           "730 capture name=fm_back2\n"
+                                           "740 pad0 btn=B\n742 pad0 btn=\n"
+                                           "770 capture name=fm_title2\n"
+                                           "780 pad0 btn=START\n782 pad0 btn=\n"
+                                           "810 capture name=fm_menu2\n"
+                                           "820 pad0 btn=A\n822 pad0 btn=\n"
+                                           "1080 quit\n",
                                            error);
     ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscFrontEndMenuRunChild.FrontEnd");
     const std::string shown = out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     ASSERT_NE(std::string::npos, out.find("exit 0")) << shown;
 
-    const char* names[] = {"fm_title", "fm_menu",  "fm_options", "fm_music", "fm_effects",
-                           "fm_back",  "fm_extras", "fm_back2",  "fm_title2", "fm_menu2"};
-    constexpr size_t kShots = sizeof(names) / sizeof(names[0]);
-    DemoCapture c[kShots];
-    for (size_t i = 0; i < kShots; i++)
-    {
-        ASSERT_TRUE(c[i].Load(disc / (std::string(names[i]) + ".bmp"))) << names[i] << "\n" << shown;
-        std::printf("%-10s title panel %3u, menu panel %3u, music bars %2u, effects bars %2u, keyboard %3u\n",
-                    names[i], TitlePanel(c[i]), MenuPanel(c[i]), Bars(c[i], true), Bars(c[i], false),
-                    Keyboard(c[i]));
-    }
-    enum
+    enum Shot
     {
         kTitle,
         kMenu,
@@ -144,39 +164,63 @@ TEST(DemoDiscFrontEndMenuRun, TitleMenuOptionsExtrasTitleMenuAndNewGame)
         kEffects,
         kBack,
         kExtras,
+        kSecrets,
+        kExtras2,
+        kGallery,
         kBack2,
         kTitle2,
-        kMenu2
+        kMenu2,
+        kShots
     };
-    // The title and the main menu take turns in the panel's place.
-    for (size_t i : {kTitle, kTitle2})
+    const char* names[kShots] = {"fm_title",  "fm_menu",   "fm_options", "fm_music",   "fm_effects",
+                                 "fm_back",   "fm_extras", "fm_secrets", "fm_extras2", "fm_gallery",
+                                 "fm_back2",  "fm_title2", "fm_menu2"};
+    DemoCapture c[kShots];
+    for (int i = 0; i < kShots; i++)
     {
-        EXPECT_GT(TitlePanel(c[i]), 200u) << names[i];
-        EXPECT_EQ(MenuPanel(c[i]), 0u) << names[i];
+        ASSERT_TRUE(c[i].Load(disc / (std::string(names[i]) + ".bmp"))) << names[i] << "\n" << shown;
+        std::printf("%-10s panels: title %3u, menu %3u, extras %3u; bars: music %2u, effects %2u; keyboard %3u; "
+                    "locked thumbnails %u\n",
+                    names[i], TitlePanel(c[i]), MenuPanel(c[i]), ExtrasPanel(c[i]), Bars(c[i], true),
+                    Bars(c[i], false), Keyboard(c[i]), LockedThumbs(c[i]));
     }
-    for (size_t i : {kMenu, kBack, kBack2, kMenu2})
+    // Each screen alone: the title, the main menu, the extras menu, the
+    // options, the keyboard, the gallery.
+    auto only = [&](int i, bool title, bool menu, bool extras, bool options, bool keyboard, bool gallery) {
+        EXPECT_EQ(TitlePanel(c[i]) > 200, title) << names[i];
+        EXPECT_EQ(MenuPanel(c[i]) > 200, menu) << names[i];
+        EXPECT_EQ(ExtrasPanel(c[i]) > 200, extras) << names[i];
+        EXPECT_EQ(Bars(c[i], true) + Bars(c[i], false) > 0, options) << names[i];
+        EXPECT_EQ(Keyboard(c[i]) > 300, keyboard) << names[i];
+        EXPECT_EQ(LockedThumbs(c[i]) == 3, gallery) << names[i];
+    };
+    for (int i : {kTitle, kTitle2})
     {
-        EXPECT_GT(MenuPanel(c[i]), 200u) << names[i];
-        EXPECT_EQ(TitlePanel(c[i]), 0u) << names[i];
-        EXPECT_EQ(Bars(c[i], true) + Bars(c[i], false), 0u) << names[i];
-        EXPECT_LT(Keyboard(c[i]), 40u) << names[i]; // (a few of the menu's own blues)
+        only(i, true, false, false, false, false, false);
     }
+    for (int i : {kMenu, kBack, kBack2, kMenu2})
+    {
+        only(i, false, true, false, false, false, false);
+    }
+    for (int i : {kOptions, kMusic, kEffects})
+    {
+        only(i, false, false, false, true, false, false);
+    }
+    for (int i : {kExtras, kExtras2})
+    {
+        only(i, false, false, true, false, false, false);
+    }
+    only(kSecrets, false, false, false, false, true, false);
+    only(kGallery, false, false, false, false, false, true);
+
     // The options show the faders as they are (eight steps of eleven at
     // the start) and each press moves one bar.
-    for (size_t i : {kOptions, kMusic, kEffects})
-    {
-        EXPECT_EQ(MenuPanel(c[i]) + TitlePanel(c[i]), 0u) << names[i];
-    }
     EXPECT_EQ(Bars(c[kOptions], true), 8u);
     EXPECT_EQ(Bars(c[kOptions], false), 8u);
     EXPECT_EQ(Bars(c[kMusic], true), 7u);
     EXPECT_EQ(Bars(c[kMusic], false), 8u);
     EXPECT_EQ(Bars(c[kEffects], true), 7u);
     EXPECT_EQ(Bars(c[kEffects], false), 9u);
-    // The extras: the keyboard alone.
-    EXPECT_GT(Keyboard(c[kExtras]), 300u);
-    EXPECT_EQ(MenuPanel(c[kExtras]) + TitlePanel(c[kExtras]), 0u);
-    EXPECT_EQ(Bars(c[kExtras], true) + Bars(c[kExtras], false), 0u);
 
     // New game: the menu loop hands DE01 over and the game loads it.
     const size_t end = out.find("END MENU LOOP");
