@@ -1,6 +1,6 @@
 // The front end (-ini=FRONTEND.INI) answers the pad: Start on the title
-// screen's press-start text warps to DE01, which the game then loads and
-// plays.
+// screen's press-start text opens the main menu, and A on its first item,
+// new game, warps to DE01, which the game then loads and plays.
 
 #include "ProgramDiscRun.h"
 
@@ -28,14 +28,15 @@ TEST(DemoDiscPressStartRunChild, FrontEnd)
     ProgramDiscPlay(disc, 600, "-ini=FRONTEND.INI");
 }
 
-TEST(DemoDiscPressStartRun, StartOnTheTitleLoadsDE01)
+TEST(DemoDiscPressStartRun, StartOnTheTitleThenNewGameLoadsDE01)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
     std::string error;
     const fs::path disc = ProgramDiscWrite(
-        "demopressstart", "0 pad0 err=0 btn= stick=0,0\n320 pad0 btn=START\n322 pad0 btn=\n500 quit\n", error);
+        "demopressstart", "0 pad0 err=0 btn= stick=0,0\n300 pad0 btn=START\n302 pad0 btn=\n"
+        "320 pad0 btn=A\n322 pad0 btn=\n500 quit\n", error);
     ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscPressStartRunChild.FrontEnd");
     const std::string shown = out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
