@@ -220,7 +220,11 @@ void LoadHook(const char* step)
     {
         sInSV01 = true;
         sStart = vi_internal::RetraceCount();
-        // Then the figure walks screen-right into the end trigger.
+        if (std::strcmp(std::getenv(kModeEnv), "load") != 0)
+        {
+            return;
+        }
+        // Then the figure walks ahead into the end trigger.
         DemoInputScript s;
         s.At(80, "pad0 stick=0,100");
         s.At(80 + 3 * (kWalkTo - kWalkFrom), "pad0 stick=0,0");
@@ -356,7 +360,8 @@ TEST(DemoDiscSaveLoadChild, Run)
     }
     else
     {
-        Play(folder, "SV01MENU.INI", 2300, LoadHook, LoadScript(1));
+        // "loadonly": the load, without the walk to the end.
+        Play(folder, "SV01MENU.INI", std::strcmp(mode, "load") == 0 ? 2300 : 1000, LoadHook, LoadScript(1));
     }
     FAIL() << "the outer loop returned";
 }
@@ -463,9 +468,15 @@ TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMark
 }
 
 // A save that overwrites slot 1 ends the program at the card's Nth write
-// (the first unit of the new file, one in its middle, its last units, the
-// directory): the game loads afterwards, the earlier one or the new one.
-TEST(DemoDiscSaveLoad, AProgramKilledDuringASaveLoadsTheEarlierGameAfterwards)
+// (each 512-byte unit of the new file, the directory and the card's
+// settings written under temporary names, and their renames into place):
+// the first unit, one in the middle, the last, and the steps after it. The
+// game loads afterwards, the earlier one or the new one, never none.
+class DemoDiscSaveLoadKill : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DemoDiscSaveLoadKill, AProgramKilledDuringASaveLoadsAGameAfterwards)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only: the run is watched from the step hook";
@@ -474,38 +485,33 @@ TEST(DemoDiscSaveLoad, AProgramKilledDuringASaveLoadsTheEarlierGameAfterwards)
     {
         GTEST_SKIP();
     }
+    const int kill = GetParam();
     const fs::path root = NewRoot("kill");
     const std::string first = RunChild(root, "save");
-    ASSERT_EQ(2u, std::count(Messages(first).begin(), Messages(first).end(), "UI TXT SAVE COMPLETED"))
-        << Tail(first);
+    const std::vector<std::string> firstSaid = Messages(first);
+    ASSERT_EQ(2, std::count(firstSaid.begin(), firstSaid.end(), "UI TXT SAVE COMPLETED")) << Tail(first);
     const fs::path card = root / "cards" / "a";
-    const fs::path kept = root / "kept";
-    fs::copy(card, kept, fs::copy_options::recursive);
-    const std::string before = CardBytes(card);
-    for (int kill : {1, 2, 40, 120, 400})
-    {
-        SCOPED_TRACE(kill);
-        fs::remove_all(card);
-        fs::copy(kept, card, fs::copy_options::recursive);
-        const std::string killed = RunChild(root, "save", kill);
-        const bool died = killed.find("\nexit " + std::to_string(PlatformTest_kCARDExitStatus) + "\n") != std::string::npos;
-        std::printf("kill at write %d: %s\n", kill, died ? "ended the program" : "the save finished first");
-        EXPECT_TRUE(died || killed.find("\nexit 0\n") != std::string::npos) << Tail(killed);
-        if (died)
-        {
-            EXPECT_FALSE(Has(Messages(killed), "UI TXT SAVE COMPLETED")) << Tail(killed);
-        }
-        const std::string loaded = RunChild(root, "load");
-        const std::vector<std::string> said = Messages(loaded);
-        EXPECT_TRUE(Has(said, "UI TXT LOAD COMPLETED")) << Joined(said) << Tail(loaded);
-        EXPECT_FALSE(Has(said, "UI TXT LOAD DAMAGEDSAVE")) << Joined(said);
-        double x = 0, z = 0;
-        int marker = 1;
-        EXPECT_TRUE(Position(loaded, "after the load", x, z, marker)) << Tail(loaded);
-        EXPECT_EQ(0, marker);
-        const std::string listing = Cardtool("dump '" + card.string() + "'");
-        EXPECT_NE(listing.find("'Save test room'"), std::string::npos) << listing;
-    }
+
+    const std::string killed = RunChild(root, "save", kill);
+    const bool died = killed.find("\nexit " + std::to_string(PlatformTest_kCARDExitStatus) + "\n") != std::string::npos;
+    std::printf("kill at write %d: %s\n", kill, died ? "ended the program" : "the save finished first");
+    EXPECT_TRUE(died) << Tail(killed);
+    EXPECT_FALSE(Has(Messages(killed), "UI TXT SAVE COMPLETED")) << Tail(killed);
+    EXPECT_TRUE(Has(Messages(killed), "UI TXT SAVE OVERWRITE")) << Tail(killed);
+
+    const std::string loaded = RunChild(root, "loadonly");
+    const std::vector<std::string> said = Messages(loaded);
+    EXPECT_TRUE(Has(said, "UI TXT LOAD COMPLETED")) << Joined(said) << Tail(loaded);
+    EXPECT_FALSE(Has(said, "UI TXT LOAD DAMAGEDSAVE")) << Joined(said);
+    double x = 0, z = 0;
+    int marker = 1;
+    EXPECT_TRUE(Position(loaded, "after the load", x, z, marker)) << Tail(loaded);
+    EXPECT_EQ(0, marker);
+    const std::string listing = Cardtool("dump '" + card.string() + "'");
+    EXPECT_NE(listing.find("'Save test room'"), std::string::npos) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("directory: broken")) << listing;
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, DemoDiscSaveLoadKill, ::testing::Values(1, 104, 208, 209, 210, 211, 212));
