@@ -1,6 +1,6 @@
 // The front end (-ini=FRONTEND.INI) answers the pad: Start on the title
-// screen's press-start text warps to DE01, which the game then loads and
-// plays.
+// screen's press-start text shows the menu, and A on its NEW GAME warps
+// to DE01, which the game then loads and plays.
 
 #include "ProgramDiscRun.h"
 
@@ -35,7 +35,7 @@ TEST(DemoDiscPressStartRun, StartOnTheTitleLoadsDE01)
 #endif
     std::string error;
     const fs::path disc = ProgramDiscWrite(
-        "demopressstart", "0 pad0 err=0 btn= stick=0,0\n320 pad0 btn=START\n322 pad0 btn=\n500 quit\n", error);
+        "demopressstart", "0 pad0 err=0 btn= stick=0,0\n320 pad0 btn=START\n322 pad0 btn=\n350 pad0 btn=A\n352 pad0 btn=\n500 quit\n", error);
     ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscPressStartRunChild.FrontEnd");
     const std::string shown = out.substr(out.size() > 6000 ? out.size() - 6000 : 0);

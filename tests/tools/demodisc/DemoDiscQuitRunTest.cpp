@@ -1,5 +1,5 @@
 // The front end's whole road back (-ini=FRONTEND.INI): Start on the title
-// loads DE01; Start in the level pauses it and the pause screen's text
+// and A on the menu's NEW GAME load DE01; Start in the level pauses it and the pause screen's text
 // shows; Start on its resume item plays on (the figure moves under the
 // stick); a second pause, Down to its quit item, A, Left to the question's
 // Yes and A again leave the level for the title scene's menu loop.
@@ -81,6 +81,7 @@ TEST(DemoDiscQuitRun, PauseResumePauseQuitAndYesReturnToTheTitle)
     std::string error;
     const char* const script = "0 pad0 err=0 btn= stick=0,0\n"
                                "320 pad0 btn=START\n322 pad0 btn=\n"
+                               "350 pad0 btn=A\n352 pad0 btn=\n"
                                "700 capture name=before\n"
                                "720 pad0 btn=START\n722 pad0 btn=\n"
                                "760 capture name=paused\n"
