@@ -1,9 +1,12 @@
 // The bonus gallery (-ini=GALLERY.INI, scene MNGA, every bonus opened):
-// three thumbnails show the opened bonuses' pictures 1 to 3. Start takes
-// the controller; A on the first thumbnail shows bonus 1's picture in the
-// large frame and its description under it. Right twice moves to the third
+// three thumbnails show the opened bonuses' pictures 1 to 3. The gallery
+// opens with the focus on the first thumbnail, drawn larger than the
+// others, and the focused thumbnail's picture in the large frame with its
+// description under it (bonus 1's). Start takes the controller; A on the
+// first thumbnail keeps bonus 1's picture. Right twice moves to the third
 // thumbnail and a third Right scrolls the row by one (2 to 4); a fourth Right at once waits for the
-// half-second scroll timer, then scrolls again (3 to 5).
+// half-second scroll timer, then scrolls again (3 to 5). The focus stays on
+// the third thumbnail while the row scrolls under it.
 
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
@@ -51,6 +54,34 @@ std::string Row(const DemoCapture& c)
     }
     return s;
 }
+// The width of thumbnail `slot`'s picture across its middle row.
+int Width(const DemoCapture& c, int slot)
+{
+    const int x0 = 190 + 140 * slot;
+    const int want = Bonus(c.Pixel(u32(x0), 150));
+    int w = 0;
+    for (int x = x0 - 70; x < x0 + 70; x++)
+    {
+        w += want != 0 && Bonus(c.Pixel(u32(x), 150)) == want;
+    }
+    return w;
+}
+
+// The thumbnail drawn larger than the other two (the focused one), -1 when
+// none is.
+int Focused(const DemoCapture& c)
+{
+    const int w[3] = {Width(c, 0), Width(c, 1), Width(c, 2)};
+    for (int i = 0; i < 3; i++)
+    {
+        if (w[i] > w[(i + 1) % 3] + 8 && w[i] > w[(i + 2) % 3] + 8)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // White pixels in the description's band.
 u32 White(const DemoCapture& c)
 {
@@ -106,6 +137,7 @@ TEST(DemoDiscGalleryRun, TheThumbnailsScrollOnTheTimerAndAShowsThePicture)
     const char* names[4] = {"ga_a.bmp", "ga_b.bmp", "ga_c.bmp", "ga_d.bmp"};
     std::string rows[4];
     int picture[4] = {};
+    int focused[4] = {};
     u32 text[4] = {};
     for (int i = 0; i < 4; i++)
     {
@@ -113,14 +145,19 @@ TEST(DemoDiscGalleryRun, TheThumbnailsScrollOnTheTimerAndAShowsThePicture)
         rows[i] = Row(c[i]);
         picture[i] = Bonus(c[i].Pixel(320, 315));
         text[i] = White(c[i]);
-        std::printf("%s: thumbnails %s, picture %d, description %u\n", names[i], rows[i].c_str(), picture[i],
-                    text[i]);
+        focused[i] = Focused(c[i]);
+        std::printf("%s: thumbnails %s, picture %d, description %u, focus on %d\n", names[i], rows[i].c_str(),
+                    picture[i], text[i], focused[i]);
     }
     EXPECT_EQ(rows[0], "123");
-    EXPECT_NE(picture[0], 6); // no picture chosen yet
-    EXPECT_EQ(picture[1], 6); // bonus 1's picture
-    EXPECT_EQ(text[0], 0u);
-    EXPECT_GT(text[1], 60u); // "FIRST SKETCH" under it
+    EXPECT_EQ(picture[0], 6); // the focused first thumbnail's, bonus 1's picture
+    EXPECT_EQ(picture[1], 6);
+    EXPECT_GT(text[0], 60u); // "FIRST SKETCH" under it
+    EXPECT_GT(text[1], 60u);
+    EXPECT_EQ(focused[0], 0);
+    EXPECT_EQ(focused[1], 0);
+    EXPECT_EQ(focused[2], 2);
+    EXPECT_EQ(focused[3], 2);
     EXPECT_EQ(rows[2], "234"); // scrolled once; the second waits
     EXPECT_EQ(rows[3], "345"); // the timer let it through
 

@@ -37,9 +37,9 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_REMOTE_NPC_CHILD";
 
-// Scene updates (two retraces each).
-constexpr int kResetAt = 330;
-const int kShots[] = {24, 40, 80, kResetAt - 2, kResetAt + 1};
+// Scene updates (one a retrace).
+constexpr int kResetAt = 660;
+const int kShots[] = {48, 80, 160, kResetAt - 2, kResetAt + 1};
 constexpr size_t kNumShots = sizeof(kShots) / sizeof(kShots[0]);
 constexpr int kEnd = kResetAt + 4;
 

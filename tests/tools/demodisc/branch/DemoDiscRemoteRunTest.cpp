@@ -35,16 +35,16 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_REMOTE_CHILD";
 
-// Scene updates (two retraces each).
-constexpr int kPadAt = 10;
-constexpr int kRumbleAt = 14;
-constexpr int kRumbleCheck = 26;
-constexpr int kShot0 = 28;
-constexpr int kDriveAt = 30;
-constexpr int kStopAt = 70;
-constexpr int kShot1 = 80;
-constexpr int kJumpAt = 90;
-constexpr int kEnd = 130;
+// Scene updates (one a retrace).
+constexpr int kPadAt = 20;
+constexpr int kRumbleAt = 28;
+constexpr int kRumbleCheck = 52;
+constexpr int kShot0 = 56;
+constexpr int kDriveAt = 60;
+constexpr int kStopAt = 140;
+constexpr int kShot1 = 160;
+constexpr int kJumpAt = 180;
+constexpr int kEnd = 260;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -93,14 +93,14 @@ void StepHook(const char* step)
         {
             DemoInputScript s("remote0 type=2 hold=0 stick=0,0 wpad_err=0");
             s.At(kDriveAt, "remote0 stick=1,0").At(kStopAt, "remote0 stick=0,0");
-            s.At(kJumpAt, "remote0 hold=0x0004").At(kJumpAt + 3, "remote0 hold=0");
+            s.At(kJumpAt, "remote0 hold=0x0004").At(kJumpAt + 6, "remote0 hold=0");
             s.Set("remote run");
         }
         else if (sMode == Mode::Pad)
         {
             DemoInputScript s;
             s.At(kDriveAt, "pad0 stick=-100,0").At(kStopAt, "pad0 stick=0,0");
-            s.At(kJumpAt, "pad0 btn=A").At(kJumpAt + 3, "pad0 btn=");
+            s.At(kJumpAt, "pad0 btn=A").At(kJumpAt + 6, "pad0 btn=");
             s.Set("pad run");
         }
     }
@@ -255,7 +255,7 @@ TEST(DemoDiscRemote, TheRemoteStickWalksTheFigureAndItsAJumpsAndItsMotorPulses)
 
     const std::vector<Trace> t = Traces(p.out);
     const Trace* before = At(t, kDriveAt);
-    const Trace* after = At(t, kStopAt + 6);
+    const Trace* after = At(t, kStopAt + 12);
     ASSERT_TRUE(before && after) << p.Where();
     // The remote's right reaches the pad layer as a left push (the x flip,
     // a negative stickX): the figure walks along +z in this hall.
@@ -263,7 +263,7 @@ TEST(DemoDiscRemote, TheRemoteStickWalksTheFigureAndItsAJumpsAndItsMotorPulses)
     EXPECT_LT(std::abs(after->x - before->x), 1.0) << p.Where();
     const Trace* jump = At(t, kJumpAt);
     ASSERT_TRUE(jump) << p.Where();
-    EXPECT_GT(MaxY(t, kJumpAt + 2, kJumpAt + 30), jump->y + 0.3) << p.Where();
+    EXPECT_GT(MaxY(t, kJumpAt + 2, kJumpAt + 60), jump->y + 0.3) << p.Where();
 
     int on = 0, off = 0;
     const size_t m = p.out.find("remote motor on ");
@@ -288,7 +288,7 @@ TEST(DemoDiscRemote, ConsolePadLinesLeaveTheFigureStill)
     const Trace* after = At(t, kEnd);
     ASSERT_TRUE(before && after) << p.Where();
     EXPECT_LT(std::abs(after->x - before->x) + std::abs(after->z - before->z), 0.05) << p.Where();
-    EXPECT_LT(MaxY(t, kJumpAt + 2, kJumpAt + 30), before->y + 0.05) << p.Where();
+    EXPECT_LT(MaxY(t, kJumpAt + 2, kJumpAt + 60), before->y + 0.05) << p.Where();
     Tidy(disc);
 }
 

@@ -150,7 +150,10 @@ TEST_F(ImageTest, TheLayerListBehindTheLinksIsReadAndADamagedOneRefused)
         EXPECT_EQ(W().m_pLayers[0].eType, (u32)image_widget::STROBE_EFFECT);
     }
     out = CapturePrinted([&] { Load({MakeLayer(0), MakeLayer(0)}, 1); });
+#ifdef X_DEBUG
+    // The development build names the damage; every build refuses the list.
     EXPECT_NE(out.find("Wrong layer list size: 151 (records of 76)"), std::string::npos) << out;
+#endif
     EXPECT_EQ(W().m_uLayerCount, 0u);
     EXPECT_EQ(Load(std::vector<Layer>(9, MakeLayer(0))).m_uLayerCount, image_widget::k_MAX_LAYERS);
     EXPECT_FALSE(W().add_layer(MakeLayer(0)));
