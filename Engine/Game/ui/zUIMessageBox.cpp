@@ -11,6 +11,8 @@
 #include "zUIQuorvalians.h"
 #include "zUIText.h"
 
+#include <initializer_list>
+
 namespace
 {
 constexpr f32 k_InfoSeconds = 3.0f;
@@ -274,6 +276,21 @@ void zUICustomSysMessageManager::Close(u32 event, bool handBackFocus)
     Hide(itemNo);
     Hide(itemOk);
     Hide(itemMsg);
+    // The three-button question's items and the panel behind the message
+    // go with it: the links that showed them have no closing event.
+    Hide(itemYesExtra);
+    Hide(itemNoExtra);
+    Hide(itemOkExtra);
+    // (Looked up here: the image elements are made after the texts, so
+    // Init may not find them yet.)
+    for (const char* name :
+         {"SYS MSG PANEL LOW LEFT UII", "SYS MSG PANEL LOW RIGHT UII", "SYS MSG PANEL UP LEFT UII", "SYS MSG PANEL UP RIGHT UII"})
+    {
+        if (zUI* panel = FindElement(name))
+        {
+            panel->visible = false;
+        }
+    }
 }
 
 void zUICustomSysMessageManager::PreUpdate(f32 dt)

@@ -1,76 +1,56 @@
-// Saving and loading in whole-program runs on one disc and one card A. The
-// first run boots the save test room SV01 (-ini=SV01.INI): a fresh start
-// shows the magenta marker; the figure is put into the trigger that hides
-// it, then the pause menu's save item opens the save screen, whose card and
-// slot lists take card A and slot 1, and the run ends. cardtool lists the
-// game with the room's level name as its label. The second run boots into
-// the front end (-ini=SV01MENU.INI), whose load item opens the load screen;
-// card A, slot 1 loads and the game resumes in SV01, where the marker's
-// place on screen shows the room behind it. Then the figure walks into the
-// end trigger: the mission-complete screen marks the scene completed,
-// autosaves over card A's slot 1 and asks its question, answered with OK.
+// Saving and loading in whole-program runs on one disc and one card A,
+// played with pad 0 from input scripts only. The save run boots the save
+// test room SV01 (-ini=SV01.INI): the figure walks into the trigger that
+// hides the magenta marker, Start pauses, Down Down A takes the pause
+// menu's SAVE into the save screen, which takes the pause box over (the
+// pause items hide and give up the focus); A picks card A, Down A slot 1,
+// and the game is saved; A on slot 1 again asks before overwriting, Left A
+// answers yes and it is saved again; B B go back to the pause menu, with
+// the focus on SAVE. cardtool lists the game with the room's level name.
+// The load run boots into the front end (-ini=SV01MENU.INI): Start, Down,
+// A open the load screen, A card A, Down A slot 1, and the game resumes in
+// SV01 as it was saved: the marker stays hidden (the figure starts at the
+// room's start, as a player's own save writes nothing).
+// Then the figure walks into the end trigger: the mission-complete screen
+// marks the scene completed, autosaves over card A's slot 1 and asks its
+// question, answered with A.
 //
-// The screens' buttons are pressed by sending their elements the pad events
-// that their links turn into the screens' answers.
+// A second test kills the program at several points of a save that
+// overwrites the game (at the card's Nth write) and loads the game after
+// each: the earlier game or the new one, never none.
 
 #include "CARDFolder.h"
-#include "DemoDisc.h"
 #include "DemoDiscCapture.h"
-#include "DemoDiscRun.h"
-#include "HostSettings.h"
-#include "ProgramRun.h"
+#include "DemoDiscSaveLoad.h"
+#include "PlatformTest_card.h"
+#include "xEnt.h"
 #include "xSaveGame.h"
 #include "xScreenDump.h"
 #include "zGlobals.h"
-#include "zMain.h"
 #include "zPlayer.h"
-#include "zSaveLoad.h"
-#include "zScene.h"
-#include "zUI.h"
 #include "zUIQuorvalians.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+using namespace demo_saveload;
 
 namespace
 {
 const char* const kChildEnv = "DEMODISC_SAVELOAD_CHILD";
 const char* const kModeEnv = "DEMODISC_SAVELOAD_MODE";
+const char* const kKillEnv = "DEMODISC_SAVELOAD_KILL";
 
-int sUpdates = 0;   // updates of SV01
-int sMenuUpdates = 0;
-int sTicks = 0;     // frames of the save and load screens
-int sLastPress = -100;
+// The figure walks ahead from its start into the hide trigger (and, after
+// the load, three times as long, on through it into the end trigger).
+constexpr int kWalkFrom = 20;
+constexpr int kWalkTo = 95;
+
+u32 sStart = 0;   // the retrace of the first update of the scene the script is timed from
+u32 sLast = 0;    // the last retrace the hook looked at
 int sShots = 0;
-bool sSaved = false;
-bool sLeft = false;
-int sAsked = 0; // the update the mission-complete question showed
-bool sAnswered = false;
+bool sInSV01 = false;
+u32 sQuestion = 0; // the retrace the mission-complete question showed
 bool sEnded = false;
-
-zUI* UI(const char* name)
-{
-    xBase* b = zSceneFindObject(xStrHash(name));
-    return b != nullptr && b->baseType == eBaseTypeUIText ? static_cast<zUI*>(b) : nullptr;
-}
-
-bool Shows(const char* name)
-{
-    const zUI* ui = UI(name);
-    return ui != nullptr && ui->visible;
-}
 
 // The current scene's completed flag in the progression.
 bool SceneCompleted()
@@ -79,110 +59,155 @@ bool SceneCompleted()
     return s != nullptr && (s->flags & SCENEFLAGS_COMPLETED) != 0;
 }
 
-void Press(const char* name, u32 event)
+int Now()
 {
-    if (xBase* b = zSceneFindObject(xStrHash(name)))
-    {
-        std::printf("press %s on '%s' at tick %d\n", event == eEventPadPressX ? "X" : "back", name, sTicks);
-        zEntEvent(b, event);
-        sLastPress = sTicks;
-    }
+    return int(vi_internal::RetraceCount() - sStart);
 }
 
 void Shot(const char* what)
 {
-    std::printf("capture %d %s at update %d\n", sShots++, what, sUpdates);
+    std::printf("capture %d %s at %d\n", sShots++, what, Now());
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
-// One frame of a save or load screen: the card list takes card A, the slot
-// list slot 1; once the game is saved the lists are left with back.
-void ScreenTick()
+bool MarkerShows()
 {
-    sTicks++;
-    if (sTicks - sLastPress < 40)
-    {
-        return;
-    }
-    const XSGAutoData* cache = xSGAutoSave_GetCache();
-    sSaved = sSaved || (cache->LastGame() == 1 && zSaveLoad_getMCAccessType() != 0);
-    if (Shows("UI SAVE MC 1 TEXT") && zSaveLoad_getcard() == -1)
-    {
-        Press("UI SAVE MC 1 TEXT", sSaved ? eEventPadPressTriangle : eEventPadPressX);
-    }
-    else if (Shows("UI SAVE SLOT1 TEXT") && zSaveLoad_getgame() == -1)
-    {
-        Press("UI SAVE SLOT1 TEXT", sSaved ? eEventPadPressTriangle : eEventPadPressX);
-    }
-    std::fflush(stdout);
+    xBase* b = zSceneFindObject(xStrHash("SV01 MARKER"));
+    return b != nullptr && xEntIsVisible(static_cast<xEnt*>(b));
 }
 
-void SaveRunHook(const char* step)
+void PrintPosition(const char* when)
 {
-    if (std::strcmp(step, "zSaveLoad_Tick") == 0)
+    if (zPlayer* p = DemoPlayer())
     {
-        ScreenTick();
+        const xVec3* pos = xEntGetPos(p);
+        std::printf("position %s %.2f %.2f marker %d\n", when, pos->x, pos->z, MarkerShows() ? 1 : 0);
+    }
+}
+
+// True once a retrace, for hooks called from both the game loop and the
+// save and load screens' own frames.
+bool NewRetrace()
+{
+    if (vi_internal::RetraceCount() == sLast)
+    {
+        return false;
+    }
+    sLast = vi_internal::RetraceCount();
+    return true;
+}
+
+// The save run's pad, from the first update of SV01; `overwrite`: slot 1
+// holds a game already, and one save overwrites it.
+DemoInputScript SaveScript(bool overwrite)
+{
+    DemoInputScript s;
+    s.At(kWalkFrom, "pad0 stick=0,100");
+    s.At(kWalkTo, "pad0 stick=0,0");
+    Press(s, 200, "START");
+    Press(s, 240, "DOWN");
+    Press(s, 270, "DOWN");
+    Press(s, 300, "A");   // SAVE
+    Press(s, 370, "A");   // card A
+    Press(s, 430, "DOWN");
+    if (overwrite)
+    {
+        // Slot 1 holds a game: overwrite it.
+        Press(s, 460, "A");
+        Press(s, 500, "LEFT");
+        Press(s, 530, "A");
+        return s;
+    }
+    Press(s, 460, "A");   // slot 1: saved
+    Press(s, 800, "A");   // slot 1 again: overwrite?
+    Press(s, 840, "LEFT");
+    Press(s, 870, "A");   // yes
+    Press(s, 1200, "B");  // back to the card list
+    Press(s, 1240, "B");  // back to the pause menu
+    return s;
+}
+
+void SaveHook(const char* step)
+{
+    if (std::strcmp(step, "zSceneUpdate") != 0 && std::strcmp(step, "zSaveLoad_Tick") != 0)
+    {
         return;
     }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || globals.sceneCur == nullptr ||
-        globals.sceneCur->sceneID != xFourCC("SV01"))
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("SV01") || !NewRetrace())
     {
         return;
     }
-    sUpdates++;
-    zPlayer* player = DemoPlayer();
-    if (player == nullptr)
+    if (!sInSV01)
     {
+        sInSV01 = true;
+        sStart = vi_internal::RetraceCount();
+        WatchMessages();
+        if (const char* kill = std::getenv(kKillEnv))
+        {
+            // The card's writes from here on are the save's.
+            PlatformTest_CARDExitAtWrite(0, (u32)std::atoi(kill));
+        }
+        SaveScript(std::getenv(kKillEnv) != nullptr).Set("save run");
         return;
     }
-    if (sUpdates == 20)
+    switch (Now())
     {
-        DemoGivePlayerItsPad(player);
-    }
-    if (sUpdates == 40)
-    {
+    case 40:
         Shot("fresh");
-    }
-    if (sUpdates == 50)
-    {
-        player->LoadCheckPointB(xVec3{-5.0f, 0.0f, -5.0f}, 0.0f);
-    }
-    if (sUpdates == 70)
-    {
-        player->LoadCheckPointB(xVec3{0.0f, 0.0f, -5.0f}, 0.0f);
-    }
-    if (sUpdates == 100)
-    {
+        break;
+    case 190:
+        PrintPosition("before the save");
         Shot("hidden");
-    }
-    if (sUpdates == 120)
-    {
-        Press("MNUI PAUSE SAVE", eEventPadPressX);
-    }
-    if (sUpdates > 120 && !sLeft && zGameModeGet() != eGameMode_Save && sSaved)
-    {
-        sLeft = true;
-        std::printf("left the save screen at update %d, saved %d\n", sUpdates, sSaved ? 1 : 0);
+        break;
+    case 290:
+        std::printf("pause: resume %d focus %d, save %d focus %d\n", Shows("MNUI PAUSE RESUME"),
+                    Focused("MNUI PAUSE RESUME"), Shows("MNUI PAUSE SAVE"), Focused("MNUI PAUSE SAVE"));
+        break;
+    case 360:
+        std::printf("cards: card A %d focus %d, card B %d, paused %d, resume %d, quit focus %d, save focus %d\n",
+                    Shows("UI SAVE MC 1 TEXT"), Focused("UI SAVE MC 1 TEXT"), Shows("UI SAVE MC 2 TEXT"),
+                    Shows("MNUI PAUSE TITLE"), Shows("MNUI PAUSE RESUME"), Focused("MNUI PAUSE QUIT"),
+                    Focused("MNUI PAUSE SAVE"));
+        Shot("cards");
+        break;
+    case 450:
+        std::printf("slots: slot 1 %d focus %d, card A %d\n", Shows("UI SAVE SLOT1 TEXT"),
+                    Focused("UI SAVE SLOT1 TEXT"), Shows("UI SAVE MC 1 TEXT"));
+        Shot("slots");
+        break;
+    case 1300:
+        std::printf("back: mode %d, paused %d, resume %d focus %d, save %d focus %d, card A %d\n",
+                    (int)zGameModeGet(), Shows("MNUI PAUSE TITLE"), Shows("MNUI PAUSE RESUME"),
+                    Focused("MNUI PAUSE RESUME"), Shows("MNUI PAUSE SAVE"), Focused("MNUI PAUSE SAVE"),
+                    Shows("UI SAVE MC 1 TEXT"));
+        Shot("back");
+        break;
+    default:
+        break;
     }
     std::fflush(stdout);
 }
 
-void LoadRunHook(const char* step)
+void LoadHook(const char* step)
 {
-    if (std::strcmp(step, "zSaveLoad_Tick") == 0)
+    if (std::strcmp(step, "zSceneUpdate") != 0 && std::strcmp(step, "zSaveLoad_Tick") != 0)
     {
-        ScreenTick();
         return;
     }
-    if (std::strcmp(step, "zSceneUpdate") != 0 || globals.sceneCur == nullptr)
+    if (globals.sceneCur == nullptr || !NewRetrace())
     {
         return;
     }
     if (globals.sceneCur->sceneID == SCENE_ID_MNU_START)
     {
-        if (++sMenuUpdates == 60)
+        if (sStart == 0)
         {
-            Press("MNUS LOAD", eEventPadPressX);
+            sStart = 1;
+            WatchMessages();
+        }
+        if (vi_internal::RetraceCount() == 380)
+        {
+            Shot("load cards");
         }
         std::fflush(stdout);
         return;
@@ -191,85 +216,83 @@ void LoadRunHook(const char* step)
     {
         return;
     }
-    if (++sUpdates == 60)
+    if (!sInSV01)
     {
+        sInSV01 = true;
+        sStart = vi_internal::RetraceCount();
+        if (std::strcmp(std::getenv(kModeEnv), "load") != 0)
+        {
+            return;
+        }
+        // Then the figure walks ahead into the end trigger.
+        DemoInputScript s;
+        s.At(80, "pad0 stick=0,100");
+        s.At(80 + 3 * (kWalkTo - kWalkFrom), "pad0 stick=0,0");
+        s.Set("load run, SV01");
+        return;
+    }
+    if (Now() == 60)
+    {
+        PrintPosition("after the load");
+        std::printf("scene completed before the end: %d\n", SceneCompleted() ? 1 : 0);
         Shot("loaded");
     }
-    // Then the figure walks into the end trigger: the mission-complete
-    // screen advances the progression and autosaves to the slot the game
-    // was loaded from, and its question is answered with OK.
-    if (sUpdates == 80)
+    if (sQuestion == 0 && Shows("UI SYS MSG OK TEXT") && Shows("UI STATS CONTINUE TEXT"))
     {
-        std::printf("scene completed before the end: %d\n", SceneCompleted() ? 1 : 0);
-        if (zPlayer* player = DemoPlayer())
-        {
-            player->LoadCheckPointB(xVec3{5.0f, 0.0f, -5.0f}, 0.0f);
-        }
-    }
-    if (sUpdates > 80 && sAsked == 0 && Shows("UI SYS MSG OK TEXT") && Shows("UI STATS CONTINUE TEXT"))
-    {
-        sAsked = sUpdates;
-        std::printf("mission complete question at update %d\n", sUpdates);
+        sQuestion = vi_internal::RetraceCount();
+        std::printf("mission complete question at %d\n", Now());
         Shot("question");
+        DemoInputScript s;
+        Press(s, 30, "A");
+        s.Set("load run, the question");
     }
-    if (sAsked != 0 && !sAnswered && sUpdates == sAsked + 20)
-    {
-        sAnswered = true;
-        zEntEvent(zSceneFindObject(xStrHash("UI SYS MSG OK TEXT")), eEventPadPressX);
-    }
-    if (sAnswered && !sEnded && !Shows("UI STATS CONTINUE TEXT"))
+    if (sQuestion != 0 && !sEnded && !Shows("UI STATS CONTINUE TEXT"))
     {
         sEnded = true;
-        std::printf("mission complete screen ended at update %d, scene completed %d\n", sUpdates,
+        std::printf("mission complete screen ended at %d, scene completed %d\n", Now(),
                     SceneCompleted() ? 1 : 0);
     }
     std::fflush(stdout);
 }
 
-void Play(const fs::path& root, const char* ini, unsigned frames, void (*hook)(const char*))
+// The steps a child printed, for the log.
+void PrintSteps(const std::string& out)
 {
-    std::string error;
-    const fs::path disc = root / "disc";
-    fs::create_directories(disc);
-    if (!demodisc::WriteDemoDisc(disc.string(), error))
+    for (const std::string& line :
+         Lines(out, {"message ", "capture ", "position ", "pause:", "cards:", "slots:", "back:", "mission ", "scene "}))
     {
-        std::printf("cannot write the disc: %s\n", error.c_str());
-        return;
+        std::printf("  %s\n", line.c_str());
     }
-    std::ifstream in(demodisc::DataFolder() + "/disc/" + ini);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string body = text.str();
-    const std::string async = "AsyncLoadingScreen=1";
-    if (const size_t at = body.find(async); at != std::string::npos)
-    {
-        body.replace(at, async.size(), "AsyncLoadingScreen=0");
-    }
-    std::ofstream(disc / ini) << body;
-    HostSettings s;
-    s.discRoot = disc.string();
-    s.hostRoot = root.string();
-    s.cardA = (root / "cards" / "a").string();
-    s.cardB = (root / "cards" / "b").string();
-    s.arenaMB = 48;
-    s.runFrames = frames;
-    StartProgramHost(s);
-    zmain_internal::SetStepHook(hook);
-    std::string arg1 = std::string("-ini=") + ini;
-    char arg0[] = "game";
-    char* argv[] = {arg0, arg1.data(), nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
 }
 
-// Magenta pixels in the capture, and the box round them (fractions of the
-// frame).
-struct Box
+// One child run in `root` of `mode` ("save" or "load"); `kill` names the
+// card write the save run ends at (0: none).
+std::string RunChild(const fs::path& root, const char* mode, int kill = 0)
 {
-    double x0 = 1, y0 = 1, x1 = 0, y1 = 0;
-};
-u32 Magenta(const DemoCapture& c, Box* box = nullptr)
+    setenv(kModeEnv, mode, 1);
+    if (kill > 0)
+    {
+        setenv(kKillEnv, std::to_string(kill).c_str(), 1);
+    }
+    const std::string out = RunTestChild(kChildEnv, root.string(), "DemoDiscSaveLoadChild.*");
+    unsetenv(kModeEnv);
+    unsetenv(kKillEnv);
+    PrintSteps(out);
+    return out;
+}
+
+fs::path NewRoot(const char* what)
+{
+    std::string buf = std::string("/tmp/demodiscsaveload-") + what + ".XXXXXX";
+    const fs::path root = mkdtemp(buf.data());
+    fs::create_directories(root / "cards");
+    std::string error;
+    EXPECT_TRUE(card_folder::MakeCard((root / "cards" / "a").string(), card_folder::Config{}, &error)) << error;
+    return root;
+}
+
+// Magenta pixels in a capture.
+u32 Magenta(const DemoCapture& c)
 {
     u32 n = 0;
     for (u32 y = 0; y < c.height; y++)
@@ -277,30 +300,17 @@ u32 Magenta(const DemoCapture& c, Box* box = nullptr)
         for (u32 x = 0; x < c.width; x++)
         {
             const unsigned p = c.Pixel(x, y);
-            const int r = int(p >> 16);
-            const int g = int(p >> 8 & 0xFF);
-            const int b = int(p & 0xFF);
-            if (r > 150 && b > 150 && g < 90)
-            {
-                n++;
-                if (box != nullptr)
-                {
-                    box->x0 = std::min(box->x0, double(x) / c.width);
-                    box->y0 = std::min(box->y0, double(y) / c.height);
-                    box->x1 = std::max(box->x1, double(x + 1) / c.width);
-                    box->y1 = std::max(box->y1, double(y + 1) / c.height);
-                }
-            }
+            n += int(p >> 16) > 150 && int(p & 0xFF) > 150 && int(p >> 8 & 0xFF) < 90;
         }
     }
     return n;
 }
 
-// Yellow pixels (the mission-complete title's 255, 230, 0).
-u32 Yellow(const DemoCapture& c)
+// Yellow pixels (the titles' and the mission-complete text's).
+u32 Yellow(const DemoCapture& c, double y0 = 0.0, double y1 = 1.0)
 {
     u32 n = 0;
-    for (u32 y = 0; y < c.height; y++)
+    for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)
     {
         for (u32 x = 0; x < c.width; x++)
         {
@@ -311,68 +321,28 @@ u32 Yellow(const DemoCapture& c)
     return n;
 }
 
-// The child's own report lines.
-void PrintSteps(const std::string& out)
+// Near-white pixels (the items' letters) in the box's columns, between
+// the fractions `y0` and `y1` of the frame's height.
+u32 White(const DemoCapture& c, double y0, double y1)
 {
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
+    u32 n = 0;
+    for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)
     {
-        if (line.rfind("press ", 0) == 0 || line.rfind("capture ", 0) == 0 || line.rfind("left ", 0) == 0 ||
-            line.rfind("mission ", 0) == 0 || line.rfind("scene completed", 0) == 0 ||
-            line.find("xSGTest:") != std::string::npos)
+        for (u32 x = c.width / 4; x < c.width * 3 / 4; x++)
         {
-            std::printf("  %s\n", line.c_str());
+            const unsigned p = c.Pixel(x, y);
+            n += int(p >> 16) > 200 && int(p >> 8 & 0xFF) > 200 && int(p & 0xFF) > 200;
         }
     }
+    return n;
 }
 
-// Every file of a card folder, in name order, as one string.
-std::string CardBytes(const fs::path& card)
+// The x and z a "position WHEN x z marker m" line gives.
+bool Position(const std::string& out, const char* when, double& x, double& z, int& marker)
 {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(card, ec))
-    {
-        if (e.is_regular_file())
-        {
-            files.push_back(e.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::string all;
-    for (const fs::path& f : files)
-    {
-        std::ifstream in(f, std::ios::binary);
-        all += f.filename().string() + ":" + std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return all;
-}
-
-std::string Cardtool(const fs::path& card)
-{
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n <= 0)
-    {
-        return "";
-    }
-    exe[n] = 0;
-    const fs::path tool = fs::path(exe).parent_path() / "cardtool";
-    const std::string cmd = "'" + tool.string() + "' dump '" + card.string() + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr)
-    {
-        return "";
-    }
-    std::string listing;
-    char buf[4096];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof(buf), p)) > 0)
-    {
-        listing.append(buf, got);
-    }
-    pclose(p);
-    return listing;
+    const std::string mark = std::string("position ") + when + " ";
+    const size_t at = out.find(mark);
+    return at != std::string::npos && std::sscanf(out.c_str() + at + mark.size(), "%lf %lf marker %d", &x, &z, &marker) == 3;
 }
 } // namespace
 
@@ -386,11 +356,12 @@ TEST(DemoDiscSaveLoadChild, Run)
     }
     if (std::strcmp(mode, "save") == 0)
     {
-        Play(folder, "SV01.INI", 900, SaveRunHook);
+        Play(folder, "SV01.INI", std::getenv(kKillEnv) ? 1000 : 1500, SaveHook);
     }
     else
     {
-        Play(folder, "SV01MENU.INI", 1900, LoadRunHook);
+        // "loadonly": the load, without the walk to the end.
+        Play(folder, "SV01MENU.INI", std::strcmp(mode, "load") == 0 ? 2300 : 1000, LoadHook, LoadScript(1));
     }
     FAIL() << "the outer loop returned";
 }
@@ -398,85 +369,149 @@ TEST(DemoDiscSaveLoadChild, Run)
 TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMarkerStillHidden)
 {
 #ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is driven from the step hook";
+    GTEST_SKIP() << "development configurations only: the run is watched from the step hook";
 #endif
     if (std::getenv(kChildEnv))
     {
         GTEST_SKIP();
     }
-    std::string buf = "/tmp/demodiscsaveload.XXXXXX";
-    const fs::path root = mkdtemp(buf.data());
-    std::string error;
-    fs::create_directories(root / "cards");
-    ASSERT_TRUE(card_folder::MakeCard((root / "cards" / "a").string(), card_folder::Config{}, &error)) << error;
-
-    setenv(kModeEnv, "save", 1);
-    const std::string saved = RunTestChild(kChildEnv, root.string(), "DemoDiscSaveLoadChild.*");
-    PrintSteps(saved);
-    const std::string savedTail = saved.size() > 8000 ? saved.substr(saved.size() - 8000) : saved;
+    const fs::path root = NewRoot("play");
+    const std::string saved = RunChild(root, "save");
+    const std::string savedTail = Tail(saved);
     ASSERT_NE(saved.find("capture 1 hidden"), std::string::npos) << savedTail;
-    EXPECT_NE(saved.find("press X on 'UI SAVE SLOT1 TEXT'"), std::string::npos) << savedTail;
-    EXPECT_NE(saved.find("left the save screen"), std::string::npos) << savedTail;
 
+    // The figure stands in the hide trigger; the marker is gone.
+    double sx = 0, sz = 0;
+    int smarker = 1;
+    ASSERT_TRUE(Position(saved, "before the save", sx, sz, smarker)) << savedTail;
+    EXPECT_EQ(0, smarker);
     DemoCapture fresh;
     DemoCapture hidden;
     ASSERT_TRUE(fresh.Load(root / DemoDumpName(0))) << savedTail;
     ASSERT_TRUE(hidden.Load(root / DemoDumpName(1))) << savedTail;
-    Box marker;
-    const u32 freshMarker = Magenta(fresh, &marker);
-    const u32 hiddenMarker = Magenta(hidden);
-    std::printf("marker pixels: fresh %u, hidden %u\n", freshMarker, hiddenMarker);
-    EXPECT_GT(freshMarker, 2000u);
-    EXPECT_LT(hiddenMarker, 50u);
-    ASSERT_LT(marker.x0, marker.x1);
-    std::printf("marker box %.2f %.2f - %.2f %.2f\n", marker.x0, marker.y0, marker.x1, marker.y1);
+    EXPECT_GT(Magenta(fresh), 2000u);
+    EXPECT_LT(Magenta(hidden), 50u);
 
-    const std::string listing = Cardtool(root / "cards" / "a");
+    // The save screen has the focus and the screen: the card list shows
+    // without the pause items, which hold no focus.
+    EXPECT_NE(saved.find("pause: resume 1 focus 0, save 1 focus 1"), std::string::npos) << savedTail;
+    EXPECT_NE(saved.find("cards: card A 1 focus 1, card B 1, paused 0, resume 0, quit focus 0, save focus 0"),
+              std::string::npos)
+        << savedTail;
+    EXPECT_NE(saved.find("slots: slot 1 1 focus 1, card A 0"), std::string::npos) << savedTail;
+    // Saved, asked before the overwrite, saved again, back in the pause
+    // menu with the focus on SAVE; nothing asked to quit.
+    const std::vector<std::string> said = Messages(saved);
+    const std::vector<std::string> expected = {"UI TXT SAVE DONTREMOVE", "UI TXT SAVE COMPLETED",
+                                               "UI TXT SAVE OVERWRITE",  "UI TXT SAVE DONTREMOVE",
+                                               "UI TXT SAVE COMPLETED"};
+    EXPECT_EQ(expected, said) << Joined(said);
+    EXPECT_NE(saved.find("back: mode " + std::to_string((int)eGameMode_Pause) +
+                         ", paused 1, resume 1 focus 0, save 1 focus 1, card A 0"),
+              std::string::npos)
+        << savedTail;
+    DemoCapture cards;
+    ASSERT_TRUE(cards.Load(root / DemoDumpName(2))) << savedTail;
+    DemoCapture back;
+    ASSERT_TRUE(back.Load(root / DemoDumpName(4))) << savedTail;
+    // The pause items' row of QUIT is empty on the card list's frame and
+    // shows its letters again back in the pause menu.
+    const u32 quitOnCards = White(cards, 0.65, 0.72);
+    const u32 quitBack = White(back, 0.65, 0.72);
+    std::printf("white in QUIT's row: %u on the card list, %u back in the pause\n", quitOnCards, quitBack);
+    EXPECT_LT(quitOnCards, 20u);
+    EXPECT_GT(quitBack, 100u);
+
+    const std::string listing = Cardtool("dump '" + (root / "cards" / "a").string() + "'");
     EXPECT_NE(listing.find("'Save test room'"), std::string::npos) << listing;
     const std::string cardAfterSave = CardBytes(root / "cards" / "a");
 
-    for (size_t i = 0; i < 2; i++)
+    for (int i = 0; i < sShots + 5; i++)
     {
         fs::remove(root / DemoDumpName(i));
     }
-    setenv(kModeEnv, "load", 1);
-    const std::string loaded = RunTestChild(kChildEnv, root.string(), "DemoDiscSaveLoadChild.*");
-    unsetenv(kModeEnv);
-    PrintSteps(loaded);
-    const std::string loadedTail = loaded.size() > 8000 ? loaded.substr(loaded.size() - 8000) : loaded;
-    ASSERT_NE(loaded.find("capture 0 loaded"), std::string::npos) << loadedTail;
-    EXPECT_NE(loaded.find("press X on 'UI SAVE SLOT1 TEXT'"), std::string::npos) << loadedTail;
-    DemoCapture back;
-    ASSERT_TRUE(back.Load(root / DemoDumpName(0))) << loadedTail;
-    const u32 backMarker = Magenta(back);
-    std::printf("marker pixels after the load: %u\n", backMarker);
-    EXPECT_LT(backMarker, 50u);
-
-    // Where the marker stood the room behind it shows: the light back wall
-    // and floor, as bright as on the fresh start's frame around the marker.
-    const DemoMean place = DemoRegionMean(back, marker.x0, marker.y0, marker.x1, marker.y1);
-    std::printf("marker place after the load: %.0f %.0f %.0f\n", place.r, place.g, place.b);
-    EXPECT_GT(place.r + place.g + place.b, 450.0);
-    EXPECT_GT(place.g, 150.0);
+    const std::string loaded = RunChild(root, "load");
+    const std::string loadedTail = Tail(loaded);
+    ASSERT_NE(loaded.find("capture 1 loaded"), std::string::npos) << loadedTail;
+    const std::vector<std::string> loadSaid = Messages(loaded);
+    EXPECT_TRUE(Has(loadSaid, "UI TXT LOAD DONTREMOVE") && Has(loadSaid, "UI TXT LOAD COMPLETED")) << Joined(loadSaid);
+    // Back in the room as it was saved: the marker hidden, the figure at
+    // the room's start.
+    double lx = 0, lz = 0;
+    int lmarker = 1;
+    ASSERT_TRUE(Position(loaded, "after the load", lx, lz, lmarker)) << loadedTail;
+    EXPECT_EQ(0, lmarker);
+    EXPECT_NEAR(0.0, lx, 0.1);
+    EXPECT_NEAR(-5.0, lz, 0.1);
+    DemoCapture there;
+    ASSERT_TRUE(there.Load(root / DemoDumpName(1))) << loadedTail;
+    EXPECT_LT(Magenta(there), 50u);
 
     // The end trigger completed the mission: the screen asked its question
     // after the autosave, which rewrote the slot the game came from.
     EXPECT_NE(loaded.find("scene completed before the end: 0"), std::string::npos) << loadedTail;
-    EXPECT_NE(loaded.find("mission complete question at update"), std::string::npos) << loadedTail;
+    EXPECT_NE(loaded.find("mission complete question at"), std::string::npos) << loadedTail;
     EXPECT_NE(loaded.find("scene completed 1"), std::string::npos) << loadedTail;
     DemoCapture question;
-    ASSERT_TRUE(question.Load(root / DemoDumpName(1))) << loadedTail;
-    // The scene's yellow "Mission complete" shows with the question.
-    const u32 yellowBefore = Yellow(back);
+    ASSERT_TRUE(question.Load(root / DemoDumpName(2))) << loadedTail;
+    const u32 yellowBefore = Yellow(there);
     const u32 yellowAsked = Yellow(question);
     std::printf("yellow pixels: %u before the end, %u with the question\n", yellowBefore, yellowAsked);
     EXPECT_GT(yellowAsked, yellowBefore + 100);
     const std::string cardAfterEnd = CardBytes(root / "cards" / "a");
-    EXPECT_FALSE(cardAfterEnd.empty());
     EXPECT_TRUE(cardAfterEnd != cardAfterSave) << "the autosave left the card as the save wrote it";
-    const std::string listingAfter = Cardtool(root / "cards" / "a");
+    const std::string listingAfter = Cardtool("dump '" + (root / "cards" / "a").string() + "'");
     EXPECT_NE(listingAfter.find("'Save test room'"), std::string::npos) << listingAfter;
 
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+// A save that overwrites slot 1 ends the program at the card's Nth write
+// (each 512-byte unit of the new file, the directory and the card's
+// settings written under temporary names, and their renames into place):
+// the first unit, one in the middle, the last, and the steps after it. The
+// game loads afterwards, the earlier one or the new one, never none.
+class DemoDiscSaveLoadKill : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DemoDiscSaveLoadKill, AProgramKilledDuringASaveLoadsAGameAfterwards)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only: the run is watched from the step hook";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const int kill = GetParam();
+    const fs::path root = NewRoot("kill");
+    const std::string first = RunChild(root, "save");
+    const std::vector<std::string> firstSaid = Messages(first);
+    ASSERT_EQ(2, std::count(firstSaid.begin(), firstSaid.end(), "UI TXT SAVE COMPLETED")) << Tail(first);
+    const fs::path card = root / "cards" / "a";
+
+    const std::string killed = RunChild(root, "save", kill);
+    const bool died = killed.find("\nexit " + std::to_string(PlatformTest_kCARDExitStatus) + "\n") != std::string::npos;
+    std::printf("kill at write %d: %s\n", kill, died ? "ended the program" : "the save finished first");
+    EXPECT_TRUE(died) << Tail(killed);
+    EXPECT_FALSE(Has(Messages(killed), "UI TXT SAVE COMPLETED")) << Tail(killed);
+    EXPECT_TRUE(Has(Messages(killed), "UI TXT SAVE OVERWRITE")) << Tail(killed);
+
+    const std::string loaded = RunChild(root, "loadonly");
+    const std::vector<std::string> said = Messages(loaded);
+    EXPECT_TRUE(Has(said, "UI TXT LOAD COMPLETED")) << Joined(said) << Tail(loaded);
+    EXPECT_FALSE(Has(said, "UI TXT LOAD DAMAGEDSAVE")) << Joined(said);
+    double x = 0, z = 0;
+    int marker = 1;
+    EXPECT_TRUE(Position(loaded, "after the load", x, z, marker)) << Tail(loaded);
+    EXPECT_EQ(0, marker);
+    const std::string listing = Cardtool("dump '" + card.string() + "'");
+    EXPECT_NE(listing.find("'Save test room'"), std::string::npos) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("directory: broken")) << listing;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DemoDiscSaveLoadKill, ::testing::Values(1, 104, 208, 209, 210, 211, 212));
