@@ -1180,7 +1180,11 @@ void KitStop()
     }
     for (FSOUND_STREAM* s : k.st->streams)
     {
-        if (s && s->fileOpen)
+        if (!s)
+        {
+            continue;
+        }
+        if (s->fileOpen)
         {
             if (s->readPending)
             {
@@ -1188,6 +1192,9 @@ void KitStop()
             }
             DVDClose(&s->file);
         }
+        // The record goes with the pool: a handle kept past the close
+        // (a stream still opening, say) is no stream to a later kit.
+        s->magic = 0;
     }
     k.running = false;
     k.st = nullptr;

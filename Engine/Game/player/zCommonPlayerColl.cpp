@@ -84,6 +84,12 @@ void zCommonPlayer::DoCollision(f32 dt)
     surfaceDamage = 0;
     zNPCGateMgr::HandlePlayerCollisions(this);
     HandleCollision(sc != nullptr ? sc : globals.sceneCur, dt, 10.0f);
+    // A board waits for the next jump or fall only while the figure stands
+    // on it: one it has walked off must not throw a jump made elsewhere.
+    if (springboard != nullptr && Get_floor_collision() && floor_entity != springboard)
+    {
+        springboard = nullptr;
+    }
     ApplySurfaceDamage();
     if (OnLedge())
     {

@@ -61,6 +61,7 @@
 #include "xScreenWarp.h"
 #include "xSerial.h"
 #include "xShadow.h"
+#include "xShadowSimple.h"
 #include "xSndMgr.h"
 #include "xString.h"
 #include "xTextBox.h"
@@ -1289,6 +1290,7 @@ void zSceneExit(s32 beginReload)
     xLightKit_Enable(nullptr, globals.currWorld);
     xLightSceneExit();
     xShadowManager_SceneExit();
+    xShadowSimple_SceneExit();
 
     xASSERTMSG(s, "s");
     zGridExit(s);
@@ -1321,6 +1323,8 @@ void zSceneExit(s32 beginReload)
 
     zSurfaceExit();
     xEntSceneExit();
+    // The boulder debug page's selection and snap name this scene's boulders.
+    xEntBoulderDebugReset();
     zUIMgrExit(s);
     // A roll of the scene's credits goes with the scene's memory.
     xCMsceneExit();

@@ -594,3 +594,26 @@ TEST_F(SoundKitTest, StartUpFaultsAndHighWaterInsideTheBlockOverABusyRun)
     FSOUND_Close();
     EXPECT_FALSE(PlatformTest_SndInited());
 }
+
+// A close while a stream is still opening ends the open: its handle is no
+// stream any more, not even to the kit started again on the same block,
+// and no read lands for it later.
+TEST_F(SoundKitTest, ACloseEndsAStreamStillOpeningAndItsHandleStaysDead)
+{
+    PutBank(ToneBank());
+    Start();
+    PlatformTest_SndDelayStreamOpen(1000);
+    FSOUND_STREAM* s = FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 1, s32(bankOffset),
+                                          s32(bankBytes));
+    ASSERT_NE(nullptr, s);
+    Frames(2);
+    ASSERT_EQ(-2, FSOUND_Stream_GetOpenState(s));
+    FSOUND_Close();
+    EXPECT_EQ(FSOUND_OPEN_INVALID, FSOUND_Stream_GetOpenState(s));
+    ASSERT_TRUE(FSOUND_SetMemorySystem(g_pool, kPoolBytes, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(FSOUND_Init(32000, 0, 0x100));
+    Frames(5);
+    EXPECT_EQ(FSOUND_OPEN_INVALID, FSOUND_Stream_GetOpenState(s));
+    EXPECT_FALSE(FSOUND_Stream_Close(s));
+    EXPECT_EQ(-1, FSOUND_Stream_PlayEx(-1, s, nullptr, false));
+}

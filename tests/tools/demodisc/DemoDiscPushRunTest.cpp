@@ -20,6 +20,11 @@
 // where the ledge's top edge falls on screen; the parent checks from the
 // captures that the figure's lowest pixel row stands below that edge on the
 // pad and above it after the throw.
+//
+// A third child walks the figure onto the pad instead: first it runs west
+// across the pad and stops on the floor beyond, where a jump is a plain
+// jump; then it walks back onto the pad, stops on it, and a jump from
+// there is the pad's throw onto the ledge.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -39,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +52,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -439,6 +446,115 @@ void BounceHook(const char* step)
     std::fflush(stdout);
 }
 
+// ---- walking onto the bounce pad ------------------------------------------
+
+const char* const kWalkEnv = "DEMODISC_BOUNCE_WALK_CHILD";
+constexpr int kWalkPlaceAt = 40;
+constexpr int kWalkGoAt = 50;
+constexpr int kWalkFirstJumpAt = 170;
+constexpr int kWalkBackAt = 260;
+constexpr int kWalkSecondJumpAt = 400;
+constexpr int kWalkEndAt = 520;
+constexpr int kJumpHeld = 4;
+// East of the pad on its line, facing west (-x).
+const xVec3 kWalkStart{-0.5f, 0.0f, -9.5f};
+// Beyond the pad (x -3.5..-2.5) on the way west; on it on the way back.
+constexpr f32 kWalkPastX = -6.0f;
+constexpr f32 kWalkOnPadX = -3.3f;
+int wUpdates = 0;
+int wSceneInits = 0;
+int wStopped = 0; // 1 past the pad, 2 on it
+f32 wPeak[2] = {-1.0f, -1.0f};
+s32 wLastAction = -2;
+const xAnimState* wLastState = nullptr;
+
+void WalkHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, wSceneInits, wUpdates))
+    {
+        return;
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PP01"))
+    {
+        return;
+    }
+    DemoSceneHoldMarkerView(&kBounceViewFrom, -0.5f * xPI);
+    zPlayer* player = DemoPlayer();
+    if (player == nullptr || player->frame == nullptr)
+    {
+        return;
+    }
+    if (wUpdates == 1)
+    {
+        Pad("btn= stick=0,0");
+    }
+    if (wUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(player);
+    }
+    if (wUpdates == kWalkPlaceAt)
+    {
+        player->LoadCheckPointB(kWalkStart, -0.5f * xPI);
+    }
+    const xVec3 p = player->frame->mat.pos;
+    // The view looks west: the stick forward walks west, back walks east.
+    if (wUpdates == kWalkGoAt)
+    {
+        Pad("btn= stick=0,60");
+    }
+    if (wStopped == 0 && wUpdates > kWalkGoAt && p.x < kWalkPastX)
+    {
+        Pad("btn= stick=0,0");
+        wStopped = 1;
+        std::printf("walk %d stopped past the pad at %.3f %.3f %.3f\n", wUpdates, double(p.x), double(p.y),
+                    double(p.z));
+    }
+    if (wUpdates == kWalkBackAt)
+    {
+        Pad("btn= stick=0,-60");
+    }
+    if (wStopped == 1 && wUpdates > kWalkBackAt && p.x > kWalkOnPadX)
+    {
+        Pad("btn= stick=0,0");
+        wStopped = 2;
+    }
+    for (int jump : {kWalkFirstJumpAt, kWalkSecondJumpAt})
+    {
+        if (wUpdates == jump)
+        {
+            std::printf("walk %d jumps from %.3f %.3f %.3f\n", wUpdates, double(p.x), double(p.y), double(p.z));
+            Pad("btn=A stick=0,0");
+        }
+        if (wUpdates == jump + kJumpHeld)
+        {
+            Pad("btn= stick=0,0");
+        }
+    }
+    if (wUpdates > kWalkFirstJumpAt && wUpdates < kWalkBackAt)
+    {
+        wPeak[0] = std::max(wPeak[0], p.y);
+    }
+    if (wUpdates > kWalkSecondJumpAt)
+    {
+        wPeak[1] = std::max(wPeak[1], p.y);
+    }
+    const s32 action = player->actionManager.GetCurrentActionID();
+    const xAnimState* state = DemoPlayerAnimState(player);
+    if (action != wLastAction || state != wLastState)
+    {
+        std::printf("walk %d %d %s at %.3f %.3f %.3f\n", wUpdates, action, state != nullptr ? state->Name : "-",
+                    double(p.x), double(p.y), double(p.z));
+        wLastAction = action;
+        wLastState = state;
+    }
+    if (wUpdates == kWalkEndAt)
+    {
+        std::printf("walk peaks %.3f %.3f end at %.3f %.3f %.3f\n", double(wPeak[0]), double(wPeak[1]),
+                    double(p.x), double(p.y), double(p.z));
+    }
+    std::fflush(stdout);
+}
+
 bool Purple(unsigned p)
 {
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
@@ -643,6 +759,82 @@ TEST(DemoDiscPush, TheBouncePadThrowsTheFigureOntoTheLedge)
             EXPECT_GT(ledge.y, edgeRow) << "the ledge's face below its top edge";
         }
     }
+    if (!testing::Test::HasFailure() && !std::getenv("PUSH_KEEP"))
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+}
+
+TEST(DemoDiscBounceWalkChild, Run)
+{
+    const char* folder = std::getenv(kWalkEnv);
+    if (!folder)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscPush";
+    }
+    ProgramDiscPlayIni(folder, "PP01.INI", kWalkEndAt + 200, WalkHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscPush, AFigureThatWalkedAcrossThePadJumpsPlainlyBeyondItAndIsThrownFromOnIt)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kWalkEnv))
+    {
+        GTEST_SKIP();
+    }
+    std::string buf = "/tmp/demodiscbouncewalk.XXXXXX";
+    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::string out = RunTestChild(kWalkEnv, disc.string(), "DemoDiscBounceWalkChild.*");
+    const size_t first = out.find("walk ");
+    const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (line.rfind("walk ", 0) == 0)
+            {
+                std::printf("child: %s\n", line.c_str());
+                lines.push_back(line);
+            }
+        }
+    }
+    // The figure crossed the pad (its top 0.1 above the floor) on the way
+    // west and stood on the floor beyond it.
+    double x = 0, y = 0, z = 0;
+    const size_t past = out.find("stopped past the pad at ");
+    ASSERT_NE(past, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + past, "stopped past the pad at %lf %lf %lf", &x, &y, &z), 3);
+    EXPECT_LT(x, -3.5) << shown;
+    // The board launch (action 21) only after the second jump, the one
+    // from the pad.
+    int firstLaunch = -1;
+    for (const std::string& l : lines)
+    {
+        int u = 0, action = 0;
+        if (std::sscanf(l.c_str(), "walk %d %d ", &u, &action) == 2 && action == s32(ePlayerAction_BoardLaunch))
+        {
+            firstLaunch = u;
+            break;
+        }
+    }
+    EXPECT_GT(firstLaunch, kWalkSecondJumpAt) << shown;
+    double peak0 = 0, peak1 = 0;
+    const size_t end = out.find("walk peaks ");
+    ASSERT_NE(end, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + end, "walk peaks %lf %lf end at %lf %lf %lf", &peak0, &peak1, &x, &y, &z),
+              5);
+    // A plain jump beyond the pad; the pad's throw (4.5 high) onto the
+    // ledge (2.5 high, z -7.5..-3.5) from on it.
+    EXPECT_LT(peak0, 4.0) << shown;
+    EXPECT_GT(peak1, 5.0) << shown;
+    EXPECT_NEAR(y, 2.5, 0.01) << shown;
+    EXPECT_GT(z, -7.5) << shown;
     if (!testing::Test::HasFailure() && !std::getenv("PUSH_KEEP"))
     {
         std::error_code ec;

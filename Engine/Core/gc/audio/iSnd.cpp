@@ -242,14 +242,32 @@ void iSndKill()
     {
         iSndUpdate();
     }
-    if (iSndOpeningStreams() > 0)
+    const s32 stillOpening = iSndOpeningStreams();
+    if (stillOpening > 0)
     {
-        xprintf("iSndKill: %d streams still opening after %u updates\n", iSndOpeningStreams(),
-                ISND_STOP_MAX_UPDATES);
+        xprintf("iSndKill: %d streams still opening after %u updates\n", stillOpening, ISND_STOP_MAX_UPDATES);
     }
     xprintf("iSndKill: Closing FMOD...\n");
     FSOUND_Close();
     sOpen = false;
+    // Closing the library ended the opens it was still waiting for and took
+    // their streams; their voices and slots must not name them any more.
+    for (xSndVoiceInfo*& t : pTempStreams)
+    {
+        if (!t)
+        {
+            continue;
+        }
+        DetectLeakStreamClose(t->sndUniqueID);
+        if ((t->flags & xSnd_ACTIVE) && t->sndUniqueID != XSNDMGR_INVALID_SND_HANDLE)
+        {
+            xSndMgrFreeRef(t->sndUniqueID);
+        }
+        t->ps.pStream = nullptr;
+        t->ps.nChannel = -1;
+        t->flags = 0;
+        t = nullptr;
+    }
 }
 
 void iSndSuspend()

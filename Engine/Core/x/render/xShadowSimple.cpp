@@ -323,6 +323,14 @@ void xShadowSimple_Reset()
     ClearQueue();
 }
 
+void xShadowSimple_SceneExit()
+{
+    // Queue entries and blobs not yet drawn point at caches, entities and
+    // textures of the scene that is going away.
+    ClearQueue();
+    sShadVertCount = 0;
+}
+
 void xShadowSimple_CacheInit(xShadowSimpleCache* cache, u8 alpha)
 {
     std::memset(cache, 0, sizeof(*cache));

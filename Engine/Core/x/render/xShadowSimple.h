@@ -83,6 +83,8 @@ void xShadowSimple_RegisterSchema();
 
 void xShadowSimple_Init();
 void xShadowSimple_Reset();
+// Forgets the queue and the blobs not yet drawn when a scene ends.
+void xShadowSimple_SceneExit();
 void xShadowSimple_CacheInit(xShadowSimpleCache* cache, xEnt* ent, u8 alpha);
 void xShadowSimple_CacheInit(xShadowSimpleCache* cache, u8 alpha);
 void xShadowSimple_Add(xShadowSimpleCache* cache, xEnt* ent, f32 radius, f32 ecc);

@@ -14,8 +14,7 @@ namespace
 {
 struct StreamTest : SndMgrTest
 {
-    // The stream counts are the program's: a console reset that gave up on
-    // a stream still opening leaves them apart. Each test counts its own.
+    // The stream counts are the program's: each test counts its own.
     void SetUp() override
     {
         SndMgrTest::SetUp();
@@ -212,4 +211,30 @@ TEST_F(StreamTest, SuspendResumeAndKillAroundAStreamStillOpening)
     EXPECT_FALSE(PlatformTest_SndInited());
     EXPECT_FALSE(xSndMgrIsPlaying(flat));
     EXPECT_FALSE(xSndMgrIsPlaying(s));
+}
+
+// A console reset while a stream cannot finish opening: the kill gives up
+// after its bounded wait and closes the kit; the stream's voice, opening
+// slot and reference go with it, and nothing is left that a later update
+// could reach through the closed kit.
+TEST_F(StreamTest, KillGivesUpOnAStreamThatNeverOpensAndLeavesNothingBehind)
+{
+    StartWithTable();
+    PlatformTest_SndDelayStreamOpen(100000);
+    xSndHandle s = xSndMgrPlay(Group(kStream, xSndCat_MUSIC));
+    ASSERT_NE(XSNDMGR_INVALID_SND_HANDLE, s);
+    const s32 voice = VoiceOf(s);
+    ASSERT_GE(voice, XSND_HARDWARE_VOICES);
+    iSndKill();
+    EXPECT_FALSE(iSndIsOpen());
+    EXPECT_FALSE(PlatformTest_SndInited());
+    EXPECT_EQ(0, iSndOpeningStreams());
+    EXPECT_EQ(nullptr, gSnd.voice[voice].ps.pStream);
+    EXPECT_TRUE(AllVoicesFree());
+    EXPECT_FALSE(xSndMgrIsPlaying(s));
+    for (int i = 0; i < 3; i++)
+    {
+        Frame();
+    }
+    EXPECT_TRUE(AllVoicesFree());
 }

@@ -15,6 +15,7 @@
 #include "xEvent.h"
 #include "xModel.h"
 #include "xScene.h"
+#include "xShadowSimple.h"
 #include "zBase.h"
 #include "zEvent.h"
 #include "zGlobals.h"
@@ -161,6 +162,12 @@ struct BoulderSceneTest : LogicScenePackageTest
                   {xFourCC("MODL"), xFourCC("BOUL"), xFourCC("GRUP"), xFourCC("MRKR"), xFourCC("DYNA")});
         typeTable[0].readXForm = FixtureModelRead;
         xPKRSchemaRegister(xFourCC("MRKR"), s_marker);
+        EnterScene();
+    }
+
+    // Starts the scene (again) and finds its objects.
+    void EnterScene()
+    {
         PrintCapture capture;
         capture.Begin();
         zSceneInit(xFourCC("BL01"), 0);
@@ -975,6 +982,73 @@ TEST_F(BoulderSceneTest, DebugPageSnapsToTheSelectedBoulder)
     // The wireframe is screen drawing.
     frame(k_XPAD_R2);
     frame(k_XPAD_R2);
+    DBShutdown();
+}
+#endif
+
+// Blob shadows queued in a scene that ends before they are drawn are
+// forgotten with it: the next scene's first queue offer or drawing never
+// meets the earlier scene's caches.
+TEST_F(BoulderSceneTest, SceneExitForgetsTheQueuedBlobShadows)
+{
+    for (xEntBoulder* e : {a, b})
+    {
+        ASSERT_NE(e->simpShadow, nullptr);
+        xShadowSimple_Add(e->simpShadow, e, 0.5f, 1.0f); // searched at once
+        xShadowSimple_Add(e->simpShadow, e, 0.5f, 1.0f); // then queued
+    }
+    ASSERT_NE(xShadowSimple_QueueSlot(0)->cache, nullptr);
+    ASSERT_NE(xShadowSimple_QueueSlot(1)->cache, nullptr);
+    ExitScene();
+    EXPECT_EQ(xShadowSimple_QueueSlot(0)->cache, nullptr);
+    EXPECT_EQ(xShadowSimple_QueueSlot(1)->cache, nullptr);
+    EXPECT_EQ(xShadowSimple_QueuedBlobCount(), 0u);
+}
+
+#ifdef X_DEBUG
+// The debug page's selection and camera snap belong to the scene they were
+// made in: the next scene starts with nothing selected and its boulders
+// shown as their assets say.
+TEST_F(BoulderSceneTest, DebugPageForgetsItsBoulderWhenTheSceneEnds)
+{
+    xTRCInit();
+    xTRCPadInsert(0);
+    zPad* pad = zPad::GetDebugPad();
+    ASSERT_NE(pad, nullptr);
+    pad->used = 1;
+    pad->enable = 1;
+    pad->padPort = 0;
+    std::memset(&mPad[0], 0, sizeof(mPad[0]));
+    mPad[0].state = ePad_Enabled;
+    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    auto frame = [&](u32 pressed) {
+        mPad[0].pressed = pressed;
+        xSBReset(&screenSB);
+        xEntBoulderDebugModeCB();
+        return std::string(screenSB.buf ? screenSB.buf : "");
+    };
+    auto shown = [] {
+        std::vector<bool> out;
+        for (u32 i = 0; i < globals.sceneCur->baseCount[eBaseTypeBoulder]; i++)
+        {
+            out.push_back(xEntIsVisible(&static_cast<xEntBoulder*>(globals.sceneCur->baseList[eBaseTypeBoulder])[i]));
+        }
+        return out;
+    };
+    const std::vector<bool> atStart = shown();
+    xEntBoulderDebugReset();
+    ASSERT_NE(frame(k_XPAD_RIGHT).find("<"), std::string::npos);
+    xEntBoulder* first = &static_cast<xEntBoulder*>(globals.sceneCur->baseList[eBaseTypeBoulder])[0];
+    zEntEvent(first, eEventVisible);
+    frame(k_XPAD_R3);
+    ASSERT_FALSE(xEntIsVisible(first));
+
+    ExitScene();
+    EnterScene();
+    ASSERT_NE(globals.sceneCur, nullptr);
+    const std::string text = frame(0);
+    EXPECT_EQ(text.find("<"), std::string::npos) << text;
+    EXPECT_EQ(shown(), atStart);
     DBShutdown();
 }
 #endif
