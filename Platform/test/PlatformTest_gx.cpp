@@ -1,6 +1,7 @@
 #include "PlatformTest_gx.h"
 
 #include "GX.h"
+#include "GXRaster.h"
 
 void PlatformTest_GXReset()
 {
@@ -84,6 +85,11 @@ const std::vector<GXDrawLogEntry>& PlatformTest_GXDrawLog()
 void PlatformTest_GXClearDrawLog()
 {
     gGXState.drawLog.clear();
+}
+
+void PlatformTest_GXSetDiscard(bool on)
+{
+    GXRasterSetDiscard(on);
 }
 
 u32 PlatformTest_GXFrame()

@@ -40,6 +40,11 @@ void PlatformTest_GXSetDrawLog(bool on);
 const std::vector<GXDrawLogEntry>& PlatformTest_GXDrawLog();
 void PlatformTest_GXClearDrawLog();
 
+// While on, primitives are dropped instead of drawn and copies and fills
+// skip their pixels (the buffers keep what they held): for whole-program
+// runs that check only the game's state.
+void PlatformTest_GXSetDiscard(bool on);
+
 // Display copies made since the reset (the frame number of new draws).
 u32 PlatformTest_GXFrame();
 
