@@ -6,6 +6,7 @@
 void PlatformTest_GXReset()
 {
     GXFlushDraws();
+    GXRasterSetDiscard(false);
     GXStateSetDefaults();
     PlatformTest_GXFillEfb(0, GX_MAX_Z24);
     gGXState.frame = 0;

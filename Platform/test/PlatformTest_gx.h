@@ -10,7 +10,7 @@
 
 // Power-on state: every register to its default, the frame buffer cleared
 // to transparent black at the farthest depth, the frame count to 0, the
-// draw log emptied and switched off.
+// draw log emptied and switched off, nothing discarded.
 void PlatformTest_GXReset();
 
 // One EFB pixel as stored (0xAARRGGBB) and its 24-bit depth.

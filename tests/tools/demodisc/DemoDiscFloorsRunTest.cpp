@@ -77,7 +77,8 @@ constexpr int kRespawnWithin = 180;
 
 // Scenes with a way out of the level on purpose, and where it is.
 const std::map<std::string, std::string> kOpenOnPurpose = {
-    {"DE01", "the pit in the start room's corner and the gaps under the tightrope and the platforms"},
+    {"DE01", "the pit in the start room's corner, the spring room's gap and the gaps under the tightrope and between "
+             "the platform banks"},
 };
 
 // Configuration files this program does not play, and why.
