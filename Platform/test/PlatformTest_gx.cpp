@@ -1,10 +1,12 @@
 #include "PlatformTest_gx.h"
 
 #include "GX.h"
+#include "GXRaster.h"
 
 void PlatformTest_GXReset()
 {
     GXFlushDraws();
+    GXRasterSetDiscard(false);
     GXStateSetDefaults();
     PlatformTest_GXFillEfb(0, GX_MAX_Z24);
     gGXState.frame = 0;
@@ -84,6 +86,11 @@ const std::vector<GXDrawLogEntry>& PlatformTest_GXDrawLog()
 void PlatformTest_GXClearDrawLog()
 {
     gGXState.drawLog.clear();
+}
+
+void PlatformTest_GXSetDiscard(bool on)
+{
+    GXRasterSetDiscard(on);
 }
 
 u32 PlatformTest_GXFrame()

@@ -10,7 +10,7 @@
 
 // Power-on state: every register to its default, the frame buffer cleared
 // to transparent black at the farthest depth, the frame count to 0, the
-// draw log emptied and switched off.
+// draw log emptied and switched off, nothing discarded.
 void PlatformTest_GXReset();
 
 // One EFB pixel as stored (0xAARRGGBB) and its 24-bit depth.
@@ -39,6 +39,11 @@ u32 PlatformTest_GXCountPixels(u32 x, u32 y, u32 w, u32 h, u32 argb, u32 mask);
 void PlatformTest_GXSetDrawLog(bool on);
 const std::vector<GXDrawLogEntry>& PlatformTest_GXDrawLog();
 void PlatformTest_GXClearDrawLog();
+
+// While on, primitives are dropped instead of drawn and copies and fills
+// skip their pixels (the buffers keep what they held): for whole-program
+// runs that check only the game's state.
+void PlatformTest_GXSetDiscard(bool on);
 
 // Display copies made since the reset (the frame number of new draws).
 u32 PlatformTest_GXFrame();

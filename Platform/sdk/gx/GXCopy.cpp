@@ -86,7 +86,7 @@ void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u
     {
         GXFrameFileFill(x0, y0, w, h, color, argb, depth, z);
     }
-    if (!color && !depth)
+    if ((!color && !depth) || GXRasterDiscarding())
     {
         return;
     }
@@ -492,7 +492,7 @@ void GXCopyDisp(void* dest, GXBool clear)
     }
     GXState& s = gGXState;
     DispCopyPlan p;
-    if (dest != nullptr && PlanDispCopy(p))
+    if (dest != nullptr && !GXRasterDiscarding() && PlanDispCopy(p))
     {
         CopyDispFast(p, static_cast<u8*>(dest));
         if (clear)
@@ -657,7 +657,8 @@ void GXCopyTex(void* dest, GXBool clear)
     }
     GXState& s = gGXState;
     u32 x0, y0, w, h;
-    if (dest == nullptr || !ClipRect(s.texSrc[0], s.texSrc[1], s.texSrc[2], s.texSrc[3], x0, y0, w, h))
+    if (dest == nullptr || GXRasterDiscarding() ||
+        !ClipRect(s.texSrc[0], s.texSrc[1], s.texSrc[2], s.texSrc[3], x0, y0, w, h))
     {
         return;
     }

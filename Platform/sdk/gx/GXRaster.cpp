@@ -170,6 +170,7 @@ struct PipeStore
 PipeStore sPipes;
 const Pipe* sCur; // the current compiled state
 bool sReferenceOnly; // every pixel through the general path
+bool sDiscard;       // primitives dropped, not drawn
 
 struct Batch
 {
@@ -2741,6 +2742,17 @@ inline bool InScissor(const Pipe& p, s64 x, s64 y)
 }
 } // namespace
 
+void GXRasterSetDiscard(bool on)
+{
+    FlushRecorded();
+    sDiscard = on;
+}
+
+bool GXRasterDiscarding()
+{
+    return sDiscard;
+}
+
 void GXRasterSetReferenceOnly(bool on)
 {
     FlushRecorded();
@@ -2857,6 +2869,10 @@ void GXRasterEndBatch()
 
 void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
 {
+    if (sDiscard)
+    {
+        return;
+    }
     Prepare();
     if (gGXFrameFileOn)
     {
@@ -2871,6 +2887,10 @@ void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GX
 void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 {
     // Lines and points are drawn at once, after the recorded triangles.
+    if (sDiscard)
+    {
+        return;
+    }
     Prepare();
     if (gGXFrameFileOn)
     {
@@ -2928,6 +2948,10 @@ void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
 
 void GXRasterPoint(const GXRasterVertex& a)
 {
+    if (sDiscard)
+    {
+        return;
+    }
     Prepare();
     if (gGXFrameFileOn)
     {

@@ -37,6 +37,13 @@ void GXRasterPoint(const GXRasterVertex& a);
 // reference the recorded, binned drawing is checked against).
 void GXRasterSetReferenceOnly(bool on);
 
+// Drops every triangle, line and point instead of drawing it, and the
+// copies and fills skip their pixels too (the frame buffers and the copied
+// textures keep what they held): for runs that only follow the game's
+// state, so that a long run does not pay for pixels nobody looks at.
+void GXRasterSetDiscard(bool on);
+bool GXRasterDiscarding();
+
 // Called by the display copy after drawing: with gx.stats=1 (development
 // builds) counts the frame and prints, every 600 frames and at the end of
 // the run, the pixels drawn per frame by each class of drawing state, the

@@ -257,11 +257,13 @@ TEST(DemoDiscClimbRope, TheRopeHangsFromItsMarkerIsDrawnAndSwingsWhenPushed)
     // the upper half of the frame: the rope's checker shows light and dark
     // side by side in most rows, where the room's wall behind it (in
     // horizontal bands) is even across; once the rope has swung away the
-    // same band shows only the wall.
+    // same band shows only the wall. The hanging rope's spread (58 to 61)
+    // moves by a few when the level changes elsewhere, so the limit sits
+    // well between it and the wall's (below 20).
     const double spreadA = RowSpread(ca, a.x - 0.03, a.x + 0.03, 0.05, 0.35);
     const double spreadB = RowSpread(cb, a.x - 0.03, a.x + 0.03, 0.05, 0.35);
     std::printf("spread across the rope %.1f, there after the swing %.1f\n", spreadA, spreadB);
-    EXPECT_GT(spreadA, 60.0) << out;
+    EXPECT_GT(spreadA, 40.0) << out;
     EXPECT_LT(spreadB, 20.0) << out;
 
     if (!HasFailure())

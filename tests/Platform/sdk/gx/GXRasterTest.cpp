@@ -7,6 +7,7 @@
 #include "GXTestUtil.h"
 #include "HostSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -452,6 +453,37 @@ TEST_F(GXTest, DrawLogRecordsEachSubmissionPerFrame)
     EXPECT_EQ(GX_BL_ONE, log[1].blendDst);
     EXPECT_EQ(1u, log[2].frame);
     EXPECT_EQ(1u, PlatformTest_GXFrame());
+}
+
+// While discarding, nothing reaches the buffers: a quad leaves the frame
+// buffer as it was, and a display copy with clear neither writes the
+// external buffer nor clears; frames are still counted. Switched off,
+// drawing works again, and a reset switches it off.
+TEST_F(GXTest, DiscardDropsDrawsCopiesAndFills)
+{
+    u16 xfb[16 * 16];
+    std::fill(std::begin(xfb), std::end(xfb), u16(0x1234));
+    GXSetDispCopySrc(0, 0, 16, 16);
+    GXSetDispCopyDst(16, 16);
+    PlatformTest_GXFillEfb(0xFF102030, GX_MAX_Z24);
+
+    PlatformTest_GXSetDiscard(true);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(0xFF102030u, PlatformTest_GXReadEfb(4, 4));
+    GXCopyDisp(xfb, GX_TRUE);
+    EXPECT_EQ(u16(0x1234), xfb[0]);
+    EXPECT_EQ(0xFF102030u, PlatformTest_GXReadEfb(4, 4));
+    EXPECT_EQ(1u, PlatformTest_GXFrame());
+
+    PlatformTest_GXSetDiscard(false);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(0xFFFFFFFFu, PlatformTest_GXReadEfb(4, 4) | 0xFF000000u);
+
+    PlatformTest_GXSetDiscard(true);
+    PlatformTest_GXReset();
+    Setup2D();
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(0xFFFFFFu, PlatformTest_GXReadEfb(4, 4) & 0xFFFFFFu);
 }
 
 TEST_F(GXTest, SetupCallsAreRecorded)
