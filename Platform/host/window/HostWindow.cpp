@@ -330,6 +330,8 @@ struct Window
     bool coverOpen = false;
     bool resetDown = false;
     bool fullScreen = false;
+    // The window's place and size before full screen, given back after it.
+    int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
     std::string program; // the program's name, for the title
     std::string scene;   // the scene played, for the title
     CaptureFrame frame;
@@ -460,10 +462,25 @@ void ApplyTitle()
 void SetFullScreen(bool on)
 {
     Window& w = W();
+    if (on)
+    {
+        SDL_GetWindowPosition(w.window, &w.windowedX, &w.windowedY);
+        SDL_GetWindowSize(w.window, &w.windowedW, &w.windowedH);
+    }
     if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     {
         OSReportError("window: full screen cannot be switched %s: %s\n", on ? "on" : "off", SDL_GetError());
         return;
+    }
+    if (!on && w.windowedW > 0 && w.windowedH > 0)
+    {
+        // Without a window manager nothing gives the window its old size
+        // back: the picture would stay at the screen's size, cropped by
+        // the window. Set it here, and take the resize now, so that the
+        // next picture is drawn for the window's own size.
+        SDL_SetWindowSize(w.window, w.windowedW, w.windowedH);
+        SDL_SetWindowPosition(w.window, w.windowedX, w.windowedY);
+        SDL_PumpEvents();
     }
     w.fullScreen = on;
     w.redraw = true;

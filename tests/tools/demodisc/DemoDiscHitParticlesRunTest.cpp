@@ -4,7 +4,8 @@
 // hit effects in mid-air in front of the far wall, one with HF01's metal
 // surface (white additive sparks) and one with its stone surface (white
 // rock chips), as a blow landing there would. Before the strikes the
-// picture's top rows show only the walls' greys; a few frames after, the
+// picture's upper part, above the floor, shows only the walls' greys and
+// blues; a few frames after, the
 // particles' bright pixels lie over the far wall and the spark and rock
 // systems hold live records; two seconds on every record has died.
 
@@ -43,6 +44,8 @@ const int kShots[] = {kHitAt - 2, kHitAt + 10, kHitAt + 124};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 
 const xVec3 kMetalAt{-1.0f, 4.5f, 7.0f};
+// The share of the picture's rows, from the top, above the floor.
+constexpr double kUpperPart = 0.45;
 const xVec3 kStoneAt{1.0f, 4.5f, 7.0f};
 
 void Strike(const char* surface, const xVec3& at)
@@ -89,9 +92,9 @@ void Hook(const char* step)
     std::fflush(stdout);
 }
 
-// Pixels brighter than the far wall's grey in the picture's top rows,
-// which show only the far wall and the side walls at the strikes (the
-// floor begins below them).
+// Pixels brighter than the walls' greys in the picture's upper part, which
+// shows only the ceiling, the far wall and the side walls at the strikes
+// (the floor begins below it, half way down the picture).
 u32 BrightAbove(const DemoCapture& c, u32 rows)
 {
     u32 n = 0;
@@ -167,12 +170,13 @@ TEST(DemoDiscHitParticles, SparksOnMetalAndChipsOnStoneShowAndAreGoneAfterTheirL
     }
     for (const char* s : {"HF01 SURF METAL", "HF01 SURF STONE"})
     {
-        // Both points lie on the far wall, in the picture's top rows.
+        // Both points lie on the far wall, in the picture's upper part.
         EXPECT_GT(Coord(out, s, true), 0.3) << s << shown;
         EXPECT_LT(Coord(out, s, true), 0.7) << s << shown;
-        EXPECT_LT(Coord(out, s, false), 0.15) << s << shown;
+        EXPECT_LT(Coord(out, s, false), kUpperPart) << s << shown;
     }
-    const u32 before = BrightAbove(shot[0], 110), after = BrightAbove(shot[1], 110);
+    const u32 before = BrightAbove(shot[0], u32(shot[0].height * kUpperPart)),
+              after = BrightAbove(shot[1], u32(shot[1].height * kUpperPart));
     std::printf("bright pixels over the far wall: %u before, %u after\n", before, after);
     EXPECT_EQ(before, 0u);
     EXPECT_GT(after, 30u);

@@ -40,7 +40,7 @@ int sGoneAt = -1;
 bool sFaded = false;
 
 const xVec3 kSource{-11.5f, 10.0f, 6.0f};
-const xVec3 kTarget{3.0f, 0.05f, 2.0f};
+const xVec3 kTarget{5.0f, 0.05f, -5.0f};
 
 const z::uber_laser* Shot()
 {

@@ -75,6 +75,7 @@ u32 sFrame = 0;
 bool sStarted = false;
 bool sPixelsDone = false;
 bool sFullDone = false;
+bool sFullOffDone = false;
 
 void InjectNow(WindowInjected::Kind kind, const char* key)
 {
@@ -107,8 +108,8 @@ void StepHook(const char* step)
         sFrame++;
     }
     // X (the A button) held from frame 20 to 160, the script's B from 80
-    // to 120 replacing the live pad, full screen from 170, the window
-    // closed at 260. The script plays port 0 from its first line naming it
+    // to 120 replacing the live pad, full screen from 170 to 210, the
+    // window closed at 260. The script plays port 0 from its first line naming it
     // to its last: B's line and a far one, then at 120 a single line.
     switch (sFrame)
     {
@@ -128,6 +129,8 @@ void StepHook(const char* step)
     case 160: InjectNow(WindowInjected::KeyUp, "X"); break;
     case 170: InjectNow(WindowInjected::KeyDown, "F11"); break;
     case 171: InjectNow(WindowInjected::KeyUp, "F11"); break;
+    case 210: InjectNow(WindowInjected::KeyDown, "F11"); break;
+    case 211: InjectNow(WindowInjected::KeyUp, "F11"); break;
     case 260: InjectNow(WindowInjected::Close, nullptr); break;
     default: break;
     }
@@ -178,6 +181,21 @@ void StepHook(const char* step)
         {
             std::printf("bar pixel %06lx %06lx\n", window_internal::WindowPixel(pr.x / 2, y),
                         window_internal::WindowPixel(pr.x + pr.width + pr.x / 2, y));
+        }
+    }
+    if (sFullDone && !sFullOffDone && sFrame >= 230 && !window_internal::GetGeometry().fullScreen)
+    {
+        // Out of full screen: the window of before, 640x480 at scale 1,
+        // its pixels the frame's one for one again.
+        sFullOffDone = true;
+        const window_internal::Geometry g = window_internal::GetGeometry();
+        std::printf("windowed again %ux%u scale %u\n", g.width, g.height, g.scale);
+        const u32 points[][2] = {{320, 240}, {100, 100}, {540, 380}, {50, 420}, {630, 470}, {5, 5}};
+        for (const auto& p : points)
+        {
+            std::printf("windowed pixel %u,%u frame=%06x window=%06lx\n", p[0], p[1],
+                        PlatformTest_HostShownPixel(p[0], p[1]),
+                        window_internal::WindowPixel(p[0] * g.scale, p[1] * g.scale));
         }
     }
     std::fflush(stdout);
@@ -347,6 +365,25 @@ TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
     }
     EXPECT_EQ(full, 4) << shown;
     EXPECT_EQ(bars, 3) << shown;
+
+    // F11 again: back in the window of before, at its size and scale, the
+    // picture neither enlarged nor cropped.
+    const size_t windowedAt = out.find("windowed again ");
+    ASSERT_NE(windowedAt, std::string::npos) << shown;
+    EXPECT_EQ(out.substr(windowedAt, out.find("\n", windowedAt) - windowedAt), "windowed again 640x480 scale 1");
+    int windowed = 0;
+    std::istringstream fourth(out);
+    while (std::getline(fourth, line))
+    {
+        unsigned px = 0, py = 0, frame = 0;
+        long window = 0;
+        if (std::sscanf(line.c_str(), "windowed pixel %u,%u frame=%x window=%lx", &px, &py, &frame, &window) == 4)
+        {
+            windowed++;
+            EXPECT_EQ(long(frame), window) << "windowed again, at " << px << "," << py;
+        }
+    }
+    EXPECT_EQ(windowed, 6) << shown;
 
     // The window's count at close. Every frame of the game from the
     // scene's first to the close presented a new picture at a retrace of

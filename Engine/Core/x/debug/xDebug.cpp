@@ -281,40 +281,100 @@ void SetBoxRenderStates()
     set(rwRENDERSTATETEXTURERASTER, 0);
 }
 
-// The on-screen assertion box: the text (font 1, 19 x 22 virtual pixels,
-// grey with a black shadow, centred) on a black band across the screen,
-// drawn for 4 frames on the box camera over a dark red clear. Before the
-// fonts are up the raster character set measures and draws the text.
+// The text of the box last shown: the prompt draws it again each frame.
+char s_boxText[2056] = "";
+// What the prompt says under the box: the button that goes on.
+const char* const kPromptContinue = "Press Z to continue";
+
+// The box's text laid out: font 1, 19 x 22 virtual pixels, grey with a
+// black shadow, centred on the screen, on a black band from edge to edge
+// whose top and bottom go to s_visass_y. Before the fonts are up the raster
+// character set measures and draws the text.
+struct AssertBoxLayout
+{
+    static constexpr f32 kInset = 0.025f;
+    RwInt32 w = 0, h = 0;
+    bool fonts = false;
+    xtextbox tb;
+    s32 textW = 0, textH = 0;
+    f32 textTop = 0.0f;
+
+    explicit AssertBoxLayout(const char* text)
+        : tb(xtextbox::create(xfont::create(1, 19.0f / 640.0f, 22.0f / 480.0f, 0.0f, xColor_tag{192, 192, 192, 255},
+                                            screen_bounds, xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                              basic_rect<f32>{0.0f, 0.4125f, 1.0f, 0.25f}, 2, 0.0f, 0.0f, 0.0f, 0.0f))
+    {
+        CameraSize(g_visass_cam, w, h);
+        fonts = xfont_active_count() > 1;
+        tb.bounds.contract(kInset);
+        f32 textHeight;
+        if (fonts)
+        {
+            tb.set_text(text);
+            textHeight = tb.yextent(true);
+        }
+        else
+        {
+            xDebugCharsetMeasure(text, &textW, &textH);
+            textHeight = (f32)textH / (f32)h;
+        }
+        textTop = 0.5f - textHeight * 0.5f;
+        tb.bounds.y = textTop;
+        tb.bounds.h = textHeight;
+        s_visass_y[0] = textTop - kInset;
+        s_visass_y[1] = textTop + textHeight + kInset;
+    }
+
+    // The black band and the text on it, inside a camera update.
+    void Draw(const char* text)
+    {
+        FillScreenRect(0.0f, s_visass_y[0], 1.0f, s_visass_y[1] - s_visass_y[0], w, h, 0, 0, 0);
+        if (fonts)
+        {
+            tb.render(true);
+            iDebugNoteScreenDrawing();
+        }
+        else
+        {
+            PrintCentred(text, textTop, textW);
+        }
+    }
+
+    // One line centred at `top` (screen units) in the box's font, grey.
+    void DrawLine(const char* line, f32 top)
+    {
+        if (fonts)
+        {
+            xtextbox l = tb;
+            l.bounds.y = top;
+            l.bounds.h = 1.0f - top;
+            l.set_text(line);
+            l.render(true);
+            iDebugNoteScreenDrawing();
+        }
+        else
+        {
+            s32 lw = 0, lh = 0;
+            xDebugCharsetMeasure(line, &lw, &lh);
+            PrintCentred(line, top, lw);
+        }
+    }
+
+    // Centred, but never left of the text bounds.
+    void PrintCentred(const char* text, f32 top, s32 width)
+    {
+        const s32 left = (s32)(kInset * (f32)w);
+        const s32 x = (w - width) / 2 > left ? (w - width) / 2 : left;
+        xDebugCharsetPrint(text, x, (s32)(top * (f32)h), xColor_tag{192, 192, 192, 255}, true);
+    }
+};
+
+// The on-screen assertion box: the text on its black band, drawn for 4
+// frames on the box camera over a dark red clear.
 void DrawAssertBox(const char* screenText)
 {
-    RwInt32 w = 0, h = 0;
-    CameraSize(g_visass_cam, w, h);
-
-    constexpr f32 kInset = 0.025f;
-    const bool fonts = xfont_active_count() > 1;
-    xtextbox tb = xtextbox::create(xfont::create(1, 19.0f / 640.0f, 22.0f / 480.0f, 0.0f,
-                                                 xColor_tag{192, 192, 192, 255}, screen_bounds,
-                                                 xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
-                                   basic_rect<f32>{0.0f, 0.4125f, 1.0f, 0.25f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
-    tb.bounds.contract(kInset);
-    s32 textW = 0, textH = 0;
-    f32 textHeight;
-    if (fonts)
-    {
-        tb.set_text(screenText);
-        textHeight = tb.yextent(true);
-    }
-    else
-    {
-        xDebugCharsetMeasure(screenText, &textW, &textH);
-        textHeight = (f32)textH / (f32)h;
-    }
-    const f32 textTop = 0.5f - textHeight * 0.5f;
-    tb.bounds.y = textTop;
-    tb.bounds.h = textHeight;
-    s_visass_y[0] = textTop - kInset;
-    s_visass_y[1] = textTop + textHeight + kInset;
-
+    std::snprintf(s_boxText, sizeof(s_boxText), "%s", screenText);
+    AssertBoxLayout box(s_boxText);
     BoxRenderStates states;
     states.Save();
     SetBoxRenderStates();
@@ -324,19 +384,7 @@ void DrawAssertBox(const char* screenText)
         RwCameraClear(g_visass_cam, &clear, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
         if (RwCameraBeginUpdate(g_visass_cam))
         {
-            FillScreenRect(0.0f, s_visass_y[0], 1.0f, s_visass_y[1] - s_visass_y[0], w, h, 0, 0, 0);
-            if (fonts)
-            {
-                tb.render(true);
-                iDebugNoteScreenDrawing();
-            }
-            else
-            {
-                // Centred, but never left of the text bounds.
-                const s32 left = (s32)(kInset * (f32)w);
-                const s32 x = (w - textW) / 2 > left ? (w - textW) / 2 : left;
-                xDebugCharsetPrint(screenText, x, (s32)(textTop * (f32)h), xColor_tag{192, 192, 192, 255}, true);
-            }
+            box.Draw(s_boxText);
             RwCameraEndUpdate(g_visass_cam);
         }
         iCameraShowRaster(g_visass_cam);
@@ -377,24 +425,32 @@ u8 PromptBandRed(u32 frame)
 {
     return ::PromptBandRed(frame);
 }
+
+const char* PromptContinueText()
+{
+    return kPromptContinue;
+}
 } // namespace xdebug_internal
 
 namespace
 {
 // One frame of the prompt on the box camera: the bands above and below the
-// box in the pulsing red, shown at the next retrace.
+// box in the pulsing red, shown at the next retrace. Showing a frame clears
+// the frame buffer behind it, so the box and its text are drawn again with
+// the bands, and under the box the line naming the button that goes on.
 void DrawPromptBands()
 {
-    RwInt32 w = 0, h = 0;
-    CameraSize(g_visass_cam, w, h);
+    AssertBoxLayout box(s_boxText);
     const u8 r = PromptBandRed(s_promptFrame);
     BoxRenderStates states;
     states.Save();
     SetBoxRenderStates();
     if (RwCameraBeginUpdate(g_visass_cam))
     {
-        FillScreenRect(0.0f, 0.0f, 1.0f, s_visass_y[0], w, h, r, 0, 0);
-        FillScreenRect(0.0f, s_visass_y[1], 1.0f, 1.0f, w, h, r, 0, 0);
+        FillScreenRect(0.0f, 0.0f, 1.0f, s_visass_y[0], box.w, box.h, r, 0, 0);
+        FillScreenRect(0.0f, s_visass_y[1], 1.0f, 1.0f, box.w, box.h, r, 0, 0);
+        box.Draw(s_boxText);
+        box.DrawLine(kPromptContinue, s_visass_y[1] + AssertBoxLayout::kInset);
         RwCameraEndUpdate(g_visass_cam);
     }
     states.Restore();

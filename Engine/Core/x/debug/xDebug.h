@@ -121,6 +121,8 @@ namespace xdebug_internal
 {
 // The red of the prompt's pulsing bands after `frame` frames.
 u8 PromptBandRed(u32 frame);
+// The line the prompt shows under the box.
+const char* PromptContinueText();
 } // namespace xdebug_internal
 
 #define xASSERT_REPORT_(cond_text, ...)                                             \

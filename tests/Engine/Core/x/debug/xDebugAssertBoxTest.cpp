@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -153,6 +154,54 @@ TEST_F(AssertBoxTest, AttendedPromptPulsesUntilZ)
     EXPECT_EQ(VIGetRetraceCount(), before + 40);
     const Rgb top = Shown(320, 20);
     EXPECT_TRUE(top.r >= 24 && top.r <= 68) << top.r;
+}
+
+// However long the prompt waits, the box keeps its text (showing a frame
+// clears the frame buffer behind it), and under the box a line says which
+// button goes on.
+TEST_F(AssertBoxTest, AttendedPromptKeepsTheTextAndNamesTheButton)
+{
+    HostEditSettings().backend = "window";
+    testing::internal::CaptureStderr();
+    xDebugAssertScreen("plain\n", "msg", "coloured\n");
+    testing::internal::GetCapturedStderr();
+    // Light text pixels (every channel 120 or more: neither the black box
+    // nor the red bands) in the box's band and in the band under it,
+    // counted on the picture shown at a few frames of the wait.
+    static int sFrames = 0;
+    static int sText[3] = {}, sLine[3] = {};
+    sFrames = 0;
+    xDebugSetPadSource(
+        [] {
+            const int at[3] = {2, 30, 119};
+            for (int i = 0; i < 3; i++)
+            {
+                if (sFrames == at[i])
+                {
+                    sText[i] = sLine[i] = 0;
+                    for (u32 y = 200; y < 400; y++)
+                    {
+                        for (u32 x = 0; x < 640; x++)
+                        {
+                            const Rgb c = Shown(x, y);
+                            if (std::min({c.r, c.g, c.b}) >= 120)
+                            {
+                                (y < 285 ? sText[i] : sLine[i])++;
+                            }
+                        }
+                    }
+                }
+            }
+            sFrames++;
+        },
+        [](int pad) -> u32 { return (pad == 0 && sFrames >= 120) ? XDEBUG_PAD_Z : 0; });
+    EXPECT_EQ(xDebugBoing(), 0);
+    for (int i = 0; i < 3; i++)
+    {
+        EXPECT_GT(sText[i], 20) << "the box's text, check " << i;
+        EXPECT_GT(sLine[i], 20) << "the line under the box, check " << i;
+    }
+    EXPECT_NE(std::string(xdebug_internal::PromptContinueText()).find('Z'), std::string::npos);
 }
 
 // Before start-up has made the box camera, and after shutdown, an
