@@ -1,0 +1,31 @@
+#ifndef COOKDOOR_H
+#define COOKDOOR_H
+
+// Doors between scenes and places: a sign texture with its text drawn in
+// the letter shapes of the substitute console's ROM font ("pattern":
+// "label"), and a door model ("shape": "door") that frames an opening and
+// carries that sign above it, readable from both sides.
+//
+// A label is 128 x 64 texels: paper inside a border of the frame's colour,
+// the lines of `text` (split at '|') centred, the first one large. The
+// door's opening is `halfWidth` either side of the model's origin along
+// x and `height` high from y 0, the frame `depth` thick along z; its posts,
+// lintel and sill take the label's border colour, the sign sits on the
+// lintel.
+
+#include "xTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace pkgtool
+{
+constexpr u32 kLabelWidth = 128;
+constexpr u32 kLabelHeight = 64;
+
+// False, with the reason in `error`, for a text that does not fit.
+bool LabelTexture(const std::string& name, const std::string& text, std::vector<u8>& out, std::string& error);
+std::vector<u8> DoorModel(f32 halfWidth, f32 height, f32 depth, const std::string& texture);
+} // namespace pkgtool
+
+#endif
