@@ -13,25 +13,29 @@ namespace
 // the disc wears.
 constexpr RwUInt8 kFrame[3] = {70, 30, 130};
 constexpr RwUInt8 kPaper[3] = {245, 240, 215};
-constexpr u32 kBorder = 5;
+constexpr u32 kBorder = 2;
+
+// The label's three colours.
+enum : RwUInt8
+{
+    kFrameEntry,
+    kPaperEntry,
+    kInkEntry
+};
 
 struct Label
 {
-    std::vector<RwUInt8> texels = std::vector<RwUInt8>(size_t(kLabelWidth) * kLabelHeight * 4);
-    void Put(u32 x, u32 y, const RwUInt8 rgb[3])
+    std::vector<RwUInt8> texels;
+    u32 height = kLabelHeight;
+    void Put(u32 x, u32 y, RwUInt8 entry)
     {
-        if (x < kLabelWidth && y < kLabelHeight)
+        if (x < kLabelWidth && y < height)
         {
-            RwUInt8* p = &texels[(size_t(y) * kLabelWidth + x) * 4];
-            p[0] = rgb[0];
-            p[1] = rgb[1];
-            p[2] = rgb[2];
-            p[3] = 255;
+            texels[size_t(y) * kLabelWidth + x] = entry;
         }
     }
     void Glyph(char c, u32 x, u32 y, u32 scale)
     {
-        static const RwUInt8 kInk[3] = {10, 10, 30};
         const u8 code = (u8)c;
         const u8* rows = kOSFontAsciiShapes[(code >= 0x20 && code <= 0x7E ? code : '?') - 0x20];
         for (u32 r = 0; r < 7; r++)
@@ -42,7 +46,7 @@ struct Label
                 {
                     for (u32 d = 0; d < scale * scale; d++)
                     {
-                        Put(x + col * scale + d % scale, y + r * scale + d / scale, kInk);
+                        Put(x + col * scale + d % scale, y + r * scale + d / scale, kInkEntry);
                     }
                 }
             }
@@ -67,10 +71,11 @@ std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
-// A glyph cell is 6 shape cells wide (5 and a gap) and 9 high.
-u32 LineScale(size_t line)
+// A glyph cell is 6 shape cells wide (5 and a gap) and 9 high. The first
+// of two lines is large.
+u32 LineScale(size_t line, size_t lines)
 {
-    return line == 0 ? 3 : 2;
+    return line == 0 && lines > 1 ? 2 : 1;
 }
 } // namespace
 
@@ -80,7 +85,7 @@ bool LabelTexture(const std::string& name, const std::string& text, std::vector<
     u32 height = 0;
     for (size_t i = 0; i < lines.size(); i++)
     {
-        const u32 s = LineScale(i);
+        const u32 s = LineScale(i, lines.size());
         if (lines[i].size() * 6 * s > kLabelWidth - 2 * kBorder)
         {
             error = "line \"" + lines[i] + "\" is too long for a label (at most " +
@@ -89,24 +94,28 @@ bool LabelTexture(const std::string& name, const std::string& text, std::vector<
         }
         height += 9 * s;
     }
-    if (height > kLabelHeight - 2 * kBorder)
+    // A sign of one line is half as high.
+    const u32 texHeight = lines.size() == 1 ? kLabelHeight / 2 : kLabelHeight;
+    if (height > texHeight - 2 * kBorder)
     {
         error = "too many lines for a label";
         return false;
     }
     Label label;
-    for (u32 y = 0; y < kLabelHeight; y++)
+    label.texels.resize(size_t(kLabelWidth) * texHeight);
+    label.height = texHeight;
+    for (u32 y = 0; y < texHeight; y++)
     {
         for (u32 x = 0; x < kLabelWidth; x++)
         {
-            const bool edge = x < kBorder || y < kBorder || x >= kLabelWidth - kBorder || y >= kLabelHeight - kBorder;
-            label.Put(x, y, edge ? kFrame : kPaper);
+            const bool edge = x < kBorder || y < kBorder || x >= kLabelWidth - kBorder || y >= texHeight - kBorder;
+            label.Put(x, y, edge ? kFrameEntry : kPaperEntry);
         }
     }
-    u32 y = (kLabelHeight - height) / 2 + 1;
+    u32 y = (texHeight - height) / 2 + 1;
     for (size_t i = 0; i < lines.size(); i++)
     {
-        const u32 s = LineScale(i);
+        const u32 s = LineScale(i, lines.size());
         const u32 w = u32(lines[i].size()) * 6 * s - s;
         u32 x = (kLabelWidth - w) / 2;
         for (char c : lines[i])
@@ -116,14 +125,23 @@ bool LabelTexture(const std::string& name, const std::string& text, std::vector<
         }
         y += 9 * s;
     }
+    const RwUInt8 colours[3][3] = {{kFrame[0], kFrame[1], kFrame[2]}, {kPaper[0], kPaper[1], kPaper[2]}, {10, 10, 30}};
+    std::vector<RwUInt8> rgba(label.texels.size() * 4);
+    for (size_t i = 0; i < label.texels.size(); i++)
+    {
+        const RwUInt8* c = colours[label.texels[i]];
+        rgba[i * 4 + 0] = c[0];
+        rgba[i * 4 + 1] = c[1];
+        rgba[i * 4 + 2] = c[2];
+        rgba[i * 4 + 3] = 255;
+    }
     RwTexDictTexture t;
     t.name = name;
     t.width = RwUInt16(kLabelWidth);
-    t.height = RwUInt16(kLabelHeight);
-    t.hasAlpha = false;
+    t.height = RwUInt16(texHeight);
     t.addressU = 3;
     t.addressV = 3;
-    t.levels.push_back(label.texels);
+    t.levels.push_back(rgba);
     RwTexDictBuilder b;
     b.Add(t);
     out = b.Build();
@@ -138,9 +156,7 @@ std::vector<u8> DoorModel(f32 halfWidth, f32 height, f32 depth, const std::strin
     const RwTexCoords border{1.0f / f32(kLabelWidth), 1.0f / f32(kLabelHeight)};
     auto quad = [&](RwV3d a, RwV3d b, RwV3d c, RwV3d d, RwTexCoords ta, RwTexCoords tb, RwTexCoords tc,
                     RwTexCoords td) {
-        // Both windings: seen from either side whatever the culling.
-        for (const auto& [p, t] : {std::pair{a, ta}, {b, tb}, {c, tc}, {a, ta}, {c, tc}, {d, td}, {a, ta}, {c, tc},
-                                   {b, tb}, {a, ta}, {d, td}, {c, tc}})
+        for (const auto& [p, t] : {std::pair{a, ta}, {b, tb}, {c, tc}, {a, ta}, {c, tc}, {d, td}})
         {
             corners.push_back(p);
             uv.push_back(t);
@@ -161,9 +177,6 @@ std::vector<u8> DoorModel(f32 halfWidth, f32 height, f32 depth, const std::strin
     box(-outer, 0.0f, -depth, -halfWidth, height, depth);
     box(halfWidth, 0.0f, -depth, outer, height, depth);
     box(-outer, height, -depth, outer, height + post, depth);
-    // The sill: a flat band on the floor across the opening, so that the
-    // door's way through shows from afar.
-    box(-halfWidth, 0.0f, -depth, halfWidth, 0.02f, depth);
     // The sign: as high as half its width, on the lintel; each face reads
     // left to right as seen from its side.
     const f32 y0 = height + post;
@@ -180,8 +193,9 @@ std::vector<u8> DoorModel(f32 halfWidth, f32 height, f32 depth, const std::strin
     cb.AddFrame(-1);
     RwClumpBuilder::Material material;
     material.texture = texture;
+    // Nothing but the picture: a figure passes the frame as it passes a
+    // trigger volume.
     RwClumpBuilder::Geometry g = RwClumpBuilder::TriangleSoup(corners, material, uv);
-    g.AddCollTree();
     cb.AddAtomic(0, cb.AddGeometry(g));
     return cb.Build();
 }

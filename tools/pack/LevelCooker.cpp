@@ -1849,7 +1849,7 @@ const std::vector<Kind>& Kinds()
             // name inside the dictionary, its size in texels (a power of two).
             // Pattern "solid" is one flat `color`; "glyphs_futura",
             // "glyphs_qv" and "glyphs_codepage" are the fonts' 256 x 256
-            // glyph textures; "label" is a door's sign of 128 x 64 texels
+            // glyph textures; "label" is a door's sign of 64 x 32 texels
             // bearing `text` (lines split at '|', CookDoor.h).
             Kind k = Plain("RWTX", Head::None, 0, false,
                            {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256), Of("pattern", K::Text),

@@ -1,22 +1,23 @@
 // The demo disc's hub. A new game starts in DE01, and every scene that a
 // configuration file of the disc boots is a walk away: the door on the
-// main room's front wall leads to the hall of doors, which has a framed,
-// labelled door to each scene, and each scene has a door back to DE01.
+// main room's -x wall leads to DE05, the hall of doors, which has a framed,
+// labelled door to each scene, and each scene has one back to DE01.
 //
 // The first test reads the level sources and the configuration files and
 // checks, over the table of booted scenes, that each has its door from the
-// hub and its door out, both framed and signed, and that the front end's
+// hall and its door out, both framed and signed, and that the front end's
 // configuration maps the scene to its players (a scene without a mapping
 // loads behind an assertion). The second plays the whole program from the
 // front end's configuration with pad input alone: the figure walks from
-// DE01's start through the main room's door into the hall, through a
-// scene's door, back through that scene's door to DE01, and through the
-// hall again into a second scene; the scenes loaded are the ones walked
-// to, in that order, and nothing asserts.
+// DE01's start through the main room's door into the hall, through DK01's
+// door, back through DK01's door to DE01, and through the hall again into
+// IM01 and back; the scenes loaded are the ones walked to, in that order,
+// and nothing asserts.
 //
 // DEMODISC_HUB_TRACE=N (with the child's variable set) prints the scene
 // and the figure's place every N updates; DEMODISC_HUB_INPUT names another
-// input script for the child (a draft of a walk).
+// input script for the child (a draft of a walk) and DEMODISC_HUB_INI
+// another command line argument than -ini=FRONTEND.INI.
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
@@ -50,7 +51,7 @@ const char* const kChildEnv = "DEMODISC_HUB_CHILD";
 
 // Scenes a configuration file boots that the hub has no door to, and why.
 const std::map<std::string, std::string> kNoDoor = {
-    {"DE01", "the hub itself"},
+    {"DE01", "the hub: the hall is a door away"},
     {"MNUS", "the front end's menu scene"},
     {"MNOP", "a front-end menu scene"},
     {"MNEX", "a front-end menu scene"},
@@ -239,36 +240,40 @@ void StepHook(const char* step)
     }
 }
 
-// The walk, in retraces. Start on the title: a new game, DE01 (loaded at
-// about 380). Forward and a little screen-right past the lever's generator
-// to the main room's door on the -x wall (about 650), a stop, a short turn
-// screen-right and forward into the hall's sixth door on the -x side, DK01's
-// (about 877). There, a stop, screen-left for 45 retraces and forward into
-// the door by the +x wall, back to DE01 (about 1142); the same walk to the
-// hall (about 1414), and straight forward from its arrival to the far wall's
-// first door, MC01's (about 1790).
-const char* const kWalk = R"(0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0
-320 pad0 btn=START
-322 pad0 btn=
-560 pad0 stick=15,100
-652 pad0 stick=0,0
-700 pad0 stick=100,0
-716 pad0 stick=0,100
-878 pad0 stick=0,0
-960 pad0 stick=-100,0
-1005 pad0 stick=0,100
-1090 pad0 stick=0,0
-1322 pad0 stick=15,100
-1414 pad0 stick=0,0
-1462 pad0 stick=0,100
-1820 pad0 stick=0,0
-1900 quit
+// The walk, in retraces (data/playthrough.input walks the same way on).
+// Start on the title: a new game, DE01 (loaded at 341). Forward and a
+// little screen-right past the lever's generator to the main room's door on
+// the -x wall; in the hall (666) a short turn screen-right and forward into
+// the sixth door of the -x side, DK01's (978); there screen-left for 45
+// retraces and forward into the door by the +x wall, back to DE01 (1203);
+// the same walk to the hall (1528), a shorter turn into IM01's door (1943)
+// and IM01's door back (about 2140).
+const char* const kWalk = R"(0    pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0
+320  pad0 btn=START
+322  pad0 btn=
+560  pad0 stick=15,100
+652  pad0 stick=0,0
+800  pad0 stick=100,0
+819  pad0 stick=0,100
+979  pad0 stick=0,0
+1061 pad0 stick=-100,0
+1106 pad0 stick=0,100
+1195 pad0 stick=0,0
+1422 pad0 stick=15,100
+1514 pad0 stick=0,0
+1662 pad0 stick=100,0
+1675 pad0 stick=0,100
+1944 pad0 stick=0,0
+2026 pad0 stick=-100,0
+2071 pad0 stick=0,100
+2131 pad0 stick=0,0
+2300 quit
 )";
 } // namespace
 
 TEST(DemoDiscHub, EveryBootedSceneHasADoorFromTheHubAndADoorBack)
 {
-    const Package hub = LoadPackage("DE01");
+    const Package hall = LoadPackage("DE05");
     const Package boot = LoadPackage("BOOT");
     const std::set<std::string> mapped = MappedScenes("FRONTEND.INI");
     int scenes = 0;
@@ -281,7 +286,7 @@ TEST(DemoDiscHub, EveryBootedSceneHasADoorFromTheHubAndADoorBack)
         SCOPED_TRACE(scene);
         scenes++;
         std::string faults;
-        EXPECT_FALSE(DoorsTo(hub, boot, scene, faults).empty()) << "no door from DE01; " << faults;
+        EXPECT_FALSE(DoorsTo(hall, boot, scene, faults).empty()) << "no door from the hall; " << faults;
         const Package pkg = LoadPackage(scene);
         faults.clear();
         EXPECT_FALSE(DoorsTo(pkg, boot, "DE01", faults).empty()) << "no door back to DE01; " << faults;
@@ -289,14 +294,11 @@ TEST(DemoDiscHub, EveryBootedSceneHasADoorFromTheHubAndADoorBack)
     }
     EXPECT_GE(scenes, 40);
     // The hall is reached from the main room, and left back to it, through
-    // framed doors too; so is the tightrope's door, which stood unframed
-    // behind the start.
+    // framed doors too; the front end maps it.
     std::string faults;
-    const std::vector<std::string> within = DoorsTo(hub, boot, "DE01", faults);
-    for (const char* door : {"DE01 HUB DOOR", "DE01 HUB BACK DOOR", "DE01 ROPE DOOR"})
-    {
-        EXPECT_NE(std::find(within.begin(), within.end(), door), within.end()) << door << ": " << faults;
-    }
+    EXPECT_FALSE(DoorsTo(LoadPackage("DE01"), boot, "DE05", faults).empty()) << faults;
+    EXPECT_FALSE(DoorsTo(hall, boot, "DE01", faults).empty()) << faults;
+    EXPECT_EQ(1u, mapped.count("DE05"));
 }
 
 TEST(DemoDiscHubChild, Run)
@@ -315,7 +317,8 @@ TEST(DemoDiscHubChild, Run)
         fs::copy_file(trial, fs::path(disc) / "input.txt", fs::copy_options::overwrite_existing);
     }
     zmain_internal::SetStepHook(StepHook);
-    ProgramDiscPlay(disc, 2400, "-ini=FRONTEND.INI");
+    const char* ini = std::getenv("DEMODISC_HUB_INI");
+    ProgramDiscPlay(disc, 6000, ini != nullptr ? ini : "-ini=FRONTEND.INI");
 }
 
 TEST(DemoDiscHub, AWalkFromTheHubThroughTwoScenesAndBack)
@@ -339,7 +342,7 @@ TEST(DemoDiscHub, AWalkFromTheHubThroughTwoScenesAndBack)
             visits.push_back(line.substr(10, 4));
         }
     }
-    const std::vector<std::string> expected = {"MNUS", "DE01", "DK01", "DE01", "MC01"};
+    const std::vector<std::string> expected = {"MNUS", "DE01", "DE05", "DK01", "DE01", "DE05", "IM01", "DE01"};
     EXPECT_EQ(expected, visits) << shown;
     EXPECT_EQ(ProgramDiscAsserts(disc), "");
     std::error_code ec;
