@@ -21,6 +21,7 @@
 #include "CookFly.h"
 #include "CookPlane.h"
 #include "CookRing.h"
+#include "CookDoor.h"
 #include "CookShrapnel.h"
 #include "CookJsp.h"
 #include "CookNgms.h"
@@ -1811,7 +1812,9 @@ const std::vector<Kind>& Kinds()
             // radius size's x facing its centre, unlit, in "color". A
             // "figure" is the generated skinned figure, sized by "scale". A
             // "ring" is a flat band facing up between the radii size's z and
-            // size's x, unlit, in "color" (CookRing.h).
+            // size's x, unlit, in "color" (CookRing.h). A "door" frames an
+            // opening size's x either side of the origin and size's y high,
+            // size's z deep, under a sign showing "texture" (CookDoor.h).
             Kind k = Plain("MODL", Head::None, 0, false,
                            {Of("shape", K::Text), Within(V3("size", 0.5f, 0.5f, 0.5f), 0.0, 3.0e38),
                             Of("texture", K::Text), Num("alpha", K::U32, 255, 0, 255), V3("color", 255, 255, 255),
@@ -1846,10 +1849,11 @@ const std::vector<Kind>& Kinds()
             // name inside the dictionary, its size in texels (a power of two).
             // Pattern "solid" is one flat `color`; "glyphs_futura",
             // "glyphs_qv" and "glyphs_codepage" are the fonts' 256 x 256
-            // glyph textures.
+            // glyph textures; "label" is a door's sign of 64 x 32 texels
+            // bearing `text` (lines split at '|', CookDoor.h).
             Kind k = Plain("RWTX", Head::None, 0, false,
                            {Req(Of("texture", K::Text)), Num("size", K::U32, 32, 4, 256), Of("pattern", K::Text),
-                            V3("color", 255.0f, 255.0f, 255.0f)});
+                            V3("color", 255.0f, 255.0f, 255.0f), Of("text", K::Text)});
             k.texture = true;
             k.layer = PKR_LTYPE_TEXTURE;
             v.push_back(k);
@@ -3778,6 +3782,21 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
                     asset.data = pkgtool::RingModel(inner, outer, 48, rgb);
                 }
             }
+            else if (shape == "door")
+            {
+                const auto sz = fields.find("size");
+                const f32 hw = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+                const f32 h = sz != fields.end() ? (*sz)[1].get<f32>() : 0.5f;
+                const f32 d = sz != fields.end() ? (*sz)[2].get<f32>() : 0.5f;
+                if (!(hw > 0.0f) || !(h > 0.0f) || !(d > 0.0f) || fields.value("texture", std::string()).empty())
+                {
+                    Fail(m_asset, "size", "a door needs an opening (size's x and y above 0), a depth (z) and a sign's texture");
+                }
+                else
+                {
+                    asset.data = pkgtool::DoorModel(hw, h, d, fields.value("texture", std::string()));
+                }
+            }
             else if (shape == "blades")
             {
                 // Prelit grass blades: "color" at the roots, the tips a
@@ -3796,7 +3815,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             else
             {
                 Fail(m_asset, "shape",
-                     "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\", \"ring\" or \"blades\"");
+                     "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\", \"ring\", \"door\" or \"blades\"");
             }
         }
         if (kind->animTable && m_errors.size() == before)
@@ -3826,7 +3845,15 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             {
                 const std::string pattern = fields.value("pattern", std::string());
                 const std::string texName = fields["texture"].get<std::string>();
-                if (pattern.rfind("glyphs_", 0) == 0)
+                if (pattern == "label")
+                {
+                    std::string error;
+                    if (!LabelTexture(texName, fields.value("text", std::string()), asset.data, error))
+                    {
+                        Fail(m_asset, "text", error);
+                    }
+                }
+                else if (pattern.rfind("glyphs_", 0) == 0)
                 {
                     if (!GlyphTexture(texName, pattern.substr(7), asset.data))
                     {

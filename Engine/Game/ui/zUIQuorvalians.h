@@ -76,7 +76,9 @@ s32 zUIQuorvaliansGetNumArenaScenes();
 class zUISceneGroups
 {
 public:
-    static constexpr u32 MAX_SCENE_GROUPS = 20;
+    // The demo disc's hub maps every scene of the disc, whose ids begin with
+    // 35 different pairs of letters (see docs/departures.md).
+    static constexpr u32 MAX_SCENE_GROUPS = 64;
     struct Group
     {
         char code[2];
