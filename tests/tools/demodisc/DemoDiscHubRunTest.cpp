@@ -241,13 +241,13 @@ void StepHook(const char* step)
 }
 
 // The walk, in retraces (data/playthrough.input walks the same way on).
-// Start on the title and A on the menu's NEW GAME: DE01 (loaded at 341). Forward and a
-// little screen-right past the lever's generator to the main room's door on
-// the -x wall; in the hall (666) a short turn screen-right and forward into
-// the sixth door of the -x side, DK01's (978); there screen-left for 45
-// retraces and forward into the door by the +x wall, back to DE01 (1203);
-// the same walk to the hall (1528), a shorter turn into IM01's door (1943)
-// and IM01's door back (about 2140).
+// Start on the title, A on the main menu's new game: DE01 (up at 343).
+// Forward and a little screen-right past the lever's generator to the main
+// room's door on the -x wall; in the hall (666) a short turn screen-right
+// and forward into the sixth door of the -x side, DK01's (978); there
+// screen-left for 45 retraces and forward into the door by the +x wall,
+// back to DE01 (1205); the same walk to the hall (1528), a shorter turn
+// into IM01's door (1943) and IM01's door back (about 2140).
 const char* const kWalk = R"(0    pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0
 300  pad0 btn=START
 302  pad0 btn=
