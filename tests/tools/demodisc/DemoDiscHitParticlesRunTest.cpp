@@ -1,9 +1,9 @@
 // The whole program draws the combat hit particles in HF01 (booted by its
 // own configuration file, -ini=HF01.INI, in a child process on a fresh
 // disc). Once the scene runs, the step hook strikes two small punches'
-// hit effects in mid-air in front of the far wall, one with HF01's metal
-// surface (white additive sparks) and one with its stone surface (white
-// rock chips), as a blow landing there would. Before the strikes the
+// hit effects in mid-air ahead of the player, against the far wall, one
+// with HF01's metal surface (white additive sparks) and one with its stone
+// surface (white rock chips), as a blow landing there would. Before the strikes the
 // picture's upper part, above the floor, shows only the walls' greys and
 // blues; a few frames after, the
 // particles' bright pixels lie over the far wall and the spark and rock
@@ -14,6 +14,7 @@
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "xParticleBatch.h"
+#include "xRand.h"
 #include "xScreenDump.h"
 #include "xString.h"
 #include "xSurface.h"
@@ -43,10 +44,12 @@ constexpr int kEnd = 240;
 const int kShots[] = {kHitAt - 2, kHitAt + 10, kHitAt + 124};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 
-const xVec3 kMetalAt{-1.0f, 4.5f, 7.0f};
+// Both strikes are four units ahead of the player's start, where the
+// camera at rest behind the player shows each particle over a few pixels.
+const xVec3 kMetalAt{-1.0f, 3.5f, -1.0f};
 // The share of the picture's rows, from the top, above the floor.
 constexpr double kUpperPart = 0.45;
-const xVec3 kStoneAt{1.0f, 4.5f, 7.0f};
+const xVec3 kStoneAt{1.0f, 3.5f, -1.0f};
 
 void Strike(const char* surface, const xVec3& at)
 {
@@ -71,6 +74,11 @@ void Hook(const char* step)
     }
     if (sUpdates == kHitAt)
     {
+        // The sparks' and chips' sizes, speeds and lives are random: the
+        // generator starts over from its start-up key here, so the draws
+        // made before the strikes (a texture or a model more in the
+        // scene's package changes them) do not change the picture.
+        xrand_RandomInit();
         Strike("HF01 SURF METAL", kMetalAt);
         Strike("HF01 SURF STONE", kStoneAt);
     }

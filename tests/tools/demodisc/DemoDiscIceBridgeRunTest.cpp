@@ -23,6 +23,7 @@
 #include "ProgramRun.h"
 #include "xCutscene.h"
 #include "xParticleBatch.h"
+#include "xRand.h"
 #include "xScreenDump.h"
 #include "zGlacivoIce.h"
 #include "zGlacivoIcePathDraw.h"
@@ -124,6 +125,15 @@ void Hook(const char* step)
     const xCutscene* csn = globals.cmgr != nullptr ? xCutscene_CurrentCutscene() : nullptr;
     if (csn != nullptr && csn->started)
     {
+        if (!sPlayed)
+        {
+            // The spikes' tints and the melt streaks are random: the
+            // generator starts over from its start-up key with the
+            // cutscene, so the draws made before it (a texture or a
+            // model more in the scene's package changes them) do not
+            // change the picture.
+            xrand_RandomInit();
+        }
         sPlayed = true;
         zGlacivoIceGetRecordTweaks().render_cinepath = csn->Time >= kPathViewFrom;
         if (sShots < kTimedShots && csn->Time >= kTimes[sShots])
