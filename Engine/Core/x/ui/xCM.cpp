@@ -530,7 +530,8 @@ void xCMstart(xCreditsData* data, u32 size, f32, xBase* owner)
     }
     if (const char* why = xCMcheck(data, size))
     {
-        const char* name = xSTAssetName(static_cast<void*>(data));
+        // A roll shorter than an asset id has no name to read.
+        const char* name = size >= sizeof(u32) ? xSTAssetName(static_cast<void*>(data)) : nullptr;
         OSReport("xCMstart: credits '%s': %s (%u bytes): not started\n", name ? name : "", why, size);
         return;
     }

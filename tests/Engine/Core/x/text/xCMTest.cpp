@@ -216,6 +216,11 @@ TEST_F(CreditsTest, ABadRollIsRefusedBeforeItStarts)
     }
     xCMstart(nullptr, 0, 0.0f, nullptr);
     EXPECT_FALSE(xCMisRunning());
+    // A roll shorter than an asset id, in a buffer of its own size: the
+    // refusal reads no name past it.
+    std::vector<u8> tiny(good.begin(), good.begin() + 3);
+    xCMstart(Data(tiny), u32(tiny.size()), 0.0f, nullptr);
+    EXPECT_FALSE(xCMisRunning());
     EXPECT_EQ(xCMcheck(good.data(), u32(good.size())), nullptr);
 }
 
