@@ -22,6 +22,7 @@
 #include "zPlayer.h"
 #include "zScene.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,28 @@ inline bool DemoFirstSceneUpdate(const char* step, int& sceneInits, int& updates
     }
     ++updates;
     return true;
+}
+
+// A scene id's four letters ("DE01").
+inline std::string DemoSceneText(u32 id)
+{
+    const char t[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), '\0'};
+    return t;
+}
+
+// For a step hook, at a scene update: when the scene is not `last` (the one
+// the hook saw last, kept up to date here), prints "LABEL scene ID retrace
+// N" as its first update runs.
+inline void DemoPrintSceneChange(const char* label, u32& last)
+{
+    const u32 scene = globals.sceneCur->sceneID;
+    if (scene != last)
+    {
+        last = scene;
+        std::printf("%s scene %s retrace %u\n", label, DemoSceneText(scene).c_str(),
+                    unsigned(vi_internal::RetraceCount()));
+        std::fflush(stdout);
+    }
 }
 
 // Disables the scene's object `name`, if it has one.

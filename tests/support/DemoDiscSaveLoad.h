@@ -10,6 +10,7 @@
 #include "DemoDiscRun.h"
 #include "DemoDisc.h"
 #include "HostSettings.h"
+#include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
 #include "xEvent.h"
@@ -127,26 +128,12 @@ inline std::string LoadScript(int slot)
 inline void Play(const fs::path& root, const char* ini, unsigned frames, void (*hook)(const char*),
                  const std::string& script = "")
 {
-    std::string error;
     const fs::path disc = root / "disc";
     fs::create_directories(disc);
-    if (!demodisc::WriteDemoDisc(disc.string(), error))
+    if (!ProgramDiscWriteIni(disc.string(), ini))
     {
-        std::printf("cannot write the disc: %s\n", error.c_str());
         return;
     }
-    // The loading screen drawn on the game's own thread, as the other
-    // front-end runs have it.
-    std::ifstream in(demodisc::DataFolder() + "/disc/" + ini);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string body = text.str();
-    const std::string async = "AsyncLoadingScreen=1";
-    if (const size_t at = body.find(async); at != std::string::npos)
-    {
-        body.replace(at, async.size(), "AsyncLoadingScreen=0");
-    }
-    std::ofstream(disc / ini) << body;
     HostSettings s;
     s.discRoot = disc.string();
     s.hostRoot = root.string();
@@ -159,13 +146,7 @@ inline void Play(const fs::path& root, const char* ini, unsigned frames, void (*
     // plays from there (the hooks may replace it with timed ones).
     const std::string boot = "0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0\n" + script;
     InputScriptSetText(boot.c_str(), "boot");
-    zmain_internal::SetStepHook(hook);
-    std::string arg1 = std::string("-ini=") + ini;
-    char arg0[] = "game";
-    char* argv[] = {arg0, arg1.data(), nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscRunIni(ini, hook);
 }
 
 // The lines of a child's output that start with one of `marks`.

@@ -68,23 +68,19 @@ inline std::string ProgramDiscAsserts(const std::filesystem::path& disc)
     return rows.str();
 }
 
-// In a child: writes the demo disc to `disc` and runs the program on it as
-// the command line -ini=`ini` asks, for `frames` retraces with `hook` as
-// its step hook. The INI is the data folder's, with the loading screen
-// drawn on the main thread, as these runs need; `extra` (when set) is a
-// file of the data folder's disc, copied beside it (a path below disc/);
-// `audioWav` (when set) names the WAV file the mixed sound goes to, in the
-// disc folder.
-inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames,
-                               void (*hook)(const char*), const char* extra = nullptr,
-                               const char* audioWav = nullptr)
+// Writes the demo disc to `disc` with the data folder's `ini` beside it,
+// its loading screen drawn on the main thread, as the whole-program runs
+// need; `extra` (when set) is a file of the data folder's disc, copied
+// beside it (a path below disc/). False, with the reason printed, when the
+// disc cannot be written.
+inline bool ProgramDiscWriteIni(const std::string& disc, const char* ini, const char* extra = nullptr)
 {
     namespace fs = std::filesystem;
     std::string error;
     if (!demodisc::WriteDemoDisc(disc, error))
     {
         std::printf("cannot write the disc: %s\n", error.c_str());
-        return;
+        return false;
     }
     std::ifstream in(demodisc::DataFolder() + "/disc/" + ini);
     std::stringstream text;
@@ -103,6 +99,34 @@ inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigne
         fs::copy_file(fs::path(demodisc::DataFolder()) / "disc" / extra, fs::path(disc) / extra,
                       fs::copy_options::overwrite_existing, ec);
     }
+    return true;
+}
+
+// In a child whose host is started: runs the program as the command line
+// -ini=`ini` asks, with `hook` as its step hook, until the run ends.
+inline void ProgramDiscRunIni(const char* ini, void (*hook)(const char*))
+{
+    zmain_internal::SetStepHook(hook);
+    std::string arg1 = std::string("-ini=") + ini;
+    char arg0[] = "game";
+    char* argv[] = {arg0, arg1.data(), nullptr};
+    zMainInitGlobals();
+    zMainStartup(zMainParseCommandLine(2, argv));
+    zMainLoop();
+}
+
+// In a child: writes the demo disc to `disc` (as ProgramDiscWriteIni does)
+// and runs the program on it as the command line -ini=`ini` asks, for
+// `frames` retraces with `hook` as its step hook; `audioWav` (when set)
+// names the WAV file the mixed sound goes to, in the disc folder.
+inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames,
+                               void (*hook)(const char*), const char* extra = nullptr,
+                               const char* audioWav = nullptr)
+{
+    if (!ProgramDiscWriteIni(disc, ini, extra))
+    {
+        return;
+    }
     HostSettings s;
     s.discRoot = disc;
     s.hostRoot = disc;
@@ -113,13 +137,7 @@ inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigne
         s.audioWav = audioWav;
     }
     StartProgramHost(s);
-    zmain_internal::SetStepHook(hook);
-    std::string arg1 = std::string("-ini=") + ini;
-    char arg0[] = "game";
-    char* argv[] = {arg0, arg1.data(), nullptr};
-    zMainInitGlobals();
-    zMainStartup(zMainParseCommandLine(2, argv));
-    zMainLoop();
+    ProgramDiscRunIni(ini, hook);
 }
 
 #endif

@@ -210,12 +210,6 @@ int sTraceEvery = 0;
 int sUpdates = 0;
 u32 sLastScene = 0;
 
-std::string SceneText(u32 id)
-{
-    char t[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), 0};
-    return t;
-}
-
 // Prints each scene the run sets up, and (when tracing) the figure's place.
 void StepHook(const char* step)
 {
@@ -224,18 +218,12 @@ void StepHook(const char* step)
         return;
     }
     ++sUpdates;
-    const u32 scene = globals.sceneCur->sceneID;
-    if (scene != sLastScene)
-    {
-        sLastScene = scene;
-        std::printf("hub scene %s retrace %u\n", SceneText(scene).c_str(), unsigned(vi_internal::RetraceCount()));
-        std::fflush(stdout);
-    }
+    DemoPrintSceneChange("hub", sLastScene);
     const zPlayer* p = DemoPlayer();
     if (sTraceEvery > 0 && sUpdates % sTraceEvery == 0 && p != nullptr && p->frame != nullptr)
     {
         const xVec3& at = p->frame->mat.pos;
-        std::printf("trace %s retrace %u at %.2f %.2f %.2f\n", SceneText(scene).c_str(),
+        std::printf("trace %s retrace %u at %.2f %.2f %.2f\n", DemoSceneText(sLastScene).c_str(),
                     unsigned(vi_internal::RetraceCount()), double(at.x), double(at.y), double(at.z));
     }
 }

@@ -46,12 +46,6 @@ constexpr unsigned kFrames = 3600;
 u32 sScene = 0;
 bool sWatching = false;
 
-std::string SceneText(u32 id)
-{
-    char t[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), 0};
-    return t;
-}
-
 // Prints each scene as its first update runs; from the first update on
 // the save and load screens' messages are printed as they are shown. No
 // frame is drawn: nothing here looks at the pictures.
@@ -67,14 +61,7 @@ void StepHook(const char* step)
         WatchMessages();
         PlatformTest_GXSetDiscard(true);
     }
-    const u32 scene = globals.sceneCur->sceneID;
-    if (scene != sScene)
-    {
-        sScene = scene;
-        std::printf("playthrough scene %s retrace %u\n", SceneText(scene).c_str(),
-                    unsigned(vi_internal::RetraceCount()));
-        std::fflush(stdout);
-    }
+    DemoPrintSceneChange("playthrough", sScene);
 }
 
 fs::path PlaythroughInput()

@@ -29,6 +29,7 @@
 // names another script file for the child to play (a draft of the script).
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
@@ -149,7 +150,8 @@ void StepHook(const char* step)
     }
     ++sUpdates;
     const u32 id = globals.sceneCur->sceneID;
-    const char scene[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), '\0'};
+    const std::string sceneText = DemoSceneText(id);
+    const char* scene = sceneText.c_str();
     if (sSceneInits != sLastVisit)
     {
         std::printf("visit %d %s retrace %u\n", sSceneInits, scene, unsigned(vi_internal::RetraceCount()));

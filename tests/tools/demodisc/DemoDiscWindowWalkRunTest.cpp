@@ -10,6 +10,7 @@
 // place every third of a second.
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "HostWindow.h"
 #include "ProgramRun.h"
@@ -87,7 +88,8 @@ void StepHook(const char* step)
         return;
     }
     const u32 id = globals.sceneCur->sceneID;
-    const char scene[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), '\0'};
+    const std::string sceneText = DemoSceneText(id);
+    const char* scene = sceneText.c_str();
     if (id != sLastScene)
     {
         std::printf("scene %s at frame %u\n", scene, sFrame);
