@@ -6,6 +6,7 @@
 // the player its pad as the skipped title screen would, and script the pad.
 
 #include "InputScript.h"
+#include "PlatformTest_gx.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
 #include "RwMatrix.h"
@@ -45,6 +46,24 @@ inline bool DemoFirstSceneUpdate(const char* step, int& sceneInits, int& updates
     }
     ++updates;
     return true;
+}
+
+// Drawing is nearly all of a whole-program run's time (the more so under
+// the sanitizers), and the game plays the same without it: a run that
+// looks at a few frames only draws those, and a run that looks at no
+// pixels draws none. DemoDraw(false) drops every primitive from then on
+// (clears, copies and screen dumps still happen; a dump of such a frame
+// shows the clear colour only), DemoDraw(true) draws again. Runs turn
+// drawing on a few updates before a frame they look at, for what builds up
+// over frames (a fade, a trail, the last frame's copy).
+inline void DemoDraw(bool draw)
+{
+    static bool drawing = true;
+    if (draw != drawing)
+    {
+        drawing = draw;
+        PlatformTest_GXSetDiscard(!draw);
+    }
 }
 
 // A scene id's four letters ("DE01").
