@@ -28,7 +28,8 @@ constexpr f32 k_BREAKAWAY_MAX_COLLAPSE = 25.0f;
 
 // One frame of the state machine.
 void zPlatformBreakaway_Update(zPlatform* plat, xScene* sc, f32 dt);
-// Whether player 0 creeps; the players do not sneak yet, so never.
+// Whether player 0 sneaks (zCommonPlayer::IsSneaking): a sneaking figure
+// does not break a sneak-safe platform.
 bool zPlatformBreakaway_PlayerSneaking();
 
 #endif

@@ -75,9 +75,9 @@ bool On(u32 mask)
     return pad && pad->On(mask);
 }
 
-// The position the header line shows: player 0's, when its entity has a
-// model. The model instance does not carry its matrix yet, so the
-// position comes from the entity's placement.
+// The position the header line shows: player 0's, where its entity's
+// model stands (the model's root matrix, moved with the figure every
+// frame; the entity's placement while the model has no matrix).
 bool PlayerHeaderPosition(float pos[3])
 {
     const zPlayerContainer& players = zGlobalsGet().players;
@@ -86,7 +86,18 @@ bool PlayerHeaderPosition(float pos[3])
         return false;
     }
     const xEnt* ent = players[0] ? zPlayerGetEnt(players[0]) : nullptr;
-    if (!ent || !ent->model || !ent->asset)
+    if (!ent || !ent->model)
+    {
+        return false;
+    }
+    if (ent->model->Mat != nullptr)
+    {
+        pos[0] = ent->model->Mat->pos.x;
+        pos[1] = ent->model->Mat->pos.y;
+        pos[2] = ent->model->Mat->pos.z;
+        return true;
+    }
+    if (!ent->asset)
     {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "TweakTestFixture.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
+#include "xModel.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zMain.h"
@@ -247,10 +248,16 @@ TEST_F(DebugModeTest, HeaderLineShowsSceneAndModeOrPosition)
     static zScene scene;
     scene.sceneID = xFourCC("AB01");
     static zPlayer player;
+    // The figure has walked from where the scene placed it: the header
+    // shows where its model stands now.
     static xEntAsset asset;
-    asset.pos = xVec3{1.0f, 2.5f, -3.0f};
+    asset.pos = xVec3{7.0f, 8.0f, 9.0f};
+    static xMat4x3 root;
+    root.pos = xVec3{1.0f, 2.5f, -3.0f};
+    static xModelInstance model;
+    model.Mat = &root;
     player.asset = &asset;
-    player.model = reinterpret_cast<xModelInstance*>(&asset); // any model will do: only its presence counts
+    player.model = &model;
     globals.sceneCur = &scene;
     globals.players.PushBack(&player);
     xprintf_display = 0; // keep the queued text for the test
@@ -264,7 +271,7 @@ TEST_F(DebugModeTest, HeaderLineShowsSceneAndModeOrPosition)
 
     // Standing where a coordinate is zero: no header.
     xSBReset(&screenSB);
-    asset.pos.y = 0.0f;
+    root.pos.y = 0.0f;
     ServiceFrame(0);
     EXPECT_EQ(std::string(screenSB.buf).find("AB01"), std::string::npos);
     globals.sceneCur = nullptr;
