@@ -404,7 +404,7 @@ void zShrapnelEmitterSphere::add_config_tweaks(const char* prefix, config_type& 
     u32* entries = const_cast<u32*>(cfg.models);
     for (s32 i = 0; i < n && models.size > 1; i++)
     {
-        char label[16];
+        char label[24];
         std::snprintf(label, sizeof(label), "model%d", int(i));
         // The first entry always names a model: its list leaves out "none".
         const u32 skip = i == 0 ? 1u : 0u;

@@ -803,7 +803,7 @@ void zTransientModelEmitter::add_config_tweaks(const char* prefix, config_type& 
     u32* entries = const_cast<u32*>(c.models);
     for (s32 i = 0; i < n && size > 0; i++)
     {
-        char label[16];
+        char label[24];
         std::snprintf(label, sizeof(label), "model%d", int(i));
         _auto_tweak_select(prefix, label, &entries[i], labels, values, size, cb, context, 0, false);
     }

@@ -34,7 +34,7 @@ struct TextureSystem
     u32 textureId;
 };
 TextureSystem textureSystems[MAX_POUR_TEXTURES] = {};
-char systemNames[MAX_POUR_TEXTURES][32] = {};
+char systemNames[MAX_POUR_TEXTURES][40] = {};
 
 // Configurations named by particles: a slot index and the scene's
 // generation, so that a handle from an earlier scene finds nothing.

@@ -20,6 +20,16 @@ using namespace pkgtool;
 
 namespace
 {
+// A source's asset list from its pieces, joined by appending (GCC 12 at -O2
+// warns of an overflow in std::string(a) + b that cannot happen).
+template <typename... Parts>
+std::string Assets(const Parts&... parts)
+{
+    std::string s;
+    (s.append(parts), ...);
+    return s;
+}
+
 bool Cook(const std::string& assets, CookedLevel& out, std::vector<std::string>& errors)
 {
     return CookLevel("{\"assets\": [" + assets + "]}", "t.json", {}, out, errors);
@@ -44,7 +54,7 @@ TEST_F(CookPickup, ATableAndAPickupReadBackAndBadRowsAreRefused)
 {
     CookedLevel level;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Cook(std::string(kModels) + R"(
+    ASSERT_TRUE(Cook(Assets(kModels, R"(
         {"type": "TPIK", "name": "PICKUPTYPES",
          "rows": [{"typeHash": 5, "modelID": "M", "pulseModelID": "G", "pulseTime": 2.0, "pulseAddScale": 0.5,
                    "green": 0.25, "healthGain": 3, "powerGain": 4, "saveFlag": 1},
@@ -52,7 +62,7 @@ TEST_F(CookPickup, ATableAndAPickupReadBackAndBadRowsAreRefused)
          "links": [{"srcEvent": "On", "dstEvent": "Increment", "dstAssetID": "C"}]},
         {"type": "game_object:QV_Pickup", "name": "P", "typeHash": 5, "pos": [1, 2, 3],
          "links": [{"srcEvent": "Pickup", "dstEvent": "Increment", "dstAssetID": "C"}]}
-    )",
+    )"),
                      level, errors))
         << errors[0];
     std::vector<u8> t, p;
@@ -114,7 +124,7 @@ TEST_F(CookPickup, ATableAndAPickupReadBackAndBadRowsAreRefused)
     {
         CookedLevel bad;
         errors.clear();
-        EXPECT_FALSE(Cook(std::string(kModels) + R"({"type": "TPIK", "name": "PICKUPTYPES", "rows": )" + c.rows + "}",
+        EXPECT_FALSE(Cook(Assets(kModels, R"({"type": "TPIK", "name": "PICKUPTYPES", "rows": )", c.rows, "}"),
                           bad, errors))
             << c.rows;
         ASSERT_FALSE(errors.empty()) << c.rows;

@@ -47,7 +47,8 @@ TEST_F(CookShrapnelFrags, EachFragBecomesTheRecordOfItsKind)
 {
     CookedLevel level;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Cook(std::string(kAssets) + R"(
+    std::string source = kAssets;
+    source += R"(
         {"type": "SHRP:frags", "name": "B", "frags": [
           {"kind": 9, "id": 1, "lifetime": 1.0, "type": "Lens", "loc": {"type": 1, "offset": [0, 1, 0]},
            "flags": 1, "radius": 2.0, "duration": 0.5, "repeat_delay": 0.25},
@@ -55,9 +56,10 @@ TEST_F(CookShrapnelFrags, EachFragBecomesTheRecordOfItsKind)
           {"kind": 10, "id": 3, "scale": 0.5, "radius": 1.5, "damage": 4, "boundCenter": [1, 2, 3], "boundRadius": 0.75},
           {"kind": 13, "id": 4, "lifetime": 5.0, "dropModelID": "DROP", "splatModelID": "DROP",
            "vel": {"offset": [1, 2, 3]}, "minScale": 0.5, "maxScale": 2.0}]}
-    )",
-                     level, errors))
-        << errors[0];
+    )";
+    // (Appended rather than std::string(a) + b, where GCC 12 at -O2 warns of
+    // an overflow that cannot happen.)
+    ASSERT_TRUE(Cook(source, level, errors)) << errors[0];
     std::vector<u8> d;
     for (const PkgAsset& a : level.pkgDesc.assets)
     {

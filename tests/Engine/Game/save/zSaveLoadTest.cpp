@@ -960,7 +960,7 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
          [](CardFiles& c) {
              const s32 b = card_folder::FindFreeRun(c.dir, c.cfg, 1);
              card_folder::Entry& e = c.dir.entries[100];
-             std::snprintf(e.name, sizeof(e.name), "~%s", c.Game(1).name);
+             std::snprintf(e.name, sizeof(e.name), "~%.*s", int(sizeof(e.name) - 2), c.Game(1).name);
              e.firstBlock = (u16)b;
              e.blocks = 1;
              e.length = c.cfg.sectorSize;

@@ -48,8 +48,8 @@ public:
 
 std::string RunChild()
 {
-    std::string cmd = std::string(kChildEnv) + "=1 /proc/" + std::to_string(getpid()) +
-                      "/exe --gtest_filter=SystemRunChild.* 2>&1";
+    std::string cmd = kChildEnv;
+    cmd.append("=1 /proc/").append(std::to_string(getpid())).append("/exe --gtest_filter=SystemRunChild.* 2>&1");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
     {
