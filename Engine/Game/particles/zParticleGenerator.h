@@ -143,6 +143,36 @@ struct relative_ordering
     u8 before_other;
 };
 
+// The particle systems, by their index in the system table (an asset's
+// system type).
+enum zParticleSystemType
+{
+    k_PARTICLE_SYSTEM_DUMMY = 0,
+    k_PARTICLE_SYSTEM_WATERFALL = 1,
+    k_PARTICLE_SYSTEM_WATERFALL_MIST = 2,
+    k_PARTICLE_SYSTEM_WATERFALL_SPLASH = 3,
+    k_PARTICLE_SYSTEM_SNOW = 4,
+    k_PARTICLE_SYSTEM_RAIN = 5,
+    k_PARTICLE_SYSTEM_EARTH_DUST = 6,
+    k_PARTICLE_SYSTEM_POP = 7,
+    k_PARTICLE_SYSTEM_BURROW_KICKUP = 8,
+    k_PARTICLE_SYSTEM_PUFFER = 9,
+};
+
+// The scene handlers a system takes part in: the bits of its `need`.
+enum zParticleSystemNeed
+{
+    k_PARTICLE_NEED_SCENE_ENTER = 0x01,
+    k_PARTICLE_NEED_SCENE_EXIT = 0x02,
+    k_PARTICLE_NEED_SETUP = 0x04,
+    k_PARTICLE_NEED_RESET = 0x08,
+    k_PARTICLE_NEED_UPDATE = 0x10,
+    k_PARTICLE_NEED_PRE_RENDER = 0x20,
+    k_PARTICLE_NEED_RENDER = 0x40,
+    // What every system of the table but the dummy takes part in.
+    k_PARTICLE_NEED_ENTER_RESET_UPDATE = k_PARTICLE_NEED_SCENE_ENTER | k_PARTICLE_NEED_RESET | k_PARTICLE_NEED_UPDATE,
+};
+
 class zParticleSystem
 {
 public:

@@ -63,7 +63,7 @@ const char* KindName(zParticleGeneratorDebris::kind_type k)
 
 template <class G>
 zParticleSystemDebrisOf<G>::zParticleSystemDebrisOf(int type, const char* name, int asset_size)
-    : zParticleSystem(type, 0x19, name), batch_group{}, asset_size(asset_size)
+    : zParticleSystem(type, k_PARTICLE_NEED_ENTER_RESET_UPDATE, name), batch_group{}, asset_size(asset_size)
 {
 }
 

@@ -203,19 +203,19 @@ private:
 class zParticleSystemEarthDust : public zParticleSystemDebrisOf<zParticleGeneratorEarthDust>
 {
 public:
-    zParticleSystemEarthDust() : zParticleSystemDebrisOf(6, "EarthDust", 44) {}
+    zParticleSystemEarthDust() : zParticleSystemDebrisOf(k_PARTICLE_SYSTEM_EARTH_DUST, "EarthDust", 44) {}
 };
 
 class zParticleSystemBurrowKickup : public zParticleSystemDebrisOf<zParticleGeneratorBurrowKickup>
 {
 public:
-    zParticleSystemBurrowKickup() : zParticleSystemDebrisOf(8, "BurrowKickup", 44) {}
+    zParticleSystemBurrowKickup() : zParticleSystemDebrisOf(k_PARTICLE_SYSTEM_BURROW_KICKUP, "BurrowKickup", 44) {}
 };
 
 class zParticleSystemPuffer : public zParticleSystemDebrisOf<zParticleGeneratorPuffer>
 {
 public:
-    zParticleSystemPuffer() : zParticleSystemDebrisOf(9, "Puffer", 60) {}
+    zParticleSystemPuffer() : zParticleSystemDebrisOf(k_PARTICLE_SYSTEM_PUFFER, "Puffer", 60) {}
 };
 
 extern template class zParticleSystemDebrisOf<zParticleGeneratorEarthDust>;

@@ -75,7 +75,7 @@ int zParticlePopLocatorsUsed()
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemPop::zParticleSystemPop() : zParticleSystem(7, 0x19, "Pop"), batch_group{}
+zParticleSystemPop::zParticleSystemPop() : zParticleSystem(k_PARTICLE_SYSTEM_POP, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Pop"), batch_group{}
 {
 }
 

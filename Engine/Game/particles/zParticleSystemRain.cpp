@@ -53,7 +53,7 @@ void Normalise(xVec3& v)
 }
 } // namespace
 
-zParticleSystemRain::zParticleSystemRain() : zParticleSystem(5, 0x19, "Rain"), batch_group{}
+zParticleSystemRain::zParticleSystemRain() : zParticleSystem(k_PARTICLE_SYSTEM_RAIN, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Rain"), batch_group{}
 {
 }
 

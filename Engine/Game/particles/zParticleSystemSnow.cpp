@@ -87,7 +87,7 @@ bool Finite(f32 v)
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemSnow::zParticleSystemSnow() : zParticleSystem(4, 0x19, "Snow"), batch_group{}
+zParticleSystemSnow::zParticleSystemSnow() : zParticleSystem(k_PARTICLE_SYSTEM_SNOW, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Snow"), batch_group{}
 {
 }
 

@@ -247,7 +247,7 @@ void add_tweaks(const char* prefix)
 // ---- the mist -----------------------------------------------------------------
 
 zParticleSystemWaterfallMist::zParticleSystemWaterfallMist()
-    : zParticleSystem(2, 0x19, "WaterfallMist"), batch_group{}
+    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_MIST, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallMist"), batch_group{}
 {
 }
 
@@ -475,7 +475,7 @@ void zParticleGeneratorWaterfallMist::update(float dt)
 // ---- the splash ---------------------------------------------------------------
 
 zParticleSystemWaterfallSplash::zParticleSystemWaterfallSplash()
-    : zParticleSystem(3, 0x19, "WaterfallSplash"), batch_group{}
+    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_SPLASH, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallSplash"), batch_group{}
 {
 }
 

@@ -20,7 +20,7 @@ namespace
 class zParticleSystemDummy : public zParticleSystem
 {
 public:
-    zParticleSystemDummy() : zParticleSystem(0, 0, "Dummy") {}
+    zParticleSystemDummy() : zParticleSystem(k_PARTICLE_SYSTEM_DUMMY, 0, "Dummy") {}
     zParticleGenerator* create_generator(zParticleAsset&) override { return nullptr; }
     int get_asset_size() const override { return 0; }
 };
@@ -39,16 +39,16 @@ zParticleSystem** zParticleSystemCreateAll()
     zParticleSystem** table = static_cast<zParticleSystem**>(
         xMemAlloc(gActiveHeap, u32(sizeof(zParticleSystem*) * zParticleAsset::MAX_SYSTEM), 0, eMemMgrTag_Particle, 0,
                   "zParticleSystems.cpp", "zParticleSystemCreateAll", __LINE__));
-    table[0] = Make<zParticleSystemDummy>();
-    table[1] = Make<zParticleSystemWaterfall>();
-    table[2] = Make<zParticleSystemWaterfallMist>();
-    table[3] = Make<zParticleSystemWaterfallSplash>();
-    table[4] = Make<zParticleSystemSnow>();
-    table[5] = Make<zParticleSystemRain>();
-    table[6] = Make<zParticleSystemEarthDust>();
-    table[7] = Make<zParticleSystemPop>();
-    table[8] = Make<zParticleSystemBurrowKickup>();
-    table[9] = Make<zParticleSystemPuffer>();
+    table[k_PARTICLE_SYSTEM_DUMMY] = Make<zParticleSystemDummy>();
+    table[k_PARTICLE_SYSTEM_WATERFALL] = Make<zParticleSystemWaterfall>();
+    table[k_PARTICLE_SYSTEM_WATERFALL_MIST] = Make<zParticleSystemWaterfallMist>();
+    table[k_PARTICLE_SYSTEM_WATERFALL_SPLASH] = Make<zParticleSystemWaterfallSplash>();
+    table[k_PARTICLE_SYSTEM_SNOW] = Make<zParticleSystemSnow>();
+    table[k_PARTICLE_SYSTEM_RAIN] = Make<zParticleSystemRain>();
+    table[k_PARTICLE_SYSTEM_EARTH_DUST] = Make<zParticleSystemEarthDust>();
+    table[k_PARTICLE_SYSTEM_POP] = Make<zParticleSystemPop>();
+    table[k_PARTICLE_SYSTEM_BURROW_KICKUP] = Make<zParticleSystemBurrowKickup>();
+    table[k_PARTICLE_SYSTEM_PUFFER] = Make<zParticleSystemPuffer>();
     return table;
 }
 

@@ -236,7 +236,7 @@ void zEntButton_Reset(_zEntButton* button, xScene* sc)
         xEntMotionStop(&button->motion);
     }
     // Unlike any real value, so the next update handles ready as new.
-    button->oldState = 5;
+    button->oldState = k_BUTTON_NO_STATE;
     button->oldMotState = 6;
 }
 

@@ -37,6 +37,9 @@ constexpr u32 k_BUTTON_READY = 0;
 constexpr u32 k_BUTTON_PRESSING = 1;
 constexpr u32 k_BUTTON_PRESSED = 3;
 constexpr u32 k_BUTTON_RELEASING = 4;
+// No state at all: an update seeing a state that differs from it handles
+// it as new (a reset leaves the previous state so).
+constexpr u32 k_BUTTON_NO_STATE = 5;
 
 // How long a hold lasts without being renewed.
 constexpr f32 k_BUTTON_HOLD_TIME = 0.5f;

@@ -138,8 +138,23 @@ s32 prevSelectGame = -1;
 s32 badCard = 0;
 s32 sAccessType = 0;
 s32 sIsLoading = 1;
-s32 loadState = 0;
-s32 saveState = 0;
+// The load and save screens' states: each screen's loop runs until it is
+// done. The load screen goes back from its card pick (eSaveLoadBack), the
+// save screen from its own (eSaveLoadSaveBack).
+enum SaveLoadState : s32
+{
+    eSaveLoadCards = 0,     // waiting for a card
+    eSaveLoadCardPick = 1,  // choosing a card
+    eSaveLoadSlotPick = 2,  // choosing a slot
+    eSaveLoadDone = 6,      // the loop ends
+    eSaveLoadBack = 8,      // back out of the load screen
+    eSaveLoadLoading = 9,   // loading the chosen game
+    eSaveLoadSaving = 10,   // saving to the chosen slot
+    eSaveLoadSaveBack = 11, // back out of the save screen
+    eSaveLoadContinue = 12, // go on without a card (without saving)
+};
+s32 loadState = eSaveLoadCards;
+s32 saveState = eSaveLoadCards;
 s32 saveSuccess = 0;
 s32 sNeeded = 0;
 s32 sAvailable = 0;
@@ -187,7 +202,7 @@ bool RealUISelected(u32 nameID)
 void RealFrame(f32 dt)
 {
     zmain_internal::Step("zSaveLoad_Tick");
-    const bool busy = (sIsLoading == 0 && saveState == 10) || (sIsLoading != 0 && loadState == 9);
+    const bool busy = (sIsLoading == 0 && saveState == eSaveLoadSaving) || (sIsLoading != 0 && loadState == eSaveLoadLoading);
     if (!busy)
     {
         xPadUpdateAllPads(dt);
@@ -1274,8 +1289,8 @@ void zSaveLoadResetState()
     badCard = 0;
     sAccessType = 0;
     sIsLoading = 1;
-    loadState = 0;
-    saveState = 0;
+    loadState = eSaveLoadCards;
+    saveState = eSaveLoadCards;
     saveSuccess = 0;
     sNeeded = 0;
     sAvailable = 0;
@@ -1366,15 +1381,15 @@ u32 zSaveLoad_LoadLoop()
     zSaveLoad_UIEvent(UI_PREVSCREEN, eEventUIFocusOff);
     sAccessType = 1;
     sIsLoading = 1;
-    loadState = 0;
+    loadState = eSaveLoadCards;
     saveLoadPromptSel = -1;
     u32 loaded = k_ZSAVELOAD_NO_SCENE;
-    while (loadState != 6)
+    while (loadState != eSaveLoadDone)
     {
         g_promptUserSelection = -1;
         switch (loadState)
         {
-        case 0:
+        case eSaveLoadCards:
             while (!AnyCard())
             {
                 const s32 wrong = iSGCheckForWrongDevice();
@@ -1383,38 +1398,38 @@ u32 zSaveLoad_LoadLoop()
                 if (answer == SL_CANCEL || answer == SL_OKAY || answer == SL_BACK || answer == SL_RETRY ||
                     answer == SL_CONTINUE)
                 {
-                    loadState = 8;
+                    loadState = eSaveLoadBack;
                     if (AnyCard())
                     {
-                        loadState = 1;
+                        loadState = eSaveLoadCardPick;
                     }
                     else if (answer == SL_OKAY || answer == SL_RETRY)
                     {
-                        loadState = 0;
+                        loadState = eSaveLoadCards;
                         continue;
                     }
                     else if (answer == SL_CONTINUE)
                     {
-                        loadState = 12;
+                        loadState = eSaveLoadContinue;
                     }
                     break;
                 }
             }
-            if (loadState == 0 && AnyCard())
+            if (loadState == eSaveLoadCards && AnyCard())
             {
-                loadState = 1;
+                loadState = eSaveLoadCardPick;
             }
             break;
-        case 1:
+        case eSaveLoadCardPick:
         {
             const s32 r = zSaveLoad_CardPick(1);
             if (r == SL_TRUE)
             {
-                loadState = 2;
+                loadState = eSaveLoadSlotPick;
             }
             else if (r == SL_BACK)
             {
-                loadState = 8;
+                loadState = eSaveLoadBack;
             }
             else if (r == SL_CONTINUE)
             {
@@ -1422,50 +1437,50 @@ u32 zSaveLoad_LoadLoop()
             }
             else
             {
-                loadState = 0;
+                loadState = eSaveLoadCards;
             }
             break;
         }
-        case 2:
+        case eSaveLoadSlotPick:
         {
             const s32 r = zSaveLoad_GameSelect(1, true);
             if (r == -1)
             {
                 zSaveLoad_ErrorPrompt(1);
-                loadState = 1;
+                loadState = eSaveLoadCardPick;
             }
             else if (r == SL_TRUE)
             {
-                loadState = 9;
+                loadState = eSaveLoadLoading;
             }
             else if ((r >= SL_CANCEL && r <= SL_DAMAGED) || r == SL_WRONGDEVICE || r == SL_RETRY ||
                      r == SL_CONTINUE)
             {
-                loadState = 0;
+                loadState = eSaveLoadCards;
                 zSaveLoad_UIEvent(UI_LD_SLOTGROUP, eEventUIFocusOff);
                 zSaveLoad_UIEvent(UI_LD_SLOTGROUP, eEventInvisible);
                 UnselectGameSlot(false);
                 if (!AnyCard() && (r == SL_BACK || r == SL_RETRY || r == SL_CONTINUE))
                 {
-                    loadState = 8;
+                    loadState = eSaveLoadBack;
                 }
             }
             else
             {
                 xASSERTMSG(0, "*always*");
-                loadState = 1;
+                loadState = eSaveLoadCardPick;
             }
             break;
         }
-        case 8:
-        case 12:
+        case eSaveLoadBack:
+        case eSaveLoadContinue:
             zGameModeSwitch(eGameMode_Title);
             zGameStateSwitch(0);
             HideSlotGroup(UI_LD_SLOTGROUP);
             UnselectGameSlot(true);
-            loadState = 6;
+            loadState = eSaveLoadDone;
             break;
-        case 9:
+        case eSaveLoadLoading:
         {
             const s32 r = zSaveLoad_LoadGame();
             if (r == SL_TRUE)
@@ -1477,16 +1492,16 @@ u32 zSaveLoad_LoadLoop()
                 const char* read = zSaveLoad_SceneRead();
                 loaded = ((u32)(u8)read[0] << 24) | ((u32)(u8)read[1] << 16) | ((u32)(u8)read[2] << 8) |
                          (u32)(u8)read[3];
-                loadState = 6;
+                loadState = eSaveLoadDone;
             }
             else if (r == SL_DAMAGED)
             {
-                loadState = 2;
+                loadState = eSaveLoadSlotPick;
                 zSaveLoad_DamagedSaveGameErrorPrompt(1);
             }
             else
             {
-                loadState = 0;
+                loadState = eSaveLoadCards;
                 zSaveLoad_ErrorPrompt(1);
                 currentCard = -1;
                 HideSlotGroup(UI_SV_SLOTGROUP);
@@ -1496,7 +1511,7 @@ u32 zSaveLoad_LoadLoop()
             break;
         }
         default:
-            loadState = 6;
+            loadState = eSaveLoadDone;
             break;
         }
     }
@@ -1514,7 +1529,7 @@ s32 zSaveLoad_SaveLoop()
     HideSlotGroup(UI_SV_SLOTGROUP);
     sIsLoading = 0;
     saveSuccess = 0;
-    saveState = 0;
+    saveState = eSaveLoadCards;
     bool leaveAtOnce = false;
     auto backOut = [&] {
         if (!InMenu())
@@ -1530,7 +1545,7 @@ s32 zSaveLoad_SaveLoop()
             HideSlotGroup(UI_LD_SLOTGROUP);
             UnselectGameSlot(true);
         }
-        saveState = 6;
+        saveState = eSaveLoadDone;
     };
     auto failedSlots = [&] {
         currentCard = -1;
@@ -1538,45 +1553,45 @@ s32 zSaveLoad_SaveLoop()
         zSaveLoad_UIEvent(UI_DISKFREE, eEventInvisible);
         UnselectGameSlot(true);
     };
-    while (saveState != 6 && !leaveAtOnce)
+    while (saveState != eSaveLoadDone && !leaveAtOnce)
     {
         g_promptUserSelection = -1;
         switch (saveState)
         {
-        case 0:
-            while (!AnyCard() && saveState == 0)
+        case eSaveLoadCards:
+            while (!AnyCard() && saveState == eSaveLoadCards)
             {
                 const s32 wrong = iSGCheckForWrongDevice();
                 const s32 answer =
                     wrong >= 0 ? zSaveLoad_CardWrongDeviceErrorPrompt(0) : zSaveLoad_CardPrompt(0);
                 if (answer == SL_CONTINUE)
                 {
-                    saveState = 12;
+                    saveState = eSaveLoadContinue;
                 }
                 else if (answer == SL_CANCEL || answer == SL_OKAY || answer == SL_BACK || answer == SL_RETRY)
                 {
                     if (AnyCard())
                     {
-                        saveState = 1;
+                        saveState = eSaveLoadCardPick;
                     }
                     else if (answer == SL_BACK)
                     {
                         SetGameModeDirect(eGameMode_Pause);
-                        saveState = 6;
+                        saveState = eSaveLoadDone;
                     }
                 }
             }
-            if (saveState == 0)
+            if (saveState == eSaveLoadCards)
             {
-                saveState = 1;
+                saveState = eSaveLoadCardPick;
             }
             break;
-        case 1:
+        case eSaveLoadCardPick:
         {
             const s32 r = zSaveLoad_CardPick(0);
             if (r == SL_TRUE)
             {
-                saveState = 2;
+                saveState = eSaveLoadSlotPick;
             }
             else if (r == SL_OKAY)
             {
@@ -1589,73 +1604,73 @@ s32 zSaveLoad_SaveLoop()
                     SetGameModeDirect(eGameMode_Pause);
                     HideSlotGroup(UI_SV_SLOTGROUP);
                     UnselectGameSlot(true);
-                    saveState = 6;
+                    saveState = eSaveLoadDone;
                 }
                 else
                 {
-                    saveState = 11;
+                    saveState = eSaveLoadSaveBack;
                 }
             }
             else if (r == SL_FORMATTED)
             {
                 zUI_SysMessageID(1, xStrHash("UI TXT FORMAT COMPLETED"), true);
                 currentGame = 0;
-                saveState = 10;
+                saveState = eSaveLoadSaving;
             }
             else if (r == SL_CONTINUE)
             {
-                saveState = 12;
+                saveState = eSaveLoadContinue;
             }
             else
             {
-                saveState = 0;
+                saveState = eSaveLoadCards;
             }
             break;
         }
-        case 2:
+        case eSaveLoadSlotPick:
         {
             sAccessType = 2;
             const s32 r = zSaveLoad_GameSelect(0, true);
             if (r == -1)
             {
                 zSaveLoad_ErrorPrompt(0);
-                saveState = 1;
+                saveState = eSaveLoadCardPick;
             }
             else if (r == SL_TRUE)
             {
-                saveState = 10;
+                saveState = eSaveLoadSaving;
             }
             else if (r == SL_FORMATTED)
             {
                 currentGame = 0;
-                saveState = 10;
+                saveState = eSaveLoadSaving;
             }
             else if (r == SL_NOOVERWRITE)
             {
-                saveState = 2;
+                saveState = eSaveLoadSlotPick;
             }
             else if ((r >= SL_CANCEL && r <= SL_DAMAGED) || r == SL_WRONGDEVICE || r == SL_RETRY ||
                      r == SL_CONTINUE)
             {
-                saveState = 0;
+                saveState = eSaveLoadCards;
                 failedSlots();
                 if (!AnyCard() && (r == SL_BACK || r == SL_RETRY))
                 {
-                    saveState = 11;
+                    saveState = eSaveLoadSaveBack;
                 }
                 else if (r == SL_CONTINUE)
                 {
-                    saveState = 12;
+                    saveState = eSaveLoadContinue;
                 }
             }
             else
             {
                 xASSERTMSG(0, "*always*");
-                saveState = 1;
+                saveState = eSaveLoadCardPick;
             }
             break;
         }
-        case 10:
+        case eSaveLoadSaving:
         {
             sAccessType = 2;
             ResetButton::DisableReset();
@@ -1680,19 +1695,19 @@ s32 zSaveLoad_SaveLoop()
                 saveLoadPromptSel = -1;
                 if (InMenu())
                 {
-                    saveState = 1;
+                    saveState = eSaveLoadCardPick;
                     UIEventByName("UI NEW GAME CONTROLLER", k_eventSwitchScreens);
                     leaveAtOnce = true;
                 }
                 else
                 {
                     prevSelectGame = saved;
-                    saveState = 2;
+                    saveState = eSaveLoadSlotPick;
                 }
             }
             else
             {
-                saveState = 0;
+                saveState = eSaveLoadCards;
                 switch (r)
                 {
                 case SL_DAMAGED:
@@ -1712,12 +1727,12 @@ s32 zSaveLoad_SaveLoop()
             }
             break;
         }
-        case 11:
-        case 12:
+        case eSaveLoadSaveBack:
+        case eSaveLoadContinue:
             backOut();
             break;
         default:
-            saveState = 6;
+            saveState = eSaveLoadDone;
             break;
         }
     }

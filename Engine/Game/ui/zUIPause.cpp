@@ -20,8 +20,15 @@
 
 namespace
 {
-s32 pauseSysType_cur = 1;
-s32 pauseSysType_old = 1;
+// What the pause screen's system message is about: the quit question, or
+// anything else.
+enum PauseSysType : s32
+{
+    ePauseSysQuitQuestion = 0,
+    ePauseSysOther = 1,
+};
+s32 pauseSysType_cur = ePauseSysOther;
+s32 pauseSysType_old = ePauseSysOther;
 bool bJoinDropActionConfirmed = false;
 s32 controllerTotalPlayers = 0;
 s32 controllerSysMsgType = -1;
@@ -179,11 +186,11 @@ bool zUICustomPauseScreenManager::HandleEvent(xBase* from, u32 event, const f32*
             zEntEvent(ui, from, eEventUIFocusOff_Unselect);
         }
         pauseSysType_old = pauseSysType_cur;
-        pauseSysType_cur = 0;
+        pauseSysType_cur = ePauseSysQuitQuestion;
         break;
     }
     case eEventUISysMessageActionConfirmed:
-        if (pauseSysType_cur == 0)
+        if (pauseSysType_cur == ePauseSysQuitQuestion)
         {
             PreparePortsForQuit();
             globals.autoSaveFeature = 0;

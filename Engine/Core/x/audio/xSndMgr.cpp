@@ -640,11 +640,11 @@ xSndHandle xSndMgrPlay(iSndGroupHandle group, s32 flags, const xVec3* pos, const
         return XSNDMGR_INVALID_SND_HANDLE;
     }
     const xSndGroupHeader& gh = g->header;
-    if (xSndMgrIniListCount(2) && !InIniList(gh.id, 2))
+    if (xSndMgrIniListCount(eSndIniPlaySoundGroups) && !InIniList(gh.id, eSndIniPlaySoundGroups))
     {
         return XSNDMGR_INVALID_SND_HANDLE;
     }
-    if (xSndMgrIniListCount(3) && InIniList(gh.id, 3))
+    if (xSndMgrIniListCount(eSndIniDontPlaySoundGroups) && InIniList(gh.id, eSndIniDontPlaySoundGroups))
     {
         return XSNDMGR_INVALID_SND_HANDLE;
     }
@@ -659,11 +659,11 @@ xSndHandle xSndMgrPlay(iSndGroupHandle group, s32 flags, const xVec3* pos, const
         return XSNDMGR_INVALID_SND_HANDLE;
     }
     const xSndGroupInfo& entry = g->Info()[entryIndex];
-    if (xSndMgrIniListCount(0) && !InIniList(entry.uSoundNameHash, 0))
+    if (xSndMgrIniListCount(eSndIniPlaySounds) && !InIniList(entry.uSoundNameHash, eSndIniPlaySounds))
     {
         return XSNDMGR_INVALID_SND_HANDLE;
     }
-    if (xSndMgrIniListCount(1) && InIniList(entry.uSoundNameHash, 1))
+    if (xSndMgrIniListCount(eSndIniDontPlaySounds) && InIniList(entry.uSoundNameHash, eSndIniDontPlaySounds))
     {
         return XSNDMGR_INVALID_SND_HANDLE;
     }

@@ -51,8 +51,14 @@ void reset_faders();
 void update_faders(f32 dt);
 u32 xSndMixerFadeCount();
 
-// Development play filters, lists 0..3: PlaySounds, DontPlaySounds,
-// PlaySoundGroups, DontPlaySoundGroups.
+// Development play filters, each read from the ini key of its name.
+enum xSndIniList
+{
+    eSndIniPlaySounds = 0,          // only these sounds
+    eSndIniDontPlaySounds = 1,      // never these sounds
+    eSndIniPlaySoundGroups = 2,     // only these groups
+    eSndIniDontPlaySoundGroups = 3, // never these groups
+};
 struct xIniFile;
 void xSndMgr_ParseINI(xIniFile* ini);
 bool InIniList(u32 hash, int list);
