@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,9 +83,21 @@ void SetScript()
     s.Set("actions run");
 }
 
+// Only the dumped frames are drawn, each from kDrawLead updates before it
+// (for what the picture takes from the frames before), and no other.
+constexpr int kDrawLead = 4;
+
+bool DrawsShotAt(int update)
+{
+    return std::any_of(std::begin(kShots), std::end(kShots),
+                       [&](const Shot& s) { return update >= s.at - kDrawLead && update <= s.at; });
+}
+
 void StepHook(const char* step)
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool update = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    DemoDraw(sSceneInits == 1 && DrawsShotAt(sUpdates));
+    if (!update)
     {
         return;
     }

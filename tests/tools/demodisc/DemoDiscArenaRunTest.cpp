@@ -63,12 +63,8 @@ void Capture(Shot which)
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
-void ArenaHook(const char* step)
+void ArenaUpdate()
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
-    {
-        return;
-    }
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("MG57"))
     {
         return;
@@ -159,6 +155,37 @@ void ArenaHook(const char* step)
                     game->activeSlices);
     }
     std::fflush(stdout);
+}
+
+// Only the captured frames are drawn: each from kDrawLead updates before
+// it (or from the update that sets it, when that is later) up to the
+// capture, for what the picture takes from the frames before it.
+constexpr int kDrawLead = 4;
+
+bool DrawsNearShot()
+{
+    for (int i = 0; i < kShotCount; i++)
+    {
+        if ((sShotAt[i] < 0 && -sShotAt[i] - sUpdates <= kDrawLead) || (sShotAt[i] > 0 && sShotAt[i] == sUpdates))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ArenaHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        if (sUpdates == 0)
+        {
+            DemoDraw(false);
+        }
+        return;
+    }
+    ArenaUpdate();
+    DemoDraw(DrawsNearShot());
 }
 
 struct Colour

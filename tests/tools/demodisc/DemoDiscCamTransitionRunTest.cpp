@@ -62,9 +62,22 @@ const char* OwnerName(u32 owner)
     return n != nullptr ? n : "other";
 }
 
+// Only the captured frames are drawn, each from kDrawLead updates before it
+// (for what the picture takes from the frames before), and no other.
+constexpr int kDrawLead = 4;
+
+bool DrawsShotAt(int update)
+{
+    const int toShot = (kShotStep - (update - kFirstShot) % kShotStep) % kShotStep;
+    return update + kDrawLead >= kFirstShot && update <= kFirstShot + kShotStep * (kShots - 1) &&
+           toShot <= kDrawLead;
+}
+
 void StepHook(const char* step)
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool update = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    DemoDraw(sSceneInits == 1 && DrawsShotAt(sUpdates));
+    if (!update)
     {
         return;
     }

@@ -86,9 +86,20 @@ Centroid CentroidOf(const DemoCapture& c, F&& is)
     return m;
 }
 
+// Only the captured frames are drawn, each from kDrawLead updates before it
+// (for what the picture takes from the frames before), and no other.
+constexpr int kDrawLead = 4;
+
+bool DrawsShotAt(int update)
+{
+    return (update >= kShotA - kDrawLead && update <= kShotA) || (update >= kShotB - kDrawLead && update <= kShotB);
+}
+
 void StepHook(const char* step)
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool update = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    DemoDraw(sSceneInits == 1 && DrawsShotAt(sUpdates));
+    if (!update)
     {
         return;
     }

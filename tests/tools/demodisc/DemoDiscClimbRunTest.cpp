@@ -61,6 +61,7 @@ int sClimbedAt = -1;
 int sResetAt = -1;
 bool sFellToDeath = false;
 bool sBackShot = false;
+int sBackShotAt = -1;
 int sShots = 0;
 
 void SetScript()
@@ -144,12 +145,8 @@ void Shot(zPlayer* player, const char* what)
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
-void StepHook(const char* step)
+void ClimbUpdate()
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
-    {
-        return;
-    }
     // Also the camera corridor's trigger: the hit knocks the figure into
     // it, and leaving it would blend the view back while the figure walks
     // to the ledge.
@@ -225,9 +222,36 @@ void StepHook(const char* step)
     if (sResetAt > 0 && !sBackShot && sUpdates >= sResetAt + 20 && DemoSceneStill())
     {
         sBackShot = true;
+        sBackShotAt = sUpdates;
         Shot(player, "checkpoint");
     }
     std::fflush(stdout);
+}
+
+// Only the captured frames are drawn: each from kDrawLead updates before it
+// (for what the picture takes from the frames before) up to the capture;
+// the checkpoint's from then until the fade is over and it is taken.
+constexpr int kDrawLead = 4;
+
+bool DrawsNearShot()
+{
+    const auto near = [](int from, int at) { return from > 0 && sUpdates >= at - kDrawLead && sUpdates <= at; };
+    return near(sLedgeGrabAt, sLedgeGrabAt + 16) || near(sClimbedAt, sClimbedAt + 20) ||
+           (sResetAt > 0 && sUpdates >= sResetAt + 20 - kDrawLead && (!sBackShot || sUpdates == sBackShotAt));
+}
+
+void StepHook(const char* step)
+{
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        if (sUpdates == 0)
+        {
+            DemoDraw(false);
+        }
+        return;
+    }
+    ClimbUpdate();
+    DemoDraw(DrawsNearShot());
 }
 } // namespace
 

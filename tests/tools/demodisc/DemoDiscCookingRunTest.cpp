@@ -36,11 +36,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,9 +89,22 @@ std::string Rebased(const std::string& path, unsigned base)
     return out;
 }
 
+// Only the captured frames are drawn, each from kDrawLead updates before it
+// (for what the picture takes from the frames before), and no other.
+constexpr int kDrawLead = 4;
+
+template <size_t N>
+bool DrawsShotAt(const int (&shots)[N], int update)
+{
+    return std::any_of(std::begin(shots), std::end(shots),
+                       [&](int at) { return update >= at - kDrawLead && update <= at; });
+}
+
 void Hook(const char* step)
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool update = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    DemoDraw(sSceneInits == 1 && DrawsShotAt(kShots, sUpdates));
+    if (!update)
     {
         return;
     }
@@ -136,7 +151,9 @@ int sCk02Shots = 0;
 
 void Ck02Hook(const char* step)
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool update = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    DemoDraw(sSceneInits == 1 && DrawsShotAt(kCk02Shots, sUpdates));
+    if (!update)
     {
         return;
     }

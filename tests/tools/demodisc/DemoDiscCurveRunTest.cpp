@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace
@@ -43,10 +44,25 @@ int sSceneInits = 0;
 int sRailFrom = 0; // the update at which the rail camera took the view
 int sBackAt = 0;   // the update at which the follow camera had it again
 
+// Only the captured frames are drawn, each from kDrawLead updates before it
+// (for what the picture takes from the frames before), and no other.
+constexpr int kDrawLead = 4;
+
+bool DrawsShotAt(int update)
+{
+    return sRailFrom != 0 && std::any_of(std::begin(kShotAfter), std::end(kShotAfter), [&](int shot) {
+               return update >= sRailFrom + shot - kDrawLead && update <= sRailFrom + shot;
+           });
+}
+
 void StepHook(const char* step)
 {
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
+        if (sUpdates == 0)
+        {
+            DemoDraw(false);
+        }
         return;
     }
     DemoSceneHoldLights();
@@ -115,6 +131,7 @@ void StepHook(const char* step)
             gScreenDump = XSCREENDUMP_NATIVE;
         }
     }
+    DemoDraw(DrawsShotAt(sUpdates));
 }
 
 struct Bmp : DemoCapture

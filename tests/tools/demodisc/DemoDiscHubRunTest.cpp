@@ -211,8 +211,10 @@ int sUpdates = 0;
 u32 sLastScene = 0;
 
 // Prints each scene the run sets up, and (when tracing) the figure's place.
+// The walk looks at no pixels: nothing is drawn.
 void StepHook(const char* step)
 {
+    DemoDraw(false);
     if (std::strcmp(step, "zSceneUpdate") != 0 || globals.sceneCur == nullptr)
     {
         return;

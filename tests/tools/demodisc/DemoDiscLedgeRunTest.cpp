@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace
@@ -47,9 +48,21 @@ const u32 kWallRows[2] = {240, 330};
 int sUpdates = 0;
 int sSceneInits = 0;
 
+// Only the captured frames are drawn, each from kDrawLead updates before it
+// (for what the picture takes from the frames before), and no other.
+constexpr int kDrawLead = 4;
+
+bool DrawsShotAt(int update)
+{
+    return std::any_of(std::begin(kShotAt), std::end(kShotAt),
+                       [&](int shot) { return update >= shot - kDrawLead && update <= shot; });
+}
+
 void StepHook(const char* step)
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool update = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    DemoDraw(sSceneInits == 1 && DrawsShotAt(sUpdates));
+    if (!update)
     {
         return;
     }

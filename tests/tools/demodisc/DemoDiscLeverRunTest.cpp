@@ -41,9 +41,15 @@ int sUpdates = 0;
 bool sPull = true;
 int sSceneInits = 0;
 
+// Only the captured frame is drawn, from kDrawLead updates before it (for
+// what the picture takes from the frames before), and no other.
+constexpr int kDrawLead = 4;
+
 void StepHook(const char* step)
 {
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool update = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    DemoDraw(sSceneInits == 1 && sUpdates >= kShotAt - kDrawLead && sUpdates <= kShotAt);
+    if (!update)
     {
         return;
     }

@@ -126,8 +126,29 @@ unsigned TriggerPixels()
     return n;
 }
 
+// The run looks at pixels only in the trigger drawing's window: every
+// other frame goes undrawn. Drawing starts kDrawLead updates before each
+// frame counted, so that whatever the picture takes from the frames before
+// it is there, and stops after it.
+constexpr u32 kTriggerFrom = 1530;
+constexpr u32 kTriggerTo = 1730;
+constexpr int kTriggerEvery = 16;
+constexpr int kDrawLead = 4;
+
+bool DrawsTriggerFrame(u32 at)
+{
+    const int toCount = (kTriggerEvery - sUpdates % kTriggerEvery) % kTriggerEvery;
+    return sSceneInits == 5 && at + 2 * kDrawLead >= kTriggerFrom && at < kTriggerTo && toCount <= kDrawLead;
+}
+
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneInit") == 0)
     {
         sSceneInits++;
@@ -138,7 +159,7 @@ void StepHook(const char* step)
     if (std::strcmp(step, "zCamEndRender") == 0)
     {
         const u32 at = vi_internal::RetraceCount() - sVisitStart;
-        if (sSceneInits == 5 && at >= 1530 && at < 1730 && sUpdates % 16 == 0)
+        if (sSceneInits == 5 && at >= kTriggerFrom && at < kTriggerTo && sUpdates % kTriggerEvery == 0)
         {
             std::printf("trigger pixels retrace %u %u\n", unsigned(vi_internal::RetraceCount()), TriggerPixels());
         }
@@ -158,6 +179,7 @@ void StepHook(const char* step)
         sLastVisit = sSceneInits;
         sVisitStart = vi_internal::RetraceCount();
     }
+    DemoDraw(DrawsTriggerFrame(vi_internal::RetraceCount() - sVisitStart));
     zPlayer* player = globals.players.size() > 0 ? globals.players[0] : nullptr;
     if (player == nullptr || player->frame == nullptr)
     {

@@ -81,8 +81,11 @@ void WalkAbout(u32 f)
     }
 }
 
+// The walk looks at no pixels: nothing is drawn (the window still shows
+// each frame, in the clear colour).
 void StepHook(const char* step)
 {
+    DemoDraw(false);
     if (std::strcmp(step, "zSceneUpdate") != 0 || globals.sceneCur == nullptr)
     {
         return;
