@@ -97,15 +97,17 @@ void WriteDisc(const std::filesystem::path& disc, bool withScript)
 bool sLookedAt = false;
 
 // Frames shown while the scene's begin is broadcast are captured. Only the
-// run whose captures are looked at draws, and only from the scene's set-up
+// run whose captures are looked at draws, and only from the scene's start
 // to the end of the captures: the box and the prompt draw the whole frame
 // themselves (the box over its own clear, the prompt over the clear its
-// last frame's display copy left), so nothing from before matters.
+// last frame's display copy left), and the first capture still shows the
+// box of the assertion the scene's start raises before (the disc maps no
+// player to the scene).
 void StepHook(const char* step)
 {
     static bool sCapturing = false;
     static bool sDrawing = false;
-    if (sLookedAt && !sCapturing && std::strcmp(step, "zSceneSetup") == 0)
+    if (sLookedAt && !sCapturing && std::strcmp(step, "zSceneInit") == 0)
     {
         sDrawing = true;
     }
