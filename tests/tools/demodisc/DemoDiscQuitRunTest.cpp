@@ -22,11 +22,10 @@ namespace
 {
 constexpr const char* kEnv = "DEMO_QUIT_RUN_CHILD";
 
-// The retraces at which the script below captures the shown frame (the
-// last one is not checked, but a failed run keeps it to look at).
-constexpr u32 kCaptures[] = {700, 760, 810, 830, 930, 1000, 1020, 1060};
+// The retraces at which the script below captures the shown frame.
+constexpr u32 kCaptures[] = {700, 760, 810, 830, 930, 1000, 1020};
 
-// Only the frames the captures show are drawn: from twelve retraces before
+// Only the frames the captures show are drawn: from six retraces before
 // each capture (the scene's picture and the pause screen's are whole by
 // then) to just after it.
 void DrawTheCapturedFrames(const char*)
@@ -35,7 +34,7 @@ void DrawTheCapturedFrames(const char*)
     bool draw = false;
     for (u32 at : kCaptures)
     {
-        draw |= now + 12 >= at && now <= at + 1;
+        draw |= now + 6 >= at && now <= at + 1;
     }
     DemoDraw(draw);
 }
