@@ -48,7 +48,7 @@ Action sAction = Action::None;
 int sSceneUpdates = 0;
 // The front-end run looks at its captures while the boot movies play.
 bool sFrontEnd = false;
-int sMenuFramesSinceMovies = -1;
+bool sMoviesPlaying = false;
 xPortalAsset sPortalAsset = {};
 _zPortal sPortal = {};
 
@@ -63,28 +63,19 @@ void RequestPortalToDE01(u32 markerID)
 }
 
 // The runs read the printed steps, no pixels, and draw nothing; the
-// front-end run draws the boot movies (its periodic captures look for
-// them) and the menu frame after them, so that the captures after the
-// movies show the title screen rather than the last movie frame.
+// front-end run draws the menu frame that plays the boot movies (its
+// periodic captures look for them while they play) and no other.
 void DrawOnlyTheBootMovies(const char* step)
 {
-    if (!sFrontEnd || sMenuFramesSinceMovies < 0)
+    if (sFrontEnd && std::strcmp(step, "boot movies") == 0)
     {
-        DemoDraw(false);
+        sMoviesPlaying = true;
     }
-    if (!sFrontEnd)
+    else if (std::strcmp(step, "menu frame end") == 0)
     {
-        return;
+        sMoviesPlaying = false;
     }
-    if (std::strcmp(step, "boot movies") == 0)
-    {
-        DemoDraw(true);
-        sMenuFramesSinceMovies = 0;
-    }
-    else if (std::strcmp(step, "menu frame end") == 0 && sMenuFramesSinceMovies >= 0 && ++sMenuFramesSinceMovies == 2)
-    {
-        DemoDraw(false);
-    }
+    DemoDraw(sMoviesPlaying);
 }
 
 void PrintStep(const char* step)
