@@ -11,6 +11,7 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "PlatformTest_gx.h"
 #include "ProgramRun.h"
@@ -54,7 +55,23 @@ int sCompareAt = -1;   // the update whose picture is printed
 int sUpdates = 0;
 bool sPlayed = false;
 bool sLooked = false;
+int sLookedAt = -1;
 int sDoneAt = -1;
+
+// Only the dumped frames are drawn, each with a run-up: the cutscene's
+// from 0.4 s of its time (ten frames before the one dumped at 0.6 s), the
+// one after it from its done event on (four frames before), the run
+// without it from ten frames before.
+bool DrawsThisFrame(const xCutscene* csn)
+{
+    if (!sCutscene)
+    {
+        return sUpdates >= sCompareAt - 10;
+    }
+    const bool nearTheLook = sLookedAt < 0 ? globals.cmgr && csn->Info && csn->started && csn->Time >= 0.4f
+                                           : sUpdates == sLookedAt;
+    return nearTheLook || sDoneAt >= 0;
+}
 
 bool Magenta(unsigned rgb)
 {
@@ -87,6 +104,10 @@ void StepHook(const char* step)
 {
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
+        if (sUpdates == 0)
+        {
+            DemoDraw(false);
+        }
         return;
     }
     ++sUpdates;
@@ -124,6 +145,7 @@ void StepHook(const char* step)
     {
         // The picture shown is last frame's, at this time or a little before.
         sLooked = true;
+        sLookedAt = sUpdates;
         gScreenDump = XSCREENDUMP_NATIVE;
         std::printf("during %.3f\n", double(csn->Time));
     }
@@ -155,6 +177,7 @@ void StepHook(const char* step)
         std::fflush(nullptr);
         std::_Exit(0);
     }
+    DemoDraw(DrawsThisFrame(csn));
     if (sUpdates > 400)
     {
         std::printf("gave up\n");

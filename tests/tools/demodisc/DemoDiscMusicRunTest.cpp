@@ -57,6 +57,8 @@ void Place(zPlayer* player, f32 x, f32 y, f32 z, const char* what)
 
 void StepHook(const char* step)
 {
+    // The runs listen to the mixed sound only: nothing is drawn.
+    DemoDraw(false);
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;

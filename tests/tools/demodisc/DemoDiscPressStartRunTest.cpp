@@ -2,6 +2,7 @@
 // screen's press-start text opens the main menu, and A on its first item,
 // new game, warps to DE01, which the game then loads and plays.
 
+#include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,13 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kEnv = "DEMO_PRESS_START_RUN_CHILD";
+
+// The run reads the printed lines and the assertion log, no pixels:
+// nothing is drawn, from the first step on.
+void DrawNothing(const char*)
+{
+    DemoDraw(false);
+}
 } // namespace
 
 TEST(DemoDiscPressStartRunChild, FrontEnd)
@@ -25,6 +33,7 @@ TEST(DemoDiscPressStartRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
+    zmain_internal::SetStepHook(DrawNothing);
     ProgramDiscPlay(disc, 600, "-ini=FRONTEND.INI");
 }
 

@@ -6,6 +6,7 @@
 // the title scene's menu loop.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,23 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kEnv = "DEMO_QUIT_RUN_CHILD";
+
+// The retraces at which the script below captures the shown frame.
+constexpr u32 kCaptures[] = {700, 760, 810, 830, 930, 1000, 1020};
+
+// Only the frames the captures show are drawn: from six retraces before
+// each capture (the scene's picture and the pause screen's are whole by
+// then) to just after it.
+void DrawTheCapturedFrames(const char*)
+{
+    const u32 now = vi_internal::RetraceCount();
+    bool draw = false;
+    for (u32 at : kCaptures)
+    {
+        draw |= now + 6 >= at && now <= at + 1;
+    }
+    DemoDraw(draw);
+}
 
 // The pause title's rectangle in the menu data's 640 x 480 units, and the
 // question's line.
@@ -71,6 +89,7 @@ TEST(DemoDiscQuitRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
+    zmain_internal::SetStepHook(DrawTheCapturedFrames);
     ProgramDiscPlay(disc, 1500, "-ini=FRONTEND.INI");
 }
 

@@ -7,6 +7,7 @@
 // starts.
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
 #include "xEnt.h"
@@ -37,9 +38,11 @@ bool sBoulderShownEarly = false;
 // At every scene start, before the scene takes memory: the heap's level
 // and what it holds. In the scene's updates: the first time DE01's boulder
 // is thrown forwards (the generator gives it its velocity), and whether it
-// is shown then.
+// is shown then. The run reads the event log and printed lines, no pixels:
+// nothing is drawn.
 void PrintHeapAtSceneStart(const char* step)
 {
+    DemoDraw(false);
     if (std::strcmp(step, "zSceneInit") == 0)
     {
         const xMemHeap& h = gxHeap[gActiveHeap];

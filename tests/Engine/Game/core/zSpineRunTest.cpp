@@ -9,6 +9,7 @@
 // checks the order against the program's lists.
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
@@ -45,6 +46,9 @@ enum class Action
 };
 Action sAction = Action::None;
 int sSceneUpdates = 0;
+// The front-end run looks at its captures while the boot movies play.
+bool sFrontEnd = false;
+bool sMoviesPlaying = false;
 xPortalAsset sPortalAsset = {};
 _zPortal sPortal = {};
 
@@ -58,8 +62,25 @@ void RequestPortalToDE01(u32 markerID)
     globals.sceneCur->pendingPortal = &sPortal;
 }
 
+// The runs read the printed steps, no pixels, and draw nothing; the
+// front-end run draws the menu frame that plays the boot movies (its
+// periodic captures look for them while they play) and no other.
+void DrawOnlyTheBootMovies(const char* step)
+{
+    if (sFrontEnd && std::strcmp(step, "boot movies") == 0)
+    {
+        sMoviesPlaying = true;
+    }
+    else if (std::strcmp(step, "menu frame end") == 0)
+    {
+        sMoviesPlaying = false;
+    }
+    DemoDraw(sMoviesPlaying);
+}
+
 void PrintStep(const char* step)
 {
+    DrawOnlyTheBootMovies(step);
     OSReport("step: %s\n", step);
     if (std::strcmp(step, "zGameInit") == 0)
     {
@@ -149,6 +170,7 @@ TEST(SpineRunChild, Run)
     std::string error;
     ASSERT_TRUE(WriteDemoDiscQuietScene(disc.string(), error)) << error;
     const bool frontEnd = std::strcmp(mode, "frontend") == 0;
+    sFrontEnd = frontEnd;
     const bool language = std::strcmp(mode, "language") == 0;
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=" << (frontEnd ? 1 : 0)
                                      << "\nAsyncLoadingScreen=0\nSkipAsserts=1\nVideoSystem=NTSC\n"

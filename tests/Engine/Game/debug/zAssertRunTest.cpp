@@ -7,6 +7,7 @@
 // end. The runs take place in child processes of this test program.
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "PkgWriter.h"
 #include "ProgramRun.h"
@@ -92,10 +93,24 @@ void WriteDisc(const std::filesystem::path& disc, bool withScript)
     }
 }
 
-// Frames shown while the scene's begin is broadcast are captured.
+// Whether the run's captures are looked at (the box's run) or not.
+bool sLookedAt = false;
+
+// Frames shown while the scene's begin is broadcast are captured. Only the
+// run whose captures are looked at draws, and only from the scene's start
+// to the end of the captures: the box and the prompt draw the whole frame
+// themselves (the box over its own clear, the prompt over the clear its
+// last frame's display copy left), and the first capture still shows the
+// box of the assertion the scene's start raises before (the disc maps no
+// player to the scene).
 void StepHook(const char* step)
 {
     static bool sCapturing = false;
+    static bool sDrawing = false;
+    if (sLookedAt && !sCapturing && std::strcmp(step, "zSceneInit") == 0)
+    {
+        sDrawing = true;
+    }
     if (std::strcmp(step, "zEntEventAll") == 0 && !sCapturing)
     {
         sCapturing = true;
@@ -104,7 +119,9 @@ void StepHook(const char* step)
     else if (sCapturing && std::strcmp(step, "xPadUpdateAllPads") == 0)
     {
         HostEditSettings().captureEvery = 0;
+        sDrawing = false;
     }
+    DemoDraw(sDrawing);
     if (std::strcmp(step, "zSceneUpdate") == 0)
     {
         std::printf("scene frame\n");
@@ -163,6 +180,7 @@ TEST(AssertRunChild, Run)
     const std::filesystem::path disc = arg.substr(0, arg.find('|'));
     const std::string what = arg.substr(arg.find('|') + 1);
     const bool script = what != "empty";
+    sLookedAt = what == "script";
     WriteDisc(disc, script);
     std::ofstream mibs(disc / "MIBS.INI");
     if (script)

@@ -4,6 +4,7 @@
 // run ends the process at its frame limit).
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "TestFiles.h"
 #include "xDebugMode.h"
@@ -27,15 +28,23 @@ namespace
 const char* const kChildEnv = "DEBUG_PAGE_RUN_CHILD";
 int sSceneUpdates = 0;
 
+// The capture is the only frame looked at: drawing starts ten frames
+// before it, so that the scene's picture is whole, and stops once it is
+// written.
+constexpr int kCaptureAt = 60;
+constexpr int kDrawFrom = kCaptureAt - 10;
+
 // At the 30th scene frame the debug pad is bound to port 0 (as Z and start
 // there would bind it); at the 60th a native capture is asked for.
 void StepHook(const char* step)
 {
+    DemoDraw(sSceneUpdates >= kDrawFrom && sSceneUpdates <= kCaptureAt);
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
     }
     ++sSceneUpdates;
+    DemoDraw(sSceneUpdates >= kDrawFrom && sSceneUpdates <= kCaptureAt);
     if (sSceneUpdates == 30)
     {
         zPad* pad = zPad::GetDebugPad();
@@ -43,7 +52,7 @@ void StepHook(const char* step)
         pad->enable = 1;
         pad->padPort = 0;
     }
-    if (sSceneUpdates == 60)
+    if (sSceneUpdates == kCaptureAt)
     {
         std::printf("page mode %d, pad %d\n", xDebugModeGet(), zPad::GetDebugPad()->Active() ? 1 : 0);
         gScreenDump = XSCREENDUMP_NATIVE;

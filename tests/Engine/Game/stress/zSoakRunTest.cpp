@@ -5,6 +5,7 @@
 // the game through the pad records the controllers fill.
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
 #include "xPad.h"
@@ -23,9 +24,11 @@ namespace
 const char* const kChildEnv = "SOAK_RUN_CHILD";
 
 // Reports, once per scene update, the buttons newly pressed on the active
-// controllers (as the frame's update sees them).
+// controllers (as the frame's update sees them). The run reads printed
+// lines only: nothing is drawn.
 void PrintStep(const char* step)
 {
+    DemoDraw(false);
     OSReport("step: %s\n", step);
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {

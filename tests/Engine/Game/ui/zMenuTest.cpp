@@ -9,6 +9,7 @@
 // time in process.
 
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "MovieWriter.h"
 #include "OSReport.h"
@@ -50,6 +51,9 @@ bool Mode(const char* m)
 
 void PrintStep(const char* step)
 {
+    // The runs read the menu's state and the printed lines, no pixels:
+    // nothing is drawn, from the first step on.
+    DemoDraw(false);
     OSReport("step: %s\n", step);
     // The steps of zMainLoop: the menu is set up, its loop about to start.
     if (std::strcmp(step, "zMenuLoop") == 0)

@@ -16,6 +16,7 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "HIO.h"
 #include "HIOSocket.h"
 #include "HostLinkClient.h"
@@ -109,8 +110,11 @@ std::vector<u8> ReadSome(int fd, size_t want, size_t step, int pauseMs, Clock::t
 // screenshot service answers the tools' pings from then on).
 std::atomic<bool> sScenePlays{false};
 
+// Nothing of the run's pictures is looked at: nothing is drawn, from the
+// first step on.
 void MarkerView(const char* step)
 {
+    DemoDraw(false);
     if (std::strcmp(step, "zSceneUpdate") == 0)
     {
         DemoSceneHoldMarkerView();
