@@ -9,6 +9,7 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
 #include "xScreenDump.h"
@@ -30,8 +31,15 @@ const char* const kChildEnv = "DEMODISC_TRIGGER_CHILD";
 int sUpdates = 0;
 int sShots = 0;
 
+// Drawing starts this many updates before a capture can be taken.
+constexpr int kShotLead = 8;
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
@@ -42,6 +50,9 @@ void StepHook(const char* step)
     // Past the scene's fade from black: the first quiet frame, then the
     // first quiet frame from 140 updates on.
     const int from = sShots == 0 ? 24 : 140;
+    // Only the two captures are drawn: from a few updates before each can
+    // be taken until it is.
+    DemoDraw(sShots < 2 && sUpdates >= from - kShotLead);
     if (sShots < 2 && sUpdates >= from && DemoSceneStill())
     {
         xBase* t = zSceneFindObject(xStrHash("DE01 START TRIGGER"));
