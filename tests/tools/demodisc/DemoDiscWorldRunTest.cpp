@@ -7,6 +7,7 @@
 // they meet the edges of the view.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "iEnv.h"
 #include "xEnv.h"
@@ -54,8 +55,15 @@ void Shot()
     sShots++;
 }
 
+// Drawing starts this many updates before a capture can be taken.
+constexpr int kShotLead = 8;
+
 void StepHook(const char* step)
 {
+    if (sSceneUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
@@ -66,6 +74,11 @@ void StepHook(const char* step)
         // timer switches the pillar on.
         DemoSceneStartChain();
     }
+    // Only the captures are drawn: the first from a few updates before it,
+    // the other two from a few updates before the first can be taken until
+    // both are.
+    DemoDraw((sSceneUpdates >= 30 - kShotLead && sSceneUpdates <= 30) ||
+             (sShots >= 1 && sShots < 3 && sSceneUpdates >= 90 - kShotLead));
     // The captures look at the room from the level's camera marker.
     DemoSceneHoldMarkerView();
     // The main character stands in front of the scene: this run leaves
