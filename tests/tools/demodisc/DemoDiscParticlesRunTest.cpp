@@ -223,6 +223,14 @@ void CutsceneHook(const char* step)
     }
     const xCutscene* csn = xCutscene_CurrentCutscene();
     const bool playing = globals.cmgr != nullptr && csn->Info && csn->started;
+    // Only the cutscene's frames are looked at (it plays from the first
+    // updates on): once it is over nothing more is drawn.
+    static bool played = false;
+    if (played && !playing)
+    {
+        DemoDraw(false);
+    }
+    played = played || playing;
     const xParEmitter* pe = reinterpret_cast<const xParEmitter*>(zSceneFindObject(xStrHash("DE01 PAREMIT CUT")));
     std::printf("update %d playing %d time %.3f on %d live %d yellow %d\n", sUpdates, playing ? 1 : 0,
                 playing ? double(csn->Time) : -1.0, pe ? (pe->emit_flags & 1) : -1, LiveParticles(),
