@@ -53,12 +53,33 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : {kStages[0].shot, kStages[1].shot, kStages[2].shot, kStages[3].shot})
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, kViewYaw);

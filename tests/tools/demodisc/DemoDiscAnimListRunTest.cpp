@@ -7,6 +7,7 @@
 // swings the skinned bar while other models of the room move too.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -80,8 +81,24 @@ void LeaveOut(bool out)
     }
 }
 
+// Only the four captures are drawn: from a little before the opening fade
+// ends (when the first is taken) to the last of them.
+bool Drawn()
+{
+    if (sStart >= 0)
+    {
+        return sSceneUpdates - sStart <= 5;
+    }
+    const _xFadeData& fade = xScrFxFadeData();
+    return sSceneUpdates > 12 && (!fade.active || fade.time_total - fade.time_passed < 0.25f);
+}
+
 void StepHook(const char* step)
 {
+    if (sSceneUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
@@ -109,6 +126,7 @@ void StepHook(const char* step)
                     int(zReactive_internal::GenreCount()), jaw ? jaw->NumSamples() : 0u, double(open));
         std::fflush(stdout);
     }
+    DemoDraw(Drawn());
     if (sStart < 0)
     {
         return;

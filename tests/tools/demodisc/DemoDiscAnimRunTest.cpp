@@ -5,6 +5,7 @@
 // inside their screen boxes; outside the boxes the frames agree.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -64,6 +65,10 @@ bool sWindowOver = false;
 // ten): the parent compares the first capture with the last but one.
 void StepHook(const char* step)
 {
+    if (sSceneUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
@@ -91,6 +96,10 @@ void StepHook(const char* step)
     {
         xEntHide(boulder);
     }
+    // Only the still stretch is drawn: from a little before the opening
+    // fade ends to its last capture.
+    const _xFadeData& fade = xScrFxFadeData();
+    DemoDraw(!sWindowOver && sSceneUpdates > 12 && (!fade.active || fade.time_total - fade.time_passed < 0.25f));
     if (sWindowOver || sSceneUpdates <= 20)
     {
         return;

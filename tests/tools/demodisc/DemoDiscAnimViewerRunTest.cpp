@@ -32,14 +32,34 @@ constexpr int kIdleShot = 40;   // idle runs two seconds (120 updates)
 constexpr int kRaisedShot = 220; // the raise takes half a second, then holds
 constexpr int kAction = 260;
 constexpr int kEnd = 400;
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
 
 int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 int sLastStep = -1;
 
+// Only the two captured frames are drawn, each from a few updates before
+// it.
+bool DrawnUpdate(int update)
+{
+    for (int at : {kIdleShot, kRaisedShot})
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ViewerHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -48,6 +68,7 @@ void ViewerHook(const char* step)
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (sAnimSequence.mCurStep != sLastStep)
     {
         sLastStep = sAnimSequence.mCurStep;

@@ -46,10 +46,35 @@ int sUpdates = 0;
 int sSceneInits = 0;
 bool sInScene = false;
 
+// Drawing starts this many updates before a stretch the parent measures.
+constexpr int kShotLead = 8;
+
+// The silhouette is measured while the figure faces up the screen, once it
+// faces right, and once it faces up again: only those stretches are drawn,
+// each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    const int from[] = {40, kRightAt + 40, kUpAt + 40};
+    const int to[] = {kRightAt - 1, kLetGoAt - 1, kEndAt};
+    for (int i = 0; i < 3; i++)
+    {
+        if (update >= from[i] - kShotLead && update <= to[i])
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
+        DemoDraw(DrawnUpdate(sUpdates));
         sInScene = globals.sceneCur != nullptr && globals.sceneCur->sceneID == xFourCC("MG63");
         if (!sInScene)
         {

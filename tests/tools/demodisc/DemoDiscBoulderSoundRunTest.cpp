@@ -43,6 +43,8 @@ bool sThrown = false;
 
 void Hook(const char* step)
 {
+    // Only the sound is looked at: no frame is drawn.
+    DemoDraw(false);
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;

@@ -50,12 +50,33 @@ xBase* Find(const char* name, u8 type)
     return b != nullptr && b->baseType == type ? b : nullptr;
 }
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, kViewYaw);

@@ -39,6 +39,8 @@ const char* const kChildEnv = "DEMODISC_CLIMBROPE_CHILD";
 constexpr int kShotA = 20; // hanging straight
 constexpr int kPush = 21;
 constexpr int kShotB = 29; // swung out
+// Drawing starts this many updates before the first capture.
+constexpr int kShotLead = 8;
 
 // 2.5 in front of the rope (x -45, z 10.5, y 2.9 to 5.9), looking at it (+z).
 const xVec3 kViewFrom{-45.0f, 2.0f, 8.0f};
@@ -132,10 +134,17 @@ void ClimbStep()
 
 void StepHook(const char* step)
 {
+    // The climbing run looks at no pixels and draws nothing; the hanging
+    // run draws its two captures, from a few updates before the first.
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(!sClimb && sUpdates >= kShotA - kShotLead && sUpdates <= kShotB);
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, 0.0f);

@@ -38,15 +38,36 @@ int sShots = 0;
 constexpr int kShots[] = {20, 40};
 constexpr int kEndAt = 45;
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CompassHook(const char* step)
 {
     // From the start: the dispatcher's links fire at scene prepare, before
     // the first update.
     g_dbdisp_stdlog = 1;
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("HW01"))
     {
         return;

@@ -53,8 +53,15 @@ int sFlyShots = 0;
 int sSlopeAt = -1;
 int sRBandAt = -1;
 
+// Drawing starts this many updates before the follow view's capture.
+constexpr int kShotLead = 8;
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -78,6 +85,11 @@ void StepHook(const char* step)
         sFlyFrom = sUpdates;
         std::printf("fly from %d control 0x%x\n", sUpdates, player != nullptr ? unsigned(player->controlOff) : 0u);
     }
+    // Only the captures are drawn: from the start (the flight starts a
+    // tenth of a second in) to the flight's third, and the follow view's
+    // from a few updates before it.
+    DemoDraw(sFlyShots < 3 ||
+             (sFlyEnd > 0 && sUpdates >= sFlyEnd + kFollowAfter - kShotLead && sUpdates <= sFlyEnd + kFollowAfter));
     // Three captures during the flight, a few updates apart.
     if (flying && sFlyShots < 3 && sUpdates >= sFlyFrom + 3 + 4 * sFlyShots)
     {

@@ -44,8 +44,15 @@ int sUpdates = 0;
 int sShots = 0;
 OSTime sStart = 0;
 
+// Drawing starts this long (eight updates) before each capture's time.
+constexpr double kShotLead = 8.0 / 60.0;
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
@@ -80,6 +87,9 @@ void StepHook(const char* step)
         }
     }
     const double t = double(OSGetTime() - sStart) / double(OS_TIMER_CLOCK);
+    // Only the two captures are drawn, from a little before each one's time
+    // until the quiet frame is taken.
+    DemoDraw(t >= kShotAt[sShots] - kShotLead);
     if (t < kShotAt[sShots] || !DemoSceneStill())
     {
         return;

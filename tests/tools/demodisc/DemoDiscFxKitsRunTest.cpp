@@ -67,8 +67,30 @@ void Shot(const char* what, const zPlayer* p)
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
+// Drawing starts this many updates before each capture at a set update.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn: those at set updates from a few
+// updates before them, the landing's and the step's from the update that
+// sets them on (six and four updates before).
+bool DrawnUpdate(int update)
+{
+    for (int at : {kBeforeShot, kGlintShots[0], kGlintShots[1]})
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return (sLandShotAt >= 0 && update <= sLandShotAt) || (sStepShotAt >= 0 && update <= sStepShotAt);
+}
+
 void FxHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -130,6 +152,7 @@ void FxHook(const char* step)
         Shot("step", player);
     }
     std::fflush(stdout);
+    DemoDraw(DrawnUpdate(sUpdates));
 }
 
 void RunKt01(const std::string& disc)

@@ -9,7 +9,10 @@
 // the third thumbnail while the row scrolls under it.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
+#include "VIInternal.h"
+#include "zMain.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,24 @@ u32 White(const DemoCapture& c)
     }
     return n;
 }
+
+// The retraces of the input script's capture lines, and how many retraces
+// before each drawing starts.
+const u32 kCaptures[] = {300, 360, 410, 480};
+constexpr u32 kCaptureLead = 16;
+
+// Only the captured frames are drawn: from a few retraces before each
+// capture until a retrace after it (it is written at the next retrace).
+void GalleryHook(const char*)
+{
+    const u32 retrace = vi_internal::RetraceCount();
+    bool drawn = false;
+    for (u32 at : kCaptures)
+    {
+        drawn = drawn || (retrace + kCaptureLead >= at && retrace <= at + 1);
+    }
+    DemoDraw(drawn);
+}
 } // namespace
 
 TEST(DemoDiscGalleryRunChild, FrontEnd)
@@ -105,6 +126,7 @@ TEST(DemoDiscGalleryRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
+    zmain_internal::SetStepHook(GalleryHook);
     ProgramDiscPlay(disc, 560, "-ini=GALLERY.INI");
 }
 

@@ -37,13 +37,33 @@ constexpr int kSplashAt = 140; // a splash in front of the figure
 constexpr int kShotAt = 164;   // its cone and mist in the air
 constexpr int kEndAt = 180;
 const int kShots[] = {kGrassAt, kSwayAt, kShotAt};
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 void GrassHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("GS01"))
     {
         return;

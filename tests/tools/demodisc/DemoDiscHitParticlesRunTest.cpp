@@ -62,12 +62,33 @@ void Strike(const char* surface, const xVec3& at)
                 DemoScreenCoord(at, true), DemoScreenCoord(at, false));
 }
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Hook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("HF01"))
     {
         return;

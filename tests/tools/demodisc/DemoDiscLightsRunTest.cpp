@@ -7,6 +7,7 @@
 // does not.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "iCamera.h"
 #include "xScreenDump.h"
@@ -23,13 +24,22 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_LIGHTS_CHILD";
 int sSceneUpdates = 0;
+// The capture's update, and how many updates before it drawing starts.
+constexpr int kShotAt = 60;
+constexpr int kShotLead = 8;
 
 void StepHook(const char* step)
 {
+    if (sSceneUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
     }
+    // Only the captured frame is drawn, from a few updates before it.
+    DemoDraw(sSceneUpdates + 1 >= kShotAt - kShotLead && sSceneUpdates + 1 <= kShotAt);
     // The shadow caster floats in front of the lit box once the script
     // shows it; this run studies the box, so the caster stays hidden.
     if (xBase* caster = zSceneFindObject(xStrHash("DE01 CASTER")))
@@ -38,7 +48,7 @@ void StepHook(const char* step)
     }
     // The captures look at the level from its camera marker.
     DemoSceneHoldMarkerView();
-    if (++sSceneUpdates == 60)
+    if (++sSceneUpdates == kShotAt)
     {
         const iFogParams& f = iCameraGetFogParams();
         std::printf("fog type %u start %.1f stop %.1f colour %u %u %u\n", f.type, double(f.start), double(f.stop),

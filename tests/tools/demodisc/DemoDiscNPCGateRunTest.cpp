@@ -51,12 +51,33 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : {kHeldShot, kOpenShot})
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GateHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("NG01"))
     {
         return;

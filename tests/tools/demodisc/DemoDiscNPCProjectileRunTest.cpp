@@ -71,6 +71,23 @@ constexpr int kGrubShot = 8;
 constexpr int kSplatShot = 11;
 constexpr int kTrackingShot = 12;
 constexpr int kEndShot = 15;
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+// The splat's capture follows the grub's end, whenever that comes: drawing
+// stays on from the capture before it until it is taken.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (at >= 0 && update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return sShots == kSplatShot;
+}
 
 void Press(const char* name)
 {
@@ -109,6 +126,10 @@ template <class T> bool AnyLive()
 
 void Hook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -117,6 +138,7 @@ void Hook(const char* step)
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (sUpdates == kPadAt)
     {
         DemoGivePlayerItsPad(DemoPlayer());

@@ -134,12 +134,29 @@ s32 LiveParticles()
     return s && s->group ? s->group->m_num_of_particles : -1;
 }
 
+// The rider run's pixels count at 3 s and 2 s after the emitter goes off
+// (the first update past the first second with it off): only those frames
+// are drawn, each from a few updates before it.
+constexpr int kShotLead = 8;
+int sOffAt = -1;
+
+bool RiderDrawn(int update)
+{
+    auto near = [update](int at) { return update >= at - kShotLead && update <= at; };
+    return near(3 * kPerSecond) || (sOffAt > 0 && near(sOffAt + 2 * kPerSecond));
+}
+
 void RiderHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         DemoSceneHoldLevelLogic();
         DemoSceneHoldMarkerView(&kViewFrom, 0.0f);
+        DemoDraw(RiderDrawn(sUpdates));
         return;
     }
     if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 10)
@@ -154,6 +171,10 @@ void RiderHook(const char* step)
         std::_Exit(1);
     }
     const xVec3 pos = *xEntGetPos(static_cast<const xEnt*>(rider));
+    if (sOffAt < 0 && (pe->emit_flags & 1) == 0 && sUpdates > kPerSecond)
+    {
+        sOffAt = sUpdates;
+    }
     if (pos.x != sLastX)
     {
         sDir = pos.x > sLastX ? 1.0f : -1.0f;
@@ -202,6 +223,14 @@ void CutsceneHook(const char* step)
     }
     const xCutscene* csn = xCutscene_CurrentCutscene();
     const bool playing = globals.cmgr != nullptr && csn->Info && csn->started;
+    // Only the cutscene's frames are looked at (it plays from the first
+    // updates on): once it is over nothing more is drawn.
+    static bool played = false;
+    if (played && !playing)
+    {
+        DemoDraw(false);
+    }
+    played = played || playing;
     const xParEmitter* pe = reinterpret_cast<const xParEmitter*>(zSceneFindObject(xStrHash("DE01 PAREMIT CUT")));
     std::printf("update %d playing %d time %.3f on %d live %d yellow %d\n", sUpdates, playing ? 1 : 0,
                 playing ? double(csn->Time) : -1.0, pe ? (pe->emit_flags & 1) : -1, LiveParticles(),

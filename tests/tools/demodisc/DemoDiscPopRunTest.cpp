@@ -55,12 +55,33 @@ const xVec3 kCubeCorners[] = {{-0.7f, 2.2f, -0.4f}, {0.7f, 0.8f, -0.4f}};
 const xVec3 kDustCorners[] = {{18.9f, 2.8f, 0.5f}, {21.1f, 0.3f, 0.5f}};
 const xVec3 kLampCorners[] = {{39.75f, 1.25f, -0.5f}, {40.25f, 0.75f, -0.5f}};
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PopHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PO01"))
     {
         return;

@@ -77,12 +77,33 @@ bool IsShot(int update)
     return false;
 }
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at = update; at <= update + kShotLead; at++)
+    {
+        if (IsShot(at))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (sUpdates == 1)
     {
         // The level's script (fade, shake, portal) stays off for this run.

@@ -52,6 +52,8 @@ constexpr int kJumpAt = 160;
 constexpr int kShotHang = 140;
 // Updates after the fling begins.
 constexpr int kShotFlungAfter = 16;
+// Drawing starts this many updates before a capture.
+constexpr int kShotLead = 8;
 
 // The view: beside the gap at the rope's height plus 1.5, looking across
 // it (+x); the rope runs from the screen's right (z 32) to its left (z 38).
@@ -108,8 +110,22 @@ void SetScript()
     s.Set("rope run");
 }
 
+// The frames looked at are drawn, each from a few updates before it, and
+// no others: the first capture of each run and the bar run's second (the
+// rope run's capture at its end is not looked at).
+bool DrawnUpdate(int update)
+{
+    auto near = [update](int at) { return at >= 0 && update >= at - kShotLead && update <= at; };
+    return near(sMode == Mode::Bar ? kShotHang : kShotMid) ||
+           (sMode == Mode::Bar && sFlingAt > 0 && near(sFlingAt + kShotFlungAfter));
+}
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -159,16 +175,17 @@ void StepHook(const char* step)
                     double(pos.z));
     }
     std::fflush(stdout);
+    if (sMode == Mode::Bar && sFlingAt < 0 && state != nullptr && state->Name != nullptr &&
+        std::strcmp(state->Name, "PoleSwingFling01") == 0)
+    {
+        sFlingAt = sUpdates;
+    }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (sMode == Mode::Bar)
     {
         if (sUpdates == kShotHang)
         {
             Shot(player, "hang");
-        }
-        if (sFlingAt < 0 && state != nullptr && state->Name != nullptr &&
-            std::strcmp(state->Name, "PoleSwingFling01") == 0)
-        {
-            sFlingAt = sUpdates;
         }
         if (sFlingAt > 0 && sUpdates == sFlingAt + kShotFlungAfter)
         {

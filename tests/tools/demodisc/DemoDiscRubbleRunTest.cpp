@@ -40,12 +40,34 @@ constexpr int kEvery = 6;
 // Past the level's break timer (6.5 s after the scene starts).
 constexpr int kCheckAt = 460;
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the capture at the end of the throws is drawn, from a few updates
+// before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : {kEndAt})
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RubbleHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("VT01"))
     {
         return;

@@ -44,12 +44,33 @@ const xVec3 kRainView{80.0f, 3.0f, -6.0f};
 // The rain volume's front face: x 77 to 83, y 0 to 10 at z 5.
 const xVec3 kRainCorners[] = {{77.0f, 10.0f, 5.0f}, {83.0f, 0.0f, 5.0f}};
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SnowRainHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("SN01"))
     {
         return;

@@ -75,6 +75,10 @@ bool BoardTop(zNPCBase* npc, xVec3& top)
 
 void BoardHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -102,6 +106,9 @@ void BoardHook(const char* step)
         std::printf("update %d: board state %d at %.2f %.2f %.2f, player %.3f %.3f %.3f vy %.3f\n", sUpdates, state,
                     at.x, at.y, at.z, p->frame->mat.pos.x, p->frame->mat.pos.y, p->frame->mat.pos.z, p->frame->vel.y);
     }
+    // Only the capture of the bounce is drawn: from the drop (a fall of
+    // some 17 updates before the landing) until it is taken.
+    DemoDraw(sDroppedAt != 0 && sShots == 0);
     if (!sDroppedAt)
     {
         // Near it, beside its path: it stops and waits.

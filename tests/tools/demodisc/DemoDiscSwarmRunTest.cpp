@@ -60,12 +60,33 @@ void Print(const char* what, const xVec3& p)
     std::printf(" %s %.4f %.4f", what, DemoScreenCoord(p, true), DemoScreenCoord(p, false));
 }
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SwarmHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("SW01"))
     {
         return;

@@ -9,13 +9,17 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "HostSettings.h"
 #include "ProgramRun.h"
+#include "xScrFx.h"
 #include "xScreenDump.h"
+#include "xScreenFade.h"
 #include "zEntTrigger.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +34,49 @@ const char* const kChildEnv = "DEMODISC_TRIGGER_CHILD";
 int sUpdates = 0;
 int sShots = 0;
 
+// Drawing starts this many updates before a capture can be taken.
+constexpr int kShotLead = 8;
+// The lead as a fade's time left, reckoned at 30 updates a second (the
+// scene runs at 60: twice the lead).
+constexpr f32 kShotLeadSeconds = kShotLead / 30.0f;
+
+// The least time (seconds) the scene's fades keep the picture from being
+// still: what is left of the full-screen fade and of DE01 FADE's three
+// steps; 0 when neither runs (the camera's shakes are not foreseen).
+f32 FadeTimeLeft()
+{
+    const _xFadeData& f = xScrFxFadeData();
+    f32 left = f.active ? f.time_total - f.time_passed : 0.0f;
+    xBase* o = zSceneFindObject(xStrHash("DE01 FADE"));
+    const xScreenFade* s = o != nullptr && o->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(o) : nullptr;
+    if (s != nullptr)
+    {
+        f32 fade = 0.0f;
+        switch (s->state)
+        {
+        case eScreenFadeStateFadeDown:
+            fade = s->fadeDownTime - s->time_passed + s->waitTime + s->fadeUpTime;
+            break;
+        case eScreenFadeStateWait:
+            fade = s->waitTime - s->time_passed + s->fadeUpTime;
+            break;
+        case eScreenFadeStateFadeUp:
+            fade = s->fadeUpTime - s->time_passed;
+            break;
+        default:
+            break;
+        }
+        left = std::max(left, fade);
+    }
+    return left;
+}
+
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
@@ -42,6 +87,9 @@ void StepHook(const char* step)
     // Past the scene's fade from black: the first quiet frame, then the
     // first quiet frame from 140 updates on.
     const int from = sShots == 0 ? 24 : 140;
+    // Only the two captures are drawn: from a few updates before each can
+    // be taken until it is.
+    DemoDraw(sShots < 2 && sUpdates >= from - kShotLead && FadeTimeLeft() < kShotLeadSeconds);
     if (sShots < 2 && sUpdates >= from && DemoSceneStill())
     {
         xBase* t = zSceneFindObject(xStrHash("DE01 START TRIGGER"));

@@ -47,8 +47,15 @@ constexpr int kPadAt = 20;
 constexpr int kFlameAt = 240; // the figure into the flame thrower's trigger
 constexpr int kHoseAt = 390; // the figure into the stream (the timer starts it about update 342)
 
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
+
 void VentHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -110,6 +117,10 @@ void VentHook(const char* step)
     }
     static int blastFrames = 0;
     blastFrames = vent.state == eVentStateDamage ? blastFrames + 1 : 0;
+    // Only the captured frames are drawn, each from a few updates before it:
+    // the idle's, the blast's (its 16th update) and the hose's.
+    auto near = [](int at) { return sUpdates >= at - kShotLead && sUpdates <= at; };
+    DemoDraw(near(80) || near(kHoseAt - 6) || (sCaptureBlastAt < 0 && blastFrames >= 16 - kShotLead));
     if (sCaptureBlastAt < 0 && blastFrames == 16)
     {
         sCaptureBlastAt = sUpdates;

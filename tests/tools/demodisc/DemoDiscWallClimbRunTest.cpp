@@ -46,6 +46,8 @@ constexpr int kPushFor = kJumpAt - kPushAt;
 // The jump peaks at the top's height, so it lands on the top's edge and
 // slips off it; the ledge grab and climb up take it on top by update 410.
 constexpr int kShotEnd = 440;
+// Drawing starts this many updates before the capture.
+constexpr int kShotLead = 8;
 
 // Beside the wall, looking along it (+z) from its front's side.
 const xVec3 kViewFrom{-38.5f, 4.0f, -2.0f};
@@ -59,10 +61,17 @@ const xAnimState* sLastState = nullptr;
 
 void StepHook(const char* step)
 {
+    // Only the climb's capture at the wall's top is looked at: that frame
+    // is drawn (from a few updates before it), no other.
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(sContext && sUpdates >= kShotTop - kShotLead && sUpdates <= kShotTop);
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, 0.0f);

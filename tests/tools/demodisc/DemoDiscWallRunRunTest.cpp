@@ -58,6 +58,10 @@ const xAnimState* sLastState = nullptr;
 
 void StepHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -105,7 +109,11 @@ void StepHook(const char* step)
         std::printf("update %d action %d at %.3f %.3f %.3f\n", sUpdates, action, double(pos.x), double(pos.y),
                     double(pos.z));
     }
-    if (action == s32(ePlayerAction_WallRun) && pos.x > kGapX0 && sRunUpdates++ == 10 && !sShot)
+    // Only the capture is drawn: from the run's first update over the gap
+    // (ten before it) to the capture's.
+    const bool overGap = action == s32(ePlayerAction_WallRun) && pos.x > kGapX0;
+    DemoDraw(!sShot && (sRunUpdates > 0 || overGap));
+    if (overGap && sRunUpdates++ == 10 && !sShot)
     {
         sShot = true;
         std::printf("shot at %.3f %.3f %.3f floor-row %.4f\n", double(pos.x), double(pos.y), double(pos.z),

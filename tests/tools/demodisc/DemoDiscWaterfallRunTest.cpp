@@ -44,15 +44,35 @@ constexpr int kEndAt = 420;
 // Captures: two with only the first pouring, one with both, one after the
 // second has switched itself off and drained.
 const int kShots[] = {80, 90, kPlaceAt + 60, kPlaceAt + 180 + 130};
+// Drawing starts this many updates before each capture.
+constexpr int kShotLead = 8;
 const xVec3 kSources[] = {{-1.2f, 2.3f, 1.5f}, {1.2f, 2.3f, 1.5f}};
 const xVec3 kFloorBelow[] = {{-1.2f, 0.0f, 1.2f}, {1.2f, 0.0f, 1.2f}};
 
+// Only the captured frames are drawn, each from a few updates before it.
+bool DrawnUpdate(int update)
+{
+    for (int at : kShots)
+    {
+        if (update >= at - kShotLead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void WaterfallHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawnUpdate(sUpdates));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PG01"))
     {
         return;
