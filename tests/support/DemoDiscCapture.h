@@ -292,6 +292,38 @@ inline bool DemoSceneStill()
            (fade == nullptr || fade->state == eScreenFadeStateOff);
 }
 
+// The least time (seconds) the scene's fades keep the picture from being
+// still: what is left of the full-screen fade and of DE01 FADE's three
+// steps; 0 when neither runs (the camera's shakes are not foreseen). Runs
+// that look at still frames only start drawing as it runs out.
+inline f32 DemoFadeTimeLeft()
+{
+    const _xFadeData& f = xScrFxFadeData();
+    f32 left = f.active ? f.time_total - f.time_passed : 0.0f;
+    xBase* o = zSceneFindObject(xStrHash("DE01 FADE"));
+    const xScreenFade* s = o != nullptr && o->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(o) : nullptr;
+    if (s != nullptr)
+    {
+        f32 fade = 0.0f;
+        switch (s->state)
+        {
+        case eScreenFadeStateFadeDown:
+            fade = s->fadeDownTime - s->time_passed + s->waitTime + s->fadeUpTime;
+            break;
+        case eScreenFadeStateWait:
+            fade = s->waitTime - s->time_passed + s->fadeUpTime;
+            break;
+        case eScreenFadeStateFadeUp:
+            fade = s->fadeUpTime - s->time_passed;
+            break;
+        default:
+            break;
+        }
+        left = std::max(left, fade);
+    }
+    return left;
+}
+
 // Holds DE01's lights still for runs that compare frames pixel by pixel
 // away from what they watch: the point light's flicker is stopped and its
 // colour restored, and the start light (which the start trigger switches

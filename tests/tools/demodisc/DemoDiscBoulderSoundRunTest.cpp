@@ -32,7 +32,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_BOULDER_SOUND_CHILD";
 
-// Scene updates (two retraces each): the throw, and the run's length.
+// Scene updates (one retrace each): the throw, and the run's length.
 constexpr int kThrowAt = 30;
 constexpr unsigned kFrames = 600;
 constexpr double kWindowSeconds = 0.05;

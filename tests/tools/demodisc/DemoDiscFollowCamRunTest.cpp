@@ -31,7 +31,7 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_FOLLOWCAM_CHILD";
-// Updates (two retraces each) at which the frame is captured.
+// Updates (one retrace each) at which the frame is captured.
 const int kShotAt[] = {80, 120, 160, 200, 240, 280, 320, 360, 400};
 constexpr int kShots = int(sizeof(kShotAt) / sizeof(kShotAt[0]));
 

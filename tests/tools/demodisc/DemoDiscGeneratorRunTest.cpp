@@ -35,7 +35,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_GENERATOR_CHILD";
 
-// Scene updates (two retraces each, 1/30 s).
+// Scene updates (one retrace each, 1/60 s).
 constexpr int kPadAt = 10;
 constexpr int kPlaceAt = 20;
 constexpr int kFirstPress = 40;

@@ -29,7 +29,7 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_LEVER_CHILD";
-// Updates (two retraces each): the press of X, and the capture once the
+// Updates (one retrace each): the press of X, and the capture once the
 // push is over.
 const int kPressAt = 40;
 const int kShotAt = 150;

@@ -40,7 +40,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_TALK_CHILD";
 
-// Scene updates (two retraces each).
+// Scene updates (one retrace each).
 constexpr int kPadAt = 10;
 constexpr int kPlaceAt = 20;
 constexpr int kNextAt = 45;

@@ -40,37 +40,6 @@ constexpr int kShotLead = 8;
 // scene runs at 60: twice the lead).
 constexpr f32 kShotLeadSeconds = kShotLead / 30.0f;
 
-// The least time (seconds) the scene's fades keep the picture from being
-// still: what is left of the full-screen fade and of DE01 FADE's three
-// steps; 0 when neither runs (the camera's shakes are not foreseen).
-f32 FadeTimeLeft()
-{
-    const _xFadeData& f = xScrFxFadeData();
-    f32 left = f.active ? f.time_total - f.time_passed : 0.0f;
-    xBase* o = zSceneFindObject(xStrHash("DE01 FADE"));
-    const xScreenFade* s = o != nullptr && o->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(o) : nullptr;
-    if (s != nullptr)
-    {
-        f32 fade = 0.0f;
-        switch (s->state)
-        {
-        case eScreenFadeStateFadeDown:
-            fade = s->fadeDownTime - s->time_passed + s->waitTime + s->fadeUpTime;
-            break;
-        case eScreenFadeStateWait:
-            fade = s->waitTime - s->time_passed + s->fadeUpTime;
-            break;
-        case eScreenFadeStateFadeUp:
-            fade = s->fadeUpTime - s->time_passed;
-            break;
-        default:
-            break;
-        }
-        left = std::max(left, fade);
-    }
-    return left;
-}
-
 void StepHook(const char* step)
 {
     if (sUpdates == 0)
@@ -89,7 +58,7 @@ void StepHook(const char* step)
     const int from = sShots == 0 ? 24 : 140;
     // Only the two captures are drawn: from a few updates before each can
     // be taken until it is.
-    DemoDraw(sShots < 2 && sUpdates >= from - kShotLead && FadeTimeLeft() < kShotLeadSeconds);
+    DemoDraw(sShots < 2 && sUpdates >= from - kShotLead && DemoFadeTimeLeft() < kShotLeadSeconds);
     if (sShots < 2 && sUpdates >= from && DemoSceneStill())
     {
         xBase* t = zSceneFindObject(xStrHash("DE01 START TRIGGER"));

@@ -29,7 +29,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_VEHICLE_CHILD";
 
-// Scene updates (two retraces each).
+// Scene updates (one retrace each).
 constexpr int kPadAt = 10;
 constexpr int kShot0 = 28;
 constexpr int kDriveAt = 30;

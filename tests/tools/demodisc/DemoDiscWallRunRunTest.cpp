@@ -36,7 +36,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_WALLRUN_CHILD";
 
-// Scene updates (two retraces each).
+// Scene updates (one retrace each).
 constexpr int kPadAt = 10;
 constexpr int kPlaceAt = 20;
 constexpr int kRunAt = 24;
