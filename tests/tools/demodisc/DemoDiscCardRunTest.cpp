@@ -10,6 +10,7 @@
 #include "CARDFolder.h"
 #include "CardImages.h"
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
 #include "isavegame.h"
@@ -44,8 +45,11 @@ void OnChange(void*, en_CHGCODE code)
     std::fflush(stdout);
 }
 
+// Nothing here looks at the frames (the banner comes from the disc's
+// image files): none is drawn.
 void StepHook(const char* step)
 {
+    DemoDraw(false);
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;

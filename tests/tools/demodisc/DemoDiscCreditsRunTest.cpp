@@ -36,12 +36,28 @@ int sShots = 0;
 const int kShots[] = {80, 140, 320};
 constexpr int kEndAt = 340;
 
+// Only the dumped frames are drawn, each from this many updates before
+// (the roll's place is worked out from its clock each frame).
+constexpr int kDrawLead = 6;
+
 void CreditsHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    bool draw = false;
+    for (int at : kShots)
+    {
+        draw = draw || (sUpdates >= at - kDrawLead && sUpdates <= at);
+    }
+    DemoDraw(draw);
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("MC01"))
     {
         return;

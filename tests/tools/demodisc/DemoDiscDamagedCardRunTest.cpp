@@ -26,8 +26,11 @@ namespace
 const char* const kChildEnv = "DEMODISC_DAMAGEDCARD_CHILD";
 const char* const kSlotEnv = "DEMODISC_DAMAGEDCARD_SLOT";
 
+// The load screen's messages are watched from the title on. Nothing here
+// looks at the pictures: no frame is drawn.
 void Hook(const char* step)
 {
+    DemoDraw(false);
     static bool watching = false;
     if (!watching && std::strcmp(step, "zSceneUpdate") == 0 && globals.sceneCur != nullptr &&
         globals.sceneCur->sceneID == SCENE_ID_MNU_START)

@@ -6,6 +6,7 @@
 // closes it.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kEnv = "DEMO_EXTRAS_RUN_CHILD";
+
+// The run draws only the frames it captures, each from this many retraces
+// (an update each) before.
+constexpr u32 kDrawLead = 6;
 
 // The user string's rectangle and the message text's, in 640 x 480 units
 // (the frame is 640 wide and 480 high).
@@ -54,7 +59,7 @@ TEST(DemoDiscExtrasRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 520, "-ini=EXTRAS.INI");
+    ProgramDiscPlayDrawingCaptures(disc, 520, "-ini=EXTRAS.INI", kDrawLead);
 }
 
 TEST(DemoDiscExtrasRun, TheKeyboardTypesAndAWrongCheatIsAnsweredAndKept)

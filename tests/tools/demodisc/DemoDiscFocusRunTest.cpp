@@ -6,6 +6,7 @@
 // QUIT its focus back; -ini=OPTIONS.INI: Down from MUSIC to EFFECTS).
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,10 @@ namespace
 constexpr const char* kPauseEnv = "DEMO_FOCUS_PAUSE_RUN_CHILD";
 constexpr const char* kOptionsEnv = "DEMO_FOCUS_OPTIONS_RUN_CHILD";
 constexpr const char* kKeysEnv = "DEMO_FOCUS_KEYS_RUN_CHILD";
+
+// The runs draw only the frames they capture, each from this many
+// retraces (an update each) before.
+constexpr u32 kDrawLead = 6;
 
 // A rectangle of the menu data's 640 x 480 units.
 struct Box
@@ -172,7 +177,7 @@ TEST(DemoDiscFocusRunChild, Pause)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 1200, nullptr);
+    ProgramDiscPlayDrawingCaptures(disc, 1200, nullptr, kDrawLead);
 }
 
 TEST(DemoDiscFocusRunChild, Options)
@@ -182,7 +187,7 @@ TEST(DemoDiscFocusRunChild, Options)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 520, "-ini=OPTIONS.INI");
+    ProgramDiscPlayDrawingCaptures(disc, 520, "-ini=OPTIONS.INI", kDrawLead);
 }
 
 TEST(DemoDiscFocusRunChild, Keys)
@@ -192,7 +197,7 @@ TEST(DemoDiscFocusRunChild, Keys)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 610, "-ini=EXTRAS.INI");
+    ProgramDiscPlayDrawingCaptures(disc, 610, "-ini=EXTRAS.INI", kDrawLead);
 }
 
 TEST(DemoDiscFocusRun, ThePauseItemsAndTheQuestionsAnswersShowTheFocus)

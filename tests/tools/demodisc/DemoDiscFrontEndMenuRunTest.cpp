@@ -10,6 +10,7 @@
 // way.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kEnv = "DEMO_FRONT_END_MENU_RUN_CHILD";
+
+// The run draws only the frames it captures, each from this many retraces
+// (an update each) before.
+constexpr u32 kDrawLead = 6;
 
 int R(unsigned p) { return int(p >> 16); }
 int G(unsigned p) { return int(p >> 8 & 0xFF); }
@@ -105,7 +110,7 @@ TEST(DemoDiscFrontEndMenuRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 1100, "-ini=FRONTEND.INI");
+    ProgramDiscPlayDrawingCaptures(disc, 1100, "-ini=FRONTEND.INI", kDrawLead);
 }
 
 TEST(DemoDiscFrontEndMenuRun, TitleMenuOptionsExtrasTitleMenuAndNewGame)

@@ -43,12 +43,28 @@ const xVec3 kNearView{0.0f, 2.6f, -0.5f};
 int sUpdates = 0;
 int sSceneInits = 0;
 
+// Only the two dumped frames are drawn, each from this many updates
+// before (the icon's fade and the swirl are worked out afresh each frame).
+constexpr int kDrawLead = 6;
+
+bool DrawDue(int at)
+{
+    return sUpdates >= at - kDrawLead && sUpdates <= at;
+}
+
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    DemoDraw(DrawDue(kNearAt) || DrawDue(kShotLate));
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(sUpdates < kNearAt ? &kFarView : &kNearView, xPI);

@@ -5,6 +5,7 @@
 // YES and A warps, and DE02 loads.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kEnv = "DEMO_MISSION_RUN_CHILD";
+
+// The run draws only the frames it captures, each from this many retraces
+// (an update each) before.
+constexpr u32 kDrawLead = 6;
 
 // The two glows' rectangles (640 x 480 units) and the question's band.
 constexpr int kGlowX[2] = {210, 350};
@@ -65,7 +70,7 @@ TEST(DemoDiscMissionRunChild, FrontEnd)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 720, "-ini=MISSION.INI");
+    ProgramDiscPlayDrawingCaptures(disc, 720, "-ini=MISSION.INI", kDrawLead);
 }
 
 TEST(DemoDiscMissionRun, TheStagesStepAndTheWarpAsksThenLoadsTheStage)

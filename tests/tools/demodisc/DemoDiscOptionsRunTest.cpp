@@ -6,6 +6,7 @@
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscDrawCaptures.h"
 #include "DemoDiscWav.h"
 #include "HostSettings.h"
 #include "ProgramDiscRun.h"
@@ -34,10 +35,15 @@ constexpr int kRate = 32000;
 
 int sUpdates = 0;
 
+// The run draws only the frames it captures, each from this many retraces
+// (an update each) before; the sound plays the same without the others.
+constexpr u32 kDrawLead = 6;
+
 // The music volume before and after the presses, for the parent to compare
 // with the WAV.
 void Hook(const char* step)
 {
+    DemoDrawNearCaptures(step);
     if (std::strcmp(step, "zSceneUpdate") != 0 || globals.sceneCur == nullptr ||
         globals.sceneCur->sceneID != xFourCC("MNOP"))
     {
@@ -100,6 +106,7 @@ TEST(DemoDiscOptionsRunChild, FrontEnd)
     s.inputScript = (fs::path(disc) / "input.txt").string();
     s.audioWav = "audio.wav";
     StartProgramHost(s);
+    DemoDrawCapturesOf(s.inputScript, kDrawLead);
     zmain_internal::SetStepHook(Hook);
     char arg0[] = "game";
     char arg1[] = "-ini=OPTIONS.INI";

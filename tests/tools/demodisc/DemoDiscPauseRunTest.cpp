@@ -5,6 +5,7 @@
 // (on the four sides of the panel's rectangle) and is gone in play.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,10 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kEnv = "DEMO_PAUSE_RUN_CHILD";
+
+// The run draws only the frames it captures, each from this many retraces
+// (an update each) before.
+constexpr u32 kDrawLead = 6;
 
 // The pause title's rectangle in the menu data's 640 x 480 units.
 constexpr int kTitleX = 170, kTitleY = 120, kTitleW = 300, kTitleH = 60;
@@ -94,7 +99,7 @@ TEST(DemoDiscPauseRunChild, Level)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlay(disc, 900, nullptr);
+    ProgramDiscPlayDrawingCaptures(disc, 900, nullptr, kDrawLead);
 }
 
 TEST(DemoDiscPauseRun, StartPausesAndStartOnResumePlaysOn)

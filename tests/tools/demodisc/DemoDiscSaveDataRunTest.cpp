@@ -7,6 +7,7 @@
 
 #include "CARDFolder.h"
 #include "DemoDisc.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "xGlobals.h"
 #include "zGlobals.h"
@@ -111,8 +112,10 @@ void SaveAndLoad()
     std::fflush(stdout);
 }
 
+// Nothing here looks at the frames: none is drawn.
 void StepHook(const char* step)
 {
+    DemoDraw(false);
     if (std::strcmp(step, "zSceneUpdate") == 0 && ++sUpdates == 60)
     {
         SaveAndLoad();

@@ -28,6 +28,8 @@
 #include "xScreenDump.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
+#include "zUICustom.h"
+#include "zUIMessageBox.h"
 #include "zUIQuorvalians.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,8 @@ namespace
 const char* const kChildEnv = "DEMODISC_SAVELOAD_CHILD";
 const char* const kModeEnv = "DEMODISC_SAVELOAD_MODE";
 const char* const kKillEnv = "DEMODISC_SAVELOAD_KILL";
+// Set for the runs whose captures the parent looks at: only those draw.
+const char* const kPicturesEnv = "DEMODISC_SAVELOAD_PICTURES";
 
 // The figure walks ahead from its start into the hide trigger (and, after
 // the load, three times as long, on through it into the end trigger).
@@ -62,6 +66,47 @@ bool SceneCompleted()
 int Now()
 {
     return int(vi_internal::RetraceCount() - sStart);
+}
+
+// The updates before a looked-at capture that are drawn as well: nothing
+// in these rooms and screens builds up over frames, a few are plenty.
+constexpr int kDrawLead = 6;
+
+// Nothing is drawn from the start of the run: only the frames near a
+// capture the parent looks at are, and none at all in a run whose pictures
+// nobody looks at (the runs killed during a save, the loads after them,
+// the damaged card test's earlier game).
+void DrawNothingFromTheStart()
+{
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
+}
+
+bool Pictures()
+{
+    static const bool looked = std::getenv(kPicturesEnv) != nullptr;
+    return looked;
+}
+
+// The mission-complete screen shows its notices (the autosave's, then
+// that it is saved), each for a few seconds, and asks its question as the
+// last one closes: true from kDrawLead updates before a notice of the
+// screen closes until the question has been dumped.
+bool QuestionNear()
+{
+    const zUICustomSysMessageManager* box = pSysMessageManager_Custom;
+    return sQuestion == 0 && SceneCompleted() && box != nullptr && box->infoTimer <= kDrawLead / 60.0f;
+}
+
+// Whether the frame at `now` is the capture at `shot` (both times from the
+// start of the script) or at most kDrawLead updates before it.
+bool Near(int now, int shot)
+{
+    return now >= shot - kDrawLead && now <= shot;
 }
 
 void Shot(const char* what)
@@ -129,6 +174,7 @@ DemoInputScript SaveScript(bool overwrite)
 
 void SaveHook(const char* step)
 {
+    DrawNothingFromTheStart();
     if (std::strcmp(step, "zSceneUpdate") != 0 && std::strcmp(step, "zSaveLoad_Tick") != 0)
     {
         return;
@@ -150,6 +196,10 @@ void SaveHook(const char* step)
         SaveScript(std::getenv(kKillEnv) != nullptr).Set("save run");
         return;
     }
+    // The fresh room, the marker hidden, the card list and the pause menu
+    // it goes back to are looked at; the slot list is not.
+    const int now = Now();
+    DemoDraw(Pictures() && (Near(now, 40) || Near(now, 190) || Near(now, 360) || Near(now, 1300)));
     switch (Now())
     {
     case 40:
@@ -190,6 +240,7 @@ void SaveHook(const char* step)
 
 void LoadHook(const char* step)
 {
+    DrawNothingFromTheStart();
     if (std::strcmp(step, "zSceneUpdate") != 0 && std::strcmp(step, "zSaveLoad_Tick") != 0)
     {
         return;
@@ -231,6 +282,9 @@ void LoadHook(const char* step)
         s.Set("load run, SV01");
         return;
     }
+    // The room as loaded is looked at, and the mission-complete screen's
+    // question; the front end's card list is not.
+    DemoDraw(Pictures() && (Near(Now(), 60) || QuestionNear()));
     if (Now() == 60)
     {
         PrintPosition("after the load");
@@ -266,10 +320,15 @@ void PrintSteps(const std::string& out)
 }
 
 // One child run in `root` of `mode` ("save" or "load"); `kill` names the
-// card write the save run ends at (0: none).
-std::string RunChild(const fs::path& root, const char* mode, int kill = 0)
+// card write the save run ends at (0: none); with `pictures` the parent
+// looks at its captures, and the run draws the frames around them.
+std::string RunChild(const fs::path& root, const char* mode, int kill = 0, bool pictures = false)
 {
     setenv(kModeEnv, mode, 1);
+    if (pictures)
+    {
+        setenv(kPicturesEnv, "1", 1);
+    }
     if (kill > 0)
     {
         setenv(kKillEnv, std::to_string(kill).c_str(), 1);
@@ -277,6 +336,7 @@ std::string RunChild(const fs::path& root, const char* mode, int kill = 0)
     const std::string out = RunTestChild(kChildEnv, root.string(), "DemoDiscSaveLoadChild.*");
     unsetenv(kModeEnv);
     unsetenv(kKillEnv);
+    unsetenv(kPicturesEnv);
     PrintSteps(out);
     return out;
 }
@@ -376,7 +436,7 @@ TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMark
         GTEST_SKIP();
     }
     const fs::path root = NewRoot("play");
-    const std::string saved = RunChild(root, "save");
+    const std::string saved = RunChild(root, "save", 0, true);
     const std::string savedTail = Tail(saved);
     ASSERT_NE(saved.find("capture 1 hidden"), std::string::npos) << savedTail;
 
@@ -430,7 +490,7 @@ TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMark
     {
         fs::remove(root / DemoDumpName(i));
     }
-    const std::string loaded = RunChild(root, "load");
+    const std::string loaded = RunChild(root, "load", 0, true);
     const std::string loadedTail = Tail(loaded);
     ASSERT_NE(loaded.find("capture 1 loaded"), std::string::npos) << loadedTail;
     const std::vector<std::string> loadSaid = Messages(loaded);
