@@ -39,16 +39,27 @@ const char* const kChildEnv = "DEMODISC_CAMWIDGETS_CHILD";
 constexpr int kFirst = 60;
 constexpr int kStep = 8;
 constexpr int kShots = 40;
+// Only the captured frames are drawn, each from this many updates before.
+constexpr int kDrawLead = 3;
 
 int sUpdates = 0;
 int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
     }
+    // The next captured update (this one's when it is).
+    const int next = sUpdates < kFirst ? kFirst : kFirst + (sUpdates - kFirst + kStep - 1) / kStep * kStep;
+    DemoDraw(next - sUpdates <= kDrawLead && (next - kFirst) / kStep < kShots);
     // The level's lights stay as they are, so the figure keeps its orange.
     DemoSceneHoldLights();
     if (sUpdates == 1)

@@ -38,6 +38,12 @@ xVec3 sStand = {17.0f, 0.0f, 11.0f};
 
 void GuardHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false); // the run reads states and hit points, no pixels
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;

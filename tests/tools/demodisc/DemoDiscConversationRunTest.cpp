@@ -74,9 +74,25 @@ int sLastShot = 0;
 // second line. The picture dumped is the last one shown, a frame or two
 // before the time seen here, so each lies well inside its span.
 const f32 kShotAt[] = {0.8f, 1.5f, 2.3f};
+// Drawing starts this much cutscene time before each capture.
+constexpr f32 kDrawLead = 0.15f;
+
+// Only the frames the cutscene run captures are drawn, each from a few
+// updates before; the other runs listen or read the shown movie frames
+// and draw nothing until then. Called at the start of each hook.
+void StartUndrawn()
+{
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
+}
 
 void CutsceneHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -94,6 +110,8 @@ void CutsceneHook(const char* step)
         sLastShot = sUpdates;
         gScreenDump = XSCREENDUMP_NATIVE;
     }
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE ||
+             (sShots < 3 && csn && csn->started && csn->Time >= kShotAt[sShots] - kDrawLead));
     // The last dump is written as its frame ends.
     if ((sShots == 3 && sUpdates > sLastShot + 4) || sUpdates > 1200)
     {
@@ -121,6 +139,7 @@ unsigned long long Mix()
 
 void TalkHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -221,6 +240,7 @@ int sRemarkAt = -1;
 
 void LeverHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -392,6 +412,7 @@ void SampleMovieFrame(u32)
 
 void MovieHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -414,6 +435,12 @@ void MovieHook(const char* step)
             sDoneAt = sUpdates;
         }
         return;
+    }
+    // The movie's frames are read as they are shown: drawn from a few
+    // updates before it starts.
+    if (sUpdates == sDoneAt + 17)
+    {
+        DemoDraw(true);
     }
     if (sUpdates == sDoneAt + 20)
     {

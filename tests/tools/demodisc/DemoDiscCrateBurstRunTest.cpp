@@ -39,6 +39,8 @@ int sShots = 0;
 // 120; the drops stick by 200, shrink from about 240 and are gone by 470.
 const int kShots[] = {220, 360, 490};
 constexpr int kEndAt = 500;
+// Only the captured frames are drawn, each from this many updates before.
+constexpr int kDrawLead = 8;
 
 void PrintGoo()
 {
@@ -58,6 +60,12 @@ void PrintGoo()
 
 void BurstHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -67,6 +75,12 @@ void BurstHook(const char* step)
         return;
     }
     DemoSceneHoldMarkerView();
+    bool draw = false;
+    for (int at : kShots)
+    {
+        draw = draw || (sUpdates >= at - kDrawLead && sUpdates <= at);
+    }
+    DemoDraw(draw);
     for (int at : kShots)
     {
         if (sUpdates != at)

@@ -65,6 +65,9 @@ constexpr int kPressEvery = 22;
 constexpr int kPresses = 3;
 constexpr int kEndAt = 540;
 constexpr u32 kStreakJoints = 2; // joints laid before the combo's capture
+// Only the captured frames are drawn, each from this many updates before
+// (the combo's from before the first press on).
+constexpr int kDrawLead = 8;
 
 // The world points whose screen places the parent reads.
 struct Spot
@@ -97,8 +100,20 @@ void Shot(const char* what)
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
+// True for the kDrawLead updates before update `at`.
+bool DrawDue(int at)
+{
+    return sUpdates >= at - kDrawLead && sUpdates < at;
+}
+
 void EffectsHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -176,6 +191,9 @@ void EffectsHook(const char* step)
             Shot("streak");
         }
     }
+    const bool ringDue = sShockAt >= 0 && (DrawDue(sShockAt + kShockEarly) || DrawDue(sShockAt + kShockLate));
+    const bool streakDue = sStreakShot < 0 && sUpdates >= kFirstPress - kDrawLead && sUpdates < kEndAt;
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || DrawDue(kStillA) || DrawDue(kStillB) || ringDue || streakDue);
     std::fflush(stdout);
 }
 

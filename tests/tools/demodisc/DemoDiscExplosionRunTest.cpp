@@ -9,6 +9,7 @@
 // (Blasts fired while the picture is black, as the scene starts, are not
 // counted, nor one too late in the run to have faded by its end.)
 
+#include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramRun.h"
 #include "xString.h"
@@ -28,6 +29,10 @@ const char* const kChildEnv = "DEMODISC_EXPLOSION_CHILD";
 constexpr int kArm = 40;   // update at which the test blast is switched on
 constexpr int kLast = 480; // the run ends after this update
 constexpr int kPerSecond = 60; // scene updates a second in this run
+// Every frame from this update on is counted after it is drawn; the ones
+// before are not drawn, but for a few updates of lead.
+constexpr int kCountFrom = 20;
+constexpr int kDrawLead = 8;
 
 int sUpdates = 0;
 
@@ -50,9 +55,16 @@ unsigned BrightPixels()
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") == 0)
     {
-        if (++sUpdates == kArm)
+        DemoDraw(++sUpdates >= kCountFrom - kDrawLead);
+        if (sUpdates == kArm)
         {
             zExplosion::test_settings& t = zExplosion::get_test_settings();
             t.repeat_every = 2.0f;
@@ -62,7 +74,7 @@ void StepHook(const char* step)
         }
         return;
     }
-    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < 20)
+    if (std::strcmp(step, "zCamEndRender") != 0 || sUpdates < kCountFrom)
     {
         return;
     }

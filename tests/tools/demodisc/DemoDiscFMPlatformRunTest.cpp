@@ -60,6 +60,9 @@ constexpr int kSwooshTo = 480; // two periods of 2 s later
 const xVec3 kViewFrom{40.0f, 3.0f, -27.0f};
 constexpr f32 kViewYaw = xPI; // looking -z
 constexpr u32 kFMColumns = 110; // where the FM platform shows
+// Only the captured frames are drawn, each from this many updates before
+// (the return's from before the first update it can be taken at).
+constexpr int kDrawLead = 8;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -83,6 +86,12 @@ s32 Swooshes()
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -159,6 +168,12 @@ void StepHook(const char* step)
             gScreenDump = XSCREENDUMP_NATIVE;
         }
     }
+    bool draw = shootNow || (!sReturnShot && sUpdates >= kReturnFrom - kDrawLead);
+    for (int at : kShots)
+    {
+        draw = draw || (sUpdates >= at - kDrawLead && sUpdates < at);
+    }
+    DemoDraw(draw);
     std::fflush(stdout);
 }
 

@@ -90,6 +90,9 @@ const xVec3 kWallLow{-8.0f, 0.5f, -13.9f}, kWallHigh{-5.0f, 3.0f, -13.9f};
 // Above the water (x -5 .. -2 at z 4) the crate is tossed into.
 const xVec3 kWaterLow{-5.0f, 0.0f, 4.0f}, kWaterHigh{-2.0f, 2.5f, 4.0f};
 constexpr int kSplashShotAfter = 12; // updates after the crate met the water
+// Updates drawn before a dumped frame: the flames, wisps and the splash
+// are particles the updates move, but give the picture a few frames.
+constexpr int kDrawLead = 8;
 
 enum class Mode
 {
@@ -207,6 +210,16 @@ void WalkUpdate(zPlayer* player)
         Shot("plant", player);
         sPlantShot = true;
     }
+    // Only the dumped frames are drawn, each from a few updates before:
+    // the burning doorway at a fixed update, the passing as the figure
+    // nears the doorway, the splash from the crate meeting the water, the
+    // plant from a little after the kindling went out.
+    const bool dumped = gScreenDump == XSCREENDUMP_NATIVE;
+    const bool burningDue = sUpdates >= kShotBurning - kDrawLead && sUpdates < kShotBurning;
+    const bool passDue = !sPassed && sUpdates > kWalkAt && pos.z < 1.0f;
+    const bool splashDue = !sSplashShot && sSplashAt >= 0;
+    const bool plantDue = !sPlantShot && sKindlingOut >= 0 && sUpdates >= sKindlingOut + kPlantAfter - kDrawLead;
+    DemoDraw(dumped || burningDue || passDue || splashDue || plantDue);
 }
 
 void BlastUpdate(zPlayer* player)
@@ -219,10 +232,19 @@ void BlastUpdate(zPlayer* player)
     {
         player->LoadCheckPointB(kBlastFigure, 0.0f);
     }
+    // Every frame from the figure's placing on is counted after it is
+    // drawn; the ones before are not drawn.
+    DemoDraw(sUpdates >= kPlaceAt + 4 - kDrawLead);
 }
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false); // drawn only around the frames the run looks at
+    }
     if (DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         if (!InFI01())

@@ -39,6 +39,11 @@ constexpr int kShotMoved = 60;
 constexpr int kWalkAt = 62;
 constexpr int kWalkFor = 90;
 constexpr int kLastUpdate = 170;
+// Only the walk run's dumped frames are drawn, each from this many updates
+// before (the passing from two units short of the line it is taken at);
+// the stand run looks at no pixels and draws nothing.
+constexpr int kDrawLead = 4;
+constexpr f32 kPassedZ = -41.0f;
 
 // Behind the area, above the figure's head, looking along -z.
 const xVec3 kViewFrom{-80.0f, 4.0f, -26.0f};
@@ -83,6 +88,12 @@ void Shot(const char* what, zPlayer* player)
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -129,10 +140,17 @@ void StepHook(const char* step)
         Shot("moved", player);
     }
     // Once the figure has passed the doorway.
-    if (sMode == Mode::Walk && !sAfterShot && sUpdates > kWalkAt && pos.z < -41.0f)
+    if (sMode == Mode::Walk && !sAfterShot && sUpdates > kWalkAt && pos.z < kPassedZ)
     {
         Shot("passed", player);
         sAfterShot = true;
+    }
+    if (sMode == Mode::Walk)
+    {
+        const bool fixedDue = (sUpdates >= kShotBurning - kDrawLead && sUpdates < kShotBurning) ||
+                              (sUpdates >= kShotMoved - kDrawLead && sUpdates < kShotMoved);
+        const bool passDue = !sAfterShot && sUpdates > kWalkAt && pos.z < kPassedZ + 2.0f;
+        DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || fixedDue || passDue);
     }
     std::fflush(stdout);
 }

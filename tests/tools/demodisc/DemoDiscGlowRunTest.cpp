@@ -5,6 +5,7 @@
 // from it the two frames agree.
 
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
 #include "RwCamera.h"
@@ -53,15 +54,29 @@ void PrintBox()
 }
 
 bool sGlowOff = false;
+// The shot is taken no sooner than this many updates in.
+constexpr int kSettleUpdates = 20;
+// Updates drawn before the first the shot can be taken at: the glow pass
+// works from the frame's own copy, but give it a few frames.
+constexpr int kDrawLead = 8;
 
-// Captures the first still frame after the scene has settled.
+// Captures the first still frame after the scene has settled. Only the
+// frames from a little before the earliest update the shot can be taken
+// at up to the shot are drawn.
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
     }
     ++sSceneUpdates;
+    DemoDraw(!sShot && sSceneUpdates > kSettleUpdates - kDrawLead);
     xFXHighDynamicRangeGetTuning().render = !sGlowOff;
     sNumFlareSources = 0;
     sNumFlares = 0;
@@ -73,7 +88,7 @@ void StepHook(const char* step)
     }
     // The generators' arcs flicker at random (and glow): they are put out.
     DemoSceneHoldArcs();
-    if (sShot || sSceneUpdates <= 20 || !DemoSceneStill())
+    if (sShot || sSceneUpdates <= kSettleUpdates || !DemoSceneStill())
     {
         return;
     }

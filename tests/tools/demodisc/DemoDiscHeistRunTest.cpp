@@ -50,9 +50,17 @@ constexpr int kDistractAt = 350; // X: leaves the lookout, starts the distractio
 constexpr int kEndAt = 580;
 // Captures: the overview before the walk, and twice during it.
 const int kShots[] = {kSelectAt - 8, kCommandAt + 50, kCommandAt + 140};
+// Only the captured frames are drawn, each from this many updates before.
+constexpr int kDrawLead = 8;
 
 void HeistHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -76,6 +84,7 @@ void HeistHook(const char* step)
     {
         DemoGivePlayerItsPad(DemoPlayer());
     }
+    bool draw = false;
     for (int at : kShots)
     {
         if (sUpdates == at)
@@ -83,7 +92,9 @@ void HeistHook(const char* step)
             std::printf("capture %d at update %d\n", sShots++, sUpdates);
             gScreenDump = XSCREENDUMP_NATIVE;
         }
+        draw = draw || (sUpdates >= at - kDrawLead && sUpdates <= at);
     }
+    DemoDraw(draw);
     std::fflush(stdout);
 }
 

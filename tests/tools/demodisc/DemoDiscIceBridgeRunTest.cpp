@@ -60,6 +60,14 @@ constexpr int kAfter = 60; // updates after the cutscene's end
 constexpr int kShotCount = kTimedShots + 1;
 constexpr int kEnd = 480;
 constexpr float kPathViewFrom = 3.0f; // cutscene time
+// The path view is counted in the first frame from each of these cutscene
+// times that takes no dump: before it is switched on, and once it is.
+constexpr float kPathOffFrom = 1.0f;
+constexpr float kPathOnFrom = kPathViewFrom + 0.5f;
+// Only the frames captured or counted are drawn, each from this much
+// before (in cutscene time, and in updates for the capture after it).
+constexpr float kDrawLeadTime = 0.15f;
+constexpr int kDrawLead = 8;
 bool sInScene = false;
 // Path view pixels (red to yellow, green) in one frame before the view is
 // on and one after: -1 until counted.
@@ -89,6 +97,12 @@ void CountPathView(int k)
 
 void Hook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (std::strcmp(step, "zCamEndRender") == 0)
     {
         const xCutscene* csn = sInScene && globals.cmgr != nullptr ? xCutscene_CurrentCutscene() : nullptr;
@@ -96,7 +110,7 @@ void Hook(const char* step)
         {
             return;
         }
-        const int k = csn->Time >= kPathViewFrom + 0.5f ? 1 : (csn->Time >= 1.0f && csn->Time < kPathViewFrom ? 0 : -1);
+        const int k = csn->Time >= kPathOnFrom ? 1 : (csn->Time >= kPathOffFrom && csn->Time < kPathViewFrom ? 0 : -1);
         if (k >= 0 && sPathLines[k] < 0)
         {
             CountPathView(k);
@@ -157,6 +171,12 @@ void Hook(const char* step)
         sShots++;
         gScreenDump = XSCREENDUMP_NATIVE;
     }
+    const f32 t = csn != nullptr && csn->started ? csn->Time : -1.0f;
+    const bool shotDue = sShots < kTimedShots && t >= kTimes[sShots] - kDrawLeadTime;
+    const bool countDue = (sPathLines[0] < 0 && t >= kPathOffFrom - kDrawLeadTime) ||
+                          (sPathLines[1] < 0 && t >= kPathOnFrom - kDrawLeadTime);
+    const bool afterDue = sEndedAt > 0 && sShots == kTimedShots && sUpdates >= sEndedAt + kAfter - kDrawLead;
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || shotDue || countDue || afterDue);
     std::fflush(stdout);
 }
 

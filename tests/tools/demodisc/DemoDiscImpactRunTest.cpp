@@ -55,6 +55,11 @@ constexpr int kPunchEvery = 18;
 constexpr int kMenuOpen = 400; // the tweak menu loads autotweaks.ini
 constexpr int kMenuClose = 412;
 constexpr int kEndAt = 660;
+// The checks read the pixels of the frames from this update on (the
+// generator's bursts, then the lever, the crate and the test emitters);
+// the ones before are not drawn, but for a few updates of lead.
+constexpr int kLookFrom = 60;
+constexpr int kDrawLead = 8;
 constexpr int kW = 512;
 constexpr int kH = 480;
 
@@ -109,6 +114,12 @@ int Units(int system)
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         sInScene = globals.sceneCur != nullptr && globals.sceneCur->sceneID == xFourCC("IM01");
@@ -127,6 +138,7 @@ void StepHook(const char* step)
             }
             s.Set("impact run");
         }
+        DemoDraw(sUpdates >= kLookFrom - kDrawLead);
         if (sUpdates == kPadAt)
         {
             DemoGivePlayerItsPad(DemoPlayer());
@@ -258,7 +270,7 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
         {
             pull = x.f;
         }
-        if (!in(x, 60, kMenuOpen) || (pull >= 0 && x.f < pull + 60))
+        if (!in(x, kLookFrom, kMenuOpen) || (pull >= 0 && x.f < pull + 60))
         {
             continue;
         }

@@ -40,11 +40,32 @@ int sUpdates = 0;
 int sSceneInits = 0;
 int sShots = 0;
 
+// Only the captured frames are drawn, each from this many updates before.
+constexpr int kDrawLead = 8;
+
+// Not the loading frames either: called first thing in each hook.
+void StartUndrawn()
+{
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
+}
+
+// True for the kDrawLead updates before update `at` and at it.
+bool DrawDue(int updates, int at)
+{
+    return updates >= at - kDrawLead && updates <= at;
+}
+
 // MG01: a capture once the scene has settled.
 constexpr int kMg01ShotAt = 80;
 
 void Mg01Hook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -58,6 +79,7 @@ void Mg01Hook(const char* step)
         std::printf("capture %d at update %d\n", sShots++, sUpdates);
         gScreenDump = XSCREENDUMP_NATIVE;
     }
+    DemoDraw(DrawDue(sUpdates, kMg01ShotAt));
 }
 
 // DE01: the script's presses in updates (a retrace each, 1/60 s) from
@@ -77,6 +99,7 @@ const xVec3 kViewFrom{40.0f, 2.5f, 32.0f};
 
 void MasherHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -103,6 +126,7 @@ void MasherHook(const char* step)
     {
         DemoGivePlayerItsPad(player);
     }
+    bool draw = false;
     for (int at : kShots)
     {
         if (sUpdates == at)
@@ -110,7 +134,9 @@ void MasherHook(const char* step)
             std::printf("capture %d at update %d still %d\n", sShots++, sUpdates, DemoSceneStill() ? 1 : 0);
             gScreenDump = XSCREENDUMP_NATIVE;
         }
+        draw = draw || DrawDue(sUpdates, at);
     }
+    DemoDraw(draw);
     std::fflush(stdout);
 }
 

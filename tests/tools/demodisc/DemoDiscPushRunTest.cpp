@@ -65,6 +65,28 @@ constexpr int kEndAt = 680;
 const xVec3 kViewFrom{2.5f, 3.0f, -8.0f};
 // The lantern while its beam moves.
 const int kLanternShots[] = {80, 96};
+constexpr int kBlockShotAfter = 20; // updates after the figure let go
+// Updates drawn before a dumped frame; the runs draw nothing else.
+constexpr int kDrawLead = 6;
+
+// Not the loading frames either, and nothing at all in the walk run, which
+// looks at no pixels: called first thing in each hook.
+void StartUndrawn()
+{
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
+}
+
+// True for the kDrawLead updates before update `at` (none while `at` is
+// still unknown, below 0).
+bool DrawDue(int updates, int at)
+{
+    return at >= 0 && updates >= at - kDrawLead && updates < at;
+}
 
 enum Phase
 {
@@ -115,6 +137,7 @@ bool InState(const xAnimState* s, const char* name)
 
 void StepHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -229,7 +252,7 @@ void StepHook(const char* step)
                 }
                 std::printf("\n");
             }
-            if (sUpdates == sDoneAt + 20)
+            if (sUpdates == sDoneAt + kBlockShotAfter)
             {
                 const xVec3 centre{b.x, b.y + 0.48f, b.z};
                 std::printf("shot %d block at column %.4f row %.4f\n", sShots++, DemoScreenCoord(centre, true),
@@ -286,6 +309,13 @@ void StepHook(const char* step)
             break;
         }
     }
+    // Drawn only for the dumps: the lantern twice, the block once it is let go.
+    bool due = gScreenDump == XSCREENDUMP_NATIVE || DrawDue(sUpdates, sDoneAt >= 0 ? sDoneAt + kBlockShotAfter : -1);
+    for (int at : kLanternShots)
+    {
+        due = due || DrawDue(sUpdates, at);
+    }
+    DemoDraw(due);
     std::fflush(stdout);
 }
 
@@ -357,6 +387,7 @@ bool Red(unsigned p)
 const char* const kBounceEnv = "DEMODISC_BOUNCE_CHILD";
 constexpr int kBounceDropAt = 40;
 constexpr int kBounceEndAt = 240;
+constexpr int kLedgeShotAfter = 40; // updates after the landing
 // The pad at (-3, 0, -9.5), the ledge x -4..-2, y 0..2.5, z -7.5..-3.5.
 const xVec3 kBounceDrop{-3.0f, 2.0f, -9.5f};
 const xVec3 kBounceViewFrom{5.0f, 5.0f, -6.5f};
@@ -373,6 +404,7 @@ const xAnimState* bLastBoardState = nullptr;
 
 void BounceHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, bSceneInits, bUpdates))
     {
         return;
@@ -433,7 +465,7 @@ void BounceHook(const char* step)
     {
         bLandedAt = bUpdates;
     }
-    if (bLandedAt > 0 && bUpdates == bLandedAt + 40)
+    if (bLandedAt > 0 && bUpdates == bLandedAt + kLedgeShotAfter)
     {
         std::printf("shot %d on the ledge at %.3f %.3f %.3f edge row %.4f\n", bShots++, double(p.x), double(p.y),
                     double(p.z), DemoScreenRow(edge));
@@ -443,6 +475,10 @@ void BounceHook(const char* step)
     {
         std::printf("bounce end at %.3f %.3f %.3f\n", double(p.x), double(p.y), double(p.z));
     }
+    // Drawn only for the dumps: from the drop onto the pad until the throw
+    // begins, and before the shot on the ledge.
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || (bUpdates >= kBounceDropAt - kDrawLead && !bThrown) ||
+             DrawDue(bUpdates, bLandedAt >= 0 ? bLandedAt + kLedgeShotAfter : -1));
     std::fflush(stdout);
 }
 
@@ -470,6 +506,7 @@ const xAnimState* wLastState = nullptr;
 
 void WalkHook(const char* step)
 {
+    StartUndrawn();
     if (!DemoFirstSceneUpdate(step, wSceneInits, wUpdates))
     {
         return;

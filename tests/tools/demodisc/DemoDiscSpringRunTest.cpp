@@ -65,6 +65,11 @@ constexpr int kTrampolinePressAt = 80;
 // Held longer than the chargeboard's compression (half a second).
 constexpr int kChargeHold = 48;
 constexpr int kStandShotAt = 56;
+// Updates drawn before a dumped frame.
+constexpr int kDrawLead = 6;
+// Rising less than this a retrace, a thrown figure is a few updates short
+// of its highest point: drawing starts there for the apex's shot.
+constexpr f32 kNearApexRise = 0.1f;
 
 enum class Mode
 {
@@ -166,6 +171,12 @@ void Shot(zPlayer* player, const char* what)
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false); // drawn only around the frames the run dumps
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -243,6 +254,14 @@ void StepHook(const char* step)
         }
         break;
     }
+    // Drawn from a few updates before each shot: the fixed ones by the
+    // update, the apex as the throw's rise slows.
+    const int fixedShot = sMode->mode == Mode::Launch || sMode->mode == Mode::Walk ? kLaunchShotAt
+                          : sMode->mode == Mode::Charge                            ? kStandShotAt
+                                                                                   : -1;
+    const bool fixedDue = fixedShot >= 0 && sUpdates >= fixedShot - kDrawLead && sUpdates < fixedShot;
+    const bool apexDue = sBoarded && !sApexShot && pos.y > kFloorY + 0.5f && pos.y - sPrevY < kNearApexRise;
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || fixedDue || apexDue);
     sPrevY = pos.y;
     std::fflush(stdout);
 }

@@ -32,12 +32,20 @@ const char* const kChildEnv = "DEMODISC_STEER_CHILD";
 // before the push, and well after it.
 const int kShotAt[] = {80, 130};
 const int kPushAt = 82;
+// Only the captured frames are drawn, each from this many updates before.
+constexpr int kDrawLead = 8;
 
 int sUpdates = 0;
 int sSceneInits = 0;
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -58,6 +66,12 @@ void StepHook(const char* step)
     {
         DemoGivePlayerItsPad(player);
     }
+    bool draw = false;
+    for (int at : kShotAt)
+    {
+        draw = draw || (sUpdates >= at - kDrawLead && sUpdates <= at);
+    }
+    DemoDraw(draw);
     for (int at : kShotAt)
     {
         if (sUpdates == at)

@@ -38,6 +38,10 @@ constexpr int kMashEvery = 8;
 constexpr int kEndAt = 1760;
 constexpr int kW = 512;
 constexpr int kH = 480;
+// The game's state once the result image shows; of those frames only the
+// last is looked at, drawn from a few updates before.
+constexpr int kGameEndState = 4;
+constexpr int kDrawLead = 8;
 
 int sUpdates = 0;
 int sSceneInits = 0;
@@ -61,6 +65,12 @@ template <class F> unsigned Count(int x0, int y0, int x1, int y1, F is)
 
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false); // not the loading frames
+    }
     if (DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         sInScene = globals.sceneCur != nullptr && globals.sceneCur->sceneID == xFourCC("MG62");
@@ -68,6 +78,9 @@ void StepHook(const char* step)
         {
             return;
         }
+        // Every frame of the game is counted up to the result image.
+        const zMiniGameGrapeStomper* game = zMiniGameGrapeStomperGet();
+        DemoDraw(game == nullptr || int(game->gameState) != kGameEndState || sUpdates >= kEndAt - kDrawLead);
         if (sUpdates == 1)
         {
             DemoInputScript s;
@@ -159,7 +172,7 @@ TEST(DemoDiscStomper, MashingStompsSplashesAndTheCountUpSplats)
         }
     }
     ASSERT_GE(s.size(), size_t(kEndAt - kPadAt - 20)) << shown;
-    const int kPlay = 2, kStageEnd = 3, kGameEnd = 4;
+    const int kPlay = 2, kStageEnd = 3, kGameEnd = kGameEndState;
     // Play: each stomp counts, and juice splashes (blue) by the feet.
     int stompsWithSplash = 0, stomps = 0, finalScore = 0;
     for (size_t i = 1; i < s.size(); i++)

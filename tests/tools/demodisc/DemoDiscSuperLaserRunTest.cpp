@@ -67,8 +67,20 @@ void Capture(const z::uber_laser* s)
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
+// The capture before the shot, and the last one's delay after it is gone.
+constexpr int kBeforeAt = 25;
+constexpr int kAfterGone = 150;
+// Updates drawn before a capture at a known update.
+constexpr int kDrawLead = 8;
+
 void LaserHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false); // only around the captures
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -79,7 +91,7 @@ void LaserHook(const char* step)
     }
     g_dbdisp_stdlog = 1;
     const z::uber_laser* s = Shot();
-    if (sUpdates == 25)
+    if (sUpdates == kBeforeAt)
     {
         Capture(s); // before the first shot
     }
@@ -102,10 +114,17 @@ void LaserHook(const char* step)
     {
         sGoneAt = sUpdates;
     }
-    if (sShots == 3 && sGoneAt >= 0 && sUpdates == sGoneAt + 150)
+    if (sShots == 3 && sGoneAt >= 0 && sUpdates == sGoneAt + kAfterGone)
     {
         Capture(nullptr);
     }
+    // Drawn from a few updates before each capture: the two of the orb
+    // through the targeting, which they are taken in as the orb grows (the
+    // first some ten updates into it).
+    const bool orbDue = (sShots == 1 || sShots == 2) && s != nullptr && s->get_state() == z::uber_laser::TARGET;
+    const bool beforeDue = sUpdates >= kBeforeAt - kDrawLead && sUpdates <= kBeforeAt;
+    const bool afterDue = sShots == 3 && sGoneAt >= 0 && sUpdates >= sGoneAt + kAfterGone - kDrawLead;
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || orbDue || beforeDue || afterDue);
     std::fflush(stdout);
 }
 

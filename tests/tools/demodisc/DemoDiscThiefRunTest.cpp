@@ -90,8 +90,24 @@ void Shot(const char* what, zNPCBase* npc, zCarryableObject* crate, zPlayer* pla
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
+// Updates drawn before a shot; nothing else is drawn.
+constexpr int kDrawLead = 8;
+
+// True for the kDrawLead updates before `since` + `after` (nothing while
+// `since` is unknown, below 0).
+bool DrawDue(int since, int after)
+{
+    return since >= 0 && sUpdates >= since + after - kDrawLead && sUpdates < since + after;
+}
+
 void StepHook(const char* step)
 {
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -192,6 +208,12 @@ void StepHook(const char* step)
                     state, double(t.x), double(t.z), double(c.x), double(c.y), double(c.z), double(p.x),
                     double(p.z), cp && crate && cp->carry.grabbed == crate ? 1 : 0);
     }
+    // Drawn only for the shots: a few updates before each of the runner's
+    // and the dropped crate's, and for the thief's way back to the crate
+    // (it chases it again once it is over its confusion).
+    const bool backDue = sDropSince >= 0 && sBackShot < 0 && state == eThiefState_Chase;
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || backDue || DrawDue(sRunSince, 12) || DrawDue(sRunSince, 44) ||
+             DrawDue(sDropSince, 28) || DrawDue(sDropSince, 56));
     std::fflush(stdout);
 }
 } // namespace
