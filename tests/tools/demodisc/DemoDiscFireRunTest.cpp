@@ -31,7 +31,7 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_FIRE_CHILD";
 
-// Scene updates (two retraces each).
+// Scene updates (one retrace each).
 constexpr int kPadAt = 10;
 constexpr int kPlaceAt = 20;
 constexpr int kShotBurning = 40;

@@ -30,7 +30,7 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_ICON_CHILD";
-// Scene updates (two retraces each).
+// Scene updates (one retrace each).
 constexpr int kPadAt = 10;
 constexpr int kPlaceAt = 20;
 constexpr int kNearAt = 40;

@@ -57,8 +57,8 @@ void StepHook(const char* step)
     {
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
-        // A pad in port 0, pushed sideways for about a quarter of a second from about update
-        // 81 on (two retraces an update).
+        // A pad in port 0, pushed sideways for 16 updates (about a quarter
+        // of a second, one retrace an update) from kPushAt on.
         DemoInputScript().At(kPushAt, "pad0 stick=-40,0").At(kPushAt, "pad0 stick=0,0", 16).Set("steer run");
     }
     zPlayer* player = DemoPlayer();
