@@ -66,6 +66,37 @@ inline void DemoDraw(bool draw)
     }
 }
 
+// For the step hook of a run that draws nothing at first: its first call
+// turns drawing off (the loading frames too).
+inline void DemoDrawNothingAtFirst()
+{
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        DemoDraw(false);
+    }
+}
+
+// Whether a run that looks at the frames of the updates `shots` only
+// draws update `update`: from `lead` updates before a shot up to it.
+template <typename Shots>
+bool DemoNearShot(int update, const Shots& shots, int lead)
+{
+    for (int at : shots)
+    {
+        if (update >= at - lead && update <= at)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+inline bool DemoNearShot(int update, std::initializer_list<int> shots, int lead)
+{
+    return DemoNearShot<std::initializer_list<int>>(update, shots, lead);
+}
+
 // A scene id's four letters ("DE01").
 inline std::string DemoSceneText(u32 id)
 {

@@ -41,19 +41,6 @@ constexpr int kEndAt = 45;
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void CompassHook(const char* step)
 {
     // From the start: the dispatcher's links fire at scene prepare, before
@@ -67,7 +54,7 @@ void CompassHook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("HW01"))
     {
         return;

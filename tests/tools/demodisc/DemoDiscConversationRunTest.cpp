@@ -79,20 +79,11 @@ constexpr f32 kDrawLead = 0.15f;
 
 // Only the frames the cutscene run captures are drawn, each from a few
 // updates before; the other runs listen or read the shown movie frames
-// and draw nothing until then. Called at the start of each hook.
-void StartUndrawn()
-{
-    static bool started = false;
-    if (!started)
-    {
-        started = true;
-        DemoDraw(false);
-    }
-}
+// and draw nothing until then. Each hook starts with DemoDrawNothingAtFirst.
 
 void CutsceneHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -139,7 +130,7 @@ unsigned long long Mix()
 
 void TalkHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -240,7 +231,7 @@ int sRemarkAt = -1;
 
 void LeverHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -412,7 +403,7 @@ void SampleMovieFrame(u32)
 
 void MovieHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;

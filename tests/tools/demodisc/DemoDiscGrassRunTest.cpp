@@ -40,19 +40,6 @@ const int kShots[] = {kGrassAt, kSwayAt, kShotAt};
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void GrassHook(const char* step)
 {
     if (sUpdates == 0)
@@ -63,7 +50,7 @@ void GrassHook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("GS01"))
     {
         return;

@@ -65,19 +65,6 @@ void Strike(const char* surface, const xVec3& at)
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void Hook(const char* step)
 {
     if (sUpdates == 0)
@@ -88,7 +75,7 @@ void Hook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("HF01"))
     {
         return;

@@ -60,19 +60,6 @@ void PrintSegment(const char* what, const xVec3& a, const xVec3& b)
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void LightningHook(const char* step)
 {
     if (sUpdates == 0)
@@ -83,7 +70,7 @@ void LightningHook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("LB01"))
     {
         return;

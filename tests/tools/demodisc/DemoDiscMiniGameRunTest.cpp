@@ -43,17 +43,6 @@ int sShots = 0;
 // Only the captured frames are drawn, each from this many updates before.
 constexpr int kDrawLead = 8;
 
-// Not the loading frames either: called first thing in each hook.
-void StartUndrawn()
-{
-    static bool started = false;
-    if (!started)
-    {
-        started = true;
-        DemoDraw(false);
-    }
-}
-
 // True for the kDrawLead updates before update `at` and at it.
 bool DrawDue(int updates, int at)
 {
@@ -65,7 +54,7 @@ constexpr int kMg01ShotAt = 80;
 
 void Mg01Hook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -99,7 +88,7 @@ const xVec3 kViewFrom{40.0f, 2.5f, 32.0f};
 
 void MasherHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;

@@ -58,19 +58,6 @@ const xVec3 kLampCorners[] = {{39.75f, 1.25f, -0.5f}, {40.25f, 0.75f, -0.5f}};
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void PopHook(const char* step)
 {
     if (sUpdates == 0)
@@ -81,7 +68,7 @@ void PopHook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PO01"))
     {
         return;

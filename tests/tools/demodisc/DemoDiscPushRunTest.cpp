@@ -70,16 +70,7 @@ constexpr int kBlockShotAfter = 20; // updates after the figure let go
 constexpr int kDrawLead = 6;
 
 // Not the loading frames either, and nothing at all in the walk run, which
-// looks at no pixels: called first thing in each hook.
-void StartUndrawn()
-{
-    static bool started = false;
-    if (!started)
-    {
-        started = true;
-        DemoDraw(false);
-    }
-}
+// looks at no pixels: each hook starts with DemoDrawNothingAtFirst.
 
 // True for the kDrawLead updates before update `at` (none while `at` is
 // still unknown, below 0).
@@ -137,7 +128,7 @@ bool InState(const xAnimState* s, const char* name)
 
 void StepHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -404,7 +395,7 @@ const xAnimState* bLastBoardState = nullptr;
 
 void BounceHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, bSceneInits, bUpdates))
     {
         return;
@@ -506,7 +497,7 @@ const xAnimState* wLastState = nullptr;
 
 void WalkHook(const char* step)
 {
-    StartUndrawn();
+    DemoDrawNothingAtFirst();
     if (!DemoFirstSceneUpdate(step, wSceneInits, wUpdates))
     {
         return;

@@ -56,19 +56,6 @@ int sShots = 0;
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void StepHook(const char* step)
 {
     if (sUpdates == 0)
@@ -79,7 +66,7 @@ void StepHook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     DemoSceneHoldLevelLogic();
     DemoSceneHoldLights();
     DemoSceneHoldMarkerView(&kViewFrom, kViewYaw);

@@ -76,15 +76,6 @@ constexpr int kDrawLead = 6;
 // capture the parent looks at are, and none at all in a run whose pictures
 // nobody looks at (the runs killed during a save, the loads after them,
 // the damaged card test's earlier game).
-void DrawNothingFromTheStart()
-{
-    static bool started = false;
-    if (!started)
-    {
-        started = true;
-        DemoDraw(false);
-    }
-}
 
 bool Pictures()
 {
@@ -174,7 +165,7 @@ DemoInputScript SaveScript(bool overwrite)
 
 void SaveHook(const char* step)
 {
-    DrawNothingFromTheStart();
+    DemoDrawNothingAtFirst();
     if (std::strcmp(step, "zSceneUpdate") != 0 && std::strcmp(step, "zSaveLoad_Tick") != 0)
     {
         return;
@@ -240,7 +231,7 @@ void SaveHook(const char* step)
 
 void LoadHook(const char* step)
 {
-    DrawNothingFromTheStart();
+    DemoDrawNothingAtFirst();
     if (std::strcmp(step, "zSceneUpdate") != 0 && std::strcmp(step, "zSaveLoad_Tick") != 0)
     {
         return;

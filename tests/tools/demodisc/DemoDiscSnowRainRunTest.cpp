@@ -47,19 +47,6 @@ const xVec3 kRainCorners[] = {{77.0f, 10.0f, 5.0f}, {83.0f, 0.0f, 5.0f}};
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void SnowRainHook(const char* step)
 {
     if (sUpdates == 0)
@@ -70,7 +57,7 @@ void SnowRainHook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("SN01"))
     {
         return;

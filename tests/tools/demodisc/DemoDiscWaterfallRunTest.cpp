@@ -49,19 +49,6 @@ constexpr int kShotLead = 8;
 const xVec3 kSources[] = {{-1.2f, 2.3f, 1.5f}, {1.2f, 2.3f, 1.5f}};
 const xVec3 kFloorBelow[] = {{-1.2f, 0.0f, 1.2f}, {1.2f, 0.0f, 1.2f}};
 
-// Only the captured frames are drawn, each from a few updates before it.
-bool DrawnUpdate(int update)
-{
-    for (int at : kShots)
-    {
-        if (update >= at - kShotLead && update <= at)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void WaterfallHook(const char* step)
 {
     if (sUpdates == 0)
@@ -72,7 +59,7 @@ void WaterfallHook(const char* step)
     {
         return;
     }
-    DemoDraw(DrawnUpdate(sUpdates));
+    DemoDraw(DemoNearShot(sUpdates, kShots, kShotLead));
     if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != xFourCC("PG01"))
     {
         return;
