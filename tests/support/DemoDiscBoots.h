@@ -7,11 +7,13 @@
 // (a texture or an asset not found, an empty scene box, a movie that does
 // not open, two packages giving one name different data, an error). At
 // retrace 300 the child dumps the screen, and the floor (the frame's lower
-// half) shows a texture: not one flat colour. The development and the
-// branch test programs share this table's body.
+// half) shows a texture: not one flat colour. Only the frames just before
+// that dump are drawn. The development and the branch test programs share
+// this table's body.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "VIVideo.h"
@@ -56,12 +58,34 @@ inline std::string BadLines(const std::string& out)
     return bad;
 }
 
+// Frames are drawn from this retrace on until the dump is written: the
+// rest of the run is played undrawn. The lead covers what a scene's
+// picture builds up over frames (motion blur mixes in the last frame's
+// copy, a fade or a glow reads earlier ones).
+constexpr unsigned kDrawFrom = kShotAt - 15;
+
 // The step hook: one screen dump at the first scene update from retrace
-// kShotAt on.
+// kShotAt on, drawing only the frames just before it and the dumped one.
 inline void ShotHook(const char* step)
 {
     static bool shot = false;
-    if (!shot && std::strcmp(step, "zSceneUpdate") == 0 && VIGetRetraceCount() >= kShotAt)
+    static bool dumped = false;
+    if (dumped)
+    {
+        return;
+    }
+    if (shot)
+    {
+        // The dump is written at the end of the frame it was asked for.
+        if (gScreenDump == XSCREENDUMP_IDLE)
+        {
+            dumped = true;
+            DemoDraw(false);
+        }
+        return;
+    }
+    DemoDraw(VIGetRetraceCount() >= kDrawFrom);
+    if (std::strcmp(step, "zSceneUpdate") == 0 && VIGetRetraceCount() >= kShotAt)
     {
         shot = true;
         gScreenDump = XSCREENDUMP_NATIVE;

@@ -4,11 +4,13 @@
 // wall behind the camera. What each pixel of the bottom band shows is read
 // back from the frame's depth: the point it drew, taken back into the
 // world through the camera's view matrix, lies on the floor (height 0).
-// One table, one child run per scene.
+// One table, one child run per scene, drawing only the frames just before
+// each shot.
 
 #include "DemoDisc.h"
 #include "DemoDiscBoots.h"
 #include "DemoDiscCapture.h"
+#include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
@@ -121,11 +123,21 @@ void SampleBand(unsigned shot)
     std::fflush(stdout);
 }
 
+// Only the frames around each shot are drawn, from this many retraces
+// before it (for what a frame mixes in of earlier ones, such as motion
+// blur) until its band has been read.
+constexpr unsigned kDrawLead = 15;
+
 void Hook(const char* step)
 {
     if (sShot >= std::size(kShots))
     {
+        DemoDraw(false);
         return;
+    }
+    if (!sPending)
+    {
+        DemoDraw(VIGetRetraceCount() + kDrawLead >= kShots[sShot]);
     }
     if (!sPending && std::strcmp(step, "zSceneUpdate") == 0 && VIGetRetraceCount() >= kShots[sShot])
     {

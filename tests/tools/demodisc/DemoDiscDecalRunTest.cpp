@@ -12,6 +12,7 @@
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
+#include "VIVideo.h"
 #include "xDecal.h"
 #include "xScreenDump.h"
 #include "xString.h"
@@ -40,6 +41,10 @@ constexpr int kBlastAt = 240; // the camera has settled behind the figure
 // and after the scorch's life (5 s at 60 updates a second).
 const int kShots[] = {kBlastAt - 10, kBlastAt + 100, kBlastAt + 130, kBlastAt + 400};
 constexpr int kEndAt = kBlastAt + 410;
+// Only the frames just before each capture are drawn, from this many
+// updates before it (for what a frame mixes in of earlier ones, such as
+// motion blur) up to the captured one.
+constexpr int kDrawLead = 15;
 
 const xVec3 kCrate{-2.0f, 0.35f, -3.0f};
 const xVec3 kBelt{2.0f, 0.05f, -3.0f};
@@ -66,6 +71,10 @@ void CastSplat()
 
 void DecalHook(const char* step)
 {
+    if (sUpdates == 0)
+    {
+        DemoDraw(false);
+    }
     if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
         return;
@@ -74,6 +83,12 @@ void DecalHook(const char* step)
     {
         return;
     }
+    bool draw = false;
+    for (int at : kShots)
+    {
+        draw = draw || (sUpdates >= at - kDrawLead && sUpdates <= at);
+    }
+    DemoDraw(draw);
     if (sUpdates == kBlastAt)
     {
         const s32 type = zExplosion::find_type(xStrHash("Default Fire"));
@@ -89,7 +104,8 @@ void DecalHook(const char* step)
     {
         if (sUpdates == at)
         {
-            std::printf("capture %d at update %d, %d decals\n", sShots++, sUpdates, xDecal::decals_used());
+            std::printf("capture %d at update %d (retrace %u), %d decals\n", sShots++, sUpdates,
+                        unsigned(VIGetRetraceCount()), xDecal::decals_used());
             gScreenDump = XSCREENDUMP_NATIVE;
         }
     }
@@ -177,7 +193,8 @@ TEST(DemoDiscDecal, TheBlastScorchesTheFloorForItsLifeAndTheBeltCarriesTheSplatO
         GTEST_SKIP();
     }
     std::string buf = "/tmp/demodiscdecal.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    const std::filesystem::path disc = buf;
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscDecalChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;

@@ -1,7 +1,11 @@
 // Floors that hold. Every configuration file of the demo disc that boots
 // straight into a scene with a player is played from its start four times,
-// each a child process of its own, the pad holding the stick one way
-// (ahead, right, back, left) for a minute of play. All along, the figure
+// the pad holding the stick one way (ahead, right, back, left) for a
+// minute of play. One child process walks the four in turn: after each
+// minute the scene is put back as a lost chance puts it (the figure
+// where and as it started, the camera behind it), and the next walk
+// begins as the first did. A walk that ends in another scene (through a door) ends its child,
+// and a fresh one walks the directions left. All along, the figure
 // keeps to the floors it walks on, or a fall ends as a fall out of the
 // level does: once the figure is FALL_DISTANCE_LIMIT below its last floor
 // it falls to death, and the scene's lose script puts it back on a floor
@@ -9,16 +13,17 @@
 // figure drop far below its floor at all; the few scenes with a way out of
 // the level on purpose (a pit, the gap under a tightrope) are named below.
 //
-// The run only follows the game's state, so the graphics pipeline drops
-// its pixels: a minute of play takes a few seconds.
+// The run only follows the game's state, so it draws nothing: a minute of
+// play takes a few seconds.
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
-#include "PlatformTest_gx.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "xString.h"
 #include "xutil.h"
+#include "zCamera.h"
+#include "zSceneReset.h"
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zScene.h"
@@ -105,6 +110,19 @@ struct Walk
 };
 Walk sWalk;
 
+// The directions the child walks, in turn, and the one it walks now.
+std::vector<std::string> sHolds;
+size_t sHold = 0;
+// The first walk has begun.
+bool sBegun = false;
+// A walk has ended and the next begins at the next update.
+bool sNext = false;
+// Where and how the figure started, and the scene it started in.
+bool sStartKept = false;
+xVec3 sStart{};
+f32 sStartYaw = 0.0f;
+u32 sStartScene = 0;
+
 bool Dead(s32 action)
 {
     return action == kDefeated || action == kFallToDeath;
@@ -113,8 +131,8 @@ bool Dead(s32 action)
 void Report(const char* why)
 {
     const Walk& w = sWalk;
-    std::printf("floors: %s updates %d shown %d deepest %.2f falls %d respawns %d longest %d scenes", why, w.updates,
-                w.shown, w.deepest, w.falls, w.respawns, w.longestBack);
+    std::printf("floors: %s %s updates %d shown %d deepest %.2f falls %d respawns %d longest %d scenes", why,
+                w.hold.c_str(), w.updates, w.shown, w.deepest, w.falls, w.respawns, w.longestBack);
     for (const std::string& s : w.scenes)
     {
         std::printf(" %s", s.c_str());
@@ -123,23 +141,89 @@ void Report(const char* why)
     std::fflush(stdout);
 }
 
+// Starts the walk sHolds[sHold]: the stick at rest for kLead updates,
+// then held its way.
+void BeginWalk()
+{
+    sWalk = Walk{};
+    sWalk.hold = sHolds[sHold];
+    DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
+        .At(kLead, ("pad0 " + kSticks.at(sWalk.hold)).c_str())
+        .Set("floors run");
+}
+
+// Puts the scene back as a lost chance does (its objects, the figure at
+// its check point with its own state of motion reset, the camera behind
+// it) and the figure where and as it started, should a check point on the
+// way have moved it.
+void PutBackAtTheStart(zPlayer* player)
+{
+    zSceneReset();
+    const xVec3& p = player->frame->mat.pos;
+    const f32 yaw = std::atan2(player->frame->mat.at.x, player->frame->mat.at.z);
+    if (p.x != sStart.x || p.y != sStart.y || p.z != sStart.z || yaw != sStartYaw)
+    {
+        player->LoadCheckPointB(sStart, sStartYaw);
+        zCamReset(true);
+    }
+}
+
+// A walk's minute is over: the next one follows in this run, unless the
+// walk ended in another scene or was the last.
+void EndWalk()
+{
+    Report("held");
+    if (++sHold == sHolds.size())
+    {
+        std::_Exit(0);
+    }
+    if (globals.sceneCur == nullptr || globals.sceneCur->sceneID != sStartScene)
+    {
+        std::printf("floors: the walk ended in another scene\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    // The stick at rest until the next walk begins.
+    DemoInputScript("pad0 err=0 stick=0,0 sub=0,0").Set("floors run");
+    sNext = true;
+}
+
 void StepHook(const char* step)
 {
+    DemoDraw(false);
     if (std::strcmp(step, "zSceneUpdate") != 0)
     {
         return;
     }
-    Walk& w = sWalk;
-    if (++w.updates == 1)
-    {
-        PlatformTest_GXSetDiscard(true);
-        DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
-            .At(kLead, ("pad0 " + kSticks.at(w.hold)).c_str())
-            .Set("floors run");
-    }
     zPlayer* player = DemoPlayer();
+    if (sNext)
+    {
+        if (player == nullptr || player->frame == nullptr)
+        {
+            return;
+        }
+        sNext = false;
+        PutBackAtTheStart(player);
+        BeginWalk();
+        player = DemoPlayer();
+    }
+    if (!sBegun)
+    {
+        sBegun = true;
+        BeginWalk();
+    }
+    Walk& w = sWalk;
+    ++w.updates;
     if (player != nullptr && player->frame != nullptr && globals.sceneCur != nullptr)
     {
+        if (!sStartKept)
+        {
+            // Where the scene's set-up put the figure: each walk starts here.
+            sStartKept = true;
+            sStart = player->frame->mat.pos;
+            sStartYaw = std::atan2(player->frame->mat.at.x, player->frame->mat.at.z);
+            sStartScene = globals.sceneCur->sceneID;
+        }
         if (w.updates >= kPadAt)
         {
             DemoGivePlayerItsPad(player);
@@ -167,15 +251,15 @@ void StepHook(const char* step)
         {
             w.fallingSince = w.updates;
             w.falls++;
-            std::printf("fall %d at update %d: %.2f %.2f %.2f, %.2f under the floor at %.2f\n", action, w.updates,
-                        double(p.x), double(p.y), double(p.z), drop, w.floorY);
+            std::printf("fall %s %d at update %d: %.2f %.2f %.2f, %.2f under the floor at %.2f\n", w.hold.c_str(),
+                        action, w.updates, double(p.x), double(p.y), double(p.z), drop, w.floorY);
         }
         else if (w.fallingSince >= 0 && !Dead(action) && player->IsFloorColliding())
         {
             w.respawns++;
             w.longestBack = std::max(w.longestBack, w.updates - w.fallingSince);
-            std::printf("back on a floor at update %d: %.2f %.2f %.2f\n", w.updates, double(p.x), double(p.y),
-                        double(p.z));
+            std::printf("back on a floor %s at update %d: %.2f %.2f %.2f\n", w.hold.c_str(), w.updates, double(p.x),
+                        double(p.y), double(p.z));
             w.fallingSince = -1;
         }
         if (w.fallingSince >= 0)
@@ -184,15 +268,14 @@ void StepHook(const char* step)
         }
         if (w.updates % 60 == 0)
         {
-            std::printf("walk %d %s %.2f %.2f %.2f floor %d at %.2f action %d\n", w.updates,
+            std::printf("walk %s %d %s %.2f %.2f %.2f floor %d at %.2f action %d\n", w.hold.c_str(), w.updates,
                         xUtil_idtag2string(globals.sceneCur->sceneID, 0), double(p.x), double(p.y), double(p.z),
                         int(player->IsFloorColliding()), w.floorY, int(action));
         }
     }
     if (w.updates == kLead + kHold)
     {
-        Report("held");
-        std::_Exit(0);
+        EndWalk();
     }
 }
 
@@ -261,15 +344,20 @@ TEST(DemoDiscFloorsChild, Run)
     {
         GTEST_SKIP() << "runs as a child of DemoDiscFloors";
     }
-    // "FILE DIRECTION FOLDER"
+    // "FILE FOLDER DIRECTION..."
     std::istringstream in(value);
-    std::string ini, disc;
-    in >> ini >> sWalk.hold >> disc;
-    ASSERT_TRUE(kSticks.count(sWalk.hold)) << value;
-    // Frames: the scene's load comes before the hold.
-    ProgramDiscPlayIni(disc, ini.c_str(), 3000 + kLead + kHold, StepHook);
+    std::string ini, disc, hold;
+    in >> ini >> disc;
+    while (in >> hold)
+    {
+        ASSERT_TRUE(kSticks.count(hold)) << value;
+        sHolds.push_back(hold);
+    }
+    ASSERT_FALSE(sHolds.empty()) << value;
+    // Frames: the scene's load comes before the first walk.
+    ProgramDiscPlayIni(disc, ini.c_str(), 3000 + unsigned(sHolds.size()) * (kLead + kHold + 1), StepHook);
     Report("ended early");
-    FAIL() << "the run ended before the hold did";
+    FAIL() << "the run ended before the walks did";
 }
 
 class DemoDiscFloors : public ::testing::TestWithParam<std::string>
@@ -292,16 +380,49 @@ TEST_P(DemoDiscFloors, HoldingEachDirectionForAMinuteKeepsTheFigureOnAFloorOrBri
     const std::string ini = GetParam();
     const std::string scene = IniValue(fs::path(demodisc::DataFolder()) / "disc" / ini, "BOOT=");
     const bool open = kOpenOnPurpose.count(scene) != 0;
+    // What the children printed, by direction: a child walks the
+    // directions no earlier child walked to the end.
+    std::map<std::string, std::string> printed;
+    std::vector<std::string> left(std::begin(kDirections), std::end(kDirections));
+    while (!left.empty())
+    {
+        std::string buf = "/tmp/demodiscfloors.XXXXXX";
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        std::string value = ini + " " + buf;
+        for (const std::string& d : left)
+        {
+            value += " " + d;
+        }
+        const std::string out = RunTestChild(kChildEnv, value, "DemoDiscFloorsChild.Run");
+        std::error_code ec;
+        fs::remove_all(buf, ec);
+        std::vector<std::string> rest;
+        for (const std::string& d : left)
+        {
+            if (out.find("floors: held " + d + " ") != std::string::npos)
+            {
+                printed[d] = out;
+            }
+            else
+            {
+                rest.push_back(d);
+            }
+        }
+        if (rest.size() == left.size())
+        {
+            // This child walked none of them to the end: its output is the
+            // first direction's.
+            printed[left.front()] = out;
+            break;
+        }
+        left = rest;
+    }
     for (const char* direction : kDirections)
     {
         SCOPED_TRACE(ini + " holding " + direction);
-        std::string buf = "/tmp/demodiscfloors.XXXXXX";
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        const std::string out = RunTestChild(kChildEnv, ini + " " + direction + " " + buf, "DemoDiscFloorsChild.Run");
-        std::error_code ec;
-        fs::remove_all(buf, ec);
-        const size_t at = out.find("floors: held");
-        const size_t walk = out.find("walk ");
+        const std::string& out = printed[direction];
+        const size_t at = out.find(std::string("floors: held ") + direction + " ");
+        const size_t walk = out.find(std::string("walk ") + direction + " ");
         const std::string where = walk != std::string::npos ? out.substr(walk, 12000) : out.substr(0, 4000);
         ASSERT_NE(at, std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
         const std::string line = out.substr(at, out.find('\n', at) - at);
