@@ -363,6 +363,27 @@ private:
     std::vector<std::string> UnreceivedLights(const json& assets) const;
     void CheckModel(const json& fields);
     void CheckTexture(const json& fields, const char* field);
+    // The steps of a cook.
+    const json* ReadSource(const std::string& text, json& doc, double& version);
+    std::vector<std::string> NameAssets(const json& assets, const std::vector<std::string>& resident);
+    void StartPackage(PkgDesc& pkgDesc, double version);
+    void CookAsset(const json& a, const std::string& name, CookedLevel& out, std::map<s32, size_t>& layerOf);
+    bool FinishPackage(const json& assets, CookedLevel& out);
+    // The steps of an asset's cook.
+    void GatherFields(const json& a, const Kind& kind, json& fields, const json*& links, u16& baseFlags);
+    void CheckFieldNames(const Kind& kind, const json& fields);
+    PkgAsset StartAsset(const Kind& kind, const json* links, u16 baseFlags);
+    void CheckCurve(json& fields);
+    void CheckSoundGroup(json& fields);
+    void Generate(const Kind& kind, json& fields, PkgAsset& asset);
+    void GenerateMovie(json& fields, std::vector<u8>& data);
+    void GenerateModel(json& fields, std::vector<u8>& data);
+    void GenerateAnimTable(json& fields, std::vector<u8>& data);
+    void GenerateTexture(json& fields, std::vector<u8>& data);
+    void GenerateCutscene(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
+                          std::map<s32, size_t>& layerOf);
+    void GenerateWorldSection(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
+                              std::map<s32, size_t>& layerOf);
 
     std::string m_file;
     std::vector<std::string>& m_errors;
@@ -1016,22 +1037,68 @@ struct SourceParser : nlohmann::detail::json_sax_dom_parser<json>
     size_t at = 0;
     std::string what;
 };
+// Writes an asset's own id over the first word of its record.
+void PutOwnId(std::vector<u8>& data, u32 assetId)
+{
+    std::vector<u8> id;
+    U32(id, assetId);
+    std::copy(id.begin(), id.end(), data.begin());
+}
+
+// Adds an asset to its layer of the package, the layer made when it is the
+// first asset of its type.
+void AddToLayer(PkgDesc& pkgDesc, std::map<s32, size_t>& layerOf, s32 type, PkgAsset asset)
+{
+    if (layerOf.count(type) == 0)
+    {
+        layerOf[type] = pkgDesc.layers.size();
+        PkgLayer layer;
+        layer.type = type;
+        pkgDesc.layers.push_back(layer);
+    }
+    pkgDesc.layers[layerOf[type]].assets.push_back(pkgDesc.assets.size());
+    pkgDesc.assets.push_back(std::move(asset));
+}
+
 } // namespace
 
 bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
 {
     out = CookedLevel();
     json doc;
+    double version = VEP_ASSET_VERSION;
+    const json* assets = ReadSource(text, doc, version);
+    if (assets == nullptr)
+    {
+        return false;
+    }
+    const std::vector<std::string> names = NameAssets(*assets, resident);
+    StartPackage(out.pkgDesc, version);
+    std::map<s32, size_t> layerOf;
+    for (size_t i = 0; i < assets->size(); i++)
+    {
+        if (!names[i].empty())
+        {
+            CookAsset((*assets)[i], names[i], out, layerOf);
+        }
+    }
+    return FinishPackage(*assets, out);
+}
+
+// Parses the source and checks its top level: the list of assets, or null
+// when there is nothing to cook.
+const json* Cooker::ReadSource(const std::string& text, json& doc, double& version)
+{
     SourceParser parser(doc);
     if (!json::sax_parse(text, &parser) || parser.failed)
     {
         m_errors.push_back(SyntaxError(m_file, text, parser.at, parser.what));
-        return false;
+        return nullptr;
     }
     if (!doc.is_object())
     {
         Fail("", "", "must be an object with an \"assets\" list");
-        return false;
+        return nullptr;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
     {
@@ -1044,9 +1111,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
     if (assets == doc.end() || !assets->is_array())
     {
         Fail("", "assets", "must be a list of assets");
-        return false;
+        return nullptr;
     }
-    double version = VEP_ASSET_VERSION;
     if (const auto v = doc.find("version"); v != doc.end())
     {
         if (!v->is_number_integer() || v->get<double>() < 1 || v->get<double>() > 2147483647.0)
@@ -1058,7 +1124,14 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
             version = v->get<double>();
         }
     }
+    return &*assets;
+}
 
+// The ids of the resident packages' names and of the assets' names, and
+// the kinds, textures and sounds the source names; the assets' names in
+// source order, empty for an asset that has none.
+std::vector<std::string> Cooker::NameAssets(const json& assets, const std::vector<std::string>& resident)
+{
     // Names first: links may point forwards.
     std::map<u32, std::string> byId;
     for (const std::string& name : resident)
@@ -1068,10 +1141,10 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         m_resident.insert(name);
         byId[id] = name;
     }
-    std::vector<std::string> names(assets->size());
-    for (size_t i = 0; i < assets->size(); i++)
+    std::vector<std::string> names(assets.size());
+    for (size_t i = 0; i < assets.size(); i++)
     {
-        const json& a = (*assets)[i];
+        const json& a = assets[i];
         const std::string at = "assets[" + std::to_string(i) + "]";
         if (!a.is_object())
         {
@@ -1145,519 +1218,568 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
     }
 
     m_byId = byId;
+    return names;
+}
 
-    PkgDesc& pkgDesc = out.pkgDesc;
+void Cooker::StartPackage(PkgDesc& pkgDesc, double version)
+{
     pkgDesc.cltver = (s32)version;
     pkgDesc.compatver = (s32)version;
     pkgDesc.created = "cooked from " + m_file;
-    std::map<s32, size_t> layerOf;
-    for (size_t i = 0; i < assets->size(); i++)
-    {
-        const json& a = (*assets)[i];
-        if (names[i].empty())
-        {
-            continue;
-        }
-        m_asset = names[i];
-        const auto t = a.find("type");
-        if (t == a.end() || !t->is_string())
-        {
-            Fail(m_asset, "type", "is required");
-            continue;
-        }
-        const Kind* kind = FindKind(t->get<std::string>());
-        if (kind == nullptr)
-        {
-            Fail(m_asset, "type", "\"" + t->get<std::string>() + "\" is not an asset type the cooker knows");
-            continue;
-        }
-        const bool headed = kind->head != Head::None;
-        json fields = json::object();
-        const json* links = nullptr;
-        u16 baseFlags = k_XBASE_ENABLED;
-        for (auto it = a.begin(); it != a.end(); ++it)
-        {
-            if (it.key() == "type" || it.key() == "name" || it.key() == "rawId")
-            {
-                continue;
-            }
-            if (it.key() == "links" && kind->links)
-            {
-                if (!it->is_array())
-                {
-                    Fail(m_asset, "links", "must be a list");
-                }
-                else if (it->size() > 255)
-                {
-                    Fail(m_asset, "links", "has more than 255 links");
-                }
-                else
-                {
-                    links = &*it;
-                }
-                continue;
-            }
-            if (it.key() == "baseFlags" && headed)
-            {
-                double d = 0;
-                if (NumberOf(Num("baseFlags", K::U16), &*it, "baseFlags", d))
-                {
-                    baseFlags = (u16)d;
-                }
-                continue;
-            }
-            fields[it.key()] = *it;
-        }
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-        {
-            bool known = false;
-            for (const std::vector<Field>* list : {&kind->fields, &kind->afterLinks})
-            {
-                for (const Field& f : *list)
-                {
-                    known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
-                    if (f.kind == K::Union)
-                    {
-                        for (const Field& form : f.sub)
-                        {
-                            known = known || (it.key() == form.name && !form.name.empty() && form.kind != K::Pad);
-                        }
-                    }
-                }
-            }
-            if (!known)
-            {
-                Fail(m_asset, it.key(), "is not a field of " + kind->type);
-            }
-        }
+}
 
-        PkgAsset asset;
-        asset.id = m_ids[m_asset];
-        asset.type = kind->fourcc;
-        asset.name = m_asset;
-        asset.source = m_file;
-        asset.align = kind->align;
-        asset.infoflags = 1 | (kind->transform ? 4u : 0u);
-        const u8 linkCount = links ? (u8)links->size() : 0;
-        if (kind->head == Head::Base)
+// One asset: its record from its fields and links, checked, and what is
+// generated from it, into its layer.
+void Cooker::CookAsset(const json& a, const std::string& name, CookedLevel& out, std::map<s32, size_t>& layerOf)
+{
+    m_asset = name;
+    const auto t = a.find("type");
+    if (t == a.end() || !t->is_string())
+    {
+        Fail(m_asset, "type", "is required");
+        return;
+    }
+    const Kind* kind = FindKind(t->get<std::string>());
+    if (kind == nullptr)
+    {
+        Fail(m_asset, "type", "\"" + t->get<std::string>() + "\" is not an asset type the cooker knows");
+        return;
+    }
+    json fields = json::object();
+    const json* links = nullptr;
+    u16 baseFlags = k_XBASE_ENABLED;
+    GatherFields(a, *kind, fields, links, baseFlags);
+    CheckFieldNames(*kind, fields);
+    PkgAsset asset = StartAsset(*kind, links, baseFlags);
+    const size_t before = m_errors.size();
+    const auto clean = [&] { return m_errors.size() == before; };
+    WriteFields(kind->fields, fields, "", asset.data);
+    WriteLinks(links, asset.data);
+    WriteFields(kind->afterLinks, fields, "", asset.data);
+    if (kind->type == "MAPR" && asset.data.size() >= 4)
+    {
+        // A material map starts with its own id, the one the
+        // environment registers it by.
+        PutOwnId(asset.data, asset.id);
+    }
+    if (kind->type == "SPLN" && clean())
+    {
+        CheckCurve(fields);
+    }
+    if (kind->type == "SGRP" && clean())
+    {
+        CheckSoundGroup(fields);
+    }
+    if (kind->generate && clean())
+    {
+        Generate(*kind, fields, asset);
+    }
+    if (kind->movie && clean())
+    {
+        GenerateMovie(fields, asset.data);
+    }
+    if (kind->model)
+    {
+        CheckModel(fields);
+        CheckTexture(fields, "texture");
+    }
+    if (kind->jsp)
+    {
+        CheckTexture(fields, "texture");
+        CheckTexture(fields, "lightmap");
+    }
+    if (kind->model && clean())
+    {
+        GenerateModel(fields, asset.data);
+    }
+    if (kind->animTable && clean())
+    {
+        GenerateAnimTable(fields, asset.data);
+    }
+    if (kind->texture && clean())
+    {
+        GenerateTexture(fields, asset.data);
+    }
+    if (kind->cutscene && clean())
+    {
+        GenerateCutscene(*kind, fields, asset, out.pkgDesc, layerOf);
+    }
+    if (kind->jsp && clean())
+    {
+        GenerateWorldSection(*kind, fields, asset, out.pkgDesc, layerOf);
+    }
+    // A movie with "stream" stays on disc for the texture manager,
+    // which plays it as a texture.
+    const s32 layerType =
+        kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
+    AddToLayer(out.pkgDesc, layerOf, layerType, std::move(asset));
+    out.names.push_back(m_asset);
+}
+
+// The asset's record fields, its links and its base flags, from its object.
+void Cooker::GatherFields(const json& a, const Kind& kind, json& fields, const json*& links, u16& baseFlags)
+{
+    const bool headed = kind.head != Head::None;
+    for (auto it = a.begin(); it != a.end(); ++it)
+    {
+        if (it.key() == "type" || it.key() == "name" || it.key() == "rawId")
         {
-            BaseHead(asset.data, asset.id, kind->baseType, linkCount, baseFlags);
+            continue;
         }
-        else if (kind->head == Head::Dyn)
+        if (it.key() == "links" && kind.links)
         {
-            if (kind->dynHash != 0)
+            if (!it->is_array())
             {
-                BaseHead(asset.data, asset.id, 0, linkCount, baseFlags);
-                U32(asset.data, kind->dynHash);
-                U16(asset.data, kind->version);
-                U16(asset.data, 0);
+                Fail(m_asset, "links", "must be a list");
+            }
+            else if (it->size() > 255)
+            {
+                Fail(m_asset, "links", "has more than 255 links");
             }
             else
             {
-                DynHead(asset.data, asset.id, kind->dynName, kind->version, linkCount, baseFlags);
+                links = &*it;
             }
+            continue;
         }
-        const size_t before = m_errors.size();
-        WriteFields(kind->fields, fields, "", asset.data);
-        WriteLinks(links, asset.data);
-        WriteFields(kind->afterLinks, fields, "", asset.data);
-        if (kind->type == "MAPR" && asset.data.size() >= 4)
+        if (it.key() == "baseFlags" && headed)
         {
-            // A material map starts with its own id, the one the
-            // environment registers it by.
-            std::vector<u8> id;
-            U32(id, asset.id);
-            std::copy(id.begin(), id.end(), asset.data.begin());
-        }
-        if (kind->type == "SPLN" && m_errors.size() == before)
-        {
-            // The game evaluates a curve of degree d over n control points
-            // with at least n + d + 1 knots and refuses it otherwise.
-            const auto control = fields.find("control");
-            const auto knots = fields.find("knots");
-            const size_t n = control != fields.end() && control->is_array() ? control->size() : 0;
-            const size_t k = knots != fields.end() && knots->is_array() ? knots->size() : 0;
-            const size_t d = size_t(std::max(0, fields.value("degree", 3)));
-            if (n == 0 || k < n + d + 1)
+            double d = 0;
+            if (NumberOf(Num("baseFlags", K::U16), &*it, "baseFlags", d))
             {
-                Fail(m_asset, "knots",
-                     "a curve of degree " + std::to_string(d) + " over " + std::to_string(n) +
-                         " control points needs at least " + std::to_string(n + d + 1) + " knots");
+                baseFlags = (u16)d;
             }
+            continue;
         }
-        if (kind->type == "SGRP" && m_errors.size() == before)
+        fields[it.key()] = *it;
+    }
+}
+
+// Every field given is one of the kind's.
+void Cooker::CheckFieldNames(const Kind& kind, const json& fields)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+    {
+        bool known = false;
+        for (const std::vector<Field>* list : {&kind.fields, &kind.afterLinks})
         {
-            // A group plays sounds of the sound-info tables by name: of this
-            // package's tables, or of the resident packages'.
-            const json& sounds = fields["sounds"];
-            for (size_t i = 0; i < sounds.size(); i++)
+            for (const Field& f : *list)
             {
-                const std::string name = sounds[i].value("sound", std::string());
-                if (m_sounds.count(name) == 0 && m_resident.count(name) == 0)
+                known = known || (it.key() == f.name && !f.name.empty() && f.kind != K::Pad);
+                if (f.kind == K::Union)
                 {
-                    Fail(m_asset, "sounds[" + std::to_string(i) + "].sound",
-                         "\"" + name + "\" is no sound of this package's sound-info tables (no \"SNDI\" asset lists it) "
-                         "or of the resident packages'");
-                }
-            }
-        }
-        if (kind->generate && m_errors.size() == before)
-        {
-            std::string field;
-            std::string error;
-            std::vector<u8> data = kind->generate(fields, asset.data, field, error);
-            if (error.empty() && kind->type == "SNDI" && data.size() >= 4)
-            {
-                // A sound-info table starts with its own asset id, which
-                // the game tells tables apart by.
-                std::vector<u8> id;
-                U32(id, asset.id);
-                std::copy(id.begin(), id.end(), data.begin());
-            }
-            if (error.empty())
-            {
-                asset.data = std::move(data);
-            }
-            else
-            {
-                Fail(m_asset, field, error);
-            }
-        }
-        if (kind->movie && m_errors.size() == before)
-        {
-            const u32 w = fields.value("width", 160u);
-            const u32 h = fields.value("height", 120u);
-            const u32 frames = fields.value("frames", 16u);
-            asset.data = MakeColourBarsMovie(w, h, frames);
-        }
-        if (kind->model)
-        {
-            CheckModel(fields);
-            CheckTexture(fields, "texture");
-        }
-        if (kind->jsp)
-        {
-            CheckTexture(fields, "texture");
-            CheckTexture(fields, "lightmap");
-        }
-        if (kind->model && m_errors.size() == before)
-        {
-            const std::string shape = fields.value("shape", std::string("box"));
-            const RwUInt8 alpha = RwUInt8(std::min(fields.value("alpha", 255u), 255u));
-            if (shape == "box")
-            {
-                const auto sz = fields.find("size");
-                const bool given = sz != fields.end();
-                RwRGBA color{255, 255, 255, 255};
-                const auto col = fields.find("color");
-                if (col != fields.end())
-                {
-                    RwUInt8* out[3] = {&color.red, &color.green, &color.blue};
-                    for (int i = 0; i < 3; i++)
+                    for (const Field& form : f.sub)
                     {
-                        const f32 c = (*col)[size_t(i)].get<f32>();
-                        if (!(c >= 0.0f && c <= 255.0f))
-                        {
-                            Fail(m_asset, "color", "components must be 0 to 255");
-                        }
-                        *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+                        known = known || (it.key() == form.name && !form.name.empty() && form.kind != K::Pad);
                     }
                 }
-                // "offset" moves the box off the model's origin (a bar whose
-                // origin is one of its ends).
-                RwV3d offset{0, 0, 0};
-                const auto off = fields.find("offset");
-                if (off != fields.end())
-                {
-                    offset = RwV3d{(*off)[0].get<f32>(), (*off)[1].get<f32>(), (*off)[2].get<f32>()};
-                }
-                asset.data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                                      given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
-                                      color, LitField(fields), offset);
-            }
-            else if (shape == "skinned bar")
-            {
-                RwClumpBuilder bar =
-                    RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str());
-                // Drawn in its material's colours: scenes have no lights yet.
-                bar.geometries[0].flags &= ~RwUInt32(rpGEOMETRYLIGHT);
-                for (RwClumpBuilder::Material& m : bar.geometries[0].materials)
-                {
-                    m.color.alpha = alpha;
-                }
-                asset.data = bar.Build();
-            }
-            else if (shape == "figure")
-            {
-                const auto col = fields.find("color");
-                u8 rgb[3] = {255, 255, 255};
-                for (int i = 0; col != fields.end() && i < 3; i++)
-                {
-                    const f32 c = (*col)[size_t(i)].get<f32>();
-                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
-                }
-                // "scale" sizes the figure (a vehicle player's model is
-                // drawn at a twelfth of its size).
-                asset.data = FigureModel(rgb[0], rgb[1], rgb[2], fields.value("scale", 1.0f));
-            }
-            else if (shape == "plane")
-            {
-                const auto sz = fields.find("size");
-                const bool given = sz != fields.end();
-                asset.data = PlaneModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[2].get<f32>() : 0.5f, 4,
-                                        fields.value("uvSpan", 1.0f), fields.value("texture", std::string()), alpha);
-            }
-            else if (shape == "dome")
-            {
-                const auto sz = fields.find("size");
-                const f32 radius = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
-                const auto col = fields.find("color");
-                u8 rgb[3] = {255, 255, 255};
-                for (int i = 0; col != fields.end() && i < 3; i++)
-                {
-                    const f32 c = (*col)[size_t(i)].get<f32>();
-                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
-                }
-                if (!(radius > 0.0f))
-                {
-                    Fail(m_asset, "size", "a dome's radius (x) must be above 0");
-                }
-                asset.data = pkgtool::DomeModel(radius > 0.0f ? radius : 1.0f, 8, 16, rgb);
-            }
-            else if (shape == "ring")
-            {
-                // A flat ring: outer radius size's x, inner radius size's z.
-                const auto sz = fields.find("size");
-                const f32 outer = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
-                const f32 inner = sz != fields.end() ? (*sz)[2].get<f32>() : 0.0f;
-                const auto col = fields.find("color");
-                u8 rgb[3] = {255, 255, 255};
-                for (int i = 0; col != fields.end() && i < 3; i++)
-                {
-                    const f32 c = (*col)[size_t(i)].get<f32>();
-                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
-                }
-                if (!(outer > 0.0f) || !(inner >= 0.0f) || !(inner < outer))
-                {
-                    Fail(m_asset, "size", "a ring's outer radius (x) must be above its inner radius (z), and that at least 0");
-                }
-                else
-                {
-                    asset.data = pkgtool::RingModel(inner, outer, 48, rgb);
-                }
-            }
-            else if (shape == "door")
-            {
-                const auto sz = fields.find("size");
-                const f32 hw = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
-                const f32 h = sz != fields.end() ? (*sz)[1].get<f32>() : 0.5f;
-                const f32 d = sz != fields.end() ? (*sz)[2].get<f32>() : 0.5f;
-                if (!(hw > 0.0f) || !(h > 0.0f) || !(d > 0.0f) || fields.value("texture", std::string()).empty())
-                {
-                    Fail(m_asset, "size", "a door needs an opening (size's x and y above 0), a depth (z) and a sign's texture");
-                }
-                else
-                {
-                    asset.data = pkgtool::DoorModel(hw, h, d, fields.value("texture", std::string()));
-                }
-            }
-            else if (shape == "blades")
-            {
-                // Prelit grass blades: "color" at the roots, the tips a
-                // lighter shade of it.
-                const auto col = fields.find("color");
-                u8 rgb[3] = {60, 150, 50};
-                for (int i = 0; col != fields.end() && i < 3; i++)
-                {
-                    const f32 c = (*col)[size_t(i)].get<f32>();
-                    rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
-                }
-                const u8 tip[3] = {u8(std::min(255, rgb[0] + 60)), u8(std::min(255, rgb[1] + 60)),
-                                   u8(std::min(255, rgb[2] + 40))};
-                asset.data = pkgtool::BladeModel(3, rgb, tip);
-            }
-            else
-            {
-                Fail(m_asset, "shape",
-                     "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\", \"ring\", \"door\" or \"blades\"");
             }
         }
-        if (kind->animTable && m_errors.size() == before)
+        if (!known)
         {
-            // The table's lists are read as the cooker finds them: a name
-            // where a number goes (or the other way round) is an error in
-            // the source, not the end of the cook.
-            try
-            {
-                asset.data = AtblFromSource(
-                    fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
-                    [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
-            }
-            catch (const json::exception& e)
-            {
-                Fail(m_asset, "raws", std::string("a value of the table has the wrong type (") + e.what() + ")");
-            }
+            Fail(m_asset, it.key(), "is not a field of " + kind.type);
         }
-        if (kind->texture && m_errors.size() == before)
+    }
+}
+
+// The asset with its head written.
+PkgAsset Cooker::StartAsset(const Kind& kind, const json* links, u16 baseFlags)
+{
+    PkgAsset asset;
+    asset.id = m_ids[m_asset];
+    asset.type = kind.fourcc;
+    asset.name = m_asset;
+    asset.source = m_file;
+    asset.align = kind.align;
+    asset.infoflags = 1 | (kind.transform ? 4u : 0u);
+    const u8 linkCount = links ? (u8)links->size() : 0;
+    if (kind.head == Head::Base)
+    {
+        BaseHead(asset.data, asset.id, kind.baseType, linkCount, baseFlags);
+    }
+    else if (kind.head == Head::Dyn)
+    {
+        if (kind.dynHash != 0)
         {
-            const u32 size = fields.value("size", 32u);
-            if ((size & (size - 1)) != 0)
-            {
-                Fail(m_asset, "size", "must be a power of two");
-            }
-            else
-            {
-                const std::string pattern = fields.value("pattern", std::string());
-                const std::string texName = fields["texture"].get<std::string>();
-                if (pattern == "label")
-                {
-                    std::string error;
-                    if (!LabelTexture(texName, fields.value("text", std::string()), asset.data, error))
-                    {
-                        Fail(m_asset, "text", error);
-                    }
-                }
-                else if (pattern.rfind("glyphs_", 0) == 0)
-                {
-                    if (!GlyphTexture(texName, pattern.substr(7), asset.data))
-                    {
-                        Fail(m_asset, "pattern",
-                             "\"" + pattern + "\" is no glyph texture (glyphs_futura, glyphs_qv, glyphs_codepage)");
-                    }
-                }
-                else if (pattern == "solid" || pattern == "tile")
-                {
-                    u8 rgb[3] = {255, 255, 255};
-                    const auto c = fields.find("color");
-                    for (int i = 0; c != fields.end() && c->is_array() && c->size() == 3 && i < 3; i++)
-                    {
-                        const f32 v = (*c)[i].get<f32>();
-                        rgb[i] = u8(v >= 0.0f && v <= 255.0f ? v : 0.0f);
-                    }
-                    asset.data = pattern == "solid" ? SolidTexture(texName, size, rgb[0], rgb[1], rgb[2])
-                                                    : TileTexture(texName, size, rgb);
-                }
-                else
-                {
-                    asset.data = pattern == "gradient" ? GradientTexture(texName, size)
-                                 : pattern == "round"  ? RoundBlobTexture(texName, size)
-                                 : pattern == "round_sheet" ? RoundBlobSheetTexture(texName, size)
-                                 : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
-                                 : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
-                                 : pattern == "flare" ? FlareTexture(texName, size)
-                                 : pattern == "streak" ? StreakTexture(texName, size)
-                                 : pattern == "star_sheet" ? StarSheetTexture(texName, size)
-                                 : pattern == "smoke" ? SmokePuffTexture(texName, size)
-                                                       : CheckerTexture(texName, size);
-                }
-            }
+            BaseHead(asset.data, asset.id, 0, linkCount, baseFlags);
+            U32(asset.data, kind.dynHash);
+            U16(asset.data, kind.version);
+            U16(asset.data, 0);
         }
-        if (kind->cutscene && m_errors.size() == before)
+        else
         {
-            auto vec = [&](const char* key, f32 x, f32 y, f32 z, f32* o) {
-                const auto it = fields.find(key);
-                o[0] = it == fields.end() ? x : (*it)[0].get<f32>();
-                o[1] = it == fields.end() ? y : (*it)[1].get<f32>();
-                o[2] = it == fields.end() ? z : (*it)[2].get<f32>();
-            };
-            f32 size[3], pos[3], col[3], cam[3];
-            vec("modelSize", 0.5f, 0.5f, 0.5f, size);
-            vec("modelPos", 0.0f, 0.0f, 0.0f, pos);
-            vec("color", 255.0f, 255.0f, 255.0f, col);
-            vec("cameraPos", 0.0f, 1.0f, -6.0f, cam);
-            u8 rgb[3];
+            DynHead(asset.data, asset.id, kind.dynName, kind.version, linkCount, baseFlags);
+        }
+    }
+    return asset;
+}
+
+void Cooker::CheckCurve(json& fields)
+{
+    // The game evaluates a curve of degree d over n control points
+    // with at least n + d + 1 knots and refuses it otherwise.
+    const auto control = fields.find("control");
+    const auto knots = fields.find("knots");
+    const size_t n = control != fields.end() && control->is_array() ? control->size() : 0;
+    const size_t k = knots != fields.end() && knots->is_array() ? knots->size() : 0;
+    const size_t d = size_t(std::max(0, fields.value("degree", 3)));
+    if (n == 0 || k < n + d + 1)
+    {
+        Fail(m_asset, "knots",
+             "a curve of degree " + std::to_string(d) + " over " + std::to_string(n) +
+                 " control points needs at least " + std::to_string(n + d + 1) + " knots");
+    }
+}
+
+void Cooker::CheckSoundGroup(json& fields)
+{
+    // A group plays sounds of the sound-info tables by name: of this
+    // package's tables, or of the resident packages'.
+    const json& sounds = fields["sounds"];
+    for (size_t i = 0; i < sounds.size(); i++)
+    {
+        const std::string name = sounds[i].value("sound", std::string());
+        if (m_sounds.count(name) == 0 && m_resident.count(name) == 0)
+        {
+            Fail(m_asset, "sounds[" + std::to_string(i) + "].sound",
+                 "\"" + name + "\" is no sound of this package's sound-info tables (no \"SNDI\" asset lists it) "
+                 "or of the resident packages'");
+        }
+    }
+}
+
+// A kind's generated data, from its fields and written record.
+void Cooker::Generate(const Kind& kind, json& fields, PkgAsset& asset)
+{
+    std::string field;
+    std::string error;
+    std::vector<u8> data = kind.generate(fields, asset.data, field, error);
+    if (error.empty() && kind.type == "SNDI" && data.size() >= 4)
+    {
+        // A sound-info table starts with its own asset id, which
+        // the game tells tables apart by.
+        PutOwnId(data, asset.id);
+    }
+    if (error.empty())
+    {
+        asset.data = std::move(data);
+    }
+    else
+    {
+        Fail(m_asset, field, error);
+    }
+}
+
+void Cooker::GenerateMovie(json& fields, std::vector<u8>& data)
+{
+    const u32 w = fields.value("width", 160u);
+    const u32 h = fields.value("height", 120u);
+    const u32 frames = fields.value("frames", 16u);
+    data = MakeColourBarsMovie(w, h, frames);
+}
+
+// A generated model of the shape the source names.
+void Cooker::GenerateModel(json& fields, std::vector<u8>& data)
+{
+    const std::string shape = fields.value("shape", std::string("box"));
+    const RwUInt8 alpha = RwUInt8(std::min(fields.value("alpha", 255u), 255u));
+    if (shape == "box")
+    {
+        const auto sz = fields.find("size");
+        const bool given = sz != fields.end();
+        RwRGBA color{255, 255, 255, 255};
+        const auto col = fields.find("color");
+        if (col != fields.end())
+        {
+            RwUInt8* out[3] = {&color.red, &color.green, &color.blue};
             for (int i = 0; i < 3; i++)
             {
-                rgb[i] = u8(col[i] >= 0.0f && col[i] <= 255.0f ? col[i] : 0.0f);
-            }
-            CookedCutscene cooked;
-            std::string error;
-            CsnSoundTrack track;
-            track.hz[0] = fields.value("trackLeftHz", 0.0f);
-            track.hz[1] = fields.value("trackRightHz", 0.0f);
-            track.rate = u32(fields.value("trackRate", 28672.0f));
-            if (!CookCutsceneSource(m_asset, fields.value("seconds", 2.0f), size, pos, rgb, cam,
-                                    fields.value("fov", 60.0f), cooked, error, track))
-            {
-                Fail(m_asset, "seconds", error);
-            }
-            else
-            {
-                asset.data = std::move(cooked.stream);
-                PkgAsset toc = asset;
-                toc.name = m_asset + " TOC";
-                toc.id = xStrHash(toc.name.c_str());
-                toc.type = xFourCC("CTOC");
-                toc.data = std::move(cooked.toc);
-                if (layerOf.count(kind->layer) == 0)
+                const f32 c = (*col)[size_t(i)].get<f32>();
+                if (!(c >= 0.0f && c <= 255.0f))
                 {
-                    layerOf[kind->layer] = pkgDesc.layers.size();
-                    PkgLayer layer;
-                    layer.type = kind->layer;
-                    pkgDesc.layers.push_back(layer);
+                    Fail(m_asset, "color", "components must be 0 to 255");
                 }
-                pkgDesc.layers[layerOf[kind->layer]].assets.push_back(pkgDesc.assets.size());
-                pkgDesc.assets.push_back(std::move(toc));
+                *out[i] = RwUInt8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
             }
         }
-        if (kind->jsp && m_errors.size() == before)
+        // "offset" moves the box off the model's origin (a bar whose
+        // origin is one of its ends).
+        RwV3d offset{0, 0, 0};
+        const auto off = fields.find("offset");
+        if (off != fields.end())
         {
-            // The section's clump stream goes first, as its own asset.
-            auto vec = [&](const char* key, RwV3d def) {
-                const auto it = fields.find(key);
-                return it == fields.end() ? def
-                                          : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
-            };
-            JspStreams streams;
-            const RwV3d pit = vec("pit", {0, 0, 0});
-            const RwV3d half = vec("size", {1, 1, 1});
-            // A room's floor is cells of about 2 x 2: the half sizes stay
-            // within what a level can hold (and its cell count small).
-            const auto sizeOk = [](f32 v) { return std::isfinite(v) && v > 0.0f && v <= kMaxSectionHalfSize; };
-            if (!sizeOk(half.x) || !sizeOk(half.y) || !sizeOk(half.z))
-            {
-                Fail(m_asset, "size", "must be three half sizes above 0 and at most 256");
-            }
-            else if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), half,
-                                fields.value("texture", std::string()), fields.value("lightmap", std::string()),
-                                streams, fields.contains("pit") ? &pit : nullptr))
-            {
-                Fail(m_asset, "shape", "must be \"room\", \"box\" or \"ramp\"");
-            }
-            else
-            {
-                PkgAsset clump = asset;
-                clump.name = m_asset + " CLUMP";
-                clump.id = xStrHash(clump.name.c_str());
-                clump.data = std::move(streams.clump);
-                asset.data = std::move(streams.info);
-                if (layerOf.count(kind->layer) == 0)
-                {
-                    layerOf[kind->layer] = pkgDesc.layers.size();
-                    PkgLayer layer;
-                    layer.type = kind->layer;
-                    pkgDesc.layers.push_back(layer);
-                }
-                pkgDesc.layers[layerOf[kind->layer]].assets.push_back(pkgDesc.assets.size());
-                pkgDesc.assets.push_back(std::move(clump));
-            }
+            offset = RwV3d{(*off)[0].get<f32>(), (*off)[1].get<f32>(), (*off)[2].get<f32>()};
         }
-        // A movie with "stream" stays on disc for the texture manager,
-        // which plays it as a texture.
-        const s32 layerType =
-            kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
-        if (layerOf.count(layerType) == 0)
-        {
-            layerOf[layerType] = pkgDesc.layers.size();
-            PkgLayer layer;
-            layer.type = layerType;
-            pkgDesc.layers.push_back(layer);
-        }
-        pkgDesc.layers[layerOf[layerType]].assets.push_back(pkgDesc.assets.size());
-        pkgDesc.assets.push_back(std::move(asset));
-        out.names.push_back(m_asset);
+        data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
+                              given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
+                              color, LitField(fields), offset);
     }
-    if (pkgDesc.assets.empty() && m_errors.empty())
+    else if (shape == "skinned bar")
+    {
+        RwClumpBuilder bar =
+            RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str());
+        // Drawn in its material's colours: scenes have no lights yet.
+        bar.geometries[0].flags &= ~RwUInt32(rpGEOMETRYLIGHT);
+        for (RwClumpBuilder::Material& m : bar.geometries[0].materials)
+        {
+            m.color.alpha = alpha;
+        }
+        data = bar.Build();
+    }
+    else if (shape == "figure")
+    {
+        const auto col = fields.find("color");
+        u8 rgb[3] = {255, 255, 255};
+        for (int i = 0; col != fields.end() && i < 3; i++)
+        {
+            const f32 c = (*col)[size_t(i)].get<f32>();
+            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+        }
+        // "scale" sizes the figure (a vehicle player's model is
+        // drawn at a twelfth of its size).
+        data = FigureModel(rgb[0], rgb[1], rgb[2], fields.value("scale", 1.0f));
+    }
+    else if (shape == "plane")
+    {
+        const auto sz = fields.find("size");
+        const bool given = sz != fields.end();
+        data = PlaneModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[2].get<f32>() : 0.5f, 4,
+                                fields.value("uvSpan", 1.0f), fields.value("texture", std::string()), alpha);
+    }
+    else if (shape == "dome")
+    {
+        const auto sz = fields.find("size");
+        const f32 radius = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+        const auto col = fields.find("color");
+        u8 rgb[3] = {255, 255, 255};
+        for (int i = 0; col != fields.end() && i < 3; i++)
+        {
+            const f32 c = (*col)[size_t(i)].get<f32>();
+            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+        }
+        if (!(radius > 0.0f))
+        {
+            Fail(m_asset, "size", "a dome's radius (x) must be above 0");
+        }
+        data = pkgtool::DomeModel(radius > 0.0f ? radius : 1.0f, 8, 16, rgb);
+    }
+    else if (shape == "ring")
+    {
+        // A flat ring: outer radius size's x, inner radius size's z.
+        const auto sz = fields.find("size");
+        const f32 outer = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+        const f32 inner = sz != fields.end() ? (*sz)[2].get<f32>() : 0.0f;
+        const auto col = fields.find("color");
+        u8 rgb[3] = {255, 255, 255};
+        for (int i = 0; col != fields.end() && i < 3; i++)
+        {
+            const f32 c = (*col)[size_t(i)].get<f32>();
+            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+        }
+        if (!(outer > 0.0f) || !(inner >= 0.0f) || !(inner < outer))
+        {
+            Fail(m_asset, "size", "a ring's outer radius (x) must be above its inner radius (z), and that at least 0");
+        }
+        else
+        {
+            data = pkgtool::RingModel(inner, outer, 48, rgb);
+        }
+    }
+    else if (shape == "door")
+    {
+        const auto sz = fields.find("size");
+        const f32 hw = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+        const f32 h = sz != fields.end() ? (*sz)[1].get<f32>() : 0.5f;
+        const f32 d = sz != fields.end() ? (*sz)[2].get<f32>() : 0.5f;
+        if (!(hw > 0.0f) || !(h > 0.0f) || !(d > 0.0f) || fields.value("texture", std::string()).empty())
+        {
+            Fail(m_asset, "size", "a door needs an opening (size's x and y above 0), a depth (z) and a sign's texture");
+        }
+        else
+        {
+            data = pkgtool::DoorModel(hw, h, d, fields.value("texture", std::string()));
+        }
+    }
+    else if (shape == "blades")
+    {
+        // Prelit grass blades: "color" at the roots, the tips a
+        // lighter shade of it.
+        const auto col = fields.find("color");
+        u8 rgb[3] = {60, 150, 50};
+        for (int i = 0; col != fields.end() && i < 3; i++)
+        {
+            const f32 c = (*col)[size_t(i)].get<f32>();
+            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+        }
+        const u8 tip[3] = {u8(std::min(255, rgb[0] + 60)), u8(std::min(255, rgb[1] + 60)),
+                           u8(std::min(255, rgb[2] + 40))};
+        data = pkgtool::BladeModel(3, rgb, tip);
+    }
+    else
+    {
+        Fail(m_asset, "shape",
+             "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\", \"ring\", \"door\" or \"blades\"");
+    }
+}
+
+void Cooker::GenerateAnimTable(json& fields, std::vector<u8>& data)
+{
+    // The table's lists are read as the cooker finds them: a name
+    // where a number goes (or the other way round) is an error in
+    // the source, not the end of the cook.
+    try
+    {
+        data = AtblFromSource(
+            fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
+            [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
+    }
+    catch (const json::exception& e)
+    {
+        Fail(m_asset, "raws", std::string("a value of the table has the wrong type (") + e.what() + ")");
+    }
+}
+
+// A generated texture dictionary of the pattern the source names.
+void Cooker::GenerateTexture(json& fields, std::vector<u8>& data)
+{
+    const u32 size = fields.value("size", 32u);
+    if ((size & (size - 1)) != 0)
+    {
+        Fail(m_asset, "size", "must be a power of two");
+    }
+    else
+    {
+        const std::string pattern = fields.value("pattern", std::string());
+        const std::string texName = fields["texture"].get<std::string>();
+        if (pattern == "label")
+        {
+            std::string error;
+            if (!LabelTexture(texName, fields.value("text", std::string()), data, error))
+            {
+                Fail(m_asset, "text", error);
+            }
+        }
+        else if (pattern.rfind("glyphs_", 0) == 0)
+        {
+            if (!GlyphTexture(texName, pattern.substr(7), data))
+            {
+                Fail(m_asset, "pattern",
+                     "\"" + pattern + "\" is no glyph texture (glyphs_futura, glyphs_qv, glyphs_codepage)");
+            }
+        }
+        else if (pattern == "solid" || pattern == "tile")
+        {
+            u8 rgb[3] = {255, 255, 255};
+            const auto c = fields.find("color");
+            for (int i = 0; c != fields.end() && c->is_array() && c->size() == 3 && i < 3; i++)
+            {
+                const f32 v = (*c)[i].get<f32>();
+                rgb[i] = u8(v >= 0.0f && v <= 255.0f ? v : 0.0f);
+            }
+            data = pattern == "solid" ? SolidTexture(texName, size, rgb[0], rgb[1], rgb[2])
+                                            : TileTexture(texName, size, rgb);
+        }
+        else
+        {
+            data = pattern == "gradient" ? GradientTexture(texName, size)
+                         : pattern == "round"  ? RoundBlobTexture(texName, size)
+                         : pattern == "round_sheet" ? RoundBlobSheetTexture(texName, size)
+                         : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
+                         : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
+                         : pattern == "flare" ? FlareTexture(texName, size)
+                         : pattern == "streak" ? StreakTexture(texName, size)
+                         : pattern == "star_sheet" ? StarSheetTexture(texName, size)
+                         : pattern == "smoke" ? SmokePuffTexture(texName, size)
+                                               : CheckerTexture(texName, size);
+        }
+    }
+}
+
+// A generated cutscene: its stream, and its table of contents as an asset
+// of its own before it.
+void Cooker::GenerateCutscene(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
+                              std::map<s32, size_t>& layerOf)
+{
+    auto vec = [&](const char* key, f32 x, f32 y, f32 z, f32* o) {
+        const auto it = fields.find(key);
+        o[0] = it == fields.end() ? x : (*it)[0].get<f32>();
+        o[1] = it == fields.end() ? y : (*it)[1].get<f32>();
+        o[2] = it == fields.end() ? z : (*it)[2].get<f32>();
+    };
+    f32 size[3], pos[3], col[3], cam[3];
+    vec("modelSize", 0.5f, 0.5f, 0.5f, size);
+    vec("modelPos", 0.0f, 0.0f, 0.0f, pos);
+    vec("color", 255.0f, 255.0f, 255.0f, col);
+    vec("cameraPos", 0.0f, 1.0f, -6.0f, cam);
+    u8 rgb[3];
+    for (int i = 0; i < 3; i++)
+    {
+        rgb[i] = u8(col[i] >= 0.0f && col[i] <= 255.0f ? col[i] : 0.0f);
+    }
+    CookedCutscene cooked;
+    std::string error;
+    CsnSoundTrack track;
+    track.hz[0] = fields.value("trackLeftHz", 0.0f);
+    track.hz[1] = fields.value("trackRightHz", 0.0f);
+    track.rate = u32(fields.value("trackRate", 28672.0f));
+    if (!CookCutsceneSource(m_asset, fields.value("seconds", 2.0f), size, pos, rgb, cam,
+                            fields.value("fov", 60.0f), cooked, error, track))
+    {
+        Fail(m_asset, "seconds", error);
+    }
+    else
+    {
+        asset.data = std::move(cooked.stream);
+        PkgAsset toc = asset;
+        toc.name = m_asset + " TOC";
+        toc.id = xStrHash(toc.name.c_str());
+        toc.type = xFourCC("CTOC");
+        toc.data = std::move(cooked.toc);
+        AddToLayer(pkgDesc, layerOf, kind.layer, std::move(toc));
+    }
+}
+
+// A generated world section: its info stream, and its clump stream as an
+// asset of its own before it.
+void Cooker::GenerateWorldSection(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
+                                  std::map<s32, size_t>& layerOf)
+{
+    // The section's clump stream goes first, as its own asset.
+    auto vec = [&](const char* key, RwV3d def) {
+        const auto it = fields.find(key);
+        return it == fields.end() ? def
+                                  : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
+    };
+    JspStreams streams;
+    const RwV3d pit = vec("pit", {0, 0, 0});
+    const RwV3d half = vec("size", {1, 1, 1});
+    // A room's floor is cells of about 2 x 2: the half sizes stay
+    // within what a level can hold (and its cell count small).
+    const auto sizeOk = [](f32 v) { return std::isfinite(v) && v > 0.0f && v <= kMaxSectionHalfSize; };
+    if (!sizeOk(half.x) || !sizeOk(half.y) || !sizeOk(half.z))
+    {
+        Fail(m_asset, "size", "must be three half sizes above 0 and at most 256");
+    }
+    else if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), half,
+                        fields.value("texture", std::string()), fields.value("lightmap", std::string()),
+                        streams, fields.contains("pit") ? &pit : nullptr))
+    {
+        Fail(m_asset, "shape", "must be \"room\", \"box\" or \"ramp\"");
+    }
+    else
+    {
+        PkgAsset clump = asset;
+        clump.name = m_asset + " CLUMP";
+        clump.id = xStrHash(clump.name.c_str());
+        clump.data = std::move(streams.clump);
+        asset.data = std::move(streams.info);
+        AddToLayer(pkgDesc, layerOf, kind.layer, std::move(clump));
+    }
+}
+
+bool Cooker::FinishPackage(const json& assets, CookedLevel& out)
+{
+    if (out.pkgDesc.assets.empty() && m_errors.empty())
     {
         Fail("", "assets", "must hold at least one asset");
     }
@@ -1666,7 +1788,7 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
         out = CookedLevel();
         return false;
     }
-    out.warnings = UnreceivedLights(*assets);
+    out.warnings = UnreceivedLights(assets);
     return true;
 }
 
