@@ -356,6 +356,21 @@ private:
 
     void WriteFields(const std::vector<Field>& fields, const json& obj, const std::string& path, std::vector<u8>& out);
     void WriteField(const Field& f, const json* v, const json& obj, const std::string& path, std::vector<u8>& out);
+    // A field's writers, by its kind.
+    void WriteVec3(const Field& f, const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteColour(const Field& f, const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteFloatSlots(const Field& f, const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteRef(const Field& f, const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteHash(const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteVar(const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteScene(const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteEvent(const Field& f, const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteCount(const Field& f, const json& obj, std::vector<u8>& out);
+    void WriteList(const Field& f, const json* v, const json& obj, const std::string& path, std::vector<u8>& out);
+    void WriteUnion(const Field& f, const json& obj, const std::string& path, std::vector<u8>& out);
+    void WriteStruct(const Field& f, const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteText(const Field& f, const json* v, const std::string& path, std::vector<u8>& out);
+    void WriteParams(const json* v, const std::string& path, std::vector<u8>& out);
     bool NumberOf(const Field& f, const json* v, const std::string& path, double& out);
     u32 RefOf(const json& v, const std::string& path, bool required);
     void WriteLinks(const json* links, std::vector<u8>& out);
@@ -531,182 +546,31 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
         F32(out, NumberOf(f, v, path, d) ? (f32)d : 0.0f);
         break;
     case K::Vec3:
-    {
-        std::array<f32, 3> xyz = f.vdef;
-        if (v != nullptr)
-        {
-            if (!v->is_array() || v->size() != 3)
-            {
-                Fail(m_asset, path, "must be three numbers [x, y, z]");
-            }
-            else
-            {
-                const Field n = Num("", K::F32);
-                for (size_t i = 0; i < 3; i++)
-                {
-                    xyz[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? (f32)d : 0.0f;
-                }
-            }
-        }
-        for (f32 c : xyz)
-        {
-            F32(out, c);
-        }
+        WriteVec3(f, v, path, out);
         break;
-    }
     case K::Rgba:
     case K::Colour4:
-    {
-        const bool bytes = f.kind == K::Rgba;
-        std::array<f64, 4> c{0.0, 0.0, 0.0, bytes ? 255.0 : 1.0};
-        if (v != nullptr)
-        {
-            if (!v->is_array() || v->size() > 4)
-            {
-                Fail(m_asset, path, "must be up to four numbers");
-            }
-            else if (bytes && v->size() < 3)
-            {
-                Fail(m_asset, path, "must be three or four numbers (red, green, blue and alpha 0-255), not " +
-                                        std::to_string(v->size()));
-            }
-            else
-            {
-                const Field n = Num("", K::F32, 0.0, 0.0, bytes ? 255.0 : 1.0);
-                for (size_t i = 0; i < v->size(); i++)
-                {
-                    c[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? d : 0.0;
-                }
-            }
-        }
-        for (f64 x : c)
-        {
-            if (bytes)
-            {
-                out.push_back(u8(x + 0.5));
-            }
-            else
-            {
-                F32(out, f32(x));
-            }
-        }
+        WriteColour(f, v, path, out);
         break;
-    }
     case K::Param4:
     case K::FloatSlots:
-    {
-        const size_t slots = f.kind == K::Param4 ? 4 : f.n;
-        std::vector<f32> p(slots, 0.0f);
-        if (v != nullptr)
-        {
-            if (!v->is_array() || v->size() > slots)
-            {
-                Fail(m_asset, path, "must be up to " + std::to_string(slots) + " numbers");
-            }
-            else
-            {
-                const Field n = Num("", K::F32);
-                for (size_t i = 0; i < v->size(); i++)
-                {
-                    p[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? (f32)d : 0.0f;
-                }
-            }
-        }
-        for (f32 c : p)
-        {
-            F32(out, c);
-        }
+        WriteFloatSlots(f, v, path, out);
         break;
-    }
     case K::PlayerOrRef:
-        if (v != nullptr && v->is_string() && v->get<std::string>() == "player")
-        {
-            U32(out, 1);
-            break;
-        }
-        [[fallthrough]];
     case K::Ref:
-        if (v == nullptr)
-        {
-            if (f.required)
-            {
-                Fail(m_asset, path, "is required");
-            }
-            U32(out, 0);
-        }
-        else
-        {
-            U32(out, RefOf(*v, path, f.required));
-        }
+        WriteRef(f, v, path, out);
         break;
     case K::Hash:
-        if (v != nullptr && !v->is_string())
-        {
-            Fail(m_asset, path, "must be a name");
-        }
-        U32(out, v != nullptr && v->is_string() && !v->get<std::string>().empty()
-                     ? xStrHash(v->get<std::string>().c_str())
-                     : 0);
+        WriteHash(v, path, out);
         break;
     case K::Var:
-    {
-        u32 hash = 0;
-        if (v == nullptr)
-        {
-            Fail(m_asset, path, "is required");
-        }
-        else if (!v->is_string() || !IsVariable(v->get<std::string>()))
-        {
-            Fail(m_asset, path, (v->is_string() ? "\"" + v->get<std::string>() + "\"" : std::string("the value")) +
-                                    " is not a variable of the conditionals");
-        }
-        else
-        {
-            hash = xStrHash(v->get<std::string>().c_str());
-        }
-        U32(out, hash);
+        WriteVar(v, path, out);
         break;
-    }
     case K::Scene:
-    {
-        u32 id = 0;
-        if (v == nullptr)
-        {
-            Fail(m_asset, path, "is required");
-        }
-        else if (!v->is_string() || v->get<std::string>().size() != 4)
-        {
-            Fail(m_asset, path, "must be a scene id of four letters or digits");
-        }
-        else
-        {
-            const std::string s = v->get<std::string>();
-            for (char c : s)
-            {
-                if (!std::isalnum((unsigned char)c))
-                {
-                    Fail(m_asset, path, "must be a scene id of four letters or digits");
-                    break;
-                }
-                id = id << 8 | (u8)std::toupper((unsigned char)c);
-            }
-        }
-        U32(out, id);
+        WriteScene(v, path, out);
         break;
-    }
     case K::Event32:
-        if (v == nullptr)
-        {
-            if (f.required)
-            {
-                Fail(m_asset, path, "is required");
-            }
-            U32(out, 0);
-        }
-        else
-        {
-            U32(out, EventOf(*v, path, 0xFFFFFFFFu));
-        }
+        WriteEvent(f, v, path, out);
         break;
     case K::Pad:
         out.insert(out.end(), f.n, 0);
@@ -717,180 +581,396 @@ void Cooker::WriteField(const Field& f, const json* v, const json& obj, const st
     case K::Count16:
     case K::Count32:
     case K::MaxIndex:
-    {
-        const auto it = obj.find(f.ref);
-        const u32 n = it != obj.end() && it->is_array() ? (u32)it->size() : 0;
-        if (f.kind == K::Count16)
-        {
-            U16(out, (u16)n);
-        }
-        else if (f.kind == K::Count32)
-        {
-            U32(out, n);
-        }
-        else
-        {
-            U32(out, (u32)((s32)n - 1));
-        }
+        WriteCount(f, obj, out);
         break;
-    }
     case K::RefList:
     case K::RefSlots:
     case K::Floats:
     case K::Vec3s:
     case K::Records:
-    {
-        const u32 max = f.n;
-        size_t count = 0;
-        if (v != nullptr && !v->is_array())
-        {
-            Fail(m_asset, path, "must be a list");
-        }
-        else if (v != nullptr && v->size() > max)
-        {
-            Fail(m_asset, path, "has " + std::to_string(v->size()) + " entries; at most " + std::to_string(max));
-        }
-        else if (v != nullptr)
-        {
-            count = v->size();
-        }
-        for (size_t i = 0; i < count; i++)
-        {
-            const json& e = (*v)[i];
-            const std::string at = path + "[" + std::to_string(i) + "]";
-            if (f.kind == K::RefList || f.kind == K::RefSlots)
-            {
-                U32(out, RefOf(e, at, true));
-            }
-            else if (f.kind == K::Floats)
-            {
-                F32(out, NumberOf(Num("", K::F32), &e, at, d) ? (f32)d : 0.0f);
-            }
-            else if (f.kind == K::Vec3s)
-            {
-                WriteField(V3(""), &e, obj, at, out);
-            }
-            else if (!e.is_object())
-            {
-                Fail(m_asset, at, "must be an object");
-            }
-            else
-            {
-                WriteFields(f.sub, e, at + ".", out);
-            }
-        }
-        if (f.kind == K::RefSlots)
-        {
-            for (size_t i = count; i < f.n; i++)
-            {
-                U32(out, 0);
-            }
-        }
+        WriteList(f, v, obj, path, out);
         break;
-    }
     case K::Union:
-    {
-        const Field* chosen = &f.sub.front();
-        const json* given = nullptr;
-        int count = 0;
-        for (const Field& form : f.sub)
-        {
-            const auto it = obj.find(form.name);
-            if (it != obj.end())
-            {
-                chosen = &form;
-                given = &*it;
-                count++;
-            }
-        }
-        if (count > 1)
-        {
-            Fail(m_asset, path + chosen->name, "shares its place in the record with another field given");
-        }
-        WriteField(*chosen, given, obj, path + chosen->name, out);
+        WriteUnion(f, obj, path, out);
+        break;
+    case K::Struct:
+        WriteStruct(f, v, path, out);
+        break;
+    case K::Text:
+        WriteText(f, v, path, out);
+        break;
+    case K::Params:
+        WriteParams(v, path, out);
         break;
     }
-    case K::Struct:
-        if (v != nullptr && !v->is_object())
+}
+
+// A vector of three floats, its default when not given.
+void Cooker::WriteVec3(const Field& f, const json* v, const std::string& path, std::vector<u8>& out)
+{
+    double d = 0.0;
+    std::array<f32, 3> xyz = f.vdef;
+    if (v != nullptr)
+    {
+        if (!v->is_array() || v->size() != 3)
         {
-            Fail(m_asset, path, "must be an object");
-            WriteFields(f.sub, json::object(), path + ".", out);
+            Fail(m_asset, path, "must be three numbers [x, y, z]");
         }
         else
         {
-            WriteFields(f.sub, v != nullptr ? *v : json::object(), path + ".", out);
+            const Field n = Num("", K::F32);
+            for (size_t i = 0; i < 3; i++)
+            {
+                xyz[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? (f32)d : 0.0f;
+            }
         }
-        break;
-    case K::Text:
+    }
+    for (f32 c : xyz)
     {
-        if (v == nullptr && !f.required)
+        F32(out, c);
+    }
+}
+
+// A colour: four bytes (Rgba) or four floats 0-1 (Colour4), alpha full when
+// not given.
+void Cooker::WriteColour(const Field& f, const json* v, const std::string& path, std::vector<u8>& out)
+{
+    double d = 0.0;
+    const bool bytes = f.kind == K::Rgba;
+    std::array<f64, 4> c{0.0, 0.0, 0.0, bytes ? 255.0 : 1.0};
+    if (v != nullptr)
+    {
+        if (!v->is_array() || v->size() > 4)
         {
-            break; // an optional text that only a generator reads
+            Fail(m_asset, path, "must be up to four numbers");
         }
-        if (v == nullptr || !v->is_string())
+        else if (bytes && v->size() < 3)
         {
-            Fail(m_asset, path, v == nullptr ? "is required" : "must be a text");
-            break;
+            Fail(m_asset, path, "must be three or four numbers (red, green, blue and alpha 0-255), not " +
+                                    std::to_string(v->size()));
         }
+        else
+        {
+            const Field n = Num("", K::F32, 0.0, 0.0, bytes ? 255.0 : 1.0);
+            for (size_t i = 0; i < v->size(); i++)
+            {
+                c[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? d : 0.0;
+            }
+        }
+    }
+    for (f64 x : c)
+    {
+        if (bytes)
+        {
+            out.push_back(u8(x + 0.5));
+        }
+        else
+        {
+            F32(out, f32(x));
+        }
+    }
+}
+
+// Up to four (Param4) or n floats, the rest 0.
+void Cooker::WriteFloatSlots(const Field& f, const json* v, const std::string& path, std::vector<u8>& out)
+{
+    double d = 0.0;
+    const size_t slots = f.kind == K::Param4 ? 4 : f.n;
+    std::vector<f32> p(slots, 0.0f);
+    if (v != nullptr)
+    {
+        if (!v->is_array() || v->size() > slots)
+        {
+            Fail(m_asset, path, "must be up to " + std::to_string(slots) + " numbers");
+        }
+        else
+        {
+            const Field n = Num("", K::F32);
+            for (size_t i = 0; i < v->size(); i++)
+            {
+                p[i] = NumberOf(n, &(*v)[i], path + "[" + std::to_string(i) + "]", d) ? (f32)d : 0.0f;
+            }
+        }
+    }
+    for (f32 c : p)
+    {
+        F32(out, c);
+    }
+}
+
+// An asset's id ("player" 1 for PlayerOrRef), 0 when not given.
+void Cooker::WriteRef(const Field& f, const json* v, const std::string& path, std::vector<u8>& out)
+{
+    if (f.kind == K::PlayerOrRef && v != nullptr && v->is_string() && v->get<std::string>() == "player")
+    {
+        U32(out, 1);
+        return;
+    }
+    if (v == nullptr)
+    {
+        if (f.required)
+        {
+            Fail(m_asset, path, "is required");
+        }
+        U32(out, 0);
+    }
+    else
+    {
+        U32(out, RefOf(*v, path, f.required));
+    }
+}
+
+void Cooker::WriteHash(const json* v, const std::string& path, std::vector<u8>& out)
+{
+    if (v != nullptr && !v->is_string())
+    {
+        Fail(m_asset, path, "must be a name");
+    }
+    U32(out, v != nullptr && v->is_string() && !v->get<std::string>().empty()
+                 ? xStrHash(v->get<std::string>().c_str())
+                 : 0);
+}
+
+void Cooker::WriteVar(const json* v, const std::string& path, std::vector<u8>& out)
+{
+    u32 hash = 0;
+    if (v == nullptr)
+    {
+        Fail(m_asset, path, "is required");
+    }
+    else if (!v->is_string() || !IsVariable(v->get<std::string>()))
+    {
+        Fail(m_asset, path, (v->is_string() ? "\"" + v->get<std::string>() + "\"" : std::string("the value")) +
+                                " is not a variable of the conditionals");
+    }
+    else
+    {
+        hash = xStrHash(v->get<std::string>().c_str());
+    }
+    U32(out, hash);
+}
+
+// A scene id of four letters or digits, as upper case.
+void Cooker::WriteScene(const json* v, const std::string& path, std::vector<u8>& out)
+{
+    u32 id = 0;
+    if (v == nullptr)
+    {
+        Fail(m_asset, path, "is required");
+    }
+    else if (!v->is_string() || v->get<std::string>().size() != 4)
+    {
+        Fail(m_asset, path, "must be a scene id of four letters or digits");
+    }
+    else
+    {
         const std::string s = v->get<std::string>();
-        if (s.size() > 0xFFFF)
+        for (char c : s)
         {
-            Fail(m_asset, path, "is longer than 65535 characters");
-            break;
+            if (!std::isalnum((unsigned char)c))
+            {
+                Fail(m_asset, path, "must be a scene id of four letters or digits");
+                break;
+            }
+            id = id << 8 | (u8)std::toupper((unsigned char)c);
         }
-        if (s.find('\0') != std::string::npos)
-        {
-            Fail(m_asset, path, "must not hold a NUL character");
-            break;
-        }
-        U32(out, (u32)s.size());
-        out.insert(out.end(), s.begin(), s.end());
-        out.push_back(0);
-        while (out.size() % 4 != 0)
-        {
-            out.push_back(0);
-        }
-        break;
     }
-    case K::Params:
+    U32(out, id);
+}
+
+void Cooker::WriteEvent(const Field& f, const json* v, const std::string& path, std::vector<u8>& out)
+{
+    if (v == nullptr)
     {
-        if (v == nullptr)
+        if (f.required)
         {
-            break;
+            Fail(m_asset, path, "is required");
         }
-        if (!v->is_object())
-        {
-            Fail(m_asset, path, "must be an object of names and texts");
-            break;
-        }
-        for (auto it = v->begin(); it != v->end(); ++it)
-        {
-            const std::string at = path + "." + it.key();
-            if (!it->is_string())
-            {
-                Fail(m_asset, at, "must be a text");
-                continue;
-            }
-            const std::string s = it->get<std::string>();
-            if (it.key().empty() || s.size() > 255 * 4 + 2 || s.find('\0') != std::string::npos)
-            {
-                Fail(m_asset, at, "must have a name and a text of at most 1022 characters");
-                continue;
-            }
-            // The text and its NUL in 4 * words + 3 bytes.
-            u32 w = 0;
-            while (4 * w + 3 < s.size() + 1)
-            {
-                w++;
-            }
-            U32(out, xStrHash(it.key().c_str()));
-            U8(out, (u8)w);
-            std::vector<u8> text(4 * w + 3, 0);
-            std::copy(s.begin(), s.end(), text.begin());
-            out.insert(out.end(), text.begin(), text.end());
-        }
-        break;
+        U32(out, 0);
     }
+    else
+    {
+        U32(out, EventOf(*v, path, 0xFFFFFFFFu));
+    }
+}
+
+// The number of entries of the array field `ref`.
+void Cooker::WriteCount(const Field& f, const json& obj, std::vector<u8>& out)
+{
+    const auto it = obj.find(f.ref);
+    const u32 n = it != obj.end() && it->is_array() ? (u32)it->size() : 0;
+    if (f.kind == K::Count16)
+    {
+        U16(out, (u16)n);
+    }
+    else if (f.kind == K::Count32)
+    {
+        U32(out, n);
+    }
+    else
+    {
+        U32(out, (u32)((s32)n - 1));
+    }
+}
+
+// A list of ids, floats, vectors or records, as many as given (ids in
+// RefSlots up to n, the rest 0).
+void Cooker::WriteList(const Field& f, const json* v, const json& obj, const std::string& path, std::vector<u8>& out)
+{
+    double d = 0.0;
+    const u32 max = f.n;
+    size_t count = 0;
+    if (v != nullptr && !v->is_array())
+    {
+        Fail(m_asset, path, "must be a list");
+    }
+    else if (v != nullptr && v->size() > max)
+    {
+        Fail(m_asset, path, "has " + std::to_string(v->size()) + " entries; at most " + std::to_string(max));
+    }
+    else if (v != nullptr)
+    {
+        count = v->size();
+    }
+    for (size_t i = 0; i < count; i++)
+    {
+        const json& e = (*v)[i];
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        if (f.kind == K::RefList || f.kind == K::RefSlots)
+        {
+            U32(out, RefOf(e, at, true));
+        }
+        else if (f.kind == K::Floats)
+        {
+            F32(out, NumberOf(Num("", K::F32), &e, at, d) ? (f32)d : 0.0f);
+        }
+        else if (f.kind == K::Vec3s)
+        {
+            WriteField(V3(""), &e, obj, at, out);
+        }
+        else if (!e.is_object())
+        {
+            Fail(m_asset, at, "must be an object");
+        }
+        else
+        {
+            WriteFields(f.sub, e, at + ".", out);
+        }
+    }
+    if (f.kind == K::RefSlots)
+    {
+        for (size_t i = count; i < f.n; i++)
+        {
+            U32(out, 0);
+        }
+    }
+}
+
+// The one form of a union the source gives (the first when none).
+void Cooker::WriteUnion(const Field& f, const json& obj, const std::string& path, std::vector<u8>& out)
+{
+    const Field* chosen = &f.sub.front();
+    const json* given = nullptr;
+    int count = 0;
+    for (const Field& form : f.sub)
+    {
+        const auto it = obj.find(form.name);
+        if (it != obj.end())
+        {
+            chosen = &form;
+            given = &*it;
+            count++;
+        }
+    }
+    if (count > 1)
+    {
+        Fail(m_asset, path + chosen->name, "shares its place in the record with another field given");
+    }
+    WriteField(*chosen, given, obj, path + chosen->name, out);
+}
+
+void Cooker::WriteStruct(const Field& f, const json* v, const std::string& path, std::vector<u8>& out)
+{
+    if (v != nullptr && !v->is_object())
+    {
+        Fail(m_asset, path, "must be an object");
+        WriteFields(f.sub, json::object(), path + ".", out);
+    }
+    else
+    {
+        WriteFields(f.sub, v != nullptr ? *v : json::object(), path + ".", out);
+    }
+}
+
+// A text: its length, the text, its NUL and zeros up to 4 bytes.
+void Cooker::WriteText(const Field& f, const json* v, const std::string& path, std::vector<u8>& out)
+{
+    if (v == nullptr && !f.required)
+    {
+        return; // an optional text that only a generator reads
+    }
+    if (v == nullptr || !v->is_string())
+    {
+        Fail(m_asset, path, v == nullptr ? "is required" : "must be a text");
+        return;
+    }
+    const std::string s = v->get<std::string>();
+    if (s.size() > 0xFFFF)
+    {
+        Fail(m_asset, path, "is longer than 65535 characters");
+        return;
+    }
+    if (s.find('\0') != std::string::npos)
+    {
+        Fail(m_asset, path, "must not hold a NUL character");
+        return;
+    }
+    U32(out, (u32)s.size());
+    out.insert(out.end(), s.begin(), s.end());
+    out.push_back(0);
+    while (out.size() % 4 != 0)
+    {
+        out.push_back(0);
+    }
+}
+
+// Model parameters: per name its hash, its length in words and its text.
+void Cooker::WriteParams(const json* v, const std::string& path, std::vector<u8>& out)
+{
+    if (v == nullptr)
+    {
+        return;
+    }
+    if (!v->is_object())
+    {
+        Fail(m_asset, path, "must be an object of names and texts");
+        return;
+    }
+    for (auto it = v->begin(); it != v->end(); ++it)
+    {
+        const std::string at = path + "." + it.key();
+        if (!it->is_string())
+        {
+            Fail(m_asset, at, "must be a text");
+            continue;
+        }
+        const std::string s = it->get<std::string>();
+        if (it.key().empty() || s.size() > 255 * 4 + 2 || s.find('\0') != std::string::npos)
+        {
+            Fail(m_asset, at, "must have a name and a text of at most 1022 characters");
+            continue;
+        }
+        // The text and its NUL in 4 * words + 3 bytes.
+        u32 w = 0;
+        while (4 * w + 3 < s.size() + 1)
+        {
+            w++;
+        }
+        U32(out, xStrHash(it.key().c_str()));
+        U8(out, (u8)w);
+        std::vector<u8> text(4 * w + 3, 0);
+        std::copy(s.begin(), s.end(), text.begin());
+        out.insert(out.end(), text.begin(), text.end());
     }
 }
 
