@@ -16,6 +16,7 @@
 #include "zEntModelInfo.h"
 
 #include <algorithm>
+#include <map>
 
 namespace pkgtool
 {
@@ -1285,5 +1286,106 @@ const Kind* FindKind(const std::string& type)
         }
     }
     return nullptr;
+}
+
+// The kinds of asset a reference field may name, by the field's name;
+// null for a field that may name any.
+const std::vector<std::string>* RefKinds(const std::string& path)
+{
+    static const std::map<std::string, std::vector<std::string>> kByField = [] {
+        const std::vector<std::string> model = {"MODL"};
+        const std::vector<std::string> modelOrInfo = {"MINF", "MODL"};
+        const std::vector<std::string> lightKit = {"LKIT"};
+        const std::vector<std::string> texture = {"RWTX"};
+        const std::vector<std::string> spline = {"SPLN"};
+        const std::vector<std::string> anim = {"ANIM", "MPSQ"};
+        const std::vector<std::string> group = {"GRUP"};
+        return std::map<std::string, std::vector<std::string>>{
+            {"npcWallsGroup", group},
+            {"npcWalls", {"Enemy:NPC Walls"}},
+            {"npcPerception", {"Enemy:NPC Perception"}},
+            {"gateTrigger", {"TRIG"}},
+            {"npcsGroup", group},
+            {"settingsHashID", {"NPCS"}},
+            {"interestPointerGroupID", group},
+            {"modelInfoID", modelOrInfo},
+            {"modelID", modelOrInfo},
+            {"ModelID", model},
+            {"ModelHashID", model},
+            {"baseModel", model},
+            {"baseBucket", model},
+            {"lodBucket", model},
+            {"colModel", model},
+            {"camcolModel", model},
+            {"animListID", {"ALST"}},
+            {"AnimTableID", {"ATBL"}},
+            {"ids", anim},
+            {"raws", anim},
+            {"onAnimID", anim},
+            {"targets", {"MPHT"}},
+            {"bspAssetID", {"JSP "}},
+            {"lightKitID", lightKit},
+            {"objectLightKit", lightKit},
+            {"bspLightKit", lightKit},
+            {"textureID", texture},
+            {"parentParSysID", {"PARS"}},
+            {"parSysID", {"PARS"}},
+            {"propID", {"PARP"}},
+            {"shadowID", texture},
+            {"lightCardID", texture},
+            {"lightEffectID", {"effect:Light Effect Flicker", "effect:Light Effect Strobe"}},
+            {"marker_start_id", {"MRKR"}},
+            {"marker_end_id", {"MRKR"}},
+            {"curveID", spline},
+            {"spline_id", spline},
+            {"idle03Extras", {"ANIM"}},
+            {"text_box", {"game_object:text_box"}},
+            {"cameraCurve", spline},
+            {"playerCurve", spline},
+            {"cameraAID", {"CCRV"}},
+            {"cameraBID", {"CCRV"}},
+            {"cutsceneAssetID", {"CSN "}},
+            {"uSubtitlesID", {"SUBT"}},
+            {"soundGroupID", {"SGRP"}},
+            {"soundGroup", {"SGRP"}},
+            {"flyID", {"FLY "}},
+            {"groupID", group},
+            {"triggerID", {"TRIG"}},
+            {"surfaceAssetID", {"SURF"}},
+            {"dualmapID", texture},
+            // Heist planning: chains and destinations are move points, and
+            // paths, guards and distractions name their own kinds.
+            {"startingPointId", {"MVPT"}},
+            {"endingPointId", {"MVPT"}},
+            {"gangMemberDetectionPointId", {"MVPT"}},
+            {"enemyDetectionPointId", {"MVPT"}},
+            {"startingMovePointId", {"MVPT"}},
+            {"distractionPointId", {"MVPT"}},
+            {"connectStartPathIds", {"Heist_Path"}},
+            {"connectEndPathIds", {"Heist_Path"}},
+            {"startingPathId", {"Heist_Path"}},
+            {"enemyToDistractId", {"NPC_Detector_Interface"}},
+            {"textID", {"TEXT"}},
+            {"firstMovePoint", {"MVPT"}},
+            {"attractor", {"Carrying:Carryable Object"}},
+            {"hideCirclesGroup", group},
+            {"selectedMotion", {"UIM "}},
+            {"unselectedMotion", {"UIM "}},
+            // Vents: the type, its three emitters and sound groups.
+            {"ventTypeID", {"game_object:VentType"}},
+            {"idleEmitterID", {"PARE"}},
+            {"warningEmitterID", {"PARE"}},
+            {"damageEmitterID", {"PARE"}},
+            {"idleSoundGroupID", {"SGRP"}},
+            {"warningSoundGroupID", {"SGRP"}},
+            {"damageSoundGroupID", {"SGRP"}},
+            {"soundHit", {"SGRP"}},
+        };
+    }();
+    // The field's own name: the last part of the path, without an index.
+    std::string field = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
+    field = field.substr(0, field.find('['));
+    const auto it = kByField.find(field);
+    return it == kByField.end() ? nullptr : &it->second;
 }
 } // namespace pkgtool

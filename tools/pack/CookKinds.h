@@ -138,6 +138,10 @@ Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields);
 const std::vector<Kind>& Kinds();
 const Kind* FindKind(const std::string& type);
 
+// The kinds of asset a reference field may name, by the field's name;
+// null for a field that may name any.
+const std::vector<std::string>* RefKinds(const std::string& path);
+
 // The table's groups by area: the world (CookKindsWorld.cpp), the level's
 // objects (CookKindsObjects.cpp), the HUD and the UI (CookKindsHud.cpp).
 void AddSurfaceKinds(std::vector<Kind>& v);
