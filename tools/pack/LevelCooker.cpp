@@ -52,8 +52,6 @@ namespace
 using json = nlohmann::json;
 using namespace logicpkg;
 
-// A closed box of twelve triangles around the origin, as a one-atomic
-// clump stream.
 // The "lit" field, given as true/false or 1/0 (the kind table checked it).
 bool LitField(const json& fields)
 {
@@ -65,6 +63,8 @@ bool LitField(const json& fields)
     return it->is_boolean() ? it->get<bool>() : (it->is_number() && it->get<double>() != 0.0);
 }
 
+// A closed box of twelve triangles around the origin, as a one-atomic
+// clump stream.
 std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt8 alpha,
                          RwRGBA color = RwRGBA{255, 255, 255, 255}, bool lit = false,
                          const RwV3d& offset = RwV3d{0, 0, 0})
