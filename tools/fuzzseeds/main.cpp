@@ -51,6 +51,7 @@ namespace fs = std::filesystem;
 namespace
 {
 fs::path g_out;
+fs::path g_disc; // the demo disc the seeds are read from
 
 void Write(const std::string& target, const std::string& name, const std::vector<u8>& bytes)
 {
@@ -2052,568 +2053,557 @@ void HudImageInputs()
     Write("hudimage", "layers", in);
 }
 
-int main(int argc, char** argv)
+namespace
 {
-    static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
-                                 "  writes seed inputs for every fuzz target into <corpus-dir>, from the\n"
-                                 "  files of the demo disc in <disc-dir>.\n";
-    const int checked = toolargs::Check(argc, argv, "fuzzseeds", kUsage, {});
-    if (checked >= 0)
-    {
-        return checked;
-    }
-    if (argc != 3)
-    {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    std::error_code ec;
-    if (!fs::is_directory(argv[2], ec))
-    {
-        std::fprintf(stderr, "fuzzseeds: the disc folder %s is not there (cook one with demodisc first)\n", argv[2]);
-        return 1;
-    }
-    g_out = argv[1];
-    CopyDisc(argv[2]);
-
+// Kit streams: a model, a texture dictionary, a world and a small movie.
+void KitStreamInputs()
+{
     Write("rwstream", "model", Model(true));
     Write("rwstream", "textures", Textures());
     Write("rwstream", "world", World());
     Write("movie", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
     Write("fmvplay", "bars", MakeColourBarsMovie(16, 16, 3, {1}));
-    {
-        // Sound banks: a tone, a looping tone, a stereo pair and the ADPCM tune.
-        SoundBankWriter w;
-        SoundBankWriter::Sample tone;
-        tone.channels.push_back(MakeTone(440, 320));
-        w.Add(tone);
-        tone.loops = true;
-        w.Add(tone);
-        SoundBankWriter::Sample pair;
-        pair.channels.push_back(MakeTone(300, 160));
-        pair.channels.push_back(MakeTone(600, 160));
-        w.Add(pair);
-        SoundBankWriter::Sample tune;
-        tune.format = sound_bank::kAdpcm;
-        tune.channels.push_back(MakeTune(8000));
-        w.Add(tune);
-        Write("sndbank", "tones", w.Finish());
-        // Sound-info tables over the same bank: a one-shot, a loop, a
-        // streamed entry and a sample the bank does not hold.
-        std::vector<SoundInfoEntry> e(4);
-        e[0].id = 0x10;
-        e[1].id = 0x20;
-        e[1].loops = true;
-        e[1].sample = 1;
-        e[2].id = 0x30;
-        e[2].streamed = true;
-        e[3].id = 0x40;
-        e[3].sample = 9;
-        Write("sndinfo", "bank_and_four_sounds", WriteSoundInfoTable(0x51, {w.Finish()}, e));
-        Write("sndinfo", "no_bank", WriteSoundInfoTable(0x52, {}, {}));
-        // A streamed sound in a bank of its own and two cutscene headers
-        // (one at a rate of 0).
-        std::vector<SoundInfoEntry> st(2);
-        st[0].id = 0x60;
-        st[1].id = 0x70;
-        st[1].streamed = true;
-        st[1].bank = 1;
-        std::vector<CutsceneAudioHeader> cs(2);
-        cs[0].id = 0x80;
-        cs[0].numSamples = 28;
-        cs[1].id = 0x90;
-        cs[1].rate = 0;
-        Write("sndinfo", "streamed_and_cutscene", WriteSoundInfoTable(0x53, {w.Finish(), w.Finish()}, st, cs));
-    }
-    AnimationInputs();
-    AssetInputs();
-    InteractionInputs();
-    HudWorldInputs();
-    CompassInputs();
-    HudImageInputs();
-    HeistInputs();
-    EffectAssetInputs();
-    FXStarterInputs();
-    MiniGameInputs();
-    CookerInputs();
-    ParticleInputs();
-    UIInputs();
-    UICustomInputs();
-    ShrapnelInputs();
-    HostLinkInputs();
-    HostLinkToolInputs();
-    DiscReaderInputs(argv[2]);
-    CardInputs();
-    TweakInputs();
-    JspExtraInputs();
-    PlatformInputs();
-    PropsInputs();
-    PickupInputs();
-    {
-        // Context objects: a tightrope naming the pole swing's id as its
-        // curve (the wrong kind), a pole swing naming the springboard (an
-        // entity, no bar) with a length, and a trampoline on the harness's
-        // board model (kind 0x82: the harness puts that model's id in),
-        // raised one unit, of size 1 and adjustment 0.5. Each record:
-        // version, link count, data length, kind, then the data.
-        std::vector<u8> in;
-        auto rec = [&](u8 version, u8 kind, const std::vector<u8>& d) {
-            in.push_back(version);
-            in.push_back(0);
-            in.push_back(u8(d.size()));
-            in.push_back(kind);
-            in.insert(in.end(), d.begin(), d.end());
-        };
-        std::vector<u8> rope, pole, board;
-        U32(rope, 0x101);
-        U32(rope, 0);
-        U32(rope, 0x00010000);
-        U32(pole, 0x102);
-        F32(pole, 4.0f);
-        for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f})
-        {
-            F32(board, f);
-        }
-        U32(board, 0);
-        F32(board, 0.5f);
-        for (u8 b : {0, 1, 1, 0})
-        {
-            board.push_back(b);
-        }
-        rec(3, 0, rope);
-        rec(1, 1, pole);
-        rec(4, 0x82, board);
-        Write("contextobject", "rope_pole_board", in);
-        // Climbable ropes: one hanging from the tightrope (not an entity),
-        // both of no texture length, the other
-        // hanging from nothing.
-        std::vector<u8> climb;
-        U32(climb, 0x100);
-        F32(climb, 4.0f);
-        F32(climb, 90.0f);
-        U32(climb, 0);
-        F32(climb, 0.0f);
-        rec(1, 3, climb);
-        std::fill(climb.begin(), climb.begin() + 4, u8(0xEE)); // an id nothing has
-        rec(1, 3, climb);
-        Write("contextobject", "rope_pole_board_climbrope", in);
-        // Pushable blocks: one whose model is the tightrope (the wrong
-        // kind), one a word short of its record.
-        std::vector<u8> block;
-        U32(block, 0x100);
-        U32(block, 2);
-        F32(block, 0.5f);
-        U32(block, 0xFFFFFFFDu);
-        rec(1, 4, block);
-        block.resize(block.size() - 4);
-        rec(1, 4, block);
-        Write("contextobject", "rope_pole_board_climbrope_blocks", in);
-        // Grapples: one naming the first block (inert: no point), one
-        // naming the tightrope (not an entity), one naming nothing.
-        for (u32 object : {0x104u, 0x100u, 0xABCDu})
-        {
-            std::vector<u8> grapple;
-            U32(grapple, object);
-            for (f32 f : {0.0f, 1.0f, 0.0f})
-            {
-                F32(grapple, f);
-            }
-            U32(grapple, 1);
-            rec(1, 5, grapple);
-        }
-        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples", in);
-        // Hangables: one naming the first grapple (no simple object), one
-        // naming itself (neither), one with its handle on its pivot.
-        for (u32 object : {0x106u, 0x10Au, 0xABCDu})
-        {
-            std::vector<u8> hang;
-            U32(hang, object);
-            for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, object == 0xABCDu ? 1.0f : 0.0f, 0.0f, 0.0f, 20.0f, 360.0f, 5.0f})
-            {
-                F32(hang, f);
-            }
-            U32(hang, 7);
-            rec(1, 6, hang);
-        }
-        Write("contextobject", "rope_pole_board_climbrope_blocks_grapples_hangables", in);
-    }
-    {
-        // Component NPC assets (npcasset): records of kind, link count,
-        // version and data length in halves, then the data after the
-        // dynamic head. An alarmer with a model and one link, an owl swarm
-        // of 12 and a thief one version old.
-        std::vector<u8> in;
-        auto npc = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
-            in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
-            in.insert(in.end(), body.begin(), body.end());
-        };
-        auto head = [](u32 extra, u32 links) {
-            std::vector<u8> b(100 + extra + 32 * links, 0);
-            const u8 model[4] = {0x12, 0x34, 0x56, 0x4D};
-            std::copy(model, model + 4, b.begin() + 72);
-            const u8 scale[4] = {0x3F, 0x80, 0, 0};
-            for (u32 k = 0; k < 3; k++)
-            {
-                std::copy(scale, scale + 4, b.begin() + 40 + 4 * k);
-            }
-            const u8 distance[4] = {0x41, 0x20, 0, 0};
-            std::copy(distance, distance + 4, b.begin() + 92);
-            b[99] = 1;
-            return b;
-        };
-        npc(4, 1, 2, head(4, 1));
-        std::vector<u8> owl = head(36, 0);
-        owl[103] = 12;
-        npc(0, 0, 1, owl);
-        npc(2, 0, 3, head(12, 0));
-        Write("npcasset", "alarmer_owl_thief", in);
-        // NPC walls (id 0x100) whose group is the simpleton after it, and
-        // the simpleton bounded by those walls.
-        in.clear();
-        npc(15, 0, 1, {0, 0, 1, 1, 0, 0, 0, 1});
-        std::vector<u8> simpleton = head(0, 0);
-        simpleton[86] = 1;
-        npc(3, 0, 1, simpleton);
-        Write("npcasset", "walls_simpleton", in);
-    }
-    {
-        // Behaviour NPC assets (qv2npc): records of kind (0 old thief, 1
-        // chef, 2 group, 3 settings), link count, version and data length
-        // in halves, then the data after the dynamic head (a settings
-        // record is the whole asset), and last the brain and the events'
-        // parameter. Settings with "Scale" 2 and an empty "NPCGroup", a
-        // group, a chef with those settings and one link, and an old thief
-        // two bytes short.
-        std::vector<u8> in;
-        auto rec = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
-            in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
-            in.insert(in.end(), body.begin(), body.end());
-        };
-        auto be32 = [](std::vector<u8>& b, size_t at, u32 v) {
-            for (int k = 0; k < 4; k++)
-            {
-                b[at + size_t(k)] = u8(v >> (24 - 8 * k));
-            }
-        };
-        auto param = [&be32](std::vector<u8>& b, const char* name, const char* text) {
-            std::vector<u8> r(12, 0);
-            be32(r, 0, xStrHash(name));
-            r[4] = 1;
-            std::memcpy(r.data() + 5, text, std::strlen(text) < 6 ? std::strlen(text) : 6);
-            b.insert(b.end(), r.begin(), r.end());
-        };
-        std::vector<u8> settings(4, 0);
-        param(settings, "Scale", "2");
-        param(settings, "NPCGroup", "");
-        rec(3, 0, 1, settings);
-        rec(2, 0, 1, {0, 0, 0, 3});
-        auto body = [&be32](u32 settingsID, u32 links) {
-            std::vector<u8> b(104 + 32 * links, 0);
-            b[7] = 1; // enabled
-            be32(b, 40, 0x3F800000);
-            be32(b, 44, 0x3F800000);
-            be32(b, 48, 0x3F800000);
-            be32(b, 72, 0x1234564D);
-            be32(b, 92, settingsID);
-            return b;
-        };
-        rec(1, 1, 1, body(0x200, 1));
-        std::vector<u8> thief = body(0, 0);
-        thief.pop_back();
-        thief.pop_back();
-        rec(0, 0, 1, thief);
-        const u8 tail[8] = {2, 0, 0, 0, 0, 0, 0x80, 0x40};
-        in.insert(in.end(), tail, tail + 8);
-        Write("qv2npc", "settings_group_chef_thief", in);
-    }
-    {
-        // Behaviour NPC widgets (npcwidgets): records of kind (0 interest
-        // pointer, 1 cover point, 2 custom move), link count, version and
-        // data length in halves, then the data after the dynamic head. A
-        // pointer, a cover point covered by that pointer (not an entity), a
-        // custom move facing the cover point (not a move point) with an
-        // upside-down speed range, and a cover point two bytes short.
-        std::vector<u8> in;
-        auto rec = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
-            in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
-            in.insert(in.end(), body.begin(), body.end());
-        };
-        auto be32 = [](std::vector<u8>& b, size_t at, u32 v) {
-            for (int k = 0; k < 4; k++)
-            {
-                b[at + size_t(k)] = u8(v >> (24 - 8 * k));
-            }
-        };
-        std::vector<u8> pointer(28, 0);
-        be32(pointer, 8, 0x40A00000); // z 5
-        be32(pointer, 12, 0x42B40000); // yaw 90
-        rec(0, 0, 1, pointer);
-        std::vector<u8> cover(28, 0);
-        be32(cover, 24, 0x100);
-        rec(1, 0, 1, cover);
-        std::vector<u8> move(44 + 32, 0);
-        be32(move, 0, 0x1234);       // animID
-        be32(move, 8, 0x5678);       // soundGroupID
-        move[16] = 1;                // waitOnSound
-        be32(move, 20, 0x3F800000);  // loopTime 1
-        be32(move, 24, 0x101);       // faceTargetID
-        be32(move, 32, 0x40000000);  // speedMin 2
-        be32(move, 36, 0x3F800000);  // speedMax 1
-        rec(2, 1, 4, move);
-        std::vector<u8> shortCover(26, 0);
-        rec(1, 0, 1, shortCover);
-        Write("npcwidgets", "pointer_cover_move_short", in);
-    }
-    {
-        // Surfaces (a first byte even) and material maps (odd): a surface
-        // that scrolls its UVs and cycles the target's group, one that
-        // ping-pongs, and a map of two entries, the first naming the
-        // target's surface.
-        auto surface = [](u32 uvMode) {
-            std::vector<u8> d{0};
-            U32(d, 0x5E2);
-            d.insert(d.end(), {26, 0, 0, 0});
-            d.insert(d.end(), {0, 0, 0, 0, 0, 20, 10, 0x40});
-            F32(d, 1.0f);
-            d.resize(d.size() + 32, 0); // matfx, colorfx
-            U32(d, 1);                  // texture slot 0 on
-            U32(d, 0);
-            U32(d, 0x6E0);
-            F32(d, 2.0f);
-            d.resize(d.size() + 12, 0);
-            U32(d, 1); // UV slot 0 on
-            U32(d, uvMode);
-            F32(d, 0.0f);
-            F32(d, 10.0f);
-            for (f32 v : {0.1f, 0.0f, 0.0f, -0.25f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 3.0f, 0.0f, 0.0f, 0.2f, 0.0f, 0.0f,
-                          0.6f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f})
-            {
-                F32(d, v);
-            }
-            d.resize(d.size() + 96, 0);
-            d.push_back(1); // on
-            d.resize(441, 0);
-            return d;
-        };
-        Write("surface", "scroll", surface(0));
-        Write("surface", "pingpong", surface(2));
-        std::vector<u8> map{1};
-        for (u32 w : {0x4D01u, 2u, 0x5E1u, 3u, 0x5E9u, 4u})
-        {
-            U32(map, w);
-        }
-        Write("surface", "map", map);
-    }
-    {
-        // A collision block: one branch node split on x with a leaf of two
-        // triangles on each side.
-        std::vector<u8> b;
-        U32(b, 0x43434F4C); // 'CCOL'
-        U32(b, 1);
-        U32(b, 4);
-        U32(b, 1u | (0u << 2) | (0u << 12)); // leaf at triangle 0, axis x
-        U32(b, 1u | (2u << 12));             // leaf at triangle 2
-        F32(b, 0.5f);
-        F32(b, -0.5f);
-        const u8 flags[4] = {0x05, 0x04, 0x0D, 0x44};
-        for (u32 i = 0; i < 4; i++)
-        {
-            U32(b, i * 3);
-            U8(b, flags[i]);
-            U8(b, 0);
-            U16(b, u16(i));
-        }
-        Write("clumpcoll", "two_leaves", b);
-    }
-    {
-        // World section info streams after the fuzz target's fixed clump of
-        // three nodes: every version.
-        std::vector<pkgtool::JspNode> nodes(3);
-        for (size_t k = 0; k < nodes.size(); k++)
-        {
-            const f32 x = f32(k) * 4.0f;
-            nodes[k].corners = {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 0, 1}, {x, 0, 0}, {x + 1, 0, 1}, {x, 0, 1}};
-        }
-        Write("jspinfo", "version3", pkgtool::BuildJsp(nodes).info);
-        Write("jspinfo", "version4_strips_extra", pkgtool::BuildJsp(nodes, {4, true, true}).info);
-        Write("jspinfo", "version5", pkgtool::BuildJsp(nodes, {5, false, true}).info);
-    }
-    {
-        // Light kits (big-endian): ambient and directional; point, soft spot,
-        // a colour above 1 and an unknown type; a count past the records.
-        struct L
-        {
-            u32 type;
-            f32 col[4];
-            f32 at[3];
-            f32 pos[3];
-            f32 radius;
-        };
-        auto kit = [](const std::vector<L>& lights, u32 count) {
-            std::vector<u8> b;
-            for (u32 w : {0x4C4B4954u, 0u, count, 0u, 0u})
-            {
-                U32(b, w);
-            }
-            for (const L& l : lights)
-            {
-                U32(b, l.type);
-                for (f32 c : l.col)
-                {
-                    F32(b, c);
-                }
-                const f32 m[16] = {1,       0,       0,       0, 0,        1,        0,        0,
-                                   l.at[0], l.at[1], l.at[2], 0, l.pos[0], l.pos[1], l.pos[2], 1};
-                for (f32 v : m)
-                {
-                    F32(b, v);
-                }
-                F32(b, l.radius);
-                F32(b, 0.5f);
-                U32(b, 0);
-            }
-            return b;
-        };
-        Write("lightkit", "ambient_directional",
-              kit({{1, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 1}, {0, 0, 0}, 0},
-                   {2, {0.8f, 0.8f, 0.7f, 1}, {0, -1, 1}, {0, 0, 0}, 0}},
-                  2));
-        Write("lightkit", "point_spot_bogus",
-              kit({{3, {2, 1, 0.5f, 1}, {0, 0, 1}, {1, 2, 3}, 5}, {4, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 4},
-                   {9, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 1}},
-                  3));
-        Write("lightkit", "count_past_end", kit({{1, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0, 0, 0}, 0}}, 1000));
-    }
-    {
-        // Pipe tables (big-endian): two entries, and a count that claims
-        // more entries than the asset holds.
-        std::vector<u8> t;
-        U32(t, 2);
-        for (u32 i = 0; i < 2; i++)
-        {
-            U32(t, 0x4D4F4400u + i); // model
-            U32(t, 0x3u);            // sub-objects
-            U32(t, 0x00006500u | i); // pipe flags
-            U8(t, u8(5 * i));        // layer
-            U8(t, 0);                // alpha discard
-            U16(t, 0);
-        }
-        Write("pipetable", "two_entries", t);
-        t[3] = 9;
-        Write("pipetable", "count_past_end", t);
-    }
-    {
-        // Lens flares (records: kind, version, link count, length, data; ids
-        // 0x100 on): a location, two elements, a source on a group of the
-        // location and of the group itself, and the distances.
-        std::vector<u8> f;
-        auto record = [&](u8 kind, u8 version, const std::vector<u8>& d) {
-            U8(f, kind);
-            U8(f, version);
-            U8(f, 0);
-            U8(f, u8(d.size()));
-            f.insert(f.end(), d.begin(), d.end());
-        };
-        std::vector<u8> d;
-        F32(d, 2.0f), F32(d, 1.0f), F32(d, 10.0f);
-        record(3, 1, d); // 0x100 location
-        for (u32 i = 0; i < 2; i++)
-        {
-            d.clear();
-            U32(d, 0); // no texture
-            U32(d, 0);
-            F32(d, 1.0f - float(i)), F32(d, 0.1f), F32(d, 0.1f);
-            F32(d, 0.0f), F32(d, 0.0f), F32(d, 1.0f), F32(d, 1.0f);
-            U32(d, 0xFFFFFF), U32(d, i);
-            record(1, 1, d); // 0x101, 0x102 elements
-        }
-        d.clear();
-        U32(d, 0x100), U32(d, 0x103);
-        record(4, 0, d); // 0x103 group of the location and itself
-        d.clear();
-        U32(d, 0x103), U32(d, 0x101), U32(d, 0), U32(d, 0);
-        F32(d, 1.0f), F32(d, 1.0f), F32(d, 20.0f), U32(d, 1);
-        record(0, 3, d); // 0x104 source
-        d.clear();
-        F32(d, 40.0f), F32(d, 80.0f), F32(d, 0.0f), F32(d, 0.0f);
-        record(2, 1, d); // 0x105 distances
-        Write("lensflare", "group_source", f);
-        f[1] = 2; // the location as an old version
-        Write("lensflare", "old_location", f);
-    }
-    {
-        // Volumes and collision tables, behind the target's selector byte
-        // (even: a volume, odd: a table): a box volume with one link, and a
-        // table of two entries whose count is then made too large.
-        std::vector<u8> v;
-        U8(v, 0);
-        U32(v, 0x564F4C30u); // id
-        U8(v, 29);           // base type
-        U8(v, 1);            // links
-        U16(v, 1);           // flags
-        U32(v, 0);           // volume flags
-        for (u32 i = 0; i < 8; i++)
-        {
-            U8(v, 0);
-        }
-        for (u32 i = 0; i < 6; i++)
-        {
-            U32(v, 0);
-        }
-        U8(v, 2); // a box
-        U8(v, 0);
-        U16(v, 0);
-        for (u32 i = 0; i < 10 + 3; i++)
-        {
-            U32(v, std::bit_cast<u32>(f32(i)));
-        }
-        for (u32 i = 0; i < 8; i++)
-        {
-            U32(v, i);
-        }
-        Write("collgeom", "box_volume", v);
-        std::vector<u8> c;
-        U8(c, 1);
-        U32(c, 2);
-        for (u32 i = 0; i < 6; i++)
-        {
-            U32(c, 0x4D4F4400u + i);
-        }
-        Write("collgeom", "two_entries", c);
-        c[4] = 40;
-        Write("collgeom", "count_past_end", c);
-    }
-    {
-        // Four frames of one slot: buttons, sticks and the two random words.
-        std::vector<u8> rec;
-        for (u32 frame = 0; frame < 4; frame++)
-        {
-            U32(rec, frame == 1 ? 0x0100u : 0u);
-            U8(rec, u8(frame * 20));
-            U8(rec, u8(-10));
-            U8(rec, 0);
-            U8(rec, 127);
-            U32(rec, 0x12345678u + frame);
-            U32(rec, 0x9ABCDEF0u - frame);
-        }
-        Write("playback", "four_frames.pbk", rec);
-        rec.resize(rec.size() + 7, 0xEE);
-        Write("playback", "part_of_a_record.pbk", rec);
-        Write("playback", "empty.pbk", {});
-    }
+}
 
-    // Command lines: arguments apart by NUL bytes.
+// Sound banks: a tone, a looping tone, a stereo pair and the ADPCM tune.
+void SoundBankInputs()
+{
+    SoundBankWriter w;
+    SoundBankWriter::Sample tone;
+    tone.channels.push_back(MakeTone(440, 320));
+    w.Add(tone);
+    tone.loops = true;
+    w.Add(tone);
+    SoundBankWriter::Sample pair;
+    pair.channels.push_back(MakeTone(300, 160));
+    pair.channels.push_back(MakeTone(600, 160));
+    w.Add(pair);
+    SoundBankWriter::Sample tune;
+    tune.format = sound_bank::kAdpcm;
+    tune.channels.push_back(MakeTune(8000));
+    w.Add(tune);
+    Write("sndbank", "tones", w.Finish());
+    // Sound-info tables over the same bank: a one-shot, a loop, a
+    // streamed entry and a sample the bank does not hold.
+    std::vector<SoundInfoEntry> e(4);
+    e[0].id = 0x10;
+    e[1].id = 0x20;
+    e[1].loops = true;
+    e[1].sample = 1;
+    e[2].id = 0x30;
+    e[2].streamed = true;
+    e[3].id = 0x40;
+    e[3].sample = 9;
+    Write("sndinfo", "bank_and_four_sounds", WriteSoundInfoTable(0x51, {w.Finish()}, e));
+    Write("sndinfo", "no_bank", WriteSoundInfoTable(0x52, {}, {}));
+    // A streamed sound in a bank of its own and two cutscene headers
+    // (one at a rate of 0).
+    std::vector<SoundInfoEntry> st(2);
+    st[0].id = 0x60;
+    st[1].id = 0x70;
+    st[1].streamed = true;
+    st[1].bank = 1;
+    std::vector<CutsceneAudioHeader> cs(2);
+    cs[0].id = 0x80;
+    cs[0].numSamples = 28;
+    cs[1].id = 0x90;
+    cs[1].rate = 0;
+    Write("sndinfo", "streamed_and_cutscene", WriteSoundInfoTable(0x53, {w.Finish(), w.Finish()}, st, cs));
+}
+
+// Context objects: a tightrope naming the pole swing's id as its
+// curve (the wrong kind), a pole swing naming the springboard (an
+// entity, no bar) with a length, and a trampoline on the harness's
+// board model (kind 0x82: the harness puts that model's id in),
+// raised one unit, of size 1 and adjustment 0.5. Each record:
+// version, link count, data length, kind, then the data.
+void ContextObjectInputs()
+{
+    std::vector<u8> in;
+    auto rec = [&](u8 version, u8 kind, const std::vector<u8>& d) {
+        in.push_back(version);
+        in.push_back(0);
+        in.push_back(u8(d.size()));
+        in.push_back(kind);
+        in.insert(in.end(), d.begin(), d.end());
+    };
+    std::vector<u8> rope, pole, board;
+    U32(rope, 0x101);
+    U32(rope, 0);
+    U32(rope, 0x00010000);
+    U32(pole, 0x102);
+    F32(pole, 4.0f);
+    for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f})
     {
-        const std::string lines[] = {
-            std::string("game-dev\0-ini=FRONTEND.INI", 26),
-            std::string("game-dev\0-launcher=tester\0-INI=MIBS.INI\0-ini=\0-Launcher=", 56),
-            "game-dev\0-ini=" + std::string(300, 'x') + "\0-launcher=" + std::string(300, 'y'),
-        };
-        for (size_t i = 0; i < std::size(lines); i++)
-        {
-            WriteText("cmdline", "line" + std::to_string(i), lines[i]);
-        }
+        F32(board, f);
     }
+    U32(board, 0);
+    F32(board, 0.5f);
+    for (u8 b : {0, 1, 1, 0})
+    {
+        board.push_back(b);
+    }
+    rec(3, 0, rope);
+    rec(1, 1, pole);
+    rec(4, 0x82, board);
+    Write("contextobject", "rope_pole_board", in);
+    // Climbable ropes: one hanging from the tightrope (not an entity),
+    // both of no texture length, the other
+    // hanging from nothing.
+    std::vector<u8> climb;
+    U32(climb, 0x100);
+    F32(climb, 4.0f);
+    F32(climb, 90.0f);
+    U32(climb, 0);
+    F32(climb, 0.0f);
+    rec(1, 3, climb);
+    std::fill(climb.begin(), climb.begin() + 4, u8(0xEE)); // an id nothing has
+    rec(1, 3, climb);
+    Write("contextobject", "rope_pole_board_climbrope", in);
+    // Pushable blocks: one whose model is the tightrope (the wrong
+    // kind), one a word short of its record.
+    std::vector<u8> block;
+    U32(block, 0x100);
+    U32(block, 2);
+    F32(block, 0.5f);
+    U32(block, 0xFFFFFFFDu);
+    rec(1, 4, block);
+    block.resize(block.size() - 4);
+    rec(1, 4, block);
+    Write("contextobject", "rope_pole_board_climbrope_blocks", in);
+    // Grapples: one naming the first block (inert: no point), one
+    // naming the tightrope (not an entity), one naming nothing.
+    for (u32 object : {0x104u, 0x100u, 0xABCDu})
+    {
+        std::vector<u8> grapple;
+        U32(grapple, object);
+        for (f32 f : {0.0f, 1.0f, 0.0f})
+        {
+            F32(grapple, f);
+        }
+        U32(grapple, 1);
+        rec(1, 5, grapple);
+    }
+    Write("contextobject", "rope_pole_board_climbrope_blocks_grapples", in);
+    // Hangables: one naming the first grapple (no simple object), one
+    // naming itself (neither), one with its handle on its pivot.
+    for (u32 object : {0x106u, 0x10Au, 0xABCDu})
+    {
+        std::vector<u8> hang;
+        U32(hang, object);
+        for (f32 f : {0.0f, 1.0f, 0.0f, 0.0f, object == 0xABCDu ? 1.0f : 0.0f, 0.0f, 0.0f, 20.0f, 360.0f, 5.0f})
+        {
+            F32(hang, f);
+        }
+        U32(hang, 7);
+        rec(1, 6, hang);
+    }
+    Write("contextobject", "rope_pole_board_climbrope_blocks_grapples_hangables", in);
+}
+
+// Component NPC assets (npcasset): records of kind, link count,
+// version and data length in halves, then the data after the
+// dynamic head. An alarmer with a model and one link, an owl swarm
+// of 12 and a thief one version old.
+void NPCAssetInputs()
+{
+    std::vector<u8> in;
+    auto npc = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
+        in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
+        in.insert(in.end(), body.begin(), body.end());
+    };
+    auto head = [](u32 extra, u32 links) {
+        std::vector<u8> b(100 + extra + 32 * links, 0);
+        const u8 model[4] = {0x12, 0x34, 0x56, 0x4D};
+        std::copy(model, model + 4, b.begin() + 72);
+        const u8 scale[4] = {0x3F, 0x80, 0, 0};
+        for (u32 k = 0; k < 3; k++)
+        {
+            std::copy(scale, scale + 4, b.begin() + 40 + 4 * k);
+        }
+        const u8 distance[4] = {0x41, 0x20, 0, 0};
+        std::copy(distance, distance + 4, b.begin() + 92);
+        b[99] = 1;
+        return b;
+    };
+    npc(4, 1, 2, head(4, 1));
+    std::vector<u8> owl = head(36, 0);
+    owl[103] = 12;
+    npc(0, 0, 1, owl);
+    npc(2, 0, 3, head(12, 0));
+    Write("npcasset", "alarmer_owl_thief", in);
+    // NPC walls (id 0x100) whose group is the simpleton after it, and
+    // the simpleton bounded by those walls.
+    in.clear();
+    npc(15, 0, 1, {0, 0, 1, 1, 0, 0, 0, 1});
+    std::vector<u8> simpleton = head(0, 0);
+    simpleton[86] = 1;
+    npc(3, 0, 1, simpleton);
+    Write("npcasset", "walls_simpleton", in);
+}
+
+// Behaviour NPC assets (qv2npc): records of kind (0 old thief, 1
+// chef, 2 group, 3 settings), link count, version and data length
+// in halves, then the data after the dynamic head (a settings
+// record is the whole asset), and last the brain and the events'
+// parameter. Settings with "Scale" 2 and an empty "NPCGroup", a
+// group, a chef with those settings and one link, and an old thief
+// two bytes short.
+void BehaviourNPCInputs()
+{
+    std::vector<u8> in;
+    auto rec = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
+        in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
+        in.insert(in.end(), body.begin(), body.end());
+    };
+    auto be32 = [](std::vector<u8>& b, size_t at, u32 v) {
+        for (int k = 0; k < 4; k++)
+        {
+            b[at + size_t(k)] = u8(v >> (24 - 8 * k));
+        }
+    };
+    auto param = [&be32](std::vector<u8>& b, const char* name, const char* text) {
+        std::vector<u8> r(12, 0);
+        be32(r, 0, xStrHash(name));
+        r[4] = 1;
+        std::memcpy(r.data() + 5, text, std::strlen(text) < 6 ? std::strlen(text) : 6);
+        b.insert(b.end(), r.begin(), r.end());
+    };
+    std::vector<u8> settings(4, 0);
+    param(settings, "Scale", "2");
+    param(settings, "NPCGroup", "");
+    rec(3, 0, 1, settings);
+    rec(2, 0, 1, {0, 0, 0, 3});
+    auto body = [&be32](u32 settingsID, u32 links) {
+        std::vector<u8> b(104 + 32 * links, 0);
+        b[7] = 1; // enabled
+        be32(b, 40, 0x3F800000);
+        be32(b, 44, 0x3F800000);
+        be32(b, 48, 0x3F800000);
+        be32(b, 72, 0x1234564D);
+        be32(b, 92, settingsID);
+        return b;
+    };
+    rec(1, 1, 1, body(0x200, 1));
+    std::vector<u8> thief = body(0, 0);
+    thief.pop_back();
+    thief.pop_back();
+    rec(0, 0, 1, thief);
+    const u8 tail[8] = {2, 0, 0, 0, 0, 0, 0x80, 0x40};
+    in.insert(in.end(), tail, tail + 8);
+    Write("qv2npc", "settings_group_chef_thief", in);
+}
+
+// Behaviour NPC widgets (npcwidgets): records of kind (0 interest
+// pointer, 1 cover point, 2 custom move), link count, version and
+// data length in halves, then the data after the dynamic head. A
+// pointer, a cover point covered by that pointer (not an entity), a
+// custom move facing the cover point (not a move point) with an
+// upside-down speed range, and a cover point two bytes short.
+void NPCWidgetInputs()
+{
+    std::vector<u8> in;
+    auto rec = [&in](u8 kind, u8 links, u8 version, const std::vector<u8>& body) {
+        in.insert(in.end(), {kind, links, version, u8(body.size() / 2)});
+        in.insert(in.end(), body.begin(), body.end());
+    };
+    auto be32 = [](std::vector<u8>& b, size_t at, u32 v) {
+        for (int k = 0; k < 4; k++)
+        {
+            b[at + size_t(k)] = u8(v >> (24 - 8 * k));
+        }
+    };
+    std::vector<u8> pointer(28, 0);
+    be32(pointer, 8, 0x40A00000); // z 5
+    be32(pointer, 12, 0x42B40000); // yaw 90
+    rec(0, 0, 1, pointer);
+    std::vector<u8> cover(28, 0);
+    be32(cover, 24, 0x100);
+    rec(1, 0, 1, cover);
+    std::vector<u8> move(44 + 32, 0);
+    be32(move, 0, 0x1234);       // animID
+    be32(move, 8, 0x5678);       // soundGroupID
+    move[16] = 1;                // waitOnSound
+    be32(move, 20, 0x3F800000);  // loopTime 1
+    be32(move, 24, 0x101);       // faceTargetID
+    be32(move, 32, 0x40000000);  // speedMin 2
+    be32(move, 36, 0x3F800000);  // speedMax 1
+    rec(2, 1, 4, move);
+    std::vector<u8> shortCover(26, 0);
+    rec(1, 0, 1, shortCover);
+    Write("npcwidgets", "pointer_cover_move_short", in);
+}
+
+// Surfaces (a first byte even) and material maps (odd): a surface
+// that scrolls its UVs and cycles the target's group, one that
+// ping-pongs, and a map of two entries, the first naming the
+// target's surface.
+void SurfaceInputs()
+{
+    auto surface = [](u32 uvMode) {
+        std::vector<u8> d{0};
+        U32(d, 0x5E2);
+        d.insert(d.end(), {26, 0, 0, 0});
+        d.insert(d.end(), {0, 0, 0, 0, 0, 20, 10, 0x40});
+        F32(d, 1.0f);
+        d.resize(d.size() + 32, 0); // matfx, colorfx
+        U32(d, 1);                  // texture slot 0 on
+        U32(d, 0);
+        U32(d, 0x6E0);
+        F32(d, 2.0f);
+        d.resize(d.size() + 12, 0);
+        U32(d, 1); // UV slot 0 on
+        U32(d, uvMode);
+        F32(d, 0.0f);
+        F32(d, 10.0f);
+        for (f32 v : {0.1f, 0.0f, 0.0f, -0.25f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 3.0f, 0.0f, 0.0f, 0.2f, 0.0f, 0.0f,
+                      0.6f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f})
+        {
+            F32(d, v);
+        }
+        d.resize(d.size() + 96, 0);
+        d.push_back(1); // on
+        d.resize(441, 0);
+        return d;
+    };
+    Write("surface", "scroll", surface(0));
+    Write("surface", "pingpong", surface(2));
+    std::vector<u8> map{1};
+    for (u32 w : {0x4D01u, 2u, 0x5E1u, 3u, 0x5E9u, 4u})
+    {
+        U32(map, w);
+    }
+    Write("surface", "map", map);
+}
+
+// A collision block: one branch node split on x with a leaf of two
+// triangles on each side.
+void ClumpCollisionInputs()
+{
+    std::vector<u8> b;
+    U32(b, 0x43434F4C); // 'CCOL'
+    U32(b, 1);
+    U32(b, 4);
+    U32(b, 1u | (0u << 2) | (0u << 12)); // leaf at triangle 0, axis x
+    U32(b, 1u | (2u << 12));             // leaf at triangle 2
+    F32(b, 0.5f);
+    F32(b, -0.5f);
+    const u8 flags[4] = {0x05, 0x04, 0x0D, 0x44};
+    for (u32 i = 0; i < 4; i++)
+    {
+        U32(b, i * 3);
+        U8(b, flags[i]);
+        U8(b, 0);
+        U16(b, u16(i));
+    }
+    Write("clumpcoll", "two_leaves", b);
+}
+
+// World section info streams after the fuzz target's fixed clump of
+// three nodes: every version.
+void JspInfoInputs()
+{
+    std::vector<pkgtool::JspNode> nodes(3);
+    for (size_t k = 0; k < nodes.size(); k++)
+    {
+        const f32 x = f32(k) * 4.0f;
+        nodes[k].corners = {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 0, 1}, {x, 0, 0}, {x + 1, 0, 1}, {x, 0, 1}};
+    }
+    Write("jspinfo", "version3", pkgtool::BuildJsp(nodes).info);
+    Write("jspinfo", "version4_strips_extra", pkgtool::BuildJsp(nodes, {4, true, true}).info);
+    Write("jspinfo", "version5", pkgtool::BuildJsp(nodes, {5, false, true}).info);
+}
+
+// Light kits (big-endian): ambient and directional; point, soft spot,
+// a colour above 1 and an unknown type; a count past the records.
+void LightKitInputs()
+{
+    struct L
+    {
+        u32 type;
+        f32 col[4];
+        f32 at[3];
+        f32 pos[3];
+        f32 radius;
+    };
+    auto kit = [](const std::vector<L>& lights, u32 count) {
+        std::vector<u8> b;
+        for (u32 w : {0x4C4B4954u, 0u, count, 0u, 0u})
+        {
+            U32(b, w);
+        }
+        for (const L& l : lights)
+        {
+            U32(b, l.type);
+            for (f32 c : l.col)
+            {
+                F32(b, c);
+            }
+            const f32 m[16] = {1,       0,       0,       0, 0,        1,        0,        0,
+                               l.at[0], l.at[1], l.at[2], 0, l.pos[0], l.pos[1], l.pos[2], 1};
+            for (f32 v : m)
+            {
+                F32(b, v);
+            }
+            F32(b, l.radius);
+            F32(b, 0.5f);
+            U32(b, 0);
+        }
+        return b;
+    };
+    Write("lightkit", "ambient_directional",
+          kit({{1, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 1}, {0, 0, 0}, 0},
+               {2, {0.8f, 0.8f, 0.7f, 1}, {0, -1, 1}, {0, 0, 0}, 0}},
+              2));
+    Write("lightkit", "point_spot_bogus",
+          kit({{3, {2, 1, 0.5f, 1}, {0, 0, 1}, {1, 2, 3}, 5}, {4, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 4},
+               {9, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 1}},
+              3));
+    Write("lightkit", "count_past_end", kit({{1, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0, 0, 0}, 0}}, 1000));
+}
+
+// Pipe tables (big-endian): two entries, and a count that claims
+// more entries than the asset holds.
+void PipeTableInputs()
+{
+    std::vector<u8> t;
+    U32(t, 2);
+    for (u32 i = 0; i < 2; i++)
+    {
+        U32(t, 0x4D4F4400u + i); // model
+        U32(t, 0x3u);            // sub-objects
+        U32(t, 0x00006500u | i); // pipe flags
+        U8(t, u8(5 * i));        // layer
+        U8(t, 0);                // alpha discard
+        U16(t, 0);
+    }
+    Write("pipetable", "two_entries", t);
+    t[3] = 9;
+    Write("pipetable", "count_past_end", t);
+}
+
+// Lens flares (records: kind, version, link count, length, data; ids
+// 0x100 on): a location, two elements, a source on a group of the
+// location and of the group itself, and the distances.
+void LensFlareInputs()
+{
+    std::vector<u8> f;
+    auto record = [&](u8 kind, u8 version, const std::vector<u8>& d) {
+        U8(f, kind);
+        U8(f, version);
+        U8(f, 0);
+        U8(f, u8(d.size()));
+        f.insert(f.end(), d.begin(), d.end());
+    };
+    std::vector<u8> d;
+    F32(d, 2.0f), F32(d, 1.0f), F32(d, 10.0f);
+    record(3, 1, d); // 0x100 location
+    for (u32 i = 0; i < 2; i++)
+    {
+        d.clear();
+        U32(d, 0); // no texture
+        U32(d, 0);
+        F32(d, 1.0f - float(i)), F32(d, 0.1f), F32(d, 0.1f);
+        F32(d, 0.0f), F32(d, 0.0f), F32(d, 1.0f), F32(d, 1.0f);
+        U32(d, 0xFFFFFF), U32(d, i);
+        record(1, 1, d); // 0x101, 0x102 elements
+    }
+    d.clear();
+    U32(d, 0x100), U32(d, 0x103);
+    record(4, 0, d); // 0x103 group of the location and itself
+    d.clear();
+    U32(d, 0x103), U32(d, 0x101), U32(d, 0), U32(d, 0);
+    F32(d, 1.0f), F32(d, 1.0f), F32(d, 20.0f), U32(d, 1);
+    record(0, 3, d); // 0x104 source
+    d.clear();
+    F32(d, 40.0f), F32(d, 80.0f), F32(d, 0.0f), F32(d, 0.0f);
+    record(2, 1, d); // 0x105 distances
+    Write("lensflare", "group_source", f);
+    f[1] = 2; // the location as an old version
+    Write("lensflare", "old_location", f);
+}
+
+// Volumes and collision tables, behind the target's selector byte
+// (even: a volume, odd: a table): a box volume with one link, and a
+// table of two entries whose count is then made too large.
+void CollisionGeometryInputs()
+{
+    std::vector<u8> v;
+    U8(v, 0);
+    U32(v, 0x564F4C30u); // id
+    U8(v, 29);           // base type
+    U8(v, 1);            // links
+    U16(v, 1);           // flags
+    U32(v, 0);           // volume flags
+    for (u32 i = 0; i < 8; i++)
+    {
+        U8(v, 0);
+    }
+    for (u32 i = 0; i < 6; i++)
+    {
+        U32(v, 0);
+    }
+    U8(v, 2); // a box
+    U8(v, 0);
+    U16(v, 0);
+    for (u32 i = 0; i < 10 + 3; i++)
+    {
+        U32(v, std::bit_cast<u32>(f32(i)));
+    }
+    for (u32 i = 0; i < 8; i++)
+    {
+        U32(v, i);
+    }
+    Write("collgeom", "box_volume", v);
+    std::vector<u8> c;
+    U8(c, 1);
+    U32(c, 2);
+    for (u32 i = 0; i < 6; i++)
+    {
+        U32(c, 0x4D4F4400u + i);
+    }
+    Write("collgeom", "two_entries", c);
+    c[4] = 40;
+    Write("collgeom", "count_past_end", c);
+}
+
+// Four frames of one slot: buttons, sticks and the two random words.
+void PlaybackInputs()
+{
+    std::vector<u8> rec;
+    for (u32 frame = 0; frame < 4; frame++)
+    {
+        U32(rec, frame == 1 ? 0x0100u : 0u);
+        U8(rec, u8(frame * 20));
+        U8(rec, u8(-10));
+        U8(rec, 0);
+        U8(rec, 127);
+        U32(rec, 0x12345678u + frame);
+        U32(rec, 0x9ABCDEF0u - frame);
+    }
+    Write("playback", "four_frames.pbk", rec);
+    rec.resize(rec.size() + 7, 0xEE);
+    Write("playback", "part_of_a_record.pbk", rec);
+    Write("playback", "empty.pbk", {});
+}
+
+// Command lines: arguments apart by NUL bytes.
+void CommandLineInputs()
+{
+    const std::string lines[] = {
+        std::string("game-dev\0-ini=FRONTEND.INI", 26),
+        std::string("game-dev\0-launcher=tester\0-INI=MIBS.INI\0-ini=\0-Launcher=", 56),
+        "game-dev\0-ini=" + std::string(300, 'x') + "\0-launcher=" + std::string(300, 'y'),
+    };
+    for (size_t i = 0; i < std::size(lines); i++)
+    {
+        WriteText("cmdline", "line" + std::to_string(i), lines[i]);
+    }
+}
+
+// Text inputs: a platform ini, a package manifest and an input script.
+void TextFileInputs()
+{
     WriteText("platformini", "platform.ini",
               "; host settings\n"
               "disc.root=disc\nhost.root=host\nclock=fixed\nbackend=headless\nvideo=pal\n"
@@ -2626,8 +2616,12 @@ int main(int argc, char** argv)
               "# frame device fields\n0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0\n10 pad0 btn=A|START\n"
               "12 pad0 btn=\n20 pad0 stick=rot:100,90\n60 pad1 err=-1\n90 reset down\n91 reset up\n"
               "120 disc state=5\n121 disc state=0\n200 cardA remove\n900 capture name=end\n901 quit\n");
-    // The card files' palette files, and folder cards (card.ini's length in
-    // two big-endian bytes, card.ini, then dir.bin).
+}
+
+// The card files' palette files, and folder cards (card.ini's length in
+// two big-endian bytes, card.ini, then dir.bin).
+void CardFileInputs()
+{
     Write("tpl", "icon.tpl", cardimg::WriteTpl(cardimg::DemoIcons()));
     Write("tpl", "banner.tpl", cardimg::WriteTpl({cardimg::DemoBanner()}));
     {
@@ -2653,81 +2647,177 @@ int main(int argc, char** argv)
             Write("cardfolder", k == 0 ? "empty" : "two", seed);
         }
     }
+}
+
+// The cooker's cutscene (a box model item and two chunks), and one
+// of a single chunk.
+void CutsceneStreamInputs()
+{
+    const f32 size[3] = {0.5f, 0.5f, 0.5f}, pos[3] = {0, 0, 0}, cam[3] = {0, 1, -6};
+    const u8 color[3] = {200, 40, 40};
+    for (f32 seconds : {2.0f, 0.5f})
     {
-        // The cooker's cutscene (a box model item and two chunks), and one
-        // of a single chunk.
-        const f32 size[3] = {0.5f, 0.5f, 0.5f}, pos[3] = {0, 0, 0}, cam[3] = {0, 1, -6};
-        const u8 color[3] = {200, 40, 40};
-        for (f32 seconds : {2.0f, 0.5f})
+        pkgtool::CookedCutscene c;
+        std::string error;
+        if (pkgtool::CookCutsceneSource("SEED CSN", seconds, size, pos, color, cam, 60.0f, c, error))
         {
-            pkgtool::CookedCutscene c;
-            std::string error;
-            if (pkgtool::CookCutsceneSource("SEED CSN", seconds, size, pos, color, cam, 60.0f, c, error))
-            {
-                Write("csnstream", seconds > 1.0f ? "box_two_chunks" : "box_short", CsnStreamSeed(c));
-            }
+            Write("csnstream", seconds > 1.0f ? "box_two_chunks" : "box_short", CsnStreamSeed(c));
         }
     }
+}
+
+// Two streamed textures (one a checker) and a small movie.
+void TextureStreamInputs()
+{
+    auto part = [](std::vector<u8>& out, const std::vector<u8>& bytes) {
+        out.push_back(u8(bytes.size() >> 8));
+        out.push_back(u8(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    RwTexDictBuilder ta, tb;
+    ta.Add(RwTexDictBuilder::Solid("t1", 32, 32, RwRGBA{10, 20, 30, 255}));
+    tb.Add(RwTexDictBuilder::Checker("t2", 16, 16, RwRGBA{0, 0, 0, 255}, RwRGBA{255, 255, 255, 255}, 4));
+    std::vector<u8> in;
+    part(in, ta.Build());
+    part(in, tb.Build());
+    const std::vector<u8> movie = MakeColourBarsMovie(16, 16, 3);
+    in.insert(in.end(), movie.begin(), movie.end());
+    Write("texstream", "two_textures_and_movie", in);
+}
+
+// Subtitles: lines with a gap and lines meeting, markup, no lines.
+void SubtitleInputs()
+{
+    const std::vector<u8> head = {0x00, 0x00, 0x05, 0xB6, 0, 0, 0, 0};
+    const std::vector<std::vector<pkgtool::SubtitleLine>> sets = {
+        {{0.0f, 1.0f, "first"}, {1.0f, 2.0f, "{color=FF0000FF}second{n}line"}, {3.0f, 4.5f, "after a gap"}},
+        {},
+        {{0.5f, 0.6f, ""}}};
+    const char* names[] = {"three_lines", "no_lines", "empty_text"};
+    for (size_t i = 0; i < sets.size(); i++)
     {
-        // Two streamed textures (one a checker) and a small movie.
-        auto part = [](std::vector<u8>& out, const std::vector<u8>& bytes) {
-            out.push_back(u8(bytes.size() >> 8));
-            out.push_back(u8(bytes.size()));
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        };
-        RwTexDictBuilder ta, tb;
-        ta.Add(RwTexDictBuilder::Solid("t1", 32, 32, RwRGBA{10, 20, 30, 255}));
-        tb.Add(RwTexDictBuilder::Checker("t2", 16, 16, RwRGBA{0, 0, 0, 255}, RwRGBA{255, 255, 255, 255}, 4));
-        std::vector<u8> in;
-        part(in, ta.Build());
-        part(in, tb.Build());
-        const std::vector<u8> movie = MakeColourBarsMovie(16, 16, 3);
-        in.insert(in.end(), movie.begin(), movie.end());
-        Write("texstream", "two_textures_and_movie", in);
+        std::vector<u8> in = {u8(8 * i + 1)};
+        const std::vector<u8> a = pkgtool::BuildSubtitles(head, sets[i]);
+        in.insert(in.end(), a.begin(), a.end());
+        Write("subtitles", names[i], in);
     }
+}
+
+// Credits rolls, plain and scrambled: text columns of every
+// alignment and a picture with its caption (the fuzz target's
+// texture "CRLOGO").
+void CreditsInputs()
+{
+    const nlohmann::json src = nlohmann::json::parse(R"({"totalTime": 8, "textures": ["CRLOGO"],
+        "sections": [{"in": [0.5, 1.0], "out": [0.5, 0.0], "fin": [0, 0.2], "fout": [0.8, 1.0],
+          "presets": [{"align": 0, "boxes": [{"font": 0, "charSize": [24, 32], "box": [0.8, 0.1]}]},
+                      {"align": 1, "innerspace": 0.05, "boxes": [{"font": 1, "box": [0.3, 0.1]}, {"font": 2, "box": [0.3, 0.1]}]},
+                      {"align": 3, "boxes": [{"font": 3}, {}]},
+                      {"align": 4, "texture": "CRLOGO", "boxes": [{}, {"box": [0.5, 0.1]}]}],
+          "hunks": [{"preset": 0, "t0": 0, "t1": 4, "text1": "CREDITS {f=1}ROLL"},
+                    {"preset": 1, "t0": 1, "t1": 5, "text1": "LEFT", "text2": "RIGHT"},
+                    {"preset": 2, "t0": 2, "t1": 6, "text1": "INNER", "text2": "PAIR"},
+                    {"preset": 3, "t0": 3, "t1": 7, "caption": "PICTURE"}]}]})");
+    for (const bool scrambled : {false, true})
     {
-        // Subtitles: lines with a gap and lines meeting, markup, no lines.
-        const std::vector<u8> head = {0x00, 0x00, 0x05, 0xB6, 0, 0, 0, 0};
-        const std::vector<std::vector<pkgtool::SubtitleLine>> sets = {
-            {{0.0f, 1.0f, "first"}, {1.0f, 2.0f, "{color=FF0000FF}second{n}line"}, {3.0f, 4.5f, "after a gap"}},
-            {},
-            {{0.5f, 0.6f, ""}}};
-        const char* names[] = {"three_lines", "no_lines", "empty_text"};
-        for (size_t i = 0; i < sets.size(); i++)
+        nlohmann::json j = src;
+        j["scrambled"] = scrambled;
+        std::vector<u8> ids;
+        U32(ids, xStrHash("CRLOGO"));
+        std::string field, error;
+        const std::vector<u8> roll = pkgtool::CookCredits(j, ids, field, error);
+        if (error.empty())
         {
-            std::vector<u8> in = {u8(8 * i + 1)};
-            const std::vector<u8> a = pkgtool::BuildSubtitles(head, sets[i]);
-            in.insert(in.end(), a.begin(), a.end());
-            Write("subtitles", names[i], in);
+            Write("credits", scrambled ? "scrambled" : "plain", roll);
         }
     }
+}
+
+// The seed writers in the order they run: a later writer may overwrite a
+// seed of an earlier one.
+struct SeedWriter
+{
+    const char* what; // what it seeds
+    void (*write)();
+};
+
+const SeedWriter kSeedWriters[] = {
+    {"the demo disc's files", [] { CopyDisc(g_disc); }},
+    {"kit streams", KitStreamInputs},
+    {"sound banks", SoundBankInputs},
+    {"animations", AnimationInputs},
+    {"scene assets", AssetInputs},
+    {"interactions", InteractionInputs},
+    {"HUD world widgets", HudWorldInputs},
+    {"the HUD compass", CompassInputs},
+    {"HUD images", HudImageInputs},
+    {"heist planning", HeistInputs},
+    {"effect assets", EffectAssetInputs},
+    {"effect starters", FXStarterInputs},
+    {"mini-games", MiniGameInputs},
+    {"the level cooker's sources", CookerInputs},
+    {"particles", ParticleInputs},
+    {"UI elements", UIInputs},
+    {"custom UI", UICustomInputs},
+    {"shrapnel", ShrapnelInputs},
+    {"host channel messages", HostLinkInputs},
+    {"the host link tool", HostLinkToolInputs},
+    {"the disc's readers", [] { DiscReaderInputs(g_disc); }},
+    {"memory cards", CardInputs},
+    {"tweak files", TweakInputs},
+    {"world sections", JspExtraInputs},
+    {"platforms and destructibles", PlatformInputs},
+    {"props", PropsInputs},
+    {"pickups", PickupInputs},
+    {"context objects", ContextObjectInputs},
+    {"component NPCs", NPCAssetInputs},
+    {"behaviour NPCs", BehaviourNPCInputs},
+    {"NPC widgets", NPCWidgetInputs},
+    {"surfaces", SurfaceInputs},
+    {"collision blocks", ClumpCollisionInputs},
+    {"world section info", JspInfoInputs},
+    {"light kits", LightKitInputs},
+    {"pipe tables", PipeTableInputs},
+    {"lens flares", LensFlareInputs},
+    {"collision geometry", CollisionGeometryInputs},
+    {"pad playback", PlaybackInputs},
+    {"command lines", CommandLineInputs},
+    {"text files", TextFileInputs},
+    {"card files", CardFileInputs},
+    {"cutscene streams", CutsceneStreamInputs},
+    {"texture streams", TextureStreamInputs},
+    {"subtitles", SubtitleInputs},
+    {"credits rolls", CreditsInputs},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static const char kUsage[] = "usage: fuzzseeds <corpus-dir> <disc-dir>\n"
+                                 "  writes seed inputs for every fuzz target into <corpus-dir>, from the\n"
+                                 "  files of the demo disc in <disc-dir>.\n";
+    const int checked = toolargs::Check(argc, argv, "fuzzseeds", kUsage, {});
+    if (checked >= 0)
     {
-        // Credits rolls, plain and scrambled: text columns of every
-        // alignment and a picture with its caption (the fuzz target's
-        // texture "CRLOGO").
-        const nlohmann::json src = nlohmann::json::parse(R"({"totalTime": 8, "textures": ["CRLOGO"],
-            "sections": [{"in": [0.5, 1.0], "out": [0.5, 0.0], "fin": [0, 0.2], "fout": [0.8, 1.0],
-              "presets": [{"align": 0, "boxes": [{"font": 0, "charSize": [24, 32], "box": [0.8, 0.1]}]},
-                          {"align": 1, "innerspace": 0.05, "boxes": [{"font": 1, "box": [0.3, 0.1]}, {"font": 2, "box": [0.3, 0.1]}]},
-                          {"align": 3, "boxes": [{"font": 3}, {}]},
-                          {"align": 4, "texture": "CRLOGO", "boxes": [{}, {"box": [0.5, 0.1]}]}],
-              "hunks": [{"preset": 0, "t0": 0, "t1": 4, "text1": "CREDITS {f=1}ROLL"},
-                        {"preset": 1, "t0": 1, "t1": 5, "text1": "LEFT", "text2": "RIGHT"},
-                        {"preset": 2, "t0": 2, "t1": 6, "text1": "INNER", "text2": "PAIR"},
-                        {"preset": 3, "t0": 3, "t1": 7, "caption": "PICTURE"}]}]})");
-        for (const bool scrambled : {false, true})
-        {
-            nlohmann::json j = src;
-            j["scrambled"] = scrambled;
-            std::vector<u8> ids;
-            U32(ids, xStrHash("CRLOGO"));
-            std::string field, error;
-            const std::vector<u8> roll = pkgtool::CookCredits(j, ids, field, error);
-            if (error.empty())
-            {
-                Write("credits", scrambled ? "scrambled" : "plain", roll);
-            }
-        }
+        return checked;
+    }
+    if (argc != 3)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(argv[2], ec))
+    {
+        std::fprintf(stderr, "fuzzseeds: the disc folder %s is not there (cook one with demodisc first)\n", argv[2]);
+        return 1;
+    }
+    g_out = argv[1];
+    g_disc = argv[2];
+    for (const SeedWriter& s : kSeedWriters)
+    {
+        s.write();
     }
     std::printf("fuzzseeds: seeds written to %s\n", argv[1]);
     return 0;
