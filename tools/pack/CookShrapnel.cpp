@@ -4,7 +4,7 @@ namespace pkgtool
 {
 namespace
 {
-// Offsets of the fields in a source record (see LevelCooker.cpp).
+// Offsets of the fields in a source record (see CookKinds.cpp).
 enum : u32
 {
     S_KIND = 0,
