@@ -401,10 +401,11 @@ endfunction()
 # ...Run, which start the program in a child), else `tool` for the
 # tools' tests, `unit` for the core's and the kits', `scene` for the game's.
 # Whole-program runs are the longest tests: a high cost makes CTest start
-# them first, and the demo's whole scripted tour (DemoDiscScript, two to
-# four minutes alone) before them all, so that it does not end the run
-# alone. The labels are set when CTest has discovered the tests, by a file
-# it reads after the discovery's own.
+# them first, and the runs that draw and look at every frame of a long
+# stretch (the stomper, impact, explosion and fire-room runs; the others
+# draw only the frames they look at) before them all, so that none of
+# them ends the run alone. The labels are set when CTest has discovered
+# the tests, by a file it reads after the discovery's own.
 function(game_label_tests name rel)
   if(rel MATCHES "^tools/")
     set(kind tool)
@@ -416,7 +417,7 @@ function(game_label_tests name rel)
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${file}"
 "foreach(t IN LISTS ${name}_TESTS)
-  if(t MATCHES \"^DemoDiscScript\\\\.\")
+  if(t MATCHES \"^DemoDisc(Stomper|Impact|Explosion|FireRoom)\\\\.\")
     set_tests_properties(\"\${t}\" PROPERTIES LABELS program COST 10000)
   elseif(t MATCHES \"^(DemoDisc[A-Za-z0-9]*|[A-Za-z0-9]*Run)\\\\.\")
     set_tests_properties(\"\${t}\" PROPERTIES LABELS program COST 1000)
