@@ -3,175 +3,36 @@
 
 #include "AR.h"
 #include "AX.h"
-#include "BeReader.h"
-#include "DVD.h"
-#include "DspAdpcm.h"
-#include "FSOUND.h"
 #include "FSOUNDInternal.h"
+#include "FSOUNDKitLocal.h"
 #include "OSReport.h"
 #include "OSSched.h"
-#include "SoundBankFormat.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
-struct FSOUND_SAMPLE
-{
-    sound_bank::Entry entry;
-    u32 aram[2] = {0, 0}; // data of each channel in ARAM (banks)
-    u32 mode = FSOUND_LOOP_OFF | FSOUND_2D;
-    FSOUND_STREAM* stream = nullptr; // the stream whose sample this is
-};
+using namespace fsound_kit;
 
-struct FMUSIC_MODULE
+namespace fsound_kit
 {
-    u32 magic;
-    s32 state;
-    DVDFileInfo file;
-    bool fileOpen;
-    u32 base;       // file offset of the bank
-    u32 bytes;      // bank bytes
-    u32 readAt;     // bank bytes read so far
-    u8* stage;      // read buffer (32-byte aligned)
-    u32 stageBytes;
-    u32 stageLead;  // bytes before the bank's byte in the buffer (the read starts 4-aligned)
-    u8* table;
-    u32 tableBytes;
-    u32 tableHave;
-    u32 count;
-    FSOUND_SAMPLE* samples;
-    u32 delay;
-};
-
-struct FSOUND_STREAM
-{
-    u32 magic;
-    bool callbackFed;
-    s32 state;
-    u32 mode;
-    u32 delay;
-    FSOUND_SAMPLE sample;
-    // A file stream.
-    DVDFileInfo file;
-    bool fileOpen;
-    bool headerRead;
-    bool readPending;
-    s32 readResult;
-    u32 base;
-    u32 bytes;
-    u8* stage;
-    u32 stageBytes;
-    u32 dataPos[2]; // next data byte of each channel, from the sample's data offset
-    // A callback stream.
-    FSOUND_STREAMCALLBACK callback;
-    void* user;
-    u8* raw;
-    s32 rawBytes;
-    // Decoded samples waiting for the mixer, per channel.
-    s16* fifo[2];
-    u32 fifoCap;
-    u64 fifoWrite;
-    u64 fifoRead[2];
-    bool ended;
-    AdpcmState adpcm[2];
-    s32 channel;
-};
-
 namespace
 {
-constexpr u32 kBankMagic = 0x42414E4B;
-constexpr u32 kStreamMagic = 0x5354524D;
-constexpr u32 kStageBytes = 16384;
-constexpr u32 kMaxAramBlocks = 1024;
-constexpr u32 kMaxStreams = 16;
-
-// The memory block: first fit over blocks with a 32-byte head.
-struct Pool
-{
-    u8* base = nullptr;
-    u32 bytes = 0;
-    u32 used = 0;
-    u32 high = 0;
-};
-constexpr u32 kHead = 32;
-
-struct Block
-{
-    u32 size; // with the head
-    u32 inUse;
-};
-
-struct AramBlock
-{
-    u32 addr;
-    u32 size;
-};
-
-struct Channel
-{
-    bool used = false;
-    u32 gen = 0;
-    s32 head = -1;
-    u8 sub = 0;
-    u8 subs = 0;
-    s32 voice = -1;
-    FSOUND_SAMPLE* sample = nullptr;
-    FSOUND_STREAM* stream = nullptr;
-    s32 priority = 128;
-    s32 volume = 255;
-    s32 pan = 128;
-    s32 frequency = 32000;
-    bool paused = false;
-    bool started = false;
-    u32 mode = 0;
-    bool is3d = false;
-    f32 pos[3] = {};
-    f32 vel[3] = {};
-    f32 minD = 1.0f;
-    f32 maxD = 1000000.0f;
-    s32 level0 = 0;
-    s32 level1 = 0;
-    f32 gainL = 0;
-    f32 gainR = 0;
-};
-
-struct State
-{
-    Channel channels[FSOUND_MAX_CHANNELS];
-    s32 channelCount = FSOUND_MAX_CHANNELS;
-    AramBlock aram[kMaxAramBlocks];
-    u32 aramCount = 0;
-    FSOUND_STREAM* streams[kMaxStreams] = {};
-    f32 listenerPos[3] = {};
-    f32 listenerFwd[3] = {0, 0, 1};
-    f32 listenerUp[3] = {0, 1, 0};
-    s32 streamBufferMs = 1000;
-    s32 reverbUnits = 0;
-    u32 speakerMode = 4;
-};
-
-struct Kit
-{
-    bool running = false;
-    Pool pool;
-    u32 aramBase = 0;
-    u32 aramSize = 0;
-    State* st = nullptr;
-};
-
-Kit& K()
-{
-    static Kit s_kit;
-    return s_kit;
-}
-
 alignas(32) u8 s_ownPool[fsound_internal::kDefaultPoolBytes];
+
 
 Block* BlockAt(u32 off)
 {
     return reinterpret_cast<Block*>(K().pool.base + off);
 }
+
+template <typename T> T* PoolNew()
+{
+    void* m = PoolAlloc(sizeof(T));
+    return m ? new (m) T() : nullptr;
+}
+} // namespace
 
 void* PoolAlloc(u32 size)
 {
@@ -229,12 +90,6 @@ void PoolFree(void* ptr)
         b->inUse = 0;
         p.used -= b->size;
     }
-}
-
-template <typename T> T* PoolNew()
-{
-    void* m = PoolAlloc(sizeof(T));
-    return m ? new (m) T() : nullptr;
 }
 
 // ARAM for sample data: first fit inside the block given to the kit.
@@ -295,824 +150,7 @@ void ToAram(const u8* src, u32 aram, u32 bytes)
     ARQPostRequest(&s_request, 0, ARQ_TYPE_MRAM_TO_ARAM, ARQ_PRIORITY_HIGH, reinterpret_cast<std::uintptr_t>(src),
                    aram, bytes, nullptr);
 }
-
-// ---- channels ----
-
-Channel* Head(s32 handle)
-{
-    State* st = K().st;
-    if (!st || handle < 0)
-    {
-        return nullptr;
-    }
-    const s32 raw = handle & 0xFF;
-    const u32 gen = u32(handle) >> 8;
-    if (raw >= st->channelCount)
-    {
-        return nullptr;
-    }
-    Channel& c = st->channels[raw];
-    if (!c.used || c.gen != gen || c.head != raw || gen == 0)
-    {
-        return nullptr;
-    }
-    return &c;
-}
-
-s32 HandleOf(s32 raw)
-{
-    return raw | s32(K().st->channels[raw].gen << 8);
-}
-
-Channel* Sub(Channel* head, u32 i)
-{
-    State* st = K().st;
-    for (s32 r = 0; r < st->channelCount; r++)
-    {
-        Channel& c = st->channels[r];
-        if (c.used && c.head == head->head && c.sub == i && c.gen == head->gen)
-        {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-bool ChannelSounding(const Channel& c)
-{
-    return c.used && c.started && AXVoiceIsPlaying(c.voice);
-}
-
-// Mixer gains from volume, pan and 3-D position.
-void ApplyGains(Channel* head)
-{
-    State* st = K().st;
-    const f32 vol = f32(head->volume) / 255.0f;
-    f32 left, right;
-    if (head->is3d)
-    {
-        f32 d[3] = {head->pos[0] - st->listenerPos[0], head->pos[1] - st->listenerPos[1],
-                    head->pos[2] - st->listenerPos[2]};
-        const f32 dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        // The listener's right: up x forward in this left-handed space.
-        const f32* u = st->listenerUp;
-        const f32* f = st->listenerFwd;
-        f32 r[3] = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2], u[0] * f[1] - u[1] * f[0]};
-        const f32 rl = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-        f32 x = 0;
-        if (dist > 1e-6f && rl > 1e-6f)
-        {
-            x = (d[0] * r[0] + d[1] * r[1] + d[2] * r[2]) / (dist * rl);
-        }
-        const f32 p = (x + 1.0f) * 0.5f;
-        left = std::cos(p * 1.5707963f);
-        right = std::sin(p * 1.5707963f);
-        const f32 rolloff = fsound_internal::Rolloff();
-        if (rolloff > 0 && dist > head->minD)
-        {
-            const f32 dd = dist < head->maxD ? dist : head->maxD;
-            const f32 g = head->minD / (head->minD + rolloff * (dd - head->minD));
-            left *= g;
-            right *= g;
-        }
-    }
-    else
-    {
-        const f32 p = f32(head->pan) / 255.0f;
-        left = p < 0.5f ? 1.0f : 2.0f * (1.0f - p);
-        right = p > 0.5f ? 1.0f : 2.0f * p;
-    }
-    for (u32 i = 0; i < head->subs; i++)
-    {
-        Channel* c = Sub(head, i);
-        if (!c)
-        {
-            continue;
-        }
-        if (head->subs == 2)
-        {
-            // A stereo sample: each side on its own channel.
-            c->gainL = i == 0 ? vol : 0.0f;
-            c->gainR = i == 1 ? vol : 0.0f;
-        }
-        else
-        {
-            c->gainL = vol * left;
-            c->gainR = vol * right;
-        }
-        AXSetVoiceVolume(c->voice, c->gainL, c->gainR);
-    }
-}
-
-void StopChannelVoice(Channel& c)
-{
-    AXStopVoice(c.voice);
-    c.started = false;
-}
-
-// Takes raw channel r for a new sound: whatever played there is gone.
-void Claim(s32 r)
-{
-    Channel& c = K().st->channels[r];
-    if (c.used)
-    {
-        StopChannelVoice(c);
-    }
-    if (c.stream && c.stream->channel >= 0 && (c.stream->channel & 0xFF) == c.head)
-    {
-        c.stream->channel = -1;
-    }
-    const s32 voice = c.voice;
-    u32 gen = c.gen + 1;
-    gen = gen > 0x7FFFFF ? 1 : gen;
-    c = Channel{};
-    c.voice = voice;
-    c.gen = gen;
-}
-
-bool Free(const Channel& c)
-{
-    return !c.used || (!ChannelSounding(c) && !(c.paused && !c.started));
-}
-
-// Raw channels for a sound of `subs` channels at `priority`: free ones
-// first, then the lowest-priority ones; -1 when none can be had.
-bool Choose(s32 wanted, u32 subs, s32 priority, s32* out)
-{
-    State* st = K().st;
-    fsound_internal::Hooks& h = fsound_internal::GetHooks();
-    if (h.forceRaw >= 0)
-    {
-        wanted = h.forceRaw;
-        h.forceRaw = -1;
-    }
-    u32 n = 0;
-    if (wanted >= 0 && wanted < st->channelCount)
-    {
-        out[n++] = wanted;
-    }
-    for (s32 r = 0; r < st->channelCount && n < subs; r++)
-    {
-        if ((n == 0 || out[0] != r) && Free(st->channels[r]))
-        {
-            out[n++] = r;
-        }
-    }
-    while (n < subs)
-    {
-        s32 best = -1;
-        for (s32 r = 0; r < st->channelCount; r++)
-        {
-            bool taken = false;
-            for (u32 i = 0; i < n; i++)
-            {
-                taken |= out[i] == r;
-            }
-            const Channel& c = st->channels[r];
-            const Channel& hd = st->channels[c.head >= 0 ? c.head : r];
-            if (!taken && hd.priority <= priority && (best < 0 || hd.priority < st->channels[st->channels[best].head].priority))
-            {
-                best = r;
-            }
-        }
-        if (best < 0)
-        {
-            return false;
-        }
-        out[n++] = best;
-    }
-    return true;
-}
-
-// A stolen channel takes the rest of its sound with it.
-void ClaimAll(const s32* raws, u32 n)
-{
-    State* st = K().st;
-    for (u32 i = 0; i < n; i++)
-    {
-        Channel& c = st->channels[raws[i]];
-        if (c.used && c.head >= 0 && c.head != raws[i])
-        {
-            const s32 head = c.head;
-            const u32 gen = c.gen;
-            for (s32 r = 0; r < st->channelCount; r++)
-            {
-                if (st->channels[r].used && st->channels[r].head == head && st->channels[r].gen == gen)
-                {
-                    Claim(r);
-                }
-            }
-        }
-        else if (c.used)
-        {
-            const u32 gen = c.gen;
-            const s32 head = raws[i];
-            for (s32 r = 0; r < st->channelCount; r++)
-            {
-                if (r != head && st->channels[r].used && st->channels[r].head == head && st->channels[r].gen == gen)
-                {
-                    Claim(r);
-                }
-            }
-        }
-        Claim(raws[i]);
-    }
-}
-
-u32 StreamPull(void* user, s16* out, u32 max);
-
-s32 StartChannel(s32 wanted, FSOUND_SAMPLE* s, FSOUND_STREAM* stream, bool paused)
-{
-    State* st = K().st;
-    const u32 subs = s->entry.channels == 2 ? 2 : 1;
-    s32 raws[2] = {-1, -1};
-    if (!Choose(wanted, subs, s->entry.priority, raws))
-    {
-        return -1;
-    }
-    ClaimAll(raws, subs);
-    const s32 head = raws[0];
-    const u32 gen = st->channels[head].gen;
-    for (u32 i = 0; i < subs; i++)
-    {
-        Channel& c = st->channels[raws[i]];
-        c.used = true;
-        c.gen = gen;
-        c.head = head;
-        c.sub = u8(i);
-        c.subs = u8(subs);
-        c.sample = s;
-        c.stream = stream;
-        c.priority = s->entry.priority;
-        c.volume = s->entry.volume;
-        c.pan = s->entry.pan;
-        c.frequency = s32(s->entry.rate);
-        c.paused = paused;
-        c.mode = s->mode;
-        c.is3d = (s->mode & FSOUND_HW3D) != 0;
-        AXSource src;
-        if (stream)
-        {
-            src.type = AX_SRC_PULL;
-            src.pull = StreamPull;
-            src.user = reinterpret_cast<void*>(std::uintptr_t(raws[i]));
-        }
-        else
-        {
-            src.type = s->entry.format == sound_bank::kAdpcm ? AX_SRC_ADPCM : AX_SRC_PCM16;
-            src.aram = s->aram[i];
-            src.length = s->entry.length;
-            src.loop = (s->mode & FSOUND_LOOP_NORMAL) != 0;
-            src.loopStart = (s->entry.flags & sound_bank::kLoops) ? s->entry.loopStart : 0;
-            src.loopEnd = (s->entry.flags & sound_bank::kLoops) ? s->entry.loopEnd : s->entry.length;
-            src.adpcm = s->entry.adpcm[i];
-        }
-        AXSetVoiceSource(c.voice, src);
-        AXSetVoiceRate(c.voice, s->entry.rate);
-        AXSetVoicePaused(c.voice, paused);
-    }
-    ApplyGains(&st->channels[head]);
-    for (u32 i = 0; i < subs; i++)
-    {
-        Channel& c = st->channels[raws[i]];
-        AXStartVoice(c.voice);
-        c.started = true;
-    }
-    return HandleOf(head);
-}
-
-template <typename F> bool ForSubs(s32 handle, F f)
-{
-    Channel* head = Head(handle);
-    if (!head)
-    {
-        return false;
-    }
-    for (u32 i = 0; i < head->subs; i++)
-    {
-        if (Channel* c = Sub(head, i))
-        {
-            f(*c);
-        }
-    }
-    return true;
-}
-
-// ---- streams ----
-
-FSOUND_STREAM* AsStream(FSOUND_STREAM* s)
-{
-    return s && s->magic == kStreamMagic ? s : nullptr;
-}
-
-u32 StreamChannels(const FSOUND_STREAM* s)
-{
-    return s->sample.entry.channels == 2 ? 2 : 1;
-}
-
-bool MakeFifo(FSOUND_STREAM* s, u32 samples)
-{
-    s->fifoCap = samples;
-    for (u32 c = 0; c < StreamChannels(s); c++)
-    {
-        s->fifo[c] = static_cast<s16*>(PoolAlloc(samples * 2));
-        if (!s->fifo[c])
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-void FreeStream(FSOUND_STREAM* s)
-{
-    State* st = K().st;
-    for (FSOUND_STREAM*& slot : st->streams)
-    {
-        if (slot == s)
-        {
-            slot = nullptr;
-        }
-    }
-    if (s->fileOpen)
-    {
-        if (s->readPending)
-        {
-            DVDCancel(&s->file.cb);
-        }
-        DVDClose(&s->file);
-    }
-    PoolFree(s->stage);
-    PoolFree(s->raw);
-    PoolFree(s->fifo[0]);
-    PoolFree(s->fifo[1]);
-    s->magic = 0;
-    PoolFree(s);
-}
-
-u32 FifoFree(const FSOUND_STREAM* s)
-{
-    u64 oldest = s->fifoRead[0];
-    for (u32 c = 1; c < StreamChannels(s); c++)
-    {
-        oldest = s->fifoRead[c] < oldest ? s->fifoRead[c] : oldest;
-    }
-    return s->fifoCap - u32(s->fifoWrite - oldest);
-}
-
-// Decoded samples of channel c into the FIFO (the caller made room).
-void FifoPut(FSOUND_STREAM* s, u32 c, const s16* v, u32 n, u64 at)
-{
-    for (u32 i = 0; i < n; i++)
-    {
-        s->fifo[c][(at + i) % s->fifoCap] = v[i];
-    }
-}
-
-// Decodes `bytes` of channel c's data into the FIFO at `at`; answers the samples.
-u32 Decode(FSOUND_STREAM* s, u32 c, const u8* data, u32 bytes, u64 at)
-{
-    s16 tmp[kAdpcmFrameSamples * 16];
-    u32 total = 0;
-    const bool adpcm = s->sample.entry.format == sound_bank::kAdpcm;
-    while (bytes)
-    {
-        u32 n;
-        if (adpcm)
-        {
-            const u32 take = bytes < 16 * kAdpcmFrameBytes ? bytes & ~(kAdpcmFrameBytes - 1) : 16 * kAdpcmFrameBytes;
-            if (take == 0)
-            {
-                break;
-            }
-            n = u32(AdpcmDecode(s->sample.entry.adpcm[c], data, take, s->adpcm[c], tmp, take / 8 * 14));
-            data += take;
-            bytes -= take;
-        }
-        else
-        {
-            const u32 take = bytes < 2 * 224 ? bytes & ~1u : 2 * 224;
-            if (take == 0)
-            {
-                break;
-            }
-            n = take / 2;
-            for (u32 i = 0; i < n; i++)
-            {
-                tmp[i] = s16(xBeLoad16(data + i * 2));
-            }
-            data += take;
-            bytes -= take;
-        }
-        FifoPut(s, c, tmp, n, at + total);
-        total += n;
-    }
-    return total;
-}
-
-u32 StreamPull(void* user, s16* out, u32 max)
-{
-    const s32 raw = s32(reinterpret_cast<std::uintptr_t>(user));
-    State* st = K().st;
-    if (!st)
-    {
-        return 0;
-    }
-    Channel& c = st->channels[raw];
-    FSOUND_STREAM* s = AsStream(c.stream);
-    if (!s || !s->fifoCap)
-    {
-        return 0;
-    }
-    const u32 ch = c.sub < StreamChannels(s) ? c.sub : 0;
-    const u64 have = s->fifoWrite - s->fifoRead[ch];
-    if (have == 0)
-    {
-        if (s->ended)
-        {
-            return 0;
-        }
-        // The stream thread has not caught up: silence meanwhile.
-        std::memset(out, 0, max * 2);
-        return max;
-    }
-    const u32 n = have < max ? u32(have) : max;
-    for (u32 i = 0; i < n; i++)
-    {
-        out[i] = s->fifo[ch][(s->fifoRead[ch] + i) % s->fifoCap];
-    }
-    s->fifoRead[ch] += n;
-    return n;
-}
-
-// The stream thread: a callback stream pulls its data.
-void FillCallbackStream(FSOUND_STREAM* s)
-{
-    const bool adpcm = s->sample.entry.format == sound_bank::kAdpcm;
-    const u32 perChunk = adpcm ? u32(s->rawBytes) / 8 * 14 : u32(s->rawBytes) / 2;
-    while (!s->ended && s->magic == kStreamMagic && FifoFree(s) >= perChunk)
-    {
-        if (!s->callback(s, s->raw, s->rawBytes, s->user))
-        {
-            s->ended = true;
-            break;
-        }
-        if (s->magic != kStreamMagic)
-        {
-            return;
-        }
-        const u32 n = Decode(s, 0, s->raw, u32(s->rawBytes), s->fifoWrite);
-        s->fifoWrite += n;
-    }
-}
-
-// The stream thread: a file stream reads on.
-void FillFileStream(FSOUND_STREAM* s)
-{
-    const sound_bank::Entry& e = s->sample.entry;
-    const u32 chans = StreamChannels(s);
-    const bool adpcm = e.format == sound_bank::kAdpcm;
-    const u32 dataEnd = sound_bank::DataBytesFor(e.format, e.length);
-    const u32 half = (s->stageBytes / chans) & ~31u;
-    while (!s->ended && s->magic == kStreamMagic)
-    {
-        if (s->dataPos[0] >= dataEnd)
-        {
-            if (!(s->mode & FSOUND_LOOP_NORMAL))
-            {
-                s->ended = true;
-                break;
-            }
-            // Again from the loop start (its ADPCM frame), with the loop context.
-            const u32 from = (e.flags & sound_bank::kLoops) ? e.loopStart : 0;
-            for (u32 c = 0; c < chans; c++)
-            {
-                s->dataPos[c] = adpcm ? from / kAdpcmFrameSamples * kAdpcmFrameBytes : from * 2;
-                if (adpcm && from)
-                {
-                    s->adpcm[c].hist1 = e.adpcm[c].loopYn1;
-                    s->adpcm[c].hist2 = e.adpcm[c].loopYn2;
-                }
-                else if (adpcm)
-                {
-                    s->adpcm[c].hist1 = e.adpcm[c].yn1;
-                    s->adpcm[c].hist2 = e.adpcm[c].yn2;
-                }
-            }
-        }
-        u32 take = dataEnd - s->dataPos[0];
-        take = take < half ? take : half;
-        // No more than the buffer has room for (whole ADPCM frames): a
-        // sound shorter than the read size still fits in pieces.
-        const u32 room = adpcm ? FifoFree(s) / kAdpcmFrameSamples * kAdpcmFrameBytes : FifoFree(s) * 2;
-        take = take < room ? take : room;
-        const u32 samples = adpcm ? take / 8 * 14 : take / 2;
-        if (samples == 0)
-        {
-            break;
-        }
-        u32 got = 0;
-        for (u32 c = 0; c < chans; c++)
-        {
-            const u32 at = s->base + e.dataOffset + c * e.dataBytes + s->dataPos[c];
-            const u32 lead = at & 3;
-            u8* buf = s->stage + c * half;
-            const s32 len = s32((take + lead + 3) & ~3u) <= s32(half) ? s32((take + lead + 3) & ~3u) : s32(half);
-            s32 error = fsound_internal::TakeStreamError();
-            s32 r = error ? error : DVDReadPrio(&s->file, buf, len, s32(at - lead), 2);
-            if (s->magic != kStreamMagic)
-            {
-                return;
-            }
-            if (r < s32(lead + take > u32(len) ? u32(len) : lead + take))
-            {
-                // A failed read: the game hears of it on this thread, and the
-                // stream tries again at the next update.
-                fsound_internal::ReportStreamError(r < 0 ? r : DVD_RESULT_FATAL_ERROR);
-                return;
-            }
-            const u32 use = take < u32(len) - lead ? take : u32(len) - lead;
-            got = Decode(s, c, buf + lead, use, s->fifoWrite);
-            s->dataPos[c] += use;
-        }
-        s->fifoWrite += got;
-    }
-}
-
-void HeaderRead(s32 result, DVDFileInfo* fi);
-
-// A file stream's open: the bank header and first entry are read.
-void StepOpen(FSOUND_STREAM* s)
-{
-    if (s->state != FSOUND_OPEN_LOADING || s->readPending)
-    {
-        return;
-    }
-    if (!s->headerRead)
-    {
-        const u32 lead = s->base & 3;
-        const u32 want = (sound_bank::kHeaderBytes + sound_bank::kEntryBytes + lead + 3) & ~3u;
-        s->readPending = true;
-        s->file.cb.userData = reinterpret_cast<std::uintptr_t>(s);
-        if (!DVDReadAsyncPrio(&s->file, s->stage, s32(want), s32(s->base - lead), HeaderRead, 2))
-        {
-            s->readPending = false;
-            s->state = FSOUND_OPEN_FAILED;
-        }
-        return;
-    }
-    if (s->delay)
-    {
-        s->delay--;
-        return;
-    }
-    s->state = FSOUND_OPEN_READY;
-}
-
-void HeaderRead(s32 result, DVDFileInfo* fi)
-{
-    FSOUND_STREAM* s = AsStream(reinterpret_cast<FSOUND_STREAM*>(fi->cb.userData));
-    if (!s)
-    {
-        return;
-    }
-    s->readPending = false;
-    const u32 lead = s->base & 3;
-    const char* reason = nullptr;
-    u32 count = 0, table = 0;
-    if (result < s32(lead + sound_bank::kHeaderBytes))
-    {
-        reason = "the bank header could not be read";
-    }
-    else if (sound_bank::ParseHeader(s->stage + lead, u32(result) - lead, s->bytes, &count, &table, &reason))
-    {
-        if (count == 0)
-        {
-            reason = "the bank holds no sample";
-        }
-        else if (u32(result) - lead < sound_bank::kHeaderBytes + sound_bank::kEntryBytes)
-        {
-            reason = "the bank's first entry could not be read";
-        }
-        else
-        {
-            // Only the first entry has been read: check it as a table of one.
-            sound_bank::Entry e;
-            u8 one[sound_bank::kHeaderBytes + sound_bank::kEntryBytes];
-            std::memcpy(one, s->stage + lead, sizeof(one));
-            if (sound_bank::ParseEntry(one, sizeof(one), 0, s->bytes, &e, &reason) && e.dataOffset < table)
-            {
-                reason = "sample data outside the bank";
-            }
-            if (!reason)
-            {
-                s->sample.entry = e;
-            }
-        }
-    }
-    if (reason)
-    {
-        OSReportError("FSOUND_Stream_Open: damaged sound bank (%s)\n", reason);
-        s->state = FSOUND_OPEN_FAILED;
-        return;
-    }
-    const sound_bank::Entry& e = s->sample.entry;
-    for (u32 c = 0; c < StreamChannels(s); c++)
-    {
-        s->adpcm[c].hist1 = e.adpcm[c].yn1;
-        s->adpcm[c].hist2 = e.adpcm[c].yn2;
-    }
-    u32 samples = u32(u64(e.rate) * u32(K().st->streamBufferMs) / 1000);
-    samples = samples < 4096 ? 4096 : samples;
-    if (!MakeFifo(s, samples))
-    {
-        OSReportError("FSOUND_Stream_Open: out of sound memory\n");
-        s->state = FSOUND_OPEN_FAILED;
-        return;
-    }
-    s->sample.mode = s->mode;
-    s->headerRead = true;
-}
-
-// ---- banks ----
-
-FMUSIC_MODULE* AsBank(FMUSIC_MODULE* m)
-{
-    return m && m->magic == kBankMagic ? m : nullptr;
-}
-
-void BankFail(FMUSIC_MODULE* m, const char* reason)
-{
-    OSReportError("FMUSIC_LoadSongEx: damaged sound bank (%s)\n", reason);
-    m->state = FSOUND_OPEN_FAILED;
-}
-
-void BankRead(s32 result, DVDFileInfo* fi);
-
-void BankNextRead(FMUSIC_MODULE* m)
-{
-    if (m->readAt >= m->bytes)
-    {
-        m->state = FSOUND_OPEN_READY;
-        if (m->fileOpen)
-        {
-            DVDClose(&m->file);
-            m->fileOpen = false;
-        }
-        return;
-    }
-    const u32 at = m->base + m->readAt;
-    m->stageLead = at & 3;
-    u32 want = m->bytes - m->readAt + m->stageLead;
-    want = want < m->stageBytes ? want : m->stageBytes;
-    want = (want + 3) & ~3u;
-    want = want > m->stageBytes ? m->stageBytes : want;
-    m->file.cb.userData = reinterpret_cast<std::uintptr_t>(m);
-    if (!DVDReadAsyncPrio(&m->file, m->stage, s32(want), s32(at - m->stageLead), BankRead, 2))
-    {
-        BankFail(m, "the read was refused");
-    }
-}
-
-// Bank bytes [from, from + n) arrived at `data`.
-bool BankTake(FMUSIC_MODULE* m, const u8* data, u32 from, u32 n)
-{
-    // The header, then the table.
-    const char* reason = nullptr;
-    if (from < sound_bank::kHeaderBytes && !m->table)
-    {
-        if (from != 0 || n < sound_bank::kHeaderBytes)
-        {
-            BankFail(m, "shorter than its header");
-            return false;
-        }
-        if (!sound_bank::ParseHeader(data, n, m->bytes, &m->count, &m->tableBytes, &reason))
-        {
-            BankFail(m, reason);
-            return false;
-        }
-        m->table = static_cast<u8*>(PoolAlloc(m->tableBytes));
-        m->samples = m->count ? static_cast<FSOUND_SAMPLE*>(PoolAlloc(m->count * sizeof(FSOUND_SAMPLE))) : nullptr;
-        if (!m->table || (m->count && !m->samples))
-        {
-            BankFail(m, "out of sound memory");
-            return false;
-        }
-        for (u32 i = 0; i < m->count; i++)
-        {
-            new (&m->samples[i]) FSOUND_SAMPLE();
-        }
-    }
-    if (m->tableHave < m->tableBytes && from + n > m->tableHave && from <= m->tableHave)
-    {
-        const u32 off = m->tableHave - from;
-        u32 take = n - off;
-        take = take < m->tableBytes - m->tableHave ? take : m->tableBytes - m->tableHave;
-        std::memcpy(m->table + m->tableHave, data + off, take);
-        m->tableHave += take;
-        if (m->tableHave == m->tableBytes)
-        {
-            for (u32 i = 0; i < m->count; i++)
-            {
-                FSOUND_SAMPLE& s = m->samples[i];
-                if (!sound_bank::ParseEntry(m->table, m->tableBytes, i, m->bytes, &s.entry, &reason))
-                {
-                    BankFail(m, reason);
-                    return false;
-                }
-                s.mode = FSOUND_LOOP_OFF | FSOUND_2D;
-                for (u32 c = 0; c < s.entry.channels; c++)
-                {
-                    s.aram[c] = AramAlloc(s.entry.dataBytes);
-                    if (!s.aram[c])
-                    {
-                        BankFail(m, "out of ARAM for samples");
-                        return false;
-                    }
-                }
-            }
-        }
-    }
-    if (m->tableHave < m->tableBytes)
-    {
-        return true;
-    }
-    // Sample data into ARAM.
-    for (u32 i = 0; i < m->count; i++)
-    {
-        const FSOUND_SAMPLE& s = m->samples[i];
-        for (u32 c = 0; c < s.entry.channels; c++)
-        {
-            const u32 lo = s.entry.dataOffset + c * s.entry.dataBytes;
-            const u32 hi = lo + s.entry.dataBytes;
-            const u32 a = from > lo ? from : lo;
-            const u32 b = from + n < hi ? from + n : hi;
-            if (a < b)
-            {
-                ToAram(data + (a - from), s.aram[c] + (a - lo), b - a);
-            }
-        }
-    }
-    return true;
-}
-
-void BankRead(s32 result, DVDFileInfo* fi)
-{
-    FMUSIC_MODULE* m = AsBank(reinterpret_cast<FMUSIC_MODULE*>(fi->cb.userData));
-    if (!m || m->state != FSOUND_OPEN_LOADING)
-    {
-        return;
-    }
-    if (result <= s32(m->stageLead))
-    {
-        BankFail(m, "the file range could not be read");
-        return;
-    }
-    u32 n = u32(result) - m->stageLead;
-    n = n < m->bytes - m->readAt ? n : m->bytes - m->readAt;
-    if (!BankTake(m, m->stage + m->stageLead, m->readAt, n))
-    {
-        return;
-    }
-    m->readAt += n;
-    BankNextRead(m);
-}
-
-void FreeBankMemory(FMUSIC_MODULE* m)
-{
-    if (m->fileOpen)
-    {
-        if (m->state == FSOUND_OPEN_LOADING)
-        {
-            // Freed before it was in: the cancelled read's end is no damage
-            // to report.
-            m->state = FSOUND_OPEN_FAILED;
-            DVDCancel(&m->file.cb);
-        }
-        DVDClose(&m->file);
-        m->fileOpen = false;
-    }
-    if (m->samples)
-    {
-        for (u32 i = 0; i < m->count; i++)
-        {
-            AramFree(m->samples[i].aram[0]);
-            AramFree(m->samples[i].aram[1]);
-        }
-    }
-    PoolFree(m->stage);
-    PoolFree(m->table);
-    PoolFree(m->samples);
-    m->stage = nullptr;
-    m->table = nullptr;
-    m->samples = nullptr;
-}
-
-bool Running()
-{
-    return K().running && K().st;
-}
-} // namespace
+} // namespace fsound_kit
 
 // ---- start-up ----
 
@@ -1343,199 +381,309 @@ s32 ReverbUnits()
 }
 } // namespace fsound_internal
 
-// ---- banks ----
-
-FMUSIC_MODULE* FMUSIC_LoadSongEx(const char* path, s32 offset, s32 length, u32, const s32*, s32)
+namespace fsound_kit
 {
-    os_sched::Point();
-    if (!Running() || !path)
+namespace
+{
+Channel* Head(s32 handle)
+{
+    State* st = K().st;
+    if (!st || handle < 0)
     {
         return nullptr;
     }
-    fsound_internal::Hooks& h = fsound_internal::GetHooks();
-    FMUSIC_MODULE* m = static_cast<FMUSIC_MODULE*>(PoolAlloc(sizeof(FMUSIC_MODULE)));
-    if (!m)
-    {
-        OSReportError("FMUSIC_LoadSongEx: out of sound memory\n");
-        return nullptr;
-    }
-    std::memset(static_cast<void*>(m), 0, sizeof(*m));
-    m->magic = kBankMagic;
-    m->state = FSOUND_OPEN_LOADING;
-    m->delay = h.bankDelay;
-    if (!DVDOpen(path, &m->file))
-    {
-        OSReportError("FMUSIC_LoadSongEx: cannot open %s\n", path);
-        m->magic = 0;
-        PoolFree(m);
-        return nullptr;
-    }
-    m->fileOpen = true;
-    if (h.failOpens > 0)
-    {
-        h.failOpens--;
-        OSReportError("FMUSIC_LoadSongEx: %s could not be read\n", path);
-        m->state = FSOUND_OPEN_FAILED;
-        return m;
-    }
-    if (offset < 0 || length <= 0 || u64(offset) + u64(length) > m->file.length)
-    {
-        OSReportError("FMUSIC_LoadSongEx: the range %d+%d is outside %s (%u bytes)\n", offset, length, path,
-                      m->file.length);
-        m->state = FSOUND_OPEN_FAILED;
-        return m;
-    }
-    m->base = u32(offset);
-    m->bytes = u32(length);
-    m->stageBytes = kStageBytes;
-    m->stage = static_cast<u8*>(PoolAlloc(kStageBytes));
-    if (!m->stage)
-    {
-        BankFail(m, "out of sound memory");
-        return m;
-    }
-    BankNextRead(m);
-    return m;
-}
-
-s32 FMUSIC_GetOpenState(FMUSIC_MODULE* mod)
-{
-    os_sched::Point();
-    FMUSIC_MODULE* m = AsBank(mod);
-    if (!m || !Running())
-    {
-        return FSOUND_OPEN_INVALID;
-    }
-    if (m->state == FSOUND_OPEN_READY && m->delay)
-    {
-        m->delay--;
-        return FSOUND_OPEN_LOADING;
-    }
-    if (m->state == FSOUND_OPEN_READY || m->state == FSOUND_OPEN_FAILED)
-    {
-        // The read buffer is not needed once the bank is in.
-        PoolFree(m->stage);
-        m->stage = nullptr;
-        if (m->state == FSOUND_OPEN_FAILED)
-        {
-            FreeBankMemory(m);
-        }
-    }
-    return m->state;
-}
-
-s32 FMUSIC_GetNumSamples(FMUSIC_MODULE* mod)
-{
-    FMUSIC_MODULE* m = AsBank(mod);
-    return m && m->state == FSOUND_OPEN_READY ? s32(m->count) : 0;
-}
-
-FSOUND_SAMPLE* FMUSIC_GetSample(FMUSIC_MODULE* mod, s32 index)
-{
-    FMUSIC_MODULE* m = AsBank(mod);
-    if (!m || m->state != FSOUND_OPEN_READY || index < 0 || u32(index) >= m->count)
+    const s32 raw = handle & 0xFF;
+    const u32 gen = u32(handle) >> 8;
+    if (raw >= st->channelCount)
     {
         return nullptr;
     }
-    return &m->samples[index];
+    Channel& c = st->channels[raw];
+    if (!c.used || c.gen != gen || c.head != raw || gen == 0)
+    {
+        return nullptr;
+    }
+    return &c;
 }
 
-bool FMUSIC_FreeSong(FMUSIC_MODULE* mod)
+s32 HandleOf(s32 raw)
 {
-    os_sched::Point();
-    FMUSIC_MODULE* m = AsBank(mod);
-    if (!m || !Running())
-    {
-        return false;
-    }
-    // Channels playing the bank's samples stop.
+    return raw | s32(K().st->channels[raw].gen << 8);
+}
+
+Channel* Sub(Channel* head, u32 i)
+{
     State* st = K().st;
     for (s32 r = 0; r < st->channelCount; r++)
     {
         Channel& c = st->channels[r];
-        if (c.used && m->samples && c.sample >= m->samples && c.sample < m->samples + m->count)
+        if (c.used && c.head == head->head && c.sub == i && c.gen == head->gen)
         {
-            Claim(r);
+            return &c;
         }
     }
-    FreeBankMemory(m);
-    m->magic = 0;
-    PoolFree(m);
+    return nullptr;
+}
+
+// Mixer gains from volume, pan and 3-D position.
+void ApplyGains(Channel* head)
+{
+    State* st = K().st;
+    const f32 vol = f32(head->volume) / 255.0f;
+    f32 left, right;
+    if (head->is3d)
+    {
+        f32 d[3] = {head->pos[0] - st->listenerPos[0], head->pos[1] - st->listenerPos[1],
+                    head->pos[2] - st->listenerPos[2]};
+        const f32 dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        // The listener's right: up x forward in this left-handed space.
+        const f32* u = st->listenerUp;
+        const f32* f = st->listenerFwd;
+        f32 r[3] = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2], u[0] * f[1] - u[1] * f[0]};
+        const f32 rl = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        f32 x = 0;
+        if (dist > 1e-6f && rl > 1e-6f)
+        {
+            x = (d[0] * r[0] + d[1] * r[1] + d[2] * r[2]) / (dist * rl);
+        }
+        const f32 p = (x + 1.0f) * 0.5f;
+        left = std::cos(p * 1.5707963f);
+        right = std::sin(p * 1.5707963f);
+        const f32 rolloff = fsound_internal::Rolloff();
+        if (rolloff > 0 && dist > head->minD)
+        {
+            const f32 dd = dist < head->maxD ? dist : head->maxD;
+            const f32 g = head->minD / (head->minD + rolloff * (dd - head->minD));
+            left *= g;
+            right *= g;
+        }
+    }
+    else
+    {
+        const f32 p = f32(head->pan) / 255.0f;
+        left = p < 0.5f ? 1.0f : 2.0f * (1.0f - p);
+        right = p > 0.5f ? 1.0f : 2.0f * p;
+    }
+    for (u32 i = 0; i < head->subs; i++)
+    {
+        Channel* c = Sub(head, i);
+        if (!c)
+        {
+            continue;
+        }
+        if (head->subs == 2)
+        {
+            // A stereo sample: each side on its own channel.
+            c->gainL = i == 0 ? vol : 0.0f;
+            c->gainR = i == 1 ? vol : 0.0f;
+        }
+        else
+        {
+            c->gainL = vol * left;
+            c->gainR = vol * right;
+        }
+        AXSetVoiceVolume(c->voice, c->gainL, c->gainR);
+    }
+}
+
+bool Free(const Channel& c)
+{
+    return !c.used || (!ChannelSounding(c) && !(c.paused && !c.started));
+}
+
+// Raw channels for a sound of `subs` channels at `priority`: free ones
+// first, then the lowest-priority ones; -1 when none can be had.
+bool Choose(s32 wanted, u32 subs, s32 priority, s32* out)
+{
+    State* st = K().st;
+    fsound_internal::Hooks& h = fsound_internal::GetHooks();
+    if (h.forceRaw >= 0)
+    {
+        wanted = h.forceRaw;
+        h.forceRaw = -1;
+    }
+    u32 n = 0;
+    if (wanted >= 0 && wanted < st->channelCount)
+    {
+        out[n++] = wanted;
+    }
+    for (s32 r = 0; r < st->channelCount && n < subs; r++)
+    {
+        if ((n == 0 || out[0] != r) && Free(st->channels[r]))
+        {
+            out[n++] = r;
+        }
+    }
+    while (n < subs)
+    {
+        s32 best = -1;
+        for (s32 r = 0; r < st->channelCount; r++)
+        {
+            bool taken = false;
+            for (u32 i = 0; i < n; i++)
+            {
+                taken |= out[i] == r;
+            }
+            const Channel& c = st->channels[r];
+            const Channel& hd = st->channels[c.head >= 0 ? c.head : r];
+            if (!taken && hd.priority <= priority && (best < 0 || hd.priority < st->channels[st->channels[best].head].priority))
+            {
+                best = r;
+            }
+        }
+        if (best < 0)
+        {
+            return false;
+        }
+        out[n++] = best;
+    }
     return true;
 }
 
-// ---- samples ----
-
-bool FSOUND_Sample_SetMode(FSOUND_SAMPLE* s, u32 mode)
+template <typename F> bool ForSubs(s32 handle, F f)
 {
-    if (!s)
+    Channel* head = Head(handle);
+    if (!head)
     {
         return false;
     }
-    s->mode = mode;
-    return true;
-}
-
-u32 FSOUND_Sample_GetMode(FSOUND_SAMPLE* s)
-{
-    return s ? s->mode : 0;
-}
-
-bool FSOUND_Sample_GetDefaults(FSOUND_SAMPLE* s, s32* frequency, s32* volume, s32* pan, s32* priority)
-{
-    if (!s)
+    for (u32 i = 0; i < head->subs; i++)
     {
-        return false;
-    }
-    if (frequency)
-    {
-        *frequency = s32(s->entry.rate);
-    }
-    if (volume)
-    {
-        *volume = s->entry.volume;
-    }
-    if (pan)
-    {
-        *pan = s->entry.pan;
-    }
-    if (priority)
-    {
-        *priority = s->entry.priority;
+        if (Channel* c = Sub(head, i))
+        {
+            f(*c);
+        }
     }
     return true;
 }
+} // namespace
 
-u32 FSOUND_Sample_GetLength(FSOUND_SAMPLE* s)
+bool ChannelSounding(const Channel& c)
 {
-    return s ? s->entry.length : 0;
+    return c.used && c.started && AXVoiceIsPlaying(c.voice);
 }
 
-bool FSOUND_GC_Sample_SetGCADPCMInfo(FSOUND_SAMPLE* s, const FSOUND_GCADPCMINFO* info)
+void StopChannelVoice(Channel& c)
 {
-    if (!s || !info)
-    {
-        return false;
-    }
-    for (u32 c = 0; c < 2; c++)
-    {
-        AdpcmInfo& a = s->entry.adpcm[c];
-        std::memcpy(a.coef, info->coef, sizeof(a.coef));
-        a.gain = info->gain;
-        a.predScale = info->pred_scale;
-        a.yn1 = info->yn1;
-        a.yn2 = info->yn2;
-        a.loopPredScale = info->loop_pred_scale;
-        a.loopYn1 = info->loop_yn1;
-        a.loopYn2 = info->loop_yn2;
-    }
-    if (FSOUND_STREAM* st = AsStream(s->stream))
-    {
-        st->adpcm[0].hist1 = info->yn1;
-        st->adpcm[0].hist2 = info->yn2;
-    }
-    return true;
+    AXStopVoice(c.voice);
+    c.started = false;
 }
+
+// Takes raw channel r for a new sound: whatever played there is gone.
+void Claim(s32 r)
+{
+    Channel& c = K().st->channels[r];
+    if (c.used)
+    {
+        StopChannelVoice(c);
+    }
+    if (c.stream && c.stream->channel >= 0 && (c.stream->channel & 0xFF) == c.head)
+    {
+        c.stream->channel = -1;
+    }
+    const s32 voice = c.voice;
+    u32 gen = c.gen + 1;
+    gen = gen > 0x7FFFFF ? 1 : gen;
+    c = Channel{};
+    c.voice = voice;
+    c.gen = gen;
+}
+
+// A stolen channel takes the rest of its sound with it.
+void ClaimAll(const s32* raws, u32 n)
+{
+    State* st = K().st;
+    for (u32 i = 0; i < n; i++)
+    {
+        Channel& c = st->channels[raws[i]];
+        if (c.used && c.head >= 0 && c.head != raws[i])
+        {
+            const s32 head = c.head;
+            const u32 gen = c.gen;
+            for (s32 r = 0; r < st->channelCount; r++)
+            {
+                if (st->channels[r].used && st->channels[r].head == head && st->channels[r].gen == gen)
+                {
+                    Claim(r);
+                }
+            }
+        }
+        else if (c.used)
+        {
+            const u32 gen = c.gen;
+            const s32 head = raws[i];
+            for (s32 r = 0; r < st->channelCount; r++)
+            {
+                if (r != head && st->channels[r].used && st->channels[r].head == head && st->channels[r].gen == gen)
+                {
+                    Claim(r);
+                }
+            }
+        }
+        Claim(raws[i]);
+    }
+}
+
+s32 StartChannel(s32 wanted, FSOUND_SAMPLE* s, FSOUND_STREAM* stream, bool paused)
+{
+    State* st = K().st;
+    const u32 subs = s->entry.channels == 2 ? 2 : 1;
+    s32 raws[2] = {-1, -1};
+    if (!Choose(wanted, subs, s->entry.priority, raws))
+    {
+        return -1;
+    }
+    ClaimAll(raws, subs);
+    const s32 head = raws[0];
+    const u32 gen = st->channels[head].gen;
+    for (u32 i = 0; i < subs; i++)
+    {
+        Channel& c = st->channels[raws[i]];
+        c.used = true;
+        c.gen = gen;
+        c.head = head;
+        c.sub = u8(i);
+        c.subs = u8(subs);
+        c.sample = s;
+        c.stream = stream;
+        c.priority = s->entry.priority;
+        c.volume = s->entry.volume;
+        c.pan = s->entry.pan;
+        c.frequency = s32(s->entry.rate);
+        c.paused = paused;
+        c.mode = s->mode;
+        c.is3d = (s->mode & FSOUND_HW3D) != 0;
+        AXSource src;
+        if (stream)
+        {
+            src.type = AX_SRC_PULL;
+            src.pull = StreamPull;
+            src.user = reinterpret_cast<void*>(std::uintptr_t(raws[i]));
+        }
+        else
+        {
+            src.type = s->entry.format == sound_bank::kAdpcm ? AX_SRC_ADPCM : AX_SRC_PCM16;
+            src.aram = s->aram[i];
+            src.length = s->entry.length;
+            src.loop = (s->mode & FSOUND_LOOP_NORMAL) != 0;
+            src.loopStart = (s->entry.flags & sound_bank::kLoops) ? s->entry.loopStart : 0;
+            src.loopEnd = (s->entry.flags & sound_bank::kLoops) ? s->entry.loopEnd : s->entry.length;
+            src.adpcm = s->entry.adpcm[i];
+        }
+        AXSetVoiceSource(c.voice, src);
+        AXSetVoiceRate(c.voice, s->entry.rate);
+        AXSetVoicePaused(c.voice, paused);
+    }
+    ApplyGains(&st->channels[head]);
+    for (u32 i = 0; i < subs; i++)
+    {
+        Channel& c = st->channels[raws[i]];
+        AXStartVoice(c.voice);
+        c.started = true;
+    }
+    return HandleOf(head);
+}
+} // namespace fsound_kit
 
 // ---- channels ----
 
@@ -1802,209 +950,374 @@ bool FSOUND_AUXFX_ShutdownEffect(s32)
     return true;
 }
 
-// ---- streams ----
-
-bool FSOUND_Stream_SetBufferSize(s32 ms)
+namespace fsound_kit
 {
-    State* st = K().st;
-    if (!st || ms < 10 || ms > 4000)
+namespace
+{
+FMUSIC_MODULE* AsBank(FMUSIC_MODULE* m)
+{
+    return m && m->magic == kBankMagic ? m : nullptr;
+}
+
+void BankFail(FMUSIC_MODULE* m, const char* reason)
+{
+    OSReportError("FMUSIC_LoadSongEx: damaged sound bank (%s)\n", reason);
+    m->state = FSOUND_OPEN_FAILED;
+}
+
+void BankRead(s32 result, DVDFileInfo* fi);
+
+void BankNextRead(FMUSIC_MODULE* m)
+{
+    if (m->readAt >= m->bytes)
     {
-        return false;
+        m->state = FSOUND_OPEN_READY;
+        if (m->fileOpen)
+        {
+            DVDClose(&m->file);
+            m->fileOpen = false;
+        }
+        return;
     }
-    st->streamBufferMs = ms;
+    const u32 at = m->base + m->readAt;
+    m->stageLead = at & 3;
+    u32 want = m->bytes - m->readAt + m->stageLead;
+    want = want < m->stageBytes ? want : m->stageBytes;
+    want = (want + 3) & ~3u;
+    want = want > m->stageBytes ? m->stageBytes : want;
+    m->file.cb.userData = reinterpret_cast<std::uintptr_t>(m);
+    if (!DVDReadAsyncPrio(&m->file, m->stage, s32(want), s32(at - m->stageLead), BankRead, 2))
+    {
+        BankFail(m, "the read was refused");
+    }
+}
+
+// Bank bytes [from, from + n) arrived at `data`.
+bool BankTake(FMUSIC_MODULE* m, const u8* data, u32 from, u32 n)
+{
+    // The header, then the table.
+    const char* reason = nullptr;
+    if (from < sound_bank::kHeaderBytes && !m->table)
+    {
+        if (from != 0 || n < sound_bank::kHeaderBytes)
+        {
+            BankFail(m, "shorter than its header");
+            return false;
+        }
+        if (!sound_bank::ParseHeader(data, n, m->bytes, &m->count, &m->tableBytes, &reason))
+        {
+            BankFail(m, reason);
+            return false;
+        }
+        m->table = static_cast<u8*>(PoolAlloc(m->tableBytes));
+        m->samples = m->count ? static_cast<FSOUND_SAMPLE*>(PoolAlloc(m->count * sizeof(FSOUND_SAMPLE))) : nullptr;
+        if (!m->table || (m->count && !m->samples))
+        {
+            BankFail(m, "out of sound memory");
+            return false;
+        }
+        for (u32 i = 0; i < m->count; i++)
+        {
+            new (&m->samples[i]) FSOUND_SAMPLE();
+        }
+    }
+    if (m->tableHave < m->tableBytes && from + n > m->tableHave && from <= m->tableHave)
+    {
+        const u32 off = m->tableHave - from;
+        u32 take = n - off;
+        take = take < m->tableBytes - m->tableHave ? take : m->tableBytes - m->tableHave;
+        std::memcpy(m->table + m->tableHave, data + off, take);
+        m->tableHave += take;
+        if (m->tableHave == m->tableBytes)
+        {
+            for (u32 i = 0; i < m->count; i++)
+            {
+                FSOUND_SAMPLE& s = m->samples[i];
+                if (!sound_bank::ParseEntry(m->table, m->tableBytes, i, m->bytes, &s.entry, &reason))
+                {
+                    BankFail(m, reason);
+                    return false;
+                }
+                s.mode = FSOUND_LOOP_OFF | FSOUND_2D;
+                for (u32 c = 0; c < s.entry.channels; c++)
+                {
+                    s.aram[c] = AramAlloc(s.entry.dataBytes);
+                    if (!s.aram[c])
+                    {
+                        BankFail(m, "out of ARAM for samples");
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    if (m->tableHave < m->tableBytes)
+    {
+        return true;
+    }
+    // Sample data into ARAM.
+    for (u32 i = 0; i < m->count; i++)
+    {
+        const FSOUND_SAMPLE& s = m->samples[i];
+        for (u32 c = 0; c < s.entry.channels; c++)
+        {
+            const u32 lo = s.entry.dataOffset + c * s.entry.dataBytes;
+            const u32 hi = lo + s.entry.dataBytes;
+            const u32 a = from > lo ? from : lo;
+            const u32 b = from + n < hi ? from + n : hi;
+            if (a < b)
+            {
+                ToAram(data + (a - from), s.aram[c] + (a - lo), b - a);
+            }
+        }
+    }
     return true;
 }
 
-namespace
+void BankRead(s32 result, DVDFileInfo* fi)
 {
-FSOUND_STREAM* NewStream()
+    FMUSIC_MODULE* m = AsBank(reinterpret_cast<FMUSIC_MODULE*>(fi->cb.userData));
+    if (!m || m->state != FSOUND_OPEN_LOADING)
+    {
+        return;
+    }
+    if (result <= s32(m->stageLead))
+    {
+        BankFail(m, "the file range could not be read");
+        return;
+    }
+    u32 n = u32(result) - m->stageLead;
+    n = n < m->bytes - m->readAt ? n : m->bytes - m->readAt;
+    if (!BankTake(m, m->stage + m->stageLead, m->readAt, n))
+    {
+        return;
+    }
+    m->readAt += n;
+    BankNextRead(m);
+}
+
+void FreeBankMemory(FMUSIC_MODULE* m)
 {
-    State* st = K().st;
-    u32 slot = 0;
-    while (slot < kMaxStreams && st->streams[slot])
+    if (m->fileOpen)
     {
-        slot++;
+        if (m->state == FSOUND_OPEN_LOADING)
+        {
+            // Freed before it was in: the cancelled read's end is no damage
+            // to report.
+            m->state = FSOUND_OPEN_FAILED;
+            DVDCancel(&m->file.cb);
+        }
+        DVDClose(&m->file);
+        m->fileOpen = false;
     }
-    if (slot == kMaxStreams)
+    if (m->samples)
     {
-        OSReportError("FSOUND: too many streams open\n");
-        return nullptr;
+        for (u32 i = 0; i < m->count; i++)
+        {
+            AramFree(m->samples[i].aram[0]);
+            AramFree(m->samples[i].aram[1]);
+        }
     }
-    FSOUND_STREAM* s = static_cast<FSOUND_STREAM*>(PoolAlloc(sizeof(FSOUND_STREAM)));
-    if (!s)
-    {
-        OSReportError("FSOUND: out of sound memory for a stream\n");
-        return nullptr;
-    }
-    std::memset(static_cast<void*>(s), 0, sizeof(*s));
-    new (&s->sample) FSOUND_SAMPLE();
-    s->magic = kStreamMagic;
-    s->sample.stream = s;
-    s->channel = -1;
-    st->streams[slot] = s;
-    return s;
+    PoolFree(m->stage);
+    PoolFree(m->table);
+    PoolFree(m->samples);
+    m->stage = nullptr;
+    m->table = nullptr;
+    m->samples = nullptr;
 }
 } // namespace
+} // namespace fsound_kit
 
-FSOUND_STREAM* FSOUND_Stream_Open(const char* path, u32 mode, s32 offset, s32 length)
+// ---- banks ----
+
+FMUSIC_MODULE* FMUSIC_LoadSongEx(const char* path, s32 offset, s32 length, u32, const s32*, s32)
 {
     os_sched::Point();
     if (!Running() || !path)
     {
         return nullptr;
     }
-    FSOUND_STREAM* s = NewStream();
-    if (!s)
-    {
-        return nullptr;
-    }
     fsound_internal::Hooks& h = fsound_internal::GetHooks();
-    s->mode = mode;
-    s->state = FSOUND_OPEN_LOADING;
-    s->delay = h.streamDelay;
-    if (!DVDOpen(path, &s->file))
+    FMUSIC_MODULE* m = static_cast<FMUSIC_MODULE*>(PoolAlloc(sizeof(FMUSIC_MODULE)));
+    if (!m)
     {
-        OSReportError("FSOUND_Stream_Open: cannot open %s\n", path);
-        FreeStream(s);
+        OSReportError("FMUSIC_LoadSongEx: out of sound memory\n");
         return nullptr;
     }
-    s->fileOpen = true;
+    std::memset(static_cast<void*>(m), 0, sizeof(*m));
+    m->magic = kBankMagic;
+    m->state = FSOUND_OPEN_LOADING;
+    m->delay = h.bankDelay;
+    if (!DVDOpen(path, &m->file))
+    {
+        OSReportError("FMUSIC_LoadSongEx: cannot open %s\n", path);
+        m->magic = 0;
+        PoolFree(m);
+        return nullptr;
+    }
+    m->fileOpen = true;
     if (h.failOpens > 0)
     {
         h.failOpens--;
-        OSReportError("FSOUND_Stream_Open: %s could not be read\n", path);
-        s->state = FSOUND_OPEN_FAILED;
-        return s;
+        OSReportError("FMUSIC_LoadSongEx: %s could not be read\n", path);
+        m->state = FSOUND_OPEN_FAILED;
+        return m;
     }
-    if (offset < 0 || length <= 0 || u64(offset) + u64(length) > s->file.length)
+    if (offset < 0 || length <= 0 || u64(offset) + u64(length) > m->file.length)
     {
-        OSReportError("FSOUND_Stream_Open: the range %d+%d is outside %s\n", offset, length, path);
-        s->state = FSOUND_OPEN_FAILED;
-        return s;
+        OSReportError("FMUSIC_LoadSongEx: the range %d+%d is outside %s (%u bytes)\n", offset, length, path,
+                      m->file.length);
+        m->state = FSOUND_OPEN_FAILED;
+        return m;
     }
-    s->base = u32(offset);
-    s->bytes = u32(length);
-    s->stageBytes = 8192;
-    s->stage = static_cast<u8*>(PoolAlloc(s->stageBytes));
-    if (!s->stage)
+    m->base = u32(offset);
+    m->bytes = u32(length);
+    m->stageBytes = kStageBytes;
+    m->stage = static_cast<u8*>(PoolAlloc(kStageBytes));
+    if (!m->stage)
     {
-        OSReportError("FSOUND_Stream_Open: out of sound memory\n");
-        s->state = FSOUND_OPEN_FAILED;
+        BankFail(m, "out of sound memory");
+        return m;
     }
-    // Opening goes on at the updates.
-    return s;
+    BankNextRead(m);
+    return m;
 }
 
-s32 FSOUND_Stream_GetOpenState(FSOUND_STREAM* stream)
-{
-    FSOUND_STREAM* s = AsStream(stream);
-    return s && Running() ? s->state : FSOUND_OPEN_INVALID;
-}
-
-u32 FSOUND_Stream_GetMode(FSOUND_STREAM* stream)
-{
-    FSOUND_STREAM* s = AsStream(stream);
-    return s && s->state != FSOUND_OPEN_FAILED ? s->mode : 0;
-}
-
-s32 FSOUND_Stream_PlayEx(s32 channel, FSOUND_STREAM* stream, void*, bool paused)
+s32 FMUSIC_GetOpenState(FMUSIC_MODULE* mod)
 {
     os_sched::Point();
-    FSOUND_STREAM* s = AsStream(stream);
-    if (!Running() || !s || s->state != FSOUND_OPEN_READY || !s->fifoCap)
+    FMUSIC_MODULE* m = AsBank(mod);
+    if (!m || !Running())
     {
-        return -1;
+        return FSOUND_OPEN_INVALID;
     }
-    if (FSOUND_IsPlaying(s->channel))
+    if (m->state == FSOUND_OPEN_READY && m->delay)
     {
-        FSOUND_StopSound(s->channel);
+        m->delay--;
+        return FSOUND_OPEN_LOADING;
     }
-    s->sample.mode = (s->mode & ~(FSOUND_LOOP_OFF | FSOUND_LOOP_NORMAL)) |
-                     ((s->mode & FSOUND_LOOP_NORMAL) ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
-    s->channel = StartChannel(channel, &s->sample, s, paused);
-    // Its data comes from the stream thread (silence until then).
-    if (s->channel >= 0)
+    if (m->state == FSOUND_OPEN_READY || m->state == FSOUND_OPEN_FAILED)
     {
-        fsound_internal::WakeStreamThread();
+        // The read buffer is not needed once the bank is in.
+        PoolFree(m->stage);
+        m->stage = nullptr;
+        if (m->state == FSOUND_OPEN_FAILED)
+        {
+            FreeBankMemory(m);
+        }
     }
-    return s->channel;
+    return m->state;
 }
 
-bool FSOUND_Stream_Close(FSOUND_STREAM* stream)
+s32 FMUSIC_GetNumSamples(FMUSIC_MODULE* mod)
+{
+    FMUSIC_MODULE* m = AsBank(mod);
+    return m && m->state == FSOUND_OPEN_READY ? s32(m->count) : 0;
+}
+
+FSOUND_SAMPLE* FMUSIC_GetSample(FMUSIC_MODULE* mod, s32 index)
+{
+    FMUSIC_MODULE* m = AsBank(mod);
+    if (!m || m->state != FSOUND_OPEN_READY || index < 0 || u32(index) >= m->count)
+    {
+        return nullptr;
+    }
+    return &m->samples[index];
+}
+
+bool FMUSIC_FreeSong(FMUSIC_MODULE* mod)
 {
     os_sched::Point();
-    FSOUND_STREAM* s = AsStream(stream);
-    if (!s || !Running() || s->state == FSOUND_OPEN_LOADING)
+    FMUSIC_MODULE* m = AsBank(mod);
+    if (!m || !Running())
     {
         return false;
     }
+    // Channels playing the bank's samples stop.
     State* st = K().st;
     for (s32 r = 0; r < st->channelCount; r++)
     {
-        if (st->channels[r].used && st->channels[r].stream == s)
+        Channel& c = st->channels[r];
+        if (c.used && m->samples && c.sample >= m->samples && c.sample < m->samples + m->count)
         {
             Claim(r);
         }
     }
-    FreeStream(s);
+    FreeBankMemory(m);
+    m->magic = 0;
+    PoolFree(m);
     return true;
 }
 
-FSOUND_STREAM* FSOUND_Stream_Create(FSOUND_STREAMCALLBACK callback, s32 lenbytes, u32 mode, s32 samplerate,
-                                    void* userdata)
+// ---- samples ----
+
+bool FSOUND_Sample_SetMode(FSOUND_SAMPLE* s, u32 mode)
 {
-    os_sched::Point();
-    if (!Running() || !callback || lenbytes < 16 || lenbytes > 0x40000 || samplerate <= 0 ||
-        u32(samplerate) > sound_bank::kMaxRate)
-    {
-        return nullptr;
-    }
-    FSOUND_STREAM* s = NewStream();
     if (!s)
-    {
-        return nullptr;
-    }
-    s->callbackFed = true;
-    s->callback = callback;
-    s->user = userdata;
-    s->mode = mode;
-    s->rawBytes = (mode & FSOUND_GCADPCM) ? lenbytes & ~7 : lenbytes & ~1;
-    sound_bank::Entry& e = s->sample.entry;
-    e.format = (mode & FSOUND_GCADPCM) ? sound_bank::kAdpcm : sound_bank::kPcm16;
-    e.channels = 1;
-    e.rate = u32(samplerate);
-    e.length = 0xFFFFFFFFu;
-    s->sample.mode = mode;
-    s->raw = static_cast<u8*>(PoolAlloc(u32(s->rawBytes)));
-    const u32 perChunk = (mode & FSOUND_GCADPCM) ? u32(s->rawBytes) / 8 * 14 : u32(s->rawBytes) / 2;
-    if (!s->raw || !MakeFifo(s, perChunk + 4096))
-    {
-        OSReportError("FSOUND_Stream_Create: out of sound memory\n");
-        FreeStream(s);
-        return nullptr;
-    }
-    s->state = FSOUND_OPEN_READY;
-    return s;
-}
-
-FSOUND_SAMPLE* FSOUND_Stream_GetSample(FSOUND_STREAM* stream)
-{
-    FSOUND_STREAM* s = AsStream(stream);
-    return s ? &s->sample : nullptr;
-}
-
-bool FSOUND_GC_Stream_SetGCADPCMLoopContext(FSOUND_STREAM* stream)
-{
-    FSOUND_STREAM* s = AsStream(stream);
-    if (!s || s->sample.entry.format != sound_bank::kAdpcm)
     {
         return false;
     }
-    // The data goes on where the last chunk ended: the loop context is
-    // the decoder's history now.
-    AdpcmInfo& a = s->sample.entry.adpcm[0];
-    a.loopYn1 = s->adpcm[0].hist1;
-    a.loopYn2 = s->adpcm[0].hist2;
-    a.loopPredScale = s->raw ? s->raw[0] : 0;
+    s->mode = mode;
+    return true;
+}
+
+u32 FSOUND_Sample_GetMode(FSOUND_SAMPLE* s)
+{
+    return s ? s->mode : 0;
+}
+
+bool FSOUND_Sample_GetDefaults(FSOUND_SAMPLE* s, s32* frequency, s32* volume, s32* pan, s32* priority)
+{
+    if (!s)
+    {
+        return false;
+    }
+    if (frequency)
+    {
+        *frequency = s32(s->entry.rate);
+    }
+    if (volume)
+    {
+        *volume = s->entry.volume;
+    }
+    if (pan)
+    {
+        *pan = s->entry.pan;
+    }
+    if (priority)
+    {
+        *priority = s->entry.priority;
+    }
+    return true;
+}
+
+u32 FSOUND_Sample_GetLength(FSOUND_SAMPLE* s)
+{
+    return s ? s->entry.length : 0;
+}
+
+bool FSOUND_GC_Sample_SetGCADPCMInfo(FSOUND_SAMPLE* s, const FSOUND_GCADPCMINFO* info)
+{
+    if (!s || !info)
+    {
+        return false;
+    }
+    for (u32 c = 0; c < 2; c++)
+    {
+        AdpcmInfo& a = s->entry.adpcm[c];
+        std::memcpy(a.coef, info->coef, sizeof(a.coef));
+        a.gain = info->gain;
+        a.predScale = info->pred_scale;
+        a.yn1 = info->yn1;
+        a.yn2 = info->yn2;
+        a.loopPredScale = info->loop_pred_scale;
+        a.loopYn1 = info->loop_yn1;
+        a.loopYn2 = info->loop_yn2;
+    }
+    if (FSOUND_STREAM* st = AsStream(s->stream))
+    {
+        st->adpcm[0].hist1 = info->yn1;
+        st->adpcm[0].hist2 = info->yn2;
+    }
     return true;
 }
