@@ -1,41 +1,3 @@
-// The pixel loops are written to vectorise; the integer and exactly rounded
-// float lanes give the scalar results to the bit.
-#if !defined(__clang__)
-#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
-#endif
-
-#include "GXRaster.h"
-#include "GXFrameFile.h"
-
-#include "GXSpanLanes.h"
-#include "GXState.h"
-#include "GXTev.h"
-#include "GXTexture.h"
-
-#include "HostMain.h"
-#include "HostSettings.h"
-
-#include <algorithm>
-#include <array>
-#include <utility>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <string>
-#include <cmath>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-#include <unistd.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // The rasteriser: triangles by scanline with edges in 1/16-pixel fixed
 // point and the top-left fill rule, 1-pixel lines and points, and the
 // per-pixel pipeline (early depth, indirect offsets, texturing with
@@ -48,397 +10,85 @@
 // them in bands of rows on a pool of persistent host threads, woken once
 // per flush.
 
-namespace
-{
-constexpr s32 kSub = 16;          // sub-pixel steps per pixel
-constexpr f32 kGuard = 16384.0f;  // screen coordinates beyond this are clipped first
-constexpr u32 kMaxAttr = 2 * 4 + GX_MAX_TEXCOORD * 2;
-
-struct Pipe
-{
-    s32 sx0, sy0, sx1, sy1; // scissor, half-open, inside the EFB
-    u32 numColors;
-    u32 numTex;
-    u32 texOffset; // first texture coordinate in the attribute array
-    u32 numAttr;
-    u8 cull;
-
-    u32 numSamplers;
-    GXMipChain chain[GX_MAX_TEXMAP];
-    f32 lodBias[GX_MAX_TEXMAP];
-    GXTevProgram tev;
-    bool anyTexture;
-
-    bool zEnable, zEarly, zUpdate;
-    u8 zFunc;
-    bool alphaTest;
-    bool alphaPass[256];
-    u8 blendType, blendSrc, blendDst, logicOp;
-    u32 writeMask; // EFB bits a draw may change
-    bool dstAlphaEnable;
-    u32 dstAlpha;
-
-    // Indirect texturing: the indirect stages' samplers and coordinates,
-    // and per TEV stage what it does with them.
-    bool anyIndirect;
-    bool anyBump; // a stage reads a bump alpha
-    u32 numInd;
-    s8 indSampler[GX_MAX_INDTEXSTAGE];
-    u8 indCoord[GX_MAX_INDTEXSTAGE];
-    f32 indScale[GX_MAX_INDTEXSTAGE][2];
-    struct StageInd
-    {
-        bool on;
-        u8 ind, bits, bias, mtx, alphaSel, bumpN;
-        bool addPrev;
-        f32 wrap[2]; // texels; 0 for no wrap, -1 to drop the coordinate
-        f32 m[2][3]; // static matrix with its scale
-        f32 dynScale; // dynamic matrices: 2^scale / 256
-        f32 size[2];  // texels of the stage's map
-    } ind[GX_MAX_TEVSTAGE];
-
-    u8 fogMode; // 0 off, 1 linear, 2 exponential, 3 exponential squared
-    bool fogOrtho;
-    f64 fogStart, fogScale, fogNear, fogRange;
-    s32 fogColor[3];
-
-    // The common configurations have a direct span loop (see FastRow):
-    // one textured stage replacing or modulating, no fog, alpha compare,
-    // indirect texturing or constant destination alpha, blending off or by
-    // source alpha, depth off or less-equal / always with write. fastKind
-    // is 0 when the draw needs the general pixel path.
-    u8 fastKind;
-    s32 fastRas; // first attribute of the modulated channel, -1 for zero
-
-    // The span loops (see SpanRow) take one stage passing the colour,
-    // replacing with or modulating by a texture, and any other programme
-    // without indirect stages (ProgramRow), with fog or not, under any
-    // blend, depth, alpha compare and write mask; spanKind is 0 when the
-    // draw needs the general pixel path, else 1 + kind + 4 * fog.
-    u8 spanKind;
-
-    // Decoded texels of compressed maps, held while draws record this state.
-    std::shared_ptr<const void> keep[GX_MAX_TEXMAP];
-
-    u32 statsClass; // the state's row in the gx.stats table
-};
-
-// The compiled states of the recorded draws: each recorded triangle points
-// at the state it was recorded with, which is not changed until the draws
-// are drawn; a state change after a recorded draw compiles into a new one.
-// After a flush the current state moves to the front and the rest are
-// reused.
-struct PipeStore
-{
-    std::vector<std::unique_ptr<Pipe>> pipes;
-    u32 used = 0;
-    u32 current = 0;
-    bool recorded = false; // a recorded draw points at the current state
-
-    Pipe& Fresh()
-    {
-        if (used == 0 || recorded)
-        {
-            if (used == pipes.size())
-            {
-                pipes.push_back(std::make_unique<Pipe>());
-            }
-            current = used++;
-            recorded = false;
-        }
-        return *pipes[current];
-    }
-
-    void Flushed()
-    {
-        if (used > 0)
-        {
-            std::swap(pipes[0], pipes[current]);
-            for (u32 i = 1; i < used; i++)
-            {
-                for (auto& k : pipes[i]->keep)
-                {
-                    k.reset();
-                }
-            }
-            current = 0;
-            used = 1;
-        }
-        recorded = false;
-    }
-};
-PipeStore sPipes;
-const Pipe* sCur; // the current compiled state
-bool sReferenceOnly; // every pixel through the general path
-bool sDiscard;       // primitives dropped, not drawn
-
-struct Batch
-{
-    bool open;
-    GXDrawLogEntry entry;
-};
-Batch sBatch;
-u32 sPixels; // pixels written by the open batch
-
-// Pixel counts of a run of pixels, added to the metrics and the batch's
-// count when the run is done (each band of a triangle counts its own).
-struct Counters
-{
-    u32 metric[4] = {0, 0, 0, 0};
-    u32 pixels = 0;
-};
-
-void AddCounts(const Counters& k)
-{
-    for (u32 i = 0; i < 4; i++)
-    {
-        gGXState.pixMetric[i] += k.metric[i];
-    }
-    sPixels += k.pixels;
-}
-
-// Host threads that draw beside the calling thread: the bands of rows of
-// the recorded triangles, and the display copy's rows. Rows are
-// independent (a pixel reads and writes only itself), and each row is
-// computed the same way whoever draws it, so the pixels do not depend on
-// the number of threads.
-//
-// A run publishes its job and a claim word (the run's number and the next
-// band); every thread, the calling one too, claims bands until none are
-// left, and the caller returns when all bands are done. A thread that
-// comes late finds the run's bands taken, or a newer run, and claims
-// nothing. Between runs the threads wait a short while without sleeping
-// (runs come in quick succession while a frame is drawn), then sleep until
-// the next run wakes them.
-class RowPool
-{
-public:
-    using Job = void (*)(void* ctx, u32 band, u32 bands);
-
-    // Runs job(ctx, b, bands) for every band b.
-    void Run(u32 bands, Job job, void* ctx)
-    {
-        Grow(bands - 1);
-        const u32 run = mRunNumber + 1;
-        mRunNumber = run;
-        // The claim word is closed to every run before the job changes: a
-        // thread that woke for an earlier run and reads the new job cannot
-        // then claim a band with the earlier run's word. (All in one total
-        // order: a thread that sees the new job sees the word closed.)
-        mClaim.store((u64(run) << 32) | kClosed, std::memory_order_seq_cst);
-        mJob.store(job, std::memory_order_seq_cst);
-        mCtx.store(ctx, std::memory_order_seq_cst);
-        mBands.store(bands, std::memory_order_seq_cst);
-        mDone.store(0, std::memory_order_seq_cst);
-        mClaim.store(u64(run) << 32, std::memory_order_seq_cst);
-        mWake.store(run, std::memory_order_seq_cst);
-        if (mSleepers.load(std::memory_order_seq_cst) != 0)
-        {
-            mWake.notify_all();
-        }
-        Claim(run);
-        // Wait for the bands other threads took.
-        u32 done = mDone.load(std::memory_order_acquire);
-        Await([&] { return (done = mDone.load(std::memory_order_acquire)) == bands; },
-              [&] { mDone.wait(done, std::memory_order_acquire); });
-    }
-
-private:
-    static constexpr u64 kClosed = 0xFFFFFFFFu; // no band left to claim
-
-    // How long a thread waits awake for the next run or for the other
-    // threads' bands before it sleeps: about the gap between the runs of a
-    // frame; a sleeping thread takes far longer to wake.
-    static constexpr auto kSpinTime = std::chrono::microseconds(300);
-
-    // Waits while ready() is false, awake for kSpinTime, then sleeping on
-    // the word until it changes from the value ready() saw.
-    template <typename Ready, typename Sleep>
-    static void Await(Ready ready, Sleep sleep)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (u32 spin = 1; !ready(); spin++)
-        {
-            if (spin < 2048)
-            {
-                Pause();
-            }
-            else
-            {
-                // On a busy host the threads give way to others (the calling
-                // thread among them) while they wait.
-                std::this_thread::yield();
-            }
-            if ((spin & 63) == 0 && std::chrono::steady_clock::now() - start > kSpinTime)
-            {
-                while (!ready())
-                {
-                    sleep();
-                }
-                return;
-            }
-        }
-    }
-
-    static void Pause()
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#if !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 #endif
-    }
 
-    // Claims and draws bands of the given run while it has any left.
-    void Claim(u32 run)
-    {
-        const Job job = mJob.load(std::memory_order_seq_cst);
-        void* const ctx = mCtx.load(std::memory_order_seq_cst);
-        const u32 bands = mBands.load(std::memory_order_seq_cst);
-        u64 c = mClaim.load(std::memory_order_seq_cst);
-        for (;;)
-        {
-            if (u32(c >> 32) != run || u32(c) >= bands)
-            {
-                return;
-            }
-            if (!mClaim.compare_exchange_weak(c, c + 1, std::memory_order_seq_cst))
-            {
-                continue;
-            }
-            job(ctx, u32(c), bands);
-            if (mDone.fetch_add(1, std::memory_order_acq_rel) + 1 == bands)
-            {
-                mDone.notify_all();
-            }
-            c = mClaim.load(std::memory_order_seq_cst);
-        }
-    }
+#include "GXFrameFile.h"
+#include "GXRaster.h"
+#include "GXRasterInternal.h"
+#include "GXSpanLanes.h"
+#include "HostMain.h"
+#include "HostSettings.h"
 
-    void Grow(u32 workers)
-    {
-        if (mPid != getpid())
-        {
-            // A forked child has none of its parent's threads.
-            mPid = getpid();
-            mWorkers = 0;
-        }
-        while (mWorkers < workers)
-        {
-            ++mWorkers;
-            const u32 seen = mWake.load(std::memory_order_acquire);
-            std::thread([this, seen] { Work(seen); }).detach();
-        }
-    }
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
-    void Work(u32 seen)
-    {
-        for (;;)
-        {
-            u32 run = seen;
-            Await([&] { return (run = mWake.load(std::memory_order_acquire)) != seen; },
-                  [&] {
-                      mSleepers.fetch_add(1, std::memory_order_seq_cst);
-                      mWake.wait(seen, std::memory_order_seq_cst);
-                      mSleepers.fetch_sub(1, std::memory_order_seq_cst);
-                  });
-            seen = run;
-            Claim(run);
-        }
-    }
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-    std::atomic<Job> mJob{nullptr};
-    std::atomic<void*> mCtx{nullptr};
-    std::atomic<u32> mBands{0};
-    std::atomic<u64> mClaim{0}; // the run's number << 32 | the next band
-    std::atomic<u32> mDone{0};  // bands of the run done
-    std::atomic<u32> mWake{0};  // the number of the last run
-    std::atomic<u32> mSleepers{0};
-    u32 mRunNumber = 0;
-    u32 mWorkers = 0;
-    pid_t mPid = 0;
-};
-
-RowPool& Pool()
+namespace gxraster
 {
-    // Never destroyed: its threads wait on it until the process ends.
-    static RowPool* pool = new RowPool;
-    return *pool;
-}
-} // namespace
-
-void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx)
-{
-    if (bands <= 1)
-    {
-        job(ctx, 0, 1);
-        return;
-    }
-    Pool().Run(bands, job, ctx);
-}
-
-u32 GXHostThreads()
-{
-    static const u32 cores = std::thread::hardware_concurrency();
-    u32 n = HostGetSettings().gxThreads;
-    if (n == 0)
-    {
-        n = cores;
-    }
-    return n == 0 ? 1 : (n > 64 ? 64 : n);
-}
-
 namespace
 {
-
-inline s64 FloorDiv(s64 a, s64 b)
-{
-    s64 q = a / b;
-    if ((a % b != 0) && (a < 0))
-    {
-        q--;
-    }
-    return q;
-}
-
-inline s64 CeilDiv(s64 a, s64 b)
-{
-    return -FloorDiv(-a, b);
-}
-
-// The compare functions are masks of "less" (1), "equal" (2) and
-// "greater" (4): the test is the function's bit for the relation, without
-// a branch on the function; a value out of range passes, as "always".
-inline bool Compare(u8 func, u32 a, u32 b)
-{
-    static_assert(GX_NEVER == 0 && GX_LESS == 1 && GX_EQUAL == 2 && GX_LEQUAL == 3 && GX_GREATER == 4 &&
-                  GX_NEQUAL == 5 && GX_GEQUAL == 6 && GX_ALWAYS == 7);
-    const u32 rel = a < b ? 1u : (a == b ? 2u : 4u);
-    return func > GX_ALWAYS || (func & rel) != 0;
-}
-
-// ---- per-state-class statistics (gx.stats, development builds) ----------------------
-
 #if defined(GAME_CONFIG_RELEASE)
 constexpr bool kStatsBuild = false;
 #else
 constexpr bool kStatsBuild = true;
 #endif
 
-struct StatsClass
-{
-    std::string name;
-    std::atomic<u64> covered{0}; // pixels that reached the depth test
-    std::atomic<u64> written{0};
-    std::atomic<u64> ns{0};      // drawing time, summed over the threads
-    std::atomic<u64> tris{0};
-};
+const char* const kTevNames[] = {"general", "replace", "modulate", "decal", "blend", "passclr"};
+const char* const kCompareNames[] = {"never", "less", "equal", "lequal", "greater", "nequal", "gequal", "always"};
 
-struct Stats
+void PrintStats(const char* when)
 {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<StatsClass>> classes;
-    u32 frames = 0;
-    bool hooked = false; // printed at the end of the run
-};
+    Stats& st = TheStats();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    const u32 frames = st.frames ? st.frames : 1;
+    u64 total = 0;
+    for (const auto& c : st.classes)
+    {
+        total += c->covered.load();
+    }
+    std::vector<const StatsClass*> order;
+    for (const auto& c : st.classes)
+    {
+        if (c->tris.load() != 0)
+        {
+            order.push_back(c.get());
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [](const StatsClass* a, const StatsClass* b) { return a->covered.load() > b->covered.load(); });
+    std::fprintf(stderr, "gx.stats: %u frames (%s), %.0f covered pixels a frame\n", unsigned(st.frames), when,
+                 f64(total) / frames);
+    std::fprintf(stderr, "gx.stats: %10s %6s %10s %8s %7s  %s\n", "pixels/fr", "share", "written/fr", "ns/pixel",
+                 "tris/fr", "class (path)");
+    for (const StatsClass* c : order)
+    {
+        const u64 cov = c->covered.load();
+        std::fprintf(stderr, "gx.stats: %10.0f %5.1f%% %10.0f %8.1f %7.1f  %s\n", f64(cov) / frames,
+                     total ? 100.0 * f64(cov) / f64(total) : 0.0, f64(c->written.load()) / frames,
+                     cov ? f64(c->ns.load()) / f64(cov) : 0.0, f64(c->tris.load()) / frames, c->name.c_str());
+    }
+    for (auto& c : st.classes)
+    {
+        c->covered = 0;
+        c->written = 0;
+        c->ns = 0;
+        c->tris = 0;
+    }
+    st.frames = 0;
+}
+} // namespace
 
 Stats& TheStats()
 {
@@ -450,9 +100,6 @@ bool StatsOn()
 {
     return kStatsBuild && HostGetSettings().gxStats;
 }
-
-const char* const kTevNames[] = {"general", "replace", "modulate", "decal", "blend", "passclr"};
-const char* const kCompareNames[] = {"never", "less", "equal", "lequal", "greater", "nequal", "gequal", "always"};
 
 // A name for the state of a draw: texture stages and their combine, the
 // texture formats and filters, blend, depth, alpha compare, fog, indirect
@@ -535,47 +182,38 @@ u32 StatsClassOf(const std::string& name)
     st.classes.back()->name = name;
     return u32(st.classes.size() - 1);
 }
+} // namespace gxraster
 
-void PrintStats(const char* when)
+using namespace gxraster;
+
+void GXRasterEndFrame()
 {
+    if (!StatsOn())
+    {
+        return;
+    }
     Stats& st = TheStats();
-    std::lock_guard<std::mutex> lock(st.mutex);
-    const u32 frames = st.frames ? st.frames : 1;
-    u64 total = 0;
-    for (const auto& c : st.classes)
+    if (!st.hooked)
     {
-        total += c->covered.load();
+        st.hooked = true;
+        // The run ends through the host's flush hooks, not through exit.
+        HostAddFlushHook([] {
+            if (TheStats().frames != 0)
+            {
+                PrintStats("at the end");
+            }
+        });
     }
-    std::vector<const StatsClass*> order;
-    for (const auto& c : st.classes)
+    if (++st.frames >= 600)
     {
-        if (c->tris.load() != 0)
-        {
-            order.push_back(c.get());
-        }
+        PrintStats("every 600");
     }
-    std::sort(order.begin(), order.end(),
-              [](const StatsClass* a, const StatsClass* b) { return a->covered.load() > b->covered.load(); });
-    std::fprintf(stderr, "gx.stats: %u frames (%s), %.0f covered pixels a frame\n", unsigned(st.frames), when,
-                 f64(total) / frames);
-    std::fprintf(stderr, "gx.stats: %10s %6s %10s %8s %7s  %s\n", "pixels/fr", "share", "written/fr", "ns/pixel",
-                 "tris/fr", "class (path)");
-    for (const StatsClass* c : order)
-    {
-        const u64 cov = c->covered.load();
-        std::fprintf(stderr, "gx.stats: %10.0f %5.1f%% %10.0f %8.1f %7.1f  %s\n", f64(cov) / frames,
-                     total ? 100.0 * f64(cov) / f64(total) : 0.0, f64(c->written.load()) / frames,
-                     cov ? f64(c->ns.load()) / f64(cov) : 0.0, f64(c->tris.load()) / frames, c->name.c_str());
-    }
-    for (auto& c : st.classes)
-    {
-        c->covered = 0;
-        c->written = 0;
-        c->ns = 0;
-        c->tris = 0;
-    }
-    st.frames = 0;
 }
+
+namespace gxraster
+{
+PipeStore sPipes;
+const Pipe* sCur;
 
 void Compile()
 {
@@ -800,108 +438,12 @@ void Compile()
     }
     gGXState.dirty = false;
 }
+} // namespace gxraster
 
-inline void Prepare()
+namespace gxraster
 {
-    if (gGXState.dirty || sCur == nullptr)
-    {
-        Compile();
-    }
-}
-
-// ---- blending ---------------------------------------------------------------------
-
-inline u32 SrcFactor(u8 f, u32 sc, u32 sa, u32 dc, u32 da)
+namespace
 {
-    (void)sc;
-    switch (f)
-    {
-    case GX_BL_ZERO: return 0;
-    case GX_BL_ONE: return 255;
-    case GX_BL_DSTCLR: return dc;
-    case GX_BL_INVDSTCLR: return 255 - dc;
-    case GX_BL_SRCALPHA: return sa;
-    case GX_BL_INVSRCALPHA: return 255 - sa;
-    case GX_BL_DSTALPHA: return da;
-    default: return 255 - da;
-    }
-}
-
-inline u32 DstFactor(u8 f, u32 sc, u32 sa, u32 da)
-{
-    switch (f)
-    {
-    case GX_BL_ZERO: return 0;
-    case GX_BL_ONE: return 255;
-    case GX_BL_SRCCLR: return sc;
-    case GX_BL_INVSRCCLR: return 255 - sc;
-    case GX_BL_SRCALPHA: return sa;
-    case GX_BL_INVSRCALPHA: return 255 - sa;
-    case GX_BL_DSTALPHA: return da;
-    default: return 255 - da;
-    }
-}
-
-inline u32 Logic(u8 op, u32 s, u32 d)
-{
-    switch (op)
-    {
-    case GX_LO_CLEAR: return 0;
-    case GX_LO_AND: return s & d;
-    case GX_LO_REVAND: return s & ~d;
-    case GX_LO_COPY: return s;
-    case GX_LO_INVAND: return ~s & d;
-    case GX_LO_NOOP: return d;
-    case GX_LO_XOR: return s ^ d;
-    case GX_LO_OR: return s | d;
-    case GX_LO_NOR: return ~(s | d);
-    case GX_LO_EQUIV: return ~(s ^ d);
-    case GX_LO_INV: return ~d;
-    case GX_LO_REVOR: return s | ~d;
-    case GX_LO_INVCOPY: return ~s;
-    case GX_LO_INVOR: return ~s | d;
-    case GX_LO_NAND: return ~(s & d);
-    default: return 0xFFFFFFFFu;
-    }
-}
-
-inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
-{
-    const u32 sr = u32(src.r), sg = u32(src.g), sb = u32(src.b), sa = u32(src.a);
-    const u32 sPacked = (sa << 24) | (sr << 16) | (sg << 8) | sb;
-    switch (p.blendType)
-    {
-    case GX_BM_NONE: return sPacked;
-    case GX_BM_LOGIC: return Logic(p.logicOp, sPacked, dst);
-    case GX_BM_SUBTRACT:
-    {
-        u32 out = 0;
-        for (int sh = 0; sh < 32; sh += 8)
-        {
-            const s32 v = s32((dst >> sh) & 0xFF) - s32((sPacked >> sh) & 0xFF);
-            out |= u32(v < 0 ? 0 : v) << sh;
-        }
-        return out;
-    }
-    default:
-    {
-        const u32 dc[4] = {dst & 0xFF, (dst >> 8) & 0xFF, (dst >> 16) & 0xFF, dst >> 24}; // b g r a
-        const u32 sc[4] = {sb, sg, sr, sa};
-        const u32 da = dc[3];
-        u32 out = 0;
-        for (int k = 0; k < 4; k++)
-        {
-            const u32 fs = SrcFactor(p.blendSrc, sc[k], sa, dc[k], da);
-            const u32 fd = DstFactor(p.blendDst, sc[k], sa, da);
-            u32 v = (sc[k] * fs + dc[k] * fd + 127) / 255;
-            v = v > 255 ? 255 : v;
-            out |= v << (8 * k);
-        }
-        return out;
-    }
-    }
-}
-
 // Blend with the factors fixed: the same sums as Blend's, folded for one
 // pair of factors.
 template <u8 Src, u8 Dst>
@@ -923,8 +465,6 @@ u32 BlendFactors(const Pipe&, const GXTexel& src, u32 dst)
     return out;
 }
 
-using BlendFunc = u32 (*)(const Pipe&, const GXTexel&, u32);
-
 template <u8 Src, u8... Dst>
 constexpr std::array<BlendFunc, sizeof...(Dst)> BlendRow(std::integer_sequence<u8, Dst...>)
 {
@@ -936,26 +476,6 @@ constexpr std::array<std::array<BlendFunc, 8>, 8> BlendTable(std::integer_sequen
 {
     return {BlendRow<Src>(std::make_integer_sequence<u8, 8>())...};
 }
-
-// The blend of a draw's state: the folded one for factor blending, Blend
-// for the other modes.
-BlendFunc PickBlend(const Pipe& p)
-{
-    static constexpr std::array<std::array<BlendFunc, 8>, 8> table = BlendTable(std::make_integer_sequence<u8, 8>());
-    if (p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8)
-    {
-        return table[p.blendSrc][p.blendDst];
-    }
-    return Blend;
-}
-
-// A pixel of a run waiting for its blend: where it goes and its colour
-// after fog.
-struct BlendItem
-{
-    u32 idx;
-    GXTexel c;
-};
 
 #if defined(__SSE2__)
 // A factor of the blend in the four lanes b, g, r, a, from the source s
@@ -1029,8 +549,6 @@ void BlendRunFactors(const Pipe& p, const BlendItem* items, u32 n, u32* color)
 #endif
 }
 
-using BlendRunFunc = void (*)(const Pipe&, const BlendItem*, u32, u32*);
-
 template <u8 Src, u8... Dst>
 constexpr std::array<BlendRunFunc, sizeof...(Dst)> BlendRunRow(std::integer_sequence<u8, Dst...>)
 {
@@ -1042,9 +560,18 @@ constexpr std::array<std::array<BlendRunFunc, 8>, 8> BlendRunTable(std::integer_
 {
     return {BlendRunRow<Src>(std::make_integer_sequence<u8, 8>())...};
 }
+} // namespace
 
-// The run blend of a draw's state, for factor blending; null for the other
-// modes, which blend pixel by pixel.
+BlendFunc PickBlend(const Pipe& p)
+{
+    static constexpr std::array<std::array<BlendFunc, 8>, 8> table = BlendTable(std::make_integer_sequence<u8, 8>());
+    if (p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8)
+    {
+        return table[p.blendSrc][p.blendDst];
+    }
+    return Blend;
+}
+
 BlendRunFunc PickBlendRun(const Pipe& p)
 {
     static constexpr std::array<std::array<BlendRunFunc, 8>, 8> table =
@@ -1055,294 +582,12 @@ BlendRunFunc PickBlendRun(const Pipe& p)
     }
     return nullptr;
 }
+} // namespace gxraster
 
-// ---- one pixel ----------------------------------------------------------------------
-
-// The filter and level(s) of each sampler for one triangle: lv2, when set,
-// is the next smaller level, blended in with weight mip / 256.
-struct TriSamplers
+namespace gxraster
 {
-    GXSampleFunc fn[GX_MAX_TEXMAP];
-    GXSampleSpanFunc span[GX_MAX_TEXMAP];
-    const GXSampler* lv[GX_MAX_TEXMAP];
-    const GXSampler* lv2[GX_MAX_TEXMAP];
-    s32 mip[GX_MAX_TEXMAP];
-};
-
-inline u32 DepthToZ(f64 z)
+namespace
 {
-    if (!(z > 0.0))
-    {
-        return 0;
-    }
-    if (z >= 1.0)
-    {
-        return GX_MAX_Z24;
-    }
-    return u32(z * f64(GX_MAX_Z24) + 0.5);
-}
-
-inline s32 ColorComp(f32 v)
-{
-    const s32 i = s32(v + 0.5f);
-    return i < 0 ? 0 : (i > 255 ? 255 : i);
-}
-
-// Fog amount 0..256 at a pixel of screen depth 0..1 and interpolated 1/w.
-s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
-{
-    f64 ze;
-    if (p.fogOrtho)
-    {
-        ze = p.fogNear + depth * p.fogRange;
-    }
-    else
-    {
-        ze = invW > 0.0 ? 1.0 / invW : 1.0e30;
-    }
-    f64 x = (ze - p.fogStart) * p.fogScale;
-    x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; // a NaN gives no fog
-    f64 f;
-    switch (p.fogMode)
-    {
-    case 1: f = x; break;
-    case 2: f = 1.0 - std::exp2(-8.0 * x); break;
-    default: f = 1.0 - std::exp2(-8.0 * x * x); break;
-    }
-    return s32(f * 256.0 + 0.5);
-}
-
-// Texture coordinates of every TEV stage with the indirect offsets
-// applied, and the stages' bump alphas (ras[2 + stage]).
-void IndirectCoords(const Pipe& p, const TriSamplers& ts, const f32* attr, f32 coord[][2], GXTexel* ras)
-{
-    GXTexel ind[GX_MAX_INDTEXSTAGE];
-    for (u32 k = 0; k < p.numInd; k++)
-    {
-        const s8 si = p.indSampler[k];
-        if (si < 0)
-        {
-            ind[k] = GXTexel{0, 0, 0, 0};
-            continue;
-        }
-        f32 u = 0.0f, v = 0.0f;
-        if (p.indCoord[k] != 0xFF)
-        {
-            u = attr[p.texOffset + p.indCoord[k] * 2] * p.indScale[k][0];
-            v = attr[p.texOffset + p.indCoord[k] * 2 + 1] * p.indScale[k][1];
-        }
-        ts.fn[si](*ts.lv[si], u, v, ind[k]);
-    }
-    f32 prev[2] = {0.0f, 0.0f};
-    for (u32 i = 0; i < p.tev.numStages; i++)
-    {
-        const GXTevCompiledStage& st = p.tev.stage[i];
-        f32 u = 0.0f, v = 0.0f;
-        if (st.texCoord != 0xFF)
-        {
-            u = attr[p.texOffset + st.texCoord * 2];
-            v = attr[p.texOffset + st.texCoord * 2 + 1];
-        }
-        const Pipe::StageInd& d = p.ind[i];
-        if (d.on)
-        {
-            const GXTexel& it = ind[d.ind];
-            const s32 mask = (1 << d.bits) - 1;
-            s32 o[3] = {it.r & mask, it.g & mask, it.b & mask};
-            if (d.alphaSel != GX_ITBA_OFF)
-            {
-                const s32 a = d.bits == 8 ? (o[d.alphaSel - 1] & 0xF8) : (o[d.alphaSel - 1] << (8 - d.bits)) & 0xF8;
-                ras[2 + i] = GXTexel{0, 0, 0, d.bumpN ? (a | (a >> 5)) : a};
-            }
-            for (int c = 0; c < 3; c++)
-            {
-                if (d.bias & (1 << c))
-                {
-                    o[c] += d.bits == 8 ? -128 : 1;
-                }
-            }
-            // Offset in texels of the stage's map.
-            f32 os = 0.0f, ot = 0.0f;
-            const f32 ts0 = u * d.size[0], tt0 = v * d.size[1];
-            if (d.mtx >= GX_ITM_0 && d.mtx <= GX_ITM_2)
-            {
-                os = d.m[0][0] * f32(o[0]) + d.m[0][1] * f32(o[1]) + d.m[0][2] * f32(o[2]);
-                ot = d.m[1][0] * f32(o[0]) + d.m[1][1] * f32(o[1]) + d.m[1][2] * f32(o[2]);
-            }
-            else if (d.mtx >= GX_ITM_S0 && d.mtx <= GX_ITM_S2)
-            {
-                os = f32(o[0]) * ts0 * d.dynScale;
-                ot = f32(o[0]) * tt0 * d.dynScale;
-            }
-            else if (d.mtx >= GX_ITM_T0)
-            {
-                os = f32(o[1]) * ts0 * d.dynScale;
-                ot = f32(o[1]) * tt0 * d.dynScale;
-            }
-            f32 tc[2] = {ts0, tt0};
-            for (int k = 0; k < 2; k++)
-            {
-                if (d.wrap[k] < 0.0f)
-                {
-                    tc[k] = 0.0f;
-                }
-                else if (d.wrap[k] > 0.0f)
-                {
-                    tc[k] = std::fmod(tc[k], d.wrap[k]);
-                    tc[k] = tc[k] < 0.0f ? tc[k] + d.wrap[k] : tc[k];
-                }
-            }
-            u = (tc[0] + os) / d.size[0];
-            v = (tc[1] + ot) / d.size[1];
-            if (d.addPrev)
-            {
-                u += prev[0];
-                v += prev[1];
-            }
-        }
-        coord[i][0] = u;
-        coord[i][1] = v;
-        prev[0] = u;
-        prev[1] = v;
-    }
-}
-
-// attr holds the pixel's colours and texture coordinates (already divided
-// by w for perspective draws); invW is the pixel's 1/w.
-inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW,
-                       Counters& k)
-{
-    const u32 z = p.zEnable ? DepthToZ(depth) : 0;
-    u32* const metric = k.metric;
-    if (p.zEarly)
-    {
-        metric[1]++;
-        if (p.zEnable)
-        {
-            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
-            {
-                return;
-            }
-            if (p.zUpdate)
-            {
-                gGXEfbDepth[idx] = z;
-            }
-        }
-        metric[0]++;
-    }
-    GXTexel ras[2 + GX_MAX_TEVSTAGE];
-    ras[0] = ras[1] = GXTexel{0, 0, 0, 0};
-    if (p.anyBump)
-    {
-        for (u32 i = 0; i < p.tev.numStages; i++)
-        {
-            ras[2 + i] = GXTexel{0, 0, 0, 0};
-        }
-    }
-    for (u32 c = 0; c < p.numColors; c++)
-    {
-        if (!p.tev.usesRas[c])
-        {
-            continue;
-        }
-        ras[c].r = ColorComp(attr[c * 4 + 0]);
-        ras[c].g = ColorComp(attr[c * 4 + 1]);
-        ras[c].b = ColorComp(attr[c * 4 + 2]);
-        ras[c].a = ColorComp(attr[c * 4 + 3]);
-    }
-    GXTexel out;
-    if (p.anyTexture)
-    {
-        GXTexel tex[GX_MAX_TEVSTAGE];
-        f32 coord[GX_MAX_TEVSTAGE][2];
-        if (p.anyIndirect)
-        {
-            IndirectCoords(p, ts, attr, coord, ras);
-        }
-        for (u32 i = 0; i < p.tev.numStages; i++)
-        {
-            const GXTevCompiledStage& st = p.tev.stage[i];
-            if (st.sampler < 0)
-            {
-                continue;
-            }
-            f32 u = 0.0f, v = 0.0f;
-            if (p.anyIndirect)
-            {
-                u = coord[i][0];
-                v = coord[i][1];
-            }
-            else if (st.texCoord != 0xFF)
-            {
-                u = attr[p.texOffset + st.texCoord * 2];
-                v = attr[p.texOffset + st.texCoord * 2 + 1];
-            }
-            const u32 si = u32(st.sampler);
-            ts.fn[si](*ts.lv[si], u, v, tex[i]);
-            if (ts.lv2[si] != nullptr)
-            {
-                GXTexel t2;
-                ts.fn[si](*ts.lv2[si], u, v, t2);
-                const s32 w = ts.mip[si];
-                tex[i].r += ((t2.r - tex[i].r) * w + 128) >> 8;
-                tex[i].g += ((t2.g - tex[i].g) * w + 128) >> 8;
-                tex[i].b += ((t2.b - tex[i].b) * w + 128) >> 8;
-                tex[i].a += ((t2.a - tex[i].a) * w + 128) >> 8;
-            }
-        }
-        GXTevRun(p.tev, tex, ras, out);
-    }
-    else
-    {
-        GXTevRun(p.tev, nullptr, ras, out);
-    }
-    if (p.fogMode != 0)
-    {
-        const s32 f = FogAmount(p, depth, invW);
-        out.r += ((p.fogColor[0] - out.r) * f) >> 8;
-        out.g += ((p.fogColor[1] - out.g) * f) >> 8;
-        out.b += ((p.fogColor[2] - out.b) * f) >> 8;
-    }
-    if (p.alphaTest && !p.alphaPass[out.a])
-    {
-        return;
-    }
-    if (!p.zEarly)
-    {
-        metric[2]++;
-        if (p.zEnable)
-        {
-            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
-            {
-                return;
-            }
-            if (p.zUpdate)
-            {
-                gGXEfbDepth[idx] = z;
-            }
-        }
-        metric[3]++;
-    }
-    if (p.dstAlphaEnable)
-    {
-        // The constant destination alpha replaces the computed one after
-        // blending.
-        const u32 dst = gGXEfbColor[idx];
-        u32 c = Blend(p, out, dst);
-        c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
-        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
-    }
-    else
-    {
-        const u32 dst = gGXEfbColor[idx];
-        const u32 c = Blend(p, out, dst);
-        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
-    }
-    k.pixels++;
-}
-
-// ---- the common configurations ----------------------------------------------------
-
 // One row of pixels of a fast-kind draw, the same bytes and counts as
 // ShadePixel gives pixel by pixel: the attributes step exactly as in the
 // general loop, the texture is sampled a run at a time and the combine,
@@ -1483,21 +728,6 @@ void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32*
         k.metric[3] += passed;
     }
     k.pixels += passed;
-}
-
-using FastRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, f32*, const f32*, f64, f64, f64, f64,
-                             Counters&);
-
-template <bool Persp>
-FastRowFunc PickFastRow(u8 kind)
-{
-    static const FastRowFunc table[12] = {
-        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>, FastRow<false, true, 0, Persp>,
-        FastRow<true, true, 0, Persp>,   FastRow<false, false, 1, Persp>, FastRow<true, false, 1, Persp>,
-        FastRow<false, true, 1, Persp>,  FastRow<true, true, 1, Persp>,   FastRow<false, false, 2, Persp>,
-        FastRow<true, false, 2, Persp>,  FastRow<false, true, 2, Persp>,  FastRow<true, true, 2, Persp>,
-    };
-    return table[kind - 1];
 }
 
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
@@ -1990,9 +1220,19 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     }
     k.pixels += pixels;
 }
+} // namespace
 
-using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64,
-                             f64, f64, Counters&);
+template <bool Persp>
+FastRowFunc PickFastRow(u8 kind)
+{
+    static const FastRowFunc table[12] = {
+        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>, FastRow<false, true, 0, Persp>,
+        FastRow<true, true, 0, Persp>,   FastRow<false, false, 1, Persp>, FastRow<true, false, 1, Persp>,
+        FastRow<false, true, 1, Persp>,  FastRow<true, true, 1, Persp>,   FastRow<false, false, 2, Persp>,
+        FastRow<true, false, 2, Persp>,  FastRow<false, true, 2, Persp>,  FastRow<true, true, 2, Persp>,
+    };
+    return table[kind - 1];
+}
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind)
@@ -2004,66 +1244,22 @@ SpanRowFunc PickSpanRow(u8 kind)
     return table[kind - 1];
 }
 
-// ---- recorded triangles ------------------------------------------------------------
+template FastRowFunc PickFastRow<false>(u8 kind);
+template FastRowFunc PickFastRow<true>(u8 kind);
+template SpanRowFunc PickSpanRow<false>(u8 kind);
+template SpanRowFunc PickSpanRow<true>(u8 kind);
+} // namespace gxraster
 
-// A triangle is set up when it is submitted (clipped, its edges, bounds,
-// attribute planes and filters worked out) and recorded with the compiled
-// state it was submitted with; GXFlushDraws draws the recorded triangles
-// band by band, every band's triangles in submission order, bands taken by
-// the host threads. A pixel belongs to one band, so it sees its triangles
-// in submission order however the bands are shared out, and its bytes and
-// counts do not depend on the number of threads.
-struct Edge
+namespace gxraster
 {
-    s64 dx, dy, x0, y0;
-    bool inclusive;
-};
-
-// What a recorded triangle's vertices give its rows: worked out where the
-// triangle is first drawn (SetUpPlanes).
-struct TriPlanes
-{
-    FastRowFunc fastRow;
-    SpanRowFunc spanRow;
-    bool persp;
-    f64 iwConst; // 1/w of a triangle without perspective
-    f64 fx0, fy0; // vertex 0, the planes' origin
-    f64 z0, zdx, zdy;
-    f64 w0, wdx, wdy;
-    TriSamplers ts;
-    f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
-};
-
-struct Tri
-{
-    const Pipe* p;
-    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
-    Edge e[3];
-    // The vertices, walked as the edges are, and their fixed-point
-    // positions, for the planes; ready is 0 before the planes are worked
-    // out into pl, 1 while they are, 2 after (an atomic reference: the
-    // triangles are copied as they are recorded).
-    GXRasterVertex v[3];
-    s64 X[3], Y[3];
-    TriPlanes pl;
-    u8 ready;
-};
-
-constexpr s64 kBandRows = 4;
-constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
-constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
-constexpr u64 kThreadedWork = 4096; // less work (pixels times stages) is drawn on the calling thread
-
 std::vector<Tri> sTris;
 u64 sWork; // about the pixels of the recorded triangles times their stages
 
-Tri& NewTri()
+namespace
 {
-    sTris.emplace_back();
-    return sTris.back();
-}
-
-void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
+constexpr s64 kBandRows = 4;
+constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
+constexpr u64 kThreadedWork = 4096; // less work (pixels times stages) is drawn on the calling thread
 
 struct alignas(64) BandCounts
 {
@@ -2110,6 +1306,13 @@ void DrawBand(Bins& b, u32 band)
         }
     }
     b.counts[band].k = k;
+}
+} // namespace
+
+Tri& NewTri()
+{
+    sTris.emplace_back();
+    return sTris.back();
 }
 
 void FlushRecorded()
@@ -2204,23 +1407,25 @@ void FlushRecorded()
     sWork = 0;
     sPipes.Flushed();
 }
+} // namespace gxraster
 
-// ---- triangles -----------------------------------------------------------------------
+using namespace gxraster;
 
-// Chooses, per sampler, the minification or magnification filter from the
-// texel-to-pixel ratio over the triangle.
-void MagFilters(const Pipe& p, TriSamplers& ts)
+void GXFlushDraws()
 {
-    for (u32 i = 0; i < p.numSamplers; i++)
+    FlushRecorded();
+    if (gGXFrameFileOn)
     {
-        ts.fn[i] = p.chain[i].level[0].sampleMag;
-        ts.span[i] = p.chain[i].level[0].spanMag;
-        ts.lv[i] = &p.chain[i].level[0];
-        ts.lv2[i] = nullptr;
-        ts.mip[i] = 0;
+        // Texels may be rewritten from here: the next draw's state is
+        // written again with the texels it then samples.
+        gGXState.dirty = true;
     }
 }
 
+namespace gxraster
+{
+namespace
+{
 // Level(s) of a mipmapped texture for a level of detail above 0.
 void ChooseLevels(const GXMipChain& ch, f64 lod, u32 si, TriSamplers& ts)
 {
@@ -2282,18 +1487,6 @@ void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSampl
         }
     }
 }
-
-bool Finite(const GXRasterVertex& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.invW);
-}
-
-bool InsideGuard(const GXRasterVertex& v)
-{
-    return v.x >= -kGuard && v.x <= kGuard && v.y >= -kGuard && v.y <= kGuard;
-}
-
-void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull);
 
 // Screen-space clipping against the guard band, for vertices too far off
 // screen for the fixed-point edges. Attributes are interpolated through
@@ -2439,6 +1632,31 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
         q.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
     }
 }
+} // namespace
+
+// Chooses, per sampler, the minification or magnification filter from the
+// texel-to-pixel ratio over the triangle.
+void MagFilters(const Pipe& p, TriSamplers& ts)
+{
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        ts.fn[i] = p.chain[i].level[0].sampleMag;
+        ts.span[i] = p.chain[i].level[0].spanMag;
+        ts.lv[i] = &p.chain[i].level[0];
+        ts.lv2[i] = nullptr;
+        ts.mip[i] = 0;
+    }
+}
+
+bool Finite(const GXRasterVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.invW);
+}
+
+bool InsideGuard(const GXRasterVertex& v)
+{
+    return v.x >= -kGuard && v.x <= kGuard && v.y >= -kGuard && v.y <= kGuard;
+}
 
 // The planes of the triangle: the first thread to come works them out into
 // the triangle for every band after; one that comes while that is being
@@ -2567,6 +1785,262 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
         FlushRecorded();
     }
 }
+} // namespace gxraster
+
+namespace gxraster
+{
+namespace
+{
+// Texture coordinates of every TEV stage with the indirect offsets
+// applied, and the stages' bump alphas (ras[2 + stage]).
+void IndirectCoords(const Pipe& p, const TriSamplers& ts, const f32* attr, f32 coord[][2], GXTexel* ras)
+{
+    GXTexel ind[GX_MAX_INDTEXSTAGE];
+    for (u32 k = 0; k < p.numInd; k++)
+    {
+        const s8 si = p.indSampler[k];
+        if (si < 0)
+        {
+            ind[k] = GXTexel{0, 0, 0, 0};
+            continue;
+        }
+        f32 u = 0.0f, v = 0.0f;
+        if (p.indCoord[k] != 0xFF)
+        {
+            u = attr[p.texOffset + p.indCoord[k] * 2] * p.indScale[k][0];
+            v = attr[p.texOffset + p.indCoord[k] * 2 + 1] * p.indScale[k][1];
+        }
+        ts.fn[si](*ts.lv[si], u, v, ind[k]);
+    }
+    f32 prev[2] = {0.0f, 0.0f};
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        f32 u = 0.0f, v = 0.0f;
+        if (st.texCoord != 0xFF)
+        {
+            u = attr[p.texOffset + st.texCoord * 2];
+            v = attr[p.texOffset + st.texCoord * 2 + 1];
+        }
+        const Pipe::StageInd& d = p.ind[i];
+        if (d.on)
+        {
+            const GXTexel& it = ind[d.ind];
+            const s32 mask = (1 << d.bits) - 1;
+            s32 o[3] = {it.r & mask, it.g & mask, it.b & mask};
+            if (d.alphaSel != GX_ITBA_OFF)
+            {
+                const s32 a = d.bits == 8 ? (o[d.alphaSel - 1] & 0xF8) : (o[d.alphaSel - 1] << (8 - d.bits)) & 0xF8;
+                ras[2 + i] = GXTexel{0, 0, 0, d.bumpN ? (a | (a >> 5)) : a};
+            }
+            for (int c = 0; c < 3; c++)
+            {
+                if (d.bias & (1 << c))
+                {
+                    o[c] += d.bits == 8 ? -128 : 1;
+                }
+            }
+            // Offset in texels of the stage's map.
+            f32 os = 0.0f, ot = 0.0f;
+            const f32 ts0 = u * d.size[0], tt0 = v * d.size[1];
+            if (d.mtx >= GX_ITM_0 && d.mtx <= GX_ITM_2)
+            {
+                os = d.m[0][0] * f32(o[0]) + d.m[0][1] * f32(o[1]) + d.m[0][2] * f32(o[2]);
+                ot = d.m[1][0] * f32(o[0]) + d.m[1][1] * f32(o[1]) + d.m[1][2] * f32(o[2]);
+            }
+            else if (d.mtx >= GX_ITM_S0 && d.mtx <= GX_ITM_S2)
+            {
+                os = f32(o[0]) * ts0 * d.dynScale;
+                ot = f32(o[0]) * tt0 * d.dynScale;
+            }
+            else if (d.mtx >= GX_ITM_T0)
+            {
+                os = f32(o[1]) * ts0 * d.dynScale;
+                ot = f32(o[1]) * tt0 * d.dynScale;
+            }
+            f32 tc[2] = {ts0, tt0};
+            for (int k = 0; k < 2; k++)
+            {
+                if (d.wrap[k] < 0.0f)
+                {
+                    tc[k] = 0.0f;
+                }
+                else if (d.wrap[k] > 0.0f)
+                {
+                    tc[k] = std::fmod(tc[k], d.wrap[k]);
+                    tc[k] = tc[k] < 0.0f ? tc[k] + d.wrap[k] : tc[k];
+                }
+            }
+            u = (tc[0] + os) / d.size[0];
+            v = (tc[1] + ot) / d.size[1];
+            if (d.addPrev)
+            {
+                u += prev[0];
+                v += prev[1];
+            }
+        }
+        coord[i][0] = u;
+        coord[i][1] = v;
+        prev[0] = u;
+        prev[1] = v;
+    }
+}
+
+// attr holds the pixel's colours and texture coordinates (already divided
+// by w for perspective draws); invW is the pixel's 1/w.
+inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW,
+                       Counters& k)
+{
+    const u32 z = p.zEnable ? DepthToZ(depth) : 0;
+    u32* const metric = k.metric;
+    if (p.zEarly)
+    {
+        metric[1]++;
+        if (p.zEnable)
+        {
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
+        }
+        metric[0]++;
+    }
+    GXTexel ras[2 + GX_MAX_TEVSTAGE];
+    ras[0] = ras[1] = GXTexel{0, 0, 0, 0};
+    if (p.anyBump)
+    {
+        for (u32 i = 0; i < p.tev.numStages; i++)
+        {
+            ras[2 + i] = GXTexel{0, 0, 0, 0};
+        }
+    }
+    for (u32 c = 0; c < p.numColors; c++)
+    {
+        if (!p.tev.usesRas[c])
+        {
+            continue;
+        }
+        ras[c].r = ColorComp(attr[c * 4 + 0]);
+        ras[c].g = ColorComp(attr[c * 4 + 1]);
+        ras[c].b = ColorComp(attr[c * 4 + 2]);
+        ras[c].a = ColorComp(attr[c * 4 + 3]);
+    }
+    GXTexel out;
+    if (p.anyTexture)
+    {
+        GXTexel tex[GX_MAX_TEVSTAGE];
+        f32 coord[GX_MAX_TEVSTAGE][2];
+        if (p.anyIndirect)
+        {
+            IndirectCoords(p, ts, attr, coord, ras);
+        }
+        for (u32 i = 0; i < p.tev.numStages; i++)
+        {
+            const GXTevCompiledStage& st = p.tev.stage[i];
+            if (st.sampler < 0)
+            {
+                continue;
+            }
+            f32 u = 0.0f, v = 0.0f;
+            if (p.anyIndirect)
+            {
+                u = coord[i][0];
+                v = coord[i][1];
+            }
+            else if (st.texCoord != 0xFF)
+            {
+                u = attr[p.texOffset + st.texCoord * 2];
+                v = attr[p.texOffset + st.texCoord * 2 + 1];
+            }
+            const u32 si = u32(st.sampler);
+            ts.fn[si](*ts.lv[si], u, v, tex[i]);
+            if (ts.lv2[si] != nullptr)
+            {
+                GXTexel t2;
+                ts.fn[si](*ts.lv2[si], u, v, t2);
+                const s32 w = ts.mip[si];
+                tex[i].r += ((t2.r - tex[i].r) * w + 128) >> 8;
+                tex[i].g += ((t2.g - tex[i].g) * w + 128) >> 8;
+                tex[i].b += ((t2.b - tex[i].b) * w + 128) >> 8;
+                tex[i].a += ((t2.a - tex[i].a) * w + 128) >> 8;
+            }
+        }
+        GXTevRun(p.tev, tex, ras, out);
+    }
+    else
+    {
+        GXTevRun(p.tev, nullptr, ras, out);
+    }
+    if (p.fogMode != 0)
+    {
+        const s32 f = FogAmount(p, depth, invW);
+        out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+        out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+        out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+    }
+    if (p.alphaTest && !p.alphaPass[out.a])
+    {
+        return;
+    }
+    if (!p.zEarly)
+    {
+        metric[2]++;
+        if (p.zEnable)
+        {
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
+        }
+        metric[3]++;
+    }
+    if (p.dstAlphaEnable)
+    {
+        // The constant destination alpha replaces the computed one after
+        // blending.
+        const u32 dst = gGXEfbColor[idx];
+        u32 c = Blend(p, out, dst);
+        c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
+    }
+    else
+    {
+        const u32 dst = gGXEfbColor[idx];
+        const u32 c = Blend(p, out, dst);
+        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
+    }
+    k.pixels++;
+}
+
+void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
+{
+    for (u32 c = 0; c < p.numColors; c++)
+    {
+        for (int k = 0; k < 4; k++)
+        {
+            out[c * 4 + k] = v.color[c][k];
+        }
+    }
+    for (u32 t = 0; t < p.numTex; t++)
+    {
+        out[p.texOffset + t * 2] = v.tex[t][0];
+        out[p.texOffset + t * 2 + 1] = v.tex[t][1];
+    }
+}
+
+inline bool InScissor(const Pipe& p, s64 x, s64 y)
+{
+    return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
+}
+} // namespace
 
 // Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
 // starts from the attribute planes, so no row depends on another and a row
@@ -2711,176 +2185,9 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
         }
     }
 }
+} // namespace gxraster
 
-void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
-{
-    for (u32 c = 0; c < p.numColors; c++)
-    {
-        for (int k = 0; k < 4; k++)
-        {
-            out[c * 4 + k] = v.color[c][k];
-        }
-    }
-    for (u32 t = 0; t < p.numTex; t++)
-    {
-        out[p.texOffset + t * 2] = v.tex[t][0];
-        out[p.texOffset + t * 2 + 1] = v.tex[t][1];
-    }
-}
-
-// The rasteriser's own mark on the frame buffer: the triangle is recorded,
-// not drawn, so there is nothing to flush.
-inline void MarkTouched()
-{
-    gGXEfbClean.color = false;
-    gGXEfbClean.depth = false;
-}
-
-inline bool InScissor(const Pipe& p, s64 x, s64 y)
-{
-    return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
-}
-} // namespace
-
-void GXRasterSetDiscard(bool on)
-{
-    FlushRecorded();
-    sDiscard = on;
-}
-
-bool GXRasterDiscarding()
-{
-    return sDiscard;
-}
-
-void GXRasterSetReferenceOnly(bool on)
-{
-    FlushRecorded();
-    sReferenceOnly = on;
-}
-
-void GXFlushDraws()
-{
-    FlushRecorded();
-    if (gGXFrameFileOn)
-    {
-        // Texels may be rewritten from here: the next draw's state is
-        // written again with the texels it then samples.
-        gGXState.dirty = true;
-    }
-}
-
-void GXRasterEndFrame()
-{
-    if (!StatsOn())
-    {
-        return;
-    }
-    Stats& st = TheStats();
-    if (!st.hooked)
-    {
-        st.hooked = true;
-        // The run ends through the host's flush hooks, not through exit.
-        HostAddFlushHook([] {
-            if (TheStats().frames != 0)
-            {
-                PrintStats("at the end");
-            }
-        });
-    }
-    if (++st.frames >= 600)
-    {
-        PrintStats("every 600");
-    }
-}
-
-// ---- batches and the draw log ------------------------------------------------------------
-
-void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
-{
-    if (gGXState.drawLogOn)
-    {
-        // The log counts each batch's pixels: the batch is drawn alone.
-        FlushRecorded();
-    }
-    Prepare();
-    if (gGXFrameFileOn)
-    {
-        GXFrameFileBatch(u8(primitive), vertexCount);
-    }
-    const GXState& s = gGXState;
-    GXDrawLogEntry& e = sBatch.entry;
-    std::memset(&e, 0, sizeof(e));
-    e.frame = s.frame;
-    e.primitive = u8(primitive);
-    e.vertexCount = vertexCount;
-    const u8 map0 = s.tev[0].texMap;
-    if (map0 < GX_MAX_TEXMAP && s.texMapLoaded[map0])
-    {
-        e.texImage = s.texMap[map0].image;
-        e.texWidth = s.texMap[map0].width;
-        e.texHeight = s.texMap[map0].height;
-        e.texFormat = s.texMap[map0].format;
-    }
-    e.numTevStages = s.numTevStages;
-    e.tevMode = s.tevPreset[0];
-    e.blendType = s.blendType;
-    e.blendSrc = s.blendSrc;
-    e.blendDst = s.blendDst;
-    e.logicOp = s.logicOp;
-    e.zEnable = s.zEnable;
-    e.zFunc = s.zFunc;
-    e.zUpdate = s.zUpdate;
-    e.zBeforeTex = s.zBeforeTex;
-    e.alphaComp0 = s.alphaComp0;
-    e.alphaRef0 = s.alphaRef0;
-    e.alphaOp = s.alphaOp;
-    e.alphaComp1 = s.alphaComp1;
-    e.alphaRef1 = s.alphaRef1;
-    e.cullMode = s.cullMode;
-    e.colorUpdate = s.colorUpdate;
-    e.alphaUpdate = s.alphaUpdate;
-    e.fogType = s.fog.type;
-    e.numIndStages = s.numIndStages;
-    sBatch.open = true;
-    sPixels = 0;
-}
-
-void GXRasterEndBatch()
-{
-    if (!sBatch.open)
-    {
-        return;
-    }
-    if (gGXFrameFileOn)
-    {
-        GXFrameFileBatchEnd();
-    }
-    sBatch.open = false;
-    if (gGXState.drawLogOn)
-    {
-        FlushRecorded();
-        sBatch.entry.pixelsWritten = sPixels;
-        gGXState.drawLog.push_back(sBatch.entry);
-    }
-}
-
-// ---- primitives ------------------------------------------------------------------------------
-
-void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
-{
-    if (sDiscard)
-    {
-        return;
-    }
-    Prepare();
-    if (gGXFrameFileOn)
-    {
-        GXFrameFileTriangle(a, b, c, cull);
-    }
-    MarkTouched();
-    RasterTriangle(a, b, c, cull);
-}
+using namespace gxraster;
 
 // A line covers one pixel per step along its longer axis, at the pixel
 // centres from its start up to (not including) its end.
@@ -2976,4 +2283,145 @@ void GXRasterPoint(const GXRasterVertex& a)
     Counters k;
     ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW, k);
     AddCounts(k);
+}
+
+namespace gxraster
+{
+bool sReferenceOnly;
+bool sDiscard;
+
+namespace
+{
+struct Batch
+{
+    bool open;
+    GXDrawLogEntry entry;
+};
+Batch sBatch;
+u32 sPixels; // pixels written by the open batch
+
+// The rasteriser's own mark on the frame buffer: the triangle is recorded,
+// not drawn, so there is nothing to flush.
+inline void MarkTouched()
+{
+    gGXEfbClean.color = false;
+    gGXEfbClean.depth = false;
+}
+} // namespace
+
+void AddCounts(const Counters& k)
+{
+    for (u32 i = 0; i < 4; i++)
+    {
+        gGXState.pixMetric[i] += k.metric[i];
+    }
+    sPixels += k.pixels;
+}
+} // namespace gxraster
+
+using namespace gxraster;
+
+void GXRasterSetDiscard(bool on)
+{
+    FlushRecorded();
+    sDiscard = on;
+}
+
+bool GXRasterDiscarding()
+{
+    return sDiscard;
+}
+
+void GXRasterSetReferenceOnly(bool on)
+{
+    FlushRecorded();
+    sReferenceOnly = on;
+}
+
+// ---- batches and the draw log ------------------------------------------------------------
+
+void GXRasterBeginBatch(GXPrimitive primitive, u32 vertexCount)
+{
+    if (gGXState.drawLogOn)
+    {
+        // The log counts each batch's pixels: the batch is drawn alone.
+        FlushRecorded();
+    }
+    Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileBatch(u8(primitive), vertexCount);
+    }
+    const GXState& s = gGXState;
+    GXDrawLogEntry& e = sBatch.entry;
+    std::memset(&e, 0, sizeof(e));
+    e.frame = s.frame;
+    e.primitive = u8(primitive);
+    e.vertexCount = vertexCount;
+    const u8 map0 = s.tev[0].texMap;
+    if (map0 < GX_MAX_TEXMAP && s.texMapLoaded[map0])
+    {
+        e.texImage = s.texMap[map0].image;
+        e.texWidth = s.texMap[map0].width;
+        e.texHeight = s.texMap[map0].height;
+        e.texFormat = s.texMap[map0].format;
+    }
+    e.numTevStages = s.numTevStages;
+    e.tevMode = s.tevPreset[0];
+    e.blendType = s.blendType;
+    e.blendSrc = s.blendSrc;
+    e.blendDst = s.blendDst;
+    e.logicOp = s.logicOp;
+    e.zEnable = s.zEnable;
+    e.zFunc = s.zFunc;
+    e.zUpdate = s.zUpdate;
+    e.zBeforeTex = s.zBeforeTex;
+    e.alphaComp0 = s.alphaComp0;
+    e.alphaRef0 = s.alphaRef0;
+    e.alphaOp = s.alphaOp;
+    e.alphaComp1 = s.alphaComp1;
+    e.alphaRef1 = s.alphaRef1;
+    e.cullMode = s.cullMode;
+    e.colorUpdate = s.colorUpdate;
+    e.alphaUpdate = s.alphaUpdate;
+    e.fogType = s.fog.type;
+    e.numIndStages = s.numIndStages;
+    sBatch.open = true;
+    sPixels = 0;
+}
+
+void GXRasterEndBatch()
+{
+    if (!sBatch.open)
+    {
+        return;
+    }
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileBatchEnd();
+    }
+    sBatch.open = false;
+    if (gGXState.drawLogOn)
+    {
+        FlushRecorded();
+        sBatch.entry.pixelsWritten = sPixels;
+        gGXState.drawLog.push_back(sBatch.entry);
+    }
+}
+
+// ---- primitives ------------------------------------------------------------------------------
+
+void GXRasterTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull)
+{
+    if (sDiscard)
+    {
+        return;
+    }
+    Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileTriangle(a, b, c, cull);
+    }
+    MarkTouched();
+    RasterTriangle(a, b, c, cull);
 }
