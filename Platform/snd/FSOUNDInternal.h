@@ -25,7 +25,8 @@ u32 AramSize();
 f32 Rolloff();
 void Reset(); // closes the kit and forgets callbacks, settings and hooks
 
-// The kit over the mixer (FSOUNDKit.cpp).
+// The kit over the mixer (FSOUNDKit.cpp, with its channels, banks and
+// streams beside it).
 bool KitStart(void* pool, u32 poolBytes, u32 aramBase, u32 aramSize, s32 channels);
 void KitStop();
 void KitUpdate();     // on the caller's thread, each FSOUND_Update

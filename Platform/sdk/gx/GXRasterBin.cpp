@@ -1,0 +1,186 @@
+// The recorded triangles binned into bands of rows and drawn band by band
+// on the host threads, each band's triangles in submission order.
+
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#if !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
+#include "GXFrameFile.h"
+#include "GXRasterInternal.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace gxraster
+{
+std::vector<Tri> sTris;
+u64 sWork; // about the pixels of the recorded triangles times their stages
+
+namespace
+{
+constexpr s64 kBandRows = 4;
+constexpr u32 kBands = u32((GX_EFB_HEIGHT + kBandRows - 1) / kBandRows);
+constexpr u64 kThreadedWork = 4096; // less work (pixels times stages) is drawn on the calling thread
+
+struct alignas(64) BandCounts
+{
+    Counters k;
+};
+
+struct Bins
+{
+    u32 start[kBands + 1];
+    std::vector<u32> list; // triangle indices, band by band
+    BandCounts counts[kBands];
+    u32 order[kBands]; // the bands as the threads take them: the most work first
+    std::atomic<u32> next{0};
+    bool stats = false;
+};
+
+void DrawBand(Bins& b, u32 band)
+{
+    const s64 r0 = s64(band) * kBandRows;
+    const s64 r1 = r0 + kBandRows - 1;
+    Counters k;
+    const bool stats = b.stats;
+    for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
+    {
+        Tri& t = sTris[b.list[i]];
+        const s64 lo = t.py0 > r0 ? t.py0 : r0;
+        const s64 hi = t.py1 < r1 ? t.py1 : r1;
+        if (!stats)
+        {
+            DrawTri(t, lo, hi + 1, k);
+            continue;
+        }
+        const Counters before = k;
+        const auto t0 = std::chrono::steady_clock::now();
+        DrawTri(t, lo, hi + 1, k);
+        const auto t1 = std::chrono::steady_clock::now();
+        StatsClass& c = *TheStats().classes[t.p->statsClass];
+        c.covered += (k.metric[1] - before.metric[1]) + (k.metric[2] - before.metric[2]);
+        c.written += k.pixels - before.pixels;
+        c.ns += u64(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+        if (lo == t.py0)
+        {
+            c.tris++;
+        }
+    }
+    b.counts[band].k = k;
+}
+} // namespace
+
+Tri& NewTri()
+{
+    sTris.emplace_back();
+    return sTris.back();
+}
+
+void FlushRecorded()
+{
+    if (sTris.empty())
+    {
+        return;
+    }
+    static Bins* bins = new Bins; // never destroyed, like the pool
+    Bins& b = *bins;
+    b.stats = StatsOn();
+    if (b.stats)
+    {
+        // Every state recorded since the last flush has its class.
+        for (const Tri& t : sTris)
+        {
+            if (t.p->statsClass >= TheStats().classes.size())
+            {
+                b.stats = false;
+            }
+        }
+    }
+    u32 count[kBands] = {};
+    u64 work[kBands] = {}; // about the pixels times the stages of each band
+    for (const Tri& t : sTris)
+    {
+        const u64 width = u64(t.bx1 - t.bx0 + 1);
+        const u64 stages = t.p->tev.numStages > 1 ? t.p->tev.numStages : 1;
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            count[band]++;
+            const s64 r0 = band * kBandRows > t.py0 ? band * kBandRows : t.py0;
+            const s64 r1 = band * kBandRows + kBandRows - 1 < t.py1 ? band * kBandRows + kBandRows - 1 : t.py1;
+            work[band] += u64(r1 - r0 + 1) * width * stages + 64;
+        }
+    }
+    b.start[0] = 0;
+    u32 busy = 0;
+    for (u32 i = 0; i < kBands; i++)
+    {
+        b.start[i + 1] = b.start[i] + count[i];
+        busy += count[i] != 0 ? 1u : 0u;
+        count[i] = b.start[i];
+    }
+    b.list.resize(b.start[kBands]);
+    for (u32 i = 0; i < u32(sTris.size()); i++)
+    {
+        const Tri& t = sTris[i];
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            b.list[count[band]++] = i;
+        }
+    }
+    const u32 threads = GXHostThreads();
+    if (threads <= 1 || busy <= 1 || sWork < kThreadedWork)
+    {
+        for (u32 i = 0; i < kBands; i++)
+        {
+            DrawBand(b, i);
+        }
+    }
+    else
+    {
+        // The threads take the bands with the most work first, so that no
+        // heavy band is left to the end while the other threads wait. (The
+        // order changes who draws a band, not what it draws.)
+        for (u32 i = 0; i < kBands; i++)
+        {
+            b.order[i] = i;
+        }
+        std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
+        b.next.store(0, std::memory_order_relaxed);
+        const u32 workers = threads < busy ? threads : busy;
+        GXRunBands(workers, [](void* c, u32, u32) {
+            Bins& x = *static_cast<Bins*>(c);
+            for (;;)
+            {
+                const u32 at = x.next.fetch_add(1, std::memory_order_relaxed);
+                if (at >= kBands)
+                {
+                    return;
+                }
+                DrawBand(x, x.order[at]);
+            }
+        }, &b);
+    }
+    for (u32 i = 0; i < kBands; i++)
+    {
+        AddCounts(b.counts[i].k);
+    }
+    sTris.clear();
+    sWork = 0;
+    sPipes.Flushed();
+}
+} // namespace gxraster
+
+using namespace gxraster;
+
+void GXFlushDraws()
+{
+    FlushRecorded();
+    if (gGXFrameFileOn)
+    {
+        // Texels may be rewritten from here: the next draw's state is
+        // written again with the texels it then samples.
+        gGXState.dirty = true;
+    }
+}

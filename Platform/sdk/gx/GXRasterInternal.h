@@ -1,0 +1,463 @@
+#ifndef GXRASTERINTERNAL_H
+#define GXRASTERINTERNAL_H
+
+// What the rasteriser's stages share: the compiled state of a draw, the
+// recorded triangles, the pixel counts, and the per-pixel steps that more
+// than one stage's pixel loop runs (the depth and colour conversions, the
+// compare, fog and the blend), inline here so that every loop keeps them
+// in line.
+
+#include "GXRaster.h"
+#include "GXState.h"
+#include "GXTev.h"
+#include "GXTexture.h"
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace gxraster
+{
+constexpr s32 kSub = 16;          // sub-pixel steps per pixel
+constexpr f32 kGuard = 16384.0f;  // screen coordinates beyond this are clipped first
+constexpr u32 kMaxAttr = 2 * 4 + GX_MAX_TEXCOORD * 2;
+
+struct Pipe
+{
+    s32 sx0, sy0, sx1, sy1; // scissor, half-open, inside the EFB
+    u32 numColors;
+    u32 numTex;
+    u32 texOffset; // first texture coordinate in the attribute array
+    u32 numAttr;
+    u8 cull;
+
+    u32 numSamplers;
+    GXMipChain chain[GX_MAX_TEXMAP];
+    f32 lodBias[GX_MAX_TEXMAP];
+    GXTevProgram tev;
+    bool anyTexture;
+
+    bool zEnable, zEarly, zUpdate;
+    u8 zFunc;
+    bool alphaTest;
+    bool alphaPass[256];
+    u8 blendType, blendSrc, blendDst, logicOp;
+    u32 writeMask; // EFB bits a draw may change
+    bool dstAlphaEnable;
+    u32 dstAlpha;
+
+    // Indirect texturing: the indirect stages' samplers and coordinates,
+    // and per TEV stage what it does with them.
+    bool anyIndirect;
+    bool anyBump; // a stage reads a bump alpha
+    u32 numInd;
+    s8 indSampler[GX_MAX_INDTEXSTAGE];
+    u8 indCoord[GX_MAX_INDTEXSTAGE];
+    f32 indScale[GX_MAX_INDTEXSTAGE][2];
+    struct StageInd
+    {
+        bool on;
+        u8 ind, bits, bias, mtx, alphaSel, bumpN;
+        bool addPrev;
+        f32 wrap[2]; // texels; 0 for no wrap, -1 to drop the coordinate
+        f32 m[2][3]; // static matrix with its scale
+        f32 dynScale; // dynamic matrices: 2^scale / 256
+        f32 size[2];  // texels of the stage's map
+    } ind[GX_MAX_TEVSTAGE];
+
+    u8 fogMode; // 0 off, 1 linear, 2 exponential, 3 exponential squared
+    bool fogOrtho;
+    f64 fogStart, fogScale, fogNear, fogRange;
+    s32 fogColor[3];
+
+    // The common configurations have a direct span loop (see FastRow):
+    // one textured stage replacing or modulating, no fog, alpha compare,
+    // indirect texturing or constant destination alpha, blending off or by
+    // source alpha, depth off or less-equal / always with write. fastKind
+    // is 0 when the draw needs the general pixel path.
+    u8 fastKind;
+    s32 fastRas; // first attribute of the modulated channel, -1 for zero
+
+    // The span loops (see SpanRow) take one stage passing the colour,
+    // replacing with or modulating by a texture, and any other programme
+    // without indirect stages (ProgramRow), with fog or not, under any
+    // blend, depth, alpha compare and write mask; spanKind is 0 when the
+    // draw needs the general pixel path, else 1 + kind + 4 * fog.
+    u8 spanKind;
+
+    // Decoded texels of compressed maps, held while draws record this state.
+    std::shared_ptr<const void> keep[GX_MAX_TEXMAP];
+
+    u32 statsClass; // the state's row in the gx.stats table
+};
+
+// The compiled states of the recorded draws: each recorded triangle points
+// at the state it was recorded with, which is not changed until the draws
+// are drawn; a state change after a recorded draw compiles into a new one.
+// After a flush the current state moves to the front and the rest are
+// reused.
+struct PipeStore
+{
+    std::vector<std::unique_ptr<Pipe>> pipes;
+    u32 used = 0;
+    u32 current = 0;
+    bool recorded = false; // a recorded draw points at the current state
+
+    Pipe& Fresh()
+    {
+        if (used == 0 || recorded)
+        {
+            if (used == pipes.size())
+            {
+                pipes.push_back(std::make_unique<Pipe>());
+            }
+            current = used++;
+            recorded = false;
+        }
+        return *pipes[current];
+    }
+
+    void Flushed()
+    {
+        if (used > 0)
+        {
+            std::swap(pipes[0], pipes[current]);
+            for (u32 i = 1; i < used; i++)
+            {
+                for (auto& k : pipes[i]->keep)
+                {
+                    k.reset();
+                }
+            }
+            current = 0;
+            used = 1;
+        }
+        recorded = false;
+    }
+};
+extern PipeStore sPipes;
+extern const Pipe* sCur;    // the current compiled state
+extern bool sReferenceOnly; // every pixel through the general path
+extern bool sDiscard;       // primitives dropped, not drawn
+
+// Pixel counts of a run of pixels, added to the metrics and the batch's
+// count when the run is done (each band of a triangle counts its own).
+struct Counters
+{
+    u32 metric[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+};
+
+// Adds a run's counts to the pixel metrics and to the open batch's count.
+void AddCounts(const Counters& k);
+
+inline s64 FloorDiv(s64 a, s64 b)
+{
+    s64 q = a / b;
+    if ((a % b != 0) && (a < 0))
+    {
+        q--;
+    }
+    return q;
+}
+
+inline s64 CeilDiv(s64 a, s64 b)
+{
+    return -FloorDiv(-a, b);
+}
+
+// The compare functions are masks of "less" (1), "equal" (2) and
+// "greater" (4): the test is the function's bit for the relation, without
+// a branch on the function; a value out of range passes, as "always".
+inline bool Compare(u8 func, u32 a, u32 b)
+{
+    static_assert(GX_NEVER == 0 && GX_LESS == 1 && GX_EQUAL == 2 && GX_LEQUAL == 3 && GX_GREATER == 4 &&
+                  GX_NEQUAL == 5 && GX_GEQUAL == 6 && GX_ALWAYS == 7);
+    const u32 rel = a < b ? 1u : (a == b ? 2u : 4u);
+    return func > GX_ALWAYS || (func & rel) != 0;
+}
+
+// The compiled state (GXRasterState.cpp): made anew when the GX state has
+// changed since the last draw.
+void Compile();
+
+inline void Prepare()
+{
+    if (gGXState.dirty || sCur == nullptr)
+    {
+        Compile();
+    }
+}
+
+// Per-state-class statistics (gx.stats, development builds; GXRasterStats.cpp).
+struct StatsClass
+{
+    std::string name;
+    std::atomic<u64> covered{0}; // pixels that reached the depth test
+    std::atomic<u64> written{0};
+    std::atomic<u64> ns{0};      // drawing time, summed over the threads
+    std::atomic<u64> tris{0};
+};
+
+struct Stats
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<StatsClass>> classes;
+    u32 frames = 0;
+    bool hooked = false; // printed at the end of the run
+};
+
+Stats& TheStats();
+bool StatsOn();
+std::string StatsName(const Pipe& p, const GXState& s);
+u32 StatsClassOf(const std::string& name);
+
+// ---- blending ---------------------------------------------------------------------
+
+inline u32 SrcFactor(u8 f, u32 sc, u32 sa, u32 dc, u32 da)
+{
+    (void)sc;
+    switch (f)
+    {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_DSTCLR: return dc;
+    case GX_BL_INVDSTCLR: return 255 - dc;
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return 255 - sa;
+    case GX_BL_DSTALPHA: return da;
+    default: return 255 - da;
+    }
+}
+
+inline u32 DstFactor(u8 f, u32 sc, u32 sa, u32 da)
+{
+    switch (f)
+    {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_SRCCLR: return sc;
+    case GX_BL_INVSRCCLR: return 255 - sc;
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return 255 - sa;
+    case GX_BL_DSTALPHA: return da;
+    default: return 255 - da;
+    }
+}
+
+inline u32 Logic(u8 op, u32 s, u32 d)
+{
+    switch (op)
+    {
+    case GX_LO_CLEAR: return 0;
+    case GX_LO_AND: return s & d;
+    case GX_LO_REVAND: return s & ~d;
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return ~s & d;
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return s ^ d;
+    case GX_LO_OR: return s | d;
+    case GX_LO_NOR: return ~(s | d);
+    case GX_LO_EQUIV: return ~(s ^ d);
+    case GX_LO_INV: return ~d;
+    case GX_LO_REVOR: return s | ~d;
+    case GX_LO_INVCOPY: return ~s;
+    case GX_LO_INVOR: return ~s | d;
+    case GX_LO_NAND: return ~(s & d);
+    default: return 0xFFFFFFFFu;
+    }
+}
+
+inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
+{
+    const u32 sr = u32(src.r), sg = u32(src.g), sb = u32(src.b), sa = u32(src.a);
+    const u32 sPacked = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+    switch (p.blendType)
+    {
+    case GX_BM_NONE: return sPacked;
+    case GX_BM_LOGIC: return Logic(p.logicOp, sPacked, dst);
+    case GX_BM_SUBTRACT:
+    {
+        u32 out = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+        {
+            const s32 v = s32((dst >> sh) & 0xFF) - s32((sPacked >> sh) & 0xFF);
+            out |= u32(v < 0 ? 0 : v) << sh;
+        }
+        return out;
+    }
+    default:
+    {
+        const u32 dc[4] = {dst & 0xFF, (dst >> 8) & 0xFF, (dst >> 16) & 0xFF, dst >> 24}; // b g r a
+        const u32 sc[4] = {sb, sg, sr, sa};
+        const u32 da = dc[3];
+        u32 out = 0;
+        for (int k = 0; k < 4; k++)
+        {
+            const u32 fs = SrcFactor(p.blendSrc, sc[k], sa, dc[k], da);
+            const u32 fd = DstFactor(p.blendDst, sc[k], sa, da);
+            u32 v = (sc[k] * fs + dc[k] * fd + 127) / 255;
+            v = v > 255 ? 255 : v;
+            out |= v << (8 * k);
+        }
+        return out;
+    }
+    }
+}
+
+using BlendFunc = u32 (*)(const Pipe&, const GXTexel&, u32);
+
+// The blend of a draw's state: the folded one for factor blending, Blend
+// for the other modes (GXRasterBlend.cpp).
+BlendFunc PickBlend(const Pipe& p);
+
+// A pixel of a run waiting for its blend: where it goes and its colour
+// after fog.
+struct BlendItem
+{
+    u32 idx;
+    GXTexel c;
+};
+
+using BlendRunFunc = void (*)(const Pipe&, const BlendItem*, u32, u32*);
+
+// The run blend of a draw's state, for factor blending; null for the other
+// modes, which blend pixel by pixel.
+BlendRunFunc PickBlendRun(const Pipe& p);
+
+// ---- one pixel ----------------------------------------------------------------------
+
+// The filter and level(s) of each sampler for one triangle: lv2, when set,
+// is the next smaller level, blended in with weight mip / 256.
+struct TriSamplers
+{
+    GXSampleFunc fn[GX_MAX_TEXMAP];
+    GXSampleSpanFunc span[GX_MAX_TEXMAP];
+    const GXSampler* lv[GX_MAX_TEXMAP];
+    const GXSampler* lv2[GX_MAX_TEXMAP];
+    s32 mip[GX_MAX_TEXMAP];
+};
+
+inline u32 DepthToZ(f64 z)
+{
+    if (!(z > 0.0))
+    {
+        return 0;
+    }
+    if (z >= 1.0)
+    {
+        return GX_MAX_Z24;
+    }
+    return u32(z * f64(GX_MAX_Z24) + 0.5);
+}
+
+inline s32 ColorComp(f32 v)
+{
+    const s32 i = s32(v + 0.5f);
+    return i < 0 ? 0 : (i > 255 ? 255 : i);
+}
+
+// Fog amount 0..256 at a pixel of screen depth 0..1 and interpolated 1/w.
+inline s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
+{
+    f64 ze;
+    if (p.fogOrtho)
+    {
+        ze = p.fogNear + depth * p.fogRange;
+    }
+    else
+    {
+        ze = invW > 0.0 ? 1.0 / invW : 1.0e30;
+    }
+    f64 x = (ze - p.fogStart) * p.fogScale;
+    x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; // a NaN gives no fog
+    f64 f;
+    switch (p.fogMode)
+    {
+    case 1: f = x; break;
+    case 2: f = 1.0 - std::exp2(-8.0 * x); break;
+    default: f = 1.0 - std::exp2(-8.0 * x * x); break;
+    }
+    return s32(f * 256.0 + 0.5);
+}
+
+// ---- the row loops of the common configurations (GXRasterSpan.cpp) ----------------
+
+using FastRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, f32*, const f32*, f64, f64, f64, f64,
+                             Counters&);
+using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64,
+                             f64, f64, Counters&);
+
+template <bool Persp> FastRowFunc PickFastRow(u8 kind);
+template <bool Persp> SpanRowFunc PickSpanRow(u8 kind);
+
+// ---- recorded triangles ------------------------------------------------------------
+
+// A triangle is set up when it is submitted (clipped, its edges, bounds,
+// attribute planes and filters worked out) and recorded with the compiled
+// state it was submitted with; GXFlushDraws draws the recorded triangles
+// band by band, every band's triangles in submission order, bands taken by
+// the host threads. A pixel belongs to one band, so it sees its triangles
+// in submission order however the bands are shared out, and its bytes and
+// counts do not depend on the number of threads.
+struct Edge
+{
+    s64 dx, dy, x0, y0;
+    bool inclusive;
+};
+
+// What a recorded triangle's vertices give its rows: worked out where the
+// triangle is first drawn (SetUpPlanes).
+struct TriPlanes
+{
+    FastRowFunc fastRow;
+    SpanRowFunc spanRow;
+    bool persp;
+    f64 iwConst; // 1/w of a triangle without perspective
+    f64 fx0, fy0; // vertex 0, the planes' origin
+    f64 z0, zdx, zdy;
+    f64 w0, wdx, wdy;
+    TriSamplers ts;
+    f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
+};
+
+struct Tri
+{
+    const Pipe* p;
+    s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
+    Edge e[3];
+    // The vertices, walked as the edges are, and their fixed-point
+    // positions, for the planes; ready is 0 before the planes are worked
+    // out into pl, 1 while they are, 2 after (an atomic reference: the
+    // triangles are copied as they are recorded).
+    GXRasterVertex v[3];
+    s64 X[3], Y[3];
+    TriPlanes pl;
+    u8 ready;
+};
+
+constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
+
+// The recorded triangles (GXRasterBin.cpp).
+extern std::vector<Tri> sTris;
+extern u64 sWork; // about the pixels of the recorded triangles times their stages
+Tri& NewTri();
+// Draws the recorded triangles band by band on the host threads.
+void FlushRecorded();
+
+// Set-up (GXRasterSetup.cpp).
+void MagFilters(const Pipe& p, TriSamplers& ts);
+bool Finite(const GXRasterVertex& v);
+bool InsideGuard(const GXRasterVertex& v);
+// Culls, clips and sets up a triangle and records it.
+void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull);
+const TriPlanes& EnsureSetUp(Tri& t, TriPlanes& scratch);
+
+// The rows of a recorded triangle (GXRasterPixel.cpp).
+void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
+} // namespace gxraster
+
+#endif

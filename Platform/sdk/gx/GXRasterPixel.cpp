@@ -1,0 +1,514 @@
+// The rows of a recorded triangle, each through the draw's row loop or
+// pixel by pixel through the general pipeline (early depth, indirect
+// offsets, texturing with mipmaps, TEV, fog, alpha compare, late depth,
+// blending, write masks): the reference the row loops are checked
+// against. Lines and points are drawn at once, pixel by pixel.
+
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#if !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
+#include "GXFrameFile.h"
+#include "GXRasterInternal.h"
+
+#include <cmath>
+
+namespace gxraster
+{
+namespace
+{
+// Texture coordinates of every TEV stage with the indirect offsets
+// applied, and the stages' bump alphas (ras[2 + stage]).
+void IndirectCoords(const Pipe& p, const TriSamplers& ts, const f32* attr, f32 coord[][2], GXTexel* ras)
+{
+    GXTexel ind[GX_MAX_INDTEXSTAGE];
+    for (u32 k = 0; k < p.numInd; k++)
+    {
+        const s8 si = p.indSampler[k];
+        if (si < 0)
+        {
+            ind[k] = GXTexel{0, 0, 0, 0};
+            continue;
+        }
+        f32 u = 0.0f, v = 0.0f;
+        if (p.indCoord[k] != 0xFF)
+        {
+            u = attr[p.texOffset + p.indCoord[k] * 2] * p.indScale[k][0];
+            v = attr[p.texOffset + p.indCoord[k] * 2 + 1] * p.indScale[k][1];
+        }
+        ts.fn[si](*ts.lv[si], u, v, ind[k]);
+    }
+    f32 prev[2] = {0.0f, 0.0f};
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        f32 u = 0.0f, v = 0.0f;
+        if (st.texCoord != 0xFF)
+        {
+            u = attr[p.texOffset + st.texCoord * 2];
+            v = attr[p.texOffset + st.texCoord * 2 + 1];
+        }
+        const Pipe::StageInd& d = p.ind[i];
+        if (d.on)
+        {
+            const GXTexel& it = ind[d.ind];
+            const s32 mask = (1 << d.bits) - 1;
+            s32 o[3] = {it.r & mask, it.g & mask, it.b & mask};
+            if (d.alphaSel != GX_ITBA_OFF)
+            {
+                const s32 a = d.bits == 8 ? (o[d.alphaSel - 1] & 0xF8) : (o[d.alphaSel - 1] << (8 - d.bits)) & 0xF8;
+                ras[2 + i] = GXTexel{0, 0, 0, d.bumpN ? (a | (a >> 5)) : a};
+            }
+            for (int c = 0; c < 3; c++)
+            {
+                if (d.bias & (1 << c))
+                {
+                    o[c] += d.bits == 8 ? -128 : 1;
+                }
+            }
+            // Offset in texels of the stage's map.
+            f32 os = 0.0f, ot = 0.0f;
+            const f32 ts0 = u * d.size[0], tt0 = v * d.size[1];
+            if (d.mtx >= GX_ITM_0 && d.mtx <= GX_ITM_2)
+            {
+                os = d.m[0][0] * f32(o[0]) + d.m[0][1] * f32(o[1]) + d.m[0][2] * f32(o[2]);
+                ot = d.m[1][0] * f32(o[0]) + d.m[1][1] * f32(o[1]) + d.m[1][2] * f32(o[2]);
+            }
+            else if (d.mtx >= GX_ITM_S0 && d.mtx <= GX_ITM_S2)
+            {
+                os = f32(o[0]) * ts0 * d.dynScale;
+                ot = f32(o[0]) * tt0 * d.dynScale;
+            }
+            else if (d.mtx >= GX_ITM_T0)
+            {
+                os = f32(o[1]) * ts0 * d.dynScale;
+                ot = f32(o[1]) * tt0 * d.dynScale;
+            }
+            f32 tc[2] = {ts0, tt0};
+            for (int k = 0; k < 2; k++)
+            {
+                if (d.wrap[k] < 0.0f)
+                {
+                    tc[k] = 0.0f;
+                }
+                else if (d.wrap[k] > 0.0f)
+                {
+                    tc[k] = std::fmod(tc[k], d.wrap[k]);
+                    tc[k] = tc[k] < 0.0f ? tc[k] + d.wrap[k] : tc[k];
+                }
+            }
+            u = (tc[0] + os) / d.size[0];
+            v = (tc[1] + ot) / d.size[1];
+            if (d.addPrev)
+            {
+                u += prev[0];
+                v += prev[1];
+            }
+        }
+        coord[i][0] = u;
+        coord[i][1] = v;
+        prev[0] = u;
+        prev[1] = v;
+    }
+}
+
+// attr holds the pixel's colours and texture coordinates (already divided
+// by w for perspective draws); invW is the pixel's 1/w.
+inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW,
+                       Counters& k)
+{
+    const u32 z = p.zEnable ? DepthToZ(depth) : 0;
+    u32* const metric = k.metric;
+    if (p.zEarly)
+    {
+        metric[1]++;
+        if (p.zEnable)
+        {
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
+        }
+        metric[0]++;
+    }
+    GXTexel ras[2 + GX_MAX_TEVSTAGE];
+    ras[0] = ras[1] = GXTexel{0, 0, 0, 0};
+    if (p.anyBump)
+    {
+        for (u32 i = 0; i < p.tev.numStages; i++)
+        {
+            ras[2 + i] = GXTexel{0, 0, 0, 0};
+        }
+    }
+    for (u32 c = 0; c < p.numColors; c++)
+    {
+        if (!p.tev.usesRas[c])
+        {
+            continue;
+        }
+        ras[c].r = ColorComp(attr[c * 4 + 0]);
+        ras[c].g = ColorComp(attr[c * 4 + 1]);
+        ras[c].b = ColorComp(attr[c * 4 + 2]);
+        ras[c].a = ColorComp(attr[c * 4 + 3]);
+    }
+    GXTexel out;
+    if (p.anyTexture)
+    {
+        GXTexel tex[GX_MAX_TEVSTAGE];
+        f32 coord[GX_MAX_TEVSTAGE][2];
+        if (p.anyIndirect)
+        {
+            IndirectCoords(p, ts, attr, coord, ras);
+        }
+        for (u32 i = 0; i < p.tev.numStages; i++)
+        {
+            const GXTevCompiledStage& st = p.tev.stage[i];
+            if (st.sampler < 0)
+            {
+                continue;
+            }
+            f32 u = 0.0f, v = 0.0f;
+            if (p.anyIndirect)
+            {
+                u = coord[i][0];
+                v = coord[i][1];
+            }
+            else if (st.texCoord != 0xFF)
+            {
+                u = attr[p.texOffset + st.texCoord * 2];
+                v = attr[p.texOffset + st.texCoord * 2 + 1];
+            }
+            const u32 si = u32(st.sampler);
+            ts.fn[si](*ts.lv[si], u, v, tex[i]);
+            if (ts.lv2[si] != nullptr)
+            {
+                GXTexel t2;
+                ts.fn[si](*ts.lv2[si], u, v, t2);
+                const s32 w = ts.mip[si];
+                tex[i].r += ((t2.r - tex[i].r) * w + 128) >> 8;
+                tex[i].g += ((t2.g - tex[i].g) * w + 128) >> 8;
+                tex[i].b += ((t2.b - tex[i].b) * w + 128) >> 8;
+                tex[i].a += ((t2.a - tex[i].a) * w + 128) >> 8;
+            }
+        }
+        GXTevRun(p.tev, tex, ras, out);
+    }
+    else
+    {
+        GXTevRun(p.tev, nullptr, ras, out);
+    }
+    if (p.fogMode != 0)
+    {
+        const s32 f = FogAmount(p, depth, invW);
+        out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+        out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+        out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+    }
+    if (p.alphaTest && !p.alphaPass[out.a])
+    {
+        return;
+    }
+    if (!p.zEarly)
+    {
+        metric[2]++;
+        if (p.zEnable)
+        {
+            if (!Compare(p.zFunc, z, gGXEfbDepth[idx]))
+            {
+                return;
+            }
+            if (p.zUpdate)
+            {
+                gGXEfbDepth[idx] = z;
+            }
+        }
+        metric[3]++;
+    }
+    if (p.dstAlphaEnable)
+    {
+        // The constant destination alpha replaces the computed one after
+        // blending.
+        const u32 dst = gGXEfbColor[idx];
+        u32 c = Blend(p, out, dst);
+        c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
+    }
+    else
+    {
+        const u32 dst = gGXEfbColor[idx];
+        const u32 c = Blend(p, out, dst);
+        gGXEfbColor[idx] = (c & p.writeMask) | (dst & ~p.writeMask);
+    }
+    k.pixels++;
+}
+
+void LoadAttrs(const Pipe& p, const GXRasterVertex& v, f32* out)
+{
+    for (u32 c = 0; c < p.numColors; c++)
+    {
+        for (int k = 0; k < 4; k++)
+        {
+            out[c * 4 + k] = v.color[c][k];
+        }
+    }
+    for (u32 t = 0; t < p.numTex; t++)
+    {
+        out[p.texOffset + t * 2] = v.tex[t][0];
+        out[p.texOffset + t * 2 + 1] = v.tex[t][1];
+    }
+}
+
+inline bool InScissor(const Pipe& p, s64 x, s64 y)
+{
+    return x >= p.sx0 && x < p.sx1 && y >= p.sy0 && y < p.sy1;
+}
+} // namespace
+
+// Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
+// starts from the attribute planes, so no row depends on another and a row
+// gives the same bytes whichever band or thread draws it.
+void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+{
+    TriPlanes scratch;
+    const TriPlanes& q = EnsureSetUp(t, scratch);
+    const Pipe& p = *t.p;
+    const TriSamplers& ts = q.ts;
+    const Edge* const e = t.e;
+    const u32 n = p.numAttr;
+    const f32* const a0 = q.a0;
+    const f32* const adx = q.adx;
+    const f32* const ady = q.ady;
+    const s64 bx0 = t.bx0, bx1 = t.bx1;
+    const f64 fx0 = q.fx0, fy0 = q.fy0;
+    const f64 z0 = q.z0, zdx = q.zdx, zdy = q.zdy;
+    const f64 wdx = q.wdx, wdy = q.wdy;
+    const bool persp = q.persp;
+    const FastRowFunc fastRow = q.fastRow;
+    const SpanRowFunc spanRow = q.spanRow;
+    {
+        // Each edge's function at the centre of a row's pixel px is
+        // E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last
+        // pixel inside it is sign * floor(N / d) + off, with N = K on an
+        // inclusive edge and -K on the others: the quotient and remainder
+        // are carried from row to row (exact, one division an edge where
+        // the rows start, none a row).
+        struct Step
+        {
+            s64 K, dK;    // the edge function's constant, its step a row
+            s64 q, r, d;  // floor(N / d) and N mod d
+            s64 qd, rd;   // the quotient and remainder of N's step
+            s64 sign, off;
+        } st[3];
+        for (int i = 0; i < 3; i++)
+        {
+            const Edge& ed = e[i];
+            Step& x = st[i];
+            const s64 Yc = rowBegin * kSub + kSub / 2;
+            x.K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+            x.dK = ed.dx * kSub;
+            if (ed.dy == 0)
+            {
+                continue;
+            }
+            x.d = kSub * (ed.dy < 0 ? -ed.dy : ed.dy);
+            const s64 N = ed.inclusive ? x.K : -x.K;
+            const s64 dN = ed.inclusive ? x.dK : -x.dK;
+            x.q = FloorDiv(N, x.d);
+            x.r = N - x.q * x.d;
+            x.qd = FloorDiv(dN, x.d);
+            x.rd = dN - x.qd * x.d;
+            x.sign = (ed.dy < 0) == ed.inclusive ? -1 : 1;
+            x.off = ed.inclusive ? 0 : (ed.dy < 0 ? 1 : -1);
+        }
+        for (s64 py = rowBegin; py < rowEnd; py++)
+        {
+            s64 lo = bx0, hi = bx1;
+            bool empty = false;
+            for (int i = 0; i < 3; i++)
+            {
+                const Edge& ed = e[i];
+                Step& x = st[i];
+                if (ed.dy == 0)
+                {
+                    empty = empty || (ed.inclusive ? x.K < 0 : x.K <= 0);
+                    x.K += x.dK;
+                    continue;
+                }
+                const s64 m = x.sign * x.q + x.off;
+                if (ed.dy < 0)
+                {
+                    lo = m > lo ? m : lo;
+                }
+                else
+                {
+                    hi = m < hi ? m : hi;
+                }
+                x.q += x.qd;
+                x.r += x.rd;
+                if (x.r >= x.d)
+                {
+                    x.r -= x.d;
+                    x.q++;
+                }
+            }
+            if (empty || lo > hi)
+            {
+                continue;
+            }
+            const f64 cx = f64(lo) + 0.5 - fx0;
+            const f64 cy = f64(py) + 0.5 - fy0;
+            f32 cur[kMaxAttr];
+            for (u32 k = 0; k < n; k++)
+            {
+                cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
+            }
+            f64 z = z0 + zdx * cx + zdy * cy;
+            const u32 row = u32(py) * GX_EFB_WIDTH;
+            if (fastRow != nullptr)
+            {
+                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
+                fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
+            }
+            else if (spanRow != nullptr)
+            {
+                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
+                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, q.iwConst, k);
+            }
+            else if (!persp)
+            {
+                const f64 iwConst = q.iwConst;
+                for (s64 px = lo; px <= hi; px++)
+                {
+                    ShadePixel(p, ts, row + u32(px), z, cur, iwConst, k);
+                    for (u32 k = 0; k < n; k++)
+                    {
+                        cur[k] += adx[k];
+                    }
+                    z += zdx;
+                }
+            }
+            else
+            {
+                f64 iw = q.w0 + wdx * cx + wdy * cy;
+                for (s64 px = lo; px <= hi; px++)
+                {
+                    f32 pix[kMaxAttr];
+                    const f32 ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                    for (u32 k = 0; k < n; k++)
+                    {
+                        pix[k] = cur[k] * ww;
+                        cur[k] += adx[k];
+                    }
+                    ShadePixel(p, ts, row + u32(px), z, pix, iw, k);
+                    z += zdx;
+                    iw += wdx;
+                }
+            }
+        }
+    }
+}
+} // namespace gxraster
+
+using namespace gxraster;
+
+// A line covers one pixel per step along its longer axis, at the pixel
+// centres from its start up to (not including) its end.
+void GXRasterLine(const GXRasterVertex& a, const GXRasterVertex& b)
+{
+    // Lines and points are drawn at once, after the recorded triangles.
+    if (sDiscard)
+    {
+        return;
+    }
+    Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileLine(a, b);
+    }
+    GXEfbTouched();
+    const Pipe& p = *sCur;
+    if (!Finite(a) || !Finite(b) || !InsideGuard(a) || !InsideGuard(b))
+    {
+        return;
+    }
+    const f32 dx = b.x - a.x;
+    const f32 dy = b.y - a.y;
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const f32 len = xMajor ? dx : dy;
+    if (len == 0.0f)
+    {
+        return;
+    }
+    f32 aa[kMaxAttr], ab[kMaxAttr], pix[kMaxAttr];
+    LoadAttrs(p, a, aa);
+    LoadAttrs(p, b, ab);
+    TriSamplers ts;
+    MagFilters(p, ts);
+    const f32 start = xMajor ? a.x : a.y;
+    const f32 end = xMajor ? b.x : b.y;
+    Counters k;
+    const f32 lo = start < end ? start : end;
+    const f32 hi = start < end ? end : start;
+    const s64 i0 = s64(std::ceil(f64(lo) - 0.5));
+    const s64 i1 = s64(std::ceil(f64(hi) - 0.5)) - 1;
+    for (s64 i = i0; i <= i1; i++)
+    {
+        const f32 t = (f32(i) + 0.5f - start) / len;
+        const f32 ox = xMajor ? f32(i) + 0.5f : a.x + dx * t;
+        const f32 oy = xMajor ? a.y + dy * t : f32(i) + 0.5f;
+        const s64 px = s64(std::floor(ox));
+        const s64 py = s64(std::floor(oy));
+        if (!InScissor(p, px, py))
+        {
+            continue;
+        }
+        const f32 iwa = a.invW, iwb = b.invW;
+        const f32 iw = iwa + (iwb - iwa) * t;
+        const f32 ka = iw != 0.0f ? (1.0f - t) * iwa / iw : 1.0f - t;
+        for (u32 k = 0; k < p.numAttr; k++)
+        {
+            pix[k] = aa[k] * ka + ab[k] * (1.0f - ka);
+        }
+        const f64 z = f64(a.z) + (f64(b.z) - a.z) * t;
+        ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), z, pix, iw, k);
+    }
+    AddCounts(k);
+}
+
+void GXRasterPoint(const GXRasterVertex& a)
+{
+    if (sDiscard)
+    {
+        return;
+    }
+    Prepare();
+    if (gGXFrameFileOn)
+    {
+        GXFrameFilePoint(a);
+    }
+    GXEfbTouched();
+    const Pipe& p = *sCur;
+    if (!Finite(a) || !InsideGuard(a))
+    {
+        return;
+    }
+    const s64 px = s64(std::floor(a.x));
+    const s64 py = s64(std::floor(a.y));
+    if (!InScissor(p, px, py))
+    {
+        return;
+    }
+    f32 pix[kMaxAttr];
+    LoadAttrs(p, a, pix);
+    TriSamplers ts;
+    MagFilters(p, ts);
+    Counters k;
+    ShadePixel(p, ts, u32(py) * GX_EFB_WIDTH + u32(px), a.z, pix, a.invW, k);
+    AddCounts(k);
+}

@@ -1,0 +1,378 @@
+// Triangle set-up: culling, clipping against the guard band, the
+// fixed-point edges and bounds of a recorded triangle, and where it is
+// first drawn its attribute planes, texture filters and row loop.
+
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#if !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
+#include "GXRasterInternal.h"
+
+#include <cmath>
+
+namespace gxraster
+{
+namespace
+{
+// Level(s) of a mipmapped texture for a level of detail above 0.
+void ChooseLevels(const GXMipChain& ch, f64 lod, u32 si, TriSamplers& ts)
+{
+    const f64 top = f64(ch.numLevels - 1);
+    f64 hi = ch.maxLod < top ? f64(ch.maxLod) : top;
+    hi = hi > 0.0 ? hi : 0.0;
+    const f64 lo = ch.minLod > 0.0f ? f64(ch.minLod) : 0.0;
+    const f64 l = lod < lo ? lo : (lod > hi ? hi : lod);
+    if (ch.mipFilter == 1)
+    {
+        ts.lv[si] = &ch.level[u32(l + 0.5)];
+        return;
+    }
+    const u32 i = u32(l);
+    ts.lv[si] = &ch.level[i];
+    const s32 w = s32((l - f64(i)) * 256.0 + 0.5);
+    if (w > 0 && i + 1 < ch.numLevels)
+    {
+        ts.lv2[si] = &ch.level[i + 1];
+        ts.mip[si] = w;
+    }
+}
+
+void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSamplers& ts)
+{
+    MagFilters(p, ts);
+    for (u32 i = 0; i < p.tev.numStages; i++)
+    {
+        const GXTevCompiledStage& st = p.tev.stage[i];
+        if (st.sampler < 0 || st.texCoord == 0xFF)
+        {
+            continue;
+        }
+        const GXMipChain& ch = p.chain[st.sampler];
+        const GXSampler& smp = ch.level[0];
+        const u32 tc = st.texCoord;
+        const f64 x1 = v[1]->x - v[0]->x, y1 = v[1]->y - v[0]->y;
+        const f64 x2 = v[2]->x - v[0]->x, y2 = v[2]->y - v[0]->y;
+        f64 g[2][2]; // d(s, t)/dx, d(s, t)/dy in texels
+        for (int k = 0; k < 2; k++)
+        {
+            const f64 a1 = v[1]->tex[tc][k] - v[0]->tex[tc][k];
+            const f64 a2 = v[2]->tex[tc][k] - v[0]->tex[tc][k];
+            const f64 size = k == 0 ? smp.width : smp.height;
+            g[k][0] = (a1 * y2 - a2 * y1) / area * size;
+            g[k][1] = (a2 * x1 - a1 * x2) / area * size;
+        }
+        const f64 rx = g[0][0] * g[0][0] + g[1][0] * g[1][0];
+        const f64 ry = g[0][1] * g[0][1] + g[1][1] * g[1][1];
+        const f64 rho2 = rx > ry ? rx : ry;
+        const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
+        ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
+        ts.span[st.sampler] = lod > 0.0 ? smp.spanMin : smp.spanMag;
+        ts.lv[st.sampler] = &ch.level[0];
+        ts.lv2[st.sampler] = nullptr;
+        if (lod > 0.0 && ch.mipFilter != 0)
+        {
+            ChooseLevels(ch, lod, u32(st.sampler), ts);
+        }
+    }
+}
+
+// Screen-space clipping against the guard band, for vertices too far off
+// screen for the fixed-point edges. Attributes are interpolated through
+// 1/w so perspective stays correct.
+void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c)
+{
+    constexpr u32 kMax = 3 + 4;
+    GXRasterVertex buf[2][kMax];
+    buf[0][0] = a;
+    buf[0][1] = b;
+    buf[0][2] = c;
+    u32 n = 3;
+    int cur = 0;
+    for (int plane = 0; plane < 4; plane++)
+    {
+        auto dist = [plane](const GXRasterVertex& v) {
+            switch (plane)
+            {
+            case 0: return v.x + kGuard;
+            case 1: return kGuard - v.x;
+            case 2: return v.y + kGuard;
+            default: return kGuard - v.y;
+            }
+        };
+        u32 m = 0;
+        for (u32 i = 0; i < n; i++)
+        {
+            const GXRasterVertex& v0 = buf[cur][i];
+            const GXRasterVertex& v1 = buf[cur][(i + 1) % n];
+            const f32 d0 = dist(v0);
+            const f32 d1 = dist(v1);
+            if (d0 >= 0.0f)
+            {
+                buf[cur ^ 1][m++] = v0;
+            }
+            if ((d0 >= 0.0f) != (d1 >= 0.0f))
+            {
+                const f32 t = d0 / (d0 - d1);
+                GXRasterVertex& o = buf[cur ^ 1][m++];
+                o.x = v0.x + (v1.x - v0.x) * t;
+                o.y = v0.y + (v1.y - v0.y) * t;
+                o.z = v0.z + (v1.z - v0.z) * t;
+                o.invW = v0.invW + (v1.invW - v0.invW) * t;
+                const f32 iw = o.invW != 0.0f ? 1.0f / o.invW : 0.0f;
+                for (int k = 0; k < 2; k++)
+                {
+                    for (int j = 0; j < 4; j++)
+                    {
+                        const f32 p0 = v0.color[k][j] * v0.invW;
+                        const f32 p1 = v1.color[k][j] * v1.invW;
+                        o.color[k][j] = (p0 + (p1 - p0) * t) * iw;
+                    }
+                }
+                for (int k = 0; k < GX_MAX_TEXCOORD; k++)
+                {
+                    for (int j = 0; j < 2; j++)
+                    {
+                        const f32 p0 = v0.tex[k][j] * v0.invW;
+                        const f32 p1 = v1.tex[k][j] * v1.invW;
+                        o.tex[k][j] = (p0 + (p1 - p0) * t) * iw;
+                    }
+                }
+            }
+        }
+        cur ^= 1;
+        n = m;
+        if (n < 3)
+        {
+            return;
+        }
+    }
+    for (u32 i = 1; i + 1 < n; i++)
+    {
+        RasterTriangle(buf[cur][0], buf[cur][i], buf[cur][i + 1], false);
+    }
+}
+
+// The attribute, depth and 1/w planes of a recorded triangle, its
+// samplers' filters and its row loop: pure functions of its vertices and
+// state, worked out once by whichever thread draws the triangle first.
+void SetUpPlanes(const Tri& t, TriPlanes& q)
+{
+    const Pipe& p = *t.p;
+    const GXRasterVertex* v[3] = {&t.v[0], &t.v[1], &t.v[2]};
+    // Attribute planes, relative to vertex 0 at pixel-centre coordinates.
+    const f64 fx0 = f64(t.X[0]) / kSub, fy0 = f64(t.Y[0]) / kSub;
+    const f64 fx1 = f64(t.X[1]) / kSub - fx0, fy1 = f64(t.Y[1]) / kSub - fy0;
+    const f64 fx2 = f64(t.X[2]) / kSub - fx0, fy2 = f64(t.Y[2]) / kSub - fy0;
+    const f64 area = fx1 * fy2 - fx2 * fy1;
+    const bool persp = v[0]->invW != v[1]->invW || v[0]->invW != v[2]->invW;
+    const u32 n = p.numAttr;
+    f32* const a0 = q.a0;
+    f32* const adx = q.adx;
+    f32* const ady = q.ady;
+    f64 w[3];
+    for (int i = 0; i < 3; i++)
+    {
+        w[i] = persp ? f64(v[i]->invW) : 1.0;
+    }
+    const u32 texOff = p.texOffset;
+    auto attrOf = [texOff](const GXRasterVertex* vx, u32 k) -> f32 {
+        return k < texOff ? vx->color[k / 4][k % 4] : vx->tex[(k - texOff) / 2][(k - texOff) % 2];
+    };
+    for (u32 k = 0; k < n; k++)
+    {
+        const f64 q0 = attrOf(v[0], k) * w[0];
+        const f64 q1 = attrOf(v[1], k) * w[1] - q0;
+        const f64 q2 = attrOf(v[2], k) * w[2] - q0;
+        a0[k] = f32(q0);
+        adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
+        ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
+    }
+    q.fx0 = fx0;
+    q.fy0 = fy0;
+    q.persp = persp;
+    q.iwConst = v[0]->invW;
+    q.w0 = w[0];
+    q.z0 = v[0]->z;
+    const f64 z0 = q.z0;
+    q.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
+    q.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
+    q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
+
+    TriSamplers& ts = q.ts;
+    if (p.anyTexture)
+    {
+        ChooseFilters(p, v, area, ts);
+    }
+    q.fastRow = nullptr;
+    if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
+    {
+        q.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
+    }
+    q.spanRow = nullptr;
+    bool levelBlend = false;
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
+    }
+    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
+    {
+        q.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
+    }
+}
+} // namespace
+
+// Chooses, per sampler, the minification or magnification filter from the
+// texel-to-pixel ratio over the triangle.
+void MagFilters(const Pipe& p, TriSamplers& ts)
+{
+    for (u32 i = 0; i < p.numSamplers; i++)
+    {
+        ts.fn[i] = p.chain[i].level[0].sampleMag;
+        ts.span[i] = p.chain[i].level[0].spanMag;
+        ts.lv[i] = &p.chain[i].level[0];
+        ts.lv2[i] = nullptr;
+        ts.mip[i] = 0;
+    }
+}
+
+bool Finite(const GXRasterVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.invW);
+}
+
+bool InsideGuard(const GXRasterVertex& v)
+{
+    return v.x >= -kGuard && v.x <= kGuard && v.y >= -kGuard && v.y <= kGuard;
+}
+
+// The planes of the triangle: the first thread to come works them out into
+// the triangle for every band after; one that comes while that is being
+// done works them out into scratch itself rather than wait for a thread
+// that may not be running (the same values either way).
+const TriPlanes& EnsureSetUp(Tri& t, TriPlanes& scratch)
+{
+    std::atomic_ref<u8> state(t.ready);
+    u8 seen = state.load(std::memory_order_acquire);
+    if (seen == 2)
+    {
+        return t.pl;
+    }
+    if (seen == 0 && state.compare_exchange_strong(seen, 1, std::memory_order_acq_rel))
+    {
+        SetUpPlanes(t, t.pl);
+        state.store(2, std::memory_order_release);
+        return t.pl;
+    }
+    SetUpPlanes(t, scratch);
+    return scratch;
+}
+
+void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull)
+{
+    const Pipe& p = *sCur;
+    if (!Finite(va) || !Finite(vb) || !Finite(vc))
+    {
+        return;
+    }
+    if (cull && p.cull != GX_CULL_NONE)
+    {
+        if (p.cull == GX_CULL_ALL)
+        {
+            return;
+        }
+        const f64 area = (f64(vb.x) - va.x) * (f64(vc.y) - va.y) - (f64(vc.x) - va.x) * (f64(vb.y) - va.y);
+        const bool front = area > 0.0; // clockwise on the screen
+        if ((p.cull == GX_CULL_BACK && !front) || (p.cull == GX_CULL_FRONT && front))
+        {
+            return;
+        }
+    }
+    if (!InsideGuard(va) || !InsideGuard(vb) || !InsideGuard(vc))
+    {
+        ClipToGuard(va, vb, vc);
+        return;
+    }
+
+    const GXRasterVertex* v[3] = {&va, &vb, &vc};
+    s64 X[3], Y[3];
+    for (int i = 0; i < 3; i++)
+    {
+        X[i] = s64(std::floor(f64(v[i]->x) * kSub + 0.5));
+        Y[i] = s64(std::floor(f64(v[i]->y) * kSub + 0.5));
+    }
+    s64 area2 = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area2 == 0)
+    {
+        return;
+    }
+    if (area2 < 0)
+    {
+        // Walk every triangle the same way round.
+        const GXRasterVertex* t = v[1];
+        v[1] = v[2];
+        v[2] = t;
+        s64 tx = X[1], ty = Y[1];
+        X[1] = X[2];
+        Y[1] = Y[2];
+        X[2] = tx;
+        Y[2] = ty;
+        area2 = -area2;
+    }
+
+    // Rows whose pixel centres lie inside the vertical extent.
+    const s64 ymin = Y[0] < Y[1] ? (Y[0] < Y[2] ? Y[0] : Y[2]) : (Y[1] < Y[2] ? Y[1] : Y[2]);
+    const s64 ymax = Y[0] > Y[1] ? (Y[0] > Y[2] ? Y[0] : Y[2]) : (Y[1] > Y[2] ? Y[1] : Y[2]);
+    const s64 xmin = X[0] < X[1] ? (X[0] < X[2] ? X[0] : X[2]) : (X[1] < X[2] ? X[1] : X[2]);
+    const s64 xmax = X[0] > X[1] ? (X[0] > X[2] ? X[0] : X[2]) : (X[1] > X[2] ? X[1] : X[2]);
+    s64 py0 = CeilDiv(ymin - kSub / 2, kSub);
+    s64 py1 = FloorDiv(ymax - kSub / 2, kSub);
+    s64 bx0 = CeilDiv(xmin - kSub / 2, kSub);
+    s64 bx1 = FloorDiv(xmax - kSub / 2, kSub);
+    py0 = py0 < p.sy0 ? p.sy0 : py0;
+    py1 = py1 > p.sy1 - 1 ? p.sy1 - 1 : py1;
+    bx0 = bx0 < p.sx0 ? p.sx0 : bx0;
+    bx1 = bx1 > p.sx1 - 1 ? p.sx1 - 1 : bx1;
+    if (py0 > py1 || bx0 > bx1)
+    {
+        return;
+    }
+
+    Tri& t = NewTri();
+    t.p = &p;
+    t.py0 = py0;
+    t.py1 = py1;
+    t.bx0 = bx0;
+    t.bx1 = bx1;
+    // Edge i runs from vertex i to vertex i + 1. A pixel is inside when
+    // every edge function is positive, or zero on a top or left edge.
+    Edge* const e = t.e;
+    for (int i = 0; i < 3; i++)
+    {
+        const int j = (i + 1) % 3;
+        e[i].dx = X[j] - X[i];
+        e[i].dy = Y[j] - Y[i];
+        e[i].x0 = X[i];
+        e[i].y0 = Y[i];
+        e[i].inclusive = e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0);
+    }
+
+    // The attribute planes and filters are worked out where the triangle
+    // is drawn (SetUpPlanes), on the host threads.
+    for (int i = 0; i < 3; i++)
+    {
+        t.v[i] = *v[i];
+        t.X[i] = X[i];
+        t.Y[i] = Y[i];
+    }
+    t.ready = 0;
+    sPipes.recorded = true;
+    sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);
+    if (sReferenceOnly || sTris.size() >= kMaxTris)
+    {
+        FlushRecorded();
+    }
+}
+} // namespace gxraster

@@ -1,0 +1,679 @@
+// The row loops of the common configurations: a direct loop for one
+// textured stage (FastRow), and span loops for any stage or programme
+// without indirect stages (SpanRow, ProgramRow), the same bytes and counts
+// as the general pixel path.
+
+// The pixel loops are written to vectorise; the integer and exactly rounded
+// float lanes give the scalar results to the bit.
+#if !defined(__clang__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
+#include "GXRasterInternal.h"
+#include "GXSpanLanes.h"
+
+namespace gxraster
+{
+namespace
+{
+// One row of pixels of a fast-kind draw, the same bytes and counts as
+// ShadePixel gives pixel by pixel: the attributes step exactly as in the
+// general loop, the texture is sampled a run at a time and the combine,
+// depth and blend are written out for the one configuration.
+template <bool Modulate, bool Blend, u8 Depth, bool Persp>
+void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32* cur, const f32* adx, f64 z,
+             f64 zdx, f64 iw, f64 wdx, Counters& k)
+{
+    using gxtev::Div255;
+    const GXTevCompiledStage& st = p.tev.stage[0];
+    const u32 si = u32(st.sampler);
+    const GXSampler& smp = *ts.lv[si];
+    const GXSampleSpanFunc sample = ts.span[si];
+    const u32 tu = p.texOffset + st.texCoord * 2u;
+    const s32 ro = Modulate ? p.fastRas : -1;
+    const u32 mask = p.writeMask;
+    constexpr u32 kChunk = 64;
+    f32 us[kChunk], vs[kChunk];
+    s32 rc[4][kChunk];
+    u32 zs[kChunk];
+    GXTexel tex[kChunk];
+    u32 passed = 0;
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    // The stepped attributes live in locals so the steps stay in registers.
+    f32 u = cur[tu], v = cur[tu + 1];
+    const f32 du = adx[tu], dv = adx[tu + 1];
+    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (Modulate && ro >= 0)
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            col[c] = cur[ro + c];
+            dcol[c] = adx[ro + c];
+        }
+    }
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        for (u32 j = 0; j < cnt; j++)
+        {
+            f32 ww = 1.0f;
+            if constexpr (Persp)
+            {
+                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
+                iw += wdx;
+                us[j] = u * ww;
+                vs[j] = v * ww;
+            }
+            else
+            {
+                us[j] = u;
+                vs[j] = v;
+            }
+            u += du;
+            v += dv;
+            if (Modulate && ro >= 0)
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
+                    col[c] += dcol[c];
+                }
+            }
+            if constexpr (Depth != 0)
+            {
+                // DepthToZ as a clamp (a NaN gives 0), without branches.
+                f64 c = z > 0.0 ? z : 0.0;
+                c = c < 1.0 ? c : 1.0;
+                zs[j] = u32(c * f64(GX_MAX_Z24) + 0.5);
+            }
+            z += zdx;
+        }
+        if (Modulate && ro < 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    rc[c][j] = 0;
+                }
+            }
+        }
+        sample(smp, us, vs, cnt, tex);
+        const u32 base = row + u32(x0);
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            // Less-equal selects instead of branching: a failing pixel
+            // writes back what was there.
+            bool pass = true;
+            if constexpr (Depth == 1)
+            {
+                pass = zs[j] <= depth[idx];
+                depth[idx] = pass ? zs[j] : depth[idx];
+            }
+            else if constexpr (Depth != 0)
+            {
+                depth[idx] = zs[j];
+            }
+            u32 sr = u32(tex[j].r), sg = u32(tex[j].g), sb = u32(tex[j].b), sa = u32(tex[j].a);
+            if constexpr (Modulate)
+            {
+                sr = u32(Div255(s32(sr) * rc[0][j]));
+                sg = u32(Div255(s32(sg) * rc[1][j]));
+                sb = u32(Div255(s32(sb) * rc[2][j]));
+                sa = u32(Div255(s32(sa) * rc[3][j]));
+            }
+            const u32 dst = color[idx];
+            u32 out;
+            if constexpr (Blend)
+            {
+                const u32 ia = 255 - sa;
+                const u32 ob = (sb * sa + (dst & 0xFF) * ia + 127) / 255;
+                const u32 og = (sg * sa + ((dst >> 8) & 0xFF) * ia + 127) / 255;
+                const u32 orr = (sr * sa + ((dst >> 16) & 0xFF) * ia + 127) / 255;
+                const u32 oa = (sa * sa + (dst >> 24) * ia + 127) / 255;
+                out = (oa << 24) | (orr << 16) | (og << 8) | ob;
+            }
+            else
+            {
+                out = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+            }
+            const u32 written = (out & mask) | (dst & ~mask);
+            color[idx] = pass ? written : dst;
+            passed += pass ? 1u : 0u;
+        }
+    }
+    const u32 total = u32(hi - lo + 1);
+    if (p.zEarly)
+    {
+        k.metric[1] += total;
+        k.metric[0] += passed;
+    }
+    else
+    {
+        k.metric[2] += total;
+        k.metric[3] += passed;
+    }
+    k.pixels += passed;
+}
+
+// FogAmount for a run of pixels: the linear modes in vector lanes (the same
+// operations in the same order; MAXPD gives its second operand for a NaN as
+// the clamp's select does), the exponential ones pixel by pixel. iws is
+// null for a run at one 1/w.
+// invs, when given, holds 1 / iws, worked out already by the caller.
+GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
+{
+    u32 j = 0;
+#if defined(__SSE2__)
+    if (p.fogMode == 1)
+    {
+        f64 ze[GX_TEV_SPAN * 2];
+        for (u32 at = 0; at < cnt; at += GX_TEV_SPAN * 2)
+        {
+            const u32 m = cnt - at < GX_TEV_SPAN * 2 ? cnt - at : GX_TEV_SPAN * 2;
+            if (p.fogOrtho)
+            {
+                for (u32 i = 0; i < m; i++)
+                {
+                    ze[i] = p.fogNear + zd[at + i] * p.fogRange;
+                }
+            }
+            else if (invs != nullptr && iws != nullptr)
+            {
+                // The quotients are there: the depth of a pixel behind the
+                // eye is taken as far in the lanes.
+                GXLanesFogLinear(invs + at, iws + at, m, p.fogStart, p.fogScale, out + at);
+                continue;
+            }
+            else
+            {
+                if (invs != nullptr)
+                {
+                    for (u32 i = 0; i < m; i++)
+                    {
+                        ze[i] = invs[at + i];
+                    }
+                }
+                else
+                {
+                    for (u32 i = 0; i < m; i++)
+                    {
+                        ze[i] = 1.0 / (iws != nullptr ? iws[at + i] : iwConst);
+                    }
+                }
+                for (u32 i = 0; i < m; i++)
+                {
+                    if (!((iws != nullptr ? iws[at + i] : iwConst) > 0.0))
+                    {
+                        ze[i] = 1.0e30;
+                    }
+                }
+            }
+            GXLanesFogLinear(ze, nullptr, m, p.fogStart, p.fogScale, out + at);
+        }
+        return;
+    }
+#endif
+    for (; j < cnt; j++)
+    {
+        out[j] = FogAmount(p, zd[j], iws != nullptr ? iws[j] : iwConst);
+    }
+}
+
+// The end of one pixel of the span rows once its combined colour is known:
+// fog, alpha compare, the late depth test, blend, destination alpha and the
+// masked write, with the late depth and written-pixel counts.
+template <bool Fog>
+// With a run blend (pend not null) the pixel waits in pend for it instead.
+[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq,
+                                                bool zEnable, bool zEarly, bool zUpdate, u8 zFunc, u32 mask,
+                                                BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels,
+                                                BlendItem* pend, u32& npend)
+{
+    if constexpr (Fog)
+    {
+        const s32 f = fog;
+        out.r += ((p.fogColor[0] - out.r) * f) >> 8;
+        out.g += ((p.fogColor[1] - out.g) * f) >> 8;
+        out.b += ((p.fogColor[2] - out.b) * f) >> 8;
+    }
+    if (p.alphaTest && !p.alphaPass[out.a])
+    {
+        return;
+    }
+    if (!zEarly)
+    {
+        m[2]++;
+        if (zEnable)
+        {
+            if (!Compare(zFunc, zq, depth[idx]))
+            {
+                return;
+            }
+            if (zUpdate)
+            {
+                depth[idx] = zq;
+            }
+        }
+        m[3]++;
+    }
+    if (pend != nullptr)
+    {
+        pend[npend++] = BlendItem{idx, out};
+        pixels++;
+        return;
+    }
+    const u32 dst = color[idx];
+    u32 c;
+    if (p.blendType == GX_BM_NONE)
+    {
+        c = (u32(out.a) << 24) | (u32(out.r) << 16) | (u32(out.g) << 8) | u32(out.b);
+    }
+    else
+    {
+        c = blend(p, out, dst);
+    }
+    if (p.dstAlphaEnable)
+    {
+        c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+    }
+    color[idx] = (c & mask) | (dst & ~mask);
+    pixels++;
+}
+
+// One row of a span-kind draw, the same bytes and counts as ShadePixel
+// gives pixel by pixel: the attributes step as in the general loop, the
+// texture is sampled a run at a time, and each pixel then goes through the
+// general pixel engine (depth at its location, fog, alpha compare, blend,
+// destination alpha, write mask) with the one stage's combine written out.
+// Sampling before the early depth test changes nothing: a sample has no
+// effect but its value.
+template <u8 Tev, bool Fog, bool Persp>
+GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
+             f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+{
+    using gxtev::Div255;
+    const GXTevCompiledStage& st = p.tev.stage[0];
+    const s32 ro = p.fastRas;
+    constexpr u32 kChunk = 64;
+    // The stepped attributes of a run: u, v and the colour's four channels.
+    f32 stepped[6][kChunk];
+    f32* const us = stepped[0];
+    f32* const vs = stepped[1];
+    f32(*const cl)[kChunk] = stepped + 2;
+    s32 rc[4][kChunk];
+    f64 zd[kChunk];
+    f64 iws[kChunk];
+    GXTexel tex[kChunk];
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
+    f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
+    const f32 du = Tev != 0 ? adx[tu] : 0.0f, dv = Tev != 0 ? adx[tu + 1] : 0.0f;
+    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (ro >= 0)
+    {
+        for (u32 c = 0; c < 4; c++)
+        {
+            col[c] = cur[ro + c];
+            dcol[c] = adx[ro + c];
+        }
+    }
+    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
+    const u8 zFunc = p.zFunc;
+    const u32 mask = p.writeMask;
+    if constexpr (Tev == 0 && !Fog && !Persp)
+    {
+        // One colour over the row, no depth, blend or alpha compare: a
+        // masked fill (the colour full-screen passes).
+        const bool flat = ro < 0 || (dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f);
+        if (flat && !zEnable && p.blendType == GX_BM_NONE && !p.alphaTest)
+        {
+            u32 c = ro < 0 ? 0u
+                           : (u32(ColorComp(col[3])) << 24) | (u32(ColorComp(col[0])) << 16) |
+                                 (u32(ColorComp(col[1])) << 8) | u32(ColorComp(col[2]));
+            if (p.dstAlphaEnable)
+            {
+                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
+            }
+            const u32 keep = ~mask, put = c & mask;
+            u32* const out = color + row + u32(lo);
+            const u32 total = u32(hi - lo + 1);
+            for (u32 j = 0; j < total; j++)
+            {
+                out[j] = put | (out[j] & keep);
+            }
+            k.metric[zEarly ? 1 : 2] += total;
+            k.metric[zEarly ? 0 : 3] += total;
+            k.pixels += total;
+            return;
+        }
+    }
+    const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
+    u32 m[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+    // The common opaque draws: early depth (or none), no alpha compare,
+    // blend or constant destination alpha, fogged or not.
+    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
+    // And the blended ones: factor blending after the early depth test.
+    const bool blended = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 &&
+                         p.blendDst < 8;
+    u32 zqs[kChunk];
+    // The stepped attributes' values and steps, in the order of stepped.
+    f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
+    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
+    const u32 firstStepped = Tev != 0 ? 0 : 2;
+    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        // The stepped attributes, each added up pixel by pixel as the
+        // general loop does, all in one loop so that their chains of
+        // additions overlap; then the divisions, products and conversions
+        // of the run in loops without a carried value.
+        for (u32 j = 0; j < cnt; j++)
+        {
+            if constexpr (Persp)
+            {
+                iws[j] = iw;
+                iw += wdx;
+            }
+            zd[j] = z;
+            z += zdx;
+        }
+        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk);
+        f32 wws[kChunk];
+        f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
+        if constexpr (Persp)
+        {
+            // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
+            // fog takes such a pixel as infinitely far whatever invs holds).
+            GXLanesReciprocal(iws, cnt, invs, wws);
+            if constexpr (Tev != 0)
+            {
+                GXLanesScale(us, wws, cnt);
+                GXLanesScale(vs, wws, cnt);
+            }
+        }
+        for (u32 c = 0; c < 4; c++)
+        {
+            if (ro >= 0)
+            {
+                GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
+            }
+            else
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    rc[c][j] = 0;
+                }
+            }
+        }
+        if (zEnable)
+        {
+            GXLanesDepth(zd, cnt, zqs);
+        }
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
+        }
+        if constexpr (Tev != 0)
+        {
+            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
+        }
+        const u32 base = row + u32(x0);
+        if (plain || blended)
+        {
+            // The combined (and fogged) colours of the run in loops without
+            // a branch, then early depth and the masked write (or the
+            // blend), a failing pixel writing back what was there.
+            u32 packed[kChunk];
+            const s32* const ras[4] = {rc[0], rc[1], rc[2], rc[3]};
+            GXLanesPack(Tev, tex, ras, Fog ? fogs : nullptr, p.fogColor, cnt, packed);
+            const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+            u32 passed;
+            if (plain)
+            {
+                passed = GXLanesDepthWrite(color + base, zEnable ? depth + base : nullptr, packed, zqs, cnt, func,
+                                           zUpdate, mask);
+            }
+            else
+            {
+                u32 pass[kChunk];
+                passed = zEnable ? GXLanesDepthTest(depth + base, zqs, cnt, func, zUpdate, pass) : cnt;
+                GXLanesBlendWrite(color + base, packed, zEnable ? pass : nullptr, cnt, p.blendSrc, p.blendDst,
+                                  p.dstAlphaEnable, p.dstAlpha, mask);
+            }
+            // Without depth every pixel passes, counted at the draw's location.
+            m[zEarly ? 1 : 2] += cnt;
+            m[zEarly ? 0 : 3] += passed;
+            pixels += passed;
+            continue;
+        }
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? zqs[j] : 0;
+            if (zEarly)
+            {
+                m[1]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[0]++;
+            }
+            GXTexel out;
+            if constexpr (Tev == 0)
+            {
+                out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+            }
+            else if constexpr (Tev == 1)
+            {
+                out = tex[j];
+            }
+            else
+            {
+                out.r = Div255(tex[j].r * rc[0][j]);
+                out.g = Div255(tex[j].g * rc[1][j]);
+                out.b = Div255(tex[j].b * rc[2][j]);
+                out.a = Div255(tex[j].a * rc[3][j]);
+            }
+            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
+        }
+    }
+    for (u32 i = 0; i < 4; i++)
+    {
+        k.metric[i] += m[i];
+    }
+    k.pixels += pixels;
+}
+
+// One row of a draw with any texture stages and combine, no indirect
+// stages and no level blending: the general path's bytes and counts with
+// the attributes stepped and the textures sampled a run at a time, every
+// pixel through the TEV interpreter and the general pixel engine.
+template <bool Fog, bool Persp>
+GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
+                f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+{
+    constexpr u32 kChunk = GX_TEV_SPAN;
+    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
+    static const f32 zero[kChunk] = {};
+    const u32 n = p.numAttr;
+    const u32 stages = p.tev.numStages;
+    GXTexel rasS[2][kChunk];
+    GXTexel outS[kChunk];
+    const GXTexel* texOf[GX_MAX_TEVSTAGE];
+    const GXTexel* rasOf[2] = {nullptr, nullptr};
+    for (u32 i = 0; i < stages; i++)
+    {
+        texOf[i] = texS[i];
+    }
+    for (u32 c = 0; c < p.numColors && c < 2; c++)
+    {
+        rasOf[c] = p.tev.usesRas[c] ? rasS[c] : nullptr;
+    }
+    f32 attr[kMaxAttr][kChunk];
+    f32 cur[kMaxAttr];
+    f64 zd[kChunk];
+    f64 iws[kChunk];
+    for (u32 a = 0; a < n; a++)
+    {
+        cur[a] = cur0[a];
+    }
+    u32* const color = gGXEfbColor;
+    u32* const depth = gGXEfbDepth;
+    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
+    const u8 zFunc = p.zFunc;
+    const u32 mask = p.writeMask;
+    const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
+    u32 m[4] = {0, 0, 0, 0};
+    u32 pixels = 0;
+    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    {
+        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+        for (u32 j = 0; j < cnt; j++)
+        {
+            if constexpr (Persp)
+            {
+                iws[j] = iw;
+                iw += wdx;
+            }
+            zd[j] = z;
+            z += zdx;
+        }
+        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk);
+        if constexpr (Persp)
+        {
+            f64 invs[kChunk];
+            f32 wws[kChunk];
+            GXLanesReciprocal(iws, cnt, invs, wws);
+            for (u32 a = 0; a < n; a++)
+            {
+                GXLanesScale(attr[a], wws, cnt);
+            }
+        }
+        for (u32 i = 0; i < stages; i++)
+        {
+            const GXTevCompiledStage& st = p.tev.stage[i];
+            if (st.sampler < 0)
+            {
+                continue;
+            }
+            const f32* us = zero;
+            const f32* vs = zero;
+            if (st.texCoord != 0xFF)
+            {
+                us = attr[p.texOffset + st.texCoord * 2u];
+                vs = attr[p.texOffset + st.texCoord * 2u + 1];
+            }
+            const u32 si = u32(st.sampler);
+            ts.span[si](*ts.lv[si], us, vs, cnt, texS[i]);
+        }
+        for (u32 c = 0; c < 2; c++)
+        {
+            if (rasOf[c] != nullptr)
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
+                                         ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                }
+            }
+        }
+        // The combine of the whole run; pixels the early depth test drops
+        // leave their results unread.
+        GXTevRunSpan(p.tev, cnt, texOf, rasOf, outS);
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, nullptr, iwConst, cnt, fogs);
+        }
+        const u32 base = row + u32(x0);
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            if (zEarly)
+            {
+                m[1]++;
+                if (zEnable)
+                {
+                    if (!Compare(zFunc, zq, depth[idx]))
+                    {
+                        continue;
+                    }
+                    if (zUpdate)
+                    {
+                        depth[idx] = zq;
+                    }
+                }
+                m[0]++;
+            }
+            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
+                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
+        }
+    }
+    for (u32 i = 0; i < 4; i++)
+    {
+        k.metric[i] += m[i];
+    }
+    k.pixels += pixels;
+}
+} // namespace
+
+template <bool Persp>
+FastRowFunc PickFastRow(u8 kind)
+{
+    static const FastRowFunc table[12] = {
+        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>, FastRow<false, true, 0, Persp>,
+        FastRow<true, true, 0, Persp>,   FastRow<false, false, 1, Persp>, FastRow<true, false, 1, Persp>,
+        FastRow<false, true, 1, Persp>,  FastRow<true, true, 1, Persp>,   FastRow<false, false, 2, Persp>,
+        FastRow<true, false, 2, Persp>,  FastRow<false, true, 2, Persp>,  FastRow<true, true, 2, Persp>,
+    };
+    return table[kind - 1];
+}
+
+template <bool Persp>
+SpanRowFunc PickSpanRow(u8 kind)
+{
+    static const SpanRowFunc table[8] = {
+        SpanRow<0, false, Persp>, SpanRow<1, false, Persp>, SpanRow<2, false, Persp>, ProgramRow<false, Persp>,
+        SpanRow<0, true, Persp>,  SpanRow<1, true, Persp>,  SpanRow<2, true, Persp>,  ProgramRow<true, Persp>,
+    };
+    return table[kind - 1];
+}
+
+template FastRowFunc PickFastRow<false>(u8 kind);
+template FastRowFunc PickFastRow<true>(u8 kind);
+template SpanRowFunc PickSpanRow<false>(u8 kind);
+template SpanRowFunc PickSpanRow<true>(u8 kind);
+} // namespace gxraster
