@@ -107,7 +107,8 @@ inline bool ProgramDiscWriteIni(const std::string& disc, const char* ini, const 
 inline void ProgramDiscRunIni(const char* ini, void (*hook)(const char*))
 {
     zmain_internal::SetStepHook(hook);
-    std::string arg1 = std::string("-ini=") + ini;
+    std::string arg1 = "-ini=";
+    arg1 += ini;
     char arg0[] = "game";
     char* argv[] = {arg0, arg1.data(), nullptr};
     zMainInitGlobals();
